@@ -1,0 +1,30 @@
+// velkor_datagen PROGRAM_FOLDER: writes the game's sample data into the data
+// folders beside the game binary (PROGRAM_FOLDER/pcdata/ and its siblings).
+#include <cstdio>
+#include <string>
+
+#include "tools/datagen/generator.h"
+
+// The data folder exists even before any format has sample files, so that the
+// game's mounts always find their roots.
+static bool MakeDataFolders(const std::string& root) {
+    return DataGen::MakeFolders(root + "pcdata/") && DataGen::MakeFolders(root + "pcdata/music/") &&
+           DataGen::MakeFolders(root + "pcdata/videos/");
+}
+static DataGen::Generator g_folders("folders", MakeDataFolders);
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: velkor_datagen PROGRAM_FOLDER\n");
+        return 2;
+    }
+    std::string root = argv[1];
+    if (root.empty() || root.back() != '/') root += '/';
+    for (DataGen::Generator* g = DataGen::First(); g; g = g->next) {
+        if (!g->fn(root)) {
+            std::fprintf(stderr, "velkor_datagen: %s failed\n", g->name);
+            return 1;
+        }
+    }
+    return 0;
+}
