@@ -1,5 +1,154 @@
 #include "core/app.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/command_line.h"
+#include "core/game_init.h"
+#include "core/log.h"
+#include "core/main_loop.h"
+#include "core/shell_vars.h"
+#include "graphics/render_frame.h"
+#include "net/net.h"
+#include "platform/instance_guard.h"
+#include "platform/thread.h"
+#include "platform/window.h"
+#include "sound/sound.h"
+
 namespace App {
-int WinMain(int, char**) { return 0; }
+
+u32 active = 0;
+i32 focusCountdown = 0;
+u8 firstShow = 1;
+ReadErrorHook readErrorHook = nullptr;
+
+namespace {
+
+// The single-instance guard and the thread that waits on it. The watcher only
+// asks the main thread to bring the window to the front.
+struct InstanceWatch {
+    Plat::InstanceGuard guard;
+    Plat::Thread thread;
+
+    void Stop() {
+        guard.Close();
+        thread.Join();
+    }
+};
+
+InstanceWatch& Watch() {
+    static InstanceWatch w;
+    return w;
 }
+
+void InstanceWatcher(void*) {
+    while (Watch().guard.WaitForSignal()) Plat::PostMessage(kMsgBringToFront);
+}
+
+// Sound off, the device released, the window hidden: the common start of both
+// abnormal ends.
+void StopEverything() {
+    Sound::StopSounds(7);
+    Sound::streamEnable = false;
+    Sound::enable = false;
+    Render::Shutdown();
+    Render::deviceState.store(0);
+    Plat::ShowWindow(false);
+}
+
+[[noreturn]] void EndProgram() {
+    Plat::DestroyWindow();
+    Watch().Stop();
+    std::exit(1);
+}
+
+void ApplyCommandLineSettings(const std::vector<std::string>&) {}
+
+}  // namespace
+
+bool IsUs() { return ShellVars::Us(); }
+
+int WinMain(int argc, char** argv) {
+    // The command line first, so its settings are locked before the settings
+    // file is read.
+    ApplyCommandLineSettings(CommandLine::Parse(argc, argv));
+    MainLoop::ResetStepsRun();
+
+    Plat::CreateGameWindow("Velkor2", WindowProc);
+
+    NetInterfaces::Fill(NetSocket::Get(0));
+    NetSocket::Get(1);
+
+    switch (Watch().guard.Acquire(Plat::InstanceName())) {
+    case Plat::InstanceGuard::Result::OtherSignalled:
+        // The copy that holds the name comes to the front; this one ends.
+        return 0;
+    case Plat::InstanceGuard::Result::Failed:
+        std::fprintf(stderr, "velkor2: single-instance guard unavailable, continuing\n");
+        break;
+    case Plat::InstanceGuard::Result::Acquired:
+        Watch().thread.Start(InstanceWatcher, nullptr, 32 * 1024);
+        break;
+    }
+
+    MasterServer::Reset();
+    Game::Init();
+    readErrorHook = ReadErrorAbort;
+    Plat::SetTimer(100);
+
+    const int quitCode = MainLoop::MessageLoop();
+
+    Log::Printf("Shutting down\n");
+    Sound::StopSounds(7);
+    // Written directly: shut-down must not run the variables' change handlers.
+    Sound::streamEnable = false;
+    Sound::enable = false;
+    Render::Shutdown();
+    MasterServer::FinalReport();
+    Watch().Stop();
+    Log::Printf("Quitting WinMain()\n");
+    return quitCode;
+}
+
+void FatalError(const char* message, u32 code) {
+    char text[1024 + 64];
+    if (code == 0) {
+        std::snprintf(text, 1024, "%s", message);
+    } else {
+        std::snprintf(text, sizeof(text) - 4, "%s\n\n0x%08X", message, code);
+    }
+    Log::Printf("Fatal error:\n%s\n", text);
+    Log::SetKeepOpen(false);
+    std::strcat(text, "\n ");
+    StopEverything();
+    Plat::MessageBox(text, "Velkor2 - fatal error");
+    EndProgram();
+}
+
+void ReadErrorAbort() {
+    Log::Printf("Aborting due to read error\n");
+    StopEverything();
+    Plat::MessageBox("The game could not read one of its files and has to close.", "Read error");
+    EndProgram();
+}
+
+}  // namespace App
+
+namespace Window {
+
+void SetClientSize(i32 width, i32 height) {
+    Plat::SetClientSize(width, height);
+    if (App::firstShow) Plat::ShowWindow(true);
+    App::firstShow = 0;
+}
+
+void RestorePlacement() {}
+
+}  // namespace Window
+
+namespace Registry {
+bool ReadString(const char*, const char*, char*, u32) { return false; }
+bool ReadDword(const char*, const char*, u32*) { return false; }
+}  // namespace Registry

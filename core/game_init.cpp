@@ -1,0 +1,89 @@
+#include "core/game_init.h"
+
+#include "core/attract.h"
+#include "core/command_line.h"
+#include "core/main_loop.h"
+#include "core/mode_switch.h"
+#include "core/pads.h"
+#include "core/shell_vars.h"
+#include "frontend/frontend_mode.h"
+#include "graphics/video_mode.h"
+#include "minigames/minigame_modes.h"
+#include "race/race_mode.h"
+#include "sound/sound.h"
+
+namespace Game {
+
+namespace {
+
+// Each step's body is the owning module's start-up; steps without one yet
+// leave their place in the order.
+void FileSystemStartup() {}
+void LoadSettingsFile() {}
+void StartTelnet() {}
+void CreateDirect3D() {}
+void ClearRenderViews() {}
+void LogSettingsDump() {}
+void SetVideoMode() { VideoMode::SetInitial(); }
+void LoadMessageTexts() {}
+void BuildNationalitiesAndRoster() {}
+void AllocateSavedSettings() {}
+void LoadShadersAndBuffers() {}
+void CreatePads() { Pads::Init(); }
+void LoadCheatsChallengesQueries() {}
+void LoadFont() {}
+void LoadIconsBarsLogo() {}
+void CreateRenderTargets() {}
+void StartSoundReplaysArchivesUnlockables() { Sound::Init(); }
+void PushModeHeap() {}
+void ResetStepTime() { MainLoop::ResetStepTime(); }
+
+const InitStep kSteps[] = {
+    {"file system", FileSystemStartup},
+    {"settings file", LoadSettingsFile},
+    {"telnet console", StartTelnet},
+    {"Direct3D object", CreateDirect3D},
+    {"render views", ClearRenderViews},
+    {"settings dump", LogSettingsDump},
+    {"video mode", SetVideoMode},
+    {"message texts", LoadMessageTexts},
+    {"nationalities and roster", BuildNationalitiesAndRoster},
+    {"saved settings", AllocateSavedSettings},
+    {"shaders and dynamic buffers", LoadShadersAndBuffers},
+    {"pads", CreatePads},
+    {"cheats, challenges, render queries", LoadCheatsChallengesQueries},
+    {"font", LoadFont},
+    {"icons, bars, logo mesh", LoadIconsBarsLogo},
+    {"render targets", CreateRenderTargets},
+    {"sound, replays, archives, unlockables", StartSoundReplaysArchivesUnlockables},
+    {"mode heap", PushModeHeap},
+    {"step time", ResetStepTime},
+    {"first mode", EnterFirstMode},
+};
+
+}  // namespace
+
+const InitStep* InitSteps(i32* count) {
+    *count = i32(sizeof(kSteps) / sizeof(kSteps[0]));
+    return kSteps;
+}
+
+void Init() {
+    for (const InitStep& step : kSteps) step.run();
+}
+
+void EnterFirstMode() {
+    // A network session on the command line always starts in the frontend.
+    if (CommandLine::host || CommandLine::connectAddress[0]) ShellVars::SetStartMode(ShellVars::kFrontend);
+    switch (ShellVars::StartMode()) {
+    case ShellVars::kFrontend: MainLoop::EnterMode(FrontendMode::Init, FrontendMode::Update, FrontendMode::Render); break;
+    case ShellVars::kGame: MainLoop::EnterMode(RaceMode::Init, RaceMode::Update, RaceMode::Render); break;
+    case ShellVars::kFish: MainLoop::EnterMode(FishGame::Init, FishGame::Update, FishGame::Render); break;
+    case ShellVars::kBeast: MainLoop::EnterMode(BeastGame::Init, BeastGame::Update, BeastGame::Render); break;
+    case ShellVars::kPinball: MainLoop::EnterMode(PinballGame::Init, PinballGame::Update, PinballGame::Render); break;
+    case ShellVars::kCupid: MainLoop::EnterMode(CupidGame::Init, CupidGame::Update, CupidGame::Render); break;
+    default: Attract::Start(1); break;
+    }
+}
+
+}  // namespace Game

@@ -1,0 +1,21 @@
+// Game initialisation: an ordered list of steps run once at start-up, ending
+// by entering the first game mode.
+#pragma once
+
+#include "core/types.h"
+
+namespace Game {
+
+struct InitStep {
+    const char* name;
+    void (*run)();
+};
+
+// The steps in the order they run.
+const InitStep* InitSteps(i32* count);
+void Init();
+
+// The first mode by "main/start_mode", or the frontend with "-host"/"-connect".
+void EnterFirstMode();
+
+}  // namespace Game

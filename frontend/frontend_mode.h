@@ -1,0 +1,8 @@
+// The frontend game mode's (init, update, render) triple.
+#pragma once
+
+namespace FrontendMode {
+void Init();
+void Update();
+void Render();
+}  // namespace FrontendMode

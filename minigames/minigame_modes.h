@@ -1,0 +1,26 @@
+// The (init, update, render) triples of the mini-games the shell can start.
+#pragma once
+
+namespace FishGame {
+void Init();
+void Update();
+void Render();
+}  // namespace FishGame
+
+namespace BeastGame {
+void Init();
+void Update();
+void Render();
+}  // namespace BeastGame
+
+namespace PinballGame {
+void Init();
+void Update();
+void Render();
+}  // namespace PinballGame
+
+namespace CupidGame {
+void Init();
+void Update();
+void Render();
+}  // namespace CupidGame

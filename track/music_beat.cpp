@@ -1,0 +1,5 @@
+#include "track/music_beat.h"
+
+namespace MusicBeat {
+void Update() {}
+}
