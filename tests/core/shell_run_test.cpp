@@ -1,0 +1,42 @@
+// The whole program, run headless as a separate process.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <unistd.h>
+
+#include "tests/support/game_process.h"
+
+namespace {
+
+std::string InstanceEnv(const char* tag) {
+    return "VELKOR_INSTANCE_NAME=velkor-test-" + std::string(tag) + "-" + std::to_string(getpid());
+}
+
+TEST(ShellRun, RunsItsStepsAndShutsDownInOrder) {
+    TestSupport::GameProcess game;
+    ASSERT_TRUE(game.Start({}, {"VELKOR_EXIT_AFTER_STEPS=60", InstanceEnv("run")}));
+    EXPECT_EQ(game.Wait(30), 0);
+    EXPECT_EQ(game.ReadFile("velkor.log"), "Shutting down\nQuitting WinMain()\n");
+}
+
+TEST(ShellRun, ASecondCopyExitsAtOnceWhileTheFirstRuns) {
+    TestSupport::GameProcess first;
+    ASSERT_TRUE(first.Start({}, {"VELKOR_EXIT_AFTER_STEPS=240", InstanceEnv("pair")}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(first.Running());
+
+    TestSupport::GameProcess second;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(second.Start({}, {"VELKOR_EXIT_AFTER_STEPS=240", InstanceEnv("pair")}));
+    EXPECT_EQ(second.Wait(10), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(second.ReadFile("velkor.log"), "");  // it started nothing
+
+    EXPECT_TRUE(first.Running());
+    EXPECT_EQ(first.Wait(30), 0);
+    EXPECT_EQ(first.ReadFile("velkor.log"), "Shutting down\nQuitting WinMain()\n");
+}
+
+}  // namespace

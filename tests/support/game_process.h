@@ -1,0 +1,32 @@
+// Runs the game binary as a separate process for end-to-end tests: a private
+// copy in a temporary program folder (the log and saves land there), the
+// sample data linked beside it, headless.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace TestSupport {
+
+class GameProcess {
+public:
+    // Makes the program folder; the binary is copied, not linked, because the
+    // game finds its folder from its own executable's real path.
+    GameProcess();
+    ~GameProcess();
+
+    const std::string& Folder() const { return folder_; }
+    // Starts the game with the arguments and extra environment ("NAME=value").
+    bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env);
+    // Waits for the end; returns the exit code (-1 when killed or on timeout).
+    int Wait(double timeoutSeconds);
+    bool Running();
+    std::string ReadFile(const std::string& name) const;
+
+private:
+    std::string folder_;
+    int pid_ = -1;
+    int status_ = -1;
+};
+
+}  // namespace TestSupport
