@@ -43,6 +43,10 @@ public:
             std::fprintf(stderr, "velkor2: SDL video: %s\n", SDL_GetError());
             return false;
         }
+        // The GL library stays loaded for the whole run: the graphics device
+        // makes and drops contexts on this window, and unloading the driver
+        // between them would only cost time.
+        SDL_GL_LoadLibrary(nullptr);
         window_ = SDL_CreateWindow(title, 0, 0, 640, 480, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
         if (!window_) window_ = SDL_CreateWindow(title, 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
         if (!window_) {
@@ -56,8 +60,10 @@ public:
     }
 
     void Destroy() override {
-        if (window_) SDL_DestroyWindow(window_);
+        if (!window_) return;
+        SDL_DestroyWindow(window_);
         window_ = nullptr;
+        SDL_StopTextInput();
     }
 
     void Show(bool show) override {
