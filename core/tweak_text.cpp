@@ -38,8 +38,9 @@ i32 ToI32(f64 value) {
 }
 
 f64 Clamp(f64 value, f64 lo, f64 hi) {
-    if (!(value <= hi)) value = hi;
-    if (!(value >= lo)) value = lo;
+    if (std::isnan(value)) return lo;
+    if (value > hi) value = hi;
+    if (value < lo) value = lo;
     return value;
 }
 
