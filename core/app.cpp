@@ -10,6 +10,8 @@
 #include "core/log.h"
 #include "core/main_loop.h"
 #include "core/shell_vars.h"
+#include "core/tweak_file.h"
+#include "core/tweak_kinds.h"
 #include "graphics/render_frame.h"
 #include "net/net.h"
 #include "platform/instance_guard.h"
@@ -47,12 +49,18 @@ void InstanceWatcher(void*) {
     while (Watch().guard.WaitForSignal()) Plat::PostMessage(kMsgBringToFront);
 }
 
+// Sound output and streaming off. The values are written directly: shut-down
+// must not run the variables' own setting logic.
+void SwitchSoundOff() {
+    Sound::streamEnable.index = 0;
+    Sound::enable.index = 0;
+}
+
 // Sound off, the device released, the window hidden: the common start of both
 // abnormal ends.
 void StopEverything() {
     Sound::StopSounds(7);
-    Sound::streamEnable = false;
-    Sound::enable = false;
+    SwitchSoundOff();
     Render::Shutdown();
     Render::deviceState.store(0);
     Plat::ShowWindow(false);
@@ -64,7 +72,11 @@ void StopEverything() {
     std::exit(1);
 }
 
-void ApplyCommandLineSettings(const std::vector<std::string>&) {}
+// Each setting word sets its variable and locks it against the settings file
+// and the console.
+void ApplyCommandLineSettings(const std::vector<std::string>& words) {
+    for (const std::string& word : words) Tweak::ApplyLine(word.c_str(), false, true);
+}
 
 }  // namespace
 
@@ -102,9 +114,7 @@ int WinMain(int argc, char** argv) {
 
     Log::Printf("Shutting down\n");
     Sound::StopSounds(7);
-    // Written directly: shut-down must not run the variables' change handlers.
-    Sound::streamEnable = false;
-    Sound::enable = false;
+    SwitchSoundOff();
     Render::Shutdown();
     MasterServer::FinalReport();
     Watch().Stop();

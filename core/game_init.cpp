@@ -6,6 +6,7 @@
 #include "core/mode_switch.h"
 #include "core/pads.h"
 #include "core/shell_vars.h"
+#include "core/tweak_file.h"
 #include "frontend/frontend_mode.h"
 #include "graphics/video_mode.h"
 #include "minigames/minigame_modes.h"
@@ -19,7 +20,8 @@ namespace {
 // Each step's body is the owning module's start-up; steps without one yet
 // leave their place in the order.
 void FileSystemStartup() {}
-void LoadSettingsFile() {}
+// A missing settings file is no error: the defaults stand.
+void LoadSettingsFile() { Tweak::LoadFile("exe|velkor.cfg", true); }
 void StartTelnet() {}
 void CreateDirect3D() {}
 void ClearRenderViews() {}

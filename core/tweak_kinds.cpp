@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/format.h"
 #include "core/tweak_text.h"
 
 using TweakText::Out;
@@ -199,7 +200,7 @@ void TweakFloatArray::ToString(char* buffer, size_t size) const {
 
 void TweakFloatArray::RangeString(char* buffer, size_t size) const {
     if (size > 0) {
-        std::snprintf(buffer, size, "(%f, %f, 0..%d)", static_cast<f64>(min), static_cast<f64>(max),
+        Format::Sprintf(buffer, size, "(%f, %f, 0..%d)", static_cast<f64>(min), static_cast<f64>(max),
                       static_cast<int>(capacity) - 1);
     }
 }

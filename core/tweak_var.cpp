@@ -2,6 +2,8 @@
 // text entry point and the float text.
 #include "core/tweak_var.h"
 
+#include "core/format.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -71,7 +73,7 @@ void TweakVar::SetFromText(const char* text, bool modified) {
 void TweakVar::FormatFloat(f32 value, char* buffer, size_t size) {
     if (size == 0) return;
     char text[384];  // "%f" of the largest float is 47 characters
-    std::snprintf(text, sizeof text, "%f", static_cast<f64>(value));
+    Format::Sprintf(text, sizeof text, "%f", static_cast<f64>(value));
     size_t length = std::strlen(text);
     if (std::strchr(text, '.')) {
         while (length >= 2 && text[length - 1] == '0' && text[length - 2] != '.') --length;

@@ -1,9 +1,11 @@
 #include "sound/sound.h"
 
+#include "core/tweak_kinds.h"
+
 namespace Sound {
 
-bool enable = true;
-bool streamEnable = true;
+TweakBool enable("sound/enable", true);
+TweakBool streamEnable("sound/stream/enable", true);
 
 namespace {
 bool g_initialised = false;

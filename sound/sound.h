@@ -3,11 +3,13 @@
 
 #include "core/types.h"
 
+class TweakBool;
+
 namespace Sound {
 
 // "sound/enable" and "sound/stream/enable": output and streaming stop when off.
-extern bool enable;
-extern bool streamEnable;
+extern TweakBool enable;
+extern TweakBool streamEnable;
 
 void Init();
 // The per-step sound update.

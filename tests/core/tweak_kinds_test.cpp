@@ -80,7 +80,7 @@ const TextCase kTextCases[] = {
     {"vec stops at hash", MakeVec, "(1 # 2, 3)", "(1.0, 8.0, 9.0)", nullptr},
     {"vec no numbers", MakeVec, "()", "(7.0, 8.0, 9.0)", nullptr},
     // Float arrays: capacity, clamping each value, empty.
-    {"array capacity 4 given 6", MakeArray, "[ 1, 2, 3, 4, 5, 6 ]", "[ 1.0, 2.0, 3.0, 4.0 ]", "(-1.000000, 5.000000, 0..3)"},
+    {"array capacity 4 given 6", MakeArray, "[ 1, 2, 3, 4, 5, 6 ]", "[ 1.0, 2.0, 3.0, 4.0 ]", "(-1.0000000, 5.0000000, 0..3)"},
     {"array clamps each value", MakeArray, "[ 9, -9 ]", "[ 5.0, -1.0 ]", nullptr},
     {"array empty", MakeArray, "[ ]", "[ ]", nullptr},
     // Strings: cut to size - 1 characters.
@@ -169,8 +169,8 @@ TEST(TweakKinds, FloatText) {
         const char* text;
     } cases[] = {
         {1.0f, "1.0"},   {2.5f, "2.5"},         {0.25f, "0.25"},       {10.0f, "10.0"},     {0.5f, "0.5"},
-        {-3.25f, "-3.25"}, {0.0f, "0.0"},        {100.0f, "100.0"},     {1e6f, "1000000.0"}, {0.000001f, "0.000001"},
-        {1e-9f, "0.0"},  {-0.0f, "-0.0"},
+        {-3.25f, "-3.25"}, {0.0f, "0.0"},        {100.0f, "100.0"},     {1e6f, "1000000.0"}, {0.000001f, "0.0000009"},
+        {1e-9f, "0.0"},  {-0.0f, "0.0"},
     };
     for (const auto& c : cases) {
         char buffer[64];
