@@ -9,6 +9,7 @@
 #include "core/game_init.h"
 #include "core/log.h"
 #include "core/main_loop.h"
+#include "core/mode_heap.h"
 #include "core/shell_vars.h"
 #include "core/tweak_file.h"
 #include "core/tweak_kinds.h"
@@ -67,6 +68,7 @@ void StopEverything() {
 }
 
 [[noreturn]] void EndProgram() {
+    ModeHeap::PopLast();
     Plat::DestroyWindow();
     Watch().Stop();
     std::exit(1);
@@ -117,6 +119,7 @@ int WinMain(int argc, char** argv) {
     SwitchSoundOff();
     Render::Shutdown();
     MasterServer::FinalReport();
+    ModeHeap::PopLast();
     Watch().Stop();
     Log::Printf("Quitting WinMain()\n");
     return quitCode;

@@ -1,10 +1,13 @@
 #include "core/game_init.h"
 
+#include "core/archive.h"
 #include "core/attract.h"
 #include "core/command_line.h"
 #include "core/main_loop.h"
+#include "core/mode_heap.h"
 #include "core/mode_switch.h"
 #include "core/pads.h"
+#include "core/render_view.h"
 #include "core/shell_vars.h"
 #include "core/tweak_file.h"
 #include "frontend/frontend_mode.h"
@@ -12,6 +15,7 @@
 #include "minigames/minigame_modes.h"
 #include "race/race_mode.h"
 #include "sound/sound.h"
+#include "track/cheats.h"
 
 namespace Game {
 
@@ -24,7 +28,7 @@ void FileSystemStartup() {}
 void LoadSettingsFile() { Tweak::LoadFile("exe|velkor.cfg", true); }
 void StartTelnet() {}
 void CreateDirect3D() {}
-void ClearRenderViews() {}
+void ClearRenderViews() { RenderView::Reset(); }
 void LogSettingsDump() {}
 void SetVideoMode() { VideoMode::SetInitial(); }
 void LoadMessageTexts() {}
@@ -32,12 +36,15 @@ void BuildNationalitiesAndRoster() {}
 void AllocateSavedSettings() {}
 void LoadShadersAndBuffers() {}
 void CreatePads() { Pads::Init(); }
-void LoadCheatsChallengesQueries() {}
+void LoadCheatsChallengesQueries() { Cheats::LoadFiles(); }
 void LoadFont() {}
 void LoadIconsBarsLogo() {}
 void CreateRenderTargets() {}
-void StartSoundReplaysArchivesUnlockables() { Sound::Init(); }
-void PushModeHeap() {}
+void StartSoundReplaysArchivesUnlockables() {
+    Sound::Init();
+    Archive::SetKeepIndex(1);
+}
+void PushModeHeap() { ModeHeap::PushFirst(); }
 void ResetStepTime() { MainLoop::ResetStepTime(); }
 
 const InitStep kSteps[] = {

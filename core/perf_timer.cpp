@@ -52,6 +52,11 @@ f64 PerfTimer::SecondsSinceStart() {
     return f64(lastCount - startCount) / f64(frequency);
 }
 
+u32 PerfTimer::Milliseconds() {
+    const i64 perMs = g_clock->frequency() / 1000;
+    return u32(g_clock->counter() / (perMs > 0 ? perMs : 1));
+}
+
 void PerfTimer::Sleep(i64 counts) const {
     if (counts > 0) g_clock->sleep(counts);
 }

@@ -20,6 +20,9 @@ public:
     f64 NowSeconds();
     i64 TicksSinceStart();
     f64 SecondsSinceStart();
+    // Milliseconds of the same clock, wrapping at 2^32 (the system's
+    // millisecond timer; tests drive both through one fake clock).
+    static u32 Milliseconds();
     // Sleeps about this many counts of the clock.
     void Sleep(i64 counts) const;
 

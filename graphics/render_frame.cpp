@@ -24,3 +24,7 @@ void Shutdown() {}
 i64 FramesRendered() { return g_frames; }
 
 }  // namespace Render
+
+namespace Device {
+void PresentPending() { Render::deviceState.fetch_and(~u32(Render::kDevicePresentPending)); }
+}  // namespace Device

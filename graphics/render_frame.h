@@ -10,6 +10,8 @@ namespace Render {
 
 // The device state word: request bits other threads set for the main thread.
 enum : u32 {
+    kDevicePresentPending = 0x02,  // a drawn frame waits for its Present
+    kDevicePresentNow = 0x04,      // present this frame at once (the loading screen)
     kDeviceNewVideoMode = 0x08,  // the console asked for a new video mode
     kDeviceGrab = 0x10,          // grab (screenshot) this frame
 };
@@ -24,3 +26,9 @@ void Shutdown();
 i64 FramesRendered();
 
 }  // namespace Render
+
+namespace Device {
+// Presents a frame that still waits for its Present (before a loading screen
+// or the mode switch draws a frame of its own).
+void PresentPending();
+}  // namespace Device

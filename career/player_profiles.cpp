@@ -1,0 +1,5 @@
+#include "career/player_profiles.h"
+
+namespace PlayerProfiles {
+void ForEachLocal() {}
+}  // namespace PlayerProfiles

@@ -1,0 +1,5 @@
+#include "core/archive.h"
+
+namespace Archive {
+void SetKeepIndex(i32) {}
+}  // namespace Archive

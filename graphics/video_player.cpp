@@ -1,0 +1,5 @@
+#include "graphics/video_player.h"
+
+namespace VideoPlayer {
+void Close() {}
+}  // namespace VideoPlayer

@@ -1,0 +1,7 @@
+#include "track/cheats.h"
+
+namespace Cheats {
+void LoadFiles() {}
+void ResetInitAndRender() {}
+void CopyInitToRender() {}
+}  // namespace Cheats
