@@ -1,5 +1,7 @@
 #include "core/game_init.h"
 
+#include "career/start_up.h"
+#include "core/app.h"
 #include "core/archive.h"
 #include "core/attract.h"
 #include "core/command_line.h"
@@ -10,12 +12,18 @@
 #include "core/render_view.h"
 #include "core/shell_vars.h"
 #include "core/tweak_file.h"
+#include "core/utf8.h"
 #include "frontend/frontend_mode.h"
+#include "graphics/texture_settings.h"
 #include "graphics/video_mode.h"
+#include "hud/logo_wipe.h"
 #include "minigames/minigame_modes.h"
 #include "race/race_mode.h"
+#include "race/replay.h"
 #include "sound/sound.h"
 #include "track/cheats.h"
+#include "ui/font.h"
+#include "ui/start_up.h"
 
 namespace Game {
 
@@ -32,17 +40,34 @@ void ClearRenderViews() { RenderView::Reset(); }
 void LogSettingsDump() {}
 void SetVideoMode() { VideoMode::SetInitial(); }
 void LoadMessageTexts() {}
-void BuildNationalitiesAndRoster() {}
-void AllocateSavedSettings() {}
+void BuildNationalitiesAndRoster() {
+    Nationalities::Init();
+    Roster::ResolveTexts();
+}
+void AllocateSavedSettings() { SavedSettings::Create(); }
 void LoadShadersAndBuffers() {}
 void CreatePads() { Pads::Init(); }
-void LoadCheatsChallengesQueries() { Cheats::LoadFiles(); }
-void LoadFont() {}
-void LoadIconsBarsLogo() {}
+void LoadCheatsChallengesQueries() {
+    Cheats::LoadFiles();
+    Challenges::BuildTable();
+}
+// The large font where the textures allow it, and always for Japanese.
+void LoadFont() {
+    const bool large = Utf8::CompareNoCase(Language::FromUser(), "japanese") == 0 || TextureSettings::MaxSize() >= 1024;
+    Font::Load(large ? "fonts/eurostile_bold_26pt" : "fonts/small_eurostile_bold_26pt", 1);
+}
+void LoadIconsBarsLogo() {
+    FrontendIcons::Alloc();
+    UiBars::DrawAll();
+    FrontendIcons::Load();
+    LogoWipe::LoadMesh();
+}
 void CreateRenderTargets() {}
 void StartSoundReplaysArchivesUnlockables() {
     Sound::Init();
+    Replay::CreateBuffers();
     Archive::SetKeepIndex(1);
+    Unlockables::BuildTable();
 }
 void PushModeHeap() { ModeHeap::PushFirst(); }
 void ResetStepTime() { MainLoop::ResetStepTime(); }

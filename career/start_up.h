@@ -1,0 +1,25 @@
+// What game initialisation asks of career and player data.
+#pragma once
+
+namespace Nationalities {
+// Builds the 42-entry nationality table (after the message texts are loaded).
+void Init();
+}  // namespace Nationalities
+
+namespace Roster {
+// Resolves the text identifiers of the roster tables.
+void ResolveTexts();
+}  // namespace Roster
+
+namespace SavedSettings {
+// Allocates and constructs the game-wide saved settings record.
+void Create();
+}  // namespace SavedSettings
+
+namespace Challenges {
+void BuildTable();
+}  // namespace Challenges
+
+namespace Unlockables {
+void BuildTable();
+}  // namespace Unlockables

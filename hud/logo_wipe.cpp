@@ -1,0 +1,5 @@
+#include "hud/logo_wipe.h"
+
+namespace LogoWipe {
+void LoadMesh() {}
+}  // namespace LogoWipe

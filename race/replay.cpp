@@ -1,0 +1,5 @@
+#include "race/replay.h"
+
+namespace Replay {
+void CreateBuffers() {}
+}  // namespace Replay

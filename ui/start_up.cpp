@@ -1,0 +1,10 @@
+#include "ui/start_up.h"
+
+namespace FrontendIcons {
+void Alloc() {}
+void Load() {}
+}  // namespace FrontendIcons
+
+namespace UiBars {
+void DrawAll() {}
+}  // namespace UiBars
