@@ -10,6 +10,8 @@
 #include "core/heap.h"
 #include "core/types.h"
 
+// The context is its own base level: the Heap operations called on it act
+// on the base level; Current() (or Mem::Alloc) reaches the innermost one.
 class MemoryContext : public Heap {
 public:
     struct StaticTag {};
