@@ -14,12 +14,17 @@ struct SinTableInit {
     SinTableInit() { InitSinTable(); }
 } g_sinTableInit;
 
-// t >= 0 in table steps.
-f32 Interpolate(f32 t) {
+// angle >= 0 in radians.
+f32 Interpolate(f32 angle) {
+    f32 t = angle * kSinTableScale;
     if (!(t < static_cast<f32>(kSinTableSteps))) {
-        if (!std::isfinite(t)) return std::numeric_limits<f32>::quiet_NaN();
-        // Exact: keeps the fraction and the integer part modulo 4096.
-        t = std::fmod(t, static_cast<f32>(kSinTableSteps));
+        if (!std::isfinite(angle)) return std::numeric_limits<f32>::quiet_NaN();
+        // Exact: keeps the fraction and the integer part modulo 4096. An
+        // angle so large that the product overflows is reduced in double.
+        t = std::isfinite(t) ? std::fmod(t, static_cast<f32>(kSinTableSteps))
+                             : static_cast<f32>(std::fmod(static_cast<f64>(angle) * kSinTableScale, 4096.0));
+        // The narrowing to f32 may round up to a whole turn.
+        if (t >= static_cast<f32>(kSinTableSteps)) t = 0.0f;
     }
     const int i = static_cast<int>(t);
     const f32 f = t - static_cast<f32>(i);
@@ -36,13 +41,13 @@ void InitSinTable() {
 
 f32 FastSin(f32 x) {
     if (x == 0.0f) return 0.0f;
-    const f32 r = Interpolate(std::fabs(x) * kSinTableScale);
+    const f32 r = Interpolate(std::fabs(x));
     return x < 0.0f ? -r : r;
 }
 
 f32 FastCos(f32 x) {
     if (x == 0.0f) return 1.0f;
-    return Interpolate((std::fabs(x) + kHalfPi) * kSinTableScale);
+    return Interpolate(std::fabs(x) + kHalfPi);
 }
 
 }  // namespace Math
