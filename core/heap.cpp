@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/system_memory.h"
+
 namespace Mem {
 bool debugFill = false;
 
@@ -241,6 +243,7 @@ void Heap::ReleaseAll() {
 bool Heap::Grow(size_t need) {
     if (!canGrow_) return false;
     if (need > (kMaxGrow >> 1)) return false;
+    Plat::RetainFreedMemory();
     const size_t size = (2 * need + (kGrowUnit - 1)) & ~(kGrowUnit - 1);
     void* system = std::malloc(size);
     if (!system) return false;
