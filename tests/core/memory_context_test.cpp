@@ -302,4 +302,29 @@ TEST(MemoryContext, ArenaOfCallerMemoryMayStartUnaligned) {
     EXPECT_FALSE(context.AddArena(tiny, sizeof tiny, nullptr, nullptr)) << "too small for header and a block";
 }
 
+TEST(MemoryContext, PushWithoutMemoryChangesNothing) {
+    MemoryContext context(false);
+    EXPECT_EQ(context.Push(0), nullptr);
+    EXPECT_EQ(&context.Current(), &context);
+    EXPECT_EQ(context.Depth(), 0);
+    EXPECT_FALSE(context.AddReleaseCallback(Record, nullptr));
+}
+
+TEST(MemoryContext, RemoveArenaTakesItsFreeBlocksAlong) {
+    alignas(16) static u8 first[512];
+    alignas(16) static u8 second[512];
+    MemoryContext context(false);
+    ASSERT_TRUE(context.AddArena(first, sizeof first, nullptr, nullptr));
+    ASSERT_TRUE(context.AddArena(second, sizeof second, nullptr, nullptr));
+    ASSERT_EQ(FreeList(context).size(), 2u);
+    Heap::Arena* newest = const_cast<Heap::Arena*>(context.FirstArena());
+    const uintptr_t newestAddr = Addr(newest);
+    context.RemoveArena(newest);
+    auto list = FreeList(context);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_NE(list[0].first, newestAddr + Heap::kArenaHeaderSize);
+    ASSERT_NE(context.FirstArena(), nullptr);
+    EXPECT_EQ(context.FirstArena()->next, nullptr);
+}
+
 }  // namespace
