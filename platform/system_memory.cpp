@@ -1,0 +1,21 @@
+#include "platform/system_memory.h"
+
+#include <atomic>
+
+#if defined(__GLIBC__) || defined(__linux__)
+#include <malloc.h>
+#endif
+
+namespace Plat {
+
+void RetainFreedMemory() {
+    static std::atomic<bool> done{false};
+    if (done.exchange(true)) return;
+#if defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD)
+    // Blocks below 32 MB come from the heap, and its top is never trimmed.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 0x7FFFFFFF);
+#endif
+}
+
+}  // namespace Plat
