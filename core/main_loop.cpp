@@ -5,7 +5,7 @@
 #include "core/app.h"
 #include "core/pads.h"
 #include "core/perf_timer.h"
-#include "core/random_state.h"
+#include "core/random.h"
 #include "graphics/render_frame.h"
 #include "platform/window.h"
 #include "race/cameras.h"
@@ -63,7 +63,8 @@ i64 WaitForStepTime() {
 void ResetStepTime() { nextStepTime = g_perfTimer.TicksSinceStart(); }
 
 void Tick() {
-    RandomState::Stir(i64(stepCount));
+    // Random sequences depend on timing: the step counter is stirred in every tick.
+    Random::global.state += u64(i64(stepCount));
 
     i64 now = WaitForStepTime();
     const i64 step = i64(g_perfTimer.TicksPerFrame() / RunSpeed());

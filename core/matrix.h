@@ -42,6 +42,21 @@ struct Matrix33 {
         m[i][1] = v.y;
         m[i][2] = v.z;
     }
+
+    // Stores nine values row by row.
+    static Matrix33& Set(Matrix33& out, f32 a, f32 b, f32 c, f32 d, f32 e, f32 f, f32 g, f32 h, f32 i) {
+        out.m[0][0] = a; out.m[0][1] = b; out.m[0][2] = c;
+        out.m[1][0] = d; out.m[1][1] = e; out.m[1][2] = f;
+        out.m[2][0] = g; out.m[2][1] = h; out.m[2][2] = i;
+        return out;
+    }
+    // out = the transpose of m (out may be m).
+    static Matrix33& Transposed(const Matrix33& m, Matrix33& out) {
+        const Matrix33 t = m;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) out.m[r][c] = t.m[c][r];
+        return out;
+    }
 };
 
 struct Matrix43 {
@@ -86,7 +101,25 @@ struct Matrix44 {
     static void MultiplyMatrix33(Matrix44& out, const Matrix44& a, const Matrix33& b);
     // v x M with the fourth row as translation (no division by w).
     static void TransformPoint(Vec3& out, const Vec3& v, const Matrix44& m);
+    // Rows 0..2: the rotation's rows each followed by 0; row 3: the
+    // translation followed by 1.
+    static Matrix44& FromMatrix3x4(Matrix44& out, const Matrix33& rotation, const Vec3& translation) {
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) out.m[r][c] = rotation.m[r][c];
+            out.m[r][3] = 0.0f;
+        }
+        out.m[3][0] = translation.x;
+        out.m[3][1] = translation.y;
+        out.m[3][2] = translation.z;
+        out.m[3][3] = 1.0f;
+        return out;
+    }
 };
+
+// Other modules name the same matrices by their shapes.
+using Matrix3x3 = Matrix33;
+using Matrix3x4 = Matrix43;
+using Matrix4x4 = Matrix44;
 
 // Three rows of four: rotation in the first three columns, translation in
 // the fourth.

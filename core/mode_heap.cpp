@@ -1,7 +1,16 @@
 #include "core/mode_heap.h"
 
+#include "core/memory_context.h"
+
 namespace ModeHeap {
-void Renew() {}
-void PushFirst() {}
-void PopLast() {}
+
+void Renew() {
+    Mem::MainContext().Pop();
+    Mem::MainContext().Push(0);
+}
+
+void PushFirst() { Mem::MainContext().Push(0); }
+
+void PopLast() { Mem::MainContext().Pop(); }
+
 }  // namespace ModeHeap

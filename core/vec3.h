@@ -40,7 +40,20 @@ struct Vec3 {
         if (&a == &b) return;
         Cross(a, a, b);
     }
+    // The same operation as Dot, under the name some callers use.
+    static f32 DotSecondCopy(const Vec3& a, const Vec3& b) { return Dot(a, b); }
+    // out = s x v; returns out.
+    static Vec3& ScalarMultiply(Vec3& out, f32 s, const Vec3& v) {
+        out = Vec3(s * v.x, s * v.y, s * v.z);
+        return out;
+    }
     static f32 Length(const Vec3& v) { return std::sqrt(Dot(v, v)); }
+    // out = v / |v|, or zero when |v| is below 1e-5; returns out.
+    static Vec3& Normalize(Vec3& out, const Vec3& v) {
+        const f32 len = Length(v);
+        out = len < 1e-5f ? Vec3() : Vec3(v.x / len, v.y / len, v.z / len);
+        return out;
+    }
     // 1/|v|, or 0 when |v| < 1e-5.
     static f32 InvLength(const Vec3& v) {
         const f32 len = Length(v);
@@ -75,6 +88,12 @@ struct Vec4 {
     constexpr Vec4(f32 x_, f32 y_, f32 z_, f32 w_) : x(x_), y(y_), z(z_), w(w_) {}
 
     static const Vec4 zero;
+
+    // (v.x, v.y, v.z, w).
+    static Vec4& SetXYZW(Vec4& out, const Vec3& v, f32 w) {
+        out = Vec4(v.x, v.y, v.z, w);
+        return out;
+    }
 
     // v x M.
     static void Transform(Vec4& out, const Vec4& v, const Matrix44& m);

@@ -6,6 +6,7 @@
 
 #include "core/game_flags.h"
 #include "core/loader_progress.h"
+#include "core/memory_context.h"
 #include "core/main_loop.h"
 #include "core/mode_switch.h"
 #include "core/render_view.h"
@@ -25,6 +26,17 @@ struct TraceEntry {
 std::vector<TraceEntry> g_trace;
 int g_tick = 0;
 void Record(ModeSwitch::Event e, i32 level) { g_trace.push_back({g_tick, e, level}); }
+
+// Pops and pushes of the main memory context, seen through its level hooks.
+int g_pushes = 0;
+int g_pops = 0;
+void OnPush(MemoryContext&, int, void*) { ++g_pushes; }
+void OnPop(MemoryContext&, void*) { ++g_pops; }
+void WatchMainContext() {
+    static bool added = Mem::MainContext().AddLevelHook(OnPush, OnPop, nullptr);
+    ASSERT_TRUE(added);
+    g_pushes = g_pops = 0;
+}
 
 const char* EventName(ModeSwitch::Event e) {
     switch (e) {
@@ -67,6 +79,12 @@ protected:
 };
 
 TEST_F(ModeSwitchTest, OneSwitchStepByStep) {
+    WatchMainContext();
+    Mem::MainContext().Push(0);  // the old mode's sub-heap
+    void* oldModeBlock = Mem::Alloc(1000);
+    ASSERT_NE(oldModeBlock, nullptr);
+    const int depth = Mem::MainContext().Depth();
+    g_pushes = g_pops = 0;
     Enter(TestModes::Idle());
     EXPECT_EQ(Game::flags, u32(Game::kFlagLoading));
 
@@ -100,6 +118,10 @@ TEST_F(ModeSwitchTest, OneSwitchStepByStep) {
     }
     EXPECT_EQ(leaving, 11);
     EXPECT_EQ(popPush, 1);
+    EXPECT_EQ(g_pops, 1);
+    EXPECT_EQ(g_pushes, 1);
+    EXPECT_EQ(Mem::MainContext().Depth(), depth);  // a fresh sub-heap in place of the old
+    Mem::MainContext().Pop();
     EXPECT_EQ(entering, 10);  // the eleventh falling step installs the pair
     EXPECT_EQ(initStep, 12);
     EXPECT_EQ(firstUpdateStep, initStep + 12);
