@@ -43,10 +43,22 @@ bool GameProcess::Start(const std::vector<std::string>& args, const std::vector<
     for (auto& a : argStore) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // The inherited environment, headless by default, then the caller's
+    // settings, each replacing a setting of the same name.
     std::vector<std::string> envStore;
+    auto set = [&envStore](const std::string& entry) {
+        const std::string key = entry.substr(0, entry.find('=') + 1);
+        for (std::string& e : envStore) {
+            if (e.compare(0, key.size(), key) == 0) {
+                e = entry;
+                return;
+            }
+        }
+        envStore.push_back(entry);
+    };
     for (char** e = environ; *e; ++e) envStore.push_back(*e);
-    envStore.push_back("VELKOR_HEADLESS=1");
-    envStore.insert(envStore.end(), env.begin(), env.end());
+    set("VELKOR_HEADLESS=1");
+    for (const std::string& e : env) set(e);
     std::vector<char*> envp;
     for (auto& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);
