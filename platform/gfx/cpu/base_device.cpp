@@ -11,10 +11,10 @@
 
 namespace Gfx {
 
-BaseDevice::BaseDevice(BaseDirect3D* d3d, Recorder* recorder, const D3DCAPS9& caps, u32 behaviorFlags)
+BaseDevice::BaseDevice(BaseDirect3D* d3d, std::shared_ptr<Recorder> recorder, const D3DCAPS9& caps, u32 behaviorFlags)
     : shared_(std::make_shared<DeviceShared>()), d3d_(d3d), caps_(caps), behavior_(behaviorFlags) {
     shared_->owner = this;
-    shared_->recorder = recorder;
+    shared_->recorder = std::move(recorder);
     d3d_->AddRef();
     state_.softwareVertexProcessing = (behaviorFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) != 0;
 }

@@ -41,7 +41,7 @@ inline constexpr u32 kMaxLights = 8;
 
 class BaseDevice : public RefObject<IDirect3DDevice9> {
 public:
-    BaseDevice(BaseDirect3D* d3d, Recorder* recorder, const D3DCAPS9& caps, u32 behaviorFlags);
+    BaseDevice(BaseDirect3D* d3d, std::shared_ptr<Recorder> recorder, const D3DCAPS9& caps, u32 behaviorFlags);
     ~BaseDevice() override;
 
     // Finishes creation: validates the parameters and builds the swap chain.
@@ -55,7 +55,7 @@ public:
     bool IsLost() const { return lost_; }
     const D3DPRESENT_PARAMETERS& Params() const { return params_; }
     const DeviceState& State() const { return state_; }
-    Recorder* recorder() const { return shared_->recorder; }
+    Recorder* recorder() const { return shared_->recorder.get(); }
     u32 LiveDefaultResources() const { return shared_->liveDefault; }
 
     // Resource hooks.

@@ -7,7 +7,7 @@
 
 namespace Gfx {
 
-BaseDirect3D::BaseDirect3D(CapsProfile profile, std::unique_ptr<Recorder> recorder)
+BaseDirect3D::BaseDirect3D(CapsProfile profile, std::shared_ptr<Recorder> recorder)
     : profile_(std::move(profile)), recorder_(std::move(recorder)) {}
 
 BaseDirect3D::~BaseDirect3D() = default;

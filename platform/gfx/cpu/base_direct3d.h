@@ -14,11 +14,12 @@ class BaseDevice;
 
 class BaseDirect3D : public RefObject<IDirect3D9> {
 public:
-    BaseDirect3D(CapsProfile profile, std::unique_ptr<Recorder> recorder);
+    BaseDirect3D(CapsProfile profile, std::shared_ptr<Recorder> recorder);
     ~BaseDirect3D() override;
 
     const CapsProfile& Profile() const { return profile_; }
     Recorder* recorder() const { return recorder_.get(); }
+    const std::shared_ptr<Recorder>& SharedRecorder() const { return recorder_; }
     // The desktop mode: the first mode of the profile's first display format.
     D3DDISPLAYMODE DesktopMode() const;
 
@@ -47,7 +48,7 @@ protected:
     CapsProfile profile_;
 
 private:
-    std::unique_ptr<Recorder> recorder_;
+    std::shared_ptr<Recorder> recorder_;
 };
 
 }  // namespace Gfx

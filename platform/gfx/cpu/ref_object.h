@@ -5,6 +5,8 @@
 #include "platform/gfx/device.h"
 #include "platform/gfx/recording/recorder.h"
 
+#include <memory>
+
 namespace Gfx {
 
 class BaseDevice;
@@ -13,7 +15,7 @@ class BaseDevice;
 // goes, so a resource that outlives its device still releases safely.
 struct DeviceShared {
     BaseDevice* owner = nullptr;
-    Recorder* recorder = nullptr;
+    std::shared_ptr<Recorder> recorder;  // shared so it outlives the Direct3D object when needed
     u32 liveDefault = 0;  // DEFAULT-pool resources the application holds
     u32 liveQueries = 0;
 };

@@ -20,7 +20,7 @@ public:
     ResourceLink(const ResourceLink&) = delete;
     ResourceLink& operator=(const ResourceLink&) = delete;
 
-    Recorder* recorder() const { return shared_->recorder; }
+    Recorder* recorder() const { return shared_->recorder.get(); }
     BaseDevice* owner() const { return shared_->owner; }
     HRESULT GetDeviceOf(IDirect3DDevice9** device) const;
 

@@ -12,11 +12,11 @@ namespace {
 class RecordingDirect3D final : public BaseDirect3D {
 public:
     explicit RecordingDirect3D(const CapsProfile& profile)
-        : BaseDirect3D(profile, std::make_unique<Recorder>(profile)) {}
+        : BaseDirect3D(profile, std::make_shared<Recorder>(profile)) {}
 
 protected:
     BaseDevice* NewDevice(void* /*window*/, u32 behaviorFlags, const D3DCAPS9& caps) override {
-        return new BaseDevice(this, recorder(), caps, behaviorFlags);
+        return new BaseDevice(this, SharedRecorder(), caps, behaviorFlags);
     }
 };
 
