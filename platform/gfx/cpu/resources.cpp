@@ -307,7 +307,7 @@ HRESULT CpuQuery::Issue(u32 flags) {
     return D3D_OK;
 }
 
-bool CpuQuery::BackendResult(u32* value) {
+bool CpuQuery::BackendResult(u32* value, u32 /*flags*/) {
     if (notReadyLeft_ > 0) {
         --notReadyLeft_;
         return false;
@@ -320,7 +320,7 @@ HRESULT CpuQuery::GetData(void* data, u32 size, u32 flags) {
     GFX_ENTER(link_.recorder(), "Query.GetData", this, size, flags);
     if (!ended_) return D3DERR_INVALIDCALL;
     u32 value = 0;
-    if (!BackendResult(&value)) return S_FALSE;
+    if (!BackendResult(&value, flags)) return S_FALSE;
     if (type_ == D3DQUERYTYPE_EVENT) value = 1;
     if (data && size > 0) {
         if (size < sizeof(value)) return D3DERR_INVALIDCALL;

@@ -178,8 +178,9 @@ public:
 
 protected:
     virtual void BackendIssue(u32 /*flags*/) {}
-    // True with the value when the answer is ready.
-    virtual bool BackendResult(u32* value);
+    // True with the value when the answer is ready; D3DGETDATA_FLUSH in flags
+    // asks to send queued work on.
+    virtual bool BackendResult(u32* value, u32 flags);
 
     ResourceLink link_;
     std::shared_ptr<DeviceShared> shared_;

@@ -53,7 +53,7 @@ protected:
         }
     }
 
-    bool BackendResult(u32* value) override {
+    bool BackendResult(u32* value, u32 flags) override {
         GlDevice* dev = Device();
         if (type_ != D3DQUERYTYPE_OCCLUSION || !dev || !issued_) {
             *value = 0;
@@ -62,6 +62,10 @@ protected:
         dev->MakeCurrent();
         GLuint ready = 0;
         dev->gl().GetQueryObjectuiv(id_, GL_QUERY_RESULT_AVAILABLE, &ready);
+        if (!ready && (flags & D3DGETDATA_FLUSH)) {
+            dev->gl().Flush();
+            dev->gl().GetQueryObjectuiv(id_, GL_QUERY_RESULT_AVAILABLE, &ready);
+        }
         if (!ready) return false;
         GLuint samples = 0;
         dev->gl().GetQueryObjectuiv(id_, GL_QUERY_RESULT, &samples);
