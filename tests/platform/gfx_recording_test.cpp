@@ -205,3 +205,36 @@ TEST(GfxRecording, BackendIsChosenByTheEnvironment) {
     EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION), nullptr);
     if (old) setenv("VELKOR_GFX", saved.c_str(), 1); else unsetenv("VELKOR_GFX");
 }
+
+TEST(GfxRecording, LogStaysBounded) {
+    Rig rig;
+    GfxTest::OpenRecording(rig);
+    rig.recorder->SetLogLimit(100);
+    for (u32 i = 0; i < 1000; ++i) rig.device->SetRenderState(D3DRS_ALPHAREF, i);
+    EXPECT_LE(rig.recorder->Log().Size(), 100u);
+    EXPECT_GE(rig.recorder->DroppedCalls(), 900u);
+    // The newest call is always kept.
+    EXPECT_EQ(rig.recorder->Log().Calls().back().args[1], 999u);
+}
+
+TEST(GfxRecording, DepthClearReachesALockableDepthSurface) {
+    D3DPRESENT_PARAMETERS p = GfxTest::WindowedParams(4, 4);
+    IDirect3DSurface9* depth = nullptr;
+    // A lockable 16-bit depth surface lets the test see what a clear wrote.
+    Gfx::CapsProfile profile = Gfx::CapsProfile::Full();
+    profile.depthFormats.push_back(D3DFMT_D16_LOCKABLE);
+    Rig lockable;
+    GfxTest::OpenRecording(lockable, profile, p);
+    ASSERT_EQ(lockable.device->CreateDepthStencilSurface(4, 4, D3DFMT_D16_LOCKABLE, D3DMULTISAMPLE_NONE, 0, 0, &depth,
+                                                         nullptr),
+              D3D_OK);
+    ASSERT_EQ(lockable.device->SetDepthStencilSurface(depth), D3D_OK);
+    ASSERT_EQ(lockable.device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(depth->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(static_cast<const u8*>(lr.pBits)[0], 0xFF);
+    EXPECT_EQ(static_cast<const u8*>(lr.pBits)[1], 0xFF);
+    depth->UnlockRect();
+    ASSERT_EQ(lockable.device->SetDepthStencilSurface(nullptr), D3D_OK);
+    depth->Release();
+}

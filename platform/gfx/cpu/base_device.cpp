@@ -325,6 +325,18 @@ HRESULT BaseDevice::BackendClear(const std::vector<D3DRECT>& rects, u32 flags, D
         const D3DSURFACE_DESC& d = s->Desc();
         FormatInfo f = DescribeFormat(d.Format);
         if (f.blockWidth != 1 || f.blockHeight != 1) return;
+        // A clear that replaces whole pixels packs one and copies it; one that
+        // keeps part of each pixel (depth without stencil) goes pixel by pixel.
+        const bool whole =
+            isColor || ((flags & D3DCLEAR_ZBUFFER) && ((flags & D3DCLEAR_STENCIL) || f.stencilBits == 0));
+        u8 pattern[16] = {};
+        if (whole) {
+            if (isColor) {
+                PackColour(d.Format, color, pattern);
+            } else {
+                PackDepthStencil(d.Format, pattern, z, stencil, true, true);
+            }
+        }
         for (const D3DRECT& r : rects) {
             u32 x2 = std::min<u32>(static_cast<u32>(r.x2), d.Width);
             u32 y2 = std::min<u32>(static_cast<u32>(r.y2), d.Height);
@@ -332,8 +344,8 @@ HRESULT BaseDevice::BackendClear(const std::vector<D3DRECT>& rects, u32 flags, D
                 u8* row = s->Bits() + static_cast<size_t>(y) * s->Pitch();
                 for (u32 x = static_cast<u32>(r.x1); x < x2; ++x) {
                     u8* px = row + static_cast<size_t>(x) * f.blockBytes;
-                    if (isColor) {
-                        PackColour(d.Format, color, px);
+                    if (whole) {
+                        std::memcpy(px, pattern, f.blockBytes);
                     } else {
                         PackDepthStencil(d.Format, px, z, stencil, (flags & D3DCLEAR_ZBUFFER) != 0,
                                          (flags & D3DCLEAR_STENCIL) != 0);

@@ -4,6 +4,7 @@
 
 #include "core/types.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
@@ -61,6 +62,8 @@ class CallLog {
 public:
     void Add(GfxCall call) { calls_.push_back(std::move(call)); }
     void Clear() { calls_.clear(); }
+    // Drops the oldest n calls.
+    void DropFront(size_t n) { calls_.erase(calls_.begin(), calls_.begin() + static_cast<long>(std::min(n, calls_.size()))); }
     const std::vector<GfxCall>& Calls() const { return calls_; }
     size_t Size() const { return calls_.size(); }
 

@@ -31,6 +31,11 @@ HRESULT Recorder::Enter(const char* method, std::initializer_list<u64> args) {
         }
     }
     call.injected = result;
+    if (log_.Size() >= logLimit_) {
+        size_t half = logLimit_ / 2;
+        log_.DropFront(half);
+        dropped_ += half;
+    }
     log_.Add(std::move(call));
     return result;
 }

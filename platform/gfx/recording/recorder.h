@@ -42,6 +42,12 @@ public:
     // The pixel count occlusion queries report.
     void SetQueryResult(u32 pixels) { queryResult_ = pixels; }
 
+    // The log keeps at most this many calls; past it the older half is dropped,
+    // so a long run on the recording backend does not grow without end.
+    void SetLogLimit(size_t calls) { logLimit_ = calls < 2 ? 2 : calls; }
+    // Calls dropped from the front of the log so far.
+    size_t DroppedCalls() const { return dropped_; }
+
     // Called by the backend at the start of every method: logs the call and
     // answers an injected failure (or D3D_OK to go on).
     HRESULT Enter(const char* method, std::initializer_list<u64> args);
@@ -64,6 +70,8 @@ private:
     std::deque<HRESULT> cooperative_;
     u32 queryNotReady_ = 0;
     u32 queryResult_ = 0;
+    size_t logLimit_ = size_t{1} << 20;
+    size_t dropped_ = 0;
 };
 
 // A recording Direct3D object posing as the given card.
