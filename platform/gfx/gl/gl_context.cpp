@@ -16,6 +16,16 @@ bool AcquireVideo(std::string* error) {
         if (error) *error = SDL_GetError();
         return false;
     }
+    // The first start keeps SDL video and its GL library loaded for the rest of
+    // the run (one more reference and a hidden GL window: SDL unloads the GL
+    // library with its last GL window). Loading the driver again for every
+    // Direct3D object costs time and leaves its start-up memory behind.
+    static bool held = false;
+    if (!held && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        held = true;
+        SDL_CreateWindow("velkor2 gl", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    }
     return true;
 }
 

@@ -9,7 +9,8 @@ struct SDL_Window;
 
 namespace Gfx::Gl {
 
-// Takes a reference on SDL's video subsystem, starting it on the off-screen
+// Takes a reference on SDL's video subsystem (the first call keeps one more
+// for the whole run), starting it on the off-screen
 // driver when VELKOR_HEADLESS=1 and nobody started it before. False when SDL
 // video cannot start; the reason is in *error.
 bool AcquireVideo(std::string* error);
