@@ -266,14 +266,28 @@ HRESULT BaseDevice::GetFrontBufferData(u32 swapChain, IDirect3DSurface9* dest) {
     if (desc.Format != D3DFMT_A8R8G8B8 || desc.Pool == D3DPOOL_DEFAULT || d->Locked()) return D3DERR_INVALIDCALL;
     if (desc.Width < frontWidth_ || desc.Height < frontHeight_) return D3DERR_INVALIDCALL;
     if (lost_) return D3DERR_DEVICELOST;
-    return BackendFrontBufferData(*d);
+    std::vector<u8> argb;
+    HRESULT hr = BackendReadFront(argb);
+    if (FAILED(hr)) return hr;
+    if (argb.size() < static_cast<size_t>(frontWidth_) * frontHeight_ * 4) return D3DERR_DRIVERINTERNALERROR;
+    i32 ox = 0, oy = 0;
+    if (params_.Windowed) BackendFrontOrigin(&ox, &oy);
+    // Rows and columns that fall outside the destination are dropped.
+    for (u32 y = 0; y < frontHeight_; ++y) {
+        i64 dy = static_cast<i64>(y) + oy;
+        if (dy < 0 || dy >= static_cast<i64>(desc.Height)) continue;
+        i64 x0 = std::max<i64>(0, -static_cast<i64>(ox));
+        i64 x1 = std::min<i64>(frontWidth_, static_cast<i64>(desc.Width) - ox);
+        if (x1 <= x0) continue;
+        std::memcpy(d->Bits() + static_cast<size_t>(dy) * d->Pitch() + static_cast<size_t>(x0 + ox) * 4,
+                    argb.data() + (static_cast<size_t>(y) * frontWidth_ + static_cast<size_t>(x0)) * 4,
+                    static_cast<size_t>(x1 - x0) * 4);
+    }
+    return D3D_OK;
 }
 
-HRESULT BaseDevice::BackendFrontBufferData(CpuSurface& dest) {
-    for (u32 y = 0; y < frontHeight_; ++y) {
-        std::memcpy(dest.Bits() + static_cast<size_t>(y) * dest.Pitch(),
-                    front_.data() + static_cast<size_t>(y) * frontWidth_ * 4, static_cast<size_t>(frontWidth_) * 4);
-    }
+HRESULT BaseDevice::BackendReadFront(std::vector<u8>& argb) {
+    argb = front_;
     return D3D_OK;
 }
 

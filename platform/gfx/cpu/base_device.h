@@ -156,8 +156,11 @@ protected:
     // Clears the current targets; rects are already clipped to the viewport.
     virtual HRESULT BackendClear(const std::vector<D3DRECT>& rects, u32 flags, D3DCOLOR color, f32 z, u32 stencil);
     virtual HRESULT BackendPresent();
-    // Copies the last presented frame into dest (A8R8G8B8, at least back-buffer sized).
-    virtual HRESULT BackendFrontBufferData(CpuSurface& dest);
+    // Reads the last presented frame: A8R8G8B8 rows of the back buffer's size, top first.
+    virtual HRESULT BackendReadFront(std::vector<u8>& argb);
+    // Where a windowed device's frame lies on the desktop; the front-buffer copy
+    // puts it there, as the desktop-sized copy of a windowed device does.
+    virtual void BackendFrontOrigin(i32* x, i32* y) { *x = *y = 0; }
     virtual HRESULT BackendDraw(D3DPRIMITIVETYPE /*type*/, u32 /*primitives*/) { return D3D_OK; }
     // Called after SetRenderTarget, SetDepthStencilSurface and SetViewport changed the targets.
     virtual void BackendTargetsChanged() {}

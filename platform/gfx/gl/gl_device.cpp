@@ -288,26 +288,28 @@ HRESULT GlDevice::BackendPresent() {
     return D3D_OK;
 }
 
-HRESULT GlDevice::BackendFrontBufferData(CpuSurface& dest) {
+HRESULT GlDevice::BackendReadFront(std::vector<u8>& argb) {
     MakeCurrent();
     const Functions& g = gl();
     const GLsizei w = static_cast<GLsizei>(params_.BackBufferWidth);
     const GLsizei h = static_cast<GLsizei>(params_.BackBufferHeight);
+    argb.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     g.BindFramebuffer(GL_READ_FRAMEBUFFER, frontFbo_);
     g.ReadBuffer(GL_COLOR_ATTACHMENT0);
     g.PixelStorei(GL_PACK_ALIGNMENT, 4);
-    g.PixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(dest.Pitch() / 4));
-    g.ReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, dest.Bits());
     g.PixelStorei(GL_PACK_ROW_LENGTH, 0);
+    g.ReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb.data());
     g.BindFramebuffer(GL_FRAMEBUFFER, backFbo_);
     // A back buffer without alpha shows as opaque.
     if (!DescribeFormat(params_.BackBufferFormat).alpha) {
-        for (GLsizei y = 0; y < h; ++y) {
-            u8* row = dest.Bits() + static_cast<size_t>(y) * dest.Pitch();
-            for (GLsizei x = 0; x < w; ++x) row[static_cast<size_t>(x) * 4 + 3] = 0xFF;
-        }
+        for (size_t i = 3; i < argb.size(); i += 4) argb[i] = 0xFF;
     }
     return D3D_OK;
+}
+
+void GlDevice::BackendFrontOrigin(i32* x, i32* y) {
+    *x = *y = 0;
+    if (userWindow_) SDL_GetWindowPosition(userWindow_, x, y);
 }
 
 HRESULT GlDevice::OnSurfaceLock(CpuSurface& surface, u32 /*flags*/) {

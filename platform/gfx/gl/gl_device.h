@@ -28,7 +28,8 @@ protected:
     HRESULT BackendClear(const std::vector<D3DRECT>& rects, u32 flags, D3DCOLOR color, f32 z,
                          u32 stencil) override;
     HRESULT BackendPresent() override;
-    HRESULT BackendFrontBufferData(CpuSurface& dest) override;
+    HRESULT BackendReadFront(std::vector<u8>& argb) override;
+    void BackendFrontOrigin(i32* x, i32* y) override;
     HRESULT BackendDraw(D3DPRIMITIVETYPE type, u32 primitives) override;
     void BackendTargetsChanged() override;
     void BackendStateReset() override;
