@@ -36,11 +36,10 @@ bool Context::Create(SDL_Window* window, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // Drawing goes to framebuffer objects of our own; the window's buffer only
-    // receives finished frames.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // The buffer layout attributes (depth, stencil, double buffering) are left
+    // as they are: drawing goes to framebuffer objects of our own, and on EGL
+    // drivers SDL keeps one buffer configuration for all windows, so a hidden
+    // window made with other attributes would no longer match the game's window.
     if (!window) {
         window = SDL_CreateWindow("velkor2", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

@@ -125,6 +125,22 @@ HRESULT GlDevice::BackendCreateSwapChain() {
         if (params_.BackBufferWidth == 0) params_.BackBufferWidth = static_cast<u32>(std::max(w, 1));
         if (params_.BackBufferHeight == 0) params_.BackBufferHeight = static_cast<u32>(std::max(h, 1));
     }
+    // A full-screen device takes the display in its mode, as Direct3D does;
+    // a windowed one gives it back.
+    if (userWindow_) {
+        if (!params_.Windowed) {
+            SDL_DisplayMode mode{};
+            mode.w = static_cast<int>(params_.BackBufferWidth);
+            mode.h = static_cast<int>(params_.BackBufferHeight);
+            mode.refresh_rate = static_cast<int>(params_.FullScreen_RefreshRateInHz);
+            if (SDL_SetWindowDisplayMode(userWindow_, &mode) != 0 ||
+                SDL_SetWindowFullscreen(userWindow_, SDL_WINDOW_FULLSCREEN) != 0) {
+                return D3DERR_NOTAVAILABLE;
+            }
+        } else if (SDL_GetWindowFlags(userWindow_) & SDL_WINDOW_FULLSCREEN) {
+            SDL_SetWindowFullscreen(userWindow_, 0);
+        }
+    }
     HRESULT hr = BaseDevice::BackendCreateSwapChain();
     if (FAILED(hr)) return hr;
     const Functions& g = gl();
