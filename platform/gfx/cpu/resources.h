@@ -172,7 +172,8 @@ public:
     CpuQuery(std::shared_ptr<DeviceShared> shared, D3DQUERYTYPE type);
     ~CpuQuery() override;
     D3DQUERYTYPE GetType() override { return type_; }
-    u32 GetDataSize() override { return type_ == D3DQUERYTYPE_OCCLUSION ? 4 : 4; }
+    // An occlusion count is a u32; an event answers a u32 that is non-zero when done.
+    u32 GetDataSize() override { return 4; }
     HRESULT Issue(u32 flags) override;
     HRESULT GetData(void* data, u32 size, u32 flags) override;
 

@@ -1,6 +1,11 @@
 // The OpenGL device: the shared device body whose back buffer is a
 // framebuffer object of our own, presented to a front texture (for front
 // buffer reads and screenshots) and to the window when there is one.
+//
+// GL state this file leaves behind for the render-state code: a clear turns
+// on all colour, depth and stencil write masks and turns the scissor test off;
+// Present and clears leave the back buffer's framebuffer bound with the
+// viewport of the current Direct3D viewport.
 #pragma once
 
 #include "platform/gfx/cpu/base_device.h"
