@@ -1,0 +1,25 @@
+// Creating the Direct3D object, and the platform's own controls of a device.
+//
+// Direct3DCreate9 picks the backend from the environment variable VELKOR_GFX:
+// "gl" (the default) draws with OpenGL 4.5 core through SDL; "null" is the
+// recording backend, which draws nothing and keeps a log of every call (its
+// card is chosen by VELKOR_GFX_PROFILE, see CapsProfile::Named).
+#pragma once
+
+#include "platform/gfx/device.h"
+
+// Returns null when sdkVersion is not D3D_SDK_VERSION, when VELKOR_GFX names
+// no backend, or when the backend cannot start (no OpenGL 4.5 core context).
+IDirect3D9* Direct3DCreate9(u32 sdkVersion);
+
+namespace Gfx {
+
+// Whether the application is in the background. A full-screen device loses
+// itself at the next Present while this is set, TestCooperativeLevel then
+// answers DEVICELOST until it is cleared, and DEVICENOTRESET after that. The
+// OpenGL backend also watches its window's focus and minimised state.
+void SetDeviceInactive(IDirect3DDevice9* device, bool inactive);
+// Makes the next Present report the device lost (as a display change would).
+void LoseDevice(IDirect3DDevice9* device);
+
+}  // namespace Gfx

@@ -1,0 +1,39 @@
+// How the OpenGL backend keeps Direct3D's conventions.
+//
+// - Depth runs 0..1 in clip space (glClipControl with GL_ZERO_TO_ONE).
+// - Row 0 of every framebuffer and texture is the top row: glClipControl's
+//   GL_UPPER_LEFT origin flips y in the window transform, so Direct3D's
+//   viewport and clear rectangles go to glViewport and glScissor unchanged and
+//   glReadPixels returns rows top first. The window gets the frame flipped once
+//   more when it is presented.
+// - Facing is decided in clip space as Direct3D does: with GL_UPPER_LEFT the
+//   GL winding test keeps its clip-space sense, Direct3D's front faces are
+//   clockwise, so D3DCULL_CCW culls GL's back faces with glFrontFace(GL_CW).
+// - Direct3D 9 samples pixel centres at whole coordinates, GL at half ones:
+//   vertex programs add HalfPixelOffset(viewport) times w to the clip position.
+#pragma once
+
+#include "platform/gfx/d3d_types.h"
+
+namespace Gfx::Gl {
+
+// GL internal format of a colour render-target format; 0 when not one.
+u32 ColourFormat(D3DFORMAT format);
+// GL internal format of a depth-stencil format, 0 when not one; *stencil tells
+// whether it has a stencil part (attached as GL_DEPTH_STENCIL_ATTACHMENT).
+u32 DepthFormat(D3DFORMAT format, bool* stencil);
+
+struct CullMode {
+    bool enabled;
+    u32 face;  // GL_FRONT or GL_BACK, with glFrontFace(GL_CW)
+};
+CullMode CullFor(u32 d3dCull);
+
+// Clip-space shift (to multiply by w) that moves geometry by half a pixel up
+// and left, as Direct3D 9 rasterises it.
+struct Offset {
+    f32 x, y;
+};
+Offset HalfPixelOffset(const D3DVIEWPORT9& viewport);
+
+}  // namespace Gfx::Gl

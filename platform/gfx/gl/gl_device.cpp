@@ -1,0 +1,364 @@
+#include "platform/gfx/gl/gl_device.h"
+
+#include "platform/gfx/formats.h"
+#include "platform/gfx/gl/conventions.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Gfx::Gl {
+
+namespace {
+
+// An occlusion query answered by the card; event queries are ready at once
+// because Present and reads already wait for the work they depend on.
+class GlQuery final : public CpuQuery {
+public:
+    GlQuery(std::shared_ptr<DeviceShared> shared, D3DQUERYTYPE type, GlDevice* device)
+        : CpuQuery(std::move(shared), type) {
+        if (type_ == D3DQUERYTYPE_OCCLUSION) {
+            device->MakeCurrent();
+            device->gl().GenQueries(1, &id_);
+        }
+    }
+    ~GlQuery() override {
+        // Without its device the context, and the query with it, is gone.
+        if (auto* dev = Device(); dev && id_) {
+            dev->MakeCurrent();
+            dev->gl().DeleteQueries(1, &id_);
+        }
+    }
+
+protected:
+    GlDevice* Device() const { return static_cast<GlDevice*>(shared_->owner); }
+
+    void BackendIssue(u32 flags) override {
+        GlDevice* dev = Device();
+        if (!dev || !id_) return;
+        dev->MakeCurrent();
+        if (flags & D3DISSUE_BEGIN) {
+            if (active_) dev->gl().EndQuery(GL_SAMPLES_PASSED);
+            dev->gl().BeginQuery(GL_SAMPLES_PASSED, id_);
+            active_ = true;
+            issued_ = false;
+        }
+        if (flags & D3DISSUE_END) {
+            if (active_) {
+                dev->gl().EndQuery(GL_SAMPLES_PASSED);
+                issued_ = true;
+            }
+            active_ = false;
+        }
+    }
+
+    bool BackendResult(u32* value, u32 flags) override {
+        GlDevice* dev = Device();
+        if (type_ != D3DQUERYTYPE_OCCLUSION || !dev || !issued_) {
+            *value = 0;
+            return true;
+        }
+        dev->MakeCurrent();
+        GLuint ready = 0;
+        dev->gl().GetQueryObjectuiv(id_, GL_QUERY_RESULT_AVAILABLE, &ready);
+        if (!ready && (flags & D3DGETDATA_FLUSH)) {
+            dev->gl().Flush();
+            dev->gl().GetQueryObjectuiv(id_, GL_QUERY_RESULT_AVAILABLE, &ready);
+        }
+        if (!ready) return false;
+        GLuint samples = 0;
+        dev->gl().GetQueryObjectuiv(id_, GL_QUERY_RESULT, &samples);
+        *value = samples;
+        return true;
+    }
+
+private:
+    GLuint id_ = 0;
+    bool active_ = false;
+    bool issued_ = false;
+};
+
+int SwapInterval(u32 presentationInterval) {
+    switch (presentationInterval) {
+        case D3DPRESENT_INTERVAL_IMMEDIATE: return 0;
+        case D3DPRESENT_INTERVAL_TWO: return 2;
+        case D3DPRESENT_INTERVAL_THREE: return 3;
+        case D3DPRESENT_INTERVAL_FOUR: return 4;
+        default: return 1;
+    }
+}
+
+}  // namespace
+
+GlDevice::GlDevice(BaseDirect3D* d3d, const D3DCAPS9& caps, u32 behaviorFlags, SDL_Window* window)
+    : BaseDevice(d3d, nullptr, caps, behaviorFlags), userWindow_(window) {}
+
+GlDevice::~GlDevice() {
+    // Bound surfaces and queries may still name GL objects; the context goes last.
+    context_.MakeCurrent();
+    DeleteSwapChainObjects();
+}
+
+bool GlDevice::Open(std::string* error) { return context_.Create(userWindow_, error); }
+
+bool GlDevice::BackBufferBound() const { return CurrentTarget() && CurrentTarget() == BackBuffer(); }
+
+void GlDevice::DeleteSwapChainObjects() {
+    if (!context_.Window()) return;
+    const Functions& g = gl();
+    if (!g.DeleteFramebuffers) return;
+    if (backFbo_) g.DeleteFramebuffers(1, &backFbo_);
+    if (frontFbo_) g.DeleteFramebuffers(1, &frontFbo_);
+    if (backColour_) g.DeleteRenderbuffers(1, &backColour_);
+    if (backDepth_) g.DeleteRenderbuffers(1, &backDepth_);
+    if (frontTexture_) g.DeleteTextures(1, &frontTexture_);
+    backFbo_ = frontFbo_ = backColour_ = backDepth_ = frontTexture_ = 0;
+}
+
+HRESULT GlDevice::BackendCreateSwapChain() {
+    MakeCurrent();
+    // A windowed back buffer of size 0 takes the window's size.
+    if ((params_.BackBufferWidth == 0 || params_.BackBufferHeight == 0) && userWindow_) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(userWindow_, &w, &h);
+        if (params_.BackBufferWidth == 0) params_.BackBufferWidth = static_cast<u32>(std::max(w, 1));
+        if (params_.BackBufferHeight == 0) params_.BackBufferHeight = static_cast<u32>(std::max(h, 1));
+    }
+    // A full-screen device takes the display in its mode, as Direct3D does;
+    // a windowed one gives it back.
+    if (userWindow_) {
+        if (!params_.Windowed) {
+            SDL_DisplayMode mode{};
+            mode.w = static_cast<int>(params_.BackBufferWidth);
+            mode.h = static_cast<int>(params_.BackBufferHeight);
+            mode.refresh_rate = static_cast<int>(params_.FullScreen_RefreshRateInHz);
+            if (SDL_SetWindowDisplayMode(userWindow_, &mode) != 0 ||
+                SDL_SetWindowFullscreen(userWindow_, SDL_WINDOW_FULLSCREEN) != 0) {
+                return D3DERR_NOTAVAILABLE;
+            }
+        } else if (SDL_GetWindowFlags(userWindow_) & SDL_WINDOW_FULLSCREEN) {
+            SDL_SetWindowFullscreen(userWindow_, 0);
+        }
+    }
+    HRESULT hr = BaseDevice::BackendCreateSwapChain();
+    if (FAILED(hr)) return hr;
+    const Functions& g = gl();
+    const GLsizei w = static_cast<GLsizei>(params_.BackBufferWidth);
+    const GLsizei h = static_cast<GLsizei>(params_.BackBufferHeight);
+    u32 colourFormat = ColourFormat(params_.BackBufferFormat);
+    if (!colourFormat) return D3DERR_NOTAVAILABLE;
+    GLsizei samples = 0;
+    if (params_.MultiSampleType == D3DMULTISAMPLE_NONMASKABLE) {
+        samples = 4;
+    } else if (params_.MultiSampleType >= 2) {
+        samples = static_cast<GLsizei>(params_.MultiSampleType);
+    }
+
+    DeleteSwapChainObjects();
+    g.GenFramebuffers(1, &backFbo_);
+    g.BindFramebuffer(GL_FRAMEBUFFER, backFbo_);
+    g.GenRenderbuffers(1, &backColour_);
+    g.BindRenderbuffer(GL_RENDERBUFFER, backColour_);
+    if (samples > 0) {
+        g.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, colourFormat, w, h);
+    } else {
+        g.RenderbufferStorage(GL_RENDERBUFFER, colourFormat, w, h);
+    }
+    g.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColour_);
+    backHasStencil_ = false;
+    if (params_.EnableAutoDepthStencil) {
+        u32 depthFormat = DepthFormat(params_.AutoDepthStencilFormat, &backHasStencil_);
+        if (!depthFormat) return D3DERR_NOTAVAILABLE;
+        g.GenRenderbuffers(1, &backDepth_);
+        g.BindRenderbuffer(GL_RENDERBUFFER, backDepth_);
+        if (samples > 0) {
+            g.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, w, h);
+        } else {
+            g.RenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
+        }
+        g.FramebufferRenderbuffer(GL_FRAMEBUFFER, backHasStencil_ ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, backDepth_);
+    }
+    if (g.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        DeleteSwapChainObjects();
+        return D3DERR_NOTAVAILABLE;
+    }
+
+    // The front texture holds the last presented frame, resolved, in RGBA8.
+    g.GenTextures(1, &frontTexture_);
+    g.BindTexture(GL_TEXTURE_2D, frontTexture_);
+    g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    g.BindTexture(GL_TEXTURE_2D, 0);
+    g.GenFramebuffers(1, &frontFbo_);
+    g.BindFramebuffer(GL_FRAMEBUFFER, frontFbo_);
+    g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frontTexture_, 0);
+    if (g.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        DeleteSwapChainObjects();
+        return D3DERR_NOTAVAILABLE;
+    }
+    // Start black, as a fresh swap chain shows.
+    g.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    g.Clear(GL_COLOR_BUFFER_BIT);
+    g.BindFramebuffer(GL_FRAMEBUFFER, backFbo_);
+    if (userWindow_) SDL_GL_SetSwapInterval(SwapInterval(params_.PresentationInterval));
+    return D3D_OK;
+}
+
+void GlDevice::BackendReleaseSwapChain() {
+    MakeCurrent();
+    DeleteSwapChainObjects();
+}
+
+void GlDevice::BackendStateReset() {
+    MakeCurrent();
+    const Functions& g = gl();
+    g.ClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    g.FrontFace(GL_CW);
+    CullMode cull = CullFor(D3DCULL_CCW);
+    g.CullFace(cull.face);
+    if (cull.enabled) g.Enable(GL_CULL_FACE);
+    if (params_.EnableAutoDepthStencil) g.Enable(GL_DEPTH_TEST); else g.Disable(GL_DEPTH_TEST);
+    g.DepthFunc(GL_LEQUAL);
+    BackendTargetsChanged();
+}
+
+void GlDevice::BackendTargetsChanged() {
+    if (!BackBufferBound()) return;  // other targets come with texture support
+    MakeCurrent();
+    const Functions& g = gl();
+    g.BindFramebuffer(GL_FRAMEBUFFER, backFbo_);
+    const D3DVIEWPORT9& vp = State().viewport;
+    g.Viewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
+               static_cast<GLsizei>(vp.Height));
+    g.DepthRange(vp.MinZ, vp.MaxZ);
+}
+
+HRESULT GlDevice::BackendClear(const std::vector<D3DRECT>& rects, u32 flags, D3DCOLOR color, f32 z, u32 stencil) {
+    // Only the back buffer and its own depth surface live on the card so far;
+    // other targets are cleared in their CPU copies.
+    bool gpuColour = (flags & D3DCLEAR_TARGET) && BackBufferBound();
+    bool gpuDepth = (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && CurrentDepth() == AutoDepth() && backDepth_;
+    u32 cpuFlags = flags;
+    if (gpuColour) cpuFlags &= ~D3DCLEAR_TARGET;
+    if (gpuDepth) cpuFlags &= ~(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+    if (cpuFlags) BaseDevice::BackendClear(rects, cpuFlags, color, z, stencil);
+    if (!gpuColour && !gpuDepth) return D3D_OK;
+
+    MakeCurrent();
+    const Functions& g = gl();
+    g.BindFramebuffer(GL_FRAMEBUFFER, backFbo_);
+    GLbitfield mask = 0;
+    if (gpuColour) {
+        g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        g.ClearColor(static_cast<f32>((color >> 16) & 0xFF) / 255.0f, static_cast<f32>((color >> 8) & 0xFF) / 255.0f,
+                     static_cast<f32>(color & 0xFF) / 255.0f, static_cast<f32>(color >> 24) / 255.0f);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (gpuDepth && (flags & D3DCLEAR_ZBUFFER)) {
+        g.DepthMask(GL_TRUE);
+        g.ClearDepth(z);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (gpuDepth && (flags & D3DCLEAR_STENCIL) && backHasStencil_) {
+        g.StencilMask(0xFF);
+        g.ClearStencil(static_cast<GLint>(stencil & 0xFF));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    g.Enable(GL_SCISSOR_TEST);
+    for (const D3DRECT& r : rects) {
+        g.Scissor(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
+        g.Clear(mask);
+    }
+    g.Disable(GL_SCISSOR_TEST);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::BackendPresent() {
+    MakeCurrent();
+    const Functions& g = gl();
+    const GLint w = static_cast<GLint>(params_.BackBufferWidth);
+    const GLint h = static_cast<GLint>(params_.BackBufferHeight);
+    // Resolve (when multisampled) and keep the frame in the front texture.
+    g.BindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
+    g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, frontFbo_);
+    g.Disable(GL_SCISSOR_TEST);
+    g.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (userWindow_) {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(userWindow_, &dw, &dh);
+        g.BindFramebuffer(GL_READ_FRAMEBUFFER, frontFbo_);
+        g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        // Our row 0 is the top; the window's is the bottom.
+        g.BlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
+                          dw == w && dh == h ? GL_NEAREST : GL_LINEAR);
+        SDL_GL_SwapWindow(userWindow_);
+    } else {
+        g.Flush();
+    }
+    g.BindFramebuffer(GL_FRAMEBUFFER, backFbo_);
+    BackendTargetsChanged();
+    return D3D_OK;
+}
+
+HRESULT GlDevice::BackendReadFront(std::vector<u8>& argb) {
+    MakeCurrent();
+    const Functions& g = gl();
+    const GLsizei w = static_cast<GLsizei>(params_.BackBufferWidth);
+    const GLsizei h = static_cast<GLsizei>(params_.BackBufferHeight);
+    argb.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    g.BindFramebuffer(GL_READ_FRAMEBUFFER, frontFbo_);
+    g.ReadBuffer(GL_COLOR_ATTACHMENT0);
+    g.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    g.PixelStorei(GL_PACK_ROW_LENGTH, 0);
+    g.ReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb.data());
+    g.BindFramebuffer(GL_FRAMEBUFFER, backFbo_);
+    // A back buffer without alpha shows as opaque.
+    if (!DescribeFormat(params_.BackBufferFormat).alpha) {
+        for (size_t i = 3; i < argb.size(); i += 4) argb[i] = 0xFF;
+    }
+    return D3D_OK;
+}
+
+void GlDevice::BackendFrontOrigin(i32* x, i32* y) {
+    *x = *y = 0;
+    if (userWindow_) SDL_GetWindowPosition(userWindow_, x, y);
+}
+
+HRESULT GlDevice::OnSurfaceLock(CpuSurface& surface, u32 /*flags*/) {
+    // A lockable back buffer is read back from the card; what is written into
+    // it is not sent back (the game only reads it).
+    if (&surface != BackBuffer()) return D3D_OK;
+    D3DFORMAT f = surface.Desc().Format;
+    if (f != D3DFMT_A8R8G8B8 && f != D3DFMT_X8R8G8B8) return D3D_OK;
+    MakeCurrent();
+    const Functions& g = gl();
+    g.BindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
+    g.ReadBuffer(GL_COLOR_ATTACHMENT0);
+    g.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    g.PixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(surface.Pitch() / 4));
+    g.ReadPixels(0, 0, static_cast<GLsizei>(surface.Desc().Width), static_cast<GLsizei>(surface.Desc().Height),
+                 GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, surface.Bits());
+    g.PixelStorei(GL_PACK_ROW_LENGTH, 0);
+    g.BindFramebuffer(GL_FRAMEBUFFER, backFbo_);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::BackendDraw(D3DPRIMITIVETYPE /*type*/, u32 /*primitives*/) {
+    // Geometry reaches the card with the vertex and shader work still to come.
+    return E_NOTIMPL;
+}
+
+bool GlDevice::BackendInactive() {
+    if (BaseDevice::BackendInactive()) return true;
+    if (!userWindow_) return false;
+    u32 flags = SDL_GetWindowFlags(userWindow_);
+    return (flags & SDL_WINDOW_MINIMIZED) != 0 || (flags & SDL_WINDOW_INPUT_FOCUS) == 0;
+}
+
+CpuQuery* GlDevice::NewQuery(D3DQUERYTYPE type) { return new GlQuery(shared_, type, this); }
+
+}  // namespace Gfx::Gl

@@ -1,0 +1,120 @@
+// The OpenGL backend's Direct3D object: one adapter, described from a probe
+// context made at start-up, and devices drawing with OpenGL 4.5 core.
+#include "platform/gfx/cpu/base_direct3d.h"
+#include "platform/gfx/gl/gl_backend.h"
+#include "platform/gfx/gl/gl_device.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace Gfx::Gl {
+
+namespace {
+
+bool HasExtension(const Functions& g, const char* name) {
+    GLint count = 0;
+    g.GetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const char* ext = reinterpret_cast<const char*>(g.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (ext && std::strcmp(ext, name) == 0) return true;
+    }
+    return false;
+}
+
+// Display modes from SDL, each offered in 32- and 16-bit formats; the
+// standard list when the display reports nothing usable (off-screen driver).
+std::vector<D3DDISPLAYMODE> SurveyModes(const std::vector<D3DDISPLAYMODE>& fallback) {
+    std::vector<D3DDISPLAYMODE> modes;
+    SDL_DisplayMode desktop;
+    if (SDL_GetNumVideoDisplays() > 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w >= 320 &&
+        desktop.h >= 200) {
+        u32 rate = desktop.refresh_rate > 0 ? static_cast<u32>(desktop.refresh_rate) : 60;
+        modes.push_back({static_cast<u32>(desktop.w), static_cast<u32>(desktop.h), rate, D3DFMT_X8R8G8B8});
+        int count = SDL_GetNumDisplayModes(0);
+        for (int i = 0; i < count; ++i) {
+            SDL_DisplayMode m;
+            if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w <= 0 || m.h <= 0) continue;
+            u32 r = m.refresh_rate > 0 ? static_cast<u32>(m.refresh_rate) : 60;
+            for (D3DFORMAT f : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5}) {
+                D3DDISPLAYMODE d{static_cast<u32>(m.w), static_cast<u32>(m.h), r, f};
+                bool dup = false;
+                for (const auto& e : modes) {
+                    dup = dup || (e.Width == d.Width && e.Height == d.Height && e.RefreshRate == d.RefreshRate &&
+                                  e.Format == d.Format);
+                }
+                if (!dup) modes.push_back(d);
+            }
+        }
+    }
+    if (modes.size() <= 1) {
+        for (const auto& m : fallback) modes.push_back(m);
+    }
+    return modes;
+}
+
+class GlDirect3D final : public BaseDirect3D {
+public:
+    GlDirect3D(CapsProfile profile, u32 maxSamples) : BaseDirect3D(std::move(profile), nullptr), maxSamples_(maxSamples) {}
+    ~GlDirect3D() override { ReleaseVideo(); }
+
+protected:
+    BaseDevice* NewDevice(void* window, u32 behaviorFlags, const D3DCAPS9& caps) override {
+        auto* dev = new GlDevice(this, caps, behaviorFlags, static_cast<SDL_Window*>(window));
+        std::string error;
+        if (!dev->Open(&error)) {
+            std::fprintf(stderr, "[Gfx] OpenGL device: %s\n", error.c_str());
+            dev->Release();
+            return nullptr;
+        }
+        return dev;
+    }
+    u32 MaxSamples() const override { return maxSamples_; }
+
+private:
+    u32 maxSamples_;
+};
+
+}  // namespace
+
+}  // namespace Gfx::Gl
+
+namespace Gfx {
+
+IDirect3D9* CreateGlDirect3D() {
+    std::string error;
+    if (!Gl::AcquireVideo(&error)) {
+        std::fprintf(stderr, "[Gfx] SDL video: %s\n", error.c_str());
+        return nullptr;
+    }
+    CapsProfile p = CapsProfile::Full();
+    p.name = "gl";
+    GLint maxTexture = 2048, maxSamples = 0;
+    {
+        Gl::Context probe;
+        if (!probe.Create(nullptr, &error)) {
+            std::fprintf(stderr, "[Gfx] OpenGL 4.5 core context: %s\n", error.c_str());
+            Gl::ReleaseVideo();
+            return nullptr;
+        }
+        const Gl::Functions& g = probe.gl();
+        g.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+        g.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        const char* renderer = reinterpret_cast<const char*>(g.GetString(GL_RENDERER));
+        std::snprintf(p.identifier.Description, sizeof(p.identifier.Description), "%s",
+                      renderer ? renderer : "OpenGL");
+        std::snprintf(p.identifier.Driver, sizeof(p.identifier.Driver), "velkor_gl");
+        p.identifier.DeviceId = 0x0200;
+        if (!Gl::HasExtension(g, "GL_EXT_texture_compression_s3tc")) p.WithoutDxt();
+    }
+    // Direct3D 9 cards stop at 4096; larger limits only invite huge textures.
+    u32 size = static_cast<u32>(std::clamp<GLint>(maxTexture, 256, 4096));
+    p.caps.MaxTextureWidth = p.caps.MaxTextureHeight = size;
+    p.caps.MaxTextureAspectRatio = size;
+    p.modes = Gl::SurveyModes(p.modes);
+    return new Gl::GlDirect3D(std::move(p), static_cast<u32>(std::max(maxSamples, 0)));
+}
+
+}  // namespace Gfx
