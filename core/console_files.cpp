@@ -20,6 +20,9 @@ bool NameAllowed(const char* name) {
     if (!name || name[0] == '\0') return false;
     if (std::strlen("exe|") + std::strlen(name) >= kPathSize) return false;
     if (std::strstr(name, "..")) return false;
+    for (const char* p = name; *p; ++p) {
+        if (u8(*p) < 0x20) return false;  // control characters make no file name
+    }
     return std::strpbrk(name, "|()/\\") == nullptr;
 }
 

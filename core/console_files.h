@@ -11,7 +11,7 @@
 namespace ConsoleFiles {
 
 // True for a name the console may write: not empty, without "..", "|",
-// "(", ")", "/" or "\", and short enough that "exe|" and the name fit
+// "(", ")", "/", "\" or control characters, and short enough that "exe|" and the name fit
 // the console's 80-byte path.
 bool NameAllowed(const char* name);
 

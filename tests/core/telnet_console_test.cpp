@@ -16,6 +16,7 @@
 #include "core/tweak_file.h"
 #include "core/tweak_kinds.h"
 #include "graphics/render_frame.h"
+#include "platform/net/tcp_socket.h"
 #include "platform/window.h"
 #include "tests/support/tcp_client.h"
 
@@ -161,7 +162,7 @@ TEST_F(TelnetConsoleTest, SaveWritesOnlyModifiedVariables) {
 TEST_F(TelnetConsoleTest, FileNamesFromTheNetworkAreChecked) {
     TcpClient client;
     Open(client);
-    const std::string names[] = {"../x", "..", "a/b", "a\\b", "exe|x", "x(noassert)", std::string(76, 'n')};
+    const std::string names[] = {"../x", "..", "a/b", "a\\b", "exe|x", "x(noassert)", "a\x01b", std::string(76, 'n')};
     for (const std::string& name : names) {
         for (const char* command : {"save", "saveall", "mem"}) {
             const std::string reply = Command(client, std::string(command) + " " + name);
@@ -295,16 +296,19 @@ TEST_F(TelnetConsoleTest, QuitClosesAndAFourthClientWaitsForAFreeSlot) {
     EXPECT_EQ(Command(clients[0], "ls /main"), Reply("start_mode = attract\r\n", "/"));
 }
 
-TEST(TelnetConsoleStart, AnUnusablePortLeavesTheConsoleOff) {
-    TcpClient holder;
-    ASSERT_TRUE(Console::Start(0));
-    const u16 taken = Console::Port();
-    // The port is in use by the running console: a second start is refused,
-    // and so is a start on a port another socket holds.
-    EXPECT_FALSE(Console::Start(taken));
-    Console::Stop();
+TEST(TelnetConsoleStart, APortInUseLeavesTheConsoleOff) {
+    const char* error = nullptr;
+    const Plat::Tcp::Socket holder = Plat::Tcp::Listen(0, 1, &error);
+    ASSERT_NE(holder, Plat::Tcp::kNoSocket);
+    EXPECT_FALSE(Console::Start(Plat::Tcp::LocalPort(holder)));
     EXPECT_FALSE(Console::Running());
     EXPECT_EQ(Console::Port(), 0);
+    Plat::Tcp::Close(holder);
+
+    ASSERT_TRUE(Console::Start(0));
+    EXPECT_FALSE(Console::Start(0));  // one console a run
+    Console::Stop();
+    EXPECT_FALSE(Console::Running());
 }
 
 }  // namespace
