@@ -5,6 +5,7 @@
 #include "core/archive.h"
 #include "core/attract.h"
 #include "core/command_line.h"
+#include "core/console.h"
 #include "core/main_loop.h"
 #include "core/mode_heap.h"
 #include "core/mode_switch.h"
@@ -34,7 +35,9 @@ namespace {
 void FileSystemStartup() {}
 // A missing settings file is no error: the defaults stand.
 void LoadSettingsFile() { Tweak::LoadFile("exe|velkor.cfg", true); }
-void StartTelnet() {}
+void StartTelnet() {
+    if (ShellVars::Telnet()) Console::Start();
+}
 void CreateDirect3D() {}
 void ClearRenderViews() { RenderView::Reset(); }
 void LogSettingsDump() {}

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/app.h"
+#include "core/console.h"
 #include "core/pads.h"
 #include "core/perf_timer.h"
 #include "core/random.h"
@@ -65,6 +66,8 @@ void ResetStepTime() { nextStepTime = g_perfTimer.TicksSinceStart(); }
 void Tick() {
     // Random sequences depend on timing: the step counter is stirred in every tick.
     Random::global.state += u64(i64(stepCount));
+    // Console lines run between steps, on this thread.
+    Console::ExecutePending();
 
     i64 now = WaitForStepTime();
     const i64 step = i64(g_perfTimer.TicksPerFrame() / RunSpeed());

@@ -4,6 +4,7 @@
 
 #include "career/player_profiles.h"
 #include "core/archive.h"
+#include "core/console.h"
 #include "core/game_flags.h"
 #include "core/loader_progress.h"
 #include "core/mode_heap.h"
@@ -128,6 +129,7 @@ void LoadingProgress() {
         Render::RenderFrame(false);
         lastProgressFrame = slot;
         Net::Pump();
+        Console::ExecutePending();
     }
     if (savedProgressHook) savedProgressHook();
 }

@@ -1,5 +1,6 @@
 // The game window's procedure and the input state it keeps.
 #include "core/app.h"
+#include "core/console.h"
 #include "core/input_history.h"
 #include "core/keyboard.h"
 #include "core/main_loop.h"
@@ -185,6 +186,7 @@ std::int64_t WindowProc(std::uint32_t message, std::uint64_t wParam, std::int64_
     case Plat::WM_SYSCHAR: return OnChar(message, wParam, lParam);
     case Plat::WM_TIMER: Net::Pump(); return 0;
     case kMsgBringToFront: Plat::BringToFront(); return 0;
+    case Console::kWakeMessage: Console::ExecutePending(); return 0;
     default: return Plat::DefWindowProc(message, wParam, lParam);
     }
 }

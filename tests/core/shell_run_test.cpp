@@ -27,11 +27,10 @@ TEST(ShellRun, ASecondCopyExitsAtOnceWhileTheFirstRuns) {
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     ASSERT_TRUE(first.Running());
 
+    // The second copy has no step limit: had it started, it would run on.
     TestSupport::GameProcess second;
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(second.Start({}, {"VELKOR_EXIT_AFTER_STEPS=240", InstanceEnv("pair")}));
-    EXPECT_EQ(second.Wait(10), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    ASSERT_TRUE(second.Start({}, {InstanceEnv("pair")}));
+    EXPECT_EQ(second.Wait(15), 0);
     EXPECT_EQ(second.ReadFile("velkor.log"), "");  // it started nothing
 
     EXPECT_TRUE(first.Running());
