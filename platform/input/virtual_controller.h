@@ -23,7 +23,7 @@ public:
 
     // A game controller (standard axes and buttons) or a plain joystick with
     // two axes, eight buttons and a hat. False when the backend has no
-    // virtual devices. Init() must have run.
+    // virtual devices.
     bool Attach(bool gameController, const char* name = "Virtual pad");
     void Detach();
     bool IsAttached() const { return m_joystick != nullptr; }

@@ -17,7 +17,10 @@ VirtualController::~VirtualController() { Detach(); }
 
 bool VirtualController::Attach(bool gameController, const char* name) {
     Detach();
-    if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) return false;
+    // The device holds the joystick subsystem, so it outlives a restart of
+    // the input layer like a real device does.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
     SDL_VirtualJoystickDesc desc;
     SDL_zero(desc);
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -31,10 +34,14 @@ bool VirtualController::Attach(bool gameController, const char* name) {
     desc.userdata = this;
     desc.Rumble = OnRumble;
     const int index = SDL_JoystickAttachVirtualEx(&desc);
-    if (index < 0) return false;
+    if (index < 0) {
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        return false;
+    }
     SDL_Joystick* js = SDL_JoystickOpen(index);
     if (!js) {
         SDL_JoystickDetachVirtual(index);
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
         return false;
     }
     m_joystick = js;
@@ -61,6 +68,7 @@ void VirtualController::Detach() {
         }
     }
     SDL_JoystickUpdate();
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 void VirtualController::SetAxis(int axis, i32 value) {
