@@ -71,7 +71,8 @@ bool Pad::CanRumble() const {
 
 void Pad::SetRumble(f32 small, f32 large) {
     for (const auto& d : devices) {
-        d->smallEffect.SetLevel(small);
-        d->largeEffect.SetLevel(large);
+        const bool smallChanged = d->smallEffect.SetLevel(small);
+        const bool largeChanged = d->largeEffect.SetLevel(large);
+        if (smallChanged || largeChanged) RumbleEffect::Send(d->device.get(), d->motors);
     }
 }

@@ -18,14 +18,14 @@ void RumbleEffect::Create(Plat::Input::Device* device, RumbleMotors* motors, Mot
     magnitude = 0;
 }
 
-void RumbleEffect::SetLevel(f32 level) {
+bool RumbleEffect::SetLevel(f32 level) {
     // A controller plugged in after the pad was made gets its motors late.
     if (!present && m_device && m_motors && m_device->CanRumble()) present = true;
-    if (!present) return;
+    if (!present) return false;
     if (!(level >= 0)) level = 0;  // NaN too
     const bool starts = lastLevel == 0 && level != 0;
     const bool stops = lastLevel != 0 && level == 0;
-    if (std::fabs(level - lastLevel) < threshold && !starts && !stops) return;
+    if (std::fabs(level - lastLevel) < threshold && !starts && !stops) return false;
 
     // Every update carries a whole new periodic block with the short period.
     f32 scaled = level * f32(kFullMagnitude);
@@ -39,12 +39,16 @@ void RumbleEffect::SetLevel(f32 level) {
         m_motors->low = value;
     }
     lastLevel = level;
-    // Starting and stopping an effect are the motor's value going from and
-    // to 0; the device always gets both motors.
-    m_device->Rumble(m_motors->low, m_motors->high);
+    // Starting and stopping the effect are its motor's value going from and
+    // to 0 at the next send.
     if (!playing && level != 0) {
         playing = true;
     } else if (playing && level == 0) {
         playing = false;
     }
+    return true;
+}
+
+void RumbleEffect::Send(Plat::Input::Device* device, const RumbleMotors& motors) {
+    if (device) device->Rumble(motors.low, motors.high);
 }

@@ -1,6 +1,7 @@
 // One rumble motor of a game controller, driven by level changes. Levels
 // that differ from the last sent one by less than the threshold are not
-// sent, except a start from 0 and a drop to 0.
+// sent, except a start from 0 and a drop to 0. The device's two motors go
+// out together in one call.
 #pragma once
 
 #include "core/types.h"
@@ -19,7 +20,10 @@ public:
     // Present only when the device has rumble motors. periodUs is the period
     // the effect starts with (it is replaced by the first level).
     void Create(Plat::Input::Device* device, RumbleMotors* motors, Motor motor, u32 periodUs);
-    void SetLevel(f32 level);
+    // Stores the level in the device's motor pair; true when it changed
+    // enough to be sent (the device then gets both motors with Send).
+    bool SetLevel(f32 level);
+    static void Send(Plat::Input::Device* device, const RumbleMotors& motors);
 
     bool present = false;
     f32 lastLevel = 0;
