@@ -61,6 +61,8 @@ TEST(RumbleAddEffect, GroupContributions) {
 
 struct RumbleBike : ::testing::Test {
     void SetUp() override {
+        entrant = Entrant();
+        bike = Bike();
         entrant.kind = kEntrantLocalPlayer;
         entrant.controllerIndex = 0;
         bike.entrant = &entrant;
@@ -128,6 +130,7 @@ TEST_F(RumbleBike, NothingForOthersOrWhenSwitchedOff) {
         {"no such pad", [](RumbleBike& t) { t.entrant.controllerIndex = 7; }},
     };
     for (const Case& c : cases) {
+        TearDown();
         SetUp();
         c.apply(*this);
         bike.collisionKind = 0;
@@ -136,7 +139,6 @@ TEST_F(RumbleBike, NothingForOthersOrWhenSwitchedOff) {
         Step();
         EXPECT_EQ(bike.rumble->large, 0) << c.what;
         EXPECT_EQ(bike.rumble->small, 0) << c.what;
-        TearDown();
     }
 }
 
