@@ -122,6 +122,15 @@ TEST_F(PadsFixture, SpaceAndReturnSelectUnlessHeldBack) {
     }
 }
 
+TEST_F(PadsFixture, ReportControllerFiresOnce) {
+    Setting("pc/input/report_controller", "0");
+    Pads::Init();
+    Pads::Update();
+    char value[32];
+    TweakRegistry::Find("pc/input/report_controller")->ToString(value, sizeof value);
+    EXPECT_STREQ(value, "-1");
+}
+
 TEST_F(PadsFixture, NoDataWithoutFocus) {
     Pads::Init();
     Pads::Update();

@@ -9,6 +9,7 @@
 #include "core/random.h"
 #include "core/rumble.h"
 #include "core/tweak_kinds.h"
+#include "core/tweak_var.h"
 #include "race/camera.h"
 #include "race/entrant.h"
 #include "race/race_clock.h"
@@ -228,6 +229,24 @@ TEST_F(RumbleBike, CrashFadesWhileACameraFollows) {
     Step();
     EXPECT_EQ(bike.rumble->small, 0);
     EXPECT_EQ(bike.rumble->large, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RumbleAddEffect, EmptyRangeContributesNothing) {
+    TweakVar* max = TweakRegistry::Find("rumble/cone/max");
+    ASSERT_NE(max, nullptr);
+    max->SetFromText("0", false);  // the same as its min
+    RumbleState s;
+    Rumble::AddEffect(&s, 1.0f, RumbleGroup::Cone);
+    Rumble::AddEffect(&s, 0.0f, RumbleGroup::Cone);
+    EXPECT_EQ(s.small, 0);
+    EXPECT_EQ(s.large, 0);
+    max->SetFromText("1", false);
+    Rumble::AddEffect(&s, 1.0f, RumbleGroup::Cone);
+    EXPECT_FLOAT_EQ(s.large, 1.0f);
 }
 
 }  // namespace
