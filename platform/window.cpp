@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/input/input.h"
 #include "platform/time.h"
 #include "platform/window_backend.h"
 
@@ -38,11 +39,30 @@ WindowSystem& Sys() {
 
 std::int64_t NowNs() { return PerfCounter(); }
 
+// The input layer's keyboard and mouse buttons follow the raw input messages
+// as they enter the queue (injected ones too).
+void FeedInput(const Message& m) {
+    switch (m.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: Input::OnKey(Input::KeyCodeFromKeyMessage(m.lParam), true); break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: Input::OnKey(Input::KeyCodeFromKeyMessage(m.lParam), false); break;
+    case WM_LBUTTONDOWN: Input::OnMouseButton(0, true); break;
+    case WM_LBUTTONUP: Input::OnMouseButton(0, false); break;
+    case WM_RBUTTONDOWN: Input::OnMouseButton(1, true); break;
+    case WM_RBUTTONUP: Input::OnMouseButton(1, false); break;
+    case WM_MBUTTONDOWN: Input::OnMouseButton(2, true); break;
+    case WM_MBUTTONUP: Input::OnMouseButton(2, false); break;
+    default: break;
+    }
+}
+
 void PumpBackend(WindowSystem& s) {
     if (!s.backend) return;
     std::vector<Message> input;
     s.backend->Pump(input);
     if (input.empty()) return;
+    for (const Message& m : input) FeedInput(m);
     std::lock_guard<std::mutex> g(s.lock);
     for (const Message& m : input) s.queue.push_back(m);
 }
@@ -216,6 +236,7 @@ void MessageBox(const char* text, const char* title) {
 
 void InjectMessage(const Message& msg) {
     WindowSystem& s = Sys();
+    FeedInput(msg);
     std::lock_guard<std::mutex> g(s.lock);
     s.queue.push_back(msg);
 }

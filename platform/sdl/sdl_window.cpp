@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/input/input.h"
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/window_backend.h"
 
@@ -156,7 +157,11 @@ private:
             }
             break;
         }
-        case SDL_MOUSEMOTION: out.push_back({WM_MOUSEMOVE, 0, PackPoint(e.motion.x, e.motion.y)}); break;
+        case SDL_MOUSEMOTION:
+            // The mouse device counts relative motion, which the message does not carry.
+            Input::OnMouseMotion(e.motion.xrel, e.motion.yrel);
+            out.push_back({WM_MOUSEMOVE, 0, PackPoint(e.motion.x, e.motion.y)});
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;

@@ -1,0 +1,5 @@
+#include "career/challenge.h"
+
+namespace Challenges {
+Challenge* current = nullptr;
+}  // namespace Challenges
