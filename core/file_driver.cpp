@@ -18,7 +18,12 @@ u32 FileDriver::BuildPath(const char* path, char* out, size_t outSize, char* qua
     if (rootLength + restLength >= outSize) return FileError::INVALID_ARGUMENT;
     std::memcpy(out, root_, rootLength);
     std::memcpy(out + rootLength, rest, restLength + 1);
-    if (!FilePath::Normalise(out, rootLength, separator_)) {
+    // A filter's path holds an inner path with its own mount: its mounts and
+    // qualifiers (everything up to the last bar) are not folders to tidy, and
+    // a ".." must not reach into them.
+    const char* lastBar = std::strrchr(rest, '|');
+    const size_t keep = lastBar ? size_t(lastBar + 1 - rest) : 0;
+    if (!FilePath::Normalise(out, rootLength + keep, separator_)) {
         out[0] = 0;
         return FileError::ACCESS_DENIED;
     }

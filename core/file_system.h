@@ -58,6 +58,8 @@ const char* ProgramFolder();
 // before Start, from a static initialiser or an init function; Start then
 // registers it in the mount's place. False when the list is full.
 bool Provide(FileDriver* driver);
+// Takes a provided driver back (the next Start registers the stand-in).
+void Withdraw(FileDriver* driver);
 
 // Replaces the file at to by the file at from; both paths must be on the
 // same folder mount ("exe|velkor.cfg.tmp" -> "exe|velkor.cfg"). Returns a

@@ -131,6 +131,15 @@ bool Provide(FileDriver* driver) {
     return true;
 }
 
+void Withdraw(FileDriver* driver) {
+    for (u32 i = 0; i < g_providedCount; ++i) {
+        if (g_provided[i] == driver) {
+            g_provided[i] = g_provided[--g_providedCount];
+            return;
+        }
+    }
+}
+
 void Start() {
     SetRoots();
     RegisterMount(&g_data);

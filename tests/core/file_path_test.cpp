@@ -118,6 +118,15 @@ TEST(FilePath, BuildPathBoundsAndRoot) {
     EXPECT_EQ(driver.BuildPath("d(noassert)|../secret", out, sizeof out, qualifiers, sizeof qualifiers),
               FileError::ACCESS_DENIED);
     EXPECT_EQ(Words(qualifiers), std::vector<std::string>{"noassert"});
+
+    // A filter's inner path keeps its mount and qualifiers.
+    FileDriver filter("f", '/', 0);
+    EXPECT_EQ(filter.BuildPath("f(noassert, hash=7)|save(x/y)|a/../b", out, sizeof out, qualifiers, sizeof qualifiers),
+              FileError::OK);
+    EXPECT_STREQ(out, "save(x/y)|b");
+    EXPECT_EQ(Words(qualifiers), (std::vector<std::string>{"noassert", "hash=7"}));
+    EXPECT_EQ(filter.BuildPath("f|save|a/../../b", out, sizeof out, qualifiers, sizeof qualifiers),
+              FileError::ACCESS_DENIED);
 }
 
 class MountTable : public ::testing::Test {
