@@ -6,6 +6,10 @@
 // Values are little-endian: ReadU16 and ReadU32 take the bytes low byte
 // first, ReadFloat is ReadU32's bits as an IEEE single.
 //
+// Reading past the end is a failure like any other: on a stream opened
+// without "noassert" it reaches the read-error hook. Readers that take a
+// file to its end ask Size() first.
+//
 // Positions: the source is read buffer by buffer. end is the source
 // position just after the current buffer's valid bytes; remaining counts the
 // source bytes not yet loaded. Tell() = end - valid + cursor; Size() (bytes
