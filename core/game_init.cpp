@@ -6,6 +6,9 @@
 #include "core/attract.h"
 #include "core/command_line.h"
 #include "core/console.h"
+#include "core/file_find.h"
+#include "core/file_system.h"
+#include "core/file_task.h"
 #include "core/main_loop.h"
 #include "core/mode_heap.h"
 #include "core/mode_switch.h"
@@ -32,9 +35,17 @@ namespace {
 
 // Each step's body is the owning module's start-up; steps without one yet
 // leave their place in the order.
-void FileSystemStartup() {}
-// A missing settings file is no error: the defaults stand.
-void LoadSettingsFile() { Tweak::LoadFile("exe|velkor.cfg", true); }
+void FileSystemStartup() { FileSystem::Start(); }
+// Loaded only when a search finds it: a missing settings file is no error,
+// the defaults stand.
+void LoadSettingsFile() {
+    bool found;
+    {
+        FindTask find("exe|velkor.cfg", FindObject::kFiles, 1);
+        found = find.Next(nullptr);
+    }
+    if (found) Tweak::LoadFile("exe|velkor.cfg", true);
+}
 void StartTelnet() {
     if (ShellVars::Telnet()) Console::Start();
 }

@@ -4,9 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
+#include "core/file_error.h"
+#include "core/file_path.h"
+#include "core/file_system.h"
+#include "core/file_task.h"
+#include "core/stream.h"
+#include "core/stream_write.h"
 #include "core/tweak_var.h"
 
 namespace Tweak {
@@ -14,42 +18,44 @@ namespace {
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-// The only file access of the settings code: whole files in, whole files out.
-bool ReadWholeFile(const char* path, std::string* text) {
-    const std::string real = ResolvePath(path);
-    if (real.empty()) return false;
-    std::FILE* file = std::fopen(real.c_str(), "rb");
-    if (!file) return false;
-    text->clear();
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text->append(chunk, got);
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
-}
+// A settings file's bytes, read through the file system.
+class StreamSource : public TextSource {
+public:
+    explicit StreamSource(Stream* stream) : m_stream(stream) {}
+    // Never asks past the end: reading to the end of a file is no error.
+    size_t Read(char* dst, size_t max) override {
+        const u64 left = m_stream->Size();
+        if (max > left) max = static_cast<size_t>(left);
+        if (max > 0xFFFFFFFFu) max = 0xFFFFFFFFu;
+        return max ? m_stream->Read(dst, static_cast<u32>(max)) : 0;
+    }
+
+private:
+    Stream* m_stream;
+};
 
 // Written to a temporary file next to the target and renamed over it, so a
 // full disk or a crash never loses the old file.
 bool WriteWholeFile(const char* path, const std::string& text) {
-    const std::string real = ResolvePath(path);
-    if (real.empty()) return false;
-    const std::string temp = real + ".tmp";
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = (std::fflush(file) == 0) && ok;
-    ok = (std::fclose(file) == 0) && ok;
-    if (ok) ok = std::rename(temp.c_str(), real.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
+    const std::string temp = std::string(path) + ".tmp";
+    bool ok;
+    {
+        FileWriter writer;
+        ok = writer.Open(temp.c_str());
+        if (ok) ok = writer.Stream()->Write(text.data(), static_cast<u32>(text.size()));
+        ok = writer.Close() && ok;
+    }
+    if (ok) ok = FileSystem::Rename(temp.c_str(), path) == FileError::OK;
+    if (!ok) {
+        RemoveTask remove;
+        char quiet[FilePath::kPathSize + 16];
+        // The temporary file may not exist at all: no error from its removal.
+        const size_t mount = FilePath::MountNameLength(temp.c_str());
+        const char* rest = FilePath::Split(temp.c_str(), nullptr, nullptr, 0);
+        std::snprintf(quiet, sizeof quiet, "%.*s(noassert)|%s", static_cast<int>(mount), temp.c_str(), rest);
+        remove.Run(quiet);
+    }
     return ok;
-}
-
-std::string ProgramFolder() {
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return ".";
-    return exe.parent_path().string();
 }
 
 }  // namespace
@@ -63,18 +69,9 @@ size_t MemorySource::Read(char* dst, size_t max) {
 }
 
 std::string ResolvePath(const char* path) {
-    if (!path) return {};
-    const char* bar = std::strchr(path, '|');
-    if (!bar) return path;
-    // The mount name ends at the bar or at its "(qualifiers)".
-    size_t mountLength = static_cast<size_t>(bar - path);
-    if (const char* open = static_cast<const char*>(std::memchr(path, '(', mountLength))) {
-        mountLength = static_cast<size_t>(open - path);
-    }
-    const std::string mount(path, mountLength);
-    if (mount == "exe") return ProgramFolder() + "/" + (bar + 1);
-    if (mount == "stdio") return bar + 1;
-    return {};
+    char real[FilePath::kPathSize];
+    if (!FileSystem::RealPath(path, real, sizeof real)) return {};
+    return real;
 }
 
 void ApplyLine(char* line, bool modified, bool lock) {
@@ -133,9 +130,11 @@ void LoadText(const char* text, size_t length, bool modified) {
 }
 
 bool LoadFile(const char* path, bool modified) {
-    std::string text;
-    if (!ReadWholeFile(path, &text)) return false;
-    LoadText(text.data(), text.size(), modified);
+    if (!path) return false;
+    FileReader reader;
+    if (!reader.Open(path)) return false;
+    StreamSource source(reader.Stream());
+    ReadStream(source, modified);
     return true;
 }
 

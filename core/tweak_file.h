@@ -54,9 +54,10 @@ void ApplyLine(const char* line, bool modified, bool lock);
 void ReadStream(TextSource& source, bool modified);
 // Applies every line of text in memory.
 void LoadText(const char* text, size_t length, bool modified);
-// Reads a settings file and applies its lines. Paths name a mount before a
-// bar ("exe|velkor.cfg" is in the program's folder) or are plain paths.
-// Returns false when the file cannot be read.
+// Reads a settings file through a reading task and applies its lines. Paths
+// name a mount before a bar ("exe|velkor.cfg" is in the program's folder) or
+// are bare paths of the data folder. Returns false when the file cannot be
+// opened (which, without "noassert", goes to the read-error hook).
 bool LoadFile(const char* path, bool modified);
 
 // The lines SaveFile writes: every variable when all is true, else only the
@@ -67,7 +68,7 @@ std::string SaveText(bool all);
 bool SaveFile(const char* path, bool all);
 
 // The real-folder path of a file path ("exe|velkor.cfg" -> the program
-// folder's velkor.cfg); empty for mounts not served here.
+// folder's velkor.cfg); empty for unknown mounts and paths that do not build.
 std::string ResolvePath(const char* path);
 
 }  // namespace Tweak

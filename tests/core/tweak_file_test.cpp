@@ -1,14 +1,13 @@
 // Settings lines, settings files and command-line settings.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "core/tweak_file.h"
 #include "core/tweak_kinds.h"
+#include "tests/support/temp_mounts.h"
 
 namespace {
 
@@ -46,16 +45,6 @@ protected:
     }
 
     void Load(const std::string& file, bool modified = true) { Tweak::LoadText(file.data(), file.size(), modified); }
-
-    std::filesystem::path TempFolder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        auto folder = std::filesystem::temp_directory_path() /
-                      ("velkor_tweak_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" +
-                       info->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
 };
 
 TEST_F(TweakFile, ApplyLineCases) {
@@ -160,6 +149,7 @@ TEST_F(TweakFile, LongValueLineIsCutToFit) {
 }
 
 TEST_F(TweakFile, SaveThenLoadRoundTripsEveryKind) {
+    TempMounts mounts("tweak_round_trip");
     Load("tweaktest/run/speed = 2.75\n"
          "tweaktest/run/step = 42\n"
          "tweaktest/main/start_mode = pinball\n"
@@ -169,9 +159,9 @@ TEST_F(TweakFile, SaveThenLoadRoundTripsEveryKind) {
          "tweaktest/text = some words\n"
          "tweaktest/a = 7\n");
     const std::string expected = Saved(false);
-    const auto path = (TempFolder() / "velkor.cfg").string();
-    ASSERT_TRUE(Tweak::SaveFile(path.c_str(), false));
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    ASSERT_TRUE(Tweak::SaveFile("exe|velkor.cfg", false));
+    EXPECT_TRUE(std::filesystem::exists(mounts.Folder() / "velkor.cfg"));
+    EXPECT_FALSE(std::filesystem::exists(mounts.Folder() / "velkor.cfg.tmp"));
 
     speed.value = 1.0f;
     step.value = 0;
@@ -183,42 +173,44 @@ TEST_F(TweakFile, SaveThenLoadRoundTripsEveryKind) {
     a.value = 0;
     ClearFlags();
 
-    ASSERT_TRUE(Tweak::LoadFile(path.c_str(), true));
+    ASSERT_TRUE(Tweak::LoadFile("exe|velkor.cfg", true));
     EXPECT_EQ(Saved(false), expected);
     EXPECT_EQ(speed.value, 2.75f);
     EXPECT_EQ(mode.index, 5u);
     EXPECT_EQ(curve.count, 3u);
     EXPECT_STREQ(text.Get(), "some words");
-    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 
 TEST_F(TweakFile, FileFailures) {
+    TempMounts mounts("tweak_failures");
     EXPECT_FALSE(Tweak::SaveFile(nullptr, true));
     EXPECT_FALSE(Tweak::LoadFile(nullptr, true));
-    const auto folder = TempFolder();
-    EXPECT_FALSE(Tweak::LoadFile((folder / "missing.cfg").string().c_str(), true));
-    EXPECT_FALSE(Tweak::SaveFile((folder / "no/such/folder/x.cfg").string().c_str(), true));
-    EXPECT_FALSE(Tweak::LoadFile("data|velkor.cfg", true));  // mounts not served here yet
+    EXPECT_FALSE(Tweak::LoadFile("exe(noassert)|missing.cfg", true));
+    EXPECT_FALSE(Tweak::SaveFile("exe(noassert)|no/such/folder/x.cfg", true));
+    EXPECT_FALSE(Tweak::LoadFile("nomount(noassert)|velkor.cfg", true));
 
     // A failed save leaves the old file as it was.
-    const auto path = folder / "keep.cfg";
-    { std::ofstream(path) << "tweaktest/a = 4\n"; }
-    std::filesystem::create_directory(folder / "keep.cfg.tmp");  // blocks the temporary file
-    EXPECT_FALSE(Tweak::SaveFile(path.string().c_str(), true));
-    std::ifstream in(path);
-    std::stringstream kept;
-    kept << in.rdbuf();
-    EXPECT_EQ(kept.str(), "tweaktest/a = 4\n");
-    std::filesystem::remove_all(folder);
+    mounts.Put("keep.cfg", "tweaktest/a = 4\n");
+    std::filesystem::create_directory(mounts.Folder() / "keep.cfg.tmp");  // blocks the temporary file
+    EXPECT_FALSE(Tweak::SaveFile("exe(noassert)|keep.cfg", true));
+    EXPECT_EQ(mounts.Get("keep.cfg"), "tweaktest/a = 4\n");
+    EXPECT_TRUE(std::filesystem::is_directory(mounts.Folder() / "keep.cfg.tmp"));
+
+    // Bare paths are the data folder's.
+    mounts.Put("pcdata/params.cfg", "tweaktest/a = 6");
+    ASSERT_TRUE(Tweak::LoadFile("params.cfg", false));
+    EXPECT_EQ(a.value, 6);
 }
 
-TEST(TweakPaths, ExeMountIsTheProgramFolder) {
-    const std::string exe = Tweak::ResolvePath("exe|velkor.cfg");
-    const std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-    EXPECT_EQ(exe, program + "/velkor.cfg");
-    EXPECT_EQ(Tweak::ResolvePath("exe(noassert)|a/b.cfg"), program + "/a/b.cfg");
-    EXPECT_EQ(Tweak::ResolvePath("plain/file.cfg"), "plain/file.cfg");
-    EXPECT_EQ(Tweak::ResolvePath("save|x"), "");
+TEST(TweakPaths, MountsResolveUnderTheirRoots) {
+    TempMounts mounts("tweak_paths");
+    const std::string program = mounts.Folder().string() + "/";
+    EXPECT_EQ(Tweak::ResolvePath("exe|velkor.cfg"), program + "velkor.cfg");
+    EXPECT_EQ(Tweak::ResolvePath("exe(noassert)|a/b.cfg"), program + "a/b.cfg");
+    EXPECT_EQ(Tweak::ResolvePath("plain/file.cfg"), program + "pcdata/plain/file.cfg");
+    EXPECT_EQ(Tweak::ResolvePath("save|x"), program + "save/x");
+    EXPECT_EQ(Tweak::ResolvePath("nomount|x"), "");
+    EXPECT_EQ(Tweak::ResolvePath("exe|../outside.cfg"), "");
 }
 
 }  // namespace
