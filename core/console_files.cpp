@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/file_text.h"
 #include "core/tweak_file.h"
 
 namespace ConsoleFiles {
@@ -33,13 +34,7 @@ bool SaveVariables(const char* name, bool all) {
 
 bool WriteText(const char* name, const std::string& text) {
     if (!NameAllowed(name)) return false;
-    const std::string real = Tweak::ResolvePath(ProgramPath(name).c_str());
-    if (real.empty()) return false;
-    std::FILE* file = std::fopen(real.c_str(), "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = (std::fclose(file) == 0) && ok;
-    return ok;
+    return FileText::WriteReplacing(ProgramPath(name).c_str(), text);
 }
 
 }  // namespace ConsoleFiles

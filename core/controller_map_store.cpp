@@ -1,5 +1,7 @@
 #include "core/controller_map_store.h"
 
+#include "core/file_text.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -202,35 +204,13 @@ std::string ControllerMapStore::Format() const {
 }
 
 bool ControllerMapStore::Load(const char* path, std::vector<std::string>* errors) {
-    const std::string real = Tweak::ResolvePath(path);
-    if (real.empty()) return false;
-    std::FILE* file = std::fopen(real.c_str(), "rb");
-    if (!file) return false;
     std::string text;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    if (!ok) return false;
+    if (!FileText::ReadAll(path, &text)) return false;
     Parse(text.data(), text.size(), errors);
     return true;
 }
 
-bool ControllerMapStore::Save(const char* path) const {
-    const std::string real = Tweak::ResolvePath(path);
-    if (real.empty()) return false;
-    const std::string text = Format();
-    const std::string temp = real + ".tmp";
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = (std::fflush(file) == 0) && ok;
-    ok = (std::fclose(file) == 0) && ok;
-    if (ok) ok = std::rename(temp.c_str(), real.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
-}
+bool ControllerMapStore::Save(const char* path) const { return FileText::WriteReplacing(path, Format()); }
 
 void ControllerMapStore::Set(const char* user, const Guid& device, i32 entry, u32 control) {
     const std::string key = UserKey(user);

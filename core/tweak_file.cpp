@@ -9,6 +9,7 @@
 #include "core/file_path.h"
 #include "core/file_system.h"
 #include "core/file_task.h"
+#include "core/file_text.h"
 #include "core/stream.h"
 #include "core/stream_write.h"
 #include "core/tweak_var.h"
@@ -34,29 +35,6 @@ private:
     Stream* m_stream;
 };
 
-// Written to a temporary file next to the target and renamed over it, so a
-// full disk or a crash never loses the old file.
-bool WriteWholeFile(const char* path, const std::string& text) {
-    const std::string temp = std::string(path) + ".tmp";
-    bool ok;
-    {
-        FileWriter writer;
-        ok = writer.Open(temp.c_str());
-        if (ok) ok = writer.Stream()->Write(text.data(), static_cast<u32>(text.size()));
-        ok = writer.Close() && ok;
-    }
-    if (ok) ok = FileSystem::Rename(temp.c_str(), path) == FileError::OK;
-    if (!ok) {
-        RemoveTask remove;
-        char quiet[FilePath::kPathSize + 16];
-        // The temporary file may not exist at all: no error from its removal.
-        const size_t mount = FilePath::MountNameLength(temp.c_str());
-        const char* rest = FilePath::Split(temp.c_str(), nullptr, nullptr, 0);
-        std::snprintf(quiet, sizeof quiet, "%.*s(noassert)|%s", static_cast<int>(mount), temp.c_str(), rest);
-        remove.Run(quiet);
-    }
-    return ok;
-}
 
 }  // namespace
 
@@ -160,7 +138,7 @@ std::string SaveText(bool all) {
 
 bool SaveFile(const char* path, bool all) {
     if (!path) return false;
-    return WriteWholeFile(path, SaveText(all));
+    return FileText::WriteReplacing(path, SaveText(all));
 }
 
 }  // namespace Tweak

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "tests/support/temp_mounts.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -51,17 +55,18 @@ TEST(ControllerMapStore, SaveAndLoadRoundTrip) {
     store.Set("PLAYER 4", pad, 11, MakeControl(kControlHat, 15));
     store.Set("PLAYER 4", pad, 17, MakeControl(kControlButton, 31));
     store.Set("PLAYER 4", pad, 19, 0);
-    const std::string path = ::testing::TempDir() + "velkor_controls_test.cfg";
-    ASSERT_TRUE(store.Save(("stdio|" + path).c_str()));
+    TempMounts mounts("controls");
+    const char* path = "save|controls_test.cfg";
+    ASSERT_TRUE(store.Save(path));
     ControllerMapStore back;
     std::vector<std::string> errors;
-    ASSERT_TRUE(back.Load(("stdio|" + path).c_str(), &errors));
+    ASSERT_TRUE(back.Load(path, &errors));
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(back.Format(), store.Format());
     ASSERT_EQ(back.Entries().size(), 5u);
     EXPECT_EQ(ControllerMapStore::GuidText(pad), "01020304-0506-0708-090A-0B0C0D0E0F10");
-    std::remove(path.c_str());
-    EXPECT_FALSE(back.Load(("stdio|" + path).c_str(), &errors));
+    std::filesystem::remove(mounts.Folder() / "save" / "controls_test.cfg");
+    EXPECT_FALSE(back.Load("save(noassert)|controls_test.cfg", &errors));
     EXPECT_FALSE(back.Load("nomount|x.cfg", &errors));
 }
 

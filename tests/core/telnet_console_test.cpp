@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/net/tcp_socket.h"
 #include "platform/window.h"
 #include "tests/support/tcp_client.h"
+#include "tests/support/temp_mounts.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ std::string ReadProgramFile(const char* name) {
 class TelnetConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        mounts_ = std::make_unique<TempMounts>("telnet");
         Plat::ResetWindowSystem();
         ASSERT_TRUE(Console::Start(0));
         port_ = Console::Port();
@@ -62,6 +65,7 @@ protected:
         Render::deviceState.fetch_and(~u32(Render::kDeviceNewVideoMode | Render::kDeviceGrab));
         Console::message[0] = '\0';
         Plat::ResetWindowSystem();
+        mounts_.reset();
     }
 
     void Open(TcpClient& client) {
@@ -76,6 +80,7 @@ protected:
         return client.Take();
     }
 
+    std::unique_ptr<TempMounts> mounts_;  // the program folder the console saves into
     u16 port_ = 0;
     std::vector<u32> savedFlags_;
     TweakFloat* speed_ = nullptr;
