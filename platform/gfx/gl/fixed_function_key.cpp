@@ -152,10 +152,19 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
         if (alphaOp == 0 || alphaOp > D3DTOP_LERP) alphaOp = D3DTOP_DISABLE;
         u32 ca1 = t[D3DTSS_COLORARG1] & 7, ca2 = t[D3DTSS_COLORARG2] & 7;
         u32 aa1 = t[D3DTSS_ALPHAARG1] & 7, aa2 = t[D3DTSS_ALPHAARG2] & 7;
+        const bool reads =
+            UsesTexture(ca1, ca2, alphaOp != D3DTOP_DISABLE ? aa1 : 0, alphaOp != D3DTOP_DISABLE ? aa2 : 0);
+        if (reads && textures[i] == kNoTexture) {
+            // A stage that reads a texture it does not have passes the current
+            // colour on, so geometry drawn with the default stages and no
+            // texture shows its vertex colour and alpha.
+            colourOp = alphaOp = D3DTOP_SELECTARG1;
+            ca1 = aa1 = D3DTA_CURRENT;
+            ca2 = aa2 = 0;
+        }
         u32 w = colourOp << kColourOpShift | alphaOp << kAlphaOpShift | ca1 << kColourArg1Shift |
                 ca2 << kColourArg2Shift | aa1 << kAlphaArg1Shift | aa2 << kAlphaArg2Shift;
-        if (UsesTexture(ca1, ca2, alphaOp != D3DTOP_DISABLE ? aa1 : 0, alphaOp != D3DTOP_DISABLE ? aa2 : 0) &&
-            textures[i] != kNoTexture) {
+        if (reads && textures[i] != kNoTexture) {
             w |= kTextured;
             if (textures[i] == kTextureCube) w |= kCube;
             u32 index = t[D3DTSS_TEXCOORDINDEX];
