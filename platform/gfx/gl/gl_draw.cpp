@@ -353,7 +353,7 @@ HRESULT GlDevice::BindTextures(const FixedFunctionKey& key) {
             const u32 chain = autoMips ? FullMipCount(top->Desc().Width, top->Desc().Height) : levels;
             g.TexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
             g.TexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(chain - 1));
-            if (f.swizzle[0] != 0) g.TexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle);
+            if (f.swizzled) g.TexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle);
             for (u32 face = 0; face < faces; ++face) {
                 for (u32 level = 0; level < levels; ++level) {
                     CpuSurface* s = cube ? texCube->Face(face, level) : tex2d->Level(level);

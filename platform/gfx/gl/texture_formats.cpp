@@ -18,6 +18,7 @@ TextureFormat Plain(u32 internal, u32 format, u32 type) {
 }
 
 TextureFormat Swizzled(TextureFormat f, i32 r, i32 g, i32 b, i32 a) {
+    f.swizzled = true;
     f.swizzle[0] = r;
     f.swizzle[1] = g;
     f.swizzle[2] = b;

@@ -12,7 +12,8 @@ struct TextureFormat {
     u32 internal = 0;        // 0: not a texture format of this backend
     u32 format = 0, type = 0;  // for glTexImage2D; unused when compressed
     bool compressed = false;
-    i32 swizzle[4] = {0, 0, 0, 0};  // GL_RED.. GL_ONE per channel; 0 keeps the identity
+    bool swizzled = false;
+    i32 swizzle[4] = {0, 0, 0, 0};  // GL_RED..GL_ONE or GL_ZERO per channel, when swizzled
 };
 
 TextureFormat TextureFormatFor(D3DFORMAT format);
