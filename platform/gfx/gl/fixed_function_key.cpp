@@ -21,8 +21,15 @@ u32 Source(u32 d3dSource, bool colourVertex, bool diffuse, bool specular) {
     return 0;
 }
 
-bool UsesTexture(u32 a1, u32 a2, u32 a3, u32 a4) {
-    return a1 == D3DTA_TEXTURE || a2 == D3DTA_TEXTURE || a3 == D3DTA_TEXTURE || a4 == D3DTA_TEXTURE;
+// Whether an operation on its two arguments reads the stage's texture.
+bool ReadsTexture(u32 op, u32 arg1, u32 arg2) {
+    switch (op) {
+        case D3DTOP_DISABLE: return false;
+        case D3DTOP_SELECTARG1: return arg1 == D3DTA_TEXTURE;
+        case D3DTOP_SELECTARG2: return arg2 == D3DTA_TEXTURE;
+        case D3DTOP_BLENDTEXTUREALPHA: return true;
+        default: return arg1 == D3DTA_TEXTURE || arg2 == D3DTA_TEXTURE;
+    }
 }
 
 void Colour(D3DCOLOR c, f32* out) {
@@ -152,8 +159,7 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
         if (alphaOp == 0 || alphaOp > D3DTOP_LERP) alphaOp = D3DTOP_DISABLE;
         u32 ca1 = t[D3DTSS_COLORARG1] & 7, ca2 = t[D3DTSS_COLORARG2] & 7;
         u32 aa1 = t[D3DTSS_ALPHAARG1] & 7, aa2 = t[D3DTSS_ALPHAARG2] & 7;
-        const bool reads =
-            UsesTexture(ca1, ca2, alphaOp != D3DTOP_DISABLE ? aa1 : 0, alphaOp != D3DTOP_DISABLE ? aa2 : 0);
+        const bool reads = ReadsTexture(colourOp, ca1, ca2) || ReadsTexture(alphaOp, aa1, aa2);
         if (reads && textures[i] == kNoTexture) {
             // A stage that reads a texture it does not have passes the current
             // colour on, so geometry drawn with the default stages and no
