@@ -419,3 +419,30 @@ TEST(GfxGlFixedFunction, EveryStageCombinationTheGameUsesCompiles) {
     cube->Release();
     t->Release();
 }
+
+TEST(GfxGlFixedFunction, SpecularColourAddsWhenEnabled) {
+    for (u32 enable : {0u, 1u}) {
+        SCOPED_TRACE(enable);
+        Rig rig;
+        GOLDEN_OPEN_OR_SKIP(rig);
+        IDirect3DDevice9* d = rig.device;
+        ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(d->BeginScene(), D3D_OK);
+        d->SetRenderState(D3DRS_LIGHTING, 0);
+        d->SetRenderState(D3DRS_SPECULARENABLE, enable);
+        struct V {
+            f32 x, y, z, rhw;
+            D3DCOLOR diffuse, specular;
+        };
+        const D3DCOLOR dif = 0xFF404080, spec = 0x00206090;
+        const V q[4] = {{7.5f, 7.5f, 0.5f, 1, dif, spec}, {55.5f, 7.5f, 0.5f, 1, dif, spec},
+                        {7.5f, 55.5f, 0.5f, 1, dif, spec}, {55.5f, 55.5f, 0.5f, 1, dif, spec}};
+        d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR);
+        ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(V)), D3D_OK);
+        std::vector<u32> frame = GfxGolden::Finish(d);
+        Picture want(64, 64, 0xFF000000);
+        // Red 0x40 + 0x20, green 0x40 + 0x60, blue 0x80 + 0x90 saturates.
+        FillRect(want, 7.5f, 7.5f, 55.5f, 55.5f, enable ? 0xFF60A0FFu : dif);
+        EXPECT_TRUE(GfxGolden::Matches("specular_" + std::to_string(enable), frame, want, 1));
+    }
+}

@@ -11,6 +11,7 @@
 #include "platform/gfx/cpu/pixels.h"
 #include "platform/gfx/formats.h"
 #include "platform/gfx/gl/gl_backend.h"
+#include "platform/gfx/gl/gl_device.h"
 #include "platform/gfx/png_writer.h"
 
 #include <cmath>
@@ -139,8 +140,11 @@ inline ::testing::AssertionResult Matches(const std::string& name, const std::ve
     return ::testing::AssertionFailure() << text;
 }
 
-// Ends the scene, presents and reads the frame back.
+// Ends the scene, presents and reads the frame back; GL must have raised no error.
 inline std::vector<u32> Finish(IDirect3DDevice9* d, u32 size = 64) {
+    if (auto* gl = dynamic_cast<Gfx::Gl::GlDevice*>(d)) {
+        EXPECT_EQ(gl->TakeGlError(), 0u);
+    }
     EXPECT_EQ(d->EndScene(), D3D_OK);
     EXPECT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     return GfxTest::ReadFront(d, size, size);

@@ -345,3 +345,20 @@ TEST(GfxGlGolden, AlphaTestAgainstTheReference) {
         EXPECT_TRUE(GfxGolden::Matches("alpha_test_" + std::to_string(c.func), frame, want, 0));
     }
 }
+
+TEST(GfxGlGolden, WireframeLeavesTheInsideAlone) {
+    Rig rig;
+    GOLDEN_OPEN_OR_SKIP(rig);
+    IDirect3DDevice9* d = rig.device;
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(d->BeginScene(), D3D_OK);
+    PlainStates(d);
+    d->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    GfxGolden::DrawScreenRect(d, 8.0f, 8.0f, 56.0f, 56.0f, 0xFFFFFFFF);
+    std::vector<u32> frame = GfxGolden::Finish(d);
+    ASSERT_EQ(frame.size(), 64u * 64u);
+    EXPECT_EQ(frame[20 * 64 + 40], 0xFF000000u);  // inside, off the diagonal
+    EXPECT_EQ(frame[40 * 64 + 30], 0xFF000000u);
+    EXPECT_EQ(frame[8 * 64 + 30], 0xFFFFFFFFu);   // the top edge
+    EXPECT_EQ(frame[30 * 64 + 8], 0xFFFFFFFFu);   // the left edge
+}

@@ -39,6 +39,14 @@ public:
     // wait; false when it cannot be made.
     bool PrepareProgram(const FixedFunctionKey& key);
     size_t CachedPrograms() const { return programs_.Size(); }
+    // The first GL error since the last call (GL_NO_ERROR when none); for tests.
+    u32 TakeGlError() {
+        MakeCurrent();
+        u32 first = gl().GetError();
+        while (gl().GetError() != GL_NO_ERROR) {
+        }
+        return first;
+    }
     // Forgets which textures and buffers GL has bound (one was deleted).
     void ForgetBindings();
 
