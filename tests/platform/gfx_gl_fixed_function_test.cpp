@@ -75,6 +75,13 @@ TEST(GfxFixedFunctionKey, WhatDoesNotChangeTheProgramStaysOutOfTheKey) {
     EXPECT_EQ(MakeFixedFunctionKey(a, layout, textures), MakeFixedFunctionKey(b, layout, textures));
     b.render[D3DRS_ALPHAFUNC] = D3DCMP_GREATER;
     EXPECT_NE(MakeFixedFunctionKey(a, layout, textures), MakeFixedFunctionKey(b, layout, textures));
+    // A texture set no stage reads, or a normal without lighting, makes no new program.
+    EXPECT_EQ(MakeFixedFunctionKey(a, layout, textures),
+              MakeFixedFunctionKey(a, Fvf(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX2), textures));
+    // Its size does when a stage reads it.
+    EXPECT_NE(MakeFixedFunctionKey(a, layout, textures),
+              MakeFixedFunctionKey(a, Fvf(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0)),
+                                   textures));
 }
 
 TEST(GfxFixedFunctionKey, TextureBitsOnlyForStagesThatSample) {

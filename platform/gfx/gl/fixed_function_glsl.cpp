@@ -168,7 +168,8 @@ std::string FixedVertexProgram(const FixedFunctionKey& key) {
             Append(s, "    vec4 tc%u = vec4(eye.xyz, 1.0);\n", i);
         } else {
             const u32 set = Bits(w, FfStage::kSetShift, 2);
-            const u32 dims = Bits(key.lights, 8 + set * 2, 2) + 1;
+            const bool fed = (Bits(v, kTexSetShift, 4) & (1u << set)) != 0;
+            const u32 dims = fed ? Bits(key.lights, 8 + set * 2, 2) + 1 : 4;  // a missing set reads 0, 0, 0, 1
             switch (dims) {
                 case 1: Append(s, "    vec4 tc%u = vec4(aTexCoord%u.x, 1.0, 0.0, 0.0);\n", i, set); break;
                 case 2: Append(s, "    vec4 tc%u = vec4(aTexCoord%u.xy, 1.0, 0.0);\n", i, set); break;
@@ -241,7 +242,9 @@ std::string FixedFragmentProgram(const FixedFunctionKey& key) {
                     last = count - 1;
                 } else if (!(w & FfStage::kCameraPosition)) {
                     const u32 set = Bits(w, FfStage::kSetShift, 2);
-                    last = Bits(key.lights, 8 + set * 2, 2);
+                    if (Bits(key.vertex, FfVertex::kTexSetShift, 4) & (1u << set)) {
+                        last = Bits(key.lights, 8 + set * 2, 2);
+                    }
                 }
                 static const char* kComponent = "xyzw";
                 coords = "(" + coords + " / " + coords + "." + kComponent[last] + ")";

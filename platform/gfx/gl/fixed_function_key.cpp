@@ -100,19 +100,11 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
     const bool specular = (layout.slotMask & (1u << kAttrColour1)) != 0;
     u32 v = 0;
     if (pre) v |= kPretransformed;
-    if (normal && !pre) v |= kNormal;
     if (diffuse) v |= kDiffuse;
     if (specular) v |= kSpecular;
-    u32 sets = 0;
-    for (u32 i = 0; i < kMaxTexCoordSets; ++i) {
-        if (layout.texCoordDims[i]) {
-            sets |= 1u << i;
-            key.lights |= ((layout.texCoordDims[i] - 1u) & 3u) << (8 + i * 2);
-        }
-    }
-    v |= sets << kTexSetShift;
     if (r[D3DRS_LIGHTING] && !pre) {
         v |= kLighting;
+        if (normal) v |= kNormal;
         const bool cv = r[D3DRS_COLORVERTEX] != 0;
         v |= Source(r[D3DRS_DIFFUSEMATERIALSOURCE], cv, diffuse, specular) << kDiffuseSourceShift;
         v |= Source(r[D3DRS_AMBIENTMATERIALSOURCE], cv, diffuse, specular) << kAmbientSourceShift;
@@ -185,6 +177,18 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
         }
         key.stage[i] = w;
     }
+    // Only the texture sets a stage reads shape the program; a vertex may
+    // carry more without making a new one.
+    u32 sets = 0;
+    for (u32 i = 0; i < kFixedStages; ++i) {
+        const u32 w = key.stage[i];
+        if (!(w & kTextured) || (w & kCameraPosition)) continue;
+        const u32 set = (w >> kSetShift) & 3;
+        if (!layout.texCoordDims[set]) continue;  // a missing set reads 0, 0, 0, 1
+        sets |= 1u << set;
+        key.lights |= ((layout.texCoordDims[set] - 1u) & 3u) << (8 + set * 2);
+    }
+    key.vertex |= sets << FfVertex::kTexSetShift;
     return key;
 }
 

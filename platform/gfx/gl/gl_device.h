@@ -98,7 +98,7 @@ private:
     struct TextureUnit {
         GLenum target = 0;
         GLuint texture = 0;
-        u32 sampler[14] = {};
+        u32 sampler[kSamplerStateCount] = {};
         bool samplerValid = false;
     };
     TextureUnit units_[kFixedStages];
