@@ -408,3 +408,33 @@ TEST(GfxGlTextures, PaletteAndVideoFormatsAreReportedUnsupported) {
     EXPECT_EQ(rig.device->CreateTexture(16, 16, 1, 0, D3DFMT_P8, D3DPOOL_MANAGED, &t, nullptr), D3DERR_INVALIDCALL);
     EXPECT_EQ(t, nullptr);
 }
+
+TEST(GfxGlTextures, AnisotropicAndLinearFiltersKeepAFlatColour) {
+    Rig rig;
+    GOLDEN_OPEN_OR_SKIP(rig);
+    IDirect3DDevice9* d = rig.device;
+    IDirect3DTexture9* t = GfxGolden::MakeTexture(d, 16, 16, 0, D3DFMT_R5G6B5, [](u32, u32, u32) { return 0xFF84C610u; });
+    ASSERT_NE(t, nullptr);
+    u8 packed[2];
+    Gfx::PackColour(D3DFMT_R5G6B5, 0xFF84C610, packed);
+    const D3DCOLOR kept = Gfx::UnpackColour(D3DFMT_R5G6B5, packed);
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(d->BeginScene(), D3D_OK);
+    TextureOnly(d);
+    d->SetTexture(0, t);
+    d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
+    d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+    d->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, 16);
+    // Squeezed into a thin strip, so the footprint is long and thin.
+    GfxGolden::DrawScreenRect(d, -0.5f, -0.5f, 63.5f, 3.5f, 0xFFFFFFFF, 0.5f, 0.0f, 0.0f, 4.0f, 4.0f);
+    d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    d->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, 1);
+    GfxGolden::DrawScreenRect(d, -0.5f, 7.5f, 63.5f, 63.5f, 0xFFFFFFFF);
+    std::vector<u32> frame = GfxGolden::Finish(d);
+    Picture want(64, 64, 0xFF000000);
+    FillRect(want, -0.5f, -0.5f, 63.5f, 3.5f, kept);
+    FillRect(want, -0.5f, 7.5f, 63.5f, 63.5f, kept);
+    EXPECT_TRUE(GfxGolden::Matches("anisotropic", frame, want, 1));
+    t->Release();
+}
