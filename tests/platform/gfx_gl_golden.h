@@ -3,7 +3,9 @@
 // picture the test computes itself (a small reference rasteriser with
 // Direct3D 9's pixel-centre rule). Pixels whose centre lies on an edge, or
 // whose value sits on a threshold, are left out of the comparison. On a
-// mismatch both pictures are written as PNG files beside the test binary.
+// mismatch both pictures are written as PNG files into the build folder
+// ("golden_NAME_actual.png", "golden_NAME_expected.png"), and for every scene
+// when VELKOR_GOLDEN_PNG is set.
 #pragma once
 
 #include "tests/platform/gfx_fixture.h"
@@ -15,6 +17,7 @@
 #include "platform/gfx/png_writer.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -129,11 +132,15 @@ inline ::testing::AssertionResult Matches(const std::string& name, const std::ve
             }
         }
     }
+    // VELKOR_GOLDEN_PNG=1 keeps every scene's pictures for a look.
+    const bool keep = std::getenv("VELKOR_GOLDEN_PNG") != nullptr;
+    if (bad != 0 || keep) {
+        Picture shot(expected.width, expected.height, 0);
+        shot.pixels = actual;
+        Save(shot, OutputPath(name + "_actual.png"));
+        Save(expected, OutputPath(name + "_expected.png"));
+    }
     if (bad == 0) return ::testing::AssertionSuccess();
-    Picture shot(expected.width, expected.height, 0);
-    shot.pixels = actual;
-    Save(shot, OutputPath(name + "_actual.png"));
-    Save(expected, OutputPath(name + "_expected.png"));
     char text[160];
     std::snprintf(text, sizeof(text), "%s: %u pixels differ; first at (%u, %u): got %08X, want %08X", name.c_str(),
                   bad, firstX, firstY, got, want);
