@@ -6,6 +6,11 @@
 // on all colour, depth and stencil write masks and turns the scissor test off;
 // Present and clears leave the back buffer's framebuffer bound with the
 // viewport of the current Direct3D viewport.
+//
+// Draws (gl_draw.cpp) keep what they last sent to GL: render states, the
+// program, the uniform block, textures and samplers a unit, vertex
+// attributes and the index buffer. Code that changes any of these behind
+// them calls InvalidateDrawState (or ForgetBindings for bindings only).
 #pragma once
 
 #include "platform/gfx/cpu/base_device.h"
@@ -43,7 +48,7 @@ public:
     u32 TakeGlError() {
         MakeCurrent();
         u32 first = gl().GetError();
-        while (gl().GetError() != GL_NO_ERROR) {
+        for (int i = 0; i < 16 && gl().GetError() != GL_NO_ERROR; ++i) {
         }
         return first;
     }
