@@ -441,9 +441,9 @@ TEST(GfxGlFixedFunction, SpecularColourAddsWhenEnabled) {
             f32 x, y, z, rhw;
             D3DCOLOR diffuse, specular;
         };
-        const D3DCOLOR dif = 0xFF404080, spec = 0x00206090;
-        const V q[4] = {{7.5f, 7.5f, 0.5f, 1, dif, spec}, {55.5f, 7.5f, 0.5f, 1, dif, spec},
-                        {7.5f, 55.5f, 0.5f, 1, dif, spec}, {55.5f, 55.5f, 0.5f, 1, dif, spec}};
+        const D3DCOLOR dif = 0xFF404080, specularColour = 0x00206090;
+        const V q[4] = {{7.5f, 7.5f, 0.5f, 1, dif, specularColour}, {55.5f, 7.5f, 0.5f, 1, dif, specularColour},
+                        {7.5f, 55.5f, 0.5f, 1, dif, specularColour}, {55.5f, 55.5f, 0.5f, 1, dif, specularColour}};
         d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR);
         ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(V)), D3D_OK);
         std::vector<u32> frame = GfxGolden::Finish(d);
