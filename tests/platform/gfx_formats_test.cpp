@@ -49,11 +49,13 @@ TEST(GfxConventions, CullingKeepsDirect3DFrontFaces) {
     EXPECT_EQ(Gfx::Gl::CullFor(D3DCULL_CW).face, kGlFront);
 }
 
-TEST(GfxConventions, HalfPixelOffsetMovesUpAndLeft) {
+TEST(GfxConventions, HalfPixelOffsetMovesRightAndDown) {
+    // Direct3D 9 geometry at x covers the pixels GL geometry at x + 0.5
+    // covers; the golden texel-to-pixel test draws with it.
     D3DVIEWPORT9 vp{0, 0, 640, 480, 0.0f, 1.0f};
     Gfx::Gl::Offset o = Gfx::Gl::HalfPixelOffset(vp);
-    EXPECT_FLOAT_EQ(o.x, -1.0f / 640.0f);
-    EXPECT_FLOAT_EQ(o.y, 1.0f / 480.0f);
+    EXPECT_FLOAT_EQ(o.x, 1.0f / 640.0f);
+    EXPECT_FLOAT_EQ(o.y, -1.0f / 480.0f);
 }
 
 TEST(GfxConventions, SurfaceFormats) {

@@ -3,7 +3,7 @@
 // it as a PNG file.
 //   velkor_gfx_demo [output folder]
 #include "platform/gfx/backend.h"
-#include "tools/gfx_demo/png_writer.h"
+#include "platform/gfx/png_writer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +76,7 @@ bool RunBackend(const char* backend, const std::string& folder) {
         return false;
     }
     std::string path = folder + "/gfx_demo_" + backend + ".png";
-    if (!GfxDemo::WritePng(path, kWidth, kHeight, rgba)) {
+    if (!Gfx::WritePng(path, kWidth, kHeight, rgba)) {
         std::fprintf(stderr, "%s: cannot write %s\n", backend, path.c_str());
         return false;
     }

@@ -638,7 +638,12 @@ HRESULT BaseDevice::DrawPrimitive(D3DPRIMITIVETYPE type, u32 startVertex, u32 pr
     GFX_ENTER(recorder(), "DrawPrimitive", type, startVertex, primitiveCount);
     HRESULT hr = ValidateDraw(type, primitiveCount, startVertex, 0, false, 0);
     if (FAILED(hr)) return hr;
-    return BackendDraw(type, primitiveCount);
+    DrawCall call;
+    call.type = type;
+    call.primitives = primitiveCount;
+    call.count = static_cast<u32>(VerticesFor(type, primitiveCount));
+    call.startVertex = startVertex;
+    return BackendDraw(call);
 }
 
 HRESULT BaseDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, i32 baseVertex, u32 minIndex, u32 numVertices,
@@ -649,7 +654,16 @@ HRESULT BaseDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, i32 baseVertex, 
     if (first < 0 || numVertices == 0) return D3DERR_INVALIDCALL;
     HRESULT hr = ValidateDraw(type, primitiveCount, static_cast<u32>(first), numVertices, true, startIndex);
     if (FAILED(hr)) return hr;
-    return BackendDraw(type, primitiveCount);
+    DrawCall call;
+    call.type = type;
+    call.primitives = primitiveCount;
+    call.count = static_cast<u32>(VerticesFor(type, primitiveCount));
+    call.indexed = true;
+    call.baseVertex = baseVertex;
+    call.minIndex = minIndex;
+    call.numVertices = numVertices;
+    call.startIndex = startIndex;
+    return BackendDraw(call);
 }
 
 HRESULT BaseDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, u32 primitiveCount, const void* vertices, u32 stride) {
@@ -661,7 +675,13 @@ HRESULT BaseDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, u32 primitiveCount, c
     Rebind<CpuVertexBuffer>(streams_[0].buffer, nullptr);
     streams_[0].offset = streams_[0].stride = 0;
     Rebind<CpuIndexBuffer>(indices_, nullptr);
-    return BackendDraw(type, primitiveCount);
+    DrawCall call;
+    call.type = type;
+    call.primitives = primitiveCount;
+    call.count = static_cast<u32>(VerticesFor(type, primitiveCount));
+    call.userVertices = vertices;
+    call.userStride = stride;
+    return BackendDraw(call);
 }
 
 HRESULT BaseDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, u32 minIndex, u32 numVertices,
@@ -676,7 +696,18 @@ HRESULT BaseDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, u32 minIndex, 
     Rebind<CpuVertexBuffer>(streams_[0].buffer, nullptr);
     streams_[0].offset = streams_[0].stride = 0;
     Rebind<CpuIndexBuffer>(indices_, nullptr);
-    return BackendDraw(type, primitiveCount);
+    DrawCall call;
+    call.type = type;
+    call.primitives = primitiveCount;
+    call.count = static_cast<u32>(VerticesFor(type, primitiveCount));
+    call.indexed = true;
+    call.minIndex = minIndex;
+    call.numVertices = numVertices;
+    call.userVertices = vertices;
+    call.userStride = stride;
+    call.userIndices = indices;
+    call.userIndexFormat = indexFormat;
+    return BackendDraw(call);
 }
 
 }  // namespace Gfx

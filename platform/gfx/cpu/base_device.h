@@ -35,6 +35,24 @@ struct DeviceState {
 };
 
 inline constexpr u32 kMaxStreams = 16;
+
+// One checked draw as a backend receives it.
+struct DrawCall {
+    D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
+    u32 primitives = 0;
+    u32 count = 0;          // vertices (or indices) the primitives read
+    bool indexed = false;
+    u32 startVertex = 0;    // first vertex of a draw without indices
+    i32 baseVertex = 0;     // added to every index
+    u32 minIndex = 0, numVertices = 0;
+    u32 startIndex = 0;     // first index in the index buffer
+    // Draws from user memory: vertices (from vertex 0) and indices come from
+    // here instead of stream 0 and the index buffer.
+    const void* userVertices = nullptr;
+    u32 userStride = 0;
+    const void* userIndices = nullptr;
+    D3DFORMAT userIndexFormat = D3DFMT_INDEX16;
+};
 inline constexpr u32 kVertexShaderConstants = 256;
 inline constexpr u32 kPixelShaderConstants = 32;
 inline constexpr u32 kMaxLights = 8;
@@ -61,6 +79,8 @@ public:
     // Resource hooks.
     virtual HRESULT OnSurfaceLock(CpuSurface& /*surface*/, u32 /*flags*/) { return D3D_OK; }
     virtual void OnSurfaceUnlock(CpuSurface& /*surface*/) {}
+    // A vertex or index buffer's last lock ended; its pending range awaits upload.
+    virtual void OnBufferUnlock(BufferStore& /*store*/) {}
 
     // IDirect3DDevice9
     HRESULT TestCooperativeLevel() override;
@@ -161,7 +181,7 @@ protected:
     // Where a windowed device's frame lies on the desktop; the front-buffer copy
     // puts it there, as the desktop-sized copy of a windowed device does.
     virtual void BackendFrontOrigin(i32* x, i32* y) { *x = *y = 0; }
-    virtual HRESULT BackendDraw(D3DPRIMITIVETYPE /*type*/, u32 /*primitives*/) { return D3D_OK; }
+    virtual HRESULT BackendDraw(const DrawCall& /*call*/) { return D3D_OK; }
     // Called after SetRenderTarget, SetDepthStencilSurface and SetViewport changed the targets.
     virtual void BackendTargetsChanged() {}
     // Called after the state returned to its defaults (creation and Reset).
@@ -177,6 +197,15 @@ protected:
     CpuSurface* CurrentTarget() const { return targets_[0]; }
     CpuSurface* CurrentDepth() const { return depth_; }
     void SetBackBuffer(CpuSurface* color, CpuSurface* depth);
+    // What is bound, for the backend's draws.
+    CpuVertexBuffer* StreamBuffer(u32 stream) const { return streams_[stream].buffer; }
+    u32 StreamOffset(u32 stream) const { return streams_[stream].offset; }
+    u32 StreamStride(u32 stream) const { return streams_[stream].stride; }
+    CpuIndexBuffer* BoundIndices() const { return indices_; }
+    CpuVertexDeclaration* BoundDeclaration() const { return declaration_; }
+    IDirect3DBaseTexture9* BoundTexture(u32 stage) const { return textures_[stage]; }
+    CpuVertexShader* BoundVertexShader() const { return vertexShader_; }
+    CpuPixelShader* BoundPixelShader() const { return pixelShader_; }
     std::shared_ptr<DeviceShared> shared_;
     BaseDirect3D* d3d_;
     D3DCAPS9 caps_;

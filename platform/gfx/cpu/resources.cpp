@@ -81,6 +81,7 @@ HRESULT CpuSurface::LockAs(const char* method, D3DLOCKED_RECT* locked, const REC
         if (FAILED(hr)) return hr;
     }
     locked_ = true;
+    readOnlyLock_ = (flags & D3DLOCK_READONLY) != 0;
     locked->Pitch = static_cast<i32>(pitch_);
     locked->pBits = data_.data() + static_cast<size_t>(y) * pitch_ + static_cast<size_t>(x) * f.blockBytes;
     return D3D_OK;
@@ -90,6 +91,10 @@ HRESULT CpuSurface::UnlockAs(const char* method) {
     GFX_ENTER(link_.recorder(), method, this);
     if (!locked_) return D3DERR_INVALIDCALL;
     locked_ = false;
+    if (!readOnlyLock_) {
+        dirty = true;
+        if (containerDirty) *containerDirty = true;
+    }
     if (BaseDevice* dev = link_.owner()) dev->OnSurfaceUnlock(*this);
     return D3D_OK;
 }
@@ -115,11 +120,12 @@ D3DSURFACE_DESC LevelDesc(D3DFORMAT format, u32 usage, D3DPOOL pool, u32 width, 
 
 CpuTexture::CpuTexture(std::shared_ptr<DeviceShared> shared, u32 width, u32 height, u32 levels, u32 usage,
                        D3DFORMAT format, D3DPOOL pool)
-    : link_(shared, pool, true) {
+    : link_(shared, pool, true), usage_(usage) {
     for (u32 l = 0; l < levels; ++l) {
         levels_.push_back(new CpuSurface(shared, this,
                                          LevelDesc(format, usage, pool, MipSize(width, l), MipSize(height, l)),
                                          false));
+        levels_.back()->containerDirty = &anyDirty;
     }
 }
 
@@ -165,11 +171,12 @@ HRESULT CpuTexture::UnlockRect(u32 level) {
 
 CpuCubeTexture::CpuCubeTexture(std::shared_ptr<DeviceShared> shared, u32 edge, u32 levels, u32 usage,
                                D3DFORMAT format, D3DPOOL pool)
-    : link_(shared, pool, true), levelCount_(levels) {
+    : link_(shared, pool, true), levelCount_(levels), usage_(usage) {
     for (u32 f = 0; f < 6; ++f) {
         for (u32 l = 0; l < levels; ++l) {
             surfaces_.push_back(new CpuSurface(
                 shared, this, LevelDesc(format, usage, pool, MipSize(edge, l), MipSize(edge, l)), false));
+            surfaces_.back()->containerDirty = &anyDirty;
         }
     }
 }
@@ -232,6 +239,17 @@ HRESULT BufferStore::Lock(u32 offset, u32 size, void** data, u32 flags) {
     }
     ++locks_;
     *data = data_.data() + offset;
+    // What a lock may write is sent on at the unlock; a read-only lock sends nothing.
+    if (!(flags & D3DLOCK_READONLY) && end > offset) {
+        if (pendingEnd_ == pendingBegin_) {
+            pendingBegin_ = offset;
+            pendingEnd_ = static_cast<u32>(end);
+        } else {
+            pendingBegin_ = std::min(pendingBegin_, offset);
+            pendingEnd_ = std::max(pendingEnd_, static_cast<u32>(end));
+        }
+    }
+    if (flags & D3DLOCK_DISCARD) pendingDiscard_ = true;
     return D3D_OK;
 }
 
@@ -252,7 +270,11 @@ HRESULT CpuVertexBuffer::Lock(u32 offset, u32 size, void** data, u32 flags) {
 
 HRESULT CpuVertexBuffer::Unlock() {
     GFX_ENTER(link_.recorder(), "VertexBuffer.Unlock", this);
-    return store_.Unlock();
+    HRESULT hr = store_.Unlock();
+    if (SUCCEEDED(hr) && !store_.Locked()) {
+        if (BaseDevice* dev = link_.owner()) dev->OnBufferUnlock(store_);
+    }
+    return hr;
 }
 
 HRESULT CpuVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
@@ -272,7 +294,11 @@ HRESULT CpuIndexBuffer::Lock(u32 offset, u32 size, void** data, u32 flags) {
 
 HRESULT CpuIndexBuffer::Unlock() {
     GFX_ENTER(link_.recorder(), "IndexBuffer.Unlock", this);
-    return store_.Unlock();
+    HRESULT hr = store_.Unlock();
+    if (SUCCEEDED(hr) && !store_.Locked()) {
+        if (BaseDevice* dev = link_.owner()) dev->OnBufferUnlock(store_);
+    }
+    return hr;
 }
 
 HRESULT CpuIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {

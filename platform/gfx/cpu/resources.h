@@ -12,6 +12,13 @@
 
 namespace Gfx {
 
+// What a backend keeps for a resource on the card (a GL texture or buffer);
+// it goes with the resource. It must cope with its device being gone.
+class BackendObject {
+public:
+    virtual ~BackendObject() = default;
+};
+
 // Common part of every resource: the shared device record and the pool count.
 class ResourceLink {
 public:
@@ -57,6 +64,11 @@ public:
     // Lock and unlock with a name of the container's kind in the log.
     HRESULT LockAs(const char* method, D3DLOCKED_RECT* locked, const RECT* rect, u32 flags);
     HRESULT UnlockAs(const char* method);
+    // Set when a lock that may have written ends; a backend that copies the
+    // level to the card clears it. containerDirty, when set, is raised too,
+    // so a texture can tell at once whether any of its levels changed.
+    bool dirty = true;
+    bool* containerDirty = nullptr;
 
 private:
     ResourceLink link_;
@@ -65,6 +77,7 @@ private:
     u32 pitch_;
     std::vector<u8> data_;
     bool locked_ = false;
+    bool readOnlyLock_ = false;
 };
 
 class CpuTexture : public RefObject<IDirect3DTexture9> {
@@ -83,10 +96,16 @@ public:
     HRESULT UnlockRect(u32 level) override;
 
     CpuSurface* Level(u32 level) { return level < levels_.size() ? levels_[level] : nullptr; }
+    u32 Usage() const { return usage_; }
+    D3DFORMAT Format() const { return levels_[0]->Desc().Format; }
+    // Raised when a level changed since the backend last copied the texture.
+    bool anyDirty = true;
+    std::unique_ptr<BackendObject> backend;
 
 private:
     ResourceLink link_;
     std::vector<CpuSurface*> levels_;
+    u32 usage_;
 };
 
 class CpuCubeTexture : public RefObject<IDirect3DCubeTexture9> {
@@ -106,14 +125,22 @@ public:
     HRESULT UnlockRect(D3DCUBEMAP_FACES face, u32 level) override;
 
     CpuSurface* Face(u32 face, u32 level);
+    u32 Usage() const { return usage_; }
+    D3DFORMAT Format() const { return surfaces_[0]->Desc().Format; }
+    bool anyDirty = true;
+    std::unique_ptr<BackendObject> backend;
 
 private:
     ResourceLink link_;
     u32 levelCount_;
+    u32 usage_;
     std::vector<CpuSurface*> surfaces_;  // face-major: face * levels + level
 };
 
-// Storage and lock rules shared by vertex and index buffers.
+// Storage and lock rules shared by vertex and index buffers. The bytes stay
+// in memory as the staging copy; a backend with its own copy on the card
+// sends the range written since its last upload (PendingBegin..PendingEnd),
+// orphaning its storage first when a DISCARD lock asked for that.
 class BufferStore {
 public:
     BufferStore(u32 size, u32 usage) : data_(size), usage_(usage) {}
@@ -122,12 +149,23 @@ public:
     u32 Size() const { return static_cast<u32>(data_.size()); }
     u32 Usage() const { return usage_; }
     u8* Bytes() { return data_.data(); }
+    const u8* Bytes() const { return data_.data(); }
     bool Locked() const { return locks_ > 0; }
+    u32 PendingBegin() const { return pendingBegin_; }
+    u32 PendingEnd() const { return pendingEnd_; }
+    bool PendingDiscard() const { return pendingDiscard_; }
+    void ClearPending() {
+        pendingBegin_ = pendingEnd_ = 0;
+        pendingDiscard_ = false;
+    }
+    std::unique_ptr<BackendObject> backend;
 
 private:
     std::vector<u8> data_;
     u32 usage_;
     u32 locks_ = 0;
+    u32 pendingBegin_ = 0, pendingEnd_ = 0;
+    bool pendingDiscard_ = false;
 };
 
 class CpuVertexBuffer : public RefObject<IDirect3DVertexBuffer9> {

@@ -29,8 +29,9 @@ struct CullMode {
 };
 CullMode CullFor(u32 d3dCull);
 
-// Clip-space shift (to multiply by w) that moves geometry by half a pixel up
-// and left, as Direct3D 9 rasterises it.
+// Clip-space shift (to multiply by w) that moves geometry half a pixel right
+// and down, so GL's pixel centres (at half coordinates) see it where
+// Direct3D 9's (at whole coordinates) do.
 struct Offset {
     f32 x, y;
 };

@@ -97,7 +97,11 @@ GlDevice::GlDevice(BaseDirect3D* d3d, const D3DCAPS9& caps, u32 behaviorFlags, S
 GlDevice::~GlDevice() {
     // Bound surfaces and queries may still name GL objects; the context goes last.
     context_.MakeCurrent();
+    DeleteDrawObjects();
     DeleteSwapChainObjects();
+    // The context goes with this object; resources that the shared body
+    // releases after it must not reach for it.
+    shared_->owner = nullptr;
 }
 
 bool GlDevice::Open(std::string* error) { return context_.Create(userWindow_, error); }
@@ -223,6 +227,9 @@ void GlDevice::BackendStateReset() {
     if (cull.enabled) g.Enable(GL_CULL_FACE);
     if (params_.EnableAutoDepthStencil) g.Enable(GL_DEPTH_TEST); else g.Disable(GL_DEPTH_TEST);
     g.DepthFunc(GL_LEQUAL);
+    // The swap chain was just made with GL calls of its own; the next draw
+    // sends every state again.
+    InvalidateDrawState();
     BackendTargetsChanged();
 }
 
@@ -268,6 +275,7 @@ HRESULT GlDevice::BackendClear(const std::vector<D3DRECT>& rects, u32 flags, D3D
         g.ClearStencil(static_cast<GLint>(stencil & 0xFF));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
+    renderStates_.MasksChanged();
     g.Enable(GL_SCISSOR_TEST);
     for (const D3DRECT& r : rects) {
         g.Scissor(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
@@ -345,11 +353,6 @@ HRESULT GlDevice::OnSurfaceLock(CpuSurface& surface, u32 /*flags*/) {
     g.PixelStorei(GL_PACK_ROW_LENGTH, 0);
     g.BindFramebuffer(GL_FRAMEBUFFER, backFbo_);
     return D3D_OK;
-}
-
-HRESULT GlDevice::BackendDraw(D3DPRIMITIVETYPE /*type*/, u32 /*primitives*/) {
-    // Geometry reaches the card with the vertex and shader work still to come.
-    return E_NOTIMPL;
 }
 
 bool GlDevice::BackendInactive() {

@@ -6,10 +6,19 @@
 // on all colour, depth and stencil write masks and turns the scissor test off;
 // Present and clears leave the back buffer's framebuffer bound with the
 // viewport of the current Direct3D viewport.
+//
+// Draws (gl_draw.cpp) keep what they last sent to GL: render states, the
+// program, the uniform block, textures and samplers a unit, vertex
+// attributes and the index buffer. Code that changes any of these behind
+// them calls InvalidateDrawState (or ForgetBindings for bindings only).
 #pragma once
 
 #include "platform/gfx/cpu/base_device.h"
+#include "platform/gfx/gl/fixed_function_key.h"
 #include "platform/gfx/gl/gl_context.h"
+#include "platform/gfx/gl/program_cache.h"
+#include "platform/gfx/gl/render_states.h"
+#include "platform/gfx/vertex_layout.h"
 
 #include <memory>
 
@@ -26,6 +35,25 @@ public:
     const Functions& gl() const { return context_.gl(); }
 
     HRESULT OnSurfaceLock(CpuSurface& surface, u32 flags) override;
+    void OnBufferUnlock(BufferStore& store) override;
+
+    // The fixed-function key the current states and vertex input draw with;
+    // false when the vertex input cannot be drawn (no position).
+    bool CurrentFixedFunctionKey(FixedFunctionKey* key);
+    // Compiles the program of a key now, so the first draw with it does not
+    // wait; false when it cannot be made.
+    bool PrepareProgram(const FixedFunctionKey& key);
+    size_t CachedPrograms() const { return programs_.Size(); }
+    // The first GL error since the last call (GL_NO_ERROR when none); for tests.
+    u32 TakeGlError() {
+        MakeCurrent();
+        u32 first = gl().GetError();
+        for (int i = 0; i < 16 && gl().GetError() != GL_NO_ERROR; ++i) {
+        }
+        return first;
+    }
+    // Forgets which textures and buffers GL has bound (one was deleted).
+    void ForgetBindings();
 
 protected:
     HRESULT BackendCreateSwapChain() override;
@@ -35,7 +63,7 @@ protected:
     HRESULT BackendPresent() override;
     HRESULT BackendReadFront(std::vector<u8>& argb) override;
     void BackendFrontOrigin(i32* x, i32* y) override;
-    HRESULT BackendDraw(D3DPRIMITIVETYPE type, u32 primitives) override;
+    HRESULT BackendDraw(const DrawCall& call) override;
     void BackendTargetsChanged() override;
     void BackendStateReset() override;
     bool BackendInactive() override;
@@ -44,12 +72,51 @@ protected:
 private:
     void DeleteSwapChainObjects();
     bool BackBufferBound() const;
+    // Drawing (gl_draw.cpp).
+    void CreateDrawObjects();
+    void DeleteDrawObjects();
+    void InvalidateDrawState();
+    bool CurrentLayout(VertexLayout* layout);
+    void StageTextures(StageTexture (&kinds)[kFixedStages]);
+    HRESULT BindTextures(const FixedFunctionKey& key);
+    HRESULT BindVertexInput(const VertexLayout& layout, const DrawCall& call, u32* firstVertex);
+    void UploadUniforms();
+    GLuint BufferOf(BufferStore& store);
 
     SDL_Window* userWindow_;
     Context context_;
     u32 backFbo_ = 0, backColour_ = 0, backDepth_ = 0;
     u32 frontFbo_ = 0, frontTexture_ = 0;
     bool backHasStencil_ = false;
+
+    // Drawing state: what GL has, so a draw sends only changes.
+    ProgramCache programs_;
+    RenderStateCache renderStates_;
+    GLuint vao_ = 0, uniformBuffer_ = 0, userVertices_ = 0, userIndices_ = 0;
+    GLuint samplers_[kFixedStages] = {};
+    bool drawObjects_ = false;
+    bool anisotropy_ = false;
+    f32 maxAnisotropy_ = 1.0f;
+    GLuint currentProgram_ = 0;
+    bool uniformsValid_ = false;
+    FixedFunctionUniforms uniforms_{};
+    struct TextureUnit {
+        GLenum target = 0;
+        GLuint texture = 0;
+        u32 sampler[kSamplerStateCount] = {};
+        bool samplerValid = false;
+    };
+    TextureUnit units_[kFixedStages];
+    struct AttributeBinding {
+        bool enabled = false;
+        GLuint buffer = 0;
+        u8 type = 0;
+        u32 stride = 0;
+        size_t offset = 0;
+    };
+    AttributeBinding attributes_[kAttrSlotCount];
+    GLuint elementBuffer_ = 0;
+    bool vertexInputValid_ = false;
 };
 
 }  // namespace Gfx::Gl

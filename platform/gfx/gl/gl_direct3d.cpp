@@ -108,6 +108,10 @@ IDirect3D9* CreateGlDirect3D() {
         std::snprintf(p.identifier.Driver, sizeof(p.identifier.Driver), "velkor_gl");
         p.identifier.DeviceId = 0x0200;
         if (!Gl::HasExtension(g, "GL_EXT_texture_compression_s3tc")) p.WithoutDxt();
+        // Palette and video formats have no GL texture here: reporting them
+        // unsupported lets the texture loader fall back to 16-bit colour.
+        std::erase_if(p.textureFormats, [](D3DFORMAT f) { return f == D3DFMT_P8 || f == D3DFMT_YUY2; });
+        p.textureFormats.push_back(D3DFMT_R8G8B8);
     }
     // Direct3D 9 cards stop at 4096; larger limits only invite huge textures.
     u32 size = static_cast<u32>(std::clamp<GLint>(maxTexture, 256, 4096));

@@ -54,7 +54,55 @@ namespace Gfx::Gl {
     X(PFNGLDELETEQUERIESPROC, DeleteQueries)                                     \
     X(PFNGLBEGINQUERYPROC, BeginQuery)                                           \
     X(PFNGLENDQUERYPROC, EndQuery)                                               \
-    X(PFNGLGETQUERYOBJECTUIVPROC, GetQueryObjectuiv)
+    X(PFNGLGETQUERYOBJECTUIVPROC, GetQueryObjectuiv)                             \
+    X(PFNGLGENBUFFERSPROC, GenBuffers)                                           \
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                     \
+    X(PFNGLBINDBUFFERPROC, BindBuffer)                                           \
+    X(PFNGLBINDBUFFERBASEPROC, BindBufferBase)                                   \
+    X(PFNGLBUFFERDATAPROC, BufferData)                                           \
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                     \
+    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                 \
+    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                           \
+    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                 \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                         \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                 \
+    X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)               \
+    X(PFNGLVERTEXATTRIB4FPROC, VertexAttrib4f)                                   \
+    X(PFNGLDRAWARRAYSPROC, DrawArrays)                                           \
+    X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex)                   \
+    X(PFNGLCREATESHADERPROC, CreateShader)                                       \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource)                                       \
+    X(PFNGLCOMPILESHADERPROC, CompileShader)                                     \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv)                                         \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                               \
+    X(PFNGLDELETESHADERPROC, DeleteShader)                                       \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                     \
+    X(PFNGLATTACHSHADERPROC, AttachShader)                                       \
+    X(PFNGLDETACHSHADERPROC, DetachShader)                                       \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram)                                         \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                       \
+    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                             \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                     \
+    X(PFNGLUSEPROGRAMPROC, UseProgram)                                           \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                     \
+    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                     \
+    X(PFNGLCOMPRESSEDTEXIMAGE2DPROC, CompressedTexImage2D)                       \
+    X(PFNGLTEXPARAMETERIVPROC, TexParameteriv)                                   \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                   \
+    X(PFNGLGENSAMPLERSPROC, GenSamplers)                                         \
+    X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                                   \
+    X(PFNGLBINDSAMPLERPROC, BindSampler)                                         \
+    X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)                             \
+    X(PFNGLSAMPLERPARAMETERFPROC, SamplerParameterf)                             \
+    X(PFNGLSAMPLERPARAMETERFVPROC, SamplerParameterfv)                           \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                             \
+    X(PFNGLBLENDEQUATIONSEPARATEPROC, BlendEquationSeparate)                     \
+    X(PFNGLBLENDCOLORPROC, BlendColor)                                           \
+    X(PFNGLSTENCILFUNCSEPARATEPROC, StencilFuncSeparate)                         \
+    X(PFNGLSTENCILOPSEPARATEPROC, StencilOpSeparate)                             \
+    X(PFNGLSTENCILMASKSEPARATEPROC, StencilMaskSeparate)                         \
+    X(PFNGLPOLYGONMODEPROC, PolygonMode)                                         \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)
 
 struct Functions {
 #define VELKOR_GL_MEMBER(type, name) type name = nullptr;

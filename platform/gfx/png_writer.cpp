@@ -1,9 +1,9 @@
-#include "tools/gfx_demo/png_writer.h"
+#include "platform/gfx/png_writer.h"
 
 #include <array>
 #include <cstdio>
 
-namespace GfxDemo {
+namespace Gfx {
 
 namespace {
 
@@ -82,4 +82,4 @@ bool WritePng(const std::string& path, u32 width, u32 height, const std::vector<
     return ok;
 }
 
-}  // namespace GfxDemo
+}  // namespace Gfx

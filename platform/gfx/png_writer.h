@@ -1,4 +1,4 @@
-// A minimal PNG writer for the graphics demo: 8-bit RGBA, stored (not
+// A minimal PNG writer for the graphics demo and the image tests: 8-bit RGBA, stored (not
 // compressed) deflate blocks, so it needs no compression library.
 #pragma once
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace GfxDemo {
+namespace Gfx {
 
 // rgba: width * height * 4 bytes, rows from the top. False when the file cannot be written.
 bool WritePng(const std::string& path, u32 width, u32 height, const std::vector<u8>& rgba);
 
-}  // namespace GfxDemo
+}  // namespace Gfx

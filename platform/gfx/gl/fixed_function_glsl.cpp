@@ -1,0 +1,273 @@
+// GLSL of the fixed-function programs, written from the packed key.
+#include "platform/gfx/gl/fixed_function_key.h"
+
+#include <cstdio>
+
+namespace Gfx::Gl {
+
+namespace {
+
+u32 Bits(u32 word, u32 shift, u32 count) { return (word >> shift) & ((1u << count) - 1u); }
+
+void Append(std::string& s, const char* format, u32 a = 0, u32 b = 0, u32 c = 0) {
+    char line[256];
+    std::snprintf(line, sizeof(line), format, a, b, c);
+    s += line;
+}
+
+const char* kSourceNames[3] = {"", "aColour0", "aColour1"};
+
+// A stage argument: the texture sample, the current colour, the vertex
+// colours or the texture factor. A stage without a texture reads white, so
+// MODULATE(texture, diffuse) without a texture shows the vertex colour.
+std::string Argument(u32 selector, u32 stage, bool textured) {
+    switch (selector) {
+        case D3DTA_DIFFUSE: return "diffuse";
+        case D3DTA_CURRENT: return "current";
+        case D3DTA_TEXTURE: {
+            if (!textured) return "vec4(1.0)";
+            char name[16];
+            std::snprintf(name, sizeof(name), "tex%u", stage);
+            return name;
+        }
+        case D3DTA_TFACTOR: case D3DTA_CONSTANT: return "textureFactor";
+        case D3DTA_SPECULAR: return "specular";
+        default: return "vec4(0.0)";
+    }
+}
+
+// The operation on two arguments a and b (of one type, vec3 or float).
+std::string Operation(u32 op, const std::string& a, const std::string& b, u32 stage, const char* part) {
+    char sample[32];
+    std::snprintf(sample, sizeof(sample), "tex%u.a", stage);
+    switch (op) {
+        case D3DTOP_SELECTARG1: return a;
+        case D3DTOP_SELECTARG2: return b;
+        case D3DTOP_MODULATE: return a + " * " + b;
+        case D3DTOP_MODULATE2X: return "clamp(" + a + " * " + b + " * 2.0, 0.0, 1.0)";
+        case D3DTOP_MODULATE4X: return "clamp(" + a + " * " + b + " * 4.0, 0.0, 1.0)";
+        case D3DTOP_ADD: return "clamp(" + a + " + " + b + ", 0.0, 1.0)";
+        case D3DTOP_ADDSIGNED: return "clamp(" + a + " + " + b + " - 0.5, 0.0, 1.0)";
+        case D3DTOP_ADDSIGNED2X: return "clamp((" + a + " + " + b + " - 0.5) * 2.0, 0.0, 1.0)";
+        case D3DTOP_SUBTRACT: return "clamp(" + a + " - " + b + ", 0.0, 1.0)";
+        case D3DTOP_ADDSMOOTH: return "clamp(" + a + " + " + b + " - " + a + " * " + b + ", 0.0, 1.0)";
+        case D3DTOP_BLENDDIFFUSEALPHA: return "mix(" + b + ", " + a + ", diffuse.a)";
+        case D3DTOP_BLENDTEXTUREALPHA: return "mix(" + b + ", " + a + ", " + sample + ")";
+        case D3DTOP_BLENDFACTORALPHA: return "mix(" + b + ", " + a + ", textureFactor.a)";
+        case D3DTOP_BLENDCURRENTALPHA: return "mix(" + b + ", " + a + ", current.a)";
+        default: return std::string("current") + part;  // operations the layer does not do pass through
+    }
+}
+
+}  // namespace
+
+std::string FixedUniformBlock() {
+    return "layout(std140, binding = 0) uniform FixedFunction {\n"
+           "    mat4 worldView;\n"
+           "    mat4 projection;\n"
+           "    mat4 normalMatrix;\n"
+           "    mat4 textureMatrix[8];\n"
+           "    vec4 screen;\n"
+           "    vec4 pixelOffset;\n"
+           "    vec4 materialDiffuse, materialAmbient, materialSpecular, materialEmissive;\n"
+           "    vec4 ambient;\n"
+           "    vec4 fog;\n"
+           "    vec4 fogColour;\n"
+           "    vec4 textureFactor;\n"
+           "    vec4 alphaRef;\n"
+           "    vec4 materialPower;\n"
+           "    vec4 lightDirection[8];\n"
+           "    vec4 lightDiffuse[8];\n"
+           "    vec4 lightSpecular[8];\n"
+           "    vec4 lightAmbient[8];\n"
+           "};\n";
+}
+
+std::string FixedVertexProgram(const FixedFunctionKey& key) {
+    using namespace FfVertex;
+    const u32 v = key.vertex;
+    std::string s = "#version 450 core\n";
+    s += FixedUniformBlock();
+    s += "layout(location = 0) in vec4 aPosition;\n"
+         "layout(location = 1) in vec3 aNormal;\n"
+         "layout(location = 2) in vec4 aColour0;\n"
+         "layout(location = 3) in vec4 aColour1;\n";
+    for (u32 i = 0; i < kMaxTexCoordSets; ++i) Append(s, "layout(location = %u) in vec4 aTexCoord%u;\n", 4 + i, i);
+    s += "out vec4 vDiffuse;\nout vec4 vSpecular;\nout float vFog;\n";
+    for (u32 i = 0; i < kFixedStages; ++i) {
+        if (key.stage[i] & FfStage::kTextured) Append(s, "out vec4 vTex%u;\n", i);
+    }
+    s += "void main() {\n";
+    if (v & kPretransformed) {
+        // Screen position and 1/w: back to clip space.
+        s += "    float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;\n"
+             "    vec2 ndc = aPosition.xy * screen.xy + screen.zw;\n"
+             "    gl_Position = vec4(ndc * w, aPosition.z * w, w);\n"
+             "    vec4 eye = vec4(0.0, 0.0, aPosition.z, 1.0);\n";
+    } else {
+        s += "    vec4 eye = worldView * vec4(aPosition.xyz, 1.0);\n"
+             "    gl_Position = projection * eye;\n"
+             "    gl_Position.xy += pixelOffset.xy * gl_Position.w;\n";
+    }
+    const bool diffuse = v & kDiffuse, specular = v & kSpecular;
+    if (v & kLighting) {
+        s += (v & kNormal) ? "    vec3 n = mat3(normalMatrix) * aNormal;\n" : "    vec3 n = vec3(0.0);\n";
+        if (v & kNormalize) s += "    if (dot(n, n) > 0.0) n = normalize(n);\n";
+        auto source = [&](const char* name, u32 shift, const char* material) {
+            u32 src = Bits(v, shift, 2);
+            s += std::string("    vec4 ") + name + " = " + (src ? kSourceNames[src] : material) + ";\n";
+        };
+        source("md", kDiffuseSourceShift, "materialDiffuse");
+        source("ma", kAmbientSourceShift, "materialAmbient");
+        source("ms", kSpecularSourceShift, "materialSpecular");
+        source("me", kEmissiveSourceShift, "materialEmissive");
+        s += "    vec3 lightAmbientSum = ambient.rgb;\n"
+             "    vec3 lightDiffuseSum = vec3(0.0);\n"
+             "    vec3 lightSpecularSum = vec3(0.0);\n";
+        if (v & kSpecularEnable) {
+            s += (v & kLocalViewer) ? "    vec3 toEye = normalize(-eye.xyz);\n"
+                                    : "    vec3 toEye = vec3(0.0, 0.0, -1.0);\n";
+        }
+        for (u32 i = 0; i < 8; ++i) {
+            if (!(key.lights & (1u << i))) continue;
+            Append(s, "    {\n        vec3 l = lightDirection[%u].xyz;\n        float nl = dot(n, l);\n", i);
+            Append(s, "        lightAmbientSum += lightAmbient[%u].rgb;\n", i);
+            Append(s, "        if (nl > 0.0) {\n            lightDiffuseSum += lightDiffuse[%u].rgb * nl;\n", i);
+            if (v & kSpecularEnable) {
+                Append(s,
+                       "            float nh = dot(n, normalize(l + toEye));\n"
+                       "            if (nh > 0.0 && materialPower.x > 0.0)\n"
+                       "                lightSpecularSum += lightSpecular[%u].rgb * pow(nh, materialPower.x);\n",
+                       i);
+            }
+            s += "        }\n    }\n";
+        }
+        s += "    vDiffuse = vec4(clamp(me.rgb + ma.rgb * lightAmbientSum + md.rgb * lightDiffuseSum, 0.0, 1.0),\n"
+             "                    clamp(md.a, 0.0, 1.0));\n"
+             "    vSpecular = vec4(clamp(ms.rgb * lightSpecularSum, 0.0, 1.0), ";
+        s += specular ? "aColour1.a);\n" : "0.0);\n";
+    } else {
+        s += diffuse ? "    vDiffuse = aColour0;\n" : "    vDiffuse = vec4(1.0);\n";
+        s += specular ? "    vSpecular = aColour1;\n" : "    vSpecular = vec4(0.0);\n";
+    }
+    switch (Bits(v, kFogShift, 3)) {
+        case kFogLinear: s += "    vFog = clamp((fog.y - abs(eye.z)) * fog.w, 0.0, 1.0);\n"; break;
+        case kFogExp: s += "    vFog = clamp(exp(-abs(eye.z) * fog.z), 0.0, 1.0);\n"; break;
+        case kFogExp2: s += "    vFog = clamp(exp(-pow(abs(eye.z) * fog.z, 2.0)), 0.0, 1.0);\n"; break;
+        case kFogFromSpecularAlpha: s += "    vFog = aColour1.a;\n"; break;
+        default: s += "    vFog = 1.0;\n"; break;
+    }
+    // Texture coordinates. A set with fewer than four components is filled
+    // out as Direct3D does before a texture transform: the component after
+    // the last one is 1 (so 2D coordinates take their translation from the
+    // matrix's third row), the rest 0.
+    for (u32 i = 0; i < kFixedStages; ++i) {
+        const u32 w = key.stage[i];
+        if (!(w & FfStage::kTextured)) continue;
+        if (w & FfStage::kCameraPosition) {
+            Append(s, "    vec4 tc%u = vec4(eye.xyz, 1.0);\n", i);
+        } else {
+            const u32 set = Bits(w, FfStage::kSetShift, 2);
+            const bool fed = (Bits(v, kTexSetShift, 4) & (1u << set)) != 0;
+            const u32 dims = fed ? Bits(key.lights, 8 + set * 2, 2) + 1 : 4;  // a missing set reads 0, 0, 0, 1
+            switch (dims) {
+                case 1: Append(s, "    vec4 tc%u = vec4(aTexCoord%u.x, 1.0, 0.0, 0.0);\n", i, set); break;
+                case 2: Append(s, "    vec4 tc%u = vec4(aTexCoord%u.xy, 1.0, 0.0);\n", i, set); break;
+                case 3: Append(s, "    vec4 tc%u = vec4(aTexCoord%u.xyz, 1.0);\n", i, set); break;
+                default: Append(s, "    vec4 tc%u = aTexCoord%u;\n", i, set); break;
+            }
+        }
+        if (Bits(w, FfStage::kTransformShift, 3) != 0) Append(s, "    tc%u = textureMatrix[%u] * tc%u;\n", i, i, i);
+        Append(s, "    vTex%u = tc%u;\n", i, i);
+    }
+    s += "}\n";
+    return s;
+}
+
+std::string FragmentEpilogue(const FixedFunctionKey& key, const char* colour) {
+    using namespace FfVertex;
+    std::string c = colour;
+    std::string s;
+    if (key.vertex & kSpecularEnable) s += "    " + c + ".rgb = clamp(" + c + ".rgb + specular.rgb, 0.0, 1.0);\n";
+    const u32 func = Bits(key.vertex, kAlphaFuncShift, 4);
+    if (func != 0) {
+        // The test compares 8-bit values, as the reference is one.
+        static const char* kCompare[9] = {"", "false", "<", "==", "<=", ">", "!=", ">=", "true"};
+        s += "    float alpha8 = floor(clamp(" + c + ".a, 0.0, 1.0) * 255.0 + 0.5);\n";
+        if (func == D3DCMP_NEVER) {
+            s += "    discard;\n";
+        } else if (func != D3DCMP_ALWAYS) {
+            s += std::string("    if (!(alpha8 ") + kCompare[func] + " alphaRef.x)) discard;\n";
+        }
+    }
+    if (Bits(key.vertex, kFogShift, 3) != kFogNone) {
+        s += "    " + c + ".rgb = mix(fogColour.rgb, " + c + ".rgb, clamp(vFog, 0.0, 1.0));\n";
+    }
+    s += "    outColour = " + c + ";\n";
+    return s;
+}
+
+std::string FixedFragmentProgram(const FixedFunctionKey& key) {
+    std::string s = "#version 450 core\n";
+    s += FixedUniformBlock();
+    s += "in vec4 vDiffuse;\nin vec4 vSpecular;\nin float vFog;\n"
+         "layout(location = 0) out vec4 outColour;\n";
+    for (u32 i = 0; i < kFixedStages; ++i) {
+        const u32 w = key.stage[i];
+        if (!(w & FfStage::kTextured)) continue;
+        Append(s, "in vec4 vTex%u;\n", i);
+        Append(s, (w & FfStage::kCube) ? "layout(binding = %u) uniform samplerCube sampler%u;\n"
+                                       : "layout(binding = %u) uniform sampler2D sampler%u;\n",
+               i, i);
+    }
+    s += "void main() {\n"
+         "    vec4 diffuse = vDiffuse;\n"
+         "    vec4 specular = vSpecular;\n"
+         "    vec4 current = diffuse;\n";
+    for (u32 i = 0; i < kFixedStages; ++i) {
+        const u32 w = key.stage[i];
+        const u32 colourOp = Bits(w, FfStage::kColourOpShift, 5);
+        if (colourOp == D3DTOP_DISABLE || colourOp == 0) break;
+        const bool textured = (w & FfStage::kTextured) != 0;
+        s += "    {\n";
+        if (textured) {
+            // The projected divide is by the last component the transform
+            // gives (or the coordinates have), done here so it stays
+            // perspective-correct.
+            const u32 count = Bits(w, FfStage::kTransformShift, 3);
+            std::string coords = "vTex" + std::to_string(i);
+            if (w & FfStage::kProjected) {
+                u32 last = 3;
+                if (count >= 2) {
+                    last = count - 1;
+                } else if (!(w & FfStage::kCameraPosition)) {
+                    const u32 set = Bits(w, FfStage::kSetShift, 2);
+                    if (Bits(key.vertex, FfVertex::kTexSetShift, 4) & (1u << set)) {
+                        last = Bits(key.lights, 8 + set * 2, 2);
+                    }
+                }
+                static const char* kComponent = "xyzw";
+                coords = "(" + coords + " / " + coords + "." + kComponent[last] + ")";
+            }
+            Append(s, "    vec4 tex%u = texture(sampler%u, ", i, i);
+            s += coords + ((w & FfStage::kCube) ? ".xyz);\n" : ".xy);\n");
+        }
+        const std::string c1 = Argument(Bits(w, FfStage::kColourArg1Shift, 3), i, textured);
+        const std::string c2 = Argument(Bits(w, FfStage::kColourArg2Shift, 3), i, textured);
+        s += "    vec3 rgb = " + Operation(colourOp, c1 + ".rgb", c2 + ".rgb", i, ".rgb") + ";\n";
+        const u32 alphaOp = Bits(w, FfStage::kAlphaOpShift, 5);
+        if (alphaOp != D3DTOP_DISABLE && alphaOp != 0) {
+            const std::string a1 = Argument(Bits(w, FfStage::kAlphaArg1Shift, 3), i, textured);
+            const std::string a2 = Argument(Bits(w, FfStage::kAlphaArg2Shift, 3), i, textured);
+            s += "    float a = " + Operation(alphaOp, a1 + ".a", a2 + ".a", i, ".a") + ";\n";
+        } else {
+            s += "    float a = current.a;\n";
+        }
+        s += "    current = vec4(rgb, a);\n    }\n";
+    }
+    s += FragmentEpilogue(key, "current");
+    s += "}\n";
+    return s;
+}
+
+}  // namespace Gfx::Gl

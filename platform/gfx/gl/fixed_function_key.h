@@ -1,0 +1,116 @@
+// The fixed-function pipeline as a packed key: one word for the vertex
+// inputs, lighting, material sources, fog and alpha test, one for the lights
+// and texture-set sizes, and one word a texture stage. Everything that
+// changes the generated program is in the key, and nothing else, so the
+// device caches one program a key. Values that do not change the program
+// (matrices, colours, fog distances, the alpha reference) go to a uniform
+// block instead (FixedFunctionUniforms).
+#pragma once
+
+#include "platform/gfx/cpu/base_device.h"
+#include "platform/gfx/vertex_layout.h"
+
+#include <string>
+
+namespace Gfx::Gl {
+
+inline constexpr u32 kFixedStages = 8;
+
+// Vertex word.
+namespace FfVertex {
+inline constexpr u32 kPretransformed = 1u << 0;
+inline constexpr u32 kNormal = 1u << 1;
+inline constexpr u32 kDiffuse = 1u << 2;
+inline constexpr u32 kSpecular = 1u << 3;
+inline constexpr u32 kTexSetShift = 4;   // 4 bits: texture sets fed
+inline constexpr u32 kLighting = 1u << 8;
+inline constexpr u32 kDiffuseSourceShift = 9;   // 2 bits each: 0 material, 1 vertex diffuse, 2 vertex specular
+inline constexpr u32 kAmbientSourceShift = 11;
+inline constexpr u32 kSpecularSourceShift = 13;
+inline constexpr u32 kEmissiveSourceShift = 15;
+inline constexpr u32 kSpecularEnable = 1u << 17;
+inline constexpr u32 kLocalViewer = 1u << 18;
+inline constexpr u32 kNormalize = 1u << 19;
+inline constexpr u32 kFogShift = 20;     // 3 bits: FogKind
+inline constexpr u32 kAlphaFuncShift = 23;  // 4 bits: a D3DCMP, 0 when the test is off
+}  // namespace FfVertex
+
+enum FogKind : u32 { kFogNone = 0, kFogLinear = 1, kFogExp = 2, kFogExp2 = 3, kFogFromSpecularAlpha = 4 };
+
+// Stage word.
+namespace FfStage {
+inline constexpr u32 kColourOpShift = 0;   // 5 bits: D3DTOP
+inline constexpr u32 kAlphaOpShift = 5;
+inline constexpr u32 kColourArg1Shift = 10;  // 3 bits: D3DTA selector
+inline constexpr u32 kColourArg2Shift = 13;
+inline constexpr u32 kAlphaArg1Shift = 16;
+inline constexpr u32 kAlphaArg2Shift = 19;
+inline constexpr u32 kSetShift = 22;       // 2 bits: texture set read
+inline constexpr u32 kCameraPosition = 1u << 24;  // coordinates from the camera-space position
+inline constexpr u32 kTransformShift = 25; // 3 bits: D3DTTFF count
+inline constexpr u32 kProjected = 1u << 28;
+inline constexpr u32 kCube = 1u << 29;
+inline constexpr u32 kTextured = 1u << 30; // the stage samples a texture
+}  // namespace FfStage
+
+struct FixedFunctionKey {
+    u32 vertex = 0;
+    u32 lights = 0;  // bits 0-7: lit directional lights; bits 8-15: components - 1 of texture sets 0-3
+    u32 stage[kFixedStages] = {};
+
+    bool operator==(const FixedFunctionKey&) const = default;
+};
+
+struct FixedFunctionKeyHash {
+    size_t operator()(const FixedFunctionKey& k) const {
+        u64 h = 1469598103934665603ull;
+        auto mix = [&](u32 v) { h = (h ^ v) * 1099511628211ull; };
+        mix(k.vertex);
+        mix(k.lights);
+        for (u32 s : k.stage) mix(s);
+        return static_cast<size_t>(h);
+    }
+};
+
+// What kind of texture each stage has bound: 0 none, 1 2D, 2 cube.
+enum StageTexture : u8 { kNoTexture = 0, kTexture2D = 1, kTextureCube = 2 };
+
+FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
+                                      const StageTexture (&textures)[kFixedStages]);
+
+// The uniform block every fixed-function program reads (std140; vec4 and
+// mat4 members only, so the C++ layout matches). Matrices are Direct3D's,
+// stored as they are: GLSL's column-major reading makes M * v equal v * M.
+struct FixedFunctionUniforms {
+    f32 worldView[16];
+    f32 projection[16];
+    f32 normalMatrix[16];        // inverse transpose of worldView
+    f32 textureMatrix[kFixedStages][16];
+    f32 screen[4];               // pretransformed: x scale, y scale, x offset, y offset to clip space
+    f32 pixelOffset[4];          // clip-space shift a unit of w (the half-pixel rule)
+    f32 materialDiffuse[4], materialAmbient[4], materialSpecular[4], materialEmissive[4];
+    f32 ambient[4];
+    f32 fog[4];                  // start, end, density, 1 / (end - start)
+    f32 fogColour[4];
+    f32 textureFactor[4];
+    f32 alphaRef[4];             // x: reference 0..255
+    f32 materialPower[4];
+    f32 lightDirection[8][4];    // camera space, towards the light
+    f32 lightDiffuse[8][4];
+    f32 lightSpecular[8][4];
+    f32 lightAmbient[8][4];
+};
+
+// Fills the block from the device state; viewport gives the pixel rules.
+void FillFixedFunctionUniforms(const DeviceState& state, FixedFunctionUniforms* u);
+
+// GLSL 4.50 sources of the key's program.
+std::string FixedVertexProgram(const FixedFunctionKey& key);
+std::string FixedFragmentProgram(const FixedFunctionKey& key);
+// The uniform block's declaration, and the end of every fragment program:
+// specular add, alpha test and fog on `colour`, written to the output.
+// Programs made elsewhere (shader programs) end with the same code.
+std::string FixedUniformBlock();
+std::string FragmentEpilogue(const FixedFunctionKey& key, const char* colour);
+
+}  // namespace Gfx::Gl

@@ -1,0 +1,17 @@
+// Making a backend's programs ahead of the draws that need them. The OpenGL
+// backend builds a program for each fixed-function state it meets, and
+// llvmpipe compiles slowly: a level's loading code sets the states it will
+// draw with (render states, stages, textures, FVF or declaration) and calls
+// this, so the first frame does not stop to compile.
+#pragma once
+
+#include "platform/gfx/device.h"
+
+namespace Gfx {
+
+// Compiles the program that a draw with the device's current states and
+// vertex input would use. D3D_OK when it is ready (and on backends without
+// programs); D3DERR_INVALIDCALL when the vertex input has no position.
+HRESULT PrepareCurrentState(IDirect3DDevice9* device);
+
+}  // namespace Gfx
