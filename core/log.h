@@ -20,7 +20,7 @@ void Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // false: closes an open stream, ending a burst. true: starts a burst.
 void SetKeepOpen(bool keepOpen);
 
-// The start-up report; begins a fresh file (the run's first write).
+// The start-up report, in one burst.
 void WriteReport();
 // "Config settings:" and one line per registered variable.
 void WriteSettings();

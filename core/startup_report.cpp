@@ -149,7 +149,8 @@ f32 MeasureCpuMhz() {
 }
 
 void WriteReport() {
-    Restart();
+    // The run's first line already started the file afresh: lines written
+    // before the report (the settings file, the console) stay in front of it.
     SetKeepOpen(true);
     Printf("Velkor (build #5 2003-02-09, release), built Apr 28 2003\n");
     Printf("Run by %.80s on %s\n\n", Plat::UserName().c_str(), LocalTime().c_str());

@@ -47,14 +47,15 @@ TEST(Log, ALineLostBeforeTheFileSystemRunsDoesNotKeepTheOldLog) {
     EXPECT_EQ(mounts.Get("velkor.log"), "kept\n");
 }
 
-TEST(Log, TheReportStartsAFreshFileWithTheBuildAndTheFolders) {
+TEST(Log, TheReportGivesTheBuildTheFoldersTheMachineAndKeepsEarlierLines) {
     TempMounts mounts("log_report");
+    mounts.Put("velkor.log", "the last run\n");
     Log::Restart();
     Log::Printf("before the report\n");
     Log::WriteReport();
     const std::string log = mounts.Get("velkor.log");
-    EXPECT_EQ(log.rfind("Velkor (build #5 2003-02-09, release), built Apr 28 2003\nRun by ", 0), 0u) << log;
-    EXPECT_EQ(log.find("before the report"), std::string::npos);
+    EXPECT_EQ(log.rfind("before the report\nVelkor (build #5 2003-02-09, release), built Apr 28 2003\nRun by ", 0), 0u)
+        << log;
     const std::string base = mounts.Folder().string() + "/";
     EXPECT_NE(log.find("\nBase path:  " + base + "\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\nData path:  " + base + "pcdata/\n"), std::string::npos);
