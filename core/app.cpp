@@ -11,6 +11,8 @@
 #include "core/main_loop.h"
 #include "core/mode_heap.h"
 #include "core/shell_vars.h"
+#include "core/text.h"
+#include "core/text_ids.h"
 #include "core/tweak_file.h"
 #include "core/tweak_kinds.h"
 #include "graphics/render_frame.h"
@@ -143,7 +145,12 @@ void FatalError(const char* message, u32 code) {
 void ReadErrorAbort() {
     Log::Printf("Aborting due to read error\n");
     StopEverything();
-    Plat::MessageBox("The game could not read one of its files and has to close.", "Read error");
+    // The texts come from the loaded table; before it is there, English.
+    const char* text = Text::Lookup(TextIds::kReadError);
+    const char* title = Text::Lookup(TextIds::kReadErrorTitle);
+    if (!text || !text[0]) text = "The game could not read one of its files and has to close.";
+    if (!title || !title[0]) title = "Read error";
+    Plat::MessageBox(text, title);
     EndProgram();
 }
 

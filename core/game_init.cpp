@@ -1,5 +1,7 @@
 #include "core/game_init.h"
 
+#include <string>
+
 #include "career/start_up.h"
 #include "core/app.h"
 #include "core/archive.h"
@@ -9,12 +11,14 @@
 #include "core/file_find.h"
 #include "core/file_system.h"
 #include "core/file_task.h"
+#include "core/log.h"
 #include "core/main_loop.h"
 #include "core/mode_heap.h"
 #include "core/mode_switch.h"
 #include "core/pads.h"
 #include "core/render_view.h"
 #include "core/shell_vars.h"
+#include "core/text.h"
 #include "core/tweak_file.h"
 #include "core/utf8.h"
 #include "frontend/frontend_mode.h"
@@ -49,11 +53,23 @@ void LoadSettingsFile() {
 void StartTelnet() {
     if (ShellVars::Telnet()) Console::Start();
 }
-void CreateDirect3D() {}
+// The graphics start-up owns this step; the log's start-up report is the
+// part of it that exists so far.
+void CreateDirect3D() { Log::WriteReport(); }
 void ClearRenderViews() { RenderView::Reset(); }
-void LogSettingsDump() {}
+void LogSettingsDump() { Log::WriteSettings(); }
 void SetVideoMode() { VideoMode::SetInitial(); }
-void LoadMessageTexts() {}
+// Every text the player reads comes from this table, the read-error box's
+// too, so a missing or damaged file can only end the program with a fixed
+// text.
+void LoadMessageTexts() {
+    std::string error;
+    if (!Text::LoadTable("", 0, &error)) {
+        const std::string message = "The game's message texts could not be loaded (" + error +
+                                    "). Please check that the game is installed completely.";
+        App::FatalError(message.c_str(), 0);
+    }
+}
 void BuildNationalitiesAndRoster() {
     Nationalities::Init();
     Roster::ResolveTexts();

@@ -1,58 +1,64 @@
 #include "core/log.h"
 
 #include <cstdarg>
-#include <cstdio>
-#include <string>
+#include <new>
 
-#include "platform/paths.h"
+#include "core/file_task.h"
+#include "core/format.h"
+#include "core/stream_write.h"
 
 namespace Log {
 
 namespace {
-std::string g_path;
-bool g_firstWrite = true;
-bool g_keepOpen = false;
-std::FILE* g_file = nullptr;
 
-const std::string& Path() {
-    if (g_path.empty()) g_path = Plat::ProgramFolder() + "velkor.log";
-    return g_path;
+constexpr u32 kLineSize = 2176;
+
+FileWriter* g_stream = nullptr;
+u8 g_firstWrite = 1;
+u8 g_keepOpen = 0;
+
+void CloseStream() {
+    delete g_stream;  // closes the stream, flushing what it holds
+    g_stream = nullptr;
 }
+
 }  // namespace
 
 void Printf(const char* format, ...) {
-    char line[2048];
+    char line[kLineSize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof(line), format, args);
+    Format::VSprintf(line, sizeof line, format, args);
     va_end(args);
 
-    if (!g_file) {
-        g_file = std::fopen(Path().c_str(), g_firstWrite ? "w" : "a");
-        if (!g_file) return;
-        g_firstWrite = false;
+    if (!g_stream) {
+        // "t" truncates: the first write of a run starts the file afresh.
+        const char* path = g_firstWrite ? "stdio(t,noassert)|velkor.log" : "stdio(a,t,noassert)|velkor.log";
+        g_stream = new (std::nothrow) FileWriter;
+        if (!g_stream) return;
+        if (!g_stream->Open(path)) {
+            CloseStream();
+            return;
+        }
+        // Only a file that was opened counts as this run's start: a line lost
+        // before the file system runs must not leave the last run's log to
+        // be appended to.
+        g_firstWrite = 0;
     }
-    std::fputs(line, g_file);
-    if (g_keepOpen) {
-        std::fflush(g_file);
-    } else {
-        std::fclose(g_file);
-        g_file = nullptr;
-    }
+    u32 length = 0;
+    while (line[length]) ++length;
+    g_stream->Stream()->Write(line, length);
+    if (!g_keepOpen) CloseStream();
 }
 
 void SetKeepOpen(bool keepOpen) {
-    g_keepOpen = keepOpen;
-    if (!keepOpen && g_file) {
-        std::fclose(g_file);
-        g_file = nullptr;
-    }
+    if (!keepOpen && g_stream) CloseStream();
+    g_keepOpen = keepOpen ? 1 : 0;
 }
 
-void SetPath(const char* path) {
+void Restart() {
     SetKeepOpen(false);
-    g_path = path ? path : "";
-    g_firstWrite = true;
+    g_firstWrite = 1;
 }
 
 }  // namespace Log

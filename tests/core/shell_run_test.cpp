@@ -10,6 +10,17 @@
 
 namespace {
 
+// The log of a whole run: the start-up report first, the settings dump, and
+// the two shut-down lines last, in that order.
+void ExpectWholeRunLog(const std::string& log) {
+    EXPECT_EQ(log.rfind("Velkor (build #5 2003-02-09, release), built Apr 28 2003\n", 0), 0u) << log;
+    EXPECT_NE(log.find("\nConfig settings:\n"), std::string::npos);
+    const std::string tail = "Shutting down\nQuitting WinMain()\n";
+    ASSERT_GE(log.size(), tail.size());
+    EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+    EXPECT_EQ(log.find("Shutting down"), log.size() - tail.size());
+}
+
 std::string InstanceEnv(const char* tag) {
     return "VELKOR_INSTANCE_NAME=velkor-test-" + std::string(tag) + "-" + std::to_string(getpid());
 }
@@ -18,7 +29,7 @@ TEST(ShellRun, RunsItsStepsAndShutsDownInOrder) {
     TestSupport::GameProcess game;
     ASSERT_TRUE(game.Start({}, {"VELKOR_EXIT_AFTER_STEPS=60", InstanceEnv("run")}));
     EXPECT_EQ(game.Wait(30), 0);
-    EXPECT_EQ(game.ReadFile("velkor.log"), "Shutting down\nQuitting WinMain()\n");
+    ExpectWholeRunLog(game.ReadFile("velkor.log"));
 }
 
 TEST(ShellRun, ASecondCopyExitsAtOnceWhileTheFirstRuns) {
@@ -35,7 +46,7 @@ TEST(ShellRun, ASecondCopyExitsAtOnceWhileTheFirstRuns) {
 
     EXPECT_TRUE(first.Running());
     EXPECT_EQ(first.Wait(30), 0);
-    EXPECT_EQ(first.ReadFile("velkor.log"), "Shutting down\nQuitting WinMain()\n");
+    ExpectWholeRunLog(first.ReadFile("velkor.log"));
 }
 
 }  // namespace

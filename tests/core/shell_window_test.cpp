@@ -70,7 +70,9 @@ TEST(ShellWindow, AltF4ClosesTheRealWindow) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Shell(env + "xdotool key alt+F4");
     EXPECT_EQ(game.Wait(20), 0);
-    EXPECT_EQ(game.ReadFile("velkor.log"), "Shutting down\nQuitting WinMain()\n");
+    const std::string log = game.ReadFile("velkor.log");
+    EXPECT_NE(log.find("\nConfig settings:\n"), std::string::npos) << log;
+    EXPECT_TRUE(log.ends_with("\n\nShutting down\nQuitting WinMain()\n")) << log;
 }
 
 }  // namespace

@@ -154,7 +154,9 @@ TEST(TelnetGame, TheTelnetClientListsSetsSavesAndKillsTheGame) {
     telnet.Type("k\n");
     EXPECT_TRUE(telnet.ReadUntil("Terminating with extreme prejudice...\n", 10000)) << telnet.Seen();
     EXPECT_EQ(game.Wait(30), 0);
-    EXPECT_EQ(game.ReadFile("velkor.log"), "Shutting down\nQuitting WinMain()\n");
+    const std::string log = game.ReadFile("velkor.log");
+    EXPECT_NE(log.find("\nConfig settings:\n"), std::string::npos) << log;
+    EXPECT_TRUE(log.ends_with("\n\nShutting down\nQuitting WinMain()\n")) << log;
     EXPECT_TRUE(telnet.ReadUntil("Connection closed by foreign host.", 10000)) << telnet.Seen();
     telnet.CloseInput();
     telnet.Wait(10000);
@@ -178,7 +180,10 @@ TEST(TelnetGame, APortThatCannotBeBoundIsLoggedAndTheGameRunsOn) {
         ASSERT_TRUE(game.Start({"telnet=1"}, {"VELKOR_TELNET_PORT=" + c.port, "VELKOR_EXIT_AFTER_STEPS=30",
                                               "VELKOR_INSTANCE_NAME=velkor-test-telnet-off-" + std::to_string(getpid())}));
         EXPECT_EQ(game.Wait(30), 0) << c.port;
-        EXPECT_EQ(game.ReadFile("velkor.log"), c.logLine + "Shutting down\nQuitting WinMain()\n");
+        // The console's line comes before the start-up report, which keeps it.
+        const std::string log = game.ReadFile("velkor.log");
+        EXPECT_EQ(log.rfind(c.logLine + "Velkor (build", 0), 0u) << log;
+        EXPECT_TRUE(log.ends_with("\n\nShutting down\nQuitting WinMain()\n")) << log;
     }
     Plat::Tcp::Close(holder);
 }
