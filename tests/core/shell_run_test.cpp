@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include <unistd.h>
@@ -35,7 +36,10 @@ TEST(ShellRun, RunsItsStepsAndShutsDownInOrder) {
 TEST(ShellRun, ASecondCopyExitsAtOnceWhileTheFirstRuns) {
     TestSupport::GameProcess first;
     ASSERT_TRUE(first.Start({}, {"VELKOR_EXIT_AFTER_STEPS=240", InstanceEnv("pair")}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // Past the guard once its log has begun (the report follows the guard).
+    for (int i = 0; i < 300 && first.ReadFile("velkor.log").empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     ASSERT_TRUE(first.Running());
 
     // The second copy has no step limit: had it started, it would run on.
@@ -47,6 +51,20 @@ TEST(ShellRun, ASecondCopyExitsAtOnceWhileTheFirstRuns) {
     EXPECT_TRUE(first.Running());
     EXPECT_EQ(first.Wait(30), 0);
     ExpectWholeRunLog(first.ReadFile("velkor.log"));
+}
+
+TEST(ShellRun, CommandLineSettingsWinOverTheSettingsFile) {
+    TestSupport::GameProcess game;
+    {
+        std::ofstream cfg(game.Folder() + "velkor.cfg");
+        cfg << "run/speed = 3\nmain/start_mode = game\n";
+    }
+    ASSERT_TRUE(game.Start({"run/speed=2", "main/start_mode=frontend"},
+                           {"VELKOR_EXIT_AFTER_STEPS=30", InstanceEnv("locked")}));
+    EXPECT_EQ(game.Wait(30), 0);
+    const std::string log = game.ReadFile("velkor.log");
+    EXPECT_NE(log.find("\trun/speed = 2.0 "), std::string::npos) << log;
+    EXPECT_NE(log.find("\tmain/start_mode = frontend "), std::string::npos);
 }
 
 }  // namespace

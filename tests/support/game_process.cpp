@@ -58,11 +58,6 @@ bool GameProcess::Start(const std::vector<std::string>& args, const std::vector<
     };
     for (char** e = environ; *e; ++e) envStore.push_back(*e);
     set("VELKOR_HEADLESS=1");
-    // The leak checker's list of system-library leaks, for a sanitizer build
-    // of the game (the test's own environment may not carry it).
-    bool haveLsan = false;
-    for (const std::string& e : envStore) haveLsan = haveLsan || e.rfind("LSAN_OPTIONS=", 0) == 0;
-    if (!haveLsan) set(std::string("LSAN_OPTIONS=suppressions=") + VELKOR_SOURCE_DIR + "/tests/lsan.supp");
     for (const std::string& e : env) set(e);
     std::vector<char*> envp;
     for (auto& e : envStore) envp.push_back(e.data());
