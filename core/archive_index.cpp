@@ -56,7 +56,8 @@ bool ArchiveIndex::Relocate(const u8* bytes, u32 size, u64 streamSize) {
         u32 n = nameOffset;
         while (n < size && bytes[n] != 0) ++n;
         if (n == size) return false;  // no terminator inside the index
-        if (previous && Utf8::CompareNoCase(previous, name) > 0) return false;
+        // In order, and no name twice.
+        if (previous && Utf8::CompareNoCase(previous, name) >= 0) return false;
         previous = name;
     }
     bytes_ = bytes;
