@@ -318,3 +318,24 @@ TEST(Archive, TheSampleDataBikeArchiveServesBarePaths) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Archive, ATaskReadsThroughTheDecoderAndGetsTheMemberBackOnClose) {
+    Mounts mounts("ark_slot");
+    mounts.UseArchives();
+    ArkPack::Options options;
+    options.memberMethod = 2;
+    mounts.PutArchive("set.ark", ThreeMembers(), options);
+    FileReader reader;
+    ASSERT_TRUE(reader.Open("set/c.cfg"));
+    FileObject* decoder = reader.Object();
+    EXPECT_NE(decoder->Driver(), &Archive::Driver()) << "the decoder holds the slot";
+    EXPECT_EQ(decoder->Child()->Driver(), &Archive::Driver());
+    EXPECT_EQ(ReadRest(reader.Stream()), "c = 1\n");
+    EXPECT_TRUE(reader.Close());
+    EXPECT_EQ(reader.Object()->Driver(), &Archive::Driver()) << "the member is back";
+    EXPECT_EQ(Archive::OpenMembers(), 0u);
+}
+
+}  // namespace
