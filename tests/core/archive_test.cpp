@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "core/app.h"
 #include "core/archive_index.h"
 #include "core/file_driver.h"
 #include "core/file_error.h"
@@ -336,6 +338,78 @@ TEST(Archive, ATaskReadsThroughTheDecoderAndGetsTheMemberBackOnClose) {
     EXPECT_TRUE(reader.Close());
     EXPECT_EQ(reader.Object()->Driver(), &Archive::Driver()) << "the member is back";
     EXPECT_EQ(Archive::OpenMembers(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged archives of every packing: any byte changed, opening and reading
+// each member either works or fails cleanly (the sanitizer build watches).
+TEST(Archive, DamagedArchivesNeverReadOutOfBounds) {
+    Mounts mounts("ark_damaged");
+    mounts.UseArchives();
+    std::mt19937 random(123);
+    const std::vector<ArkPack::Member> members = {
+        {"a.txt", Bytes(Numbers(0, 300))}, {"b.bin", Bytes(std::string(700, 'b'))}, {"c", Bytes("c")}};
+    for (u32 index = 0; index <= 2; ++index) {
+        ArkPack::Options options;
+        options.indexMethod = index;
+        std::vector<u8> good;
+        std::string error;
+        ASSERT_TRUE(ArkPack::BuildArchive(members, options, &good, &error));
+        for (int round = 0; round < 150; ++round) {
+            std::string bad(good.begin(), good.end());
+            for (int k = 0; k < 1 + round % 3; ++k) bad[random() % bad.size()] = char(random());
+            mounts.Put("pcdata/set.ark", bad);
+            Archive::SetKeepIndex(1);
+            for (const auto& m : members) {
+                FileReader reader;
+                if (!reader.Open(("(noassert)|set/" + m.name).c_str())) continue;
+                char buffer[4096];
+                for (int step = 0; step < 64; ++step) {
+                    if (reader.Stream()->Read(buffer, sizeof(buffer)) != sizeof(buffer)) break;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+int g_hookCalls = 0;
+void CountingHook() { ++g_hookCalls; }
+
+// "noassert" on the member's path covers the archive, the member and its
+// decoder; without it a failure reaches the read-error hook.
+TEST(Archive, NoassertOnTheMemberPathCoversEveryFailure) {
+    Mounts mounts("ark_hook");
+    mounts.UseArchives();
+    ArkPack::Options options;
+    options.memberMethod = 1;
+    mounts.PutArchive("set.ark", {{"a", Bytes(Numbers(0, 1000))}}, options);
+    std::string bytes = mounts.Get("pcdata/set.ark");
+    bytes[4 + 4 + 16 + 16 + 16 + 2 + 3] = char(0x10);  // the member claims far more bytes
+    mounts.Put("pcdata/set.ark", bytes);
+    App::ReadErrorHook saved = App::readErrorHook;
+    App::readErrorHook = CountingHook;
+    g_hookCalls = 0;
+    {
+        FileReader reader;
+        EXPECT_FALSE(reader.Open("(noassert)|nosuch/a"));
+        EXPECT_FALSE(reader.Open("(noassert)|set/b"));
+        ASSERT_TRUE(reader.Open("(noassert)|set/a"));
+        char buffer[8192];
+        while (reader.Stream()->Read(buffer, sizeof(buffer)) == sizeof(buffer)) {
+        }
+        EXPECT_EQ(reader.Stream()->Error(), FileError::END_OF_FILE);
+        EXPECT_EQ(g_hookCalls, 0);
+        EXPECT_FALSE(reader.Open("set/b"));
+        EXPECT_GE(g_hookCalls, 1);
+    }
+    App::readErrorHook = saved;
 }
 
 }  // namespace
