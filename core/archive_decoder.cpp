@@ -139,8 +139,10 @@ private:
             SetError(FileError::END_OF_FILE);
             return -1;
         }
+        // Judged by the count: an error the child kept from earlier is no
+        // failure of this read.
         const u32 got = child->Read(in_, n);
-        if (child->Error() != FileError::OK || got != n) {
+        if (got != n) {
             SetError(child->Error() != FileError::OK ? child->Error() : FileError::END_OF_FILE);
             return -1;
         }
