@@ -193,8 +193,11 @@ TEST_F(MountTable, StartRegistersFourteenMountsInOrder) {
     EXPECT_EQ(FileSystem::FindMount("data|x")->BufferSize(), 65536u);
     EXPECT_EQ(FileSystem::FindMount("video|x")->BufferSize(), 131072u);
     EXPECT_EQ(FileSystem::FindMount("stdio|x")->BufferSize(), 1024u);
-    // The filter mounts have no driver yet: they offer nothing.
-    EXPECT_EQ(FileSystem::FindMount("lzss|x")->OpenRead(nullptr), nullptr);
+    // The decoder filters are served by their drivers, read only.
+    FileObject* decoder = FileSystem::FindMount("lzss|x")->OpenRead(nullptr);
+    EXPECT_NE(decoder, nullptr);
+    delete decoder;
+    EXPECT_EQ(FileSystem::FindMount("lzhuf|x")->OpenWrite(nullptr), nullptr);
     FileSystem::SetProgramFolder(nullptr);
 }
 

@@ -26,4 +26,11 @@ bool MakeFolders(const std::string& path);
 // Writes bytes to path, creating its folders; false on failure.
 bool WriteFile(const std::string& path, const void* data, size_t size);
 
+// Packs every folder below dataFolder that holds files (but the streamed
+// "music" and "videos" folders) into an archive beside it named after it
+// ("pcdata/tracks/oval/" -> "pcdata/tracks/oval.ark"), so that paths
+// without a mount find the same files whether the game reads the archives
+// or the data folder. Runs after every generator; false on failure.
+bool PackDataFolders(const std::string& dataFolder);
+
 }  // namespace DataGen

@@ -26,5 +26,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // The archives hold what the generators wrote.
+    if (!DataGen::PackDataFolders(root + "pcdata/")) {
+        std::fprintf(stderr, "velkor_datagen: packing the archives failed\n");
+        return 1;
+    }
     return 0;
 }
