@@ -14,6 +14,7 @@
 #include "core/tweak_file.h"
 #include "tests/support/game_process.h"
 #include "tests/support/temp_mounts.h"
+#include "tools/ark_pack/ark_writer.h"
 
 namespace {
 
@@ -189,6 +190,11 @@ TEST(TextStartUp, ADamagedMessageFileStopsTheGameInOrder) {
     fs::copy(fs::path(VELKOR_BINARY_DIR) / "pcdata", data, fs::copy_options::recursive);
     const std::string good = ReadBuilt("pcdata/text/English.msg");
     std::ofstream(data / "text" / "English.msg", std::ios::binary) << good.substr(0, good.size() / 2);
+    // The game reads the texts from the folder's archive: pack the damage in.
+    std::string packError;
+    ASSERT_TRUE(ArkPack::PackFolder((data / "text").string(), (data / "text.ark").string(), ArkPack::Options(),
+                                    &packError))
+        << packError;
 
     ASSERT_TRUE(game.Start({"language=9"}, {"VELKOR_INSTANCE_NAME=velkor-test-text-" + std::to_string(getpid())}));
     EXPECT_EQ(game.Wait(30), 1);
