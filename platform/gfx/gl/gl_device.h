@@ -18,6 +18,7 @@
 #include "platform/gfx/gl/gl_context.h"
 #include "platform/gfx/gl/program_cache.h"
 #include "platform/gfx/gl/render_states.h"
+#include "platform/gfx/gl/shader_programs.h"
 #include "platform/gfx/vertex_layout.h"
 
 #include <memory>
@@ -44,6 +45,12 @@ public:
     // wait; false when it cannot be made.
     bool PrepareProgram(const FixedFunctionKey& key);
     size_t CachedPrograms() const { return programs_.Size(); }
+    size_t CachedShaderPrograms() const { return shaderPrograms_.Size(); }
+    // Whether draws and clears reach the card with the current targets (false
+    // for a target pair GL cannot draw into together).
+    bool TargetsOnCard() const { return target_.onCard; }
+    // Bytes of vertex constants sent by the last draw; for tests of the dirty range.
+    u32 LastConstantUpload() const { return lastConstantUpload_; }
     // The first GL error since the last call (GL_NO_ERROR when none); for tests.
     u32 TakeGlError() {
         MakeCurrent();
@@ -55,6 +62,11 @@ public:
     // Forgets which textures and buffers GL has bound (one was deleted).
     void ForgetBindings();
 
+    // Shader code is GLSL text (platform/gfx/gl/shader_source.h); code that
+    // does not compile is refused here, as Direct3D refuses bad byte code.
+    HRESULT CreateVertexShader(const void* code, u32 size, IDirect3DVertexShader9** shader) override;
+    HRESULT CreatePixelShader(const void* code, u32 size, IDirect3DPixelShader9** shader) override;
+
 protected:
     HRESULT BackendCreateSwapChain() override;
     void BackendReleaseSwapChain() override;
@@ -65,13 +77,13 @@ protected:
     void BackendFrontOrigin(i32* x, i32* y) override;
     HRESULT BackendDraw(const DrawCall& call) override;
     void BackendTargetsChanged() override;
+    void BackendConstantsChanged(bool pixel, u32 start, u32 count) override;
     void BackendStateReset() override;
     bool BackendInactive() override;
     CpuQuery* NewQuery(D3DQUERYTYPE type) override;
 
 private:
     void DeleteSwapChainObjects();
-    bool BackBufferBound() const;
     // Drawing (gl_draw.cpp).
     void CreateDrawObjects();
     void DeleteDrawObjects();
@@ -82,15 +94,39 @@ private:
     HRESULT BindVertexInput(const VertexLayout& layout, const DrawCall& call, u32* firstVertex);
     void UploadUniforms();
     GLuint BufferOf(BufferStore& store);
+    // Render targets (gl_targets.cpp).
+    GLuint TargetTexture(CpuTexture* texture);
+    GLuint SurfaceRenderbuffer(CpuSurface* surface, bool depth);
+    bool AttachTargets();
+    void BindTargetFramebuffer();
+    void TargetDrawnInto();
+    // Shader draws (gl_shader_draw.cpp).
+    GLuint ShaderProgramFor(const VertexLayout& layout, const StageTexture (&kinds)[kFixedStages],
+                            FixedFunctionKey* key);
+    void UploadShaderConstants();
 
     SDL_Window* userWindow_;
     Context context_;
     u32 backFbo_ = 0, backColour_ = 0, backDepth_ = 0;
     u32 frontFbo_ = 0, frontTexture_ = 0;
     bool backHasStencil_ = false;
+    // The framebuffer of targets other than the back buffer with its own depth.
+    u32 targetFbo_ = 0;
+    struct Target {
+        bool onCard = false;
+        GLuint fbo = 0;
+        TargetTraits traits;
+        BackendObject* autoMips = nullptr;  // the GlName of a texture whose mips follow its level 0
+    };
+    Target target_;
 
     // Drawing state: what GL has, so a draw sends only changes.
     ProgramCache programs_;
+    ShaderProgramCache shaderPrograms_;
+    GLuint vertexConstants_ = 0, pixelConstants_ = 0;
+    u32 constantsLow_ = 0, constantsHigh_ = 0;  // dirty vertex registers [low, high)
+    bool pixelConstantsDirty_ = true;
+    u32 lastConstantUpload_ = 0;
     RenderStateCache renderStates_;
     GLuint vao_ = 0, uniformBuffer_ = 0, userVertices_ = 0, userIndices_ = 0;
     GLuint samplers_[kFixedStages] = {};
