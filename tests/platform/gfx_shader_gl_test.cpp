@@ -4,6 +4,8 @@
 // fixed-function pipeline, and shader text that does not compile.
 #include "tests/platform/gfx_shader_fixture.h"
 
+#include "platform/gfx/warm_up.h"
+
 using GfxGolden::Rig;
 using GfxShaders::At;
 using GfxShaders::DrawRect;
@@ -201,4 +203,29 @@ TEST(GfxShaderGl, ShaderTextThatDoesNotCompileIsRefused) {
     ps->Release();
     b->Release();
     a->Release();
+}
+
+TEST(GfxShaderGl, WarmUpMakesTheShaderProgramBeforeTheDraw) {
+    Rig rig;
+    GOLDEN_OPEN_OR_SKIP(rig);
+    IDirect3DDevice9* d = rig.device;
+    IDirect3DVertexShader9* vs = GfxShaders::VertexShader(d, "test_constants");
+    IDirect3DPixelShader9* ps = GfxShaders::PixelShader(d, "test_gouraud");
+    IDirect3DVertexDeclaration9* decl = GfxShaders::Declaration(d);
+    ASSERT_TRUE(vs && ps && decl);
+    d->SetVertexDeclaration(decl);
+    d->SetVertexShader(vs);
+    d->SetPixelShader(ps);
+    d->SetRenderState(D3DRS_FOGENABLE, 1);
+    const size_t before = Gl(d)->CachedShaderPrograms();
+    ASSERT_EQ(Gfx::PrepareCurrentState(d), D3D_OK);
+    EXPECT_EQ(Gl(d)->CachedShaderPrograms(), before + 1);
+    ASSERT_EQ(d->BeginScene(), D3D_OK);
+    GfxShaders::PlainConstants(d);
+    DrawRect(d, 64, -0.5f, -0.5f, 31.5f, 63.5f);
+    ASSERT_EQ(d->EndScene(), D3D_OK);
+    EXPECT_EQ(Gl(d)->CachedShaderPrograms(), before + 1);
+    decl->Release();
+    ps->Release();
+    vs->Release();
 }

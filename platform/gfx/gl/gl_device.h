@@ -44,6 +44,10 @@ public:
     // Compiles the program of a key now, so the first draw with it does not
     // wait; false when it cannot be made.
     bool PrepareProgram(const FixedFunctionKey& key);
+    // The same for the current state, shaders included: the program a draw
+    // now would use. 0 when the vertex input cannot be drawn, -1 when the
+    // program cannot be made, 1 when it is ready.
+    int PrepareCurrentProgram();
     size_t CachedPrograms() const { return programs_.Size(); }
     size_t CachedShaderPrograms() const { return shaderPrograms_.Size(); }
     // Whether draws and clears reach the card with the current targets (false

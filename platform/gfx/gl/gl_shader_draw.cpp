@@ -74,6 +74,19 @@ HRESULT GlDevice::CreatePixelShader(const void* code, u32 size, IDirect3DPixelSh
     return D3D_OK;
 }
 
+int GlDevice::PrepareCurrentProgram() {
+    VertexLayout layout;
+    if (!CurrentLayout(&layout)) return 0;
+    MakeCurrent();
+    CreateDrawObjects();
+    StageTexture kinds[kFixedStages];
+    StageTextures(kinds);
+    FixedFunctionKey key = MakeFixedFunctionKey(State(), layout, kinds);
+    const bool shaders = BoundVertexShader() || BoundPixelShader();
+    const GLuint program = shaders ? ShaderProgramFor(layout, kinds, &key) : programs_.Get(gl(), key);
+    return program ? 1 : -1;
+}
+
 void GlDevice::BackendConstantsChanged(bool pixel, u32 start, u32 count) {
     if (pixel) {
         if (start < kPixelConstantRegisters) pixelConstantsDirty_ = true;
