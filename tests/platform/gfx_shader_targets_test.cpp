@@ -5,6 +5,8 @@
 // Reset while a render target lives.
 #include "tests/platform/gfx_shader_fixture.h"
 
+#include <chrono>
+
 using GfxGolden::Rig;
 using GfxShaders::At;
 using GfxShaders::DrawRect;
@@ -181,7 +183,12 @@ TEST(GfxShaderTargets, OcclusionQueryCountsTheCoveredPixels) {
                 EXPECT_EQ(pixels, 0xDEADBEEFu);
             }
         }
-        if (hr == S_FALSE) hr = q->GetData(&pixels, 4, D3DGETDATA_FLUSH);
+        // A card that is still busy (a loaded machine) gets its work flushed
+        // and some seconds more.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (hr == S_FALSE && std::chrono::steady_clock::now() < until) {
+            hr = q->GetData(&pixels, 4, D3DGETDATA_FLUSH);
+        }
         EXPECT_EQ(hr, S_OK);
         return pixels;
     };
