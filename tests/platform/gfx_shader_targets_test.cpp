@@ -282,3 +282,78 @@ TEST(GfxShaderTargets, ResetWaitsForRenderTargetsToBeReleased) {
     level->Release();
     target->Release();
 }
+
+TEST(GfxShaderTargets, StretchRectCopiesWhatWasDrawnOnTheCard) {
+    Rig rig;
+    GOLDEN_OPEN_OR_SKIP(rig);
+    IDirect3DDevice9* d = rig.device;
+    Shaders shaders(d);
+    ASSERT_TRUE(shaders.ok());
+    IDirect3DTexture9* target = nullptr;
+    IDirect3DSurface9* level = nullptr;
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* plain = nullptr;
+    ASSERT_EQ(d->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+              D3D_OK);
+    ASSERT_EQ(target->GetSurfaceLevel(0, &level), D3D_OK);
+    ASSERT_EQ(d->GetRenderTarget(0, &back), D3D_OK);
+    ASSERT_EQ(d->CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &plain, nullptr), D3D_OK);
+    // Red with a green top-left quarter, drawn into the texture (with the
+    // larger automatic depth surface).
+    ASSERT_EQ(d->SetRenderTarget(0, level), D3D_OK);
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFF0000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(d->BeginScene(), D3D_OK);
+    Colour(d, 0, 1, 0);
+    DrawRect(d, 32, -0.5f, -0.5f, 15.5f, 15.5f);
+    ASSERT_EQ(d->EndScene(), D3D_OK);
+    ASSERT_EQ(d->SetRenderTarget(0, back), D3D_OK);
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    // Whole texture onto the back buffer's top-left 32 x 32; its top-left
+    // quarter through a surface of its own onto the bottom right.
+    ASSERT_EQ(d->StretchRect(level, nullptr, back, nullptr, D3DTEXF_POINT), D3D_OK);
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    const RECT whole{0, 0, 32, 32}, quarter{0, 0, 16, 16}, corner{48, 48, 64, 64};
+    ASSERT_EQ(d->StretchRect(level, &whole, back, &whole, D3DTEXF_NONE), D3D_OK);
+    ASSERT_EQ(d->StretchRect(level, &quarter, plain, nullptr, D3DTEXF_NONE), D3D_OK);
+    ASSERT_EQ(d->StretchRect(plain, nullptr, back, &corner, D3DTEXF_NONE), D3D_OK);
+    ASSERT_EQ(d->BeginScene(), D3D_OK);
+    std::vector<u32> frame = GfxGolden::Finish(d);
+    EXPECT_EQ(At(frame, 4, 4), 0xFF00FF00u);
+    EXPECT_EQ(At(frame, 24, 4), 0xFFFF0000u);
+    EXPECT_EQ(At(frame, 4, 24), 0xFFFF0000u);
+    EXPECT_EQ(At(frame, 40, 40), 0xFF000000u);
+    EXPECT_EQ(At(frame, 56, 56), 0xFF00FF00u);
+    plain->Release();
+    back->Release();
+    level->Release();
+    target->Release();
+}
+
+TEST(GfxShaderTargets, FrontBufferReadsBackInTheScreenshotLayout) {
+    Rig rig;
+    GOLDEN_OPEN_OR_SKIP(rig, 64, D3DFMT_X8R8G8B8);
+    IDirect3DDevice9* d = rig.device;
+    // Top half one colour, bottom half another.
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00102030, 1.0f, 0), D3D_OK);
+    const D3DRECT bottom{0, 32, 64, 64};
+    ASSERT_EQ(d->Clear(1, &bottom, D3DCLEAR_TARGET, 0x00405060, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    // The screenshot reads into an A8R8G8B8 scratch surface: bytes blue,
+    // green, red of each 32-bit pixel, row 0 at the top.
+    IDirect3DSurface9* shot = nullptr;
+    ASSERT_EQ(d->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &shot, nullptr), D3D_OK);
+    ASSERT_EQ(d->GetFrontBufferData(0, shot), D3D_OK);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(shot->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const u8* top = static_cast<const u8*>(lr.pBits);
+    const u8* low = top + static_cast<size_t>(63) * static_cast<u32>(lr.Pitch);
+    EXPECT_EQ(top[0], 0x30);
+    EXPECT_EQ(top[1], 0x20);
+    EXPECT_EQ(top[2], 0x10);
+    EXPECT_EQ(top[3], 0xFF);
+    EXPECT_EQ(low[0], 0x60);
+    EXPECT_EQ(low[1], 0x50);
+    EXPECT_EQ(low[2], 0x40);
+    shot->UnlockRect();
+    shot->Release();
+}

@@ -112,7 +112,8 @@ void GlDevice::DeleteSwapChainObjects() {
     if (!g.DeleteFramebuffers) return;
     if (backFbo_) g.DeleteFramebuffers(1, &backFbo_);
     if (targetFbo_) g.DeleteFramebuffers(1, &targetFbo_);
-    targetFbo_ = 0;
+    if (blitFbo_[0]) g.DeleteFramebuffers(2, blitFbo_);
+    targetFbo_ = blitFbo_[0] = blitFbo_[1] = 0;
     target_ = Target{};
     if (frontFbo_) g.DeleteFramebuffers(1, &frontFbo_);
     if (backColour_) g.DeleteRenderbuffers(1, &backColour_);

@@ -70,6 +70,8 @@ public:
     // does not compile is refused here, as Direct3D refuses bad byte code.
     HRESULT CreateVertexShader(const void* code, u32 size, IDirect3DVertexShader9** shader) override;
     HRESULT CreatePixelShader(const void* code, u32 size, IDirect3DPixelShader9** shader) override;
+    HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
+                        const RECT* destRect, D3DTEXTUREFILTERTYPE filter) override;
 
 protected:
     HRESULT BackendCreateSwapChain() override;
@@ -102,6 +104,8 @@ private:
     GLuint TargetTexture(CpuTexture* texture);
     GLuint SurfaceRenderbuffer(CpuSurface* surface, bool depth);
     bool AttachTargets();
+    bool AttachColour(GLenum binding, CpuSurface* colour, BackendObject** autoMips);
+    bool OnCard(CpuSurface* surface) const;
     void BindTargetFramebuffer();
     void TargetDrawnInto();
     // Shader draws (gl_shader_draw.cpp).
@@ -116,6 +120,7 @@ private:
     bool backHasStencil_ = false;
     // The framebuffer of targets other than the back buffer with its own depth.
     u32 targetFbo_ = 0;
+    GLuint blitFbo_[2] = {0, 0};  // read and draw framebuffers of StretchRect
     struct Target {
         bool onCard = false;
         GLuint fbo = 0;

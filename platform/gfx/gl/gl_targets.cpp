@@ -67,6 +67,74 @@ GLuint GlDevice::SurfaceRenderbuffer(CpuSurface* surface, bool depth) {
     return id;
 }
 
+bool GlDevice::AttachColour(GLenum binding, CpuSurface* colour, BackendObject** autoMips) {
+    // The back buffer's storage, a level of a render-target texture, or a
+    // surface's own storage.
+    const Functions& g = gl();
+    *autoMips = nullptr;
+    g.FramebufferRenderbuffer(binding, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+    if (colour == BackBuffer()) {
+        g.FramebufferRenderbuffer(binding, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColour_);
+        return backColour_ != 0;
+    }
+    if (auto* texture = dynamic_cast<CpuTexture*>(colour->Container())) {
+        u32 level = 0;
+        while (level < texture->GetLevelCount() && texture->Level(level) != colour) ++level;
+        const GLuint id = (texture->Usage() & D3DUSAGE_RENDERTARGET) ? TargetTexture(texture) : 0;
+        if (!id || level >= texture->GetLevelCount()) return false;
+        g.FramebufferTexture2D(binding, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, static_cast<GLint>(level));
+        const bool mips = (texture->Usage() & D3DUSAGE_AUTOGENMIPMAP) && texture->GetLevelCount() == 1;
+        if (mips) *autoMips = texture->backend.get();
+        return true;
+    }
+    if (colour->Container() || !(colour->Desc().Usage & D3DUSAGE_RENDERTARGET)) return false;
+    const GLuint id = SurfaceRenderbuffer(colour, false);
+    if (id) g.FramebufferRenderbuffer(binding, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, id);
+    return id != 0;
+}
+
+bool GlDevice::OnCard(CpuSurface* s) const {
+    if (!s) return false;
+    if (s == BackBuffer()) return true;
+    if (auto* texture = dynamic_cast<CpuTexture*>(s->Container())) return (texture->Usage() & D3DUSAGE_RENDERTARGET) != 0;
+    return !s->Container() && (s->Desc().Usage & D3DUSAGE_RENDERTARGET);
+}
+
+HRESULT GlDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
+                              const RECT* destRect, D3DTEXTUREFILTERTYPE filter) {
+    // The shared body checks the call and copies the memory copies; surfaces
+    // drawn on the card are copied there.
+    HRESULT hr = BaseDevice::StretchRect(source, sourceRect, dest, destRect, filter);
+    auto* s = dynamic_cast<CpuSurface*>(source);
+    auto* d = dynamic_cast<CpuSurface*>(dest);
+    if (FAILED(hr) || !OnCard(s) || !OnCard(d)) return hr;
+    MakeCurrent();
+    const Functions& g = gl();
+    if (!blitFbo_[0]) g.GenFramebuffers(2, blitFbo_);
+    BackendObject* ignored = nullptr;
+    BackendObject* autoMips = nullptr;
+    g.BindFramebuffer(GL_READ_FRAMEBUFFER, blitFbo_[0]);
+    g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, blitFbo_[1]);
+    const bool ok = AttachColour(GL_READ_FRAMEBUFFER, s, &ignored) && AttachColour(GL_DRAW_FRAMEBUFFER, d, &autoMips);
+    if (ok && g.CheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
+        g.CheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        const RECT sr = sourceRect ? *sourceRect
+                                   : RECT{0, 0, static_cast<i32>(s->Desc().Width), static_cast<i32>(s->Desc().Height)};
+        const RECT dr = destRect ? *destRect
+                                 : RECT{0, 0, static_cast<i32>(d->Desc().Width), static_cast<i32>(d->Desc().Height)};
+        // Row 0 is the top row of every framebuffer here, so the rectangles go as they are.
+        g.Disable(GL_SCISSOR_TEST);
+        renderStates_.Invalidate();
+        g.BlitFramebuffer(sr.left, sr.top, sr.right, sr.bottom, dr.left, dr.top, dr.right, dr.bottom,
+                          GL_COLOR_BUFFER_BIT, filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+        if (autoMips) static_cast<GlName*>(autoMips)->mipsStale = true;
+    } else {
+        hr = D3DERR_INVALIDCALL;
+    }
+    BindTargetFramebuffer();
+    return hr;
+}
+
 bool GlDevice::AttachTargets() {
     target_ = Target{};
     CpuSurface* colour = CurrentTarget();
@@ -83,29 +151,9 @@ bool GlDevice::AttachTargets() {
     }
     if (!targetFbo_) g.GenFramebuffers(1, &targetFbo_);
     g.BindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
-    // Colour: the back buffer's storage, a level of a render-target texture,
-    // or a surface's own storage.
-    bool colourOk = false;
-    g.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
-    if (colour == BackBuffer()) {
-        g.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColour_);
-        colourOk = backColour_ != 0;
-    } else if (auto* texture = dynamic_cast<CpuTexture*>(colour->Container())) {
-        u32 level = 0;
-        while (level < texture->GetLevelCount() && texture->Level(level) != colour) ++level;
-        const GLuint id = (texture->Usage() & D3DUSAGE_RENDERTARGET) ? TargetTexture(texture) : 0;
-        if (id && level < texture->GetLevelCount()) {
-            g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id,
-                                   static_cast<GLint>(level));
-            colourOk = true;
-            const bool autoMips = (texture->Usage() & D3DUSAGE_AUTOGENMIPMAP) && texture->GetLevelCount() == 1;
-            if (autoMips) target_.autoMips = texture->backend.get();
-        }
-    } else if (!colour->Container()) {
-        const GLuint id = SurfaceRenderbuffer(colour, false);
-        if (id) g.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, id);
-        colourOk = id != 0;
-    }
+    BackendObject* autoMips = nullptr;
+    const bool colourOk = AttachColour(GL_FRAMEBUFFER, colour, &autoMips);
+    target_.autoMips = autoMips;
     // Depth: none, the swap chain's own, or a depth-stencil surface.
     g.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
     bool depthOk = true;
