@@ -229,3 +229,57 @@ TEST(GfxShaderGl, WarmUpMakesTheShaderProgramBeforeTheDraw) {
     ps->Release();
     vs->Release();
 }
+
+// The skinning helpers of the prelude: bone numbers from the blend-index
+// bytes (as Direct3D's D3DCOLOR-to-bytes turn gives them) and bone matrices
+// from c24 on, three registers a bone.
+TEST(GfxShaderGl, BonesComeFromTheirRegisters) {
+    Rig rig;
+    GOLDEN_OPEN_OR_SKIP(rig);
+    IDirect3DDevice9* d = rig.device;
+    IDirect3DVertexShader9* vs = GfxShaders::VertexShader(d, "test_skinned");
+    IDirect3DPixelShader9* ps = GfxShaders::PixelShader(d, "test_gouraud");
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                          {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_BLENDINDICES, 0},
+                                          {0, 16, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_BLENDWEIGHT, 0},
+                                          D3DDECL_END()};
+    IDirect3DVertexDeclaration9* decl = nullptr;
+    ASSERT_EQ(d->CreateVertexDeclaration(elements, &decl), D3D_OK);
+    ASSERT_TRUE(vs && ps && decl);
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(d->BeginScene(), D3D_OK);
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    d->SetVertexDeclaration(decl);
+    d->SetVertexShader(vs);
+    d->SetPixelShader(ps);
+    GfxShaders::PlainConstants(d);
+    GfxShaders::SetConstant(d, 6, 1, 1, 0, 1);  // yellow
+    // Bone 0 moves left by half the screen, bone 3 right by half and up by a quarter.
+    const f32 bones[2][12] = {{1, 0, 0, -0.5f, 0, 1, 0, 0, 0, 0, 1, 0}, {1, 0, 0, 0.5f, 0, 1, 0, 0.5f, 0, 0, 1, 0}};
+    ASSERT_EQ(d->SetVertexShaderConstantF(24, bones[0], 3), D3D_OK);
+    ASSERT_EQ(d->SetVertexShaderConstantF(24 + 3 * 3, bones[1], 3), D3D_OK);
+    struct SkinVertex {
+        f32 x, y, z;
+        D3DCOLOR indices, weights;
+    };
+    // Bone numbers: first in the lowest byte, second in the next one.
+    // Weight: the first bone's share in the red byte.
+    auto quad = [&](D3DCOLOR indices, D3DCOLOR weights) {
+        const f32 s = 0.125f;
+        const SkinVertex q[4] = {{-s, s, 0.5f, indices, weights},
+                                 {s, s, 0.5f, indices, weights},
+                                 {-s, -s, 0.5f, indices, weights},
+                                 {s, -s, 0.5f, indices, weights}};
+        EXPECT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(SkinVertex)), D3D_OK);
+    };
+    quad(0x00000003, 0x00FF0000);  // all bone 3: centre at clip (0.5, 0.5), pixel (48, 16)
+    quad(0x00000300, 0x00FF0000);  // all bone 0: centre at clip (-0.5, 0), pixel (16, 32)
+    std::vector<u32> frame = GfxGolden::Finish(d);
+    EXPECT_EQ(At(frame, 48, 16), 0xFFFFFF00u);
+    EXPECT_EQ(At(frame, 16, 32), 0xFFFFFF00u);
+    EXPECT_EQ(At(frame, 32, 32), 0xFF000000u);
+    EXPECT_EQ(At(frame, 48, 32), 0xFF000000u);
+    decl->Release();
+    ps->Release();
+    vs->Release();
+}
