@@ -128,7 +128,7 @@ GLuint GlDevice::ShaderProgramFor(const VertexLayout& layout, const StageTexture
     CpuPixelShader* ps = BoundPixelShader();
     const auto& r = State().render;
     // A shader draw's fog factor comes from the vertex (a vertex shader
-    // writes it; the parts set fog start 1 and end 0 for it, so it passes
+    // writes it; the game sets fog start 1 and end 0 for shader draws, so it passes
     // through); the pixel side mixes by it whenever fog is on.
     const bool fog = r[D3DRS_FOGENABLE] != 0;
     PixelEpilogue epilogue;
