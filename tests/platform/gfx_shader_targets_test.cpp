@@ -357,3 +357,30 @@ TEST(GfxShaderTargets, FrontBufferReadsBackInTheScreenshotLayout) {
     shot->UnlockRect();
     shot->Release();
 }
+
+TEST(GfxShaderTargets, LockableRenderTargetReadsWhatWasDrawn) {
+    Rig rig;
+    GOLDEN_OPEN_OR_SKIP(rig);
+    IDirect3DDevice9* d = rig.device;
+    IDirect3DSurface9* surface = nullptr;
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(d->CreateRenderTarget(16, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 1, &surface, nullptr), D3D_OK);
+    ASSERT_EQ(d->GetRenderTarget(0, &back), D3D_OK);
+    ASSERT_EQ(d->SetRenderTarget(0, surface), D3D_OK);
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x80123456, 1.0f, 0), D3D_OK);
+    const D3DRECT corner{0, 0, 4, 2};
+    ASSERT_EQ(d->Clear(1, &corner, D3DCLEAR_TARGET, 0xFFABCDEF, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(d->SetRenderTarget(0, back), D3D_OK);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(surface->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    auto pixel = [&](u32 x, u32 y) {
+        const u8* p = static_cast<const u8*>(lr.pBits) + static_cast<size_t>(y) * static_cast<u32>(lr.Pitch) + x * 4;
+        return static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8) | (static_cast<u32>(p[2]) << 16) |
+               (static_cast<u32>(p[3]) << 24);
+    };
+    EXPECT_EQ(pixel(1, 1), 0xFFABCDEFu);
+    EXPECT_EQ(pixel(10, 6), 0x80123456u);
+    surface->UnlockRect();
+    back->Release();
+    surface->Release();
+}

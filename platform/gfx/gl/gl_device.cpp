@@ -325,14 +325,26 @@ void GlDevice::BackendFrontOrigin(i32* x, i32* y) {
 }
 
 HRESULT GlDevice::OnSurfaceLock(CpuSurface& surface, u32 /*flags*/) {
-    // A lockable back buffer is read back from the card; what is written into
-    // it is not sent back (the game only reads it).
-    if (&surface != BackBuffer()) return D3D_OK;
+    // A lockable back buffer or render target is read back from the card;
+    // what is written into it is not sent back (the game only reads it).
+    const bool own = !surface.Container() && surface.backend && (surface.Desc().Usage & D3DUSAGE_RENDERTARGET);
+    if (&surface != BackBuffer() && !own) return D3D_OK;
     D3DFORMAT f = surface.Desc().Format;
     if (f != D3DFMT_A8R8G8B8 && f != D3DFMT_X8R8G8B8) return D3D_OK;
+    if (surface.Desc().MultiSampleType != D3DMULTISAMPLE_NONE) return D3D_OK;
     MakeCurrent();
     const Functions& g = gl();
-    g.BindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
+    if (own) {
+        if (!blitFbo_[0]) g.GenFramebuffers(2, blitFbo_);
+        g.BindFramebuffer(GL_READ_FRAMEBUFFER, blitFbo_[0]);
+        BackendObject* ignored = nullptr;
+        if (!AttachColour(GL_READ_FRAMEBUFFER, &surface, &ignored)) {
+            BindTargetFramebuffer();
+            return D3D_OK;
+        }
+    } else {
+        g.BindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
+    }
     g.ReadBuffer(GL_COLOR_ATTACHMENT0);
     g.PixelStorei(GL_PACK_ALIGNMENT, 4);
     g.PixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(surface.Pitch() / 4));
