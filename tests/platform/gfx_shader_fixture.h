@@ -87,6 +87,15 @@ inline void DrawRect(IDirect3DDevice9* d, u32 size, f32 x0, f32 y0, f32 x1, f32 
     EXPECT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(Vertex)), D3D_OK);
 }
 
+// Writes a frame as "golden_NAME.png" into the build folder when
+// VELKOR_GOLDEN_PNG is set, for a look at it.
+inline void SaveIfAsked(const std::string& name, const std::vector<u32>& frame, u32 size = 64) {
+    if (!std::getenv("VELKOR_GOLDEN_PNG") || frame.size() != static_cast<size_t>(size) * size) return;
+    GfxGolden::Picture p(size, size, 0);
+    p.pixels = frame;
+    GfxGolden::Save(p, GfxGolden::OutputPath(name + ".png"));
+}
+
 inline u32 At(const std::vector<u32>& pixels, u32 x, u32 y, u32 width = 64) {
     return pixels.at(static_cast<size_t>(y) * width + x);
 }

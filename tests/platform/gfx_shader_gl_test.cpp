@@ -42,6 +42,7 @@ TEST(GfxShaderGl, QuadThroughShadersReadsConstants) {
     // The left half of the screen, edges between pixel centres.
     DrawRect(d, 64, -0.5f, -0.5f, 31.5f, 63.5f);
     std::vector<u32> frame = GfxGolden::Finish(d);
+    GfxShaders::SaveIfAsked("shader_constants", frame);
     // grey x (1, 0.5, 0.25) x pc0 (1, 0.5, 1) + pc1 (0, 0, 0.25)
     EXPECT_TRUE(Near(At(frame, 10, 10), 0xFF802060u));
     EXPECT_TRUE(Near(At(frame, 31, 63), 0xFF802060u));
@@ -275,6 +276,7 @@ TEST(GfxShaderGl, BonesComeFromTheirRegisters) {
     quad(0x00000003, 0x00FF0000);  // all bone 3: centre at clip (0.5, 0.5), pixel (48, 16)
     quad(0x00000300, 0x00FF0000);  // all bone 0: centre at clip (-0.5, 0), pixel (16, 32)
     std::vector<u32> frame = GfxGolden::Finish(d);
+    GfxShaders::SaveIfAsked("shader_bones", frame);
     EXPECT_EQ(At(frame, 48, 16), 0xFFFFFF00u);
     EXPECT_EQ(At(frame, 16, 32), 0xFFFFFF00u);
     EXPECT_EQ(At(frame, 32, 32), 0xFF000000u);

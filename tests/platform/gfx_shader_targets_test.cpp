@@ -95,6 +95,7 @@ TEST(GfxShaderTargets, RenderIntoATextureThenSampleIt) {
     Colour(d, 1, 1, 1);
     DrawRect(d, 64, -0.5f, -0.5f, 63.5f, 63.5f);
     std::vector<u32> frame = GfxGolden::Finish(d);
+    GfxShaders::SaveIfAsked("shader_render_target", frame);
     EXPECT_TRUE(Near(At(frame, 10, 10), 0xFF00FF00u));  // top left: the near square
     EXPECT_TRUE(Near(At(frame, 29, 29), 0xFF00FF00u));
     EXPECT_TRUE(Near(At(frame, 50, 10), 0xFF0000FFu));  // top right and bottom left: the far one
@@ -220,6 +221,7 @@ TEST(GfxShaderTargets, MultisampledBackBufferIsResolvedAtPresent) {
         {-1.0f, 1.0f, z, 0xFFFFFFFF, 0, 0}, {1.0f, 1.0f, z, 0xFFFFFFFF, 0, 0}, {-1.0f, -0.3f, z, 0xFFFFFFFF, 0, 0}};
     ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(GfxShaders::Vertex)), D3D_OK);
     std::vector<u32> frame = GfxGolden::Finish(d);
+    GfxShaders::SaveIfAsked("shader_multisampled", frame);
     ASSERT_EQ(frame.size(), 64u * 64u);
     u32 partial = 0;
     for (u32 c : frame) {
