@@ -126,6 +126,8 @@ private:
         GLuint fbo = 0;
         TargetTraits traits;
         BackendObject* autoMips = nullptr;  // the GlName of a texture whose mips follow its level 0
+        const CpuSurface* colour = nullptr;  // the pair attached
+        const CpuSurface* depth = nullptr;
     };
     Target target_;
 

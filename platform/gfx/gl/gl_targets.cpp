@@ -136,9 +136,14 @@ HRESULT GlDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect,
 }
 
 bool GlDevice::AttachTargets() {
-    target_ = Target{};
     CpuSurface* colour = CurrentTarget();
     CpuSurface* depth = CurrentDepth();
+    // A viewport change keeps the pair: nothing to attach again. (A pair's
+    // surfaces are held while bound, so equal pointers are the same surfaces.)
+    if (target_.fbo && colour == target_.colour && depth == target_.depth) return target_.onCard;
+    target_ = Target{};
+    target_.colour = colour;
+    target_.depth = depth;
     if (!colour || !backFbo_) return false;
     const Functions& g = gl();
     target_.traits.colourAlpha = DescribeFormat(colour->Desc().Format).alpha;
