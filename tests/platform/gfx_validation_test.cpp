@@ -223,7 +223,11 @@ TEST(GfxValidation, BadArgumentsAreRefused) {
     decl->Release();
     const u32 code[2] = {0xFFFF0200u, 0x0000FFFFu};
     IDirect3DPixelShader9* ps = nullptr;
-    EXPECT_EQ(d->CreatePixelShader(code, 7, &ps), D3DERR_INVALIDCALL);
+    // Shader code is program text: any length but none.
+    EXPECT_EQ(d->CreatePixelShader(code, 0, &ps), D3DERR_INVALIDCALL);
+    EXPECT_EQ(d->CreatePixelShader(nullptr, 8, &ps), D3DERR_INVALIDCALL);
+    ASSERT_EQ(d->CreatePixelShader(code, 7, &ps), D3D_OK);
+    ps->Release();
     ASSERT_EQ(d->CreatePixelShader(code, 8, &ps), D3D_OK);
     ps->Release();
     // Pixel shaders are refused on a card without them.

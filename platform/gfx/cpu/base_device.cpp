@@ -192,6 +192,7 @@ HRESULT BaseDevice::Reset(D3DPRESENT_PARAMETERS* params) {
     // in the default pool: its textures, surfaces, buffers and queries, and any
     // reference it took on the back buffer or the automatic depth surface.
     ReleaseBindings();
+    BackendTargetsChanged();
     bool held = shared_->liveDefault > 0 || shared_->liveQueries > 0 ||
                 (backBuffer_ && backBuffer_->RefCount() > 1) || (autoDepth_ && autoDepth_->RefCount() > 1);
     HRESULT hr = held ? D3DERR_INVALIDCALL : ValidateParams(*params);

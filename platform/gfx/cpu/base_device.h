@@ -184,6 +184,8 @@ protected:
     virtual HRESULT BackendDraw(const DrawCall& /*call*/) { return D3D_OK; }
     // Called after SetRenderTarget, SetDepthStencilSurface and SetViewport changed the targets.
     virtual void BackendTargetsChanged() {}
+    // Shader constant registers [start, start + count) were written.
+    virtual void BackendConstantsChanged(bool /*pixel*/, u32 /*start*/, u32 /*count*/) {}
     // Called after the state returned to its defaults (creation and Reset).
     virtual void BackendStateReset() {}
     // Whether the application is in the background (see SetInactive).

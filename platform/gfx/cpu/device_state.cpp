@@ -290,7 +290,8 @@ HRESULT BaseDevice::CreateVertexShader(const void* code, u32 size, IDirect3DVert
     GFX_ENTER(recorder(), "CreateVertexShader", size);
     if (!shader) return D3DERR_INVALIDCALL;
     *shader = nullptr;
-    if (!code || size == 0 || size % 4 != 0) return D3DERR_INVALIDCALL;
+    // Shader code is program text of the backend's shading language, of any length.
+    if (!code || size == 0) return D3DERR_INVALIDCALL;
     *shader = new CpuVertexShader(code, size);
     return D3D_OK;
 }
@@ -314,6 +315,7 @@ HRESULT BaseDevice::SetVertexShaderConstantF(u32 start, const f32* data, u32 cou
     GFX_ENTER(recorder(), "SetVertexShaderConstantF", start, count4);
     if (!data || static_cast<u64>(start) + count4 > kVertexShaderConstants) return D3DERR_INVALIDCALL;
     std::copy(data, data + static_cast<size_t>(count4) * 4, state_.vsConstants.begin() + start * 4);
+    if (count4) BackendConstantsChanged(false, start, count4);
     return D3D_OK;
 }
 
@@ -327,7 +329,7 @@ HRESULT BaseDevice::CreatePixelShader(const void* code, u32 size, IDirect3DPixel
     GFX_ENTER(recorder(), "CreatePixelShader", size);
     if (!shader) return D3DERR_INVALIDCALL;
     *shader = nullptr;
-    if (!code || size == 0 || size % 4 != 0) return D3DERR_INVALIDCALL;
+    if (!code || size == 0) return D3DERR_INVALIDCALL;
     if (D3DSHADER_VERSION_MAJOR(caps_.PixelShaderVersion) == 0) return D3DERR_INVALIDCALL;
     *shader = new CpuPixelShader(code, size);
     return D3D_OK;
@@ -352,6 +354,7 @@ HRESULT BaseDevice::SetPixelShaderConstantF(u32 start, const f32* data, u32 coun
     GFX_ENTER(recorder(), "SetPixelShaderConstantF", start, count4);
     if (!data || static_cast<u64>(start) + count4 > kPixelShaderConstants) return D3DERR_INVALIDCALL;
     std::copy(data, data + static_cast<size_t>(count4) * 4, state_.psConstants.begin() + start * 4);
+    if (count4) BackendConstantsChanged(true, start, count4);
     return D3D_OK;
 }
 

@@ -345,6 +345,8 @@ bool CpuQuery::BackendResult(u32* value, u32 /*flags*/) {
 HRESULT CpuQuery::GetData(void* data, u32 size, u32 flags) {
     GFX_ENTER(link_.recorder(), "Query.GetData", this, size, flags);
     if (!ended_) return D3DERR_INVALIDCALL;
+    // A lost device answers no query; the caller keeps treating it as not ready.
+    if (BaseDevice* dev = link_.owner(); dev && dev->IsLost()) return D3DERR_DEVICELOST;
     u32 value = 0;
     if (!BackendResult(&value, flags)) return S_FALSE;
     if (type_ == D3DQUERYTYPE_EVENT) value = 1;

@@ -69,6 +69,11 @@ public:
     // so a texture can tell at once whether any of its levels changed.
     bool dirty = true;
     bool* containerDirty = nullptr;
+    // The texture this surface is a level of, or null for a surface of its own.
+    IGfxUnknown* Container() const { return container_; }
+    // What a backend keeps on the card for a surface of its own (a render
+    // target or depth-stencil surface); a texture's levels use the texture's.
+    std::unique_ptr<BackendObject> backend;
 
 private:
     ResourceLink link_;
@@ -243,7 +248,13 @@ template <typename Iface>
 class CpuShader : public RefObject<Iface> {
 public:
     CpuShader(const void* code, u32 size)
-        : code_(static_cast<const u8*>(code), static_cast<const u8*>(code) + size) {}
+        : code_(static_cast<const u8*>(code), static_cast<const u8*>(code) + size) {
+        // A name for the code that a backend can cache its programs under,
+        // so a shader made again from the same code (after a reset) finds them.
+        u64 h = 1469598103934665603ull;
+        for (u8 b : code_) h = (h ^ b) * 1099511628211ull;
+        hash_ = h ^ code_.size();
+    }
     HRESULT GetFunction(void* data, u32* size) override {
         if (!size) return D3DERR_INVALIDCALL;
         if (data) {
@@ -254,9 +265,11 @@ public:
         return D3D_OK;
     }
     const std::vector<u8>& Code() const { return code_; }
+    u64 Hash() const { return hash_; }
 
 private:
     std::vector<u8> code_;
+    u64 hash_ = 0;
 };
 using CpuVertexShader = CpuShader<IDirect3DVertexShader9>;
 using CpuPixelShader = CpuShader<IDirect3DPixelShader9>;

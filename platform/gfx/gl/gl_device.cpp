@@ -106,13 +106,15 @@ GlDevice::~GlDevice() {
 
 bool GlDevice::Open(std::string* error) { return context_.Create(userWindow_, error); }
 
-bool GlDevice::BackBufferBound() const { return CurrentTarget() && CurrentTarget() == BackBuffer(); }
-
 void GlDevice::DeleteSwapChainObjects() {
     if (!context_.Window()) return;
     const Functions& g = gl();
     if (!g.DeleteFramebuffers) return;
     if (backFbo_) g.DeleteFramebuffers(1, &backFbo_);
+    if (targetFbo_) g.DeleteFramebuffers(1, &targetFbo_);
+    if (blitFbo_[0]) g.DeleteFramebuffers(2, blitFbo_);
+    targetFbo_ = blitFbo_[0] = blitFbo_[1] = 0;
+    target_ = Target{};
     if (frontFbo_) g.DeleteFramebuffers(1, &frontFbo_);
     if (backColour_) g.DeleteRenderbuffers(1, &backColour_);
     if (backDepth_) g.DeleteRenderbuffers(1, &backDepth_);
@@ -230,51 +232,37 @@ void GlDevice::BackendStateReset() {
     // The swap chain was just made with GL calls of its own; the next draw
     // sends every state again.
     InvalidateDrawState();
+    // The constant registers went back to zero.
+    constantsLow_ = 0;
+    constantsHigh_ = kVertexConstantRegisters;
+    pixelConstantsDirty_ = true;
     BackendTargetsChanged();
 }
 
-void GlDevice::BackendTargetsChanged() {
-    if (!BackBufferBound()) return;  // other targets come with texture support
-    MakeCurrent();
-    const Functions& g = gl();
-    g.BindFramebuffer(GL_FRAMEBUFFER, backFbo_);
-    const D3DVIEWPORT9& vp = State().viewport;
-    g.Viewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
-               static_cast<GLsizei>(vp.Height));
-    g.DepthRange(vp.MinZ, vp.MaxZ);
-}
-
 HRESULT GlDevice::BackendClear(const std::vector<D3DRECT>& rects, u32 flags, D3DCOLOR color, f32 z, u32 stencil) {
-    // Only the back buffer and its own depth surface live on the card so far;
-    // other targets are cleared in their CPU copies.
-    bool gpuColour = (flags & D3DCLEAR_TARGET) && BackBufferBound();
-    bool gpuDepth = (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && CurrentDepth() == AutoDepth() && backDepth_;
-    u32 cpuFlags = flags;
-    if (gpuColour) cpuFlags &= ~D3DCLEAR_TARGET;
-    if (gpuDepth) cpuFlags &= ~(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
-    if (cpuFlags) BaseDevice::BackendClear(rects, cpuFlags, color, z, stencil);
-    if (!gpuColour && !gpuDepth) return D3D_OK;
-
+    // Targets GL cannot draw into are cleared in their memory copies.
+    if (!target_.onCard) return BaseDevice::BackendClear(rects, flags, color, z, stencil);
     MakeCurrent();
     const Functions& g = gl();
-    g.BindFramebuffer(GL_FRAMEBUFFER, backFbo_);
+    BindTargetFramebuffer();
     GLbitfield mask = 0;
-    if (gpuColour) {
+    if (flags & D3DCLEAR_TARGET) {
         g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         g.ClearColor(static_cast<f32>((color >> 16) & 0xFF) / 255.0f, static_cast<f32>((color >> 8) & 0xFF) / 255.0f,
                      static_cast<f32>(color & 0xFF) / 255.0f, static_cast<f32>(color >> 24) / 255.0f);
         mask |= GL_COLOR_BUFFER_BIT;
     }
-    if (gpuDepth && (flags & D3DCLEAR_ZBUFFER)) {
+    if ((flags & D3DCLEAR_ZBUFFER) && target_.traits.depth) {
         g.DepthMask(GL_TRUE);
         g.ClearDepth(z);
         mask |= GL_DEPTH_BUFFER_BIT;
     }
-    if (gpuDepth && (flags & D3DCLEAR_STENCIL) && backHasStencil_) {
+    if ((flags & D3DCLEAR_STENCIL) && target_.traits.stencil) {
         g.StencilMask(0xFF);
         g.ClearStencil(static_cast<GLint>(stencil & 0xFF));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
+    if (!mask) return D3D_OK;
     renderStates_.MasksChanged();
     g.Enable(GL_SCISSOR_TEST);
     for (const D3DRECT& r : rects) {
@@ -282,6 +270,7 @@ HRESULT GlDevice::BackendClear(const std::vector<D3DRECT>& rects, u32 flags, D3D
         g.Clear(mask);
     }
     g.Disable(GL_SCISSOR_TEST);
+    if (flags & D3DCLEAR_TARGET) TargetDrawnInto();
     return D3D_OK;
 }
 
@@ -307,8 +296,7 @@ HRESULT GlDevice::BackendPresent() {
     } else {
         g.Flush();
     }
-    g.BindFramebuffer(GL_FRAMEBUFFER, backFbo_);
-    BackendTargetsChanged();
+    BindTargetFramebuffer();
     return D3D_OK;
 }
 
@@ -323,7 +311,7 @@ HRESULT GlDevice::BackendReadFront(std::vector<u8>& argb) {
     g.PixelStorei(GL_PACK_ALIGNMENT, 4);
     g.PixelStorei(GL_PACK_ROW_LENGTH, 0);
     g.ReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb.data());
-    g.BindFramebuffer(GL_FRAMEBUFFER, backFbo_);
+    BindTargetFramebuffer();
     // A back buffer without alpha shows as opaque.
     if (!DescribeFormat(params_.BackBufferFormat).alpha) {
         for (size_t i = 3; i < argb.size(); i += 4) argb[i] = 0xFF;
@@ -337,21 +325,33 @@ void GlDevice::BackendFrontOrigin(i32* x, i32* y) {
 }
 
 HRESULT GlDevice::OnSurfaceLock(CpuSurface& surface, u32 /*flags*/) {
-    // A lockable back buffer is read back from the card; what is written into
-    // it is not sent back (the game only reads it).
-    if (&surface != BackBuffer()) return D3D_OK;
+    // A lockable back buffer or render target is read back from the card;
+    // what is written into it is not sent back (the game only reads it).
+    const bool own = !surface.Container() && surface.backend && (surface.Desc().Usage & D3DUSAGE_RENDERTARGET);
+    if (&surface != BackBuffer() && !own) return D3D_OK;
     D3DFORMAT f = surface.Desc().Format;
     if (f != D3DFMT_A8R8G8B8 && f != D3DFMT_X8R8G8B8) return D3D_OK;
+    if (surface.Desc().MultiSampleType != D3DMULTISAMPLE_NONE) return D3D_OK;
     MakeCurrent();
     const Functions& g = gl();
-    g.BindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
+    if (own) {
+        if (!blitFbo_[0]) g.GenFramebuffers(2, blitFbo_);
+        g.BindFramebuffer(GL_READ_FRAMEBUFFER, blitFbo_[0]);
+        BackendObject* ignored = nullptr;
+        if (!AttachColour(GL_READ_FRAMEBUFFER, &surface, &ignored)) {
+            BindTargetFramebuffer();
+            return D3D_OK;
+        }
+    } else {
+        g.BindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
+    }
     g.ReadBuffer(GL_COLOR_ATTACHMENT0);
     g.PixelStorei(GL_PACK_ALIGNMENT, 4);
     g.PixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(surface.Pitch() / 4));
     g.ReadPixels(0, 0, static_cast<GLsizei>(surface.Desc().Width), static_cast<GLsizei>(surface.Desc().Height),
                  GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, surface.Bits());
     g.PixelStorei(GL_PACK_ROW_LENGTH, 0);
-    g.BindFramebuffer(GL_FRAMEBUFFER, backFbo_);
+    BindTargetFramebuffer();
     return D3D_OK;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/gfx/gl/gl_context.h"
 #include "platform/gfx/gl/program_cache.h"
 #include "platform/gfx/gl/render_states.h"
+#include "platform/gfx/gl/shader_programs.h"
 #include "platform/gfx/vertex_layout.h"
 
 #include <memory>
@@ -43,7 +44,17 @@ public:
     // Compiles the program of a key now, so the first draw with it does not
     // wait; false when it cannot be made.
     bool PrepareProgram(const FixedFunctionKey& key);
+    // The same for the current state, shaders included: the program a draw
+    // now would use. 0 when the vertex input cannot be drawn, -1 when the
+    // program cannot be made, 1 when it is ready.
+    int PrepareCurrentProgram();
     size_t CachedPrograms() const { return programs_.Size(); }
+    size_t CachedShaderPrograms() const { return shaderPrograms_.Size(); }
+    // Whether draws and clears reach the card with the current targets (false
+    // for a target pair GL cannot draw into together).
+    bool TargetsOnCard() const { return target_.onCard; }
+    // Bytes of vertex constants sent by the last draw; for tests of the dirty range.
+    u32 LastConstantUpload() const { return lastConstantUpload_; }
     // The first GL error since the last call (GL_NO_ERROR when none); for tests.
     u32 TakeGlError() {
         MakeCurrent();
@@ -55,6 +66,13 @@ public:
     // Forgets which textures and buffers GL has bound (one was deleted).
     void ForgetBindings();
 
+    // Shader code is GLSL text (platform/gfx/gl/shader_source.h); code that
+    // does not compile is refused here, as Direct3D refuses bad byte code.
+    HRESULT CreateVertexShader(const void* code, u32 size, IDirect3DVertexShader9** shader) override;
+    HRESULT CreatePixelShader(const void* code, u32 size, IDirect3DPixelShader9** shader) override;
+    HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
+                        const RECT* destRect, D3DTEXTUREFILTERTYPE filter) override;
+
 protected:
     HRESULT BackendCreateSwapChain() override;
     void BackendReleaseSwapChain() override;
@@ -65,13 +83,13 @@ protected:
     void BackendFrontOrigin(i32* x, i32* y) override;
     HRESULT BackendDraw(const DrawCall& call) override;
     void BackendTargetsChanged() override;
+    void BackendConstantsChanged(bool pixel, u32 start, u32 count) override;
     void BackendStateReset() override;
     bool BackendInactive() override;
     CpuQuery* NewQuery(D3DQUERYTYPE type) override;
 
 private:
     void DeleteSwapChainObjects();
-    bool BackBufferBound() const;
     // Drawing (gl_draw.cpp).
     void CreateDrawObjects();
     void DeleteDrawObjects();
@@ -82,15 +100,44 @@ private:
     HRESULT BindVertexInput(const VertexLayout& layout, const DrawCall& call, u32* firstVertex);
     void UploadUniforms();
     GLuint BufferOf(BufferStore& store);
+    // Render targets (gl_targets.cpp).
+    GLuint TargetTexture(CpuTexture* texture);
+    GLuint SurfaceRenderbuffer(CpuSurface* surface, bool depth);
+    bool AttachTargets();
+    bool AttachColour(GLenum binding, CpuSurface* colour, BackendObject** autoMips);
+    bool OnCard(CpuSurface* surface) const;
+    void BindTargetFramebuffer();
+    void TargetDrawnInto();
+    // Shader draws (gl_shader_draw.cpp).
+    GLuint ShaderProgramFor(const VertexLayout& layout, const StageTexture (&kinds)[kFixedStages],
+                            FixedFunctionKey* key);
+    void UploadShaderConstants();
 
     SDL_Window* userWindow_;
     Context context_;
     u32 backFbo_ = 0, backColour_ = 0, backDepth_ = 0;
     u32 frontFbo_ = 0, frontTexture_ = 0;
     bool backHasStencil_ = false;
+    // The framebuffer of targets other than the back buffer with its own depth.
+    u32 targetFbo_ = 0;
+    GLuint blitFbo_[2] = {0, 0};  // read and draw framebuffers of StretchRect
+    struct Target {
+        bool onCard = false;
+        GLuint fbo = 0;
+        TargetTraits traits;
+        BackendObject* autoMips = nullptr;  // the GlName of a texture whose mips follow its level 0
+        const CpuSurface* colour = nullptr;  // the pair attached
+        const CpuSurface* depth = nullptr;
+    };
+    Target target_;
 
     // Drawing state: what GL has, so a draw sends only changes.
     ProgramCache programs_;
+    ShaderProgramCache shaderPrograms_;
+    GLuint vertexConstants_ = 0, pixelConstants_ = 0;
+    u32 constantsLow_ = 0, constantsHigh_ = 0;  // dirty vertex registers [low, high)
+    bool pixelConstantsDirty_ = true;
+    u32 lastConstantUpload_ = 0;
     RenderStateCache renderStates_;
     GLuint vao_ = 0, uniformBuffer_ = 0, userVertices_ = 0, userIndices_ = 0;
     GLuint samplers_[kFixedStages] = {};

@@ -5,6 +5,7 @@
 #include "platform/gfx/gl/gl_device.h"
 
 #include "platform/gfx/formats.h"
+#include "platform/gfx/gl/gl_name.h"
 #include "platform/gfx/gl/texture_formats.h"
 
 #include <bit>
@@ -14,28 +15,6 @@
 namespace Gfx::Gl {
 
 namespace {
-
-// A GL texture or buffer that belongs to a resource; deleted with it while
-// its device lives (the context takes it along otherwise).
-class GlName final : public BackendObject {
-public:
-    GlName(std::shared_ptr<DeviceShared> shared, bool texture, GLuint id)
-        : shared_(std::move(shared)), texture_(texture), id_(id) {}
-    ~GlName() override {
-        auto* dev = static_cast<GlDevice*>(shared_->owner);
-        if (!dev) return;
-        dev->MakeCurrent();
-        if (texture_) dev->gl().DeleteTextures(1, &id_); else dev->gl().DeleteBuffers(1, &id_);
-        // GL unbinds a deleted name; a new object may get the same name.
-        dev->ForgetBindings();
-    }
-    GLuint id() const { return id_; }
-
-private:
-    std::shared_ptr<DeviceShared> shared_;
-    bool texture_;
-    GLuint id_;
-};
 
 GLenum PrimitiveMode(D3DPRIMITIVETYPE type) {
     switch (type) {
@@ -128,6 +107,17 @@ void GlDevice::CreateDrawObjects() {
     g.BindBuffer(GL_UNIFORM_BUFFER, uniformBuffer_);
     g.BufferData(GL_UNIFORM_BUFFER, sizeof(FixedFunctionUniforms), nullptr, GL_DYNAMIC_DRAW);
     g.BindBufferBase(GL_UNIFORM_BUFFER, 0, uniformBuffer_);
+    // The shader constant registers, one block each, shared by every program.
+    g.GenBuffers(1, &vertexConstants_);
+    g.BindBuffer(GL_UNIFORM_BUFFER, vertexConstants_);
+    g.BufferData(GL_UNIFORM_BUFFER, kVertexConstantRegisters * 16, State().vsConstants.data(), GL_DYNAMIC_DRAW);
+    g.BindBufferBase(GL_UNIFORM_BUFFER, kVertexConstantsBinding, vertexConstants_);
+    g.GenBuffers(1, &pixelConstants_);
+    g.BindBuffer(GL_UNIFORM_BUFFER, pixelConstants_);
+    g.BufferData(GL_UNIFORM_BUFFER, kPixelConstantRegisters * 16, State().psConstants.data(), GL_DYNAMIC_DRAW);
+    g.BindBufferBase(GL_UNIFORM_BUFFER, kPixelConstantsBinding, pixelConstants_);
+    constantsLow_ = constantsHigh_ = 0;
+    pixelConstantsDirty_ = false;
     g.GenBuffers(1, &userVertices_);
     g.GenBuffers(1, &userIndices_);
     g.GenSamplers(kFixedStages, samplers_);
@@ -154,9 +144,13 @@ void GlDevice::CreateDrawObjects() {
 }
 
 void GlDevice::DeleteDrawObjects() {
+    // Shader stages are compiled when the shaders are made, before any draw.
+    shaderPrograms_.Clear(gl());
     if (!drawObjects_) return;
     const Functions& g = gl();
     programs_.Clear(g);
+    g.DeleteBuffers(1, &vertexConstants_);
+    g.DeleteBuffers(1, &pixelConstants_);
     g.DeleteSamplers(kFixedStages, samplers_);
     g.DeleteBuffers(1, &uniformBuffer_);
     g.DeleteBuffers(1, &userVertices_);
@@ -196,7 +190,7 @@ GLuint GlDevice::BufferOf(BufferStore& store) {
     g.BindBuffer(GL_COPY_WRITE_BUFFER, id);
     g.BufferData(GL_COPY_WRITE_BUFFER, store.Size(), store.Bytes(), UsageHint(store.Usage()));
     store.ClearPending();
-    store.backend = std::make_unique<GlName>(shared_, false, id);
+    store.backend = std::make_unique<GlName>(shared_, GlName::kBuffer, id);
     return id;
 }
 
@@ -346,7 +340,7 @@ HRESULT GlDevice::BindTextures(const FixedFunctionKey& key) {
         if (!name) {
             GLuint id = 0;
             g.GenTextures(1, &id);
-            backend = std::make_unique<GlName>(shared_, true, id);
+            backend = std::make_unique<GlName>(shared_, GlName::kTexture, id);
             name = static_cast<GlName*>(backend.get());
             bind(id);
             const CpuSurface* top = cube ? texCube->Face(0, 0) : tex2d->Level(0);
@@ -366,6 +360,13 @@ HRESULT GlDevice::BindTextures(const FixedFunctionKey& key) {
             dirty = false;
         } else {
             bind(name->id());
+            // A render target's contents live on the card; its levels are
+            // made again after it was drawn into, when it asked for that.
+            if (usage & D3DUSAGE_RENDERTARGET) {
+                if (autoMips && name->mipsStale) g.GenerateMipmap(target);
+                name->mipsStale = false;
+                dirty = false;
+            }
             if (dirty) {
                 bool top = false;
                 for (u32 face = 0; face < faces; ++face) {
@@ -474,12 +475,8 @@ bool GlDevice::PrepareProgram(const FixedFunctionKey& key) {
 }
 
 HRESULT GlDevice::BackendDraw(const DrawCall& call) {
-    // Shader programs come with their own translation; until then only the
-    // fixed-function pipeline draws.
-    if (BoundVertexShader() || BoundPixelShader()) return E_NOTIMPL;
-    // Only the back buffer lives on the card so far; other targets get their
-    // GL objects with render-target textures.
-    if (!BackBufferBound()) return D3D_OK;
+    // Targets GL cannot draw into together take no draws.
+    if (!target_.onCard) return D3D_OK;
     MakeCurrent();
     CreateDrawObjects();
     const Functions& g = gl();
@@ -488,8 +485,10 @@ HRESULT GlDevice::BackendDraw(const DrawCall& call) {
     if (!CurrentLayout(&layout)) return D3DERR_INVALIDCALL;
     StageTexture kinds[kFixedStages];
     StageTextures(kinds);
-    const FixedFunctionKey key = MakeFixedFunctionKey(State(), layout, kinds);
-    const GLuint program = programs_.Get(g, key);
+    FixedFunctionKey key = MakeFixedFunctionKey(State(), layout, kinds);
+    const bool shaders = BoundVertexShader() || BoundPixelShader();
+    // A shader draw's key afterwards names only the textures it samples.
+    const GLuint program = shaders ? ShaderProgramFor(layout, kinds, &key) : programs_.Get(g, key);
     if (!program) return D3DERR_DRIVERINTERNALERROR;
 
     u32 first = 0;
@@ -522,12 +521,9 @@ HRESULT GlDevice::BackendDraw(const DrawCall& call) {
     hr = BindTextures(key);
     if (FAILED(hr)) return hr;
 
-    TargetTraits traits;
-    traits.depth = CurrentDepth() && CurrentDepth() == AutoDepth() && backDepth_ != 0;
-    traits.stencil = traits.depth && backHasStencil_;
-    traits.colourAlpha = DescribeFormat(params_.BackBufferFormat).alpha;
-    renderStates_.Apply(g, TranslateRenderStates(State(), traits));
+    renderStates_.Apply(g, TranslateRenderStates(State(), target_.traits));
     UploadUniforms();
+    if (shaders) UploadShaderConstants();
     if (program != currentProgram_) {
         g.UseProgram(program);
         currentProgram_ = program;
@@ -539,6 +535,7 @@ HRESULT GlDevice::BackendDraw(const DrawCall& call) {
     } else {
         g.DrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(call.count));
     }
+    TargetDrawnInto();
     return D3D_OK;
 }
 

@@ -5,9 +5,7 @@
 
 namespace Gfx::Gl {
 
-namespace {
-
-GLuint Compile(const Functions& gl, GLenum kind, const std::string& source, std::string* error) {
+GLuint CompileStage(const Functions& gl, GLenum kind, const std::string& source, std::string* error) {
     GLuint shader = gl.CreateShader(kind);
     const char* text = source.c_str();
     gl.ShaderSource(shader, 1, &text, nullptr);
@@ -26,24 +24,27 @@ GLuint Compile(const Functions& gl, GLenum kind, const std::string& source, std:
     return shader;
 }
 
-}  // namespace
-
 GLuint LinkProgram(const Functions& gl, const std::string& vertex, const std::string& fragment, std::string* error) {
-    GLuint vs = Compile(gl, GL_VERTEX_SHADER, vertex, error);
+    GLuint vs = CompileStage(gl, GL_VERTEX_SHADER, vertex, error);
     if (!vs) return 0;
-    GLuint fs = Compile(gl, GL_FRAGMENT_SHADER, fragment, error);
+    GLuint fs = CompileStage(gl, GL_FRAGMENT_SHADER, fragment, error);
     if (!fs) {
         gl.DeleteShader(vs);
         return 0;
     }
+    GLuint program = LinkStages(gl, vs, fs, error);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    return program;
+}
+
+GLuint LinkStages(const Functions& gl, GLuint vs, GLuint fs, std::string* error) {
     GLuint program = gl.CreateProgram();
     gl.AttachShader(program, vs);
     gl.AttachShader(program, fs);
     gl.LinkProgram(program);
     gl.DetachShader(program, vs);
     gl.DetachShader(program, fs);
-    gl.DeleteShader(vs);
-    gl.DeleteShader(fs);
     GLint ok = 0;
     gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {

@@ -13,6 +13,11 @@ namespace Gfx::Gl {
 // Compiles and links a vertex and a fragment source; 0 with the compiler's
 // words in *error when either fails.
 GLuint LinkProgram(const Functions& gl, const std::string& vertex, const std::string& fragment, std::string* error);
+// One stage's shader object (GL_VERTEX_SHADER or GL_FRAGMENT_SHADER); 0 with
+// the compiler's words in *error when it fails.
+GLuint CompileStage(const Functions& gl, GLenum kind, const std::string& source, std::string* error);
+// Links two compiled stages into a program; the stages stay for the caller.
+GLuint LinkStages(const Functions& gl, GLuint vertex, GLuint fragment, std::string* error);
 
 class ProgramCache {
 public:

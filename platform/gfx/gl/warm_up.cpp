@@ -8,9 +8,9 @@ HRESULT PrepareCurrentState(IDirect3DDevice9* device) {
     if (!device) return D3DERR_INVALIDCALL;
     auto* gl = dynamic_cast<Gl::GlDevice*>(device);
     if (!gl) return D3D_OK;  // a backend without programs has nothing to make
-    Gl::FixedFunctionKey key;
-    if (!gl->CurrentFixedFunctionKey(&key)) return D3DERR_INVALIDCALL;
-    return gl->PrepareProgram(key) ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+    const int ready = gl->PrepareCurrentProgram();
+    if (ready == 0) return D3DERR_INVALIDCALL;
+    return ready > 0 ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
 }
 
 }  // namespace Gfx

@@ -1,0 +1,170 @@
+// Shader draws on the OpenGL device: shaders made from GLSL text, the
+// program of a draw (a vertex shader or the fixed-function vertex program,
+// a pixel shader or the fixed-function pixel program) and the constant
+// registers, sent from the range written since the last draw.
+#include "platform/gfx/gl/gl_device.h"
+
+#include <cstdio>
+
+namespace Gfx::Gl {
+
+namespace {
+
+u32 Bits(u32 word, u32 shift, u32 count) { return (word >> shift) & ((1u << count) - 1u); }
+
+// The fixed-function vertex program that feeds a pixel shader: it writes
+// coordinates for stages 0..3 whatever their texture, as the shader may
+// read any of them, from the sets the stages name.
+FixedFunctionKey VertexKeyBesidePixelShader(const DeviceState& state, const VertexLayout& layout,
+                                            FixedFunctionKey key) {
+    using namespace FfStage;
+    key.vertex &= ~(0xFu << FfVertex::kTexSetShift);
+    key.lights &= 0xFFu;
+    u32 sets = 0;
+    for (u32 i = 0; i < kFixedStages; ++i) {
+        key.stage[i] = 0;
+        if (i >= kShaderSamplers) continue;
+        const auto& t = state.stage[i];
+        u32 w = kTextured | (D3DTOP_SELECTARG1 << kColourOpShift);
+        const u32 index = t[D3DTSS_TEXCOORDINDEX];
+        if ((index & 0xFFFF0000u) == D3DTSS_TCI_CAMERASPACEPOSITION && !layout.pretransformed) {
+            w |= kCameraPosition;
+        } else {
+            const u32 set = std::min<u32>(index & 0xFFFF, kMaxTexCoordSets - 1);
+            w |= set << kSetShift;
+            if (layout.texCoordDims[set]) {
+                sets |= 1u << set;
+                key.lights |= ((layout.texCoordDims[set] - 1u) & 3u) << (8 + set * 2);
+            }
+        }
+        w |= std::min<u32>(t[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF, 4) << kTransformShift;
+        key.stage[i] = w;
+    }
+    key.vertex |= sets << FfVertex::kTexSetShift;
+    return key;
+}
+
+}  // namespace
+
+HRESULT GlDevice::CreateVertexShader(const void* code, u32 size, IDirect3DVertexShader9** shader) {
+    HRESULT hr = BaseDevice::CreateVertexShader(code, size, shader);
+    if (FAILED(hr)) return hr;
+    MakeCurrent();
+    std::string error;
+    if (!shaderPrograms_.PrepareVertex(gl(), *static_cast<CpuVertexShader*>(*shader), &error)) {
+        std::fprintf(stderr, "[Gfx] vertex shader refused: %s\n", error.c_str());
+        (*shader)->Release();
+        *shader = nullptr;
+        return D3DERR_INVALIDCALL;
+    }
+    return D3D_OK;
+}
+
+HRESULT GlDevice::CreatePixelShader(const void* code, u32 size, IDirect3DPixelShader9** shader) {
+    HRESULT hr = BaseDevice::CreatePixelShader(code, size, shader);
+    if (FAILED(hr)) return hr;
+    MakeCurrent();
+    std::string error;
+    if (!shaderPrograms_.PreparePixel(gl(), *static_cast<CpuPixelShader*>(*shader), &error)) {
+        std::fprintf(stderr, "[Gfx] pixel shader refused: %s\n", error.c_str());
+        (*shader)->Release();
+        *shader = nullptr;
+        return D3DERR_INVALIDCALL;
+    }
+    return D3D_OK;
+}
+
+int GlDevice::PrepareCurrentProgram() {
+    VertexLayout layout;
+    if (!CurrentLayout(&layout)) return 0;
+    MakeCurrent();
+    CreateDrawObjects();
+    StageTexture kinds[kFixedStages];
+    StageTextures(kinds);
+    FixedFunctionKey key = MakeFixedFunctionKey(State(), layout, kinds);
+    const bool shaders = BoundVertexShader() || BoundPixelShader();
+    const GLuint program = shaders ? ShaderProgramFor(layout, kinds, &key) : programs_.Get(gl(), key);
+    return program ? 1 : -1;
+}
+
+void GlDevice::BackendConstantsChanged(bool pixel, u32 start, u32 count) {
+    if (pixel) {
+        if (start < kPixelConstantRegisters) pixelConstantsDirty_ = true;
+        return;
+    }
+    if (start >= kVertexConstantRegisters) return;
+    const u32 end = std::min<u32>(start + count, kVertexConstantRegisters);
+    if (constantsHigh_ <= constantsLow_) {
+        constantsLow_ = start;
+        constantsHigh_ = end;
+    } else {
+        constantsLow_ = std::min(constantsLow_, start);
+        constantsHigh_ = std::max(constantsHigh_, end);
+    }
+}
+
+void GlDevice::UploadShaderConstants() {
+    const Functions& g = gl();
+    lastConstantUpload_ = 0;
+    if (constantsHigh_ > constantsLow_) {
+        const GLintptr offset = static_cast<GLintptr>(constantsLow_) * 16;
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(constantsHigh_ - constantsLow_) * 16;
+        g.BindBuffer(GL_UNIFORM_BUFFER, vertexConstants_);
+        g.BufferSubData(GL_UNIFORM_BUFFER, offset, bytes, State().vsConstants.data() + constantsLow_ * 4);
+        lastConstantUpload_ = static_cast<u32>(bytes);
+        constantsLow_ = constantsHigh_ = 0;
+    }
+    if (pixelConstantsDirty_) {
+        g.BindBuffer(GL_UNIFORM_BUFFER, pixelConstants_);
+        g.BufferSubData(GL_UNIFORM_BUFFER, 0, kPixelConstantRegisters * 16, State().psConstants.data());
+        pixelConstantsDirty_ = false;
+    }
+}
+
+GLuint GlDevice::ShaderProgramFor(const VertexLayout& layout, const StageTexture (&kinds)[kFixedStages],
+                                  FixedFunctionKey* key) {
+    const Functions& g = gl();
+    CpuVertexShader* vs = BoundVertexShader();
+    CpuPixelShader* ps = BoundPixelShader();
+    const auto& r = State().render;
+    // A shader draw's fog factor comes from the vertex (a vertex shader
+    // writes it; the game sets fog start 1 and end 0 for shader draws, so it passes
+    // through); the pixel side mixes by it whenever fog is on.
+    const bool fog = r[D3DRS_FOGENABLE] != 0;
+    PixelEpilogue epilogue;
+    epilogue.alphaFunc = Bits(key->vertex, FfVertex::kAlphaFuncShift, 4);
+    epilogue.fog = fog;
+    if (vs) {
+        key->vertex &= ~(7u << FfVertex::kFogShift);
+        if (fog) key->vertex |= kFogLinear << FfVertex::kFogShift;
+    }
+    const FixedFunctionKey vertexKey = vs ? FixedFunctionKey{} : VertexKeyBesidePixelShader(State(), layout, *key);
+    const ShaderProgram& program = shaderPrograms_.Get(g, vs, ps, *key, vertexKey, epilogue);
+    if (ps) {
+        // The samplers a pixel shader declares take the stage's texture when
+        // its kind matches; the fixed-function stages' keys drop out.
+        FixedFunctionKey textures{};
+        for (u32 i = 0; i < kShaderSamplers; ++i) {
+            const SamplerKind want = program.samplers.s[i];
+            const bool match = (want == SamplerKind::kTexture2D && kinds[i] == kTexture2D) ||
+                               (want == SamplerKind::kCube && kinds[i] == kTextureCube);
+            if (match) {
+                textures.stage[i] = FfStage::kTextured | (want == SamplerKind::kCube ? FfStage::kCube : 0u);
+            } else if (want != SamplerKind::kNone) {
+                // Nothing fitting is bound: the sampler reads no texture.
+                const GLenum target = want == SamplerKind::kCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+                TextureUnit& u = units_[i];
+                if (u.target != target || u.texture != 0) {
+                    g.ActiveTexture(GL_TEXTURE0 + i);
+                    g.BindTexture(target, 0);
+                    u.target = target;
+                    u.texture = 0;
+                }
+            }
+        }
+        *key = textures;
+    }
+    return program.program;
+}
+
+}  // namespace Gfx::Gl

@@ -1,0 +1,68 @@
+// The shader contract of the OpenGL device: a vertex or pixel shader is GLSL
+// text, and the device makes a whole program of it by adding a prelude and an
+// epilogue.
+//
+// A vertex shader defines `void vs_main()`. It reads the vertex inputs at the
+// layer's fixed places (aPosition, aNormal, aColour0 diffuse, aColour1
+// specular, aTexCoord0..3, aBlendIndices, aBlendWeight, aPointSize), the
+// constant registers `c[96]`, and writes vPosition (clip space), vDiffuse,
+// vSpecular, vTex0..vTex3 and vFog (1 = no fog, 0 = all fog). Unwritten
+// outputs keep white diffuse, no specular, coordinates (0, 0, 0, 1) and no
+// fog. BoneTransform(bone, p) applies the bone matrix kept from c24 on (three
+// registers a bone); BlendIndices() turns the four blend-index bytes of a
+// D3DCOLOR element into bone numbers. The epilogue calls vs_main and moves
+// the position by half a pixel (Direct3D's pixel centres); rows need no flip,
+// as the device's clip origin is the top row for every target.
+//
+// A pixel shader's first line declares its samplers, s0 first:
+//     #pragma samplers 2d cube
+// each word "2d", "cube" or "none" (a sampler it does not read). It defines
+// `vec4 ps_main()`, reading vDiffuse, vSpecular, vTex0..vTex3, vFog, the
+// constants `pc[2]` and its samplers s0..s3. The epilogue applies the alpha
+// test and fog (mix with the fog colour by vFog) and writes the colour.
+//
+// Names the layer takes in both: everything above, the fixed-function uniform
+// block's members and outColour.
+#pragma once
+
+#include "core/types.h"
+
+#include <string>
+#include <string_view>
+
+namespace Gfx::Gl {
+
+inline constexpr u32 kVertexConstantRegisters = 96;
+inline constexpr u32 kPixelConstantRegisters = 2;
+inline constexpr u32 kShaderSamplers = 4;
+// Uniform-block bindings; the fixed-function block is binding 0.
+inline constexpr u32 kVertexConstantsBinding = 1;
+inline constexpr u32 kPixelConstantsBinding = 2;
+
+enum class SamplerKind : u8 { kNone = 0, kTexture2D = 1, kCube = 2 };
+
+struct SamplerKinds {
+    SamplerKind s[kShaderSamplers] = {};
+};
+
+// Reads the sampler pragma from a pixel shader's first line; false with the
+// reason in *error when the line is missing or malformed.
+bool ParseSamplerPragma(std::string_view text, SamplerKinds* kinds, std::string* error);
+
+// What the epilogue of a pixel shader does beyond writing the colour; it
+// follows the render states, so one shader may need several programs.
+struct PixelEpilogue {
+    u32 alphaFunc = 0;  // a D3DCMP, 0 when the alpha test is off
+    bool fog = false;
+
+    u32 Packed() const { return (alphaFunc & 0xF) | (fog ? 0x10u : 0u); }
+    bool operator==(const PixelEpilogue&) const = default;
+};
+
+// Whole GLSL 4.50 sources; false with the reason in *error when the text
+// cannot be used (not text, no entry point, a bad sampler pragma).
+bool ComposeVertexShader(std::string_view text, std::string* source, std::string* error);
+bool ComposePixelShader(std::string_view text, const PixelEpilogue& epilogue, std::string* source,
+                        SamplerKinds* kinds, std::string* error);
+
+}  // namespace Gfx::Gl
