@@ -18,6 +18,9 @@
 #include "core/tweak_file.h"
 #include "core/utf8.h"
 #include "frontend/frontend_mode.h"
+#include "graphics/device.h"
+#include "graphics/game_targets.h"
+#include "graphics/occlusion_query.h"
 #include "graphics/texture_settings.h"
 #include "graphics/video_mode.h"
 #include "hud/logo_wipe.h"
@@ -49,7 +52,7 @@ void LoadSettingsFile() {
 void StartTelnet() {
     if (ShellVars::Telnet()) Console::Start();
 }
-void CreateDirect3D() {}
+void CreateDirect3D() { Render::CreateDirect3D(); }
 void ClearRenderViews() { RenderView::Reset(); }
 void LogSettingsDump() {}
 void SetVideoMode() { VideoMode::SetInitial(); }
@@ -64,6 +67,7 @@ void CreatePads() { Pads::Init(); }
 void LoadCheatsChallengesQueries() {
     Cheats::LoadFiles();
     Challenges::BuildTable();
+    OcclusionQuery::CreateAll();
 }
 // The large font where the textures allow it, and always for Japanese.
 void LoadFont() {
@@ -76,7 +80,7 @@ void LoadIconsBarsLogo() {
     FrontendIcons::Load();
     LogoWipe::LoadMesh();
 }
-void CreateRenderTargets() {}
+void CreateRenderTargets() { GameTargets::Create(); }
 void StartSoundReplaysArchivesUnlockables() {
     Sound::Init();
     Replay::CreateBuffers();
