@@ -10,6 +10,11 @@
 
 namespace {
 
+// The log opens with the graphics survey; the shell's own lines close it.
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 std::string InstanceEnv(const char* tag) {
     return "VELKOR_INSTANCE_NAME=velkor-test-" + std::string(tag) + "-" + std::to_string(getpid());
 }
@@ -18,7 +23,9 @@ TEST(ShellRun, RunsItsStepsAndShutsDownInOrder) {
     TestSupport::GameProcess game;
     ASSERT_TRUE(game.Start({}, {"VELKOR_EXIT_AFTER_STEPS=60", InstanceEnv("run")}));
     EXPECT_EQ(game.Wait(30), 0);
-    EXPECT_EQ(game.ReadFile("velkor.log"), "Shutting down\nQuitting WinMain()\n");
+    const std::string log = game.ReadFile("velkor.log");
+    EXPECT_NE(log.find("Set vmode 640x480"), std::string::npos) << log;
+    EXPECT_TRUE(EndsWith(log, "Shutting down\nQuitting WinMain()\n")) << log;
 }
 
 TEST(ShellRun, ASecondCopyExitsAtOnceWhileTheFirstRuns) {
@@ -35,7 +42,7 @@ TEST(ShellRun, ASecondCopyExitsAtOnceWhileTheFirstRuns) {
 
     EXPECT_TRUE(first.Running());
     EXPECT_EQ(first.Wait(30), 0);
-    EXPECT_EQ(first.ReadFile("velkor.log"), "Shutting down\nQuitting WinMain()\n");
+    EXPECT_TRUE(EndsWith(first.ReadFile("velkor.log"), "Shutting down\nQuitting WinMain()\n"));
 }
 
 }  // namespace

@@ -16,6 +16,11 @@
 
 namespace {
 
+// The log opens with the graphics survey; the shell's own lines close it.
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 std::string Shell(const std::string& command) {
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
@@ -56,7 +61,9 @@ TEST(ShellWindow, AltF4ClosesTheRealWindow) {
 
     TestSupport::GameProcess game;
     // Not headless: a real window on the virtual display.
-    ASSERT_TRUE(game.Start({}, {"VELKOR_HEADLESS=0", "DISPLAY=" + display.Name(),
+    // In a window: a full-screen mode on a display without a window manager
+    // never gets the focus it needs to draw.
+    ASSERT_TRUE(game.Start({"vmode/windowed=1"}, {"VELKOR_HEADLESS=0", "DISPLAY=" + display.Name(),
                                 "VELKOR_INSTANCE_NAME=velkor-test-window-" + std::to_string(getpid())}));
     const std::string env = "DISPLAY=" + display.Name() + " ";
     std::string window;
@@ -70,7 +77,7 @@ TEST(ShellWindow, AltF4ClosesTheRealWindow) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Shell(env + "xdotool key alt+F4");
     EXPECT_EQ(game.Wait(20), 0);
-    EXPECT_EQ(game.ReadFile("velkor.log"), "Shutting down\nQuitting WinMain()\n");
+    EXPECT_TRUE(EndsWith(game.ReadFile("velkor.log"), "Shutting down\nQuitting WinMain()\n"));
 }
 
 }  // namespace

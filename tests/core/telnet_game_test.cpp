@@ -118,6 +118,11 @@ bool WaitForListener(u16 port, TestSupport::GameProcess& game) {
     return false;
 }
 
+// The log opens with the graphics survey; the shell's own lines close it.
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 std::string Prompt(const std::string& dir) { return "\033[1;30m" + dir + ":\033[0m "; }
 
 TEST(TelnetGame, TheTelnetClientListsSetsSavesAndKillsTheGame) {
@@ -154,7 +159,7 @@ TEST(TelnetGame, TheTelnetClientListsSetsSavesAndKillsTheGame) {
     telnet.Type("k\n");
     EXPECT_TRUE(telnet.ReadUntil("Terminating with extreme prejudice...\n", 10000)) << telnet.Seen();
     EXPECT_EQ(game.Wait(30), 0);
-    EXPECT_EQ(game.ReadFile("velkor.log"), "Shutting down\nQuitting WinMain()\n");
+    EXPECT_TRUE(EndsWith(game.ReadFile("velkor.log"), "Shutting down\nQuitting WinMain()\n"));
     EXPECT_TRUE(telnet.ReadUntil("Connection closed by foreign host.", 10000)) << telnet.Seen();
     telnet.CloseInput();
     telnet.Wait(10000);
@@ -178,7 +183,9 @@ TEST(TelnetGame, APortThatCannotBeBoundIsLoggedAndTheGameRunsOn) {
         ASSERT_TRUE(game.Start({"telnet=1"}, {"VELKOR_TELNET_PORT=" + c.port, "VELKOR_EXIT_AFTER_STEPS=30",
                                               "VELKOR_INSTANCE_NAME=velkor-test-telnet-off-" + std::to_string(getpid())}));
         EXPECT_EQ(game.Wait(30), 0) << c.port;
-        EXPECT_EQ(game.ReadFile("velkor.log"), c.logLine + "Shutting down\nQuitting WinMain()\n");
+        const std::string log = game.ReadFile("velkor.log");
+        EXPECT_NE(log.find(c.logLine), std::string::npos) << log;
+        EXPECT_TRUE(EndsWith(log, "Shutting down\nQuitting WinMain()\n")) << log;
     }
     Plat::Tcp::Close(holder);
 }
