@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/stream_write.h"
 #include "graphics/device.h"
+#include "platform/window.h"
 
 namespace Screenshot {
 
@@ -75,12 +76,15 @@ void SaveScreenshot() {
         // A window's front buffer is its place on the desktop: capture the
         // desktop and keep the part of the window that lies on it.
         D3DDISPLAYMODE desktop{};
-        if (SUCCEEDED(Render::d3d->GetAdapterDisplayMode(0, &desktop)) && desktop.Width && desktop.Height) {
-            fullWidth = std::max(i32(desktop.Width), fullWidth);
-            fullHeight = std::max(i32(desktop.Height), fullHeight);
-        }
-        width = std::min(width, fullWidth - left);
-        height = std::min(height, fullHeight - top);
+        if (FAILED(Render::d3d->GetAdapterDisplayMode(0, &desktop)) || !desktop.Width || !desktop.Height) return;
+        fullWidth = i32(desktop.Width);
+        fullHeight = i32(desktop.Height);
+        i32 x = 0, y = 0;
+        Plat::GetClientOrigin(&x, &y);
+        left = std::max(x, 0);
+        top = std::max(y, 0);
+        width = std::min(x + width, fullWidth) - left;
+        height = std::min(y + height, fullHeight) - top;
     }
     if (width <= 0 || height <= 0) return;
 

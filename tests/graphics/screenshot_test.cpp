@@ -97,6 +97,27 @@ TEST_F(ScreenshotGrab, AGrabPresentsAtOnceAndWritesTheFrontBuffer) {
     EXPECT_EQ(tga.substr(18, 3), std::string(3, '\0'));
 }
 
+TEST(ScreenshotWindow, AWindowIsCapturedFromTheDesktop) {
+    TestSupport::GraphicsRig rig;
+    TempMounts mounts{"grab_window"};
+    Gfx::CapsProfile card = Gfx::CapsProfile::Full();
+    card.modes.insert(card.modes.begin(), D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8});  // the desktop
+    Gfx::Recorder& r = rig.Start(card);
+    Vmode::requested.windowed.Set(true);
+    ASSERT_TRUE(Device::SetVideoMode());
+    MainLoop::render = MainLoop::frameRender = CountingRender;
+    Render::deviceState.fetch_or(Render::kDeviceGrab);
+    r.Log().Clear();
+    Render::RenderFrame(false);
+    MainLoop::render = MainLoop::frameRender = nullptr;
+    // A desktop-sized surface, cut to the window.
+    EXPECT_EQ(r.Log().Count(Gfx::Call("CreateOffscreenPlainSurface").Arg(0, 1024u).Arg(1, 768u)), 1u);
+    const std::string tga = mounts.Get("vk001.tga");
+    ASSERT_EQ(tga.size(), 18u + 640 * 480 * 3);
+    EXPECT_EQ(u8(tga[12]) | (u8(tga[13]) << 8), 640);
+    Screenshot::counter = 0;
+}
+
 TEST_F(ScreenshotGrab, AFailedCaptureWritesNothing) {
     rig.Recorder().FailNth("GetFrontBufferData", 1, D3DERR_INVALIDCALL);
     Render::deviceState.fetch_or(Render::kDeviceGrab);
