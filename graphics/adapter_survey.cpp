@@ -336,10 +336,10 @@ void SurveyAdapters() {
         // The first usable adapter, when none was named.
         if (Dx::adapter.value < 0) Dx::adapter.value = Dx::adapter.Clamp(i32(a));
     }
-    Log::SetKeepOpen(false);
     if (Dx::adapter.value < 0) App::FatalError("Can't find a suitable DirectX accelerator card", 0);
     AdjustSettingsForCaps();
     CardConfig::LoadMatching();
+    Log::SetKeepOpen(false);
 }
 
 }  // namespace Device

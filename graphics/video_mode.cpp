@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "core/app.h"
 #include "core/log.h"
@@ -46,12 +48,16 @@ D3DFORMAT DepthStencilFormat(i32 depthBits, i32 stencilBits) {
 
 namespace {
 
-void LogMode(const char* verb) {
+// The mode asked for, as the "Trying" and "Set" lines show it (both with the
+// values of the start of the set).
+std::string DescribeMode() {
     const Vmode::ModeVars& v = Vmode::requested;
-    Log::Printf("%s vmode %dx%d, c%d, a%d, z%d, stencil%d, aa=%d, 3buf=%d, vsync=%d, refresh=%d, %s\n", verb,
-                v.width.value, v.height.value, v.colorBits.value, v.alphaBits.value, v.depthBits.value,
-                v.stencilBits.value, int(v.multisamples.index), Dx::tripleBuffer.Get() ? 1 : 0,
-                Dx::retraceSync.Get() ? 1 : 0, Dx::refreshRate.value, v.windowed.Get() ? "windowed" : "fullscreen");
+    char text[192];
+    std::snprintf(text, sizeof text, "vmode %dx%d, c%d, a%d, z%d, stencil%d, aa=%d, 3buf=%d, vsync=%d, refresh=%d, %s",
+                  v.width.value, v.height.value, v.colorBits.value, v.alphaBits.value, v.depthBits.value,
+                  v.stencilBits.value, int(v.multisamples.index), Dx::tripleBuffer.Get() ? 1 : 0,
+                  Dx::retraceSync.Get() ? 1 : 0, Dx::refreshRate.value, v.windowed.Get() ? "windowed" : "fullscreen");
+    return text;
 }
 
 // The device's release on the memory level that was current at its creation.
@@ -113,7 +119,8 @@ bool MakeSceneTarget(D3DFORMAT depthFormat, D3DPRESENT_PARAMETERS* params) {
 
 bool SetVideoMode() {
     const Vmode::ModeVars& req = Vmode::requested;
-    LogMode("Trying");
+    const std::string mode = DescribeMode();
+    Log::Printf("Trying %s\n", mode.c_str());
 
     sceneTarget = nullptr;
     RenderTarget& scene = SceneTargetObject();
@@ -229,7 +236,7 @@ bool SetVideoMode() {
     }
 
     clearOnce = 1;
-    LogMode("Set");
+    Log::Printf("Set %s\n", mode.c_str());
     Render::deviceState.store(Render::kDeviceReady);
     return true;
 }
