@@ -160,6 +160,30 @@ TEST_F(Frame, AFailedBeginSceneSkipsTheFrame) {
     EXPECT_EQ(Render::FrameCounter(), before);
 }
 
+TEST_F(Frame, TheSceneTargetIsDrawnIntoAndComposedOntoTheBackBuffer) {
+    Vmode::requested.multisamples.Set(Vmode::kSpecial);
+    ASSERT_TRUE(Device::SetVideoMode());
+    ASSERT_NE(Device::sceneTarget, nullptr);
+    Calls().Clear();
+    Render::RenderFrame(true);
+    EXPECT_EQ(g_draws, 1);
+    // Drawn into the target, addressed like the 640 x 480 screen, then one
+    // quad a view onto the back buffer.
+    EXPECT_TRUE(Calls().InOrder({Gfx::Call("BeginScene"), Gfx::Call("SetRenderTarget"), Gfx::Call("SetDepthStencilSurface"),
+                                 Gfx::Call("SetViewport"), Gfx::Call("GetBackBuffer"), Gfx::Call("SetRenderTarget"),
+                                 Gfx::Call("DrawPrimitiveUP").Arg(0, D3DPT_TRIANGLEFAN).Arg(1, 2u),
+                                 Gfx::Call("EndScene"), Gfx::Call("Present")}));
+    D3DVIEWPORT9 vp{};
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(Device::sceneTarget->texture->GetSurfaceLevel(0, &level), D3D_OK);
+    Device::SetRenderTarget(level, nullptr);
+    level->Release();
+    Device::SetViewport(0.0f, 0.0f, 0.5f, 1.0f);
+    ASSERT_EQ(Device::device->GetViewport(&vp), D3D_OK);
+    EXPECT_EQ(vp.Width, 320u);
+    EXPECT_EQ(vp.Height, 480u);
+}
+
 TEST_F(Frame, NoDeviceNoFrame) {
     Render::deviceState.store(0);
     Render::RenderFrame(true);
