@@ -1,6 +1,8 @@
 // Screenshots: the TGA layout, the numbering that never overwrites a file,
 // and a grab through the frame on the recording backend.
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include "core/app.h"
 #include "core/main_loop.h"
@@ -116,6 +118,26 @@ TEST(ScreenshotWindow, AWindowIsCapturedFromTheDesktop) {
     ASSERT_EQ(tga.size(), 18u + 640 * 480 * 3);
     EXPECT_EQ(u8(tga[12]) | (u8(tga[13]) << 8), 640);
     Screenshot::counter = 0;
+}
+
+TEST_F(ScreenshotGrab, ARequestFromAnotherThreadIsNeverLost) {
+    // The console thread sets its bit while the frames set and clear theirs:
+    // the request is either served (a file) or still waiting, never dropped.
+    for (int round = 0; round < 20; ++round) {
+        const i32 before = Screenshot::counter;
+        std::atomic<bool> go{false};
+        std::thread console([&] {
+            while (!go.load()) std::this_thread::yield();
+            Render::deviceState.fetch_or(Render::kDeviceGrab);
+        });
+        go.store(true);
+        for (int frame = 0; frame < 20; ++frame) Render::RenderFrame(false);
+        console.join();
+        const bool waiting = (Render::deviceState.load() & Render::kDeviceGrab) != 0;
+        EXPECT_NE(waiting, Screenshot::counter == before + 1) << "round " << round;
+        Render::RenderFrame(false);  // serve a request still waiting
+        EXPECT_FALSE(Render::deviceState.load() & Render::kDeviceGrab);
+    }
 }
 
 TEST_F(ScreenshotGrab, AFailedCaptureWritesNothing) {
