@@ -22,6 +22,9 @@
 #include "core/tweak_file.h"
 #include "core/utf8.h"
 #include "frontend/frontend_mode.h"
+#include "graphics/device.h"
+#include "graphics/game_targets.h"
+#include "graphics/occlusion_query.h"
 #include "graphics/texture_settings.h"
 #include "graphics/video_mode.h"
 #include "hud/logo_wipe.h"
@@ -53,9 +56,7 @@ void LoadSettingsFile() {
 void StartTelnet() {
     if (ShellVars::Telnet()) Console::Start();
 }
-// The graphics start-up owns this step; the log's start-up report is the
-// part of it that exists so far.
-void CreateDirect3D() { Log::WriteReport(); }
+void CreateDirect3D() { Render::CreateDirect3D(); }
 void ClearRenderViews() { RenderView::Reset(); }
 void LogSettingsDump() { Log::WriteSettings(); }
 void SetVideoMode() { VideoMode::SetInitial(); }
@@ -80,6 +81,7 @@ void CreatePads() { Pads::Init(); }
 void LoadCheatsChallengesQueries() {
     Cheats::LoadFiles();
     Challenges::BuildTable();
+    OcclusionQuery::CreateAll();
 }
 // The large font where the textures allow it, and always for Japanese.
 void LoadFont() {
@@ -92,7 +94,7 @@ void LoadIconsBarsLogo() {
     FrontendIcons::Load();
     LogoWipe::LoadMesh();
 }
-void CreateRenderTargets() {}
+void CreateRenderTargets() { GameTargets::Create(); }
 void StartSoundReplaysArchivesUnlockables() {
     Sound::Init();
     Replay::CreateBuffers();

@@ -1,30 +1,202 @@
 #include "graphics/render_frame.h"
 
+#include <cstring>
+
+#include "core/app.h"
 #include "core/main_loop.h"
+#include "core/render_view.h"
+#include "core/tweak_kinds.h"
+#include "core/game_flags.h"
+#include "graphics/device.h"
+#include "graphics/device_vars.h"
+#include "graphics/render_target.h"
+#include "graphics/video_mode.h"
 
 namespace Render {
 
 std::atomic<u32> deviceState{0};
 
 namespace {
-i64 g_frames = 0;
+
+i64 g_calls = 0;
+u32 g_frames = 0;
+bool g_sceneComposed = false;
+
+// A switch other subsystems own, read by path; def when nobody registered it.
+bool Switch(const char* path, bool def) {
+    const auto* var = dynamic_cast<const TweakEnum*>(TweakRegistry::Find(path));
+    return var ? var->index != 0 : def;
 }
 
-void RenderFrame(bool) {
-    ++g_frames;
+// Whether the colour target needs clearing: the sky covers the screen in a
+// normal race view.
+bool NeedsColourClear() {
+    return Switch("cheats/render/wireframe", false) || !Switch("track/show/sky", false) ||
+           (Game::flags & Game::kFlagFrontend) || Switch("camera/debug/really_free", false);
+}
+
+struct ComposeVertex {
+    f32 x, y, z;
+    D3DCOLOR colour;
+    f32 u, v;
+};
+
+D3DMATRIX Identity() {
+    D3DMATRIX m{};
+    for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
+    return m;
+}
+
+// One view of the scene target as a textured quad in clip space.
+void DrawComposedView(IDirect3DDevice9* device, const RenderView& view) {
+    const f32 sw = f32(Device::presentParams.BackBufferWidth), sh = f32(Device::presentParams.BackBufferHeight);
+    const f32 tw = f32(Device::sceneTargetWidth), th = f32(Device::sceneTargetHeight);
+    if (tw <= 0.0f || th <= 0.0f) return;
+    auto channel = [](f32 scale) {
+        const f32 v = scale * 128.0f;
+        return u32(v <= 0.0f ? 0.0f : v >= 255.0f ? 255.0f : v);
+    };
+    const u32 fade = view.words[0] > 255 ? 255 : view.words[0];
+    const u32 alpha = 255 - fade;
+    const D3DCOLOR colour = D3DCOLOR_ARGB(alpha, channel(view.r), channel(view.g), channel(view.b));
+    const f32 u0 = view.x * sw / tw + 0.5f / tw, u1 = (view.x + view.w) * sw / tw + 0.5f / tw;
+    const f32 v0 = view.y * sh / th + 0.5f / th, v1 = (view.y + view.h) * sh / th + 0.5f / th;
+    const f32 x0 = 2.0f * view.x - 1.0f, x1 = 2.0f * (view.x + view.w) - 1.0f;
+    const f32 y0 = 1.0f - 2.0f * view.y, y1 = 1.0f - 2.0f * (view.y + view.h);
+    const ComposeVertex quad[4] = {{x0, y0, 0.0f, colour, u0, v0},
+                                   {x1, y0, 0.0f, colour, u1, v0},
+                                   {x1, y1, 0.0f, colour, u1, v1},
+                                   {x0, y1, 0.0f, colour, u0, v1}};
+    const bool blend = alpha < 255 || view.words[1] > 0;
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, blend ? 1 : 0);
+    if (blend) {
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    }
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ComposeVertex));
+}
+
+}  // namespace
+
+bool BeginFrame() {
+    IDirect3DDevice9* device = Device::device;
+    g_sceneComposed = false;
+    if (!device || FAILED(device->BeginScene())) return false;
+    if (Device::sceneTarget && Device::sceneTarget->texture) {
+        IDirect3DSurface9* level = nullptr;
+        if (SUCCEEDED(Device::sceneTarget->texture->GetSurfaceLevel(0, &level)) && level) {
+            Device::SetRenderTarget(level, Device::sceneTarget->depthSurface);
+            level->Release();
+        }
+    }
+    if (Device::clearOnce) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
+        Device::clearOnce = 0;
+    }
+    return true;
+}
+
+void ComposeScene() {
+    IDirect3DDevice9* device = Device::device;
+    RenderFlags::orMask &= ~(RenderFlags::kWireframe | RenderFlags::kPointFill);
+    if (!Device::sceneTarget || !Device::sceneTarget->texture || !device) {
+        while (RenderView* view = RenderView::Next()) {
+            view->r = view->g = view->b = 1.0f;
+            view->words[0] = view->words[1] = 0;
+        }
+        return;
+    }
+    IDirect3DSurface9* back = nullptr;
+    if (SUCCEEDED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) && back) {
+        Device::SetRenderTarget(back, nullptr);
+        back->Release();
+    }
+    const D3DMATRIX identity = Identity();
+    device->SetTransform(D3DTS_PROJECTION, &identity);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetRenderState(D3DRS_FOGENABLE, 0);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    device->SetRenderState(D3DRS_LIGHTING, 0);
+    device->SetTexture(0, Device::sceneTarget->texture);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    while (RenderView* view = RenderView::Next()) DrawComposedView(device, *view);
+    device->SetTexture(0, nullptr);
+}
+
+void RenderSceneNow() {
+    ComposeScene();
+    g_sceneComposed = true;
+}
+
+void EndFrame() {
+    if (g_sceneComposed) {
+        g_sceneComposed = false;
+    } else {
+        ComposeScene();
+    }
+    if (Device::device) Device::device->EndScene();
+}
+
+void RenderFrame(bool presentNow) {
+    ++g_calls;
     // A render function installed by a mode switch waits for its mode's first
     // step, so it never draws state its update has not made yet.
-    if (MainLoop::render && MainLoop::frameRender == MainLoop::render) MainLoop::render();
-    // Until the device exists a grab request has nothing to capture.
-    deviceState.fetch_and(~u32(kDeviceGrab));
+    if (!MainLoop::render || MainLoop::frameRender != MainLoop::render) return;
+    if (!(deviceState.load() & kDeviceReady)) return;
+    IDirect3DDevice9* device = Device::device;
+    if (!device) return;
+
+    // The previous frame is shown just before this one is drawn.
+    if (deviceState.load() & kDevicePresentPending) Device::Present(false);
+
+    if ((deviceState.load() & kDeviceNewVideoMode) && App::active) {
+        // A lost device keeps the request until it can be served.
+        if (device->TestCooperativeLevel() == D3DERR_DEVICELOST) return;
+        if (!Device::SetVideoMode()) VideoMode::Apply();
+        device = Device::device;
+    }
+
+    if (deviceState.load() & kDeviceLost) {
+        if (device->TestCooperativeLevel() == D3DERR_DEVICENOTRESET) Device::Reset();
+        if (deviceState.load() & kDeviceLost) return;
+    }
+
+    const bool grab = (deviceState.load() & kDeviceGrab) != 0;
+    if (!BeginFrame()) return;
+
+    u32 clear = D3DCLEAR_ZBUFFER;
+    if (Vmode::current.stencilBits.value > 0) clear |= D3DCLEAR_STENCIL;
+    if (NeedsColourClear()) clear |= D3DCLEAR_TARGET;
+    device->Clear(0, nullptr, clear, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
+    Device::SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
+
+    MainLoop::render();
+
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetIndices(nullptr);
+    for (u32 stage = 0; stage < 4; ++stage) device->SetTexture(stage, nullptr);
+    EndFrame();
+
+    if (!presentNow && !grab && !(deviceState.load() & kDevicePresentNow)) {
+        deviceState.fetch_or(kDevicePresentPending);
+    } else {
+        deviceState.fetch_and(~u32(kDevicePresentNow));
+        Device::Present(grab);
+    }
+    ++g_frames;
 }
 
 void Shutdown() {}
 
-i64 FramesRendered() { return g_frames; }
+i64 FramesRendered() { return g_calls; }
+
+u32 FrameCounter() { return g_frames; }
 
 }  // namespace Render
-
-namespace Device {
-void PresentPending() { Render::deviceState.fetch_and(~u32(Render::kDevicePresentPending)); }
-}  // namespace Device

@@ -141,6 +141,12 @@ void GetClientSize(int* width, int* height) {
     }
 }
 
+void GetClientOrigin(int* x, int* y) {
+    *x = 0;
+    *y = 0;
+    if (Sys().backend) Sys().backend->GetClientOrigin(x, y);
+}
+
 void BringToFront() {
     if (Sys().backend) Sys().backend->BringToFront();
 }

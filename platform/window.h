@@ -84,6 +84,8 @@ bool IsWindowVisible();
 // Sets the client area's size; the window's frame is the backend's business.
 void SetClientSize(int width, int height);
 void GetClientSize(int* width, int* height);
+// The client area's top-left corner on the desktop (0, 0 without a window).
+void GetClientOrigin(int* x, int* y);
 // Brings the window to the front and gives it the focus.
 void BringToFront();
 void SetCursorVisible(bool visible);

@@ -15,6 +15,8 @@ public:
     virtual void Show(bool show) = 0;
     virtual void SetClientSize(int width, int height) = 0;
     virtual void GetClientSize(int* width, int* height) = 0;
+    // The client area's top-left corner on the desktop.
+    virtual void GetClientOrigin(int* x, int* y) = 0;
     virtual void BringToFront() = 0;
     virtual void SetCursorVisible(bool visible) = 0;
     virtual void WarpMouse(int x, int y) = 0;

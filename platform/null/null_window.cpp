@@ -23,6 +23,10 @@ public:
         *width = width_;
         *height = height_;
     }
+    void GetClientOrigin(int* x, int* y) override {
+        *x = 0;
+        *y = 0;
+    }
     void BringToFront() override { ++frontRequests_; }
     void SetCursorVisible(bool) override {}
     void WarpMouse(int, int) override {}

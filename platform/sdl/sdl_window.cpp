@@ -86,6 +86,12 @@ public:
         if (window_) SDL_GetWindowSize(window_, width, height);
     }
 
+    void GetClientOrigin(int* x, int* y) override {
+        *x = 0;
+        *y = 0;
+        if (window_) SDL_GetWindowPosition(window_, x, y);
+    }
+
     void BringToFront() override {
         if (!window_) return;
         SDL_ShowWindow(window_);

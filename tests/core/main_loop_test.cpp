@@ -5,6 +5,7 @@
 #include "core/main_loop.h"
 #include "core/perf_timer.h"
 #include "graphics/render_frame.h"
+#include "tests/support/recording_graphics.h"
 
 namespace RunVarsForTests {
 void Set(bool go, f32 speed, i32 step, i32 grab);
@@ -45,6 +46,8 @@ protected:
         g_renders = 0;
         App::focusCountdown = 0;
         MainLoop::ResetStepTime();
+        // Frames draw only on a device with a video mode.
+        TestSupport::EnsureSharedGraphics();
     }
     void TearDown() override {
         PerfTimer::SetClock(nullptr);

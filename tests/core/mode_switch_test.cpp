@@ -14,6 +14,7 @@
 #include "minigames/minigame_modes.h"
 #include "race/race_mode.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/support/test_modes.h"
 
 namespace {
@@ -62,6 +63,8 @@ protected:
         MainLoop::frameRender = nullptr;
         Loader::progressHook = nullptr;
         MainLoop::ResetStepTime();
+        // Frames draw only on a device with a video mode.
+        TestSupport::EnsureSharedGraphics();
     }
     void TearDown() override {
         ModeSwitch::trace = nullptr;

@@ -56,7 +56,9 @@ TEST(ShellWindow, AltF4ClosesTheRealWindow) {
 
     TestSupport::GameProcess game;
     // Not headless: a real window on the virtual display.
-    ASSERT_TRUE(game.Start({}, {"VELKOR_HEADLESS=0", "DISPLAY=" + display.Name(),
+    // In a window: a full-screen mode on a display without a window manager
+    // never gets the focus it needs to draw.
+    ASSERT_TRUE(game.Start({"vmode/windowed=1"}, {"VELKOR_HEADLESS=0", "DISPLAY=" + display.Name(),
                                 "VELKOR_INSTANCE_NAME=velkor-test-window-" + std::to_string(getpid())}));
     const std::string env = "DISPLAY=" + display.Name() + " ";
     std::string window;

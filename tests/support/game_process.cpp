@@ -58,6 +58,9 @@ bool GameProcess::Start(const std::vector<std::string>& args, const std::vector<
     };
     for (char** e = environ; *e; ++e) envStore.push_back(*e);
     set("VELKOR_HEADLESS=1");
+    // The game's graphics load system libraries whose own leaks are not ours
+    // (the list the test programs use); a sanitizer build would fail on them.
+    if (!std::getenv("LSAN_OPTIONS")) set("LSAN_OPTIONS=suppressions=" VELKOR_SOURCE_DIR "/tests/lsan.supp");
     for (const std::string& e : env) set(e);
     std::vector<char*> envp;
     for (auto& e : envStore) envp.push_back(e.data());

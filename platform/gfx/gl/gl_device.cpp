@@ -2,6 +2,7 @@
 
 #include "platform/gfx/formats.h"
 #include "platform/gfx/gl/conventions.h"
+#include "platform/window.h"
 
 #include <SDL2/SDL.h>
 
@@ -357,7 +358,9 @@ HRESULT GlDevice::OnSurfaceLock(CpuSurface& surface, u32 /*flags*/) {
 
 bool GlDevice::BackendInactive() {
     if (BaseDevice::BackendInactive()) return true;
-    if (!userWindow_) return false;
+    // Headless there is no window manager to give the focus: the window
+    // counts as active, as the message loop treats it.
+    if (!userWindow_ || Plat::IsHeadless()) return false;
     u32 flags = SDL_GetWindowFlags(userWindow_);
     return (flags & SDL_WINDOW_MINIMIZED) != 0 || (flags & SDL_WINDOW_INPUT_FOCUS) == 0;
 }

@@ -24,6 +24,25 @@ bool HasExtension(const Functions& g, const char* name) {
     return false;
 }
 
+// The driver version from the GL version text ("4.5 (Core Profile) Mesa
+// 22.3.6"): the GL version as the high part (major << 16 | minor), the first
+// version number after it (the driver's own) as the low part. Card files
+// name driver versions by these; text without numbers leaves both alone.
+void DriverVersionFromText(const char* text, u32* high, u32* low) {
+    if (!text) return;
+    unsigned major = 0, minor = 0;
+    int used = 0;
+    if (std::sscanf(text, "%u.%u%n", &major, &minor, &used) != 2) return;
+    *high = (major << 16) | (minor & 0xFFFF);
+    for (const char* at = text + used; *at; ++at) {
+        unsigned a = 0, b = 0;
+        if (*at >= '0' && *at <= '9' && (at == text + used || at[-1] == ' ') && std::sscanf(at, "%u.%u", &a, &b) == 2) {
+            *low = (a << 16) | (b & 0xFFFF);
+            return;
+        }
+    }
+}
+
 // Display modes from SDL, each offered in 32- and 16-bit formats; the
 // standard list when the display reports nothing usable (off-screen driver).
 std::vector<D3DDISPLAYMODE> SurveyModes(const std::vector<D3DDISPLAYMODE>& fallback) {
@@ -107,6 +126,8 @@ IDirect3D9* CreateGlDirect3D() {
                       renderer ? renderer : "OpenGL");
         std::snprintf(p.identifier.Driver, sizeof(p.identifier.Driver), "velkor_gl");
         p.identifier.DeviceId = 0x0200;
+        const char* version = reinterpret_cast<const char*>(g.GetString(GL_VERSION));
+        Gl::DriverVersionFromText(version, &p.identifier.DriverVersionHighPart, &p.identifier.DriverVersionLowPart);
         if (!Gl::HasExtension(g, "GL_EXT_texture_compression_s3tc")) p.WithoutDxt();
         // Palette and video formats have no GL texture here: reporting them
         // unsupported lets the texture loader fall back to 16-bit colour.

@@ -1,0 +1,44 @@
+#include "graphics/game_targets.h"
+
+#include <algorithm>
+#include <new>
+
+#include "core/memory_context.h"
+#include "graphics/device_vars.h"
+#include "graphics/texture_settings.h"
+
+namespace GameTargets {
+
+RenderTarget* targets[3] = {nullptr, nullptr, nullptr};
+RenderTarget* shared = nullptr;
+i32 workingBaseFlags = 0;
+
+namespace {
+
+RenderTarget* Make(i32 width, i32 height, bool ownDepth, bool mipmapped) {
+    void* memory = Mem::MainContext().AllocRaw(sizeof(RenderTarget));
+    if (!memory) return nullptr;
+    return new (memory) RenderTarget(width, height, ownDepth, mipmapped, false);
+}
+
+// "display/detail_blur/on" belongs to the track effects; off when nobody registered it.
+bool DetailBlur() {
+    const auto* var = dynamic_cast<const TweakEnum*>(TweakRegistry::Find("display/detail_blur/on"));
+    return var && var->index != 0;
+}
+
+}  // namespace
+
+void Create() {
+    const i32 m = TextureSettings::maxSize.value;
+    targets[0] = Make(std::min(m, 512), std::min(m, 256), !Dx::noCustomZbuffer.Get(), false);
+    targets[1] = Make(std::min(m, 512), std::min(m, 512), false, DetailBlur());
+    targets[2] = Make(128, 64, false, false);
+    shared = targets[0];
+    if (targets[1]) {
+        targets[1]->flags |= 0x28300;
+        workingBaseFlags = targets[1]->flags & 0x80FF;
+    }
+}
+
+}  // namespace GameTargets

@@ -1,0 +1,21 @@
+// The three render targets made at game initialisation and kept for the run:
+// the shared target (reflections, livery logos), the square working target
+// (detail blur, logos) and a small 128 x 64 one.
+#pragma once
+
+#include "graphics/render_target.h"
+
+namespace GameTargets {
+
+// Null where the allocation failed.
+extern RenderTarget* targets[3];
+// The target drawing code borrows by default: the first one.
+extern RenderTarget* shared;
+// The second target's base flags (its flags masked with 0x80FF).
+extern i32 workingBaseFlags;
+
+// Makes the three targets from the base heap, each side at most
+// "display/texture/maxsize".
+void Create();
+
+}  // namespace GameTargets

@@ -1,0 +1,194 @@
+// The frame on the recording backend: the deferred Present, presenting at
+// once, lost devices and their reset, and requests from the console.
+#include <new>
+#include <optional>
+
+#include "core/app.h"
+#include "core/main_loop.h"
+#include "core/memory_context.h"
+#include "graphics/render_target.h"
+#include "tests/graphics/graphics_fixture.h"
+
+namespace {
+
+int g_draws = 0;
+void CountingRender() { ++g_draws; }
+void OtherRender() {}
+
+class Frame : public GfxTest::GraphicsTest {
+protected:
+    void SetUp() override {
+        StartWithMode();
+        MainLoop::render = CountingRender;
+        MainLoop::frameRender = CountingRender;
+        App::active = 1;
+        g_draws = 0;
+        Calls().Clear();
+    }
+    void TearDown() override {
+        MainLoop::render = nullptr;
+        MainLoop::frameRender = nullptr;
+        App::active = 0;
+    }
+    std::optional<size_t> Find(const char* method, size_t from = 0) { return Calls().Find(Gfx::Call(method), from); }
+};
+
+TEST_F(Frame, ThePresentWaitsForTheNextFrame) {
+    Render::RenderFrame(false);
+    EXPECT_EQ(g_draws, 1);
+    EXPECT_EQ(Count("BeginScene"), 1u);
+    EXPECT_EQ(Count("EndScene"), 1u);
+    EXPECT_EQ(Count("Present"), 0u);
+    EXPECT_TRUE(Render::deviceState.load() & Render::kDevicePresentPending);
+
+    Render::RenderFrame(false);
+    const auto present = Find("Present");
+    const auto secondBegin = Find("BeginScene", *Find("EndScene") + 1);
+    ASSERT_TRUE(present && secondBegin);
+    EXPECT_LT(*present, *secondBegin);  // frame 1 is shown just before frame 2 is drawn
+    EXPECT_EQ(Count("Present"), 1u);
+    EXPECT_EQ(Render::FrameCounter() >= 2u, true);
+}
+
+TEST_F(Frame, PausedFramesAndTheLoadingScreenPresentAtOnce) {
+    Render::RenderFrame(true);
+    ASSERT_TRUE(Find("Present"));
+    EXPECT_GT(*Find("Present"), *Find("EndScene"));
+    EXPECT_FALSE(Render::deviceState.load() & Render::kDevicePresentPending);
+
+    Calls().Clear();
+    Render::deviceState.fetch_or(Render::kDevicePresentNow);
+    Render::RenderFrame(false);
+    EXPECT_EQ(Count("Present"), 1u);
+    EXPECT_EQ(Render::deviceState.load(), u32(Render::kDeviceReady));
+}
+
+TEST_F(Frame, AFrameBeginsWithItsClearsAndUnbindsAtTheEnd) {
+    Render::RenderFrame(false);
+    // The first frame after a mode set clears the colour once more.
+    EXPECT_EQ(Calls().Count(Gfx::Call("Clear").Arg(1, D3DCLEAR_TARGET)), 1u);
+    EXPECT_EQ(Calls().Count(Gfx::Call("Clear").Arg(1, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)), 1u);
+    EXPECT_TRUE(Calls().InOrder({Gfx::Call("BeginScene"), Gfx::Call("Clear"), Gfx::Call("SetViewport"),
+                                 Gfx::Call("SetStreamSource").Arg(1, nullptr), Gfx::Call("SetIndices"),
+                                 Gfx::Call("SetTexture").Arg(0, 3u), Gfx::Call("EndScene")}));
+    Calls().Clear();
+    Render::RenderFrame(false);
+    EXPECT_EQ(Calls().Count(Gfx::Call("Clear").Arg(1, D3DCLEAR_TARGET)), 0u);
+}
+
+TEST_F(Frame, ANewRenderFunctionWaitsForItsFirstStep) {
+    MainLoop::render = OtherRender;
+    Render::RenderFrame(false);
+    EXPECT_EQ(Count("BeginScene"), 0u);
+    MainLoop::frameRender = OtherRender;
+    Render::RenderFrame(false);
+    EXPECT_EQ(Count("BeginScene"), 1u);
+}
+
+TEST_F(Frame, ALostDeviceStopsDrawingUntilItCanBeReset) {
+    // Made in the test's memory level, which releases it.
+    RenderTarget& target = *new (Mem::Alloc(sizeof(RenderTarget))) RenderTarget(64, 32, true, false, false);
+    ASSERT_NE(target.texture, nullptr);
+    rig.Recorder().ScriptPresentLost(1);
+    Render::RenderFrame(true);
+    EXPECT_TRUE(Render::deviceState.load() & Render::kDeviceLost);
+    EXPECT_FALSE(Render::deviceState.load() & Render::kDevicePresentPending);
+
+    // Still lost for two frames: nothing is drawn.
+    rig.Recorder().ScriptCooperativeLevel({D3DERR_DEVICELOST, D3DERR_DEVICELOST});
+    g_draws = 0;
+    Calls().Clear();
+    Render::RenderFrame(false);
+    Render::RenderFrame(false);
+    EXPECT_EQ(g_draws, 0);
+    EXPECT_EQ(Count("BeginScene"), 0u);
+    EXPECT_EQ(Count("Reset"), 0u);
+
+    // Then the device may be reset: the target is released first and made again.
+    Render::RenderFrame(false);
+    EXPECT_EQ(g_draws, 1);
+    EXPECT_TRUE(Calls().InOrder({Gfx::Call("Reset"), Gfx::Call("CreateTexture").Arg(0, 64u), Gfx::Call("BeginScene")}));
+    EXPECT_NE(target.texture, nullptr);
+    EXPECT_NE(target.depthSurface, nullptr);
+    EXPECT_EQ(Render::deviceState.load() & (Render::kDeviceLost | Render::kDeviceReady), u32(Render::kDeviceReady));
+}
+
+TEST_F(Frame, AFailedResetIsTriedAgainNextFrame) {
+    rig.Recorder().ScriptPresentLost(1);
+    Render::RenderFrame(true);
+    rig.Recorder().FailNth("Reset", 1, D3DERR_DEVICELOST);
+    g_draws = 0;
+    Render::RenderFrame(false);
+    EXPECT_EQ(Render::deviceState.load(), u32(Render::kDeviceLost | Render::kDeviceReady));
+    EXPECT_EQ(g_draws, 0);
+    Render::RenderFrame(false);
+    EXPECT_EQ(g_draws, 1);
+    EXPECT_EQ(Count("Reset"), 2u);
+}
+
+TEST_F(Frame, AModeChangeWaitsForTheWindowAndTheDevice) {
+    Vmode::requested.width.Set(800);
+    Vmode::requested.height.Set(600);
+    Render::deviceState.fetch_or(Render::kDeviceNewVideoMode);
+    App::active = 0;
+    Render::RenderFrame(false);
+    EXPECT_EQ(Count("Reset"), 0u);
+    EXPECT_EQ(g_draws, 1);  // the frame is still drawn
+    EXPECT_TRUE(Render::deviceState.load() & Render::kDeviceNewVideoMode);
+
+    App::active = 1;
+    rig.Recorder().ScriptCooperativeLevel({D3DERR_DEVICELOST});
+    Render::RenderFrame(false);
+    EXPECT_EQ(Count("Reset"), 0u);
+    EXPECT_EQ(g_draws, 1);  // nothing drawn while the device is lost
+    EXPECT_TRUE(Render::deviceState.load() & Render::kDeviceNewVideoMode);
+
+    Render::RenderFrame(false);
+    EXPECT_EQ(Calls().Count(Gfx::Call("Reset").Arg(0, 800u).Arg(1, 600u)), 1u);
+    EXPECT_FALSE(Render::deviceState.load() & Render::kDeviceNewVideoMode);
+    EXPECT_EQ(Vmode::current.width.value, 800);
+    EXPECT_EQ(g_draws, 2);
+}
+
+TEST_F(Frame, AFailedBeginSceneSkipsTheFrame) {
+    rig.Recorder().FailNth("BeginScene", 1, D3DERR_INVALIDCALL);
+    const u32 before = Render::FrameCounter();
+    Render::RenderFrame(true);
+    EXPECT_EQ(g_draws, 0);
+    EXPECT_EQ(Count("EndScene"), 0u);
+    EXPECT_EQ(Count("Present"), 0u);
+    EXPECT_EQ(Render::FrameCounter(), before);
+}
+
+TEST_F(Frame, TheSceneTargetIsDrawnIntoAndComposedOntoTheBackBuffer) {
+    Vmode::requested.multisamples.Set(Vmode::kSpecial);
+    ASSERT_TRUE(Device::SetVideoMode());
+    ASSERT_NE(Device::sceneTarget, nullptr);
+    Calls().Clear();
+    Render::RenderFrame(true);
+    EXPECT_EQ(g_draws, 1);
+    // Drawn into the target, addressed like the 640 x 480 screen, then one
+    // quad a view onto the back buffer.
+    EXPECT_TRUE(Calls().InOrder({Gfx::Call("BeginScene"), Gfx::Call("SetRenderTarget"), Gfx::Call("SetDepthStencilSurface"),
+                                 Gfx::Call("SetViewport"), Gfx::Call("GetBackBuffer"), Gfx::Call("SetRenderTarget"),
+                                 Gfx::Call("DrawPrimitiveUP").Arg(0, D3DPT_TRIANGLEFAN).Arg(1, 2u),
+                                 Gfx::Call("EndScene"), Gfx::Call("Present")}));
+    D3DVIEWPORT9 vp{};
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(Device::sceneTarget->texture->GetSurfaceLevel(0, &level), D3D_OK);
+    Device::SetRenderTarget(level, nullptr);
+    level->Release();
+    Device::SetViewport(0.0f, 0.0f, 0.5f, 1.0f);
+    ASSERT_EQ(Device::device->GetViewport(&vp), D3D_OK);
+    EXPECT_EQ(vp.Width, 320u);
+    EXPECT_EQ(vp.Height, 480u);
+}
+
+TEST_F(Frame, NoDeviceNoFrame) {
+    Render::deviceState.store(0);
+    Render::RenderFrame(true);
+    EXPECT_EQ(g_draws, 0);
+    EXPECT_EQ(Calls().Size(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "tests/support/recording_graphics.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/log.h"
+#include "core/memory_context.h"
+#include "core/tweak_kinds.h"
+#include "graphics/device.h"
+#include "graphics/device_resources.h"
+#include "graphics/occlusion_query.h"
+#include "graphics/render_frame.h"
+#include "graphics/screenshot.h"
+#include "graphics/video_mode.h"
+
+namespace TestSupport {
+
+void EnsureSharedGraphics() {
+    // Made again when a test popped the level that held it.
+    if (!Device::device) {
+        Render::StartWith(Gfx::CreateRecordingDirect3D(Gfx::CapsProfile::Full()));
+        if (Gfx::Recorder* r = Gfx::RecorderOf(Render::d3d)) r->SetLogLimit(4096);
+        Device::SetVideoMode();
+    }
+    Render::deviceState.fetch_or(Render::kDeviceReady);
+}
+
+struct TweakSnapshot::Saved {
+    struct Entry {
+        TweakVar* var;
+        u32 flags;
+        i32 i[3];
+        f32 f[3];
+        u32 e[2];
+    };
+    std::vector<Entry> entries;
+};
+
+TweakSnapshot::TweakSnapshot() : saved_(std::make_unique<Saved>()) {
+    for (TweakVar* var : TweakRegistry::All()) {
+        Saved::Entry e{var, var->flags, {0, 0, 0}, {0, 0, 0}, {0, 0}};
+        if (auto* v = dynamic_cast<TweakInt*>(var)) {
+            e.i[0] = v->value, e.i[1] = v->min, e.i[2] = v->max;
+        } else if (auto* f = dynamic_cast<TweakFloat*>(var)) {
+            e.f[0] = f->value, e.f[1] = f->min, e.f[2] = f->max;
+        } else if (auto* n = dynamic_cast<TweakEnum*>(var)) {
+            e.e[0] = n->index, e.e[1] = n->mask;
+        }
+        saved_->entries.push_back(e);
+    }
+}
+
+TweakSnapshot::~TweakSnapshot() {
+    for (const Saved::Entry& e : saved_->entries) {
+        e.var->flags = e.flags;
+        if (auto* v = dynamic_cast<TweakInt*>(e.var)) {
+            v->value = e.i[0], v->min = e.i[1], v->max = e.i[2];
+        } else if (auto* f = dynamic_cast<TweakFloat*>(e.var)) {
+            f->value = e.f[0], f->min = e.f[1], f->max = e.f[2];
+        } else if (auto* n = dynamic_cast<TweakEnum*>(e.var)) {
+            n->index = e.e[0], n->mask = e.e[1];
+        }
+    }
+}
+
+GraphicsRig::GraphicsRig() {
+    static std::atomic<int> counter{0};
+    logPath_ = (std::filesystem::temp_directory_path() /
+                ("velkor_gfxlog_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + ".log"))
+                   .string();
+    Log::SetPath(logPath_.c_str());
+    Mem::MainContext().Push(0);
+}
+
+GraphicsRig::~GraphicsRig() {
+    Device::ResourcesLost();
+    // The level's release records free the device and the Direct3D object.
+    Mem::MainContext().Pop();
+    Device::ForgetAll();
+    OcclusionQuery::ForgetAll();
+    Screenshot::counter = 0;
+    Log::SetPath(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove(logPath_, ignored);
+}
+
+Gfx::Recorder& GraphicsRig::Start(const Gfx::CapsProfile& profile) {
+    IDirect3D9* d3d = Gfx::CreateRecordingDirect3D(profile);
+    recorder_ = Gfx::RecorderOf(d3d);
+    Render::StartWith(d3d);
+    return *recorder_;
+}
+
+std::string GraphicsRig::LogText() const {
+    Log::SetKeepOpen(false);
+    std::ifstream in(logPath_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace TestSupport

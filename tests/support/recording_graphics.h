@@ -1,0 +1,53 @@
+// Graphics on the recording backend for tests: a device that draws nothing
+// and logs every call, posing as any card.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/gfx/caps_profile.h"
+#include "platform/gfx/recording/recorder.h"
+
+namespace TestSupport {
+
+// A device for test programs that only need frames to be drawn (the main
+// loop, the mode switch): made once on the base memory level and kept for the
+// program, like the game's own. Every call marks it ready again.
+void EnsureSharedGraphics();
+
+// Every tweak variable's value, range, mask and flags, put back when it goes:
+// the adapter survey narrows variables for good.
+class TweakSnapshot {
+public:
+    TweakSnapshot();
+    ~TweakSnapshot();
+    TweakSnapshot(const TweakSnapshot&) = delete;
+    TweakSnapshot& operator=(const TweakSnapshot&) = delete;
+
+private:
+    struct Saved;
+    std::unique_ptr<Saved> saved_;
+};
+
+// Graphics started afresh on a memory level of its own, with the log in a
+// temporary file; everything goes with the level when the rig goes.
+class GraphicsRig {
+public:
+    GraphicsRig();
+    ~GraphicsRig();
+    GraphicsRig(const GraphicsRig&) = delete;
+    GraphicsRig& operator=(const GraphicsRig&) = delete;
+
+    // The survey (Render::StartWith) on a recording object posing as profile.
+    Gfx::Recorder& Start(const Gfx::CapsProfile& profile = Gfx::CapsProfile::Full());
+    Gfx::Recorder& Recorder() { return *recorder_; }
+    // The log written so far.
+    std::string LogText() const;
+
+private:
+    TweakSnapshot tweaks_;
+    std::string logPath_;
+    Gfx::Recorder* recorder_ = nullptr;
+};
+
+}  // namespace TestSupport
