@@ -24,12 +24,19 @@ void CloseStream() {
 
 }  // namespace
 
+namespace {
+LineHook g_lineHook = nullptr;
+}
+
+void SetLineHook(LineHook hook) { g_lineHook = hook; }
+
 void Printf(const char* format, ...) {
     char line[kLineSize];
     va_list args;
     va_start(args, format);
     Format::VSprintf(line, sizeof line, format, args);
     va_end(args);
+    if (g_lineHook) g_lineHook(line);
 
     if (!g_stream) {
         // "t" truncates: the first write of a run starts the file afresh.

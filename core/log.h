@@ -31,4 +31,8 @@ f32 MeasureCpuMhz();
 // The next line truncates the file again, as at program start (tests).
 void Restart();
 
+// Tests: every formatted line is also handed to the hook (null: none).
+using LineHook = void (*)(const char* line);
+void SetLineHook(LineHook hook);
+
 }  // namespace Log

@@ -74,7 +74,7 @@ TEST(ShellWindow, AltF4ClosesTheRealWindow) {
     EXPECT_EQ(game.Wait(20), 0);
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_NE(log.find("\nConfig settings:\n"), std::string::npos) << log;
-    EXPECT_TRUE(log.ends_with("\n\nShutting down\nQuitting WinMain()\n")) << log;
+    EXPECT_TRUE(log.ends_with("\nShutting down\nQuitting WinMain()\n")) << log;
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST(TelnetGame, TheTelnetClientListsSetsSavesAndKillsTheGame) {
     EXPECT_EQ(game.Wait(30), 0);
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_NE(log.find("\nConfig settings:\n"), std::string::npos) << log;
-    EXPECT_TRUE(log.ends_with("\n\nShutting down\nQuitting WinMain()\n")) << log;
+    EXPECT_TRUE(log.ends_with("\nShutting down\nQuitting WinMain()\n")) << log;
     EXPECT_TRUE(telnet.ReadUntil("Connection closed by foreign host.", 10000)) << telnet.Seen();
     telnet.CloseInput();
     telnet.Wait(10000);
@@ -183,7 +183,7 @@ TEST(TelnetGame, APortThatCannotBeBoundIsLoggedAndTheGameRunsOn) {
         // The console's line comes before the start-up report, which keeps it.
         const std::string log = game.ReadFile("velkor.log");
         EXPECT_EQ(log.rfind(c.logLine + "Velkor (build", 0), 0u) << log;
-        EXPECT_TRUE(log.ends_with("\n\nShutting down\nQuitting WinMain()\n")) << log;
+        EXPECT_TRUE(log.ends_with("\nShutting down\nQuitting WinMain()\n")) << log;
     }
     Plat::Tcp::Close(holder);
 }

@@ -1,11 +1,6 @@
 #include "tests/support/recording_graphics.h"
 
-#include <unistd.h>
-
 #include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "core/log.h"
@@ -19,6 +14,11 @@
 #include "graphics/video_mode.h"
 
 namespace TestSupport {
+
+namespace {
+// The lines the log wrote while a rig was up.
+std::string g_logText;
+}  // namespace
 
 void EnsureSharedGraphics() {
     // Made again when a test popped the level that held it.
@@ -69,11 +69,8 @@ TweakSnapshot::~TweakSnapshot() {
 }
 
 GraphicsRig::GraphicsRig() {
-    static std::atomic<int> counter{0};
-    logPath_ = (std::filesystem::temp_directory_path() /
-                ("velkor_gfxlog_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + ".log"))
-                   .string();
-    Log::SetPath(logPath_.c_str());
+    g_logText.clear();
+    Log::SetLineHook([](const char* line) { g_logText += line; });
     Mem::MainContext().Push(0);
 }
 
@@ -84,9 +81,7 @@ GraphicsRig::~GraphicsRig() {
     Device::ForgetAll();
     OcclusionQuery::ForgetAll();
     Screenshot::counter = 0;
-    Log::SetPath(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove(logPath_, ignored);
+    Log::SetLineHook(nullptr);
 }
 
 Gfx::Recorder& GraphicsRig::Start(const Gfx::CapsProfile& profile) {
@@ -96,10 +91,6 @@ Gfx::Recorder& GraphicsRig::Start(const Gfx::CapsProfile& profile) {
     return *recorder_;
 }
 
-std::string GraphicsRig::LogText() const {
-    Log::SetKeepOpen(false);
-    std::ifstream in(logPath_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string GraphicsRig::LogText() const { return g_logText; }
 
 }  // namespace TestSupport

@@ -29,8 +29,8 @@ private:
     std::unique_ptr<Saved> saved_;
 };
 
-// Graphics started afresh on a memory level of its own, with the log in a
-// temporary file; everything goes with the level when the rig goes.
+// Graphics started afresh on a memory level of its own, with the log's lines
+// captured; everything goes with the level when the rig goes.
 class GraphicsRig {
 public:
     GraphicsRig();
@@ -46,7 +46,6 @@ public:
 
 private:
     TweakSnapshot tweaks_;
-    std::string logPath_;
     Gfx::Recorder* recorder_ = nullptr;
 };
 
