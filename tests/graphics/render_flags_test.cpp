@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/app.h"
+#include "core/main_loop.h"
 #include "graphics/render_flags.h"
 #include "graphics/shader_values.h"
 #include "graphics/texture_settings.h"
@@ -140,6 +142,26 @@ TEST_F(RenderFlagsTest, TheFirstRequestOfAFrameSendsEveryStateOfItsMask) {
     Calls().Clear();
     Render::SetRenderFlags(0x1002, kCullBits);
     EXPECT_EQ(Sent(), (std::vector<RS>{{D3DRS_CULLMODE, D3DCULL_NONE}}));
+}
+
+void OverlayRender() { Render::SetRenderFlags(0x1002); }
+
+TEST_F(RenderFlagsTest, EveryFrameSendsItsStatesAgain) {
+    MainLoop::render = OverlayRender;
+    MainLoop::frameRender = OverlayRender;
+    App::active = 1;
+    Render::RenderFrame(false);
+    Render::RenderFrame(false);
+    MainLoop::render = nullptr;
+    MainLoop::frameRender = nullptr;
+    App::active = 0;
+    EXPECT_EQ(Calls().Count(Gfx::Call("SetRenderState").Arg(0, D3DRS_CULLMODE).Arg(1, D3DCULL_NONE)), 2u);
+    EXPECT_EQ(Calls().Count(Gfx::Call("SetRenderState").Arg(0, D3DRS_ZENABLE).Arg(1, D3DZB_FALSE)), 2u);
+    EXPECT_EQ(Calls().Count(Gfx::Call("SetRenderState").Arg(0, D3DRS_SHADEMODE).Arg(1, D3DSHADE_GOURAUD)), 2u);
+    // The reset comes after BeginScene and before the mode draws.
+    EXPECT_TRUE(Calls().InOrder({Gfx::Call("BeginScene"), Gfx::Call("SetRenderState").Arg(0, D3DRS_SHADEMODE),
+                                 Gfx::Call("Clear"), Gfx::Call("SetRenderState").Arg(0, D3DRS_CULLMODE),
+                                 Gfx::Call("EndScene")}));
 }
 
 TEST_F(RenderFlagsTest, WithoutAColourWriteMaskBlendMode15StandsIn) {
