@@ -34,11 +34,6 @@ void StartWith(IDirect3D9* direct3d) {
 
 }  // namespace Render
 
-namespace RenderFlags {
-u32 andMask = 0xFFFFFFFFu;
-u32 orMask = 0;
-}  // namespace RenderFlags
-
 namespace Device {
 
 IDirect3DDevice9* device = nullptr;

@@ -5,6 +5,7 @@
 // piece other threads touch).
 #pragma once
 
+#include "graphics/render_flags.h"
 #include "platform/gfx/device.h"
 
 class RenderTarget;
@@ -65,14 +66,3 @@ void ReleaseObject(void* object);
 void ForgetAll();
 
 }  // namespace Device
-
-// The masks through which the render flags reach the device: bits set in
-// orMask are forced on, bits clear in andMask are forced off.
-namespace RenderFlags {
-constexpr u32 kDepthModeBits = 0x7000;  // bits 12-14
-constexpr u32 kDepthModeOff = 0x1000;   // depth mode 1: no depth test or write
-constexpr u32 kWireframe = 0x4;
-constexpr u32 kPointFill = 0x8;
-extern u32 andMask;
-extern u32 orMask;
-}  // namespace RenderFlags

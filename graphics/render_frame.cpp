@@ -7,9 +7,12 @@
 #include "core/render_view.h"
 #include "core/tweak_kinds.h"
 #include "core/game_flags.h"
+#include "graphics/camera.h"
 #include "graphics/device.h"
 #include "graphics/device_vars.h"
+#include "graphics/render_flags.h"
 #include "graphics/render_target.h"
+#include "graphics/vertex_constants.h"
 #include "graphics/video_mode.h"
 
 namespace Render {
@@ -41,12 +44,6 @@ struct ComposeVertex {
     f32 u, v;
 };
 
-D3DMATRIX Identity() {
-    D3DMATRIX m{};
-    for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
-    return m;
-}
-
 // One view of the scene target as a textured quad in clip space.
 void DrawComposedView(IDirect3DDevice9* device, const RenderView& view) {
     const f32 sw = f32(Device::presentParams.BackBufferWidth), sh = f32(Device::presentParams.BackBufferHeight);
@@ -67,12 +64,9 @@ void DrawComposedView(IDirect3DDevice9* device, const RenderView& view) {
                                    {x1, y0, 0.0f, colour, u1, v0},
                                    {x1, y1, 0.0f, colour, u1, v1},
                                    {x0, y1, 0.0f, colour, u0, v1}};
+    // No culling, depth off; alpha blending when the view fades.
     const bool blend = alpha < 255 || view.words[1] > 0;
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, blend ? 1 : 0);
-    if (blend) {
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    }
+    Render::SetRenderFlags(blend ? 0x11002u : 0x1002u);
     device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ComposeVertex));
 }
 
@@ -111,15 +105,11 @@ void ComposeScene() {
         Device::SetRenderTarget(back, nullptr);
         back->Release();
     }
-    const D3DMATRIX identity = Identity();
-    device->SetTransform(D3DTS_PROJECTION, &identity);
-    device->SetTransform(D3DTS_VIEW, &identity);
-    device->SetTransform(D3DTS_WORLD, &identity);
-    device->SetRenderState(D3DRS_FOGENABLE, 0);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
-    device->SetRenderState(D3DRS_LIGHTING, 0);
+    SetProjectionMatrix(Matrix44::identity);
+    SetViewMatrix(Matrix44::identity);
+    SetWorldMatrix(Matrix44::identity, 1.0f);
+    FogOff();
+    SetRenderState(D3DRS_LIGHTING, 0);
     device->SetTexture(0, Device::sceneTarget->texture);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
@@ -170,6 +160,11 @@ void RenderFrame(bool presentNow) {
 
     const bool grab = (deviceState.load() & kDeviceGrab) != 0;
     if (!BeginFrame()) return;
+
+    // Every cache starts the frame unknown, so the first request of each
+    // state in the frame reaches the device.
+    ResetStates();
+    ResetVertexConstants();
 
     u32 clear = D3DCLEAR_ZBUFFER;
     if (Vmode::current.stencilBits.value > 0) clear |= D3DCLEAR_STENCIL;

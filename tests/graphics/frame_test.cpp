@@ -2,10 +2,13 @@
 // once, lost devices and their reset, and requests from the console.
 #include <new>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/app.h"
 #include "core/main_loop.h"
 #include "core/memory_context.h"
+#include "core/render_view.h"
 #include "graphics/render_target.h"
 #include "tests/graphics/graphics_fixture.h"
 
@@ -182,6 +185,32 @@ TEST_F(Frame, TheSceneTargetIsDrawnIntoAndComposedOntoTheBackBuffer) {
     ASSERT_EQ(Device::device->GetViewport(&vp), D3D_OK);
     EXPECT_EQ(vp.Width, 320u);
     EXPECT_EQ(vp.Height, 480u);
+}
+
+TEST_F(Frame, AFadingViewAfterAnOpaqueOneSendsOnlyTheBlendStates) {
+    Vmode::requested.multisamples.Set(Vmode::kSpecial);
+    ASSERT_TRUE(Device::SetVideoMode());
+    RenderView::Reset();
+    RenderView* left = RenderView::Add();
+    RenderView* right = RenderView::Add();
+    ASSERT_TRUE(left && right);
+    left->w = right->w = right->x = 0.5f;
+    right->words[0] = 100;  // fading
+    Calls().Clear();
+    Render::RenderFrame(true);
+    const auto first = Find("DrawPrimitiveUP");
+    ASSERT_TRUE(first);
+    const auto second = Find("DrawPrimitiveUP", *first + 1);
+    ASSERT_TRUE(second);
+    std::vector<std::pair<u64, u64>> between;
+    for (size_t i = *first + 1; i < *second; ++i) {
+        const Gfx::GfxCall& c = Calls().Calls()[i];
+        if (c.method == "SetRenderState") between.emplace_back(c.args[0], c.args[1]);
+    }
+    EXPECT_EQ(between, (std::vector<std::pair<u64, u64>>{{D3DRS_ALPHABLENDENABLE, 1},
+                                                         {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+                                                         {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}}));
+    EXPECT_EQ(Render::GetRenderFlags(), 0x11002u);
 }
 
 TEST_F(Frame, NoDeviceNoFrame) {
