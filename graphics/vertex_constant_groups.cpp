@@ -16,14 +16,6 @@ namespace {
 f32 g_sunScaleWritten = 1.0f;
 bool g_reflectionPlainWritten = false;
 
-void Put(u32 reg, f32 x, f32 y, f32 z, f32 w) {
-    f32* r = MarkVertexRange(reg, 1);
-    r[0] = x;
-    r[1] = y;
-    r[2] = z;
-    r[3] = w;
-}
-
 Matrix33 Upper(const Matrix44& m) {
     Matrix33 r;
     for (int i = 0; i < 3; ++i)
@@ -52,7 +44,7 @@ void Done(u32 group) { shaderValues.valid |= group; }
 void EyeGroup() {
     if (!Needs(kGroupEye)) return;
     const Vec3& e = shaderValues.eyePosition;
-    Put(3, e.x, e.y, e.z, 1.0f);
+    PutVertexConstant(3, e.x, e.y, e.z, 1.0f);
     Done(kGroupEye);
 }
 
@@ -62,9 +54,9 @@ void ViewAxisGroup() {
     const Vec3 axis(v.m[0][0], 0.0f, v.m[0][2]);
     const f32 len = Vec3::Length(axis);
     if (len < 1e-5f) {
-        Put(4, 0.0f, 0.0f, 0.0f, 1.0f);
+        PutVertexConstant(4, 0.0f, 0.0f, 0.0f, 1.0f);
     } else {
-        Put(4, axis.x / len, 0.0f, axis.z / len, 1.0f);
+        PutVertexConstant(4, axis.x / len, 0.0f, axis.z / len, 1.0f);
     }
     Done(kGroupViewAxis);
 }
@@ -72,8 +64,8 @@ void ViewAxisGroup() {
 void LightGroup() {
     if (!Needs(kGroupLight)) return;
     const ShaderValues& s = shaderValues;
-    Put(6, s.ambient.x * s.lightScale[1], s.ambient.y * s.lightScale[2], s.ambient.z * s.lightScale[3], 1.0f);
-    Put(7, s.sunDiffuse.x * s.lightScale[0], s.sunDiffuse.y * s.lightScale[0], s.sunDiffuse.z * s.lightScale[0],
+    PutVertexConstant(6, s.ambient.x * s.lightScale[1], s.ambient.y * s.lightScale[2], s.ambient.z * s.lightScale[3], 1.0f);
+    PutVertexConstant(7, s.sunDiffuse.x * s.lightScale[0], s.sunDiffuse.y * s.lightScale[0], s.sunDiffuse.z * s.lightScale[0],
         0.0f);
     Done(kGroupLight);
 }
@@ -83,7 +75,7 @@ void SunGroup(f32 scale) {
     Vec3 d;
     Vec3::Normalize(d, DirectionToObject(shaderValues.sunDirection));
     d = d * -scale;
-    Put(8, d.x, d.y, d.z, 0.0f);
+    PutVertexConstant(8, d.x, d.y, d.z, 0.0f);
     g_sunScaleWritten = scale;
     Done(kGroupSun);
 }
@@ -101,7 +93,7 @@ void FogGroup() {
     if (!Needs(kGroupFog)) return;
     const Matrix44& m = GetTransforms().worldViewProjection;
     const f32 d = 1.0f / (shaderValues.fogStart - shaderValues.fogEnd);
-    Put(13, m.m[0][2] * d, m.m[1][2] * d, m.m[2][2] * d, (m.m[3][2] - shaderValues.fogEnd) * d);
+    PutVertexConstant(13, m.m[0][2] * d, m.m[1][2] * d, m.m[2][2] * d, (m.m[3][2] - shaderValues.fogEnd) * d);
     Done(kGroupFog);
 }
 
@@ -116,13 +108,13 @@ void ValuesGroup() {
 void RadiosityGroup() {
     if (!Needs(kGroupRadiosity)) return;
     const Vec3 down = DirectionToObject(Vec3(0.0f, -1.0f, 0.0f));
-    Put(15, down.x, down.y, down.z, 0.5f);
+    PutVertexConstant(15, down.x, down.y, down.z, 0.5f);
     const Vec3 origin = PointToObject(shaderValues.reflectionOrigin) * std::sqrt(1.0f / shaderValues.worldScale);
-    Put(16, origin.x, origin.y, origin.z, 1.0f);
+    PutVertexConstant(16, origin.x, origin.y, origin.z, 1.0f);
     const Matrix44& w = GetTransforms().scaledWorld;
     const RadiosityExtent& e = radiosity;
-    Put(17, e.s1 * w.m[0][0], e.s1 * w.m[1][0], e.s1 * w.m[2][0], e.s1 * (w.m[3][0] - e.x1));
-    Put(18, e.s2 * w.m[0][2], e.s2 * w.m[1][2], e.s2 * w.m[2][2], e.s2 * (w.m[3][2] - e.x2));
+    PutVertexConstant(17, e.s1 * w.m[0][0], e.s1 * w.m[1][0], e.s1 * w.m[2][0], e.s1 * (w.m[3][0] - e.x1));
+    PutVertexConstant(18, e.s2 * w.m[0][2], e.s2 * w.m[1][2], e.s2 * w.m[2][2], e.s2 * (w.m[3][2] - e.x2));
     Done(kGroupRadiosity);
 }
 
@@ -131,13 +123,13 @@ void ReflectionGroup(bool plain) {
     const ShaderValues& s = shaderValues;
     const Matrix44& w = GetTransforms().world;
     if (plain) {
-        Put(20, 1.0f / s.worldScale, 0.0f, 0.0f, 0.0f);
-        for (int r = 0; r < 3; ++r) Put(21 + r, w.m[r][0], w.m[r][1], w.m[r][2], w.m[r][3]);
+        PutVertexConstant(20, 1.0f / s.worldScale, 0.0f, 0.0f, 0.0f);
+        for (int r = 0; r < 3; ++r) PutVertexConstant(21 + r, w.m[r][0], w.m[r][1], w.m[r][2], w.m[r][3]);
     } else {
-        Put(19, s.shineAmount, s.shineAmount, s.shineAmount, 0.25f);
+        PutVertexConstant(19, s.shineAmount, s.shineAmount, s.shineAmount, 0.25f);
         const Vec3 origin = PointToObject(s.reflectionOrigin) * (1.0f / s.worldScale);
-        Put(20, origin.x, origin.y, origin.z, 1.0f);
-        for (int r = 0; r < 3; ++r) Put(21 + r, w.m[r][0], w.m[r][1], w.m[r][2], 1.0f);
+        PutVertexConstant(20, origin.x, origin.y, origin.z, 1.0f);
+        for (int r = 0; r < 3; ++r) PutVertexConstant(21 + r, w.m[r][0], w.m[r][1], w.m[r][2], 1.0f);
     }
     g_reflectionPlainWritten = plain;
     Done(kGroupReflection);

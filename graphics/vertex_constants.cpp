@@ -14,13 +14,6 @@ u32 g_low = kVertexConstantRegisters;
 u32 g_high = 0;
 bool g_atOnce = false;
 
-void Put(u32 reg, f32 x, f32 y, f32 z, f32 w) {
-    f32* r = MarkVertexRange(reg, 1);
-    r[0] = x;
-    r[1] = y;
-    r[2] = z;
-    r[3] = w;
-}
 }  // namespace
 
 f32* MarkVertexRange(u32 first, u32 count, bool atOnce) {
@@ -48,13 +41,21 @@ void ResetVertexConstants() {
     g_low = kVertexConstantRegisters;
     g_high = 0;
     g_atOnce = false;
-    Put(0, 0.0f, 1.0f, 2.0f, 768.0f);
-    Put(1, Dx::modulate2x.Get() ? 0.5f : 1.0f, 0.0f, 0.0f, 0.0f);
-    Put(14, 0.5f, 0.25f, 0.0f, 0.0f);
+    PutVertexConstant(0, 0.0f, 1.0f, 2.0f, 768.0f);
+    PutVertexConstant(1, Dx::modulate2x.Get() ? 0.5f : 1.0f, 0.0f, 0.0f, 0.0f);
+    PutVertexConstant(14, 0.5f, 0.25f, 0.0f, 0.0f);
 }
 
 const f32* VertexConstant(u32 reg) {
     return reg < kVertexConstantRegisters ? g_registers[reg] : nullptr;
+}
+
+void PutVertexConstant(u32 reg, f32 x, f32 y, f32 z, f32 w) {
+    f32* r = MarkVertexRange(reg, 1);
+    r[0] = x;
+    r[1] = y;
+    r[2] = z;
+    r[3] = w;
 }
 
 }  // namespace Render

@@ -12,6 +12,8 @@ constexpr u32 kVertexConstantRegisters = 96;
 // atOnce (or a pending atOnce) uploads what is dirty first. Null for a range
 // outside the cache.
 f32* MarkVertexRange(u32 first, u32 count, bool atOnce = false);
+// Writes one register (x, y, z, w) and marks it.
+void PutVertexConstant(u32 reg, f32 x, f32 y, f32 z, f32 w);
 // Uploads the dirty range.
 void FlushVertexConstants();
 // The start values: nothing dirty, c0 = (0, 1, 2, 768), c1 = (0.5 with

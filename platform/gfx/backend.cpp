@@ -29,3 +29,21 @@ void LoseDevice(IDirect3DDevice9* device) {
 }
 
 }  // namespace Gfx
+
+namespace Gfx {
+
+D3DPRESENT_PARAMETERS WindowedPresentParams(u32 width, u32 height, D3DFORMAT format, bool depth) {
+    D3DPRESENT_PARAMETERS p{};
+    p.BackBufferWidth = width;
+    p.BackBufferHeight = height;
+    p.BackBufferFormat = format;
+    p.BackBufferCount = 1;
+    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    p.Windowed = 1;
+    p.EnableAutoDepthStencil = depth ? 1 : 0;
+    p.AutoDepthStencilFormat = D3DFMT_D24S8;
+    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    return p;
+}
+
+}  // namespace Gfx

@@ -22,4 +22,9 @@ void SetDeviceInactive(IDirect3DDevice9* device, bool inactive);
 // Makes the next Present report the device lost (as a display change would).
 void LoseDevice(IDirect3DDevice9* device);
 
+// Present parameters for a windowed device of the given size: one back
+// buffer, discard swaps, no vertical sync, a D24S8 depth buffer when asked.
+D3DPRESENT_PARAMETERS WindowedPresentParams(u32 width, u32 height, D3DFORMAT format = D3DFMT_X8R8G8B8,
+                                            bool depth = true);
+
 }  // namespace Gfx

@@ -12,17 +12,7 @@ namespace GfxTest {
 
 inline D3DPRESENT_PARAMETERS WindowedParams(u32 width = 64, u32 height = 48, D3DFORMAT format = D3DFMT_A8R8G8B8,
                                             bool depth = true) {
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = width;
-    p.BackBufferHeight = height;
-    p.BackBufferFormat = format;
-    p.BackBufferCount = 1;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    p.Windowed = 1;
-    p.EnableAutoDepthStencil = depth ? 1 : 0;
-    p.AutoDepthStencilFormat = D3DFMT_D24S8;
-    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    return p;
+    return Gfx::WindowedPresentParams(width, height, format, depth);
 }
 
 inline D3DPRESENT_PARAMETERS FullScreenParams() {
