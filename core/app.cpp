@@ -19,6 +19,7 @@
 #include "graphics/render_frame.h"
 #include "graphics/video_mode.h"
 #include "net/net.h"
+#include "platform/gfx/result_name.h"
 #include "platform/instance_guard.h"
 #include "platform/thread.h"
 #include "platform/window.h"
@@ -134,7 +135,14 @@ void FatalError(const char* message, u32 code) {
     if (code == 0) {
         std::snprintf(text, 1024, "%s", message);
     } else {
-        std::snprintf(text, sizeof(text) - 4, "%s\n\n0x%08X", message, code);
+        // The code's name where the graphics layer knows it, else its number.
+        char number[16];
+        const char* name = Gfx::ResultName(HRESULT(code));
+        if (!name) {
+            std::snprintf(number, sizeof number, "0x%08X", code);
+            name = number;
+        }
+        std::snprintf(text, 1024, "%s\n\n%s", message, name);
     }
     Log::Printf("Fatal error:\n%s\n", text);
     Log::SetKeepOpen(false);
