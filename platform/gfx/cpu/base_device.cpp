@@ -667,11 +667,7 @@ HRESULT BaseDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, i32 baseVertex, 
     return BackendDraw(call);
 }
 
-HRESULT BaseDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, u32 primitiveCount, const void* vertices, u32 stride) {
-    GFX_ENTER(recorder(), "DrawPrimitiveUP", type, primitiveCount, stride);
-    if (!inScene_ || !vertices || stride == 0 || primitiveCount == 0 || VerticesFor(type, primitiveCount) == 0) {
-        return D3DERR_INVALIDCALL;
-    }
+DrawCall BaseDevice::UserPointerCall(D3DPRIMITIVETYPE type, u32 primitiveCount, const void* vertices, u32 stride) {
     // Drawing from user memory leaves stream 0 and the indices unbound.
     Rebind<CpuVertexBuffer>(streams_[0].buffer, nullptr);
     streams_[0].offset = streams_[0].stride = 0;
@@ -682,7 +678,15 @@ HRESULT BaseDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, u32 primitiveCount, c
     call.count = static_cast<u32>(VerticesFor(type, primitiveCount));
     call.userVertices = vertices;
     call.userStride = stride;
-    return BackendDraw(call);
+    return call;
+}
+
+HRESULT BaseDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, u32 primitiveCount, const void* vertices, u32 stride) {
+    GFX_ENTER(recorder(), "DrawPrimitiveUP", type, primitiveCount, stride);
+    if (!inScene_ || !vertices || stride == 0 || primitiveCount == 0 || VerticesFor(type, primitiveCount) == 0) {
+        return D3DERR_INVALIDCALL;
+    }
+    return BackendDraw(UserPointerCall(type, primitiveCount, vertices, stride));
 }
 
 HRESULT BaseDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, u32 minIndex, u32 numVertices,
@@ -694,18 +698,10 @@ HRESULT BaseDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, u32 minIndex, 
         VerticesFor(type, primitiveCount) == 0 || (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32)) {
         return D3DERR_INVALIDCALL;
     }
-    Rebind<CpuVertexBuffer>(streams_[0].buffer, nullptr);
-    streams_[0].offset = streams_[0].stride = 0;
-    Rebind<CpuIndexBuffer>(indices_, nullptr);
-    DrawCall call;
-    call.type = type;
-    call.primitives = primitiveCount;
-    call.count = static_cast<u32>(VerticesFor(type, primitiveCount));
+    DrawCall call = UserPointerCall(type, primitiveCount, vertices, stride);
     call.indexed = true;
     call.minIndex = minIndex;
     call.numVertices = numVertices;
-    call.userVertices = vertices;
-    call.userStride = stride;
     call.userIndices = indices;
     call.userIndexFormat = indexFormat;
     return BackendDraw(call);

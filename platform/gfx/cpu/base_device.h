@@ -182,6 +182,8 @@ protected:
     // puts it there, as the desktop-sized copy of a windowed device does.
     virtual void BackendFrontOrigin(i32* x, i32* y) { *x = *y = 0; }
     virtual HRESULT BackendDraw(const DrawCall& /*call*/) { return D3D_OK; }
+    // The draw of vertices from user memory, stream 0 and the indices unbound.
+    DrawCall UserPointerCall(D3DPRIMITIVETYPE type, u32 primitiveCount, const void* vertices, u32 stride);
     // Called after SetRenderTarget, SetDepthStencilSurface and SetViewport changed the targets.
     virtual void BackendTargetsChanged() {}
     // Shader constant registers [start, start + count) were written.
