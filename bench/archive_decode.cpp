@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "core/archive.h"
-#include "core/file_system.h"
-#include "core/file_task.h"
-#include "core/stream.h"
+#include "core/files/archive.h"
+#include "core/files/file_system.h"
+#include "core/files/file_task.h"
+#include "core/files/stream.h"
 #include "tools/ark_pack/ark_writer.h"
 
 namespace {

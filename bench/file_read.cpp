@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/file_system.h"
-#include "core/file_task.h"
-#include "core/stream.h"
+#include "core/files/file_system.h"
+#include "core/files/file_task.h"
+#include "core/files/stream.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "core/format.h"
+#include "core/text/format.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <ctime>
 #include <vector>
 
-#include "core/main_loop.h"
-#include "core/perf_timer.h"
+#include "core/shell/main_loop.h"
+#include "core/shell/perf_timer.h"
 #include "platform/time.h"
 
 namespace {

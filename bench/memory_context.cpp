@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "core/memory_context.h"
+#include "core/memory/memory_context.h"
 
 namespace {
 

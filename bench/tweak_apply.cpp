@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/tweak_file.h"
-#include "core/tweak_kinds.h"
+#include "core/tweak/tweak_file.h"
+#include "core/tweak/tweak_kinds.h"
 
 namespace {
 

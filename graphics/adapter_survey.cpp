@@ -1,8 +1,8 @@
 // The adapter survey at graphics start-up and the adapter report it writes.
 #include <cstdio>
 
-#include "core/app.h"
-#include "core/log.h"
+#include "core/shell/app.h"
+#include "core/shell/log.h"
 #include "graphics/adapters.h"
 #include "graphics/device.h"
 #include "graphics/device_resources.h"

@@ -4,8 +4,8 @@
 // the last row). They keep their values across frames.
 #pragma once
 
-#include "core/matrix.h"
-#include "core/vec3.h"
+#include "core/maths/matrix.h"
+#include "core/maths/vec3.h"
 
 namespace Render {
 

@@ -3,8 +3,8 @@
 // console.
 #include <algorithm>
 
-#include "core/app.h"
-#include "core/log.h"
+#include "core/shell/app.h"
+#include "core/shell/log.h"
 #include "graphics/adapters.h"
 #include "graphics/device.h"
 #include "graphics/device_vars.h"

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/app.h"
-#include "core/file_find.h"
-#include "core/file_task.h"
-#include "core/file_text.h"
-#include "core/log.h"
-#include "core/tweak_file.h"
+#include "core/shell/app.h"
+#include "core/files/file_find.h"
+#include "core/files/file_task.h"
+#include "core/files/file_text.h"
+#include "core/shell/log.h"
+#include "core/tweak/tweak_file.h"
 #include "graphics/adapters.h"
 #include "graphics/device.h"
 #include "graphics/device_vars.h"

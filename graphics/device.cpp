@@ -1,8 +1,8 @@
 #include "graphics/device.h"
 
-#include "core/app.h"
-#include "core/log.h"
-#include "core/memory_context.h"
+#include "core/shell/app.h"
+#include "core/shell/log.h"
+#include "core/memory/memory_context.h"
 #include "graphics/adapters.h"
 #include "graphics/device_vars.h"
 #include "graphics/render_frame.h"

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "core/app.h"
-#include "core/log.h"
-#include "core/memory_context.h"
+#include "core/shell/app.h"
+#include "core/shell/log.h"
+#include "core/memory/memory_context.h"
 #include "graphics/device.h"
 #include "graphics/render_target.h"
 #include "graphics/texture_settings.h"

@@ -5,7 +5,7 @@
 // mode set fills the current twins.
 #pragma once
 
-#include "core/tweak_kinds.h"
+#include "core/tweak/tweak_kinds.h"
 
 namespace Vmode {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "core/memory_context.h"
+#include "core/memory/memory_context.h"
 #include "graphics/device_vars.h"
 #include "graphics/texture_settings.h"
 

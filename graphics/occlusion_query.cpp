@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/memory_context.h"
+#include "core/memory/memory_context.h"
 #include "graphics/device.h"
 
 namespace {

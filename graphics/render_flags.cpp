@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/tweak_kinds.h"
+#include "core/tweak/tweak_kinds.h"
 #include "graphics/device.h"
 #include "graphics/device_vars.h"
 #include "graphics/shader_values.h"

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "core/app.h"
-#include "core/main_loop.h"
-#include "core/render_view.h"
-#include "core/tweak_kinds.h"
-#include "core/game_flags.h"
+#include "core/shell/app.h"
+#include "core/shell/main_loop.h"
+#include "core/shell/render_view.h"
+#include "core/tweak/tweak_kinds.h"
+#include "core/shell/game_flags.h"
 #include "graphics/camera.h"
 #include "graphics/device.h"
 #include "graphics/device_vars.h"

@@ -1,7 +1,7 @@
 #include "graphics/render_target.h"
 
-#include "core/log.h"
-#include "core/memory_context.h"
+#include "core/shell/log.h"
+#include "core/memory/memory_context.h"
 #include "graphics/device.h"
 
 RenderTarget::RenderTarget(i32 w, i32 h, bool ownDepthBuffer, bool mipmap, bool sixteen) {

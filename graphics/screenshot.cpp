@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/file_find.h"
-#include "core/file_task.h"
-#include "core/log.h"
-#include "core/stream_write.h"
+#include "core/files/file_find.h"
+#include "core/files/file_task.h"
+#include "core/shell/log.h"
+#include "core/files/stream_write.h"
 #include "graphics/device.h"
 #include "platform/window.h"
 

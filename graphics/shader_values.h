@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/types.h"
-#include "core/vec3.h"
+#include "core/maths/vec3.h"
 
 namespace Render {
 

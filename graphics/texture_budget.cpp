@@ -3,7 +3,7 @@
 // level from the texture memory.
 #include <algorithm>
 
-#include "core/log.h"
+#include "core/shell/log.h"
 #include "graphics/adapters.h"
 #include "graphics/device.h"
 #include "graphics/device_resources.h"

@@ -4,7 +4,7 @@
 // down-size level again.
 #pragma once
 
-#include "core/tweak_kinds.h"
+#include "core/tweak/tweak_kinds.h"
 #include "core/types.h"
 
 namespace TextureSettings {

@@ -4,7 +4,7 @@
 // settings file nor the console can choose what the hardware lacks later.
 #pragma once
 
-#include "core/tweak_kinds.h"
+#include "core/tweak/tweak_kinds.h"
 
 namespace Limits {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/app.h"
-#include "core/log.h"
-#include "core/memory_context.h"
+#include "core/shell/app.h"
+#include "core/shell/log.h"
+#include "core/memory/memory_context.h"
 #include "graphics/adapters.h"
 #include "graphics/device.h"
 #include "graphics/device_resources.h"

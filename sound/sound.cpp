@@ -1,6 +1,6 @@
 #include "sound/sound.h"
 
-#include "core/tweak_kinds.h"
+#include "core/tweak/tweak_kinds.h"
 
 namespace Sound {
 

@@ -1,7 +1,7 @@
 #include "ui/screen_stack.h"
 
-#include "core/format.h"
-#include "core/log.h"
+#include "core/text/format.h"
+#include "core/shell/log.h"
 
 namespace ScreenStack {
 

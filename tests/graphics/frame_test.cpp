@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/app.h"
-#include "core/main_loop.h"
-#include "core/memory_context.h"
-#include "core/render_view.h"
+#include "core/shell/app.h"
+#include "core/shell/main_loop.h"
+#include "core/memory/memory_context.h"
+#include "core/shell/render_view.h"
 #include "graphics/render_target.h"
 #include "tests/graphics/graphics_fixture.h"
 

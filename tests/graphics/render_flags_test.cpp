@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/app.h"
-#include "core/main_loop.h"
+#include "core/shell/app.h"
+#include "core/shell/main_loop.h"
 #include "graphics/render_flags.h"
 #include "graphics/shader_values.h"
 #include "graphics/texture_settings.h"

@@ -2,7 +2,7 @@
 // its memory levels, and the reset that releases and re-creates them.
 #include <new>
 
-#include "core/memory_context.h"
+#include "core/memory/memory_context.h"
 #include "graphics/device_resources.h"
 #include "graphics/occlusion_query.h"
 #include "graphics/render_target.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "core/app.h"
-#include "core/main_loop.h"
+#include "core/shell/app.h"
+#include "core/shell/main_loop.h"
 #include "graphics/screenshot.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/support/temp_mounts.h"

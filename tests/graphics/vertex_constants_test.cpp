@@ -2,7 +2,7 @@
 // and their values for a hand-worked scene.
 #include <cmath>
 
-#include "core/vec3.h"
+#include "core/maths/vec3.h"
 #include "graphics/camera.h"
 #include "graphics/render_flags.h"
 #include "graphics/shader_values.h"

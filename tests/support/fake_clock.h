@@ -3,7 +3,7 @@
 // and by the time slept.
 #pragma once
 
-#include "core/perf_timer.h"
+#include "core/shell/perf_timer.h"
 
 namespace TestSupport {
 

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <vector>
 
-#include "core/log.h"
-#include "core/memory_context.h"
-#include "core/tweak_kinds.h"
+#include "core/shell/log.h"
+#include "core/memory/memory_context.h"
+#include "core/tweak/tweak_kinds.h"
 #include "graphics/device.h"
 #include "graphics/device_resources.h"
 #include "graphics/occlusion_query.h"

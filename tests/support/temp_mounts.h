@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/file_system.h"
+#include "core/files/file_system.h"
 
 class TempMounts {
 public:

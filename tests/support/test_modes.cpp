@@ -1,7 +1,7 @@
 #include "tests/support/test_modes.h"
 
-#include "core/loader_progress.h"
-#include "core/perf_timer.h"
+#include "core/files/loader_progress.h"
+#include "core/shell/perf_timer.h"
 
 namespace TestModes {
 

@@ -3,7 +3,7 @@
 // after a number of steps.
 #pragma once
 
-#include "core/mode_switch.h"
+#include "core/shell/mode_switch.h"
 
 namespace TestModes {
 

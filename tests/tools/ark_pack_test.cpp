@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/archive_index.h"
+#include "core/files/archive_index.h"
 #include "tests/support/temp_mounts.h"
 #include "tools/ark_pack/ark_writer.h"
 

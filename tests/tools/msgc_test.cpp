@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "core/text.h"
+#include "core/text/text.h"
 #include "tools/msgc/msgc.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <map>
 
-#include "core/archive_index.h"
-#include "core/utf8.h"
+#include "core/files/archive_index.h"
+#include "core/text/utf8.h"
 #include "tools/ark_pack/lz_encode.h"
 
 namespace ArkPack {

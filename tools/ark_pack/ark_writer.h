@@ -1,4 +1,4 @@
-// Writes ".ark" archives in the layout the game reads (core/archive.h): the
+// Writes ".ark" archives in the layout the game reads (core/files/archive.h): the
 // index method word, then the index size, the index (hashed table, named
 // table, names) and every member's packed block.
 //

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/lzhuf_tree.h"
+#include "core/files/lzhuf_tree.h"
 
 namespace ArkPack {
 

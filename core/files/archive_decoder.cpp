@@ -1,0 +1,373 @@
+#include "core/files/archive_decoder.h"
+
+#include <cstring>
+
+#include "core/files/file_driver.h"
+#include "core/files/file_error.h"
+#include "core/files/file_path.h"
+#include "core/files/file_system.h"
+#include "core/files/lzhuf_tree.h"
+#include "core/files/stream.h"
+
+namespace {
+
+constexpr u32 kWindow = 4096;
+constexpr u32 kMask = kWindow - 1;
+constexpr u32 kOutputBuffer = 1024;
+constexpr u32 kInputBuffer = 16384;
+
+class LzDecoder : public Stream {
+public:
+    LzDecoder(FileDriver* driver, FileTask* owner, bool ownsChild) : Stream(driver, owner), ownsChild_(ownsChild) {
+        directReads_ = true;
+    }
+    // A child that belongs to someone else is not deleted with the decoder.
+    ~LzDecoder() override {
+        if (!ownsChild_) child_ = nullptr;
+    }
+
+    bool CanSeek() const override { return false; }
+
+    bool Seek(i64 position, bool relative) override {
+        const i64 target = relative ? position + i64(Tell()) : position;
+        if (target >= 0 && current_ && u64(target) < end_ - current_->valid) {
+            // Behind the current buffer: decode again from the block start.
+            if (!Restart()) return false;
+        }
+        return Stream::Seek(target, false);
+    }
+
+    bool DeviceRead(void* buffer, u32 count) override { return Decode(static_cast<u8*>(buffer), count); }
+
+    // Opens over an open child (CreateDecoder).
+    void OpenOver(Stream* child, const char* qualifiers) {
+        if (qualifiers) {
+            size_t n = 0;
+            // Copy the word list up to its closing empty word.
+            while (n + 1 < sizeof(qualifiers_) && (qualifiers[n] || qualifiers[n + 1])) ++n;
+            std::memcpy(qualifiers_, qualifiers, n);
+            qualifiers_[n] = 0;
+            if (n + 1 < sizeof(qualifiers_)) qualifiers_[n + 1] = 0;
+        }
+        child_ = child;
+        error_ = FileError::OK;
+        Begin();
+        open_ = error_ == FileError::OK ? 1 : 0;
+    }
+
+protected:
+    void DoOpen(const char* fullPath) override {
+        ResetPositions(0);
+        FileObject::DoOpen(fullPath);  // the filter open: the block's file
+        if (error_ != FileError::OK) return;
+        if (!child_) {
+            SetError(FileError::INVALID_ARGUMENT);
+            return;
+        }
+        Begin();
+    }
+
+    void DoClose() override {
+        if (ownsChild_) {
+            FileObject::DoClose();
+            return;
+        }
+        // The child's owner keeps it (an archive member under its task).
+        FileObject* child = child_;
+        child_ = nullptr;
+        if (child && !child->Close()) SetError(child->Error());
+    }
+
+    // Forgets all decoding state: a fresh window.
+    virtual void ResetDecoder() = 0;
+    // Decodes the next count bytes; false after recording an error.
+    virtual bool Decode(u8* out, u32 count) = 0;
+
+    // The next compressed byte, or -1 (error recorded) when there is none.
+    int NextByte() {
+        if (inPos_ < inLength_) return in_[inPos_++];
+        return RefillByte();
+    }
+    bool InputLeft() const { return inPos_ < inLength_ || inLeft_ > 0; }
+
+    u8 window_[kWindow];
+
+private:
+    Stream* ChildStream() const { return static_cast<Stream*>(child_); }
+
+    // Reads the size word at the child's position and starts decoding.
+    void Begin() {
+        Stream* child = ChildStream();
+        blockStart_ = child->Tell();
+        if (!AllocBuffer(kOutputBuffer)) return;
+        Start();
+    }
+
+    bool Start() {
+        Stream* child = ChildStream();
+        ResetPositions(0);
+        u8 size[4];
+        if (child->Read(size, 4) != 4) {
+            SetError(child->Error() != FileError::OK ? child->Error() : FileError::END_OF_FILE);
+            return false;
+        }
+        inLeft_ = child->Size();
+        inPos_ = inLength_ = 0;
+        ResetDecoder();
+        ResetPositions(u32(size[0]) | (u32(size[1]) << 8) | (u32(size[2]) << 16) | (u32(size[3]) << 24));
+        return true;
+    }
+
+    bool Restart() {
+        Stream* child = ChildStream();
+        if (!child) {
+            SetError(FileError::INVALID_ARGUMENT);
+            return false;
+        }
+        if (!child->Seek(i64(blockStart_), false)) {
+            SetError(child->Error() != FileError::OK ? child->Error() : FileError::INVALID_ARGUMENT);
+            return false;
+        }
+        return Start();
+    }
+
+    int RefillByte() {
+        Stream* child = ChildStream();
+        const u32 n = inLeft_ < kInputBuffer ? u32(inLeft_) : kInputBuffer;
+        if (n == 0 || !child) {
+            // The data ends before the unpacked size is reached.
+            SetError(FileError::END_OF_FILE);
+            return -1;
+        }
+        // Judged by the count: an error the child kept from earlier is no
+        // failure of this read.
+        const u32 got = child->Read(in_, n);
+        if (got != n) {
+            SetError(child->Error() != FileError::OK ? child->Error() : FileError::END_OF_FILE);
+            return -1;
+        }
+        inLeft_ -= n;
+        inLength_ = n;
+        inPos_ = 1;
+        return in_[0];
+    }
+
+    bool ownsChild_;
+    u64 blockStart_ = 0;
+    u64 inLeft_ = 0;
+    u32 inPos_ = 0;
+    u32 inLength_ = 0;
+    u8 in_[kInputBuffer];
+};
+
+class LzssDecoder : public LzDecoder {
+public:
+    using LzDecoder::LzDecoder;
+
+protected:
+    void ResetDecoder() override {
+        std::memset(window_, 0, sizeof(window_));
+        r_ = kWindow - 18;
+        flags_ = 0;
+        copyPos_ = 0;
+        copyLeft_ = 0;
+    }
+
+    bool Decode(u8* out, u32 count) override {
+        u8* const window = window_;
+        u32 r = r_, flags = flags_, copyPos = copyPos_, copyLeft = copyLeft_;
+        bool ok = true;
+        while (count > 0) {
+            if (copyLeft > 0) {
+                u32 n = copyLeft < count ? copyLeft : count;
+                copyLeft -= n;
+                count -= n;
+                while (n--) {
+                    const u8 c = window[copyPos];
+                    copyPos = (copyPos + 1) & kMask;
+                    window[r] = c;
+                    r = (r + 1) & kMask;
+                    *out++ = c;
+                }
+                continue;
+            }
+            flags >>= 1;
+            if ((flags & 0x100) == 0) {
+                // Eight more items; the high byte counts them out.
+                const int b = NextByte();
+                if (b < 0) {
+                    ok = false;
+                    break;
+                }
+                flags = u32(b) | 0xFF00;
+            }
+            if (flags & 1) {
+                const int c = NextByte();
+                if (c < 0) {
+                    ok = false;
+                    break;
+                }
+                window[r] = u8(c);
+                r = (r + 1) & kMask;
+                *out++ = u8(c);
+                --count;
+            } else {
+                const int b1 = NextByte();
+                const int b2 = b1 < 0 ? -1 : NextByte();
+                if (b2 < 0) {
+                    ok = false;
+                    break;
+                }
+                copyPos = u32(b1) | ((u32(b2) & 0xF0) << 4);
+                copyLeft = (u32(b2) & 0x0F) + 3;
+            }
+        }
+        r_ = r;
+        flags_ = flags;
+        copyPos_ = copyPos;
+        copyLeft_ = copyLeft;
+        return ok;
+    }
+
+private:
+    u32 r_ = 0, flags_ = 0, copyPos_ = 0, copyLeft_ = 0;
+};
+
+class LzhufDecoder : public LzDecoder {
+public:
+    using LzDecoder::LzDecoder;
+
+protected:
+    void ResetDecoder() override {
+        std::memset(window_, 0, sizeof(window_));
+        tree_.Reset();
+        r_ = Lzhuf::kStart;
+        copyPos_ = 0;
+        copyLeft_ = 0;
+        bits_ = 0;
+        bitCount_ = 0;
+    }
+
+    bool Decode(u8* out, u32 count) override {
+        u8* const window = window_;
+        u32 r = r_;
+        while (count > 0) {
+            if (copyLeft_ > 0) {
+                u32 n = copyLeft_ < count ? copyLeft_ : count;
+                copyLeft_ -= n;
+                count -= n;
+                u32 p = copyPos_;
+                while (n--) {
+                    const u8 c = window[p];
+                    p = (p + 1) & kMask;
+                    window[r] = c;
+                    r = (r + 1) & kMask;
+                    *out++ = c;
+                }
+                copyPos_ = p;
+                continue;
+            }
+            // One symbol: walk the tree from the root, one bit a branch.
+            u32 node = tree_.RootChild();
+            while (node < Lzhuf::kNodes) {
+                if (bitCount_ == 0 && !Fill(1)) {
+                    r_ = r;
+                    return false;
+                }
+                node += u32(bits_ >> 63);
+                bits_ <<= 1;
+                --bitCount_;
+                node = tree_.Child(node);
+            }
+            const u32 symbol = node - Lzhuf::kNodes;
+            tree_.Update(symbol);
+            if (symbol < 256) {
+                window[r] = u8(symbol);
+                r = (r + 1) & kMask;
+                *out++ = u8(symbol);
+                --count;
+                continue;
+            }
+            // A match: its position, then copy.
+            if (!Fill(8)) {
+                r_ = r;
+                return false;
+            }
+            u32 first = u32(bits_ >> 56);
+            bits_ <<= 8;
+            bitCount_ -= 8;
+            const u32 upper = Lzhuf::PositionUpper(first);
+            const u32 extra = Lzhuf::PositionLength(first) - 2;
+            if (!Fill(extra)) {
+                r_ = r;
+                return false;
+            }
+            first = (first << extra) | u32(bits_ >> (64 - extra));
+            bits_ <<= extra;
+            bitCount_ -= extra;
+            const u32 position = (upper << 6) | (first & 0x3F);
+            copyPos_ = (r - position - 1) & kMask;
+            copyLeft_ = symbol - 253;
+        }
+        r_ = r;
+        return true;
+    }
+
+private:
+    // Loads bytes into the bit buffer (bits most significant first) until it
+    // holds at least need bits; false (error recorded) when the data ends.
+    bool Fill(u32 need) {
+        while (bitCount_ <= 56) {
+            if (!InputLeft()) break;
+            const int b = NextByte();
+            if (b < 0) return false;
+            bits_ |= u64(b) << (56 - bitCount_);
+            bitCount_ += 8;
+        }
+        if (bitCount_ >= need) return true;
+        SetError(FileError::END_OF_FILE);
+        return false;
+    }
+
+    Lzhuf::Tree tree_;
+    u32 r_ = 0, copyPos_ = 0, copyLeft_ = 0;
+    u64 bits_ = 0;
+    u32 bitCount_ = 0;
+};
+
+template <class Decoder>
+class DecoderDriver : public FileDriver {
+public:
+    explicit DecoderDriver(const char* name) : FileDriver(name, '/', 0) {}
+    FileObject* OpenRead(FileTask* owner) override { return new Decoder(this, owner, true); }
+};
+
+DecoderDriver<LzssDecoder> g_lzssDriver("lzss");
+DecoderDriver<LzhufDecoder> g_lzhufDriver("lzhuf");
+
+const bool g_provided = (Archive::ProvideDecoderDrivers(), true);
+
+}  // namespace
+
+namespace Archive {
+
+Stream* CreateDecoder(Stream* stream, u32 method, bool ownsStream, const char* qualifiers) {
+    LzDecoder* decoder = nullptr;
+    if (method == kLzss) {
+        decoder = new LzssDecoder(nullptr, nullptr, ownsStream);
+    } else if (method == kLzhuf) {
+        decoder = new LzhufDecoder(nullptr, nullptr, ownsStream);
+    } else {
+        return stream;
+    }
+    if (!decoder) return nullptr;
+    decoder->OpenOver(stream, qualifiers);
+    return decoder;
+}
+
+void ProvideDecoderDrivers() {
+    FileSystem::Provide(&g_lzssDriver);
+    FileSystem::Provide(&g_lzhufDriver);
+}
+
+}  // namespace Archive

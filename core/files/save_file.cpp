@@ -1,0 +1,298 @@
+#include "core/files/save_file.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/files/file_error.h"
+#include "core/files/file_find.h"
+#include "core/files/file_path.h"
+#include "core/files/file_system.h"
+#include "core/files/file_task.h"
+#include "core/shell/log.h"
+#include "core/files/stream.h"
+#include "core/files/stream_write.h"
+#include "core/text/text.h"
+#include "core/text/text_ids.h"
+#include "core/tweak/tweak_kinds.h"
+#include "platform/window.h"
+#include "ui/screen_stack.h"
+
+namespace {
+
+TweakBool g_doLoad("load/do_load", true);
+TweakBool g_doSave("load/do_save", true);
+
+constexpr const char* kChecksumMount = "checksum(noassert)|";
+constexpr const char* kTempSuffix = ".tmp";
+
+// The same path with only "noassert" as its qualifiers: removing a file that
+// may not be there must not count as a failure.
+std::string Quiet(const std::string& path) {
+    const size_t mount = FilePath::MountNameLength(path.c_str());
+    const char* rest = FilePath::Split(path.c_str(), nullptr, nullptr, 0);
+    return path.substr(0, mount) + "(noassert)|" + rest;
+}
+
+void Remove(const std::string& path) {
+    RemoveTask remove;
+    remove.Run(Quiet(path).c_str());
+}
+
+// Writes one file of a save under its temporary name; true when every byte
+// went out and the file closed cleanly.
+bool WriteTemp(const std::string& path, u16 version, const void* bytes, u32 size) {
+    FileWriter writer;
+    bool ok = writer.Open(path.c_str());
+    if (ok) {
+        WriteStream* s = writer.Stream();
+        ok = s->WriteU16(version) && s->WriteU32(size) && s->Write(bytes, size);
+    }
+    return writer.Close() && ok;
+}
+
+// The folder part of a save's name: cut at the last "/" or "\" after its
+// last "|"; empty when there is none.
+std::string FolderOf(const std::string& name) {
+    const size_t bar = name.rfind('|');
+    const size_t from = bar == std::string::npos ? 0 : bar + 1;
+    const size_t cut = name.find_last_of("/\\");
+    if (cut == std::string::npos || cut < from) return "";
+    return name.substr(0, cut);
+}
+
+// Reads "version, size, bytes" from an open stream into out; false when the
+// version or size is not the expected one or the bytes are not all there.
+bool ReadPart(Stream* s, u16 version, u32 size, std::vector<u8>* out) {
+    if (s->Size() < 6) return false;
+    if (s->ReadU16() != version) return false;
+    if (s->ReadU32() != size) return false;
+    if (s->Size() != size) return false;
+    out->resize(size);
+    return size == 0 || s->Read(out->data(), size) == size;
+}
+
+struct LoadJob {
+    bool active = false;
+    u32 generation = 0;
+    std::string name;
+    void* header = nullptr;
+    u32 headerSize = 0;
+    void* data = nullptr;
+    u32 dataSize = 0;
+    u16 version = 0;
+    SaveFile::Callback callback = nullptr;
+    std::string text1, text2;
+    std::uintptr_t user1 = 0, user2 = 0;
+    u8 mustExist = 0;
+    u8 quiet = 0;
+    std::string icon;
+    bool madeFolder = false;
+};
+
+LoadJob g_job;
+
+void Finish(i32 result) {
+    SaveFile::Record record;
+    SaveJob::Clear(&record);
+    record.words[4] = g_job.user1;
+    record.words[5] = g_job.user2;
+    const SaveFile::Callback callback = g_job.callback;
+    g_job.active = false;
+    if (callback) callback(&record, result);
+}
+
+// The alert's context is the job's generation, so an answer that arrives
+// after a newer load replaced the job is dropped.
+void* Context() { return reinterpret_cast<void*>(std::uintptr_t(g_job.generation)); }
+bool Current(void* context) {
+    return g_job.active && reinterpret_cast<std::uintptr_t>(context) == std::uintptr_t(g_job.generation);
+}
+
+void ShowNamed(TextId text, const ScreenStack::AlertAnswers& answers, ScreenStack::AlertCallback callback) {
+    ScreenStack::AlertMessage message;
+    message.format = "%(%s%s)s";
+    message.args[0] = g_job.text1.c_str();
+    message.args[1] = g_job.text2.c_str();
+    message.args[2] = Text::Lookup(text);
+    ScreenStack::ShowAlert(message, answers, callback, Context(), 3, -1, 0, 0);
+}
+
+void OnWriteFailedAnswer(void*, i32) {
+    // Nothing sensible can follow a save that cannot be written: the game ends.
+    Plat::DestroyWindow();
+}
+
+void Recreate() {
+    const std::string folder = FolderOf(g_job.name);
+    g_job.madeFolder = false;
+    if (!folder.empty()) {
+        bool found;
+        {
+            FindTask find(Quiet(folder).c_str(), FindObject::kFolders, 0);
+            found = find.Next(nullptr);
+        }
+        if (!found) {
+            MakeDirectoryTask make;
+            g_job.madeFolder = make.Run(Quiet(folder).c_str());
+        }
+    }
+    if (SaveFile::SaveWithChecksum(g_job.name.c_str(), g_job.header, g_job.headerSize, g_job.data, g_job.dataSize,
+                                   g_job.version)) {
+        Finish(SaveFile::kLoaded);
+        return;
+    }
+    Log::Printf("Save: %s could not be written\n", g_job.name.c_str());
+    Remove(g_job.name);
+    Remove(g_job.name + "_");
+    if (g_job.madeFolder) {
+        RemoveDirectoryTask removeFolder;
+        removeFolder.Run(Quiet(folder).c_str());
+    }
+    g_job.active = false;  // the callback is not called: the game ends
+    ScreenStack::AlertMessage message;
+    message.format = Text::Lookup(TextIds::kSaveWriteFailed);
+    ScreenStack::AlertAnswers answers;
+    answers.texts[0] = Text::Lookup(TextIds::kOk);
+    ScreenStack::ShowAlert(message, answers, OnWriteFailedAnswer, nullptr, 3, -1, 0, 0);
+}
+
+void OnNotLoadedClosed(void* context, i32) {
+    if (Current(context)) Finish(SaveFile::kGivenUp);
+}
+
+void Missing() {
+    if (!g_job.mustExist) {
+        Recreate();
+    } else if (g_job.quiet) {
+        Finish(SaveFile::kGivenUp);
+    } else {
+        ShowNamed(TextIds::kSaveNotLoaded, ScreenStack::AlertAnswers{}, OnNotLoadedClosed);
+    }
+}
+
+void OnCorruptAnswer(void* context, i32 answer) {
+    if (!Current(context)) return;
+    if (answer == 0) {
+        Recreate();
+    } else {
+        Finish(SaveFile::kDeclined);
+    }
+}
+
+void Corrupt() {
+    if (g_job.mustExist) {
+        Missing();
+        return;
+    }
+    ScreenStack::AlertAnswers answers;
+    answers.texts[0] = Text::Lookup(TextIds::kSaveOverwrite);
+    answers.texts[1] = Text::Lookup(TextIds::kSaveKeep);
+    answers.highlight = 1;  // keeping the old save is the safe choice
+    ShowNamed(TextIds::kSaveCorrupt, answers, OnCorruptAnswer);
+}
+
+// Only a save that is not there is written afresh without asking: any other
+// failure to open it may hide a save worth keeping.
+bool NotThere(u32 error) { return error == FileError::FILE_NOT_FOUND || error == FileError::PATH_NOT_FOUND; }
+
+void RunLoad() {
+    std::vector<u8> header;
+    std::vector<u8> data;
+    {
+        FileReader reader;
+        if (!reader.Open((kChecksumMount + g_job.name).c_str())) {
+            const u32 error = reader.Error();
+            Log::Printf("Save: %s: %s\n", g_job.name.c_str(), FileError::Name(error));
+            if (NotThere(error)) {
+                Missing();
+            } else {
+                Corrupt();
+            }
+            return;
+        }
+        if (!ReadPart(reader.Stream(), g_job.version, g_job.headerSize, &header)) {
+            Log::Printf("Save: %s: wrong version or size\n", g_job.name.c_str());
+            Corrupt();
+            return;
+        }
+    }
+    if (g_job.data) {
+        FileReader reader;
+        const std::string dataName = g_job.name + "_";
+        if (!reader.Open(dataName.c_str()) || !ReadPart(reader.Stream(), g_job.version, g_job.dataSize, &data)) {
+            Log::Printf("Save: %s: bad data file\n", g_job.name.c_str());
+            Corrupt();
+            return;
+        }
+    }
+    // Everything was read and checked: only now do the caller's buffers
+    // change, so a recovery after a failure writes the caller's own values.
+    if (g_job.headerSize) std::memcpy(g_job.header, header.data(), g_job.headerSize);
+    if (g_job.data && g_job.dataSize) std::memcpy(g_job.data, data.data(), g_job.dataSize);
+    Finish(SaveFile::kLoaded);
+}
+
+}  // namespace
+
+namespace SaveFile {
+
+bool SaveWithChecksum(const char* name, const void* header, u32 headerSize, const void* data, u32 dataSize,
+                      u16 version) {
+    if (!g_doSave.Get()) return true;
+    if (!name || (!header && headerSize)) return false;
+    const std::string headerName = name;
+    const std::string dataName = headerName + "_";
+    bool ok = WriteTemp(kChecksumMount + headerName + kTempSuffix, version, header, headerSize);
+    if (ok && data) ok = WriteTemp(dataName + kTempSuffix, version, data, dataSize);
+    if (ok) ok = FileSystem::Rename((headerName + kTempSuffix).c_str(), headerName.c_str()) == FileError::OK;
+    if (ok && data) ok = FileSystem::Rename((dataName + kTempSuffix).c_str(), dataName.c_str()) == FileError::OK;
+    if (!ok) {
+        Remove(headerName + kTempSuffix);
+        if (data) Remove(dataName + kTempSuffix);
+    }
+    return ok;
+}
+
+void LoadWithChecksum(const char* name, void* header, u32 headerSize, void* data, u32 dataSize, u16 version,
+                      Callback callback, const char* text1, const char* text2, std::uintptr_t user1,
+                      std::uintptr_t user2, u8 mustExist, u8 quiet, const char* icon) {
+    if (!g_doLoad.Get()) {
+        Record record;
+        SaveJob::Clear(&record);
+        record.words[4] = user1;
+        record.words[5] = user2;
+        if (callback) callback(&record, kLoaded);
+        return;
+    }
+    const u32 generation = g_job.generation + 1;
+    g_job = LoadJob{};
+    g_job.generation = generation;
+    g_job.active = true;
+    g_job.name = name ? name : "";
+    g_job.header = header;
+    g_job.headerSize = header ? headerSize : 0;
+    g_job.data = data;
+    g_job.dataSize = data ? dataSize : 0;
+    g_job.version = version;
+    g_job.callback = callback;
+    g_job.text1 = text1 ? text1 : "";
+    g_job.text2 = text2 ? text2 : "";
+    g_job.user1 = user1;
+    g_job.user2 = user2;
+    g_job.mustExist = mustExist;
+    g_job.quiet = quiet;
+    g_job.icon = icon ? icon : "";
+    RunLoad();
+}
+
+bool LoadPending() { return g_job.active; }
+
+bool CopyIcon() { return true; }
+u32 FreeSpace() { return 0xFFFFFFFFu; }
+
+}  // namespace SaveFile
+
+namespace SaveJob {
+void Clear(SaveFile::Record* record) { std::memset(record, 0, sizeof *record); }
+}  // namespace SaveJob

@@ -1,0 +1,78 @@
+#include <cstdio>
+
+#include "core/input/controller_config.h"
+#include "core/shell/log.h"
+#include "core/input/pads.h"
+#include "core/tweak/tweak_kinds.h"
+
+// Set to a pad's index to have that pad report its devices to the log once.
+static TweakInt g_reportController("pc/input/report_controller", -1, -1, 4);
+
+bool Pad::Init(i32 padIndex) {
+    index = padIndex;
+    playerIndex = padIndex;
+    PadState::Clear(&state);
+    PadState::Clear(&lastWritten);
+    pressed = previousButtons = repeat = 0;
+    for (u16& h : hold) h = 0xFFFF;
+    rumbleAge = 0;
+    devices.clear();
+    std::snprintf(name, sizeof name, "PLAYER %d", int(padIndex + 1));
+    assignedCount = Controller::AssignedCount(playerIndex);
+    for (i32 c = 0; c < assignedCount; ++c) {
+        assigned[c] = Controller::AssignedGuid(playerIndex, c);
+        AddDevice(assigned[c]);
+    }
+    return true;
+}
+
+void Pad::AddDevice(const Plat::Input::Guid& instance) {
+    devices.push_back(std::make_unique<InputDevice>(instance, name));
+}
+
+bool Pad::HasKeyboard() const {
+    for (const auto& d : devices) {
+        if (d->kind == InputDevice::Kind::Keyboard) return true;
+    }
+    return false;
+}
+
+void Pad::Poll() {
+    PadState::Clear(&state);
+    for (const auto& d : devices) {
+        d->Poll();
+        PadState::Merge(&state, d->recordC);
+    }
+    PadState::Update(this, false);
+    if (g_reportController.value == index) {
+        for (const auto& d : devices) {
+            const char* kind = d->kind == InputDevice::Kind::Keyboard ? "keyboard"
+                               : d->kind == InputDevice::Kind::Mouse  ? "mouse"
+                                                                      : "controller";
+            Log::Printf("Pad %d: %s, %s\n", int(index), kind, d->Attached() ? "attached" : "not attached");
+        }
+        g_reportController.Set(-1);
+    }
+}
+
+bool Pad::IsConnected() const {
+    for (const auto& d : devices) {
+        if (d->Attached()) return true;
+    }
+    return false;
+}
+
+bool Pad::CanRumble() const {
+    for (const auto& d : devices) {
+        if (d->kind == InputDevice::Kind::Controller && d->device && d->device->CanRumble()) return true;
+    }
+    return false;
+}
+
+void Pad::SetRumble(f32 small, f32 large) {
+    for (const auto& d : devices) {
+        const bool smallChanged = d->smallEffect.SetLevel(small);
+        const bool largeChanged = d->largeEffect.SetLevel(large);
+        if (smallChanged || largeChanged) RumbleEffect::Send(d->device.get(), d->motors);
+    }
+}

@@ -1,0 +1,281 @@
+#include "core/memory/heap.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "platform/system_memory.h"
+
+namespace Mem {
+bool debugFill = false;
+
+namespace {
+// The main context and the stream thread's context are constant-initialised
+// with ids 0 and 1; every Init after them takes the next number.
+std::atomic<u32> g_nextLevelId{2};
+}  // namespace
+
+u32 NextLevelId() { return g_nextLevelId.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace Mem
+
+namespace {
+
+uintptr_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+u8* Bytes(void* p) { return static_cast<u8*>(p); }
+
+void FillPattern(void* p, size_t bytes, u32 pattern) {
+    u8* out = Bytes(p);
+    for (size_t i = 0; i + 4 <= bytes; i += 4) std::memcpy(out + i, &pattern, 4);
+}
+
+// (n + 15) rounded down to a multiple of 16, or kMaxBlock + 1 when that
+// cannot be a block size.
+size_t RoundUp16(size_t n) {
+    if (n > Heap::kMaxBlock) return Heap::kMaxBlock + 1;
+    return (n + 15) & ~size_t{15};
+}
+
+}  // namespace
+
+void Heap::Init(bool canGrow, Heap* parent, size_t initialSize, bool ownsRecord) {
+    arenas_ = nullptr;
+    free_ = nullptr;
+    releases_ = nullptr;
+    parent_ = parent;
+    canGrow_ = canGrow ? 1 : 0;
+    ownsRecord_ = ownsRecord ? 1 : 0;
+    id_ = Mem::NextLevelId();
+    arenaHooks_ = parent ? parent->arenaHooks_ : nullptr;
+    levelHooks_ = parent ? parent->levelHooks_ : nullptr;
+    if (!parent) return;
+    if (initialSize > 0) {
+        void* memory = parent->Alloc(initialSize);
+        if (memory) AddArena(memory, BlockSize(memory) - kHeaderSize, parent, nullptr);
+    } else {
+        BorrowAllFrom(*parent);
+    }
+}
+
+// Same result as repeatedly allocating the parent's largest free request
+// while it is above the threshold, in one pass over the parent's list: each
+// such allocation takes one whole free block.
+void Heap::BorrowAllFrom(Heap& parent) {
+    FreeBlock* prev = nullptr;
+    FreeBlock* block = parent.free_;
+    while (block) {
+        FreeBlock* next = block->next;
+        if (block->size - kHeaderSize > kBorrowThreshold) {
+            if (prev) {
+                prev->next = next;
+            } else {
+                parent.free_ = next;
+            }
+            const u32 size = block->size;
+            auto* header = new (block) BlockHeader{size, parent.id_, {}};
+            void* memory = Bytes(header) + kHeaderSize;
+            if (Mem::debugFill) FillPattern(memory, size - kHeaderSize, 0xDEADBEEFu);
+            AddArena(memory, size - kHeaderSize, &parent, nullptr);
+        } else {
+            prev = block;
+        }
+        block = next;
+    }
+}
+
+void* Heap::TakeFirstFit(size_t& need) {
+    FreeBlock* prev = nullptr;
+    for (FreeBlock* block = free_; block; prev = block, block = block->next) {
+        if (block->size < need) continue;
+        FreeBlock* rest = block->next;
+        const size_t remainder = block->size - need;
+        if (remainder > 16) {
+            rest = new (Bytes(block) + need) FreeBlock{static_cast<u32>(remainder), 0, block->next};
+        } else {
+            need = block->size;
+        }
+        if (prev) {
+            prev->next = rest;
+        } else {
+            free_ = rest;
+        }
+        return block;
+    }
+    return nullptr;
+}
+
+void* Heap::Alloc(size_t size) {
+    size_t need = RoundUp16(size);
+    if (need > kMaxBlock - kHeaderSize) return nullptr;
+    need += kHeaderSize;
+    for (;;) {
+        size_t taken = need;
+        if (void* block = TakeFirstFit(taken)) {
+            new (block) BlockHeader{static_cast<u32>(taken), id_, {}};
+            void* user = Bytes(block) + kHeaderSize;
+            if (Mem::debugFill) FillPattern(user, taken - kHeaderSize, 0xDEADBEEFu);
+            return user;
+        }
+        if (!Grow(need)) return nullptr;
+    }
+}
+
+void Heap::Free(void* block) {
+    if (!block) return;
+    u8* start = Bytes(block) - kHeaderSize;
+    const u32 size = BlockSize(block);
+    if (Mem::debugFill) FillPattern(block, size - kHeaderSize, 0xFEEDFEEDu);
+    FreeRaw(start, size);
+}
+
+void* Heap::AllocRaw(size_t size) {
+    size_t need = RoundUp16(size);
+    if (need > kMaxBlock) return nullptr;
+    // A raw block of nothing would alias the free block it was cut from.
+    if (need == 0) need = kGranule;
+    for (;;) {
+        size_t taken = need;
+        if (void* block = TakeFirstFit(taken)) {
+            if (Mem::debugFill) FillPattern(block, taken, 0xDEADBEEFu);
+            return block;
+        }
+        if (!Grow(need)) return nullptr;
+    }
+}
+
+void Heap::FreeRaw(void* block, size_t size) {
+    FreeBlock* prev = nullptr;
+    FreeBlock* next = free_;
+    while (next && Addr(next) < Addr(block)) {
+        prev = next;
+        next = next->next;
+    }
+    auto* freed = new (block) FreeBlock{static_cast<u32>(size), 0, next};
+    if (next && Addr(freed) + freed->size == Addr(next)) {
+        freed->size += next->size;
+        freed->next = next->next;
+    }
+    if (prev && Addr(prev) + prev->size == Addr(freed)) {
+        prev->size += freed->size;
+        prev->next = freed->next;
+    } else if (prev) {
+        prev->next = freed;
+    } else {
+        free_ = freed;
+    }
+}
+
+bool Heap::AddArena(void* memory, size_t size, Heap* source, void* systemBlock) {
+    if (!memory) return false;
+    // Memory borrowed from a level is handed back by its address, which a
+    // block from Alloc already has aligned; other memory may start anywhere.
+    const size_t skip = (kGranule - (Addr(memory) & (kGranule - 1))) & (kGranule - 1);
+    if (source && skip != 0) return false;
+    if (size < skip) return false;
+    memory = Bytes(memory) + skip;
+    size -= skip;
+    if (size < kArenaHeaderSize + kGranule || size - kArenaHeaderSize > kMaxBlock) return false;
+    for (ArenaHook* hook = arenaHooks_; hook; hook = hook->next) {
+        if (hook->onAdd) hook->onAdd(memory, size, hook->arg);
+    }
+    auto* arena = new (memory) Arena{source, systemBlock, size, arenas_};
+    arenas_ = arena;
+    // Only whole granules enter the free list.
+    FreeRaw(Bytes(memory) + kArenaHeaderSize, (size - kArenaHeaderSize) & ~(kGranule - 1));
+    return true;
+}
+
+namespace {
+void HandBack(Heap::Arena* arena) {
+    Heap* source = arena->source;
+    void* system = arena->systemBlock;
+    if (source) {
+        source->Free(arena);
+    } else if (system) {
+        std::free(system);
+    }
+}
+}  // namespace
+
+void Heap::RemoveArena(Arena* arena) {
+    const uintptr_t begin = Addr(arena);
+    const uintptr_t end = begin + arena->size;
+    FreeBlock* prev = nullptr;
+    for (FreeBlock* block = free_; block;) {
+        FreeBlock* next = block->next;
+        if (Addr(block) >= begin && Addr(block) < end) {
+            if (prev) {
+                prev->next = next;
+            } else {
+                free_ = next;
+            }
+        } else {
+            prev = block;
+        }
+        block = next;
+    }
+    Arena** link = &arenas_;
+    while (*link && *link != arena) link = &(*link)->next;
+    if (*link) *link = arena->next;
+    HandBack(arena);
+}
+
+void Heap::ReleaseAll() {
+    for (ReleaseRecord* r = releases_; r; r = r->next) r->function(r->arg);
+    releases_ = nullptr;
+    for (Arena* arena = arenas_; arena; arena = arena->next) {
+        for (ArenaHook* hook = arenaHooks_; hook; hook = hook->next) {
+            if (hook->onRemove) hook->onRemove(arena, arena->size, hook->arg);
+        }
+    }
+    arenaHooks_ = nullptr;
+    // Every free block of the level lies in one of its arenas, and all of
+    // them go: the list is dropped whole instead of block by block.
+    free_ = nullptr;
+    while (arenas_) {
+        Arena* arena = arenas_;
+        arenas_ = arena->next;
+        HandBack(arena);
+    }
+}
+
+bool Heap::Grow(size_t need) {
+    if (!canGrow_) return false;
+    if (need > (kMaxGrow >> 1)) return false;
+    Plat::RetainFreedMemory();
+    const size_t size = (2 * need + (kGrowUnit - 1)) & ~(kGrowUnit - 1);
+    void* system = std::malloc(size);
+    if (!system) return false;
+    const uintptr_t start = (Addr(system) + (kGranule - 1)) & ~uintptr_t{kGranule - 1};
+    const size_t usable = (size - (start - Addr(system))) & ~(kGranule - 1);
+    if (!AddArena(reinterpret_cast<void*>(start), usable, nullptr, system)) {
+        std::free(system);
+        return false;
+    }
+    return true;
+}
+
+size_t Heap::LargestFree(size_t* totalFree, size_t* blockCount) const {
+    size_t largest = 0, total = 0, count = 0;
+    for (const FreeBlock* block = free_; block; block = block->next) {
+        total += block->size;
+        ++count;
+        if (block->size - kHeaderSize > largest) largest = block->size - kHeaderSize;
+    }
+    if (totalFree) *totalFree = total;
+    if (blockCount) *blockCount = count;
+    return largest;
+}
+
+u32 Heap::BlockSize(const void* block) {
+    u32 size;
+    std::memcpy(&size, static_cast<const u8*>(block) - kHeaderSize, sizeof size);
+    return size;
+}
+
+u32 Heap::BlockLevelId(const void* block) {
+    u32 id;
+    std::memcpy(&id, static_cast<const u8*>(block) - kHeaderSize + 4, sizeof id);
+    return id;
+}

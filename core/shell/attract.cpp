@@ -1,0 +1,15 @@
+#include "core/shell/attract.h"
+
+#include "core/shell/mode_switch.h"
+
+namespace Attract {
+
+namespace {
+void Init() {}
+void Update() {}
+void Render() {}
+}  // namespace
+
+void Start(i32) { MainLoop::EnterMode(Init, Update, Render); }
+
+}  // namespace Attract

@@ -1,0 +1,155 @@
+#include "core/shell/game_init.h"
+
+#include <string>
+
+#include "career/start_up.h"
+#include "core/shell/app.h"
+#include "core/files/archive.h"
+#include "core/shell/attract.h"
+#include "core/tweak/command_line.h"
+#include "core/console/console.h"
+#include "core/files/file_find.h"
+#include "core/files/file_system.h"
+#include "core/files/file_task.h"
+#include "core/shell/log.h"
+#include "core/shell/main_loop.h"
+#include "core/memory/mode_heap.h"
+#include "core/shell/mode_switch.h"
+#include "core/input/pads.h"
+#include "core/shell/render_view.h"
+#include "core/shell/shell_vars.h"
+#include "core/text/text.h"
+#include "core/tweak/tweak_file.h"
+#include "core/text/utf8.h"
+#include "frontend/frontend_mode.h"
+#include "graphics/device.h"
+#include "graphics/game_targets.h"
+#include "graphics/occlusion_query.h"
+#include "graphics/texture_settings.h"
+#include "graphics/video_mode.h"
+#include "hud/logo_wipe.h"
+#include "minigames/minigame_modes.h"
+#include "race/race_mode.h"
+#include "race/replay.h"
+#include "sound/sound.h"
+#include "track/cheats.h"
+#include "ui/font.h"
+#include "ui/start_up.h"
+
+namespace Game {
+
+namespace {
+
+// Each step's body is the owning module's start-up; steps without one yet
+// leave their place in the order.
+void FileSystemStartup() { FileSystem::Start(); }
+// Loaded only when a search finds it: a missing settings file is no error,
+// the defaults stand.
+void LoadSettingsFile() {
+    bool found;
+    {
+        FindTask find("exe|velkor.cfg", FindObject::kFiles, 1);
+        found = find.Next(nullptr);
+    }
+    if (found) Tweak::LoadFile("exe|velkor.cfg", true);
+}
+void StartTelnet() {
+    if (ShellVars::Telnet()) Console::Start();
+}
+void CreateDirect3D() { Render::CreateDirect3D(); }
+void ClearRenderViews() { RenderView::Reset(); }
+void LogSettingsDump() { Log::WriteSettings(); }
+void SetVideoMode() { VideoMode::SetInitial(); }
+// Every text the player reads comes from this table, the read-error box's
+// too, so a missing or damaged file can only end the program with a fixed
+// text.
+void LoadMessageTexts() {
+    std::string error;
+    if (!Text::LoadTable("", 0, &error)) {
+        const std::string message = "The game's message texts could not be loaded (" + error +
+                                    "). Please check that the game is installed completely.";
+        App::FatalError(message.c_str(), 0);
+    }
+}
+void BuildNationalitiesAndRoster() {
+    Nationalities::Init();
+    Roster::ResolveTexts();
+}
+void AllocateSavedSettings() { SavedSettings::Create(); }
+void LoadShadersAndBuffers() {}
+void CreatePads() { Pads::Init(); }
+void LoadCheatsChallengesQueries() {
+    Cheats::LoadFiles();
+    Challenges::BuildTable();
+    OcclusionQuery::CreateAll();
+}
+// The large font where the textures allow it, and always for Japanese.
+void LoadFont() {
+    const bool large = Utf8::CompareNoCase(Language::FromUser(), "japanese") == 0 || TextureSettings::MaxSize() >= 1024;
+    Font::Load(large ? "fonts/eurostile_bold_26pt" : "fonts/small_eurostile_bold_26pt", 1);
+}
+void LoadIconsBarsLogo() {
+    FrontendIcons::Alloc();
+    UiBars::DrawAll();
+    FrontendIcons::Load();
+    LogoWipe::LoadMesh();
+}
+void CreateRenderTargets() { GameTargets::Create(); }
+void StartSoundReplaysArchivesUnlockables() {
+    Sound::Init();
+    Replay::CreateBuffers();
+    Archive::SetKeepIndex(1);
+    Unlockables::BuildTable();
+}
+void PushModeHeap() { ModeHeap::PushFirst(); }
+void ResetStepTime() { MainLoop::ResetStepTime(); }
+
+const InitStep kSteps[] = {
+    {"file system", FileSystemStartup},
+    {"settings file", LoadSettingsFile},
+    {"telnet console", StartTelnet},
+    {"Direct3D object", CreateDirect3D},
+    {"render views", ClearRenderViews},
+    {"settings dump", LogSettingsDump},
+    {"video mode", SetVideoMode},
+    {"message texts", LoadMessageTexts},
+    {"nationalities and roster", BuildNationalitiesAndRoster},
+    {"saved settings", AllocateSavedSettings},
+    {"shaders and dynamic buffers", LoadShadersAndBuffers},
+    {"pads", CreatePads},
+    {"cheats, challenges, render queries", LoadCheatsChallengesQueries},
+    {"font", LoadFont},
+    {"icons, bars, logo mesh", LoadIconsBarsLogo},
+    {"render targets", CreateRenderTargets},
+    {"sound, replays, archives, unlockables", StartSoundReplaysArchivesUnlockables},
+    {"mode heap", PushModeHeap},
+    {"step time", ResetStepTime},
+    {"first mode", EnterFirstMode},
+};
+
+}  // namespace
+
+const InitStep* InitSteps(i32* count) {
+    *count = i32(sizeof(kSteps) / sizeof(kSteps[0]));
+    return kSteps;
+}
+
+void Init() {
+    for (const InitStep& step : kSteps) step.run();
+}
+
+void EnterFirstMode() {
+    // A network session on the command line always starts in the frontend.
+    if (CommandLine::host || CommandLine::connectAddress[0]) ShellVars::SetStartMode(ShellVars::kFrontend);
+    switch (ShellVars::StartMode()) {
+    case ShellVars::kFrontend: MainLoop::EnterMode(FrontendMode::Init, FrontendMode::Update, FrontendMode::Render); break;
+    case ShellVars::kGame: MainLoop::EnterMode(RaceMode::Init, RaceMode::Update, RaceMode::Render); break;
+    case ShellVars::kFish: MainLoop::EnterMode(FishGame::Init, FishGame::Update, FishGame::Render); break;
+    case ShellVars::kBeast: MainLoop::EnterMode(BeastGame::Init, BeastGame::Update, BeastGame::Render); break;
+    case ShellVars::kPinball: MainLoop::EnterMode(PinballGame::Init, PinballGame::Update, PinballGame::Render); break;
+    case ShellVars::kCupid: MainLoop::EnterMode(CupidGame::Init, CupidGame::Update, CupidGame::Render); break;
+    default: Attract::Start(1); break;
+    }
+}
+
+}  // namespace Game

@@ -1,0 +1,38 @@
+// The log file "velkor.log" in the program folder, written through the
+// "stdio" mount. The first line of a run truncates it, later lines append,
+// and the file is closed after every line so that it survives a crash;
+// a burst of lines between SetKeepOpen(true) and SetKeepOpen(false) keeps it
+// open. A log that cannot be opened loses the line, silently.
+//
+// At start-up the graphics start-up writes the report of the build, the
+// user, the folders, the system, the processor and the memory
+// (WriteReport), and game initialisation adds the dump of every tweak
+// variable (WriteSettings).
+#pragma once
+
+#include "core/types.h"
+
+namespace Log {
+
+// Formats with the game's formatter (core/text/format.h) into a line of at most
+// 2175 bytes and appends it.
+void Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// false: closes an open stream, ending a burst. true: starts a burst.
+void SetKeepOpen(bool keepOpen);
+
+// The start-up report, in one burst.
+void WriteReport();
+// "Config settings:" and one line per registered variable.
+void WriteSettings();
+// The processor's clock in MHz, measured once against the performance
+// counter and then cached; 0 when it cannot be measured.
+f32 MeasureCpuMhz();
+
+// The next line truncates the file again, as at program start (tests).
+void Restart();
+
+// Tests: every formatted line is also handed to the hook (null: none).
+using LineHook = void (*)(const char* line);
+void SetLineHook(LineHook hook);
+
+}  // namespace Log

@@ -1,0 +1,134 @@
+#include "core/shell/main_loop.h"
+
+#include <cstdlib>
+
+#include "core/shell/app.h"
+#include "core/console/console.h"
+#include "core/input/pads.h"
+#include "core/shell/perf_timer.h"
+#include "core/maths/random.h"
+#include "graphics/render_frame.h"
+#include "platform/window.h"
+#include "race/cameras.h"
+#include "race/race_mode.h"
+#include "sound/sound.h"
+#include "track/music_beat.h"
+
+namespace MainLoop {
+
+ModeFn update = nullptr;
+ModeFn render = nullptr;
+ModeFn frameRender = nullptr;
+i32 stepCount = 0;
+i64 nextStepTime = 0;
+
+namespace {
+
+i64 g_stepsRun = 0;
+i64 g_exitAfterSteps = -1;
+bool g_exitPosted = false;
+
+i64 ReadExitAfterSteps() {
+    const char* v = std::getenv("VELKOR_EXIT_AFTER_STEPS");
+    if (!v || !v[0]) return -1;
+    char* end = nullptr;
+    const long long n = std::strtoll(v, &end, 10);
+    return (end && *end == 0 && n >= 0) ? i64(n) : -1;
+}
+
+// The test hook: after N steps the program closes its window as a user would,
+// so the normal shut-down runs.
+void CountStep() {
+    ++g_stepsRun;
+    if (g_exitAfterSteps >= 0 && !g_exitPosted && g_stepsRun >= g_exitAfterSteps) {
+        g_exitPosted = true;
+        Plat::PostMessage(Plat::WM_CLOSE);
+    }
+}
+
+// Waits until the counter passes the next step time. Sleeping until about a
+// millisecond before it leaves the core to other threads (a software
+// rasteriser needs it); the last stretch spins for accuracy.
+i64 WaitForStepTime() {
+    const i64 slack = g_perfTimer.frequency / 1000;
+    for (;;) {
+        const i64 now = g_perfTimer.TicksSinceStart();
+        if (now > nextStepTime) return now;
+        const i64 left = nextStepTime - now;
+        if (left > slack) g_perfTimer.Sleep(left - slack);
+    }
+}
+
+}  // namespace
+
+void ResetStepTime() { nextStepTime = g_perfTimer.TicksSinceStart(); }
+
+void Tick() {
+    // Random sequences depend on timing: the step counter is stirred in every tick.
+    Random::global.state += u64(i64(stepCount));
+    // Console lines run between steps, on this thread.
+    Console::ExecutePending();
+
+    i64 now = WaitForStepTime();
+    const i64 step = i64(g_perfTimer.TicksPerFrame() / RunSpeed());
+    if (now > nextStepTime + 6 * step) nextStepTime = now - 6 * step;
+
+    do {
+        Pads::Update();
+        if (update) {
+            if (!RunGo() && RunStep() == 0 && RunGrab() == 0) {
+                // Paused: the cameras still move over a frozen race.
+                if (update == RaceMode::Update) Cameras::Update(1);
+            } else {
+                ++stepCount;
+                frameRender = render;
+                update();
+                if (RunStep() != 0) {
+                    SetRunStep(RunStep() - 1);
+                } else if (RunGrab() != 0) {
+                    SetRunGrab(RunGrab() - 1);
+                    Render::deviceState.fetch_or(Render::kDeviceGrab);
+                    now = 0;  // this step ends the batch
+                }
+            }
+        }
+        Sound::Update();
+        if (App::focusCountdown != 0) --App::focusCountdown;
+        MusicBeat::Update();
+        nextStepTime += step;
+        CountStep();
+    } while (now > nextStepTime);
+
+    Render::RenderFrame(!RunGo());
+}
+
+int MessageLoop() {
+    Plat::Message msg;
+    Plat::PeekMessage(&msg, false);
+    msg.message = Plat::WM_NULL;
+    while (msg.message != Plat::WM_QUIT) {
+        bool got;
+        if (App::active) {
+            got = Plat::PeekMessage(&msg, true);
+        } else {
+            Plat::GetMessage(&msg);
+            got = true;
+        }
+        if (got) {
+            Plat::DispatchMessage(msg);
+        } else if (App::active) {
+            Tick();
+        }
+    }
+    return int(msg.wParam);
+}
+
+i64 StepsRun() { return g_stepsRun; }
+
+void ResetStepsRun() {
+    g_stepsRun = 0;
+    g_exitPosted = false;
+    g_exitAfterSteps = ReadExitAfterSteps();
+}
+
+}  // namespace MainLoop

@@ -1,0 +1,482 @@
+#include "core/text/format.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "core/text/text.h"
+#include "core/text/utf8.h"
+
+namespace Format {
+
+namespace {
+
+enum : u32 {
+    kMinus = 1,
+    kPlus = 2,
+    kBlank = 4,
+    kHash = 8,
+    kZero = 16,
+    kShort = 32,
+    kLong = 64,
+    kLongDouble = 128,
+    kLongLong = 256,
+};
+
+constexpr int kMaxSlots = 4;
+constexpr size_t kSlotSize = 128;
+// Widths and precisions beyond any buffer are clamped so the arithmetic on
+// them cannot overflow.
+constexpr i32 kMaxCount = 100000000;
+
+// A bounded output: bytes beyond cap are dropped, and once one code point did
+// not fit nothing more is written, so the output stays a clean prefix.
+struct Sink {
+    char* buf;
+    size_t cap;  // usable bytes, the terminator excluded
+    size_t len = 0;
+    i32 count = 0;  // code points written
+    bool full = false;
+
+    bool Put(u32 c) {
+        if (full) return false;
+        if (c < 0x80) {
+            if (len >= cap) {
+                full = true;
+                return false;
+            }
+            buf[len++] = static_cast<char>(c);
+        } else {
+            char tmp[8];
+            const u32 n = Utf8::Encode(tmp, c);
+            if (len + n > cap) {
+                full = true;
+                return false;
+            }
+            std::memcpy(buf + len, tmp, n);
+            len += n;
+        }
+        ++count;
+        return true;
+    }
+
+    // s holds n ASCII bytes.
+    void PutAscii(const char* s, size_t n) {
+        if (full || n == 0) return;
+        size_t room = cap - len;
+        if (n > room) {
+            n = room;
+            full = true;
+        }
+        std::memcpy(buf + len, s, n);
+        len += n;
+        count += static_cast<i32>(n);
+    }
+
+    void Repeat(char c, i64 n) {
+        while (n > 0 && !full) {
+            const size_t room = cap - len;
+            if (room == 0) {
+                full = true;
+                return;
+            }
+            const size_t k = static_cast<size_t>(n) < room ? static_cast<size_t>(n) : room;
+            std::memset(buf + len, c, k);
+            len += k;
+            count += static_cast<i32>(k);
+            n -= static_cast<i64>(k);
+        }
+    }
+};
+
+// A va_list in a struct, so it can be passed by reference portably.
+struct Args {
+    va_list ap;
+};
+
+struct Directive {
+    u32 flags = 0;
+    i32 width = 0;
+    i32 precision = -1;
+};
+
+struct Slots {
+    char text[kMaxSlots][kSlotSize];
+    int used = 0;
+};
+
+// Writes prefix and body padded to the directive's width. total is the number
+// of code points prefix and body write together.
+template <typename Body>
+void Padded(Sink& out, const Directive& d, i64 total, const char* prefix, size_t prefixLen, Body body) {
+    const i64 gap = d.width > total ? d.width - total : 0;
+    const bool left = (d.flags & kMinus) != 0;
+    const bool zero = !left && (d.flags & kZero) != 0;
+    if (!left && !zero) out.Repeat(' ', gap);
+    out.PutAscii(prefix, prefixLen);
+    if (zero) out.Repeat('0', gap);
+    body();
+    if (left) out.Repeat(' ', gap);
+}
+
+i64 ReadSigned(Args& a, u32 flags) {
+    if (flags & kLongLong) return va_arg(a.ap, long long);
+    if (flags & kLong) return va_arg(a.ap, long);
+    const int v = va_arg(a.ap, int);
+    return (flags & kShort) ? static_cast<i16>(v) : v;
+}
+
+u64 ReadUnsigned(Args& a, u32 flags) {
+    if (flags & kLongLong) return va_arg(a.ap, unsigned long long);
+    if (flags & kLong) return va_arg(a.ap, unsigned long);
+    const unsigned v = va_arg(a.ap, unsigned);
+    return (flags & kShort) ? static_cast<u16>(v) : v;
+}
+
+// Sign character for a value, or 0.
+char SignOf(bool negative, u32 flags) {
+    if (negative) return '-';
+    if (flags & kPlus) return '+';
+    if (flags & kBlank) return ' ';
+    return 0;
+}
+
+void EmitInteger(Sink& out, const Directive& d, u64 magnitude, char sign, u32 base, bool upper) {
+    const char* digitSet = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    char rev[24];
+    int nd = 0;
+    do {
+        rev[nd++] = digitSet[magnitude % base];
+        magnitude /= base;
+    } while (magnitude);
+    char digits[24];
+    for (int i = 0; i < nd; ++i) digits[i] = rev[nd - 1 - i];
+
+    char prefix[3];
+    size_t np = 0;
+    if (sign) prefix[np++] = sign;
+    if (d.flags & kHash) {
+        if (base == 16) {
+            prefix[np++] = '0';
+            prefix[np++] = 'x';
+        } else if (base == 8) {
+            prefix[np++] = '0';
+        }
+    }
+    const i64 zeros = d.precision > nd ? d.precision - nd : 0;
+    Padded(out, d, static_cast<i64>(np) + zeros + nd, prefix, np, [&] {
+        out.Repeat('0', zeros);
+        out.PutAscii(digits, static_cast<size_t>(nd));
+    });
+}
+
+// Decimal digits of an integral, non-negative double into buf (at least 310
+// bytes); returns their number. Exact for every finite double.
+int IntegerDigits(double v, char* buf) {
+    if (v < 18446744073709551616.0) {
+        u64 n = static_cast<u64>(v);
+        char rev[20];
+        int nd = 0;
+        do {
+            rev[nd++] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n);
+        for (int i = 0; i < nd; ++i) buf[i] = rev[nd - 1 - i];
+        return nd;
+    }
+    // v = mantissa * 2^shift with a 53-bit mantissa: multiply out in base 1e9.
+    int exp = 0;
+    const double m = std::frexp(v, &exp);
+    u64 mantissa = static_cast<u64>(std::ldexp(m, 53));
+    int shift = exp - 53;
+    constexpr u32 kBase = 1000000000;
+    u32 limbs[40];
+    int nl = 0;
+    while (mantissa) {
+        limbs[nl++] = static_cast<u32>(mantissa % kBase);
+        mantissa /= kBase;
+    }
+    while (shift > 0) {
+        const int s = shift < 29 ? shift : 29;
+        u64 carry = 0;
+        for (int i = 0; i < nl; ++i) {
+            const u64 t = (static_cast<u64>(limbs[i]) << s) + carry;
+            limbs[i] = static_cast<u32>(t % kBase);
+            carry = t / kBase;
+        }
+        while (carry) {
+            limbs[nl++] = static_cast<u32>(carry % kBase);
+            carry /= kBase;
+        }
+        shift -= s;
+    }
+    int n = 0;
+    u32 top = limbs[nl - 1];
+    char rev[10];
+    int nt = 0;
+    do {
+        rev[nt++] = static_cast<char>('0' + top % 10);
+        top /= 10;
+    } while (top);
+    while (nt) buf[n++] = rev[--nt];
+    for (int i = nl - 2; i >= 0; --i) {
+        u32 limb = limbs[i];
+        for (int k = 8; k >= 0; --k) {
+            buf[n + k] = static_cast<char>('0' + limb % 10);
+            limb /= 10;
+        }
+        n += 9;
+    }
+    return n;
+}
+
+void EmitFloat(Sink& out, const Directive& d, double x) {
+    if (std::isnan(x)) {
+        Padded(out, d, 3, "", 0, [&] { out.PutAscii("NaN", 3); });
+        return;
+    }
+    const bool negative = x < 0;
+    if (negative) x = -x;
+    const char sign = SignOf(negative, d.flags);
+    const size_t np = sign ? 1 : 0;
+    if (std::isinf(x)) {
+        Padded(out, d, static_cast<i64>(np) + 3, &sign, np, [&] { out.PutAscii("Inf", 3); });
+        return;
+    }
+    const double whole = std::floor(x);
+    double fraction = x - whole;
+    char intDigits[320];
+    const int ni = IntegerDigits(whole, intDigits);
+    const i64 precision = d.precision >= 0 ? d.precision : 8 - ni;
+    const i64 total = static_cast<i64>(np) + ni + (precision > 0 ? 1 + precision : 0);
+    Padded(out, d, total, &sign, np, [&] {
+        out.PutAscii(intDigits, static_cast<size_t>(ni));
+        if (precision <= 0) return;
+        out.Put('.');
+        // Each digit is truncated, the last one rounded, and all are clamped
+        // instead of carried: 0.96 at one digit prints 0.9, not 1.0.
+        for (i64 i = 0; i < precision && !out.full; ++i) {
+            const double t = fraction * 10.0;
+            const double digit = i + 1 == precision ? std::floor(t + 0.5) : std::floor(t);
+            fraction = t - std::floor(t);
+            const int c = digit < 0 ? 0 : (digit > 9 ? 9 : static_cast<int>(digit));
+            out.Put(static_cast<u32>('0' + c));
+        }
+    });
+}
+
+// Copies a string by code point, at most maxCount of them, filling the
+// placeholders from slots when there are any. With out null it only counts.
+// Returns the code points written.
+i64 EmitText(Sink* out, const char* s, const Slots* slots, i64 maxCount) {
+    i64 n = 0;
+    auto put = [&](u32 c) {
+        if (n >= maxCount) return false;
+        if (out && !out->Put(c)) return false;
+        ++n;
+        return true;
+    };
+    while (*s) {
+        const u32 c = Utf8::Next(s);
+        if (slots && c == '%') {
+            if (*s == 0) break;
+            const u32 k = Utf8::Next(s);
+            if (k == '%') {
+                if (!put('%')) break;
+            } else if (k >= '1' && k <= '4' && static_cast<int>(k - '1') < slots->used) {
+                const char* t = slots->text[k - '1'];
+                while (*t)
+                    if (!put(Utf8::Next(t))) return n;
+            }
+            continue;
+        }
+        if (!put(c)) break;
+    }
+    return n;
+}
+
+i32 ReadCount(const char*& f) {
+    i32 v = 0;
+    while (*f >= '0' && *f <= '9') {
+        v = v * 10 + (*f - '0');
+        if (v > kMaxCount) v = kMaxCount;
+        ++f;
+    }
+    return v;
+}
+
+i32 ClampCount(int v) { return v > kMaxCount ? kMaxCount : static_cast<i32>(v); }
+
+// Formats one directive; f points just past its "%" (an inner directive of a
+// "(" list may have none) and is left past the directive. Inner directives
+// take no "(" list of their own and never consume the closing ")".
+void FormatDirective(Sink& out, const char*& f, Args& args, bool inner) {
+    Slots slots;
+    const Slots* withSlots = nullptr;
+    if (!inner && *f == '(') {
+        ++f;
+        while (*f && *f != ')') {
+            if (*f == '%') {
+                ++f;
+                if (*f == 0 || *f == ')') break;
+            }
+            // Past four slots the directives still take their arguments, so
+            // those after the list stay in step; their text is dropped.
+            char discard[kSlotSize];
+            char* target = slots.used < kMaxSlots ? slots.text[slots.used] : discard;
+            Sink slot{target, kSlotSize - 1};
+            const char* before = f;
+            FormatDirective(slot, f, args, true);
+            target[slot.len] = 0;
+            if (slots.used < kMaxSlots) ++slots.used;
+            if (f == before) break;
+        }
+        if (*f == ')') ++f;
+        withSlots = &slots;
+    }
+
+    Directive d;
+    for (bool more = true; more;) {
+        switch (*f) {
+            case '-': d.flags |= kMinus; break;
+            case '+': d.flags |= kPlus; break;
+            case ' ': d.flags |= kBlank; break;
+            case '#': d.flags |= kHash; break;
+            case '0': d.flags |= kZero; break;
+            default: more = false; continue;
+        }
+        ++f;
+    }
+    if (*f == '*') {
+        ++f;
+        const int w = va_arg(args.ap, int);
+        if (w < 0) {
+            d.flags |= kMinus;
+            d.width = w == INT32_MIN ? kMaxCount : ClampCount(-w);
+        } else {
+            d.width = ClampCount(w);
+        }
+    } else {
+        d.width = ReadCount(f);
+    }
+    if (*f == '.') {
+        ++f;
+        if (*f == '*') {
+            ++f;
+            const int p = va_arg(args.ap, int);
+            d.precision = p < 0 ? 0 : ClampCount(p);
+        } else {
+            d.precision = ReadCount(f);
+        }
+    }
+    for (bool more = true; more;) {
+        switch (*f) {
+            case 'h': d.flags |= kShort; break;
+            case 'l': d.flags |= (d.flags & kLong) ? kLongLong : kLong; break;
+            case 'L': d.flags |= kLongDouble | kLongLong; break;
+            default: more = false; continue;
+        }
+        ++f;
+    }
+
+    if (*f == 0 || (inner && *f == ')')) return;
+    const u32 conversion = Utf8::Next(f);
+    switch (conversion) {
+        case 'd':
+        case 'i':
+        case 'D': {
+            const i64 v = ReadSigned(args, d.flags);
+            const u64 magnitude = v < 0 ? 0 - static_cast<u64>(v) : static_cast<u64>(v);
+            EmitInteger(out, d, magnitude, SignOf(v < 0, d.flags), 10, false);
+            break;
+        }
+        case 'u':
+        case 'U': EmitInteger(out, d, ReadUnsigned(args, d.flags), 0, 10, false); break;
+        case 'x': EmitInteger(out, d, ReadUnsigned(args, d.flags), 0, 16, false); break;
+        case 'X': EmitInteger(out, d, ReadUnsigned(args, d.flags), 0, 16, true); break;
+        case 'o': EmitInteger(out, d, ReadUnsigned(args, d.flags), 0, 8, false); break;
+        case 'p': {
+            const void* p = va_arg(args.ap, void*);
+            EmitInteger(out, d, reinterpret_cast<std::uintptr_t>(p), 0, 16, false);
+            break;
+        }
+        case 'e':
+        case 'E':
+        case 'f':
+        case 'g':
+        case 'G': {
+            const double v = (d.flags & kLongDouble) ? static_cast<double>(va_arg(args.ap, long double))
+                                                     : va_arg(args.ap, double);
+            EmitFloat(out, d, v);
+            break;
+        }
+        case 'c': {
+            const u32 c = va_arg(args.ap, unsigned);
+            Padded(out, d, 1, "", 0, [&] { out.Put(c); });
+            break;
+        }
+        case 's':
+        case 'S': {
+            const char* s;
+            if (conversion == 's') {
+                s = va_arg(args.ap, const char*);
+                if (!s) s = "(null)";
+            } else {
+                s = Text::Lookup(va_arg(args.ap, unsigned));
+                if (!s) s = "";
+            }
+            const i64 maxCount = d.precision >= 0 ? d.precision : INT64_MAX;
+            const i64 total = d.width > 0 ? EmitText(nullptr, s, withSlots, maxCount) : 0;
+            Padded(out, d, total, "", 0, [&] { EmitText(&out, s, withSlots, maxCount); });
+            break;
+        }
+        case 'n': {
+            int* p = va_arg(args.ap, int*);
+            if (p) *p = out.count;
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace
+
+i32 VSprintf(char* out, size_t size, const char* format, va_list args) {
+    if (!out || size == 0) return 0;
+    Sink sink{out, size - 1};
+    if (format) {
+        Args a;
+        va_copy(a.ap, args);
+        const char* f = format;
+        while (*f && !sink.full) {
+            if (*f == '%') {
+                ++f;
+                if (*f == '%') {
+                    sink.Put('%');
+                    ++f;
+                } else {
+                    FormatDirective(sink, f, a, false);
+                }
+            } else if (static_cast<u8>(*f) < 0x80) {
+                const char* run = f;
+                while (*f && *f != '%' && static_cast<u8>(*f) < 0x80) ++f;
+                sink.PutAscii(run, static_cast<size_t>(f - run));
+            } else {
+                sink.Put(Utf8::Next(f));
+            }
+        }
+        va_end(a.ap);
+    }
+    out[sink.len] = 0;
+    return sink.count;
+}
+
+i32 Sprintf(char* out, size_t size, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const i32 n = VSprintf(out, size, format, args);
+    va_end(args);
+    return n;
+}
+
+}  // namespace Format

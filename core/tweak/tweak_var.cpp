@@ -1,0 +1,85 @@
+// The base of every tweak variable: its path, flags and registration, the
+// text entry point and the float text.
+#include "core/tweak/tweak_var.h"
+
+#include "core/text/format.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+TweakName TweakName::Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<size_t>(length));
+        std::vsnprintf(text.data(), text.size() + 1, format, again);
+    }
+    va_end(again);
+    return TweakName(std::move(text));
+}
+
+TweakVar::TweakVar(TweakName name) {
+    if (name.m_owns) {
+        m_ownedName = std::move(name.m_owned);
+        m_name = m_ownedName.c_str();
+    } else {
+        m_name = name.m_text;
+    }
+    if (!m_name) return;
+    m_nameLength = std::strlen(m_name);
+    TweakRegistry::Add(this);
+}
+
+TweakVar::~TweakVar() {
+    if (m_name) TweakRegistry::Remove(this);
+}
+
+void TweakVar::RangeString(char* buffer, size_t size) const {
+    if (size > 0) buffer[0] = '\0';
+}
+
+std::string TweakVar::Text() const {
+    char buffer[kTextSize];
+    ToString(buffer, sizeof buffer);
+    return buffer;
+}
+
+std::string TweakVar::RangeText() const {
+    char buffer[kTextSize];
+    RangeString(buffer, sizeof buffer);
+    return buffer;
+}
+
+void TweakVar::SetFromText(const char* text, bool modified) {
+    if (IsLocked() || !text) return;
+    const char* marker = std::strstr(text, "#!");
+    f32 factor = 0.0f;
+    const char* from = nullptr;
+    const char* to = nullptr;
+    if (marker && ParseBlend(marker, &factor, &from, &to)) {
+        Set(factor, from, to);
+    } else {
+        Set(0.0f, text, text);
+    }
+    if (modified) flags |= kModified;
+}
+
+void TweakVar::FormatFloat(f32 value, char* buffer, size_t size) {
+    if (size == 0) return;
+    char text[384];  // "%f" of the largest float is 47 characters
+    Format::Sprintf(text, sizeof text, "%f", static_cast<f64>(value));
+    size_t length = std::strlen(text);
+    if (std::strchr(text, '.')) {
+        while (length >= 2 && text[length - 1] == '0' && text[length - 2] != '.') --length;
+        if (length > 0 && text[length - 1] == '.') --length;
+    }
+    if (length >= size) length = size - 1;
+    std::memcpy(buffer, text, length);
+    buffer[length] = '\0';
+}

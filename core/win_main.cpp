@@ -1,4 +1,0 @@
-// The game program's entry point.
-#include "core/app.h"
-
-int main(int argc, char** argv) { return App::WinMain(argc, argv); }

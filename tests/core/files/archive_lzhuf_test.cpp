@@ -1,0 +1,110 @@
+// The adaptive-Huffman method: our encoder and decoder against each other
+// and, both ways, against the reference coder in lzhuf_reference.py.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/files/file_error.h"
+#include "core/files/lzhuf_tree.h"
+#include "tests/core/files/archive_fixture.h"
+#include "tools/ark_pack/lz_encode.h"
+
+namespace {
+
+using ArchiveTest::Mounts;
+
+struct Sample {
+    const char* name;
+    std::string bytes;
+};
+
+std::vector<Sample> Corpus() {
+    std::mt19937 random(8);
+    std::string noise(70000, '\0');  // over 64 KB: the tree is halved on the way
+    for (char& c : noise) c = char(random());
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += "The rider leans into bend " + std::to_string(i % 37) + " at " + std::to_string(i * 7 % 211) +
+                " mph.\n";
+    }
+    std::string runs = std::string(40000, 'a') + std::string(30000, '\0') + std::string(5000, 'b');
+    std::string mixed;
+    for (int i = 0; i < 20000; ++i) mixed += char(random() % 4 == 0 ? random() : 'a' + i % 7);
+    return {{"empty", ""}, {"one", "x"}, {"noise", noise}, {"text", text}, {"runs", runs}, {"mixed", mixed}};
+}
+
+std::string Unpack(Mounts& mounts, const std::string& block) {
+    mounts.Put("pcdata/b.lzh", block);
+    FileReader reader;
+    if (!reader.Open("lzhuf(noassert)|data(noassert)|b.lzh")) return "<open failed>";
+    return ArchiveTest::ReadRest(reader.Stream(), 777);  // odd steps: stops mid-match
+}
+
+TEST(ArchiveLzhuf, RoundTripsOurCorpus) {
+    Mounts mounts("lzhuf_round");
+    for (const Sample& s : Corpus()) {
+        SCOPED_TRACE(s.name);
+        const std::vector<u8> packed = ArkPack::PackLzhuf(reinterpret_cast<const u8*>(s.bytes.data()), s.bytes.size());
+        EXPECT_EQ(Unpack(mounts, ArchiveTest::Text(packed)), s.bytes);
+    }
+}
+
+TEST(ArchiveLzhuf, PositionCodeIsAPrefixCodeOverTheFirstByte) {
+    for (u32 upper = 0; upper < 64; ++upper) {
+        const u32 length = Lzhuf::PositionCodeLength(upper);
+        ASSERT_GE(length, 3u);
+        ASSERT_LE(length, 8u);
+        // Every byte that starts with the code decodes to upper.
+        for (u32 low = 0; low < (1u << (8 - length)); ++low) {
+            const u32 first = Lzhuf::PositionCode(upper) | low;
+            EXPECT_EQ(Lzhuf::PositionUpper(first), upper);
+            EXPECT_EQ(Lzhuf::PositionLength(first), length);
+        }
+    }
+    EXPECT_EQ(Lzhuf::PositionCode(0), 0x00u);
+    EXPECT_EQ(Lzhuf::PositionCode(63), 0xFFu);
+}
+
+TEST(ArchiveLzhuf, TruncatedDataFails) {
+    Mounts mounts("lzhuf_short");
+    const std::string text(5000, 'q');
+    std::string block = ArchiveTest::Text(ArkPack::PackLzhuf(reinterpret_cast<const u8*>(text.data()), text.size()));
+    block.resize(block.size() - 2);
+    mounts.Put("pcdata/b.lzh", block);
+    FileReader reader;
+    ASSERT_TRUE(reader.Open("lzhuf(noassert)|data(noassert)|b.lzh"));
+    std::string out(5000, '\0');
+    EXPECT_LT(reader.Stream()->Read(out.data(), 5000), 5000u);
+    EXPECT_EQ(reader.Stream()->Error(), FileError::END_OF_FILE);
+}
+
+// The reference coder runs in python3 on files in the temporary folder.
+bool RunReference(const char* verb, const std::filesystem::path& in, const std::filesystem::path& out) {
+    const std::string command = std::string("python3 '") + VELKOR_SOURCE_DIR + "/tests/core/files/lzhuf_reference.py' " +
+                                verb + " '" + in.string() + "' '" + out.string() + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST(ArchiveLzhuf, AgreesWithTheReferenceCoderBothWays) {
+    Mounts mounts("lzhuf_reference");
+    const std::filesystem::path folder = mounts.Data();
+    for (const Sample& s : Corpus()) {
+        SCOPED_TRACE(s.name);
+        mounts.Put("pcdata/plain", s.bytes);
+        // Ours packs, the reference unpacks.
+        const std::vector<u8> ours = ArkPack::PackLzhuf(reinterpret_cast<const u8*>(s.bytes.data()), s.bytes.size());
+        mounts.Put("pcdata/ours.lzh", ArchiveTest::Text(ours));
+        ASSERT_TRUE(RunReference("decode", folder / "ours.lzh", folder / "ours.out"));
+        EXPECT_TRUE(mounts.Get("pcdata/ours.out") == s.bytes);
+        // The reference packs, ours unpacks.
+        ASSERT_TRUE(RunReference("encode", folder / "plain", folder / "theirs.lzh"));
+        EXPECT_TRUE(Unpack(mounts, mounts.Get("pcdata/theirs.lzh")) == s.bytes);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/temp_mounts.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/input/controller_map.h"
+#include "core/input/controller_map_store.h"
+
+namespace {
+
+using namespace Plat::Input;
+
+TEST(ControllerMapStore, ParsesGoodLinesAndReportsBadOnes) {
+    const std::string text =
+        "# comment\n"
+        "PLAYER1/6F1D2B61-D5A0-11CF-BFC7-444553540000/8 = key 200\r\n"
+        "player2/{6F1D2B61-D5A0-11CF-BFC7-444553540000}/30 = axis 0x1  # trailing comment\n"
+        "\n"
+        "PLAYER1/6F1D2B61-D5A0-11CF-BFC7-444553540000/18 = none\n"
+        "PLAYER1/6F1D2B61-D5A0-11CF-BFC7-444553540000/31 = key 1\n"     // entry out of range
+        "PLAYER1/6F1D2B61-D5A0-11CF-BFC7-44455354000/1 = key 1\n"       // short identifier
+        "PLAYER1/6F1D2B61-D5A0-11CF-BFC7-444553540000/1 = key 256\n"    // key out of range
+        "PLAYER1/6F1D2B61-D5A0-11CF-BFC7-444553540000/1 = key 0\n"      // no key 0
+        "PLAYER1/6F1D2B61-D5A0-11CF-BFC7-444553540000/1 = wheel 3\n"    // unknown control
+        "PLAYER1/6F1D2B61-D5A0-11CF-BFC7-444553540000/1 = button 99999999999\n"
+        "PLAYER1/6F1D2B61-D5A0-11CF-BFC7-444553540000 = key 3\n"        // no entry
+        "just words\n"
+        "PLAYER1/6F1D2B61-D5A0-11CF-BFC7-444553540000/8 = key 201\n";  // the last one wins
+    ControllerMapStore store;
+    std::vector<std::string> errors;
+    EXPECT_EQ(store.Parse(text.data(), text.size(), &errors), 8);
+    ASSERT_EQ(errors.size(), 8u);
+    EXPECT_EQ(errors[0].rfind("line 6:", 0), 0u) << errors[0];
+    ASSERT_EQ(store.Entries().size(), 3u);
+    u32 control = 1234;
+    EXPECT_TRUE(store.Find("PLAYER 1", kSysKeyboard, 8, &control));
+    EXPECT_EQ(control, MakeControl(kControlKey, 201));
+    EXPECT_TRUE(store.Find("PLAYER 2", kSysKeyboard, 30, &control));
+    EXPECT_EQ(control, MakeControl(kControlAxis, 1));
+    EXPECT_TRUE(store.Find("PLAYER 1", kSysKeyboard, 18, &control));
+    EXPECT_EQ(control, 0u);
+    EXPECT_FALSE(store.Find("PLAYER 3", kSysKeyboard, 8, &control));
+}
+
+TEST(ControllerMapStore, SaveAndLoadRoundTrip) {
+    ControllerMapStore store;
+    const Guid pad = {0x01020304u, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16}};
+    store.Set("PLAYER 1", kSysKeyboard, 8, MakeControl(kControlKey, 0x11));
+    store.Set("PLAYER 4", pad, 0, MakeControl(kControlAxis, 5));
+    store.Set("PLAYER 4", pad, 11, MakeControl(kControlHat, 15));
+    store.Set("PLAYER 4", pad, 17, MakeControl(kControlButton, 31));
+    store.Set("PLAYER 4", pad, 19, 0);
+    TempMounts mounts("controls");
+    const char* path = "save|controls_test.cfg";
+    ASSERT_TRUE(store.Save(path));
+    ControllerMapStore back;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(back.Load(path, &errors));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(back.Format(), store.Format());
+    ASSERT_EQ(back.Entries().size(), 5u);
+    EXPECT_EQ(ControllerMapStore::GuidText(pad), "01020304-0506-0708-090A-0B0C0D0E0F10");
+    std::filesystem::remove(mounts.Folder() / "save" / "controls_test.cfg");
+    EXPECT_FALSE(back.Load("save(noassert)|controls_test.cfg", &errors));
+    EXPECT_FALSE(back.Load("nomount|x.cfg", &errors));
+}
+
+TEST(ControllerMapStore, OverridesReplaceDefaultsEntryByEntry) {
+    ControllerMapStore store;
+    store.Set("PLAYER 1", kSysKeyboard, 8, MakeControl(kControlKey, 0x11));  // accelerate on W
+    store.Set("PLAYER 1", kSysKeyboard, 28, 0);                            // Escape unmapped
+    store.Set("PLAYER 2", kSysKeyboard, 10, MakeControl(kControlKey, 0x12));  // another user's
+    const std::vector<Binding> mine = ControllerMap::Build(DeviceKind::Keyboard, kSysKeyboard, "PLAYER 1", &store);
+    const std::vector<Binding> defaults =
+        ControllerMap::Build(DeviceKind::Keyboard, kSysKeyboard, "PLAYER 1", nullptr);
+    EXPECT_EQ(mine.size() + 1, defaults.size());
+    bool onW = false, onUp = false, escape = false;
+    for (const Binding& b : mine) {
+        onW = onW || (b.control == MakeControl(kControlKey, 0x11) && b.action == 13);
+        onUp = onUp || b.control == MakeControl(kControlKey, 0xC8);
+        escape = escape || b.action == 20;
+    }
+    EXPECT_TRUE(onW);
+    EXPECT_FALSE(onUp);
+    EXPECT_FALSE(escape);
+}
+
+}  // namespace

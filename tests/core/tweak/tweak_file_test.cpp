@@ -1,0 +1,216 @@
+// Settings lines, settings files and command-line settings.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "core/tweak/tweak_file.h"
+#include "core/tweak/tweak_kinds.h"
+#include "tests/support/temp_mounts.h"
+
+namespace {
+
+const char* const kModes[] = {"attract", "frontend", "game", "fish", "beast", "pinball", "cupid", nullptr};
+
+// A fresh set of variables of every kind for each test.
+class TweakFile : public ::testing::Test {
+protected:
+    TweakFloat speed{"tweaktest/run/speed", 1.0f, 0.01f, 10.0f};
+    TweakInt step{"tweaktest/run/step", 0, 0, 10000};
+    TweakEnum mode{"tweaktest/main/start_mode", 0u, kModes};
+    TweakBool telnet{"tweaktest/telnet", false};
+    TweakVec3 offset{"tweaktest/offset", 0.0f, 0.0f, 0.0f};
+    TweakFloatArray curve{"tweaktest/curve", 20u, 0.0f, 1.0f};
+    TweakString text{"tweaktest/text", 2048u, ""};
+    TweakInt a{"tweaktest/a", 0, 0, 9};
+
+    // The lines a save writes for this fixture's variables only.
+    static std::string Saved(bool all) {
+        std::istringstream in(Tweak::SaveText(all));
+        std::string line, out;
+        while (std::getline(in, line)) {
+            if (line.rfind("tweaktest/", 0) == 0) out += line + "\n";
+        }
+        return out;
+    }
+
+    void ClearFlags() {
+        for (TweakVar* var : {static_cast<TweakVar*>(&speed), static_cast<TweakVar*>(&step),
+                              static_cast<TweakVar*>(&mode), static_cast<TweakVar*>(&telnet),
+                              static_cast<TweakVar*>(&offset), static_cast<TweakVar*>(&curve),
+                              static_cast<TweakVar*>(&text), static_cast<TweakVar*>(&a)}) {
+            var->flags = 0;
+        }
+    }
+
+    void Load(const std::string& file, bool modified = true) { Tweak::LoadText(file.data(), file.size(), modified); }
+};
+
+TEST_F(TweakFile, ApplyLineCases) {
+    Tweak::ApplyLine("TweakTest/Run/Speed=2", false, false);
+    EXPECT_EQ(speed.value, 2.0f);
+
+    Tweak::ApplyLine("tweaktest/a tweaktest/run/step = 1", false, false);  // name ends at white space
+    EXPECT_EQ(a.value, 1);
+    EXPECT_EQ(step.value, 0);
+
+    Tweak::ApplyLine("tweaktest/run/step 5", false, false);  // no "="
+    EXPECT_EQ(step.value, 0);
+    Tweak::ApplyLine("tweaktest/nothing = 5", false, false);  // unknown name
+    Tweak::ApplyLine("= 5", false, false);
+    Tweak::ApplyLine("", false, false);
+
+    Tweak::ApplyLine("tweaktest/text =   two words  ", false, false);
+    EXPECT_STREQ(text.Get(), "two words  ");
+
+    char line[] = "tweaktest/run/step\t=\t7";
+    Tweak::ApplyLine(line, false, false);
+    EXPECT_EQ(step.value, 7);
+    EXPECT_FALSE(step.IsModified());
+    Tweak::ApplyLine("tweaktest/run/step=8", true, false);
+    EXPECT_TRUE(step.IsModified());
+}
+
+TEST_F(TweakFile, CommentsAndBlendClausesInFiles) {
+    Load("tweaktest/run/speed = 2 # faster\n"
+         "# tweaktest/run/step = 4\n"
+         "tweaktest/run/step = 3#4\n"
+         "\n"
+         "tweaktest/curve = [ 0.5 ] #! tr [ 0.25 ] [ 0.75, 1 ]\n");
+    EXPECT_EQ(speed.value, 2.0f);
+    EXPECT_EQ(step.value, 3);
+    EXPECT_EQ(curve.Text(), "[ 0.25 ]");  // factor "tr" is 0
+}
+
+TEST_F(TweakFile, LineEnds) {
+    const char* files[] = {
+        "tweaktest/run/step = 4\r\ntweaktest/a = 5\r\n",
+        "tweaktest/run/step = 4\ntweaktest/a = 5",
+        "tweaktest/run/step = 4\rtweaktest/a = 5\r",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        step.value = 0;
+        a.value = 0;
+        Load(file);
+        EXPECT_EQ(step.value, 4);
+        EXPECT_EQ(a.value, 5);
+    }
+}
+
+TEST_F(TweakFile, OverLongLineIsCutAndContinues) {
+    const std::string head = "tweaktest/text=";
+    std::string file = head + std::string(1023 - head.size(), 'x');  // exactly 1023 bytes
+    file += "tweaktest/run/step=6\n";  // read as the next line
+    file += "tweaktest/a = " + std::string(5000, '1') + "\n";
+    Load(file);
+    EXPECT_EQ(std::string(text.Get()), std::string(1023 - head.size(), 'x'));
+    EXPECT_EQ(step.value, 6);
+    EXPECT_EQ(a.value, 9);
+}
+
+TEST_F(TweakFile, CommandLineSettingWinsOverFileAndConsole) {
+    Tweak::ApplyLine("tweaktest/telnet=1", false, true);
+    Tweak::ApplyLine("tweaktest/main/start_mode=frontend", false, true);
+    EXPECT_TRUE(telnet.IsLocked());
+    Load("tweaktest/telnet = 0\ntweaktest/main/start_mode = game\n");
+    mode.SetFromText("fish", true);  // the console
+    EXPECT_TRUE(telnet.Get());
+    EXPECT_EQ(mode.index, 1u);
+    EXPECT_FALSE(telnet.IsModified());
+    EXPECT_EQ(Saved(false), "");
+}
+
+TEST_F(TweakFile, SaveWritesModifiedInRegistrationOrder) {
+    Load("tweaktest/a = 3\ntweaktest/run/speed = 0.5\n");
+    Tweak::ApplyLine("tweaktest/run/step = 2", false, false);  // not marked
+    EXPECT_EQ(Saved(false), "tweaktest/run/speed = 0.5\ntweaktest/a = 3\n");
+
+    const std::string all = Saved(true);
+    EXPECT_NE(all.find("tweaktest/run/speed = 0.5\n"
+                       "tweaktest/run/step = 2\n"
+                       "tweaktest/main/start_mode = attract\n"
+                       "tweaktest/telnet = false\n"
+                       "tweaktest/offset = (0.0, 0.0, 0.0)\n"
+                       "tweaktest/curve = [ ]\n"
+                       "tweaktest/text = \n"
+                       "tweaktest/a = 3\n"),
+              std::string::npos);
+}
+
+TEST_F(TweakFile, LongValueLineIsCutToFit) {
+    text.Set(std::string(1500, 'y').c_str());
+    text.flags |= TweakVar::kModified;
+    const std::string saved = Saved(false);
+    EXPECT_EQ(saved.size(), Tweak::kWrittenLineSize - 1);
+    EXPECT_EQ(saved.back(), '\n');
+    EXPECT_EQ(saved.rfind("tweaktest/text = yyy", 0), 0u);
+}
+
+TEST_F(TweakFile, SaveThenLoadRoundTripsEveryKind) {
+    TempMounts mounts("tweak_round_trip");
+    Load("tweaktest/run/speed = 2.75\n"
+         "tweaktest/run/step = 42\n"
+         "tweaktest/main/start_mode = pinball\n"
+         "tweaktest/telnet = on\n"
+         "tweaktest/offset = (1.5, -2, 0.125)\n"
+         "tweaktest/curve = [ 0.1, 0.2, 0.3 ]\n"
+         "tweaktest/text = some words\n"
+         "tweaktest/a = 7\n");
+    const std::string expected = Saved(false);
+    ASSERT_TRUE(Tweak::SaveFile("exe|velkor.cfg", false));
+    EXPECT_TRUE(std::filesystem::exists(mounts.Folder() / "velkor.cfg"));
+    EXPECT_FALSE(std::filesystem::exists(mounts.Folder() / "velkor.cfg.tmp"));
+
+    speed.value = 1.0f;
+    step.value = 0;
+    mode.index = 0;
+    telnet.index = 0;
+    offset.Set(0.0f, 0.0f, 0.0f);
+    curve.count = 0;
+    text.Set("");
+    a.value = 0;
+    ClearFlags();
+
+    ASSERT_TRUE(Tweak::LoadFile("exe|velkor.cfg", true));
+    EXPECT_EQ(Saved(false), expected);
+    EXPECT_EQ(speed.value, 2.75f);
+    EXPECT_EQ(mode.index, 5u);
+    EXPECT_EQ(curve.count, 3u);
+    EXPECT_STREQ(text.Get(), "some words");
+}
+
+TEST_F(TweakFile, FileFailures) {
+    TempMounts mounts("tweak_failures");
+    EXPECT_FALSE(Tweak::SaveFile(nullptr, true));
+    EXPECT_FALSE(Tweak::LoadFile(nullptr, true));
+    EXPECT_FALSE(Tweak::LoadFile("exe(noassert)|missing.cfg", true));
+    EXPECT_FALSE(Tweak::SaveFile("exe(noassert)|no/such/folder/x.cfg", true));
+    EXPECT_FALSE(Tweak::LoadFile("nomount(noassert)|velkor.cfg", true));
+
+    // A failed save leaves the old file as it was.
+    mounts.Put("keep.cfg", "tweaktest/a = 4\n");
+    std::filesystem::create_directory(mounts.Folder() / "keep.cfg.tmp");  // blocks the temporary file
+    EXPECT_FALSE(Tweak::SaveFile("exe(noassert)|keep.cfg", true));
+    EXPECT_EQ(mounts.Get("keep.cfg"), "tweaktest/a = 4\n");
+    EXPECT_TRUE(std::filesystem::is_directory(mounts.Folder() / "keep.cfg.tmp"));
+
+    // Bare paths are the data folder's.
+    mounts.Put("pcdata/params.cfg", "tweaktest/a = 6");
+    ASSERT_TRUE(Tweak::LoadFile("params.cfg", false));
+    EXPECT_EQ(a.value, 6);
+}
+
+TEST(TweakPaths, MountsResolveUnderTheirRoots) {
+    TempMounts mounts("tweak_paths");
+    const std::string program = mounts.Folder().string() + "/";
+    EXPECT_EQ(Tweak::ResolvePath("exe|velkor.cfg"), program + "velkor.cfg");
+    EXPECT_EQ(Tweak::ResolvePath("exe(noassert)|a/b.cfg"), program + "a/b.cfg");
+    EXPECT_EQ(Tweak::ResolvePath("plain/file.cfg"), program + "pcdata/plain/file.cfg");
+    EXPECT_EQ(Tweak::ResolvePath("save|x"), program + "save/x");
+    EXPECT_EQ(Tweak::ResolvePath("nomount|x"), "");
+    EXPECT_EQ(Tweak::ResolvePath("exe|../outside.cfg"), "");
+}
+
+}  // namespace
