@@ -68,9 +68,16 @@ TEST(ShellWindow, AltF4ClosesTheRealWindow) {
     }
     ASSERT_FALSE(window.empty()) << "no window titled Velkor2";
     window = window.substr(0, window.find('\n'));
-    Shell(env + "xdotool windowfocus --sync " + window + " 2>/dev/null");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Shell(env + "xdotool key alt+F4");
+    // A loaded machine (a sanitizer build drawing through a software
+    // rasteriser) can take seconds before the window has the focus and reads
+    // its events, so the key is pressed again until the game has gone.
+    bool gone = false;
+    for (int i = 0; i < 30 && !gone; ++i) {
+        Shell(env + "xdotool windowfocus --sync " + window + " 2>/dev/null");
+        Shell(env + "xdotool key alt+F4");
+        for (int j = 0; j < 10 && game.Running(); ++j) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gone = !game.Running();
+    }
     EXPECT_EQ(game.Wait(20), 0);
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_NE(log.find("\nConfig settings:\n"), std::string::npos) << log;
