@@ -61,14 +61,14 @@ TEST_F(ScreenshotFiles, NumbersNeverOverwriteAFile) {
     EXPECT_EQ(Screenshot::NextFileName(), "exe(noassert)|vk1000.tga");
 }
 
-int g_draws = 0;
-void CountingRender() { ++g_draws; }
+int g_grabDraws = 0;
+void CountingGrabRender() { ++g_grabDraws; }
 
 class ScreenshotGrab : public GfxTest::GraphicsTest {
 protected:
     void SetUp() override {
         StartWithMode();
-        MainLoop::render = MainLoop::frameRender = CountingRender;
+        MainLoop::render = MainLoop::frameRender = CountingGrabRender;
         App::active = 1;
         Screenshot::counter = 0;
     }
@@ -107,7 +107,7 @@ TEST(ScreenshotWindow, AWindowIsCapturedFromTheDesktop) {
     Gfx::Recorder& r = rig.Start(card);
     Vmode::requested.windowed.Set(true);
     ASSERT_TRUE(Device::SetVideoMode());
-    MainLoop::render = MainLoop::frameRender = CountingRender;
+    MainLoop::render = MainLoop::frameRender = CountingGrabRender;
     Render::deviceState.fetch_or(Render::kDeviceGrab);
     r.Log().Clear();
     Render::RenderFrame(false);

@@ -118,7 +118,7 @@ bool WaitForListener(u16 port, TestSupport::GameProcess& game) {
     return false;
 }
 
-std::string Prompt(const std::string& dir) { return "\033[1;30m" + dir + ":\033[0m "; }
+std::string GamePrompt(const std::string& dir) { return "\033[1;30m" + dir + ":\033[0m "; }
 
 TEST(TelnetGame, TheTelnetClientListsSetsSavesAndKillsTheGame) {
     if (!HaveTelnet()) GTEST_SKIP() << "the telnet client is not installed (tools/packages.txt)";
@@ -132,12 +132,12 @@ TEST(TelnetGame, TheTelnetClientListsSetsSavesAndKillsTheGame) {
 
     TelnetClient telnet;
     ASSERT_TRUE(telnet.Start(port));
-    ASSERT_TRUE(telnet.ReadUntil("built Apr 28 2003\033[0m\n\n" + Prompt("/"), 10000)) << telnet.Seen();
+    ASSERT_TRUE(telnet.ReadUntil("built Apr 28 2003\033[0m\n\n" + GamePrompt("/"), 10000)) << telnet.Seen();
 
     telnet.Type("cd run\n");
-    ASSERT_TRUE(telnet.ReadUntil(Prompt("/run"), 10000)) << telnet.Seen();
+    ASSERT_TRUE(telnet.ReadUntil(GamePrompt("/run"), 10000)) << telnet.Seen();
     telnet.Type("ls\n");
-    ASSERT_TRUE(telnet.ReadUntil("go = true\nspeed = 1.0\nstep = 0\ngrab = 0\nbreak = false\n\033[0m\n" + Prompt("/run"),
+    ASSERT_TRUE(telnet.ReadUntil("go = true\nspeed = 1.0\nstep = 0\ngrab = 0\nbreak = false\n\033[0m\n" + GamePrompt("/run"),
                                  10000))
         << telnet.Seen();
     telnet.Type("speed=2\n");

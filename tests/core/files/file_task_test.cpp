@@ -169,19 +169,19 @@ TEST_F(FileTasks, StartMakesTheSaveFolderAgainWithoutComplaint) {
     EXPECT_EQ(FileSystem::MountCount(), 14u);
 }
 
-int g_hookCalls = 0;
-void CountHook() { ++g_hookCalls; }
+int g_taskHookCalls = 0;
+void CountHook() { ++g_taskHookCalls; }
 
 TEST_F(FileTasks, ReadErrorHookOnlyWithoutNoassertAndOnlyOnceInstalled) {
     App::ReadErrorHook saved = App::readErrorHook;
     App::readErrorHook = nullptr;
-    g_hookCalls = 0;
+    g_taskHookCalls = 0;
     {
         FileReader reader;
         EXPECT_FALSE(reader.Open("save|missing"));  // before installation: recorded only
         EXPECT_EQ(reader.Error(), FileError::FILE_NOT_FOUND);
     }
-    EXPECT_EQ(g_hookCalls, 0);
+    EXPECT_EQ(g_taskHookCalls, 0);
 
     App::readErrorHook = CountHook;
     struct Case {
@@ -199,21 +199,21 @@ TEST_F(FileTasks, ReadErrorHookOnlyWithoutNoassertAndOnlyOnceInstalled) {
         {"save|notes.txt", 0},
     };
     for (const Case& c : cases) {
-        g_hookCalls = 0;
+        g_taskHookCalls = 0;
         FileReader reader;
         reader.Open(c.path);
-        EXPECT_EQ(g_hookCalls, c.calls) << c.path;
+        EXPECT_EQ(g_taskHookCalls, c.calls) << c.path;
     }
 
     // Reading past the end is a failure too.
-    g_hookCalls = 0;
+    g_taskHookCalls = 0;
     {
         FileReader reader("save|notes.txt");
         reader.Stream()->ReadU16();
-        EXPECT_EQ(g_hookCalls, 1);
+        EXPECT_EQ(g_taskHookCalls, 1);
         FileReader quiet("save(noassert)|notes.txt");
         quiet.Stream()->ReadU16();
-        EXPECT_EQ(g_hookCalls, 1);
+        EXPECT_EQ(g_taskHookCalls, 1);
     }
     App::readErrorHook = saved;
 }

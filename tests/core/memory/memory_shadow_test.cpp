@@ -11,7 +11,7 @@
 
 namespace {
 
-uintptr_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+uintptr_t ShadowAddr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 MemoryContext* g_context = nullptr;
 MemoryContext& TestContext() { return *g_context; }
@@ -112,13 +112,13 @@ TEST_F(MemoryShadow, RandomRunAgainstShadowModel) {
         const size_t size = sizeOf();
         void* p = Mem::Alloc(size);
         ASSERT_NE(p, nullptr);
-        ASSERT_EQ(Addr(p) % 16, 0u);
+        ASSERT_EQ(ShadowAddr(p) % 16, 0u);
         const u32 block = Heap::BlockSize(p);
         ASSERT_GE(block, ((size + 15) & ~size_t{15}) + 16);
         ASSERT_LE(block, ((size + 15) & ~size_t{15}) + 32);
         // No overlap with the neighbours in the shadow.
-        const uintptr_t begin = Addr(p) - 16, end = begin + block;
-        auto next = live.lower_bound(Addr(p));
+        const uintptr_t begin = ShadowAddr(p) - 16, end = begin + block;
+        auto next = live.lower_bound(ShadowAddr(p));
         if (next != live.end()) {
             ASSERT_LE(end, next->first - 16);
         }
@@ -129,7 +129,7 @@ TEST_F(MemoryShadow, RandomRunAgainstShadowModel) {
         const u8 tag = nextTag++;
         if (nextTag == 0) nextTag = 1;
         std::memset(p, tag, size);
-        live[Addr(p)] = Live{size, tag, context.Depth()};
+        live[ShadowAddr(p)] = Live{size, tag, context.Depth()};
     };
     auto freeOne = [&](bool outerOnly) {
         if (live.empty()) return;

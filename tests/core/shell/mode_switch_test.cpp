@@ -31,10 +31,10 @@ void Record(ModeSwitch::Event e, i32 level) { g_trace.push_back({g_tick, e, leve
 // Pops and pushes of the main memory context, seen through its level hooks.
 int g_pushes = 0;
 int g_pops = 0;
-void OnPush(MemoryContext&, int, void*) { ++g_pushes; }
-void OnPop(MemoryContext&, void*) { ++g_pops; }
+void OnMainPush(MemoryContext&, int, void*) { ++g_pushes; }
+void OnMainPop(MemoryContext&, void*) { ++g_pops; }
 void WatchMainContext() {
-    static bool added = Mem::MainContext().AddLevelHook(OnPush, OnPop, nullptr);
+    static bool added = Mem::MainContext().AddLevelHook(OnMainPush, OnMainPop, nullptr);
     ASSERT_TRUE(added);
     g_pushes = g_pops = 0;
 }

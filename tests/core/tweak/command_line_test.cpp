@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Case {
+struct CommandLineCase {
     std::vector<const char*> argv;
     u8 host;
     std::string connect;
@@ -18,7 +18,7 @@ struct Case {
 TEST(CommandLine, Words) {
     const std::string longAddress(400, 'a');
     const std::string longPort(100, '9');
-    const Case cases[] = {
+    const CommandLineCase cases[] = {
         {{"velkor2"}, 0, "", "", {}},
         {{"velkor2", "-connect", "10.0.0.1", "-port", "5000", "run/speed=2"}, 0, "10.0.0.1", "5000", {"run/speed=2"}},
         {{"velkor2", "-host"}, 1, "", "", {}},
@@ -33,7 +33,7 @@ TEST(CommandLine, Words) {
          longPort.substr(0, 63),
          {}},
     };
-    for (const Case& c : cases) {
+    for (const CommandLineCase& c : cases) {
         const auto settings = CommandLine::Parse(int(c.argv.size()), c.argv.data());
         const std::string where = c.argv.size() > 1 ? c.argv[1] : "(path only)";
         EXPECT_EQ(CommandLine::host, c.host) << where;
