@@ -229,6 +229,18 @@ std::uint32_t Close(int handle) {
     return kFileOk;
 }
 
+std::uint32_t Describe(const char* path, FileFacts* facts) {
+    *facts = FileFacts{};
+    return WithCaseFallback(path, false, [&](const char* p) {
+        struct stat st;
+        if (stat(p, &st) != 0) return errno;
+        facts->regular = S_ISREG(st.st_mode);
+        facts->executable = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+        facts->size = std::uint64_t(st.st_size);
+        return 0;
+    });
+}
+
 std::uint32_t DeleteFile(const char* path) {
     return WithCaseFallback(path, false, [](const char* p) {
         struct stat st;
