@@ -71,7 +71,9 @@ std::uint32_t Describe(const char* path, FileFacts* facts);
 std::uint32_t DeleteFile(const char* path);
 std::uint32_t MakeFolder(const char* path);
 std::uint32_t RemoveFolder(const char* path);
-// Replaces to with from (both in the same file system).
+// Replaces to with from (both in the same file system): from's bytes are
+// flushed to the disk first, and the folder's new entry after, so a crash
+// leaves the old file or the new one, whole.
 std::uint32_t Rename(const char* from, const char* to);
 
 // One entry of a search. Times are 100-nanosecond units since 1601-01-01;
