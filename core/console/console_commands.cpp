@@ -18,8 +18,6 @@
 
 namespace Console {
 
-char message[kMessageSize] = "";
-
 namespace {
 
 using Handler = bool (*)(ConsoleSession& session, const char* argument);
