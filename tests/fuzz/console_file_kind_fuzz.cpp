@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/console/console_files.h"
+#include "tests/support/fuzz_corpus.h"
 #include "tests/support/temp_mounts.h"
 
 namespace ConsoleFileKindFuzz {
@@ -60,14 +60,9 @@ TEST(ConsoleFileKindFuzz, ReplaysTheCorpus) {
         {"empty", {"replaced", "replaced"}},
         {"binary", {"is not plain text", "is not plain text"}},
     };
-    const std::filesystem::path corpus =
-        std::filesystem::path(VELKOR_SOURCE_DIR) / "tests/fuzz/corpus/console_file_kind";
     int replayed = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const auto answers = ConsoleFileKindFuzz::Run(reinterpret_cast<const u8*>(bytes.data()), bytes.size());
-        const std::string name = entry.path().filename().string();
+    for (const auto& [name, bytes] : TestSupport::FuzzCorpus("console_file_kind")) {
+        const auto answers = ConsoleFileKindFuzz::Run(bytes.data(), bytes.size());
         if (const auto it = expected.find(name); it != expected.end()) {
             EXPECT_EQ(ConsoleFileKindText(answers.settings), it->second.first) << name;
             EXPECT_EQ(ConsoleFileKindText(answers.memoryReport), it->second.second) << name;

@@ -12,13 +12,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/files/checksum_stream.h"
 #include "core/files/save_file.h"
+#include "tests/support/fuzz_corpus.h"
 #include "tests/support/temp_mounts.h"
 
 namespace SaveLoadFuzz {
@@ -95,14 +95,9 @@ TEST(SaveLoadFuzz, ReplaysTheCorpus) {
         {"data_of_another_header", 0x11}, {"no_data", 0x11}, {"truncated_mark", 0x11},
         {"bad_checksum", 0x11},   {"empty", 0x11},
     };
-    const std::filesystem::path corpus = std::filesystem::path(VELKOR_SOURCE_DIR) / "tests/fuzz/corpus/save_load";
     int replayed = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const SaveLoadFuzz::Outcome out =
-            SaveLoadFuzz::Run(reinterpret_cast<const u8*>(bytes.data()), bytes.size());
-        const std::string name = entry.path().filename().string();
+    for (const auto& [name, bytes] : TestSupport::FuzzCorpus("save_load")) {
+        const SaveLoadFuzz::Outcome out = SaveLoadFuzz::Run(bytes.data(), bytes.size());
         EXPECT_EQ(out.calls, 1) << name;
         EXPECT_TRUE(out.result == SaveFile::kLoaded || out.result == SaveFile::kGivenUp) << name;
         // A load that gives up leaves the caller's buffers as they were.
