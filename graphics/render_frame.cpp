@@ -4,6 +4,7 @@
 
 #include "core/shell/app.h"
 #include "core/shell/main_loop.h"
+#include "core/console/console.h"
 #include "core/shell/render_view.h"
 #include "core/tweak/tweak_kinds.h"
 #include "core/shell/game_flags.h"
@@ -173,6 +174,8 @@ void RenderFrame(bool presentNow) {
     Device::SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
 
     MainLoop::render();
+    // The console's message goes over everything the mode drew.
+    Console::ShowMessage();
 
     device->SetStreamSource(0, nullptr, 0, 0);
     device->SetIndices(nullptr);

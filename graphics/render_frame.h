@@ -1,7 +1,8 @@
 // The frame: the Present of the previous frame first, then begin, clear, the
-// current mode's render function, end; the Present itself waits for the next
-// frame (so the card finishes this one while the next is prepared) unless
-// the game is paused, a screenshot is due or the loading screen asks for it.
+// current mode's render function, the console message, end; the Present
+// itself waits for the next frame (so the card finishes this one while the
+// next is prepared) unless the game is paused, a screenshot is due or the
+// loading screen asks for it.
 #pragma once
 
 #include <atomic>

@@ -60,6 +60,21 @@ std::uint64_t FileTime(const timespec& t) {
     return (std::uint64_t(t.tv_sec) + kSecondsFrom1601To1970) * 10000000ull + std::uint64_t(t.tv_nsec) / 100u;
 }
 
+// Flushes what is written to the file or folder at path to the disk; 0 or
+// errno. File systems that cannot flush (EINVAL) count as flushed.
+int SyncPath(const char* path, int flags) {
+    const int fd = open(path, flags | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = 0;
+    while (fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EINVAL && errno != EROFS) error = errno;
+        break;
+    }
+    close(fd);
+    return error;
+}
+
 // A name that failed exactly: retried once through the case-insensitive match.
 template <typename Op>
 std::uint32_t WithCaseFallback(const char* path, bool lastMayBeNew, Op op) {
@@ -229,6 +244,18 @@ std::uint32_t Close(int handle) {
     return kFileOk;
 }
 
+std::uint32_t Describe(const char* path, FileFacts* facts) {
+    *facts = FileFacts{};
+    return WithCaseFallback(path, false, [&](const char* p) {
+        struct stat st;
+        if (stat(p, &st) != 0) return errno;
+        facts->regular = S_ISREG(st.st_mode);
+        facts->executable = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+        facts->size = std::uint64_t(st.st_size);
+        return 0;
+    });
+}
+
 std::uint32_t DeleteFile(const char* path) {
     return WithCaseFallback(path, false, [](const char* p) {
         struct stat st;
@@ -254,8 +281,14 @@ std::uint32_t Rename(const char* from, const char* to) {
     std::string realFrom, realTo;
     if (!Exists(from) && MatchCase(from, false, &realFrom)) from = realFrom.c_str();
     if (!Exists(to) && MatchCase(to, true, &realTo)) to = realTo.c_str();
-    if (rename(from, to) == 0) return kFileOk;
-    return FileStatusFromErrno(errno, from);
+    // The new file's bytes reach the disk before its name replaces the old
+    // file, so a power cut never leaves the name on an empty or torn file.
+    if (const int error = SyncPath(from, O_RDONLY)) return FileStatusFromErrno(error, from);
+    if (rename(from, to) != 0) return FileStatusFromErrno(errno, from);
+    // And the new name itself, so that what a caller does next (the next file
+    // of a pair) never reaches the disk before it.
+    SyncPath(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY);
+    return kFileOk;
 }
 
 bool MatchPattern(const char* pattern, const char* name) {

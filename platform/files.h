@@ -59,10 +59,21 @@ std::uint32_t Write(int handle, const void* buffer, std::size_t count);
 // Closes; reports a failed close (a delayed write error).
 std::uint32_t Close(int handle);
 
+// What lies at a path (links followed; the name matched as OpenRead does).
+struct FileFacts {
+    bool regular = false;     // a plain file, not a folder, device or pipe
+    bool executable = false;  // some execute permission bit is set
+    std::uint64_t size = 0;
+};
+// kFileOk with facts filled, kFileNotFound when nothing is there, or the error.
+std::uint32_t Describe(const char* path, FileFacts* facts);
+
 std::uint32_t DeleteFile(const char* path);
 std::uint32_t MakeFolder(const char* path);
 std::uint32_t RemoveFolder(const char* path);
-// Replaces to with from (both in the same file system).
+// Replaces to with from (both in the same file system): from's bytes are
+// flushed to the disk first, and the folder's new entry after, so a crash
+// leaves the old file or the new one, whole.
 std::uint32_t Rename(const char* from, const char* to);
 
 // One entry of a search. Times are 100-nanosecond units since 1601-01-01;

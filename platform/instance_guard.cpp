@@ -1,6 +1,7 @@
 #include "platform/instance_guard.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -22,6 +23,12 @@ socklen_t MakeAddress(const std::string& name, sockaddr_un* addr) {
     std::memcpy(addr->sun_path + 1, name.data(), len);
     return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + len);
 }
+
+// A peer is polled in short steps so that closing the guard is noticed at
+// once, and dropped when it stays silent: any local process may connect, and
+// none may hold up the shut-down or the next copy's signal.
+constexpr int kPollStepMs = 20;
+constexpr int kPeerPatienceMs = 1000;
 
 }  // namespace
 
@@ -70,11 +77,23 @@ bool InstanceGuard::WaitForSignal() {
             if (errno == EINTR) continue;
             return false;
         }
-        char byte;
-        const ssize_t n = recv(c, &byte, 1, 0);
+        const bool signalled = ReadSignal(c);
         close(c);
-        if (n == 1) return true;
+        if (signalled) return true;
     }
+}
+
+bool InstanceGuard::ReadSignal(int peer) const {
+    for (int waited = 0; waited < kPeerPatienceMs; waited += kPollStepMs) {
+        if (fd_ < 0) return false;
+        pollfd entry{peer, POLLIN, 0};
+        const int ready = poll(&entry, 1, kPollStepMs);
+        if (ready < 0 && errno != EINTR) return false;
+        if (ready <= 0) continue;
+        char byte;
+        return recv(peer, &byte, 1, MSG_DONTWAIT) == 1;
+    }
+    return false;
 }
 
 void InstanceGuard::Close() {

@@ -21,12 +21,17 @@ public:
     // Takes the name, or signals the copy that holds it.
     Result Acquire(const std::string& name);
     // Blocks until another copy signals; false when the guard was closed or
-    // the wait failed.
+    // the wait failed. A peer that connects and stays silent is dropped after
+    // a second, and closing the guard ends the wait within a few
+    // milliseconds even while such a peer is connected.
     bool WaitForSignal();
     // Releases the name; a blocked WaitForSignal returns false.
     void Close();
 
 private:
+    // True when the accepted peer sends its byte in time.
+    bool ReadSignal(int peer) const;
+
     std::atomic<int> fd_{-1};
 };
 

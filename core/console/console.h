@@ -37,6 +37,16 @@ constexpr std::uint32_t kWakeMessage = 0x0400 + 0x43;
 // The on-screen message set by "msg"; empty when there is none.
 extern char message[kMessageSize];
 
+// Draws the message over everything: the frame renderer calls it every frame,
+// after the mode's render function, with the scene still open. The message
+// is meant for a 640 by 480 view under render flags 0x11002, in the UI text
+// style in a box covering the view; that drawing belongs to the UI toolkit,
+// which installs it as messageDrawer. Until one is installed the message is
+// kept and nothing is drawn.
+using MessageDrawer = void (*)(const char* text);
+extern MessageDrawer messageDrawer;
+void ShowMessage();
+
 // Opens the listening socket on the console's port and starts the thread.
 // When the port cannot be opened it logs why and the game goes on without a
 // console. Returns whether the console runs.

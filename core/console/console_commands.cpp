@@ -18,8 +18,6 @@
 
 namespace Console {
 
-char message[kMessageSize] = "";
-
 namespace {
 
 using Handler = bool (*)(ConsoleSession& session, const char* argument);
@@ -133,6 +131,14 @@ void RefuseName(ConsoleSession& session, const char* name) {
     session.Printf("\033[1;31m%s: not a file name the console may write\033[0;32m\n", name);
 }
 
+// False (after telling the session why) when the file that is there must not
+// be replaced by text of the kind.
+bool MayReplace(ConsoleSession& session, const char* name, ConsoleFiles::Kind kind) {
+    const char* why = ConsoleFiles::ReplaceRefusal(name, kind);
+    if (why) session.Printf("\033[1;31m%s %s: not replaced\033[0;32m\n", name, why);
+    return why == nullptr;
+}
+
 void ReportWrite(ConsoleSession& session, const char* name, bool ok) {
     if (ok) {
         session.Printf("Saved %s\n", name);
@@ -147,6 +153,7 @@ bool SaveCommon(ConsoleSession& session, const char* argument, bool all) {
         RefuseName(session, name);
         return true;
     }
+    if (!MayReplace(session, name, ConsoleFiles::Kind::Settings)) return true;
     session.Printf(all ? "Saving all settings to %s\n" : "Saving modified settings to %s\n", name);
     ReportWrite(session, name, ConsoleFiles::SaveVariables(name, all));
     return true;
@@ -172,6 +179,7 @@ bool Mem(ConsoleSession& session, const char* argument) {
         RefuseName(session, argument);
         return true;
     }
+    if (argument[0] && !MayReplace(session, argument, ConsoleFiles::Kind::MemoryReport)) return true;
     size_t total = 0;
     size_t blocks = 0;
     const size_t largest = Mem::MainContext().LargestFree(&total, &blocks);

@@ -20,8 +20,10 @@ u32 FileDriver::BuildPath(const char* path, char* out, size_t outSize, char* qua
     std::memcpy(out + rootLength, rest, restLength + 1);
     // A filter's path holds an inner path with its own mount: its mounts and
     // qualifiers (everything up to the last bar) are not folders to tidy, and
-    // a ".." must not reach into them.
-    const char* lastBar = std::strrchr(rest, '|');
+    // a ".." must not reach into them. The inner mount tidies the rest when
+    // the inner path is opened. A folder's path part is tidied whole: a bar
+    // in it is a character of a name, never a place ".." cannot pass.
+    const char* lastBar = ServesFolder() ? nullptr : std::strrchr(rest, '|');
     const size_t keep = lastBar ? size_t(lastBar + 1 - rest) : 0;
     if (!FilePath::Normalise(out, rootLength + keep, separator_)) {
         out[0] = 0;

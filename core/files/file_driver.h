@@ -19,7 +19,8 @@ public:
     FileDriver& operator=(const FileDriver&) = delete;
 
     // Writes root + the path part of path into out and tidies it (separators,
-    // "." and ".."), and parses the qualifiers into qualifiers. Returns
+    // "." and ".."; a filter's inner mount and qualifiers stay as they are),
+    // and parses the qualifiers into qualifiers. Returns
     // FileError::OK, INVALID_ARGUMENT when the result does not fit outSize,
     // or ACCESS_DENIED when a ".." would climb out of the root. The
     // qualifiers are parsed whatever the result, so "noassert" holds.
@@ -39,6 +40,10 @@ public:
     // driver). Used to replace a file by a fully written temporary one.
     // INVALID_ARGUMENT for drivers without real folders.
     virtual u32 Rename(const char* fullFrom, const char* fullTo);
+
+    // True for drivers over a real folder: the whole path part names a file
+    // under the root. False for filters, whose path part is an inner path.
+    virtual bool ServesFolder() const { return false; }
 
     const char* Name() const { return name_; }
     const char* Root() const { return root_; }

@@ -20,6 +20,7 @@ public:
     FileObject* OpenMakeDirectory(FileTask* owner) override;
     FileObject* OpenRemoveDirectory(FileTask* owner) override;
     u32 Rename(const char* fullFrom, const char* fullTo) override;
+    bool ServesFolder() const override { return true; }
 };
 
 // Streams through the C library; its searches fill only the entry's name.

@@ -67,8 +67,9 @@ bool Provide(FileDriver* driver);
 void Withdraw(FileDriver* driver);
 
 // Replaces the file at to by the file at from; both paths must be on the
-// same folder mount ("exe|velkor.cfg.tmp" -> "exe|velkor.cfg"). Returns a
-// FileError code.
+// same folder mount ("exe|velkor.cfg.tmp" -> "exe|velkor.cfg"). The new
+// file is flushed to the disk before it takes the name. Returns a FileError
+// code.
 u32 Rename(const char* from, const char* to);
 
 // The real path a mount path names (root included, tidied), or false when

@@ -6,12 +6,10 @@
 
 #include "core/files/file_error.h"
 #include "core/files/file_find.h"
-#include "core/files/file_path.h"
-#include "core/files/file_system.h"
 #include "core/files/file_task.h"
+#include "core/files/save_pair.h"
 #include "core/shell/log.h"
 #include "core/files/stream.h"
-#include "core/files/stream_write.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
@@ -24,32 +22,8 @@ TweakBool g_doLoad("load/do_load", true);
 TweakBool g_doSave("load/do_save", true);
 
 constexpr const char* kChecksumMount = "checksum(noassert)|";
-constexpr const char* kTempSuffix = ".tmp";
 
-// The same path with only "noassert" as its qualifiers: removing a file that
-// may not be there must not count as a failure.
-std::string Quiet(const std::string& path) {
-    const size_t mount = FilePath::MountNameLength(path.c_str());
-    const char* rest = FilePath::Split(path.c_str(), nullptr, nullptr, 0);
-    return path.substr(0, mount) + "(noassert)|" + rest;
-}
-
-void Remove(const std::string& path) {
-    RemoveTask remove;
-    remove.Run(Quiet(path).c_str());
-}
-
-// Writes one file of a save under its temporary name; true when every byte
-// went out and the file closed cleanly.
-bool WriteTemp(const std::string& path, u16 version, const void* bytes, u32 size) {
-    FileWriter writer;
-    bool ok = writer.Open(path.c_str());
-    if (ok) {
-        WriteStream* s = writer.Stream();
-        ok = s->WriteU16(version) && s->WriteU32(size) && s->Write(bytes, size);
-    }
-    return writer.Close() && ok;
-}
+using SavePair::Quiet;
 
 // The folder part of a save's name: cut at the last "/" or "\" after its
 // last "|"; empty when there is none.
@@ -59,17 +33,6 @@ std::string FolderOf(const std::string& name) {
     const size_t cut = name.find_last_of("/\\");
     if (cut == std::string::npos || cut < from) return "";
     return name.substr(0, cut);
-}
-
-// Reads "version, size, bytes" from an open stream into out; false when the
-// version or size is not the expected one or the bytes are not all there.
-bool ReadPart(Stream* s, u16 version, u32 size, std::vector<u8>* out) {
-    if (s->Size() < 6) return false;
-    if (s->ReadU16() != version) return false;
-    if (s->ReadU32() != size) return false;
-    if (s->Size() != size) return false;
-    out->resize(size);
-    return size == 0 || s->Read(out->data(), size) == size;
 }
 
 struct LoadJob {
@@ -143,8 +106,7 @@ void Recreate() {
         return;
     }
     Log::Printf("Save: %s could not be written\n", g_job.name.c_str());
-    Remove(g_job.name);
-    Remove(g_job.name + "_");
+    SavePair::RemoveAll(g_job.name);
     if (g_job.madeFolder) {
         RemoveDirectoryTask removeFolder;
         removeFolder.Run(Quiet(folder).c_str());
@@ -211,20 +173,19 @@ void RunLoad() {
             }
             return;
         }
-        if (!ReadPart(reader.Stream(), g_job.version, g_job.headerSize, &header)) {
+        if (!SavePair::ReadHeader(reader.Stream(), g_job.version, g_job.headerSize, &header)) {
             Log::Printf("Save: %s: wrong version or size\n", g_job.name.c_str());
             Corrupt();
             return;
         }
     }
-    if (g_job.data) {
-        FileReader reader;
-        const std::string dataName = g_job.name + "_";
-        if (!reader.Open(dataName.c_str()) || !ReadPart(reader.Stream(), g_job.version, g_job.dataSize, &data)) {
-            Log::Printf("Save: %s: bad data file\n", g_job.name.c_str());
-            Corrupt();
-            return;
-        }
+    // Only the data that belongs to this header will do: a header beside
+    // another save's data is no save.
+    const u64 tag = SavePair::HeaderTag(g_job.version, header.data(), g_job.headerSize);
+    if (g_job.data && !SavePair::ReadData(g_job.name, g_job.version, g_job.dataSize, tag, &data)) {
+        Log::Printf("Save: %s: bad data file\n", g_job.name.c_str());
+        Corrupt();
+        return;
     }
     // Everything was read and checked: only now do the caller's buffers
     // change, so a recovery after a failure writes the caller's own values.
@@ -241,17 +202,7 @@ bool SaveWithChecksum(const char* name, const void* header, u32 headerSize, cons
                       u16 version) {
     if (!g_doSave.Get()) return true;
     if (!name || (!header && headerSize)) return false;
-    const std::string headerName = name;
-    const std::string dataName = headerName + "_";
-    bool ok = WriteTemp(kChecksumMount + headerName + kTempSuffix, version, header, headerSize);
-    if (ok && data) ok = WriteTemp(dataName + kTempSuffix, version, data, dataSize);
-    if (ok) ok = FileSystem::Rename((headerName + kTempSuffix).c_str(), headerName.c_str()) == FileError::OK;
-    if (ok && data) ok = FileSystem::Rename((dataName + kTempSuffix).c_str(), dataName.c_str()) == FileError::OK;
-    if (!ok) {
-        Remove(headerName + kTempSuffix);
-        if (data) Remove(dataName + kTempSuffix);
-    }
-    return ok;
+    return SavePair::Write(name, header, headerSize, data, dataSize, version);
 }
 
 void LoadWithChecksum(const char* name, void* header, u32 headerSize, void* data, u32 dataSize, u16 version,

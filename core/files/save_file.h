@@ -3,21 +3,25 @@
 //
 // Header file "checksum(noassert)|<name>": version (u16), header size (u32),
 // the header bytes, and the checksum of those (core/files/checksum_stream.h).
-// Data file "<name>_" (no checksum): version (u16), data size (u32), the data.
+// Data file "<name>_" (no checksum): version (u16), data size (u32), the data,
+// and a mark naming the header it belongs to (core/files/save_pair.h).
 // The name carries the caller's own mount and "noassert":
 // "save(noassert)|Player 1", "replay(noassert)|Replay 3/buffer".
 //
-// Each file is written under a temporary name beside it and renamed over the
-// old one only when it was written completely, so a failing write leaves the
-// previous save as it was.
+// Each file is written under a temporary name beside it, flushed to the disk
+// and renamed over the old one only when it was written completely; the old
+// data file stays beside the new one until the new header has its name. So a
+// failing write, or a crash at any point of one, leaves the previous save or
+// the new one, never a header beside another save's data.
 //
 // A load completes through a callback, so that the caller's flow (often a
 // menu screen) goes on when the load, or its recovery with the user's
 // answers, is done. Recovery:
 //   - a save that does not exist is written from the caller's buffers as
 //     they stand (its folder made when missing) and the load succeeds;
-//   - a damaged one (wrong checksum, version or size, a bad data file, or a
-//     file that exists but cannot be read) asks whether to overwrite it;
+//   - a damaged one (wrong checksum, version or size, a bad data file or one
+//     of another header, or a file that exists but cannot be read) asks
+//     whether to overwrite it;
 //   - a save that must exist (replays, ghosts) is given up instead, with a
 //     notice unless quiet.
 // The caller's buffers receive the save only when all of it was read and

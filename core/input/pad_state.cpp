@@ -26,6 +26,12 @@ u8* DeltaByte(PadState& s, int i) {
     }
 }
 
+constexpr u16 kRepeatFirst = 32;
+constexpr u16 kRepeatPeriod = 6;
+// The highest count below 0xFFFF (released) that is a pulse step.
+constexpr u16 kHoldTop = 0xFFFE - (0xFFFE - kRepeatFirst) % kRepeatPeriod;
+static_assert((kHoldTop - kRepeatFirst) % kRepeatPeriod == 0);
+
 // Buttons whose change makes a delta record carry the buttons word.
 constexpr u32 kDeltaButtons = 0x0B;
 constexpr u8 kButtonsFlag = 0x40;
@@ -78,7 +84,9 @@ void PadState::Update(Pad* pad, bool dpadToStick) {
     pad->pressed = pad->repeat = changed & s.buttons;
 
     // Auto-repeat: a held button pulses 32 steps after its press and every 6
-    // steps after that.
+    // steps after that. The counter cannot count for ever (0xFFFF means
+    // released): at its top, a pulse step, it steps back by one period, so
+    // the rhythm goes on however long the button is held.
     for (int b = 0; b < 16; ++b) {
         const u32 bit = 1u << b;
         u16& hold = pad->hold[b];
@@ -88,10 +96,12 @@ void PadState::Update(Pad* pad, bool dpadToStick) {
         }
         if ((pad->pressed & bit) != 0 || hold == 0xFFFF) {
             hold = 0;
-        } else if (hold < 0xFFFE) {
+        } else if (hold < kHoldTop) {
             ++hold;
+        } else {
+            hold = kHoldTop - kRepeatPeriod + 1;
         }
-        if (hold >= 32 && (hold - 32) % 6 == 0) pad->repeat |= bit;
+        if (hold >= kRepeatFirst && (hold - kRepeatFirst) % kRepeatPeriod == 0) pad->repeat |= bit;
     }
 
     if (dpadToStick) {

@@ -134,7 +134,7 @@ struct Pad {
     u32 pressed = 0;          // buttons that went down this step
     u32 previousButtons = 0;
     u32 repeat = 0;           // pressed plus auto-repeat pulses
-    u16 hold[16] = {};        // steps held, 0xFFFF while released
+    u16 hold[16] = {};        // steps held (at most 0xFFFE), 0xFFFF while released
     i32 idleSteps = 0;
     i32 rumbleAge = 0;        // steps since the last rumble command
     i32 index = 0;

@@ -105,6 +105,20 @@ struct Slots {
     int used = 0;
 };
 
+// The code point at p as the formatter prints it; p moves past it. A byte
+// that is no UTF-8 (a continuation byte without its lead, a lead byte whose
+// sequence breaks off, a zero spelt in more than one byte) prints as one "?"
+// and the walk goes on after it, so nothing after it is lost.
+u32 NextShown(const char*& p) {
+    if ((static_cast<u8>(*p) & 0xC0) == 0x80) {
+        ++p;
+        return '?';
+    }
+    const char* start = p;
+    const u32 c = Utf8::Next(p);
+    return c == 0 && p != start ? '?' : c;
+}
+
 // Writes prefix and body padded to the directive's width. total is the number
 // of code points prefix and body write together.
 template <typename Body>
@@ -277,16 +291,16 @@ i64 EmitText(Sink* out, const char* s, const Slots* slots, i64 maxCount) {
         return true;
     };
     while (*s) {
-        const u32 c = Utf8::Next(s);
+        const u32 c = NextShown(s);
         if (slots && c == '%') {
             if (*s == 0) break;
-            const u32 k = Utf8::Next(s);
+            const u32 k = NextShown(s);
             if (k == '%') {
                 if (!put('%')) break;
             } else if (k >= '1' && k <= '4' && static_cast<int>(k - '1') < slots->used) {
                 const char* t = slots->text[k - '1'];
                 while (*t)
-                    if (!put(Utf8::Next(t))) return n;
+                    if (!put(NextShown(t))) return n;
             }
             continue;
         }
@@ -462,7 +476,7 @@ i32 VSprintf(char* out, size_t size, const char* format, va_list args) {
                 while (*f && *f != '%' && static_cast<u8>(*f) < 0x80) ++f;
                 sink.PutAscii(run, static_cast<size_t>(f - run));
             } else {
-                sink.Put(Utf8::Next(f));
+                sink.Put(NextShown(f));
             }
         }
         va_end(a.ap);

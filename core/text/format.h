@@ -1,8 +1,10 @@
 // The printf-style formatter every module formats its text through, so values
 // print the same in the log, the console and the settings dump.
 //
-// It works on UTF-8: literal text is walked by code point (a broken sequence
-// prints "?"), widths and string precisions count code points.
+// It works on UTF-8: literal text and strings are walked by code point,
+// widths and string precisions count code points. A byte that is no UTF-8 (a
+// stray continuation byte, a sequence that breaks off, an overlong zero)
+// prints as one "?" and formatting goes on after it.
 //
 // Directives: "%%" prints "%". Otherwise
 //   % [(inner...)] [flags] [width] [.precision] [length] conversion

@@ -4,6 +4,8 @@
 
 #include "core/text/format.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -72,12 +74,22 @@ void TweakVar::SetFromText(const char* text, bool modified) {
 
 void TweakVar::FormatFloat(f32 value, char* buffer, size_t size) {
     if (size == 0) return;
-    char text[384];  // "%f" of the largest float is 47 characters
-    Format::Sprintf(text, sizeof text, "%f", static_cast<f64>(value));
-    size_t length = std::strlen(text);
-    if (std::strchr(text, '.')) {
-        while (length >= 2 && text[length - 1] == '0' && text[length - 2] != '.') --length;
-        if (length > 0 && text[length - 1] == '.') --length;
+    char text[384];  // the longest finite float is 48 characters
+    size_t length;
+    if (std::isfinite(value)) {
+        // The shortest fixed-point digits that read back as this very float,
+        // so a value saved and loaded again never changes (0.9 prints "0.9",
+        // not "0.8999999"). Fixed point, because the vector and array kinds
+        // read numbers made of digits, "-" and "." only.
+        if (value == 0.0f) value = 0.0f;  // no "-0"
+        const std::to_chars_result r = std::to_chars(text, text + sizeof text - 3, value, std::chars_format::fixed);
+        length = size_t(r.ptr - text);
+        if (!std::memchr(text, '.', length)) {
+            text[length++] = '.';
+            text[length++] = '0';
+        }
+    } else {
+        length = size_t(Format::Sprintf(text, sizeof text, "%f", static_cast<f64>(value)));
     }
     if (length >= size) length = size - 1;
     std::memcpy(buffer, text, length);

@@ -106,8 +106,10 @@ public:
     static bool ParseBlend(const char* text, f32* factor, const char** fromText,
                            const char** toText);
 
-    // The game's float text: "%f" with trailing zeros removed down to one
-    // decimal (1 -> "1.0", 0.25 -> "0.25"). The one place floats become text.
+    // The game's float text: fixed point with at least one decimal (1 ->
+    // "1.0", 0.25 -> "0.25"), with the fewest digits that read back as the
+    // same float (0.9 -> "0.9"), so saved settings reload unchanged; "NaN",
+    // "Inf" and "-Inf" for the rest. The one place floats become text.
     static void FormatFloat(f32 value, char* buffer, size_t size);
 
     u32 flags = 0;

@@ -1,10 +1,13 @@
 // The frame on the recording backend: the deferred Present, presenting at
 // once, lost devices and their reset, and requests from the console.
+#include <cstring>
 #include <new>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "core/console/console.h"
 #include "core/shell/app.h"
 #include "core/shell/main_loop.h"
 #include "core/memory/memory_context.h"
@@ -211,6 +214,39 @@ TEST_F(Frame, AFadingViewAfterAnOpaqueOneSendsOnlyTheBlendStates) {
                                                          {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
                                                          {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}}));
     EXPECT_EQ(Render::GetRenderFlags(), 0x11002u);
+}
+
+// The console message is handed to its drawer over the mode's picture, while
+// the scene is still open; without a message nothing is drawn.
+struct FrameMessageSeen {
+    std::string text;
+    int drawsBefore = 0;
+    size_t endScenesBefore = 0;
+};
+std::vector<FrameMessageSeen> g_frameMessages;
+Gfx::CallLog* g_frameCalls = nullptr;
+size_t FrameEndScenes() { return g_frameCalls->Count(Gfx::Call("EndScene")); }
+
+void RecordFrameMessage(const char* text) { g_frameMessages.push_back({text, g_draws, FrameEndScenes()}); }
+
+TEST_F(Frame, TheConsoleMessageIsDrawnOverTheModesPicture) {
+    g_frameMessages.clear();
+    g_frameCalls = &Calls();
+    Console::messageDrawer = RecordFrameMessage;
+    Console::message[0] = '\0';
+    Render::RenderFrame(false);
+    EXPECT_TRUE(g_frameMessages.empty());
+
+    std::strcpy(Console::message, "Lap record");
+    Render::RenderFrame(false);
+    ASSERT_EQ(g_frameMessages.size(), 1u);
+    EXPECT_EQ(g_frameMessages[0].text, "Lap record");
+    EXPECT_EQ(g_frameMessages[0].drawsBefore, 2);     // the mode drew this frame first
+    EXPECT_EQ(g_frameMessages[0].endScenesBefore, FrameEndScenes() - 1);  // the scene was still open
+
+    Console::message[0] = '\0';
+    Console::messageDrawer = nullptr;
+    g_frameCalls = nullptr;
 }
 
 TEST_F(Frame, NoDeviceNoFrame) {

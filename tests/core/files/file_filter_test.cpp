@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/files/archive_decoder.h"
 #include "core/files/file_driver.h"
 #include "core/files/file_error.h"
 #include "core/files/file_system.h"
@@ -71,6 +72,8 @@ TEST(FileFilters, AProvidedDriverServesItsMountAndOpensTheInnerPath) {
         EXPECT_EQ(reader.Error(), FileError::INVALID_DRIVE);
     }
     FileSystem::Withdraw(&upper);
+    // The real decoder serves the mount again for the tests that follow.
+    Archive::ProvideDecoderDrivers();
     TempMounts mounts("filter_withdrawn");
     EXPECT_NE(FileSystem::FindMount("lzss|x"), &upper);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "core/files/file_object.h"
 #include "core/files/file_path.h"
 #include "core/files/file_system.h"
+#include "core/files/file_task.h"
+#include "core/files/stream_write.h"
+#include "tests/support/temp_mounts.h"
 
 namespace {
 
@@ -127,6 +131,53 @@ TEST(FilePath, BuildPathBoundsAndRoot) {
     EXPECT_EQ(Words(qualifiers), (std::vector<std::string>{"noassert", "hash=7"}));
     EXPECT_EQ(filter.BuildPath("f|save|a/../../b", out, sizeof out, qualifiers, sizeof qualifiers),
               FileError::ACCESS_DENIED);
+}
+
+// A "|" in a folder mount's path part is only a character of a name: it
+// neither shields what comes before it from ".." nor lets ".." climb out.
+TEST(FilePath, NoSpellingLeavesAFolderMountsRoot) {
+    FolderDriver driver("d", 16);
+    driver.SetRoot("/g/root/");
+    struct Case {
+        const char* path;
+        const char* built;  // null: refused
+    };
+    const Case cases[] = {
+        {"d|a/../../escaped|", nullptr},
+        {"d(noassert)|a/../../escaped|", nullptr},
+        {"d|a\\..\\..\\escaped|", nullptr},
+        {"d|x|/../../escaped", nullptr},
+        {"d|x|y/../../../escaped", nullptr},
+        {"d|a|b|/../../..", nullptr},
+        {"d|..|", "/g/root/..|"},
+        {"d|a/../b|", "/g/root/b|"},
+        {"d|sub/..|/../../x", "/g/root/x"},
+        {"d|x|/../y", "/g/root/y"},
+    };
+    for (const Case& c : cases) {
+        char out[FilePath::kPathSize];
+        char qualifiers[FilePath::kQualifierSize];
+        const u32 status = driver.BuildPath(c.path, out, sizeof out, qualifiers, sizeof qualifiers);
+        if (!c.built) {
+            EXPECT_EQ(status, FileError::ACCESS_DENIED) << c.path << " -> " << out;
+        } else {
+            EXPECT_EQ(status, FileError::OK) << c.path;
+            EXPECT_STREQ(out, c.built) << c.path;
+        }
+    }
+}
+
+TEST(FilePath, AWriteThroughABarredPathStaysInTheSaveFolder) {
+    TempMounts mounts("path_bar");
+    for (const char* path : {"save(noassert)|a/../../escaped|", "checksum(noassert)|save(noassert)|a/../../escaped|",
+                             "save(noassert)|x|/../../escaped"}) {
+        FileWriter writer;
+        EXPECT_FALSE(writer.Open(path)) << path;
+        EXPECT_EQ(writer.Error(), FileError::ACCESS_DENIED) << path;
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(mounts.Folder())) {
+        EXPECT_EQ(entry.path().filename().string().find("escaped"), std::string::npos) << entry.path();
+    }
 }
 
 class MountTable : public ::testing::Test {

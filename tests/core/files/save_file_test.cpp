@@ -14,6 +14,7 @@
 #include "core/files/file_system.h"
 #include "core/files/file_task.h"
 #include "core/files/save_file.h"
+#include "core/files/save_pair.h"
 #include "core/files/stream.h"
 #include "core/files/stream_write.h"
 #include "core/text/text.h"
@@ -134,6 +135,37 @@ public:
     FileObject* OpenWrite(FileTask* owner) override { return new FlakyWriter(this, owner); }
 };
 
+// --- a mount over the save folder on which the program can die ------------
+
+// Steps that change the disk (a file written whole, a rename, a removal)
+// still allowed before the program "dies"; -1: it never does. After its
+// death every operation fails, so nothing more changes on disk.
+i64 g_stepsToLive = -1;
+
+bool TakeStep() {
+    if (g_stepsToLive < 0) return true;
+    if (g_stepsToLive == 0) return false;
+    --g_stepsToLive;
+    return true;
+}
+
+// "mortal|" names the save folder, as "save|" does.
+class MortalDriver : public FolderDriver {
+public:
+    explicit MortalDriver(const TempMounts& mounts) : FolderDriver("mortal", 16384) {
+        SetRoot(((mounts.Folder() / "save").string() + "/").c_str());
+        EXPECT_TRUE(FileSystem::RegisterMount(this));
+    }
+    FileObject* OpenRead(FileTask* owner) override {
+        return g_stepsToLive == 0 ? nullptr : FolderDriver::OpenRead(owner);
+    }
+    FileObject* OpenWrite(FileTask* owner) override { return TakeStep() ? FolderDriver::OpenWrite(owner) : nullptr; }
+    FileObject* OpenDelete(FileTask* owner) override { return TakeStep() ? FolderDriver::OpenDelete(owner) : nullptr; }
+    u32 Rename(const char* from, const char* to) override {
+        return TakeStep() ? FolderDriver::Rename(from, to) : FileError::ACCESS_DENIED;
+    }
+};
+
 // --- load scenarios -----------------------------------------------------
 
 const char* TestTexts(TextId id) {
@@ -189,6 +221,7 @@ protected:
         g_results.clear();
         g_records.clear();
         g_writeBudget = ~0ull;
+        g_stepsToLive = -1;
     }
     void TearDown() override {
         Text::SetLookupHook(nullptr);
@@ -210,12 +243,23 @@ TEST_F(Saves, ASaveRoundTripsAndTheRecordCarriesTheUserWords) {
     Buffers saved(0x50);
     ASSERT_TRUE(SaveFile::SaveWithChecksum("save(noassert)|Player 1", saved.header, kHeaderSize, saved.data,
                                            kDataSize, kVersion));
-    // Header file: version, size, bytes, checksum; data file: version, size, bytes.
+    // Header file: version, size, bytes, checksum; data file: version, size,
+    // bytes, then "PAIR" and the tag of the header it belongs to.
     const std::string head = mounts.Get("save/Player 1");
     ASSERT_EQ(head.size(), 2u + 4 + kHeaderSize + 4);
     EXPECT_EQ(head.substr(0, 6), std::string("\x03\x00\x08\x00\x00\x00", 6));
-    EXPECT_EQ(mounts.Get("save/Player 1_"), std::string("\x03\x00\x05\x00\x00\x00", 6) + std::string(5, '\x51'));
-    EXPECT_FALSE(fs::exists(mounts.Folder() / "save/Player 1.tmp"));
+    const u64 tag = SavePair::HeaderTag(kVersion, saved.header, kHeaderSize);
+    std::string mark = "PAIR";
+    for (int i = 0; i < 8; ++i) mark += char(u8(tag >> (8 * i)));
+    EXPECT_EQ(mounts.Get("save/Player 1_"),
+              std::string("\x03\x00\x05\x00\x00\x00", 6) + std::string(5, '\x51') + mark);
+    // FNV-1a of the header file's payload.
+    u64 fnv = 14695981039346656037ull;
+    for (char c : head.substr(0, head.size() - 4)) fnv = (fnv ^ u8(c)) * 1099511628211ull;
+    EXPECT_EQ(tag, fnv);
+    for (const char* leftover : {"Player 1.tmp", "Player 1_.tmp", "Player 1_.prev"}) {
+        EXPECT_FALSE(fs::exists(mounts.Folder() / "save" / leftover)) << leftover;
+    }
 
     Buffers b(0x11);
     Load(true, 0, 0, &b);
@@ -365,7 +409,7 @@ TEST_F(Saves, SwitchedOffSavingWritesNothingAndSucceeds) {
 TEST_F(Saves, TheOldSaveSurvivesAWriteThatFailsHalfway) {
     TempMounts mounts("save_flaky");
     FlakyDriver flaky;
-    flaky.SetRoot((mounts.Folder() / "save").string().c_str());
+    flaky.SetRoot(((mounts.Folder() / "save").string() + "/").c_str());
     ASSERT_TRUE(FileSystem::RegisterMount(&flaky));
     Buffers old(0x50);
     ASSERT_TRUE(SaveFile::SaveWithChecksum("flaky(noassert)|Player 1", old.header, kHeaderSize, old.data, kDataSize,
@@ -392,12 +436,138 @@ TEST_F(Saves, TheOldSaveSurvivesAWriteThatFailsHalfway) {
     EXPECT_EQ(b.header[0], 0x50);
 }
 
+// A save written by a program that dies at any step, even twice in a row,
+// loads as one whole save: the old one or a new one, never one's header with
+// another's data. Once a write has reported success, the new one loads.
+TEST_F(Saves, AWriteStoppedAtAnyPointLeavesAWholeSave) {
+    const char* kName = "mortal(noassert)|Player 1";
+    auto save = [&](u8 fill) {
+        Buffers b(fill);
+        return SaveFile::SaveWithChecksum(kName, b.header, kHeaderSize, b.data, kDataSize, kVersion);
+    };
+    // What loads now: the header's fill, after checking the data matches it.
+    auto loaded = [&](const std::string& what) -> int {
+        g_results.clear();
+        g_alerts.clear();
+        Buffers b(0x11);
+        Load(true, 1, 1, &b, kName);
+        if (g_results != std::vector<i32>{SaveFile::kLoaded}) {
+            ADD_FAILURE() << what << ": no save loads";
+            return -1;
+        }
+        for (u8 byte : b.header) EXPECT_EQ(byte, b.header[0]) << what;
+        for (u8 byte : b.data) EXPECT_EQ(byte, u8(b.header[0] + 1)) << what << ": the data of another save";
+        return b.header[0];
+    };
+    // Steps a whole write over a whole save takes.
+    int steps = 0;
+    {
+        TempMounts mounts("save_mortal_count");
+        MortalDriver mortal(mounts);
+        ASSERT_TRUE(save(0x20));
+        g_stepsToLive = 1000;
+        ASSERT_TRUE(save(0x30));
+        steps = int(1000 - g_stepsToLive);
+        g_stepsToLive = -1;
+    }
+    for (int first = 0; first <= steps; ++first) {
+        for (int second = 0; second <= steps; ++second) {
+            TempMounts mounts("save_mortal");
+            MortalDriver mortal(mounts);
+            ASSERT_TRUE(save(0x20));
+            g_stepsToLive = first;
+            const bool firstDone = save(0x40);
+            g_stepsToLive = -1;
+            const std::string what = "died after " + std::to_string(first) + " steps";
+            const int afterFirst = loaded(what);
+            EXPECT_TRUE(afterFirst == 0x20 || afterFirst == 0x40) << what;
+            if (firstDone) {
+                EXPECT_EQ(afterFirst, 0x40) << what;
+            }
+
+            g_stepsToLive = second;
+            const bool secondDone = save(0x60);
+            g_stepsToLive = -1;
+            const std::string again = what + ", then after " + std::to_string(second);
+            const int afterSecond = loaded(again);
+            EXPECT_TRUE(afterSecond == afterFirst || afterSecond == 0x60) << again;
+            if (secondDone) {
+                EXPECT_EQ(afterSecond, 0x60) << again;
+            }
+
+            // And the next write that runs to its end is what loads, and
+            // leaves nothing else behind.
+            ASSERT_TRUE(save(0x70)) << again;
+            EXPECT_EQ(loaded(again + ", then whole"), 0x70);
+            for (const char* leftover : {"Player 1.tmp", "Player 1_.tmp", "Player 1_.prev"}) {
+                EXPECT_FALSE(fs::exists(mounts.Folder() / "save" / leftover)) << again << ": " << leftover;
+            }
+        }
+    }
+}
+
+// A save written before data files carried their header's mark still loads,
+// and a new save over it that stops at any point leaves one whole save.
+TEST_F(Saves, SavesOfTheEarlierLayoutLoadAndSurviveAStoppedWrite) {
+    const char* kName = "mortal(noassert)|Player 1";
+    for (int stop = 0; stop < 12; ++stop) {
+        TempMounts mounts("save_mortal_old");
+        MortalDriver mortal(mounts);
+        // The earlier layout: the header file as now; the data file version,
+        // size and bytes, nothing after them.
+        Buffers old(0x20);
+        {
+            FileWriter writer;
+            ASSERT_TRUE(writer.Open("checksum(noassert)|save(noassert)|Player 1"));
+            WriteStream* w = writer.Stream();
+            ASSERT_TRUE(w->WriteU16(kVersion) && w->WriteU32(kHeaderSize) && w->Write(old.header, kHeaderSize));
+            ASSERT_TRUE(writer.Close());
+        }
+        mounts.Put("save/Player 1_", std::string("\x03\x00\x05\x00\x00\x00", 6) + std::string(5, '\x21'));
+
+        g_stepsToLive = stop;
+        Buffers fresh(0x40);
+        const bool done = SaveFile::SaveWithChecksum(kName, fresh.header, kHeaderSize, fresh.data, kDataSize, kVersion);
+        g_stepsToLive = -1;
+        g_results.clear();
+        Buffers b(0x11);
+        Load(true, 1, 1, &b, kName);
+        ASSERT_EQ(g_results, std::vector<i32>{SaveFile::kLoaded}) << stop;
+        EXPECT_TRUE(b.header[0] == 0x20 || b.header[0] == 0x40) << stop;
+        if (done) {
+            EXPECT_EQ(b.header[0], 0x40) << stop;
+        }
+        EXPECT_EQ(b.data[0], u8(b.header[0] + 1)) << stop;
+        EXPECT_EQ(b.data[kDataSize - 1], u8(b.header[0] + 1)) << stop;
+    }
+}
+
+// A header beside data that belongs to another header is no good save.
+TEST_F(Saves, AHeaderWithAnotherSavesDataIsDamaged) {
+    TempMounts mounts("save_mixed");
+    Buffers first(0x20);
+    ASSERT_TRUE(SaveFile::SaveWithChecksum("save(noassert)|Player 1", first.header, kHeaderSize, first.data, kDataSize,
+                                           kVersion));
+    const std::string firstData = mounts.Get("save/Player 1_");
+    Buffers second(0x40);
+    ASSERT_TRUE(SaveFile::SaveWithChecksum("save(noassert)|Player 1", second.header, kHeaderSize, second.data,
+                                           kDataSize, kVersion));
+    mounts.Put("save/Player 1_", firstData);
+    g_script = {1};
+    Buffers b(0x11);
+    Load(true, 0, 0, &b);
+    EXPECT_EQ(g_results, std::vector<i32>{SaveFile::kDeclined});
+    ASSERT_EQ(g_alerts.size(), 1u);
+    EXPECT_EQ(g_alerts[0].message, "Damaged: Player/1");
+    EXPECT_EQ(b.header[0], 0x11);
+}
+
 // A save that cannot be written afresh ends the game through its notice; the
 // folder the attempt made is taken away again.
 TEST_F(Saves, ARecreationThatCannotBeWrittenShowsTheNoticeAndCleansUp) {
     TempMounts mounts("save_recreate_fail");
     FlakyDriver flaky;
-    flaky.SetRoot((mounts.Folder() / "save").string().c_str());
+    flaky.SetRoot(((mounts.Folder() / "save").string() + "/").c_str());
     ASSERT_TRUE(FileSystem::RegisterMount(&flaky));
     g_writeBudget = 3;
     g_script = {0};

@@ -66,6 +66,25 @@ TEST(PadStateUpdate, HoldRepeatsOnSteps32_38_44) {
     EXPECT_EQ(pad.hold[8], 0xFFFF);
 }
 
+// Hours of holding: the counter runs past its 16 bits' worth of steps, and
+// the pulses keep their six-step rhythm all the same.
+TEST(PadStateUpdate, ALongHoldKeepsRepeatingEverySixthStep) {
+    Pad pad = FreshPad();
+    constexpr int kSteps = 4 * 65536;  // about 73 minutes
+    int lastPulse = -1;
+    int wrongGaps = 0;
+    for (int step = 0; step < kSteps; ++step) {
+        pad.state.buttons = PadButton::kSelect;
+        PadState::Update(&pad, false);
+        ASSERT_NE(pad.hold[8], 0xFFFF) << step;  // never reads as released
+        if (step < 32 || !(pad.repeat & PadButton::kSelect)) continue;
+        if (lastPulse >= 0 && step - lastPulse != 6) ++wrongGaps;
+        lastPulse = step;
+    }
+    EXPECT_EQ(wrongGaps, 0);
+    EXPECT_GE(lastPulse, kSteps - 6);
+}
+
 TEST(PadStateUpdate, DpadToStickAndIdle) {
     Pad pad = FreshPad();
     pad.idleSteps = 9;

@@ -98,6 +98,23 @@ TEST(Format, CharactersStringsAndLiterals) {
     });
 }
 
+// Bytes that are no UTF-8 print as one "?" each, and the text after them,
+// its line end included, is still written.
+TEST(Format, MalformedBytesPrintAsQuestionMarksAndFormattingGoesOn) {
+    Check({
+        {"stray continuation byte", F("%s|%d\n", "a\x80" "b", 7), "a?b|7\n"},
+        {"only a continuation byte", F("%s\n", "\x80"), "?\n"},
+        {"two stray bytes", F("[%s]", "\xBF\x8A"), "[??]"},
+        {"sequence cut short", F("%s!", "\xE2\x82" "A"), "?A!"},
+        {"lead byte at the end", F("%s!", "x\xC3"), "x?!"},
+        {"a zero spelt long", F("%s.", "\xC0\x80" "z"), "?z."},
+        {"width counts each as one", F("%3s|", "\x80"), "  ?|"},
+        {"precision counts each as one", F("%.2s|", "\x80\x80\x80"), "??|"},
+        {"in the format itself", F("x\x80y%d\n", 5), "x?y5\n"},
+        {"in a slot", F("%(%s)s", "\x80", "<%1>"), "<?>"},
+    });
+}
+
 TEST(Format, FixedPointFloats) {
     Check({
         {"last digit rounded", F("%.1f", 0.26), "0.3"},

@@ -1,9 +1,14 @@
 // Settings lines, settings files and command-line settings.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_kinds.h"
@@ -179,6 +184,66 @@ TEST_F(TweakFile, SaveThenLoadRoundTripsEveryKind) {
     EXPECT_EQ(mode.index, 5u);
     EXPECT_EQ(curve.count, 3u);
     EXPECT_STREQ(text.Get(), "some words");
+}
+
+// Values a settings file must carry unchanged: plain decimals that no float
+// holds exactly (0.9, 0.001 * i), and floats of every size from their bits.
+std::vector<f32> TweakFileFloatSamples() {
+    std::vector<f32> values;
+    for (int i = 0; i < 1000; ++i) values.push_back(f32(i) * 0.001f);
+    for (int i = 0; i < 1000; ++i) values.push_back(f32(i) / 7.0f - 50.0f);
+    std::uint32_t bits = 12345;
+    while (values.size() < 4000) {
+        bits = bits * 1664525u + 1013904223u;
+        f32 v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+    }
+    values.push_back(0.9f);
+    values.push_back(FLT_MAX);
+    values.push_back(-FLT_MAX);
+    values.push_back(FLT_MIN);
+    values.push_back(FLT_TRUE_MIN);
+    return values;
+}
+
+TEST_F(TweakFile, FloatsSurviveSaveAndReloadUnchanged) {
+    TweakFloat wide{"tweaktest/wide", 0.0f, -FLT_MAX, FLT_MAX};
+    wide.flags |= TweakVar::kModified;
+    offset.flags |= TweakVar::kModified;
+    int changed = 0;
+    for (f32 v : TweakFileFloatSamples()) {
+        wide.value = v;
+        offset.Set(v, -v, v * 0.5f);
+        const std::string first = Saved(false);
+        wide.value = 1.0f;
+        offset.Set(1.0f, 1.0f, 1.0f);
+        Load(first);
+        const bool same = std::memcmp(&wide.value, &v, sizeof v) == 0 && offset.x == v && offset.y == -v &&
+                          offset.z == v * 0.5f;
+        // A second round writes the same text: nothing drifts.
+        const std::string second = Saved(false);
+        if ((!same || second != first) && ++changed <= 5) ADD_FAILURE() << first << "then\n" << second;
+    }
+    EXPECT_EQ(changed, 0);
+
+    wide.value = 0.9f;
+    EXPECT_NE(Saved(false).find("tweaktest/wide = 0.9\n"), std::string::npos) << Saved(false);
+}
+
+// Arrays hold small values; a whole array of them fits a settings line.
+TEST_F(TweakFile, FloatArraysSurviveSaveAndReloadUnchanged) {
+    curve.flags |= TweakVar::kModified;
+    std::vector<f32> values = TweakFileFloatSamples();
+    values.resize(1000);  // 0.000 to 0.999
+    for (size_t start = 0; start + 20 <= values.size(); start += 20) {
+        curve.Set(values.data() + start, 20);
+        const std::string first = Saved(false);
+        curve.count = 0;
+        Load(first);
+        ASSERT_EQ(curve.count, 20u) << first;
+        for (u32 i = 0; i < 20; ++i) EXPECT_EQ(curve.values[i], values[start + i]) << first;
+    }
 }
 
 TEST_F(TweakFile, FileFailures) {
