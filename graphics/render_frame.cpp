@@ -111,7 +111,9 @@ void ComposeScene() {
     FogOff();
     SetRenderState(D3DRS_LIGHTING, 0);
     device->SetTexture(0, Device::sceneTarget->texture);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    // The view's colour is its scale times 128: 1.0 is 128, which only the
+    // doubling modulation turns back into the scene's own brightness.
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE2X);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
     device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
