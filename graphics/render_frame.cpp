@@ -171,6 +171,7 @@ void RenderFrame(bool presentNow) {
     u32 clear = D3DCLEAR_ZBUFFER;
     if (Vmode::current.stencilBits.value > 0) clear |= D3DCLEAR_STENCIL;
     if (NeedsColourClear()) clear |= D3DCLEAR_TARGET;
+    clear = Device::ClearFlagsForTargets(clear);
     device->Clear(0, nullptr, clear, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
     Device::SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
 
