@@ -2,6 +2,7 @@
 // context made at start-up, and devices drawing with OpenGL 4.5 core.
 #include "platform/gfx/cpu/base_direct3d.h"
 #include "platform/gfx/gl/gl_backend.h"
+#include "platform/gfx/gl/display_modes.h"
 #include "platform/gfx/gl/gl_device.h"
 
 #include <SDL2/SDL.h>
@@ -43,35 +44,26 @@ void DriverVersionFromText(const char* text, u32* high, u32* low) {
     }
 }
 
-// Display modes from SDL, each offered in 32- and 16-bit formats; the
-// standard list when the display reports nothing usable (off-screen driver).
-std::vector<D3DDISPLAYMODE> SurveyModes(const std::vector<D3DDISPLAYMODE>& fallback) {
-    std::vector<D3DDISPLAYMODE> modes;
+// Display modes from SDL; the standard list when the display reports only
+// one size (the off-screen driver reports none usable).
+std::vector<D3DDISPLAYMODE> SurveyModes(const std::vector<D3DDISPLAYMODE>& standard) {
     SDL_DisplayMode desktop;
-    if (SDL_GetNumVideoDisplays() > 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w >= 320 &&
-        desktop.h >= 200) {
-        u32 rate = desktop.refresh_rate > 0 ? static_cast<u32>(desktop.refresh_rate) : 60;
-        modes.push_back({static_cast<u32>(desktop.w), static_cast<u32>(desktop.h), rate, D3DFMT_X8R8G8B8});
-        int count = SDL_GetNumDisplayModes(0);
-        for (int i = 0; i < count; ++i) {
-            SDL_DisplayMode m;
-            if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w <= 0 || m.h <= 0) continue;
-            u32 r = m.refresh_rate > 0 ? static_cast<u32>(m.refresh_rate) : 60;
-            for (D3DFORMAT f : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5}) {
-                D3DDISPLAYMODE d{static_cast<u32>(m.w), static_cast<u32>(m.h), r, f};
-                bool dup = false;
-                for (const auto& e : modes) {
-                    dup = dup || (e.Width == d.Width && e.Height == d.Height && e.RefreshRate == d.RefreshRate &&
-                                  e.Format == d.Format);
-                }
-                if (!dup) modes.push_back(d);
-            }
-        }
+    if (SDL_GetNumVideoDisplays() <= 0 || SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w < 320 ||
+        desktop.h < 200) {
+        return ListDisplayModes(nullptr, {}, standard);
     }
-    if (modes.size() <= 1) {
-        for (const auto& m : fallback) modes.push_back(m);
+    auto size = [](const SDL_DisplayMode& m) {
+        return DisplaySize{static_cast<u32>(m.w), static_cast<u32>(m.h),
+                           m.refresh_rate > 0 ? static_cast<u32>(m.refresh_rate) : 0u};
+    };
+    std::vector<DisplaySize> reported;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(0, i, &m) == 0 && m.w > 0 && m.h > 0) reported.push_back(size(m));
     }
-    return modes;
+    const DisplaySize top = size(desktop);
+    return ListDisplayModes(&top, reported, standard);
 }
 
 class GlDirect3D final : public BaseDirect3D {
