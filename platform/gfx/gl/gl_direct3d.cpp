@@ -4,6 +4,7 @@
 #include "platform/gfx/gl/gl_backend.h"
 #include "platform/gfx/gl/display_modes.h"
 #include "platform/gfx/gl/gl_device.h"
+#include "platform/system_memory.h"
 
 #include <SDL2/SDL.h>
 
@@ -95,6 +96,11 @@ private:
 namespace Gfx {
 
 IDirect3D9* CreateGlDirect3D() {
+    // The software rasteriser allocates and frees large blocks at every draw;
+    // handing them back to the kernel and faulting them in again costs more
+    // than the drawing. The game applies this policy with its memory levels;
+    // benchmarks, tests and tools that draw without the game get it here.
+    Plat::RetainFreedMemory();
     std::string error;
     if (!Gl::AcquireVideo(&error)) {
         std::fprintf(stderr, "[Gfx] SDL video: %s\n", error.c_str());
