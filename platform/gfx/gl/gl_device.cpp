@@ -234,9 +234,8 @@ void GlDevice::BackendStateReset() {
     // sends every state again.
     InvalidateDrawState();
     // The constant registers went back to zero.
-    constantsLow_ = 0;
-    constantsHigh_ = kVertexConstantRegisters;
-    pixelConstantsDirty_ = true;
+    vertexDirty_.All(kVertexConstantRegisters);
+    pixelDirty_.All(kPixelConstantRegisters);
     BackendTargetsChanged();
 }
 

@@ -21,6 +21,7 @@
 #include "platform/gfx/gl/shader_programs.h"
 #include "platform/gfx/vertex_layout.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Gfx::Gl {
@@ -135,8 +136,17 @@ private:
     ProgramCache programs_;
     ShaderProgramCache shaderPrograms_;
     GLuint vertexConstants_ = 0, pixelConstants_ = 0;
-    u32 constantsLow_ = 0, constantsHigh_ = 0;  // dirty vertex registers [low, high)
-    bool pixelConstantsDirty_ = true;
+    // Registers [low, high) written since they were last sent.
+    struct DirtyRegisters {
+        u32 low = 0, high = 0;
+        void Mark(u32 start, u32 end) {
+            low = high > low ? std::min(low, start) : start;
+            high = std::max(high, end);
+        }
+        void All(u32 count) { low = 0, high = count; }
+        void Clear() { low = high = 0; }
+    };
+    DirtyRegisters vertexDirty_, pixelDirty_;
     u32 lastConstantUpload_ = 0;
     RenderStateCache renderStates_;
     GLuint vao_ = 0, uniformBuffer_ = 0, userVertices_ = 0, userIndices_ = 0;

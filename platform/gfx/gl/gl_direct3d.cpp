@@ -4,6 +4,7 @@
 #include "platform/gfx/gl/gl_backend.h"
 #include "platform/gfx/gl/display_modes.h"
 #include "platform/gfx/gl/gl_device.h"
+#include "platform/gfx/gl/shader_source.h"
 #include "platform/system_memory.h"
 
 #include <SDL2/SDL.h>
@@ -136,6 +137,8 @@ IDirect3D9* CreateGlDirect3D() {
     u32 size = static_cast<u32>(std::clamp<GLint>(maxTexture, 256, 4096));
     p.caps.MaxTextureWidth = p.caps.MaxTextureHeight = size;
     p.caps.MaxTextureAspectRatio = size;
+    // Every register a program can read, and no more.
+    p.caps.MaxVertexShaderConst = Gl::kVertexConstantRegisters;
     p.modes = Gl::SurveyModes(p.modes);
     return new Gl::GlDirect3D(std::move(p), static_cast<u32>(std::max(maxSamples, 0)));
 }

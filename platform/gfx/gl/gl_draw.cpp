@@ -116,8 +116,8 @@ void GlDevice::CreateDrawObjects() {
     g.BindBuffer(GL_UNIFORM_BUFFER, pixelConstants_);
     g.BufferData(GL_UNIFORM_BUFFER, kPixelConstantRegisters * 16, State().psConstants.data(), GL_DYNAMIC_DRAW);
     g.BindBufferBase(GL_UNIFORM_BUFFER, kPixelConstantsBinding, pixelConstants_);
-    constantsLow_ = constantsHigh_ = 0;
-    pixelConstantsDirty_ = false;
+    vertexDirty_.Clear();
+    pixelDirty_.Clear();
     g.GenBuffers(1, &userVertices_);
     g.GenBuffers(1, &userIndices_);
     g.GenSamplers(kFixedStages, samplers_);

@@ -106,7 +106,8 @@ bool ComposeVertexShader(std::string_view text, std::string* source, std::string
     s = "#version 450 core\n";
     s += FixedUniformBlock();
     s += kVertexInputs;
-    s += "layout(std140, binding = 1) uniform VertexConstants {\n    vec4 c[96];\n};\n";
+    s += "layout(std140, binding = 1) uniform VertexConstants {\n    vec4 c[" +
+         std::to_string(kVertexConstantRegisters) + "];\n};\n";
     s += "vec4 vPosition;\nout vec4 vDiffuse;\nout vec4 vSpecular;\nout float vFog;\n";
     for (u32 i = 0; i < kVertexTexOutputs; ++i) s += "out vec4 vTex" + std::to_string(i) + ";\n";
     s += "vec3 BoneTransform(int bone, vec4 p) {\n"
@@ -140,7 +141,8 @@ bool ComposePixelShader(std::string_view text, const PixelEpilogue& epilogue, st
     std::string& s = *source;
     s = "#version 450 core\n";
     s += FixedUniformBlock();
-    s += "layout(std140, binding = 2) uniform PixelConstants {\n    vec4 pc[2];\n};\n";
+    s += "layout(std140, binding = 2) uniform PixelConstants {\n    vec4 pc[" +
+         std::to_string(kPixelConstantRegisters) + "];\n};\n";
     s += "in vec4 vDiffuse;\nin vec4 vSpecular;\nin float vFog;\n";
     for (u32 i = 0; i < 4; ++i) s += "in vec4 vTex" + std::to_string(i) + ";\n";
     for (u32 i = 0; i < kShaderSamplers; ++i) {

@@ -5,7 +5,7 @@
 // A vertex shader defines `void vs_main()`. It reads the vertex inputs at the
 // layer's fixed places (aPosition, aNormal, aColour0 diffuse, aColour1
 // specular, aTexCoord0..3, aBlendIndices, aBlendWeight, aPointSize), the
-// constant registers `c[96]`, and writes vPosition (clip space), vDiffuse,
+// constant registers `c[256]` (every register the caps advertise), and writes vPosition (clip space), vDiffuse,
 // vSpecular, vTex0..vTex3 and vFog (1 = no fog, 0 = all fog). Unwritten
 // outputs keep white diffuse, no specular, coordinates (0, 0, 0, 1) and no
 // fog. BoneTransform(bone, p) applies the bone matrix kept from c24 on (three
@@ -18,7 +18,7 @@
 //     #pragma samplers 2d cube
 // each word "2d", "cube" or "none" (a sampler it does not read). It defines
 // `vec4 ps_main()`, reading vDiffuse, vSpecular, vTex0..vTex3, vFog, the
-// constants `pc[2]` and its samplers s0..s3. The epilogue applies the alpha
+// constants `pc[32]` (the registers of pixel shader 2.0) and its samplers s0..s3. The epilogue applies the alpha
 // test and fog (mix with the fog colour by vFog) and writes the colour.
 //
 // Names the layer takes in both: everything above, the fixed-function uniform
@@ -32,8 +32,11 @@
 
 namespace Gfx::Gl {
 
-inline constexpr u32 kVertexConstantRegisters = 96;
-inline constexpr u32 kPixelConstantRegisters = 2;
+// The constant registers every program sees: all that the device keeps and
+// its caps advertise (MaxVertexShaderConst), so a register written is a
+// register a shader can read.
+inline constexpr u32 kVertexConstantRegisters = 256;
+inline constexpr u32 kPixelConstantRegisters = 32;
 inline constexpr u32 kShaderSamplers = 4;
 // Uniform-block bindings; the fixed-function block is binding 0.
 inline constexpr u32 kVertexConstantsBinding = 1;
