@@ -81,6 +81,9 @@ public:
     virtual void OnSurfaceUnlock(CpuSurface& /*surface*/) {}
     // A vertex or index buffer's last lock ended; its pending range awaits upload.
     virtual void OnBufferUnlock(BufferStore& /*store*/) {}
+    // A texture or buffer asks to be sent to the card now rather than at its
+    // first draw.
+    virtual void OnPreLoad(IDirect3DResource9& /*resource*/) {}
 
     // IDirect3DDevice9
     HRESULT TestCooperativeLevel() override;

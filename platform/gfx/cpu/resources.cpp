@@ -27,6 +27,12 @@ HRESULT ResourceLink::GetDeviceOf(IDirect3DDevice9** device) const {
     return D3D_OK;
 }
 
+void ResourceLink::PreLoad(const char* method, IDirect3DResource9& resource) const {
+    // Nothing to answer: an injected failure has no result to go into.
+    if (Recorder* r = recorder()) r->Enter(method, {ArgWord(&resource)});
+    if (BaseDevice* dev = owner()) dev->OnPreLoad(resource);
+}
+
 // ---------------------------------------------------------------------------
 // CpuSurface
 
@@ -41,6 +47,14 @@ CpuSurface::CpuSurface(std::shared_ptr<DeviceShared> shared, IGfxUnknown* contai
 u32 CpuSurface::AddRef() { return container_ ? container_->AddRef() : RefObject::AddRef(); }
 
 u32 CpuSurface::Release() { return container_ ? container_->Release() : RefObject::Release(); }
+
+void CpuSurface::PreLoad() {
+    if (auto* texture = dynamic_cast<IDirect3DResource9*>(container_)) {
+        texture->PreLoad();
+        return;
+    }
+    link_.PreLoad("Surface.PreLoad", *this);
+}
 
 HRESULT CpuSurface::GetDesc(D3DSURFACE_DESC* desc) {
     if (!desc) return D3DERR_INVALIDCALL;

@@ -38,6 +38,7 @@ public:
 
     HRESULT OnSurfaceLock(CpuSurface& surface, u32 flags) override;
     void OnBufferUnlock(BufferStore& store) override;
+    void OnPreLoad(IDirect3DResource9& resource) override;
 
     // The fixed-function key the current states and vertex input draw with;
     // false when the vertex input cannot be drawn (no position).
@@ -97,6 +98,9 @@ private:
     void InvalidateDrawState();
     bool CurrentLayout(VertexLayout* layout);
     void StageTextures(StageTexture (&kinds)[kFixedStages]);
+    // Makes a texture's GL object or sends the levels written since, and
+    // binds it on `unit`; 0 when GL cannot hold it.
+    GLuint TextureOnCard(IDirect3DBaseTexture9* base, bool cube, u32 unit);
     HRESULT BindTextures(const FixedFunctionKey& key);
     HRESULT BindVertexInput(const VertexLayout& layout, const DrawCall& call, u32* firstVertex);
     void UploadUniforms();
