@@ -75,6 +75,8 @@ public:
     const DeviceState& State() const { return state_; }
     Recorder* recorder() const { return shared_->recorder.get(); }
     u32 LiveDefaultResources() const { return shared_->liveDefault; }
+    // Bytes the surfaces of this device hold in memory copies.
+    u64 MemoryCopyBytes() const { return shared_->memoryCopyBytes; }
 
     // Resource hooks.
     virtual HRESULT OnSurfaceLock(CpuSurface& /*surface*/, u32 /*flags*/) { return D3D_OK; }

@@ -40,8 +40,16 @@ CpuSurface::CpuSurface(std::shared_ptr<DeviceShared> shared, IGfxUnknown* contai
                        bool countedDefault)
     : link_(std::move(shared), desc.Pool, countedDefault && !container), container_(container), desc_(desc) {
     pitch_ = RowPitch(desc.Format, desc.Width);
-    data_.assign(static_cast<size_t>(LevelBytes(desc.Format, desc.Width, desc.Height)), 0);
     lockable = desc.Pool != D3DPOOL_DEFAULT || (desc.Usage & D3DUSAGE_DYNAMIC) != 0;
+    const bool onCard = link_.shared().contentsOnCard && (desc.Usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL));
+    if (!onCard) AllocateMemory();
+}
+
+CpuSurface::~CpuSurface() { link_.shared().memoryCopyBytes -= data_.size(); }
+
+void CpuSurface::AllocateMemory() {
+    data_.assign(static_cast<size_t>(LevelBytes(desc_.Format, desc_.Width, desc_.Height)), 0);
+    link_.shared().memoryCopyBytes += data_.size();
 }
 
 u32 CpuSurface::AddRef() { return container_ ? container_->AddRef() : RefObject::AddRef(); }
@@ -90,6 +98,9 @@ HRESULT CpuSurface::LockAs(const char* method, D3DLOCKED_RECT* locked, const REC
         x = static_cast<u32>(rect->left) / f.blockWidth;
         y = static_cast<u32>(rect->top) / f.blockHeight;
     }
+    // A surface kept on the card gets its memory copy at its first lock; the
+    // device reads the contents back into it.
+    if (data_.empty()) AllocateMemory();
     if (BaseDevice* dev = link_.owner()) {
         HRESULT hr = dev->OnSurfaceLock(*this, flags);
         if (FAILED(hr)) return hr;

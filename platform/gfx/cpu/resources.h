@@ -32,6 +32,7 @@ public:
     HRESULT GetDeviceOf(IDirect3DDevice9** device) const;
     // Logs the PreLoad call and hands the resource to its device.
     void PreLoad(const char* method, IDirect3DResource9& resource) const;
+    DeviceShared& shared() const { return *shared_; }
 
 private:
     std::shared_ptr<DeviceShared> shared_;
@@ -43,6 +44,7 @@ public:
     // container: the texture that owns this level (references go to it), or null.
     CpuSurface(std::shared_ptr<DeviceShared> shared, IGfxUnknown* container, const D3DSURFACE_DESC& desc,
                bool countedDefault);
+    ~CpuSurface() override;
 
     u32 AddRef() override;
     u32 Release() override;
@@ -55,8 +57,11 @@ public:
     HRESULT UnlockRect() override;
 
     const D3DSURFACE_DESC& Desc() const { return desc_; }
-    u8* Bits() { return data_.data(); }
-    const u8* Bits() const { return data_.data(); }
+    // The memory copy of the contents; null for a surface whose contents live
+    // on the card and that no lock has read back yet.
+    u8* Bits() { return data_.empty() ? nullptr : data_.data(); }
+    const u8* Bits() const { return data_.empty() ? nullptr : data_.data(); }
+    bool HasMemory() const { return !data_.empty(); }
     u32 Pitch() const { return pitch_; }
     bool Locked() const { return locked_; }
     // Backend data (the OpenGL objects of a render target), owned elsewhere.
@@ -80,6 +85,9 @@ public:
     std::unique_ptr<BackendObject> backend;
 
 private:
+    // Makes the zeroed memory copy.
+    void AllocateMemory();
+
     ResourceLink link_;
     IGfxUnknown* container_;
     D3DSURFACE_DESC desc_;

@@ -93,7 +93,10 @@ int SwapInterval(u32 presentationInterval) {
 }  // namespace
 
 GlDevice::GlDevice(BaseDirect3D* d3d, const D3DCAPS9& caps, u32 behaviorFlags, SDL_Window* window)
-    : BaseDevice(d3d, nullptr, caps, behaviorFlags), userWindow_(window) {}
+    : BaseDevice(d3d, nullptr, caps, behaviorFlags), userWindow_(window) {
+    // Targets are drawn on the card; only a lock reads one back into memory.
+    shared_->contentsOnCard = true;
+}
 
 GlDevice::~GlDevice() {
     // Bound surfaces and queries may still name GL objects; the context goes last.
