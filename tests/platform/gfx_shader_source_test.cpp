@@ -85,6 +85,7 @@ TEST(GfxShaderSource, ComposedProgramsCarryPreludeAndEpilogue) {
     EXPECT_EQ(source.rfind("#version 450 core\n", 0), 0u);
     EXPECT_NE(source.find("vec4 c[256];"), std::string::npos);
     EXPECT_NE(source.find("vs_main();"), std::string::npos);
+    EXPECT_NE(source.find("gl_PointSize = clamp(vPointSize"), std::string::npos);
     EXPECT_NE(source.find("pixelOffset"), std::string::npos);
 
     SamplerKinds kinds;
@@ -96,6 +97,13 @@ TEST(GfxShaderSource, ComposedProgramsCarryPreludeAndEpilogue) {
     EXPECT_EQ(source.find("#pragma"), std::string::npos);  // the pragma line is the prelude's
     EXPECT_EQ(source.find("discard"), std::string::npos);
     EXPECT_EQ(source.find("fogColour.rgb, colour"), std::string::npos);
+    EXPECT_EQ(source.find("gl_PointCoord"), std::string::npos);
+    // On point sprites the texture coordinates are the sprite's.
+    PixelEpilogue sprite;
+    sprite.pointSprite = true;
+    ASSERT_TRUE(ComposePixelShader(pixel, sprite, &source, &kinds, &error)) << error;
+    EXPECT_NE(source.find("#define vTex0 vec4(gl_PointCoord, 0.0, 1.0)"), std::string::npos);
+    EXPECT_NE(sprite.Packed(), PixelEpilogue{}.Packed());
     // Alpha test and fog come with the epilogue variant.
     ASSERT_TRUE(ComposePixelShader(pixel, PixelEpilogue{D3DCMP_GREATEREQUAL, true}, &source, &kinds, &error));
     EXPECT_NE(source.find("discard"), std::string::npos);

@@ -233,6 +233,10 @@ void GlDevice::BackendStateReset() {
     if (cull.enabled) g.Enable(GL_CULL_FACE);
     if (params_.EnableAutoDepthStencil) g.Enable(GL_DEPTH_TEST); else g.Disable(GL_DEPTH_TEST);
     g.DepthFunc(GL_LEQUAL);
+    // Programs size their points. Our rows run from the top, so GL's lower
+    // left origin puts a sprite's (0, 0) at its top left, as Direct3D has it.
+    g.Enable(GL_PROGRAM_POINT_SIZE);
+    g.PointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
     // The swap chain was just made with GL calls of its own; the next draw
     // sends every state again.
     InvalidateDrawState();

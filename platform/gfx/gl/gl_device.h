@@ -49,7 +49,7 @@ public:
     // The same for the current state, shaders included: the program a draw
     // now would use. 0 when the vertex input cannot be drawn, -1 when the
     // program cannot be made, 1 when it is ready.
-    int PrepareCurrentProgram();
+    int PrepareCurrentProgram(D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST);
     size_t CachedPrograms() const { return programs_.Size(); }
     size_t CachedShaderPrograms() const { return shaderPrograms_.Size(); }
     // Whether draws and clears reach the card with the current targets (false
@@ -115,7 +115,7 @@ private:
     void TargetDrawnInto();
     // Shader draws (gl_shader_draw.cpp).
     GLuint ShaderProgramFor(const VertexLayout& layout, const StageTexture (&kinds)[kFixedStages],
-                            FixedFunctionKey* key);
+                            FixedFunctionKey* key, bool points);
     void UploadShaderConstants();
 
     SDL_Window* userWindow_;

@@ -120,6 +120,10 @@ IDirect3D9* CreateGlDirect3D() {
         const Gl::Functions& g = probe.gl();
         g.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
         g.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        GLfloat pointSizes[2] = {1.0f, 64.0f};
+        g.GetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
+        // Sizes up to what programs can give a point.
+        p.caps.MaxPointSize = std::clamp(pointSizes[1], 1.0f, 256.0f);
         const char* renderer = reinterpret_cast<const char*>(g.GetString(GL_RENDERER));
         std::snprintf(p.identifier.Description, sizeof(p.identifier.Description), "%s",
                       renderer ? renderer : "OpenGL");

@@ -519,10 +519,11 @@ HRESULT GlDevice::BackendDraw(const DrawCall& call) {
     if (!CurrentLayout(&layout)) return D3DERR_INVALIDCALL;
     StageTexture kinds[kFixedStages];
     StageTextures(kinds);
-    FixedFunctionKey key = MakeFixedFunctionKey(State(), layout, kinds);
+    const bool points = DrawsPoints(State(), call.type);
+    FixedFunctionKey key = MakeFixedFunctionKey(State(), layout, kinds, points);
     const bool shaders = BoundVertexShader() || BoundPixelShader();
     // A shader draw's key afterwards names only the textures it samples.
-    const GLuint program = shaders ? ShaderProgramFor(layout, kinds, &key) : programs_.Get(g, key);
+    const GLuint program = shaders ? ShaderProgramFor(layout, kinds, &key, points) : programs_.Get(g, key);
     if (!program) return D3DERR_DRIVERINTERNALERROR;
 
     u32 first = 0;

@@ -77,16 +77,17 @@ HRESULT GlDevice::CreatePixelShader(const void* code, u32 size, IDirect3DPixelSh
     return D3D_OK;
 }
 
-int GlDevice::PrepareCurrentProgram() {
+int GlDevice::PrepareCurrentProgram(D3DPRIMITIVETYPE type) {
     VertexLayout layout;
     if (!CurrentLayout(&layout)) return 0;
     MakeCurrent();
     CreateDrawObjects();
     StageTexture kinds[kFixedStages];
     StageTextures(kinds);
-    FixedFunctionKey key = MakeFixedFunctionKey(State(), layout, kinds);
+    const bool points = DrawsPoints(State(), type);
+    FixedFunctionKey key = MakeFixedFunctionKey(State(), layout, kinds, points);
     const bool shaders = BoundVertexShader() || BoundPixelShader();
-    const GLuint program = shaders ? ShaderProgramFor(layout, kinds, &key) : programs_.Get(gl(), key);
+    const GLuint program = shaders ? ShaderProgramFor(layout, kinds, &key, points) : programs_.Get(gl(), key);
     return program ? 1 : -1;
 }
 
@@ -112,7 +113,7 @@ void GlDevice::UploadShaderConstants() {
 }
 
 GLuint GlDevice::ShaderProgramFor(const VertexLayout& layout, const StageTexture (&kinds)[kFixedStages],
-                                  FixedFunctionKey* key) {
+                                  FixedFunctionKey* key, bool points) {
     const Functions& g = gl();
     CpuVertexShader* vs = BoundVertexShader();
     CpuPixelShader* ps = BoundPixelShader();
@@ -124,6 +125,7 @@ GLuint GlDevice::ShaderProgramFor(const VertexLayout& layout, const StageTexture
     PixelEpilogue epilogue;
     epilogue.alphaFunc = Bits(key->vertex, FfVertex::kAlphaFuncShift, 4);
     epilogue.fog = fog;
+    epilogue.pointSprite = points && r[D3DRS_POINTSPRITEENABLE] != 0;
     if (vs) {
         key->vertex &= ~(7u << FfVertex::kFogShift);
         if (fog) key->vertex |= kFogLinear << FfVertex::kFogShift;
