@@ -3,8 +3,12 @@
 // (200 small grids, each with its own world matrix, four textures taken in
 // turn), as the fixed-function pipeline draws it. On a machine without a
 // GPU this is Mesa's llvmpipe; the figure is a baseline for later work.
+// The backend keeps the C library from handing the rasteriser's freed
+// blocks back to the kernel, as the game's start-up does, so the figure is
+// the one the game sees.
 #include "platform/gfx/backend.h"
 #include "platform/gfx/warm_up.h"
+#include "platform/system_memory.h"
 #include "platform/time.h"
 
 #include <cstdio>
@@ -144,7 +148,8 @@ int main() {
     const f64 triangles = static_cast<f64>(frames) * kDraws * kTrianglesPerDraw;
     std::printf("Textured triangles at %ux%u, %u draws of %u triangles a frame, headless\n", kWidth, kHeight, kDraws,
                 kTrianglesPerDraw);
-    std::printf("program made ahead in %.1f ms\n", compileMs);
+    std::printf("program made ahead in %.1f ms; freed memory kept in the process: %s\n", compileMs,
+                Plat::FreedMemoryRetained() ? "yes" : "no");
     std::printf("%u frames in %.2f s = %.2f frames/s (%.1f ms a frame), %.0f triangles/s\n", frames, seconds,
                 frames / seconds, 1000.0 * seconds / frames, triangles / seconds);
 

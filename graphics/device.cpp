@@ -9,6 +9,7 @@
 #include "graphics/render_target.h"
 #include "graphics/screenshot.h"
 #include "platform/gfx/backend.h"
+#include "platform/gfx/formats.h"
 #include "platform/window.h"
 
 namespace Render {
@@ -149,6 +150,18 @@ D3DFORMAT GetDepthFormat() {
         if (ok) return desc.Format;
     }
     return sceneTarget ? sceneTarget->depthFormat : 0;
+}
+
+u32 ClearFlagsForTargets(u32 wanted) {
+    IDirect3DSurface9* depth = nullptr;
+    if (!device || FAILED(device->GetDepthStencilSurface(&depth)) || !depth) {
+        return wanted & ~u32(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+    }
+    D3DSURFACE_DESC desc{};
+    const bool known = SUCCEEDED(depth->GetDesc(&desc));
+    depth->Release();
+    if (!known || Gfx::DescribeFormat(desc.Format).stencilBits == 0) wanted &= ~u32(D3DCLEAR_STENCIL);
+    return wanted;
 }
 
 void ReleaseObject(void* object) {

@@ -57,6 +57,11 @@ void SetRenderTarget(IDirect3DSurface9* colour, IDirect3DSurface9* depth);
 // target's depth format (0 without a scene target).
 D3DFORMAT GetDepthFormat();
 
+// The flags of a clear with the depth and stencil parts that the bound
+// depth surface lacks taken out of `wanted`: a device refuses a whole clear
+// that asks for a part its targets do not have.
+u32 ClearFlagsForTargets(u32 wanted);
+
 // The release callback of the device and the Direct3D object on their memory
 // level: releases the object (and forgets the global that held it).
 void ReleaseObject(void* object);

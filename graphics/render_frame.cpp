@@ -112,7 +112,9 @@ void ComposeScene() {
     FogOff();
     SetRenderState(D3DRS_LIGHTING, 0);
     device->SetTexture(0, Device::sceneTarget->texture);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    // The view's colour is its scale times 128: 1.0 is 128, which only the
+    // doubling modulation turns back into the scene's own brightness.
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE2X);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
     device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
@@ -170,6 +172,7 @@ void RenderFrame(bool presentNow) {
     u32 clear = D3DCLEAR_ZBUFFER;
     if (Vmode::current.stencilBits.value > 0) clear |= D3DCLEAR_STENCIL;
     if (NeedsColourClear()) clear |= D3DCLEAR_TARGET;
+    clear = Device::ClearFlagsForTargets(clear);
     device->Clear(0, nullptr, clear, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
     Device::SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
 

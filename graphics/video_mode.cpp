@@ -229,9 +229,11 @@ bool SetVideoMode() {
     ChooseTextureDownsize();
     ResourcesReset();
 
+    // Without an automatic depth buffer (the "special" mode) or without a
+    // stencil part, the clear asks only for what the mode has.
+    const u32 clear = ClearFlagsForTargets(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
     for (int i = 0; i < 3; ++i) {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, D3DCOLOR_ARGB(255, 0, 0, 0),
-                      1.0f, 0);
+        device->Clear(0, nullptr, clear, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
         device->Present(nullptr, nullptr, nullptr, nullptr);
     }
 

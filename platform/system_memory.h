@@ -8,5 +8,7 @@ namespace Plat {
 // mode's arenas (hundreds of 256 KB blocks) every time, and unmapping them
 // costs tens of milliseconds. Safe to call more than once.
 void RetainFreedMemory();
+// Whether RetainFreedMemory has run in this process.
+bool FreedMemoryRetained();
 
 }  // namespace Plat

@@ -25,6 +25,9 @@ class IDirect3DResource9 : public IGfxUnknown {
 public:
     virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
     virtual D3DRESOURCETYPE GetType() = 0;
+    // Sends the contents to the card now, so the first draw that uses the
+    // resource does not wait for the upload (loaders call it after filling).
+    virtual void PreLoad() = 0;
 };
 
 class IDirect3DSurface9 : public IDirect3DResource9 {

@@ -12,6 +12,7 @@ namespace Gfx {
 // Compiles the program that a draw with the device's current states, vertex
 // input and shaders would use (one for each shader pair and epilogue). D3D_OK when it is ready (and on backends without
 // programs); D3DERR_INVALIDCALL when the vertex input has no position.
-HRESULT PrepareCurrentState(IDirect3DDevice9* device);
+// type: the primitives the draw will use (point lists make programs of their own).
+HRESULT PrepareCurrentState(IDirect3DDevice9* device, D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST);
 
 }  // namespace Gfx

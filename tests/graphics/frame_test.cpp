@@ -82,6 +82,33 @@ TEST_F(Frame, AFrameBeginsWithItsClearsAndUnbindsAtTheEnd) {
     EXPECT_EQ(Calls().Count(Gfx::Call("Clear").Arg(1, D3DCLEAR_TARGET)), 0u);
 }
 
+TEST_F(Frame, TheFrameClearAsksOnlyForTheDepthAndStencilTheTargetsHave) {
+    struct Case {
+        i32 depth, stencil;
+        u32 multisamples;
+        u32 flags;
+    };
+    const Case cases[] = {
+        {24, 8, 0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL},
+        {32, 8, 0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER},                   // D16 has no stencil
+        {24, 8, Vmode::kSpecial, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL},  // the scene target's D24S8
+        {32, 8, Vmode::kSpecial, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER},
+    };
+    for (const Case& c : cases) {
+        Vmode::requested.depthBits.Set(c.depth);
+        Vmode::requested.stencilBits.Set(c.stencil);
+        Vmode::requested.multisamples.Set(c.multisamples);
+        ASSERT_TRUE(Device::SetVideoMode());
+        EXPECT_EQ(Vmode::current.stencilBits.value, c.stencil);
+        Calls().Clear();
+        Render::RenderFrame(true);
+        // The clear-once of the new mode, then the frame's own.
+        EXPECT_EQ(Count("Clear"), 2u);
+        EXPECT_EQ(Calls().Count(Gfx::Call("Clear").Arg(1, c.flags)), 1u)
+            << c.depth << "/" << c.stencil << "/" << c.multisamples;
+    }
+}
+
 TEST_F(Frame, ANewRenderFunctionWaitsForItsFirstStep) {
     MainLoop::render = OtherRender;
     Render::RenderFrame(false);

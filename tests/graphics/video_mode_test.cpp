@@ -2,6 +2,7 @@
 // then reset, the fall-back walk, the current variables and the scene target.
 #include "graphics/render_target.h"
 #include "tests/graphics/graphics_fixture.h"
+#include "tests/platform/gfx_fixture.h"
 
 namespace {
 
@@ -195,6 +196,37 @@ TEST_F(VideoModes, SpecialMultisamplingDrawsIntoASceneTarget) {
     ASSERT_TRUE(Device::SetVideoMode());
     EXPECT_EQ(Device::sceneTarget, nullptr);
     EXPECT_EQ(Device::sceneTargetWidth, 0);
+}
+
+TEST_F(VideoModes, TheStartingClearsAskOnlyForWhatTheModeHasAndLeaveItBlack) {
+    // A clear that names a part the targets lack is refused whole, and the
+    // buffers would keep what they held (here: zero, transparent).
+    struct Case {
+        i32 depth, stencil;
+        u32 multisamples;
+        u32 flags;
+    };
+    const Case cases[] = {
+        {24, 8, 0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL},
+        {24, 0, 0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER},
+        {32, 8, 0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER},  // D16: the stencil bits ask for nothing that exists
+        {24, 8, Vmode::kSpecial, D3DCLEAR_TARGET},        // no automatic depth buffer
+    };
+    Start();
+    Vmode::requested.windowed.Set(true);
+    for (const Case& c : cases) {
+        Vmode::requested.depthBits.Set(c.depth);
+        Vmode::requested.stencilBits.Set(c.stencil);
+        Vmode::requested.multisamples.Set(c.multisamples);
+        Calls().Clear();
+        ASSERT_TRUE(Device::SetVideoMode()) << c.depth << "/" << c.stencil << "/" << c.multisamples;
+        EXPECT_EQ(Count("Clear"), 3u);
+        EXPECT_EQ(Calls().Count(Gfx::Call("Clear").Arg(1, c.flags)), 3u) << c.depth << "/" << c.stencil;
+        const std::vector<u32> front = GfxTest::ReadFront(Device::device, 640, 480);
+        ASSERT_EQ(front.size(), 640u * 480u);
+        EXPECT_EQ(front.front(), 0xFF000000u) << c.depth << "/" << c.stencil << "/" << c.multisamples;
+        EXPECT_EQ(front.back(), 0xFF000000u);
+    }
 }
 
 TEST_F(VideoModes, AFailedSceneTargetFallsBackToTheAutomaticDepthBuffer) {

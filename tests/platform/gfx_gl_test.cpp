@@ -4,7 +4,15 @@
 #include "tests/platform/gfx_fixture.h"
 
 #include "platform/gfx/gl/gl_backend.h"
+#include "platform/system_memory.h"
 #include "platform/time.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using GfxTest::Rig;
 
@@ -174,4 +182,39 @@ TEST(GfxGl, OcclusionQueryAnswers) {
     EXPECT_EQ(hr, S_OK);
     EXPECT_EQ(pixels, 0u);  // nothing was drawn
     q->Release();
+}
+
+namespace gfx_gl_heap {
+
+void* volatile g_keep = nullptr;
+
+// Runs in a process of its own: the backend is the first thing made, and
+// afterwards a freed 4 MB block must stay in the process (the heap's top is
+// not trimmed and the block was no mapping of its own).
+[[noreturn]] void MakeTheBackendFirst() {
+    if (Plat::FreedMemoryRetained()) std::_Exit(2);
+    IDirect3D9* d3d = Gfx::CreateGlDirect3D();
+    if (!d3d) std::_Exit(0);  // no OpenGL 4.5 context: nothing to check
+    bool kept = Plat::FreedMemoryRetained();
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    const struct mallinfo2 before = mallinfo2();
+    g_keep = std::malloc(4u << 20);
+    if (g_keep) std::memset(g_keep, 1, 4u << 20);
+    const struct mallinfo2 during = mallinfo2();
+    std::free(g_keep);
+    const struct mallinfo2 after = mallinfo2();
+    kept = kept && during.hblkhd == before.hblkhd && after.arena >= during.arena;
+#endif
+    d3d->Release();
+    std::_Exit(kept ? 0 : 1);
+}
+
+}  // namespace gfx_gl_heap
+
+TEST(GfxGl, MakingTheBackendKeepsFreedMemoryInTheProcess) {
+    // Benchmarks and tools draw without the game's start-up: the backend
+    // itself must ask the C library to keep the rasteriser's freed blocks.
+    // (The process is made afresh, so nothing here may make a backend first.)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(gfx_gl_heap::MakeTheBackendFirst(), testing::ExitedWithCode(0), "");
 }

@@ -62,10 +62,10 @@ TEST(GfxShaderGl, QuadThroughShadersReadsConstants) {
     GfxShaders::SetConstant(d, 12, 0, 0, 0, 1);
     DrawRect(d, 64, -0.5f, -0.5f, 31.5f, 63.5f);
     EXPECT_EQ(gl->LastConstantUpload(), 29u * 16u);  // c12..c40
-    // Registers past the shader's 96 are kept by the device but not sent.
+    // Every register the device keeps reaches the shaders.
     GfxShaders::SetConstant(d, 200, 1, 1, 1, 1);
     DrawRect(d, 64, -0.5f, -0.5f, 31.5f, 63.5f);
-    EXPECT_EQ(gl->LastConstantUpload(), 0u);
+    EXPECT_EQ(gl->LastConstantUpload(), 16u);
     frame = GfxGolden::Finish(d);
     EXPECT_TRUE(Near(At(frame, 10, 10), 0xFF8040C0u));  // grey x pc0 + pc1
     EXPECT_EQ(gl->TakeGlError(), 0u);
@@ -284,4 +284,58 @@ TEST(GfxShaderGl, BonesComeFromTheirRegisters) {
     decl->Release();
     ps->Release();
     vs->Release();
+}
+
+TEST(GfxShaderGl, EveryAdvertisedConstantRegisterReachesTheShaders) {
+    Rig rig;
+    GOLDEN_OPEN_OR_SKIP(rig);
+    IDirect3DDevice9* d = rig.device;
+    D3DCAPS9 caps{};
+    ASSERT_EQ(d->GetDeviceCaps(&caps), D3D_OK);
+    ASSERT_EQ(caps.MaxVertexShaderConst, 256u);
+    IDirect3DVertexShader9* plain = GfxShaders::VertexShader(d, "test_constants");
+    IDirect3DVertexShader9* last = GfxShaders::VertexShader(d, "test_last_constant");
+    IDirect3DPixelShader9* high = GfxShaders::PixelShader(d, "test_high_constants");
+    IDirect3DPixelShader9* gouraud = GfxShaders::PixelShader(d, "test_gouraud");
+    IDirect3DVertexDeclaration9* decl = GfxShaders::Declaration(d);
+    ASSERT_TRUE(plain && last && high && gouraud && decl);
+
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(d->BeginScene(), D3D_OK);
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    d->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    d->SetVertexDeclaration(decl);
+    // Left: the pixel shader reads registers 2, 3, 4 and 31 (written after
+    // the first draw that used the shader, so the later writes must follow).
+    d->SetVertexShader(plain);
+    d->SetPixelShader(high);
+    GfxShaders::PlainConstants(d);
+    GfxShaders::SetPixelConstant(d, 2, 0.0f, 0.0f, 0.0f, 0.0f);
+    GfxShaders::SetPixelConstant(d, 3, 1.0f, 0.0f, 0.0f, 0.0f);
+    GfxShaders::SetPixelConstant(d, 4, 1.0f, 1.0f, 1.0f, 0.0f);
+    GfxShaders::SetPixelConstant(d, 31, 0.0f, 0.0f, 0.0f, 1.0f);
+    DrawRect(d, 64, -0.5f, -0.5f, 31.5f, 31.5f);
+    GfxShaders::SetPixelConstant(d, 2, 0.0f, 0.25f, 0.125f, 0.0f);
+    GfxShaders::SetPixelConstant(d, 3, 0.5f, 0.0f, 0.0f, 0.0f);
+    GfxShaders::SetPixelConstant(d, 4, 1.0f, 0.5f, 0.25f, 0.0f);
+    DrawRect(d, 64, -0.5f, 31.5f, 31.5f, 63.5f);
+    // Right: the vertex shader's colour from the last register, c255.
+    d->SetVertexShader(last);
+    d->SetPixelShader(gouraud);
+    GfxShaders::SetConstant(d, 255, 0.25f, 0.5f, 0.75f, 1.0f);
+    DrawRect(d, 64, 31.5f, -0.5f, 63.5f, 63.5f);
+    const std::vector<u32> frame = GfxGolden::Finish(d);
+
+    GfxGolden::Picture want(64, 64, 0xFF000000);
+    GfxGolden::FillRect(want, -0.5f, -0.5f, 31.5f, 31.5f, 0xFFFFFFFF);
+    // (1, 0.5, 0.25) x 0.5 + (0, 0.25, 0.125)
+    GfxGolden::FillRect(want, -0.5f, 31.5f, 31.5f, 63.5f, GfxGolden::Argb(1.0f, 0.5f, 0.5f, 0.25f));
+    GfxGolden::FillRect(want, 31.5f, -0.5f, 63.5f, 63.5f, GfxGolden::Argb(1.0f, 0.25f, 0.5f, 0.75f));
+    EXPECT_TRUE(GfxGolden::Matches("shader_high_constants", frame, want, 1));
+
+    decl->Release();
+    gouraud->Release();
+    high->Release();
+    last->Release();
+    plain->Release();
 }

@@ -83,18 +83,27 @@ TEST(GfxShaderSource, ComposedProgramsCarryPreludeAndEpilogue) {
     std::string source, error;
     ASSERT_TRUE(ComposeVertexShader("void vs_main() { vPosition = c[9]; }", &source, &error)) << error;
     EXPECT_EQ(source.rfind("#version 450 core\n", 0), 0u);
-    EXPECT_NE(source.find("vec4 c[96];"), std::string::npos);
+    EXPECT_NE(source.find("vec4 c[256];"), std::string::npos);
     EXPECT_NE(source.find("vs_main();"), std::string::npos);
+    EXPECT_NE(source.find("gl_PointSize = clamp(vPointSize"), std::string::npos);
     EXPECT_NE(source.find("pixelOffset"), std::string::npos);
 
     SamplerKinds kinds;
     const std::string pixel = "#pragma samplers cube\nvec4 ps_main() { return texture(s0, vTex0.xyz) * pc[1]; }";
     ASSERT_TRUE(ComposePixelShader(pixel, PixelEpilogue{}, &source, &kinds, &error)) << error;
     EXPECT_NE(source.find("uniform samplerCube s0;"), std::string::npos);
+    EXPECT_NE(source.find("vec4 pc[32];"), std::string::npos);
     EXPECT_EQ(source.find("s1;"), std::string::npos);
     EXPECT_EQ(source.find("#pragma"), std::string::npos);  // the pragma line is the prelude's
     EXPECT_EQ(source.find("discard"), std::string::npos);
     EXPECT_EQ(source.find("fogColour.rgb, colour"), std::string::npos);
+    EXPECT_EQ(source.find("gl_PointCoord"), std::string::npos);
+    // On point sprites the texture coordinates are the sprite's.
+    PixelEpilogue sprite;
+    sprite.pointSprite = true;
+    ASSERT_TRUE(ComposePixelShader(pixel, sprite, &source, &kinds, &error)) << error;
+    EXPECT_NE(source.find("#define vTex0 vec4(gl_PointCoord, 0.0, 1.0)"), std::string::npos);
+    EXPECT_NE(sprite.Packed(), PixelEpilogue{}.Packed());
     // Alpha test and fog come with the epilogue variant.
     ASSERT_TRUE(ComposePixelShader(pixel, PixelEpilogue{D3DCMP_GREATEREQUAL, true}, &source, &kinds, &error));
     EXPECT_NE(source.find("discard"), std::string::npos);

@@ -12,6 +12,7 @@
 #include "graphics/render_frame.h"
 #include "graphics/screenshot.h"
 #include "graphics/video_mode.h"
+#include "platform/gfx/gl/gl_backend.h"
 
 namespace TestSupport {
 
@@ -89,6 +90,14 @@ Gfx::Recorder& GraphicsRig::Start(const Gfx::CapsProfile& profile) {
     recorder_ = Gfx::RecorderOf(d3d);
     Render::StartWith(d3d);
     return *recorder_;
+}
+
+bool GraphicsRig::StartGl() {
+    IDirect3D9* d3d = Gfx::CreateGlDirect3D();
+    if (!d3d) return false;
+    recorder_ = nullptr;
+    Render::StartWith(d3d);
+    return true;
 }
 
 std::string GraphicsRig::LogText() const { return g_logText; }

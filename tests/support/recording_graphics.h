@@ -40,6 +40,9 @@ public:
 
     // The survey (Render::StartWith) on a recording object posing as profile.
     Gfx::Recorder& Start(const Gfx::CapsProfile& profile = Gfx::CapsProfile::Full());
+    // The survey on the OpenGL backend; false when no OpenGL 4.5 context can
+    // be made (Recorder() is then not to be used).
+    bool StartGl();
     Gfx::Recorder& Recorder() { return *recorder_; }
     // The log written so far.
     std::string LogText() const;

@@ -121,7 +121,8 @@ HRESULT BaseDevice::BackendCreateSwapChain() {
     SetBackBuffer(color, depth);
     frontWidth_ = d.Width;
     frontHeight_ = d.Height;
-    front_.assign(static_cast<size_t>(frontWidth_) * frontHeight_ * 4, 0);
+    // A device that presents from the card reads its front buffer there.
+    if (!shared_->contentsOnCard) front_.assign(static_cast<size_t>(frontWidth_) * frontHeight_ * 4, 0);
     return D3D_OK;
 }
 
@@ -234,7 +235,7 @@ HRESULT BaseDevice::Present(const RECT* source, const RECT* dest, void* window, 
 
 HRESULT BaseDevice::BackendPresent() {
     CpuSurface* bb = backBuffer_;
-    if (!bb || !CanPackColour(bb->Desc().Format)) return D3D_OK;
+    if (!bb || !bb->HasMemory() || !CanPackColour(bb->Desc().Format)) return D3D_OK;
     FormatInfo f = DescribeFormat(bb->Desc().Format);
     for (u32 y = 0; y < frontHeight_; ++y) {
         const u8* src = bb->Bits() + static_cast<size_t>(y) * bb->Pitch();
@@ -337,6 +338,7 @@ HRESULT BaseDevice::Clear(u32 count, const D3DRECT* rects, u32 flags, D3DCOLOR c
 HRESULT BaseDevice::BackendClear(const std::vector<D3DRECT>& rects, u32 flags, D3DCOLOR color, f32 z,
                                  u32 stencil) {
     auto fill = [&](CpuSurface* s, bool isColor) {
+        if (!s->HasMemory()) return;  // its contents live on the card
         const D3DSURFACE_DESC& d = s->Desc();
         FormatInfo f = DescribeFormat(d.Format);
         if (f.blockWidth != 1 || f.blockHeight != 1) return;
@@ -453,6 +455,8 @@ HRESULT BaseDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRec
                static_cast<u32>(r.right) <= desc.Width && static_cast<u32>(r.bottom) <= desc.Height;
     };
     if (!inside(sr, s->Desc()) || !inside(dr, d->Desc())) return D3DERR_INVALIDCALL;
+    // Surfaces whose contents live on the card are copied there by the backend.
+    if (!s->HasMemory() || !d->HasMemory()) return D3D_OK;
     u32 sbpp = DescribeFormat(sf).blockBytes, dbpp = DescribeFormat(df).blockBytes;
     i64 sw = sr.right - sr.left, sh = sr.bottom - sr.top, dw = dr.right - dr.left, dh = dr.bottom - dr.top;
     for (i64 y = 0; y < dh; ++y) {

@@ -75,12 +75,17 @@ public:
     const DeviceState& State() const { return state_; }
     Recorder* recorder() const { return shared_->recorder.get(); }
     u32 LiveDefaultResources() const { return shared_->liveDefault; }
+    // Bytes the surfaces of this device hold in memory copies.
+    u64 MemoryCopyBytes() const { return shared_->memoryCopyBytes; }
 
     // Resource hooks.
     virtual HRESULT OnSurfaceLock(CpuSurface& /*surface*/, u32 /*flags*/) { return D3D_OK; }
     virtual void OnSurfaceUnlock(CpuSurface& /*surface*/) {}
     // A vertex or index buffer's last lock ended; its pending range awaits upload.
     virtual void OnBufferUnlock(BufferStore& /*store*/) {}
+    // A texture or buffer asks to be sent to the card now rather than at its
+    // first draw.
+    virtual void OnPreLoad(IDirect3DResource9& /*resource*/) {}
 
     // IDirect3DDevice9
     HRESULT TestCooperativeLevel() override;

@@ -18,6 +18,11 @@ struct DeviceShared {
     std::shared_ptr<Recorder> recorder;  // shared so it outlives the Direct3D object when needed
     u32 liveDefault = 0;  // DEFAULT-pool resources the application holds
     u32 liveQueries = 0;
+    // Render targets and depth-stencil surfaces keep their contents on the
+    // card (the OpenGL device): they get a memory copy only when a lock
+    // asks to read them back.
+    bool contentsOnCard = false;
+    u64 memoryCopyBytes = 0;  // bytes of the surfaces' memory copies
 };
 
 template <typename Iface>

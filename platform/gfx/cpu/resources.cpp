@@ -27,6 +27,12 @@ HRESULT ResourceLink::GetDeviceOf(IDirect3DDevice9** device) const {
     return D3D_OK;
 }
 
+void ResourceLink::PreLoad(const char* method, IDirect3DResource9& resource) const {
+    // Nothing to answer: an injected failure has no result to go into.
+    if (Recorder* r = recorder()) r->Enter(method, {ArgWord(&resource)});
+    if (BaseDevice* dev = owner()) dev->OnPreLoad(resource);
+}
+
 // ---------------------------------------------------------------------------
 // CpuSurface
 
@@ -34,13 +40,29 @@ CpuSurface::CpuSurface(std::shared_ptr<DeviceShared> shared, IGfxUnknown* contai
                        bool countedDefault)
     : link_(std::move(shared), desc.Pool, countedDefault && !container), container_(container), desc_(desc) {
     pitch_ = RowPitch(desc.Format, desc.Width);
-    data_.assign(static_cast<size_t>(LevelBytes(desc.Format, desc.Width, desc.Height)), 0);
     lockable = desc.Pool != D3DPOOL_DEFAULT || (desc.Usage & D3DUSAGE_DYNAMIC) != 0;
+    const bool onCard = link_.shared().contentsOnCard && (desc.Usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL));
+    if (!onCard) AllocateMemory();
+}
+
+CpuSurface::~CpuSurface() { link_.shared().memoryCopyBytes -= data_.size(); }
+
+void CpuSurface::AllocateMemory() {
+    data_.assign(static_cast<size_t>(LevelBytes(desc_.Format, desc_.Width, desc_.Height)), 0);
+    link_.shared().memoryCopyBytes += data_.size();
 }
 
 u32 CpuSurface::AddRef() { return container_ ? container_->AddRef() : RefObject::AddRef(); }
 
 u32 CpuSurface::Release() { return container_ ? container_->Release() : RefObject::Release(); }
+
+void CpuSurface::PreLoad() {
+    if (auto* texture = dynamic_cast<IDirect3DResource9*>(container_)) {
+        texture->PreLoad();
+        return;
+    }
+    link_.PreLoad("Surface.PreLoad", *this);
+}
 
 HRESULT CpuSurface::GetDesc(D3DSURFACE_DESC* desc) {
     if (!desc) return D3DERR_INVALIDCALL;
@@ -76,6 +98,9 @@ HRESULT CpuSurface::LockAs(const char* method, D3DLOCKED_RECT* locked, const REC
         x = static_cast<u32>(rect->left) / f.blockWidth;
         y = static_cast<u32>(rect->top) / f.blockHeight;
     }
+    // A surface kept on the card gets its memory copy at its first lock; the
+    // device reads the contents back into it.
+    if (data_.empty()) AllocateMemory();
     if (BaseDevice* dev = link_.owner()) {
         HRESULT hr = dev->OnSurfaceLock(*this, flags);
         if (FAILED(hr)) return hr;

@@ -30,6 +30,9 @@ public:
     Recorder* recorder() const { return shared_->recorder.get(); }
     BaseDevice* owner() const { return shared_->owner; }
     HRESULT GetDeviceOf(IDirect3DDevice9** device) const;
+    // Logs the PreLoad call and hands the resource to its device.
+    void PreLoad(const char* method, IDirect3DResource9& resource) const;
+    DeviceShared& shared() const { return *shared_; }
 
 private:
     std::shared_ptr<DeviceShared> shared_;
@@ -41,18 +44,24 @@ public:
     // container: the texture that owns this level (references go to it), or null.
     CpuSurface(std::shared_ptr<DeviceShared> shared, IGfxUnknown* container, const D3DSURFACE_DESC& desc,
                bool countedDefault);
+    ~CpuSurface() override;
 
     u32 AddRef() override;
     u32 Release() override;
     HRESULT GetDevice(IDirect3DDevice9** device) override { return link_.GetDeviceOf(device); }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
+    // A level goes with its texture; a surface of its own has nothing to send.
+    void PreLoad() override;
     HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
     HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, u32 flags) override;
     HRESULT UnlockRect() override;
 
     const D3DSURFACE_DESC& Desc() const { return desc_; }
-    u8* Bits() { return data_.data(); }
-    const u8* Bits() const { return data_.data(); }
+    // The memory copy of the contents; null for a surface whose contents live
+    // on the card and that no lock has read back yet.
+    u8* Bits() { return data_.empty() ? nullptr : data_.data(); }
+    const u8* Bits() const { return data_.empty() ? nullptr : data_.data(); }
+    bool HasMemory() const { return !data_.empty(); }
     u32 Pitch() const { return pitch_; }
     bool Locked() const { return locked_; }
     // Backend data (the OpenGL objects of a render target), owned elsewhere.
@@ -76,6 +85,9 @@ public:
     std::unique_ptr<BackendObject> backend;
 
 private:
+    // Makes the zeroed memory copy.
+    void AllocateMemory();
+
     ResourceLink link_;
     IGfxUnknown* container_;
     D3DSURFACE_DESC desc_;
@@ -93,6 +105,7 @@ public:
 
     HRESULT GetDevice(IDirect3DDevice9** device) override { return link_.GetDeviceOf(device); }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+    void PreLoad() override { link_.PreLoad("Texture.PreLoad", *this); }
     u32 GetLevelCount() override { return static_cast<u32>(levels_.size()); }
     void GenerateMipSubLevels() override {}
     HRESULT GetLevelDesc(u32 level, D3DSURFACE_DESC* desc) override;
@@ -121,6 +134,7 @@ public:
 
     HRESULT GetDevice(IDirect3DDevice9** device) override { return link_.GetDeviceOf(device); }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
+    void PreLoad() override { link_.PreLoad("CubeTexture.PreLoad", *this); }
     u32 GetLevelCount() override { return levelCount_; }
     void GenerateMipSubLevels() override {}
     HRESULT GetLevelDesc(u32 level, D3DSURFACE_DESC* desc) override;
@@ -178,6 +192,7 @@ public:
     CpuVertexBuffer(std::shared_ptr<DeviceShared> shared, u32 length, u32 usage, u32 fvf, D3DPOOL pool);
     HRESULT GetDevice(IDirect3DDevice9** device) override { return link_.GetDeviceOf(device); }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+    void PreLoad() override { link_.PreLoad("VertexBuffer.PreLoad", *this); }
     HRESULT Lock(u32 offset, u32 size, void** data, u32 flags) override;
     HRESULT Unlock() override;
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
@@ -195,6 +210,7 @@ public:
     CpuIndexBuffer(std::shared_ptr<DeviceShared> shared, u32 length, u32 usage, D3DFORMAT format, D3DPOOL pool);
     HRESULT GetDevice(IDirect3DDevice9** device) override { return link_.GetDeviceOf(device); }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
+    void PreLoad() override { link_.PreLoad("IndexBuffer.PreLoad", *this); }
     HRESULT Lock(u32 offset, u32 size, void** data, u32 flags) override;
     HRESULT Unlock() override;
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;

@@ -80,6 +80,8 @@ std::string FixedUniformBlock() {
            "    vec4 lightDiffuse[8];\n"
            "    vec4 lightSpecular[8];\n"
            "    vec4 lightAmbient[8];\n"
+           "    vec4 pointSizes;\n"
+           "    vec4 pointScale;\n"
            "};\n";
 }
 
@@ -93,6 +95,7 @@ std::string FixedVertexProgram(const FixedFunctionKey& key) {
          "layout(location = 2) in vec4 aColour0;\n"
          "layout(location = 3) in vec4 aColour1;\n";
     for (u32 i = 0; i < kMaxTexCoordSets; ++i) Append(s, "layout(location = %u) in vec4 aTexCoord%u;\n", 4 + i, i);
+    if (v & kPointSizeInput) Append(s, "layout(location = %u) in float aPointSize;\n", kAttrPointSize);
     s += "out vec4 vDiffuse;\nout vec4 vSpecular;\nout float vFog;\n";
     for (u32 i = 0; i < kFixedStages; ++i) {
         if (key.stage[i] & FfStage::kTextured) Append(s, "out vec4 vTex%u;\n", i);
@@ -108,6 +111,18 @@ std::string FixedVertexProgram(const FixedFunctionKey& key) {
         s += "    vec4 eye = worldView * vec4(aPosition.xyz, 1.0);\n"
              "    gl_Position = projection * eye;\n"
              "    gl_Position.xy += pixelOffset.xy * gl_Position.w;\n";
+    }
+    if (v & kPointSize) {
+        // Pixels, or with scaling the viewport's height times the size over
+        // the square root of A + B d + C d^2 at eye distance d; then held
+        // between the least and the largest size.
+        s += (v & kPointSizeInput) ? "    float size = aPointSize;\n" : "    float size = pointSizes.x;\n";
+        if (v & kPointScale) {
+            s += "    float d = length(eye.xyz);\n"
+                 "    float fall = pointScale.x + pointScale.y * d + pointScale.z * d * d;\n"
+                 "    size = fall > 0.0 ? pointSizes.w * size * inversesqrt(fall) : pointSizes.z;\n";
+        }
+        s += "    gl_PointSize = clamp(size, pointSizes.y, pointSizes.z);\n";
     }
     const bool diffuse = v & kDiffuse, specular = v & kSpecular;
     if (v & kLighting) {
@@ -233,10 +248,13 @@ std::string FixedFragmentProgram(const FixedFunctionKey& key) {
         if (textured) {
             // The projected divide is by the last component the transform
             // gives (or the coordinates have), done here so it stays
-            // perspective-correct.
+            // perspective-correct. A point sprite's texture spans it from
+            // (0, 0) at its top left to (1, 1) at its bottom right.
             const u32 count = Bits(w, FfStage::kTransformShift, 3);
             std::string coords = "vTex" + std::to_string(i);
-            if (w & FfStage::kProjected) {
+            if (key.vertex & FfVertex::kPointSprite) {
+                coords = "vec4(gl_PointCoord, 0.0, 1.0)";
+            } else if (w & FfStage::kProjected) {
                 u32 last = 3;
                 if (count >= 2) {
                     last = count - 1;

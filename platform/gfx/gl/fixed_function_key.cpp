@@ -89,8 +89,12 @@ D3DMATRIX NormalMatrix(const D3DMATRIX& m) {
 
 }  // namespace
 
+bool DrawsPoints(const DeviceState& state, D3DPRIMITIVETYPE type) {
+    return type == D3DPT_POINTLIST || state.render[D3DRS_FILLMODE] == D3DFILL_POINT;
+}
+
 FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
-                                      const StageTexture (&textures)[kFixedStages]) {
+                                      const StageTexture (&textures)[kFixedStages], bool points) {
     using namespace FfVertex;
     const auto& r = state.render;
     FixedFunctionKey key;
@@ -136,6 +140,13 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
     if (r[D3DRS_ALPHATESTENABLE] && r[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS && r[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER &&
         r[D3DRS_ALPHAFUNC] <= D3DCMP_ALWAYS) {
         v |= r[D3DRS_ALPHAFUNC] << kAlphaFuncShift;
+    }
+    if (points) {
+        v |= kPointSize;
+        if (layout.slotMask & (1u << kAttrPointSize)) v |= kPointSizeInput;
+        // Screen-space vertices keep their size in pixels.
+        if (r[D3DRS_POINTSCALEENABLE] && !pre) v |= kPointScale;
+        if (r[D3DRS_POINTSPRITEENABLE]) v |= kPointSprite;
     }
     key.vertex = v;
 
@@ -230,6 +241,14 @@ void FillFixedFunctionUniforms(const DeviceState& s, FixedFunctionUniforms* u) {
     Colour(r[D3DRS_TEXTUREFACTOR], u->textureFactor);
     u->alphaRef[0] = static_cast<f32>(r[D3DRS_ALPHAREF] & 0xFF);
     u->alphaRef[1] = u->alphaRef[2] = u->alphaRef[3] = 0.0f;
+    u->pointSizes[0] = FloatOf(r[D3DRS_POINTSIZE]);
+    u->pointSizes[1] = FloatOf(r[D3DRS_POINTSIZE_MIN]);
+    u->pointSizes[2] = FloatOf(r[D3DRS_POINTSIZE_MAX]);
+    u->pointSizes[3] = static_cast<f32>(vp.Height);
+    u->pointScale[0] = FloatOf(r[D3DRS_POINTSCALE_A]);
+    u->pointScale[1] = FloatOf(r[D3DRS_POINTSCALE_B]);
+    u->pointScale[2] = FloatOf(r[D3DRS_POINTSCALE_C]);
+    u->pointScale[3] = 0.0f;
     for (u32 i = 0; i < 8; ++i) {
         if (i >= s.lights.size()) {
             std::memset(u->lightDirection[i], 0, sizeof(u->lightDirection[i]));

@@ -33,6 +33,11 @@ inline constexpr u32 kLocalViewer = 1u << 18;
 inline constexpr u32 kNormalize = 1u << 19;
 inline constexpr u32 kFogShift = 20;     // 3 bits: FogKind
 inline constexpr u32 kAlphaFuncShift = 23;  // 4 bits: a D3DCMP, 0 when the test is off
+// Points (point lists, or any primitive drawn with the point fill mode):
+inline constexpr u32 kPointSize = 1u << 27;       // the program writes the point size
+inline constexpr u32 kPointSizeInput = 1u << 28;  // from the vertex's own size (else the state's)
+inline constexpr u32 kPointScale = 1u << 29;      // scaled by the eye distance
+inline constexpr u32 kPointSprite = 1u << 30;     // textures read the sprite coordinates
 }  // namespace FfVertex
 
 enum FogKind : u32 { kFogNone = 0, kFogLinear = 1, kFogExp = 2, kFogExp2 = 3, kFogFromSpecularAlpha = 4 };
@@ -75,8 +80,11 @@ struct FixedFunctionKeyHash {
 // What kind of texture each stage has bound: 0 none, 1 2D, 2 cube.
 enum StageTexture : u8 { kNoTexture = 0, kTexture2D = 1, kTextureCube = 2 };
 
+// points: the draw rasterises points (a point list, or the point fill mode).
 FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
-                                      const StageTexture (&textures)[kFixedStages]);
+                                      const StageTexture (&textures)[kFixedStages], bool points = false);
+// Whether a draw of this type with these states rasterises points.
+bool DrawsPoints(const DeviceState& state, D3DPRIMITIVETYPE type);
 
 // The uniform block every fixed-function program reads (std140; vec4 and
 // mat4 members only, so the C++ layout matches). Matrices are Direct3D's,
@@ -99,6 +107,8 @@ struct FixedFunctionUniforms {
     f32 lightDiffuse[8][4];
     f32 lightSpecular[8][4];
     f32 lightAmbient[8][4];
+    f32 pointSizes[4];           // size, least, largest (pixels), viewport height
+    f32 pointScale[4];           // A, B, C of the distance scaling
 };
 
 // Fills the block from the device state; viewport gives the pixel rules.

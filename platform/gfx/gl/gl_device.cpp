@@ -93,7 +93,10 @@ int SwapInterval(u32 presentationInterval) {
 }  // namespace
 
 GlDevice::GlDevice(BaseDirect3D* d3d, const D3DCAPS9& caps, u32 behaviorFlags, SDL_Window* window)
-    : BaseDevice(d3d, nullptr, caps, behaviorFlags), userWindow_(window) {}
+    : BaseDevice(d3d, nullptr, caps, behaviorFlags), userWindow_(window) {
+    // Targets are drawn on the card; only a lock reads one back into memory.
+    shared_->contentsOnCard = true;
+}
 
 GlDevice::~GlDevice() {
     // Bound surfaces and queries may still name GL objects; the context goes last.
@@ -230,13 +233,16 @@ void GlDevice::BackendStateReset() {
     if (cull.enabled) g.Enable(GL_CULL_FACE);
     if (params_.EnableAutoDepthStencil) g.Enable(GL_DEPTH_TEST); else g.Disable(GL_DEPTH_TEST);
     g.DepthFunc(GL_LEQUAL);
+    // Programs size their points. Our rows run from the top, so GL's lower
+    // left origin puts a sprite's (0, 0) at its top left, as Direct3D has it.
+    g.Enable(GL_PROGRAM_POINT_SIZE);
+    g.PointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
     // The swap chain was just made with GL calls of its own; the next draw
     // sends every state again.
     InvalidateDrawState();
     // The constant registers went back to zero.
-    constantsLow_ = 0;
-    constantsHigh_ = kVertexConstantRegisters;
-    pixelConstantsDirty_ = true;
+    vertexDirty_.All(kVertexConstantRegisters);
+    pixelDirty_.All(kPixelConstantRegisters);
     BackendTargetsChanged();
 }
 

@@ -21,6 +21,7 @@
 #include "platform/gfx/gl/shader_programs.h"
 #include "platform/gfx/vertex_layout.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Gfx::Gl {
@@ -37,6 +38,7 @@ public:
 
     HRESULT OnSurfaceLock(CpuSurface& surface, u32 flags) override;
     void OnBufferUnlock(BufferStore& store) override;
+    void OnPreLoad(IDirect3DResource9& resource) override;
 
     // The fixed-function key the current states and vertex input draw with;
     // false when the vertex input cannot be drawn (no position).
@@ -47,7 +49,7 @@ public:
     // The same for the current state, shaders included: the program a draw
     // now would use. 0 when the vertex input cannot be drawn, -1 when the
     // program cannot be made, 1 when it is ready.
-    int PrepareCurrentProgram();
+    int PrepareCurrentProgram(D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST);
     size_t CachedPrograms() const { return programs_.Size(); }
     size_t CachedShaderPrograms() const { return shaderPrograms_.Size(); }
     // Whether draws and clears reach the card with the current targets (false
@@ -96,6 +98,9 @@ private:
     void InvalidateDrawState();
     bool CurrentLayout(VertexLayout* layout);
     void StageTextures(StageTexture (&kinds)[kFixedStages]);
+    // Makes a texture's GL object or sends the levels written since, and
+    // binds it on `unit`; 0 when GL cannot hold it.
+    GLuint TextureOnCard(IDirect3DBaseTexture9* base, bool cube, u32 unit);
     HRESULT BindTextures(const FixedFunctionKey& key);
     HRESULT BindVertexInput(const VertexLayout& layout, const DrawCall& call, u32* firstVertex);
     void UploadUniforms();
@@ -110,7 +115,7 @@ private:
     void TargetDrawnInto();
     // Shader draws (gl_shader_draw.cpp).
     GLuint ShaderProgramFor(const VertexLayout& layout, const StageTexture (&kinds)[kFixedStages],
-                            FixedFunctionKey* key);
+                            FixedFunctionKey* key, bool points);
     void UploadShaderConstants();
 
     SDL_Window* userWindow_;
@@ -135,8 +140,17 @@ private:
     ProgramCache programs_;
     ShaderProgramCache shaderPrograms_;
     GLuint vertexConstants_ = 0, pixelConstants_ = 0;
-    u32 constantsLow_ = 0, constantsHigh_ = 0;  // dirty vertex registers [low, high)
-    bool pixelConstantsDirty_ = true;
+    // Registers [low, high) written since they were last sent.
+    struct DirtyRegisters {
+        u32 low = 0, high = 0;
+        void Mark(u32 start, u32 end) {
+            low = high > low ? std::min(low, start) : start;
+            high = std::max(high, end);
+        }
+        void All(u32 count) { low = 0, high = count; }
+        void Clear() { low = high = 0; }
+    };
+    DirtyRegisters vertexDirty_, pixelDirty_;
     u32 lastConstantUpload_ = 0;
     RenderStateCache renderStates_;
     GLuint vao_ = 0, uniformBuffer_ = 0, userVertices_ = 0, userIndices_ = 0;

@@ -2,7 +2,10 @@
 // context made at start-up, and devices drawing with OpenGL 4.5 core.
 #include "platform/gfx/cpu/base_direct3d.h"
 #include "platform/gfx/gl/gl_backend.h"
+#include "platform/gfx/gl/display_modes.h"
 #include "platform/gfx/gl/gl_device.h"
+#include "platform/gfx/gl/shader_source.h"
+#include "platform/system_memory.h"
 
 #include <SDL2/SDL.h>
 
@@ -43,35 +46,26 @@ void DriverVersionFromText(const char* text, u32* high, u32* low) {
     }
 }
 
-// Display modes from SDL, each offered in 32- and 16-bit formats; the
-// standard list when the display reports nothing usable (off-screen driver).
-std::vector<D3DDISPLAYMODE> SurveyModes(const std::vector<D3DDISPLAYMODE>& fallback) {
-    std::vector<D3DDISPLAYMODE> modes;
+// Display modes from SDL; the standard list when the display reports only
+// one size (the off-screen driver reports none usable).
+std::vector<D3DDISPLAYMODE> SurveyModes(const std::vector<D3DDISPLAYMODE>& standard) {
     SDL_DisplayMode desktop;
-    if (SDL_GetNumVideoDisplays() > 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w >= 320 &&
-        desktop.h >= 200) {
-        u32 rate = desktop.refresh_rate > 0 ? static_cast<u32>(desktop.refresh_rate) : 60;
-        modes.push_back({static_cast<u32>(desktop.w), static_cast<u32>(desktop.h), rate, D3DFMT_X8R8G8B8});
-        int count = SDL_GetNumDisplayModes(0);
-        for (int i = 0; i < count; ++i) {
-            SDL_DisplayMode m;
-            if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w <= 0 || m.h <= 0) continue;
-            u32 r = m.refresh_rate > 0 ? static_cast<u32>(m.refresh_rate) : 60;
-            for (D3DFORMAT f : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5}) {
-                D3DDISPLAYMODE d{static_cast<u32>(m.w), static_cast<u32>(m.h), r, f};
-                bool dup = false;
-                for (const auto& e : modes) {
-                    dup = dup || (e.Width == d.Width && e.Height == d.Height && e.RefreshRate == d.RefreshRate &&
-                                  e.Format == d.Format);
-                }
-                if (!dup) modes.push_back(d);
-            }
-        }
+    if (SDL_GetNumVideoDisplays() <= 0 || SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w < 320 ||
+        desktop.h < 200) {
+        return ListDisplayModes(nullptr, {}, standard);
     }
-    if (modes.size() <= 1) {
-        for (const auto& m : fallback) modes.push_back(m);
+    auto size = [](const SDL_DisplayMode& m) {
+        return DisplaySize{static_cast<u32>(m.w), static_cast<u32>(m.h),
+                           m.refresh_rate > 0 ? static_cast<u32>(m.refresh_rate) : 0u};
+    };
+    std::vector<DisplaySize> reported;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(0, i, &m) == 0 && m.w > 0 && m.h > 0) reported.push_back(size(m));
     }
-    return modes;
+    const DisplaySize top = size(desktop);
+    return ListDisplayModes(&top, reported, standard);
 }
 
 class GlDirect3D final : public BaseDirect3D {
@@ -103,6 +97,11 @@ private:
 namespace Gfx {
 
 IDirect3D9* CreateGlDirect3D() {
+    // The software rasteriser allocates and frees large blocks at every draw;
+    // handing them back to the kernel and faulting them in again costs more
+    // than the drawing. The game applies this policy with its memory levels;
+    // benchmarks, tests and tools that draw without the game get it here.
+    Plat::RetainFreedMemory();
     std::string error;
     if (!Gl::AcquireVideo(&error)) {
         std::fprintf(stderr, "[Gfx] SDL video: %s\n", error.c_str());
@@ -121,6 +120,10 @@ IDirect3D9* CreateGlDirect3D() {
         const Gl::Functions& g = probe.gl();
         g.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
         g.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        GLfloat pointSizes[2] = {1.0f, 64.0f};
+        g.GetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
+        // Sizes up to what programs can give a point.
+        p.caps.MaxPointSize = std::clamp(pointSizes[1], 1.0f, 256.0f);
         const char* renderer = reinterpret_cast<const char*>(g.GetString(GL_RENDERER));
         std::snprintf(p.identifier.Description, sizeof(p.identifier.Description), "%s",
                       renderer ? renderer : "OpenGL");
@@ -138,6 +141,8 @@ IDirect3D9* CreateGlDirect3D() {
     u32 size = static_cast<u32>(std::clamp<GLint>(maxTexture, 256, 4096));
     p.caps.MaxTextureWidth = p.caps.MaxTextureHeight = size;
     p.caps.MaxTextureAspectRatio = size;
+    // Every register a program can read, and no more.
+    p.caps.MaxVertexShaderConst = Gl::kVertexConstantRegisters;
     p.modes = Gl::SurveyModes(p.modes);
     return new Gl::GlDirect3D(std::move(p), static_cast<u32>(std::max(maxSamples, 0)));
 }

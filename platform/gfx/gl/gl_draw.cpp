@@ -116,8 +116,8 @@ void GlDevice::CreateDrawObjects() {
     g.BindBuffer(GL_UNIFORM_BUFFER, pixelConstants_);
     g.BufferData(GL_UNIFORM_BUFFER, kPixelConstantRegisters * 16, State().psConstants.data(), GL_DYNAMIC_DRAW);
     g.BindBufferBase(GL_UNIFORM_BUFFER, kPixelConstantsBinding, pixelConstants_);
-    constantsLow_ = constantsHigh_ = 0;
-    pixelConstantsDirty_ = false;
+    vertexDirty_.Clear();
+    pixelDirty_.Clear();
     g.GenBuffers(1, &userVertices_);
     g.GenBuffers(1, &userIndices_);
     g.GenSamplers(kFixedStages, samplers_);
@@ -215,6 +215,26 @@ void GlDevice::OnBufferUnlock(BufferStore& store) {
     store.ClearPending();
 }
 
+void GlDevice::OnPreLoad(IDirect3DResource9& resource) {
+    MakeCurrent();
+    CreateDrawObjects();
+    switch (resource.GetType()) {
+        case D3DRTYPE_VERTEXBUFFER:
+            if (auto* vb = dynamic_cast<CpuVertexBuffer*>(&resource)) BufferOf(vb->Store());
+            break;
+        case D3DRTYPE_INDEXBUFFER:
+            if (auto* ib = dynamic_cast<CpuIndexBuffer*>(&resource)) BufferOf(ib->Store());
+            break;
+        case D3DRTYPE_TEXTURE: case D3DRTYPE_CUBETEXTURE:
+            // Unit 0's binding follows; the next draw binds what it needs.
+            TextureOnCard(dynamic_cast<IDirect3DBaseTexture9*>(&resource), resource.GetType() == D3DRTYPE_CUBETEXTURE,
+                          0);
+            break;
+        default:
+            break;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Vertex input
 
@@ -308,81 +328,95 @@ void GlDevice::StageTextures(StageTexture (&kinds)[kFixedStages]) {
     }
 }
 
+GLuint GlDevice::TextureOnCard(IDirect3DBaseTexture9* base, bool cube, u32 unit) {
+    const Functions& g = gl();
+    const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    auto* tex2d = cube ? nullptr : dynamic_cast<CpuTexture*>(base);
+    auto* texCube = cube ? dynamic_cast<CpuCubeTexture*>(base) : nullptr;
+    if (!tex2d && !texCube) return 0;
+    std::unique_ptr<BackendObject>& backend = cube ? texCube->backend : tex2d->backend;
+    bool& dirty = cube ? texCube->anyDirty : tex2d->anyDirty;
+    const D3DFORMAT format = cube ? texCube->Format() : tex2d->Format();
+    const u32 usage = cube ? texCube->Usage() : tex2d->Usage();
+    const u32 levels = cube ? texCube->GetLevelCount() : tex2d->GetLevelCount();
+    const u32 faces = cube ? 6 : 1;
+    const TextureFormat f = TextureFormatFor(format);
+    if (!f.internal) return 0;
+    TextureUnit& u = units_[unit];
+    auto bind = [&](GLuint id) {
+        if (u.target == target && u.texture == id) return;
+        g.ActiveTexture(GL_TEXTURE0 + unit);
+        g.BindTexture(target, id);
+        u.target = target;
+        u.texture = id;
+    };
+    // A render target's contents live on the card from the start.
+    if (tex2d && (usage & D3DUSAGE_RENDERTARGET) && !backend) {
+        const GLuint id = TargetTexture(tex2d);
+        if (!id) return 0;
+        bind(id);
+    }
+    // Automatic mip levels are made by GL from level 0 (not for block
+    // formats, whose levels GL does not compress).
+    const bool autoMips = (usage & D3DUSAGE_AUTOGENMIPMAP) && levels == 1 && !f.compressed;
+    auto* name = static_cast<GlName*>(backend.get());
+    if (!name) {
+        GLuint id = 0;
+        g.GenTextures(1, &id);
+        backend = std::make_unique<GlName>(shared_, GlName::kTexture, id);
+        name = static_cast<GlName*>(backend.get());
+        bind(id);
+        const CpuSurface* top = cube ? texCube->Face(0, 0) : tex2d->Level(0);
+        const u32 chain = autoMips ? FullMipCount(top->Desc().Width, top->Desc().Height) : levels;
+        g.TexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
+        g.TexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(chain - 1));
+        if (f.swizzled) g.TexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle);
+        for (u32 face = 0; face < faces; ++face) {
+            for (u32 level = 0; level < levels; ++level) {
+                CpuSurface* s = cube ? texCube->Face(face, level) : tex2d->Level(level);
+                SendLevel(g, cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D,
+                          static_cast<GLint>(level), *s, f, true);
+                s->dirty = false;
+            }
+        }
+        if (autoMips) g.GenerateMipmap(target);
+        dirty = false;
+        return name->id();
+    }
+    bind(name->id());
+    // A render target's levels are made again after it was drawn into, when
+    // it asked for that.
+    if (usage & D3DUSAGE_RENDERTARGET) {
+        if (autoMips && name->mipsStale) g.GenerateMipmap(target);
+        name->mipsStale = false;
+        dirty = false;
+    }
+    if (dirty) {
+        bool top = false;
+        for (u32 face = 0; face < faces; ++face) {
+            for (u32 level = 0; level < levels; ++level) {
+                CpuSurface* s = cube ? texCube->Face(face, level) : tex2d->Level(level);
+                if (!s->dirty) continue;
+                SendLevel(g, cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D,
+                          static_cast<GLint>(level), *s, f, false);
+                s->dirty = false;
+                top = top || level == 0;
+            }
+        }
+        if (autoMips && top) g.GenerateMipmap(target);
+        dirty = false;
+    }
+    return name->id();
+}
+
 HRESULT GlDevice::BindTextures(const FixedFunctionKey& key) {
     const Functions& g = gl();
     for (u32 unit = 0; unit < kFixedStages; ++unit) {
         if (!(key.stage[unit] & FfStage::kTextured)) continue;
-        IDirect3DBaseTexture9* base = BoundTexture(unit);
-        const bool cube = (key.stage[unit] & FfStage::kCube) != 0;
-        const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-        auto* tex2d = cube ? nullptr : dynamic_cast<CpuTexture*>(base);
-        auto* texCube = cube ? dynamic_cast<CpuCubeTexture*>(base) : nullptr;
-        if (!tex2d && !texCube) return D3DERR_INVALIDCALL;
-        std::unique_ptr<BackendObject>& backend = cube ? texCube->backend : tex2d->backend;
-        bool& dirty = cube ? texCube->anyDirty : tex2d->anyDirty;
-        const D3DFORMAT format = cube ? texCube->Format() : tex2d->Format();
-        const u32 usage = cube ? texCube->Usage() : tex2d->Usage();
-        const u32 levels = cube ? texCube->GetLevelCount() : tex2d->GetLevelCount();
-        const u32 faces = cube ? 6 : 1;
-        const TextureFormat f = TextureFormatFor(format);
-        TextureUnit& u = units_[unit];
-        auto bind = [&](GLuint id) {
-            if (u.target == target && u.texture == id) return;
-            g.ActiveTexture(GL_TEXTURE0 + unit);
-            g.BindTexture(target, id);
-            u.target = target;
-            u.texture = id;
-        };
-        // Automatic mip levels are made by GL from level 0 (not for block
-        // formats, whose levels GL does not compress).
-        const bool autoMips = (usage & D3DUSAGE_AUTOGENMIPMAP) && levels == 1 && !f.compressed;
-        auto* name = static_cast<GlName*>(backend.get());
-        if (!name) {
-            GLuint id = 0;
-            g.GenTextures(1, &id);
-            backend = std::make_unique<GlName>(shared_, GlName::kTexture, id);
-            name = static_cast<GlName*>(backend.get());
-            bind(id);
-            const CpuSurface* top = cube ? texCube->Face(0, 0) : tex2d->Level(0);
-            const u32 chain = autoMips ? FullMipCount(top->Desc().Width, top->Desc().Height) : levels;
-            g.TexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
-            g.TexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(chain - 1));
-            if (f.swizzled) g.TexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle);
-            for (u32 face = 0; face < faces; ++face) {
-                for (u32 level = 0; level < levels; ++level) {
-                    CpuSurface* s = cube ? texCube->Face(face, level) : tex2d->Level(level);
-                    SendLevel(g, cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D,
-                              static_cast<GLint>(level), *s, f, true);
-                    s->dirty = false;
-                }
-            }
-            if (autoMips) g.GenerateMipmap(target);
-            dirty = false;
-        } else {
-            bind(name->id());
-            // A render target's contents live on the card; its levels are
-            // made again after it was drawn into, when it asked for that.
-            if (usage & D3DUSAGE_RENDERTARGET) {
-                if (autoMips && name->mipsStale) g.GenerateMipmap(target);
-                name->mipsStale = false;
-                dirty = false;
-            }
-            if (dirty) {
-                bool top = false;
-                for (u32 face = 0; face < faces; ++face) {
-                    for (u32 level = 0; level < levels; ++level) {
-                        CpuSurface* s = cube ? texCube->Face(face, level) : tex2d->Level(level);
-                        if (!s->dirty) continue;
-                        SendLevel(g, cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D,
-                                  static_cast<GLint>(level), *s, f, false);
-                        s->dirty = false;
-                        top = top || level == 0;
-                    }
-                }
-                if (autoMips && top) g.GenerateMipmap(target);
-                dirty = false;
-            }
+        if (!TextureOnCard(BoundTexture(unit), (key.stage[unit] & FfStage::kCube) != 0, unit)) {
+            return D3DERR_INVALIDCALL;
         }
+        TextureUnit& u = units_[unit];
         // Sampler states that differ from what this unit's sampler has.
         const auto& want = State().sampler[unit];
         if (u.samplerValid && std::memcmp(u.sampler, want.data(), sizeof(u.sampler)) == 0) continue;
@@ -485,10 +519,11 @@ HRESULT GlDevice::BackendDraw(const DrawCall& call) {
     if (!CurrentLayout(&layout)) return D3DERR_INVALIDCALL;
     StageTexture kinds[kFixedStages];
     StageTextures(kinds);
-    FixedFunctionKey key = MakeFixedFunctionKey(State(), layout, kinds);
+    const bool points = DrawsPoints(State(), call.type);
+    FixedFunctionKey key = MakeFixedFunctionKey(State(), layout, kinds, points);
     const bool shaders = BoundVertexShader() || BoundPixelShader();
     // A shader draw's key afterwards names only the textures it samples.
-    const GLuint program = shaders ? ShaderProgramFor(layout, kinds, &key) : programs_.Get(g, key);
+    const GLuint program = shaders ? ShaderProgramFor(layout, kinds, &key, points) : programs_.Get(g, key);
     if (!program) return D3DERR_DRIVERINTERNALERROR;
 
     u32 first = 0;

@@ -11,6 +11,8 @@ namespace Gfx::Gl {
     X(PFNGLGETSTRINGPROC, GetString)                                             \
     X(PFNGLGETSTRINGIPROC, GetStringi)                                           \
     X(PFNGLGETINTEGERVPROC, GetIntegerv)                                         \
+    X(PFNGLGETFLOATVPROC, GetFloatv)                                             \
+    X(PFNGLPOINTPARAMETERIPROC, PointParameteri)                                 \
     X(PFNGLENABLEPROC, Enable)                                                   \
     X(PFNGLDISABLEPROC, Disable)                                                 \
     X(PFNGLVIEWPORTPROC, Viewport)                                               \

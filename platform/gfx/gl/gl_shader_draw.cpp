@@ -8,6 +8,9 @@
 
 namespace Gfx::Gl {
 
+static_assert(kVertexConstantRegisters == kVertexShaderConstants && kPixelConstantRegisters == kPixelShaderConstants,
+              "programs see every constant register the device keeps");
+
 namespace {
 
 u32 Bits(u32 word, u32 shift, u32 count) { return (word >> shift) & ((1u << count) - 1u); }
@@ -74,55 +77,43 @@ HRESULT GlDevice::CreatePixelShader(const void* code, u32 size, IDirect3DPixelSh
     return D3D_OK;
 }
 
-int GlDevice::PrepareCurrentProgram() {
+int GlDevice::PrepareCurrentProgram(D3DPRIMITIVETYPE type) {
     VertexLayout layout;
     if (!CurrentLayout(&layout)) return 0;
     MakeCurrent();
     CreateDrawObjects();
     StageTexture kinds[kFixedStages];
     StageTextures(kinds);
-    FixedFunctionKey key = MakeFixedFunctionKey(State(), layout, kinds);
+    const bool points = DrawsPoints(State(), type);
+    FixedFunctionKey key = MakeFixedFunctionKey(State(), layout, kinds, points);
     const bool shaders = BoundVertexShader() || BoundPixelShader();
-    const GLuint program = shaders ? ShaderProgramFor(layout, kinds, &key) : programs_.Get(gl(), key);
+    const GLuint program = shaders ? ShaderProgramFor(layout, kinds, &key, points) : programs_.Get(gl(), key);
     return program ? 1 : -1;
 }
 
 void GlDevice::BackendConstantsChanged(bool pixel, u32 start, u32 count) {
-    if (pixel) {
-        if (start < kPixelConstantRegisters) pixelConstantsDirty_ = true;
-        return;
-    }
-    if (start >= kVertexConstantRegisters) return;
-    const u32 end = std::min<u32>(start + count, kVertexConstantRegisters);
-    if (constantsHigh_ <= constantsLow_) {
-        constantsLow_ = start;
-        constantsHigh_ = end;
-    } else {
-        constantsLow_ = std::min(constantsLow_, start);
-        constantsHigh_ = std::max(constantsHigh_, end);
-    }
+    const u32 registers = pixel ? kPixelConstantRegisters : kVertexConstantRegisters;
+    if (start >= registers) return;
+    (pixel ? pixelDirty_ : vertexDirty_).Mark(start, std::min<u32>(start + count, registers));
 }
 
 void GlDevice::UploadShaderConstants() {
     const Functions& g = gl();
-    lastConstantUpload_ = 0;
-    if (constantsHigh_ > constantsLow_) {
-        const GLintptr offset = static_cast<GLintptr>(constantsLow_) * 16;
-        const GLsizeiptr bytes = static_cast<GLsizeiptr>(constantsHigh_ - constantsLow_) * 16;
-        g.BindBuffer(GL_UNIFORM_BUFFER, vertexConstants_);
-        g.BufferSubData(GL_UNIFORM_BUFFER, offset, bytes, State().vsConstants.data() + constantsLow_ * 4);
-        lastConstantUpload_ = static_cast<u32>(bytes);
-        constantsLow_ = constantsHigh_ = 0;
-    }
-    if (pixelConstantsDirty_) {
-        g.BindBuffer(GL_UNIFORM_BUFFER, pixelConstants_);
-        g.BufferSubData(GL_UNIFORM_BUFFER, 0, kPixelConstantRegisters * 16, State().psConstants.data());
-        pixelConstantsDirty_ = false;
-    }
+    auto send = [&](DirtyRegisters& dirty, GLuint buffer, const std::vector<f32>& registers) -> u32 {
+        if (dirty.high <= dirty.low) return 0;
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(dirty.high - dirty.low) * 16;
+        g.BindBuffer(GL_UNIFORM_BUFFER, buffer);
+        g.BufferSubData(GL_UNIFORM_BUFFER, static_cast<GLintptr>(dirty.low) * 16, bytes,
+                        registers.data() + static_cast<size_t>(dirty.low) * 4);
+        dirty.Clear();
+        return static_cast<u32>(bytes);
+    };
+    lastConstantUpload_ = send(vertexDirty_, vertexConstants_, State().vsConstants);
+    send(pixelDirty_, pixelConstants_, State().psConstants);
 }
 
 GLuint GlDevice::ShaderProgramFor(const VertexLayout& layout, const StageTexture (&kinds)[kFixedStages],
-                                  FixedFunctionKey* key) {
+                                  FixedFunctionKey* key, bool points) {
     const Functions& g = gl();
     CpuVertexShader* vs = BoundVertexShader();
     CpuPixelShader* ps = BoundPixelShader();
@@ -134,6 +125,7 @@ GLuint GlDevice::ShaderProgramFor(const VertexLayout& layout, const StageTexture
     PixelEpilogue epilogue;
     epilogue.alphaFunc = Bits(key->vertex, FfVertex::kAlphaFuncShift, 4);
     epilogue.fog = fog;
+    epilogue.pointSprite = points && r[D3DRS_POINTSPRITEENABLE] != 0;
     if (vs) {
         key->vertex &= ~(7u << FfVertex::kFogShift);
         if (fog) key->vertex |= kFogLinear << FfVertex::kFogShift;

@@ -106,8 +106,9 @@ bool ComposeVertexShader(std::string_view text, std::string* source, std::string
     s = "#version 450 core\n";
     s += FixedUniformBlock();
     s += kVertexInputs;
-    s += "layout(std140, binding = 1) uniform VertexConstants {\n    vec4 c[96];\n};\n";
-    s += "vec4 vPosition;\nout vec4 vDiffuse;\nout vec4 vSpecular;\nout float vFog;\n";
+    s += "layout(std140, binding = 1) uniform VertexConstants {\n    vec4 c[" +
+         std::to_string(kVertexConstantRegisters) + "];\n};\n";
+    s += "vec4 vPosition;\nfloat vPointSize;\nout vec4 vDiffuse;\nout vec4 vSpecular;\nout float vFog;\n";
     for (u32 i = 0; i < kVertexTexOutputs; ++i) s += "out vec4 vTex" + std::to_string(i) + ";\n";
     s += "vec3 BoneTransform(int bone, vec4 p) {\n"
          "    int r = 24 + 3 * bone;\n"
@@ -118,6 +119,7 @@ bool ComposeVertexShader(std::string_view text, std::string* source, std::string
     s.append(text);
     s += "\nvoid main() {\n"
          "    vPosition = vec4(0.0, 0.0, 0.0, 1.0);\n"
+         "    vPointSize = pointSizes.x;\n"
          "    vDiffuse = vec4(1.0);\n"
          "    vSpecular = vec4(0.0);\n"
          "    vFog = 1.0;\n";
@@ -125,6 +127,7 @@ bool ComposeVertexShader(std::string_view text, std::string* source, std::string
     s += "    vs_main();\n"
          "    gl_Position = vPosition;\n"
          "    gl_Position.xy += pixelOffset.xy * gl_Position.w;\n"
+         "    gl_PointSize = clamp(vPointSize, pointSizes.y, pointSizes.z);\n"
          "}\n";
     return true;
 }
@@ -140,9 +143,14 @@ bool ComposePixelShader(std::string_view text, const PixelEpilogue& epilogue, st
     std::string& s = *source;
     s = "#version 450 core\n";
     s += FixedUniformBlock();
-    s += "layout(std140, binding = 2) uniform PixelConstants {\n    vec4 pc[2];\n};\n";
+    s += "layout(std140, binding = 2) uniform PixelConstants {\n    vec4 pc[" +
+         std::to_string(kPixelConstantRegisters) + "];\n};\n";
     s += "in vec4 vDiffuse;\nin vec4 vSpecular;\nin float vFog;\n";
     for (u32 i = 0; i < 4; ++i) s += "in vec4 vTex" + std::to_string(i) + ";\n";
+    // On a point sprite the texture coordinates are the sprite's own.
+    if (epilogue.pointSprite) {
+        for (u32 i = 0; i < 4; ++i) s += "#define vTex" + std::to_string(i) + " vec4(gl_PointCoord, 0.0, 1.0)\n";
+    }
     for (u32 i = 0; i < kShaderSamplers; ++i) {
         if (kinds->s[i] == SamplerKind::kNone) continue;
         s += "layout(binding = " + std::to_string(i) + ") uniform " +

@@ -5,21 +5,28 @@
 // A vertex shader defines `void vs_main()`. It reads the vertex inputs at the
 // layer's fixed places (aPosition, aNormal, aColour0 diffuse, aColour1
 // specular, aTexCoord0..3, aBlendIndices, aBlendWeight, aPointSize), the
-// constant registers `c[96]`, and writes vPosition (clip space), vDiffuse,
-// vSpecular, vTex0..vTex3 and vFog (1 = no fog, 0 = all fog). Unwritten
-// outputs keep white diffuse, no specular, coordinates (0, 0, 0, 1) and no
-// fog. BoneTransform(bone, p) applies the bone matrix kept from c24 on (three
-// registers a bone); BlendIndices() turns the four blend-index bytes of a
-// D3DCOLOR element into bone numbers. The epilogue calls vs_main and moves
-// the position by half a pixel (Direct3D's pixel centres); rows need no flip,
-// as the device's clip origin is the top row for every target.
+// constant registers `c[256]` (every register the caps advertise), and
+// writes vPosition (clip space), vDiffuse, vSpecular, vTex0..vTex3, vFog (1 =
+// no fog, 0 = all fog) and vPointSize (pixels, for points). Unwritten outputs
+// keep white diffuse, no specular, coordinates (0, 0, 0, 1), no fog and the
+// point-size state's size. BoneTransform(bone, p) applies the bone matrix
+// kept from c24 on (three registers a bone); BlendIndices() turns the four
+// blend-index bytes of a D3DCOLOR element into bone numbers. The epilogue
+// calls vs_main, moves the position by half a pixel (Direct3D's pixel
+// centres) and holds the point size between the least and largest point-size
+// states; rows need no flip, as the device's clip origin is the top row for
+// every target.
 //
 // A pixel shader's first line declares its samplers, s0 first:
 //     #pragma samplers 2d cube
 // each word "2d", "cube" or "none" (a sampler it does not read). It defines
 // `vec4 ps_main()`, reading vDiffuse, vSpecular, vTex0..vTex3, vFog, the
-// constants `pc[2]` and its samplers s0..s3. The epilogue applies the alpha
-// test and fog (mix with the fog colour by vFog) and writes the colour.
+// constants `pc[32]` (the registers of pixel shader 2.0) and its samplers
+// s0..s3. While point sprites are on and points are drawn, vTex0..vTex3 are
+// the sprite coordinates (x, y, 0, 1), from (0, 0) at the sprite's top left
+// to (1, 1) at its bottom right, as Direct3D replaces them. The epilogue
+// applies the alpha test and fog (mix with the fog colour by vFog) and
+// writes the colour.
 //
 // Names the layer takes in both: everything above, the fixed-function uniform
 // block's members and outColour.
@@ -32,8 +39,11 @@
 
 namespace Gfx::Gl {
 
-inline constexpr u32 kVertexConstantRegisters = 96;
-inline constexpr u32 kPixelConstantRegisters = 2;
+// The constant registers every program sees: all that the device keeps and
+// its caps advertise (MaxVertexShaderConst), so a register written is a
+// register a shader can read.
+inline constexpr u32 kVertexConstantRegisters = 256;
+inline constexpr u32 kPixelConstantRegisters = 32;
 inline constexpr u32 kShaderSamplers = 4;
 // Uniform-block bindings; the fixed-function block is binding 0.
 inline constexpr u32 kVertexConstantsBinding = 1;
@@ -54,8 +64,9 @@ bool ParseSamplerPragma(std::string_view text, SamplerKinds* kinds, std::string*
 struct PixelEpilogue {
     u32 alphaFunc = 0;  // a D3DCMP, 0 when the alpha test is off
     bool fog = false;
+    bool pointSprite = false;  // the texture coordinates are the sprite's
 
-    u32 Packed() const { return (alphaFunc & 0xF) | (fog ? 0x10u : 0u); }
+    u32 Packed() const { return (alphaFunc & 0xF) | (fog ? 0x10u : 0u) | (pointSprite ? 0x20u : 0u); }
     bool operator==(const PixelEpilogue&) const = default;
 };
 
