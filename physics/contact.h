@@ -31,6 +31,7 @@ struct Contact {
     f32 normalSpeed;        // normal . relative velocity, negative when closing
     f32 normalDotUp;        // normal . the owner's second axis
     f32 normalImpulse;      // accumulated over this sub-step
+    f32 targetSpeed;        // the normal speed the impulse pass aims at
 
     // Refreshes the relative velocity and the two terms from it.
     void UpdateVelocity();

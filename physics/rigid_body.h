@@ -159,4 +159,7 @@ public:
 private:
     void Damp(f32 dt);
     bool MergeContacts(Contact* contact);
+    f32 ContactImpulse(Contact* contact, f32 dv);
+    void ApplyContactImpulse(Contact* contact, f32 j);
+    void SettleImpulses();
 };

@@ -14,6 +14,9 @@ constexpr f32 kMinimumResponse = 1e-6f;
 constexpr f32 kMinimumSlip2 = 1e-4f;
 constexpr f32 kFrictionGain = 10.0f;
 constexpr f32 kFrictionLimit = 40.0f;  // times the mass
+constexpr i32 kMaxImpulsePasses = 4;
+// Contacts within this of the normal speed they aim at need no more passes.
+constexpr f32 kClosingSpeed = 0.01f;
 
 bool IsMoving(const RigidBody* body) { return body && body->inverseMass != 0.0f; }
 
@@ -107,15 +110,14 @@ bool RigidBody::MergeContacts(Contact* contact) {
 }
 
 void RigidBody::CollisionResponse(f32 dt) {
+    // Separating contacts go first, so that merging never keeps a contact
+    // that is about to be dropped in place of one that holds the body.
     for (Contact* c = contactHead; c;) {
         Contact* following = c->next;
         c->UpdateVelocity();
         if (c->normalSpeed > 0.0f) {
             RemoveContact(c);
-            c = following;
-            continue;
-        }
-        if (IsMoving(c->other)) {
+        } else if (IsMoving(c->other)) {
             // Sleep spreads both ways through a moving body: an asleep body
             // touching an awake one wakes, an awake one wakes the other.
             // Settling bodies neither wake nor are woken, so that a heap
@@ -126,6 +128,9 @@ void RigidBody::CollisionResponse(f32 dt) {
         } else {
             ++staticContactCount;
         }
+        c = following;
+    }
+    for (Contact* c = contactHead; c;) {
         // Merging may drop this contact or later ones: go on from whatever
         // now follows its place in the list.
         Contact* before = c->previous;
@@ -137,6 +142,49 @@ void RigidBody::CollisionResponse(f32 dt) {
     }
     airborneTime = contactCount < minContactCount ? airborneTime + dt : 0.0f;
     UpdateSleep(dt);
+}
+
+// The impulse along the contact's normal that changes its normal speed by
+// dv, applied to both bodies; returns it.
+f32 RigidBody::ContactImpulse(Contact* c, f32 dv) {
+    RigidBody* other = c->other;
+    f32 j;
+    if (!other) {
+        j = ImpulseForVelocity(c->lever, c->normal, dv);
+    } else {
+        j = PairImpulseForVelocity(c->lever, *other, c->otherLever, c->normal, dv);
+    }
+    ApplyContactImpulse(c, j);
+    return j;
+}
+
+void RigidBody::ApplyContactImpulse(Contact* c, f32 j) {
+    AddImpulseAtPoint(c->normal * j, c->lever, c);
+    if (c->other) c->other->AddImpulseAtPoint(c->normal * -j, c->otherLever, c);
+    c->normalImpulse += j;
+}
+
+// With several contacts, one contact's impulse upsets the others: a body
+// resting on three points rocks, one point lifting as the next is pushed.
+// Up to three more passes bring each contact's normal speed to what its
+// first impulse aimed at, taking back impulse where a contact now pushes
+// apart too fast (never below none). A lone contact never needs them.
+void RigidBody::SettleImpulses() {
+    for (i32 pass = 1; pass < kMaxImpulsePasses; ++pass) {
+        bool changed = false;
+        for (Contact* c = contactHead; c; c = c->next) {
+            c->UpdateVelocity();
+            const f32 error = c->targetSpeed - c->normalSpeed;
+            if (std::fabs(error) <= kClosingSpeed) continue;
+            const f32 wanted = c->other ? PairImpulseForVelocity(c->lever, *c->other, c->otherLever, c->normal, error)
+                                        : ImpulseForVelocity(c->lever, c->normal, error);
+            const f32 j = std::fmax(c->normalImpulse + wanted, 0.0f) - c->normalImpulse;
+            if (j == 0.0f) continue;
+            ApplyContactImpulse(c, j);
+            changed = true;
+        }
+        if (!changed) break;
+    }
 }
 
 void RigidBody::StepContacts(f32 /*dt*/) {
@@ -158,20 +206,11 @@ void RigidBody::StepContacts(f32 /*dt*/) {
                 other->AddPositionCorrection(push * -(mass / total), c->otherLever);
             }
         }
-
         c->UpdateVelocity();
-        const f32 dv = -(1.0f + c->restitution) * c->normalSpeed;
-        f32 j;
-        if (!other) {
-            j = ImpulseForVelocity(c->lever, c->normal, dv);
-            AddImpulseAtPoint(c->normal * j, c->lever, c);
-        } else {
-            j = PairImpulseForVelocity(c->lever, *other, c->otherLever, c->normal, dv);
-            AddImpulseAtPoint(c->normal * j, c->lever, c);
-            other->AddImpulseAtPoint(c->normal * -j, c->otherLever, c);
-        }
-        c->normalImpulse += j;
+        c->targetSpeed = -c->restitution * c->normalSpeed;
+        ContactImpulse(c, -(1.0f + c->restitution) * c->normalSpeed);
     }
+    if (contactHead != contactTail) SettleImpulses();
     for (Contact* c = contactHead; c; c = c->next) {
         if (!(c->normalImpulse > 0.0f && c->friction > 0.0f)) continue;
         const Vec3 slip = c->relativeVelocity - c->normal * c->normalSpeed;
