@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "physics/rigid_body.h"
+#include "tools/physics_scene/scene.h"
 #include "physics_test_helpers.h"
 
 namespace rigid_body_test {
@@ -232,11 +233,7 @@ std::vector<u8> Saved(const RigidBody& body) {
 
 TEST(RigidBodyState, SaveAndLoadRoundTrip) {
     RigidBody body;
-    Matrix43 turn;
-    turn.SetRotationY(0.4f);
-    Matrix33 r;
-    for (int i = 0; i < 3; ++i) r.SetRow(i, turn.Row(i));
-    body.Reset(Vec3(1, 2, 3), r);
+    body.Reset(Vec3(1, 2, 3), PhysicsScene::TurnAboutY(0.4f));
     body.SetVelocities(Vec3(4, 5, 6), Vec3(0.1f, 0.2f, 0.3f));
     body.sleepState = RigidBody::kSettling;
     body.sleepTimer = 0.05f;

@@ -13,16 +13,11 @@
 #include "physics/pair_tests.h"
 #include "physics/rigid_body.h"
 #include "physics/sphere_set_shape.h"
+#include "tools/physics_scene/scene.h"
 
 namespace sphere_set_test {
 
-Matrix33 TurnY(f32 angle) {
-    Matrix43 m;
-    m.SetRotationY(angle);
-    Matrix33 out;
-    for (int i = 0; i < 3; ++i) out.SetRow(i, m.Row(i));
-    return out;
-}
+using PhysicsScene::TurnAboutY;
 
 const Sphere kPair[] = {{Vec3(-1, 0, 0), 0.5f}, {Vec3(1, 0.5f, 0), 0.25f}};
 
@@ -42,7 +37,7 @@ TEST(SphereSetShape, PlaceGivesTheSpheresBoxAndUpdateSweepsIt) {
     EXPECT_EQ(shape.current[0].centre, Vec3(9, 0, 5));
 
     // Turned a quarter about y, body x points along world -z.
-    shape.Place(Vec3::zero, TurnY(1.5707964f));
+    shape.Place(Vec3::zero, TurnAboutY(1.5707964f));
     EXPECT_NEAR(shape.current[0].centre.z, 1.0f, 1e-6f);
     EXPECT_NEAR(shape.current[0].centre.x, 0.0f, 1e-6f);
 }
@@ -90,8 +85,8 @@ TEST(SphereSetShape, AllocateZeroEmptiesTheSet) {
 TEST(SphereSetShape, SavedStateRestoresBothPlacementsOnAnotherSet) {
     SphereSetShape shape;
     shape.SetSpheres(kPair, 2);
-    shape.Place(Vec3(1, 2, 3), TurnY(0.3f));
-    shape.UpdateBounds(Vec3(1.5f, 2, 3.25f), TurnY(0.35f));
+    shape.Place(Vec3(1, 2, 3), TurnAboutY(0.3f));
+    shape.UpdateBounds(Vec3(1.5f, 2, 3.25f), TurnAboutY(0.35f));
     std::vector<u8> record(shape.StateSize());
     ASSERT_EQ(record.size(), 96u);
     shape.SaveState(record.data());

@@ -12,14 +12,6 @@ namespace {
 
 constexpr f32 kStepSeconds = 1.0f / 60.0f;
 
-Matrix33 TurnAboutY(f32 angle) {
-    Matrix43 m;
-    m.SetRotationY(angle);
-    Matrix33 out;
-    for (int r = 0; r < 3; ++r) out.SetRow(r, m.Row(r));
-    return out;
-}
-
 std::vector<Sphere> PairOfSpheres(f32 r) { return {{Vec3(-r * 1.2f, 0, 0), r}, {Vec3(r * 1.2f, 0, 0), r}}; }
 
 std::vector<Sphere> TriangleOfSpheres(f32 r) {
@@ -27,6 +19,14 @@ std::vector<Sphere> TriangleOfSpheres(f32 r) {
 }
 
 }  // namespace
+
+Matrix33 TurnAboutY(f32 angle) {
+    Matrix43 m;
+    m.SetRotationY(angle);
+    Matrix33 out;
+    for (int r = 0; r < 3; ++r) out.SetRow(r, m.Row(r));
+    return out;
+}
 
 RigidBodyDesc DescFor(const BodyPlan& plan) {
     BBox box;

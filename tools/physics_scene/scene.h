@@ -34,6 +34,9 @@ struct Body {
     CollisionObject object;
 };
 
+// A rotation about the vertical axis.
+Matrix33 TurnAboutY(f32 angle);
+
 // The box inertia of the spheres' extent, the mass, damping and sleep
 // settings of a plan.
 RigidBodyDesc DescFor(const BodyPlan& plan);
