@@ -16,7 +16,8 @@
 //      bodies' lists;
 //   2. the contact pass, per object in list order: CollisionResponse (drop
 //      separating contacts, wake, merge, sleep), AddGravity, StepContacts
-//      (position corrections, one impulse pass, friction forces);
+//      (position corrections, an impulse pass with up to three more for a
+//      body on several contacts, friction forces);
 //   3. the integration pass, per object: Integrate, then the shape follows
 //      the body (UpdateBounds).
 //

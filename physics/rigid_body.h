@@ -2,8 +2,9 @@
 // other moving thing that collides. Its state is position, orientation and
 // linear and angular momentum; velocities follow from the momenta. During a
 // sub-step it collects forces, impulses and position corrections and the
-// contacts the collision pass found for it, resolves those contacts with one
-// impulse pass and friction forces, integrates itself with explicit Euler
+// contacts the collision pass found for it, resolves those contacts with an
+// impulse pass (up to three more when it rests on several contacts) and
+// friction forces, integrates itself with explicit Euler
 // steps and goes to sleep once it has rested on the static world long enough.
 //
 // The world step drives it through the virtual operations below; subclasses
@@ -65,8 +66,8 @@ public:
     // bodies, merges contacts, then updates the airborne time and sleep.
     virtual void CollisionResponse(f32 dt);
     virtual void AddGravity(f32 dt);
-    // Position corrections and one impulse pass over the contacts, then
-    // friction forces.
+    // Position corrections and an impulse pass over the contacts (up to
+    // three more with several contacts), then friction forces.
     virtual void StepContacts(f32 dt);
     virtual u32 StateSize() const { return kStateSize; }
     // Writes StateSize() bytes: position, linear and angular momentum,
