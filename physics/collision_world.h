@@ -1,0 +1,55 @@
+// The collision world: every object that takes part in collision, on one
+// of three lists, stepped once per game step as two sub-steps. Each
+// sub-step finds contacts (a sweep over the objects' boxes along x, and
+// every awake object against the static list), lets each body resolve its
+// contacts, and integrates the bodies.
+//
+// The lists hold pointers; the world owns neither the objects nor their
+// bodies. It lives for one race: Init when the race loads, the objects
+// register as the track, bikes and objects are built, and there is no
+// removal. The contact pool goes with the memory level Init ran in.
+//
+//   main list (200)      moving objects, swept against each other
+//   static list (10)     objects that never move (the track's mesh)
+//   secondary list (4)   remote players' bikes: swept among themselves only
+#pragma once
+
+#include "core/types.h"
+
+class CollisionObject;
+class Shape;
+
+namespace CollisionWorld {
+
+constexpr i32 kMainCapacity = 200;
+constexpr i32 kStaticCapacity = 10;
+constexpr i32 kSecondaryCapacity = 4;
+constexpr i32 kContactCapacity = 1500;
+
+// Empties the lists, sizes the contact pool and ties the pool's life to the
+// current memory level.
+void Init();
+// isSecondary puts the object on the secondary list, else isStatic on the
+// static list, else it goes on the main list. A full list refuses the object
+// (false) with a log line naming the list.
+bool AddBody(CollisionObject* object, bool isStatic, bool isSecondary);
+// One game step of dt seconds as two sub-steps.
+void Step(f32 dt);
+// The pair test of the two shapes' kinds; 0 when there is none.
+i32 CollidePair(Shape* first, Shape* second);
+
+// The sub-steps of the last Step and their length.
+i32 SubStepCount();
+f32 SubStepLength();
+
+i32 MainCount();
+i32 StaticCount();
+i32 SecondaryCount();
+CollisionObject* MainAt(i32 index);
+
+// The sweep's order: the objects sorted by the maximum x of their shapes'
+// boxes, ascending; equal keys keep list order (a total order, so the same
+// list always sorts the same way).
+void SortByMaxX(CollisionObject* const* objects, i32 count, CollisionObject** sorted);
+
+}  // namespace CollisionWorld

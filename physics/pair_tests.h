@@ -1,0 +1,29 @@
+// The table of pair tests, indexed by the kinds of the two shapes. Each test
+// makes contacts between the two shapes' bodies and returns how many.
+//
+// The library fills the sphere-set entry; the shapes that come with the
+// bike, the rider, placed objects and the track mesh install their own
+// entries, and tests may stand a double in for one (Set returns the entry it
+// replaced, so that it can be put back). An empty entry answers 0.
+#pragma once
+
+#include "core/types.h"
+
+class Shape;
+
+namespace PairTests {
+
+using Test = i32 (*)(Shape* first, Shape* second);
+
+// Null for an empty entry or a kind out of range.
+Test Get(i32 firstKind, i32 secondKind);
+// Returns the previous entry; kinds out of range change nothing.
+Test Set(i32 firstKind, i32 secondKind, Test test);
+
+}  // namespace PairTests
+
+class SphereSetShape;
+
+// Every sphere of a against every sphere of b, swept over the sub-step
+// between the previous and the current placements.
+i32 SphereSetPair(SphereSetShape* a, SphereSetShape* b);

@@ -1,0 +1,177 @@
+#include "physics/sphere_set_shape.h"
+
+#include <cmath>
+
+#include "core/memory/memory_context.h"
+#include "physics/state_record.h"
+
+namespace {
+
+// Each array carries its element count in a 16-byte header before it.
+constexpr size_t kArrayHeader = 16;
+
+Sphere* NewSpheres(i32 count) {
+    auto* block = static_cast<u8*>(Mem::Alloc(kArrayHeader + sizeof(Sphere) * size_t(count)));
+    if (!block) return nullptr;
+    *reinterpret_cast<i32*>(block) = count;
+    return reinterpret_cast<Sphere*>(block + kArrayHeader);
+}
+
+i32 SpheresIn(const Sphere* spheres) {
+    return spheres ? *reinterpret_cast<const i32*>(reinterpret_cast<const u8*>(spheres) - kArrayHeader) : 0;
+}
+
+void DeleteSpheres(Sphere* spheres) {
+    if (spheres) Mem::Free(reinterpret_cast<u8*>(spheres) - kArrayHeader);
+}
+
+// Keeps an array of the right count, or replaces it.
+bool Resize(Sphere*& spheres, i32 count) {
+    if (spheres && SpheresIn(spheres) == count) return true;
+    DeleteSpheres(spheres);
+    spheres = NewSpheres(count);
+    return spheres != nullptr;
+}
+
+BBox Union(const BBox& a, const BBox& b) {
+    BBox out = a;
+    BBox::Extend(out, b);
+    return out;
+}
+
+bool Finite(const f32* values, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(values[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SphereSetShape::SphereSetShape() : Shape(kShapeSphereSet) {
+    BBox::Empty(currentBounds);
+    BBox::Empty(previousBounds);
+}
+
+SphereSetShape::~SphereSetShape() { Allocate(0); }
+
+void SphereSetShape::FreeWorldArrays() {
+    DeleteSpheres(current);
+    DeleteSpheres(previous);
+    current = previous = nullptr;
+}
+
+bool SphereSetShape::AllocateWorldArrays(i32 newCount) {
+    if (Resize(current, newCount) && Resize(previous, newCount)) return true;
+    FreeWorldArrays();
+    return false;
+}
+
+bool SphereSetShape::Allocate(i32 newCount) {
+    if (newCount <= 0) {
+        FreeWorldArrays();
+        DeleteSpheres(ownedLocal_);
+        ownedLocal_ = nullptr;
+        local = nullptr;
+        count = 0;
+        ownsLocal = 0;
+        return newCount == 0;
+    }
+    if (!Resize(ownedLocal_, newCount) || !AllocateWorldArrays(newCount)) {
+        Allocate(0);
+        return false;
+    }
+    local = ownedLocal_;
+    ownsLocal = 1;
+    count = newCount;
+    return true;
+}
+
+bool SphereSetShape::SetExternal(const Sphere* spheres, i32 newCount) {
+    DeleteSpheres(ownedLocal_);
+    ownedLocal_ = nullptr;
+    ownsLocal = 0;
+    if (!spheres || newCount <= 0 || !AllocateWorldArrays(newCount)) {
+        Allocate(0);
+        return !spheres && newCount == 0;
+    }
+    local = spheres;
+    count = newCount;
+    return true;
+}
+
+bool SphereSetShape::SetSpheres(const Sphere* spheres, i32 newCount) {
+    if (!Allocate(newCount)) return false;
+    for (i32 i = 0; i < newCount; ++i) ownedLocal_[i] = spheres[i];
+    return true;
+}
+
+BBox SphereSetShape::Transform(Sphere* out, const Vec3& position, const Matrix33& orientation) const {
+    BBox box;
+    BBox::Empty(box);
+    for (i32 i = 0; i < count; ++i) {
+        Vec3 turned;
+        Vec3::Rotate(turned, local[i].centre, orientation);
+        out[i].centre = turned + position;
+        out[i].radius = local[i].radius;
+        BBox::ExtendBySphere(box, out[i].centre, out[i].radius);
+    }
+    return box;
+}
+
+void SphereSetShape::Place(const Vec3& position, const Matrix33& orientation) {
+    currentPosition = previousPosition = position;
+    currentOrientation = previousOrientation = orientation;
+    currentBounds = Transform(current, position, orientation);
+    Transform(previous, position, orientation);
+    previousBounds = currentBounds;
+    bounds = currentBounds;
+}
+
+void SphereSetShape::UpdateBounds(const Vec3& position, const Matrix33& orientation) {
+    previousPosition = currentPosition;
+    previousOrientation = currentOrientation;
+    previousBounds = currentBounds;
+    Sphere* swap = previous;
+    previous = current;
+    current = swap;
+    currentPosition = position;
+    currentOrientation = orientation;
+    currentBounds = Transform(current, position, orientation);
+    bounds = Union(previousBounds, currentBounds);
+}
+
+void SphereSetShape::SetPlacement(const Vec3& position, const Matrix33& orientation) {
+    currentPosition = position;
+    currentOrientation = orientation;
+    currentBounds = Transform(current, position, orientation);
+    bounds = Union(previousBounds, currentBounds);
+}
+
+void SphereSetShape::Translate(const Vec3& offset) {
+    for (i32 i = 0; i < count; ++i) current[i].centre = current[i].centre + offset;
+    currentBounds.min = currentBounds.min + offset;
+    currentBounds.max = currentBounds.max + offset;
+    bounds = Union(currentBounds, previousBounds);
+}
+
+void SphereSetShape::SaveState(u8* record) const {
+    PhysicsState::Writer w{record};
+    w.V3(currentPosition);
+    w.V3(previousPosition);
+    w.M33(currentOrientation);
+    w.M33(previousOrientation);
+}
+
+bool SphereSetShape::LoadState(const u8* record) {
+    PhysicsState::Reader r{record};
+    f32 values[24];
+    for (f32& v : values) v = r.F32();
+    if (!Finite(values, 24)) return false;
+    r.at = record;
+    const Vec3 position = r.V3(), previousPlace = r.V3();
+    const Matrix33 orientation = r.M33(), previousTurn = r.M33();
+    SetPlacement(previousPlace, previousTurn);
+    UpdateBounds(position, orientation);
+    return true;
+}
