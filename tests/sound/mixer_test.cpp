@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/sound/reference_mix.h"
 #include "tests/sound/sound_fixture.h"
 
 namespace mixer_test {
@@ -14,58 +15,24 @@ using SoundTest::SoundFixture;
 
 constexpr u32 kFrames = 1024;
 
-// A sample's 16-bit value, read from the wave data byte by byte.
-i16 SampleAt(const SampleRecord& r, u32 index) {
-    const u8* p = Sound::waveData + r.offset + 2 * index;
-    return i16(u16(p[0] | p[1] << 8));
-}
+using SoundTest::SampleAt;
 
-i32 Trunc(f32 v) { return i32(v); }
-
-// The mix of one voice, frame by frame as the rules state it, in 64-bit sums
-// (wrapped to 32 bits at the end, as the mixer's sums wrap).
+// The reference mix of a voice as the sound core holds it.
 struct Reference {
     f32 position;
-    bool ended = false;
+    bool ended;
 };
-Reference ReferenceMix(const Voice& v, std::vector<i64>& out, u32 frames) {
-    const SampleRecord& r = *Sound::RecordAt(v.bankIndex.Get());
-    const bool loops = Sound::Loops(v.sampleId.Get());
-    const u32 length = r.bytes >> ((r.format >> 1) & 7);
-    i32 first, second;
+Reference ReferenceMixOf(const Voice& v, std::vector<i64>& out, u32 frames) {
+    SoundTest::ReferenceVoice ref{Sound::RecordAt(v.bankIndex.Get()), Sound::Loops(v.sampleId.Get()),
+                                  v.position.Get(), v.step.Get(), 0, 0, v.effectiveGain.Get()};
     if (v.listener) {
-        first = Trunc(v.listener->firstGain.Get() * 192.0f);
-        second = Trunc(v.listener->secondGain.Get() * 192.0f);
+        SoundTest::ListenerVolumes(v.listener->firstGain.Get(), v.listener->secondGain.Get(), &ref.first, &ref.second);
     } else {
-        const auto w = [&](int i) { return v.mix[i].Get(); };
-        first = std::min(Trunc((w(0) + w(4) + 0.5f * w(2)) * 170.496f), 256);
-        second = std::min(Trunc((w(1) + w(4) + 0.5f * w(3)) * 170.496f), 256);
+        const f32 w[5] = {v.mix[0].Get(), v.mix[1].Get(), v.mix[2].Get(), v.mix[3].Get(), v.mix[4].Get()};
+        SoundTest::WeightVolumes(w, &ref.first, &ref.second);
     }
-    const f32 g = std::min(v.effectiveGain.Get(), 1.0f);
-    first = Trunc(f32(first) * g);
-    second = Trunc(f32(second) * g);
-    Reference ref{v.position.Get() < 0.0f ? 0.0f : v.position.Get()};
-    for (u32 n = 0; n < frames; ++n) {
-        if (ref.position >= f32(length)) {
-            if (!loops) {
-                ref.ended = true;
-                break;
-            }
-            while (ref.position >= f32(length)) ref.position -= f32(length);
-        }
-        const u32 index = u32(Trunc(ref.position));
-        i32 s;
-        if (r.Stereo()) {
-            out[2 * n] += i64(SampleAt(r, 2 * index)) * first;
-            s = SampleAt(r, 2 * index + 1);
-        } else {
-            s = SampleAt(r, index);
-            out[2 * n] += i64(s) * first;
-        }
-        out[2 * n + 1] += i64(s) * second;
-        ref.position += v.step.Get();
-    }
-    return ref;
+    const bool playing = SoundTest::ReferenceMix(ref, out, 0, frames);
+    return {ref.position, !playing};
 }
 
 class Mixer : public SoundFixture {
@@ -83,7 +50,7 @@ protected:
         std::vector<i32> mixed(2 * kFrames);
         std::vector<i64> expected(2 * kFrames);
         for (u32 i = 0; i < 2 * kFrames; ++i) mixed[i] = i32(expected[i] = i64(i) * 37 - 20000);
-        const Reference ref = ReferenceMix(*v, expected, kFrames);
+        const Reference ref = ReferenceMixOf(*v, expected, kFrames);
         SoundOutput::MixVoice(*v, mixed.data(), kFrames);
         for (u32 i = 0; i < 2 * kFrames; ++i) {
             ASSERT_EQ(mixed[i], i32(u32(u64(expected[i])))) << what << " value " << i;
