@@ -54,13 +54,14 @@ f64 SnapToLoop(f64 frequency, f64 seconds) {
 }
 
 // Adds a layer into the float frames (two channels, first and second).
+// frames may run past the sample's end (a loop's fade); loopSeconds is the
+// loop's length, 0 for a sample that plays once.
 bool AddLayer(const SampleRecipe& s, const Layer& layer, size_t index, const std::string& folder, u32 frames,
-              std::vector<f64>& left, std::vector<f64>& right, std::string* error) {
+              f64 loopSeconds, std::vector<f64>& left, std::vector<f64>& right, std::string* error) {
     const f64 rate = s.rate;
     const u32 first = u32(std::fmin(f64(frames), std::round(layer.at * rate)));
     u32 end = frames;
     if (layer.duration > 0.0) end = u32(std::fmin(f64(frames), first + std::round(layer.duration * rate)));
-    const f64 span = f64(end - first) / rate;
     const f64 leftGain = layer.gain * std::fmin(1.0, 1.0 - layer.pan);
     const f64 rightGain = layer.gain * std::fmin(1.0, 1.0 + layer.pan);
 
@@ -86,7 +87,7 @@ bool AddLayer(const SampleRecipe& s, const Layer& layer, size_t index, const std
     f64 phase = 0.0;
     f64 f0 = layer.frequency;
     f64 f1 = layer.frequencyEnd;
-    if (s.loop && layer.kind == Layer::Kind::Tone && f0 == f1) f0 = f1 = SnapToLoop(f0, span);
+    if (loopSeconds > 0.0 && layer.kind == Layer::Kind::Tone && f0 == f1) f0 = f1 = SnapToLoop(f0, loopSeconds);
     for (u32 i = first; i < end; ++i) {
         f64 v;
         if (layer.kind == Layer::Kind::Noise) {
@@ -112,10 +113,9 @@ bool Synthesise(const SampleRecipe& s, const std::string& folder, std::vector<i1
     const u32 fade = s.loop ? u32(std::fmin(std::round(kLoopFadeSeconds * s.rate), frames / 2)) : 0;
     const u32 made = frames + fade;
     std::vector<f64> left(made, 0.0), right(made, 0.0);
-    SampleRecipe extended = s;
-    extended.seconds = f64(made) / s.rate;
+    const f64 loopSeconds = s.loop ? f64(frames) / s.rate : 0.0;
     for (size_t i = 0; i < s.layers.size(); ++i) {
-        if (!AddLayer(extended, s.layers[i], i, folder, made, left, right, error)) {
+        if (!AddLayer(s, s.layers[i], i, folder, made, loopSeconds, left, right, error)) {
             *error = s.name + ": " + *error;
             return false;
         }
