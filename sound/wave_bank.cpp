@@ -49,8 +49,7 @@ const char* ReadTable(Stream* stream, BankTable* table) {
     if (fileBytes < WaveBank::kHeaderBytes || stream->Read(header, sizeof header) != sizeof header) {
         return "shorter than its header";
     }
-    const u8* c = header + WaveBank::kCountOffset;
-    table->count = u32(c[0]) | u32(c[1]) << 8 | u32(c[2]) << 16 | u32(c[3]) << 24;
+    table->count = WaveBank::ReadU32(header + WaveBank::kCountOffset);
     if (const char* why = WaveBank::CheckTable(table->count, fileBytes)) return why;
     table->waveBytes = fileBytes - WaveBank::kHeaderBytes - u64(WaveBank::kEntryBytes) * table->count;
     for (u32 i = 0; i < table->count; ++i) {

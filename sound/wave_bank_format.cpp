@@ -4,32 +4,28 @@
 
 namespace WaveBank {
 
-namespace {
+u32 ReadU32(const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
 
-u32 Le32(const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
-
-void PutLe32(u8* p, u32 v) {
+void WriteU32(u8* p, u32 v) {
     p[0] = u8(v);
     p[1] = u8(v >> 8);
     p[2] = u8(v >> 16);
     p[3] = u8(v >> 24);
 }
 
-}  // namespace
-
 SampleRecord ReadEntry(const u8* bytes) {
     SampleRecord r;
-    r.format = Le32(bytes);
-    r.offset = Le32(bytes + 4);
-    r.bytes = Le32(bytes + 8);
+    r.format = ReadU32(bytes);
+    r.offset = ReadU32(bytes + 4);
+    r.bytes = ReadU32(bytes + 8);
     std::memcpy(r.spare, bytes + 12, sizeof r.spare);
     return r;
 }
 
 void WriteEntry(const SampleRecord& record, u8* out) {
-    PutLe32(out, record.format);
-    PutLe32(out + 4, record.offset);
-    PutLe32(out + 8, record.bytes);
+    WriteU32(out, record.format);
+    WriteU32(out + 4, record.offset);
+    WriteU32(out + 8, record.bytes);
     std::memcpy(out + 12, record.spare, sizeof record.spare);
 }
 

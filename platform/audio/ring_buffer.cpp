@@ -11,6 +11,17 @@ RingBuffer::RingBuffer(const Format& format, std::uint32_t bytes) : format_(form
     std::memset(data_.data(), SilenceByte(), data_.size());
 }
 
+Result RingBuffer::CheckRequest(const Format& format, std::uint32_t bytes, Buffer** buffer) {
+    if (!buffer) return kErrInvalidParam;
+    *buffer = nullptr;
+    if ((format.channels != 1 && format.channels != 2) || (format.bits != 8 && format.bits != 16) ||
+        format.rate == 0 || format.blockAlign != format.channels * format.bits / 8) {
+        return kErrBadFormat;
+    }
+    if (bytes == 0 || bytes % format.blockAlign != 0) return kErrInvalidParam;
+    return kOk;
+}
+
 Result RingBuffer::SetNotifications(const std::uint32_t* offsets, int count, EventGroup* group) {
     if (count < 0 || count > EventGroup::kMaxEvents || (count > 0 && (!offsets || !group))) return kErrInvalidParam;
     if (Playing()) return kErrInvalidParam;

@@ -19,6 +19,11 @@ public:
     RingBuffer(const Format& format, std::uint32_t bytes);
     ~RingBuffer() override = default;
 
+    // Whether a backend can make a buffer of this format and size: 8 or 16
+    // bits, one or two channels, a rate, a whole number of blocks. Clears
+    // *buffer first.
+    static Result CheckRequest(const Format& format, std::uint32_t bytes, Buffer** buffer);
+
     Result SetNotifications(const std::uint32_t* offsets, int count, EventGroup* group) override;
     Result Play() override;
     Result Stop() override;
@@ -59,6 +64,22 @@ private:
     mutable std::mutex unlockLock_;
     std::condition_variable unlockCv_;
     std::uint64_t unlocks_ = 0;
+};
+
+// What every backend's device shares: no cooperative level to set, and the
+// caps it was made with.
+class DeviceBase : public Device {
+public:
+    explicit DeviceBase(const Caps& caps) : caps_(caps) {}
+    Result SetCooperativeLevel(void*) override { return kOk; }
+    Result GetCaps(Caps* caps) override {
+        if (!caps) return kErrInvalidParam;
+        *caps = caps_;
+        return kOk;
+    }
+
+private:
+    Caps caps_;
 };
 
 }  // namespace Plat::Audio

@@ -53,8 +53,9 @@ private:
     SDL_AudioDeviceID device_ = 0;
 };
 
-class SdlDevice final : public Device {
+class SdlDevice final : public DeviceBase {
 public:
+    SdlDevice() : DeviceBase(SoftwareCaps()) {}
     ~SdlDevice() override {
         if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -69,20 +70,8 @@ public:
         return true;
     }
 
-    Result SetCooperativeLevel(void*) override { return kOk; }
-    Result GetCaps(Caps* caps) override {
-        if (!caps) return kErrInvalidParam;
-        *caps = SoftwareCaps();
-        return kOk;
-    }
     Result CreateBuffer(const Format& format, std::uint32_t bytes, Buffer** buffer) override {
-        if (!buffer) return kErrInvalidParam;
-        *buffer = nullptr;
-        if ((format.channels != 1 && format.channels != 2) || (format.bits != 8 && format.bits != 16) ||
-            format.rate == 0 || format.blockAlign != format.channels * format.bits / 8) {
-            return kErrBadFormat;
-        }
-        if (bytes == 0 || bytes % format.blockAlign != 0) return kErrInvalidParam;
+        if (const Result refused = RingBuffer::CheckRequest(format, bytes, buffer); refused != kOk) return refused;
         auto made = std::make_unique<SdlBuffer>(format, bytes);
         if (!made->Open()) return kErrNoDriver;
         *buffer = made.release();

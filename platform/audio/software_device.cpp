@@ -81,29 +81,17 @@ private:
     friend class SoftwareDevice;
 };
 
-class SoftwareDevice final : public Device {
+class SoftwareDevice final : public DeviceBase {
 public:
     SoftwareDevice(const char* name, const Caps* caps, std::string wavFile, bool lockstep)
-        : name_(name), caps_(caps ? *caps : SoftwareCaps()), wavFile_(std::move(wavFile)), lockstep_(lockstep) {}
+        : DeviceBase(caps ? *caps : SoftwareCaps()), name_(name), wavFile_(std::move(wavFile)), lockstep_(lockstep) {}
     ~SoftwareDevice() override {
         if (buffer_) buffer_->Detach();
     }
 
-    Result SetCooperativeLevel(void*) override { return kOk; }
-    Result GetCaps(Caps* caps) override {
-        if (!caps) return kErrInvalidParam;
-        *caps = caps_;
-        return kOk;
-    }
 
     Result CreateBuffer(const Format& format, std::uint32_t bytes, Buffer** buffer) override {
-        if (!buffer) return kErrInvalidParam;
-        *buffer = nullptr;
-        if ((format.channels != 1 && format.channels != 2) || (format.bits != 8 && format.bits != 16) ||
-            format.rate == 0 || format.blockAlign != format.channels * format.bits / 8) {
-            return kErrBadFormat;
-        }
-        if (bytes == 0 || bytes % format.blockAlign != 0) return kErrInvalidParam;
+        if (const Result refused = RingBuffer::CheckRequest(format, bytes, buffer); refused != kOk) return refused;
         if (buffer_) return kErrAllocated;
         auto made = std::make_unique<PacedBuffer>(format, bytes, this, lockstep_);
         if (!wavFile_.empty() && !made->OpenWav(wavFile_)) return kErrGeneric;
@@ -124,7 +112,6 @@ public:
 
 private:
     const char* name_;
-    Caps caps_;
     std::string wavFile_;
     bool lockstep_;
     PacedBuffer* buffer_ = nullptr;

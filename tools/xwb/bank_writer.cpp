@@ -11,17 +11,6 @@
 
 namespace Xwb {
 
-namespace {
-
-void PutLe32(u8* p, u32 v) {
-    p[0] = u8(v);
-    p[1] = u8(v >> 8);
-    p[2] = u8(v >> 16);
-    p[3] = u8(v >> 24);
-}
-
-}  // namespace
-
 bool BuildBank(const std::string& name, const std::vector<BankSample>& samples, std::vector<u8>* out,
                std::string* error) {
     if (samples.size() > WaveBank::kMaxEntries) {
@@ -39,8 +28,8 @@ bool BuildBank(const std::string& name, const std::vector<BankSample>& samples, 
     std::vector<u8> bank(tableEnd + size_t(waveBytes), 0);
 
     std::memcpy(bank.data(), "VKWB", 4);
-    PutLe32(bank.data() + 4, 1);
-    PutLe32(bank.data() + WaveBank::kCountOffset, count);
+    WaveBank::WriteU32(bank.data() + 4, 1);
+    WaveBank::WriteU32(bank.data() + WaveBank::kCountOffset, count);
     std::strncpy(reinterpret_cast<char*>(bank.data() + WaveBank::kNameOffset), name.c_str(), WaveBank::kNameBytes - 1);
 
     u32 offset = 0;
