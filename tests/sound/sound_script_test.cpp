@@ -188,14 +188,10 @@ u64 Fnv1a(const std::string& bytes) {
 class SoundScript : public SoundFixture {
 protected:
     SoundOutput::DeviceFactory DeviceFactory() override { return ScriptSink; }
+    // Left in the build folder afterwards, to be listened to.
     void SetUp() override {
-        g_wavPath = (std::filesystem::temp_directory_path() / ("velkor_script_" + std::to_string(getpid()) + ".wav"))
-                        .string();
+        g_wavPath = std::string(VELKOR_BINARY_DIR) + "/sound_script.wav";
         SoundFixture::SetUp();
-    }
-    void TearDown() override {
-        SoundFixture::TearDown();
-        std::filesystem::remove(g_wavPath);
     }
 };
 
