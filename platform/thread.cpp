@@ -69,4 +69,44 @@ bool Event::WaitMs(int timeoutMs) {
     return true;
 }
 
+void EventGroup::Set(int index) {
+    if (index < 0 || index >= kMaxEvents) return;
+    std::lock_guard<std::mutex> g(lock_);
+    signalled_ |= std::uint32_t(1) << index;
+    cv_.notify_one();
+}
+
+int EventGroup::TakeLowest() {
+    if (closed_) return kClosed;
+    const int index = __builtin_ctz(signalled_);
+    signalled_ &= signalled_ - 1;
+    return index;
+}
+
+int EventGroup::WaitAny() {
+    std::unique_lock<std::mutex> g(lock_);
+    cv_.wait(g, [this] { return closed_ || signalled_ != 0; });
+    return TakeLowest();
+}
+
+int EventGroup::WaitAnyMs(int timeoutMs) {
+    std::unique_lock<std::mutex> g(lock_);
+    if (!cv_.wait_for(g, std::chrono::milliseconds(timeoutMs), [this] { return closed_ || signalled_ != 0; })) {
+        return kTimedOut;
+    }
+    return TakeLowest();
+}
+
+void EventGroup::Close() {
+    std::lock_guard<std::mutex> g(lock_);
+    closed_ = true;
+    cv_.notify_all();
+}
+
+void EventGroup::Reset() {
+    std::lock_guard<std::mutex> g(lock_);
+    closed_ = false;
+    signalled_ = 0;
+}
+
 }  // namespace Plat

@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 
 namespace Plat {
@@ -40,6 +41,36 @@ private:
     std::mutex lock_;
     std::condition_variable cv_;
     bool signalled_ = false;
+};
+
+// Up to 32 auto-reset events that one thread waits on together, as a
+// streaming sound buffer signals one event per part and its mixer waits for
+// whichever comes.
+class EventGroup {
+public:
+    static constexpr int kMaxEvents = 32;
+    static constexpr int kClosed = -1;
+    static constexpr int kTimedOut = -2;
+
+    // Sets event index; an index outside 0..31 is ignored.
+    void Set(int index);
+    // Waits until any event is set, resets it and returns its index (the
+    // lowest when several are); kClosed once Close was called.
+    int WaitAny();
+    // The same with a time-out: kTimedOut when none came in time.
+    int WaitAnyMs(int timeoutMs);
+    // Wakes every waiter with kClosed, now and at every later wait.
+    void Close();
+    // Clears every event and the closed state.
+    void Reset();
+
+private:
+    int TakeLowest();
+
+    std::mutex lock_;
+    std::condition_variable cv_;
+    std::uint32_t signalled_ = 0;
+    bool closed_ = false;
 };
 
 }  // namespace Plat

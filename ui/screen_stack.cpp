@@ -17,6 +17,8 @@ struct Pending {
 
 }  // namespace
 
+bool AnyScreenWithFlags(u32, bool) { return false; }
+
 std::string AlertMessage::Text() const {
     if (!format) return "";
     char text[1024];

@@ -54,6 +54,11 @@ struct Alert {
 using AlertHandler = i32 (*)(const Alert& alert);
 void SetAlertHandler(AlertHandler handler);
 
+// True when the class of any shown screen (and, with includeClosing, of any
+// closing one) has all of the given class flags. No screen class exists yet,
+// so none is shown.
+bool AnyScreenWithFlags(u32 classFlags, bool includeClosing);
+
 // True while an alert waits for its answer.
 bool AlertOpen();
 // Answers the open alert (its callback runs); false when none is open.

@@ -24,6 +24,7 @@
 #include "platform/thread.h"
 #include "platform/window.h"
 #include "sound/sound.h"
+#include "sound/sound_output.h"
 
 namespace App {
 
@@ -56,10 +57,12 @@ void InstanceWatcher(void*) {
 }
 
 // Sound output and streaming off. The values are written directly: shut-down
-// must not run the variables' own setting logic.
+// must not run the variables' own setting logic. The output is released
+// here, while the log and the platform layer still stand.
 void SwitchSoundOff() {
     Sound::streamEnable.index = 0;
     Sound::enable.index = 0;
+    SoundOutput::Shutdown();
 }
 
 // Sound off, the device released, the window hidden: the common start of both

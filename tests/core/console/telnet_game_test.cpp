@@ -20,6 +20,10 @@ extern char** environ;
 
 namespace {
 
+// The last lines of a run's log: shut-down, the sound output released, the end.
+const char kTelnetGameLogTail[] =
+    "\nShutting down\nDestroying DirectSound buffer\nShutting down DirectSound\nQuitting WinMain()\n";
+
 // The telnet client as a child process with its input and output on pipes.
 class TelnetClient {
 public:
@@ -156,7 +160,7 @@ TEST(TelnetGame, TheTelnetClientListsSetsSavesAndKillsTheGame) {
     EXPECT_EQ(game.Wait(30), 0);
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_NE(log.find("\nConfig settings:\n"), std::string::npos) << log;
-    EXPECT_TRUE(log.ends_with("\nShutting down\nQuitting WinMain()\n")) << log;
+    EXPECT_TRUE(log.ends_with(kTelnetGameLogTail)) << log;
     EXPECT_TRUE(telnet.ReadUntil("Connection closed by foreign host.", 10000)) << telnet.Seen();
     telnet.CloseInput();
     telnet.Wait(10000);
@@ -183,7 +187,7 @@ TEST(TelnetGame, APortThatCannotBeBoundIsLoggedAndTheGameRunsOn) {
         // The console's line comes before the start-up report, which keeps it.
         const std::string log = game.ReadFile("velkor.log");
         EXPECT_EQ(log.rfind(c.logLine + "Velkor (build", 0), 0u) << log;
-        EXPECT_TRUE(log.ends_with("\nShutting down\nQuitting WinMain()\n")) << log;
+        EXPECT_TRUE(log.ends_with(kTelnetGameLogTail)) << log;
     }
     Plat::Tcp::Close(holder);
 }

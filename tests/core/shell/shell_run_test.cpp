@@ -12,12 +12,14 @@
 namespace {
 
 // The log of a whole run: the start-up report first, the settings dump, and
-// the two shut-down lines last, in that order.
+// the shut-down lines last, in that order (the sound output is released
+// between the first and the last).
 void ExpectWholeRunLog(const std::string& log) {
     EXPECT_EQ(log.rfind("Velkor (build #5 2003-02-09, release), built Apr 28 2003\n", 0), 0u) << log;
     EXPECT_NE(log.find("\nConfig settings:\n"), std::string::npos);
     EXPECT_NE(log.find("Set vmode 640x480"), std::string::npos);
-    const std::string tail = "Shutting down\nQuitting WinMain()\n";
+    const std::string tail =
+        "Shutting down\nDestroying DirectSound buffer\nShutting down DirectSound\nQuitting WinMain()\n";
     ASSERT_GE(log.size(), tail.size());
     EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
     EXPECT_EQ(log.find("Shutting down"), log.size() - tail.size());

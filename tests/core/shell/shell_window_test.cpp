@@ -57,8 +57,9 @@ TEST(ShellWindow, AltF4ClosesTheRealWindow) {
     TestSupport::GameProcess game;
     // Not headless: a real window on the virtual display.
     // In a window: a full-screen mode on a display without a window manager
-    // never gets the focus it needs to draw.
-    ASSERT_TRUE(game.Start({"vmode/windowed=1"}, {"VELKOR_HEADLESS=0", "DISPLAY=" + display.Name(),
+    // never gets the focus it needs to draw. Sound off: the run must not
+    // depend on the machine's sound card, and the window is what is tested.
+    ASSERT_TRUE(game.Start({"vmode/windowed=1", "sound/enable=0"}, {"VELKOR_HEADLESS=0", "DISPLAY=" + display.Name(),
                                 "VELKOR_INSTANCE_NAME=velkor-test-window-" + std::to_string(getpid())}));
     const std::string env = "DISPLAY=" + display.Name() + " ";
     std::string window;

@@ -1,0 +1,5 @@
+#include "career/saved_settings.h"
+
+namespace SavedSettings {
+SoundOptions sound;
+}  // namespace SavedSettings

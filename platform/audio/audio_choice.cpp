@@ -1,0 +1,48 @@
+// VELKOR_AUDIO: which backend plays the game's sound.
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/audio/audio.h"
+
+namespace Plat::Audio {
+
+bool ParseChoice(const char* text, Choice* choice) {
+    Choice c;
+    if (!text || !text[0] || std::strcmp(text, "sdl") == 0) {
+        c.kind = Choice::Kind::Sdl;
+    } else if (std::strcmp(text, "null") == 0) {
+        c.kind = Choice::Kind::Null;
+    } else if (std::strncmp(text, "wav:", 4) == 0 && text[4]) {
+        c.kind = Choice::Kind::Wav;
+        c.file = text + 4;
+        c.lockstep = true;
+    } else if (std::strncmp(text, "wav-free:", 9) == 0 && text[9]) {
+        c.kind = Choice::Kind::Wav;
+        c.file = text + 9;
+        c.lockstep = false;
+    } else {
+        return false;
+    }
+    *choice = c;
+    return true;
+}
+
+Result CreateDevice(const Choice& choice, Device** device) {
+    if (!device) return kErrInvalidParam;
+    switch (choice.kind) {
+    case Choice::Kind::Sdl: *device = CreateSdlDevice(); break;
+    case Choice::Kind::Null: *device = CreateNullDevice(); break;
+    case Choice::Kind::Wav: *device = CreateWavDevice(choice.file, choice.lockstep); break;
+    }
+    return *device ? kOk : kErrNoDriver;
+}
+
+Result CreateDevice(Device** device) {
+    if (!device) return kErrInvalidParam;
+    *device = nullptr;
+    Choice choice;
+    if (!ParseChoice(std::getenv("VELKOR_AUDIO"), &choice)) return kErrNoDriver;
+    return CreateDevice(choice, device);
+}
+
+}  // namespace Plat::Audio

@@ -1,0 +1,12 @@
+#include "race/game_settings.h"
+
+#include "core/tweak/tweak_kinds.h"
+
+namespace GameSettings {
+
+TweakEnum mode("game/mode",
+               {"none", "quick_race", "arcade", "gp_practice", "gp_qualify", "gp_race", "training", "timetrial",
+                "splitscreen", "lan", "live", "demo"},
+               kModeQuickRace);
+
+}  // namespace GameSettings

@@ -1,0 +1,25 @@
+// The race's game settings, as far as other subsystems read them yet.
+#pragma once
+
+class TweakEnum;
+
+namespace GameSettings {
+
+// "game/mode": the kind of play.
+enum Mode : unsigned {
+    kModeNone = 0,
+    kModeQuickRace = 1,
+    kModeArcade = 2,
+    kModeGpPractice = 3,
+    kModeGpQualify = 4,
+    kModeGpRace = 5,
+    kModeTraining = 6,
+    kModeTimeTrial = 7,
+    kModeSplitScreen = 8,
+    kModeLan = 9,
+    kModeLive = 10,
+    kModeDemo = 11,
+};
+extern TweakEnum mode;
+
+}  // namespace GameSettings

@@ -1,0 +1,218 @@
+// The software mix: every playing voice added into a part's worth of frames
+// of 32-bit integers, and the conversion of a part into output samples.
+//
+// The arithmetic is fixed to the last bit, because the output must be the
+// same on every run and every machine: volumes are truncated to integers,
+// the position is one float advanced by the voice's step per frame and
+// truncated to the sample index (no interpolation), and a loop wraps by
+// subtracting the sample's length. Sums wrap like 32-bit integers.
+//
+// It is made fast by how it is computed, not by changing what it computes:
+// a voice whose step is exactly 1 from a whole position reads consecutive
+// samples, so its frames are added in runs without the float position.
+#include <cmath>
+#include <cstring>
+
+#include "core/shell/app.h"
+#include "sound/listener.h"
+#include "sound/sample_table.h"
+#include "sound/sound_output.h"
+#include "sound/sound_state.h"
+#include "sound/sound_stream.h"
+#include "sound/voice.h"
+#include "sound/wave_bank.h"
+
+namespace SoundOutput {
+
+namespace {
+
+// float to int truncating toward zero; out-of-range values saturate and
+// not-a-number gives 0, where a plain conversion would be undefined.
+i32 TruncToInt(f32 v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483648.0f) return 2147483647;
+    if (v <= -2147483648.0f) return -2147483647 - 1;
+    return i32(v);
+}
+
+// Brings a looping position back inside the sample by subtracting its
+// length. A position so far out that subtracting cannot reach the sample
+// in reasonable time (or at all, once the length is below the position's
+// precision) is taken modulo the length instead.
+f32 WrapPosition(f32 position, f32 length) {
+    for (int i = 0; i < 64 && position >= length; ++i) {
+        const f32 next = position - length;
+        if (next == position) break;
+        position = next;
+    }
+    if (position >= length) {
+        position = std::fmod(position, length);
+        if (!(position >= 0.0f && position < length)) position = 0.0f;
+    }
+    return position;
+}
+
+struct VoiceMix {
+    const i16* data;
+    u32 length;  // frames
+    f32 lengthF;
+    bool loops;
+    f32 step;
+    u32 first;  // channel volumes, as 32-bit patterns for wrapping sums
+    u32 second;
+};
+
+// Adds frames of the voice from position pos; returns false when a
+// one-shot sample ended (pos is then where it stopped).
+template <bool kStereo>
+bool AddFrames(const VoiceMix& m, f32& pos, u32* out, u32 frames) {
+    const i16* data = m.data;
+    const u32 v1 = m.first;
+    const u32 v2 = m.second;
+    u32 n = 0;
+    // Step exactly 1 from a whole position: the f32 sums are exact integers
+    // (a sample holds far fewer than 2^24 frames), so the samples read are
+    // consecutive and a run can be added without the position.
+    if (m.step == 1.0f) {
+        while (n < frames && pos == std::trunc(pos)) {
+            if (pos >= m.lengthF) {
+                if (!m.loops) return false;
+                pos = WrapPosition(pos, m.lengthF);
+                continue;
+            }
+            const u32 index = u32(pos);
+            u32 run = m.length - index;
+            if (run > frames - n) run = frames - n;
+            u32* o = out + 2 * n;
+            if (kStereo) {
+                const i16* s = data + 2 * index;
+                for (u32 k = 0; k < run; ++k) {
+                    o[2 * k] += u32(i32(s[2 * k])) * v1;
+                    o[2 * k + 1] += u32(i32(s[2 * k + 1])) * v2;
+                }
+            } else {
+                const i16* s = data + index;
+                for (u32 k = 0; k < run; ++k) {
+                    const u32 x = u32(i32(s[k]));
+                    o[2 * k] += x * v1;
+                    o[2 * k + 1] += x * v2;
+                }
+            }
+            pos += f32(run);
+            n += run;
+        }
+    }
+    const f32 step = m.step;
+    for (; n < frames; ++n) {
+        if (pos >= m.lengthF) {
+            if (!m.loops) return false;
+            pos = WrapPosition(pos, m.lengthF);
+        }
+        const u32 index = u32(pos);
+        u32 s;
+        if (kStereo) {
+            out[2 * n] += u32(i32(data[2 * index])) * v1;
+            s = u32(i32(data[2 * index + 1]));
+        } else {
+            s = u32(i32(data[index]));
+            out[2 * n] += s * v1;
+        }
+        out[2 * n + 1] += s * v2;
+        pos += step;
+    }
+    return true;
+}
+
+}  // namespace
+
+void MixVoice(Voice& voice, i32* out, u32 frames) {
+    const SampleRecord* record = Sound::RecordAt(voice.bankIndex.Get());
+    const bool loops = Sound::Loops(voice.sampleId.Get());
+    const f32 start = voice.position.Get();
+    f32 pos = start >= 0.0f ? start : 0.0f;  // not-a-number too
+    bool playing = true;
+    if (!record) {
+        // A sample the loaded bank does not hold plays nothing.
+        playing = loops;
+    } else {
+        VoiceMix m;
+        m.data = reinterpret_cast<const i16*>(Sound::waveData + record->offset);
+        m.length = record->Frames();
+        m.lengthF = f32(m.length);
+        m.loops = loops;
+        const f32 step = voice.step.Get();
+        m.step = step >= 0.0f ? step : 0.0f;
+
+        i32 first;
+        i32 second;
+        if (voice.listener) {
+            first = TruncToInt(voice.listener->firstGain.Get() * 192.0f);
+            second = TruncToInt(voice.listener->secondGain.Get() * 192.0f);
+        } else {
+            const f32 w0 = voice.mix[0].Get(), w1 = voice.mix[1].Get(), w2 = voice.mix[2].Get();
+            const f32 w3 = voice.mix[3].Get(), w4 = voice.mix[4].Get();
+            first = TruncToInt((w0 + w4 + 0.5f * w2) * 170.496f);
+            second = TruncToInt((w1 + w4 + 0.5f * w3) * 170.496f);
+            if (first > 256) first = 256;
+            if (second > 256) second = 256;
+        }
+        f32 g = voice.effectiveGain.Get();
+        if (g > 1.0f) g = 1.0f;
+        m.first = u32(TruncToInt(f32(first) * g));
+        m.second = u32(TruncToInt(f32(second) * g));
+
+        u32* sums = reinterpret_cast<u32*>(out);
+        playing = record->Stereo() ? AddFrames<true>(m, pos, sums, frames) : AddFrames<false>(m, pos, sums, frames);
+    }
+    // The main thread may have moved the voice meanwhile (played it again
+    // from the start, stopped it): its change wins over the mix's.
+    if (voice.position.Replace(start, pos) && !playing) voice.state.Replace(kVoicePlaying, kVoiceIdle);
+}
+
+void Mix(i32* out, u32 frames) {
+    std::memset(out, 0, sizeof(i32) * 2 * frames);
+    // In the background the game is silent and nothing moves on.
+    if (!App::active) return;
+    if (Sound::voices) {
+        for (u32 i = 0; i < Sound::kVoiceCount; ++i) {
+            Voice& v = Sound::voices[i];
+            if (v.state.Acquire() == kVoicePlaying) MixVoice(v, out, frames);
+        }
+    }
+    SoundStream::MixPlayers(out, frames);
+}
+
+namespace {
+
+i32 Clamp(i64 v, i32 lo, i32 hi) { return v < lo ? lo : v > hi ? hi : i32(v); }
+
+void Put16(u8* out, i32 v) {
+    out[0] = u8(u32(v));
+    out[1] = u8(u32(v) >> 8);
+}
+
+}  // namespace
+
+void Convert(const i32* mix, u32 frames, u32 outChannels, u32 outBits, u8* out) {
+    if (outChannels == 2) {
+        if (outBits == 16) {
+            for (u32 i = 0; i < 2 * frames; ++i) Put16(out + 2 * i, Clamp(mix[i] >> 8, -32768, 32767));
+        } else {
+            for (u32 i = 0; i < 2 * frames; ++i) out[i] = u8(Clamp(mix[i] >> 16, -128, 127) ^ 0x80);
+        }
+    } else {
+        // Both channels summed in 64 bits: the sum of two loud channels
+        // must not wrap round to the other sign.
+        if (outBits == 16) {
+            for (u32 i = 0; i < frames; ++i) {
+                Put16(out + 2 * i, Clamp((i64(mix[2 * i]) + mix[2 * i + 1]) >> 9, -32768, 32767));
+            }
+        } else {
+            for (u32 i = 0; i < frames; ++i) {
+                out[i] = u8(Clamp((i64(mix[2 * i]) + mix[2 * i + 1]) >> 17, -128, 127) ^ 0x80);
+            }
+        }
+    }
+}
+
+}  // namespace SoundOutput

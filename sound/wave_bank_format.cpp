@@ -1,0 +1,51 @@
+#include "sound/wave_bank_format.h"
+
+#include <cstring>
+
+namespace WaveBank {
+
+u32 ReadU32(const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
+
+void WriteU32(u8* p, u32 v) {
+    p[0] = u8(v);
+    p[1] = u8(v >> 8);
+    p[2] = u8(v >> 16);
+    p[3] = u8(v >> 24);
+}
+
+SampleRecord ReadEntry(const u8* bytes) {
+    SampleRecord r;
+    r.format = ReadU32(bytes);
+    r.offset = ReadU32(bytes + 4);
+    r.bytes = ReadU32(bytes + 8);
+    std::memcpy(r.spare, bytes + 12, sizeof r.spare);
+    return r;
+}
+
+void WriteEntry(const SampleRecord& record, u8* out) {
+    WriteU32(out, record.format);
+    WriteU32(out + 4, record.offset);
+    WriteU32(out + 8, record.bytes);
+    std::memcpy(out + 12, record.spare, sizeof record.spare);
+}
+
+const char* CheckTable(u32 count, u64 fileBytes) {
+    if (fileBytes < kHeaderBytes) return "shorter than its header";
+    if (count > kMaxEntries) return "more entries than sample numbers";
+    const u64 tableEnd = u64(kHeaderBytes) + u64(kEntryBytes) * count;
+    if (fileBytes < tableEnd) return "entry table runs past the end of the file";
+    if (fileBytes - tableEnd > kWaveBufferBytes) return "wave data larger than the wave buffer";
+    return nullptr;
+}
+
+const char* CheckEntry(const SampleRecord& record, u64 waveBytes) {
+    const u32 kind = record.format & 14u;
+    if (kind != kFormatMono && kind != kFormatStereo) return "entry is neither mono nor stereo 16-bit";
+    if (record.Rate() == 0) return "entry has no sample rate";
+    if (record.offset % 2 != 0) return "entry data is not 16-bit aligned";
+    if (record.Frames() == 0) return "entry has no sample frames";
+    if (u64(record.offset) + record.bytes > waveBytes) return "entry data runs past the wave data";
+    return nullptr;
+}
+
+}  // namespace WaveBank
