@@ -10,15 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "physics/collision_object.h"
 #include "physics/collision_world.h"
 #include "physics/rigid_body.h"
 #include "physics/sphere_set_shape.h"
+#include "tests/support/fuzz_corpus.h"
 
 namespace physics_state_fuzz {
 
@@ -65,16 +63,9 @@ Result TestOneInput(const u8* data, size_t size) {
     return result;
 }
 
-std::vector<u8> ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(PhysicsStateFuzz, CorpusReplays) {
-    const std::filesystem::path folder = VELKOR_SOURCE_DIR "/tests/fuzz/corpus/physics_state";
     int files = 0, taken = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::vector<u8> input = ReadAll(entry.path());
+    for (const auto& [name, input] : TestSupport::FuzzCorpus("physics_state")) {
         const Result r = TestOneInput(input.data(), input.size());
         taken += r.bodyTaken && r.shapeTaken ? 1 : 0;
         ++files;

@@ -7,9 +7,6 @@
 // is a libFuzzer target.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "core/shell/app.h"
@@ -18,6 +15,7 @@
 #include "sound/sound_state.h"
 #include "sound/voice.h"
 #include "sound/wave_bank.h"
+#include "tests/support/fuzz_corpus.h"
 #include "tests/support/temp_mounts.h"
 
 namespace wave_bank_fuzz {
@@ -45,12 +43,9 @@ int FuzzOne(TempMounts& mounts, const u8* data, size_t size) {
 
 TEST(WaveBankFuzz, TheCorpusLoadsAndPlaysWithoutReadingOutsideIt) {
     TempMounts mounts("fuzz_wave_bank");
-    const std::filesystem::path corpus = std::filesystem::path(VELKOR_SOURCE_DIR) / "tests/fuzz/corpus/wave_bank";
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        FuzzOne(mounts, reinterpret_cast<const u8*>(bytes.data()), bytes.size());
+    for (const auto& [name, bytes] : TestSupport::FuzzCorpus("wave_bank")) {
+        FuzzOne(mounts, bytes.data(), bytes.size());
         ++files;
     }
     EXPECT_GE(files, 8);
