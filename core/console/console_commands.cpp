@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/str.h"
 #include "core/console/console.h"
 #include "core/console/console_files.h"
 #include "core/console/console_session.h"
@@ -28,14 +29,12 @@ struct Command {
     Handler run;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n'; }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // True when text begins with prefix, ASCII case ignored.
 bool StartsWithNoCase(const char* text, const char* prefix, size_t length) {
     for (size_t i = 0; i < length; ++i) {
-        if (text[i] == '\0' || Lower(text[i]) != Lower(prefix[i])) return false;
+        if (text[i] == '\0' || Str::LowerAscii(text[i]) != Str::LowerAscii(prefix[i])) return false;
     }
     return true;
 }
@@ -90,7 +89,7 @@ void List(ConsoleSession& session, const char* argument, bool ranges) {
             continue;
         }
         std::string key(rest, size_t(slash - rest));
-        for (char& c : key) c = Lower(c);
+        for (char& c : key) c = Str::LowerAscii(c);
         bool seen = false;
         for (const std::string& s : shown) {
             if (s == key) {
@@ -276,12 +275,12 @@ bool Execute(ConsoleSession& session, const char* line) {
     for (const Command& command : kCommands) {
         const size_t length = std::strlen(command.name);
         if (!StartsWithNoCase(line, command.name, length)) continue;
-        if (line[length] != '\0' && !IsBlank(line[length])) continue;
+        if (line[length] != '\0' && !Str::IsBlank(line[length])) continue;
         const char* start = line + length;
-        while (IsBlank(*start)) ++start;
+        while (Str::IsBlank(*start)) ++start;
         // Trailing blanks are no part of a file name or a message.
         std::string argument(start);
-        while (!argument.empty() && IsBlank(argument.back())) argument.pop_back();
+        while (!argument.empty() && Str::IsBlank(argument.back())) argument.pop_back();
         return command.run(session, argument.c_str());
     }
     if (!SetVariable(session, line)) {

@@ -1,3 +1,4 @@
+#include "core/text/str.h"
 #include "core/console/console_files.h"
 
 #include <cstdio>
@@ -24,14 +25,13 @@ constexpr u32 kHeadSize = 512;
 // "noassert": a failed write is reported to the client, it never ends the game.
 std::string ProgramPath(const char* name) { return std::string("exe(noassert)|") + name; }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 bool EndsWithNoCase(const char* name, const char* tail) {
     const size_t n = std::strlen(name);
     const size_t t = std::strlen(tail);
     if (t > n) return false;
     for (size_t i = 0; i < t; ++i) {
-        if (Lower(name[n - t + i]) != Lower(tail[i])) return false;
+        if (Str::LowerAscii(name[n - t + i]) != Str::LowerAscii(tail[i])) return false;
     }
     return true;
 }
@@ -63,12 +63,12 @@ bool PlainText(const std::string& bytes) {
     return true;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool IsInlineBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 std::string Trimmed(const std::string& text) {
     size_t from = 0, to = text.size();
-    while (from < to && IsBlank(text[from])) ++from;
-    while (to > from && IsBlank(text[to - 1])) --to;
+    while (from < to && IsInlineBlank(text[from])) ++from;
+    while (to > from && IsInlineBlank(text[to - 1])) --to;
     return text.substr(from, to - from);
 }
 
@@ -89,7 +89,7 @@ bool SettingsLine(const std::string& text) {
     const std::string name = Trimmed(line.substr(0, equals));
     if (name.empty()) return false;
     for (char c : name) {
-        if (IsBlank(c)) return false;
+        if (IsInlineBlank(c)) return false;
     }
     return true;
 }

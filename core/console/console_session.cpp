@@ -1,4 +1,5 @@
 // Session text, paths and variable settings.
+#include "core/text/str.h"
 #include "core/console/console_session.h"
 
 #include <cstdarg>
@@ -9,7 +10,6 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -99,13 +99,13 @@ bool SetVariable(ConsoleSession& session, const char* line) {
     const char* value;
     if (const char* equals = std::strchr(line, '=')) {
         size_t length = size_t(equals - line);
-        while (length > 0 && IsBlank(line[length - 1])) --length;
+        while (length > 0 && Str::IsBlank(line[length - 1])) --length;
         // A longer name does not fit the field: it is cut.
         if (length > ConsoleSession::kPathSize - 1) length = ConsoleSession::kPathSize - 1;
         std::memcpy(session.previousName, line, length);
         session.previousName[length] = '\0';
         value = equals + 1;
-        while (IsBlank(*value)) ++value;
+        while (Str::IsBlank(*value)) ++value;
     } else {
         if (session.previousName[0] == '\0') return false;
         if (!IsLetter(line[0]) && !IsDigit(line[0]) && line[0] != '-' && line[0] != '.') return false;

@@ -338,8 +338,8 @@ public:
     FileObject* OpenRead(FileTask* owner) override { return new ArchiveMember(this, owner); }
 };
 
-ArchiveDriver g_driver;
-const bool g_provided = (Archive::ProvideDriver(), true);
+ArchiveDriver g_archiveDriver;
+const bool g_archiveDriverProvided = (Archive::ProvideDriver(), true);
 
 }  // namespace
 
@@ -368,7 +368,7 @@ u32 OpenMembers() {
     return n;
 }
 
-FileDriver& Driver() { return g_driver; }
-void ProvideDriver() { FileSystem::Provide(&g_driver); }
+FileDriver& Driver() { return g_archiveDriver; }
+void ProvideDriver() { FileSystem::Provide(&g_archiveDriver); }
 
 }  // namespace Archive

@@ -345,7 +345,7 @@ public:
 DecoderDriver<LzssDecoder> g_lzssDriver("lzss");
 DecoderDriver<LzhufDecoder> g_lzhufDriver("lzhuf");
 
-const bool g_provided = (Archive::ProvideDecoderDrivers(), true);
+const bool g_decodersProvided = (Archive::ProvideDecoderDrivers(), true);
 
 }  // namespace
 

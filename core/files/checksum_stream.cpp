@@ -159,7 +159,7 @@ private:
 };
 
 ChecksumDriver g_checksumDriver;
-const bool g_provided = FileSystem::Provide(&g_checksumDriver);
+const bool g_checksumDriverProvided = FileSystem::Provide(&g_checksumDriver);
 
 }  // namespace
 

@@ -135,8 +135,8 @@ public:
     FileObject* OpenRead(FileTask* owner) override { return new CacheStream(this, owner); }
 };
 
-CacheDriver g_driver;
-const bool g_provided = (FileCache::ProvideDriver(), true);
+CacheDriver g_cacheDriver;
+const bool g_cacheDriverProvided = (FileCache::ProvideDriver(), true);
 
 }  // namespace
 
@@ -184,6 +184,6 @@ const u8* Bytes(const char* name, u32* size) {
     return r ? r->bytes : nullptr;
 }
 
-void ProvideDriver() { FileSystem::Provide(&g_driver); }
+void ProvideDriver() { FileSystem::Provide(&g_cacheDriver); }
 
 }  // namespace FileCache

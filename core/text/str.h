@@ -26,4 +26,9 @@ int Compare(const char* a, const char* b);
 const char* FindChar(const char* s, u32 c);
 char* FindChar(char* s, u32 c);
 
+// ASCII classes, whatever the C locale says: settings, console lines and
+// file names are read as ASCII.
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n'; }
+inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
 }  // namespace Str

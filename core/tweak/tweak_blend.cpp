@@ -4,6 +4,7 @@
 // factor "ca" (the plain 1.2 in front is what a reader without blending sees).
 // The bike parameter loader sets the four factors from the rider's ratings
 // before it applies a bike's files; until then they are 0.
+#include "core/text/str.h"
 #include "core/tweak/tweak_var.h"
 
 #include <cstring>
@@ -21,12 +22,10 @@ constexpr size_t kBlendTextSize = 512;
 thread_local char t_fromText[kBlendTextSize];
 thread_local char t_toText[kBlendTextSize];
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 const char* SkipBlank(const char* p) {
-    while (IsBlank(*p)) ++p;
+    while (Str::IsBlank(*p)) ++p;
     return p;
 }
 
@@ -50,8 +49,8 @@ bool TweakVar::ParseBlend(const char* text, f32* factor, const char** fromText, 
     p = SkipBlank(p);
 
     if (p[0] == '\0' || p[1] == '\0') return false;
-    const char k0 = Lower(p[0]);
-    const char k1 = Lower(p[1]);
+    const char k0 = Str::LowerAscii(p[0]);
+    const char k1 = Str::LowerAscii(p[1]);
     static const char kKeys[Tweak::kBlendCount][2] = {{'c', 'a'}, {'b', 't'}, {'t', 'h'}, {'t', 'r'}};
     int key = -1;
     for (int i = 0; i < static_cast<int>(Tweak::kBlendCount); ++i) {
@@ -71,7 +70,7 @@ bool TweakVar::ParseBlend(const char* text, f32* factor, const char** fromText, 
         while (*p != '\0' && *p != close) ++p;
         if (*p == close) ++p;
     } else {
-        while (*p != '\0' && !IsBlank(*p)) ++p;
+        while (*p != '\0' && !Str::IsBlank(*p)) ++p;
     }
     CopyCut(t_fromText, begin, static_cast<size_t>(p - begin));
 

@@ -2,6 +2,7 @@
 // aliases, and a mask of the values that may be chosen. Capability checks
 // clear bits of the mask so that no later setting can pick a value the
 // hardware cannot do.
+#include "core/text/str.h"
 #include "core/tweak/tweak_kinds.h"
 
 #include "core/tweak/tweak_text.h"
@@ -10,7 +11,6 @@ namespace {
 
 const char* const kBoolNames[] = {"false;no;off;n;0", "true;yes;on;y;1", nullptr};
 
-inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 inline bool IsIdentChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -27,7 +27,7 @@ bool NameHasAlias(const char* name, const char* ident, size_t length) {
     const char* alias = name;
     for (;;) {
         size_t i = 0;
-        while (i < length && alias[i] != '\0' && alias[i] != ';' && Lower(alias[i]) == Lower(ident[i])) ++i;
+        while (i < length && alias[i] != '\0' && alias[i] != ';' && Str::LowerAscii(alias[i]) == Str::LowerAscii(ident[i])) ++i;
         if (i == length && (alias[i] == '\0' || alias[i] == ';')) return true;
         while (*alias != '\0' && *alias != ';') ++alias;
         if (*alias == '\0') return false;

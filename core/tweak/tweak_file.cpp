@@ -1,5 +1,6 @@
 // Applying settings lines, reading them from text and files, and writing the
 // variables back out.
+#include "core/text/str.h"
 #include "core/tweak/tweak_file.h"
 
 #include <cstdio>
@@ -17,7 +18,6 @@
 namespace Tweak {
 namespace {
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 // A settings file's bytes, read through the file system.
 class StreamSource : public TextSource {
@@ -56,12 +56,12 @@ void ApplyLine(char* line, bool modified, bool lock) {
     if (!line) return;
     char* p = line;
     while (*p != '\0' && *p != '=') {
-        if (IsBlank(*p)) *p = '\0';
+        if (Str::IsBlank(*p)) *p = '\0';
         ++p;
     }
     if (*p != '=') return;
     *p++ = '\0';
-    while (IsBlank(*p)) ++p;
+    while (Str::IsBlank(*p)) ++p;
 
     TweakVar* var = TweakRegistry::Find(line);
     if (!var) return;

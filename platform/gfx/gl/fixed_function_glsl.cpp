@@ -7,8 +7,6 @@ namespace Gfx::Gl {
 
 namespace {
 
-u32 Bits(u32 word, u32 shift, u32 count) { return (word >> shift) & ((1u << count) - 1u); }
-
 void Append(std::string& s, const char* format, u32 a = 0, u32 b = 0, u32 c = 0) {
     char line[256];
     std::snprintf(line, sizeof(line), format, a, b, c);

@@ -16,6 +16,9 @@ namespace Gfx::Gl {
 
 inline constexpr u32 kFixedStages = 8;
 
+// The count bits of a key word from bit shift up.
+inline u32 Bits(u32 word, u32 shift, u32 count) { return (word >> shift) & ((1u << count) - 1u); }
+
 // Vertex word.
 namespace FfVertex {
 inline constexpr u32 kPretransformed = 1u << 0;

@@ -13,8 +13,6 @@ static_assert(kVertexConstantRegisters == kVertexShaderConstants && kPixelConsta
 
 namespace {
 
-u32 Bits(u32 word, u32 shift, u32 count) { return (word >> shift) & ((1u << count) - 1u); }
-
 // The fixed-function vertex program that feeds a pixel shader: it writes
 // coordinates for stages 0..3 whatever their texture, as the shader may
 // read any of them, from the sets the stages name.
