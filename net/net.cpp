@@ -1,18 +1,15 @@
 #include "net/net.h"
 
+#include "net/net_machine.h"
+#include "net/net_socket.h"
+
 namespace NetSocket {
-i32 Get(i32) { return -1; }
+i32 Get(i32 which) { return Get(Net::Program(), which); }
 }  // namespace NetSocket
 
 namespace NetInterfaces {
-namespace {
-i32 g_count = 0;
-}
-bool Fill(i32 socket) {
-    if (socket < 0) g_count = 0;
-    return g_count > 0;
-}
-i32 Count() { return g_count; }
+bool Query(i32 socket) { return Query(Net::Program(), socket); }
+i32 Count() { return Net::Program().interfaces.count; }
 }  // namespace NetInterfaces
 
 namespace MasterServer {
@@ -24,6 +21,7 @@ void FinalReport() {
     if (!g_active) return;
     g_active = false;
 }
+void HandleQuery(const u8*, u32, u32, u16) {}
 }  // namespace MasterServer
 
 namespace Net {

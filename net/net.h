@@ -5,20 +5,24 @@
 #include "core/types.h"
 
 namespace NetSocket {
-// which 0: the game socket (UDP 41455); 1: the broadcast socket (UDP 41456).
-// Returns a socket handle, or -1 when there is none.
+// which 0: the game socket (UDP 41455); 1: the broadcast socket (UDP 41456),
+// of the program's own machine. Returns a socket handle, or -1 when there is none.
 i32 Get(i32 which);
 }  // namespace NetSocket
 
 namespace NetInterfaces {
-// Fills the local interface list from the socket; true when at least one was listed.
-bool Fill(i32 socket);
+// Fills the program's interface list through the socket; true when at least
+// one was listed.
+bool Query(i32 socket);
 i32 Count();
 }  // namespace NetInterfaces
 
 namespace MasterServer {
 void Reset();
 void FinalReport();
+// A datagram that begins with 0xFE 0xFD or a backslash: a query of the master
+// server, not a session datagram (ip in network order, port in host order).
+void HandleQuery(const u8* data, u32 length, u32 ip, u16 port);
 }  // namespace MasterServer
 
 namespace Net {

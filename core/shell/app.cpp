@@ -100,7 +100,7 @@ int WinMain(int argc, char** argv) {
 
     Plat::CreateGameWindow("Velkor2", WindowProc);
 
-    NetInterfaces::Fill(NetSocket::Get(0));
+    NetInterfaces::Query(NetSocket::Get(0));
     NetSocket::Get(1);
 
     switch (Watch().guard.Acquire(Plat::InstanceName())) {

@@ -1,0 +1,55 @@
+// Everything of network play that belongs to the program rather than to one
+// session: the transport and the two sockets, the interface list, this
+// machine's own and public IPv4, the pool of 23 player records, and the
+// session whose local player's id heads every datagram sent.
+//
+// The game has one (Net::Program(), over the system's sockets); a test may
+// make several over a virtual network, one per machine it plays.
+#pragma once
+
+#include "core/types.h"
+#include "net/net_address.h"
+#include "net/net_packet.h"
+#include "net/net_player.h"
+#include "platform/net/udp_socket.h"
+
+struct NetSession;
+
+struct NetInterfaceList {
+    static constexpr int kMax = 10;
+    Plat::Udp::Interface records[kMax];
+    i32 count = 0;
+};
+
+struct NetMachine {
+    static constexpr int kPoolSize = 23;
+
+    explicit NetMachine(Plat::Udp::Transport& transport, u16 gamePort = NetAddress::kGamePort,
+                        u16 broadcastPort = NetAddress::kBroadcastPort);
+    ~NetMachine();
+    NetMachine(const NetMachine&) = delete;
+    NetMachine& operator=(const NetMachine&) = delete;
+
+    // A free record of the pool for the session, reset; null when all 23 are held.
+    NetPlayer* TakePlayer(NetSession& session);
+    // Gives a record back to the pool.
+    void ReturnPlayer(NetPlayer& player);
+    // The id the socket layer writes into every datagram sent: the current
+    // session's local player's, else 0.
+    u16 LocalPlayerId() const;
+
+    Plat::Udp::Transport* transport;
+    i32 sockets[2] = {Plat::Udp::kNoSocket, Plat::Udp::kNoSocket};
+    u16 ports[2];
+    NetInterfaceList interfaces;
+    u32 ownIp = 0;     // chosen from the interface list when a session starts
+    u32 publicIp = 0;  // as a host saw this machine; 0: not behind a translator
+    NetSession* session = nullptr;
+    NetPacket received;  // the receive loop's buffer
+    NetPlayer pool[kPoolSize];
+};
+
+namespace Net {
+// The program's own machine, over the system's sockets.
+NetMachine& Program();
+}  // namespace Net

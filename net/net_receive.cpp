@@ -1,0 +1,121 @@
+// The receive loop, and the messages delivery takes on each side.
+#include "net/net_address.h"
+#include "net/net_bytes.h"
+#include "net/net_datagram.h"
+#include "net/net_delivery.h"
+#include "net/net_machine.h"
+#include "net/net_messages.h"
+#include "net/net_session.h"
+#include "net/net_slots.h"
+#include "net/net_socket.h"
+
+namespace NetDelivery {
+
+void ReceiveAll(NetSession& s, NetHandlers& handlers) {
+    NetMachine& machine = *s.machine;
+    NetPacket& packet = machine.received;
+    NetAddress from;
+    while (NetSocket::Receive(machine, packet, NetSocket::kGame, &from)) {
+        const NetReader datagram = packet.Reader();
+        if (handlers.TakeWhole(datagram)) continue;
+        NetPlayer* sender = s.FindSender(from.ip, from.port, from.senderId);
+        if (sender) {
+            sender->framesSinceReceive = 0;
+            sender->address.senderId = from.senderId;
+        }
+        if (NetDispatch::ParseDatagram(datagram, sender, handlers)) continue;
+        // A refused datagram tells its source that this machine leaves,
+        // unless it was such a notice itself (two machines would answer each
+        // other for ever).
+        if (packet.length > 2 && packet.bytes[2] == NetMsg::kLeave) continue;
+        u8 answer[3];
+        const u8 leave = NetMsg::kLeave;
+        const u32 length = NetDatagram::Single(answer, sizeof answer, &leave, 1);
+        NetSocket::Send(machine, answer, length, &from, NetSocket::kGame);
+    }
+}
+
+}  // namespace NetDelivery
+
+namespace {
+
+// Reads a message whole to check it; the reader goes back to the first field.
+template <typename Message>
+bool WellFormedNetMessage(NetReader& message) {
+    Message parsed;
+    const bool ok = NetMessage::Read(message, parsed);
+    message.cursor = 1;
+    message.failed = false;
+    return ok;
+}
+
+}  // namespace
+
+bool NetDeliveryHandlers::IsHost() const { return session_.isHost != 0; }
+
+const NetPlayer* NetDeliveryHandlers::HostPlayer() const { return session_.host; }
+
+bool NetDeliveryHandlers::OnGameState(NetPlayer&, NetReader& message) {
+    return WellFormedNetMessage<NetGameState>(message);
+}
+
+bool NetDeliveryHandlers::OnChat(NetPlayer&, NetReader& message) { return WellFormedNetMessage<NetChat>(message); }
+
+bool NetDeliveryHandlers::OnHostMessage(NetPlayer*& sender, u8 type, NetReader& message) {
+    bool ok = true;
+    switch (type) {
+    case NetMsg::kAck: {
+        NetAck ack;
+        if (!NetMessage::Read(message, ack)) return false;
+        if (sender) NetDelivery::OnAck(session_, *sender, ack);
+        return true;
+    }
+    case NetMsg::kRiderSetup: {
+        NetRiderSetup setup;
+        if (!NetMessage::Read(message, setup)) return false;
+        if (sender) NetDelivery::OnRiderSetup(session_, *sender, setup);
+        return true;
+    }
+    case NetMsg::kJoin: ok = WellFormedNetMessage<NetJoin>(message); break;
+    case NetMsg::kPlayerInfo: {
+        NetPlayerInfo info;
+        ok = info.Read(message);
+        message.cursor = 1;
+        message.failed = false;
+        break;
+    }
+    case NetMsg::kProgress: ok = WellFormedNetMessage<NetProgress>(message); break;
+    default: break;  // Leave: no fields
+    }
+    return ok && OnSessionMessage(sender, type, message);
+}
+
+bool NetDeliveryHandlers::OnClientMessage(NetPlayer& host, u8 type, NetReader& message) {
+    if (type <= NetMsg::kSlotLast) {
+        NetSlotUpdate update;
+        if (!NetMessage::Read(message, type, update)) return false;
+        return NetSlots::Apply(session_, update, message.data, message.length);
+    }
+    bool ok = true;
+    switch (type) {
+    case NetMsg::kHostStatus: {
+        NetHostStatus status;
+        if (!NetMessage::Read(message, status)) return false;
+        NetDelivery::OnHostStatus(session_, status);
+        return true;
+    }
+    case NetMsg::kPeerInfo: {
+        NetPlayerInfo info;
+        if (!info.Read(message)) return false;
+        NetDelivery::ApplyPeerInfo(session_, info);
+        return true;
+    }
+    case NetMsg::kJoinAccepted: ok = WellFormedNetMessage<NetJoinAccepted>(message); break;
+    case NetMsg::kHostInfo: ok = WellFormedNetMessage<NetHostInfo>(message); break;
+    default: break;  // Leave to SessionClosed: no fields
+    }
+    NetPlayer* sender = &host;
+    return ok && OnSessionMessage(sender, type, message);
+}
+
+bool NetDeliveryHandlers::OnSessionMessage(NetPlayer*&, u8, NetReader&) { return true; }

@@ -1,0 +1,36 @@
+// A rider's appearance for a network race: which rider, its four ratings,
+// two colour schemes, eight livery slots and the bike's set-up word
+// (177 bytes on the wire).
+#pragma once
+
+#include "core/types.h"
+
+struct NetReader;
+struct NetWriter;
+
+struct RiderLook {
+    static constexpr u32 kWireSize = 177;
+    static constexpr i8 kOwnRider = -1;  // the player's own created rider
+
+    struct Scheme {
+        u8 scheme = 9;
+        u8 rgb[4][3] = {};
+    };
+    struct Livery {
+        char text[9] = "Velkor";  // 8 bytes on the wire, kept terminated
+        u8 rgb[3] = {255, 255, 255};
+        u8 extra[7] = {'@', '@', 0, 0, 0, 0, 0};
+    };
+
+    i8 rider = 0;  // roster index, or kOwnRider
+    u8 ratings[4] = {};
+    Scheme schemes[2];
+    Livery livery[8];
+    u16 setupWord = 0x5554;
+
+    // Writes the 177 bytes (through WriteIfChanged when the writer compares).
+    bool Write(NetWriter& writer) const;
+    // Reads 177 bytes; false (the look unchanged) when the reader runs out.
+    bool Read(NetReader& reader);
+    bool operator==(const RiderLook& other) const;
+};
