@@ -102,7 +102,9 @@ bool Apply(NetSession& s, const NetSlotUpdate& update, const u8* message, u32 le
     case 5:
     case 6:
     case 7:
+        // Kept as the host built it: without the length coding of its datagram.
         std::memcpy(s.entrantParts[k - 4], message, length);
+        s.entrantParts[k - 4][0] = u8(s.entrantParts[k - 4][0] & ~NetMsg::kCodingMask);
         s.entrantPartLength[k - 4] = length;
         break;
     case 8:
