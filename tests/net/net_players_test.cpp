@@ -15,6 +15,7 @@
 #include "net/net_messages.h"
 #include "net/net_session.h"
 #include "net/net_socket.h"
+#include "platform/net/virtual_network.h"
 #include "tests/net/net_test_machines.h"
 
 namespace {
