@@ -1,8 +1,9 @@
 #include "platform/net/tcp_socket.h"
 
+#include "platform/net/posix_socket.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -11,17 +12,6 @@
 #include <vector>
 
 namespace Plat::Tcp {
-
-namespace {
-
-bool SetNonBlocking(int fd) {
-    const int flags = fcntl(fd, F_GETFL, 0);
-    return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
-}
-
-bool IsWouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
-
-}  // namespace
 
 Socket Listen(u16 port, int backlog, const char** error) {
     const char* dummy = nullptr;
@@ -48,7 +38,7 @@ Socket Listen(u16 port, int backlog, const char** error) {
         close(fd);
         return kNoSocket;
     }
-    if (!SetNonBlocking(fd)) {
+    if (!PosixSocket::SetNonBlocking(fd)) {
         *error = "non-blocking mode failed";
         close(fd);
         return kNoSocket;
@@ -72,7 +62,7 @@ Socket Accept(Socket listener) {
         }
         // Accepted sockets do not inherit the listener's mode on every
         // system: set it explicitly.
-        if (!SetNonBlocking(fd)) {
+        if (!PosixSocket::SetNonBlocking(fd)) {
             close(fd);
             return kNoSocket;
         }
@@ -105,7 +95,7 @@ long Receive(Socket socket, void* buffer, size_t size) {
         const ssize_t n = recv(socket, buffer, size, 0);
         if (n >= 0) return long(n);
         if (errno == EINTR) continue;
-        return IsWouldBlock(errno) ? kWouldBlock : -1;
+        return PosixSocket::IsWouldBlock(errno) ? kWouldBlock : -1;
     }
 }
 
@@ -115,7 +105,7 @@ long Send(Socket socket, const void* data, size_t size) {
         const ssize_t n = send(socket, data, size, MSG_NOSIGNAL);
         if (n >= 0) return long(n);
         if (errno == EINTR) continue;
-        return IsWouldBlock(errno) ? kWouldBlock : -1;
+        return PosixSocket::IsWouldBlock(errno) ? kWouldBlock : -1;
     }
 }
 

@@ -3,13 +3,13 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/net/posix_socket.h"
 #include "platform/net/udp_socket.h"
 
 namespace Plat::Udp {
@@ -68,8 +68,7 @@ public:
             close(fd);
             return kNoSocket;
         }
-        const int flags = fcntl(fd, F_GETFL, 0);
-        if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        if (!PosixSocket::SetNonBlocking(fd)) {
             *error = "non-blocking mode failed";
             close(fd);
             return kNoSocket;
@@ -95,7 +94,7 @@ public:
                                      sizeof address);
             if (n >= 0) return long(n);
             if (errno == EINTR) continue;
-            return errno == EAGAIN || errno == EWOULDBLOCK ? kWouldBlock : kFailed;
+            return PosixSocket::IsWouldBlock(errno) ? kWouldBlock : kFailed;
         }
     }
 
@@ -112,7 +111,7 @@ public:
                 return long(n);
             }
             if (errno == EINTR) continue;
-            return errno == EAGAIN || errno == EWOULDBLOCK ? kWouldBlock : kFailed;
+            return PosixSocket::IsWouldBlock(errno) ? kWouldBlock : kFailed;
         }
     }
 
