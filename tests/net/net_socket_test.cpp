@@ -86,6 +86,25 @@ TEST(NetSocket, QueriesOfTheMasterServerAndRuntsNeverReachTheSession) {
     EXPECT_EQ(packet.length, 3u);
 }
 
+// A datagram longer than the receive buffer is none of ours: it is skipped,
+// never parsed cut short.
+TEST(NetSocket, ADatagramTooLongForTheBufferIsSkipped) {
+    Plat::Udp::VirtualNetwork network(1);
+    Plat::Udp::Transport& sender = network.AddMachine(Ipv4(10, 0, 0, 2));
+    NetMachine receiver(network.AddMachine(Ipv4(10, 0, 0, 1)));
+    ASSERT_GE(NetSocket::Get(receiver, NetSocket::kGame), 0);
+    const Plat::Udp::Socket socket = sender.Open(0, false, nullptr);
+    std::vector<u8> big(NetPacket::kCapacity + 1, 0);
+    big[1] = 4;
+    const std::vector<u8> small = {0x00, 0x04, NetMsg::kLeave};
+    sender.SendTo(socket, big.data(), big.size(), {Ipv4(10, 0, 0, 1), NetAddress::kGamePort});
+    sender.SendTo(socket, small.data(), small.size(), {Ipv4(10, 0, 0, 1), NetAddress::kGamePort});
+    NetPacket& packet = receiver.received;
+    ASSERT_TRUE(NetSocket::Receive(receiver, packet, NetSocket::kGame, nullptr));
+    EXPECT_EQ(packet.length, 3u);
+    EXPECT_FALSE(NetSocket::Receive(receiver, packet, NetSocket::kGame, nullptr));
+}
+
 TEST(NetSocket, TargetFollowsTheAddressTranslatorRule) {
     Plat::Udp::VirtualNetwork network(1);
     NetMachine machine(network.AddMachine(Ipv4(192, 168, 0, 2)));
