@@ -13,8 +13,6 @@
 #include "career/season_record.h"
 #include "core/types.h"
 
-struct Random;
-
 // A best time: set and new flags, the time in 1/60 s (-1: none) and the
 // rider it was set with (see PackRider).
 struct BestTime {

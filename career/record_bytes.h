@@ -61,7 +61,8 @@ bool Terminate(char (&field)[N]) {
     return true;
 }
 
-// The same for the first n bytes of a field: equal texts in those bytes.
+// True when the field and the text agree in the field's N bytes (a text
+// longer than the field never does).
 template <size_t N>
 bool SameText(const char (&field)[N], const char* text) {
     return text && std::strncmp(field, text, N) == 0;

@@ -18,8 +18,12 @@ constexpr i32 kNoTimeSortsAs = 151200;  // 42 minutes
 
 i32 TimeSortKey(i32 time) { return time < 1 ? kNoTimeSortsAs : time; }
 
-void PostToTable(Record* record, Table& table, const char* name, i32 value) {
-    if (!name || !*name) return;
+void PostToTable(Record* record, Table& table, const char* text, i32 value) {
+    if (!text || !*text) return;
+    // The name as an entry holds it, so a name longer than the field finds
+    // its own entry again.
+    char name[SettingsLayout::kEntryNameSize];
+    RecordBytes::SetText(name, text);
     TableEntry* target = &table[SettingsLayout::kTableEntries - 1];
     for (TableEntry& entry : table) {
         if (RecordBytes::SameText(entry.name, name)) {
@@ -57,8 +61,10 @@ void SortTables(Record* record) {
     }
 }
 
-void PushRecentName(Record* record, const char* name) {
-    if (!name || !*name) return;
+void PushRecentName(Record* record, const char* text) {
+    if (!text || !*text) return;
+    char name[SettingsLayout::kRecentNameSize];
+    RecordBytes::SetText(name, text);
     auto& names = record->recentNames;
     u32 from = SettingsLayout::kRecentNameCount - 1;
     for (u32 i = 0; i < SettingsLayout::kRecentNameCount; ++i) {

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "career/record_layout.h"
+#include "core/maths/random.h"
 #include "core/types.h"
-
-struct Random;
 
 // A rider's race number, nationality (0..41), bike and four (rating, level)
 // pairs.
