@@ -1,9 +1,9 @@
 #include "career/mode_settings.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "career/record_bytes.h"
+#include "career/record_checks.h"
 #include "career/record_layout.h"
 
 const i32 kDefaultScoreWeights[ModeSettings::kWeightCount] = {20, 35, 15, 40, 15, 500, 500, 150, 150, 80, 100};
@@ -21,12 +21,7 @@ constexpr ModeChoiceRange kModeChoiceRanges[] = {
 };
 constexpr u32 kModeCircuitCount = 17;
 
-void ModeNote(std::vector<std::string>* notes, const char* where, const char* what, u32 index, u32 from, u32 to) {
-    if (!notes) return;
-    char line[160];
-    std::snprintf(line, sizeof line, "%s: %s %u was %u, now %u", where, what, index, from, to);
-    notes->push_back(line);
-}
+std::string ModeByteName(u32 index) { return "byte " + std::to_string(index); }
 
 }  // namespace
 
@@ -63,10 +58,8 @@ void ModeSettings::Decode(const u8* in) {
 
 void ModeSettings::Sanitize(const char* where, std::vector<std::string>* notes) {
     for (const ModeChoiceRange& range : kModeChoiceRanges) {
-        u8& b = bytes[range.byte];
-        if (b < range.count) continue;
-        ModeNote(notes, where, "byte", range.byte, b, range.count - 1u);
-        b = u8(range.count - 1);
+        RecordChecks::Clamp(&bytes[range.byte], u8(0), u8(range.count - 1), where, ModeByteName(range.byte).c_str(),
+                            notes);
     }
     // Every packed race names a circuit that exists.
     for (u32 i = kFirstRace; i < kFirstRace + kMaxRaces; ++i) {
@@ -75,17 +68,12 @@ void ModeSettings::Sanitize(const char* where, std::vector<std::string>* notes) 
         if (circuit < kModeCircuitCount) continue;
         const u8 fixed = ModeSettingsByte::Pack(kModeCircuitCount - 1, ModeSettingsByte::GetChoice(b),
                                                 ModeSettingsByte::GetFlagB(b), ModeSettingsByte::GetFlagA(b));
-        ModeNote(notes, where, "race byte", i, b, fixed);
+        RecordChecks::Note(notes, where,
+                           "race " + ModeByteName(i) + " was " + std::to_string(b) + ", now " + std::to_string(fixed));
         bytes[i] = fixed;
     }
-    if (bytes[kRaceCount] > kMaxRaces) {
-        ModeNote(notes, where, "byte", kRaceCount, bytes[kRaceCount], kMaxRaces);
-        bytes[kRaceCount] = u8(kMaxRaces);
-    }
-    const u32 lastRace = bytes[kRaceCount] ? bytes[kRaceCount] - 1u : 0u;
-    if (bytes[kCurrentRace] > lastRace) {
-        ModeNote(notes, where, "byte", kCurrentRace, bytes[kCurrentRace], lastRace);
-        bytes[kCurrentRace] = u8(lastRace);
-    }
-    if (RecordBytes::Terminate(name) && notes) notes->push_back(std::string(where) + ": name was not terminated");
+    RecordChecks::Clamp(&bytes[kRaceCount], u8(0), u8(kMaxRaces), where, ModeByteName(kRaceCount).c_str(), notes);
+    const u8 lastRace = bytes[kRaceCount] ? u8(bytes[kRaceCount] - 1) : u8(0);
+    RecordChecks::Clamp(&bytes[kCurrentRace], u8(0), lastRace, where, ModeByteName(kCurrentRace).c_str(), notes);
+    RecordChecks::Terminate(name, sizeof name, where, "name", notes);
 }

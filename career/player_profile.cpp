@@ -198,7 +198,7 @@ void PlayerProfile::SetFolder(const char* path) {
 std::string PlayerProfile::FilePath() const { return folder[0] ? std::string(folder) + "/profile" : std::string(); }
 
 void PlayerProfile::Load(DoneCallback done, void* context, bool confirm) {
-    if (!inUse || guest || !folder[0]) {
+    if (!HasFile()) {
         if (done) done(context, SaveFile::kLoaded);
         return;
     }
@@ -261,7 +261,7 @@ void PlayerProfile::FinishLoad(i32 result) {
 void PlayerProfile::TakeShadow() { ProfileBytes::Encode(record, shadow.data()); }
 
 bool PlayerProfile::Save() {
-    if (!inUse || guest || !folder[0]) return false;
+    if (!HasFile()) return false;
     auto bytes = std::make_unique<ProfileBytes::Bytes>();
     ProfileBytes::Encode(record, bytes->data());
     if (!SaveFile::SaveWithChecksum(FilePath().c_str(), bytes->data(), ProfileLayout::kSize, nullptr, 0,
@@ -279,4 +279,4 @@ bool PlayerProfile::Changed() const {
     return *bytes != shadow;
 }
 
-bool PlayerProfile::SaveIfChanged() { return Changed() && Save(); }
+bool PlayerProfile::SaveIfChanged() { return HasFile() && Changed() && Save(); }

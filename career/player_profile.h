@@ -102,6 +102,8 @@ public:
     bool Save();
     bool SaveIfChanged();
     bool Changed() const;
+    // In use, not a guest and with a folder: the profile has a file.
+    bool HasFile() const { return inUse && !guest && folder[0]; }
 
     // The path of the record's file; empty without a folder.
     std::string FilePath() const;

@@ -5,6 +5,7 @@
 
 #include "career/profile_record.h"
 #include "career/record_bytes.h"
+#include "career/record_checks.h"
 
 namespace ProfileBytes {
 
@@ -50,17 +51,6 @@ void DecodeBestScores(BestScore* scores, u32 count, const u8* in, size_t at) {
         scores[i].isNew = GetU8(in, e + 1);
         scores[i].score = GetI32(in, e + 4);
     }
-}
-
-void ProfileClamp(i32* value, i32 lo, i32 hi, const char* what, std::vector<std::string>* notes) {
-    if (*value >= lo && *value <= hi) return;
-    const i32 fixed = *value < lo ? lo : hi;
-    if (notes) {
-        char line[120];
-        std::snprintf(line, sizeof line, "%s was %d, now %d", what, *value, fixed);
-        notes->push_back(line);
-    }
-    *value = fixed;
 }
 
 constexpr i32 kProfileLastCircuit = 16;
@@ -164,15 +154,15 @@ void Decode(const u8* in, ProfileRecord* r) {
 }
 
 void Sanitize(ProfileRecord* r, std::vector<std::string>* notes) {
-    if (RecordBytes::Terminate(r->name) && notes) notes->push_back("name was not terminated");
-    ProfileClamp(&r->nameDisplay, 0, 2, "name display", notes);
-    ProfileClamp(&r->rumble, 0, 10, "rumble", notes);
-    ProfileClamp(&r->singleRace.track, -1, kProfileLastCircuit, "single-race track", notes);
-    ProfileClamp(&r->singleRace.weather, 0, kProfileLastWeather, "single-race weather", notes);
-    ProfileClamp(&r->singleRace.difficulty, 0, kProfileLastDifficulty, "single-race difficulty", notes);
-    ProfileClamp(&r->arcade.track, -1, kProfileLastCircuit, "arcade track", notes);
-    ProfileClamp(&r->arcade.weather, 0, kProfileLastWeather, "arcade weather", notes);
-    ProfileClamp(&r->arcade.difficulty, 0, kProfileLastDifficulty, "arcade difficulty", notes);
+    RecordChecks::Terminate(r->name, sizeof r->name, "", "name", notes);
+    RecordChecks::Clamp(&r->nameDisplay, 0, 2, "", "name display", notes);
+    RecordChecks::Clamp(&r->rumble, 0, 10, "", "rumble", notes);
+    RecordChecks::Clamp(&r->singleRace.track, -1, kProfileLastCircuit, "", "single-race track", notes);
+    RecordChecks::Clamp(&r->singleRace.weather, 0, kProfileLastWeather, "", "single-race weather", notes);
+    RecordChecks::Clamp(&r->singleRace.difficulty, 0, kProfileLastDifficulty, "", "single-race difficulty", notes);
+    RecordChecks::Clamp(&r->arcade.track, -1, kProfileLastCircuit, "", "arcade track", notes);
+    RecordChecks::Clamp(&r->arcade.weather, 0, kProfileLastWeather, "", "arcade weather", notes);
+    RecordChecks::Clamp(&r->arcade.difficulty, 0, kProfileLastDifficulty, "", "arcade difficulty", notes);
     for (u32 s = 0; s < ProfileLayout::kSeasonCount; ++s) {
         char where[24];
         std::snprintf(where, sizeof where, "season %u", s);
@@ -180,18 +170,16 @@ void Sanitize(ProfileRecord* r, std::vector<std::string>* notes) {
     }
     if (r->currentSeason < -1 || r->currentSeason >= i32(ProfileLayout::kSeasonCount)) {
         // Not a slot: no season is current.
-        ProfileClamp(&r->currentSeason, -1, -1, "current season", notes);
+        RecordChecks::Clamp(&r->currentSeason, -1, -1, "", "current season", notes);
     }
     for (u32 i = 0; i < ProfileRecord::kBindings; ++i) {
         char what[24];
         std::snprintf(what, sizeof what, "binding %u", i);
-        ProfileClamp(&r->bindings[i], 0, kProfileLastAction, what, notes);
+        RecordChecks::Clamp(&r->bindings[i], 0, kProfileLastAction, "", what, notes);
     }
     for (u32 i = 0; i < ProfileLayout::kBikeSetupCount; ++i) {
-        if (!RecordBytes::Terminate(r->bikeSetups[i].name) || !notes) continue;
-        char line[48];
-        std::snprintf(line, sizeof line, "set-up %u: name was not terminated", i);
-        notes->push_back(line);
+        const std::string what = "set-up " + std::to_string(i) + " name";
+        RecordChecks::Terminate(r->bikeSetups[i].name, sizeof r->bikeSetups[i].name, "", what.c_str(), notes);
     }
 }
 

@@ -52,15 +52,6 @@ bool IsTerminated(const char (&field)[N]) {
     return std::memchr(field, 0, N) != nullptr;
 }
 
-// Ends the field at its last byte when it has no terminator of its own;
-// true when it had to.
-template <size_t N>
-bool Terminate(char (&field)[N]) {
-    if (IsTerminated(field)) return false;
-    field[N - 1] = 0;
-    return true;
-}
-
 // True when the field and the text agree in the field's N bytes (a text
 // longer than the field never does).
 template <size_t N>

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "career/record_bytes.h"
+#include "career/record_checks.h"
 #include "core/maths/random.h"
 
 namespace {
@@ -14,28 +15,6 @@ constexpr i32 kSeasonBikeValues = 10;
 constexpr i32 kSeasonRosterSize = 22;
 constexpr i32 kSeasonPlayers = 4;
 constexpr i32 kSeasonSlots = 10;
-
-void SeasonNote(std::vector<std::string>* notes, const char* where, const char* what, i64 from, i64 to) {
-    if (!notes) return;
-    char line[160];
-    std::snprintf(line, sizeof line, "%s: %s was %lld, now %lld", where, what, static_cast<long long>(from),
-                  static_cast<long long>(to));
-    notes->push_back(line);
-}
-
-template <typename T>
-void SeasonClamp(T* value, T lo, T hi, const char* where, const char* what, std::vector<std::string>* notes) {
-    if (*value >= lo && *value <= hi) return;
-    const T fixed = *value < lo ? lo : hi;
-    SeasonNote(notes, where, what, i64(*value), i64(fixed));
-    *value = fixed;
-}
-
-void SeasonTerminate(char* field, size_t size, const char* where, const char* what, std::vector<std::string>* notes) {
-    if (std::memchr(field, 0, size)) return;
-    field[size - 1] = 0;
-    if (notes) notes->push_back(std::string(where) + ": " + what + " was not terminated");
-}
 
 void EncodeKey(const RiderKey& key, u8* out, size_t at) {
     using namespace RecordBytes;
@@ -93,12 +72,10 @@ void SanitizeTable(Season::Table& table, const char* where, const char* name, st
     for (u32 r = 0; r < Season::kRounds; ++r) {
         for (u32 g = 0; g < Season::kGrid; ++g) {
             if (EntryInRange(table[r][g])) continue;
-            if (notes) {
-                char line[160];
-                std::snprintf(line, sizeof line, "%s: %s round %u entry %u (%d, %d) emptied", where, name, r, g,
-                              table[r][g].key, table[r][g].kind);
-                notes->push_back(line);
-            }
+            char line[96];
+            std::snprintf(line, sizeof line, "%s round %u entry %u (%d, %d) emptied", name, r, g, table[r][g].key,
+                          table[r][g].kind);
+            RecordChecks::Note(notes, where, line);
             table[r][g] = StandingsEntry{};
         }
     }
@@ -238,28 +215,28 @@ void Season::Decode(const u8* in) {
 }
 
 void Season::Sanitize(const char* where, std::vector<std::string>* notes) {
-    SeasonClamp(&stats.nationality, 0, kSeasonNationalities - 1, where, "nationality", notes);
-    SeasonClamp(&stats.bike, 0, kSeasonBikeValues - 1, where, "bike", notes);
-    SeasonTerminate(rider.name, sizeof rider.name, where, "rider name", notes);
-    SeasonTerminate(rider.nickname, sizeof rider.nickname, where, "nickname", notes);
-    SeasonClamp(&rider.initials.style, 0u, u32(RiderKey::kStyleCount - 1), where, "initials style", notes);
-    SeasonClamp(&rider.number.style, 0u, u32(RiderKey::kStyleCount - 1), where, "number style", notes);
-    SeasonTerminate(rider.initials.code, sizeof rider.initials.code, where, "initials", notes);
-    SeasonTerminate(rider.number.code, sizeof rider.number.code, where, "number text", notes);
+    RecordChecks::Clamp(&stats.nationality, 0, kSeasonNationalities - 1, where, "nationality", notes);
+    RecordChecks::Clamp(&stats.bike, 0, kSeasonBikeValues - 1, where, "bike", notes);
+    RecordChecks::Terminate(rider.name, sizeof rider.name, where, "rider name", notes);
+    RecordChecks::Terminate(rider.nickname, sizeof rider.nickname, where, "nickname", notes);
+    RecordChecks::Clamp(&rider.initials.style, 0u, u32(RiderKey::kStyleCount - 1), where, "initials style", notes);
+    RecordChecks::Clamp(&rider.number.style, 0u, u32(RiderKey::kStyleCount - 1), where, "number style", notes);
+    RecordChecks::Terminate(rider.initials.code, sizeof rider.initials.code, where, "initials", notes);
+    RecordChecks::Terminate(rider.number.code, sizeof rider.number.code, where, "number text", notes);
     for (LiverySlot& slot : rider.livery) {
-        SeasonClamp(&slot.kind, 0u, 1u, where, "livery kind", notes);
-        SeasonTerminate(slot.text, sizeof slot.text, where, "livery text", notes);
+        RecordChecks::Clamp(&slot.kind, 0u, 1u, where, "livery kind", notes);
+        RecordChecks::Terminate(slot.text, sizeof slot.text, where, "livery text", notes);
     }
-    SeasonClamp(&roundState, 1, 4, where, "round state", notes);
-    SeasonClamp(&nextState, 1, 4, where, "next round state", notes);
-    SeasonClamp(&roundIndex, 0, i32(kRounds) - 1, where, "round index", notes);
-    SeasonClamp(&roundCounter, 0, i32(kRounds), where, "round counter", notes);
-    SeasonClamp(&number, 0, 999, where, "season number", notes);
+    RecordChecks::Clamp(&roundState, 1, 4, where, "round state", notes);
+    RecordChecks::Clamp(&nextState, 1, 4, where, "next round state", notes);
+    RecordChecks::Clamp(&roundIndex, 0, i32(kRounds) - 1, where, "round index", notes);
+    RecordChecks::Clamp(&roundCounter, 0, i32(kRounds), where, "round counter", notes);
+    RecordChecks::Clamp(&number, 0, 999, where, "season number", notes);
     for (auto& sessions : weather) {
-        for (i32& w : sessions) SeasonClamp(&w, 0, 2, where, "weather", notes);
+        for (i32& w : sessions) RecordChecks::Clamp(&w, 0, 2, where, "weather", notes);
     }
     SanitizeTable(results, where, "results", notes);
     SanitizeTable(standings, where, "standings", notes);
     SanitizeTable(thirdTable, where, "third table", notes);
-    SeasonClamp(&smallestDifficulty, 0, 4, where, "smallest difficulty", notes);
+    RecordChecks::Clamp(&smallestDifficulty, 0, 4, where, "smallest difficulty", notes);
 }

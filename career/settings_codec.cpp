@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "career/record_bytes.h"
+#include "career/record_checks.h"
 #include "career/saved_settings.h"
 
 namespace SavedSettings {
@@ -14,25 +15,11 @@ size_t EntryOffset(u32 tables, u32 circuit, u32 entry) {
     return tables + (size_t(circuit) * SettingsLayout::kTableEntries + entry) * SettingsLayout::kEntrySize;
 }
 
-void SettingsNote(std::vector<std::string>* notes, const std::string& text) {
-    if (notes) notes->push_back(text);
-}
-
-void ClampWord(i32* word, i32 lo, i32 hi, const char* what, std::vector<std::string>* notes) {
-    if (*word >= lo && *word <= hi) return;
-    const i32 fixed = *word < lo ? lo : hi;
-    char line[120];
-    std::snprintf(line, sizeof line, "%s was %d, now %d", what, *word, fixed);
-    SettingsNote(notes, line);
-    *word = fixed;
-}
-
 void TerminateTable(Table& table, const char* kind, u32 circuit, std::vector<std::string>* notes) {
     for (u32 e = 0; e < SettingsLayout::kTableEntries; ++e) {
-        if (!RecordBytes::Terminate(table[e].name)) continue;
-        char line[120];
-        std::snprintf(line, sizeof line, "%s table %u entry %u: name was not terminated", kind, circuit, e);
-        SettingsNote(notes, line);
+        const std::string what = std::string(kind) + " table " + std::to_string(circuit) + " entry " +
+                                 std::to_string(e) + ": name";
+        RecordChecks::Terminate(table[e].name, sizeof table[e].name, "", what.c_str(), notes);
     }
 }
 
@@ -93,18 +80,16 @@ void Sanitize(Record* r, std::vector<std::string>* notes) {
         std::snprintf(where, sizeof where, "mode block %u", i);
         r->modes[i].Sanitize(where, notes);
     }
-    ClampWord(&r->sound.musicVolume, 0, 10, "music volume", notes);
-    ClampWord(&r->sound.effectsVolume, 0, 10, "effects volume", notes);
-    ClampWord(&r->musicSource, 0, 2, "music source", notes);
+    RecordChecks::Clamp(&r->sound.musicVolume, 0, 10, "", "music volume", notes);
+    RecordChecks::Clamp(&r->sound.effectsVolume, 0, 10, "", "effects volume", notes);
+    RecordChecks::Clamp(&r->musicSource, 0, 2, "", "music source", notes);
     for (u32 c = 0; c < L::kCircuitCount; ++c) {
         TerminateTable(r->scores[c], "score", c, notes);
         TerminateTable(r->times[c], "time", c, notes);
     }
     for (u32 n = 0; n < L::kRecentNameCount; ++n) {
-        if (!Terminate(r->recentNames[n])) continue;
-        char line[80];
-        std::snprintf(line, sizeof line, "recent name %u was not terminated", n);
-        SettingsNote(notes, line);
+        const std::string what = "recent name " + std::to_string(n);
+        RecordChecks::Terminate(r->recentNames[n], sizeof r->recentNames[n], "", what.c_str(), notes);
     }
 }
 
