@@ -1,5 +1,137 @@
 #include "career/player_profiles.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "career/record_bytes.h"
+#include "career/saved_settings.h"
+#include "core/files/file_find.h"
+#include "core/files/file_task.h"
+#include "core/text/text_ids.h"
+#include "core/tweak/tweak_kinds.h"
+
 namespace PlayerProfiles {
-void ForEachLocal() {}
+
+i32 activeCount = 0;
+i32 active[kCount] = {};
+
+namespace {
+
+PlayerProfile g_profiles[kCount] = {PlayerProfile(0), PlayerProfile(1), PlayerProfile(2), PlayerProfile(3)};
+
+constexpr const char* kProfileSearch = "save(noassert)|Player *";
+constexpr size_t kProfilePrefixLength = 7;  // "Player "
+
+// Saving is possible unless "load/do_save" is off.
+bool SavingPossible() {
+    const auto* var = dynamic_cast<const TweakEnum*>(TweakRegistry::Find("load/do_save"));
+    return !var || var->index != 0;
+}
+
+struct LoadAllState {
+    i32 next = 0;
+    void (*done)(void*) = nullptr;
+    void* context = nullptr;
+};
+LoadAllState g_loadAll;
+
+void LoadNextProfile(void*, i32 result);
+
+void StartProfileLoad() {
+    if (g_loadAll.next >= kCount) {
+        if (g_loadAll.done) g_loadAll.done(g_loadAll.context);
+        return;
+    }
+    g_profiles[g_loadAll.next].Load(LoadNextProfile, nullptr, false);
+}
+
+void LoadNextProfile(void*, i32 result) {
+    // A profile that could not be read is never written over.
+    if (result != 0) g_profiles[g_loadAll.next].SetFolder(nullptr);
+    ++g_loadAll.next;
+    StartProfileLoad();
+}
+
+}  // namespace
+
+PlayerProfile& Get(i32 index) { return g_profiles[index >= 0 && index < kCount ? index : 0]; }
+
+SignOnResult SignOn(const char* const names[kCount], i32 mode) {
+    i32 players = 0;
+    i32 guests = 0;
+    for (i32 i = 0; i < kCount; ++i) {
+        if (!names[i]) continue;
+        ++players;
+        if (!names[i][0]) ++guests;
+    }
+    if (mode == kSignOnOnePlayer && players != 1) return SignOnResult::kNeedOnePlayer;
+    if (mode == kSignOnTwoPlayers && players < 2) return SignOnResult::kNeedTwoPlayers;
+
+    for (PlayerProfile& profile : g_profiles) profile.Reset(0);
+    activeCount = 0;
+    i32 guestNumber = 0;
+    bool anyNamed = false;
+    for (i32 i = 0; i < kCount; ++i) {
+        if (!names[i]) continue;
+        PlayerProfile& profile = g_profiles[i];
+        profile.inUse = 1;
+        profile.slot = activeCount;
+        active[activeCount++] = i;
+        if (names[i][0]) {
+            anyNamed = true;
+            profile.SetNameAndFolder(names[i]);
+            continue;
+        }
+        profile.guest = 1;
+        ++guestNumber;
+        char name[ProfileLayout::kNameSize];
+        if (guests == 1) {
+            std::snprintf(name, sizeof name, "%s", Text::Lookup(TextIds::kGuestPlayer));
+        } else {
+            std::snprintf(name, sizeof name, "%s %d", Text::Lookup(TextIds::kGuestPlayer), guestNumber);
+        }
+        RecordBytes::SetText(profile.record.name, name);
+    }
+    return !anyNamed && SavingPossible() ? SignOnResult::kNoSaveWarning : SignOnResult::kSignedOn;
+}
+
+void LoadAll(void (*done)(void* context), void* context) {
+    g_loadAll = LoadAllState{0, done, context};
+    StartProfileLoad();
+}
+
+void SaveAll() {
+    SavedSettings::SaveIfChanged();
+    for (i32 i = 0; i < activeCount; ++i) g_profiles[active[i]].SaveIfChanged();
+}
+
+void ForEachLocal() { SaveAll(); }
+
+void SignOffAll(void (*done)(void* context), void* context) {
+    for (PlayerProfile& profile : g_profiles) profile.Reset(0);
+    activeCount = 0;
+    if (done) done(context);
+}
+
+bool Enumerate(ListEntry out[kListSize]) {
+    for (i32 i = 0; i < kListSize; ++i) out[i] = ListEntry{};
+    FindTask find(kProfileSearch, FindObject::kFolders, 0);
+    FindEntry entry;
+    i32 count = 0;
+    while (find.Next(&entry)) {
+        const char* folderName = entry.name + entry.nameOffset;
+        if (std::strlen(folderName) <= kProfilePrefixLength) continue;  // no name after the prefix
+        const char* name = folderName + kProfilePrefixLength;
+        // Only a name whose field and folder path both hold it whole can be
+        // signed on and saved again.
+        char folder[PlayerProfile::kFolderSize];
+        if (!PlayerProfile::FolderOf(name, folder)) continue;
+        if (count == kListSize) return true;
+        RecordBytes::SetText(out[count].name, name);
+        out[count].present = 1;
+        ++count;
+    }
+    return false;
+}
+
 }  // namespace PlayerProfiles

@@ -1,8 +1,60 @@
-// Player profiles and the saved settings record.
+// The four local players' profiles, the list of the players signed on, and
+// the saved profiles found in the save folder.
 #pragma once
 
+#include "career/player_profile.h"
+#include "core/types.h"
+
 namespace PlayerProfiles {
-// Saves the settings record, then each active local player's profile, when
-// they differ from their shadow copies.
+
+constexpr i32 kCount = 4;
+
+// The profile of local player 0..3 (player 0's for any other index).
+PlayerProfile& Get(i32 index);
+
+// The players signed on: their count and their profile indexes in order.
+extern i32 activeCount;
+extern i32 active[kCount];
+
+enum class SignOnResult {
+    kSignedOn,       // go on
+    kNoSaveWarning,  // signed on, but nobody has a name: warn that nothing is saved
+    kNeedOnePlayer,  // the mode needs exactly one player; nobody signed on
+    kNeedTwoPlayers, // the mode needs at least two players; nobody signed on
+};
+constexpr i32 kSignOnOnePlayer = 2;
+constexpr i32 kSignOnTwoPlayers = 3;
+
+// Resets the four profiles and signs on, in order, every player with a name
+// pointer: a name makes a profile with the folder "save(noassert)|Player
+// NAME"; an empty name a guest, named with the localised player text and its
+// number among the guests (none when it is the only one), never saved.
+SignOnResult SignOn(const char* const names[kCount], i32 mode);
+
+// Loads the profiles of players 0..3 one after the other; one whose load
+// fails loses its folder (it will not be saved). Then done(context).
+void LoadAll(void (*done)(void* context), void* context);
+
+// Saves the settings record if it changed, then each active player's
+// profile if it changed.
+void SaveAll();
+// The same, as the mode switch calls it between two game modes.
 void ForEachLocal();
+
+// Resets the four profiles and empties the active list; then done(context).
+void SignOffAll(void (*done)(void* context), void* context);
+
+// A saved profile found in the save folder.
+struct ListEntry {
+    char name[120] = {};
+    u8 present = 0;
+    u8 second = 0;
+};
+constexpr i32 kListSize = 24;
+
+// Fills out (kListSize entries, cleared first) with the folders
+// "save|Player NAME" in listing order. A folder whose name or path would not
+// fit its field is left out. True when more folders were found than fit.
+bool Enumerate(ListEntry out[kListSize]);
+
 }  // namespace PlayerProfiles

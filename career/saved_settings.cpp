@@ -1,5 +1,86 @@
 #include "career/saved_settings.h"
 
+#include <memory>
+
+#include "core/files/save_file.h"
+#include "core/shell/log.h"
+#include "core/text/text_ids.h"
+
 namespace SavedSettings {
-SoundOptions sound;
+
+State game;
+SoundOptions& sound = game.record.sound;
+
+const char* const kFileName = "settings(noassert)|settings";
+
+namespace {
+
+// The buffer a load fills; it holds the record as it stands when the load
+// starts, so a missing file is written with the defaults.
+Bytes g_loadBuffer;
+void (*g_loadDone)(void*) = nullptr;
+void* g_loadContext = nullptr;
+
+void TakeShadow() { Encode(game.record, game.shadow.data()); }
+
+void OnSettingsLoaded(SaveFile::Record*, i32 result) {
+    game.loaded = 1;
+    if (result == SaveFile::kLoaded) {
+        std::vector<std::string> notes;
+        Decode(g_loadBuffer.data(), &game.record);
+        Sanitize(&game.record, &notes);
+        for (const std::string& note : notes) Log::Printf("Settings: %s\n", note.c_str());
+    } else {
+        // A damaged or foreign file is never overwritten during this run.
+        game.doNotSave = 1;
+        Log::Printf("Settings: not loaded; nothing will be saved this run\n");
+    }
+    ResetModes(&game.record);
+    SortTables(&game.record);
+    TakeShadow();
+    if (g_loadDone) g_loadDone(g_loadContext);
+}
+
+}  // namespace
+
+void Create() {
+    game.loaded = 0;
+    game.doNotSave = 0;
+    SetDefaults(&game.record);
+    TakeShadow();
+}
+
+void Load(void (*done)(void* context), void* context) {
+    g_loadDone = done;
+    g_loadContext = context;
+    Encode(game.record, g_loadBuffer.data());
+    SaveFile::LoadWithChecksum(kFileName, g_loadBuffer.data(), SettingsLayout::kSize, nullptr, 0,
+                               SettingsLayout::kSaveKind, OnSettingsLoaded, Text::Lookup(TextIds::kSettingsSaveTitle),
+                               "", 0, 0, 0, 0, nullptr);
+}
+
+bool Save() {
+    if (game.doNotSave) return false;
+    auto bytes = std::make_unique<Bytes>();
+    Encode(game.record, bytes->data());
+    if (!SaveFile::SaveWithChecksum(kFileName, bytes->data(), SettingsLayout::kSize, nullptr, 0,
+                                    SettingsLayout::kSaveKind)) {
+        Log::Printf("Settings: could not be saved\n");
+        return false;
+    }
+    game.shadow = *bytes;
+    return true;
+}
+
+bool Changed() {
+    auto bytes = std::make_unique<Bytes>();
+    Encode(game.record, bytes->data());
+    return *bytes != game.shadow;
+}
+
+bool SaveIfChanged() {
+    if (!game.loaded || !Changed()) return false;
+    return Save();
+}
+
 }  // namespace SavedSettings

@@ -1,15 +1,16 @@
 #include "career/start_up.h"
 
-namespace Nationalities {
-void Init() {}
-}  // namespace Nationalities
+#include "career/saved_settings.h"
 
 namespace Roster {
 void ResolveTexts() {}
 }  // namespace Roster
 
 namespace SavedSettings {
-void Create() {}
+void CreateAndLoad() {
+    Create();
+    Load(nullptr, nullptr);
+}
 }  // namespace SavedSettings
 
 namespace Challenges {

@@ -12,8 +12,9 @@ void ResolveTexts();
 }  // namespace Roster
 
 namespace SavedSettings {
-// Allocates and constructs the game-wide saved settings record.
-void Create();
+// Builds the game-wide saved settings record and loads it from
+// "save/settings" (written with the defaults when missing).
+void CreateAndLoad();
 }  // namespace SavedSettings
 
 namespace Challenges {

@@ -75,7 +75,7 @@ void BuildNationalitiesAndRoster() {
     Nationalities::Init();
     Roster::ResolveTexts();
 }
-void AllocateSavedSettings() { SavedSettings::Create(); }
+void AllocateSavedSettings() { SavedSettings::CreateAndLoad(); }
 void LoadShadersAndBuffers() {}
 void CreatePads() { Pads::Init(); }
 void LoadCheatsChallengesQueries() {

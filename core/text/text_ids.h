@@ -25,8 +25,30 @@ constexpr TextId kLoading = 809;               // the loading screen's caption
 constexpr TextId kSaveNotLoaded = 1310;        // %1%2: a save that had to exist could not be loaded
 constexpr TextId kSaveWriteFailed = 1465;      // a save could not be written; the game ends
 
+// Career and player data: the kinds of play, nationalities, profiles.
+constexpr TextId kModeStandardRace = 1400;     // the six kinds of play, by mode block
+constexpr TextId kModeQuickRace = 1401;
+constexpr TextId kModeEndurance = 1402;
+constexpr TextId kModeTag = 1403;
+constexpr TextId kModeStunt = 1404;
+constexpr TextId kModeQualifying = 1405;
+constexpr TextId kNationalityFirst = 1406;     // 42 country names, in nationality order (to 1447)
+constexpr u32 kNationalityCount = 42;
+constexpr TextId kGuestPlayer = 1448;          // a guest's name, before its number
+constexpr TextId kDefaultProfileName = 1449;   // the name first proposed for a new profile
+constexpr TextId kProfileSaveTitle = 1450;     // %1 of the save pop-ups for a profile (its name is %2)
+constexpr TextId kSettingsSaveTitle = 1451;    // %1 of the save pop-ups for the settings record
+constexpr TextId kProfileMissing = 1452;       // %1%2: no saved profile yet; make one?
+constexpr TextId kYes = 1453;
+constexpr TextId kNo = 1454;
+constexpr TextId kNewRulesPreset = 1455;       // the chooser's line for a preset not yet named
+
 // Every identifier above, for checks that walk them all.
 constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwrite, kPressStart,
-                           kReadError, kReadErrorTitle,  kLoading,  kSaveNotLoaded, kSaveWriteFailed};
+                           kReadError, kReadErrorTitle,  kLoading,  kSaveNotLoaded, kSaveWriteFailed,
+                           kModeStandardRace, kModeQuickRace, kModeEndurance, kModeTag, kModeStunt,
+                           kModeQualifying, kNationalityFirst, kNationalityFirst + kNationalityCount - 1,
+                           kGuestPlayer, kDefaultProfileName, kProfileSaveTitle, kSettingsSaveTitle,
+                           kProfileMissing, kYes, kNo, kNewRulesPreset};
 
 }  // namespace TextIds

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "career/player_settings.h"
 #include "core/shell/game_flags.h"
 #include "core/shell/main_loop.h"
 #include "core/maths/random.h"
@@ -144,7 +145,8 @@ TEST_F(RumbleBike, NothingForOthersOrWhenSwitchedOff) {
 }
 
 TEST_F(RumbleBike, StrengthShaping) {
-    TweakInt strength("gamedata/player/0/rumble", 2, 0, 10);
+    TweakInt& strength = PlayerSettings::For(0).rumble;  // player 0's own setting
+    const i32 savedStrength = strength.value;
     struct Case {
         i32 strength;
         f32 small, large;
@@ -174,6 +176,7 @@ TEST_F(RumbleBike, StrengthShaping) {
     Step();
     EXPECT_EQ(bike.rumble->small, 0);
     EXPECT_NEAR(bike.rumble->large, 0.3f * (4 * 0.25f * 0.25f * 0.25f + 0.5f), 1e-5f);
+    strength.value = savedStrength;
 }
 
 TEST_F(RumbleBike, LiftedFrontWheelStrengthensItsRoad) {

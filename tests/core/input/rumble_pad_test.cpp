@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "career/player_settings.h"
 #include "core/input/controller_config.h"
 #include "core/input/rumble.h"
 #include "core/tweak/tweak_kinds.h"
@@ -103,7 +104,8 @@ TEST_F(RumblePad, RumbleSwitchedOffSendsNothing) {
 }
 
 TEST_F(RumblePad, BikeWithStrengthZeroLetsThePadStop) {
-    TweakInt strength("gamedata/player/0/rumble", 2, 0, 10);
+    TweakInt& strength = PlayerSettings::For(0).rumble;  // player 0's own setting
+    const i32 savedStrength = strength.value;
     Entrant entrant;
     Bike bike;
     bike.entrant = &entrant;
@@ -134,6 +136,7 @@ TEST_F(RumblePad, BikeWithStrengthZeroLetsThePadStop) {
     EXPECT_EQ(controller.rumbleCalls.back().high, 0);
     Rumble::ReleaseBikeState(&bike);
     RaceClock::frame = 0;
+    strength.value = savedStrength;
 }
 
 }  // namespace

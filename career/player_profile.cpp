@@ -1,0 +1,282 @@
+#include "career/player_profile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "career/player_settings.h"
+#include "career/record_bytes.h"
+#include "career/saved_settings.h"
+#include "core/files/file_task.h"
+#include "core/files/save_file.h"
+#include "core/files/save_pair.h"
+#include "core/maths/random.h"
+#include "core/shell/log.h"
+#include "core/text/text_ids.h"
+#include "ui/screen_stack.h"
+
+namespace {
+
+constexpr const char* kProfileFolderFormat = "save(noassert)|Player %s";
+constexpr const char* kProfileIcon = "misc/player.xbx";
+
+// The buffer a profile's load fills (one load runs at a time); it holds the
+// record as it stands when the load starts, so a missing file is written
+// with it.
+ProfileBytes::Bytes g_profileLoadBuffer;
+PlayerProfile* g_profileLoading = nullptr;
+
+bool ValidProfileCircuit(i32 circuit) { return circuit >= 0 && circuit < i32(ProfileRecord::kCircuits); }
+
+void OnProfileFileLoaded(SaveFile::Record* record, i32 result) {
+    auto* profile = reinterpret_cast<PlayerProfile*>(record->words[4]);
+    ProfileRecordLoaded(profile, result);
+}
+
+void OnMissingProfileAnswer(void* context, i32 answer) {
+    auto* profile = static_cast<PlayerProfile*>(context);
+    if (g_profileLoading != profile) return;
+    if (answer == 0) {
+        ProfileRecordLoaded(profile, -1);  // yes: start the load
+    } else {
+        ProfileRecordLoaded(profile, SaveFile::kDeclined);
+    }
+}
+
+bool ProfileFileThere(const std::string& path) {
+    FileReader reader;
+    return reader.Open(SavePair::Quiet(path).c_str());
+}
+
+}  // namespace
+
+// The completion of every way a load ends; -1 asks to start the read itself
+// (the player said yes to making the missing file).
+void ProfileRecordLoaded(PlayerProfile* profile, i32 result) {
+    if (result == -1) {
+        profile->StartLoad();
+        return;
+    }
+    g_profileLoading = nullptr;
+    profile->FinishLoad(result);
+}
+
+PlayerProfile::PlayerProfile(i32 index) : localIndex(index) { Reset(0); }
+
+void PlayerProfile::Reset(i32 argument) {
+    record.SetDefaults(&RiderStats::nationalityDraws);
+    LoadBikeSetup(0);
+    slot = -1;
+    resetArgument = argument;
+    inUse = 0;
+    guest = 0;
+    word = -1;
+    std::memset(folder, 0, sizeof folder);
+    lastGameMode = 0;
+    lastCircuit = -1;
+    lastBikeData = 0;
+    lastAiDifficulty = 0;
+}
+
+i64 PlayerProfile::TotalTime(bool secondTable) const {
+    const BestTime* times = secondTable ? record.ownBestTimes : record.bestTimes;
+    i64 total = 0;
+    for (u32 i = 0; i < ProfileRecord::kCircuits; ++i) total += times[i].time > 0 ? times[i].time : kNoTimeCountsAs;
+    return total;
+}
+
+i64 PlayerProfile::TotalScore() const {
+    i64 total = 0;
+    for (const BestScore& s : record.bestScores) total += s.score > 0 ? s.score : 0;
+    return total;
+}
+
+ControllerChoice PlayerProfile::ApplyOptions(const RaceFacts& race, bool frontend) {
+    PlayerSettings::Block& block = PlayerSettings::For(localIndex);
+    ControllerChoice choice;
+    choice.player = localIndex;
+    choice.alternativeControls = record.controlMode == 1;
+    choice.controlOption = record.controlOption;
+    choice.setup = setup;
+    block.rumble.Set(record.rumble);
+    for (i32 i = 0; i < PlayerSettings::kBindings; ++i) block.bindings[i].Set(u32(record.bindings[i]));
+    block.playerAssist.Set(record.playerAssist != 0);
+    block.displayNamesHumans.Set(record.nameDisplay >= 1);
+    block.displayNamesAi.Set(record.nameDisplay >= 2);
+    if (!frontend) {
+        block.cameraType.Set(record.cameraType);
+        if (ValidProfileCircuit(race.circuit)) {
+            block.bestLap.Set(record.bestTimes[race.circuit].time);
+            block.highScore.Set(record.bestScores[race.circuit].score);
+        }
+    }
+    lastGameMode = race.gameMode;
+    lastCircuit = race.circuit;
+    lastAiDifficulty = race.aiDifficulty;
+    return choice;
+}
+
+void PlayerProfile::RecordRaceResult(const RaceFacts& race, const RaceRider& rider) {
+    PlayerSettings::Block& block = PlayerSettings::For(localIndex);
+    if (block.cameraType.value != record.cameraType) record.cameraType = block.cameraType.value;
+    const i32 c = race.circuit;
+    const i32 lap = block.bestLap.value;
+    const bool honest = !guest && !race.cheat && !race.replay;
+    if (lap > 0 && ValidProfileCircuit(c) && honest && !race.demo && race.gameMode != kGameModeChallenge) {
+        // The profile's own table first, then the one the scoreboards show.
+        for (BestTime* table : {record.ownBestTimes, record.bestTimes}) {
+            BestTime& best = table[c];
+            if (best.time >= 0 && lap >= best.time) continue;
+            RecordBestTime(&best, table == record.bestTimes ? c : -1, lap, 1, 1);
+            best.rider = PackRider(rider);
+        }
+    }
+    if (race.gameMode == kGameModeScore && race.activeLocalPlayers == 1 && honest && ValidProfileCircuit(c)) {
+        const i32 score = block.highScore.value;
+        if (score > 0 && score > record.bestScores[c].score) RecordBestScore(&record.bestScores[c], c, score, 1, 1);
+    }
+    lastGameMode = race.gameMode;
+    lastBikeData = rider.bikeData;
+    lastAiDifficulty = race.aiDifficulty;
+}
+
+void PlayerProfile::RecordBestTime(BestTime* best, i32 circuit, i32 time, u8 newFlag, u8 setFlag) {
+    best->time = time;
+    best->isNew = newFlag;
+    best->set = setFlag;
+    if (circuit >= 0) SavedSettings::PostTime(&SavedSettings::game.record, record.name, circuit, time);
+}
+
+void PlayerProfile::RecordBestScore(BestScore* best, i32 circuit, i32 score, u8 newFlag, u8 setFlag) {
+    best->score = score;
+    best->isNew = newFlag;
+    best->set = setFlag;
+    if (circuit >= 0) SavedSettings::PostScore(&SavedSettings::game.record, record.name, circuit, score);
+}
+
+void PlayerProfile::LoadBikeSetup(i32 index) {
+    if (index < 0 || index >= i32(ProfileLayout::kBikeSetupCount)) return;
+    setup = BikeSetupFields::Unpack(record.bikeSetups[index].word);
+    setupIndex = index;
+    setupModified = 0;
+}
+
+void PlayerProfile::StoreBikeSetup(i32 index, const char* name) {
+    if (index < 0 || index >= i32(ProfileLayout::kBikeSetupCount)) return;
+    record.bikeSetups[index].word = setup.Pack();
+    RecordBytes::SetText(record.bikeSetups[index].name, name);
+}
+
+bool PlayerProfile::FolderOf(const char* name, char (&out)[kFolderSize]) {
+    std::memset(out, 0, sizeof out);
+    if (!name || std::strlen(name) >= ProfileLayout::kNameSize) return false;
+    char path[kFolderSize + 1];
+    const int length = std::snprintf(path, sizeof path, kProfileFolderFormat, name);
+    if (length < 0 || size_t(length) >= kFolderSize) return false;
+    std::memcpy(out, path, size_t(length));
+    return true;
+}
+
+bool PlayerProfile::SetNameAndFolder(const char* name) {
+    RecordBytes::SetText(record.name, name);
+    char path[kFolderSize];
+    if (!FolderOf(record.name, path)) {
+        Log::Printf("Profile: the folder of \"%s\" would be too long a path; it is not saved\n", record.name);
+        SetFolder(nullptr);
+        return false;
+    }
+    SetFolder(path);
+    return true;
+}
+
+void PlayerProfile::SetFolder(const char* path) {
+    std::memset(folder, 0, sizeof folder);
+    if (path && std::strlen(path) < sizeof folder) std::strcpy(folder, path);
+}
+
+std::string PlayerProfile::FilePath() const { return folder[0] ? std::string(folder) + "/profile" : std::string(); }
+
+void PlayerProfile::Load(DoneCallback done, void* context, bool confirm) {
+    if (!HasFile()) {
+        if (done) done(context, SaveFile::kLoaded);
+        return;
+    }
+    done_ = done;
+    doneContext_ = context;
+    g_profileLoading = this;
+    if (confirm && !ProfileFileThere(FilePath())) {
+        ScreenStack::AlertMessage message;
+        message.format = "%(%s%s)s";
+        message.args[0] = Text::Lookup(TextIds::kProfileSaveTitle);
+        message.args[1] = record.name;
+        message.args[2] = Text::Lookup(TextIds::kProfileMissing);
+        ScreenStack::AlertAnswers answers;
+        answers.texts[0] = Text::Lookup(TextIds::kYes);
+        answers.texts[1] = Text::Lookup(TextIds::kNo);
+        answers.highlight = 0;  // making the file loses nothing
+        ScreenStack::ShowAlert(message, answers, OnMissingProfileAnswer, this, 3, -1, 0, 0);
+        return;
+    }
+    StartLoad();
+}
+
+void PlayerProfile::StartLoad() {
+    g_profileLoading = this;
+    ProfileBytes::Encode(record, g_profileLoadBuffer.data());
+    SaveFile::LoadWithChecksum(FilePath().c_str(), g_profileLoadBuffer.data(), ProfileLayout::kSize, nullptr, 0,
+                               ProfileLayout::kSaveKind, OnProfileFileLoaded,
+                               Text::Lookup(TextIds::kProfileSaveTitle), record.name,
+                               reinterpret_cast<std::uintptr_t>(this), 0, 0, 0, kProfileIcon);
+}
+
+void PlayerProfile::FinishLoad(i32 result) {
+    if (result == SaveFile::kLoaded) {
+        std::vector<std::string> notes;
+        ProfileBytes::Decode(g_profileLoadBuffer.data(), &record);
+        ProfileBytes::Sanitize(&record, &notes);
+        for (const std::string& note : notes) Log::Printf("Profile %s: %s\n", folder, note.c_str());
+    }
+    LoadBikeSetup(0);
+    SavedSettings::Record& settings = SavedSettings::game.record;
+    SavedSettings::PushRecentName(&settings, record.name);
+    TakeShadow();
+    for (u32 c = 0; c < ProfileRecord::kCircuits; ++c) {
+        SavedSettings::PostTime(&settings, record.name, i32(c), record.bestTimes[c].time);
+        SavedSettings::PostScore(&settings, record.name, i32(c), record.bestScores[c].score);
+    }
+    // The seasons' entries of this player carry its current local index.
+    for (Season& season : record.seasons) {
+        for (Season::Table* table : {&season.results, &season.standings, &season.thirdTable}) {
+            for (auto& round : *table) {
+                for (StandingsEntry& entry : round) {
+                    if (entry.kind == StandingsEntry::kPlayerRider) entry.SetPlayerIndex(localIndex);
+                }
+            }
+        }
+    }
+    if (done_) done_(doneContext_, result);
+}
+
+void PlayerProfile::TakeShadow() { ProfileBytes::Encode(record, shadow.data()); }
+
+bool PlayerProfile::Save() {
+    if (!HasFile()) return false;
+    auto bytes = std::make_unique<ProfileBytes::Bytes>();
+    ProfileBytes::Encode(record, bytes->data());
+    if (!SaveFile::SaveWithChecksum(FilePath().c_str(), bytes->data(), ProfileLayout::kSize, nullptr, 0,
+                                    ProfileLayout::kSaveKind)) {
+        Log::Printf("Profile: %s could not be saved\n", folder);
+        return false;
+    }
+    shadow = *bytes;
+    return true;
+}
+
+bool PlayerProfile::Changed() const {
+    auto bytes = std::make_unique<ProfileBytes::Bytes>();
+    ProfileBytes::Encode(record, bytes->data());
+    return *bytes != shadow;
+}
+
+bool PlayerProfile::SaveIfChanged() { return HasFile() && Changed() && Save(); }
