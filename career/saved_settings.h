@@ -10,6 +10,9 @@ namespace SavedSettings {
 struct SoundOptions {
     i32 musicVolume = 6;
     i32 effectsVolume = 10;
+    // The soundtrack folder chosen for stream kind 3 (a folder name under
+    // "soundtracks|"; empty: none).
+    char soundtrack[256] = {};
 };
 extern SoundOptions sound;
 
