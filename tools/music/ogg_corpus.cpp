@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "tools/music/music_files.h"
+#include "tools/music/ogg_writer.h"
+#include "tools/music/tune.h"
 
 namespace Music {
 
@@ -12,6 +14,18 @@ std::vector<u8> Tune(const char* name, f64 seconds, u32 channels, u32 rate, u32 
     std::vector<u8> bytes;
     std::string error;
     if (!EncodeTune(name, {seconds, channels, rate}, serial, &bytes, &error)) bytes.clear();
+    return bytes;
+}
+
+// A tune in small pages of four packets.
+std::vector<u8> SmallPages(const char* name, f64 seconds, u32 serial) {
+    OggSettings settings;
+    settings.channels = 1;
+    settings.serial = serial;
+    settings.packetsPerPage = 4;
+    std::vector<u8> bytes;
+    std::string error;
+    if (!EncodeOgg(MakeTune(name, {seconds, 1, 44100}), settings, &bytes, &error)) bytes.clear();
     return bytes;
 }
 
@@ -41,7 +55,11 @@ std::vector<std::pair<std::string, std::vector<u8>>> OggCorpus() {
     std::vector<std::pair<std::string, std::vector<u8>>> corpus;
     const std::vector<u8> mono = Tune("corpus_mono", 0.3, 1, 44100, 11);
     const std::vector<u8> stereo = Tune("corpus_stereo", 0.3, 2, 44100, 12);
-    if (mono.empty() || stereo.empty()) return corpus;
+    // Long enough for several audio pages (and, first in a chain, for the
+    // decoder to play it before the next part: a very short first part is
+    // passed over).
+    const std::vector<u8> longer = SmallPages("corpus_longer", 1.0, 17);
+    if (mono.empty() || stereo.empty() || longer.empty()) return corpus;
 
     corpus.push_back({"good_mono.ogg", mono});
     corpus.push_back({"good_stereo.ogg", stereo});
@@ -53,25 +71,27 @@ std::vector<std::pair<std::string, std::vector<u8>>> OggCorpus() {
     const char* text = "RIFF....WAVEfmt this is not an Ogg stream at all";
     corpus.push_back({"not_ogg.ogg", std::vector<u8>(text, text + std::strlen(text))});
 
-    corpus.push_back({"truncated_audio.ogg", Cut(stereo, stereo.size() / 2)});
+    corpus.push_back({"truncated_audio.ogg", Cut(longer, longer.size() * 2 / 3)});
     corpus.push_back({"truncated_headers.ogg", Cut(stereo, AudioStart(stereo) / 2)});
     corpus.push_back({"headers_only.ogg", Cut(stereo, AudioStart(stereo))});
 
-    std::vector<u8> flipped = stereo;
-    for (size_t i = AudioStart(flipped) + 40; i < flipped.size(); i += 97) flipped[i] ^= 0x5a;
+    std::vector<u8> flipped = longer;
+    // Five bytes spoilt in the middle of the audio.
+    const size_t middle = (AudioStart(flipped) + flipped.size()) / 2;
+    for (size_t i = middle; i < middle + 5 * 97 && i < flipped.size(); i += 97) flipped[i] ^= 0x5a;
     corpus.push_back({"flipped_audio.ogg", flipped});
     std::vector<u8> badBooks = stereo;
     for (size_t i = AudioStart(badBooks) / 2; i < AudioStart(badBooks); i += 13) badBooks[i] ^= 0xff;
     corpus.push_back({"broken_codebooks.ogg", badBooks});
-    std::vector<u8> lostPage = stereo;
+    std::vector<u8> lostPage = longer;
     const size_t audio = AudioStart(lostPage);
     // The first audio page's capture pattern spoilt: the stream has a gap.
     if (audio + 4 <= lostPage.size()) lostPage[audio + 1] = 'x';
     corpus.push_back({"lost_page.ogg", lostPage});
 
-    corpus.push_back({"chained_same_format.ogg", Join(mono, Tune("corpus_mono_b", 0.2, 1, 44100, 21))});
-    corpus.push_back({"chained_rate_change.ogg", Join(stereo, Tune("corpus_48k_b", 0.2, 2, 48000, 22))});
-    corpus.push_back({"chained_channel_change.ogg", Join(mono, Tune("corpus_stereo_b", 0.2, 2, 44100, 23))});
+    corpus.push_back({"chained_same_format.ogg", Join(longer, Tune("corpus_mono_b", 0.2, 1, 44100, 21))});
+    corpus.push_back({"chained_rate_change.ogg", Join(longer, Tune("corpus_48k_b", 0.2, 1, 48000, 22))});
+    corpus.push_back({"chained_channel_change.ogg", Join(longer, Tune("corpus_stereo_b", 0.2, 2, 44100, 23))});
 
     std::vector<u8> tail = mono;
     for (u32 i = 0; i < 3000; ++i) tail.push_back(u8(i * 2654435761u >> 24));

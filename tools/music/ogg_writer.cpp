@@ -12,7 +12,8 @@ void AppendPage(const ogg_page& page, std::vector<u8>* out) {
 }
 
 // Everything the encoder has finished goes into pages.
-void Drain(vorbis_dsp_state* dsp, vorbis_block* block, ogg_stream_state* ogg, std::vector<u8>* out) {
+void Drain(vorbis_dsp_state* dsp, vorbis_block* block, ogg_stream_state* ogg, u32 packetsPerPage, u32* inPage,
+           std::vector<u8>* out) {
     ogg_packet packet;
     ogg_page page;
     while (vorbis_analysis_blockout(dsp, block) == 1) {
@@ -20,6 +21,10 @@ void Drain(vorbis_dsp_state* dsp, vorbis_block* block, ogg_stream_state* ogg, st
         vorbis_bitrate_addblock(block);
         while (vorbis_bitrate_flushpacket(dsp, &packet)) {
             ogg_stream_packetin(ogg, &packet);
+            if (packetsPerPage != 0 && ++*inPage >= packetsPerPage) {
+                *inPage = 0;
+                while (ogg_stream_flush(ogg, &page)) AppendPage(page, out);
+            }
             while (ogg_stream_pageout(ogg, &page)) AppendPage(page, out);
         }
     }
@@ -61,6 +66,7 @@ bool EncodeOgg(const std::vector<i16>& pcm, const OggSettings& settings, std::ve
     while (ogg_stream_flush(&ogg, &page)) AppendPage(page, out);
 
     const size_t frames = pcm.size() / settings.channels;
+    u32 inPage = 0;
     constexpr size_t kChunk = 1024;
     for (size_t done = 0; done < frames;) {
         const size_t n = frames - done < kChunk ? frames - done : kChunk;
@@ -71,11 +77,11 @@ bool EncodeOgg(const std::vector<i16>& pcm, const OggSettings& settings, std::ve
             }
         }
         vorbis_analysis_wrote(&dsp, int(n));
-        Drain(&dsp, &block, &ogg, out);
+        Drain(&dsp, &block, &ogg, settings.packetsPerPage, &inPage, out);
         done += n;
     }
     vorbis_analysis_wrote(&dsp, 0);
-    Drain(&dsp, &block, &ogg, out);
+    Drain(&dsp, &block, &ogg, settings.packetsPerPage, &inPage, out);
     while (ogg_stream_flush(&ogg, &page)) AppendPage(page, out);
 
     ogg_stream_clear(&ogg);

@@ -17,6 +17,9 @@ struct OggSettings {
     // The Ogg stream's serial number (files chained together need
     // different ones).
     u32 serial = 1;
+    // Audio packets per page; 0 leaves it to the Ogg layer (pages of about
+    // 4 KB). Small pages give damaged-stream tests something to lose.
+    u32 packetsPerPage = 0;
 };
 
 // Encodes interleaved frames (pcm.size() / channels of them) into a whole
