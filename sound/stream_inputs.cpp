@@ -6,8 +6,8 @@
 #include "career/saved_settings.h"
 #include "core/shell/game_flags.h"
 #include "core/shell/main_loop.h"
-#include "core/tweak/named_switch.h"
 #include "core/text/str.h"
+#include "core/tweak/named_switch.h"
 #include "sound/sound.h"
 #include "ui/screen_stack.h"
 
