@@ -20,9 +20,9 @@ namespace music_wav_test {
 using SoundTest::SoundFixture;
 
 constexpr int kSteps = 260;
-constexpr u32 kFramesPerStep = 44100 / 60;
-constexpr u32 kPartFrames = 1024;
-constexpr u32 kParts = 4;
+using SoundTest::kFramesPerStep;
+using SoundTest::kPartFrames;
+using SoundTest::kParts;
 constexpr int kPlayStep = 12;
 // The delayed step (58) mixes a part: a start one step early or late shows.
 constexpr int kDelay = 46;
