@@ -49,7 +49,9 @@ struct StreamModule {
     Plat::Thread thread;
     Shared<u32> started;
     bool lockstep = false;
-    bool contextReady = false;
+    // The stream context's block, kept for the whole run (the context lets
+    // go of its arenas when it is destroyed at exit).
+    void* contextBlock = nullptr;
     std::atomic<CommandHook> hook{nullptr};
 };
 
@@ -195,9 +197,9 @@ bool MakePlayers(StreamModule& m, u32 partFrames, u32 rate) {
 }
 
 void MakeContext(StreamModule& m) {
-    if (m.contextReady) return;
-    void* block = ::operator new(kContextBytes, std::align_val_t(16), std::nothrow);
-    if (block) m.contextReady = Mem::StreamContext().AddArena(block, kContextBytes, nullptr, nullptr);
+    if (m.contextBlock) return;
+    m.contextBlock = ::operator new(kContextBytes, std::align_val_t(16), std::nothrow);
+    if (m.contextBlock) Mem::StreamContext().AddArena(m.contextBlock, kContextBytes, nullptr, nullptr);
 }
 
 }  // namespace

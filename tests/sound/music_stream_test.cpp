@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "core/files/loader_progress.h"
 #include "core/text/str.h"
 #include "sound/circuit_music.h"
 #include "sound/music_pick.h"
@@ -287,6 +288,28 @@ TEST_F(MusicStreams, TheSoundtrackPlaysItsFilesInTurnAndAMissingFolderNothing) {
         EXPECT_NE(Log().find(std::string("soundtrack folder \"") + folder + "\""), std::string::npos) << Log();
     }
     SavedSettings::sound.soundtrack[0] = 0;
+}
+
+std::atomic<int> g_progressElsewhere{0};
+std::thread::id g_mainThread;
+
+void CountProgress() {
+    if (std::this_thread::get_id() != g_mainThread) ++g_progressElsewhere;
+}
+
+// The hook draws the loading screen and pumps the network: the main
+// thread's work, even while the stream thread reads its files.
+TEST_F(MusicStreams, TheStreamThreadNeverRunsTheLoadersProgressHook) {
+    PutMusic("big", 6.0);  // many read buffers long
+    Start();
+    g_mainThread = std::this_thread::get_id();
+    g_progressElsewhere = 0;
+    Loader::progressHook = CountProgress;
+    SoundStream::Play("big", 1, 0, 0);
+    Steps(10);
+    Loader::progressHook = nullptr;
+    EXPECT_GT(Player(0).Current().decodedBytes, 100000u);
+    EXPECT_EQ(g_progressElsewhere, 0);
 }
 
 }  // namespace music_stream_test
