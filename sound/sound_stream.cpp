@@ -8,6 +8,7 @@
 #include "core/memory/memory_context.h"
 #include "core/shell/main_loop.h"
 #include "core/text/str.h"
+#include "core/tweak/tweak_kinds.h"
 #include "platform/thread.h"
 #include "platform/time.h"
 #include "sound/music_pick.h"
