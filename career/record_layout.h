@@ -11,8 +11,7 @@
 //   settings 3648  i32  effects volume 0..10 (default 10), every sound gain
 //   settings 3652  i32  music source of the beast-fish visualiser 0..2
 //   settings 3656  i32  free (default 0)
-//   settings 3660  252 bytes free: room for a soundtrack folder name of up to
-//                  251 bytes and its terminator, a ghost option, HUD options
+//   settings 3660  char[252]  the soundtrack folder name (ended; empty: none)
 //   profile  712   i32  pad rumble strength 0..10 (default 2); the rumble is
 //                  the profile's, never the settings record's
 //   profile  120..147, 692..795 (the words without a use below), 796..811,
@@ -48,8 +47,8 @@ constexpr u32 kMusicVolume = 3644;
 constexpr u32 kEffectsVolume = 3648;
 constexpr u32 kMusicSource = 3652;
 constexpr u32 kWord3656 = 3656;
-constexpr u32 kFreeRegion = 3660;
-constexpr u32 kFreeRegionSize = 252;
+constexpr u32 kSoundtrack = 3660;
+constexpr u32 kSoundtrackSize = 252;
 constexpr u32 kCircuitCount = 17;
 constexpr u32 kTableEntries = 20;
 constexpr u32 kEntrySize = 124;      // char name[120], i32 value

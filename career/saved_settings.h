@@ -21,10 +21,13 @@
 
 namespace SavedSettings {
 
-// The volumes of the sound options menu, 0..10.
+// The volumes of the sound options menu, 0..10, and the soundtrack folder.
 struct SoundOptions {
     i32 musicVolume = 6;
     i32 effectsVolume = 10;
+    // The soundtrack folder chosen for stream kind 3 (a folder name under
+    // "soundtracks|"; empty: none).
+    char soundtrack[SettingsLayout::kSoundtrackSize] = {};
 
     friend bool operator==(const SoundOptions&, const SoundOptions&) = default;
 };
@@ -46,7 +49,6 @@ struct Record {
     SoundOptions sound;
     i32 musicSource = 0;       // the beast-fish visualiser's music: 0..2
     i32 word3656 = 0;
-    u8 freeRegion[SettingsLayout::kFreeRegionSize] = {};
     Table scores[SettingsLayout::kCircuitCount];
     Table times[SettingsLayout::kCircuitCount];
     char recentNames[SettingsLayout::kRecentNameCount][SettingsLayout::kRecentNameSize] = {};

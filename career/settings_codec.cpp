@@ -35,7 +35,7 @@ void Encode(const Record& r, u8* out) {
     PutI32(out, L::kEffectsVolume, r.sound.effectsVolume);
     PutI32(out, L::kMusicSource, r.musicSource);
     PutI32(out, L::kWord3656, r.word3656);
-    std::memcpy(out + L::kFreeRegion, r.freeRegion, L::kFreeRegionSize);
+    std::memcpy(out + L::kSoundtrack, r.sound.soundtrack, L::kSoundtrackSize);
     for (u32 c = 0; c < L::kCircuitCount; ++c) {
         for (u32 e = 0; e < L::kTableEntries; ++e) {
             PutChars(out, EntryOffset(L::kScoreTables, c, e), r.scores[c][e].name, L::kEntryNameSize);
@@ -58,7 +58,7 @@ void Decode(const u8* in, Record* r) {
     r->sound.effectsVolume = GetI32(in, L::kEffectsVolume);
     r->musicSource = GetI32(in, L::kMusicSource);
     r->word3656 = GetI32(in, L::kWord3656);
-    std::memcpy(r->freeRegion, in + L::kFreeRegion, L::kFreeRegionSize);
+    std::memcpy(r->sound.soundtrack, in + L::kSoundtrack, L::kSoundtrackSize);
     for (u32 c = 0; c < L::kCircuitCount; ++c) {
         for (u32 e = 0; e < L::kTableEntries; ++e) {
             GetChars(in, EntryOffset(L::kScoreTables, c, e), r->scores[c][e].name, L::kEntryNameSize);
@@ -83,6 +83,7 @@ void Sanitize(Record* r, std::vector<std::string>* notes) {
     RecordChecks::Clamp(&r->sound.musicVolume, 0, 10, "", "music volume", notes);
     RecordChecks::Clamp(&r->sound.effectsVolume, 0, 10, "", "effects volume", notes);
     RecordChecks::Clamp(&r->musicSource, 0, 2, "", "music source", notes);
+    RecordChecks::Terminate(r->sound.soundtrack, sizeof r->sound.soundtrack, "", "soundtrack folder", notes);
     for (u32 c = 0; c < L::kCircuitCount; ++c) {
         TerminateTable(r->scores[c], "score", c, notes);
         TerminateTable(r->times[c], "time", c, notes);

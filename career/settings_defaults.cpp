@@ -70,7 +70,7 @@ void SetDefaults(Record* record) {
     record->sound = SoundOptions();
     record->musicSource = 0;
     record->word3656 = 0;
-    std::memset(record->freeRegion, 0, sizeof record->freeRegion);
+    std::memset(record->sound.soundtrack, 0, sizeof record->sound.soundtrack);
     DefaultScoreboards(record);
     std::memset(record->recentNames, 0, sizeof record->recentNames);
 }

@@ -19,6 +19,7 @@
 #include "sound/sound_output.h"
 #include "sound/sound_state.h"
 #include "sound/sound_stream.h"
+#include "sound/trunc_to_int.h"
 #include "sound/voice.h"
 #include "sound/wave_bank.h"
 
@@ -26,14 +27,7 @@ namespace SoundOutput {
 
 namespace {
 
-// float to int truncating toward zero; out-of-range values saturate and
-// not-a-number gives 0, where a plain conversion would be undefined.
-i32 TruncToInt(f32 v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483648.0f) return 2147483647;
-    if (v <= -2147483648.0f) return -2147483647 - 1;
-    return i32(v);
-}
+using Sound::TruncToInt;
 
 // Brings a looping position back inside the sample by subtracting its
 // length. A position so far out that subtracting cannot reach the sample

@@ -17,6 +17,12 @@ public:
 
     T Get() const { return value_.load(std::memory_order_relaxed); }
     void Set(T value) { value_.store(value, std::memory_order_relaxed); }
+    // Plain reads and writes for fields that read like numbers (the levels).
+    operator T() const { return Get(); }
+    T operator=(T value) {
+        Set(value);
+        return value;
+    }
     T Acquire() const { return value_.load(std::memory_order_acquire); }
     void Publish(T value) { value_.store(value, std::memory_order_release); }
     // Stores desired only while the field still holds expected.

@@ -15,6 +15,7 @@
 
 #include "core/types.h"
 #include "sound/sample_ids.h"
+#include "sound/shared_field.h"
 
 class TweakBool;
 struct Voice;
@@ -30,11 +31,13 @@ extern TweakBool streamEnable;
 
 // The levels (1.0 = full): music, its fade, the level of stream kind 5, the
 // effects level (ambient sounds and listener volumes; the race sets it) and
-// the effects fade (0..1, moved by Update while a race runs).
-extern f32 musicLevel;
-extern f32 musicFade;
-extern f32 streamKind5Level;
-extern f32 effectsLevel;
+// the effects fade (0..1, moved by Update while a race runs). The first four
+// are read by the music stream thread (which also moves the music fade), so
+// they are shared fields; they read and assign like plain floats.
+extern Shared<f32> musicLevel;
+extern Shared<f32> musicFade;
+extern Shared<f32> streamKind5Level;
+extern Shared<f32> effectsLevel;
 extern f32 effectsFade;
 
 // The standard mix weights: centred, stereo, and positional (a listener's

@@ -25,10 +25,10 @@ TweakFloat minDistance("sound/3d/min_dist", 7.5758f, 0.0f, 100.0f);
 TweakFloat maxDistance("sound/3d/max_dist", 1000.0f, 0.0f, 1000.0f);
 TweakFloat dopplerScale("sound/doppler", 0.15f, 0.0f, 1.0f);
 
-f32 musicLevel = 1.0f;
-f32 musicFade = 1.0f;
-f32 streamKind5Level = 1.0f;
-f32 effectsLevel = 1.0f;
+Shared<f32> musicLevel(1.0f);
+Shared<f32> musicFade(1.0f);
+Shared<f32> streamKind5Level(1.0f);
+Shared<f32> effectsLevel(1.0f);
 f32 effectsFade = 0.0f;
 
 const f32 kMixCentred[8] = {0, 0, 0, 0, 1, 0, 0, 0};
@@ -104,6 +104,7 @@ void UpdateVoices() {
 void Update() {
     if (!enable) return;
     UpdateVoices();
+    SoundStream::Update();
     SoundOutput::Step();
 }
 

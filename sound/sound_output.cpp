@@ -10,6 +10,7 @@
 #include "platform/audio/audio.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "sound/sound_stream.h"
 
 namespace SoundOutput {
 
@@ -159,7 +160,7 @@ bool MakeBuffer(Output& o) {
     o.outBits = u32(bits.value);
     o.blockAlign = o.outBits * o.outChannels / 8;
 
-    Format format;
+    Plat::Audio::Format format;
     format.channels = u16(o.outChannels);
     format.rate = rate;
     format.bits = u16(o.outBits);
@@ -270,6 +271,8 @@ bool Start() {
 }
 
 void Shutdown() {
+    // The music streams go first: the stream thread ends before the mixer.
+    SoundStream::Shutdown();
     Output& o = Out();
     if (o.buffer) {
         Log::Printf("Destroying DirectSound buffer\n");
@@ -288,6 +291,13 @@ void Shutdown() {
 }
 
 bool Started() { return Out().started; }
+
+u32 PartFrames() { return Out().partFrames; }
+
+bool Lockstep() {
+    Output& o = Out();
+    return o.device && o.device->Lockstep();
+}
 
 void Step() {
     Output& o = Out();

@@ -42,6 +42,10 @@ bool Start();
 // Stops and releases the buffer and the device, and ends the mixer thread.
 void Shutdown();
 bool Started();
+// Frames of one part of the buffer (0 before Start).
+u32 PartFrames();
+// True when the device plays in lockstep with the game's step.
+bool Lockstep();
 // Once per game step: a lockstep output plays one step's frames.
 void Step();
 

@@ -8,9 +8,14 @@ namespace Loader {
 using ProgressHook = void (*)();
 extern ProgressHook progressHook;
 
-// Calls the hook when one is installed.
+// Set by a thread other than the main one that reads files (the music
+// stream thread): the hook draws and pumps the network, which only the main
+// thread may do, so such a thread never calls it.
+inline thread_local bool quietThread = false;
+
+// Calls the hook when one is installed, on the main thread.
 inline void Progress() {
-    if (progressHook) progressHook();
+    if (!quietThread && progressHook) progressHook();
 }
 
 }  // namespace Loader

@@ -28,7 +28,7 @@
 
 namespace App {
 
-u32 active = 0;
+std::atomic<u32> active{0};
 i32 focusCountdown = 0;
 u8 firstShow = 1;
 ReadErrorHook readErrorHook = nullptr;

@@ -9,6 +9,7 @@
 // program ends abnormally (a fatal error, a read error).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/types.h"
@@ -16,8 +17,9 @@
 namespace App {
 
 // 1 while the game window has the keyboard focus: the message loop polls and
-// ticks; 0: it blocks for the next message.
-extern u32 active;
+// ticks; 0: it blocks for the next message. The mixer and the music
+// stream thread read it too, hence atomic.
+extern std::atomic<u32> active;
 // Set to 15 when the window loses the focus; counted down once a step; the
 // race pauses while it is not 0.
 extern i32 focusCountdown;

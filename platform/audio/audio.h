@@ -121,6 +121,8 @@ public:
     virtual Result CreateBuffer(const Format& format, std::uint32_t bytes, Buffer** buffer) = 0;
     // Once per fixed game step: lockstep backends play one step's frames.
     virtual void Step() {}
+    // True for a backend that plays only in Step.
+    virtual bool Lockstep() const { return false; }
     // The backend's name for logs ("sdl", "null", "wav").
     virtual const char* Name() const = 0;
 };

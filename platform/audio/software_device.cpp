@@ -105,6 +105,7 @@ public:
         if (buffer_ && buffer_->lockstep()) buffer_->Step();
     }
     const char* Name() const override { return name_; }
+    bool Lockstep() const override { return lockstep_; }
 
     void Forget(PacedBuffer* buffer) {
         if (buffer_ == buffer) buffer_ = nullptr;

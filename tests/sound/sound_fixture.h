@@ -75,6 +75,14 @@ inline std::vector<Entry> RaceEntries() {
 
 inline Plat::Audio::Device* LockstepDevice() { return Plat::Audio::CreateWavDevice("", true); }
 
+// The lockstep sink at the default settings: each step plays 735 frames of
+// a buffer of four parts of 1024 frames; mix k (from 0) happens in the step
+// whose frames reach (k + 1) x 1024, lands in the ring's part k - 1 and is
+// heard a ring later, from frame (k + 4) x 1024 of the file.
+constexpr u32 kFramesPerStep = 44100 / 60;
+constexpr u32 kPartFrames = 1024;
+constexpr u32 kParts = 4;
+
 class SoundFixture : public testing::Test {
 protected:
     void SetUp() override {

@@ -21,9 +21,9 @@ namespace sound_script_test {
 using SoundTest::SoundFixture;
 
 constexpr int kSteps = 150;
-constexpr u32 kFramesPerStep = 44100 / 60;
-constexpr u32 kPartFrames = 1024;
-constexpr u32 kParts = 4;
+using SoundTest::kFramesPerStep;
+using SoundTest::kPartFrames;
+using SoundTest::kParts;
 // FNV-1a of the whole file the script makes.
 constexpr u64 kScriptChecksum = 0xaee1a32fb1492c86ull;
 

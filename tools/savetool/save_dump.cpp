@@ -83,7 +83,7 @@ void DumpSettings(Out& out, const u8* bytes) {
     out.Line("effectsVolume = %d", r->sound.effectsVolume);
     out.Line("musicSource = %d", r->musicSource);
     out.Line("word3656 = %d", r->word3656);
-    out.Line("freeRegion = %s", List(r->freeRegion, SettingsLayout::kFreeRegionSize).c_str());
+    out.Line("soundtrack = \"%s\"", r->sound.soundtrack);
     for (const char* kind : {"score", "time"}) {
         const SavedSettings::Table* tables = kind[0] == 's' ? r->scores : r->times;
         for (u32 c = 0; c < SettingsLayout::kCircuitCount; ++c) {
