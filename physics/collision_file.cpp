@@ -1,5 +1,6 @@
 #include "physics/collision_file.h"
 
+#include <bit>
 #include <cmath>
 #include <new>
 
@@ -18,12 +19,16 @@ constexpr u32 kNoChild = QuadTreeRecord::kNone;
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-bool Finite(const Plane& p) { return Finite(p.normal) && std::isfinite(p.d); }
+u32 LoadU32(const u8* at) { return u32(at[0]) | u32(at[1]) << 8 | u32(at[2]) << 16 | u32(at[3]) << 24; }
 
-Plane ReadPlane(PhysicsState::Reader& in) {
+f32 FloatOf(u32 bits) { return std::bit_cast<f32>(bits); }
+
+Vec3 VectorOf(const u32* w) { return Vec3(FloatOf(w[0]), FloatOf(w[1]), FloatOf(w[2])); }
+
+Plane PlaneOf(const u32* w) {
     Plane p;
-    p.normal = in.V3();
-    p.d = in.F32();
+    p.normal = VectorOf(w);
+    p.d = FloatOf(w[3]);
     return p;
 }
 
@@ -96,21 +101,25 @@ bool Decode(const u8* bytes, size_t size, TriMeshShape* shape, const char** why)
         new (&records[i]) QuadTreeRecord();
     }
 
-    for (u64 i = 0; i < n; ++i) {
-        CollisionTriangle& t = *new (&triangles[i]) CollisionTriangle();
-        t.face = ReadPlane(in);
-        for (Plane& edge : t.edges) edge = ReadPlane(in);
-        t.bounds.min = in.V3();
-        t.bounds.max = in.V3();
-        t.flags = in.U32();
-        if (!Finite(t.face) || !Finite(t.edges[0]) || !Finite(t.edges[1]) || !Finite(t.edges[2]) ||
-            !Finite(t.bounds.min) || !Finite(t.bounds.max)) {
-            return Fail(why, "a triangle holds a value that is not a number");
-        }
-        if (t.Material() >= SurfaceMaterial::kMaterialCount || t.Bump() >= SurfaceMaterial::kBumpCount) {
-            return Fail(why, "a triangle names a material or bump that does not exist");
-        }
+    // One pass over the records, word by word; a word whose exponent bits
+    // are all set is an infinity or not a number.
+    const u8* at = bytes + 4;
+    u32 notFinite = 0, beyondTables = 0;
+    for (u64 i = 0; i < n; ++i, at += CollisionTriangle::kRecordSize) {
+        u32 w[23];
+        for (u32 k = 0; k < 23; ++k) w[k] = collision_file::LoadU32(at + 4 * k);
+        for (u32 k = 0; k < 22; ++k) notFinite |= u32((w[k] & 0x7F800000u) == 0x7F800000u);
+        CollisionTriangle& t = *new (&triangles[i]) CollisionTriangle;
+        t.face = collision_file::PlaneOf(w);
+        for (u32 e = 0; e < 3; ++e) t.edges[e] = collision_file::PlaneOf(w + 4 + 4 * e);
+        t.bounds.min = collision_file::VectorOf(w + 16);
+        t.bounds.max = collision_file::VectorOf(w + 19);
+        t.flags = w[22];
+        beyondTables |= u32(t.Material() >= SurfaceMaterial::kMaterialCount || t.Bump() >= SurfaceMaterial::kBumpCount);
     }
+    if (notFinite) return Fail(why, "a triangle holds a value that is not a number");
+    if (beyondTables) return Fail(why, "a triangle names a material or bump that does not exist");
+    in.at = at;
     in.U32();  // M, read above
     for (u64 i = 0; i < m; ++i) {
         QuadTreeRecord& r = records[i];

@@ -41,12 +41,15 @@ bool TestOneInput(const u8* data, size_t size) {
     const BBox& b = shape.bounds;
     const Vec3 middle = (b.min + b.max) * 0.5f;
     const BoxTreeNode* const* hits = nullptr;
-    CheckLeaves(shape, hits, shape.Query(b, hits));
-    CheckLeaves(shape, hits, shape.Query(BBox{middle - Vec3(1, 1, 1), middle + Vec3(1, 1, 1)}, hits));
+    i32 found = shape.Query(b, hits);
+    CheckLeaves(shape, hits, found);
+    found = shape.Query(BBox{middle - Vec3(1, 1, 1), middle + Vec3(1, 1, 1)}, hits);
+    CheckLeaves(shape, hits, found);
     Plane plane;
     plane.normal = Vec3(1, 0, 0);
     plane.d = -middle.x;
-    CheckLeaves(shape, hits, shape.QueryPlanes(&plane, 1, hits));
+    found = shape.QueryPlanes(&plane, 1, hits);
+    CheckLeaves(shape, hits, found);
     f32 fraction;
     const Vec3 top(middle.x, b.max.y + 1, middle.z), bottom(middle.x, b.min.y - 1, middle.z);
     for (const CollisionTriangle* t : {shape.Raycast(top, bottom, &fraction), shape.SegmentVsBoxes(top, bottom, &fraction)}) {
