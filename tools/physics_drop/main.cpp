@@ -7,7 +7,7 @@
 // it, and writes the circuit seen from above, coloured by surface, as a PNG
 // file.
 //   velkor_physics_drop [picture.png]      (default: physics_drop.png)
-// It runs from the build folder, where the sample data lies.
+// The sample data is read from the data folders beside the program.
 // Exit code 0 when every body sleeps on the track, its lowest sphere
 // resting on the surface under it.
 #include <algorithm>
@@ -187,8 +187,7 @@ int main(int argc, char** argv) {
     FileSystem::Start();
     TriMeshShape track;
     if (!TrackCollision::Load(kCollisionPath, &track)) {
-        std::fprintf(stderr, "%s could not be loaded (run from the build folder after the sample data)\n",
-                     kCollisionPath);
+        std::fprintf(stderr, "%s could not be loaded (is the sample data built?)\n", kCollisionPath);
         return 1;
     }
     std::string text, why;
