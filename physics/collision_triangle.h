@@ -43,7 +43,10 @@ struct CollisionTriangle {
     // when it is clear of the face by more than the skin, when it was
     // already behind the face at the previous step, or when its centre lies
     // outside two edges. Outside one edge it touches that edge only with
-    // allowEdges.
+    // allowEdges, and only where the edge's nearest point lies above the
+    // triangle's box minimum on every axis: an edge along a side of the box
+    // (on a level triangle, every edge in y) never touches. The track's
+    // contacts all pass no edges.
     static bool SphereTest(const CollisionTriangle& triangle, const Vec3& previousCentre, const Vec3& centre,
                            f32 radius, SphereHit* hit, bool allowEdges);
 

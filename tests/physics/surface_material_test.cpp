@@ -53,12 +53,12 @@ TEST(SurfaceMaterial, ASettingTakesEffectWhenTheNextWorldIsMade) {
     CollisionWorld::Init();  // the race starts
     EXPECT_EQ(SM::MaterialOf(SM::kGrass).friction, 0.5f);
     // Changed on the console during the race: nothing until the next race.
-    Tweak::ApplyLine("material/Grass/friction = 0.25", true, false);
+    Tweak::ApplyLine("material/Grass/friction = 0.25", false, false);
     EXPECT_EQ(SM::MaterialOf(SM::kGrass).friction, 0.5f);
     CollisionWorld::Init();
     EXPECT_EQ(SM::MaterialOf(SM::kGrass).friction, 0.25f);
     // Held to its range.
-    Tweak::ApplyLine("material/Grass/friction = 3", true, false);
+    Tweak::ApplyLine("material/Grass/friction = 3", false, false);
     CollisionWorld::Init();
     EXPECT_EQ(SM::MaterialOf(SM::kGrass).friction, 1.0f);
 }
