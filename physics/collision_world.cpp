@@ -12,6 +12,7 @@
 #include "physics/pair_tests.h"
 #include "physics/physics_host.h"
 #include "physics/shape.h"
+#include "physics/surface_material.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ void ForEachActive(Fn fn) {
 namespace CollisionWorld {
 
 void Init() {
+    SurfaceMaterial::BuildTables();
     g_mainList.count = g_staticList.count = g_secondaryList.count = 0;
     if (!ContactPool::SetCapacity(kContactCapacity)) {
         Log::Printf("Physics: no memory for %d contacts\n", kContactCapacity);

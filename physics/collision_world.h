@@ -26,8 +26,8 @@ constexpr i32 kStaticCapacity = 10;
 constexpr i32 kSecondaryCapacity = 4;
 constexpr i32 kContactCapacity = 1500;
 
-// Empties the lists, sizes the contact pool and ties the pool's life to the
-// current memory level.
+// Copies the surface tables from their variables, empties the lists, sizes
+// the contact pool and ties the pool's life to the current memory level.
 void Init();
 // isSecondary puts the object on the secondary list, else isStatic on the
 // static list, else it goes on the main list. A full list refuses the object

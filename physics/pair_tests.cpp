@@ -2,6 +2,7 @@
 
 #include "physics/shape.h"
 #include "physics/sphere_set_shape.h"
+#include "physics/tri_mesh_shape.h"
 
 namespace {
 
@@ -9,9 +10,16 @@ i32 SphereSets(Shape* first, Shape* second) {
     return SphereSetPair(static_cast<SphereSetShape*>(first), static_cast<SphereSetShape*>(second));
 }
 
+i32 SphereSetTrack(Shape* first, Shape* second) {
+    return SphereSetVsTrack(static_cast<SphereSetShape*>(first), static_cast<TriMeshShape*>(second));
+}
+
 struct Table {
     PairTests::Test entries[kShapeKindCount * kShapeKindCount] = {};
-    Table() { entries[kShapeSphereSet * kShapeKindCount + kShapeSphereSet] = &SphereSets; }
+    Table() {
+        entries[kShapeSphereSet * kShapeKindCount + kShapeSphereSet] = &SphereSets;
+        entries[kShapeSphereSet * kShapeKindCount + kShapeTrackMesh] = &SphereSetTrack;
+    }
 };
 
 Table& TheTable() {

@@ -23,7 +23,14 @@ Test Set(i32 firstKind, i32 secondKind, Test test);
 }  // namespace PairTests
 
 class SphereSetShape;
+class TriMeshShape;
 
 // Every sphere of a against every sphere of b, swept over the sub-step
 // between the previous and the current placements.
 i32 SphereSetPair(SphereSetShape* a, SphereSetShape* b);
+
+// Every sphere of the set against the triangles of the track's leaves that
+// its box overlaps (faces only, no edges): contacts with the world, with the
+// triangle's material, its grip times the body's and its hardness times the
+// body's restitution.
+i32 SphereSetVsTrack(SphereSetShape* set, TriMeshShape* mesh);

@@ -4,7 +4,13 @@
 //   rigid_body.h        RigidBody and its description (rigid_body_desc.h)
 //   contact.h           Contact, and the pool it comes from (contact_pool.h)
 //   shape.h             Shape and its kinds; SphereSetShape (sphere_set_shape.h)
-//   pair_tests.h        the pair tests by shape kind; SphereSetPair
+//   pair_tests.h        the pair tests by shape kind; SphereSetPair and
+//                       SphereSetVsTrack
+//   collision_triangle.h  CollisionTriangle: a track face, its planes, its tests
+//   tri_mesh_shape.h    TriMeshShape: the track's triangles under a box tree
+//   collision_file.h    the ".collision" file and TrackCollision::Load
+//   surface_material.h  surface materials and bump profiles
+//   slipstream.h        the wakes bikes draft in
 //   collision_object.h  CollisionObject: how the world sees an object
 //   collision_world.h   CollisionWorld: the lists and the step
 //   physics_host.h      the race's switches the world reads
@@ -26,7 +32,9 @@
 // SaveState) loaded into the same scene steps to the same bytes.
 #pragma once
 
+#include "physics/collision_file.h"
 #include "physics/collision_object.h"
+#include "physics/collision_triangle.h"
 #include "physics/collision_world.h"
 #include "physics/contact.h"
 #include "physics/contact_pool.h"
@@ -35,4 +43,7 @@
 #include "physics/rigid_body.h"
 #include "physics/rigid_body_desc.h"
 #include "physics/shape.h"
+#include "physics/slipstream.h"
 #include "physics/sphere_set_shape.h"
+#include "physics/surface_material.h"
+#include "physics/tri_mesh_shape.h"

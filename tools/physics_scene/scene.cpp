@@ -85,6 +85,12 @@ std::vector<BodyPlan> PilePlans(i32 count) {
 }
 
 Scene::Scene() : groundObject(&ground, nullptr) {
+    test_.emplace();
+    CollisionWorld::Init();
+    CollisionWorld::AddBody(&groundObject, true, false);
+}
+
+Scene::Scene(Shape* track) : groundObject(track, nullptr) {
     CollisionWorld::Init();
     CollisionWorld::AddBody(&groundObject, true, false);
 }

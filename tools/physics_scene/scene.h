@@ -1,10 +1,11 @@
 // Small physics scenes that a test, the drop demonstration and the
 // benchmark build in a few lines: bodies made of spheres over a flat
-// ground, registered with the collision world, stepped, hashed, saved and
-// loaded.
+// ground or a track's collision mesh, registered with the collision world,
+// stepped, hashed, saved and loaded.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/maths/matrix.h"
@@ -53,6 +54,10 @@ class Scene {
 public:
     // Initialises the collision world with the ground on its static list.
     Scene();
+    // The same with a track's collision mesh (shape kind 7, which must
+    // outlive the scene) in place of the ground, met by the library's own
+    // test.
+    explicit Scene(Shape* track);
     ~Scene() = default;
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -76,7 +81,7 @@ public:
     CollisionObject groundObject;
 
 private:
-    FlatGroundTest test_;
+    std::optional<FlatGroundTest> test_;
 };
 
 }  // namespace PhysicsScene

@@ -1,0 +1,60 @@
+#include "physics/slipstream.h"
+
+#include <algorithm>
+
+#include "core/tweak/tweak_kinds.h"
+
+namespace slipstream {
+
+TweakFloat g_length("slipstream/length", 1.0f, 0.0f, 2.0f);
+TweakFloat g_width("slipstream/width", 2.0f, 0.0f, 5.0f);
+TweakFloat g_minWidth("slipstream/minwidth", 0.1f, 0.0f, 0.25f);
+TweakFloat g_factor("slipstream/factor", 1.0f, 0.0f, 1.0f);
+// Registered here for the settings files that name it; nothing reads it.
+TweakBool g_debugReplay("debug/replay", false);
+
+constexpr f32 kStepsPerSecond = 60.0f;
+
+Vec3 Unit(const Vec3& v) {
+    Vec3 out;
+    return Vec3::Normalize(out, v);
+}
+
+}  // namespace slipstream
+
+namespace Slipstream {
+
+void Update(SlipstreamBike* bikes, i32 count) {
+    using namespace slipstream;
+    count = std::min(count, kMaxBikes);
+    const f32 minWidth = g_minWidth.Get();
+    const f32 widthGrowth = g_width.Get() - minWidth;
+    for (i32 a = 0; a < count; ++a) {
+        SlipstreamBike& follower = bikes[a];
+        follower.wind = Vec3::zero;
+        if (follower.entrantKind == SlipstreamBike::kExemptKind) continue;
+        for (i32 b = 0; b < count; ++b) {
+            const SlipstreamBike& leader = bikes[b];
+            if (b == a || leader.entrantKind == SlipstreamBike::kExemptKind) continue;
+            const Vec3 d = leader.position - follower.position;
+            const f32 along = Vec3::Dot(d, follower.forward);
+            if (along < 0.0f) continue;  // the other bike is behind
+            const f32 reach = Vec3::Length(leader.velocity) * g_length.Get() * kStepsPerSecond;
+            if (!(along < reach)) continue;
+            const f32 t = along / reach;
+            const f32 w = widthGrowth * t + minWidth;
+            const f32 strength = (1.0f - (Vec3::Dot(d, d) - along * along) / w) * (1.0f - t);
+            if (!(strength > 0.0f)) continue;
+            const Vec3 wind = leader.velocity * (g_factor.Get() * strength) * kStepsPerSecond;
+            if (!(Vec3::Dot(wind, wind) > Vec3::Dot(follower.wind, follower.wind))) continue;
+            follower.wind = wind;
+            Vec3 sideways;
+            Vec3::Cross(sideways, follower.forward, follower.up);
+            follower.side = Vec3::Dot(d, sideways) > 0.0f ? 1 : 0;
+            follower.alignment = 1.0f - Vec3::Dot(Unit(follower.forward), Unit(d));
+            follower.source = b;
+        }
+    }
+}
+
+}  // namespace Slipstream

@@ -1,0 +1,252 @@
+#include "physics/tri_mesh_shape.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/memory/memory_context.h"
+
+i32 TriMeshShape::buildDepth = 0;
+
+namespace tri_mesh_shape {
+
+// The leaves of the last query.
+const BoxTreeNode* g_hits[TriMeshShape::kMaxHits];
+
+f32 Axis(const Vec3& v, i32 axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+// x unless y is longer; z when it is longer than both.
+i32 LongestAxis(const BBox& box) {
+    const Vec3 size = box.max - box.min;
+    i32 axis = size.y > size.x ? 1 : 0;
+    if (size.z > size.x && size.z > size.y) axis = 2;
+    return axis;
+}
+
+BBox BoundsOf(const CollisionTriangle* triangles, i32 count) {
+    BBox box;
+    BBox::Empty(box);
+    for (i32 i = 0; i < count; ++i) BBox::Extend(box, triangles[i].bounds);
+    return box;
+}
+
+// Shell sort (gaps 1, 4, 13, 40, ...) by the box centre on the axis.
+void SortAlong(CollisionTriangle* triangles, i32 count, i32 axis) {
+    i32 gap = 1;
+    while (gap <= count / 9) gap = 3 * gap + 1;
+    auto key = [axis](const CollisionTriangle& t) { return Axis(t.bounds.min, axis) + Axis(t.bounds.max, axis); };
+    for (; gap > 0; gap /= 3) {
+        for (i32 i = gap; i < count; ++i) {
+            const CollisionTriangle moving = triangles[i];
+            const f32 k = key(moving);
+            i32 j = i;
+            for (; j >= gap && key(triangles[j - gap]) > k; j -= gap) triangles[j] = triangles[j - gap];
+            triangles[j] = moving;
+        }
+    }
+}
+
+struct Split {
+    i32 sizes[4];
+};
+
+Split SplitSizes(i32 n) {
+    const i32 a = n / 2, b = n - a;
+    return {{a / 2, a - a / 2, b / 2, b - b / 2}};
+}
+
+i64 CountNodes(i32 n, i32 leafSize) {
+    if (n <= leafSize) return 1;
+    i64 total = 1;
+    for (i32 size : SplitSizes(n).sizes) total += CountNodes(size, leafSize);
+    return total;
+}
+
+struct Builder {
+    CollisionTriangle* triangles;
+    BoxTreeNode* nodes;
+    i32 next;
+    i32 leafSize;
+
+    BoxTreeNode* Node(i32 first, i32 n, i32 level) {
+        TriMeshShape::buildDepth = std::max(TriMeshShape::buildDepth, level);
+        BoxTreeNode* node = &nodes[next++];
+        *node = BoxTreeNode();
+        node->bounds = BoundsOf(triangles + first, n);
+        if (n <= leafSize) {
+            node->first = first;
+            node->count = n;
+            return node;
+        }
+        // Halves along the node's longest axis, then each half along its own.
+        CollisionTriangle* run = triangles + first;
+        SortAlong(run, n, LongestAxis(node->bounds));
+        const i32 half = n / 2;
+        SortAlong(run, half, LongestAxis(BoundsOf(run, half)));
+        SortAlong(run + half, n - half, LongestAxis(BoundsOf(run + half, n - half)));
+        const Split split = SplitSizes(n);
+        i32 at = first;
+        for (i32 c = 0; c < 4; ++c) {
+            node->children[c] = Node(at, split.sizes[c], level + 1);
+            at += split.sizes[c];
+        }
+        return node;
+    }
+};
+
+bool Overlaps(const BBox& query, const BBox& node) {
+    return query.min.x < node.max.x && query.max.x >= node.min.x && query.min.y < node.max.y &&
+           query.max.y >= node.min.y && query.min.z < node.max.z && query.max.z >= node.min.z;
+}
+
+void QueryNode(const BoxTreeNode* node, const BBox& box, i32& found) {
+    if (found >= TriMeshShape::kMaxHits || !Overlaps(box, node->bounds)) return;
+    if (!node->HasChildren()) {
+        g_hits[found++] = node;
+        return;
+    }
+    for (const BoxTreeNode* child : node->children) {
+        if (child) QueryNode(child, box, found);
+    }
+}
+
+bool InFrontOfAny(const BBox& box, const Plane* planes, i32 planeCount) {
+    const Vec3 centre = (box.min + box.max) * 0.5f;
+    const Vec3 size = box.max - box.min;
+    const f32 reach = 0.86605f * std::max({size.x, size.y, size.z});
+    for (i32 p = 0; p < planeCount; ++p) {
+        if (Vec3::Dot(planes[p].normal, centre) + planes[p].d > reach) return true;
+    }
+    return false;
+}
+
+void QueryPlanesNode(const BoxTreeNode* node, const Plane* planes, i32 planeCount, i32& found) {
+    if (found >= TriMeshShape::kMaxHits || InFrontOfAny(node->bounds, planes, planeCount)) return;
+    if (!node->HasChildren()) {
+        g_hits[found++] = node;
+        return;
+    }
+    for (const BoxTreeNode* child : node->children) {
+        if (child) QueryPlanesNode(child, planes, planeCount, found);
+    }
+}
+
+// Both ends beyond the box on the same side of one axis.
+bool SegmentMisses(const BBox& box, const Vec3& a, const Vec3& b) {
+    return (a.x < box.min.x && b.x < box.min.x) || (a.x > box.max.x && b.x > box.max.x) ||
+           (a.y < box.min.y && b.y < box.min.y) || (a.y > box.max.y && b.y > box.max.y) ||
+           (a.z < box.min.z && b.z < box.min.z) || (a.z > box.max.z && b.z > box.max.z);
+}
+
+const CollisionTriangle* RaycastNode(const CollisionTriangle* triangles, const BoxTreeNode* node, const Vec3& from,
+                                     const Vec3& to, f32* fraction) {
+    if (SegmentMisses(node->bounds, from, to)) return nullptr;
+    for (i32 i = 0; i < node->count; ++i) {
+        const CollisionTriangle& triangle = triangles[node->first + i];
+        if (CollisionTriangle::SegmentTest(triangle, from, to, fraction)) return &triangle;
+    }
+    for (const BoxTreeNode* child : node->children) {
+        if (!child) continue;
+        if (const CollisionTriangle* hit = RaycastNode(triangles, child, from, to, fraction)) return hit;
+    }
+    return nullptr;
+}
+
+}  // namespace tri_mesh_shape
+
+TriMeshShape::TriMeshShape() : Shape(kShapeTrackMesh) {}
+
+TriMeshShape::~TriMeshShape() { Release(); }
+
+void TriMeshShape::Release() {
+    if (ownsNodes) Mem::Free(root);
+    if (ownsTriangles_) Mem::Free(triangles);
+    triangles = nullptr;
+    root = nullptr;
+    triangleCount = nodeCount = 0;
+    ownsNodes = 0;
+    ownsTriangles_ = false;
+    BBox::Empty(bounds);
+}
+
+bool TriMeshShape::Build(CollisionTriangle* newTriangles, i32 count, i32 leafSize, bool ownsTriangles) {
+    Release();
+    // A leaf size of 0 would split one triangle into an empty part and
+    // itself, for ever.
+    leafSize = std::max(leafSize, 1);
+    count = std::max(count, 0);
+    const i64 nodes = tri_mesh_shape::CountNodes(count, leafSize);
+    auto* array = static_cast<BoxTreeNode*>(Mem::Alloc(sizeof(BoxTreeNode) * size_t(nodes)));
+    if (!array) return false;
+    buildDepth = 0;
+    tri_mesh_shape::Builder builder{newTriangles, array, 0, leafSize};
+    builder.Node(0, count, 0);
+    triangles = newTriangles;
+    triangleCount = count;
+    root = array;
+    nodeCount = i32(nodes);
+    ownsNodes = 1;
+    ownsTriangles_ = ownsTriangles;
+    bounds = root->bounds;
+    return true;
+}
+
+void TriMeshShape::SetFromFile(CollisionTriangle* newTriangles, i32 count, BoxTreeNode* nodes, i32 newNodeCount,
+                               bool owns) {
+    Release();
+    triangles = newTriangles;
+    triangleCount = count;
+    root = newNodeCount > 0 ? nodes : nullptr;
+    nodeCount = newNodeCount;
+    ownsNodes = owns ? 1 : 0;
+    ownsTriangles_ = owns;
+    if (root) bounds = root->bounds;
+}
+
+i32 TriMeshShape::Query(const BBox& box, const BoxTreeNode* const*& hits) const {
+    i32 found = 0;
+    if (root) tri_mesh_shape::QueryNode(root, box, found);
+    hits = tri_mesh_shape::g_hits;
+    return found;
+}
+
+i32 TriMeshShape::QueryPlanes(const Plane* planes, i32 planeCount, const BoxTreeNode* const*& hits) const {
+    i32 found = 0;
+    if (root) tri_mesh_shape::QueryPlanesNode(root, planes, planeCount, found);
+    hits = tri_mesh_shape::g_hits;
+    return found;
+}
+
+f32 TriMeshShape::SweepFraction(const Vec3& start, const Vec3& delta, const CollisionTriangle** triangle) const {
+    BBox box;
+    BBox::Empty(box);
+    BBox::ExtendBySphere(box, start, 0.0f);
+    BBox::ExtendBySphere(box, start + delta, 0.0f);
+    const BoxTreeNode* const* leaves;
+    const i32 count = Query(box, leaves);
+    f32 best = 9e30f;
+    const Vec3 end = start + delta;
+    for (i32 l = 0; l < count; ++l) {
+        for (i32 i = 0; i < leaves[l]->count; ++i) {
+            const CollisionTriangle& candidate = triangles[leaves[l]->first + i];
+            f32 t;
+            if (CollisionTriangle::SegmentTest(candidate, start, end, &t) && t < best) {
+                best = t;
+                if (triangle) *triangle = &candidate;
+            }
+        }
+    }
+    return best;
+}
+
+const CollisionTriangle* TriMeshShape::Raycast(const Vec3& from, const Vec3& to, f32* fraction,
+                                               const BoxTreeNode* node) const {
+    if (!node) node = root;
+    return node ? tri_mesh_shape::RaycastNode(triangles, node, from, to, fraction) : nullptr;
+}
+
+const CollisionTriangle* TriMeshShape::SegmentVsBoxes(const Vec3& from, const Vec3& to, f32* fraction) const {
+    for (i32 i = 0; i < nodeCount; ++i) {
+        if (const CollisionTriangle* hit = tri_mesh_shape::RaycastNode(triangles, &root[i], from, to, fraction)) return hit;
+    }
+    return nullptr;
+}

@@ -1,0 +1,79 @@
+// The track's collision mesh (shape kind 7): its triangles under a box tree
+// with four children a node. Nodes sit in one array in build order: the
+// root first, then each child's subtree in child order, so every child's
+// index is above its parent's.
+//
+// The mesh answers: which leaves overlap a box (contacts), which leaves lie
+// inside a set of planes, the first triangle a segment crosses (in tree
+// order, not the nearest: dropping points onto the ground), and the nearest
+// crossing along a swept segment.
+//
+// Queries that answer leaves share one fixed array of 128 entries, valid
+// until the next query; leaves past the 128th are dropped.
+#pragma once
+
+#include "core/maths/bbox.h"
+#include "core/maths/quad_tree.h"
+#include "core/maths/quat.h"
+#include "core/maths/vec3.h"
+#include "core/types.h"
+#include "physics/collision_triangle.h"
+#include "physics/shape.h"
+
+using BoxTreeNode = QuadTreeNode;
+
+class TriMeshShape : public Shape {
+public:
+    static constexpr i32 kMaxHits = 128;
+    // A node's bounds and children, and its triangles' run.
+    static constexpr u32 kNodeRecordSize = 48;
+
+    TriMeshShape();
+    ~TriMeshShape() override;
+
+    // Builds the tree over count triangles, which are sorted in place and
+    // must outlive the shape (with ownsTriangles the shape frees them, as
+    // blocks of Mem::Alloc); leaves hold at most leafSize triangles (at
+    // least 1). False when memory ran out (the shape is then empty).
+    bool Build(CollisionTriangle* triangles, i32 count, i32 leafSize, bool ownsTriangles = false);
+    // Takes a finished tree (root at nodes[0]) over the triangles; takes
+    // ownership of both arrays when they came from Mem::Alloc and owns is
+    // set. Bounds from the root.
+    void SetFromFile(CollisionTriangle* triangles, i32 count, BoxTreeNode* nodes, i32 nodeCount, bool owns);
+
+    // The leaves whose boxes overlap box (at most 128); hits points at the
+    // shared array. A box touching a node only at the node's maximum face
+    // does not reach it.
+    i32 Query(const BBox& box, const BoxTreeNode* const*& hits) const;
+    // The leaves not wholly in front of any of the planes (a node counts as
+    // in front when its box centre lies farther than 0.86605 times its
+    // largest extent on the positive side).
+    i32 QueryPlanes(const Plane* planes, i32 planeCount, const BoxTreeNode* const*& hits) const;
+    // The smallest crossing fraction of the segment start .. start + delta
+    // over the triangles of the leaves its box overlaps; 9e30 when none.
+    // triangle (may be null) receives the crossed triangle.
+    f32 SweepFraction(const Vec3& start, const Vec3& delta, const CollisionTriangle** triangle) const;
+    // The first triangle that the segment crosses, searching from node (the
+    // root when null): a node is left when both ends lie beyond its box on
+    // one side of any axis; its own triangles are tried in order, then its
+    // children in order. fraction is the returned triangle's.
+    const CollisionTriangle* Raycast(const Vec3& from, const Vec3& to, f32* fraction,
+                                     const BoxTreeNode* node = nullptr) const;
+    // The same search started from every node in array order; the first
+    // triangle found.
+    const CollisionTriangle* SegmentVsBoxes(const Vec3& from, const Vec3& to, f32* fraction) const;
+
+    // The deepest level the last Build reached (the root is level 0).
+    static i32 buildDepth;
+
+    CollisionTriangle* triangles = nullptr;
+    i32 triangleCount = 0;
+    BoxTreeNode* root = nullptr;
+    i32 nodeCount = 0;
+    u32 ownsNodes = 0;
+
+private:
+    bool ownsTriangles_ = false;
+
+    void Release();
+};
