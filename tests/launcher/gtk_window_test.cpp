@@ -4,13 +4,9 @@
 // as build/launcher_screenshot.png.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -21,48 +17,12 @@
 #include "platform/gfx/png_writer.h"
 #include "tests/launcher/launcher_fakes.h"
 #include "tests/launcher/launcher_process.h"
-
-extern char** environ;
+#include "tests/support/virtual_display.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[256];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-bool HaveTool(const char* tool) { return !RunCommand(std::string("command -v ") + tool + " 2>/dev/null").empty(); }
-
-class LauncherDisplay {
-public:
-    explicit LauncherDisplay(int number) : name_(":" + std::to_string(number)) {
-        const std::string bin = "/usr/bin/Xvfb";
-        const char* argv[] = {bin.c_str(), name_.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
-        posix_spawn(&pid_, bin.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ);
-        for (int i = 0; i < 100 && !Ready(); ++i) std::this_thread::sleep_for(50ms);
-    }
-    ~LauncherDisplay() {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    bool Ready() const { return !Run("xdotool getdisplaygeometry").empty(); }
-    std::string Run(const std::string& command) const {
-        return RunCommand("DISPLAY=" + name_ + " " + command + " 2>/dev/null");
-    }
-    const std::string& Name() const { return name_; }
-
-private:
-    std::string name_;
-    pid_t pid_ = -1;
-};
+using TestSupport::HaveTool;
 
 // The whole screen as RGB rows, from xwd's dump (a ZPixmap of 24 or 32 bits
 // a pixel, as Xvfb's true-colour screen gives).
@@ -128,7 +88,7 @@ int PicturePixelsShown(const Screen& s, int left, int top) {
 
 TEST(LauncherGtkWindow, OpensInTheChosenLanguageAndQuitEndsIt) {
     if (!HaveTool("Xvfb") || !HaveTool("xdotool") || !HaveTool("xwd")) GTEST_SKIP() << "Xvfb, xdotool or xwd missing";
-    LauncherDisplay display(600 + getpid() % 300);
+    TestSupport::VirtualDisplay display(600 + getpid() % 300);
     ASSERT_TRUE(display.Ready());
 
     LauncherTest::TempFolder folder;

@@ -6,32 +6,27 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace LauncherTest {
 
 class LauncherProcess {
 public:
-    LauncherProcess() = default;
-    ~LauncherProcess();
-    LauncherProcess(const LauncherProcess&) = delete;
-    LauncherProcess& operator=(const LauncherProcess&) = delete;
-
     // Copies build/launcher to programPath (making its folders).
     static void Install(const std::string& programPath);
     // Starts programPath with the arguments and extra environment
-    // ("NAME=value" replacing the inherited setting); output goes to
-    // outputPrefix + ".out" and ".err".
+    // ("NAME=value"); output goes to outputPrefix + ".out" and ".err".
     bool Start(const std::string& programPath, const std::vector<std::string>& args,
                const std::vector<std::string>& env, const std::string& outputPrefix);
-    bool Running();
+    bool Running() { return child_.Running(); }
     // The exit code, or -1 when it was killed after the time-out.
-    int Wait(double timeoutSeconds);
+    int Wait(double timeoutSeconds) { return child_.Wait(timeoutSeconds); }
     std::string Output() const;
     std::string Errors() const;
 
 private:
     std::string outputPrefix_;
-    int pid_ = -1;
-    int status_ = -1;
+    TestSupport::ChildProcess child_;
 };
 
 }  // namespace LauncherTest
