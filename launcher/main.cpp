@@ -41,7 +41,9 @@ int RunHeadless(const Launcher::LaunchSettings& settings, const char* scriptPath
     if (!frontEnd.ScriptOk()) return 2;
     if (outcome.dialogShown) {
         std::string settingsText;
-        if (ReadTextFile(outcome.configPath, &settingsText)) std::fwrite(settingsText.data(), 1, settingsText.size(), stdout);
+        if (ReadTextFile(outcome.configPath, &settingsText)) {
+            std::fwrite(settingsText.data(), 1, settingsText.size(), stdout);
+        }
     }
     return outcome.exitCode;
 }

@@ -64,7 +64,9 @@ bool ReadXwd(const std::string& d, Screen* s) {
 void KeepScreenshot(const Screen& s) {
     std::vector<u8> rgba;
     rgba.reserve(s.rgb.size() / 3 * 4);
-    for (std::size_t i = 0; i < s.rgb.size(); i += 3) rgba.insert(rgba.end(), {s.rgb[i], s.rgb[i + 1], s.rgb[i + 2], 255});
+    for (std::size_t i = 0; i < s.rgb.size(); i += 3) {
+        rgba.insert(rgba.end(), {s.rgb[i], s.rgb[i + 1], s.rgb[i + 2], 255});
+    }
     Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/launcher_screenshot.png", u32(s.width), u32(s.height), rgba);
 }
 

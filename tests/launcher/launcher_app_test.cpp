@@ -26,7 +26,9 @@ protected:
         settings.instanceName = LauncherTest::UniqueInstanceName();
         settings.userLanguage = 9;
     }
-    Launcher::LaunchOutcome Start(FakeFrontEnd& frontEnd) { return Launcher::InitInstance(settings, frontEnd, starter); }
+    Launcher::LaunchOutcome Start(FakeFrontEnd& frontEnd) {
+        return Launcher::InitInstance(settings, frontEnd, starter);
+    }
 
     LauncherTest::TempFolder folder;
     Launcher::LaunchSettings settings;

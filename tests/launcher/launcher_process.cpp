@@ -22,7 +22,9 @@ bool LauncherProcess::Start(const std::string& programPath, const std::vector<st
     // No accessibility bus on a test display; leaks of the desktop's own
     // libraries are not ours (sanitizer builds).
     std::vector<std::string> settings = {"NO_AT_BRIDGE=1"};
-    if (!std::getenv("LSAN_OPTIONS")) settings.push_back("LSAN_OPTIONS=suppressions=" VELKOR_SOURCE_DIR "/tests/lsan.supp");
+    if (!std::getenv("LSAN_OPTIONS")) {
+        settings.push_back("LSAN_OPTIONS=suppressions=" VELKOR_SOURCE_DIR "/tests/lsan.supp");
+    }
     settings.insert(settings.end(), env.begin(), env.end());
     return child_.Start(argv, TestSupport::ChildEnvironment(settings), outputPrefix + ".out", outputPrefix + ".err");
 }

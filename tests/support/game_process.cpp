@@ -33,7 +33,9 @@ bool GameProcess::Start(const std::vector<std::string>& args, const std::vector<
     std::vector<std::string> settings = {"VELKOR_HEADLESS=1"};
     // The game's graphics load system libraries whose own leaks are not ours
     // (the list the test programs use); a sanitizer build would fail on them.
-    if (!std::getenv("LSAN_OPTIONS")) settings.push_back("LSAN_OPTIONS=suppressions=" VELKOR_SOURCE_DIR "/tests/lsan.supp");
+    if (!std::getenv("LSAN_OPTIONS")) {
+        settings.push_back("LSAN_OPTIONS=suppressions=" VELKOR_SOURCE_DIR "/tests/lsan.supp");
+    }
     settings.insert(settings.end(), env.begin(), env.end());
     return child_.Start(argv, ChildEnvironment(settings));
 }

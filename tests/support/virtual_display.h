@@ -26,7 +26,9 @@ inline std::string ShellOutput(const std::string& command) {
     return out;
 }
 
-inline bool HaveTool(const char* tool) { return !ShellOutput(std::string("command -v ") + tool + " 2>/dev/null").empty(); }
+inline bool HaveTool(const char* tool) {
+    return !ShellOutput(std::string("command -v ") + tool + " 2>/dev/null").empty();
+}
 
 class VirtualDisplay {
 public:
