@@ -20,8 +20,7 @@
 #include "graphics/video_mode.h"
 #include "net/net.h"
 #include "platform/gfx/result_name.h"
-#include "platform/instance_guard.h"
-#include "platform/thread.h"
+#include "platform/instance_watch.h"
 #include "platform/window.h"
 #include "sound/sound.h"
 #include "sound/sound_output.h"
@@ -37,24 +36,12 @@ namespace {
 
 // The single-instance guard and the thread that waits on it. The watcher only
 // asks the main thread to bring the window to the front.
-struct InstanceWatch {
-    Plat::InstanceGuard guard;
-    Plat::Thread thread;
-
-    void Stop() {
-        guard.Close();
-        thread.Join();
-    }
-};
-
-InstanceWatch& Watch() {
-    static InstanceWatch w;
+Plat::InstanceWatch& Watch() {
+    static Plat::InstanceWatch w;
     return w;
 }
 
-void InstanceWatcher(void*) {
-    while (Watch().guard.WaitForSignal()) Plat::PostMessage(kMsgBringToFront);
-}
+void BringWindowForward(void*) { Plat::PostMessage(kMsgBringToFront); }
 
 // Sound output and streaming off. The values are written directly: shut-down
 // must not run the variables' own setting logic. The output is released
@@ -103,7 +90,7 @@ int WinMain(int argc, char** argv) {
     NetInterfaces::Query(NetSocket::Get(0));
     NetSocket::Get(1);
 
-    switch (Watch().guard.Acquire(Plat::InstanceName())) {
+    switch (Watch().Start(Plat::InstanceName(), BringWindowForward, nullptr, 32 * 1024)) {
     case Plat::InstanceGuard::Result::OtherSignalled:
         // The copy that holds the name comes to the front; this one ends.
         return 0;
@@ -111,7 +98,6 @@ int WinMain(int argc, char** argv) {
         std::fprintf(stderr, "velkor2: single-instance guard unavailable, continuing\n");
         break;
     case Plat::InstanceGuard::Result::Acquired:
-        Watch().thread.Start(InstanceWatcher, nullptr, 32 * 1024);
         break;
     }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace TestSupport {
 
 class GameProcess {
@@ -19,14 +21,13 @@ public:
     // Starts the game with the arguments and extra environment ("NAME=value").
     bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env);
     // Waits for the end; returns the exit code (-1 when killed or on timeout).
-    int Wait(double timeoutSeconds);
-    bool Running();
+    int Wait(double timeoutSeconds) { return child_.Wait(timeoutSeconds); }
+    bool Running() { return child_.Running(); }
     std::string ReadFile(const std::string& name) const;
 
 private:
     std::string folder_;
-    int pid_ = -1;
-    int status_ = -1;
+    ChildProcess child_;
 };
 
 }  // namespace TestSupport

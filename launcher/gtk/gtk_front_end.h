@@ -1,0 +1,33 @@
+// The launcher on the desktop, through GTK 3: real modal dialogs and message
+// boxes, the display's depth, and bringing the window forward when another
+// launcher asks.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <mutex>
+
+#include "launcher/machine.h"
+
+namespace Launcher {
+
+class GtkFrontEnd : public FrontEnd {
+public:
+    // False when there is no display to show the launcher on.
+    bool Init(int* argc, char*** argv);
+
+    int ColourBits() override;
+    void ShowMessage(const std::string& text, const std::string& title) override;
+    int RunDialog(DialogModel& model) override;
+    void BringToFront() override;
+
+private:
+    static gboolean PresentShownWindow(gpointer self);
+
+    // The window on show; the watcher's request reaches it on the main
+    // thread, and the lock guards the hand-over.
+    std::mutex lock_;
+    GtkWindow* shown_ = nullptr;
+};
+
+}  // namespace Launcher

@@ -1,0 +1,26 @@
+// The launcher's start: one launcher at a time, the game folder, the
+// settings store, the display check, then the main dialog, modally. The
+// launcher never waits for the game it starts.
+#pragma once
+
+#include <string>
+
+#include "launcher/machine.h"
+
+namespace Launcher {
+
+struct LaunchSettings {
+    std::string programPath;   // the launcher's own path, as it was started
+    std::string instanceName;  // the single-instance name shared with the game
+    int userLanguage = 9;      // the system's primary language number
+};
+
+struct LaunchOutcome {
+    int exitCode = 0;
+    bool dialogShown = false;  // false when another launcher was running
+    std::string configPath;    // the settings file of the game folder
+};
+
+LaunchOutcome InitInstance(const LaunchSettings& settings, FrontEnd& frontEnd, ProcessStarter& processes);
+
+}  // namespace Launcher

@@ -1,0 +1,74 @@
+// The launcher program: "launcher" shows its dialogs on the desktop;
+// "launcher --headless SCRIPT" runs a script of dialog commands instead (see
+// launcher/headless_script.h) and prints the settings file it leaves.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "launcher/gtk/gtk_front_end.h"
+#include "launcher/headless_front_end.h"
+#include "launcher/launcher_app.h"
+#include "platform/instance_guard.h"
+#include "platform/user_language.h"
+
+namespace {
+
+bool ReadTextFile(const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+int RunHeadless(const Launcher::LaunchSettings& settings, const char* scriptPath) {
+    std::string text;
+    if (!ReadTextFile(scriptPath, &text)) {
+        std::fprintf(stderr, "launcher: cannot read the script %s\n", scriptPath);
+        return 2;
+    }
+    std::vector<Launcher::ScriptCommand> script;
+    std::string error;
+    if (!Launcher::ParseScript(text, &script, &error)) {
+        std::fprintf(stderr, "launcher: %s: %s\n", scriptPath, error.c_str());
+        return 2;
+    }
+    Launcher::HeadlessFrontEnd frontEnd(std::move(script), stdout, stderr);
+    Launcher::SystemProcessStarter processes;
+    const Launcher::LaunchOutcome outcome = Launcher::InitInstance(settings, frontEnd, processes);
+    if (!frontEnd.ScriptOk()) return 2;
+    if (outcome.dialogShown) {
+        std::string settingsText;
+        if (ReadTextFile(outcome.configPath, &settingsText)) {
+            std::fwrite(settingsText.data(), 1, settingsText.size(), stdout);
+        }
+    }
+    return outcome.exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Launcher::LaunchSettings settings;
+    settings.programPath = argc > 0 && argv[0] ? argv[0] : "";
+    settings.instanceName = Plat::InstanceName();
+    settings.userLanguage = Plat::UserPrimaryLanguage();
+
+    if (argc >= 2 && std::strcmp(argv[1], "--headless") == 0) {
+        if (argc != 3) {
+            std::fprintf(stderr, "usage: launcher [--headless SCRIPT]\n");
+            return 2;
+        }
+        return RunHeadless(settings, argv[2]);
+    }
+
+    Launcher::GtkFrontEnd frontEnd;
+    if (!frontEnd.Init(&argc, &argv)) {
+        std::fprintf(stderr, "launcher: no display to show the launcher on (try --headless SCRIPT)\n");
+        return 1;
+    }
+    Launcher::SystemProcessStarter processes;
+    return Launcher::InitInstance(settings, frontEnd, processes).exitCode;
+}

@@ -1,0 +1,154 @@
+// The real GTK launcher under a virtual X server: it opens its window in the
+// chosen language with our picture above the buttons, a second launcher
+// ends at once, and a click on Quit ends the first. The screenshot is kept
+// as build/launcher_screenshot.png.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "launcher/gtk/launcher_art.h"
+#include "launcher/gtk/main_dialog_layout.h"
+#include "platform/gfx/png_writer.h"
+#include "tests/launcher/launcher_fakes.h"
+#include "tests/launcher/launcher_process.h"
+#include "tests/support/virtual_display.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using TestSupport::HaveTool;
+
+// The whole screen as RGB rows, from xwd's dump (a ZPixmap of 24 or 32 bits
+// a pixel, as Xvfb's true-colour screen gives).
+struct Screen {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* At(int x, int y) const { return &rgb[(std::size_t(y) * width + x) * 3]; }
+};
+
+std::uint32_t BigEndian32(const std::string& d, std::size_t at) {
+    return std::uint32_t((unsigned char)d[at]) << 24 | std::uint32_t((unsigned char)d[at + 1]) << 16 |
+           std::uint32_t((unsigned char)d[at + 2]) << 8 | std::uint32_t((unsigned char)d[at + 3]);
+}
+
+bool ReadXwd(const std::string& d, Screen* s) {
+    if (d.size() < 100) return false;
+    auto field = [&d](int i) { return BigEndian32(d, std::size_t(i) * 4); };
+    const std::uint32_t headerSize = field(0), format = field(2), width = field(4), height = field(5);
+    const std::uint32_t byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12);
+    const std::uint32_t colours = field(19);
+    if (format != 2 || (bitsPerPixel != 24 && bitsPerPixel != 32) || width > 8192 || height > 8192) return false;
+    const std::size_t start = headerSize + std::size_t(colours) * 12;
+    if (d.size() < start + std::size_t(bytesPerLine) * height) return false;
+    s->width = int(width), s->height = int(height);
+    s->rgb.resize(std::size_t(width) * height * 3);
+    const std::size_t step = bitsPerPixel / 8;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(&d[start + y * bytesPerLine + x * step]);
+            // Masks red 0xFF0000, green 0xFF00, blue 0xFF, least significant byte first unless told otherwise.
+            unsigned char* o = &s->rgb[(std::size_t(y) * width + x) * 3];
+            if (byteOrder == 0) o[0] = p[2], o[1] = p[1], o[2] = p[0];
+            else o[0] = p[step - 3], o[1] = p[step - 2], o[2] = p[step - 1];
+        }
+    }
+    return true;
+}
+
+void KeepScreenshot(const Screen& s) {
+    std::vector<u8> rgba;
+    rgba.reserve(s.rgb.size() / 3 * 4);
+    for (std::size_t i = 0; i < s.rgb.size(); i += 3) {
+        rgba.insert(rgba.end(), {s.rgb[i], s.rgb[i + 1], s.rgb[i + 2], 255});
+    }
+    Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/launcher_screenshot.png", u32(s.width), u32(s.height), rgba);
+}
+
+// How many pixels of the picture the screen shows, placed at (left, top),
+// within a small tolerance of our drawing.
+int PicturePixelsShown(const Screen& s, int left, int top) {
+    const LauncherArtData::ArtImage& art = LauncherArtData::kPicture;
+    int same = 0;
+    for (int y = 0; y < art.height; ++y) {
+        for (int x = 0; x < art.width; ++x) {
+            if (left + x >= s.width || top + y >= s.height) continue;
+            const unsigned char* want = art.pixels + (std::size_t(y) * art.width + x) * art.channels;
+            const unsigned char* got = s.At(left + x, top + y);
+            if (std::abs(want[0] - got[0]) <= 2 && std::abs(want[1] - got[1]) <= 2 && std::abs(want[2] - got[2]) <= 2) {
+                ++same;
+            }
+        }
+    }
+    return same;
+}
+
+TEST(LauncherGtkWindow, OpensInTheChosenLanguageAndQuitEndsIt) {
+    if (!HaveTool("Xvfb") || !HaveTool("xdotool") || !HaveTool("xwd")) GTEST_SKIP() << "Xvfb, xdotool or xwd missing";
+    TestSupport::VirtualDisplay display(600 + getpid() % 300);
+    ASSERT_TRUE(display.Ready());
+
+    LauncherTest::TempFolder folder;
+    LauncherTest::WriteAll(folder.Prefix() + "velkor.cfg", "language = 12\n");
+    const std::string program = folder.Prefix() + "launcher";
+    LauncherTest::LauncherProcess::Install(program);
+    const std::vector<std::string> env = {"DISPLAY=" + display.Name(), "VELKOR_HEADLESS=0",
+                                          "VELKOR_INSTANCE_NAME=" + LauncherTest::UniqueInstanceName()};
+    LauncherTest::LauncherProcess first;
+    ASSERT_TRUE(first.Start(program, {}, env, folder.Prefix() + "first"));
+
+    std::string window;
+    for (int i = 0; i < 200 && window.empty(); ++i) {
+        window = display.Run("xdotool search --name '^Lanceur Velkor2$'");
+        if (window.empty()) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_FALSE(window.empty()) << "no window titled in French; " << first.Errors();
+    window = window.substr(0, window.find('\n'));
+
+    // Where the window is, then the picture drawn at its top.
+    const std::string geometry = display.Run("xdotool getwindowgeometry --shell " + window);
+    auto value = [&geometry](const char* key) {
+        const std::size_t at = geometry.find(std::string(key) + "=");
+        return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + std::string(key).size() + 1);
+    };
+    const int left = value("X"), top = value("Y");
+    ASSERT_GE(left, 0) << geometry;
+    EXPECT_EQ(value("WIDTH"), Launcher::MainDialogLayout::kWidth);
+    EXPECT_EQ(value("HEIGHT"), Launcher::MainDialogLayout::kHeight);
+    Screen screen;
+    const int wanted = LauncherArtData::kPicture.width * LauncherArtData::kPicture.height * 99 / 100;
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(ReadXwd(display.Run("xwd -root -silent"), &screen));
+        if (PicturePixelsShown(screen, left, top) >= wanted) break;
+        std::this_thread::sleep_for(50ms);  // not drawn yet
+    }
+    KeepScreenshot(screen);
+    EXPECT_GE(PicturePixelsShown(screen, left, top), wanted) << "our picture is not above the buttons";
+
+    // A second launcher signals the first and ends without a window.
+    LauncherTest::LauncherProcess second;
+    ASSERT_TRUE(second.Start(program, {}, env, folder.Prefix() + "second"));
+    EXPECT_EQ(second.Wait(20), 0) << second.Errors();
+    EXPECT_TRUE(first.Running());
+
+    // Quit, clicked; a loaded machine may take a while to see the pointer
+    // arrive, so the click is repeated until the launcher has gone.
+    const Launcher::MainDialogLayout::Place quit = Launcher::MainDialogLayout::kQuit;
+    const std::string at = std::to_string(quit.x + quit.width / 2) + " " + std::to_string(quit.y + quit.height / 2);
+    for (int i = 0; i < 30 && first.Running(); ++i) {
+        display.Run("xdotool mousemove --window " + window + " " + at);
+        std::this_thread::sleep_for(100ms);
+        display.Run("xdotool click 1");
+        for (int j = 0; j < 10 && first.Running(); ++j) std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(first.Wait(20), 0) << first.Errors();
+    // Quit with nothing changed writes nothing.
+    EXPECT_EQ(LauncherTest::ReadAll(folder.Prefix() + "velkor.cfg"), "language = 12\n");
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The launcher program run headless on a real game folder: a script of
+// dialog commands, the settings file it prints, and a fake game program that
+// records how it was started.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/launcher/launcher_fakes.h"
+#include "tests/launcher/launcher_process.h"
+
+namespace {
+
+using LauncherTest::ReadAll;
+using LauncherTest::WriteAll;
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    // The game folder holds a fake game that writes its argument count and
+    // arguments; the launcher sits one folder below it.
+    void LayOut(bool withGame) {
+        if (withGame) {
+            WriteAll(Root() + "velkor2", "#!/bin/sh\necho \"$#\" \"$@\" > \"$(dirname \"$0\")/started.txt\"\n");
+            chmod((Root() + "velkor2").c_str(), 0755);
+        }
+        LauncherTest::LauncherProcess::Install(Root() + "bin/launcher");
+    }
+    int Run(const std::string& script) {
+        WriteAll(Root() + "script.txt", script);
+        EXPECT_TRUE(process.Start(Root() + "bin/launcher", {"--headless", Root() + "script.txt"},
+                                  {"VELKOR_INSTANCE_NAME=" + LauncherTest::UniqueInstanceName(), "LANG=C"},
+                                  Root() + "run"));
+        return process.Wait(30);
+    }
+    std::string Root() const { return folder.Prefix(); }
+
+    LauncherTest::TempFolder folder;
+    LauncherTest::LauncherProcess process;
+};
+
+TEST_F(HeadlessRun, PlaySavesTheChoicesAndStartsTheGameWithNoArguments) {
+    LayOut(true);
+    WriteAll(Root() + "velkor.cfg", "# the game's own settings\nLanguage = 12\nnet/bandwidth=64\n");
+    ASSERT_EQ(Run("show\nselect 1050 1   # English\nshow\nclick 1000\n"), 0) << process.Errors();
+    const std::string out = process.Output();
+    const std::size_t french = out.find("dialog 102 \"Lanceur Velkor2\"\n1000 button \"Jouer\"");
+    const std::size_t english = out.find("dialog 102 \"Velkor2 Launcher\"\n1000 button \"Play Game\"");
+    EXPECT_NE(french, std::string::npos) << out;
+    EXPECT_NE(english, std::string::npos) << out;
+    EXPECT_LT(french, english);
+    // The settings file as it was left, printed last.
+    const std::string saved = "Language = 9\nnet/bandwidth = 64\n";
+    EXPECT_TRUE(out.ends_with(saved)) << out;
+    EXPECT_EQ(ReadAll(Root() + "velkor.cfg"), saved);
+    std::string started;
+    for (int i = 0; i < 500 && started.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        started = ReadAll(Root() + "started.txt");
+    }
+    EXPECT_EQ(started, "0\n");
+}
+
+TEST_F(HeadlessRun, AGameThatCannotStartIsReportedAndTheDialogStays) {
+    LayOut(false);
+    ASSERT_EQ(Run("select 1050 3\nclick 1000\nshow\n"), 0);
+    EXPECT_NE(process.Errors().find("Velkor 2: Erreur lors du lancement du programme"), std::string::npos)
+        << process.Errors();
+    // Still open after the failed start (show ran), then closed at the
+    // script's end; the choice was saved by Play.
+    EXPECT_NE(process.Output().find("dialog 102 \"Lanceur Velkor2\""), std::string::npos);
+    EXPECT_EQ(ReadAll(Root() + "bin/velkor.cfg"), "language = 12\n");
+}
+
+TEST_F(HeadlessRun, AScriptThatDoesNotFitTheDialogFails) {
+    LayOut(true);
+    EXPECT_EQ(Run("click 1001\n"), 2);  // Configure Game is disabled
+    EXPECT_NE(process.Errors().find("script line 1"), std::string::npos) << process.Errors();
+    EXPECT_EQ(Run("select 1050 5\n"), 2);
+    EXPECT_EQ(Run("jump 1000\n"), 2);
+    EXPECT_FALSE(std::filesystem::exists(Root() + "velkor.cfg"));
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// A program run as a child process by end-to-end tests: started with an
+// environment of its own, its output optionally caught in files, waited for
+// with a time-out, and killed when the test ends first.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace TestSupport {
+
+// The test's own environment with each setting ("NAME=value") put in,
+// replacing a setting of the same name.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& settings);
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess() { Kill(); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Starts argv[0] with the arguments and the whole environment env; an
+    // empty output path keeps the test's own output.
+    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               const std::string& outputPath = "", const std::string& errorPath = "");
+    bool Running();
+    // Waits for the end; the exit code, or -1 when it was killed by a signal
+    // or after the time-out.
+    int Wait(double timeoutSeconds);
+    // Ends a child that still runs.
+    void Kill();
+
+private:
+    int pid_ = -1;
+    int status_ = -1;
+};
+
+}  // namespace TestSupport
