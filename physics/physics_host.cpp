@@ -1,29 +1,10 @@
 #include "physics/physics_host.h"
 
-#include "core/tweak/tweak_kinds.h"
-#include "core/tweak/tweak_var.h"
+#include "core/tweak/named_switch.h"
 
 namespace {
 
-// A switch that another subsystem owns, found by name and looked up again
-// only when the registry changes.
-class NamedSwitch {
-public:
-    explicit NamedSwitch(const char* path) : path_(path) {}
-    bool On() {
-        if (TweakRegistry::Count() != count_) {
-            count_ = TweakRegistry::Count();
-            var_ = dynamic_cast<TweakEnum*>(TweakRegistry::Find(path_));
-        }
-        return var_ && var_->index != 0;
-    }
-
-private:
-    const char* path_;
-    u32 count_ = 0xFFFFFFFFu;
-    TweakEnum* var_ = nullptr;
-};
-
+// Switches that the race owns; off until it registers them.
 bool NoCollisionsSetting() {
     static NamedSwitch setting("game/no_collisions");
     return setting.On();
