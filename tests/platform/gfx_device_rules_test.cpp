@@ -6,6 +6,10 @@
 
 #include "platform/gfx/backend.h"
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace gfx_device_rules_test {
 
 using GfxTest::Rig;

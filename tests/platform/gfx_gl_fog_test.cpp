@@ -7,6 +7,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace gfx_gl_fog_test {
 

@@ -6,8 +6,11 @@
 // camera-space normal and reflection vector, which need the normal unlit.
 #include "tests/platform/gfx_gl_golden.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace gfx_gl_lighting_test {
 

@@ -5,7 +5,9 @@
 // range past 1.
 #include "tests/platform/gfx_gl_golden.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace gfx_gl_raster_test {
