@@ -1,5 +1,7 @@
 #include "platform/gfx/caps_profile.h"
 
+#include "platform/gfx/vertex_layout.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -33,11 +35,49 @@ CapsProfile CapsProfile::Full() {
     id.DeviceIdentifier = {0x7E1C0001, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
     id.WHQLLevel = 1;
 
+    // Every capability below is one the OpenGL backend applies, and where:
+    //   Caps2 CANAUTOGENMIPMAP: autogen textures' levels by glGenerateMipmap
+    //     (gl_draw.cpp TextureOnCard, render targets in gl_targets.cpp);
+    //     DYNAMICTEXTURES: dynamic textures are created and re-sent when written.
+    //   Caps3 ALPHA_FULLSCREEN_FLIP_OR_DISCARD: the back buffer keeps alpha
+    //     (an RGBA8 renderbuffer, gl_device.cpp BackendCreateSwapChain).
+    //   PresentationIntervals: SDL's swap interval (gl_device.cpp SwapInterval).
+    //   DevCaps: vertices are transformed and lit on the card by the generated
+    //     programs (fixed_function_glsl.cpp); pure and hardware vertex
+    //     processing are accepted creation flags; textures live on the card.
+    //   PrimitiveMiscCaps MASKZ, CULL*, COLORWRITEENABLE, BLENDOP,
+    //     SEPARATEALPHABLEND: render_states.cpp TranslateRenderStates.
+    //   RasterCaps DITHER, ZTEST, DEPTHBIAS and SLOPESCALEDEPTHBIAS (polygon
+    //     offset): render_states.cpp; FOGVERTEX, FOGRANGE (vertex fog by eye
+    //     distance), FOGTABLE and ZFOG (table fog per pixel from its depth; no
+    //     w-based fog): fixed_function_glsl.cpp; MIPMAPLODBIAS, ANISOTROPY: the
+    //     sampler objects (gl_draw.cpp BindTextures).
+    //   ZCmpCaps, AlphaCmpCaps: depth function and the alpha test of the
+    //     fragment epilogue (FragmentEpilogue); Src/DestBlendCaps: every factor
+    //     up to BLENDFACTOR (render_states.cpp BlendFactor).
+    //   ShadeCaps: Gouraud colour, specular, alpha and fog are interpolated
+    //     varyings; flat shading (always part of Direct3D 9) makes them flat.
+    //   TextureCaps: 2D and cube textures with mip levels (TextureOnCard), any
+    //     size (POW2 with NONPOW2CONDITIONAL), projected coordinates
+    //     (FixedFragmentProgram), palette alpha where P8 is accepted.
+    //   TextureFilterCaps, TextureAddressCaps, MaxAnisotropy: BindTextures.
+    //   StencilCaps (every operation, two-sided): render_states.cpp.
+    //   FVFCaps: four texture sets and a point size a vertex (vertex_layout.cpp).
+    //   TextureOpCaps: every operation but PREMODULATE and the bump-mapping
+    //     ones (fixed_function_glsl.cpp Operation), over eight stages.
+    //   VertexProcessingCaps TEXGEN (camera-space position, normal and
+    //     reflection vector), MATERIALSOURCE7, DIRECTIONALLIGHTS, LOCALVIEWER:
+    //     FixedVertexProgram; no positional lights, vertex blending, user clip
+    //     planes or volume textures.
+    //   MaxPointSize: the point-size clamp of the vertex programs.
+    //   MaxStreams, DevCaps2 STREAMOFFSET, DeclTypes: gl_draw.cpp BindVertexInput.
+    //   Vertex and pixel shaders 2.0: GLSL programs (shader_source.h).
+    //   StretchRectFilterCaps: gl_targets.cpp StretchRect.
     D3DCAPS9& c = p.caps;
     c.DeviceType = D3DDEVTYPE_HAL;
-    c.Caps = D3DCAPS_READ_SCANLINE;
-    c.Caps2 = D3DCAPS2_CANAUTOGENMIPMAP | D3DCAPS2_DYNAMICTEXTURES | D3DCAPS2_FULLSCREENGAMMA;
-    c.Caps3 = D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD | D3DCAPS3_COPY_TO_VIDMEM | D3DCAPS3_COPY_TO_SYSTEMMEM;
+    c.Caps = 0;
+    c.Caps2 = D3DCAPS2_CANAUTOGENMIPMAP | D3DCAPS2_DYNAMICTEXTURES;
+    c.Caps3 = D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD;
     c.PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_TWO;
     c.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_PUREDEVICE | D3DDEVCAPS_HWRASTERIZATION |
                 D3DDEVCAPS_DRAWPRIMITIVES2 | D3DDEVCAPS_DRAWPRIMITIVES2EX | D3DDEVCAPS_TEXTUREVIDEOMEMORY |
@@ -46,8 +86,7 @@ CapsProfile CapsProfile::Full() {
                           D3DPMISCCAPS_COLORWRITEENABLE | D3DPMISCCAPS_BLENDOP | D3DPMISCCAPS_SEPARATEALPHABLEND;
     c.RasterCaps = D3DPRASTERCAPS_DITHER | D3DPRASTERCAPS_ZTEST | D3DPRASTERCAPS_FOGVERTEX | D3DPRASTERCAPS_FOGTABLE |
                    D3DPRASTERCAPS_MIPMAPLODBIAS | D3DPRASTERCAPS_FOGRANGE | D3DPRASTERCAPS_ANISOTROPY |
-                   D3DPRASTERCAPS_ZFOG | D3DPRASTERCAPS_SCISSORTEST | D3DPRASTERCAPS_SLOPESCALEDEPTHBIAS |
-                   D3DPRASTERCAPS_DEPTHBIAS;
+                   D3DPRASTERCAPS_ZFOG | D3DPRASTERCAPS_SLOPESCALEDEPTHBIAS | D3DPRASTERCAPS_DEPTHBIAS;
     c.ZCmpCaps = c.AlphaCmpCaps = 0xFF;
     c.SrcBlendCaps = c.DestBlendCaps = 0x3FFF;
     c.ShadeCaps = D3DPSHADECAPS_COLORGOURAUDRGB | D3DPSHADECAPS_SPECULARGOURAUDRGB | D3DPSHADECAPS_ALPHAGOURAUDBLEND |
@@ -62,7 +101,7 @@ CapsProfile CapsProfile::Full() {
         D3DPTFILTERCAPS_MAGFLINEAR | D3DPTFILTERCAPS_MAGFANISOTROPIC;
     c.TextureAddressCaps = 0x3F;
     c.MaxTextureWidth = c.MaxTextureHeight = 2048;
-    c.MaxVolumeExtent = 256;
+    c.MaxVolumeExtent = 0;
     c.MaxTextureRepeat = 8192;
     c.MaxTextureAspectRatio = 2048;
     c.MaxAnisotropy = 16;
@@ -70,15 +109,16 @@ CapsProfile CapsProfile::Full() {
     c.GuardBandLeft = c.GuardBandTop = -1e8f;
     c.GuardBandRight = c.GuardBandBottom = 1e8f;
     c.StencilCaps = 0x1FF;
-    c.FVFCaps = 8;
-    c.TextureOpCaps = 0x03FFFFFF;
+    c.FVFCaps = kMaxTexCoordSets | D3DFVFCAPS_PSIZE;
+    c.TextureOpCaps = 0x03FFFFFF & ~(D3DTEXOPCAPS(D3DTOP_PREMODULATE) | D3DTEXOPCAPS(D3DTOP_BUMPENVMAP) |
+                                     D3DTEXOPCAPS(D3DTOP_BUMPENVMAPLUMINANCE));
     c.MaxTextureBlendStages = 8;
     c.MaxSimultaneousTextures = 8;
     c.VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_MATERIALSOURCE7 | D3DVTXPCAPS_DIRECTIONALLIGHTS |
-                             D3DVTXPCAPS_POSITIONALLIGHTS | D3DVTXPCAPS_LOCALVIEWER;
+                             D3DVTXPCAPS_LOCALVIEWER;
     c.MaxActiveLights = 8;
-    c.MaxUserClipPlanes = 6;
-    c.MaxVertexBlendMatrices = 4;
+    c.MaxUserClipPlanes = 0;
+    c.MaxVertexBlendMatrices = 0;
     c.MaxPointSize = 256.0f;
     c.MaxPrimitiveCount = 0xFFFFFF;
     c.MaxVertexIndex = 0xFFFFFF;

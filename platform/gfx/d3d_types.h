@@ -114,6 +114,14 @@ inline constexpr u32 D3DUSAGE_RTPATCHES = 0x00000080;
 inline constexpr u32 D3DUSAGE_NPATCHES = 0x00000100;
 inline constexpr u32 D3DUSAGE_DYNAMIC = 0x00000200;
 inline constexpr u32 D3DUSAGE_AUTOGENMIPMAP = 0x00000400;
+// Questions CheckDeviceFormat answers about a format beside its creation usage.
+inline constexpr u32 D3DUSAGE_QUERY_LEGACYBUMPMAP = 0x00008000;
+inline constexpr u32 D3DUSAGE_QUERY_SRGBREAD = 0x00010000;
+inline constexpr u32 D3DUSAGE_QUERY_FILTER = 0x00020000;
+inline constexpr u32 D3DUSAGE_QUERY_SRGBWRITE = 0x00040000;
+inline constexpr u32 D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING = 0x00080000;
+inline constexpr u32 D3DUSAGE_QUERY_VERTEXTEXTURE = 0x00100000;
+inline constexpr u32 D3DUSAGE_QUERY_WRAPANDMIP = 0x00200000;
 
 inline constexpr u32 D3DLOCK_READONLY = 0x00000010;
 inline constexpr u32 D3DLOCK_NOSYSLOCK = 0x00000800;
@@ -922,5 +930,6 @@ inline constexpr u32 D3DVTXPCAPS_POSITIONALLIGHTS = 0x00000010;
 inline constexpr u32 D3DVTXPCAPS_LOCALVIEWER = 0x00000020;
 // FVFCaps
 inline constexpr u32 D3DFVFCAPS_TEXCOORDCOUNTMASK = 0x0000FFFF;
+inline constexpr u32 D3DFVFCAPS_PSIZE = 0x00100000;
 // DevCaps2
 inline constexpr u32 D3DDEVCAPS2_STREAMOFFSET = 0x00000001;

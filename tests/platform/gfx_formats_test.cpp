@@ -50,12 +50,15 @@ TEST(GfxConventions, CullingKeepsDirect3DFrontFaces) {
 }
 
 TEST(GfxConventions, HalfPixelOffsetMovesRightAndDown) {
-    // Direct3D 9 geometry at x covers the pixels GL geometry at x + 0.5
-    // covers; the golden texel-to-pixel test draws with it.
+    // Direct3D 9 geometry at x covers the pixels GL geometry at a hair
+    // under x + 0.5 covers; the golden texel-to-pixel and fill-rule tests
+    // draw with it.
     D3DVIEWPORT9 vp{0, 0, 640, 480, 0.0f, 1.0f};
     Gfx::Gl::Offset o = Gfx::Gl::HalfPixelOffset(vp);
-    EXPECT_FLOAT_EQ(o.x, 1.0f / 640.0f);
-    EXPECT_FLOAT_EQ(o.y, -1.0f / 480.0f);
+    EXPECT_GT(o.x * 320.0f, 0.49f);
+    EXPECT_LT(o.x * 320.0f, 0.5f);
+    EXPECT_LT(o.y * 240.0f, -0.49f);
+    EXPECT_GT(o.y * 240.0f, -0.5f);
 }
 
 TEST(GfxConventions, SurfaceFormats) {

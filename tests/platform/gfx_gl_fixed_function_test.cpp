@@ -99,29 +99,37 @@ TEST(GfxFixedFunctionKey, TextureBitsOnlyForStagesThatSample) {
     const StageTexture none[kFixedStages] = {};
     k = MakeFixedFunctionKey(s, layout, none);
     EXPECT_EQ(k.stage[0] & 0x1F, D3DTOP_SELECTARG1);
-    EXPECT_EQ((k.stage[0] >> FfStage::kColourArg1Shift) & 7, D3DTA_CURRENT);
+    EXPECT_EQ(FfArgs::Get(k.args[0], FfArgs::kColourArg1), D3DTA_CURRENT);
 }
 
 TEST(GfxFixedFunctionKey, FogKinds) {
     struct Case {
         u32 fvf, vertexMode, tableMode;
+        bool range;
         u32 expect;
+        bool rangeInKey;
     };
     const Case cases[] = {
-        {D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DFOG_LINEAR, D3DFOG_NONE, kFogLinear},
-        {D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DFOG_LINEAR, D3DFOG_EXP, kFogExp},
-        {D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DFOG_NONE, D3DFOG_NONE, kFogNone},
-        {D3DFVF_XYZ | D3DFVF_SPECULAR, D3DFOG_NONE, D3DFOG_NONE, kFogFromSpecularAlpha},
-        {D3DFVF_XYZRHW | D3DFVF_SPECULAR, D3DFOG_LINEAR, D3DFOG_NONE, kFogFromSpecularAlpha},
+        {D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DFOG_LINEAR, D3DFOG_NONE, false, kFogLinear, false},
+        {D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DFOG_LINEAR, D3DFOG_NONE, true, kFogLinear, true},
+        // Table fog wins over vertex fog and is made per pixel, range or not.
+        {D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DFOG_LINEAR, D3DFOG_EXP, true, kFogTableExp, false},
+        {D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DFOG_NONE, D3DFOG_NONE, false, kFogNone, false},
+        {D3DFVF_XYZ | D3DFVF_SPECULAR, D3DFOG_NONE, D3DFOG_NONE, false, kFogFromSpecularAlpha, false},
+        {D3DFVF_XYZRHW | D3DFVF_SPECULAR, D3DFOG_LINEAR, D3DFOG_NONE, true, kFogFromSpecularAlpha, false},
+        // Screen-space vertices take table fog from their depth, not their specular alpha.
+        {D3DFVF_XYZRHW | D3DFVF_SPECULAR, D3DFOG_NONE, D3DFOG_LINEAR, false, kFogTableLinear, false},
     };
     for (const Case& c : cases) {
         Gfx::DeviceState s = DefaultState();
         s.render[D3DRS_FOGENABLE] = 1;
         s.render[D3DRS_FOGVERTEXMODE] = c.vertexMode;
         s.render[D3DRS_FOGTABLEMODE] = c.tableMode;
+        s.render[D3DRS_RANGEFOGENABLE] = c.range;
         const StageTexture none[kFixedStages] = {};
         FixedFunctionKey k = MakeFixedFunctionKey(s, Fvf(c.fvf), none);
         EXPECT_EQ((k.vertex >> FfVertex::kFogShift) & 7, c.expect) << std::hex << c.fvf;
+        EXPECT_EQ((k.lights & FfLights::kRangeFog) != 0, c.rangeInKey) << std::hex << c.fvf;
     }
 }
 

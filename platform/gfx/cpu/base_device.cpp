@@ -7,6 +7,7 @@
 #include "platform/gfx/formats.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Gfx {
@@ -134,7 +135,7 @@ void BaseDevice::ReleaseBindings() {
         Rebind<CpuVertexBuffer>(s.buffer, nullptr);
         s.offset = s.stride = 0;
     }
-    Rebind<CpuIndexBuffer>(indices_, nullptr);
+    RebindInternal<CpuIndexBuffer>(indices_, nullptr);
     Rebind<CpuVertexDeclaration>(declaration_, nullptr);
     Rebind<CpuVertexShader>(vertexShader_, nullptr);
     Rebind<CpuPixelShader>(pixelShader_, nullptr);
@@ -309,7 +310,6 @@ HRESULT BaseDevice::EndScene() {
 
 HRESULT BaseDevice::Clear(u32 count, const D3DRECT* rects, u32 flags, D3DCOLOR color, f32 z, u32 stencil) {
     GFX_ENTER(recorder(), "Clear", count, flags, color, z, stencil);
-    if (count > 0 && !rects) return D3DERR_INVALIDCALL;
     if (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) return D3DERR_INVALIDCALL;
     if ((flags & D3DCLEAR_TARGET) && !targets_[0]) return D3DERR_INVALIDCALL;
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depth_) return D3DERR_INVALIDCALL;
@@ -317,12 +317,23 @@ HRESULT BaseDevice::Clear(u32 count, const D3DRECT* rects, u32 flags, D3DCOLOR c
         return D3DERR_INVALIDCALL;
     }
     if ((flags & D3DCLEAR_ZBUFFER) && (z < 0.0f || z > 1.0f)) return D3DERR_INVALIDCALL;
-    // Clears reach only the viewport, and the rectangles inside it.
+    // Rectangles without a list clear the whole viewport whatever the count
+    // says; a list of none clears nothing.
+    if (count == 0 && rects) return D3D_OK;
+    if (!rects) count = 0;
+    // Clears reach only the viewport, and the rectangles inside it; a
+    // viewport may reach past the target, the clear does not.
     const D3DVIEWPORT9& vp = state_.viewport;
-    D3DRECT view{static_cast<i32>(vp.X), static_cast<i32>(vp.Y), static_cast<i32>(vp.X + vp.Width),
-                  static_cast<i32>(vp.Y + vp.Height)};
+    const CpuSurface* bound = targets_[0] ? targets_[0] : depth_;
+    if (!bound) return D3D_OK;
+    const D3DSURFACE_DESC& target = bound->Desc();
+    auto edge = [](u64 v, u32 limit) { return static_cast<i32>(std::min<u64>(v, limit)); };
+    D3DRECT view{edge(vp.X, target.Width), edge(vp.Y, target.Height),
+                  edge(static_cast<u64>(vp.X) + vp.Width, target.Width),
+                  edge(static_cast<u64>(vp.Y) + vp.Height, target.Height)};
     std::vector<D3DRECT> clipped;
     if (count == 0) {
+        if (view.x1 >= view.x2 || view.y1 >= view.y2) return D3D_OK;
         clipped.push_back(view);
     } else {
         for (u32 i = 0; i < count; ++i) {
@@ -422,12 +433,15 @@ HRESULT BaseDevice::SetViewport(const D3DVIEWPORT9* vp) {
     GFX_ENTER(recorder(), "SetViewport", vp ? vp->X : 0, vp ? vp->Y : 0, vp ? vp->Width : 0, vp ? vp->Height : 0,
               vp ? vp->MinZ : 0.0f, vp ? vp->MaxZ : 0.0f);
     if (!vp || !targets_[0]) return D3DERR_INVALIDCALL;
-    const D3DSURFACE_DESC& d = targets_[0]->Desc();
-    if (vp->Width == 0 || vp->Height == 0 || static_cast<u64>(vp->X) + vp->Width > d.Width ||
-        static_cast<u64>(vp->Y) + vp->Height > d.Height) {
+    // A viewport may be larger than its target or reach past it (drawing is
+    // held to the target), and MaxZ may pass 1 (depth is held to 1).
+    if (vp->Width == 0 || vp->Height == 0 || vp->Width > kMaxViewportSize || vp->Height > kMaxViewportSize ||
+        vp->X > kMaxViewportSize || vp->Y > kMaxViewportSize) {
         return D3DERR_INVALIDCALL;
     }
-    if (!(vp->MinZ >= 0.0f && vp->MinZ <= 1.0f && vp->MaxZ >= 0.0f && vp->MaxZ <= 1.0f)) return D3DERR_INVALIDCALL;
+    if (!(vp->MinZ >= 0.0f && vp->MinZ <= 1.0f && vp->MaxZ >= 0.0f && std::isfinite(vp->MaxZ))) {
+        return D3DERR_INVALIDCALL;
+    }
     state_.viewport = *vp;
     BackendTargetsChanged();
     return D3D_OK;
@@ -675,7 +689,7 @@ DrawCall BaseDevice::UserPointerCall(D3DPRIMITIVETYPE type, u32 primitiveCount, 
     // Drawing from user memory leaves stream 0 and the indices unbound.
     Rebind<CpuVertexBuffer>(streams_[0].buffer, nullptr);
     streams_[0].offset = streams_[0].stride = 0;
-    Rebind<CpuIndexBuffer>(indices_, nullptr);
+    RebindInternal<CpuIndexBuffer>(indices_, nullptr);
     DrawCall call;
     call.type = type;
     call.primitives = primitiveCount;

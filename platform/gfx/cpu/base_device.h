@@ -56,6 +56,9 @@ struct DrawCall {
 inline constexpr u32 kVertexShaderConstants = 256;
 inline constexpr u32 kPixelShaderConstants = 32;
 inline constexpr u32 kMaxLights = 8;
+// The largest viewport width, height and origin: the largest back buffer,
+// and what every GL implementation's viewport takes.
+inline constexpr u32 kMaxViewportSize = 16384;
 
 class BaseDevice : public RefObject<IDirect3DDevice9> {
 public:
@@ -257,6 +260,14 @@ template <typename T>
 void Rebind(T*& slot, T* next) {
     if (next) next->AddRef();
     if (slot) slot->Release();
+    slot = next;
+}
+
+// The same with the device's internal reference (RefObject::HoldInternally).
+template <typename T>
+void RebindInternal(T*& slot, T* next) {
+    if (next) next->HoldInternally();
+    if (slot) slot->DropInternal();
     slot = next;
 }
 

@@ -71,6 +71,13 @@ HRESULT BaseDirect3D::CheckDeviceFormat(u32 adapter, D3DDEVTYPE type, D3DFORMAT 
     GFX_ENTER(recorder(), "CheckDeviceFormat", adapter, type, adapterFormat, usage, resourceType, checkFormat);
     if (adapter >= profile_.adapterCount) return D3DERR_INVALIDCALL;
     if (type != D3DDEVTYPE_HAL && type != D3DDEVTYPE_REF) return D3DERR_NOTAVAILABLE;
+    // No format reads or writes as sRGB (the sampler and render states are
+    // kept, not applied), vertex programs sample no textures, and there is
+    // no bump mapping: the layer does none of these with any format.
+    if (usage & (D3DUSAGE_QUERY_SRGBREAD | D3DUSAGE_QUERY_SRGBWRITE | D3DUSAGE_QUERY_VERTEXTEXTURE |
+                 D3DUSAGE_QUERY_LEGACYBUMPMAP)) {
+        return D3DERR_NOTAVAILABLE;
+    }
     if (usage & D3DUSAGE_DEPTHSTENCIL) return profile_.AcceptsDepth(checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
     if (usage & D3DUSAGE_RENDERTARGET) {
         return profile_.AcceptsRenderTarget(checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;

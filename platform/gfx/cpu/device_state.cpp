@@ -401,7 +401,9 @@ HRESULT BaseDevice::SetIndices(IDirect3DIndexBuffer9* buffer) {
     GFX_ENTER(recorder(), "SetIndices", buffer);
     auto* b = dynamic_cast<CpuIndexBuffer*>(buffer);
     if (buffer && !b) return D3DERR_INVALIDCALL;
-    Rebind(indices_, b);
+    // The device holds the buffer with a reference of its own, not one the
+    // application's count shows: releasing a bound buffer takes its count to 0.
+    RebindInternal(indices_, b);
     return D3D_OK;
 }
 

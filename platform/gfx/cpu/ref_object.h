@@ -31,13 +31,20 @@ public:
     u32 AddRef() override { return ++refs_; }
     u32 Release() override {
         u32 left = --refs_;
-        if (left == 0) delete this;
+        if (left == 0 && internal_ == 0) delete this;
         return left;
     }
     u32 RefCount() const { return refs_; }
+    // A hold of the device's own that its count does not show, as Direct3D
+    // keeps on some bound objects: the object lives until both are gone.
+    void HoldInternally() { ++internal_; }
+    void DropInternal() {
+        if (--internal_ == 0 && refs_ == 0) delete this;
+    }
 
 protected:
     u32 refs_ = 1;
+    u32 internal_ = 0;
 };
 
 template <typename... A>

@@ -40,10 +40,10 @@ Offset HalfPixelOffset(const D3DVIEWPORT9& viewport) {
     f32 w = viewport.Width ? static_cast<f32>(viewport.Width) : 1.0f;
     f32 h = viewport.Height ? static_cast<f32>(viewport.Height) : 1.0f;
     // A Direct3D 9 pixel's centre is its whole coordinate, so geometry lands
-    // on the pixel grid as GL geometry half a pixel further right and down
-    // does: half a pixel right is +1/w in clip x; down is -1/h in clip y
+    // on the pixel grid as GL geometry (nearly) half a pixel further right
+    // and down does: a pixel right is +2/w in clip x; down is -2/h in clip y
     // (clip +y is the top row).
-    return {1.0f / w, -1.0f / h};
+    return {2.0f * kPixelCentreShift / w, -2.0f * kPixelCentreShift / h};
 }
 
 }  // namespace Gfx::Gl

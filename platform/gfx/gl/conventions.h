@@ -11,6 +11,10 @@
 //   clockwise, so D3DCULL_CCW culls GL's back faces with glFrontFace(GL_CW).
 // - Direct3D 9 samples pixel centres at whole coordinates, GL at half ones:
 //   vertex programs add HalfPixelOffset(viewport) times w to the clip position.
+//   The shift is a hair under half a pixel, so an edge through a row or
+//   column of Direct3D pixel centres lies just above or left of GL's: the
+//   pixels on a top or left edge are drawn and those on a bottom or right
+//   edge are not, Direct3D's top-left rule, whatever GL's own tie rule is.
 #pragma once
 
 #include "platform/gfx/d3d_types.h"
@@ -36,5 +40,8 @@ struct Offset {
     f32 x, y;
 };
 Offset HalfPixelOffset(const D3DVIEWPORT9& viewport);
+// The shift in pixels: half a pixel less 1/128 (far above the rasteriser's
+// sub-pixel precision, far below what a texture lookup notices).
+inline constexpr f32 kPixelCentreShift = 63.0f / 128.0f;
 
 }  // namespace Gfx::Gl

@@ -21,14 +21,19 @@ u32 Source(u32 d3dSource, bool colourVertex, bool diffuse, bool specular) {
     return 0;
 }
 
-// Whether an operation on its two arguments reads the stage's texture.
-bool ReadsTexture(u32 op, u32 arg1, u32 arg2) {
+// Whether an operation reads its ARG0 (the three-argument operations).
+bool ReadsArg0(u32 op) { return op == D3DTOP_MULTIPLYADD || op == D3DTOP_LERP; }
+
+// Whether an operation on its arguments (D3DTA values) reads the stage's texture.
+bool ReadsTexture(u32 op, u32 arg1, u32 arg2, u32 arg0) {
+    auto texture = [](u32 arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; };
     switch (op) {
         case D3DTOP_DISABLE: return false;
-        case D3DTOP_SELECTARG1: return arg1 == D3DTA_TEXTURE;
-        case D3DTOP_SELECTARG2: return arg2 == D3DTA_TEXTURE;
-        case D3DTOP_BLENDTEXTUREALPHA: return true;
-        default: return arg1 == D3DTA_TEXTURE || arg2 == D3DTA_TEXTURE;
+        case D3DTOP_SELECTARG1: return texture(arg1);
+        case D3DTOP_SELECTARG2: return texture(arg2);
+        // These blend by the texture's alpha whatever their arguments are.
+        case D3DTOP_BLENDTEXTUREALPHA: case D3DTOP_BLENDTEXTUREALPHAPM: return true;
+        default: return texture(arg1) || texture(arg2) || (ReadsArg0(op) && texture(arg0));
     }
 }
 
@@ -60,34 +65,53 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
 
 void Store(const D3DMATRIX& m, f32* out) { std::memcpy(out, &m.m[0][0], sizeof(f32) * 16); }
 
-// Inverse transpose of the upper 3x3, in a 4x4; the identity when singular.
+// The cofactor of element (row, col) of a 4x4 matrix: the signed
+// determinant of the 3x3 left when that row and column go.
+f32 Cofactor(const D3DMATRIX& m, int row, int col) {
+    int r[3], c[3];
+    for (int i = 0, k = 0; i < 4; ++i) {
+        if (i != row) r[k++] = i;
+    }
+    for (int j = 0, k = 0; j < 4; ++j) {
+        if (j != col) c[k++] = j;
+    }
+    auto at = [&](int i, int j) { return m.m[r[i]][c[j]]; };
+    const f32 minor = at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) -
+                      at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
+                      at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
+    return (row + col) % 2 ? -minor : minor;
+}
+
+// The matrix that takes normals to camera space: the upper 3x3 of the
+// transposed inverse of the whole 4x4 world-view matrix, which is its
+// cofactors over its determinant (for an affine matrix that is the inverse
+// transpose of its 3x3; a projective last column changes it). The identity
+// when the matrix is singular.
 D3DMATRIX NormalMatrix(const D3DMATRIX& m) {
-    const f32 a = m.m[0][0], b = m.m[0][1], c = m.m[0][2];
-    const f32 d = m.m[1][0], e = m.m[1][1], f = m.m[1][2];
-    const f32 g = m.m[2][0], h = m.m[2][1], i = m.m[2][2];
-    const f32 A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
-    const f32 det = a * A + b * B + c * C;
+    f32 det = 0.0f;
+    for (int j = 0; j < 4; ++j) det += m.m[0][j] * Cofactor(m, 0, j);
     D3DMATRIX r{};
     r.m[3][3] = 1.0f;
     if (std::fabs(det) < 1e-20f) {
         r.m[0][0] = r.m[1][1] = r.m[2][2] = 1.0f;
         return r;
     }
-    const f32 inv = 1.0f / det;
-    // The cofactor matrix over the determinant is the inverse transpose.
-    r.m[0][0] = A * inv;
-    r.m[0][1] = B * inv;
-    r.m[0][2] = C * inv;
-    r.m[1][0] = -(b * i - c * h) * inv;
-    r.m[1][1] = (a * i - c * g) * inv;
-    r.m[1][2] = -(a * h - b * g) * inv;
-    r.m[2][0] = (b * f - c * e) * inv;
-    r.m[2][1] = -(a * f - c * d) * inv;
-    r.m[2][2] = (a * e - b * d) * inv;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) r.m[i][j] = Cofactor(m, i, j) / det;
+    }
     return r;
 }
 
 }  // namespace
+
+TexGen TexGenOf(u32 index) {
+    switch (index & 0xFFFF0000u) {
+        case D3DTSS_TCI_CAMERASPACEPOSITION: return kTexGenPosition;
+        case D3DTSS_TCI_CAMERASPACENORMAL: return kTexGenNormal;
+        case D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR: return kTexGenReflection;
+        default: return kTexGenNone;
+    }
+}
 
 bool DrawsPoints(const DeviceState& state, D3DPRIMITIVETYPE type) {
     return type == D3DPT_POINTLIST || state.render[D3DRS_FILLMODE] == D3DFILL_POINT;
@@ -106,17 +130,30 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
     if (pre) v |= kPretransformed;
     if (diffuse) v |= kDiffuse;
     if (specular) v |= kSpecular;
-    if (r[D3DRS_LIGHTING] && !pre) {
+    // Texture coordinates made from the normal need it, lit or not.
+    bool texGenNormal = false, texGenReflection = false;
+    if (!pre) {
+        for (u32 i = 0; i < kFixedStages; ++i) {
+            const u32 op = state.stage[i][D3DTSS_COLOROP];
+            if (op == D3DTOP_DISABLE || op == 0 || op > D3DTOP_LERP) break;
+            const TexGen g = TexGenOf(state.stage[i][D3DTSS_TEXCOORDINDEX]);
+            texGenNormal = texGenNormal || g == kTexGenNormal || g == kTexGenReflection;
+            texGenReflection = texGenReflection || g == kTexGenReflection;
+        }
+    }
+    const bool lighting = r[D3DRS_LIGHTING] && !pre;
+    if (normal && (lighting || texGenNormal)) v |= kNormal;
+    if (r[D3DRS_NORMALIZENORMALS] && normal && (lighting || texGenNormal)) v |= kNormalize;
+    if (r[D3DRS_LOCALVIEWER] && ((lighting && r[D3DRS_SPECULARENABLE]) || texGenReflection)) v |= kLocalViewer;
+    if (lighting) {
         v |= kLighting;
-        if (normal) v |= kNormal;
         const bool cv = r[D3DRS_COLORVERTEX] != 0;
         v |= Source(r[D3DRS_DIFFUSEMATERIALSOURCE], cv, diffuse, specular) << kDiffuseSourceShift;
         v |= Source(r[D3DRS_AMBIENTMATERIALSOURCE], cv, diffuse, specular) << kAmbientSourceShift;
         v |= Source(r[D3DRS_SPECULARMATERIALSOURCE], cv, diffuse, specular) << kSpecularSourceShift;
         v |= Source(r[D3DRS_EMISSIVEMATERIALSOURCE], cv, diffuse, specular) << kEmissiveSourceShift;
-        if (r[D3DRS_LOCALVIEWER] && r[D3DRS_SPECULARENABLE]) v |= kLocalViewer;
-        if (r[D3DRS_NORMALIZENORMALS] && normal) v |= kNormalize;
-        // Only directional lights are lit; the game has no other kind.
+        // Only directional lights are lit; the game has no other kind, and
+        // the caps advertise no positional lights.
         for (u32 i = 0; i < state.lights.size() && i < 8; ++i) {
             if (state.lightOn[i] && state.lights[i].Type == D3DLIGHT_DIRECTIONAL) key.lights |= 1u << i;
         }
@@ -124,19 +161,23 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
     if (r[D3DRS_SPECULARENABLE]) v |= kSpecularEnable;
     if (r[D3DRS_FOGENABLE]) {
         u32 fog = kFogNone;
-        u32 mode = r[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? r[D3DRS_FOGTABLEMODE] : r[D3DRS_FOGVERTEXMODE];
-        if (pre || mode == D3DFOG_NONE) {
+        const u32 table = r[D3DRS_FOGTABLEMODE], vertexMode = r[D3DRS_FOGVERTEXMODE];
+        if (table == D3DFOG_LINEAR) {
+            fog = kFogTableLinear;
+        } else if (table == D3DFOG_EXP) {
+            fog = kFogTableExp;
+        } else if (table == D3DFOG_EXP2) {
+            fog = kFogTableExp2;
+        } else if (pre || vertexMode == D3DFOG_NONE || vertexMode > D3DFOG_LINEAR) {
             // Without a fog formula the factor comes with the vertex, in its specular alpha.
             fog = specular ? kFogFromSpecularAlpha : kFogNone;
-        } else if (mode == D3DFOG_LINEAR) {
-            fog = kFogLinear;
-        } else if (mode == D3DFOG_EXP) {
-            fog = kFogExp;
-        } else if (mode == D3DFOG_EXP2) {
-            fog = kFogExp2;
+        } else {
+            fog = vertexMode == D3DFOG_LINEAR ? kFogLinear : vertexMode == D3DFOG_EXP ? kFogExp : kFogExp2;
+            if (r[D3DRS_RANGEFOGENABLE]) key.lights |= FfLights::kRangeFog;
         }
         v |= fog << kFogShift;
     }
+    if (r[D3DRS_SHADEMODE] == D3DSHADE_FLAT) key.lights |= FfLights::kFlatShading;
     if (r[D3DRS_ALPHATESTENABLE] && r[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS && r[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER &&
         r[D3DRS_ALPHAFUNC] <= D3DCMP_ALWAYS) {
         v |= r[D3DRS_ALPHAFUNC] << kAlphaFuncShift;
@@ -160,25 +201,41 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
         }
         u32 alphaOp = t[D3DTSS_ALPHAOP];
         if (alphaOp == 0 || alphaOp > D3DTOP_LERP) alphaOp = D3DTOP_DISABLE;
-        u32 ca1 = t[D3DTSS_COLORARG1] & 7, ca2 = t[D3DTSS_COLORARG2] & 7;
-        u32 aa1 = t[D3DTSS_ALPHAARG1] & 7, aa2 = t[D3DTSS_ALPHAARG2] & 7;
-        const bool reads = ReadsTexture(colourOp, ca1, ca2) || ReadsTexture(alphaOp, aa1, aa2);
+        u32 ca1 = t[D3DTSS_COLORARG1], ca2 = t[D3DTSS_COLORARG2], ca0 = t[D3DTSS_COLORARG0];
+        u32 aa1 = t[D3DTSS_ALPHAARG1], aa2 = t[D3DTSS_ALPHAARG2], aa0 = t[D3DTSS_ALPHAARG0];
+        const bool reads = ReadsTexture(colourOp, ca1, ca2, ca0) || ReadsTexture(alphaOp, aa1, aa2, aa0);
         if (reads && textures[i] == kNoTexture) {
             // A stage that reads a texture it does not have passes the current
             // colour on, so geometry drawn with the default stages and no
             // texture shows its vertex colour and alpha.
             colourOp = alphaOp = D3DTOP_SELECTARG1;
             ca1 = aa1 = D3DTA_CURRENT;
-            ca2 = aa2 = 0;
+            ca2 = aa2 = ca0 = aa0 = 0;
         }
-        u32 w = colourOp << kColourOpShift | alphaOp << kAlphaOpShift | ca1 << kColourArg1Shift |
-                ca2 << kColourArg2Shift | aa1 << kAlphaArg1Shift | aa2 << kAlphaArg2Shift;
+        // Arguments an operation does not read stay out of the key.
+        auto used = [](u32 op, u32 which) {
+            if (op == D3DTOP_DISABLE) return false;
+            if (op == D3DTOP_SELECTARG1) return which == 1;
+            if (op == D3DTOP_SELECTARG2) return which == 2;
+            return which != 0 || ReadsArg0(op);
+        };
+        using namespace FfArgs;
+        u32 a = 0;
+        if (used(colourOp, 1)) a |= Pack(ca1) << Shift(kColourArg1);
+        if (used(colourOp, 2)) a |= Pack(ca2) << Shift(kColourArg2);
+        if (used(colourOp, 0)) a |= Pack(ca0) << Shift(kColourArg0);
+        if (used(alphaOp, 1)) a |= Pack(aa1) << Shift(kAlphaArg1);
+        if (used(alphaOp, 2)) a |= Pack(aa2) << Shift(kAlphaArg2);
+        if (used(alphaOp, 0)) a |= Pack(aa0) << Shift(kAlphaArg0);
+        key.args[i] = a;
+        u32 w = colourOp << kColourOpShift | alphaOp << kAlphaOpShift;
         if (reads && textures[i] != kNoTexture) {
             w |= kTextured;
             if (textures[i] == kTextureCube) w |= kCube;
-            u32 index = t[D3DTSS_TEXCOORDINDEX];
-            if ((index & 0xFFFF0000u) == D3DTSS_TCI_CAMERASPACEPOSITION && !pre) {
-                w |= kCameraPosition;
+            const u32 index = t[D3DTSS_TEXCOORDINDEX];
+            const TexGen gen = pre ? kTexGenNone : TexGenOf(index);
+            if (gen != kTexGenNone) {
+                w |= gen << kTexGenShift;
             } else {
                 w |= std::min<u32>(index & 0xFFFF, kMaxTexCoordSets - 1) << kSetShift;
             }
@@ -193,11 +250,11 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
     u32 sets = 0;
     for (u32 i = 0; i < kFixedStages; ++i) {
         const u32 w = key.stage[i];
-        if (!(w & kTextured) || (w & kCameraPosition)) continue;
+        if (!(w & kTextured) || Bits(w, kTexGenShift, 2) != kTexGenNone) continue;
         const u32 set = (w >> kSetShift) & 3;
         if (!layout.texCoordDims[set]) continue;  // a missing set reads 0, 0, 0, 1
         sets |= 1u << set;
-        key.lights |= ((layout.texCoordDims[set] - 1u) & 3u) << (8 + set * 2);
+        key.lights |= ((layout.texCoordDims[set] - 1u) & 3u) << (FfLights::kTexSetDimsShift + set * 2);
     }
     key.vertex |= sets << FfVertex::kTexSetShift;
     return key;
@@ -214,11 +271,11 @@ void FillFixedFunctionUniforms(const DeviceState& s, FixedFunctionUniforms* u) {
     const f32 w = vp.Width ? static_cast<f32>(vp.Width) : 1.0f;
     const f32 h = vp.Height ? static_cast<f32>(vp.Height) : 1.0f;
     // Screen positions sample at whole pixels in Direct3D and at half ones in
-    // GL: the half pixel goes in with the viewport's origin.
+    // GL: the (nearly) half pixel goes in with the viewport's origin.
     u->screen[0] = 2.0f / w;
     u->screen[1] = -2.0f / h;
-    u->screen[2] = (0.5f - static_cast<f32>(vp.X)) * 2.0f / w - 1.0f;
-    u->screen[3] = 1.0f - (0.5f - static_cast<f32>(vp.Y)) * 2.0f / h;
+    u->screen[2] = (kPixelCentreShift - static_cast<f32>(vp.X)) * 2.0f / w - 1.0f;
+    u->screen[3] = 1.0f - (kPixelCentreShift - static_cast<f32>(vp.Y)) * 2.0f / h;
     Offset o = HalfPixelOffset(vp);
     u->pixelOffset[0] = o.x;
     u->pixelOffset[1] = o.y;
@@ -235,8 +292,13 @@ void FillFixedFunctionUniforms(const DeviceState& s, FixedFunctionUniforms* u) {
     u->fog[0] = start;
     u->fog[1] = end;
     u->fog[2] = FloatOf(r[D3DRS_FOGDENSITY]);
-    // Equal start and end put everything past the end in full fog.
-    u->fog[3] = end != start ? 1.0f / (end - start) : 1e30f;
+    u->fog[3] = 1.0f / (end - start);
+    if (!(std::fabs(u->fog[3]) < 1e30f)) {
+        // Equal start and end fog everything fully: (end - d) x 0 is no
+        // visibility at any distance.
+        u->fog[1] = 0.0f;
+        u->fog[3] = 0.0f;
+    }
     Colour(r[D3DRS_FOGCOLOR], u->fogColour);
     Colour(r[D3DRS_TEXTUREFACTOR], u->textureFactor);
     u->alphaRef[0] = static_cast<f32>(r[D3DRS_ALPHAREF] & 0xFF);
@@ -249,6 +311,12 @@ void FillFixedFunctionUniforms(const DeviceState& s, FixedFunctionUniforms* u) {
     u->pointScale[1] = FloatOf(r[D3DRS_POINTSCALE_B]);
     u->pointScale[2] = FloatOf(r[D3DRS_POINTSCALE_C]);
     u->pointScale[3] = 0.0f;
+    // Depth leaves the viewport as MinZ + z (MaxZ - MinZ), plus the depth
+    // bias, held to 0..1.
+    const f32 bias = FloatOf(r[D3DRS_DEPTHBIAS]);
+    u->depthRange[0] = vp.MinZ + (std::isfinite(bias) ? bias : 0.0f);
+    u->depthRange[1] = vp.MaxZ - vp.MinZ;
+    u->depthRange[2] = u->depthRange[3] = 0.0f;
     for (u32 i = 0; i < 8; ++i) {
         if (i >= s.lights.size()) {
             std::memset(u->lightDirection[i], 0, sizeof(u->lightDirection[i]));

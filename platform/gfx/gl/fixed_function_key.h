@@ -1,6 +1,7 @@
 // The fixed-function pipeline as a packed key: one word for the vertex
-// inputs, lighting, material sources, fog and alpha test, one for the lights
-// and texture-set sizes, and one word a texture stage. Everything that
+// inputs, lighting, material sources, fog and alpha test, one for the lights,
+// texture-set sizes, shading and fog distance, and two words a texture stage
+// (operations and coordinates, arguments). Everything that
 // changes the generated program is in the key, and nothing else, so the
 // device caches one program a key. Values that do not change the program
 // (matrices, colours, fog distances, the alpha reference) go to a uniform
@@ -43,28 +44,67 @@ inline constexpr u32 kPointScale = 1u << 29;      // scaled by the eye distance
 inline constexpr u32 kPointSprite = 1u << 30;     // textures read the sprite coordinates
 }  // namespace FfVertex
 
-enum FogKind : u32 { kFogNone = 0, kFogLinear = 1, kFogExp = 2, kFogExp2 = 3, kFogFromSpecularAlpha = 4 };
+// Vertex fog is made per vertex and interpolated; table fog is made per
+// pixel from its depth (Direct3D's z-based fog, as no w-based fog is advertised).
+enum FogKind : u32 {
+    kFogNone = 0,
+    kFogLinear = 1,
+    kFogExp = 2,
+    kFogExp2 = 3,
+    kFogFromSpecularAlpha = 4,
+    kFogTableLinear = 5,
+    kFogTableExp = 6,
+    kFogTableExp2 = 7,
+};
+inline bool IsTableFog(u32 kind) { return kind >= kFogTableLinear; }
+
+// Lights word: lit directional lights, texture-set sizes and the rest.
+namespace FfLights {
+inline constexpr u32 kDirectionalMask = 0xFFu;  // bit n: light n is lit
+inline constexpr u32 kTexSetDimsShift = 8;      // 2 bits a set: components - 1 of sets 0-3
+inline constexpr u32 kFlatShading = 1u << 16;   // colours from the first vertex of a primitive
+inline constexpr u32 kRangeFog = 1u << 17;      // vertex fog by distance from the eye, not depth
+}  // namespace FfLights
 
 // Stage word.
 namespace FfStage {
 inline constexpr u32 kColourOpShift = 0;   // 5 bits: D3DTOP
 inline constexpr u32 kAlphaOpShift = 5;
-inline constexpr u32 kColourArg1Shift = 10;  // 3 bits: D3DTA selector
-inline constexpr u32 kColourArg2Shift = 13;
-inline constexpr u32 kAlphaArg1Shift = 16;
-inline constexpr u32 kAlphaArg2Shift = 19;
+inline constexpr u32 kTexGenShift = 10;    // 2 bits: TexGen
 inline constexpr u32 kSetShift = 22;       // 2 bits: texture set read
-inline constexpr u32 kCameraPosition = 1u << 24;  // coordinates from the camera-space position
 inline constexpr u32 kTransformShift = 25; // 3 bits: D3DTTFF count
 inline constexpr u32 kProjected = 1u << 28;
 inline constexpr u32 kCube = 1u << 29;
 inline constexpr u32 kTextured = 1u << 30; // the stage samples a texture
 }  // namespace FfStage
 
+// Coordinates a stage makes itself instead of reading a texture set.
+enum TexGen : u32 { kTexGenNone = 0, kTexGenPosition = 1, kTexGenNormal = 2, kTexGenReflection = 3 };
+// What a D3DTSS_TEXCOORDINDEX value generates (kTexGenNone for a set index
+// and for the sphere map, which the caps do not advertise).
+TexGen TexGenOf(u32 index);
+
+// Argument word of a stage: six arguments of 5 bits each, the D3DTA
+// selector (3 bits), then the complement and alpha-replicate modifiers.
+namespace FfArgs {
+inline constexpr u32 kColourArg1 = 0, kColourArg2 = 1, kColourArg0 = 2;
+inline constexpr u32 kAlphaArg1 = 3, kAlphaArg2 = 4, kAlphaArg0 = 5;
+inline constexpr u32 kComplement = 1u << 3;
+inline constexpr u32 kAlphaReplicate = 1u << 4;
+inline constexpr u32 Shift(u32 arg) { return arg * 5; }
+inline u32 Get(u32 word, u32 arg) { return (word >> Shift(arg)) & 0x1F; }
+// A D3DTA value as the key keeps it.
+inline u32 Pack(u32 d3dArg) {
+    return (d3dArg & 7) | ((d3dArg & D3DTA_COMPLEMENT) ? kComplement : 0u) |
+           ((d3dArg & D3DTA_ALPHAREPLICATE) ? kAlphaReplicate : 0u);
+}
+}  // namespace FfArgs
+
 struct FixedFunctionKey {
     u32 vertex = 0;
-    u32 lights = 0;  // bits 0-7: lit directional lights; bits 8-15: components - 1 of texture sets 0-3
+    u32 lights = 0;  // FfLights
     u32 stage[kFixedStages] = {};
+    u32 args[kFixedStages] = {};  // FfArgs
 
     bool operator==(const FixedFunctionKey&) const = default;
 };
@@ -76,6 +116,7 @@ struct FixedFunctionKeyHash {
         mix(k.vertex);
         mix(k.lights);
         for (u32 s : k.stage) mix(s);
+        for (u32 a : k.args) mix(a);
         return static_cast<size_t>(h);
     }
 };
@@ -112,9 +153,11 @@ struct FixedFunctionUniforms {
     f32 lightAmbient[8][4];
     f32 pointSizes[4];           // size, least, largest (pixels), viewport height
     f32 pointScale[4];           // A, B, C of the distance scaling
+    f32 depthRange[4];           // viewport MinZ plus the depth bias, MaxZ - MinZ
 };
 
-// Fills the block from the device state; viewport gives the pixel rules.
+// Fills the block from the device state; viewport gives the pixel rules and
+// the depth range.
 void FillFixedFunctionUniforms(const DeviceState& state, FixedFunctionUniforms* u);
 
 // GLSL 4.50 sources of the key's program.
@@ -125,5 +168,10 @@ std::string FixedFragmentProgram(const FixedFunctionKey& key);
 // Programs made elsewhere (shader programs) end with the same code.
 std::string FixedUniformBlock();
 std::string FragmentEpilogue(const FixedFunctionKey& key, const char* colour);
+// The end of every vertex program once gl_Position is final: near and far
+// clipping and the viewport's depth range.
+std::string VertexEpilogue();
+// The colour and fog varyings ("in" or "out"), flat under flat shading.
+std::string ColourVaryings(const FixedFunctionKey& key, const char* direction);
 
 }  // namespace Gfx::Gl

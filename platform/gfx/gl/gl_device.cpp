@@ -237,6 +237,13 @@ void GlDevice::BackendStateReset() {
     // left origin puts a sprite's (0, 0) at its top left, as Direct3D has it.
     g.Enable(GL_PROGRAM_POINT_SIZE);
     g.PointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+    // Programs clip at the near and far planes themselves and write the
+    // viewport's depth; GL holds that depth to 0..1 (see VertexEpilogue).
+    g.Enable(GL_DEPTH_CLAMP);
+    g.Enable(GL_CLIP_DISTANCE0);
+    g.Enable(GL_CLIP_DISTANCE1);
+    // Flat shading takes a primitive's colours from its first vertex, as Direct3D does.
+    g.ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     // The swap chain was just made with GL calls of its own; the next draw
     // sends every state again.
     InvalidateDrawState();

@@ -135,7 +135,23 @@ IDirect3D9* CreateGlDirect3D() {
         // Palette and video formats have no GL texture here: reporting them
         // unsupported lets the texture loader fall back to 16-bit colour.
         std::erase_if(p.textureFormats, [](D3DFORMAT f) { return f == D3DFMT_P8 || f == D3DFMT_YUY2; });
+        p.caps.TextureCaps &= ~D3DPTEXTURECAPS_ALPHAPALETTE;
         p.textureFormats.push_back(D3DFMT_R8G8B8);
+        // Anisotropic filtering as far as the context goes, or none.
+        if (Gl::HasExtension(g, "GL_ARB_texture_filter_anisotropic") ||
+            Gl::HasExtension(g, "GL_EXT_texture_filter_anisotropic")) {
+            GLint most = 1;
+            g.GetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &most);
+            p.caps.MaxAnisotropy = static_cast<u32>(std::clamp<GLint>(most, 1, 16));
+        } else {
+            p.caps.MaxAnisotropy = 1;
+        }
+        if (p.caps.MaxAnisotropy <= 1) {
+            p.caps.RasterCaps &= ~D3DPRASTERCAPS_ANISOTROPY;
+            for (u32* filters : {&p.caps.TextureFilterCaps, &p.caps.CubeTextureFilterCaps}) {
+                *filters &= ~(D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MAGFANISOTROPIC);
+            }
+        }
     }
     // Direct3D 9 cards stop at 4096; larger limits only invite huge textures.
     u32 size = static_cast<u32>(std::clamp<GLint>(maxTexture, 256, 4096));

@@ -104,7 +104,8 @@ namespace Gfx::Gl {
     X(PFNGLSTENCILOPSEPARATEPROC, StencilOpSeparate)                             \
     X(PFNGLSTENCILMASKSEPARATEPROC, StencilMaskSeparate)                         \
     X(PFNGLPOLYGONMODEPROC, PolygonMode)                                         \
-    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                                     \
+    X(PFNGLPROVOKINGVERTEXPROC, ProvokingVertex)
 
 struct Functions {
 #define VELKOR_GL_MEMBER(type, name) type name = nullptr;

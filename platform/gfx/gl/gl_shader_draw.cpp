@@ -20,7 +20,7 @@ FixedFunctionKey VertexKeyBesidePixelShader(const DeviceState& state, const Vert
                                             FixedFunctionKey key) {
     using namespace FfStage;
     key.vertex &= ~(0xFu << FfVertex::kTexSetShift);
-    key.lights &= 0xFFu;
+    key.lights &= ~(0xFFu << FfLights::kTexSetDimsShift);
     u32 sets = 0;
     for (u32 i = 0; i < kFixedStages; ++i) {
         key.stage[i] = 0;
@@ -28,14 +28,21 @@ FixedFunctionKey VertexKeyBesidePixelShader(const DeviceState& state, const Vert
         const auto& t = state.stage[i];
         u32 w = kTextured | (D3DTOP_SELECTARG1 << kColourOpShift);
         const u32 index = t[D3DTSS_TEXCOORDINDEX];
-        if ((index & 0xFFFF0000u) == D3DTSS_TCI_CAMERASPACEPOSITION && !layout.pretransformed) {
-            w |= kCameraPosition;
+        const TexGen gen = layout.pretransformed ? kTexGenNone : TexGenOf(index);
+        if (gen != kTexGenNone) {
+            w |= gen << kTexGenShift;
+            // Coordinates made from the normal need it, lit or not.
+            if (gen != kTexGenPosition && (layout.slotMask & (1u << kAttrNormal))) {
+                key.vertex |= FfVertex::kNormal;
+                if (state.render[D3DRS_NORMALIZENORMALS]) key.vertex |= FfVertex::kNormalize;
+                if (gen == kTexGenReflection && state.render[D3DRS_LOCALVIEWER]) key.vertex |= FfVertex::kLocalViewer;
+            }
         } else {
             const u32 set = std::min<u32>(index & 0xFFFF, kMaxTexCoordSets - 1);
             w |= set << kSetShift;
             if (layout.texCoordDims[set]) {
                 sets |= 1u << set;
-                key.lights |= ((layout.texCoordDims[set] - 1u) & 3u) << (8 + set * 2);
+                key.lights |= ((layout.texCoordDims[set] - 1u) & 3u) << (FfLights::kTexSetDimsShift + set * 2);
             }
         }
         w |= std::min<u32>(t[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF, 4) << kTransformShift;
@@ -118,15 +125,19 @@ GLuint GlDevice::ShaderProgramFor(const VertexLayout& layout, const StageTexture
     const auto& r = State().render;
     // A shader draw's fog factor comes from the vertex (a vertex shader
     // writes it; the game sets fog start 1 and end 0 for shader draws, so it passes
-    // through); the pixel side mixes by it whenever fog is on.
-    const bool fog = r[D3DRS_FOGENABLE] != 0;
+    // through); the pixel side mixes by it whenever fog is on. Table fog is
+    // made per pixel from its depth in either case.
+    const u32 keyFog = Bits(key->vertex, FfVertex::kFogShift, 3);
+    u32 fog = kFogNone;
+    if (r[D3DRS_FOGENABLE]) fog = IsTableFog(keyFog) ? keyFog : kFogLinear;
     PixelEpilogue epilogue;
     epilogue.alphaFunc = Bits(key->vertex, FfVertex::kAlphaFuncShift, 4);
     epilogue.fog = fog;
     epilogue.pointSprite = points && r[D3DRS_POINTSPRITEENABLE] != 0;
+    epilogue.flat = (key->lights & FfLights::kFlatShading) != 0;
     if (vs) {
         key->vertex &= ~(7u << FfVertex::kFogShift);
-        if (fog) key->vertex |= kFogLinear << FfVertex::kFogShift;
+        key->vertex |= fog << FfVertex::kFogShift;
     }
     const FixedFunctionKey vertexKey = vs ? FixedFunctionKey{} : VertexKeyBesidePixelShader(State(), layout, *key);
     const ShaderProgram& program = shaderPrograms_.Get(g, vs, ps, *key, vertexKey, epilogue);

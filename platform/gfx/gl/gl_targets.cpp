@@ -203,9 +203,11 @@ void GlDevice::BackendTargetsChanged() {
     BindTargetFramebuffer();
     const Functions& g = gl();
     const D3DVIEWPORT9& vp = State().viewport;
+    // The viewport's depth range is applied by the programs (it may reach
+    // past 1, where Direct3D clamps the depth, and GL would clamp the range).
     g.Viewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
                static_cast<GLsizei>(vp.Height));
-    g.DepthRange(vp.MinZ, vp.MaxZ);
+    g.DepthRange(0.0, 1.0);
 }
 
 }  // namespace Gfx::Gl

@@ -2,6 +2,9 @@
 
 #include "platform/gfx/gl/conventions.h"
 
+#include <bit>
+#include <cmath>
+
 namespace Gfx::Gl {
 
 GLenum CompareFunction(u32 d3dCmp) {
@@ -65,6 +68,10 @@ GlRenderState TranslateRenderStates(const DeviceState& state, const TargetTraits
     g.depth = {depth ? GLboolean(GL_TRUE) : GLboolean(GL_FALSE),
                depth && r[D3DRS_ZWRITEENABLE] ? GLboolean(GL_TRUE) : GLboolean(GL_FALSE),
                depth ? CompareFunction(r[D3DRS_ZFUNC]) : GLenum(GL_ALWAYS)};
+    // Direct3D 9 adds SLOPESCALEDEPTHBIAS times the primitive's steepest
+    // depth change a pixel (and DEPTHBIAS, which the programs add).
+    const f32 slope = std::bit_cast<f32>(r[D3DRS_SLOPESCALEDEPTHBIAS]);
+    g.depthSlopeBias = std::isfinite(slope) ? slope : 0.0f;
     if (r[D3DRS_ALPHABLENDENABLE]) {
         g.blend.enabled = GL_TRUE;
         u32 src = r[D3DRS_SRCBLEND], dst = r[D3DRS_DESTBLEND];
@@ -144,6 +151,14 @@ void RenderStateCache::Apply(const Functions& gl, const GlRenderState& w) {
     if (all || w.depth.test != a.depth.test) Switch(gl, GL_DEPTH_TEST, w.depth.test);
     if (all || w.depth.func != a.depth.func) gl.DepthFunc(w.depth.func);
     if (masks || w.depth.write != a.depth.write) gl.DepthMask(w.depth.write);
+    if (all || w.depthSlopeBias != a.depthSlopeBias) {
+        // Points and lines of the point and wireframe fill modes are biased too.
+        const GLboolean on = w.depthSlopeBias != 0.0f;
+        Switch(gl, GL_POLYGON_OFFSET_FILL, on);
+        Switch(gl, GL_POLYGON_OFFSET_LINE, on);
+        Switch(gl, GL_POLYGON_OFFSET_POINT, on);
+        gl.PolygonOffset(w.depthSlopeBias, 0.0f);
+    }
     if (all || !(w.blend == a.blend)) {
         Switch(gl, GL_BLEND, w.blend.enabled);
         gl.BlendFuncSeparate(w.blend.srcColour, w.blend.dstColour, w.blend.srcAlpha, w.blend.dstAlpha);

@@ -1,5 +1,5 @@
-// Direct3D render states onto GL: culling, fill mode, depth, blending,
-// colour write mask, stencil, dither and multisampling. The last state sent
+// Direct3D render states onto GL: culling, fill mode, depth, slope-scaled
+// depth bias, blending, colour write mask, stencil, dither and multisampling. The last state sent
 // to GL is kept, and a draw sends only the groups that differ.
 #pragma once
 
@@ -27,6 +27,10 @@ struct GlRenderState {
         GLenum func;
         bool operator==(const Depth&) const = default;
     } depth;
+    // glPolygonOffset's factor for the slope-scaled depth bias; 0 switches
+    // the offset off. (The constant bias is added by the programs, exactly,
+    // where GL's offset units are the implementation's own.)
+    f32 depthSlopeBias;
     struct Blend {
         GLboolean enabled;
         GLenum srcColour, dstColour, srcAlpha, dstAlpha, opColour, opAlpha;

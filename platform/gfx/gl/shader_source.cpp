@@ -126,8 +126,9 @@ bool ComposeVertexShader(std::string_view text, std::string* source, std::string
     for (u32 i = 0; i < kVertexTexOutputs; ++i) s += "    vTex" + std::to_string(i) + " = vec4(0.0, 0.0, 0.0, 1.0);\n";
     s += "    vs_main();\n"
          "    gl_Position = vPosition;\n"
-         "    gl_Position.xy += pixelOffset.xy * gl_Position.w;\n"
-         "    gl_PointSize = clamp(vPointSize, pointSizes.y, pointSizes.z);\n"
+         "    gl_Position.xy += pixelOffset.xy * gl_Position.w;\n";
+    s += VertexEpilogue();
+    s += "    gl_PointSize = clamp(vPointSize, pointSizes.y, pointSizes.z);\n"
          "}\n";
     return true;
 }
@@ -145,7 +146,10 @@ bool ComposePixelShader(std::string_view text, const PixelEpilogue& epilogue, st
     s += FixedUniformBlock();
     s += "layout(std140, binding = 2) uniform PixelConstants {\n    vec4 pc[" +
          std::to_string(kPixelConstantRegisters) + "];\n};\n";
-    s += "in vec4 vDiffuse;\nin vec4 vSpecular;\nin float vFog;\n";
+    FixedFunctionKey key;
+    key.vertex = (epilogue.alphaFunc & 0xF) << FfVertex::kAlphaFuncShift | (epilogue.fog & 7) << FfVertex::kFogShift;
+    if (epilogue.flat) key.lights |= FfLights::kFlatShading;
+    s += ColourVaryings(key, "in");
     for (u32 i = 0; i < 4; ++i) s += "in vec4 vTex" + std::to_string(i) + ";\n";
     // On a point sprite the texture coordinates are the sprite's own.
     if (epilogue.pointSprite) {
@@ -162,9 +166,6 @@ bool ComposePixelShader(std::string_view text, const PixelEpilogue& epilogue, st
     s.append(AfterFirstLine(text));
     s += "\nvoid main() {\n"
          "    vec4 colour = ps_main();\n";
-    FixedFunctionKey key;
-    key.vertex = (epilogue.alphaFunc & 0xF) << FfVertex::kAlphaFuncShift;
-    if (epilogue.fog) key.vertex |= kFogLinear << FfVertex::kFogShift;
     s += FragmentEpilogue(key, "colour");
     s += "}\n";
     return true;

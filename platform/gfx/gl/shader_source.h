@@ -13,9 +13,10 @@
 // kept from c24 on (three registers a bone); BlendIndices() turns the four
 // blend-index bytes of a D3DCOLOR element into bone numbers. The epilogue
 // calls vs_main, moves the position by half a pixel (Direct3D's pixel
-// centres) and holds the point size between the least and largest point-size
-// states; rows need no flip, as the device's clip origin is the top row for
-// every target.
+// centres), clips at the near and far planes, puts the depth in the
+// viewport's depth range with the depth bias, and holds the point size
+// between the least and largest point-size states; rows need no flip, as the
+// device's clip origin is the top row for every target.
 //
 // A pixel shader's first line declares its samplers, s0 first:
 //     #pragma samplers 2d cube
@@ -25,8 +26,9 @@
 // s0..s3. While point sprites are on and points are drawn, vTex0..vTex3 are
 // the sprite coordinates (x, y, 0, 1), from (0, 0) at the sprite's top left
 // to (1, 1) at its bottom right, as Direct3D replaces them. The epilogue
-// applies the alpha test and fog (mix with the fog colour by vFog) and
-// writes the colour.
+// applies the alpha test and fog (mix with the fog colour by vFog, or by
+// the pixel's depth under table fog) and writes the colour. Under flat
+// shading vDiffuse and vSpecular are the first vertex's.
 //
 // Names the layer takes in both: everything above, the fixed-function uniform
 // block's members and outColour.
@@ -63,10 +65,13 @@ bool ParseSamplerPragma(std::string_view text, SamplerKinds* kinds, std::string*
 // follows the render states, so one shader may need several programs.
 struct PixelEpilogue {
     u32 alphaFunc = 0;  // a D3DCMP, 0 when the alpha test is off
-    bool fog = false;
+    u32 fog = 0;        // a FogKind: kFogNone, kFogLinear (mix by vFog) or a table fog made per pixel
     bool pointSprite = false;  // the texture coordinates are the sprite's
+    bool flat = false;         // flat shading: vDiffuse and vSpecular from the first vertex
 
-    u32 Packed() const { return (alphaFunc & 0xF) | (fog ? 0x10u : 0u) | (pointSprite ? 0x20u : 0u); }
+    u32 Packed() const {
+        return (alphaFunc & 0xF) | (fog & 7) << 4 | (pointSprite ? 0x80u : 0u) | (flat ? 0x100u : 0u);
+    }
     bool operator==(const PixelEpilogue&) const = default;
 };
 
