@@ -48,6 +48,13 @@ Circuit::SplinePlan Square() {
     return HandPlan(points);
 }
 
+// Every test starts on the oval; some load a spline of their own over it.
+class SplineCursor : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(files.Load(Circuit::OvalPlan())); }
+    SplineFiles files;
+};
+
 // Moves the cursor from one lap position to another (in samples) in small
 // steps; every step must be tracked.
 void Ride(SplinePos& cursor, f32 from, f32 to) {
@@ -57,9 +64,7 @@ void Ride(SplinePos& cursor, f32 from, f32 to) {
     }
 }
 
-TEST(SplineCursor, LapsCountForwardsAndBackwardsButTheHighestLapOnlyRises) {
-    SplineFiles files;
-    ASSERT_TRUE(files.Load(Circuit::OvalPlan()));
+TEST_F(SplineCursor, LapsCountForwardsAndBackwardsButTheHighestLapOnlyRises) {
     BikeSplinePos cursor;
     EXPECT_EQ(cursor.segment, -1);
     EXPECT_EQ(cursor.lapCounter, 0);
@@ -89,9 +94,7 @@ TEST(SplineCursor, LapsCountForwardsAndBackwardsButTheHighestLapOnlyRises) {
     }
 }
 
-TEST(SplineCursor, AJumpOfMoreThan200UnitsLandingPastTheLineCountsTheLap) {
-    SplineFiles files;
-    ASSERT_TRUE(files.Load(Circuit::OvalPlan()));
+TEST_F(SplineCursor, AJumpOfMoreThan200UnitsLandingPastTheLineCountsTheLap) {
     BikeSplinePos cursor;
     Spline::FindNearest(cursor, PointOnLoadedSpline(kOval - 25), true, true, nullptr);
     Ride(cursor, kOval - 25, kOval - 20);
@@ -111,9 +114,7 @@ TEST(SplineCursor, AJumpOfMoreThan200UnitsLandingPastTheLineCountsTheLap) {
     EXPECT_EQ(jumped, 0);
 }
 
-TEST(SplineCursor, APointBeyondTheSplinesReachIsNotTracked) {
-    SplineFiles files;
-    ASSERT_TRUE(files.Load(Circuit::OvalPlan()));
+TEST_F(SplineCursor, APointBeyondTheSplinesReachIsNotTracked) {
     BikeSplinePos cursor;
     Spline::FindNearest(cursor, PointOnLoadedSpline(kOval - 4), true, true, nullptr);
     Ride(cursor, kOval - 4, kOval - 1);
@@ -123,9 +124,7 @@ TEST(SplineCursor, APointBeyondTheSplinesReachIsNotTracked) {
     EXPECT_EQ(cursor.segment, 1);
 }
 
-TEST(SplineCursor, TheWrapSegmentContinuesPastTheLastLapPosition) {
-    SplineFiles files;
-    ASSERT_TRUE(files.Load(Circuit::OvalPlan()));
+TEST_F(SplineCursor, TheWrapSegmentContinuesPastTheLastLapPosition) {
     SplinePos cursor;
     const u16 first = u16(219.0f / kOval * 65536.0f);
     u16 previous = 0;
@@ -145,9 +144,7 @@ TEST(SplineCursor, TheWrapSegmentContinuesPastTheLastLapPosition) {
     EXPECT_EQ(cursor.lapPosition, 0) << "the end of the wrap segment is the lap's start";
 }
 
-TEST(SplineCursor, SetSaysWhetherItSearchedTheWindow) {
-    SplineFiles files;
-    ASSERT_TRUE(files.Load(Circuit::OvalPlan()));
+TEST_F(SplineCursor, SetSaysWhetherItSearchedTheWindow) {
     SplinePos cursor;
     EXPECT_EQ(cursor.Set(PointOnLoadedSpline(50.5f), true), 0) << "unplaced: the whole spline";
     EXPECT_EQ(cursor.segment, 50);
@@ -162,8 +159,7 @@ TEST(SplineCursor, SetSaysWhetherItSearchedTheWindow) {
     EXPECT_EQ(cursor.lapPosition, 0);
 }
 
-TEST(SplineCursor, APointBehindEverySamplePlaneIsNotPlaced) {
-    SplineFiles files;
+TEST_F(SplineCursor, APointBehindEverySamplePlaneIsNotPlaced) {
     // Three samples in a row, all facing +x.
     Circuit::SplinePlan plan = HandPlan({Vec3(0, 0, 0), Vec3(5, 0, 0), Vec3(10, 0, 0)});
     for (SplineSample& s : plan.samples) s.forward = s.lineDirection = Vec3(1, 0, 0);
@@ -178,9 +174,7 @@ TEST(SplineCursor, APointBehindEverySamplePlaneIsNotPlaced) {
     EXPECT_EQ(cursor.t, 0.0f);
 }
 
-TEST(SplineCursor, TheLateralOffsetRunsFromEdgeToEdge) {
-    SplineFiles files;
-    ASSERT_TRUE(files.Load(Circuit::OvalPlan()));
+TEST_F(SplineCursor, TheLateralOffsetRunsFromEdgeToEdge) {
     BikeSplinePos cursor;
     for (const auto& [side, lateral] :
          {std::pair{0.0f, 0.0f}, {3.0f, 0.5f}, {-3.0f, -0.5f}, {6.0f, 1.0f}, {-9.0f, -1.5f}}) {
@@ -204,9 +198,7 @@ TEST(SplineCursor, TheLateralOffsetRunsFromEdgeToEdge) {
     }
 }
 
-TEST(SplineCursor, TheSkidPanDrawsTheCursorTowardsItsCentre) {
-    SplineFiles files;
-    ASSERT_TRUE(files.Load(Circuit::OvalPlan()));
+TEST_F(SplineCursor, TheSkidPanDrawsTheCursorTowardsItsCentre) {
     // A box beside the start straight, outside the oval.
     OrientedBox box;
     box.origin = Vec3(0, 0, -200);
@@ -256,9 +248,7 @@ TEST(SplineCursor, TheSkidPanDrawsTheCursorTowardsItsCentre) {
     EXPECT_EQ(cursor.skidPan, 0);
 }
 
-TEST(SplineCursor, TheWrappedDeltaTakesTheShorterWayRound) {
-    SplineFiles files;
-    ASSERT_TRUE(files.Load(Circuit::OvalPlan()));
+TEST_F(SplineCursor, TheWrappedDeltaTakesTheShorterWayRound) {
     SplinePos cursor;
     const struct {
         u16 start, cursor, other;
@@ -283,9 +273,7 @@ TEST(SplineCursor, TheWrappedDeltaTakesTheShorterWayRound) {
     }
 }
 
-TEST(SplineCursor, TheCornerSpeedAheadFallsBeforeABend) {
-    SplineFiles files;
-    ASSERT_TRUE(files.Load(Circuit::OvalPlan()));
+TEST_F(SplineCursor, TheCornerSpeedAheadFallsBeforeABend) {
     SplinePos cursor;
     cursor.segment = 203;
     EXPECT_EQ(Spline::CornerSpeedAhead(cursor, 0), 70.0f) << "nothing but straight ahead";
@@ -300,8 +288,7 @@ TEST(SplineCursor, TheCornerSpeedAheadFallsBeforeABend) {
     EXPECT_EQ(Spline::CornerSpeedAhead(cursor, 100), 30.0f);
 }
 
-TEST(SplineCursor, TheCurvatureTableIsSmoothedOnceRoundTheWrap) {
-    SplineFiles files;
+TEST_F(SplineCursor, TheCurvatureTableIsSmoothedOnceRoundTheWrap) {
     ASSERT_TRUE(files.Load(Square()));
     const i32 n = Spline::count;
     auto raw = [&](i32 i) {
@@ -314,8 +301,7 @@ TEST(SplineCursor, TheCurvatureTableIsSmoothedOnceRoundTheWrap) {
     EXPECT_FLOAT_EQ(Spline::curvature[0], (raw(39) + 0.5f) / 2);
 }
 
-TEST(SplineCursor, SegmentsLongerThanTenHaveNoLength) {
-    SplineFiles files;
+TEST_F(SplineCursor, SegmentsLongerThanTenHaveNoLength) {
     ASSERT_TRUE(files.Load(HandPlan({Vec3(0, 0, 0), Vec3(10, 0, 0), Vec3(10, 0, 11), Vec3(3, 0, 11)})));
     EXPECT_EQ(Spline::segmentLength[0], 10.0f);
     EXPECT_EQ(Spline::segmentLength[1], 0.0f) << "11 m";
@@ -323,9 +309,7 @@ TEST(SplineCursor, SegmentsLongerThanTenHaveNoLength) {
     EXPECT_EQ(Spline::segmentLength[3], 0.0f) << "11.4 m back to the first";
 }
 
-TEST(SplineCursor, APitLaneStartPastTheLineBeginsOnLapOne) {
-    SplineFiles files;
-    ASSERT_TRUE(files.Load(Circuit::OvalPlan()));
+TEST_F(SplineCursor, APitLaneStartPastTheLineBeginsOnLapOne) {
     SplinePos cursor;
     cursor.lapPosition = 1000;
     EXPECT_FALSE(cursor.InitLapCount());
@@ -344,9 +328,7 @@ TEST(SplineCursor, APitLaneStartPastTheLineBeginsOnLapOne) {
     EXPECT_EQ(bike.lapPosition, 0);
 }
 
-TEST(SplineCursor, TheStateSavesAndLoads) {
-    SplineFiles files;
-    ASSERT_TRUE(files.Load(Circuit::OvalPlan()));
+TEST_F(SplineCursor, TheStateSavesAndLoads) {
     BikeSplinePos cursor;
     Spline::FindNearest(cursor, PointOnLoadedSpline(100.5f), true, true, nullptr);
     cursor.lapCounter = -2;

@@ -4,6 +4,8 @@
 // switches the spline reads are restored afterwards.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
