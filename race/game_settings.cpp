@@ -9,4 +9,6 @@ TweakEnum mode("game/mode",
                 "splitscreen", "lan", "live", "demo"},
                kModeQuickRace);
 
+TweakBool pitLaneStart("game/pit_lane_start", false);
+
 }  // namespace GameSettings

@@ -1,6 +1,7 @@
 // The race's game settings, as far as other subsystems read them yet.
 #pragma once
 
+class TweakBool;
 class TweakEnum;
 
 namespace GameSettings {
@@ -21,5 +22,8 @@ enum Mode : unsigned {
     kModeDemo = 11,
 };
 extern TweakEnum mode;
+
+// "game/pit_lane_start": the race starts from the pit lane.
+extern TweakBool pitLaneStart;
 
 }  // namespace GameSettings

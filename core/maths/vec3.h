@@ -94,6 +94,8 @@ struct Vec4 {
         out = Vec4(v.x, v.y, v.z, w);
         return out;
     }
+    // Four floats as they are: a vector with its radius, or a quaternion.
+    static void Copy(Vec4& out, const Vec4& v) { out = v; }
 
     // v x M.
     static void Transform(Vec4& out, const Vec4& v, const Matrix44& m);

@@ -4,25 +4,13 @@
 
 #include <string>
 
-#include "core/shell/log.h"
 #include "physics/physics_host.h"
 #include "physics/rigid_body.h"
+#include "tests/support/log_capture.h"
 
 namespace physics_test {
 
-// Collects the log's lines while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        Text().clear();
-        Log::SetLineHook([](const char* line) { Text() += line; });
-    }
-    ~LogCapture() { Log::SetLineHook(nullptr); }
-    static std::string& Text() {
-        static std::string text;
-        return text;
-    }
-};
+using TestSupport::LogCapture;
 
 // The race's two switches, set by the test, restored afterwards.
 class Switches {
