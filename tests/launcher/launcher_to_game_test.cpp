@@ -22,7 +22,7 @@ namespace {
 using LauncherTest::ReadAll;
 
 // Sets up the machine, then: 800 x 600 without antialiasing, and shift up
-// (the driving button's entry) on Q for the keyboard, which is player 1's.
+// (the driving button's entry) on E for the keyboard, which is player 1's.
 const char* const kScript =
     "click 1001\n"
     "click 1072\n"
@@ -33,7 +33,7 @@ const char* const kScript =
     "click 1002\n"
     "choose 1101 Keyboard\n"
     "choose 1103 Shift Up\n"
-    "choose 1104 Q\n"
+    "choose 1104 E\n"
     "ok\n"
     "click 1004\n";
 
@@ -64,11 +64,11 @@ TEST_F(LauncherToGame, TheGameRunsInTheChosenModeAndAnswersTheChosenKey) {
     ASSERT_NE(settings.find("vmode/width = 800\nvmode/height = 600\n"), std::string::npos) << settings;
     ASSERT_NE(settings.find("vmode/multisamples = 0\n"), std::string::npos) << settings;
     ASSERT_NE(settings.find("PCcontrol/0/count = 1\n"), std::string::npos) << settings;
-    ASSERT_NE(controls.find("PLAYER1/6F1D2B61-D5A0-11CF-BFC7-444553540000/17 = key 16\n"), std::string::npos)
+    ASSERT_NE(controls.find("PLAYER1/6F1D2B61-D5A0-11CF-BFC7-444553540000/17 = key 18\n"), std::string::npos)
         << controls;
 
     // The game, headless, reading the files: it sets the mode and player
-    // 1's keyboard carries shift up on Q beside S.
+    // 1's keyboard carries shift up on E beside S.
     ASSERT_TRUE(game.Start({"pc/input/report_controller=0"},
                            {"VELKOR_EXIT_AFTER_STEPS=30",
                             "VELKOR_INSTANCE_NAME=velkor-launcher-game-" + std::to_string(getpid())}));
@@ -76,10 +76,10 @@ TEST_F(LauncherToGame, TheGameRunsInTheChosenModeAndAnswersTheChosenKey) {
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_NE(log.find("Set vmode 800x600, c24, a8, z24, stencil8, aa=0,"), std::string::npos) << log;
     EXPECT_NE(log.find("Pad 0: keyboard, attached\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("Pad 0: key 16 -> action 7\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Pad 0: key 18 -> action 7\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Pad 0: key 31 -> action 7\n"), std::string::npos) << log;
 
-    // The game's pads over the same files: Q shifts up.
+    // The game's pads over the same files: E shifts up.
     for (std::size_t start = 0; start < settings.size();) {
         const std::size_t end = settings.find('\n', start);
         const std::string line = settings.substr(start, end - start);
@@ -101,7 +101,7 @@ TEST_F(LauncherToGame, TheGameRunsInTheChosenModeAndAnswersTheChosenKey) {
     EXPECT_EQ(pad.devices[0]->kind, InputDevice::Kind::Keyboard);
     Plat::Input::SetForeground(true);
     pad.Poll();
-    for (int key : {0x10, 0x1F}) {  // Q, and S still
+    for (int key : {0x12, 0x1F}) {  // E, and S still
         Key(key, true);
         pad.Poll();
         EXPECT_NE(pad.pressed & PadButton::kShiftUp, 0u) << key;
