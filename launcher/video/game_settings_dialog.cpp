@@ -44,12 +44,7 @@ void GameSettingsDialog::Open() {
 
 void GameSettingsDialog::Refresh() {
     const VideoRecord& r = settings_.record;
-    ControlState& adapters = At(GsId::kAdapter);
-    adapters.entries = VideoLists::AdapterNames(settings_);
-    adapters.selection = r.adapter.current;
-    ControlState& resolutions = At(GsId::kResolution);
-    resolutions.entries = VideoLists::ResolutionNames(settings_);
-    resolutions.selection = VideoLists::ResolutionIndex(settings_);
+    VideoLists::Show(settings_, &At(GsId::kAdapter), &At(GsId::kResolution));
     At(GsId::kDetail).value = r.detail.current;
     At(GsId::kBikes).value = r.maxBikes.current;
     At(GsId::kBikesValue).caption = std::to_string(r.maxBikes.current);

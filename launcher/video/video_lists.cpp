@@ -29,6 +29,13 @@ int ResolutionIndex(const VideoSettings& settings) {
     return -1;
 }
 
+void Show(const VideoSettings& settings, ControlState* adapters, ControlState* resolutions) {
+    adapters->entries = AdapterNames(settings);
+    adapters->selection = settings.record.adapter.current;
+    resolutions->entries = ResolutionNames(settings);
+    resolutions->selection = ResolutionIndex(settings);
+}
+
 void ChooseResolution(VideoSettings& settings, int index) {
     int at = 0;
     for (const auto& [size, info] : settings.Adapter().resolutions) {

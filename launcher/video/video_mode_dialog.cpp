@@ -74,12 +74,7 @@ void VideoModeDialog::Refresh() {
     const VideoRecord& r = settings_.record;
     const AdapterInfo& a = settings_.Adapter();
 
-    ControlState& adapters = At(VmId::kAdapter);
-    adapters.entries = VideoLists::AdapterNames(settings_);
-    adapters.selection = r.adapter.current;
-    ControlState& resolutions = At(VmId::kResolution);
-    resolutions.entries = VideoLists::ResolutionNames(settings_);
-    resolutions.selection = VideoLists::ResolutionIndex(settings_);
+    VideoLists::Show(settings_, &At(VmId::kAdapter), &At(VmId::kResolution));
 
     refreshRates_ = {0};
     colourFormats_.clear();
@@ -163,26 +158,21 @@ void VideoModeDialog::Command(int id) {
 
 void VideoModeDialog::SelectionChange(int id, int index) {
     VideoRecord& r = settings_.record;
+    // A format's bits become the wanted pair.
+    auto wantFormat = [index](const std::vector<D3DFORMAT>& formats, SettingPair& bits, SettingPair& second) {
+        if (index < 0 || index >= int(formats.size())) return;
+        const VideoFormats::FormatBits b = VideoFormats::BitsOf(formats[std::size_t(index)]);
+        bits.wanted = b.bits;
+        second.wanted = b.second;
+    };
     switch (id) {
     case VmId::kAdapter: settings_.SetAdapter(index); break;
     case VmId::kResolution: VideoLists::ChooseResolution(settings_, index); break;
     case VmId::kRefreshRate:
         if (index >= 0 && index < int(refreshRates_.size())) r.refreshRate.wanted = refreshRates_[std::size_t(index)];
         break;
-    case VmId::kColourDepth:
-        if (index >= 0 && index < int(colourFormats_.size())) {
-            const VideoFormats::FormatBits bits = VideoFormats::BitsOf(colourFormats_[std::size_t(index)]);
-            r.colourBits.wanted = bits.bits;
-            r.alphaBits.wanted = bits.second;
-        }
-        break;
-    case VmId::kZDepth:
-        if (index >= 0 && index < int(depthFormats_.size())) {
-            const VideoFormats::FormatBits bits = VideoFormats::BitsOf(depthFormats_[std::size_t(index)]);
-            r.depthBits.wanted = bits.bits;
-            r.stencilBits.wanted = bits.second;
-        }
-        break;
+    case VmId::kColourDepth: wantFormat(colourFormats_, r.colourBits, r.alphaBits); break;
+    case VmId::kZDepth: wantFormat(depthFormats_, r.depthBits, r.stencilBits); break;
     case VmId::kAntialiasing:
         if (index >= 0 && index < int(antialiasing_.size())) r.antialiasing.wanted = antialiasing_[std::size_t(index)];
         break;

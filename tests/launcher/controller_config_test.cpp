@@ -81,7 +81,7 @@ TEST(LauncherControllerRecord, OnlyPlayersOneToFourComeFromAUserName) {
     EXPECT_TRUE(lists[2].empty() && lists[3].empty());  // the mouse's "Player 9" gives it to nobody
 }
 
-class ControllerConfig : public ::testing::Test {
+class ControllerConfig : public ::testing::Test, protected LauncherTest::FakeSession {
 protected:
     // Runs Configure Controllers with the dialog driven by user (OK when
     // there is none).
@@ -101,15 +101,6 @@ protected:
         return Controller::GuidFromPortions(p);
     }
 
-    LauncherTest::TempFolder folder;
-    Launcher::Config config;
-    Launcher::Texts texts;
-    LauncherTest::FakeFrontEnd desktop;
-    LauncherTest::FakeStarter starter;
-    LauncherTest::FakeDisplay display;
-    FakeControllers controllers;
-    Launcher::LauncherSession session{config,      texts,           desktop, starter, display,
-                                      controllers, folder.Prefix(), 9,       nullptr};
 };
 
 TEST_F(ControllerConfig, TheFirstRunGivesTheKeyboardToPlayerOne) {

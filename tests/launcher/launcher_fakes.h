@@ -19,6 +19,7 @@
 #include "launcher/controller/controller_probe.h"
 #include "launcher/dialog_model.h"
 #include "launcher/launcher_app.h"
+#include "launcher/launcher_session.h"
 #include "launcher/machine.h"
 #include "launcher/video/display_probe.h"
 #include "platform/gfx/caps_profile.h"
@@ -164,6 +165,21 @@ public:
     std::vector<Plat::Input::DeviceInfo> devices;
     std::vector<Plat::Input::DeviceInfo> afterDialog;
     int calls = 0;
+};
+
+// A launcher session over fakes in a temporary game folder, as the dialogs
+// share it; releases counts how often the single-instance name was let go.
+struct FakeSession {
+    TempFolder folder;
+    Launcher::Config config;
+    Launcher::Texts texts;
+    FakeFrontEnd desktop;
+    FakeStarter starter;
+    FakeDisplay display;
+    FakeControllers controllers;
+    int releases = 0;
+    Launcher::LauncherSession session{config,      texts,           desktop, starter, display,
+                                      controllers, folder.Prefix(), 9,       [this] { ++releases; }};
 };
 
 }  // namespace LauncherTest

@@ -17,7 +17,7 @@ namespace Id = Launcher::MainDialogId;
 using LauncherTest::ReadAll;
 using LauncherTest::WriteAll;
 
-class MainDialogTest : public ::testing::Test {
+class MainDialogTest : public ::testing::Test, protected LauncherTest::FakeSession {
 protected:
     // A dialog over the settings text, opened as it is shown. The machine
     // counts as set up already (an adapter is chosen) unless the text is
@@ -38,16 +38,6 @@ protected:
     static std::string Saved(const std::string& lines) { return kConfigured + lines; }
     static constexpr const char* kConfigured = "dx/adapter = 0\n";
 
-    LauncherTest::TempFolder folder;
-    Launcher::Config config;
-    Launcher::Texts texts;
-    LauncherTest::FakeFrontEnd desktop;
-    LauncherTest::FakeStarter starter;
-    LauncherTest::FakeDisplay display;
-    LauncherTest::FakeControllers controllers;
-    int releases = 0;
-    Launcher::LauncherSession session{config,      texts,           desktop, starter, display,
-                                      controllers, folder.Prefix(), 9,       [this] { ++releases; }};
     std::unique_ptr<MainDialog> dialog;
 };
 

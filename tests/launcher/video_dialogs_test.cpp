@@ -23,7 +23,7 @@ namespace Vm = Launcher::VideoModeId;
 namespace Dt = Launcher::DetailId;
 namespace Cards = LauncherTest::Cards;
 
-class VideoDialogs : public ::testing::Test {
+class VideoDialogs : public ::testing::Test, protected LauncherTest::FakeSession {
 protected:
     // The game-settings dialog over the settings text, opened.
     Launcher::GameSettingsDialog& Open(const std::string& settings) {
@@ -36,15 +36,6 @@ protected:
     }
     const Launcher::ControlState& C(const DialogModel& d, int id) { return *d.Control(id); }
 
-    LauncherTest::TempFolder folder;
-    Launcher::Config config;
-    Launcher::Texts texts;
-    LauncherTest::FakeFrontEnd desktop;
-    LauncherTest::FakeStarter starter;
-    LauncherTest::FakeDisplay display;
-    LauncherTest::FakeControllers controllers;
-    Launcher::LauncherSession session{config,      texts,           desktop, starter, display,
-                                      controllers, folder.Prefix(), 9,       nullptr};
     Launcher::VideoMachine machine;
     std::unique_ptr<Launcher::GameSettingsDialog> dialog;
 };
