@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "launcher/launcher_files.h"
 #include "platform/files.h"
 
 namespace Launcher {
@@ -18,6 +19,8 @@ bool ConfigBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v
 
 char ConfigLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
+}  // namespace
+
 bool ConfigEqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -26,32 +29,16 @@ bool ConfigEqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The text of a file of any length; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string* text) {
-    int handle = -1;
-    std::uint64_t size = 0;
-    if (Plat::OpenRead(path.c_str(), &handle, &size) != Plat::kFileOk) return false;
-    bool ok = size <= std::uint64_t(SIZE_MAX);
-    if (ok) {
-        text->assign(std::size_t(size), '\0');
-        ok = size == 0 || Plat::ReadAt(handle, text->data(), text->size(), 0) == Plat::kFileOk;
-    }
-    Plat::Close(handle);
-    return ok;
+int ConfigNumber(std::string_view text) {
+    // As atoi reads it, but a number beyond the int range is clamped, not
+    // undefined.
+    const std::string copy(text);
+    errno = 0;
+    const long long n = std::strtoll(copy.c_str(), nullptr, 10);
+    if (n > INT_MAX) return INT_MAX;
+    if (n < INT_MIN) return INT_MIN;
+    return int(n);
 }
-
-const char* FileStatusText(std::uint32_t status) {
-    switch (status) {
-    case Plat::kFilePathNotFound: return "the folder does not exist";
-    case Plat::kFileAccessDenied: return "permission denied";
-    case Plat::kFileWriteProtected: return "the disk is write-protected";
-    case Plat::kFileDeviceFull: return "the disk is full";
-    case Plat::kFileTooManyOpen: return "too many open files";
-    default: return "the file could not be written";
-    }
-}
-
-}  // namespace
 
 bool ParseConfigLine(std::string_view line, ConfigEntry* entry) {
     // A line is a C string to the reader: a zero byte ends it.
@@ -104,17 +91,7 @@ std::string Config::Text() const {
 ConfigSaveResult Config::Save(const std::string& path) {
     ConfigSaveResult result;
     if (!dirty_) return result;
-    const std::string temp = path + ".tmp";
-    const std::string text = Text();
-    int handle = -1;
-    std::uint32_t status = Plat::OpenWrite(temp.c_str(), false, &handle);
-    if (status == Plat::kFileOk) {
-        status = Plat::Write(handle, text.data(), text.size());
-        const std::uint32_t closed = Plat::Close(handle);
-        if (status == Plat::kFileOk) status = closed;
-        if (status == Plat::kFileOk) status = Plat::Rename(temp.c_str(), path.c_str());
-        if (status != Plat::kFileOk) Plat::DeleteFile(temp.c_str());
-    }
+    const std::uint32_t status = WriteFileReplacing(path, Text());
     if (status != Plat::kFileOk) {
         result.ok = false;
         result.error = FileStatusText(status);
@@ -134,15 +111,7 @@ std::string Config::Get(std::string_view key, std::string_view fallback) const {
 }
 
 int Config::GetInt(std::string_view key, int fallback) const {
-    const std::string text = Get(key, std::to_string(fallback));
-    // As atoi reads it (leading blanks, a sign, digits; anything else ends
-    // the number), but a number beyond the int range is clamped, not
-    // undefined.
-    errno = 0;
-    const long long n = std::strtoll(text.c_str(), nullptr, 10);
-    if (n > INT_MAX) return INT_MAX;
-    if (n < INT_MIN) return INT_MIN;
-    return int(n);
+    return ConfigNumber(Get(key, std::to_string(fallback)));
 }
 
 bool Config::GetBool(std::string_view key, bool fallback) const {

@@ -69,6 +69,13 @@ private:
     bool dirty_ = false;
 };
 
+// A value as a number, the way GetInt reads it: leading blanks, a sign and
+// digits (anything else ends the number; no digits give 0), clamped to the
+// int range.
+int ConfigNumber(std::string_view text);
+// Equal ignoring ASCII case, as keys are matched.
+bool ConfigEqualNoCase(std::string_view a, std::string_view b);
+
 // One line of the file (without its line break) as a setting: false for a
 // line without "=" (after its comment is cut away).
 bool ParseConfigLine(std::string_view line, ConfigEntry* entry);

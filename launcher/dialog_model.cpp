@@ -15,4 +15,21 @@ ControlState& DialogModel::Add(int id, ControlKind kind) {
 
 ControlState& DialogModel::At(int id) { return controls_.at(id); }
 
+void DialogModel::AddOkCancel() {
+    Add(kIdOk, ControlKind::Button).caption = "OK";
+    Add(kIdCancel, ControlKind::Button).caption = "Cancel";
+}
+
+bool DialogModel::PressedOkOrCancel(int id) {
+    if (id == kIdOk) {
+        Ok();
+        return true;
+    }
+    if (id == kIdCancel) {
+        Cancel();
+        return true;
+    }
+    return false;
+}
+
 }  // namespace Launcher

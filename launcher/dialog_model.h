@@ -10,12 +10,14 @@
 
 namespace Launcher {
 
-enum class ControlKind { Button, CheckBox, DropDown, Slider, Label };
+enum class ControlKind { Button, CheckBox, Radio, DropDown, Slider, Label };
 
 struct ControlState {
     ControlKind kind = ControlKind::Button;
     std::string caption;
-    int value = 0;  // a check box's state, a slider's position
+    int value = 0;  // a check box's or radio button's state, a slider's position
+    int minimum = 0;  // a slider's range
+    int maximum = 0;
     bool enabled = true;
     bool visible = true;
     std::vector<std::string> entries;  // a drop-down list's entries
@@ -26,6 +28,10 @@ struct ControlState {
 constexpr int kDialogRunning = 0;
 constexpr int kDialogOk = 1;
 constexpr int kDialogCancel = 2;
+
+// The OK and Cancel buttons of the settings dialogs.
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
 
 class DialogModel {
 public:
@@ -44,8 +50,10 @@ public:
 
     // Runs once as the dialog is shown.
     virtual void Open() {}
-    // A button (or check box) was pressed.
+    // A button (or check box, or radio button) was pressed.
     virtual void Command(int id) { (void)id; }
+    // A slider was moved to value (within its range).
+    virtual void SliderChange(int id, int value) { (void)id, (void)value; }
     // A drop-down list's selection changed to index.
     virtual void SelectionChange(int id, int index) { (void)id, (void)index; }
     // OK (Enter) and Cancel (Escape, the window's close box).
@@ -61,6 +69,9 @@ protected:
     ControlState& At(int id);
     void SetTitle(std::string title) { title_ = std::move(title); }
     void End(int result) { result_ = result; }
+    // Adds the OK and Cancel buttons; PressedOkOrCancel runs them.
+    void AddOkCancel();
+    bool PressedOkOrCancel(int id);
 
 private:
     int resource_;

@@ -10,6 +10,9 @@ namespace Launcher {
 // The game program and the settings file, looked for in the game folder.
 constexpr const char* kGameProgram = "velkor2";
 constexpr const char* kConfigFileName = "velkor.cfg";
+// The game's save folder and, in it, its mappings of actions to controls.
+constexpr const char* kSaveFolderName = "save";
+constexpr const char* kControlsFileName = "save/controls.cfg";
 
 // The folder prefix every launcher path starts with, from the launcher's own
 // program path: its folder (up to and including the last '/'; nothing when

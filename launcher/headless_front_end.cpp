@@ -10,6 +10,7 @@ const char* KindName(ControlKind kind) {
     switch (kind) {
     case ControlKind::Button: return "button";
     case ControlKind::CheckBox: return "checkbox";
+    case ControlKind::Radio: return "radio";
     case ControlKind::DropDown: return "dropdown";
     case ControlKind::Slider: return "slider";
     case ControlKind::Label: return "label";
@@ -26,6 +27,13 @@ void HeadlessFrontEnd::ShowMessage(const std::string& text, const std::string& t
     std::fprintf(err_, "%s: %s\n", title.c_str(), text.c_str());
 }
 
+bool HeadlessFrontEnd::AskOkCancel(const std::string& text, const std::string& title) {
+    const bool answer = nextAnswer_;
+    nextAnswer_ = true;
+    std::fprintf(err_, "%s: %s [%s]\n", title.c_str(), text.c_str(), answer ? "OK" : "Cancel");
+    return answer;
+}
+
 void HeadlessFrontEnd::BringToFront() {
     ++broughtToFront_;
     std::fprintf(err_, "launcher: another launcher asked for this one\n");
@@ -33,12 +41,14 @@ void HeadlessFrontEnd::BringToFront() {
 
 int HeadlessFrontEnd::RunDialog(DialogModel& model) {
     model.Open();
-    for (const ScriptCommand& c : script_) {
-        if (!Run(model, c)) {
-            scriptOk_ = false;
-            return kDialogRunning;
-        }
+    // The lines after a command that opened another dialog belong to that
+    // dialog until it ends.
+    while (scriptOk_ && !model.Ended() && next_ < script_.size()) {
+        const ScriptCommand& c = script_[next_++];
+        if (!Run(model, c)) scriptOk_ = false;
     }
+    // A failed script leaves every dialog as it is: nothing is saved.
+    if (!scriptOk_) return kDialogRunning;
     if (!model.Ended()) model.Cancel();
     return model.Result();
 }
@@ -51,7 +61,8 @@ bool HeadlessFrontEnd::Fail(const ScriptCommand& c, const std::string& why) {
 bool HeadlessFrontEnd::Run(DialogModel& model, const ScriptCommand& c) {
     if (model.Ended()) return Fail(c, "the dialog has already ended");
     const ControlState* control = nullptr;
-    if (c.kind == ScriptCommand::Kind::Click || c.kind == ScriptCommand::Kind::Select) {
+    if (c.kind == ScriptCommand::Kind::Click || c.kind == ScriptCommand::Kind::Select ||
+        c.kind == ScriptCommand::Kind::Choose || c.kind == ScriptCommand::Kind::Slide) {
         control = model.Control(c.control);
         if (!control) return Fail(c, "the dialog has no control " + std::to_string(c.control));
         if (!control->visible || !control->enabled) {
@@ -60,11 +71,38 @@ bool HeadlessFrontEnd::Run(DialogModel& model, const ScriptCommand& c) {
     }
     switch (c.kind) {
     case ScriptCommand::Kind::Click:
-        if (control->kind != ControlKind::Button && control->kind != ControlKind::CheckBox) {
+        if (control->kind != ControlKind::Button && control->kind != ControlKind::CheckBox &&
+            control->kind != ControlKind::Radio) {
             return Fail(c, "control " + std::to_string(c.control) + " is not a button");
         }
         model.Command(c.control);
         break;
+    case ScriptCommand::Kind::Choose: {
+        if (control->kind != ControlKind::DropDown) {
+            return Fail(c, "control " + std::to_string(c.control) + " is not a drop-down list");
+        }
+        int entry = -1;
+        for (std::size_t i = 0; i < control->entries.size() && entry < 0; ++i) {
+            if (control->entries[i] == c.text) entry = int(i);
+        }
+        for (std::size_t i = 0; i < control->entries.size() && entry < 0; ++i) {
+            if (control->entries[i].starts_with(c.text)) entry = int(i);
+        }
+        if (entry < 0) return Fail(c, "control " + std::to_string(c.control) + " has no entry \"" + c.text + "\"");
+        model.SelectionChange(c.control, entry);
+        break;
+    }
+    case ScriptCommand::Kind::Slide:
+        if (control->kind != ControlKind::Slider) {
+            return Fail(c, "control " + std::to_string(c.control) + " is not a slider");
+        }
+        if (c.index < control->minimum || c.index > control->maximum) {
+            return Fail(c, "slider " + std::to_string(c.control) + " goes from " + std::to_string(control->minimum) +
+                               " to " + std::to_string(control->maximum));
+        }
+        model.SliderChange(c.control, c.index);
+        break;
+    case ScriptCommand::Kind::Answer: nextAnswer_ = c.index != 0; break;
     case ScriptCommand::Kind::Select:
         if (control->kind != ControlKind::DropDown) {
             return Fail(c, "control " + std::to_string(c.control) + " is not a drop-down list");
@@ -85,7 +123,9 @@ void HeadlessFrontEnd::Show(const DialogModel& model) const {
     std::fprintf(out_, "dialog %d \"%s\"\n", model.Resource(), model.Title().c_str());
     for (const auto& [id, c] : model.Controls()) {
         std::fprintf(out_, "%d %s \"%s\"", id, KindName(c.kind), c.caption.c_str());
-        if (c.kind == ControlKind::CheckBox || c.kind == ControlKind::Slider) std::fprintf(out_, " value=%d", c.value);
+        if (c.kind == ControlKind::CheckBox || c.kind == ControlKind::Radio || c.kind == ControlKind::Slider) {
+            std::fprintf(out_, " value=%d", c.value);
+        }
         if (c.kind == ControlKind::DropDown) {
             std::fprintf(out_, " selection=%d entries=", c.selection);
             for (std::size_t i = 0; i < c.entries.size(); ++i) {

@@ -20,8 +20,10 @@ public:
 
     int ColourBits() override { return 24; }
     void ShowMessage(const std::string& text, const std::string& title) override;
-    // Runs the script against the dialog; a dialog still open at the end of
-    // the script is cancelled.
+    // The script's answer (OK unless it said otherwise), shown on err.
+    bool AskOkCancel(const std::string& text, const std::string& title) override;
+    // Runs the script's next lines against the dialog until it ends; a
+    // dialog still open at the end of the script is cancelled.
     int RunDialog(DialogModel& model) override;
     void BringToFront() override;
 
@@ -35,6 +37,8 @@ private:
     void Show(const DialogModel& model) const;
 
     std::vector<ScriptCommand> script_;
+    std::size_t next_ = 0;  // the next line to run
+    bool nextAnswer_ = true;
     std::FILE* out_;
     std::FILE* err_;
     bool scriptOk_ = true;

@@ -43,13 +43,36 @@ bool ParseScript(std::string_view text, std::vector<ScriptCommand>* commands, st
         ScriptCommand c;
         c.line = lineNumber;
         const std::string_view verb = words[0];
-        std::size_t wanted = 1;
+        std::size_t wanted = 1;  // words, the verb included
+        std::size_t numbers = 0;
         if (verb == "click") {
             c.kind = ScriptCommand::Kind::Click;
-            wanted = 2;
+            wanted = numbers = 2;
         } else if (verb == "select") {
             c.kind = ScriptCommand::Kind::Select;
-            wanted = 3;
+            wanted = numbers = 3;
+        } else if (verb == "slide") {
+            c.kind = ScriptCommand::Kind::Slide;
+            wanted = numbers = 3;
+        } else if (verb == "choose") {
+            // The entry's text is the rest of the line.
+            c.kind = ScriptCommand::Kind::Choose;
+            numbers = 2;
+            wanted = words.size() >= 3 ? words.size() : 3;
+            if (words.size() >= 3) {
+                const char* from = words[2].data();
+                const char* to = words.back().data() + words.back().size();
+                c.text.assign(from, std::size_t(to - from));
+            }
+        } else if (verb == "answer") {
+            c.kind = ScriptCommand::Kind::Answer;
+            wanted = 2;
+            if (words.size() == 2 && (words[1] == "ok" || words[1] == "cancel")) {
+                c.index = words[1] == "ok" ? 1 : 0;
+            } else {
+                *error = "line " + std::to_string(lineNumber) + ": \"answer\" takes ok or cancel";
+                return false;
+            }
         } else if (verb == "ok") {
             c.kind = ScriptCommand::Kind::Ok;
         } else if (verb == "cancel") {
@@ -60,11 +83,12 @@ bool ParseScript(std::string_view text, std::vector<ScriptCommand>* commands, st
             *error = "line " + std::to_string(lineNumber) + ": unknown command \"" + std::string(verb) + "\"";
             return false;
         }
-        const bool wellFormed = words.size() == wanted && (wanted < 2 || ScriptNumber(words[1], &c.control)) &&
-                                (wanted < 3 || ScriptNumber(words[2], &c.index));
+        const bool wellFormed = words.size() == wanted && (numbers < 2 || ScriptNumber(words[1], &c.control)) &&
+                                (numbers < 3 || ScriptNumber(words[2], &c.index));
         if (!wellFormed) {
             *error = "line " + std::to_string(lineNumber) + ": \"" + std::string(verb) + "\" takes " +
-                     std::to_string(wanted - 1) + " number(s)";
+                     (c.kind == ScriptCommand::Kind::Choose ? std::string("a number and a text")
+                                                            : std::to_string(numbers ? numbers - 1 : 0) + " number(s)");
             return false;
         }
         commands->push_back(c);

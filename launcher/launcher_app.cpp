@@ -26,7 +26,8 @@ bool PathExists(const std::string& path) {
 
 }  // namespace
 
-LaunchOutcome InitInstance(const LaunchSettings& settings, FrontEnd& frontEnd, ProcessStarter& processes) {
+LaunchOutcome InitInstance(const LaunchSettings& settings, FrontEnd& frontEnd, ProcessStarter& processes,
+                           const MachineProbes& machine) {
     LaunchOutcome outcome;
     Plat::InstanceWatch watch;
     switch (watch.Start(settings.instanceName, BringLauncherForward, &frontEnd, kWatcherStack)) {
@@ -43,8 +44,15 @@ LaunchOutcome InitInstance(const LaunchSettings& settings, FrontEnd& frontEnd, P
 
     Config config;
     Texts texts;
-    LauncherSession session{config, texts, frontEnd, processes, FindGameFolder(settings.programPath, PathExists),
-                            settings.userLanguage, [&watch] { watch.Stop(); }};
+    LauncherSession session{config,
+                            texts,
+                            frontEnd,
+                            processes,
+                            machine.display,
+                            machine.controllers,
+                            FindGameFolder(settings.programPath, PathExists),
+                            settings.userLanguage,
+                            [&watch] { watch.Stop(); }};
     outcome.configPath = session.ConfigPath();
     config.Load(outcome.configPath);
 

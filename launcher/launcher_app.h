@@ -21,6 +21,16 @@ struct LaunchOutcome {
     std::string configPath;    // the settings file of the game folder
 };
 
-LaunchOutcome InitInstance(const LaunchSettings& settings, FrontEnd& frontEnd, ProcessStarter& processes);
+class ControllerProbe;
+class DisplayProbe;
+
+// What the launcher asks of the machine besides the desktop.
+struct MachineProbes {
+    DisplayProbe& display;
+    ControllerProbe& controllers;
+};
+
+LaunchOutcome InitInstance(const LaunchSettings& settings, FrontEnd& frontEnd, ProcessStarter& processes,
+                           const MachineProbes& machine);
 
 }  // namespace Launcher

@@ -6,6 +6,8 @@ namespace Launcher {
 
 std::string LauncherSession::ConfigPath() const { return gameFolder + kConfigFileName; }
 
+std::string LauncherSession::ControlsPath() const { return gameFolder + kControlsFileName; }
+
 bool LauncherSession::SaveSettings() {
     const std::string path = ConfigPath();
     const ConfigSaveResult saved = config.Save(path);
@@ -16,7 +18,7 @@ bool LauncherSession::SaveSettings() {
 void LauncherSession::ShowText(LauncherText id, const std::string& detail) {
     std::string text = texts.Get(id);
     if (!detail.empty()) text += "\n\n" + detail;
-    messages.ShowMessage(text, kApplicationName);
+    desktop.ShowMessage(text, kApplicationName);
 }
 
 }  // namespace Launcher

@@ -21,12 +21,15 @@ public:
     virtual ~MessageBoxes() = default;
     // Shows the text with an OK button and returns when it is closed.
     virtual void ShowMessage(const std::string& text, const std::string& title) = 0;
+    // Shows the text with OK and Cancel; true for OK.
+    virtual bool AskOkCancel(const std::string& text, const std::string& title) = 0;
 };
 
 class DialogRunner {
 public:
     virtual ~DialogRunner() = default;
-    // Shows the dialog modally until its model ends; returns its result.
+    // Shows the dialog modally until its model ends; returns its result. A
+    // dialog's command may run another dialog over it.
     virtual int RunDialog(DialogModel& model) = 0;
     // Brings the launcher's window to the front. Called from the
     // single-instance watcher's thread.

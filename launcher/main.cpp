@@ -8,9 +8,11 @@
 #include <sstream>
 #include <string>
 
+#include "launcher/controller/controller_probe.h"
 #include "launcher/gtk/gtk_front_end.h"
 #include "launcher/headless_front_end.h"
 #include "launcher/launcher_app.h"
+#include "launcher/video/display_probe.h"
 #include "platform/instance_guard.h"
 #include "platform/user_language.h"
 
@@ -37,7 +39,10 @@ int RunHeadless(const Launcher::LaunchSettings& settings, const char* scriptPath
     }
     Launcher::HeadlessFrontEnd frontEnd(std::move(script), stdout, stderr);
     Launcher::SystemProcessStarter processes;
-    const Launcher::LaunchOutcome outcome = Launcher::InitInstance(settings, frontEnd, processes);
+    Launcher::SystemDisplayProbe display;
+    Launcher::SystemControllerProbe controllers;
+    const Launcher::LaunchOutcome outcome =
+        Launcher::InitInstance(settings, frontEnd, processes, Launcher::MachineProbes{display, controllers});
     if (!frontEnd.ScriptOk()) return 2;
     if (outcome.dialogShown) {
         std::string settingsText;
@@ -70,5 +75,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Launcher::SystemProcessStarter processes;
-    return Launcher::InitInstance(settings, frontEnd, processes).exitCode;
+    Launcher::SystemDisplayProbe display;
+    Launcher::SystemControllerProbe controllers;
+    return Launcher::InitInstance(settings, frontEnd, processes, Launcher::MachineProbes{display, controllers}).exitCode;
 }

@@ -1,6 +1,10 @@
 #include "launcher/main_dialog.h"
 
+#include "launcher/controller/controller_configuration.h"
 #include "launcher/game_folder.h"
+#include "launcher/video/game_settings_dialog.h"
+#include "launcher/video/video_machine.h"
+#include "launcher/video/video_settings.h"
 
 namespace Launcher {
 
@@ -24,10 +28,8 @@ constexpr int kEnglishEntry = 1;
 
 MainDialog::MainDialog(LauncherSession& session) : DialogModel(MainDialogId::kResource), session_(session) {
     Add(MainDialogId::kPlay, ControlKind::Button);
-    // The game-settings and controller dialogs are not part of this
-    // launcher yet: their buttons are shown but cannot be pressed.
-    Add(MainDialogId::kConfigureGame, ControlKind::Button).enabled = false;
-    Add(MainDialogId::kConfigureControllers, ControlKind::Button).enabled = false;
+    Add(MainDialogId::kConfigureGame, ControlKind::Button);
+    Add(MainDialogId::kConfigureControllers, ControlKind::Button);
     Add(MainDialogId::kQuit, ControlKind::Button);
     ControlState& list = Add(MainDialogId::kLanguage, ControlKind::DropDown);
     for (const LanguageEntry& e : kLanguageEntries) list.entries.push_back(e.name);
@@ -50,6 +52,25 @@ int MainDialog::LanguageOfEntry(int entry) {
 void MainDialog::Open() {
     if (session_.config.GetInt("multilingual", 1) == 0) At(MainDialogId::kLanguage).visible = false;
     ApplyLanguage();
+    // Without an adapter setting the launcher has never set this machine
+    // up: the defaults for its first adapter go into the store, and reach
+    // the file at the next save.
+    if (session_.config.GetInt("dx/adapter", kNeverConfigured) == kNeverConfigured) {
+        VideoMachine machine;
+        if (SurveyVideoMachine(session_, &machine)) {
+            VideoSettings defaults(machine.adapters, machine.cpuMhz);
+            defaults.SetAdapter(0);
+            defaults.DefaultsAll();
+            defaults.Save(session_.config);
+        }
+    }
+}
+
+void MainDialog::ConfigureGame() {
+    VideoMachine machine;
+    if (!SurveyVideoMachine(session_, &machine)) return;
+    GameSettingsDialog dialog(session_, machine);
+    session_.desktop.RunDialog(dialog);
 }
 
 void MainDialog::ApplyLanguage() {
@@ -67,6 +88,8 @@ void MainDialog::Command(int id) {
     switch (id) {
     case MainDialogId::kPlay: Play(); break;
     case MainDialogId::kQuit: Quit(); break;
+    case MainDialogId::kConfigureGame: ConfigureGame(); break;
+    case MainDialogId::kConfigureControllers: ConfigureControllers(session_); break;
     case MainDialogId::kWebSite: session_.processes.OpenWebAddress(kWebAddress); break;
     default: break;
     }

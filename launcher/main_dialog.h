@@ -40,7 +40,11 @@ public:
     static int LanguageOfEntry(int entry);
 
 private:
+    // "dx/adapter" as it reads when the key is missing.
+    static constexpr int kNeverConfigured = 42;
+
     void ApplyLanguage();
+    void ConfigureGame();
     void Play();
     void Quit();
 

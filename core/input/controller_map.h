@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/input/controller_config.h"
+#include "core/input/controller_record.h"
 #include "platform/input/input.h"
 
 class ControllerMapStore;

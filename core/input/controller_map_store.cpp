@@ -1,13 +1,9 @@
 #include "core/input/controller_map_store.h"
 
-#include "core/files/file_text.h"
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "core/tweak/tweak_file.h"
 
 namespace {
 
@@ -203,15 +199,6 @@ std::string ControllerMapStore::Format() const {
     return out;
 }
 
-bool ControllerMapStore::Load(const char* path, std::vector<std::string>* errors) {
-    std::string text;
-    if (!FileText::ReadAll(path, &text)) return false;
-    Parse(text.data(), text.size(), errors);
-    return true;
-}
-
-bool ControllerMapStore::Save(const char* path) const { return FileText::WriteReplacing(path, Format()); }
-
 void ControllerMapStore::Set(const char* user, const Guid& device, i32 entry, u32 control) {
     const std::string key = UserKey(user);
     for (Entry& e : m_entries) {
@@ -236,7 +223,9 @@ bool ControllerMapStore::Find(const char* user, const Guid& device, i32 entry, u
     return false;
 }
 
-ControllerMapStore& ControllerMapStore::Global() {
-    static ControllerMapStore store;
-    return store;
+void ControllerMapStore::RemoveDevice(const char* user, const Guid& device) {
+    const std::string key = UserKey(user);
+    std::erase_if(m_entries, [&](const Entry& e) {
+        return EqualNoCase(e.user, key) && Controller::SameGuid(e.device, device);
+    });
 }

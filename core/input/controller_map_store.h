@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "core/input/controller_config.h"
+#include "core/input/controller_record.h"
 #include "core/types.h"
 
 class ControllerMapStore {
@@ -46,11 +46,16 @@ public:
     std::string Format() const;
     // Reads the file (false when it cannot be read; the store is then left
     // as it was); writes it through a temporary file renamed over the old.
+    // Both go through the game's file system (the launcher, which shares the
+    // text forms, writes the file itself).
     bool Load(const char* path, std::vector<std::string>* errors);
     bool Save(const char* path) const;
 
     void Set(const char* user, const Guid& device, i32 entry, u32 control);
     bool Find(const char* user, const Guid& device, i32 entry, u32* control) const;
+    // Forgets the user's own mappings of the device: it is back on its
+    // defaults.
+    void RemoveDevice(const char* user, const Guid& device);
     void Clear() { m_entries.clear(); }
     const std::vector<Entry>& Entries() const { return m_entries; }
 

@@ -48,8 +48,8 @@ InputDevice::~InputDevice() { Release(); }
 
 void InputDevice::BuildMap() {
     m_mappedKind = device->Kind();
-    device->SetActionMap(ControllerMap::Build(m_mappedKind, m_instance, m_userName.c_str(),
-                                              &ControllerMapStore::Global()));
+    m_bindings = ControllerMap::Build(m_mappedKind, m_instance, m_userName.c_str(), &ControllerMapStore::Global());
+    device->SetActionMap(m_bindings);
 }
 
 bool InputDevice::Attached() const { return device && device->Attached(); }

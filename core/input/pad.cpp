@@ -1,11 +1,13 @@
 #include <cstdio>
 
 #include "core/input/controller_config.h"
+#include "core/input/controller_map_store.h"
 #include "core/shell/log.h"
 #include "core/input/pads.h"
 #include "core/tweak/tweak_kinds.h"
 
-// Set to a pad's index to have that pad report its devices to the log once.
+// Set to a pad's index to have that pad report its devices and their action
+// maps to the log once.
 static TweakInt g_reportController("pc/input/report_controller", -1, -1, 4);
 
 bool Pad::Init(i32 padIndex) {
@@ -17,7 +19,7 @@ bool Pad::Init(i32 padIndex) {
     for (u16& h : hold) h = 0xFFFF;
     rumbleAge = 0;
     devices.clear();
-    std::snprintf(name, sizeof name, "PLAYER %d", int(padIndex + 1));
+    std::snprintf(name, sizeof name, "%s", Controller::UserName(padIndex).c_str());
     assignedCount = Controller::AssignedCount(playerIndex);
     for (i32 c = 0; c < assignedCount; ++c) {
         assigned[c] = Controller::AssignedGuid(playerIndex, c);
@@ -50,6 +52,11 @@ void Pad::Poll() {
                                : d->kind == InputDevice::Kind::Mouse  ? "mouse"
                                                                       : "controller";
             Log::Printf("Pad %d: %s, %s\n", int(index), kind, d->Attached() ? "attached" : "not attached");
+            // The device's action map as its user's mappings made it.
+            for (const Plat::Input::Binding& b : d->Bindings()) {
+                Log::Printf("Pad %d: %s -> action %u\n", int(index), ControllerMapStore::ControlText(b.control).c_str(),
+                            unsigned(b.action));
+            }
         }
         g_reportController.Set(-1);
     }

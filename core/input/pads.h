@@ -103,6 +103,8 @@ public:
     // Forgets held controls and values (focus lost).
     void ClearState();
     bool Attached() const;
+    // The action map the device was given (defaults and the user's store).
+    const std::vector<Plat::Input::Binding>& Bindings() const { return m_bindings; }
 
     Kind kind = Kind::Keyboard;
     PadState recordA;
@@ -126,6 +128,7 @@ private:
 
     Plat::Input::Guid m_instance;
     std::string m_userName;
+    std::vector<Plat::Input::Binding> m_bindings;
     Plat::Input::DeviceKind m_mappedKind = Plat::Input::DeviceKind::Keyboard;
 };
 

@@ -10,6 +10,7 @@
 // variable (WriteSettings).
 #pragma once
 
+#include "core/shell/cpu_clock.h"
 #include "core/types.h"
 
 namespace Log {
@@ -24,10 +25,6 @@ void SetKeepOpen(bool keepOpen);
 void WriteReport();
 // "Config settings:" and one line per registered variable.
 void WriteSettings();
-// The processor's clock in MHz, measured once against the performance
-// counter and then cached; 0 when it cannot be measured.
-f32 MeasureCpuMhz();
-
 // The next line truncates the file again, as at program start (tests).
 void Restart();
 

@@ -5,6 +5,7 @@
 #include "launcher/gtk/gtk_dialog_view.h"
 #include "launcher/gtk/launcher_art.h"
 #include "launcher/gtk/main_dialog_layout.h"
+#include "launcher/gtk/settings_forms.h"
 #include "launcher/main_dialog.h"
 
 namespace Launcher {
@@ -66,6 +67,83 @@ int RunMainDialog(DialogModel& model, GtkWindow* window) {
     return view.Run();
 }
 
+GtkWidget* FormWidget(const DialogModel& model, int id, GSList** radioGroup) {
+    const ControlState* state = model.Control(id);
+    if (!state) return gtk_label_new("");
+    switch (state->kind) {
+    case ControlKind::Button: return gtk_button_new_with_label("");
+    case ControlKind::CheckBox: return gtk_check_button_new_with_label("");
+    case ControlKind::Radio: {
+        GtkWidget* radio = gtk_radio_button_new_with_label(*radioGroup, "");
+        *radioGroup = gtk_radio_button_get_group(GTK_RADIO_BUTTON(radio));
+        return radio;
+    }
+    case ControlKind::DropDown: return gtk_combo_box_text_new();
+    case ControlKind::Slider: {
+        GtkWidget* scale = gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, state->minimum,
+                                                    state->maximum > state->minimum ? state->maximum : state->minimum + 1, 1);
+        gtk_scale_set_draw_value(GTK_SCALE(scale), FALSE);
+        gtk_range_set_round_digits(GTK_RANGE(scale), 0);
+        gtk_widget_set_size_request(scale, 220, -1);
+        return scale;
+    }
+    case ControlKind::Label: {
+        GtkWidget* label = gtk_label_new("");
+        gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+        return label;
+    }
+    }
+    return gtk_label_new("");
+}
+
+// A settings dialog: its form's rows in a grid, its buttons under them.
+int RunFormDialog(DialogModel& model, GtkWindow* window, const SettingsForms::Form& form) {
+    gtk_window_set_resizable(window, FALSE);
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 12);
+    gtk_container_add(GTK_CONTAINER(window), box);
+    GtkGrid* grid = GTK_GRID(gtk_grid_new());
+    gtk_grid_set_row_spacing(grid, 6);
+    gtk_grid_set_column_spacing(grid, 12);
+    gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(grid), TRUE, TRUE, 0);
+
+    GtkDialogView view(model, window);
+    GSList* radioGroup = nullptr;
+    auto bind = [&](int id) {
+        GtkWidget* widget = FormWidget(model, id, &radioGroup);
+        view.Bind(id, widget);
+        return widget;
+    };
+    int row = 0;
+    for (const SettingsForms::FormRow& r : form.rows) {
+        if (r.sliderEnds) {
+            GtkWidget* ends = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+            gtk_box_pack_start(GTK_BOX(ends), bind(r.label), FALSE, FALSE, 0);
+            gtk_box_set_center_widget(GTK_BOX(ends), bind(r.control));
+            gtk_box_pack_end(GTK_BOX(ends), bind(r.extra), FALSE, FALSE, 0);
+            gtk_grid_attach(grid, ends, 1, row++, 1, 1);
+            continue;
+        }
+        if (r.label) gtk_grid_attach(grid, bind(r.label), 0, row, 1, 1);
+        if (r.control) gtk_grid_attach(grid, bind(r.control), r.label ? 1 : 0, row, r.label ? 1 : 2, 1);
+        if (r.extra) gtk_grid_attach(grid, bind(r.extra), 2, row, 1, 1);
+        ++row;
+    }
+    // The dialog's own buttons in a row, then OK and Cancel at the right.
+    GtkWidget* own = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    GtkWidget* closing = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    for (int id : form.buttons) gtk_box_pack_start(GTK_BOX(own), bind(id), FALSE, FALSE, 0);
+    for (int id : {kIdCancel, kIdOk}) {
+        GtkWidget* button = bind(id);
+        gtk_widget_set_size_request(button, 90, -1);
+        gtk_box_pack_end(GTK_BOX(closing), button, FALSE, FALSE, 0);
+    }
+    gtk_box_pack_start(GTK_BOX(box), own, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), closing, FALSE, FALSE, 0);
+    gtk_widget_show_all(box);
+    return view.Run();
+}
+
 }  // namespace
 
 bool GtkFrontEnd::Init(int* argc, char*** argv) { return gtk_init_check(argc, argv); }
@@ -76,34 +154,51 @@ int GtkFrontEnd::ColourBits() {
     return visual ? gdk_visual_get_depth(visual) : 0;
 }
 
+GtkWindow* GtkFrontEnd::TopWindow() {
+    std::lock_guard<std::mutex> g(lock_);
+    return shown_.empty() ? nullptr : shown_.back();
+}
+
 void GtkFrontEnd::ShowMessage(const std::string& text, const std::string& title) {
-    GtkWindow* parent = nullptr;
-    {
-        std::lock_guard<std::mutex> g(lock_);
-        parent = shown_;
-    }
-    GtkWidget* box = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+    GtkWidget* box = gtk_message_dialog_new(TopWindow(), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                             GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(box), title.c_str());
     gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
 }
 
+bool GtkFrontEnd::AskOkCancel(const std::string& text, const std::string& title) {
+    GtkWidget* box = gtk_message_dialog_new(TopWindow(), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                            GTK_MESSAGE_WARNING, GTK_BUTTONS_OK_CANCEL, "%s", text.c_str());
+    gtk_window_set_title(GTK_WINDOW(box), title.c_str());
+    const bool ok = gtk_dialog_run(GTK_DIALOG(box)) == GTK_RESPONSE_OK;
+    gtk_widget_destroy(box);
+    return ok;
+}
+
 int GtkFrontEnd::RunDialog(DialogModel& model) {
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    // A dialog over another one keeps it from being used meanwhile.
+    if (GtkWindow* parent = TopWindow()) {
+        gtk_window_set_transient_for(window, parent);
+        gtk_window_set_modal(window, TRUE);
+        gtk_window_set_position(window, GTK_WIN_POS_CENTER_ON_PARENT);
+    }
     {
         std::lock_guard<std::mutex> g(lock_);
-        shown_ = window;
+        shown_.push_back(window);
     }
     int result = kDialogCancel;
     if (model.Resource() == MainDialogId::kResource) {
         result = RunMainDialog(model, window);
+    } else if (const SettingsForms::Form* form = SettingsForms::FormOf(model.Resource())) {
+        result = RunFormDialog(model, window, *form);
     } else {
         std::fprintf(stderr, "launcher: no layout for dialog %d\n", model.Resource());
     }
     {
         std::lock_guard<std::mutex> g(lock_);
-        shown_ = nullptr;
+        shown_.pop_back();
     }
     gtk_widget_destroy(GTK_WIDGET(window));
     // Let the window go from the screen before the launcher goes on.
@@ -116,7 +211,7 @@ void GtkFrontEnd::BringToFront() { g_idle_add(PresentShownWindow, this); }
 gboolean GtkFrontEnd::PresentShownWindow(gpointer self) {
     GtkFrontEnd* front = static_cast<GtkFrontEnd*>(self);
     std::lock_guard<std::mutex> g(front->lock_);
-    if (front->shown_) gtk_window_present(front->shown_);
+    if (!front->shown_.empty()) gtk_window_present(front->shown_.back());
     return G_SOURCE_REMOVE;
 }
 

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include <mutex>
+#include <vector>
 
 #include "launcher/machine.h"
 
@@ -18,16 +19,21 @@ public:
 
     int ColourBits() override;
     void ShowMessage(const std::string& text, const std::string& title) override;
+    bool AskOkCancel(const std::string& text, const std::string& title) override;
     int RunDialog(DialogModel& model) override;
     void BringToFront() override;
 
 private:
     static gboolean PresentShownWindow(gpointer self);
 
-    // The window on show; the watcher's request reaches it on the main
-    // thread, and the lock guards the hand-over.
+    // The top window on show: message boxes belong to it, and the
+    // watcher's request brings it forward.
+    GtkWindow* TopWindow();
+
+    // The windows on show, the main dialog first; the watcher's request
+    // reaches them on the main thread, and the lock guards the hand-over.
     std::mutex lock_;
-    GtkWindow* shown_ = nullptr;
+    std::vector<GtkWindow*> shown_;
 };
 
 }  // namespace Launcher

@@ -1,7 +1,9 @@
 // The real GTK launcher under a virtual X server: it opens its window in the
-// chosen language with our picture above the buttons, a second launcher
-// ends at once, and a click on Quit ends the first. The screenshot is kept
-// as build/launcher_screenshot.png.
+// chosen language with our picture above the buttons, Configure Game opens
+// the game settings over it (surveyed through OpenGL on the virtual screen)
+// and Escape closes them, a second launcher ends at once, and a click on
+// Quit ends the first. The screenshots are kept as
+// build/launcher_screenshot.png and build/launcher_settings_screenshot.png.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -61,13 +63,13 @@ bool ReadXwd(const std::string& d, Screen* s) {
     return true;
 }
 
-void KeepScreenshot(const Screen& s) {
+void KeepScreenshot(const Screen& s, const char* name = "launcher_screenshot.png") {
     std::vector<u8> rgba;
     rgba.reserve(s.rgb.size() / 3 * 4);
     for (std::size_t i = 0; i < s.rgb.size(); i += 3) {
         rgba.insert(rgba.end(), {s.rgb[i], s.rgb[i + 1], s.rgb[i + 2], 255});
     }
-    Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/launcher_screenshot.png", u32(s.width), u32(s.height), rgba);
+    Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/" + name, u32(s.width), u32(s.height), rgba);
 }
 
 // How many pixels of the picture the screen shows, placed at (left, top),
@@ -94,7 +96,10 @@ TEST(LauncherGtkWindow, OpensInTheChosenLanguageAndQuitEndsIt) {
     ASSERT_TRUE(display.Ready());
 
     LauncherTest::TempFolder folder;
-    LauncherTest::WriteAll(folder.Prefix() + "velkor.cfg", "language = 12\n");
+    // The machine counts as set up: the first run's survey is not what this
+    // test is about.
+    const std::string settings = "dx/adapter = 0\nlanguage = 12\n";
+    LauncherTest::WriteAll(folder.Prefix() + "velkor.cfg", settings);
     const std::string program = folder.Prefix() + "launcher";
     LauncherTest::LauncherProcess::Install(program);
     const std::vector<std::string> env = {"DISPLAY=" + display.Name(), "VELKOR_HEADLESS=0",
@@ -130,6 +135,35 @@ TEST(LauncherGtkWindow, OpensInTheChosenLanguageAndQuitEndsIt) {
     KeepScreenshot(screen);
     EXPECT_GE(PicturePixelsShown(screen, left, top), wanted) << "our picture is not above the buttons";
 
+    // Configure Game opens the game settings over the main window; Escape
+    // closes them again.
+    auto click = [&display, &window](const Launcher::MainDialogLayout::Place& place) {
+        const std::string at = std::to_string(place.x + place.width / 2) + " " + std::to_string(place.y + place.height / 2);
+        display.Run("xdotool mousemove --window " + window + " " + at);
+        std::this_thread::sleep_for(100ms);
+        display.Run("xdotool click 1");
+    };
+    std::string settingsWindow;
+    for (int i = 0; i < 30 && settingsWindow.empty(); ++i) {
+        click(Launcher::MainDialogLayout::kConfigureGame);
+        for (int j = 0; j < 20 && settingsWindow.empty(); ++j) {
+            settingsWindow = display.Run("xdotool search --name '^Param'");
+            if (settingsWindow.empty()) std::this_thread::sleep_for(100ms);
+        }
+    }
+    ASSERT_FALSE(settingsWindow.empty()) << "no game settings window; " << first.Errors();
+    settingsWindow = settingsWindow.substr(0, settingsWindow.find('\n'));
+    std::this_thread::sleep_for(500ms);
+    if (ReadXwd(display.Run("xwd -root -silent"), &screen)) KeepScreenshot(screen, "launcher_settings_screenshot.png");
+    for (int i = 0; i < 30 && !display.Run("xdotool search --name '^Param'").empty(); ++i) {
+        // A key sent to a window is marked as sent and ignored: the window
+        // takes the focus and the key comes as if typed.
+        display.Run("xdotool windowfocus " + settingsWindow);
+        display.Run("xdotool key Escape");
+        std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_EQ(display.Run("xdotool search --name '^Param'"), "");
+
     // A second launcher signals the first and ends without a window.
     LauncherTest::LauncherProcess second;
     ASSERT_TRUE(second.Start(program, {}, env, folder.Prefix() + "second"));
@@ -148,7 +182,7 @@ TEST(LauncherGtkWindow, OpensInTheChosenLanguageAndQuitEndsIt) {
     }
     EXPECT_EQ(first.Wait(20), 0) << first.Errors();
     // Quit with nothing changed writes nothing.
-    EXPECT_EQ(LauncherTest::ReadAll(folder.Prefix() + "velkor.cfg"), "language = 12\n");
+    EXPECT_EQ(LauncherTest::ReadAll(folder.Prefix() + "velkor.cfg"), settings);
 }
 
 }  // namespace

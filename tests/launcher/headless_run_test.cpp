@@ -31,8 +31,10 @@ protected:
     }
     int Run(const std::string& script) {
         WriteAll(Root() + "script.txt", script);
+        // The card is the recording backend's capable one.
         EXPECT_TRUE(process.Start(Root() + "bin/launcher", {"--headless", Root() + "script.txt"},
-                                  {"VELKOR_INSTANCE_NAME=" + LauncherTest::UniqueInstanceName(), "LANG=C"},
+                                  {"VELKOR_INSTANCE_NAME=" + LauncherTest::UniqueInstanceName(), "LANG=C",
+                                   "VELKOR_HEADLESS=1", "VELKOR_GFX=null", "VELKOR_GFX_PROFILE=full"},
                                   Root() + "run"));
         return process.Wait(30);
     }
@@ -44,7 +46,7 @@ protected:
 
 TEST_F(HeadlessRun, PlaySavesTheChoicesAndStartsTheGameWithNoArguments) {
     LayOut(true);
-    WriteAll(Root() + "velkor.cfg", "# the game's own settings\nLanguage = 12\nnet/bandwidth=64\n");
+    WriteAll(Root() + "velkor.cfg", "# the game's own settings\nLanguage = 12\nnet/bandwidth=64\ndx/adapter=0\n");
     ASSERT_EQ(Run("show\nselect 1050 1   # English\nshow\nclick 1000\n"), 0) << process.Errors();
     const std::string out = process.Output();
     const std::size_t french = out.find("dialog 102 \"Lanceur Velkor2\"\n1000 button \"Jouer\"");
@@ -53,7 +55,7 @@ TEST_F(HeadlessRun, PlaySavesTheChoicesAndStartsTheGameWithNoArguments) {
     EXPECT_NE(english, std::string::npos) << out;
     EXPECT_LT(french, english);
     // The settings file as it was left, printed last.
-    const std::string saved = "Language = 9\nnet/bandwidth = 64\n";
+    const std::string saved = "Language = 9\nnet/bandwidth = 64\ndx/adapter = 0\n";
     EXPECT_TRUE(out.ends_with(saved)) << out;
     EXPECT_EQ(ReadAll(Root() + "velkor.cfg"), saved);
     std::string started;
@@ -70,17 +72,25 @@ TEST_F(HeadlessRun, AGameThatCannotStartIsReportedAndTheDialogStays) {
     EXPECT_NE(process.Errors().find("Velkor 2: Erreur lors du lancement du programme"), std::string::npos)
         << process.Errors();
     // Still open after the failed start (show ran), then closed at the
-    // script's end; the choice was saved by Play.
+    // script's end; the choice was saved by Play, after the first run's
+    // video defaults.
     EXPECT_NE(process.Output().find("dialog 102 \"Lanceur Velkor2\""), std::string::npos);
-    EXPECT_EQ(ReadAll(Root() + "bin/velkor.cfg"), "language = 12\n");
+    const std::string saved = ReadAll(Root() + "bin/velkor.cfg");
+    EXPECT_EQ(saved.rfind("dx/adapter = 0\nvmode/width = ", 0), 0u) << saved;
+    EXPECT_TRUE(saved.ends_with("skids/density = 100\nlanguage = 12\n")) << saved;
 }
 
 TEST_F(HeadlessRun, AScriptThatDoesNotFitTheDialogFails) {
     LayOut(true);
-    EXPECT_EQ(Run("click 1001\n"), 2);  // Configure Game is disabled
+    EXPECT_EQ(Run("click 1003\n"), 2);  // no such button
     EXPECT_NE(process.Errors().find("script line 1"), std::string::npos) << process.Errors();
     EXPECT_EQ(Run("select 1050 5\n"), 2);
     EXPECT_EQ(Run("jump 1000\n"), 2);
+    // Inside a dialog opened by the script: a slider out of its range, a
+    // list without the entry; the settings are not written.
+    EXPECT_EQ(Run("click 1001\nslide 1053 21\n"), 2);
+    EXPECT_NE(process.Errors().find("slider 1053 goes from 8 to 20"), std::string::npos) << process.Errors();
+    EXPECT_EQ(Run("click 1001\nchoose 1010 123x45\nok\nclick 1004\n"), 2);
     EXPECT_FALSE(std::filesystem::exists(Root() + "velkor.cfg"));
 }
 

@@ -27,12 +27,14 @@ protected:
         settings.userLanguage = 9;
     }
     Launcher::LaunchOutcome Start(FakeFrontEnd& frontEnd) {
-        return Launcher::InitInstance(settings, frontEnd, starter);
+        return Launcher::InitInstance(settings, frontEnd, starter, Launcher::MachineProbes{display, controllers});
     }
 
     LauncherTest::TempFolder folder;
     Launcher::LaunchSettings settings;
     FakeStarter starter;
+    LauncherTest::FakeDisplay display;
+    LauncherTest::FakeControllers controllers;
 };
 
 TEST_F(LauncherAppTest, ASecondLauncherBringsTheFirstForwardAndEnds) {
@@ -67,7 +69,7 @@ TEST_F(LauncherAppTest, AfterPlayTheNameIsFreeForTheNextLauncher) {
 
 TEST_F(LauncherAppTest, TheGameFolderIsFoundAboveTheLauncher) {
     WriteAll(folder.Path() / "velkor2", "");
-    WriteAll(folder.Path() / "velkor.cfg", "language = 12\n");
+    WriteAll(folder.Path() / "velkor.cfg", "dx/adapter = 0\nlanguage = 12\n");
     WriteAll(folder.Path() / "tools/bin/launcher", "");
     settings.programPath = folder.Prefix() + "tools/bin/launcher";
     FakeFrontEnd frontEnd;
@@ -79,7 +81,7 @@ TEST_F(LauncherAppTest, TheGameFolderIsFoundAboveTheLauncher) {
     EXPECT_EQ(outcome.configPath, folder.Prefix() + "tools/bin/../../velkor.cfg");
     ASSERT_EQ(starter.started.size(), 1u);
     EXPECT_EQ(starter.started[0], folder.Prefix() + "tools/bin/../../velkor2");
-    EXPECT_EQ(ReadAll(folder.Path() / "velkor.cfg"), "language = 7\n");
+    EXPECT_EQ(ReadAll(folder.Path() / "velkor.cfg"), "dx/adapter = 0\nlanguage = 7\n");
 }
 
 TEST_F(LauncherAppTest, TooFewColoursShowTheMessageAndEndTheStart) {

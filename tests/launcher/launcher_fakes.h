@@ -6,15 +6,24 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "launcher/controller/controller_probe.h"
 #include "launcher/dialog_model.h"
+#include "launcher/launcher_app.h"
+#include "launcher/launcher_session.h"
 #include "launcher/machine.h"
+#include "launcher/video/display_probe.h"
+#include "platform/gfx/caps_profile.h"
+#include "platform/gfx/recording/recorder.h"
 
 namespace LauncherTest {
 
@@ -82,19 +91,95 @@ public:
     void ShowMessage(const std::string& text, const std::string& title) override {
         messages.push_back(Message{text, title});
     }
+    bool AskOkCancel(const std::string& text, const std::string& title) override {
+        questions.push_back(Message{text, title});
+        return answer;
+    }
     int RunDialog(Launcher::DialogModel& model) override {
         ++dialogsRun;
         model.Open();
-        if (user) user(model);
+        // A dialog goes to the handler of its resource, if any, else to user.
+        const auto nested = nestedUsers.find(model.Resource());
+        if (nested != nestedUsers.end()) {
+            nested->second(model);
+        } else if (user) {
+            user(model);
+        }
         return model.Result();
     }
     void BringToFront() override { ++broughtToFront; }
 
     int colourBits = 24;
+    bool answer = true;
     std::function<void(Launcher::DialogModel&)> user;
+    std::map<int, std::function<void(Launcher::DialogModel&)>> nestedUsers;
     std::vector<Message> messages;
+    std::vector<Message> questions;
     int dialogsRun = 0;
     std::atomic<int> broughtToFront{0};
+};
+
+// The display: a recording graphics object posing as the card of a caps
+// profile (none at all when noGraphics), and a set processor clock.
+class FakeDisplay : public Launcher::DisplayProbe {
+public:
+    IDirect3D9* OpenGraphics() override {
+        ++opened;
+        return noGraphics ? nullptr : Gfx::CreateRecordingDirect3D(card);
+    }
+    float CpuMhz() override { return mhz; }
+
+    Gfx::CapsProfile card = Gfx::CapsProfile::Full();
+    float mhz = 1500;
+    bool noGraphics = false;
+    int opened = 0;
+};
+
+// The attached devices: the keyboard and the mouse unless the test says
+// otherwise; afterDialog, when set, is what is attached once the dialog
+// has closed (a device taken out meanwhile).
+class FakeControllers : public Launcher::ControllerProbe {
+public:
+    FakeControllers() {
+        devices.push_back(Device(Plat::Input::kSysKeyboard, Plat::Input::DeviceKind::Keyboard, "Keyboard"));
+        devices.push_back(Device(Plat::Input::kSysMouse, Plat::Input::DeviceKind::Mouse, "Mouse"));
+    }
+    std::vector<Plat::Input::DeviceInfo> Devices() override {
+        ++calls;
+        if (calls > 1 && !afterDialog.empty()) return afterDialog;
+        return devices;
+    }
+    static Plat::Input::DeviceInfo Device(const Plat::Input::Guid& g, Plat::Input::DeviceKind kind, const char* name) {
+        Plat::Input::DeviceInfo d;
+        d.instance = g;
+        d.kind = kind;
+        std::snprintf(d.name, sizeof d.name, "%s", name);
+        return d;
+    }
+    // A game controller whose identifier ends in n.
+    static Plat::Input::DeviceInfo Pad(unsigned n, const char* name = "Pad") {
+        return Device({0x1234ABCDu, 0x045E, 0x028E, {'V', 'K', 'P', 'D', std::uint8_t(n), 0, 0, 0}},
+                      Plat::Input::DeviceKind::Controller, name);
+    }
+
+    std::vector<Plat::Input::DeviceInfo> devices;
+    std::vector<Plat::Input::DeviceInfo> afterDialog;
+    int calls = 0;
+};
+
+// A launcher session over fakes in a temporary game folder, as the dialogs
+// share it; releases counts how often the single-instance name was let go.
+struct FakeSession {
+    TempFolder folder;
+    Launcher::Config config;
+    Launcher::Texts texts;
+    FakeFrontEnd desktop;
+    FakeStarter starter;
+    FakeDisplay display;
+    FakeControllers controllers;
+    int releases = 0;
+    Launcher::LauncherSession session{config,      texts,           desktop, starter, display,
+                                      controllers, folder.Prefix(), 9,       [this] { ++releases; }};
 };
 
 }  // namespace LauncherTest

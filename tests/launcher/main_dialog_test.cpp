@@ -17,11 +17,13 @@ namespace Id = Launcher::MainDialogId;
 using LauncherTest::ReadAll;
 using LauncherTest::WriteAll;
 
-class MainDialogTest : public ::testing::Test {
+class MainDialogTest : public ::testing::Test, protected LauncherTest::FakeSession {
 protected:
-    // A dialog over the settings text, opened as it is shown.
+    // A dialog over the settings text, opened as it is shown. The machine
+    // counts as set up already (an adapter is chosen) unless the text is
+    // empty.
     MainDialog& Open(const std::string& settings, int userLanguage = 9) {
-        if (!settings.empty()) WriteAll(ConfigPath(), settings);
+        if (!settings.empty()) WriteAll(ConfigPath(), kConfigured + settings);
         config.Load(ConfigPath());
         session.userLanguage = userLanguage;
         dialog = std::make_unique<MainDialog>(session);
@@ -32,13 +34,10 @@ protected:
     const std::string& Caption(int id) const { return dialog->Control(id)->caption; }
     int Selection() const { return dialog->Control(Id::kLanguage)->selection; }
 
-    LauncherTest::TempFolder folder;
-    Launcher::Config config;
-    Launcher::Texts texts;
-    LauncherTest::FakeFrontEnd desktop;
-    LauncherTest::FakeStarter starter;
-    int releases = 0;
-    Launcher::LauncherSession session{config, texts, desktop, starter, folder.Prefix(), 9, [this] { ++releases; }};
+    // The settings as saved: the adapter line, then the test's own.
+    static std::string Saved(const std::string& lines) { return kConfigured + lines; }
+    static constexpr const char* kConfigured = "dx/adapter = 0\n";
+
     std::unique_ptr<MainDialog> dialog;
 };
 
@@ -99,7 +98,7 @@ TEST_F(MainDialogTest, PlaySavesLetsGoOfTheNameThenStartsTheGame) {
     dialog->SelectionChange(Id::kLanguage, 4);
     starter.beforeStart = [this] {
         EXPECT_EQ(releases, 1) << "the game must find the single-instance name free";
-        EXPECT_EQ(ReadAll(ConfigPath()), "language = 16\n") << "the game must read the new settings";
+        EXPECT_EQ(ReadAll(ConfigPath()), Saved("language = 16\n")) << "the game must read the new settings";
     };
     dialog->Command(Id::kPlay);
     ASSERT_EQ(starter.started.size(), 1u);
@@ -118,7 +117,7 @@ TEST_F(MainDialogTest, AFailedStartShowsItsMessageAndKeepsTheDialog) {
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.messages[0].text, "Erreur lors du lancement du programme");
     EXPECT_EQ(desktop.messages[0].title, "Velkor 2");
-    EXPECT_EQ(ReadAll(ConfigPath()), "language = 12\n");
+    EXPECT_EQ(ReadAll(ConfigPath()), Saved("language = 12\n"));
 
     // Pressing Play again with nothing changed writes nothing.
     WriteAll(ConfigPath(), "edited = elsewhere\n");
@@ -153,20 +152,30 @@ TEST_F(MainDialogTest, QuitAndTheCloseBoxSaveAndEnd) {
     dialog->Command(Id::kQuit);
     EXPECT_TRUE(dialog->Ended());
     EXPECT_EQ(dialog->Result(), Launcher::kDialogCancel);
-    EXPECT_EQ(ReadAll(ConfigPath()), "language = 9\n");
+    EXPECT_EQ(ReadAll(ConfigPath()), Saved("language = 9\n"));
 
     Open("language = 9\n");
     dialog->SelectionChange(Id::kLanguage, 3);
     dialog->Cancel();
     EXPECT_TRUE(dialog->Ended());
-    EXPECT_EQ(ReadAll(ConfigPath()), "language = 12\n");
+    EXPECT_EQ(ReadAll(ConfigPath()), Saved("language = 12\n"));
     EXPECT_TRUE(starter.started.empty());
 }
 
 TEST_F(MainDialogTest, QuitWithNothingSetWritesNoFile) {
+    Open("# as the user left it\n");
+    const std::string before = ReadAll(ConfigPath());
+    dialog->Command(Id::kQuit);
+    EXPECT_EQ(ReadAll(ConfigPath()), before);
+
+    // Without graphics the first run has no defaults to write either.
+    std::filesystem::remove(ConfigPath());
+    display.noGraphics = true;
     Open("");
     dialog->Command(Id::kQuit);
     EXPECT_FALSE(std::filesystem::exists(ConfigPath()));
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text, "Error: DirectX 9 is not installed on this computer");
 }
 
 TEST_F(MainDialogTest, TheWebSiteButtonOpensTheAddress) {
