@@ -9,4 +9,6 @@ TweakEnum mode("game/mode",
                 "splitscreen", "lan", "live", "demo"},
                kModeQuickRace);
 
+TweakEnum aiDifficulty("game/ai_difficulty", {"off", "easy", "normal", "hard", "legend"}, kAiEasy);
+
 }  // namespace GameSettings

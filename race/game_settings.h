@@ -22,4 +22,15 @@ enum Mode : unsigned {
 };
 extern TweakEnum mode;
 
+// "game/ai_difficulty": at "legend" every computer rider's blend factors are
+// 1.0 and it changes gear at once.
+enum AiDifficulty : unsigned {
+    kAiOff = 0,
+    kAiEasy = 1,
+    kAiNormal = 2,
+    kAiHard = 3,
+    kAiLegend = 4,
+};
+extern TweakEnum aiDifficulty;
+
 }  // namespace GameSettings
