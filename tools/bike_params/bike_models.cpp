@@ -66,7 +66,7 @@ ParamsFile Generic() {
     f.Comment("Lean: the angle sought by speed (mph, 0 .. VelMax), the angle past which the bike falls, and how");
     f.Comment("fast it rolls there.");
     f.Array("bike/data/lean/angle/Curve", {0.2f, 0.45f, 0.65f, 0.8f, 0.9f, 0.96f, 1, 1, 1, 1, 1, 1, 1});
-    f.Array("bike/data/lean/angle/CrashCurve", {62, 61, 60, 60, 59, 59, 58, 58, 58, 58, 58, 58, 58});
+    f.Array("bike/data/lean/angle/CrashCurve", {66, 65, 64, 63, 62, 62, 61, 61, 61, 61, 61, 61, 61});
     f.Float("bike/data/lean/angle/VelMax", 120);
     f.Float("bike/data/lean/angle/FrictionScale", 0.5f);
     f.Array("bike/data/lean/Rate/Curve", {0.5f, 0.8f, 1, 1, 1, 1, 1, 1, 1, 1});

@@ -15,14 +15,16 @@ std::string FloatText(f32 value) {
 
 namespace {
 
+// A list as the variables write theirs: "[ 1.0, 2.0 ]", "(0.0, 1.0, 0.0)".
 std::string ListText(const std::vector<f32>& values, char open, char close) {
+    const char* gap = open == '[' ? " " : "";
     std::string text(1, open);
-    text += ' ';
+    text += gap;
     for (size_t i = 0; i < values.size(); ++i) {
         if (i > 0) text += ", ";
         text += FloatText(values[i]);
     }
-    text += ' ';
+    text += gap;
     text += close;
     return text;
 }
@@ -84,7 +86,7 @@ void ParamsFile::Int(const char* path, i32 value) {
 void ParamsFile::Switch(const char* path, bool on) {
     TweakVar* var = TweakRegistry::Find(path);
     if (!dynamic_cast<TweakBool*>(var)) Problem(path, "not an on/off variable");
-    Line(path, on ? "on" : "off");
+    Line(path, on ? "true" : "false");
 }
 
 void ParamsFile::Vector(const char* path, f32 x, f32 y, f32 z) {
