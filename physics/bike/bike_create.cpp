@@ -5,29 +5,10 @@
 #include "physics/bike/bike_body.h"
 #include "physics/bike/bike_contact.h"
 #include "physics/bike/bike_files.h"
-#include "physics/bike/bike_params.h"
 #include "physics/bike/bike_shape.h"
 #include "physics/collision_world.h"
 #include "race/entrant.h"
 #include "racers/bike.h"
-
-namespace bike_create {
-
-// The frame's collision spheres from the parameter set, moved into body
-// space (the body's origin is the centre of mass).
-void FrameSpheres(BikeShape* shape) {
-    namespace bp = BikeParams;
-    const i32 count = bp::coll.numSpheres.value;
-    Sphere spheres[bp::CollVars::kSphereCount];
-    for (i32 i = 0; i < count; ++i) {
-        const bp::CollSphereVars& s = bp::coll.spheres[i];
-        spheres[i] = Sphere{Vec3(s.x.value, s.y.value - bp::body.cofmY.value, s.z.value - bp::body.cofmZ.value),
-                            s.r.value};
-    }
-    shape->frame.SetSpheres(spheres, count);
-}
-
-}  // namespace bike_create
 
 bool Bike::Create(Bike* bike, const char* modelName) {
     static const Entrant kNone;
@@ -40,9 +21,7 @@ bool Bike::Create(Bike* bike, const char* modelName) {
     bike->shape = new BikeShape();
     if (!bike->shape) return false;
     bike->shape->SetBody(bike->body);
-    bike_create::FrameSpheres(bike->shape);
-    bike->shape->halfWidth = BikeParams::collSize.width.value * 0.5f;
-    bike->shape->halfLength = BikeParams::collSize.length.value * 0.5f;
+    bike->shape->SizeFromParams();
     bike->shape->Place(bike->body->position, bike->body->rotation);
 
     bike->contact = new BikeContact(bike->shape, bike->body, bike);

@@ -1,5 +1,7 @@
 // Placing a bike: at its stored placement, and on the grid (out of the
 // track, both wheel points onto the ground, lined up with it).
+#include <cmath>
+
 #include "core/shell/log.h"
 #include "physics/bike/bike_body.h"
 #include "physics/bike/bike_params.h"
@@ -21,6 +23,10 @@ constexpr f32 kWallNormalY = 0.5f;
 // Probes up to this radius push out of the ground too.
 constexpr f32 kGroundProbe = 0.5f;
 constexpr f32 kProbeStep = 0.2f;
+// The probe grows to the bike's length, but no further than this: a
+// parameter file's length of thousands of units would otherwise take
+// millions of rounds.
+constexpr f32 kLongestProbe = 10.0f;
 constexpr i32 kPushesPerProbe = 100;
 constexpr f32 kPushMargin = 0.1f;
 // Half the distance between the two points that find the ground.
@@ -57,7 +63,7 @@ Vec3 PushOut(BikeBody* body, TriMeshShape* track, Vec3 p) {
     SphereSetShape probe;
     Sphere sphere{Vec3::zero, kProbeStep};
     probe.body = body;
-    const f32 length = BikeParams::collSize.length.value;
+    const f32 length = std::fmin(BikeParams::collSize.length.value, kLongestProbe);
     for (f32 t = kProbeStep; t < length; t += kProbeStep) {
         sphere.radius = t;
         probe.SetSpheres(&sphere, 1);

@@ -5,6 +5,7 @@
 #include "core/maths/quat.h"
 #include "core/memory/memory_context.h"
 #include "physics/bike/bike_body.h"
+#include "physics/bike/bike_params.h"
 #include "physics/state_record.h"
 
 BikeShape::BikeShape() : Shape(kShapeBike) { BBox::Empty(wheelBox); }
@@ -17,6 +18,20 @@ void BikeShape::SetBody(BikeBody* owner) {
     frame.body = owner;
     wheelSets[0].body = owner;
     wheelSets[1].body = owner;
+}
+
+void BikeShape::SizeFromParams() {
+    namespace bp = BikeParams;
+    const i32 count = bp::coll.numSpheres.value;
+    Sphere spheres[bp::CollVars::kSphereCount];
+    for (i32 i = 0; i < count && i < bp::CollVars::kSphereCount; ++i) {
+        const bp::CollSphereVars& s = bp::coll.spheres[i];
+        spheres[i] = Sphere{Vec3(s.x.value, s.y.value - bp::body.cofmY.value, s.z.value - bp::body.cofmZ.value),
+                            s.r.value};
+    }
+    frame.SetSpheres(spheres, count);
+    halfWidth = bp::collSize.width.value * 0.5f;
+    halfLength = bp::collSize.length.value * 0.5f;
 }
 
 Vec3 BikeShape::WheelCentre(i32 w, const Vec3& position, const Matrix33& orientation) const {

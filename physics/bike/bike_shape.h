@@ -28,6 +28,10 @@ public:
 
     // The shape's body, and that of its three sphere sets.
     void SetBody(BikeBody* owner);
+    // The frame's spheres ("bike/coll/": the first num_spheres, moved into
+    // body space, whose origin is the centre of mass) and the half width
+    // and length ("bike/data/coll/") from the parameter set.
+    void SizeFromParams();
 
     // Both placements become this one: each wheel's previous centre equals
     // its current one, so the first sweep has no length.

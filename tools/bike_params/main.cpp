@@ -2,19 +2,31 @@
 // file, the computer riders' file and one file per model) into FOLDER,
 // after checking every value against its variable's range, and prints what
 // it wrote.
+// velkor_bike_params --corpus FOLDER: writes the seeds of the parameter
+// reader's fuzz target (tests/fuzz/corpus/bike_params/).
 #include <cstdio>
 #include <string>
 
 #include "tools/bike_params/bike_models.h"
+#include "tools/bike_params/params_corpus.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: velkor_bike_params FOLDER\n");
+    const bool corpus = argc == 3 && std::string(argv[1]) == "--corpus";
+    if (argc != 2 && !corpus) {
+        std::fprintf(stderr, "usage: velkor_bike_params [--corpus] FOLDER\n");
         return 2;
     }
-    std::string folder = argv[1];
+    std::string folder = argv[argc - 1];
     if (folder.back() != '/') folder += '/';
     std::string why;
+    if (corpus) {
+        if (!BikeParamsGen::WriteCorpus(folder, &why)) {
+            std::fprintf(stderr, "velkor_bike_params: %s\n", why.c_str());
+            return 1;
+        }
+        std::printf("%zu seeds written to %s\n", BikeParamsGen::CorpusSeeds().size(), folder.c_str());
+        return 0;
+    }
     if (!BikeParamsGen::WriteFiles(folder, &why)) {
         std::fprintf(stderr, "velkor_bike_params: %s\n", why.c_str());
         return 1;

@@ -130,6 +130,12 @@ TEST_F(BikePlace, ABikeStartedInAWallIsPushedOutOfIt) {
     EXPECT_LT(t.Body().position.x, 0.3f - 1.0f);
     EXPECT_NEAR(t.Body().position.y, bp::body.cofmY.value, 1e-4f);
     EXPECT_EQ(t.Body().contactHead, nullptr);  // the probe's contacts are gone
+
+    // However long a file makes the bike, the probe stops at 10 units.
+    bike_test::Apply("bike/data/coll/length = 1000000\n");
+    Bike::ResetState(&t.bike);
+    EXPECT_LT(t.Body().position.x, 0.3f - 9.5f);
+    EXPECT_GT(t.Body().position.x, 0.3f - 10.5f);
 }
 
 TEST_F(BikePlace, WithoutGroundTheResetIsTriedOnceThenThePlaceIsKept) {
