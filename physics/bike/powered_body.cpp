@@ -1,6 +1,7 @@
 #include "physics/bike/powered_body.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "physics/state_record.h"
 

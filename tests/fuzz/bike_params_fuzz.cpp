@@ -137,7 +137,9 @@ TEST(BikeParamsFuzz, CorpusReplays) {
         const bool given = TestOneInput(input.data(), input.size());
         massGiven += given ? 1 : 0;
         // Our own files set the mass in the model's file.
-        if (name == "good_testbike.params" || name == "good_all_files_in_one.params") EXPECT_TRUE(given) << name;
+        if (name == "good_testbike.params" || name == "good_all_files_in_one.params") {
+            EXPECT_TRUE(given) << name;
+        }
         ++files;
     }
     EXPECT_GE(files, 12);

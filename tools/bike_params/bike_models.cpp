@@ -6,7 +6,7 @@
 
 namespace BikeParamsGen {
 
-namespace {
+namespace bike_models {
 
 // What differs between the models.
 struct Model {
@@ -334,12 +334,12 @@ ParamsFile ComputerRiders() {
     return f;
 }
 
-}  // namespace
+}  // namespace bike_models
 
 const std::vector<std::string>& Models() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> list;
-        for (const Model& m : kModels) list.emplace_back(m.name);
+        for (const bike_models::Model& m : bike_models::kModels) list.emplace_back(m.name);
         return list;
     }();
     return names;
@@ -347,9 +347,9 @@ const std::vector<std::string>& Models() {
 
 std::vector<ParamsFile> MakeFiles() {
     std::vector<ParamsFile> files;
-    files.push_back(Generic());
-    files.push_back(ComputerRiders());
-    for (const Model& m : kModels) files.push_back(ModelFile(m));
+    files.push_back(bike_models::Generic());
+    files.push_back(bike_models::ComputerRiders());
+    for (const bike_models::Model& m : bike_models::kModels) files.push_back(bike_models::ModelFile(m));
     return files;
 }
 

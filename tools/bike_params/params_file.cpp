@@ -13,7 +13,7 @@ std::string FloatText(f32 value) {
     return text;
 }
 
-namespace {
+namespace params_file {
 
 // A list as the variables write theirs: "[ 1.0, 2.0 ]", "(0.0, 1.0, 0.0)".
 std::string ListText(const std::vector<f32>& values, char open, char close) {
@@ -29,7 +29,9 @@ std::string ListText(const std::vector<f32>& values, char open, char close) {
     return text;
 }
 
-}  // namespace
+}  // namespace params_file
+
+using params_file::ListText;
 
 void ParamsFile::Comment(const std::string& text) { text_ += text.empty() ? "\n" : "# " + text + "\n"; }
 
