@@ -7,6 +7,7 @@
 #include "core/memory/memory_context.h"
 #include "core/shell/log.h"
 #include "core/tweak/tweak_kinds.h"
+#include "physics/bike/wheel_contact.h"
 #include "physics/collision_object.h"
 #include "physics/contact_pool.h"
 #include "physics/pair_tests.h"
@@ -47,6 +48,7 @@ void OnLevelPop(MemoryContext&, void*) {
     if (--g_references <= 0) {
         g_references = 0;
         ContactPool::SetCapacity(0);
+        WheelContactPool::SetCapacity(0);
     }
 }
 
@@ -97,6 +99,7 @@ void Sweep(const List& list, bool bodiesMeet) {
 
 void CollisionPass() {
     ContactPool::Reset();
+    WheelContactPool::Reset();
     const bool bodiesMeet = !PhysicsHost::switches.noCollisions();
     Sweep(g_mainList, bodiesMeet);
     Sweep(g_secondaryList, bodiesMeet);
@@ -120,6 +123,9 @@ void Init() {
     g_mainList.count = g_staticList.count = g_secondaryList.count = 0;
     if (!ContactPool::SetCapacity(kContactCapacity)) {
         Log::Printf("Physics: no memory for %d contacts\n", kContactCapacity);
+    }
+    if (!WheelContactPool::SetCapacity(WheelContactPool::kCapacity)) {
+        Log::Printf("Physics: no memory for %d wheel contacts\n", WheelContactPool::kCapacity);
     }
     g_references = 1;
     MemoryContext& context = Mem::CurrentContext();
@@ -175,6 +181,12 @@ i32 MainCount() { return g_mainList.count; }
 i32 StaticCount() { return g_staticList.count; }
 i32 SecondaryCount() { return g_secondaryList.count; }
 CollisionObject* MainAt(i32 index) { return index >= 0 && index < g_mainList.count ? g_main[index] : nullptr; }
+CollisionObject* StaticAt(i32 index) {
+    return index >= 0 && index < g_staticList.count ? g_static[index] : nullptr;
+}
+CollisionObject* SecondaryAt(i32 index) {
+    return index >= 0 && index < g_secondaryList.count ? g_secondary[index] : nullptr;
+}
 
 void SortByMaxX(CollisionObject* const* objects, i32 count, CollisionObject** sorted) {
     u64 keys[kMainCapacity];

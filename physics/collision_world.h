@@ -7,7 +7,8 @@
 // The lists hold pointers; the world owns neither the objects nor their
 // bodies. It lives for one race: Init when the race loads, the objects
 // register as the track, bikes and objects are built, and there is no
-// removal. The contact pool goes with the memory level Init ran in.
+// removal. The contact pools (contacts and wheel contacts) go with the
+// memory level Init ran in.
 //
 //   main list (200)      moving objects, swept against each other
 //   static list (10)     objects that never move (the track's mesh)
@@ -46,6 +47,8 @@ i32 MainCount();
 i32 StaticCount();
 i32 SecondaryCount();
 CollisionObject* MainAt(i32 index);
+CollisionObject* StaticAt(i32 index);
+CollisionObject* SecondaryAt(i32 index);
 
 // The sweep's order: the objects sorted by the maximum x of their shapes'
 // boxes, ascending; equal keys keep list order (a total order, so the same

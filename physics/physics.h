@@ -14,6 +14,9 @@
 //   collision_object.h  CollisionObject: how the world sees an object
 //   collision_world.h   CollisionWorld: the lists and the step
 //   physics_host.h      the race's switches the world reads
+//   pair_shape.h        PairShape: a placed object's two parts
+//   bike/               the bike's physical side, a room of its own
+//                       (physics/bike/bike_physics.h)
 //
 // A game step: CollisionWorld::Step(1/60) runs two sub-steps, each
 //   1. the collision pass: the contact pool is emptied; the main list, then
@@ -38,6 +41,7 @@
 #include "physics/collision_world.h"
 #include "physics/contact.h"
 #include "physics/contact_pool.h"
+#include "physics/pair_shape.h"
 #include "physics/pair_tests.h"
 #include "physics/physics_host.h"
 #include "physics/rigid_body.h"

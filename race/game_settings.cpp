@@ -11,4 +11,6 @@ TweakEnum mode("game/mode",
 
 TweakBool pitLaneStart("game/pit_lane_start", false);
 
+TweakEnum aiDifficulty("game/ai_difficulty", {"off", "easy", "normal", "hard", "legend"}, kAiEasy);
+
 }  // namespace GameSettings

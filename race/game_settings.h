@@ -26,4 +26,15 @@ extern TweakEnum mode;
 // "game/pit_lane_start": the race starts from the pit lane.
 extern TweakBool pitLaneStart;
 
+// "game/ai_difficulty": at "legend" every computer rider's blend factors are
+// 1.0 and it changes gear at once.
+enum AiDifficulty : unsigned {
+    kAiOff = 0,
+    kAiEasy = 1,
+    kAiNormal = 2,
+    kAiHard = 3,
+    kAiLegend = 4,
+};
+extern TweakEnum aiDifficulty;
+
 }  // namespace GameSettings

@@ -1,0 +1,36 @@
+// An evenly sampled float curve: the engine's torque over revs, the brakes'
+// force and lock over speed, and the bike's speed curves (lean, lean rate,
+// turn force). The points sit at 0, step, 2 step, ... with step = range /
+// count; between them the curve is linear, beyond them it holds the end
+// values, and the result is scaled.
+#pragma once
+
+#include "core/types.h"
+
+class SampledCurve {
+public:
+    // The most points a curve keeps (the longest parameter array is 30).
+    static constexpr i32 kMaxPoints = 32;
+
+    // Copies count points (at most kMaxPoints; a null list or a count below
+    // 1 gives an empty curve) and sets range and scale; step = range /
+    // count.
+    void Fill(const f32* values, i32 valueCount, f32 curveRange, f32 curveScale);
+    // Sets the step directly (the brakes' curves, whose points span a range
+    // that does not start at 0).
+    void SetStep(f32 newStep);
+    void Clear() { Fill(nullptr, 0, 0.0f, 1.0f); }
+
+    // The curve at x: 0 with no points; the point itself (unscaled) with
+    // one; otherwise the line between the two points around x, times the
+    // scale. x past either end, not a number, or a step of 0 read the end
+    // points.
+    f32 Evaluate(f32 x) const;
+
+    i32 count = 0;
+    f32 step = 0.0f;
+    f32 reciprocalStep = 0.0f;
+    f32 points[kMaxPoints] = {};
+    f32 range = 0.0f;
+    f32 scale = 1.0f;
+};
