@@ -1,5 +1,6 @@
 // Every shader of the tables on the OpenGL device, headless: all 142 files
-// load and compile, every vertex shader links, and a mosaic of one tile per
+// load and compile, every vertex shader links, a skinned and lit part lands
+// where its bone puts it in the light's colour, and a mosaic of one tile per
 // pixel-shader key, drawn through the dynamic vertex rings over test
 // textures, matches the picture this test works out for each key.
 #include <cmath>
@@ -9,6 +10,8 @@
 
 #include "graphics/camera.h"
 #include "graphics/render_flags.h"
+#include "graphics/shader_values.h"
+#include "graphics/vertex_constants.h"
 #include "platform/gfx/warm_up.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/graphics/shader_data.h"
@@ -352,6 +355,66 @@ TEST_F(ShaderMosaicGl, EveryShaderLoadsAndEveryVertexShaderLinks) {
         const bool points = e.key == ShaderKey(20, 1, 0, 1);
         EXPECT_EQ(Gfx::PrepareCurrentState(D(), points ? D3DPT_POINTLIST : D3DPT_TRIANGLELIST), D3D_OK) << e.name;
     }
+}
+
+// A skinned, lit part: every vertex follows its first bone (weight 255),
+// which moves it a quarter of the screen to the right, and takes the
+// ambient light and the sun on its normal times its colour.
+TEST_F(ShaderMosaicGl, ASkinnedPartFollowsItsBoneAndTakesTheLight) {
+    IDirect3DTexture9* white = GfxGolden::MakeTexture(D(), 4, 4, 1, D3DFMT_A8R8G8B8, [](u32, u32, u32) { return 0xFFFFFFFFu; });
+    ASSERT_NE(white, nullptr);
+    textures.push_back(white);
+    ASSERT_EQ(D()->BeginScene(), D3D_OK);
+    Render::ResetStates();
+    Render::DiscardDynamicVertices();
+    Render::ResetShaderState();
+    Render::ResetPixelShaderState();
+    Render::SetProjectionMatrix(Matrix44::identity);
+    Render::SetViewMatrix(Matrix44::identity);
+    Render::SetWorldMatrix(Matrix44::identity, 1.0f);
+    Render::FogOff();
+    Render::SetRenderFlags(0x1002);
+    D()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    // The sun shines along +z onto a face whose normal is -z.
+    Render::SetSunLight(Vec3(0.0f, 0.0f, 1.0f), 0.5f, 0.3f, 0.1f, 0.2f, 0.2f, 0.2f);
+    Render::SetShaderValueW(1.0f);
+    // Bone 0 stays, bone 1 moves by half a clip unit in x (160 pixels).
+    f32* bones = Render::MarkVertexRange(24, 6, true);
+    ASSERT_NE(bones, nullptr);
+    const f32 rows[6][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0.5f}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    std::memcpy(bones, rows, sizeof(rows));
+    Render::SelectPixelShader(ShaderKey(41, 0, 0, 0));
+    D()->SetTexture(0, white);
+    GfxGolden::PointSampling(D(), 0);
+    Render::SelectShaders(ShaderKey(12, 1, 0, 1));  // "animated_tex1_fog"
+    struct Skinned {
+        f32 x, y, z, nx, ny, nz;
+        D3DCOLOR colour, indices, weights;
+        f32 u, v;
+    };
+    static_assert(sizeof(Skinned) == 44, "declaration PNCBT");
+    // Indices: bone 1 in the first byte, bone 0 in the second; weight 255 for the first.
+    const D3DCOLOR indices = 0x00000001, weights = 0x000000FF, grey = 0xFF808080;
+    // A square from pixel 100 to 199 across and 100 to 199 down, before the bone.
+    auto sx = [](f32 px) { return 2.0f * px / kMosaicWidth - 1.0f; };
+    auto sy = [](f32 py) { return 1.0f - 2.0f * py / kMosaicHeight; };
+    const Skinned quad[4] = {{sx(99.5f), sy(99.5f), 0, 0, 0, -1, grey, indices, weights, 0, 0},
+                             {sx(199.5f), sy(99.5f), 0, 0, 0, -1, grey, indices, weights, 1, 0},
+                             {sx(99.5f), sy(199.5f), 0, 0, 0, -1, grey, indices, weights, 0, 1},
+                             {sx(199.5f), sy(199.5f), 0, 0, 0, -1, grey, indices, weights, 1, 1}};
+    ASSERT_EQ(D()->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Skinned)), D3D_OK);
+    if (auto* gl = dynamic_cast<Gfx::Gl::GlDevice*>(D())) {
+        EXPECT_EQ(gl->TakeGlError(), 0u);
+    }
+    ASSERT_EQ(D()->EndScene(), D3D_OK);
+    ASSERT_EQ(D()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    const std::vector<u32> shown = GfxTest::ReadFront(D(), kMosaicWidth, kMosaicHeight);
+    // Light (0.2 + 0.5, 0.2 + 0.3, 0.2 + 0.1) times the colour 128/255, twice
+    // through the pixel shader's modulate-2x scale, on a white texture.
+    const f32 c = 128.0f / 255.0f * 2.0f;
+    GfxGolden::Picture expected(kMosaicWidth, kMosaicHeight, 0xFF000000);
+    GfxGolden::FillRect(expected, 259.5f, 99.5f, 359.5f, 199.5f, GfxGolden::Argb(1.0f, 0.7f * c, 0.5f * c, 0.3f * c));
+    EXPECT_TRUE(GfxGolden::Matches("skinned_lit", shown, expected, 2));
 }
 
 TEST_F(ShaderMosaicGl, EveryPixelShaderKeyDrawsItsOwnTile) {
