@@ -3,8 +3,8 @@
 // one format and primitive type joined into one indexed draw.
 //
 //   u16* indices; u32 base;
-//   auto* v = static_cast<DynamicVertex1*>(Render::LockDynamicVertices(1, 1, 4, 6, &indices, &base));
-//   if (v) { ...write 4 vertices and 6 indices base + k... }
+//   void* v = Render::LockDynamicVertices(Render::kTriangles, 1, 4, 6, &indices, &base);
+//   if (v) { ...write 4 vertices of 24 bytes and 6 indices base + k... }
 //   Render::FlushDynamicVertices(2);  // when the state changes or the group ends
 //
 // Formats: 0 position and colour (16 bytes), 1 to 4 the same with one to
