@@ -106,9 +106,13 @@ u32 NextPaletteNumber() { return ++g_paletteNumber; }
 D3DFORMAT TextureTypeFormat(u32 type) { return TypeOf(type).format; }
 
 IDirect3DTexture9* CreateTexture(u32 width, u32 height, u32 levels, u32 type) {
+    return CreateTextureInPool(width, height, levels, type, D3DPOOL_MANAGED);
+}
+
+IDirect3DTexture9* CreateTextureInPool(u32 width, u32 height, u32 levels, u32 type, D3DPOOL pool) {
     IDirect3DTexture9* texture = nullptr;
-    const HRESULT hr = device ? device->CreateTexture(width, height, levels, 0, TypeOf(type).format, D3DPOOL_MANAGED,
-                                                      &texture, nullptr)
+    const HRESULT hr = device ? device->CreateTexture(width, height, levels, 0, TypeOf(type).format, pool, &texture,
+                                                      nullptr)
                               : D3DERR_INVALIDCALL;
     if (FAILED(hr) || !texture) {
         Log::Printf("Failed to create texture %s, %dx%d, mipmap %d\n", TypeOf(type).name, int(width), int(height),

@@ -13,7 +13,8 @@
 #include "graphics/device_vars.h"
 #include "graphics/render_flags.h"
 #include "graphics/render_target.h"
-#include "graphics/vertex_constants.h"
+#include "graphics/dynamic_vertices.h"
+#include "graphics/shader_select.h"
 #include "graphics/video_mode.h"
 
 namespace Render {
@@ -25,6 +26,9 @@ namespace {
 i64 g_calls = 0;
 u32 g_frames = 0;
 bool g_sceneComposed = false;
+
+// The plain copy's layer modes, which are also its pixel-shader key.
+constexpr PixelShaderKey kComposeLayerModes = ShaderKey(41, 0, 0, 0);
 
 // A switch other subsystems own, read by path; def when nobody registered it.
 bool Switch(const char* path, bool def) {
@@ -44,9 +48,11 @@ struct ComposeVertex {
     D3DCOLOR colour;
     f32 u, v;
 };
+static_assert(sizeof(ComposeVertex) == 24, "a format-1 dynamic vertex");
 
-// One view of the scene target as a textured quad in clip space.
-void DrawComposedView(IDirect3DDevice9* device, const RenderView& view) {
+// One view of the scene target as a quad of format-1 vertices in clip space
+// (the projection, view and world are identities while composing).
+void EmitComposeQuad(const RenderView& view) {
     const f32 sw = f32(Device::presentParams.BackBufferWidth), sh = f32(Device::presentParams.BackBufferHeight);
     const f32 tw = f32(Device::sceneTargetWidth), th = f32(Device::sceneTargetHeight);
     if (tw <= 0.0f || th <= 0.0f) return;
@@ -61,14 +67,21 @@ void DrawComposedView(IDirect3DDevice9* device, const RenderView& view) {
     const f32 v0 = view.y * sh / th + 0.5f / th, v1 = (view.y + view.h) * sh / th + 0.5f / th;
     const f32 x0 = 2.0f * view.x - 1.0f, x1 = 2.0f * (view.x + view.w) - 1.0f;
     const f32 y0 = 1.0f - 2.0f * view.y, y1 = 1.0f - 2.0f * (view.y + view.h);
+    // No culling, depth off; alpha blending when the view fades.
+    const bool blend = alpha < 255 || view.words[1] > 0;
+    Render::SetRenderFlags(blend ? 0x11002u : 0x1002u);
+    u16* indices = nullptr;
+    u32 base = 0;
+    auto* v = static_cast<ComposeVertex*>(LockDynamicVertices(kTriangles, 1, 4, 6, &indices, &base));
+    if (!v) return;
     const ComposeVertex quad[4] = {{x0, y0, 0.0f, colour, u0, v0},
                                    {x1, y0, 0.0f, colour, u1, v0},
                                    {x1, y1, 0.0f, colour, u1, v1},
                                    {x0, y1, 0.0f, colour, u0, v1}};
-    // No culling, depth off; alpha blending when the view fades.
-    const bool blend = alpha < 255 || view.words[1] > 0;
-    Render::SetRenderFlags(blend ? 0x11002u : 0x1002u);
-    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ComposeVertex));
+    std::memcpy(v, quad, sizeof(quad));
+    const u16 b = u16(base);
+    const u16 corners[6] = {b, u16(b + 1), u16(b + 2), b, u16(b + 2), u16(b + 3)};
+    std::memcpy(indices, corners, sizeof(corners));
 }
 
 }  // namespace
@@ -112,14 +125,23 @@ void ComposeScene() {
     FogOff();
     SetRenderState(D3DRS_LIGHTING, 0);
     device->SetTexture(0, Device::sceneTarget->texture);
-    // The view's colour is its scale times 128: 1.0 is 128, which only the
-    // doubling modulation turns back into the scene's own brightness.
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE2X);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
     device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    while (RenderView* view = RenderView::Next()) DrawComposedView(device, *view);
+    device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    // The view's colour is its scale times 128: 1.0 is 128, which only the
+    // doubling modulation turns back into the scene's own brightness. Layer
+    // mode 41 ("tex_gouraudalpha_rgb"): the texture times the vertex colour,
+    // its alpha times the vertex alpha; without pixel shaders the same from
+    // the stages (the rings double the colours where the stages cannot).
+    device->SetTextureStageState(0, D3DTSS_COLOROP, Dx::modulate2x.Get() ? D3DTOP_MODULATE2X : D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    SelectPixelShader(kComposeLayerModes);
+    while (RenderView* view = RenderView::Next()) {
+        EmitComposeQuad(*view);
+        FlushDynamicVertices(2);
+    }
     device->SetTexture(0, nullptr);
 }
 
@@ -167,7 +189,9 @@ void RenderFrame(bool presentNow) {
     // Every cache starts the frame unknown, so the first request of each
     // state in the frame reaches the device.
     ResetStates();
-    ResetVertexConstants();
+    DiscardDynamicVertices();
+    ResetShaderState();
+    ResetPixelShaderState();
 
     u32 clear = D3DCLEAR_ZBUFFER;
     if (Vmode::current.stencilBits.value > 0) clear |= D3DCLEAR_STENCIL;
@@ -182,6 +206,7 @@ void RenderFrame(bool presentNow) {
 
     device->SetStreamSource(0, nullptr, 0, 0);
     device->SetIndices(nullptr);
+    ForgetStreams();
     for (u32 stage = 0; stage < 4; ++stage) device->SetTexture(stage, nullptr);
     EndFrame();
 

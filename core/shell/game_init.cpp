@@ -23,8 +23,10 @@
 #include "core/text/utf8.h"
 #include "frontend/frontend_mode.h"
 #include "graphics/device.h"
+#include "graphics/dynamic_vertices.h"
 #include "graphics/game_targets.h"
 #include "graphics/occlusion_query.h"
+#include "graphics/shader_tables.h"
 #include "graphics/texture_settings.h"
 #include "graphics/video_mode.h"
 #include "hud/logo_wipe.h"
@@ -76,7 +78,13 @@ void BuildNationalitiesAndRoster() {
     Roster::ResolveTexts();
 }
 void AllocateSavedSettings() { SavedSettings::CreateAndLoad(); }
-void LoadShadersAndBuffers() {}
+void LoadShadersAndBuffers() {
+    Shaders::BuildVertexShaderTable();
+    Shaders::BuildPixelShaderTable();
+    Shaders::LoadVertexShaders();
+    Shaders::LoadPixelShaders();
+    Render::InitPrimitiveTables();
+}
 void CreatePads() { Pads::Init(); }
 void LoadCheatsChallengesQueries() {
     Cheats::LoadFiles();

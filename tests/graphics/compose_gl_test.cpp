@@ -1,6 +1,7 @@
 // The "special" multisample mode through the OpenGL device: the scene is
 // drawn into the scene target and composed onto the back buffer, one quad a
-// view, at the brightness the view's colour scale asks for.
+// view through the dynamic vertex rings and the "tex_gouraudalpha_rgb"
+// pixel shader, at the brightness the view's colour scale asks for.
 #include <vector>
 
 #include "core/shell/app.h"
@@ -8,6 +9,7 @@
 #include "core/shell/render_view.h"
 #include "graphics/render_target.h"
 #include "tests/graphics/graphics_fixture.h"
+#include "tests/graphics/shader_data.h"
 #include "tests/platform/gfx_fixture.h"
 
 namespace {
@@ -34,6 +36,7 @@ protected:
         Vmode::requested.multisamples.Set(Vmode::kSpecial);
         ASSERT_TRUE(Device::SetVideoMode());
         ASSERT_NE(Device::sceneTarget, nullptr);
+        shaders.Load();
         MainLoop::render = ComposeTestScene;
         MainLoop::frameRender = ComposeTestScene;
         App::active = 1;
@@ -44,6 +47,7 @@ protected:
         App::active = 0;
         RenderView::Reset();
     }
+    GfxTest::ShaderData shaders;
     std::vector<u32> Frame() {
         Render::RenderFrame(true);
         return GfxTest::ReadFront(Device::device, kComposeWidth, kComposeHeight);

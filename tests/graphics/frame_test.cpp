@@ -12,6 +12,7 @@
 #include "core/shell/main_loop.h"
 #include "core/memory/memory_context.h"
 #include "core/shell/render_view.h"
+#include "graphics/dynamic_vertices.h"
 #include "graphics/render_target.h"
 #include "tests/graphics/graphics_fixture.h"
 
@@ -197,6 +198,7 @@ TEST_F(Frame, TheSceneTargetIsDrawnIntoAndComposedOntoTheBackBuffer) {
     Vmode::requested.multisamples.Set(Vmode::kSpecial);
     ASSERT_TRUE(Device::SetVideoMode());
     ASSERT_NE(Device::sceneTarget, nullptr);
+    Render::InitPrimitiveTables();
     Calls().Clear();
     Render::RenderFrame(true);
     EXPECT_EQ(g_draws, 1);
@@ -204,7 +206,7 @@ TEST_F(Frame, TheSceneTargetIsDrawnIntoAndComposedOntoTheBackBuffer) {
     // quad a view onto the back buffer.
     EXPECT_TRUE(Calls().InOrder({Gfx::Call("BeginScene"), Gfx::Call("SetRenderTarget"), Gfx::Call("SetDepthStencilSurface"),
                                  Gfx::Call("SetViewport"), Gfx::Call("GetBackBuffer"), Gfx::Call("SetRenderTarget"),
-                                 Gfx::Call("DrawPrimitiveUP").Arg(0, D3DPT_TRIANGLEFAN).Arg(1, 2u),
+                                 Gfx::Call("DrawIndexedPrimitive").Arg(0, D3DPT_TRIANGLELIST).Arg(5, 2u),
                                  Gfx::Call("EndScene"), Gfx::Call("Present")}));
     D3DVIEWPORT9 vp{};
     IDirect3DSurface9* level = nullptr;
@@ -226,11 +228,12 @@ TEST_F(Frame, AFadingViewAfterAnOpaqueOneSendsOnlyTheBlendStates) {
     ASSERT_TRUE(left && right);
     left->w = right->w = right->x = 0.5f;
     right->words[0] = 100;  // fading
+    Render::InitPrimitiveTables();
     Calls().Clear();
     Render::RenderFrame(true);
-    const auto first = Find("DrawPrimitiveUP");
+    const auto first = Find("DrawIndexedPrimitive");
     ASSERT_TRUE(first);
-    const auto second = Find("DrawPrimitiveUP", *first + 1);
+    const auto second = Find("DrawIndexedPrimitive", *first + 1);
     ASSERT_TRUE(second);
     std::vector<std::pair<u64, u64>> between;
     for (size_t i = *first + 1; i < *second; ++i) {

@@ -126,7 +126,10 @@ TEST(GfxShaderSource, UnusableTextIsRefusedWithAReason) {
 }
 
 // Every shader file found compiles as the layer composes it: vertex files
-// once, pixel files with the plain epilogue and with alpha test and fog.
+// once, pixel files with the plain epilogue and with alpha test and fog. The
+// sources go to glslangValidator in one run a stage (each file is its own
+// compilation there); only a failing run is repeated file by file, to name
+// the file.
 TEST(GfxShaderSource, EveryShaderFileCompilesWithGlslang) {
     const std::vector<fs::path> files = ShaderFiles();
     ASSERT_FALSE(files.empty());
@@ -134,6 +137,7 @@ TEST(GfxShaderSource, EveryShaderFileCompilesWithGlslang) {
         << "glslangValidator (Debian's glslang-tools) is needed for this check";
     const fs::path work = fs::path(VELKOR_BINARY_DIR) / "shader_check";
     fs::create_directories(work);
+    std::vector<fs::path> outputs[2];  // vertex, fragment
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
         const std::string text = ReadAll(file);
@@ -151,13 +155,22 @@ TEST(GfxShaderSource, EveryShaderFileCompilesWithGlslang) {
         }
         for (size_t i = 0; i < sources.size(); ++i) {
             const fs::path out = work / (file.stem().string() + "_" + std::to_string(i) + "." + sources[i].first);
-            const fs::path log = work / (file.stem().string() + "_" + std::to_string(i) + ".log");
-            {
-                std::ofstream o(out, std::ios::binary);
-                o << sources[i].second;
-            }
-            const std::string command = "glslangValidator \"" + out.string() + "\" > \"" + log.string() + "\" 2>&1";
-            EXPECT_EQ(std::system(command.c_str()), 0) << ReadAll(log);
+            std::ofstream o(out, std::ios::binary);
+            o << sources[i].second;
+            outputs[sources[i].first == "vert" ? 0 : 1].push_back(out);
+        }
+    }
+    auto validate = [&](const std::vector<fs::path>& list, const fs::path& log) {
+        std::string command = "glslangValidator";
+        for (const fs::path& out : list) command += " \"" + out.string() + "\"";
+        command += " > \"" + log.string() + "\" 2>&1";
+        return std::system(command.c_str()) == 0;
+    };
+    for (const std::vector<fs::path>& list : outputs) {
+        if (list.empty() || validate(list, work / "all.log")) continue;
+        for (const fs::path& out : list) {
+            const fs::path log = work / (out.stem().string() + ".log");
+            EXPECT_TRUE(validate({out}, log)) << out.string() << "\n" << ReadAll(log);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/device.h"
 #include "graphics/device_resources.h"
+#include "graphics/dynamic_vertices.h"
 #include "graphics/occlusion_query.h"
 #include "graphics/render_frame.h"
 #include "graphics/screenshot.h"
@@ -81,6 +82,7 @@ GraphicsRig::~GraphicsRig() {
     Mem::MainContext().Pop();
     Device::ForgetAll();
     OcclusionQuery::ForgetAll();
+    Render::ForgetPrimitiveTables();
     Screenshot::counter = 0;
     Log::SetLineHook(nullptr);
 }
