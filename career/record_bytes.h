@@ -6,33 +6,23 @@
 
 #include <cstring>
 
+#include "core/files/le_bytes.h"
 #include "core/text/str.h"
 #include "core/types.h"
 
 namespace RecordBytes {
 
 inline void PutU8(u8* bytes, size_t offset, u8 v) { bytes[offset] = v; }
-inline void PutU16(u8* bytes, size_t offset, u16 v) {
-    bytes[offset] = u8(v);
-    bytes[offset + 1] = u8(v >> 8);
-}
-inline void PutU32(u8* bytes, size_t offset, u32 v) {
-    bytes[offset] = u8(v);
-    bytes[offset + 1] = u8(v >> 8);
-    bytes[offset + 2] = u8(v >> 16);
-    bytes[offset + 3] = u8(v >> 24);
-}
+inline void PutU16(u8* bytes, size_t offset, u16 v) { LeBytes::StoreU16(bytes + offset, v); }
+inline void PutU32(u8* bytes, size_t offset, u32 v) { LeBytes::StoreU32(bytes + offset, v); }
 inline void PutI32(u8* bytes, size_t offset, i32 v) { PutU32(bytes, offset, u32(v)); }
 inline void PutChars(u8* bytes, size_t offset, const char* field, size_t size) {
     std::memcpy(bytes + offset, field, size);
 }
 
 inline u8 GetU8(const u8* bytes, size_t offset) { return bytes[offset]; }
-inline u16 GetU16(const u8* bytes, size_t offset) { return u16(bytes[offset] | bytes[offset + 1] << 8); }
-inline u32 GetU32(const u8* bytes, size_t offset) {
-    return u32(bytes[offset]) | u32(bytes[offset + 1]) << 8 | u32(bytes[offset + 2]) << 16 |
-           u32(bytes[offset + 3]) << 24;
-}
+inline u16 GetU16(const u8* bytes, size_t offset) { return LeBytes::LoadU16(bytes + offset); }
+inline u32 GetU32(const u8* bytes, size_t offset) { return LeBytes::LoadU32(bytes + offset); }
 inline i32 GetI32(const u8* bytes, size_t offset) { return i32(GetU32(bytes, offset)); }
 inline void GetChars(const u8* bytes, size_t offset, char* field, size_t size) {
     std::memcpy(field, bytes + offset, size);

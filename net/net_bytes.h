@@ -6,6 +6,7 @@
 // and gives zeros, so a parser reads its fields and checks the flag once.
 #pragma once
 
+#include "core/files/le_bytes.h"
 #include "core/types.h"
 
 struct NetReader {
@@ -69,18 +70,10 @@ struct NetWriter {
 };
 
 namespace NetBytes {
-inline void PutU16(u8* p, u16 v) {
-    p[0] = u8(v);
-    p[1] = u8(v >> 8);
-}
-inline void PutU32(u8* p, u32 v) {
-    p[0] = u8(v);
-    p[1] = u8(v >> 8);
-    p[2] = u8(v >> 16);
-    p[3] = u8(v >> 24);
-}
-inline u16 GetU16(const u8* p) { return u16(p[0] | p[1] << 8); }
-inline u32 GetU32(const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
+inline void PutU16(u8* p, u16 v) { LeBytes::StoreU16(p, v); }
+inline void PutU32(u8* p, u32 v) { LeBytes::StoreU32(p, v); }
+inline u16 GetU16(const u8* p) { return LeBytes::LoadU16(p); }
+inline u32 GetU32(const u8* p) { return LeBytes::LoadU32(p); }
 // How many value bytes a compact value takes (1 to 4).
 inline u32 CompactSize(u32 value) { return value < 0x100u ? 1 : value < 0x10000u ? 2 : value < 0x1000000u ? 3 : 4; }
 }  // namespace NetBytes

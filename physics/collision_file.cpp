@@ -1,3 +1,4 @@
+#include "core/files/le_bytes.h"
 #include "physics/collision_file.h"
 
 #include <bit>
@@ -18,8 +19,6 @@ namespace collision_file {
 constexpr u32 kNoChild = QuadTreeRecord::kNone;
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-u32 LoadU32(const u8* at) { return u32(at[0]) | u32(at[1]) << 8 | u32(at[2]) << 16 | u32(at[3]) << 24; }
 
 f32 FloatOf(u32 bits) { return std::bit_cast<f32>(bits); }
 
@@ -107,7 +106,7 @@ bool Decode(const u8* bytes, size_t size, TriMeshShape* shape, const char** why)
     u32 notFinite = 0, beyondTables = 0;
     for (u64 i = 0; i < n; ++i, at += CollisionTriangle::kRecordSize) {
         u32 w[23];
-        for (u32 k = 0; k < 23; ++k) w[k] = collision_file::LoadU32(at + 4 * k);
+        for (u32 k = 0; k < 23; ++k) w[k] = LeBytes::LoadU32(at + 4 * k);
         for (u32 k = 0; k < 22; ++k) notFinite |= u32((w[k] & 0x7F800000u) == 0x7F800000u);
         CollisionTriangle& t = *new (&triangles[i]) CollisionTriangle;
         t.face = collision_file::PlaneOf(w);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/files/le_bytes.h"
 #include "core/maths/quat.h"
 #include "core/maths/matrix.h"
 #include "core/maths/vec3.h"
@@ -48,7 +49,7 @@ struct Reader {
     const u8* at;
 
     u32 U32() {
-        const u32 v = u32(at[0]) | u32(at[1]) << 8 | u32(at[2]) << 16 | u32(at[3]) << 24;
+        const u32 v = LeBytes::LoadU32(at);
         at += 4;
         return v;
     }

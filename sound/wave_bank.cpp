@@ -1,3 +1,4 @@
+#include "core/files/le_bytes.h"
 #include "sound/wave_bank.h"
 
 #include <cstring>
@@ -49,7 +50,7 @@ const char* ReadTable(Stream* stream, BankTable* table) {
     if (fileBytes < WaveBank::kHeaderBytes || stream->Read(header, sizeof header) != sizeof header) {
         return "shorter than its header";
     }
-    table->count = WaveBank::ReadU32(header + WaveBank::kCountOffset);
+    table->count = LeBytes::LoadU32(header + WaveBank::kCountOffset);
     if (const char* why = WaveBank::CheckTable(table->count, fileBytes)) return why;
     table->waveBytes = fileBytes - WaveBank::kHeaderBytes - u64(WaveBank::kEntryBytes) * table->count;
     for (u32 i = 0; i < table->count; ++i) {

@@ -2,30 +2,23 @@
 
 #include <cstring>
 
+#include "core/files/le_bytes.h"
+
 namespace WaveBank {
-
-u32 ReadU32(const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
-
-void WriteU32(u8* p, u32 v) {
-    p[0] = u8(v);
-    p[1] = u8(v >> 8);
-    p[2] = u8(v >> 16);
-    p[3] = u8(v >> 24);
-}
 
 SampleRecord ReadEntry(const u8* bytes) {
     SampleRecord r;
-    r.format = ReadU32(bytes);
-    r.offset = ReadU32(bytes + 4);
-    r.bytes = ReadU32(bytes + 8);
+    r.format = LeBytes::LoadU32(bytes);
+    r.offset = LeBytes::LoadU32(bytes + 4);
+    r.bytes = LeBytes::LoadU32(bytes + 8);
     std::memcpy(r.spare, bytes + 12, sizeof r.spare);
     return r;
 }
 
 void WriteEntry(const SampleRecord& record, u8* out) {
-    WriteU32(out, record.format);
-    WriteU32(out + 4, record.offset);
-    WriteU32(out + 8, record.bytes);
+    LeBytes::StoreU32(out, record.format);
+    LeBytes::StoreU32(out + 4, record.offset);
+    LeBytes::StoreU32(out + 8, record.bytes);
     std::memcpy(out + 12, record.spare, sizeof record.spare);
 }
 

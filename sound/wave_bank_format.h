@@ -50,10 +50,6 @@ constexpr u32 kFormatMono = 2;
 constexpr u32 kFormatStereo = 4;
 constexpr u32 MakeFormat(bool stereo, u32 rate) { return (rate << 4) | (stereo ? kFormatStereo : kFormatMono); }
 
-// Little-endian 32-bit words of the header and the entries.
-u32 ReadU32(const u8* bytes);
-void WriteU32(u8* out, u32 value);
-
 SampleRecord ReadEntry(const u8* bytes);
 void WriteEntry(const SampleRecord& record, u8* out);
 

@@ -11,6 +11,7 @@
 #include "core/files/file_error.h"
 #include "core/files/file_system.h"
 #include "core/files/file_task.h"
+#include "core/files/le_bytes.h"
 #include "core/memory/memory_context.h"
 #include "core/files/stream.h"
 
@@ -85,7 +86,7 @@ Loaded* Load(const char* path, u32* error) {
         delete file;
         return fail(FileError::UNKNOWN_ERROR);
     }
-    const u32 method = u32(word[0]) | (u32(word[1]) << 8) | (u32(word[2]) << 16) | (u32(word[3]) << 24);
+    const u32 method = LeBytes::LoadU32(word);
     if (method > Archive::kLzhuf) {
         delete file;
         return fail(FileError::UNKNOWN_ERROR);
@@ -101,7 +102,7 @@ Loaded* Load(const char* path, u32* error) {
     // Positions of the members count from the shared stream's start.
     const u64 streamSize = shared->Tell() + shared->Size();
     if (shared->Read(word, 4) != 4) return fail(FileError::UNKNOWN_ERROR);
-    const u32 indexSize = u32(word[0]) | (u32(word[1]) << 8) | (u32(word[2]) << 16) | (u32(word[3]) << 24);
+    const u32 indexSize = LeBytes::LoadU32(word);
     if (indexSize > kMaxIndexSize || indexSize > shared->Size()) return fail(FileError::UNKNOWN_ERROR);
     archive->indexBytes = static_cast<u8*>(Mem::Alloc(indexSize ? indexSize : 1));
     if (!archive->indexBytes) return fail(FileError::OUT_OF_MEMORY);

@@ -1,10 +1,9 @@
 #include "core/files/archive_index.h"
 
+#include "core/files/le_bytes.h"
 #include "core/text/utf8.h"
 
 namespace {
-
-u32 Load32(const u8* p) { return u32(p[0]) | (u32(p[1]) << 8) | (u32(p[2]) << 16) | (u32(p[3]) << 24); }
 
 // A table of count entries at offset lies inside the index.
 bool TableFits(u32 offset, u32 count, u32 size) {
@@ -26,31 +25,31 @@ u32 ArchiveIndex::HashName(const char* name) {
 bool ArchiveIndex::Relocate(const u8* bytes, u32 size, u64 streamSize) {
     *this = ArchiveIndex();
     if (!bytes || size < kHeaderSize) return false;
-    const u32 hashedCount = Load32(bytes);
-    const u32 hashedOffset = Load32(bytes + 4);
-    const u32 namedCount = Load32(bytes + 8);
-    const u32 namedOffset = Load32(bytes + 12);
+    const u32 hashedCount = LeBytes::LoadU32(bytes);
+    const u32 hashedOffset = LeBytes::LoadU32(bytes + 4);
+    const u32 namedCount = LeBytes::LoadU32(bytes + 8);
+    const u32 namedOffset = LeBytes::LoadU32(bytes + 12);
     if (!TableFits(hashedOffset, hashedCount, size) || !TableFits(namedOffset, namedCount, size)) return false;
 
     auto entryFits = [&](const u8* e) {
-        const u32 method = Load32(e);
-        const u64 end = u64(Load32(e + 4)) + Load32(e + 8);
+        const u32 method = LeBytes::LoadU32(e);
+        const u64 end = u64(LeBytes::LoadU32(e + 4)) + LeBytes::LoadU32(e + 8);
         // Packed members start with their unpacked size.
-        return method <= 2 && end <= streamSize && (method == 0 || Load32(e + 8) >= 4);
+        return method <= 2 && end <= streamSize && (method == 0 || LeBytes::LoadU32(e + 8) >= 4);
     };
     const u8* hashed = bytes + hashedOffset;
     for (u32 i = 0; i < hashedCount; ++i) {
         const u8* e = hashed + i * kEntrySize;
         if (!entryFits(e)) return false;
         // Strictly ascending: the search relies on it, and a hash is unique.
-        if (i > 0 && Load32(e + 12) <= Load32(e - kEntrySize + 12)) return false;
+        if (i > 0 && LeBytes::LoadU32(e + 12) <= LeBytes::LoadU32(e - kEntrySize + 12)) return false;
     }
     const u8* named = bytes + namedOffset;
     const char* previous = nullptr;
     for (u32 i = 0; i < namedCount; ++i) {
         const u8* e = named + i * kEntrySize;
         if (!entryFits(e)) return false;
-        const u32 nameOffset = Load32(e + 12);
+        const u32 nameOffset = LeBytes::LoadU32(e + 12);
         if (nameOffset < kHeaderSize || nameOffset >= size) return false;
         const char* name = reinterpret_cast<const char*>(bytes + nameOffset);
         u32 n = nameOffset;
@@ -70,12 +69,12 @@ bool ArchiveIndex::Relocate(const u8* bytes, u32 size, u64 streamSize) {
 }
 
 const char* ArchiveIndex::NameAt(u32 i) const {
-    return reinterpret_cast<const char*>(bytes_ + Load32(named_ + i * kEntrySize + 12));
+    return reinterpret_cast<const char*>(bytes_ + LeBytes::LoadU32(named_ + i * kEntrySize + 12));
 }
 
 ArchiveEntry ArchiveIndex::NamedAt(u32 i) const {
     const u8* e = named_ + i * kEntrySize;
-    return {Load32(e), Load32(e + 4), Load32(e + 8)};
+    return {LeBytes::LoadU32(e), LeBytes::LoadU32(e + 4), LeBytes::LoadU32(e + 8)};
 }
 
 bool ArchiveIndex::Find(const char* name, ArchiveEntry* entry) const {
@@ -85,9 +84,9 @@ bool ArchiveIndex::Find(const char* name, ArchiveEntry* entry) const {
     while (low < high) {
         const u32 mid = low + (high - low) / 2;
         const u8* e = hashed_ + mid * kEntrySize;
-        const u32 h = Load32(e + 12);
+        const u32 h = LeBytes::LoadU32(e + 12);
         if (h == hash) {
-            *entry = {Load32(e), Load32(e + 4), Load32(e + 8)};
+            *entry = {LeBytes::LoadU32(e), LeBytes::LoadU32(e + 4), LeBytes::LoadU32(e + 8)};
             return true;
         }
         if (h < hash) {

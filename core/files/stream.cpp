@@ -4,6 +4,7 @@
 
 #include "core/files/file_driver.h"
 #include "core/files/file_error.h"
+#include "core/files/le_bytes.h"
 #include "core/files/loader_progress.h"
 #include "core/memory/memory_context.h"
 
@@ -136,7 +137,7 @@ u16 Stream::ReadU16() {
     } else {
         Read(b, 2);
     }
-    return u16(b[0] | (b[1] << 8));
+    return LeBytes::LoadU16(b);
 }
 
 u32 Stream::ReadU32() {
@@ -147,7 +148,7 @@ u32 Stream::ReadU32() {
     } else {
         Read(b, 4);
     }
-    return u32(b[0]) | (u32(b[1]) << 8) | (u32(b[2]) << 16) | (u32(b[3]) << 24);
+    return LeBytes::LoadU32(b);
 }
 
 f32 Stream::ReadFloat() {

@@ -1,3 +1,4 @@
+#include "core/files/le_bytes.h"
 #include "core/input/controller_record.h"
 
 #include <cstdio>
@@ -44,10 +45,6 @@ namespace Controller {
 
 namespace {
 
-u32 RecordLoadLe32(const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
-void RecordStoreLe32(u8* p, u32 v) {
-    for (int i = 0; i < 4; ++i) p[i] = u8(v >> (8 * i));
-}
 
 }  // namespace
 
@@ -56,16 +53,16 @@ Guid GuidFromPortions(const i32 portions[4]) {
     g.data1 = u32(portions[0]);
     g.data2 = u16(u32(portions[1]) & 0xFFFF);
     g.data3 = u16(u32(portions[1]) >> 16);
-    RecordStoreLe32(g.data4, u32(portions[2]));
-    RecordStoreLe32(g.data4 + 4, u32(portions[3]));
+    LeBytes::StoreU32(g.data4, u32(portions[2]));
+    LeBytes::StoreU32(g.data4 + 4, u32(portions[3]));
     return g;
 }
 
 void PortionsFromGuid(const Guid& guid, i32 portions[4]) {
     portions[0] = i32(guid.data1);
     portions[1] = i32(u32(guid.data2) | u32(guid.data3) << 16);
-    portions[2] = i32(RecordLoadLe32(guid.data4));
-    portions[3] = i32(RecordLoadLe32(guid.data4 + 4));
+    portions[2] = i32(LeBytes::LoadU32(guid.data4));
+    portions[3] = i32(LeBytes::LoadU32(guid.data4 + 4));
 }
 
 bool SameGuid(const Guid& a, const Guid& b) {

@@ -1,6 +1,7 @@
 // The pad state record: merging, the per-step edges and the replay coding.
 #include <algorithm>
 
+#include "core/files/le_bytes.h"
 #include "core/input/pads.h"
 #include "race/byte_buffer.h"
 
@@ -9,10 +10,6 @@ namespace {
 i8 AddSigned(i8 a, i8 b) { return i8(std::clamp(i32(a) + i32(b), -127, 127)); }
 u8 AddUnsigned(u8 a, u8 b) { return u8(std::min(i32(a) + i32(b), 255)); }
 
-void PutU32(u8* p, u32 v) {
-    for (int i = 0; i < 4; ++i) p[i] = u8(v >> (8 * i));
-}
-u32 GetU32(const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
 
 // The six bytes the delta record compares, in record order.
 u8* DeltaByte(PadState& s, int i) {
@@ -37,7 +34,7 @@ constexpr u32 kDeltaButtons = 0x0B;
 constexpr u8 kButtonsFlag = 0x40;
 
 void PutFullFields(u8* p, const PadState& s) {
-    PutU32(p, s.buttons);
+    LeBytes::StoreU32(p, s.buttons);
     p[4] = u8(s.steer);
     p[5] = u8(s.secondAxis);
     p[6] = s.accelerate;
@@ -49,7 +46,7 @@ void PutFullFields(u8* p, const PadState& s) {
 }
 
 void GetFullFields(const u8* p, PadState& s) {
-    s.buttons = GetU32(p);
+    s.buttons = LeBytes::LoadU32(p);
     s.steer = i8(p[4]);
     s.secondAxis = i8(p[5]);
     s.accelerate = p[6];
@@ -123,7 +120,7 @@ bool PadState::Write(Pad* pad, ByteBuffer* buffer, bool full) {
     if (full) {
         u8* p = ByteBuffer::Write(buffer, 16, 1);
         if (!p) return false;
-        PutU32(p, pad->previousButtons);
+        LeBytes::StoreU32(p, pad->previousButtons);
         PutFullFields(p + 4, s);
         pad->lastWritten = s;
         return true;
@@ -146,7 +143,7 @@ bool PadState::Write(Pad* pad, ByteBuffer* buffer, bool full) {
     for (int i = 0; i < 6; ++i) {
         if (flags & (1u << i)) *p++ = *DeltaByte(s, i);
     }
-    if (flags & kButtonsFlag) PutU32(p, s.buttons);
+    if (flags & kButtonsFlag) LeBytes::StoreU32(p, s.buttons);
     pad->lastWritten = s;
     return true;
 }
@@ -155,7 +152,7 @@ bool PadState::Read(Pad* pad, ByteBuffer* buffer, bool full) {
     if (full) {
         const u8* p = ByteBuffer::Read(buffer, 16, 1);
         if (!p) return false;
-        pad->previousButtons = GetU32(p);
+        pad->previousButtons = LeBytes::LoadU32(p);
         GetFullFields(p + 4, pad->state);
         pad->lastWritten = pad->state;
         return true;
@@ -180,7 +177,7 @@ bool PadState::Read(Pad* pad, ByteBuffer* buffer, bool full) {
     for (int i = 0; i < 6; ++i) {
         if (flags & (1u << i)) *DeltaByte(s, i) = *p++;
     }
-    if (flags & kButtonsFlag) s.buttons = GetU32(p);
+    if (flags & kButtonsFlag) s.buttons = LeBytes::LoadU32(p);
     pad->state = s;
     pad->lastWritten = s;
     PadState::Update(pad, true);

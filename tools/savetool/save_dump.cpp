@@ -8,6 +8,7 @@
 #include "career/profile_record.h"
 #include "career/saved_settings.h"
 #include "core/files/checksum_stream.h"
+#include "core/files/le_bytes.h"
 
 namespace SaveDump {
 
@@ -225,8 +226,8 @@ bool Parse(const u8* bytes, size_t count, SaveFileView* out, std::string* error)
         if (error) *error = "too short for a save file (" + std::to_string(count) + " bytes)";
         return false;
     }
-    out->kind = u16(bytes[0] | bytes[1] << 8);
-    out->size = u32(bytes[2]) | u32(bytes[3]) << 8 | u32(bytes[4]) << 16 | u32(bytes[5]) << 24;
+    out->kind = LeBytes::LoadU16(bytes);
+    out->size = LeBytes::LoadU32(bytes + 2);
     if (u64(out->size) + kHead + kTail != count) {
         if (error) {
             *error = "its size word says " + std::to_string(out->size) + " bytes of record, the file holds " +
@@ -236,7 +237,7 @@ bool Parse(const u8* bytes, size_t count, SaveFileView* out, std::string* error)
     }
     out->record.assign(bytes + kHead, bytes + kHead + out->size);
     const u8* tail = bytes + kHead + out->size;
-    out->storedChecksum = u32(tail[0]) | u32(tail[1]) << 8 | u32(tail[2]) << 16 | u32(tail[3]) << 24;
+    out->storedChecksum = LeBytes::LoadU32(tail);
     out->computedChecksum = Checksum::Of(bytes, kHead + out->size);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/files/le_bytes.h"
 #include "sound/wave_bank_format.h"
 #include "tools/xwb/synth.h"
 
@@ -28,8 +29,8 @@ bool BuildBank(const std::string& name, const std::vector<BankSample>& samples, 
     std::vector<u8> bank(tableEnd + size_t(waveBytes), 0);
 
     std::memcpy(bank.data(), "VKWB", 4);
-    WaveBank::WriteU32(bank.data() + 4, 1);
-    WaveBank::WriteU32(bank.data() + WaveBank::kCountOffset, count);
+    LeBytes::StoreU32(bank.data() + 4, 1);
+    LeBytes::StoreU32(bank.data() + WaveBank::kCountOffset, count);
     std::strncpy(reinterpret_cast<char*>(bank.data() + WaveBank::kNameOffset), name.c_str(), WaveBank::kNameBytes - 1);
 
     u32 offset = 0;
