@@ -37,7 +37,8 @@ bool Image_DXTn::Create(i32 width, i32 height, i32 stride, void* buffer) {
     FreeCanvas();
     const i32 paddedWidth = (width + 3) & ~3, paddedHeight = (height + 3) & ~3;
     if (stride == 0 && width > 0) stride = mBlockSize * paddedWidth / 4;
-    if (!SetSize(width, height, stride) || stride < mBlockSize * paddedWidth / 4) {
+    if (!SetSize(width, height, stride) || stride < mBlockSize * paddedWidth / 4 ||
+        i64(paddedHeight) * stride / 4 > i64(0x7FFFFFFF)) {
         SetSize(0, 0, 0);
         return false;
     }
