@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "core/memory/memory_context.h"
@@ -22,6 +23,30 @@ bool Image::SetSize(i32 width, i32 height, i32 stride) {
     mHeight = height;
     mStride = stride;
     return true;
+}
+
+bool Image::TakeCanvas(u8** canvas, i32* allocated, i32* size, void* buffer) {
+    *size = mHeight * mStride;
+    if (buffer) {
+        *canvas = static_cast<u8*>(buffer);
+        return true;
+    }
+    *canvas = static_cast<u8*>(Mem::Alloc(size_t(*size)));
+    if (!*canvas) {
+        *size = 0;
+        SetSize(0, 0, 0);
+        return false;
+    }
+    std::memset(*canvas, 0, size_t(*size));
+    *allocated = 1;
+    return true;
+}
+
+void Image::DropCanvas(u8** canvas, i32* allocated, i32* size) {
+    if (*allocated && *canvas) Mem::Free(*canvas);
+    *canvas = nullptr;
+    *allocated = 0;
+    *size = 0;
 }
 
 void Image::Unpack(u8 out[4], u32 pixel) const {

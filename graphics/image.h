@@ -88,6 +88,12 @@ protected:
     static void DumpLine(ImagePrintFn print, bool newline, const char* format, ...);
     // Checks the size and records it with the stride; false when out of range.
     bool SetSize(i32 width, i32 height, i32 stride);
+    // Gives the image its canvas of height x stride bytes: buffer, or zeroed
+    // memory of its own (*allocated set). False, with the image left empty,
+    // when memory is exhausted.
+    bool TakeCanvas(u8** canvas, i32* allocated, i32* size, void* buffer);
+    // Frees a canvas of the image's own and forgets any canvas.
+    static void DropCanvas(u8** canvas, i32* allocated, i32* size);
 
     i32 mWidth = 0;
     i32 mHeight = 0;

@@ -1,8 +1,5 @@
 #include "graphics/image_pal.h"
 
-#include <cstring>
-
-#include "core/memory/memory_context.h"
 #include "graphics/image_byte_stack.h"
 #include "graphics/image_palette.h"
 
@@ -11,12 +8,7 @@ Image_PAL::~Image_PAL() {
     if (mPal) mPal->RemoveUser(this);
 }
 
-void Image_PAL::FreeCanvas() {
-    if (mCanvasAllocated && mCanvas) Mem::Free(mCanvas);
-    mCanvas = nullptr;
-    mCanvasAllocated = 0;
-    mCanvasSize = 0;
-}
+void Image_PAL::FreeCanvas() { DropCanvas(&mCanvas, &mCanvasAllocated, &mCanvasSize); }
 
 u8* Image_PAL::Canvas(u32* size) {
     if (size) *size = u32(mCanvasSize);
@@ -31,20 +23,7 @@ bool Image_PAL::Create(i32 width, i32 height, i32 stride, void* buffer) {
         SetSize(0, 0, 0);
         return false;
     }
-    mCanvasSize = height * stride;
-    if (buffer) {
-        mCanvas = static_cast<u8*>(buffer);
-        return true;
-    }
-    mCanvas = static_cast<u8*>(Mem::Alloc(size_t(mCanvasSize)));
-    if (!mCanvas) {
-        mCanvasSize = 0;
-        SetSize(0, 0, 0);
-        return false;
-    }
-    std::memset(mCanvas, 0, size_t(mCanvasSize));
-    mCanvasAllocated = 1;
-    return true;
+    return TakeCanvas(&mCanvas, &mCanvasAllocated, &mCanvasSize, buffer);
 }
 
 void Image_PAL::SetPalette(ImagePalette* palette) {

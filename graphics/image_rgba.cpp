@@ -1,9 +1,6 @@
 #include "graphics/image_rgba.h"
 
-#include <cstring>
-
 #include "core/files/le_bytes.h"
-#include "core/memory/memory_context.h"
 #include "graphics/image_byte_stack.h"
 
 Image_RGBA::Image_RGBA(i32 bytesPerPixel, const i32 shifts[4], const i32 masks[4]) : mBytesPerPixel(bytesPerPixel) {
@@ -15,12 +12,7 @@ Image_RGBA::Image_RGBA(i32 bytesPerPixel, const i32 shifts[4], const i32 masks[4
 
 Image_RGBA::~Image_RGBA() { FreeCanvas(); }
 
-void Image_RGBA::FreeCanvas() {
-    if (mCanvasAllocated && mCanvas) Mem::Free(mCanvas);
-    mCanvas = nullptr;
-    mCanvasAllocated = 0;
-    mCanvasSize = 0;
-}
+void Image_RGBA::FreeCanvas() { DropCanvas(&mCanvas, &mCanvasAllocated, &mCanvasSize); }
 
 u8* Image_RGBA::Canvas(u32* size) {
     if (size) *size = u32(mCanvasSize);
@@ -35,20 +27,7 @@ bool Image_RGBA::Create(i32 width, i32 height, i32 stride, void* buffer) {
         SetSize(0, 0, 0);
         return false;
     }
-    mCanvasSize = height * stride;
-    if (buffer) {
-        mCanvas = static_cast<u8*>(buffer);
-        return true;
-    }
-    mCanvas = static_cast<u8*>(Mem::Alloc(size_t(mCanvasSize)));
-    if (!mCanvas) {
-        mCanvasSize = 0;
-        SetSize(0, 0, 0);
-        return false;
-    }
-    std::memset(mCanvas, 0, size_t(mCanvasSize));
-    mCanvasAllocated = 1;
-    return true;
+    return TakeCanvas(&mCanvas, &mCanvasAllocated, &mCanvasSize, buffer);
 }
 
 u32 Image_RGBA::PackColour(i32 r, i32 g, i32 b, i32 a) {

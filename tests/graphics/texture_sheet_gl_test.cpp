@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/files/file_task.h"
+#include "core/files/stream.h"
 #include "graphics/dxt_codec.h"
 #include "graphics/texture.h"
 #include "graphics/texture_settings.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/files/file_error.h"
@@ -80,14 +81,7 @@ inline u32 LevelCount(IDirect3DBaseTexture9* t) { return t->GetLevelCount(); }
 
 // A texture spec of one colour function.
 inline TexWriter::TexSpec Spec(u8 type, i32 w, i32 h, u8 levels, TexWriter::PixelFn pixel, u16 flags = 0) {
-    TexWriter::TexSpec s;
-    s.type = type;
-    s.width = w;
-    s.height = h;
-    s.levels = levels;
-    s.flags = flags;
-    s.pixel = std::move(pixel);
-    return s;
+    return TexWriter::MakeSpec(type, w, h, levels, std::move(pixel), flags);
 }
 
 }  // namespace TexTest

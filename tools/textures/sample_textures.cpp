@@ -1,5 +1,7 @@
 #include "tools/textures/sample_textures.h"
 
+#include <utility>
+
 namespace SampleTextures {
 
 using TexWriter::Rgba;
@@ -22,13 +24,7 @@ const u8 kDigitRows[10][5] = {
 };
 
 TexSpec Plain(u8 type, i32 w, i32 h, u8 levels, TexWriter::PixelFn pixel) {
-    TexSpec s;
-    s.type = type;
-    s.width = w;
-    s.height = h;
-    s.levels = levels;
-    s.pixel = std::move(pixel);
-    return s;
+    return TexWriter::MakeSpec(type, w, h, levels, std::move(pixel));
 }
 
 Rgba LevelDigit(u32 level, i32 x, i32 y, i32 w, i32 h) {

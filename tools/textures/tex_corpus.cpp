@@ -16,13 +16,8 @@ Rgba CorpusTexel(u32 level, u32 face, i32 x, i32 y) {
 }
 
 TexSpec CorpusSpec(u8 type, i32 w, i32 h, u8 levels, u16 flags = 0) {
-    TexSpec s;
-    s.type = type;
-    s.width = w;
-    s.height = h;
-    s.levels = levels;
-    s.flags = flags;
-    s.pixel = [](u32 level, u32 face, i32 x, i32 y, i32, i32) { return CorpusTexel(level, face, x, y); };
+    TexSpec s = MakeSpec(type, w, h, levels,
+                         [](u32 level, u32 face, i32 x, i32 y, i32, i32) { return CorpusTexel(level, face, x, y); }, flags);
     if (type == 4) {
         s.palette = {{0, 0, 0, 0}, {255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 255}};
         s.index = [](u32, u32, i32 x, i32 y, i32, i32) { return u8((x + 2 * y) % 5); };

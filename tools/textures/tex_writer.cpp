@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "graphics/dxt_codec.h"
 
@@ -19,6 +20,17 @@ void PushU16(std::vector<u8>& out, u16 v) {
 }
 
 }  // namespace
+
+TexSpec MakeSpec(u8 type, i32 width, i32 height, u8 levels, PixelFn pixel, u16 flags) {
+    TexSpec s;
+    s.type = type;
+    s.width = width;
+    s.height = height;
+    s.levels = levels;
+    s.flags = flags;
+    s.pixel = std::move(pixel);
+    return s;
+}
 
 void LevelSize(const TexSpec& spec, u32 level, i32* w, i32* h) {
     const i32 minimum = WriterIsDxt(spec.type) ? 4 : 1;

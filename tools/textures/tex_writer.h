@@ -35,6 +35,8 @@ struct TexSpec {
     IndexFn index;
 };
 
+// A texture of one pixel function.
+TexSpec MakeSpec(u8 type, i32 width, i32 height, u8 levels, PixelFn pixel, u16 flags = 0);
 // The stored size of a level.
 void LevelSize(const TexSpec& spec, u32 level, i32* w, i32* h);
 // Levels of a full chain from width x height down to 1x1.
