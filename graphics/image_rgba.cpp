@@ -74,8 +74,8 @@ bool Image_RGBA::Load(ImageByteStack& stack) {
         mShift[c] = byte & 31;
     }
     ok = stack.PopU8(&byte) && ok;
-    mBytesPerPixel = byte;
-    return ok && Create(width, height, stride, nullptr);
+    // Each layout reads its own pixel size: a description of another is refused.
+    return ok && byte == mBytesPerPixel && Create(width, height, stride, nullptr);
 }
 
 u32 Image_RGBA_8::GetPixel(i32 x, i32 y) { return *PixelAddress(x, y); }

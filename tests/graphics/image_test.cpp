@@ -241,6 +241,9 @@ TEST(ImageClasses, SaveAndLoadCarryTheDescriptionNotThePixels) {
     EXPECT_EQ(dxtBack->Stride(), 32);
     EXPECT_EQ(stack.Size(), 0u);
     EXPECT_FALSE(dxtBack->Load(stack)) << "an empty stack";
+    rgba->Save(stack);
+    ImagePtr wrongLayout(Image::CreateForFormat(10));
+    EXPECT_FALSE(wrongLayout->Load(stack)) << "a 16-bit description into a 32-bit layout";
 }
 
 TEST(ImageFilters, TheBoxKernelIsATentOverItsSupport) {
