@@ -7,8 +7,35 @@
 
 #include "graphics/device_resources.h"
 
+class Stream;
+
 class Texture : public DeviceResource {
 public:
+    Texture() = default;
+    // Reads one ".tex" texture from the stream's position and creates the
+    // Direct3D texture in the load format of its type, at the size the
+    // texture settings choose unless keepOwnSize; leaves the stream behind
+    // the texture's data. A bad header or a short read is a read error of
+    // the stream and leaves the texture without a Direct3D texture.
+    Texture(Stream* stream, bool keepOwnSize);
+    // The same on a texture object from the current memory level; null when
+    // memory is exhausted.
+    static Texture* Load(Stream* stream, bool keepOwnSize);
+    // Reads the header and moves the stream behind the texture's data
+    // without creating anything; false on a read error.
+    static bool Skip(Stream* stream);
+
+    // The size kept of a source of sw x sh with `levels` stored levels: the
+    // kept width and height, the levels kept, those skipped at the top and
+    // dropped at the bottom. True when the kept top level is not an exact
+    // mip level of the file (the levels must be resampled).
+    static bool ChooseSize(i32 sw, i32 sh, i32* width, i32* height, i32* levels, i32* skipTop, i32* dropBottom,
+                           bool keepOwnSize);
+    // Whether a source type loads into a format only through conversion.
+    static bool NeedsConversion(u32 type, u32 format);
+    // Skips one stored level (six faces for a cube map) and halves the sizes.
+    static bool SkipLevel(Stream* stream, u32 type, i32* width, i32* height, i32 flags);
+
     // The flag that marks a texture the program rewrites every frame.
     static constexpr i32 kDynamicFlag = 8192;
 

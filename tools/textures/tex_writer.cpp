@@ -1,0 +1,149 @@
+#include "tools/textures/tex_writer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "graphics/dxt_codec.h"
+
+namespace TexWriter {
+
+namespace {
+
+bool WriterIsDxt(u8 type) { return type == 1 || type == 2; }
+
+void PushU16(std::vector<u8>& out, u16 v) {
+    out.push_back(u8(v));
+    out.push_back(u8(v >> 8));
+}
+
+}  // namespace
+
+TexSpec MakeSpec(u8 type, i32 width, i32 height, u8 levels, PixelFn pixel, u16 flags) {
+    TexSpec s;
+    s.type = type;
+    s.width = width;
+    s.height = height;
+    s.levels = levels;
+    s.flags = flags;
+    s.pixel = std::move(pixel);
+    return s;
+}
+
+void LevelSize(const TexSpec& spec, u32 level, i32* w, i32* h) {
+    const i32 minimum = WriterIsDxt(spec.type) ? 4 : 1;
+    i32 x = spec.width, y = spec.height;
+    for (u32 i = 0; i < level; ++i) {
+        x = x / 2 < minimum ? minimum : x / 2;
+        y = y / 2 < minimum ? minimum : y / 2;
+    }
+    *w = x;
+    *h = y;
+}
+
+u8 FullChain(i32 width, i32 height) {
+    u8 n = 1;
+    for (i32 edge = width > height ? width : height; edge > 1; edge /= 2) ++n;
+    return n;
+}
+
+void PackPixel(u8 type, Rgba c, u8* out) {
+    auto word = [out](u16 v) {
+        out[0] = u8(v);
+        out[1] = u8(v >> 8);
+    };
+    switch (type) {
+        case 3: out[0] = c.a; break;
+        case 5: word(u16((c.r >> 3) << 11 | (c.g >> 2) << 5 | (c.b >> 3))); break;
+        case 6: out[0] = c.b, out[1] = c.g, out[2] = c.r; break;
+        case 7: out[0] = c.b, out[1] = c.g, out[2] = c.r, out[3] = 0; break;
+        case 8: word(u16((c.a >> 4) << 12 | (c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4))); break;
+        case 9: word(u16((c.a >= 128 ? 1 : 0) << 15 | (c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3))); break;
+        case 10: out[0] = c.b, out[1] = c.g, out[2] = c.r, out[3] = c.a; break;
+        default: break;
+    }
+}
+
+std::vector<u8> PackLevel(u8 type, const std::vector<Rgba>& pixels, i32 w, i32 h) {
+    static const u32 kWriterPixelBytes[11] = {0, 0, 0, 1, 1, 2, 3, 4, 2, 2, 4};
+    std::vector<u8> out;
+    if (WriterIsDxt(type)) {
+        const i32 bw = (w + 3) / 4, bh = (h + 3) / 4;
+        const u32 blockBytes = type == 1 ? 8 : 16;
+        out.resize(size_t(bw) * size_t(bh) * blockBytes);
+        for (i32 by = 0; by < bh; ++by) {
+            for (i32 bx = 0; bx < bw; ++bx) {
+                u32 block[16];
+                for (i32 i = 0; i < 16; ++i) {
+                    const i32 x = std::min(bx * 4 + i % 4, w - 1), y = std::min(by * 4 + i / 4, h - 1);
+                    const Rgba& c = pixels[size_t(y) * size_t(w) + size_t(x)];
+                    block[i] = u32(c.r) | u32(c.g) << 8 | u32(c.b) << 16 | u32(c.a) << 24;
+                }
+                DXT::EncodeBlock(block, 16, &out[(size_t(by) * size_t(bw) + size_t(bx)) * blockBytes],
+                                 type == 1 ? 0 : 2);
+            }
+        }
+        return out;
+    }
+    const u32 bytes = type <= 10 ? kWriterPixelBytes[type] : 0;
+    out.resize(pixels.size() * bytes);
+    for (size_t i = 0; i < pixels.size(); ++i) PackPixel(type, pixels[i], &out[i * bytes]);
+    return out;
+}
+
+std::vector<u8> Encode(const TexSpec& spec) {
+    std::vector<u8> out;
+    PushU16(out, spec.flags);
+    out.push_back(spec.type);
+    out.push_back(spec.levels);
+    PushU16(out, u16(spec.width));
+    PushU16(out, u16(spec.height));
+    if (spec.flags & 0x8000) {
+        const u32 bits = std::bit_cast<u32>(spec.extra);
+        for (int i = 0; i < 4; ++i) out.push_back(u8(bits >> (8 * i)));
+    }
+    if (spec.type == 4) {
+        out.push_back(u8(spec.palette.size()));
+        for (const Rgba& e : spec.palette) out.insert(out.end(), {e.r, e.g, e.b, e.a});
+    }
+    const u32 faces = (spec.flags & 0x1000) ? 6 : 1;
+    for (u32 level = 0; level < spec.levels; ++level) {
+        i32 w = 0, h = 0;
+        LevelSize(spec, level, &w, &h);
+        for (u32 face = 0; face < faces; ++face) {
+            if (spec.type == 4) {
+                for (i32 y = 0; y < h; ++y) {
+                    for (i32 x = 0; x < w; ++x) out.push_back(spec.index(level, face, x, y, w, h));
+                }
+                continue;
+            }
+            std::vector<Rgba> pixels(size_t(w) * size_t(h));
+            for (i32 y = 0; y < h; ++y) {
+                for (i32 x = 0; x < w; ++x) pixels[size_t(y) * size_t(w) + size_t(x)] = spec.pixel(level, face, x, y, w, h);
+            }
+            const std::vector<u8> bytes = PackLevel(spec.type, pixels, w, h);
+            out.insert(out.end(), bytes.begin(), bytes.end());
+        }
+    }
+    return out;
+}
+
+bool Write(const TexSpec& spec, const std::string& path, std::string* error) {
+    const std::vector<u8> bytes = Encode(spec);
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        if (error) *error = "cannot write " + path;
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok && error) *error = "short write to " + path;
+    return ok;
+}
+
+}  // namespace TexWriter

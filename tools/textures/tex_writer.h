@@ -1,0 +1,54 @@
+// Our ".tex" writer: a texture described by its header and a function that
+// gives each level's (and cube face's) pixels, packed into any of the ten
+// source types. Each level is made at its own stored size (DXT levels never
+// below 4, others never below 1), so a reader can work out every texel.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+
+namespace TexWriter {
+
+struct Rgba {
+    u8 r = 0, g = 0, b = 0, a = 255;
+    bool operator==(const Rgba&) const = default;
+};
+
+// The colour of texel (x, y) of a level of size w x h (face 0..5 of a cube).
+using PixelFn = std::function<Rgba(u32 level, u32 face, i32 x, i32 y, i32 w, i32 h)>;
+// The palette index of a texel, for type 4.
+using IndexFn = std::function<u8(u32 level, u32 face, i32 x, i32 y, i32 w, i32 h)>;
+
+struct TexSpec {
+    u16 flags = 0;      // 0x100 wrap u, 0x200 wrap v, 0x1000 cube, 0x8000 extra value follows
+    u8 type = 10;       // 1 DXT1, 2 DXT5, 3 alpha, 4 palette, 5 R5G6B5, 6 R8G8B8, 7 X8R8G8B8,
+                        // 8 A4R4G4B4, 9 A1R5G5B5, 10 A8R8G8B8
+    u8 levels = 1;
+    i32 width = 1;
+    i32 height = 1;
+    f32 extra = 0.0f;
+    std::vector<Rgba> palette;  // type 4: 1..256 entries
+    PixelFn pixel;
+    IndexFn index;
+};
+
+// A texture of one pixel function.
+TexSpec MakeSpec(u8 type, i32 width, i32 height, u8 levels, PixelFn pixel, u16 flags = 0);
+// The stored size of a level.
+void LevelSize(const TexSpec& spec, u32 level, i32* w, i32* h);
+// Levels of a full chain from width x height down to 1x1.
+u8 FullChain(i32 width, i32 height);
+// One colour in a non-DXT source type's bytes (little-endian words).
+void PackPixel(u8 type, Rgba c, u8* out);
+// A level's bytes for a type other than 4 (DXT levels encoded block by
+// block, the edges padded by repeating the last column and row).
+std::vector<u8> PackLevel(u8 type, const std::vector<Rgba>& pixels, i32 w, i32 h);
+// The whole file.
+std::vector<u8> Encode(const TexSpec& spec);
+// Writes the file; false with *error set on failure.
+bool Write(const TexSpec& spec, const std::string& path, std::string* error);
+
+}  // namespace TexWriter
