@@ -14,7 +14,7 @@
 
 namespace Circuit {
 
-namespace {
+namespace spline_files {
 
 void PutU32(std::vector<u8>& out, u32 v) {
     const size_t at = out.size();
@@ -34,7 +34,7 @@ bool WriteBytes(const std::filesystem::path& path, const std::vector<u8>& bytes,
     return ok;
 }
 
-}  // namespace
+}  // namespace spline_files
 
 std::vector<u8> EncodeSpline(const SplinePlan& plan) {
     std::vector<u8> out(4 + plan.samples.size() * SplineSample::kBytes);
@@ -46,6 +46,7 @@ std::vector<u8> EncodeSpline(const SplinePlan& plan) {
 }
 
 std::vector<u8> EncodeTurns(const SplinePlan& plan) {
+    using namespace spline_files;
     std::vector<u8> out;
     PutU32(out, u32(plan.turns.size()));
     for (const TurnRecord& turn : plan.turns) {
@@ -57,6 +58,7 @@ std::vector<u8> EncodeTurns(const SplinePlan& plan) {
 }
 
 std::vector<u8> EncodeSplits(const SplinePlan& plan) {
+    using namespace spline_files;
     std::vector<u8> out;
     PutU32(out, u32(plan.splits.size()));
     for (u32 sample : plan.splits) PutU32(out, sample);
@@ -64,6 +66,7 @@ std::vector<u8> EncodeSplits(const SplinePlan& plan) {
 }
 
 bool WriteSplineFiles(const SplinePlan& plan, const std::string& dataFolder, std::string* error) {
+    using namespace spline_files;
     const std::filesystem::path folder = std::filesystem::path(dataFolder) / "tracks" / plan.name;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
