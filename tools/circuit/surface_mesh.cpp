@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "physics/surface_material.h"
 #include "tools/circuit/ground_grid.h"
@@ -16,6 +14,7 @@ namespace SM = SurfaceMaterial;
 
 constexpr double kCell = 20;           // the surrounding ground's lattice
 constexpr int kBlockCells = 4;         // cells along a block's edge
+constexpr int kSubCells = 4;           // parts along the edge of a cell cut by hard ground
 constexpr double kMargin = 300;        // how far it reaches past the circuit
 constexpr double kBelowSkirt = 0.3;    // it lies this far under the skirts it meets
 // Arcs this tight or tighter get a fan of ground round their centre.
@@ -130,7 +129,6 @@ std::vector<TrackGen::Triangle> BuildSurface(const std::vector<PlanPoint>& sampl
                     overOther = overOther || OnOtherHardGround(samples, frames, cs, grid, arc, at.x, at.z);
                 }
             }
-            if (getenv("DBGFAN")) fprintf(stderr, "fan %d side %d R %.1f end %.1f over %d\n", i, s, 1/c.curvature, cs.sections[size_t(arc)].side[s].offset[kSkirtEnd], int(overOther));
             if (overOther) continue;
             TrackGen::Triangle t{{a0, a1, centre}, Flags(SM::kGrass, SM::kBumpGrass)};
             Vec3 normal;
@@ -168,20 +166,26 @@ std::vector<TrackGen::Triangle> BuildSurface(const std::vector<PlanPoint>& sampl
     }
     const double halfDiagonal = kCell * 0.70711;
     const double spacing = std::hypot(samples[1].x - samples[0].x, samples[1].z - samples[0].z);
+    // Whether a square cell round (x, z) keeps clear of every sample's hard
+    // ground, a strip across the track as long as the samples are apart.
+    auto clearOfHardGround = [&](double x, double z, double cellHalfDiagonal) {
+        bool clearHere = true;
+        grid.ForNear(x, z, reach + cellHalfDiagonal + 1, [&](int j) {
+            const Frame& f = frames[size_t(j)];
+            const double vx = x - samples[size_t(j)].x, vz = z - samples[size_t(j)].z;
+            const double u = vx * f.sideX + vz * f.sideZ, a = vx * f.forwardX + vz * f.forwardZ;
+            const double hard = cs.sections[size_t(j)].side[u > 0 ? 1 : 0].offset[kRunEnd];
+            if (std::fabs(a) < spacing * 0.6 + cellHalfDiagonal && std::fabs(u) < hard + cellHalfDiagonal + 0.5) {
+                clearHere = false;
+            }
+        });
+        return clearHere;
+    };
     std::vector<u8> clear(size_t(cellsX) * size_t(cellsZ), 1);
     for (int gz = 0; gz < cellsZ; ++gz) {
         for (int gx = 0; gx < cellsX; ++gx) {
-            const double x = minX + (gx + 0.5) * kCell, z = minZ + (gz + 0.5) * kCell;
-            u8& c = clear[size_t(gz) * size_t(cellsX) + size_t(gx)];
-            // Each sample's hard ground is a strip across the track, as
-            // long as the samples are apart.
-            grid.ForNear(x, z, reach + halfDiagonal + 1, [&](int j) {
-                const Frame& f = frames[size_t(j)];
-                const double vx = x - samples[size_t(j)].x, vz = z - samples[size_t(j)].z;
-                const double u = vx * f.sideX + vz * f.sideZ, a = vx * f.forwardX + vz * f.forwardZ;
-                const double hard = cs.sections[size_t(j)].side[u > 0 ? 1 : 0].offset[kRunEnd];
-                if (std::fabs(a) < spacing * 0.6 + halfDiagonal && std::fabs(u) < hard + halfDiagonal + 0.5) c = 0;
-            });
+            clear[size_t(gz) * size_t(cellsX) + size_t(gx)] =
+                clearOfHardGround(minX + (gx + 0.5) * kCell, minZ + (gz + 0.5) * kCell, halfDiagonal);
         }
     }
     const int pointsX = cellsX + 1;
@@ -212,8 +216,32 @@ std::vector<TrackGen::Triangle> BuildSurface(const std::vector<PlanPoint>& sampl
                 for (int dz = 0; dz < kBlockCells; ++dz) {
                     for (int dx = 0; dx < kBlockCells; ++dx) {
                         const int gx = x0 + dx, gz = z0 + dz;
-                        if (!clear[size_t(gz) * size_t(cellsX) + size_t(gx)]) continue;
-                        AddQuad(out, point(gx, gz), point(gx + 1, gz), point(gx, gz + 1), point(gx + 1, gz + 1), grass, up);
+                        if (clear[size_t(gz) * size_t(cellsX) + size_t(gx)]) {
+                            AddQuad(out, point(gx, gz), point(gx + 1, gz), point(gx, gz + 1), point(gx + 1, gz + 1), grass,
+                                    up);
+                            continue;
+                        }
+                        // A cell that touches hard ground keeps the parts of
+                        // it clear of it, where a short skirt (between two
+                        // parts of the lap, inside a tight turn) would leave
+                        // a hole. Their heights lie on the cell's edges, so
+                        // that they meet the neighbours without a crack.
+                        const Vec3 c00 = point(gx, gz), c10 = point(gx + 1, gz), c01 = point(gx, gz + 1);
+                        const Vec3 c11 = point(gx + 1, gz + 1);
+                        auto inner = [&](int sx, int sz) {
+                            const f32 u = f32(sx) / kSubCells, v = f32(sz) / kSubCells;
+                            return (c00 * (1 - u) + c10 * u) * (1 - v) + (c01 * (1 - u) + c11 * u) * v;
+                        };
+                        for (int sz = 0; sz < kSubCells; ++sz) {
+                            for (int sx = 0; sx < kSubCells; ++sx) {
+                                const double sub = kCell / kSubCells;
+                                const double x = minX + gx * kCell + (sx + 0.5) * sub;
+                                const double z = minZ + gz * kCell + (sz + 0.5) * sub;
+                                if (!clearOfHardGround(x, z, sub * 0.70711)) continue;
+                                AddQuad(out, inner(sx, sz), inner(sx + 1, sz), inner(sx, sz + 1), inner(sx + 1, sz + 1),
+                                        grass, up);
+                            }
+                        }
                     }
                 }
                 continue;
