@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "physics/surface_material.h"
 #include "platform/gfx/png_writer.h"
@@ -109,11 +108,6 @@ Picture TopView(const GeneratedCircuit& c, u32 size) {
         maxX = std::max(maxX, c.samples[i].x + reach);
         minZ = std::min(minZ, c.samples[i].z - reach);
         maxZ = std::max(maxZ, c.samples[i].z + reach);
-    }
-    if (const char* z = getenv("DBGZOOM")) {
-        int i = atoi(z);
-        double cx = c.samples[i].x, cz = c.samples[i].z;
-        minX = cx - 100; maxX = cx + 100; minZ = cz - 100; maxZ = cz + 100;
     }
     const double scale = size / std::max(maxX - minX, maxZ - minZ);
     Canvas canvas(minX, minZ, scale, u32(std::ceil((maxX - minX) * scale)), u32(std::ceil((maxZ - minZ) * scale)));
