@@ -313,7 +313,8 @@ bool DecodePoints(const std::vector<u8>& bytes, std::vector<NamedPoint>* points,
             points->push_back(p);
         }
     }
-    return in.End() && in.Ok(why);
+    in.End();
+    return in.Ok(why);
 }
 
 bool DecodeSinglePoint(const std::vector<u8>& bytes, NamedPoint* point, std::string* why) {
@@ -321,7 +322,8 @@ bool DecodeSinglePoint(const std::vector<u8>& bytes, NamedPoint* point, std::str
     in.U32();  // the count is not read
     point->name = in.Name(32);
     point->point = in.V3();
-    return in.End() && in.Ok(why);
+    in.End();
+    return in.Ok(why);
 }
 
 bool DecodeStarts(const std::vector<u8>& bytes, std::vector<StartPoint>* starts, std::string* why) {
@@ -337,7 +339,8 @@ bool DecodeStarts(const std::vector<u8>& bytes, std::vector<StartPoint>* starts,
             starts->push_back(s);
         }
     }
-    return in.End() && in.Ok(why);
+    in.End();
+    return in.Ok(why);
 }
 
 bool DecodeBoxes(const std::vector<u8>& bytes, std::vector<OrientedBox>* boxes, std::string* why) {
@@ -347,7 +350,8 @@ bool DecodeBoxes(const std::vector<u8>& bytes, std::vector<OrientedBox>* boxes, 
     if (in.Count(count, kBoxBytes)) {
         for (u32 i = 0; i < count && in.Ok(nullptr); ++i) boxes->push_back(in.Box());
     }
-    return in.End() && in.Ok(why);
+    in.End();
+    return in.Ok(why);
 }
 
 bool DecodeSlowZones(const std::vector<u8>& bytes, std::vector<SlowZone>* zones, std::string* why) {
@@ -362,7 +366,8 @@ bool DecodeSlowZones(const std::vector<u8>& bytes, std::vector<SlowZone>* zones,
             zones->push_back(z);
         }
     }
-    return in.End() && in.Ok(why);
+    in.End();
+    return in.Ok(why);
 }
 
 bool DecodeScreens(const std::vector<u8>& bytes, u32* count, std::string* why) {
@@ -385,13 +390,15 @@ bool DecodeSections(const std::vector<u8>& bytes, std::vector<TrackSection>* sec
             sections->push_back(s);
         }
     }
-    return in.End() && in.Ok(why);
+    in.End();
+    return in.Ok(why);
 }
 
 bool DecodeSun(const std::vector<u8>& bytes, Vec3* sun, std::string* why) {
     In in(bytes);
     *sun = in.V3();
-    return in.End() && in.Ok(why);
+    in.End();
+    return in.Ok(why);
 }
 
 bool DecodeTrackCameras(const std::vector<u8>& bytes, std::vector<TrackCamera>* cameras, std::string* why) {
@@ -419,7 +426,8 @@ bool DecodeTrackCameras(const std::vector<u8>& bytes, std::vector<TrackCamera>* 
             cameras->push_back(c);
         }
     }
-    return in.End() && in.Ok(why);
+    in.End();
+    return in.Ok(why);
 }
 
 bool DecodeHeliCameras(const std::vector<u8>& bytes, std::vector<HeliCamera>* cameras, std::string* why) {
@@ -439,7 +447,8 @@ bool DecodeHeliCameras(const std::vector<u8>& bytes, std::vector<HeliCamera>* ca
             cameras->push_back(c);
         }
     }
-    return in.End() && in.Ok(why);
+    in.End();
+    return in.Ok(why);
 }
 
 bool DecodeFixedViews(const std::vector<u8>& bytes, std::vector<FixedView>* views, std::string* why) {
@@ -456,7 +465,8 @@ bool DecodeFixedViews(const std::vector<u8>& bytes, std::vector<FixedView>* view
             views->push_back(v);
         }
     }
-    return in.End() && in.Ok(why);
+    in.End();
+    return in.Ok(why);
 }
 
 bool DecodeInstances(const std::vector<u8>& bytes, std::vector<InstanceSet>* sets, std::string* why) {
@@ -481,7 +491,8 @@ bool DecodeInstances(const std::vector<u8>& bytes, std::vector<InstanceSet>* set
         }
         sets->push_back(std::move(set));
     }
-    return in.End() && in.Ok(why);
+    in.End();
+    return in.Ok(why);
 }
 
 }  // namespace TrackRecords
