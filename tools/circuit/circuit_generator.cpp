@@ -1,9 +1,6 @@
 #include "tools/circuit/circuit_generator.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "physics/collision_file.h"
@@ -49,18 +46,6 @@ bool TryCircuit(u32 row, u32 attemptSeed, GeneratedCircuit* c, std::string* why)
     c->triangles = BuildSurface(c->samples, c->sections, &c->sectionTriangles);
     c->collision = TrackGen::CollisionTriangles(c->triangles);
     return true;
-}
-
-bool WriteBytes(const std::filesystem::path& path, const std::vector<u8>& bytes, std::string* why) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        *why = "cannot write " + path.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) *why = "short write to " + path.string();
-    return ok;
 }
 
 std::vector<u8> Bytes(const std::string& text) { return std::vector<u8>(text.begin(), text.end()); }
@@ -146,7 +131,7 @@ bool WriteCircuitFiles(const std::string& dataFolder, const std::string& name, c
         return false;
     }
     for (const CircuitFile& f : files) {
-        if (!circuit_generator::WriteBytes(folder / f.name, f.bytes, why)) return false;
+        if (!WriteFileBytes(folder / f.name, f.bytes, why)) return false;
     }
     return true;
 }

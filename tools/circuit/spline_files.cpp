@@ -22,7 +22,9 @@ void PutU32(std::vector<u8>& out, u32 v) {
     LeBytes::StoreU32(out.data() + at, v);
 }
 
-bool WriteBytes(const std::filesystem::path& path, const std::vector<u8>& bytes, std::string* error) {
+}  // namespace spline_files
+
+bool WriteFileBytes(const std::filesystem::path& path, const std::vector<u8>& bytes, std::string* error) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         *error = "cannot write " + path.string() + ": " + std::strerror(errno);
@@ -33,8 +35,6 @@ bool WriteBytes(const std::filesystem::path& path, const std::vector<u8>& bytes,
     if (!ok) *error = "short write to " + path.string();
     return ok;
 }
-
-}  // namespace spline_files
 
 std::vector<u8> EncodeSpline(const SplinePlan& plan) {
     std::vector<u8> out(4 + plan.samples.size() * SplineSample::kBytes);
@@ -74,9 +74,9 @@ bool WriteSplineFiles(const SplinePlan& plan, const std::string& dataFolder, std
         *error = "cannot make " + folder.string() + ": " + ec.message();
         return false;
     }
-    return WriteBytes(folder / (plan.name + ".spline"), EncodeSpline(plan), error) &&
-           WriteBytes(folder / (plan.name + ".spline_turns"), EncodeTurns(plan), error) &&
-           WriteBytes(folder / (plan.name + ".spline_splits"), EncodeSplits(plan), error);
+    return WriteFileBytes(folder / (plan.name + ".spline"), EncodeSpline(plan), error) &&
+           WriteFileBytes(folder / (plan.name + ".spline_turns"), EncodeTurns(plan), error) &&
+           WriteFileBytes(folder / (plan.name + ".spline_splits"), EncodeSplits(plan), error);
 }
 
 bool LoadSpline(const char* name, const Vec3& startPoint, const char* mount) {
