@@ -254,7 +254,7 @@ TEST(CircuitGenerator, TheTopViewShowsTheGridAndTheLines) {
     for (size_t k = 0; k < picture.rgba.size(); k += 4) {
         background += picture.rgba[k] == 255 && picture.rgba[k + 1] == 0 && picture.rgba[k + 2] == 255;
     }
-    EXPECT_LT(background, picture.rgba.size() / 4 / 50) << "under 2% of the picture uncovered";
+    EXPECT_LT(background, picture.rgba.size() / 4 / 1000) << "under 0.1% of the picture uncovered";
 }
 
 }  // namespace circuit_generator_test

@@ -228,18 +228,24 @@ std::vector<TrackGen::Triangle> BuildSurface(const std::vector<PlanPoint>& sampl
                         // that they meet the neighbours without a crack.
                         const Vec3 c00 = point(gx, gz), c10 = point(gx + 1, gz), c01 = point(gx, gz + 1);
                         const Vec3 c11 = point(gx + 1, gz + 1);
-                        auto inner = [&](int sx, int sz) {
-                            const f32 u = f32(sx) / kSubCells, v = f32(sz) / kSubCells;
-                            return (c00 * (1 - u) + c10 * u) * (1 - v) + (c01 * (1 - u) + c11 * u) * v;
+                        auto inner = [&](double u, double v) {
+                            return (c00 * f32(1 - u) + c10 * f32(u)) * f32(1 - v) + (c01 * f32(1 - u) + c11 * f32(u)) * f32(v);
                         };
+                        // Parts of 5 m, and the quarters of those cut again.
+                        const double part = 1.0 / kSubCells;
                         for (int sz = 0; sz < kSubCells; ++sz) {
                             for (int sx = 0; sx < kSubCells; ++sx) {
-                                const double sub = kCell / kSubCells;
-                                const double x = minX + gx * kCell + (sx + 0.5) * sub;
-                                const double z = minZ + gz * kCell + (sz + 0.5) * sub;
-                                if (!clearOfHardGround(x, z, sub * 0.70711)) continue;
-                                AddQuad(out, inner(sx, sz), inner(sx + 1, sz), inner(sx, sz + 1), inner(sx + 1, sz + 1),
-                                        grass, up);
+                                for (int q = 0; q < 5; ++q) {
+                                    const double size = q == 0 ? part : part / 2;
+                                    const double u = sx * part + (q == 0 ? 0 : ((q - 1) % 2) * size);
+                                    const double v = sz * part + (q == 0 ? 0 : ((q - 1) / 2) * size);
+                                    const double x = minX + (gx + u + size / 2) * kCell;
+                                    const double z = minZ + (gz + v + size / 2) * kCell;
+                                    if (!clearOfHardGround(x, z, size * kCell * 0.70711)) continue;
+                                    AddQuad(out, inner(u, v), inner(u + size, v), inner(u, v + size),
+                                            inner(u + size, v + size), grass, up);
+                                    if (q == 0) break;  // the whole part is kept
+                                }
                             }
                         }
                     }

@@ -1,9 +1,10 @@
 // The solid surfaces of a generated circuit as triangles: every band of
 // every cross-section joined to the next sample's, the walls standing on
-// their boundaries, and the surrounding ground, a grid of 40 m cells that
-// fills what the sections leave (it stays at least 15 m clear of every
-// barrier, and each section's skirt slopes out over its first cells), so
-// that no view off the track looks into a void.
+// their boundaries, and the surrounding ground, a lattice of 20 m cells a
+// little under the skirts that fills what the sections leave (joined into
+// blocks of 80 m where nothing cuts them; where road, verge or run-off
+// would, cut into parts of 5 m and 2.5 m that keep clear of it), so that no
+// view off the track looks into a void.
 #pragma once
 
 #include <vector>
