@@ -8,7 +8,7 @@
 
 namespace Circuit {
 
-namespace {
+namespace centre_line {
 
 constexpr double kPi = std::numbers::pi;
 
@@ -39,9 +39,10 @@ Point3 CatmullRom(const Point3& p0, const Point3& p1, const Point3& p2, const Po
     return Lerp(b1, b2, (t - t1) / (t2 - t1));
 }
 
-}  // namespace
+}  // namespace centre_line
 
 Polyline Oval(double straight, double radius) {
+    using namespace centre_line;
     // Dense enough that chords and arcs agree to well under a millimetre.
     const int straightSteps = std::max(1, int(straight * 10));
     const int arcSteps = std::max(8, int(kPi * radius * 10));
@@ -69,6 +70,7 @@ Polyline Oval(double straight, double radius) {
 }
 
 Polyline ProceduralLoop(u32 seed, int corners, double radius) {
+    using namespace centre_line;
     Random random;
     random.state = u64(i64(i32(seed)));
     std::vector<Point3> points;
@@ -92,6 +94,7 @@ Polyline ProceduralLoop(u32 seed, int corners, double radius) {
 }
 
 double Length(const Polyline& line) {
+    using namespace centre_line;
     double total = 0;
     for (size_t i = 0; i < line.size(); ++i) total += Distance(line[i], line[(i + 1) % line.size()]);
     return total;
@@ -114,6 +117,7 @@ Polyline ScaledToLength(const Polyline& line, double length) {
 }
 
 std::vector<Point3> Resample(const Polyline& line, int count) {
+    using namespace centre_line;
     const double spacing = Length(line) / count;
     std::vector<Point3> out;
     out.reserve(count);

@@ -7,7 +7,7 @@
 
 namespace Circuit {
 
-namespace {
+namespace spline_builder {
 
 // A corner is where the centre line turns tighter than this radius.
 constexpr double kTurnRadius = 300.0;
@@ -108,9 +108,55 @@ std::vector<Point3> StartingOnLongestStraight(const std::vector<Point3>& c) {
     return out;
 }
 
-}  // namespace
+// The racing line pulled straight between the edges: each point moves to
+// the middle of its neighbours k samples away, kept within the road, first
+// over long spans and then over short ones. Lateral offsets in metres.
+std::vector<double> SmoothedLine(const std::vector<Point3>& c, const std::vector<D3>& side,
+                                 const std::vector<double>& start, double limit) {
+    const int n = int(c.size());
+    std::vector<double> lateral = start, next(n);
+    for (const auto& [span, rounds] : {std::pair<int, int>{8, 250}, {3, 250}, {1, 100}}) {
+        for (int round = 0; round < rounds; ++round) {
+            for (int i = 0; i < n; ++i) {
+                const int a = Wrap(i - span, n), b = Wrap(i + span, n);
+                const double mx = (c[a].x + side[a].x * lateral[a] + c[b].x + side[b].x * lateral[b]) / 2;
+                const double mz = (c[a].z + side[a].z * lateral[a] + c[b].z + side[b].z * lateral[b]) / 2;
+                next[i] = std::clamp((mx - c[i].x) * side[i].x + (mz - c[i].z) * side[i].z, -limit, limit);
+            }
+            lateral.swap(next);
+        }
+    }
+    return lateral;
+}
 
-SplinePlan BuildSpline(const std::string& name, const std::vector<Point3>& c, double lapLength) {
+}  // namespace spline_builder
+
+std::vector<TurnSpan> FindTurns(const std::vector<Point3>& c) {
+    using namespace spline_builder;
+    const int n = int(c.size());
+    std::vector<double> turn(n);
+    for (int i = 0; i < n; ++i) turn[i] = SignedTurn(c, i);
+    std::vector<TurnSpan> spans;
+    for (const auto& [first, length] : FindTurnRuns(turn)) {
+        TurnSpan span;
+        span.first = first;
+        span.length = length;
+        span.tightest = first;
+        for (int k = 0; k < length; ++k) {
+            const int i = Wrap(first + k, n);
+            if (std::fabs(turn[i]) > std::fabs(turn[span.tightest])) span.tightest = i;
+        }
+        span.radius = 1.0 / std::fabs(turn[span.tightest]);
+        span.towardsPositive = turn[span.tightest] > 0;
+        span.kind = KindOf(span.radius, span.towardsPositive);
+        spans.push_back(span);
+    }
+    return spans;
+}
+
+SplinePlan BuildSpline(const std::string& name, const std::vector<Point3>& c, double lapLength,
+                       const SplineOptions& options) {
+    using namespace spline_builder;
     const int n = int(c.size());
     SplinePlan plan;
     plan.name = name;
@@ -132,6 +178,13 @@ SplinePlan BuildSpline(const std::string& name, const std::vector<Point3>& c, do
         for (int k = -kLineSmoothing; k <= kLineSmoothing; ++k) sum += lateral[Wrap(i + k, n)];
         smooth[i] = sum / (2 * kLineSmoothing + 1);
     }
+    if (options.line == RacingLine::kSmoothed) {
+        const double limit = kHalfWidth - options.lineMargin;
+        std::vector<double> metres(n);
+        for (int i = 0; i < n; ++i) metres[i] = std::clamp(smooth[i] * kHalfWidth, -limit, limit);
+        metres = SmoothedLine(c, side, metres, limit);
+        for (int i = 0; i < n; ++i) smooth[i] = metres[i] / kHalfWidth;
+    }
     std::vector<Point3> line(n);
     for (int i = 0; i < n; ++i) {
         const double offset = smooth[i] * kHalfWidth;
@@ -152,18 +205,13 @@ SplinePlan BuildSpline(const std::string& name, const std::vector<Point3>& c, do
         s.pairA[0] = s.pairA[1] = 255;
     }
 
-    for (const auto& [first, length] : FindTurnRuns(turn)) {
-        int tightest = first;
-        for (int k = 0; k < length; ++k) {
-            const int i = Wrap(first + k, n);
-            if (std::fabs(turn[i]) > std::fabs(turn[tightest])) tightest = i;
-            plan.samples[i].turnIndex = i32(plan.turns.size());
-        }
+    for (const TurnSpan& span : FindTurns(c)) {
+        for (int k = 0; k < span.length; ++k) plan.samples[Wrap(span.first + k, n)].turnIndex = i32(plan.turns.size());
         char text[32];
         std::snprintf(text, sizeof text, "Turn %zu", plan.turns.size() + 1);
-        plan.turns.push_back({text, KindOf(1.0 / std::fabs(turn[tightest]), turn[tightest] > 0)});
+        plan.turns.push_back({text, span.kind});
     }
-    plan.splits = {u32(n / 3), u32(2 * n / 3)};
+    plan.splits = options.splits.empty() ? std::vector<u32>{u32(n / 3), u32(2 * n / 3)} : options.splits;
     return plan;
 }
 
@@ -176,6 +224,7 @@ SplinePlan OvalPlan() {
 }
 
 SplinePlan LoopPlan(int samples, u32 seed) {
+    using namespace spline_builder;
     const double length = samples * kSampleSpacing;
     const Polyline loop = ScaledToLength(ProceduralLoop(seed, 14, length / (2 * std::numbers::pi)), length);
     return BuildSpline("loop", StartingOnLongestStraight(Resample(loop, samples)), length);

@@ -42,9 +42,37 @@ struct SplinePlan {
     std::vector<u32> splits;  // sample numbers
 };
 
+// A turn found along a closed centre line: a run of samples that turn
+// tighter than 300 m (runs closer than four samples joined), at least three
+// long; it may wrap past the last sample.
+struct TurnSpan {
+    int first = 0;
+    int length = 0;
+    int tightest = 0;       // the sample of the smallest radius
+    double radius = 0;      // there, measured over 25 m chords either side
+    bool towardsPositive = false;
+    u32 kind = kTurnNone;   // by the radius and the side
+};
+std::vector<TurnSpan> FindTurns(const std::vector<Point3>& centre);
+
+// How the racing line is drawn: cut towards the inside of each corner by
+// its radius (the oval and the loop), or pulled straight like a band
+// stretched between the track's edges, which lowers its curvature
+// everywhere (the generated circuits).
+enum class RacingLine { kApexCut, kSmoothed };
+
+struct SplineOptions {
+    RacingLine line = RacingLine::kApexCut;
+    // The smoothed line keeps this far from each edge of the road.
+    double lineMargin = 1.5;
+    // Split sample numbers; none given: a third and two thirds round.
+    std::vector<u32> splits;
+};
+
 // The spline through centre points spaced evenly round a closed line of
 // the given length.
-SplinePlan BuildSpline(const std::string& name, const std::vector<Point3>& centre, double lapLength);
+SplinePlan BuildSpline(const std::string& name, const std::vector<Point3>& centre, double lapLength,
+                       const SplineOptions& options = SplineOptions());
 
 // "oval": 1,100 m (300 m straights, half circles of 79.6 m), 220 samples.
 SplinePlan OvalPlan();

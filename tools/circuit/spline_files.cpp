@@ -14,7 +14,7 @@
 
 namespace Circuit {
 
-namespace {
+namespace spline_files {
 
 void PutU32(std::vector<u8>& out, u32 v) {
     const size_t at = out.size();
@@ -22,7 +22,9 @@ void PutU32(std::vector<u8>& out, u32 v) {
     LeBytes::StoreU32(out.data() + at, v);
 }
 
-bool WriteBytes(const std::filesystem::path& path, const std::vector<u8>& bytes, std::string* error) {
+}  // namespace spline_files
+
+bool WriteFileBytes(const std::filesystem::path& path, const std::vector<u8>& bytes, std::string* error) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         *error = "cannot write " + path.string() + ": " + std::strerror(errno);
@@ -34,8 +36,6 @@ bool WriteBytes(const std::filesystem::path& path, const std::vector<u8>& bytes,
     return ok;
 }
 
-}  // namespace
-
 std::vector<u8> EncodeSpline(const SplinePlan& plan) {
     std::vector<u8> out(4 + plan.samples.size() * SplineSample::kBytes);
     LeBytes::StoreF32(out.data(), plan.lapLength);
@@ -46,6 +46,7 @@ std::vector<u8> EncodeSpline(const SplinePlan& plan) {
 }
 
 std::vector<u8> EncodeTurns(const SplinePlan& plan) {
+    using namespace spline_files;
     std::vector<u8> out;
     PutU32(out, u32(plan.turns.size()));
     for (const TurnRecord& turn : plan.turns) {
@@ -57,6 +58,7 @@ std::vector<u8> EncodeTurns(const SplinePlan& plan) {
 }
 
 std::vector<u8> EncodeSplits(const SplinePlan& plan) {
+    using namespace spline_files;
     std::vector<u8> out;
     PutU32(out, u32(plan.splits.size()));
     for (u32 sample : plan.splits) PutU32(out, sample);
@@ -64,6 +66,7 @@ std::vector<u8> EncodeSplits(const SplinePlan& plan) {
 }
 
 bool WriteSplineFiles(const SplinePlan& plan, const std::string& dataFolder, std::string* error) {
+    using namespace spline_files;
     const std::filesystem::path folder = std::filesystem::path(dataFolder) / "tracks" / plan.name;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -71,9 +74,9 @@ bool WriteSplineFiles(const SplinePlan& plan, const std::string& dataFolder, std
         *error = "cannot make " + folder.string() + ": " + ec.message();
         return false;
     }
-    return WriteBytes(folder / (plan.name + ".spline"), EncodeSpline(plan), error) &&
-           WriteBytes(folder / (plan.name + ".spline_turns"), EncodeTurns(plan), error) &&
-           WriteBytes(folder / (plan.name + ".spline_splits"), EncodeSplits(plan), error);
+    return WriteFileBytes(folder / (plan.name + ".spline"), EncodeSpline(plan), error) &&
+           WriteFileBytes(folder / (plan.name + ".spline_turns"), EncodeTurns(plan), error) &&
+           WriteFileBytes(folder / (plan.name + ".spline_splits"), EncodeSplits(plan), error);
 }
 
 bool LoadSpline(const char* name, const Vec3& startPoint, const char* mount) {

@@ -4,6 +4,7 @@
 // read a circuit's spline back through the game's file system.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ namespace Circuit {
 std::vector<u8> EncodeSpline(const SplinePlan& plan);
 std::vector<u8> EncodeTurns(const SplinePlan& plan);
 std::vector<u8> EncodeSplits(const SplinePlan& plan);
+
+// Writes bytes as the whole file at path; false with a message in *error
+// when it cannot be written whole.
+bool WriteFileBytes(const std::filesystem::path& path, const std::vector<u8>& bytes, std::string* error);
 
 // Writes the three files into dataFolder/tracks/<name>/ (making the
 // folders); false with a message in *error on failure.

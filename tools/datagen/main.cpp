@@ -1,8 +1,11 @@
 // velkor_datagen PROGRAM_FOLDER: writes the game's sample data into the data
 // folders beside the game binary (PROGRAM_FOLDER/pcdata/ and its siblings).
+// velkor_datagen circuit|circuits|lint ...: the circuit commands
+// (tools/datagen/circuit_command.h).
 #include <cstdio>
 #include <string>
 
+#include "tools/datagen/circuit_command.h"
 #include "tools/datagen/generator.h"
 
 // The data folder exists even before any format has sample files, so that the
@@ -14,6 +17,7 @@ static bool MakeDataFolders(const std::string& root) {
 static DataGen::Generator g_folders("folders", MakeDataFolders);
 
 int main(int argc, char** argv) {
+    if (DataGen::IsCircuitCommand(argc, argv)) return DataGen::RunCircuitCommand(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: velkor_datagen PROGRAM_FOLDER\n");
         return 2;

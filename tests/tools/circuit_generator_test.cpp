@@ -1,0 +1,260 @@
+// Our circuit generator: the same seed gives the same bytes, every row of the
+// table keeps the layout rules and differs from the others, the collision
+// file read back through the game's loader has road under every sample and
+// the surfaces the cross-sections name, and the top view shows the circuit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/memory/memory_context.h"
+#include "physics/collision_file.h"
+#include "physics/surface_material.h"
+#include "physics/tri_mesh_shape.h"
+#include "tests/support/temp_mounts.h"
+#include "tools/circuit/circuit_batch.h"
+#include "tools/circuit/circuit_generator.h"
+#include "tools/circuit/circuit_rows.h"
+#include "tools/circuit/spline_files.h"
+#include "tools/circuit/top_view.h"
+
+namespace circuit_generator_test {
+
+namespace SM = SurfaceMaterial;
+
+// The seventeen circuits of the table, made once for the whole suite.
+const std::vector<Circuit::GeneratedCircuit>& AllRows() {
+    static const std::vector<Circuit::GeneratedCircuit> rows = [] {
+        std::vector<Circuit::GeneratedCircuit> out(Circuit::kCircuitRows);
+        for (u32 row = 0; row < Circuit::kCircuitRows; ++row) {
+            std::string why;
+            EXPECT_TRUE(Circuit::GenerateCircuit(row, Circuit::SeedOf(row), &out[row], &why)) << row << ": " << why;
+        }
+        return out;
+    }();
+    return rows;
+}
+
+std::vector<Circuit::CircuitFile> AllFiles(Circuit::GeneratedCircuit circuit) {
+    std::vector<Circuit::CircuitFile> files = Circuit::CircuitFiles(circuit);
+    std::vector<u8> collision;
+    std::string why;
+    EXPECT_TRUE(Circuit::CollisionFileOf(circuit, &collision, &why)) << why;
+    files.push_back({circuit.name + ".collision", collision});
+    return files;
+}
+
+TEST(CircuitGenerator, TheSameSeedGivesTheSameBytes) {
+    Circuit::GeneratedCircuit a, b, other;
+    std::string why;
+    ASSERT_TRUE(Circuit::GenerateCircuit(3, 4242, &a, &why)) << why;
+    ASSERT_TRUE(Circuit::GenerateCircuit(3, 4242, &b, &why)) << why;
+    ASSERT_TRUE(Circuit::GenerateCircuit(3, 4243, &other, &why)) << why;
+    const std::vector<Circuit::CircuitFile> first = AllFiles(a), second = AllFiles(b);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t k = 0; k < first.size(); ++k) {
+        EXPECT_EQ(first[k].name, second[k].name);
+        EXPECT_EQ(first[k].bytes, second[k].bytes) << first[k].name;
+    }
+    EXPECT_NE(Circuit::EncodeSpline(a.spline), Circuit::EncodeSpline(other.spline)) << "another seed, another circuit";
+    // The row's own seed is the one the table keeps, whatever thread makes it.
+    Circuit::GeneratedCircuit own;
+    ASSERT_TRUE(Circuit::GenerateCircuit(5, Circuit::SeedOf(5), &own, &why)) << why;
+    EXPECT_EQ(Circuit::EncodeSpline(own.spline), Circuit::EncodeSpline(AllRows()[5].spline));
+}
+
+TEST(CircuitGenerator, EveryRowKeepsTheLayoutRulesAndDiffersFromTheOthers) {
+    std::set<std::vector<u8>> splines;
+    std::set<std::string> names;
+    for (const Circuit::GeneratedCircuit& c : AllRows()) {
+        SCOPED_TRACE(c.name);
+        names.insert(c.name);
+        splines.insert(Circuit::EncodeSpline(c.spline));
+        EXPECT_GE(c.layout.length, Circuit::kMinLength);
+        EXPECT_LE(c.layout.length, Circuit::kMaxLength);
+        EXPECT_GE(c.layout.points.size(), size_t(Circuit::kMinControlPoints));
+        EXPECT_LE(c.layout.points.size(), size_t(Circuit::kMaxControlPoints));
+        bool hairpin = false, chicane = false, sweeper = false;
+        for (const Circuit::ControlPoint& p : c.layout.points) {
+            EXPECT_GE(p.radius, Circuit::kMinRadius - 1e-9);
+            hairpin = hairpin || p.kind == Circuit::CornerKind::kHairpin;
+            chicane = chicane || p.kind == Circuit::CornerKind::kChicane;
+            sweeper = sweeper || p.kind == Circuit::CornerKind::kSweeper;
+        }
+        EXPECT_TRUE(hairpin && chicane && sweeper) << hairpin << chicane << sweeper;
+        // Resampled every 5 m, climbing no steeper than 6%.
+        const size_t n = c.samples.size();
+        ASSERT_EQ(c.spline.samples.size(), n);
+        EXPECT_NEAR(c.layout.length / double(n), 5.0, 0.01);
+        for (size_t i = 0; i < n; ++i) {
+            const Circuit::PlanPoint& p = c.samples[i];
+            const Circuit::PlanPoint& q = c.samples[(i + 1) % n];
+            const double ground = std::hypot(q.x - p.x, q.z - p.z);
+            ASSERT_LE(std::fabs(q.y - p.y), 0.06 * ground + 1e-6) << i;
+        }
+        EXPECT_EQ(c.sections.pan.present, c.row == Circuit::kTrainingRow);
+        EXPECT_EQ(c.places.grid.size(), 20u);
+    }
+    EXPECT_EQ(names.size(), size_t(Circuit::kCircuitRows));
+    EXPECT_EQ(splines.size(), size_t(Circuit::kCircuitRows)) << "seventeen different circuits";
+}
+
+// A circuit's files in a temporary data folder, its collision mesh loaded
+// through the game's loader.
+class LoadedCollision {
+public:
+    explicit LoadedCollision(const Circuit::GeneratedCircuit& c) : mounts_("circuit_collision") {
+        Mem::MainContext().Push(0);
+        std::string why;
+        ok_ = Circuit::WriteCircuitFiles(mounts_.Data().string(), c.name, AllFiles(c), &why);
+        EXPECT_TRUE(ok_) << why;
+        const std::string path = "data(noassert)|tracks/" + c.name + "/" + c.name + ".collision";
+        ok_ = ok_ && TrackCollision::Load(path.c_str(), shape_.get());
+    }
+    ~LoadedCollision() {
+        shape_.reset();  // its arrays belong to the level
+        Mem::MainContext().Pop();
+    }
+    bool Ok() const { return ok_; }
+    // The material straight under p, and the height of the hit; none: kNone.
+    u32 Under(const Vec3& p, f32* y = nullptr) const {
+        const Vec3 from = p + Vec3(0, 100, 0), to = p - Vec3(0, 100, 0);
+        f32 t = 0;
+        const CollisionTriangle* hit = shape_->Raycast(from, to, &t);
+        if (!hit) return SM::kNone;
+        if (y) *y = from.y + t * (to.y - from.y);
+        return hit->Material();
+    }
+
+private:
+    TempMounts mounts_;
+    std::unique_ptr<TriMeshShape> shape_ = std::make_unique<TriMeshShape>();
+    bool ok_ = false;
+};
+
+TEST(CircuitGenerator, TheLoadedCollisionHasRoadUnderEverySampleCentre) {
+    for (u32 row : {0u, Circuit::kTrainingRow}) {
+        const Circuit::GeneratedCircuit& c = AllRows()[row];
+        SCOPED_TRACE(c.name);
+        LoadedCollision loaded(c);
+        ASSERT_TRUE(loaded.Ok());
+        for (size_t i = 0; i < c.spline.samples.size(); ++i) {
+            const Vec3& centre = c.spline.samples[i].centre;
+            f32 y = 0;
+            ASSERT_EQ(loaded.Under(centre, &y), u32(SM::kTrack)) << "sample " << i;
+            ASSERT_NEAR(y, centre.y, 0.5f) << "sample " << i;
+        }
+    }
+}
+
+TEST(CircuitGenerator, TheSurfacesAcrossTheTrackAreTheOnesItsSectionsName) {
+    const Circuit::GeneratedCircuit& c = AllRows()[Circuit::kTrainingRow];
+    LoadedCollision loaded(c);
+    ASSERT_TRUE(loaded.Ok());
+    const int n = int(c.samples.size());
+    const double spacing = c.layout.length / n;
+    struct Case {
+        const char* what;
+        Vec3 point;
+        u32 material;
+    };
+    std::vector<Case> cases;
+    // The pit lane half way between its ramps, the skid pan's middle.
+    const Circuit::PitLane& pit = c.sections.pit;
+    cases.push_back({"pit lane", Circuit::LayoutPoint(c.layout, (pit.entryEnd + pit.exitStart) / 2,
+                                                      Circuit::SideSign(pit.side) * (pit.laneInner + 4)),
+                     SM::kPitlane});
+    const Circuit::SkidPan& pan = c.sections.pan;
+    const double panMiddle = Circuit::kHalfWidth + Circuit::kVergeWidth + pan.depth / 2;
+    cases.push_back({"skid pan",
+                     Circuit::LayoutPoint(c.layout, (pan.start + pan.end) / 2, Circuit::SideSign(pan.side) * panMiddle),
+                     SM::kConcrete});
+    // A kerb on the inside of every turn's apex, unless the pit lane or the
+    // skid pan lies there.
+    for (const Circuit::TurnSpan& t : c.turns) {
+        const int in = t.towardsPositive ? 1 : 0;
+        if (c.sections.sections[size_t(t.tightest)].side[in].material[1] != SM::kKerb) continue;
+        cases.push_back({"apex kerb", Circuit::LayoutPoint(c.layout, t.tightest * spacing,
+                                                           Circuit::SideSign(in) * (Circuit::kHalfWidth + 0.75)),
+                         SM::kKerb});
+    }
+    EXPECT_GE(cases.size(), 2 + c.turns.size() / 2) << "most apexes have their kerb";
+    for (const Case& k : cases) {
+        EXPECT_EQ(loaded.Under(k.point), k.material)
+            << k.what << " at (" << k.point.x << ", " << k.point.y << ", " << k.point.z << ")";
+    }
+}
+
+// Beyond the skirts there is still ground, so that no view off the track
+// looks into a void (checked away from the tips of the tightest turns,
+// where a few metres may stay open).
+TEST(CircuitGenerator, BeyondTheSkirtsLiesGround) {
+    for (const Circuit::GeneratedCircuit& row : AllRows()) {
+        LoadedCollision loaded(row);
+        const int m = int(row.samples.size());
+        const double step = row.layout.length / m;
+        auto nearTightTurn = [&](int i) {
+            for (int k = -8; k <= 8; ++k) {
+                if (std::fabs(row.samples[size_t((i + k + m) % m)].curvature) > 1.0 / 60) return true;
+            }
+            return false;
+        };
+        int checked = 0;
+        for (int i = 0; i < m; ++i) {
+            if (nearTightTurn(i)) continue;
+            ++checked;
+            for (int s = 0; s < 2; ++s) {
+                const f32 reach = row.sections.sections[size_t(i)].side[s].offset[Circuit::kSkirtEnd];
+                for (double beyond : {5.0, 20.0}) {
+                    const Vec3 p = Circuit::LayoutPoint(row.layout, i * step, Circuit::SideSign(s) * (reach + beyond));
+                    EXPECT_NE(loaded.Under(p), u32(SM::kNone)) << row.name << " sample " << i << " side " << s;
+                }
+            }
+        }
+        EXPECT_GT(checked, m / 2) << row.name;
+    }
+}
+
+TEST(CircuitGenerator, TheTopViewShowsTheGridAndTheLines) {
+    const Circuit::GeneratedCircuit& c = AllRows()[0];
+    constexpr u32 kSize = 512;
+    const Circuit::Picture picture = Circuit::TopView(c, kSize);
+    // The frame the picture shows: the sections' outer ends.
+    double minX = 1e30, minZ = 1e30, maxX = -1e30, maxZ = -1e30;
+    for (size_t i = 0; i < c.samples.size(); ++i) {
+        const auto& side = c.sections.sections[i].side;
+        const double reach = std::max(side[0].offset[Circuit::kSkirtEnd], side[1].offset[Circuit::kSkirtEnd]);
+        minX = std::min(minX, c.samples[i].x - reach);
+        maxX = std::max(maxX, c.samples[i].x + reach);
+        minZ = std::min(minZ, c.samples[i].z - reach);
+        maxZ = std::max(maxZ, c.samples[i].z + reach);
+    }
+    const double scale = kSize / std::max(maxX - minX, maxZ - minZ);
+    ASSERT_EQ(picture.width, u32(std::ceil((maxX - minX) * scale)));
+    ASSERT_EQ(picture.height, u32(std::ceil((maxZ - minZ) * scale)));
+    auto pixel = [&](const Vec3& p) {
+        const u32 x = u32((p.x - minX) * scale), y = u32((p.z - minZ) * scale);
+        const u8* rgba = &picture.rgba[(size_t(y) * picture.width + x) * 4];
+        return std::vector<int>{rgba[0], rgba[1], rgba[2]};
+    };
+    const std::vector<int> yellow{255, 230, 0}, white{255, 255, 255}, red{230, 30, 30}, blue{60, 90, 255};
+    for (const Circuit::StartPoint& slot : c.places.grid) EXPECT_EQ(pixel(slot.position), yellow);
+    // Every sample centre is on a drawn line: the centre line, or the racing
+    // line, pit line or grid drawn over it.
+    for (const SplineSample& s : c.spline.samples) {
+        const std::vector<int> p = pixel(s.centre);
+        EXPECT_TRUE(p == white || p == red || p == yellow || p == blue) << p[0] << " " << p[1] << " " << p[2];
+    }
+    // Nothing is left in the background's magenta: the ground covers it all.
+    size_t background = 0;
+    for (size_t k = 0; k < picture.rgba.size(); k += 4) {
+        background += picture.rgba[k] == 255 && picture.rgba[k + 1] == 0 && picture.rgba[k + 2] == 255;
+    }
+    EXPECT_LT(background, picture.rgba.size() / 4 / 1000) << "under 0.1% of the picture uncovered";
+}
+
+}  // namespace circuit_generator_test

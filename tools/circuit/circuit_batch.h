@@ -1,0 +1,43 @@
+// Making circuits in numbers: generated on several threads at once (each
+// circuit alone on one thread, so that the bytes never depend on the
+// threads), then, one after the other, their collision trees built,
+// their folders written, their top views drawn and their lint run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+
+namespace Circuit {
+
+struct CircuitJob {
+    u32 row = 0;
+    u32 seed = 0;
+};
+
+// Every row of the circuit table with its own seed.
+std::vector<CircuitJob> AllCircuits();
+
+struct BatchOptions {
+    u32 threads = 2;
+    bool lint = true;
+    std::string pictureFolder;  // a top view "<name>.png" of each circuit there, when not empty
+};
+
+struct BatchReport {
+    std::vector<std::string> lines;  // one a circuit, and one a lint failure
+    double generateSeconds = 0;      // wall time on the threads
+    double collisionSeconds = 0;
+    double writeSeconds = 0;
+    double lintSeconds = 0;
+};
+
+// Makes the circuits of jobs into dataFolder/tracks/. With lint set, the
+// file system must be started on the program folder whose data folder
+// dataFolder is (the lint reads through it). False with why when a
+// circuit cannot be made, written or drawn, or fails its lint.
+bool MakeCircuits(const std::string& dataFolder, const std::vector<CircuitJob>& jobs, const BatchOptions& options,
+                  BatchReport* report, std::string* why);
+
+}  // namespace Circuit

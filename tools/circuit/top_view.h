@@ -1,0 +1,28 @@
+// A generated circuit seen from above, for a look: its surfaces coloured by
+// material (the ground's grid darker), walls as lines, the centre line in
+// white, the racing line in red, the pit lane's line in blue and the grid
+// slots in yellow.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+
+namespace Circuit {
+
+struct GeneratedCircuit;
+
+struct Picture {
+    u32 width = 0;
+    u32 height = 0;
+    std::vector<u8> rgba;  // rows from the top (the -z side up)
+};
+
+// size pixels along the longer side of the circuit's sections.
+Picture TopView(const GeneratedCircuit& circuit, u32 size = 1024);
+
+// Writes the top view as a PNG file.
+bool WriteTopView(const GeneratedCircuit& circuit, const std::string& path, std::string* why);
+
+}  // namespace Circuit
