@@ -6,6 +6,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 export VELKOR_HEADLESS=1
+# ctest runs several test programs at once: two rasteriser threads each keep
+# the software OpenGL driver from starting a thread per core in every one of
+# them (fewer threads also leave LeakSanitizer less to stop at exit).
+export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 
 "$here/tools/setup.sh" "$here/build"
 (cd "$here/build" && ctest --output-on-failure -j "$jobs")
