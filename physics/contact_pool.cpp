@@ -1,13 +1,11 @@
 #include "physics/contact_pool.h"
 
-#include "core/memory/memory_context.h"
 #include "physics/contact.h"
+#include "physics/record_block.h"
 
 namespace {
 
-struct Pool {
-    Contact* records = nullptr;
-    i32 capacity = 0;
+struct Pool : RecordBlock<Contact> {
     i32 nextFree = 0;
     i32 taken = 0;
     i32 pairTaken = 0;
@@ -28,20 +26,9 @@ Contact* NextRecord() {
 namespace ContactPool {
 
 bool SetCapacity(i32 capacity) {
-    if (capacity < 0) capacity = 0;
-    if (capacity == g_pool.capacity && (g_pool.records || capacity == 0)) {
-        Reset();
-        return true;
-    }
-    Mem::Free(g_pool.records);
-    g_pool.records = nullptr;
-    g_pool.capacity = 0;
-    if (capacity > 0) {
-        g_pool.records = static_cast<Contact*>(Mem::Alloc(sizeof(Contact) * size_t(capacity)));
-        if (g_pool.records) g_pool.capacity = capacity;
-    }
+    const bool made = g_pool.Resize(capacity);
     Reset();
-    return g_pool.capacity == capacity;
+    return made;
 }
 
 void Reset() {

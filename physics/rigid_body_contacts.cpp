@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "physics/contact.h"
+#include "physics/contact_list.h"
 
 namespace {
 
@@ -31,32 +32,9 @@ void RigidBody::ClearContactSummary() {
     contactCount = staticContactCount = dynamicContactCount = 0;
 }
 
-void RigidBody::AddContact(Contact* contact) {
-    contact->next = nullptr;
-    contact->previous = contactTail;
-    if (contactTail) {
-        contactTail->next = contact;
-    } else {
-        contactHead = contact;
-    }
-    contactTail = contact;
-    ++contactCount;
-}
+void RigidBody::AddContact(Contact* contact) { ContactList::Append(*this, contact); }
 
-void RigidBody::RemoveContact(Contact* contact) {
-    if (contact->previous) {
-        contact->previous->next = contact->next;
-    } else {
-        contactHead = contact->next;
-    }
-    if (contact->next) {
-        contact->next->previous = contact->previous;
-    } else {
-        contactTail = contact->previous;
-    }
-    contact->next = contact->previous = nullptr;
-    --contactCount;
-}
+void RigidBody::RemoveContact(Contact* contact) { ContactList::Unlink(*this, contact); }
 
 Vec3 RigidBody::PointVelocity(const Vec3& lever) const {
     Vec3 spin;

@@ -1,15 +1,13 @@
 #include "physics/bike/wheel_contact.h"
 
-#include "core/memory/memory_context.h"
 #include "physics/bike/wheel_joint.h"
 #include "physics/contact_pool.h"
+#include "physics/record_block.h"
 #include "physics/rigid_body.h"
 
 namespace wheel_contact {
 
-struct Pool {
-    WheelContact* records = nullptr;
-    i32 capacity = 0;
+struct Pool : RecordBlock<WheelContact> {
     i32 nextFree = 0;
 };
 
@@ -39,20 +37,9 @@ namespace WheelContactPool {
 using wheel_contact::g_pool;
 
 bool SetCapacity(i32 capacity) {
-    if (capacity < 0) capacity = 0;
-    if (capacity == g_pool.capacity && (g_pool.records || capacity == 0)) {
-        Reset();
-        return true;
-    }
-    Mem::Free(g_pool.records);
-    g_pool.records = nullptr;
-    g_pool.capacity = 0;
-    if (capacity > 0) {
-        g_pool.records = static_cast<WheelContact*>(Mem::Alloc(sizeof(WheelContact) * size_t(capacity)));
-        if (g_pool.records) g_pool.capacity = capacity;
-    }
+    const bool made = g_pool.Resize(capacity);
     Reset();
-    return g_pool.capacity == capacity;
+    return made;
 }
 
 void Reset() { g_pool.nextFree = 0; }

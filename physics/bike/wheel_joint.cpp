@@ -4,6 +4,7 @@
 
 #include "physics/bike/powered_body.h"
 #include "physics/bike/wheel_contact.h"
+#include "physics/contact_list.h"
 #include "physics/state_record.h"
 
 namespace wheel_joint {
@@ -142,29 +143,6 @@ bool WheelJoint::LoadState(const u8* record, u32 /*flags*/) {
     return true;
 }
 
-void WheelJoint::AddContact(WheelContact* contact) {
-    contact->next = nullptr;
-    contact->previous = contactTail;
-    if (contactTail) {
-        contactTail->next = contact;
-    } else {
-        contactHead = contact;
-    }
-    contactTail = contact;
-    ++contactCount;
-}
+void WheelJoint::AddContact(WheelContact* contact) { ContactList::Append(*this, contact); }
 
-void WheelJoint::RemoveContact(WheelContact* contact) {
-    if (contact->previous) {
-        contact->previous->next = contact->next;
-    } else if (contactHead == contact) {
-        contactHead = contact->next;
-    }
-    if (contact->next) {
-        contact->next->previous = contact->previous;
-    } else if (contactTail == contact) {
-        contactTail = contact->previous;
-    }
-    contact->next = contact->previous = nullptr;
-    --contactCount;
-}
+void WheelJoint::RemoveContact(WheelContact* contact) { ContactList::Unlink(*this, contact); }
