@@ -57,7 +57,7 @@ ParamsFile Generic() {
     f.Float("bike/data/body/DeactivateTime", 0.4f);
     f.Float("bike/data/body/CloseCollision", 0.15f);
     f.Int("bike/data/body/MinDeactivateCollisions", 2);
-    f.Float("bike/data/body/GravScale", 1.0f);
+    f.Float("bike/data/body/GravScale", 0.4f);
     f.Float("bike/data/body/xAirGravScale", 1.3f);
     f.Float("bike/data/body/RiderAirResistanceMin", 0.25f);
     f.Float("bike/data/body/RiderAirResistanceMid", 0.4f);
@@ -82,7 +82,7 @@ ParamsFile Generic() {
     f.Float("bike/data/lean/TurnForce/VelMax", 100);
     f.Float("bike/data/lean/TurnForce/DragMax", 1.2f);
     f.Float("bike/data/lean/TurnForce/NoAccScale", 0.3f);
-    f.Array("bike/data/lean/TurnForce/AngleScale", {0.1f, 0.3f, 0.5f, 0.7f, 0.85f, 1});
+    f.Array("bike/data/lean/TurnForce/AngleScale", {0.6f, 0.75f, 0.85f, 0.92f, 0.97f, 1});
     f.Array("bike/data/lean/Angle/BrakeScale", {-0.1f, -0.15f, -0.2f, -0.2f, -0.2f, -0.2f});
     f.Float("bike/data/lean/Angle/BrakeScaleVelMax", 120);
     f.Array("bike/data/lean/Angle/AccScale", {0.05f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f});

@@ -1,0 +1,44 @@
+#include "tools/bikesim/lap_run.h"
+
+#include <cmath>
+
+#include "physics/bike/bike_body.h"
+#include "tools/bikesim/centre_line_rider.h"
+#include "tools/bikesim/sim_rider.h"
+
+namespace BikeSim {
+
+LapResult RideLap(const BikeScene::Circuit& circuit, const std::string& model, f32 maxSeconds) {
+    LapResult result;
+    const BikeScene::Slot slot = BikeScene::GridSlot(circuit.line, 0);
+    std::unique_ptr<Rider> rider = Rider::Make(model, slot.position + Vec3(0, 0.5f, 0), slot.forward);
+    if (!rider) {
+        result.lines.emplace_back("the bike could not be made");
+        return result;
+    }
+    CentreLineRider pilot(circuit.line);
+    bool wasCrashed = false;
+    const i32 maxSteps = i32(maxSeconds * 60.0f);
+    const f32 start = pilot.Travelled();
+    for (i32 step = 0; step < maxSteps; ++step) {
+        const Controls c = pilot.Decide(rider->body());
+        rider->Step(c);
+        const BikeBody& body = rider->body();
+        const bool crashed = body.crashed != 0;
+        if (crashed && !wasCrashed) ++result.crashes;
+        wasCrashed = crashed;
+        result.topSpeed = std::fmax(result.topSpeed, rider->Mph());
+        result.greatestLean = std::fmax(result.greatestLean, std::fabs(body.leanAngle));
+        if (rider->steps() % 6 == 0) result.path.push_back({body.position, rider->Mph(), crashed});
+        if (rider->steps() % 30 == 0) result.lines.push_back(rider->StatusLine());
+        if (crashed && body.IsAsleep()) break;
+        if (pilot.Travelled() - start >= pilot.LapLength()) {
+            result.finished = true;
+            result.lapTime = rider->time();
+            break;
+        }
+    }
+    return result;
+}
+
+}  // namespace BikeSim

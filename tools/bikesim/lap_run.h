@@ -1,0 +1,34 @@
+// One lap of the generated circuit with the centre-line rider: a status line
+// every half second, the path, and the lap's figures.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/maths/vec3.h"
+#include "core/types.h"
+#include "tools/bike_scene/bike_scene.h"
+
+namespace BikeSim {
+
+struct PathPoint {
+    Vec3 position;
+    f32 mph = 0.0f;
+    bool crashed = false;
+};
+
+struct LapResult {
+    bool finished = false;
+    f32 lapTime = 0.0f;       // seconds from the start to the line again
+    f32 topSpeed = 0.0f;      // mph
+    f32 greatestLean = 0.0f;  // degrees either way
+    i32 crashes = 0;
+    std::vector<PathPoint> path;  // every sixth step
+    std::vector<std::string> lines;
+};
+
+// Rides the model round the circuit (loaded on the world's static list)
+// from the pole slot; gives up after maxSeconds.
+LapResult RideLap(const BikeScene::Circuit& circuit, const std::string& model, f32 maxSeconds = 240.0f);
+
+}  // namespace BikeSim
