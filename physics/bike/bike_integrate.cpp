@@ -154,7 +154,9 @@ void BikeBody::Integrate(f32 dt) {
                spin < 0.2f && std::fabs(wheels[kFront].suspensionSpeed) < 1.25f &&
                std::fabs(wheels[kBack].suspensionSpeed) < 1.25f;
     } else {
-        rest = contactCount >= 2 && alone && speed < 0.4f && spin < 0.02f;
+        // Lying on its frame with a wheel or none on the ground counts too:
+        // otherwise a bike down in the gravel creeps on without end.
+        rest = (contactCount >= 2 || staticContactCount > 0) && alone && speed < 0.4f && spin < 0.02f;
     }
     if (rest) {
         SetMomenta(Vec3::zero, Vec3::zero);

@@ -11,6 +11,10 @@ namespace centre_line_rider {
 
 f32 Clamp(f32 v, f32 low, f32 high) { return v < low ? low : (v > high ? high : v); }
 
+// The pull that cornering balances against: the ground's share of the
+// world's gravity.
+constexpr f32 kCorneringGravity = 10.0f;
+
 f32 Heading(const Vec3& d) { return std::atan2(d.x, d.z); }
 
 f32 Wrap(f32 a) {
@@ -102,16 +106,20 @@ Controls CentreLineRider::Decide(const BikeBody& body) {
 
     const f32 v = body.speed;
     const f32 s = travelled_;
-    // Steering: the heading towards a point ahead, and back onto the line.
-    const f32 ahead = std::max(8.0f, v * 0.55f);
+    // Steering by pursuit of a point ahead: the curvature that reaches it,
+    // the lean that corners on that curvature, and the steer that asks the
+    // bike for that lean at this speed.
+    const f32 ahead = std::max(12.0f, v * 1.2f);
     const Vec3 target = PointAt(s + ahead);
     const Vec3 side = body.rotation.Row(0), forward = body.rotation.Row(2);
     Vec3 toTarget = target - body.position;
     toTarget.y = 0.0f;
-    const f32 angle = std::atan2(Vec3::Dot(toTarget, side), Vec3::Dot(toTarget, forward));
-    const f32 yawRate = body.angularVelocity.y;
-    // Turning towards the side axis is a negative yaw rate about y.
-    c.steer = Clamp(2.2f * angle + 0.25f * yawRate, -1.0f, 1.0f);
+    const f32 distance = std::max(1.0f, Vec3::Length(toTarget));
+    const f32 alpha = std::atan2(Vec3::Dot(toTarget, side), Vec3::Dot(toTarget, forward));
+    const f32 curvature = 2.0f * std::sin(alpha) / distance;
+    const f32 lean = std::atan(v * v * curvature / centre_line_rider::kCorneringGravity) * BikeBody::kDegrees;
+    const f32 allowed = std::max(5.0f, body.leanAngleCurve.Evaluate(v * BikeBody::kCurveSpeed));
+    c.steer = Clamp(lean / allowed, -1.0f, 1.0f);
 
     // Speed: the profile a little ahead (what the bike reaches in half a
     // second).

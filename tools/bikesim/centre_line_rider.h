@@ -14,7 +14,7 @@
 namespace BikeSim {
 
 struct ProfileOptions {
-    f32 lateralGrip = 17.0f;  // metres per second squared the bike corners with
+    f32 lateralGrip = 8.0f;  // metres per second squared the bike corners with
     f32 braking = 9.0f;       // metres per second squared it slows with
     f32 topSpeed = 85.0f;     // metres per second
 };

@@ -110,8 +110,9 @@ bool ReadControlTrack(const std::string& path, ControlTrack* track, std::string*
     return ParseControlTrack(text.str(), track, why);
 }
 
-LapResult RideScript(const BikeScene::Circuit& circuit, const std::string& model, const ControlTrack& track) {
+LapResult RideScript(BikeScene::Circuit& circuit, const std::string& model, const ControlTrack& track) {
     LapResult result;
+    NewWorld(circuit);
     const BikeScene::Slot slot = BikeScene::GridSlot(circuit.line, 0);
     std::unique_ptr<Rider> rider = Rider::Make(model, slot.position + Vec3(0, 0.5f, 0), slot.forward);
     if (!rider) {

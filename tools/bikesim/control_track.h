@@ -40,6 +40,6 @@ bool ReadControlTrack(const std::string& path, ControlTrack* track, std::string*
 
 // Rides the track from the circuit's pole slot: the status lines, the
 // path and the figures as a lap gives them (the lap itself not counted).
-LapResult RideScript(const BikeScene::Circuit& circuit, const std::string& model, const ControlTrack& track);
+LapResult RideScript(BikeScene::Circuit& circuit, const std::string& model, const ControlTrack& track);
 
 }  // namespace BikeSim

@@ -3,13 +3,20 @@
 #include <cmath>
 
 #include "physics/bike/bike_body.h"
+#include "physics/collision_world.h"
 #include "tools/bikesim/centre_line_rider.h"
 #include "tools/bikesim/sim_rider.h"
 
 namespace BikeSim {
 
-LapResult RideLap(const BikeScene::Circuit& circuit, const std::string& model, f32 maxSeconds) {
+void NewWorld(BikeScene::Circuit& circuit) {
+    CollisionWorld::Init();
+    CollisionWorld::AddBody(&circuit.object, true, false);
+}
+
+LapResult RideLap(BikeScene::Circuit& circuit, const std::string& model, f32 maxSeconds) {
     LapResult result;
+    NewWorld(circuit);
     const BikeScene::Slot slot = BikeScene::GridSlot(circuit.line, 0);
     std::unique_ptr<Rider> rider = Rider::Make(model, slot.position + Vec3(0, 0.5f, 0), slot.forward);
     if (!rider) {
@@ -19,9 +26,12 @@ LapResult RideLap(const BikeScene::Circuit& circuit, const std::string& model, f
     CentreLineRider pilot(circuit.line);
     bool wasCrashed = false;
     const i32 maxSteps = i32(maxSeconds * 60.0f);
+    // The first decision finds the bike on the line: the lap counts from
+    // there.
+    Controls c = pilot.Decide(rider->body());
     const f32 start = pilot.Travelled();
     for (i32 step = 0; step < maxSteps; ++step) {
-        const Controls c = pilot.Decide(rider->body());
+        if (step > 0) c = pilot.Decide(rider->body());
         rider->Step(c);
         const BikeBody& body = rider->body();
         const bool crashed = body.crashed != 0;

@@ -27,8 +27,12 @@ struct LapResult {
     std::vector<std::string> lines;
 };
 
+// A world of the circuit alone: the world has no removal, so each ride's
+// bike starts in a world of its own.
+void NewWorld(BikeScene::Circuit& circuit);
+
 // Rides the model round the circuit (loaded on the world's static list)
 // from the pole slot; gives up after maxSeconds.
-LapResult RideLap(const BikeScene::Circuit& circuit, const std::string& model, f32 maxSeconds = 240.0f);
+LapResult RideLap(BikeScene::Circuit& circuit, const std::string& model, f32 maxSeconds = 240.0f);
 
 }  // namespace BikeSim
