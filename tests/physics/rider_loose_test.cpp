@@ -118,7 +118,9 @@ TEST(InstanceBody, BikesAndLooseObjectsThrowItUpPlacedObjectsDoNot) {
     for (const auto& c : kCases) {
         const Hit hit = HitBy(c.kind, true);
         EXPECT_EQ(hit.lift > 0.0f, c.lifts) << c.kind;
-        if (c.lifts) EXPECT_EQ(hit.lift, 50.0f) << "min(0.5 x 100, 100)";
+        if (c.lifts) {
+            EXPECT_EQ(hit.lift, 50.0f) << "min(0.5 x 100, 100)";
+        }
         EXPECT_EQ(hit.hooks, 1);
     }
 }

@@ -22,16 +22,8 @@ namespace bikesim_test {
 
 // The generated circuit in memory, as the program loads it from its files.
 struct TestCircuit {
-    std::vector<CollisionTriangle> triangles;
     BikeScene::Circuit circuit;
-    TestCircuit() {
-        const TrackGen::Circuit made = TrackGen::MakeTestring();
-        triangles = TrackGen::CollisionTriangles(made.triangles);
-        circuit.track.Build(triangles.data(), i32(triangles.size()), TrackCollision::kLeafSize);
-        circuit.object.shape = &circuit.track;
-        circuit.line = made.centreLine;
-        SurfaceMaterial::BuildTables();
-    }
+    TestCircuit() { BikeScene::MakeCircuit(circuit); }
 };
 
 class BikeSim : public ::testing::Test {
