@@ -111,7 +111,8 @@ bool ReadControlTrack(const std::string& path, ControlTrack* track, std::string*
 }
 
 LapResult RideScript(BikeScene::Circuit& circuit, const std::string& model, const ControlTrack& track) {
-    LapResult result;
+    RideLog log;
+    LapResult& result = log.result;
     NewWorld(circuit);
     const BikeScene::Slot slot = BikeScene::GridSlot(circuit.line, 0);
     std::unique_ptr<Rider> rider = Rider::Make(model, slot.position + Vec3(0, 0.5f, 0), slot.forward);
@@ -119,17 +120,9 @@ LapResult RideScript(BikeScene::Circuit& circuit, const std::string& model, cons
         result.lines.emplace_back("the bike could not be made");
         return result;
     }
-    bool wasCrashed = false;
     while (rider->time() < track.end) {
         rider->Step(track.At(rider->time()));
-        const BikeBody& body = rider->body();
-        const bool crashed = body.crashed != 0;
-        if (crashed && !wasCrashed) ++result.crashes;
-        wasCrashed = crashed;
-        result.topSpeed = std::fmax(result.topSpeed, rider->Mph());
-        result.greatestLean = std::fmax(result.greatestLean, std::fabs(body.leanAngle));
-        if (rider->steps() % 6 == 0) result.path.push_back({body.position, rider->Mph(), crashed});
-        if (rider->steps() % 30 == 0) result.lines.push_back(rider->StatusLine());
+        log.Note(*rider);
     }
     return result;
 }

@@ -9,13 +9,26 @@
 
 namespace BikeSim {
 
+void RideLog::Note(const Rider& rider) {
+    const BikeBody& body = rider.body();
+    const bool crashed = body.crashed != 0;
+    if (crashed && !wasCrashed) ++result.crashes;
+    wasCrashed = crashed;
+    stillSteps = crashed && body.speed < 0.5f ? stillSteps + 1 : 0;
+    result.topSpeed = std::fmax(result.topSpeed, rider.Mph());
+    result.greatestLean = std::fmax(result.greatestLean, std::fabs(body.leanAngle));
+    if (rider.steps() % 6 == 0) result.path.push_back({body.position, rider.Mph(), crashed});
+    if (rider.steps() % 30 == 0) result.lines.push_back(rider.StatusLine());
+}
+
 void NewWorld(BikeScene::Circuit& circuit) {
     CollisionWorld::Init();
     CollisionWorld::AddBody(&circuit.object, true, false);
 }
 
 LapResult RideLap(BikeScene::Circuit& circuit, const std::string& model, f32 maxSeconds) {
-    LapResult result;
+    RideLog log;
+    LapResult& result = log.result;
     NewWorld(circuit);
     const BikeScene::Slot slot = BikeScene::GridSlot(circuit.line, 0);
     std::unique_ptr<Rider> rider = Rider::Make(model, slot.position + Vec3(0, 0.5f, 0), slot.forward);
@@ -24,7 +37,6 @@ LapResult RideLap(BikeScene::Circuit& circuit, const std::string& model, f32 max
         return result;
     }
     CentreLineRider pilot(circuit.line);
-    bool wasCrashed = false;
     const i32 maxSteps = i32(maxSeconds * 60.0f);
     // The first decision finds the bike on the line: the lap counts from
     // there.
@@ -33,15 +45,8 @@ LapResult RideLap(BikeScene::Circuit& circuit, const std::string& model, f32 max
     for (i32 step = 0; step < maxSteps; ++step) {
         if (step > 0) c = pilot.Decide(rider->body());
         rider->Step(c);
-        const BikeBody& body = rider->body();
-        const bool crashed = body.crashed != 0;
-        if (crashed && !wasCrashed) ++result.crashes;
-        wasCrashed = crashed;
-        result.topSpeed = std::fmax(result.topSpeed, rider->Mph());
-        result.greatestLean = std::fmax(result.greatestLean, std::fabs(body.leanAngle));
-        if (rider->steps() % 6 == 0) result.path.push_back({body.position, rider->Mph(), crashed});
-        if (rider->steps() % 30 == 0) result.lines.push_back(rider->StatusLine());
-        if (crashed && body.IsAsleep()) break;
+        log.Note(*rider);
+        if (log.DownAndStill()) break;
         if (pilot.Travelled() - start >= pilot.LapLength()) {
             result.finished = true;
             result.lapTime = rider->time();

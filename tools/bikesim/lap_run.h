@@ -27,6 +27,20 @@ struct LapResult {
     std::vector<std::string> lines;
 };
 
+class Rider;
+
+// What a ride notes after each step: crashes, the top speed, the greatest
+// lean, the path every sixth step and a status line every half second.
+struct RideLog {
+    LapResult result;
+    bool wasCrashed = false;
+    i32 stillSteps = 0;  // steps down and (nearly) still
+
+    void Note(const Rider& rider);
+    // Down and still for a second: the ride is over.
+    bool DownAndStill() const { return stillSteps >= 60; }
+};
+
 // A world of the circuit alone: the world has no removal, so each ride's
 // bike starts in a world of its own.
 void NewWorld(BikeScene::Circuit& circuit);

@@ -66,14 +66,7 @@ TEST(BikeCrash, AHardHitCrashesOnlyWhenItIsNotMostlyUpwards) {
 // the ground's normal.
 BikeBody& Tilted(Road& road, f32 degrees) {
     BikeBody& b = road.Body();
-    const f32 a = degrees / BikeBody::kDegrees;
-    Matrix33 m;
-    m.SetRow(0, Vec3(std::cos(a), -std::sin(a), 0));
-    m.SetRow(1, Vec3(std::sin(a), std::cos(a), 0));
-    m.SetRow(2, Vec3(0, 0, 1));
-    Quat q;
-    q.FromMatrix33(m);
-    b.SetPose(b.position, q);
+    riding::SetLean(b, degrees);
     b.SetVelocities(Vec3(0, 0, 10), Vec3::zero);
     b.contactCount = 2;
     b.contactNormal = Vec3(0, 1, 0);

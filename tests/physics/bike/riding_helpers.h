@@ -82,6 +82,25 @@ private:
     bool made_ = false;
 };
 
+// Turns the body upright on its heading, then leant over by degrees
+// (positive leans it towards its side axis), keeping its momenta.
+inline void SetLean(BikeBody& b, f32 degrees) {
+    Vec3 forward = b.rotation.Row(2);
+    forward.y = 0.0f;
+    Vec3::Normalize(forward, forward);
+    const Vec3 up(0, 1, 0);
+    Vec3 side;
+    Vec3::Cross(side, up, forward);
+    const f32 a = degrees / BikeBody::kDegrees;
+    Matrix33 m;
+    m.SetRow(0, side * std::cos(a) - up * std::sin(a));
+    m.SetRow(1, up * std::cos(a) + side * std::sin(a));
+    m.SetRow(2, forward);
+    Quat q;
+    q.FromMatrix33(m);
+    b.SetPose(b.position, q);
+}
+
 inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Nothing in the body that is not a number.

@@ -142,14 +142,7 @@ TEST(WheelGround, ACrashedBikeLyingOverSlidesOnItsWheelsWithoutGrip) {
     } kCases[] = {{0.0f, 1.0f}, {10.0f, 1.0f - 4.0f * std::sin(10.0f / BikeBody::kDegrees)}, {20.0f, 0.0f}};
     for (const auto& c : kCases) {
         Clear(b);
-        const f32 a = c.lean / BikeBody::kDegrees;
-        Matrix33 m;
-        m.SetRow(0, Vec3(std::cos(a), -std::sin(a), 0));
-        m.SetRow(1, Vec3(std::sin(a), std::cos(a), 0));
-        m.SetRow(2, Vec3(0, 0, 1));
-        Quat q;
-        q.FromMatrix33(m);
-        b.SetPose(b.position, q);
+        riding::SetLean(b, c.lean);
         b.crashed = 1;
         WheelContact* contact = Touch(b, Vec3(0, 1, 0), 0.01f);
         b.wheels[BikeBody::kFront].ApplySuspension(1.0f / 120.0f);
