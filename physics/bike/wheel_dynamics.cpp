@@ -21,13 +21,11 @@ f32 ClampTo(f32 v, f32 limit) { return v < -limit ? -limit : (v > limit ? limit 
 void DropFacingPairs(Wheel& wheel) {
     for (WheelContact* c = wheel.contactHead; c;) {
         WheelContact* next = c->next;
-        bool dropped = false;
         for (WheelContact* later = c->next; later;) {
             WheelContact* following = later->next;
             if (Vec3::Dot(c->core.normal, later->core.normal) < kFacingNormals) {
                 if (later->core.depth > c->core.depth) {
                     wheel.RemoveContact(c);
-                    dropped = true;
                     break;
                 }
                 if (later == next) next = following;
@@ -35,7 +33,6 @@ void DropFacingPairs(Wheel& wheel) {
             }
             later = following;
         }
-        (void)dropped;
         c = next;
     }
 }
