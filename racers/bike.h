@@ -82,6 +82,56 @@ struct Bike {
     u8 playerFlag = 0;
     u8 noCollision = 0;
 
+    // The controls of the previous step, and what the pad asks beside them.
+    i8 previousSteer = 0;
+    i8 previousRiderPosition = 0;
+    u8 previousThrottle = 0;
+    u8 previousBrakeLever = 0;
+    u8 previousFrontBrake = 0;
+    u8 previousBackBrake = 0;
+    enum Request : u8 { kShiftUp = 1, kShiftDown = 2 };
+    u8 requestFlags = 0;
+    // Bit 0 the front wheel spins or locks, bit 1 the back wheel spins,
+    // locks or jitters (written by UpdateVisualMotion, read by the
+    // traction control).
+    u8 tractionFlags = 0;
+    u8 inPitLane = 0;
+    // Km/h of the slow zone that holds the bike; -1 none, 0 the default.
+    i32 slowZoneLimit = -1;
+    // Miles per hour after the speedometer curve, and as the player reads
+    // it (km/h when the profile asks).
+    f32 speed = 0.0f;
+    f32 displaySpeed = 0.0f;
+
+    // The drawn motion (UpdateVisualMotion): the placement the bike is
+    // drawn with and its previous one, a catch-up counter (2 or more blends
+    // a correction over that many calls).
+    Vec3 drawPosition;
+    Vec3 drawForward = Vec3(0, 0, 1);
+    Vec3 drawUp = Vec3(0, 1, 0);
+    Vec3 previousDrawPosition;
+    Vec3 previousDrawForward = Vec3(0, 0, 1);
+    Vec3 previousDrawUp = Vec3(0, 1, 0);
+    i32 catchUp = 0;
+    Vec3 drawVelocity;
+    f32 forwardDeviation = 0.0f;
+    Vec3 wheelCentres[2];  // in the bike's frame
+    f32 wheelAngles[2] = {};
+    f32 leanChange = 0.0f;
+    f32 previousLean = 0.0f;
+    f32 pitchBounce = 0.0f;
+    f32 yawOffset = 0.0f;
+    f32 rollOffset = 0.0f;
+    i32 shownGear = 0;
+    u8 crashStarted = 0;
+    u8 crashEnded = 0;
+    u8 wheelie = 0;
+    i32 wheelieFrames = 0;
+    u8 stoppie = 0;
+    i32 stoppieFrames = 0;
+    // Set when the profile of the bike's player reads km/h.
+    u8 kilometres = 0;
+
     // The lap counter is past the lap limit.
     static bool IsPastLapLimit(const Bike* bike) { return i32(bike->lapCounter) > bike->lapLimit; }
 
@@ -113,6 +163,16 @@ struct Bike {
     // One ray down the track with two nudged retries; a hit counts only on
     // a face whose normal points up (y above 0.1).
     static bool GroundRay(const Vec3& from, const Vec3& to, f32* fraction);
+
+    // Each game step, after the control bytes are set: traction control,
+    // the pit-lane and slow-zone limiters, the body's raw inputs, gear
+    // requests and reverse, the control smoothing and the re-tuning switch.
+    static void ApplyControls(Bike* bike);
+    // Each game step: the drawn placement, speed, gear, revs and the edges
+    // of crashes, wheelies and stoppies, from the body.
+    static void UpdateVisualMotion(Bike* bike);
+    // The speed shown for a physics speed u in miles per hour.
+    static f32 Speedometer(f32 u) { return 0.6098f * u + 0.0054f * u * u - 0.00001f * u * u * u; }
 
     // The racers' side (racers/): back to the start placement, then reset
     // and placed on the grid again.

@@ -19,6 +19,7 @@
 
 struct Bike;
 struct Entrant;
+struct GroundedStep;
 
 class BikeBody : public PoweredBody {
 public:
@@ -52,6 +53,22 @@ public:
     static void* operator new(size_t size) noexcept;
     static void operator delete(void* block) noexcept;
 
+    // Crash kinds handed to Crash.
+    enum CrashKind : i32 { kCrashCollision = 1, kCrashFall = 2, kCrashRoll = 3, kCrashUpsideDown = 4, kCrashOverturned = 5 };
+    // The cosine of 75 degrees: an up axis further than this from the
+    // ground's normal has overturned.
+    static constexpr f32 kOverturnCosine = 0.258819f;
+    // A collision impulse whose scaled square is above this (15 speed units
+    // in metres per second, squared) hits hard.
+    static constexpr f32 kHardHit = 44.945854f;
+    // Metres per second to the speed unit of the speed curves, and back.
+    static constexpr f32 kCurveSpeed = 2.2374146f;
+    static constexpr f32 kMetresPerSecond = 0.44694445f;
+    static constexpr f32 kDegrees = 57.295776f;
+    // Below this forward speed (0.3 curve-speed units) drive, brake and
+    // engine braking fade out.
+    static constexpr f32 kCreepSpeed = 0.13408335f;
+
     i32 Kind() const override { return kBodyKind; }
     // The rigid body's reset, then the gearbox in first gear with the
     // engine uncoupled, the engine at its minimum revs, the wheels, the
@@ -62,6 +79,50 @@ public:
     // wheel-contact counts.
     void ClearContactSummary() override;
     i32 ContactCount() const override { return contactCount; }
+
+    // The world's sub-step runs these in turn (bike_integrate.cpp): the
+    // contact preparation builds the contact frame and grip from the two
+    // wheels (in the slot of the collision response), Step turns the
+    // inputs into forces (in the slot of gravity, bike_step.cpp), the
+    // contact step pushes with the suspension, and Integrate moves the
+    // body and checks for crashes.
+    void CollisionResponse(f32 dt) override { PrepareContacts(dt); }
+    void AddGravity(f32 dt) override { Step(dt); }
+    void PrepareContacts(f32 dt);
+    void Step(f32 dt);
+    void StepContacts(f32 dt) override;
+    void Integrate(f32 dt) override;
+    // A bike never settles or sleeps the library's way: its rest is its own.
+    void UpdateSleep(f32 dt) override;
+    // Collision impulses raise the hit level and may crash the bike
+    // (bike_crash.cpp).
+    void AddImpulseAtPoint(const Vec3& impulse, const Vec3& lever, Contact* contact) override;
+    // Ignored while crashed.
+    void AddForceAtPoint(const Vec3& force, const Vec3& lever) override;
+
+    // The rigid body's 124 bytes of the powered body, each wheel's 40, then
+    // the dynamics' 40 words: 364 bytes (bike_state.cpp).
+    static constexpr u32 kBodyStateSize = 364;
+    u32 StateSize() const override { return kBodyStateSize; }
+    void SaveState(u8* record) const override;
+    // Refuses (false, nothing changed) a record with a value that is not
+    // finite or a flag or kind out of range.
+    bool LoadState(const u8* record, u32 flags) override;
+
+    // The raw inputs into the smoothed ones, through the hold brake, the
+    // brake assistance and the double-tap detector (bike_controls.cpp).
+    virtual void UpdateControls(f32 dt);
+    virtual void ResetEngineTemp() { engineTemp = 0.0f; }
+    // Crash(kind) unless already crashed or the entrant never crashes.
+    virtual void TryCrash(i32 kind);
+    // Crashed with the kind, the engine uncoupled, no wheel spinning or
+    // locked.
+    virtual void Crash(i32 kind);
+    // Recovery: the crashed flag cleared (for entrants that never crash
+    // only when forced).
+    void ClearCrashedFlag(bool force);
+    // The grounded half of Step.
+    void SimulateGrounded(f32 dt);
 
     // (Re)derives every parameter field from the parameter set and the
     // owning bike's entrant. Writes the fixed wheel geometry back into the
@@ -86,6 +147,8 @@ public:
 
     // The owner's entrant, or a default one when it has none.
     const Entrant& OwnerEntrant() const;
+    // The forward speed v and the curve speed s of this sub-step.
+    f32 ForwardSpeed() const { return localVelocity.z; }
 
     // 1. owner
     Bike* owner = nullptr;
@@ -180,4 +243,26 @@ public:
     // The per-step accumulators that sound, rumble and the rider read.
     f32 hitLevel = 0, slideLevel = 0, rollLevel = 0, airTiltLevel = 0, groundTiltLevel = 0, scrapeLevel = 0;
     f32 levelScale = 1;
+    // The strongest collision impulse since the levels were cleared.
+    f32 biggestImpulse = 0;
+    i32 biggestImpulseKind = 0;
+    u32 biggestImpulseSurface = 0;
+    Vec3 biggestImpulsePoint;
+    // May the engine overheat and cut out (no bike heats its engine today).
+    u8 canOverheat = 0;
+    u32 cutOutCounter = 0;
+
+private:
+    // The parts of SimulateGrounded, in their order (bike_step.cpp,
+    // bike_drive.cpp, bike_tyres.cpp, bike_stunts.cpp).
+    void SteerAndLean(GroundedStep& g);
+    void LeanTorque(GroundedStep& g);
+    void EngineAndDrive(GroundedStep& g);
+    void BrakesAndDrag(GroundedStep& g);
+    void TurnForces(GroundedStep& g);
+    void BackWheelSpin(GroundedStep& g);
+    void WheelLocks(GroundedStep& g);
+    void GripCircle(GroundedStep& g);
+    void ApplyTyreForces(GroundedStep& g);
+    void Stunts(GroundedStep& g);
 };

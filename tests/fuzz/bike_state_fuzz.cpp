@@ -1,8 +1,8 @@
 // Fuzz target for the bike's saved state that replays and network play
-// carry, as far as this layer keeps it: the powered body's record (the
-// rigid body, the engine's revs, the gearbox and the inputs, 124 bytes),
-// each wheel's record (40 bytes) and the bike shape's (76 bytes), one after
-// the other. A record that is refused leaves its object as it was; what is
+// carry: the bike body's record (364 bytes: the powered body's 124 of the
+// rigid body, the engine's revs, the gearbox and the inputs, each wheel's
+// 40, then the dynamics' 40 words) and the bike shape's (76 bytes), one
+// after the other; each wheel's record is also loaded by itself. A record that is refused leaves its object as it was; what is
 // taken steps with the world without fault.
 //
 // Built by itself with libFuzzer, this file is compiled with
@@ -35,7 +35,7 @@ namespace bike_state_fuzz {
 
 constexpr size_t kBodyAt = 0;
 constexpr size_t kWheelsAt = PoweredBody::kStateSize;
-constexpr size_t kShapeAt = kWheelsAt + 2 * Wheel::kStateSize;
+constexpr size_t kShapeAt = BikeBody::kBodyStateSize;
 constexpr size_t kRecordSize = kShapeAt + BikeShape::kStateSize;
 
 // A generated bike standing on a level road, registered with the world.
@@ -71,7 +71,6 @@ struct Rig {
     std::vector<u8> Save() {
         std::vector<u8> record(kRecordSize);
         bike.body->SaveState(record.data() + kBodyAt);
-        for (int w = 0; w < 2; ++w) bike.body->wheels[w].SaveState(record.data() + kWheelsAt + w * Wheel::kStateSize);
         bike.shape->SaveState(record.data() + kShapeAt);
         return record;
     }
@@ -93,7 +92,7 @@ Result TestOneInput(const u8* data, size_t size) {
     result.bodyTaken = body.LoadState(data + kBodyAt, 0);
     if (!result.bodyTaken) {
         std::vector<u8> after = rig.Save();
-        if (std::memcmp(before.data(), after.data(), PoweredBody::kStateSize) != 0) __builtin_trap();
+        if (std::memcmp(before.data(), after.data(), BikeBody::kBodyStateSize) != 0) __builtin_trap();
     }
     result.wheelsTaken = true;
     for (int w = 0; w < 2; ++w) {
@@ -143,6 +142,8 @@ std::vector<std::pair<std::string, std::vector<u8>>> Seeds() {
         {"nan_throttle", kBodyAt + 112, 0xFFC00000u},
         {"nan_suspension", kWheelsAt, 0x7FC00000u},
         {"infinite_air_time", kWheelsAt + Wheel::kStateSize + 36, 0x7F800000u},
+        {"crash_kind_9", kWheelsAt + 2 * Wheel::kStateSize + 18 * 4, 9},
+        {"nan_lean", kWheelsAt + 2 * Wheel::kStateSize, 0x7FC00000u},
         {"nan_wheel_centre", kShapeAt + 8, 0x7FC00000u},
         {"shape_quaternion_zero", kShapeAt + 24, 0},
     };

@@ -57,7 +57,7 @@ ParamsFile Generic() {
     f.Float("bike/data/body/DeactivateTime", 0.4f);
     f.Float("bike/data/body/CloseCollision", 0.15f);
     f.Int("bike/data/body/MinDeactivateCollisions", 2);
-    f.Float("bike/data/body/GravScale", 1.0f);
+    f.Float("bike/data/body/GravScale", 0.4f);
     f.Float("bike/data/body/xAirGravScale", 1.3f);
     f.Float("bike/data/body/RiderAirResistanceMin", 0.25f);
     f.Float("bike/data/body/RiderAirResistanceMid", 0.4f);
@@ -70,19 +70,19 @@ ParamsFile Generic() {
     f.Float("bike/data/lean/angle/VelMax", 120);
     f.Float("bike/data/lean/angle/FrictionScale", 0.5f);
     f.Array("bike/data/lean/Rate/Curve", {0.5f, 0.8f, 1, 1, 1, 1, 1, 1, 1, 1});
-    f.Float("bike/data/lean/Rate/TorqueMax", 0.06f);
-    f.Float("bike/data/lean/Rate/Damping", 1.3f);
+    f.Float("bike/data/lean/Rate/TorqueMax", 0.25f);
+    f.Float("bike/data/lean/Rate/Damping", 4.0f);
     f.Float("bike/data/lean/Rate/VelMax", 100);
     f.Float("bike/data/lean/Rate/BrakeScale", -0.3f);
     f.Float("bike/data/lean/Rate/AccScale", 0.2f);
     f.Float("bike/data/lean/rate/FrictionScale", 0.5f);
     f.Float("bike/data/lean/rate/SteerBias", 0.3f);
     f.Array("bike/data/lean/TurnForce/Curve", {0.3f, 0.6f, 0.85f, 1, 1, 1, 1, 1, 1, 1});
-    f.Float("bike/data/lean/TurnForce/Max", 16);
+    f.Float("bike/data/lean/TurnForce/Max", 10);
     f.Float("bike/data/lean/TurnForce/VelMax", 100);
     f.Float("bike/data/lean/TurnForce/DragMax", 1.2f);
     f.Float("bike/data/lean/TurnForce/NoAccScale", 0.3f);
-    f.Array("bike/data/lean/TurnForce/AngleScale", {0.1f, 0.3f, 0.5f, 0.7f, 0.85f, 1});
+    f.Array("bike/data/lean/TurnForce/AngleScale", {0.5f, 0.55f, 0.6f, 0.65f, 0.72f, 0.8f});
     f.Array("bike/data/lean/Angle/BrakeScale", {-0.1f, -0.15f, -0.2f, -0.2f, -0.2f, -0.2f});
     f.Float("bike/data/lean/Angle/BrakeScaleVelMax", 120);
     f.Array("bike/data/lean/Angle/AccScale", {0.05f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f});
@@ -214,7 +214,7 @@ ParamsFile Generic() {
     f.Float("bike/data/jitter/spinscalemult", 0.1f);
     f.Float("bike/data/stunts/SteerAdjust", 0.8f);
     f.Float("bike/data/stunts/wheelie/AutoTorqueDamping", 0.005f);
-    f.Float("bike/data/stunts/wheelie/AutoAmount", 2.5f);
+    f.Float("bike/data/stunts/wheelie/AutoAmount", 0.4f);
     f.Float("bike/data/stunts/wheelie/damping", 0.6f);
     f.Float("bike/data/stunts/wheelie/drageffect", 0.1f);
     f.Float("bike/data/stunts/endo/damping", 0.3f);
@@ -318,8 +318,8 @@ ParamsFile ComputerRiders() {
     f.Comment("");
     f.Blend("bike/data/engine/TorqueMax", "ca", 0.32f, 0.36f);
     f.Blend("bike/data/lean/angle/Max", "bt", 47, 52);
-    f.Blend("bike/data/lean/Rate/TorqueMax", "bt", 0.05f, 0.06f);
-    f.Blend("bike/data/lean/TurnForce/Max", "th", 14, 16);
+    f.Blend("bike/data/lean/Rate/TorqueMax", "bt", 0.21f, 0.25f);
+    f.Blend("bike/data/lean/TurnForce/Max", "th", 9, 10);
     f.BlendArray("bike/data/lean/TurnForce/Curve", "th",
                  {0.25f, 0.5f, 0.75f, 0.9f, 0.95f, 0.95f, 0.95f, 0.95f, 0.95f, 0.95f},
                  {0.3f, 0.6f, 0.85f, 1, 1, 1, 1, 1, 1, 1});

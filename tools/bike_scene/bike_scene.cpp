@@ -55,6 +55,16 @@ bool LoadCircuit(Circuit& circuit, std::string* why) {
     return true;
 }
 
+void MakeCircuit(Circuit& circuit, const TrackGen::CircuitOptions& options) {
+    const TrackGen::Circuit made = TrackGen::MakeTestring(options);
+    circuit.triangles = TrackGen::CollisionTriangles(made.triangles);
+    circuit.track.Build(circuit.triangles.data(), i32(circuit.triangles.size()), TrackCollision::kLeafSize);
+    circuit.object.shape = &circuit.track;
+    circuit.line = made.centreLine;
+    CollisionWorld::Init();
+    CollisionWorld::AddBody(&circuit.object, true, false);
+}
+
 Slot GridSlot(const std::vector<TrackGen::CentreSample>& line, i32 index) {
     const i32 row = index / 2, column = index % 2;
     const f32 s = kPoleDistance - f32(row) * kRowSpacing - f32(column) * kColumnStagger;

@@ -27,10 +27,14 @@ struct Circuit {
     TriMeshShape track;
     CollisionObject object;
     std::vector<TrackGen::CentreSample> line;
+    std::vector<CollisionTriangle> triangles;  // when made in memory
 };
 // Reads both files through the file system (started by the caller); false
 // with why when either cannot be read.
 bool LoadCircuit(Circuit& circuit, std::string* why);
+// Makes the circuit in memory with our generator (as its files hold it),
+// without the file system, and puts it on the world's static list.
+void MakeCircuit(Circuit& circuit, const TrackGen::CircuitOptions& options = TrackGen::CircuitOptions());
 
 // Grid slot i of our circuit, on the main straight: two abreast 2.5 m either
 // side of the centre line, rows 8 m apart and the outer column 4 m behind

@@ -1,0 +1,77 @@
+#include "physics/rider_shape.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/files/le_bytes.h"
+#include "core/files/stream.h"
+#include "core/memory/memory_context.h"
+#include "core/shell/log.h"
+
+namespace AnimColl {
+
+bool Parse(const u8* data, size_t size, i32 boneCount, std::vector<RiderSphere>* out) {
+    out->clear();
+    if (!data || size < 4) return false;
+    const u32 count = LeBytes::LoadU32(data);
+    if (count > (size - 4) / kSphereBytes) return false;
+    out->reserve(count);
+    for (u32 i = 0; i < count; ++i) {
+        const u8* p = data + 4 + size_t(i) * kSphereBytes;
+        RiderSphere s;
+        s.x = LeBytes::LoadF32(p);
+        s.y = LeBytes::LoadF32(p + 4);
+        s.z = LeBytes::LoadF32(p + 8);
+        s.radius = LeBytes::LoadF32(p + 12);
+        s.bone = i32(LeBytes::LoadU32(p + 16));
+        if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.z) || !(s.radius >= 0.0f) ||
+            !std::isfinite(s.radius) || s.bone < 0 || s.bone >= boneCount) {
+            out->clear();
+            return false;
+        }
+        out->push_back(s);
+    }
+    return true;
+}
+
+}  // namespace AnimColl
+
+RiderShape::RiderShape(const RiderPose* owner) : owner_(owner), scratch_(2) { kind = kShapeRider; }
+
+bool RiderShape::ReadBytes(const u8* data, size_t size) {
+    const i32 bones = owner_ ? owner_->BoneCount() : 0;
+    std::vector<RiderSphere> spheres;
+    const bool ok = AnimColl::Parse(data, size, bones, &spheres);
+    spheres_ = std::move(spheres);
+    local_.assign(spheres_.size(), Sphere{});
+    for (size_t i = 0; i < spheres_.size(); ++i) {
+        local_[i].centre = Vec3(spheres_[i].x, spheres_[i].y, spheres_[i].z);
+        local_[i].radius = spheres_[i].radius;
+    }
+    scratch_.assign(spheres_.size() + 2, Matrix43::identity);
+    SetExternal(local_.empty() ? nullptr : local_.data(), i32(local_.size()));
+    kind = kShapeRider;
+    return ok;
+}
+
+bool RiderShape::Read(Stream* stream) {
+    if (!stream) return ReadBytes(nullptr, 0);
+    u32 size = 0;
+    void* bytes = Stream::ReadAll(stream, true, &size);
+    const bool ok = bytes && ReadBytes(static_cast<const u8*>(bytes), size);
+    if (!bytes) ReadBytes(nullptr, 0);
+    Mem::Free(bytes);
+    stream->Close();
+    if (!ok) Log::Printf("Physics: a rider's collision data is damaged; the rider has no collision spheres\n");
+    return ok;
+}
+
+void RiderShape::UpdateBounds(const Vec3& position, const Matrix33& orientation) {
+    if (owner_) {
+        for (size_t i = 0; i < spheres_.size(); ++i) {
+            scratch_[i] = owner_->Bone(spheres_[i].bone);
+            Vec3::Transform(local_[i].centre, Vec3(spheres_[i].x, spheres_[i].y, spheres_[i].z), scratch_[i]);
+        }
+    }
+    SphereSetShape::UpdateBounds(position, orientation);
+}

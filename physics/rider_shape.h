@@ -1,0 +1,62 @@
+// The rider's collision shape (kind 13): a set of spheres that follow the
+// bones of the animated rider. Each sphere keeps the bone it follows and its
+// centre in that bone's space; every bounds update moves the spheres'
+// body-space centres by the bones' current matrices, then places the set.
+//
+// The ".animcoll" data: a 32-bit count n, then per sphere four floats (x, y,
+// z, radius) and a 32-bit bone index, all little-endian. A count the data
+// cannot hold, a bone the skeleton does not have, or a value that is not a
+// finite number makes the file a read error.
+#pragma once
+
+#include <vector>
+
+#include "core/maths/matrix.h"
+#include "core/types.h"
+#include "physics/sphere_set_shape.h"
+
+class Stream;
+
+// What the shape follows: the rider's pose, one 3x4 matrix per bone.
+class RiderPose {
+public:
+    virtual ~RiderPose() = default;
+    virtual i32 BoneCount() const = 0;
+    virtual const Matrix43& Bone(i32 index) const = 0;
+};
+
+// One sphere of the data as read.
+struct RiderSphere {
+    f32 x = 0, y = 0, z = 0, radius = 0;
+    i32 bone = 0;
+};
+
+namespace AnimColl {
+constexpr u32 kSphereBytes = 20;
+// The spheres of the data; false (and out emptied) when it is bad.
+bool Parse(const u8* data, size_t size, i32 boneCount, std::vector<RiderSphere>* out);
+}  // namespace AnimColl
+
+class RiderShape : public SphereSetShape {
+public:
+    explicit RiderShape(const RiderPose* owner);
+
+    // Reads the rest of the stream as ".animcoll" data and closes it; false
+    // (the shape left empty) on a read error.
+    bool Read(Stream* stream);
+    // The same from bytes already in memory.
+    bool ReadBytes(const u8* data, size_t size);
+
+    // The bones move the spheres, then the set is placed and swept.
+    void UpdateBounds(const Vec3& position, const Matrix33& orientation) override;
+
+    i32 ScratchCount() const { return i32(scratch_.size()); }
+    const std::vector<RiderSphere>& Spheres() const { return spheres_; }
+
+private:
+    const RiderPose* owner_;
+    std::vector<RiderSphere> spheres_;
+    std::vector<Sphere> local_;
+    // Two more 48-byte records than there are spheres.
+    std::vector<Matrix43> scratch_;
+};

@@ -1,0 +1,133 @@
+// The rider's collision shape over its bones and its ".animcoll" data, and
+// the loose trackside objects' bodies.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/files/le_bytes.h"
+#include "physics/contact.h"
+#include "physics/instance_body.h"
+#include "physics/rider_shape.h"
+#include "physics/shape.h"
+#include "tests/support/tweak_values_guard.h"
+#include "track/instance_hooks.h"
+
+namespace rider_loose_test {
+
+// A pose of bones each moved along x by its index.
+class Pose : public RiderPose {
+public:
+    explicit Pose(i32 count) : bones_(size_t(count), Matrix43::identity) {
+        for (i32 i = 0; i < count; ++i) bones_[size_t(i)].m[3][0] = f32(i);
+    }
+    i32 BoneCount() const override { return i32(bones_.size()); }
+    const Matrix43& Bone(i32 index) const override { return bones_[size_t(index)]; }
+    std::vector<Matrix43> bones_;
+};
+
+std::vector<u8> AnimColl(u32 count, const std::vector<RiderSphere>& spheres) {
+    std::vector<u8> out(4 + spheres.size() * AnimColl::kSphereBytes);
+    LeBytes::StoreU32(out.data(), count);
+    for (size_t i = 0; i < spheres.size(); ++i) {
+        u8* p = out.data() + 4 + i * AnimColl::kSphereBytes;
+        LeBytes::StoreF32(p, spheres[i].x);
+        LeBytes::StoreF32(p + 4, spheres[i].y);
+        LeBytes::StoreF32(p + 8, spheres[i].z);
+        LeBytes::StoreF32(p + 12, spheres[i].radius);
+        LeBytes::StoreU32(p + 16, u32(spheres[i].bone));
+    }
+    return out;
+}
+
+TEST(RiderShape, ReadsItsSpheresAndFollowsTheBones) {
+    Pose pose(4);
+    RiderShape shape(&pose);
+    const std::vector<u8> data = AnimColl(2, {{0, 1, 0, 0.2f, 1}, {0, 0.5f, 0, 0.3f, 3}});
+    ASSERT_TRUE(shape.ReadBytes(data.data(), data.size()));
+    EXPECT_EQ(shape.kind, kShapeRider);
+    EXPECT_EQ(shape.count, 2);
+    EXPECT_EQ(shape.ScratchCount(), 4);
+    shape.Place(Vec3(10, 0, 0), Matrix33::identity);
+    shape.UpdateBounds(Vec3(10, 0, 0), Matrix33::identity);
+    EXPECT_EQ(shape.current[0].centre, Vec3(11, 1, 0)) << "bone 1 moves it by 1";
+    EXPECT_EQ(shape.current[1].centre, Vec3(13, 0.5f, 0));
+    EXPECT_EQ(shape.current[1].radius, 0.3f);
+}
+
+TEST(RiderShape, EmptyAndDamagedDataAreTold) {
+    Pose pose(3);
+    const struct {
+        std::vector<u8> data;
+        bool good;
+        i32 spheres;
+    } kCases[] = {
+        {AnimColl(0, {}), true, 0},
+        {AnimColl(1, {{0, 0, 0, 0.1f, 2}}), true, 1},
+        {AnimColl(2, {{0, 0, 0, 0.1f, 2}}), false, 0},          // more than the data holds
+        {AnimColl(0x40000000u, {{0, 0, 0, 0.1f, 2}}), false, 0},  // far more
+        {AnimColl(1, {{0, 0, 0, 0.1f, 3}}), false, 0},          // a bone the skeleton lacks
+        {AnimColl(1, {{0, 0, 0, 0.1f, -1}}), false, 0},
+        {AnimColl(1, {{0, 0, 0, -0.5f, 0}}), false, 0},
+        {{1, 0}, false, 0},
+    };
+    for (const auto& c : kCases) {
+        RiderShape shape(&pose);
+        EXPECT_EQ(shape.ReadBytes(c.data.data(), c.data.size()), c.good) << c.data.size();
+        EXPECT_EQ(shape.count, c.spheres);
+        EXPECT_EQ(shape.ScratchCount(), c.spheres + 2) << "two scratch records more than spheres";
+    }
+}
+
+TEST(InstanceBody, TheKindIsTheSettingWhenMade) {
+    TestSupport::TweakValuesGuard guard({"instance/"});
+    EXPECT_EQ(InstanceRuntime::type.Get(), 8u);
+    InstanceBody cone(i32(InstanceRuntime::type.Get()));
+    EXPECT_EQ(cone.Kind(), 8);
+    EXPECT_EQ(cone.StateSize(), 64u);
+}
+
+void CountHook(Contact*, void* argument) { *static_cast<int*>(argument) += 1; }
+
+// One object hit by another of the kind: the lift it gets, and the hooks.
+struct Hit {
+    f32 lift = 0.0f;
+    int hooks = 0;
+};
+Hit HitBy(i32 strikerKind, bool withMass) {
+    Instances::ClearHooks();
+    int calls = 0;
+    Instances::AddHook(&CountHook, &calls);
+    InstanceBody target(8), striker(strikerKind);
+    if (!withMass) target.MakeStatic();
+    Contact contact{};
+    contact.owner = &target;
+    contact.other = &striker;
+    target.force = Vec3::zero;
+    target.AddImpulseAtPoint(Vec3(0.5f, 0, 0), Vec3(0, 0.1f, 0), &contact);
+    Instances::ClearHooks();
+    return {target.force.y, calls};
+}
+
+TEST(InstanceBody, BikesAndLooseObjectsThrowItUpPlacedObjectsDoNot) {
+    TestSupport::TweakValuesGuard guard({"instance/"});
+    const struct {
+        i32 kind;
+        bool lifts;
+    } kCases[] = {{2, true}, {8, true}, {3, false}, {7, false}, {9, true}};
+    for (const auto& c : kCases) {
+        const Hit hit = HitBy(c.kind, true);
+        EXPECT_EQ(hit.lift > 0.0f, c.lifts) << c.kind;
+        if (c.lifts) {
+            EXPECT_EQ(hit.lift, 50.0f) << "min(0.5 x 100, 100)";
+        }
+        EXPECT_EQ(hit.hooks, 1);
+    }
+}
+
+TEST(InstanceBody, AnObjectWithoutMassCallsNoHooks) {
+    EXPECT_EQ(HitBy(2, false).hooks, 0);
+    EXPECT_EQ(HitBy(2, true).hooks, 1);
+}
+
+}  // namespace rider_loose_test
