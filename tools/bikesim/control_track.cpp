@@ -113,13 +113,8 @@ bool ReadControlTrack(const std::string& path, ControlTrack* track, std::string*
 LapResult RideScript(BikeScene::Circuit& circuit, const std::string& model, const ControlTrack& track) {
     RideLog log;
     LapResult& result = log.result;
-    NewWorld(circuit);
-    const BikeScene::Slot slot = BikeScene::GridSlot(circuit.line, 0);
-    std::unique_ptr<Rider> rider = Rider::Make(model, slot.position + Vec3(0, 0.5f, 0), slot.forward);
-    if (!rider) {
-        result.lines.emplace_back("the bike could not be made");
-        return result;
-    }
+    std::unique_ptr<Rider> rider = StartOnPole(circuit, model, result);
+    if (!rider) return result;
     while (rider->time() < track.end) {
         rider->Step(track.At(rider->time()));
         log.Note(*rider);

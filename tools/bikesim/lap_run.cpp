@@ -21,21 +21,20 @@ void RideLog::Note(const Rider& rider) {
     if (rider.steps() % 30 == 0) result.lines.push_back(rider.StatusLine());
 }
 
-void NewWorld(BikeScene::Circuit& circuit) {
+std::unique_ptr<Rider> StartOnPole(BikeScene::Circuit& circuit, const std::string& model, LapResult& result) {
     CollisionWorld::Init();
     CollisionWorld::AddBody(&circuit.object, true, false);
+    const BikeScene::Slot slot = BikeScene::GridSlot(circuit.line, 0);
+    std::unique_ptr<Rider> rider = Rider::Make(model, slot.position + Vec3(0, 0.5f, 0), slot.forward);
+    if (!rider) result.lines.emplace_back("the bike could not be made");
+    return rider;
 }
 
 LapResult RideLap(BikeScene::Circuit& circuit, const std::string& model, f32 maxSeconds) {
     RideLog log;
     LapResult& result = log.result;
-    NewWorld(circuit);
-    const BikeScene::Slot slot = BikeScene::GridSlot(circuit.line, 0);
-    std::unique_ptr<Rider> rider = Rider::Make(model, slot.position + Vec3(0, 0.5f, 0), slot.forward);
-    if (!rider) {
-        result.lines.emplace_back("the bike could not be made");
-        return result;
-    }
+    std::unique_ptr<Rider> rider = StartOnPole(circuit, model, result);
+    if (!rider) return result;
     CentreLineRider pilot(circuit.line);
     const i32 maxSteps = i32(maxSeconds * 60.0f);
     // The first decision finds the bike on the line: the lap counts from

@@ -2,6 +2,7 @@
 // every half second, the path, and the lap's figures.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,10 @@ struct RideLog {
     bool DownAndStill() const { return stillSteps >= 60; }
 };
 
-// A world of the circuit alone: the world has no removal, so each ride's
-// bike starts in a world of its own.
-void NewWorld(BikeScene::Circuit& circuit);
+// A world of the circuit alone (the world has no removal, so each ride's
+// bike starts in a world of its own) with the model on the pole slot; null,
+// with a line in the result saying so, when the bike could not be made.
+std::unique_ptr<Rider> StartOnPole(BikeScene::Circuit& circuit, const std::string& model, LapResult& result);
 
 // Rides the model round the circuit (loaded on the world's static list)
 // from the pole slot; gives up after maxSeconds.
