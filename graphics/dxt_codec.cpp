@@ -1,5 +1,6 @@
 #include "graphics/dxt_codec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -40,6 +41,64 @@ u32 DxtDistance(u32 x, u32 y) {
     return sum;
 }
 
+// The pixels of a block as the colour encoder measures them: the colour
+// bytes of each distinct colour that counts, with the summed alphas of its
+// pixels as its weight (a pixel left transparent counts for nothing).
+struct DxtWeightedPixels {
+    i32 r[16], g[16], b[16];
+    u32 weight[16];
+    u32 count = 0;
+};
+
+DxtWeightedPixels DxtWeigh(const u32 block[16], bool transparent) {
+    DxtWeightedPixels set;
+    u32 colour[16];
+    for (u32 i = 0; i < 16; ++i) {
+        const u32 alpha = DxtByte(block[i], 3);
+        if (alpha == 0 || (transparent && alpha < 128)) continue;
+        const u32 rgb = block[i] & 0x00FFFFFFu;
+        u32 k = 0;
+        while (k < set.count && colour[k] != rgb) ++k;
+        if (k == set.count) {
+            colour[k] = rgb;
+            set.r[k] = DxtByte(rgb, 0);
+            set.g[k] = DxtByte(rgb, 1);
+            set.b[k] = DxtByte(rgb, 2);
+            set.weight[k] = 0;
+            ++set.count;
+        }
+        set.weight[k] += alpha;
+    }
+    return set;
+}
+
+// The error TryEndPoints finds for the end points a and b (the sum over the
+// pixels of alpha x the squared distance to the nearest palette colour), or
+// a value not below limit once the running sum passes it.
+u32 DxtMeasure(const DxtWeightedPixels& set, u32 a, u32 b, bool transparent, u32 limit) {
+    i32 pr[4], pg[4], pb[4];
+    const u32 palette[4] = {a, b, transparent ? DxtBlend(a, b, 1, 1, 2) : DxtBlend(a, b, 2, 1, 3),
+                            DxtBlend(a, b, 1, 2, 3)};
+    for (u32 k = 0; k < 4; ++k) {
+        pr[k] = DxtByte(palette[k], 0);
+        pg[k] = DxtByte(palette[k], 1);
+        pb[k] = DxtByte(palette[k], 2);
+    }
+    const u32 choices = transparent ? 3 : 4;
+    u32 error = 0;
+    for (u32 i = 0; i < set.count; ++i) {
+        u32 nearest = std::numeric_limits<u32>::max();
+        for (u32 k = 0; k < choices; ++k) {
+            const i32 dr = set.r[i] - pr[k], dg = set.g[i] - pg[k], db = set.b[i] - pb[k];
+            const u32 d = u32(dr * dr + dg * dg + db * db);
+            nearest = d < nearest ? d : nearest;
+        }
+        error += set.weight[i] * nearest;
+        if (error > limit) return limit;
+    }
+    return error;
+}
+
 }  // namespace
 
 void EncodeBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
@@ -65,20 +124,36 @@ void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
         block[i] = DxtRow(pixels, pitch, i / 4)[i % 4];
         if (alphaMode == 0 && DxtByte(block[i], 3) < 128) transparent = true;
     }
-    u32 best = std::numeric_limits<u32>::max();
-    u8 trial[8];
-    std::memset(out, 0, 8);
+    // Every pair of the block's own colours (alpha ignored) is tried, pixel i
+    // with pixel j from the far end down, and the first pair of the smallest
+    // error wins. A pair's error depends only on its two 5:6:5 colours, not
+    // on their order, so a pair met again can only tie and is not measured
+    // twice; the winner alone is encoded.
+    u32 candidate[16], colourOf[16];
+    u32 distinct = 0;
+    for (u32 i = 0; i < 16; ++i) {
+        candidate[i] = block[i] & 0x00F8FCF8u;
+        u32 k = 0;
+        while (k < i && candidate[k] != candidate[i]) ++k;
+        colourOf[i] = k < i ? colourOf[k] : distinct++;
+    }
+    const DxtWeightedPixels weighted = DxtWeigh(block, transparent);
+    u16 tried[16] = {};
+    u32 best = std::numeric_limits<u32>::max(), bestA = candidate[0], bestB = candidate[0];
     for (u32 i = 0; i < 15; ++i) {
         for (u32 j = 15; j > i; --j) {
-            const u32 a = block[i] & 0x00F8FCF8u, b = block[j] & 0x00F8FCF8u;
-            // Only the colour bytes count: alpha stays with the pixels.
-            const u32 error = TryEndPoints(pixels, pitch, a, b, transparent, trial, best);
+            const u32 lo = std::min(colourOf[i], colourOf[j]), hi = std::max(colourOf[i], colourOf[j]);
+            if (tried[lo] & (1u << hi)) continue;
+            tried[lo] = u16(tried[lo] | (1u << hi));
+            const u32 error = DxtMeasure(weighted, candidate[i], candidate[j], transparent, best);
             if (error < best) {
                 best = error;
-                std::memcpy(out, trial, 8);
+                bestA = candidate[i];
+                bestB = candidate[j];
             }
         }
     }
+    TryEndPoints(pixels, pitch, bestA, bestB, transparent, out, std::numeric_limits<u32>::max());
 }
 
 u32 TryEndPoints(const u32* pixels, u32 pitch, u32 a, u32 b, bool transparent, u8* out, u32 limit) {
