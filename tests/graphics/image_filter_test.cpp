@@ -77,6 +77,25 @@ TEST(FilterKernels, BartlettHalvesByOneTwoOne) {
     EXPECT_EQ(RedAt(*quarter, 1, 0), (64 + 2 * 128 + 192) / 4);
 }
 
+TEST(FilterKernels, BartlettReducesByOtherRatiosAcrossTheWholePicture) {
+    // 5 x 1 to 4 x 1 is one pass whose centres step 5/4 over the source
+    // (0, 1, 2, 3): reading 2i would squeeze the picture into half of it.
+    FilterImagePtr five = Rgba(5, 1), four = Rgba(4, 1);
+    for (i32 x = 0; x < 5; ++x) five->SetPixel(x, 0, five->PackColour(x * 50, 0, 0, 255));
+    Filters::Bartlett().Apply(*four, 0, 0, 4, 1, *five, 0, 0, 5, 1);
+    const i32 want[4] = {(0 + 0 + 50) / 4, (0 + 100 + 100) / 4, (50 + 200 + 150) / 4, (100 + 300 + 200) / 4};
+    for (i32 x = 0; x < 4; ++x) EXPECT_EQ(RedAt(*four, x, 0), want[x]) << x;
+
+    // 300 x 1 to 128 x 1: halved to 150, then the last pass spreads over all
+    // of it; the ramp keeps rising to the far end.
+    FilterImagePtr wide = Rgba(300, 1), narrow = Rgba(128, 1);
+    for (i32 x = 0; x < 300; ++x) wide->SetPixel(x, 0, wide->PackColour(x * 255 / 299, 0, 0, 255));
+    Filters::Bartlett().Apply(*narrow, 0, 0, 128, 1, *wide, 0, 0, 300, 1);
+    for (i32 x = 1; x < 128; ++x) EXPECT_GE(RedAt(*narrow, x, 0), RedAt(*narrow, x - 1, 0)) << x;
+    EXPECT_GT(RedAt(*narrow, 127, 0), RedAt(*narrow, 100, 0)) << "no smear of the edge colour";
+    EXPECT_GT(RedAt(*narrow, 100, 0), RedAt(*narrow, 64, 0));
+}
+
 TEST(FilterKernels, BartlettTwoAxisPassWeighsTheNeighbourhood) {
     // One bright pixel in the corner of a 4 x 4: the 3 x 3 neighbourhood of
     // (0, 0) clamps onto it with weights 1 + 2 + 2 + 4 of 16.
