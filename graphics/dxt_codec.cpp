@@ -1,5 +1,6 @@
 #include "graphics/dxt_codec.h"
 
+#include <utility>
 #include <cstring>
 #include <limits>
 
@@ -40,6 +41,49 @@ u32 DxtDistance(u32 x, u32 y) {
     return sum;
 }
 
+// A block as the colour encoder searches it: the distinct colours that
+// count, each with the summed alphas of its pixels as its weight (a pixel
+// left transparent counts for nothing), the distinct candidate end points
+// (the block's colours in 5:6:5 precision), and the squared distance from
+// every candidate to every weighted colour.
+struct DxtSearch {
+    i32 r[16], g[16], b[16];
+    u32 weight[16];
+    u32 count = 0;
+    u32 candidate[16];
+    u32 candidates = 0;
+    u32 distance[16][16];
+};
+
+// A measure that passed its limit.
+constexpr u32 kDxtPassed = std::numeric_limits<u32>::max();
+
+// The error TryEndPoints finds for candidates ca and cb as end points (the
+// sum over the pixels of alpha x the squared distance to the nearest palette
+// colour): the end points and the palette do not depend on the pair's order.
+// kDxtPassed once the running sum is above limit.
+u32 DxtMeasure(const DxtSearch& search, u32 ca, u32 cb, bool transparent, u32 limit) {
+    const u32 a = search.candidate[ca], b = search.candidate[cb];
+    const u32 m0 = transparent ? DxtBlend(a, b, 1, 1, 2) : DxtBlend(a, b, 2, 1, 3);
+    const u32 m1 = transparent ? m0 : DxtBlend(a, b, 1, 2, 3);
+    const i32 r0 = DxtByte(m0, 0), g0 = DxtByte(m0, 1), b0 = DxtByte(m0, 2);
+    const i32 r1 = DxtByte(m1, 0), g1 = DxtByte(m1, 1), b1 = DxtByte(m1, 2);
+    const u32* toA = search.distance[ca];
+    const u32* toB = search.distance[cb];
+    u32 error = 0;
+    for (u32 i = 0; i < search.count; ++i) {
+        const i32 dr0 = search.r[i] - r0, dg0 = search.g[i] - g0, db0 = search.b[i] - b0;
+        const i32 dr1 = search.r[i] - r1, dg1 = search.g[i] - g1, db1 = search.b[i] - b1;
+        const u32 d0 = u32(dr0 * dr0 + dg0 * dg0 + db0 * db0), d1 = u32(dr1 * dr1 + dg1 * dg1 + db1 * db1);
+        u32 nearest = toA[i] < toB[i] ? toA[i] : toB[i];
+        nearest = d0 < nearest ? d0 : nearest;
+        nearest = d1 < nearest ? d1 : nearest;
+        error += search.weight[i] * nearest;
+        if ((i & 3) == 3 && error > limit) return kDxtPassed;
+    }
+    return error > limit ? kDxtPassed : error;
+}
+
 }  // namespace
 
 void EncodeBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
@@ -65,20 +109,103 @@ void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
         block[i] = DxtRow(pixels, pitch, i / 4)[i % 4];
         if (alphaMode == 0 && DxtByte(block[i], 3) < 128) transparent = true;
     }
-    u32 best = std::numeric_limits<u32>::max();
-    u8 trial[8];
-    std::memset(out, 0, 8);
-    for (u32 i = 0; i < 15; ++i) {
-        for (u32 j = 15; j > i; --j) {
-            const u32 a = block[i] & 0x00F8FCF8u, b = block[j] & 0x00F8FCF8u;
-            // Only the colour bytes count: alpha stays with the pixels.
-            const u32 error = TryEndPoints(pixels, pitch, a, b, transparent, trial, best);
-            if (error < best) {
-                best = error;
-                std::memcpy(out, trial, 8);
+    // The encoder tries every pair of the block's own colours (alpha
+    // ignored) in 5:6:5 precision, pixel i with pixel j from the far end
+    // down, and keeps the first pair of the smallest error. A pair's error
+    // depends only on its two colours, so each distinct pair is measured
+    // once, at its first place in that order; a pair far apart is measured
+    // first so that most others stop early, and then the winner is the pair
+    // of the smallest error and, among equals, the earliest place.
+    DxtSearch search;
+    u32 colourOf[16];
+    u32 rgb[16];
+    for (u32 i = 0; i < 16; ++i) {
+        const u32 quantised = block[i] & 0x00F8FCF8u;
+        u32 k = 0;
+        while (k < search.candidates && search.candidate[k] != quantised) ++k;
+        if (k == search.candidates) search.candidate[search.candidates++] = quantised;
+        colourOf[i] = k;
+        const u32 alpha = DxtByte(block[i], 3);
+        if (alpha == 0 || (transparent && alpha < 128)) continue;
+        u32 w = 0;
+        while (w < search.count && rgb[w] != (block[i] & 0x00FFFFFFu)) ++w;
+        if (w == search.count) {
+            rgb[w] = block[i] & 0x00FFFFFFu;
+            search.r[w] = DxtByte(block[i], 0);
+            search.g[w] = DxtByte(block[i], 1);
+            search.b[w] = DxtByte(block[i], 2);
+            search.weight[w] = 0;
+            ++search.count;
+        }
+        search.weight[w] += alpha;
+    }
+    // Colours far from the block's mean first: their errors are the large
+    // ones, so a poor pair passes its limit after fewer colours.
+    i32 mean[3] = {0, 0, 0};
+    for (u32 i = 0; i < search.count; ++i) {
+        mean[0] += search.r[i];
+        mean[1] += search.g[i];
+        mean[2] += search.b[i];
+    }
+    if (search.candidates > 2) {
+        for (i32& m : mean) m /= i32(search.count > 0 ? search.count : 1);
+        u32 away[16];
+        for (u32 i = 0; i < search.count; ++i) {
+            const i32 dr = search.r[i] - mean[0], dg = search.g[i] - mean[1], db = search.b[i] - mean[2];
+            away[i] = u32(dr * dr + dg * dg + db * db) * search.weight[i] / 64;
+        }
+        for (u32 i = 1; i < search.count; ++i) {
+            for (u32 k = i; k > 0 && away[k] > away[k - 1]; --k) {
+                std::swap(away[k], away[k - 1]);
+                std::swap(search.r[k], search.r[k - 1]);
+                std::swap(search.g[k], search.g[k - 1]);
+                std::swap(search.b[k], search.b[k - 1]);
+                std::swap(search.weight[k], search.weight[k - 1]);
             }
         }
     }
+    for (u32 c = 0; c < search.candidates; ++c) {
+        for (u32 i = 0; i < search.count; ++i) {
+            const u32 colour = search.r[i] | search.g[i] << 8 | search.b[i] << 16;
+            search.distance[c][i] = DxtDistance(colour, search.candidate[c]);
+        }
+    }
+    // The distinct pairs in the order of their first place.
+    u8 pairA[120], pairB[120];
+    u32 pairs = 0;
+    u16 listed[16] = {};
+    u32 farthest = 0, spread = 0;
+    for (u32 i = 0; i < 15; ++i) {
+        for (u32 j = 15; j > i; --j) {
+            const u32 lo = colourOf[i] < colourOf[j] ? colourOf[i] : colourOf[j];
+            const u32 hi = colourOf[i] < colourOf[j] ? colourOf[j] : colourOf[i];
+            if (listed[lo] & (1u << hi)) continue;
+            listed[lo] = u16(listed[lo] | (1u << hi));
+            pairA[pairs] = u8(colourOf[i]);
+            pairB[pairs] = u8(colourOf[j]);
+            const u32 apart = DxtDistance(search.candidate[lo], search.candidate[hi]);
+            if (apart > spread) {
+                spread = apart;
+                farthest = pairs;
+            }
+            ++pairs;
+        }
+    }
+    u32 bestPlace = farthest;
+    u32 best = DxtMeasure(search, pairA[farthest], pairB[farthest], transparent, kDxtPassed - 1);
+    for (u32 k = 0; k < pairs; ++k) {
+        if (k == farthest) continue;
+        // An earlier place wins a tie; a later one must do better.
+        if (k > bestPlace && best == 0) break;
+        const u32 limit = k < bestPlace ? best : best - 1;
+        const u32 error = DxtMeasure(search, pairA[k], pairB[k], transparent, limit);
+        if (error != kDxtPassed) {
+            best = error;
+            bestPlace = k;
+        }
+    }
+    TryEndPoints(pixels, pitch, search.candidate[pairA[bestPlace]], search.candidate[pairB[bestPlace]], transparent,
+                 out, std::numeric_limits<u32>::max());
 }
 
 u32 TryEndPoints(const u32* pixels, u32 pitch, u32 a, u32 b, bool transparent, u8* out, u32 limit) {

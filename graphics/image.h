@@ -80,6 +80,13 @@ public:
     // 10 A8R8G8B8); null for any other code or when memory is exhausted.
     static Image* CreateForFormat(u32 format);
 
+    // Copies the source rectangle into the destination rectangle through the
+    // program's default filter (the kept Gaussian). A source size of 0 means
+    // up to the source's far edge, a destination size of 0 the source size;
+    // a destination without pixels is first made (dx + dw) x (dy + dh).
+    // False when there is nothing to copy or the destination cannot be made.
+    static bool Blit(Image& dst, i32 dx, i32 dy, i32 dw, i32 dh, Image& src, i32 sx, i32 sy, i32 sw, i32 sh);
+
     // The largest width or height an image takes.
     static constexpr i32 kMaxSize = 32767;
 

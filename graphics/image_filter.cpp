@@ -1,36 +1,19 @@
 #include "graphics/image_filter.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "graphics/dxt_codec.h"
+#include "graphics/filter_stepping.h"
 #include "graphics/image.h"
 #include "graphics/image_dxtn.h"
 
 namespace {
 
-// The source position of each destination position along one axis: the
-// first maps to start, and each next one moves on by the accumulator.
-template <typename Fn>
-void StepAxis(i32 start, i32 sourceSize, i32 destSize, Fn&& each) {
-    i32 at = start, accumulator = 0;
-    for (i32 i = 0; i < destSize; ++i) {
-        each(i, at);
-        accumulator += sourceSize;
-        while (accumulator >= destSize && destSize > 0) {
-            ++at;
-            accumulator -= destSize;
-        }
-    }
-}
-
 u32 FilterRepack(Image& dst, Image& src, u32 pixel) {
     u8 c[4];
     src.Unpack(c, pixel);
     return dst.PackColour(c[0], c[1], c[2], c[3]);
-}
-
-bool FilterRectInside(const Image& image, i32 x, i32 y, i32 w, i32 h) {
-    return w > 0 && h > 0 && x >= 0 && y >= 0 && x <= image.Width() - w && y <= image.Height() - h;
 }
 
 // Colours compared for a uniform edge: a fully transparent pixel counts as
@@ -53,9 +36,9 @@ bool FilterUniformLine(Image& image, i32 x, i32 y, i32 stepX, i32 stepY, i32 cou
 }  // namespace
 
 void Filter_None::Apply(Image& dst, i32 dx, i32 dy, i32 dw, i32 dh, Image& src, i32 sx, i32 sy, i32 sw, i32 sh) {
-    if (!FilterRectInside(dst, dx, dy, dw, dh) || src.Width() < 1 || src.Height() < 1) return;
-    StepAxis(sy, sh, dh, [&](i32 row, i32 y) {
-        StepAxis(sx, sw, dw, [&](i32 column, i32 x) {
+    if (!FilterStep::RectInside(dst, dx, dy, dw, dh) || src.Width() < 1 || src.Height() < 1) return;
+    FilterStep::Axis(sy, sh, dh, [&](i32 row, i32 y) {
+        FilterStep::Axis(sx, sw, dw, [&](i32 column, i32 x) {
             dst.SetPixel(dx + column, dy + row, FilterRepack(dst, src, src.GetPixelWrapped(x, y)));
         });
     });
@@ -63,12 +46,12 @@ void Filter_None::Apply(Image& dst, i32 dx, i32 dy, i32 dw, i32 dh, Image& src, 
 
 void Filter_Continuous::Apply(Image& dst, i32 dx, i32 dy, i32 dw, i32 dh, Image& src, i32 sx, i32 sy, i32 sw,
                               i32 sh) {
-    if (!FilterRectInside(dst, dx, dy, dw, dh) || src.Width() < 1 || src.Height() < 1 || sw < 1 || sh < 1) return;
+    if (!FilterStep::RectInside(dst, dx, dy, dw, dh) || src.Width() < 1 || src.Height() < 1 || sw < 1 || sh < 1) return;
     const i32 rx = radius_ * sw / dw, ry = radius_ * sh / dh;
     const bool wrapX = src.WrapX(), wrapY = src.WrapY();
     const i32 width = src.Width(), height = src.Height();
-    StepAxis(sy, sh, dh, [&](i32 row, i32 cy) {
-        StepAxis(sx, sw, dw, [&](i32 column, i32 cx) {
+    FilterStep::Axis(sy, sh, dh, [&](i32 row, i32 cy) {
+        FilterStep::Axis(sx, sw, dw, [&](i32 column, i32 cx) {
             i64 sum[4] = {0, 0, 0, 0};
             i64 weights = 0;
             for (i32 v = -ry; v <= ry; ++v) {
@@ -101,15 +84,24 @@ i32 Filter_Box::Weight(i32 ox, i32 oy, i32 rx, i32 ry) const {
     return i32(i64(rx - ax) * (ry - ay) * 256 / rx / ry);
 }
 
+i32 Filter_Gauss::Weight(i32 ox, i32 oy, i32 rx, i32 ry) const {
+    if (rx == 0 || ry == 0) return 0;
+    const f64 x = f64(ox) * f64(ox) / (f64(rx) * f64(rx)), y = f64(oy) * f64(oy) / (f64(ry) * f64(ry));
+    return i32(256.0 * std::exp(-f64(parameter_) * (x + y)));
+}
+
 void Filter_Clamped::Apply(Image& dst, i32 dx, i32 dy, i32 dw, i32 dh, Image& src, i32 sx, i32 sy, i32 sw,
                            i32 sh) {
-    if (!FilterRectInside(dst, dx, dy, dw, dh) || !FilterRectInside(src, sx, sy, sw, sh)) return;
+    if (!FilterStep::RectInside(dst, dx, dy, dw, dh) || !FilterStep::RectInside(src, sx, sy, sw, sh)) return;
     const bool left = !src.WrapX() && FilterUniformLine(src, sx, sy, 0, 1, sh);
     const bool right = !src.WrapX() && FilterUniformLine(src, sx + sw - 1, sy, 0, 1, sh);
     const bool top = !src.WrapY() && FilterUniformLine(src, sx, sy, 1, 0, sw);
     const bool bottom = !src.WrapY() && FilterUniformLine(src, sx, sy + sh - 1, 1, 0, sw);
-    (void)scale_;
-    Filters::Box().Apply(dst, dx, dy, dw, dh, src, sx, sy, sw, sh);
+    if (scale_ == 0.0f) {
+        Filters::Bartlett().Apply(dst, dx, dy, dw, dh, src, sx, sy, sw, sh);
+    } else {
+        Filters::Box().Apply(dst, dx, dy, dw, dh, src, sx, sy, sw, sh);
+    }
     Filter_None& none = Filters::None();
     if (left) none.Apply(dst, dx, dy, 1, dh, src, sx, sy, 1, sh);
     if (right) none.Apply(dst, dx + dw - 1, dy, 1, dh, src, sx + sw - 1, sy, 1, sh);
@@ -144,6 +136,21 @@ namespace Filters {
 Filter_Box& Box() {
     static Filter_Box box(1);
     return box;
+}
+
+Filter_Gauss& Gauss() {
+    static Filter_Gauss gauss(5.0f, 2);
+    return gauss;
+}
+
+Filter_Bartlett& Bartlett() {
+    static Filter_Bartlett bartlett(2.0f);
+    return bartlett;
+}
+
+Filter_Clamped& Clamped() {
+    static Filter_Clamped clamped(0.0f);
+    return clamped;
 }
 
 Filter_None& None() {

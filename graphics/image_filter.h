@@ -47,10 +47,35 @@ public:
     i32 Weight(i32 ox, i32 oy, i32 rx, i32 ry) const override;
 };
 
+// A Gaussian over the support: 256 e^(-k (ox²/rx² + oy²/ry²)), k the
+// parameter.
+class Filter_Gauss : public Filter_Continuous {
+public:
+    Filter_Gauss(f32 parameter, i32 radius) : Filter_Continuous(parameter, radius) {}
+    i32 Weight(i32 ox, i32 oy, i32 rx, i32 ry) const override;
+};
+
+// Kernels over whole source pixels.
+class Filter_Discrete : public Filter {};
+
+// Reduction by repeated 2:1 passes: each output pixel from the three source
+// pixels around its source position along an axis, weighted 1, c, 1 (c the
+// centre weight rounded), or from the 3 x 3 neighbourhood when both axes
+// halve at once (corners 1, edge centres c, centre c² rounded). Equal sizes
+// are a plain conversion.
+class Filter_Bartlett : public Filter_Discrete {
+public:
+    explicit Filter_Bartlett(f32 centre) : centre_(centre) {}
+    void Apply(Image& dst, i32 dx, i32 dy, i32 dw, i32 dh, Image& src, i32 sx, i32 sy, i32 sw, i32 sh) override;
+
+private:
+    f32 centre_;
+};
+
 // Resamples the whole rectangle, then draws each uniform edge column or row
 // of a non-wrapping source again from the source's edge, so that a uniform
-// border keeps its exact colour. Resampling is by the box kernel (the 2:1
-// passes meant for scale 0 come with the other kernels).
+// border keeps its exact colour. Scale 0 resamples by 2:1 passes (the kept
+// Filter_Bartlett), any other scale by the kept Filter_Box.
 class Filter_Clamped : public Filter {
 public:
     explicit Filter_Clamped(f32 scale) : scale_(scale) {}
@@ -70,8 +95,13 @@ public:
 
 namespace Filters {
 
-// The program's kept instances.
+// The program's kept instances: the box of radius 1, the Gaussian of
+// parameter 5 and radius 2, the 2:1 passes of centre weight 2 ([1, 2, 1] / 4),
+// the clamped filter of scale 0, the plain conversion and the block copy.
 Filter_Box& Box();
+Filter_Gauss& Gauss();
+Filter_Bartlett& Bartlett();
+Filter_Clamped& Clamped();
 Filter_None& None();
 Filter_DXTn& Dxtn();
 

@@ -1,6 +1,7 @@
 // The ".tex" loader on the recording device: the size choice, the direct
 // copy of every format, cube maps, palettes, the conversion paths, bad
 // headers and the palette's return after a device reset.
+#include <cmath>
 #include <cstring>
 
 #include "graphics/device_resources.h"
@@ -216,6 +217,61 @@ TEST_F(TextureLoad, Dxt1IntoDxt5OfTheSameSizeConvertsBlockByBlock) {
     std::vector<u8> expected(64);
     for (u32 row = 0; row < 2; ++row) DXT::ConvertDXT1ToDXT5(&file[8 + row * 16], &expected[row * 32], 2);
     EXPECT_EQ(TexTest::LevelBytes(loaded.texture->texture, 0, 32, 2), expected);
+}
+
+// A picture with smooth ramps, a hard edge and some grain; alpha falls
+// across it with a transparent corner.
+LoadRgba CompressTestTexel(i32 x, i32 y) {
+    const u32 grain = (u32(x) * 0x85EBCA6Bu ^ u32(y) * 0xC2B2AE35u) >> 29;
+    const u8 alpha = x + y < 4 ? 0 : u8(255 - y * 5);
+    return {u8(x * 15 + grain), u8(x < 9 ? 40 + y * 12 : 210), u8(255 - y * 15 - grain), alpha};
+}
+
+TEST_F(TextureLoad, SourcesLoadedAsDxtAreCompressedByOurEncoder) {
+    for (u32 format : {TS::kDxt1, TS::kDxt5}) {
+        LoadAs(TS::kRgba32, format);
+        const std::vector<u8> file = TexWriter::Encode(TexTest::Spec(10, 16, 16, 1, [](u32, u32, i32 x, i32 y, i32, i32) {
+            return CompressTestTexel(x, y);
+        }));
+        const TexTest::Loaded loaded = TexTest::LoadBytes(mounts, file);
+        ASSERT_NE(loaded.texture->texture, nullptr);
+        EXPECT_EQ(TexTest::LevelDesc(loaded.texture->texture, 0).Format, format == TS::kDxt1 ? D3DFMT_DXT1 : D3DFMT_DXT5);
+        const u32 blockBytes = format == TS::kDxt1 ? 8 : 16;
+        const i32 mode = format == TS::kDxt1 ? 0 : 2;
+        const std::vector<u8> got = TexTest::LevelBytes(loaded.texture->texture, 0, 4 * blockBytes, 4);
+        f64 squares = 0;
+        u32 samples = 0;
+        for (i32 by = 0; by < 4; ++by) {
+            for (i32 bx = 0; bx < 4; ++bx) {
+                u32 pixels[16];
+                for (i32 i = 0; i < 16; ++i) {
+                    const LoadRgba c = CompressTestTexel(bx * 4 + i % 4, by * 4 + i / 4);
+                    pixels[i] = u32(c.r) | u32(c.g) << 8 | u32(c.b) << 16 | u32(c.a) << 24;
+                }
+                const u8* block = &got[size_t(by * 4 + bx) * blockBytes];
+                u8 expected[16];
+                DXT::EncodeBlock(pixels, 16, expected, mode);
+                ASSERT_EQ(std::vector<u8>(block, block + blockBytes), std::vector<u8>(expected, expected + blockBytes))
+                    << "block " << bx << "," << by << " format " << format;
+                u32 decoded[16];
+                DXT::DecodeBlock(decoded, 16, block, mode);
+                for (i32 i = 0; i < 16; ++i) {
+                    const bool shown = (pixels[i] >> 24) >= (mode == 0 ? 128u : 1u);
+                    for (int c = 0; c < 4; ++c) {
+                        if (c < 3 && !shown) continue;
+                        if (c == 3 && mode == 0) continue;
+                        const f64 d = f64((decoded[i] >> (8 * c)) & 255) - f64((pixels[i] >> (8 * c)) & 255);
+                        squares += d * d;
+                        ++samples;
+                    }
+                }
+            }
+        }
+        const f64 rmse = std::sqrt(squares / f64(samples));
+        // The picture's independent ramps in three channels and its grain
+        // cost about 11 (DXT1) and 9.5 (DXT5) levels.
+        EXPECT_LT(rmse, 12.5) << "format " << format;
+    }
 }
 
 TEST_F(TextureLoad, ResamplingKeepsAUniformBorderAndConvertsDxtSources) {
