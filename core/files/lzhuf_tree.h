@@ -19,6 +19,10 @@ constexpr u32 kNodes = kSymbols * 2 - 1;           // 627
 constexpr u32 kRoot = kNodes - 1;                  // 626
 constexpr u32 kMaxFreq = 0x8000;                   // root count that halves the tree
 constexpr u32 kStart = kWindow - kMaxMatch;        // first write position, 4036
+// No code is longer than this: a leaf at depth d needs a root count of at
+// least the (d + 2)th Fibonacci number, and the root count stays at or
+// below kMaxFreq (Fib(24) = 46368 is above it).
+constexpr u32 kMaxCodeLength = 24;
 
 class Tree {
 public:
@@ -33,6 +37,12 @@ public:
     // the node is below kNodes; a leaf gives symbol = node - kNodes.
     u32 RootChild() const { return son_[kRoot]; }
     u32 Child(u32 node) const { return son_[node]; }
+    static u32 SymbolOf(u32 node) { return node - kNodes; }
+    // Decodes the symbol whose code starts bits (most significant bit
+    // first) and counts it as Update does; the code's length goes to used.
+    // bits must hold kMaxCodeLength valid bits. Should a code be longer,
+    // it is left undecoded and the tree unchanged: the result is kNodes.
+    u32 DecodeAndUpdate(u64 bits, u32* used);
 
     // Encoding: the code of symbol, bits root first, in the low `length`
     // bits of the result (up to 64 bits deep).
@@ -40,11 +50,39 @@ public:
 
 private:
     void Rebuild();
+    // Groups the positions into runs of equal count (after Reset, Rebuild).
+    void CountUp(u32 position);
+    u32 Swap(u32 position, u32 count);
+    void BuildPrefixTable();
 
-    u32 freq_[kNodes + 1];
-    u32 parent_[kNodes + kSymbols];  // leaves' parents live at kNodes + symbol
-    u32 son_[kNodes];
+    // Positions 0..kRoot in ascending count order (the sibling order),
+    // then kRunPad counts above every count that end the scans; the
+    // leaves' parents live at kNodes + symbol. Counts stay at or below
+    // kMaxFreq, so 16 bits hold every field.
+    static constexpr u32 kRunPad = 8;
+    u16 freq_[kNodes + kRunPad];
+    u16 parent_[kNodes + kSymbols];
+    u16 son_[kNodes];
+    // The places the first kPrefixBits bits of a code pass through, so
+    // that a code's start is one lookup: prefixPath_[bits] lists them from
+    // the root's child on, prefixUsed_[bits] counts them (a leaf reached
+    // early ends the list). Inner places the table walked through are
+    // marked in prefixInner_; swapping one of them (or a rebuild) makes
+    // the table stale until the next decode.
+    static constexpr u32 kPrefixBits = 6;
+    static constexpr u32 kPathLength = kMaxCodeLength + 1;
+    u16 prefixPath_[1u << kPrefixBits][kPrefixBits];
+    u8 prefixUsed_[1u << kPrefixBits];
+    u8 prefixInner_[(kNodes + 7) / 8];
+    u8 prefixStale_;
+    // The tree keeps the size it had with 32-bit fields and no table, so
+    // that a decoder takes a block of the same size from its memory level
+    // and the blocks allocated after it keep their addresses.
+    u8 sizeKept_[8784 - (2 * (kNodes + kRunPad + kNodes + kSymbols + kNodes) + sizeof(u16) * (1u << kPrefixBits) *
+                                 kPrefixBits + (1u << kPrefixBits) + (kNodes + 7) / 8 + 1)];
 };
+
+static_assert(sizeof(Tree) == 8784);
 
 // The prefix code of a position's upper 6 bits: length (3..8) and the code
 // left-aligned in a byte.
