@@ -25,8 +25,12 @@ void WriteReport();
 // "Config settings:" and one line per registered variable.
 void WriteSettings();
 // The processor's clock in MHz, measured once against the performance
-// counter and then cached; 0 when it cannot be measured.
+// counter and then cached; 0 when it cannot be measured. Waits for a
+// measurement StartCpuMeasurement began.
 f32 MeasureCpuMhz();
+// Begins the measurement on a thread of its own (the start of the run), so
+// that the report finds the figure ready.
+void StartCpuMeasurement();
 
 // The next line truncates the file again, as at program start (tests).
 void Restart();

@@ -12,6 +12,7 @@
 #include "platform/memory_status.h"
 #include "platform/paths.h"
 #include "platform/system_info.h"
+#include "platform/thread.h"
 #include "platform/time.h"
 
 namespace Log {
@@ -113,10 +114,15 @@ std::string LocalTime() {
     return text;
 }
 
-}  // namespace
+// The measurement runs on a thread of its own from the start of the run, so
+// that its waits overlap the window's and the file system's start instead
+// of holding up the first frame; the report joins it.
+Plat::Thread& CpuMeasurementThread() {
+    static Plat::Thread thread;
+    return thread;
+}
 
-f32 MeasureCpuMhz() {
-    if (g_cpuMhz > 0) return g_cpuMhz;
+f32 MeasureCpuMhzNow() {
     const i64 frequency = Plat::PerfFrequency();
     u64 probe = 0;
     if (frequency <= 0 || !Plat::ReadCycleCounter(&probe)) return 0;
@@ -144,7 +150,22 @@ f32 MeasureCpuMhz() {
     }
     if (sum % 3 == 2) ++sum;
     if (raised) Plat::RestorePriority();
-    g_cpuMhz = f32(sum) * 0.33333334f;
+    return f32(sum) * 0.33333334f;
+}
+
+void MeasureCpuMhzOnThread(void*) { g_cpuMhz = MeasureCpuMhzNow(); }
+
+}  // namespace
+
+void StartCpuMeasurement() {
+    if (g_cpuMhz > 0 || CpuMeasurementThread().Running()) return;
+    // Without a thread the report measures when it needs the figure.
+    CpuMeasurementThread().Start(MeasureCpuMhzOnThread, nullptr, 64 * 1024);
+}
+
+f32 MeasureCpuMhz() {
+    CpuMeasurementThread().Join();
+    if (g_cpuMhz <= 0) g_cpuMhz = MeasureCpuMhzNow();
     return g_cpuMhz;
 }
 
