@@ -8,9 +8,10 @@
 //     within 2x of malloc).
 //  3. In-mode churn: a live set of 1,000, 10,000 and 50,000 blocks in which
 //     a random block is freed and a new one allocated, step after step
-//     (goal: within 2x of malloc).
+//     (goal: within 2x of malloc; best of three rounds each).
 // An argument runs only the part whose name starts with it ("load",
 // "temporaries", "churn").
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -159,15 +160,20 @@ void Churn() {
             const auto t1 = Clock::now();
             return t1 - t0;
         };
-        const auto sys = run([](size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
-        for (void* p : set) std::free(p);
-
-        MemoryContext& context = Mem::MainContext();
-        context.Push(0);
-        const auto ours = run([](size_t n) { return Mem::Alloc(n); }, [](void* p) { Mem::Free(p); });
+        // The best of three rounds each, taken in turns, so that a busy
+        // machine weighs on both alike.
+        Clock::duration sys = Clock::duration::max(), ours = Clock::duration::max();
         size_t freeBytes = 0, freeBlocks = 0;
-        context.Current().LargestFree(&freeBytes, &freeBlocks);
-        context.Pop();
+        for (int round = 0; round < 3; ++round) {
+            sys = std::min(sys, run([](size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); }));
+            for (void* p : set) std::free(p);
+
+            MemoryContext& context = Mem::MainContext();
+            context.Push(0);
+            ours = std::min(ours, run([](size_t n) { return Mem::Alloc(n); }, [](void* p) { Mem::Free(p); }));
+            context.Current().LargestFree(&freeBytes, &freeBlocks);
+            context.Pop();
+        }
         std::printf(
             "  live %6zu: malloc %.1f ns/step | context %.1f ns/step = %.2fx malloc (goal: within 2x), "
             "free list %zu blocks, %.1f MB\n",

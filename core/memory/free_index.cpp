@@ -21,7 +21,6 @@ namespace {
 
 // The range of one index: the index itself, then its nodes.
 constexpr size_t kFreeIndexHead = 256;
-constexpr size_t kFreeIndexRange = kFreeIndexHead + size_t(FreeIndex::kMaxNodes) * 512;
 
 // The range of the index last destroyed, kept for the next one: a level is
 // pushed and popped once a mode, and its index with it.
@@ -29,10 +28,12 @@ std::atomic<FreeIndex*> g_spareFreeIndex{nullptr};
 
 }  // namespace
 
+size_t FreeIndex::RangeBytes() { return kFreeIndexHead + size_t(kMaxNodes) * sizeof(Node); }
+
 FreeIndex* FreeIndex::Create() {
-    static_assert(sizeof(FreeIndex) <= kFreeIndexHead && sizeof(Node) <= 512);
+    static_assert(sizeof(FreeIndex) <= kFreeIndexHead && sizeof(Node) % 64 == 0);
     if (FreeIndex* spare = g_spareFreeIndex.exchange(nullptr)) return spare;
-    void* range = Plat::MapPages(kFreeIndexRange);
+    void* range = Plat::MapPages(RangeBytes());
     if (!range) return nullptr;
     auto* index = new (range) FreeIndex();
     index->nodes_ = reinterpret_cast<Node*>(static_cast<u8*>(range) + kFreeIndexHead);
@@ -43,7 +44,7 @@ void FreeIndex::Destroy(FreeIndex* index) {
     if (!index) return;
     index->FreeAllNodes();
     index->stale_ = true;
-    if (FreeIndex* old = g_spareFreeIndex.exchange(index)) Plat::UnmapPages(old, kFreeIndexRange);
+    if (FreeIndex* old = g_spareFreeIndex.exchange(index)) Plat::UnmapPages(old, RangeBytes());
 }
 
 bool FreeIndex::Reserve(u32 count) {
@@ -242,14 +243,13 @@ bool FreeIndex::FirstFit(u32 need, Cursor* at) {
 }
 
 // How many of a node's addresses lie below the address (unused slots hold
-// kNoAddress, above every address): a bisection over all slots whose steps
-// are selects, not branches.
+// kNoAddress, above every address): every slot is compared, so the loads
+// of a node's two lines of addresses overlap instead of waiting on each
+// other as a bisection's would.
 static u32 FreeIndexCountBelow(const uintptr_t* key, uintptr_t address) {
-    static_assert((FreeIndex::kFan & (FreeIndex::kFan - 1)) == 0);
-    u32 at = 0;
-    for (u32 step = FreeIndex::kFan / 2; step > 0; step /= 2) at = key[at + step - 1] < address ? at + step : at;
-    // The steps reach kFan - 1 at most; a full node may have one more.
-    return key[at] < address ? at + 1 : at;
+    u32 below = 0;
+    for (u32 i = 0; i < FreeIndex::kFan; ++i) below += key[i] < address ? 1u : 0u;
+    return below;
 }
 
 FreeIndex::Cursor FreeIndex::LowerBound(uintptr_t address) const {

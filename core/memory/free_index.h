@@ -110,6 +110,9 @@ private:
 
     static constexpr uintptr_t kNoAddress = ~uintptr_t{0};
 
+    // The pages of one index: the index itself, then its nodes.
+    static size_t RangeBytes();
+
     bool Reserve(u32 count);
     u32 NewNode(bool leaf);
     void FreeNode(u32 id);
