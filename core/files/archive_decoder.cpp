@@ -89,6 +89,10 @@ protected:
         return RefillByte();
     }
     bool InputLeft() const { return inPos_ < inLength_ || inLeft_ > 0; }
+    // The next 8 compressed bytes when the input buffer holds them (null
+    // otherwise); Consume takes bytes from them.
+    const u8* NextEight() const { return inLength_ - inPos_ >= 8 ? in_ + inPos_ : nullptr; }
+    void Consume(u32 n) { inPos_ += n; }
 
     u8 window_[kWindow];
 
@@ -258,6 +262,21 @@ protected:
                 copyLeft_ -= n;
                 count -= n;
                 u32 p = copyPos_;
+                // Eight bytes at a time while neither end wraps and the
+                // source lies at least eight bytes behind (each chunk is
+                // then whole before it is read).
+                if (((r - p) & kMask) >= 8) {
+                    while (n >= 8 && p <= kWindow - 8 && r <= kWindow - 8) {
+                        u8 chunk[8];
+                        std::memcpy(chunk, window + p, 8);
+                        std::memcpy(window + r, chunk, 8);
+                        std::memcpy(out, chunk, 8);
+                        p = (p + 8) & kMask;
+                        r = (r + 8) & kMask;
+                        out += 8;
+                        n -= 8;
+                    }
+                }
                 while (n--) {
                     const u8 c = window[p];
                     p = (p + 1) & kMask;
@@ -366,6 +385,18 @@ private:
     // there is room for a byte and input left; false (error recorded) when
     // the input cannot be read.
     bool TopUp() {
+        if (const u8* eight = NextEight(); eight && bitCount_ <= 56) {
+            // Whole bytes up to 57 bits or more in one go. The bits below
+            // them are the following bytes' own, so loading those again
+            // later changes nothing.
+            u64 word = 0;
+            for (u32 i = 0; i < 8; ++i) word = (word << 8) | eight[i];
+            const u32 bytes = (64 - bitCount_) >> 3;
+            bits_ |= word >> bitCount_;
+            bitCount_ += bytes * 8;
+            Consume(bytes);
+            return true;
+        }
         while (bitCount_ <= 56) {
             if (!InputLeft()) break;
             const int b = NextByte();
