@@ -2,9 +2,6 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace Lzhuf {
 
@@ -59,66 +56,9 @@ void Tree::Rebuild() {
     prefixStale_ = 1;
 }
 
-namespace {
-
-// How many counts from at on equal count (at least the first, which does):
-// the run of nodes a node of this count swaps to the end of. The counts
-// end with eight entries above every count, so the scan stops there.
-#if defined(__SSE2__)
-u32 LzhufRunLength(const u16* at, u32 count) {
-    const __m128i want = _mm_set1_epi16(static_cast<short>(count));
-    u32 n = 0;
-    for (;;) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + n));
-        const u32 equal = static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, want)));
-        if (equal != 0xFFFF) return n + static_cast<u32>(__builtin_ctz(~equal)) / 2;
-        n += 8;
-    }
-}
-#else
-u32 LzhufRunLength(const u16* at, u32 count) {
-    u32 n = 0;
-    while (at[n] == count) ++n;
-    return n;
-}
-#endif
-
-}  // namespace
-
 void Tree::Update(u32 symbol) {
     if (freq_[kRoot] == kMaxFreq) Rebuild();
     CountUp(parent_[symbol + kNodes]);
-}
-
-// Counts position c and each node above it once more.
-inline void Tree::CountUp(u32 c) {
-    do {
-        // The node's count grows by one: when the nodes after it have its
-        // count, it swaps with the last of them, which keeps the counts in
-        // order.
-        const u32 count = freq_[c];
-        u32 l = c;
-        if (freq_[c + 1] == count) l = Swap(c, count);
-        freq_[l] = u16(count + 1);
-        c = parent_[l];
-    } while (c != 0);
-}
-
-// Swaps the node at c with the last node of its run of equal counts;
-// returns that place.
-inline u32 Tree::Swap(u32 c, u32 count) {
-    const u32 l = c + 1 + LzhufRunLength(freq_ + c + 2, count);
-    const u32 i = son_[c];
-    parent_[i] = u16(l);
-    if (i < kNodes) parent_[i + 1] = u16(l);
-    const u32 s = son_[l];
-    son_[l] = u16(i);
-    parent_[s] = u16(c);
-    if (s < kNodes) parent_[s + 1] = u16(c);
-    son_[c] = u16(s);
-    // The prefix table went through one of the swapped places.
-    if (((prefixInner_[c >> 3] >> (c & 7)) | (prefixInner_[l >> 3] >> (l & 7))) & 1) prefixStale_ = 1;
-    return l;
 }
 
 void Tree::BuildPrefixTable() {
@@ -141,48 +81,6 @@ void Tree::BuildPrefixTable() {
     prefixStale_ = 0;
 }
 
-u32 Tree::DecodeAndUpdate(u64 bits, u32* used) {
-    if (prefixStale_) BuildPrefixTable();
-    // The places the code passes through, the root's child first: the
-    // table's part, then one a further bit.
-    u16 path[kPathLength];
-    const u32 prefix = u32(bits >> (64 - kPrefixBits));
-    std::memcpy(path, prefixPath_[prefix], sizeof(prefixPath_[0]));
-    u32 n = prefixUsed_[prefix];
-    u32 node = son_[path[n - 1]];
-    bits <<= n;
-    while (node < kNodes) {
-        if (n == kMaxCodeLength) [[unlikely]] return kNodes;
-        const u32 position = node + u32(bits >> 63);
-        path[n++] = u16(position);
-        node = son_[position];
-        bits <<= 1;
-    }
-    *used = n;
-    const u32 symbol = node - kNodes;
-    if (freq_[kRoot] == kMaxFreq) {
-        Rebuild();
-        CountUp(parent_[node]);
-        return symbol;
-    }
-    // Up the path while no node swaps: the parents are the places passed
-    // on the way down. The first swap moves the node elsewhere, and the
-    // walk goes on from its new parent.
-    for (u32 k = n; k-- > 0;) {
-        const u32 c = path[k];
-        const u32 count = freq_[c];
-        if (freq_[c + 1] == count) [[unlikely]] {
-            const u32 l = Swap(c, count);
-            freq_[l] = u16(count + 1);
-            CountUp(parent_[l]);
-            return symbol;
-        }
-        freq_[c] = u16(count + 1);
-    }
-    ++freq_[kRoot];
-    return symbol;
-}
-
 u64 Tree::Code(u32 symbol, u32* length) const {
     u64 code = 0;
     u32 n = 0;
@@ -196,47 +94,5 @@ u64 Tree::Code(u32 symbol, u32* length) const {
     *length = n;
     return code;
 }
-
-namespace {
-
-// Codes per length for the 64 upper-6-bit values, shortest first.
-constexpr u32 kLengthCounts[9] = {0, 0, 0, 1, 3, 8, 12, 24, 16};
-
-struct PositionTables {
-    u8 length[64];
-    u8 code[64];
-    u8 upper[256];
-    u8 firstLength[256];
-    PositionTables() {
-        // Canonical codes in value order: each code follows the previous
-        // one's range in the 8-bit space.
-        u32 value = 0;
-        u32 next = 0;
-        for (u32 len = 3; len <= 8; ++len) {
-            for (u32 n = 0; n < kLengthCounts[len]; ++n, ++value) {
-                length[value] = u8(len);
-                code[value] = u8(next);
-                const u32 span = 1u << (8 - len);
-                for (u32 b = 0; b < span; ++b) {
-                    upper[next + b] = u8(value);
-                    firstLength[next + b] = u8(len);
-                }
-                next += span;
-            }
-        }
-    }
-};
-
-const PositionTables& Tables() {
-    static const PositionTables tables;
-    return tables;
-}
-
-}  // namespace
-
-u32 PositionCodeLength(u32 upper) { return Tables().length[upper & 63]; }
-u32 PositionCode(u32 upper) { return Tables().code[upper & 63]; }
-u32 PositionUpper(u32 firstByte) { return Tables().upper[firstByte & 255]; }
-u32 PositionLength(u32 firstByte) { return Tables().firstLength[firstByte & 255]; }
 
 }  // namespace Lzhuf
