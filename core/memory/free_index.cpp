@@ -160,6 +160,24 @@ void FreeIndex::Renumber(u32 parent, u32 from) {
     for (u32 i = from; i < p.count; ++i) nodes_[p.child[i]].slot = i;
 }
 
+// The node of a depth being built that takes the next entry: the last one,
+// or a new one linked behind it when that is full (kNone when memory ran
+// out).
+u32 FreeIndex::NodeToFill(u32* first, u32* last, u32* count, bool leaf) {
+    if (*last != kNone && nodes_[*last].count < kFreeIndexFill) return *last;
+    if (!Reserve(1)) return kNone;
+    const u32 id = NewNode(leaf);
+    if (*last == kNone) {
+        *first = id;
+    } else {
+        nodes_[*last].next = id;
+        nodes_[id].prev = *last;
+    }
+    *last = id;
+    ++*count;
+    return id;
+}
+
 bool FreeIndex::Build(const Heap::FreeBlock* first) {
     stale_ = true;
     FreeAllNodes();
@@ -167,18 +185,7 @@ bool FreeIndex::Build(const Heap::FreeBlock* first) {
     u32 firstOfLevel = kNone, last = kNone;
     u32 nodesOfLevel = 0;
     for (const Heap::FreeBlock* block = first; block; block = block->next) {
-        if (last == kNone || nodes_[last].count == kFreeIndexFill) {
-            if (!Reserve(1)) return false;
-            const u32 id = NewNode(true);
-            if (last == kNone) {
-                firstOfLevel = id;
-            } else {
-                nodes_[last].next = id;
-                nodes_[id].prev = last;
-            }
-            last = id;
-            ++nodesOfLevel;
-        }
+        if (NodeToFill(&firstOfLevel, &last, &nodesOfLevel, true) == kNone) return false;
         Node& leaf = nodes_[last];
         leaf.key[leaf.count] = reinterpret_cast<uintptr_t>(block);
         leaf.val[leaf.count] = block->size >> 4;
@@ -195,18 +202,7 @@ bool FreeIndex::Build(const Heap::FreeBlock* first) {
     while (nodesOfLevel > 1) {
         u32 upperFirst = kNone, upper = kNone, upperCount = 0;
         for (u32 id = firstOfLevel; id != kNone; id = nodes_[id].next) {
-            if (upper == kNone || nodes_[upper].count == kFreeIndexFill) {
-                if (!Reserve(1)) return false;
-                const u32 made = NewNode(false);
-                if (upper == kNone) {
-                    upperFirst = made;
-                } else {
-                    nodes_[upper].next = made;
-                    nodes_[made].prev = upper;
-                }
-                upper = made;
-                ++upperCount;
-            }
+            if (NodeToFill(&upperFirst, &upper, &upperCount, false) == kNone) return false;
             Node& p = nodes_[upper];
             p.key[p.count] = nodes_[id].key[0];
             p.val[p.count] = Largest(id);

@@ -115,6 +115,7 @@ private:
 
     bool Reserve(u32 count);
     u32 NewNode(bool leaf);
+    u32 NodeToFill(u32* first, u32* last, u32* count, bool leaf);
     void FreeNode(u32 id);
     void FreeAllNodes();
     u32 Largest(u32 id) const;
