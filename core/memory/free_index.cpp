@@ -108,17 +108,21 @@ static_assert(FreeIndex::kFan % 16 == 0);
 // The node scans, over every slot (unused ones hold 0, and no val reaches
 // 2^31, so signed lanes compare them).
 #if defined(__SSE2__)
+__m128i FreeIndexMax(__m128i a, __m128i b) {
+    const __m128i above = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(above, a), _mm_andnot_si128(above, b));
+}
+
+// Pairs of lanes, then pairs of pairs, then the two halves: no chain runs
+// through all sixteen slots, and the result never leaves the registers.
 u32 FreeIndexLargest(const u32* val) {
+    static_assert(FreeIndex::kFan == 16);
     const __m128i* v = reinterpret_cast<const __m128i*>(val);
-    __m128i largest = _mm_setzero_si128();
-    for (u32 i = 0; i < FreeIndex::kFan / 4; ++i) {
-        const __m128i x = _mm_load_si128(v + i);
-        const __m128i above = _mm_cmpgt_epi32(x, largest);
-        largest = _mm_or_si128(_mm_and_si128(above, x), _mm_andnot_si128(above, largest));
-    }
-    alignas(16) u32 lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), largest);
-    return std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+    __m128i largest = FreeIndexMax(FreeIndexMax(_mm_load_si128(v), _mm_load_si128(v + 1)),
+                                   FreeIndexMax(_mm_load_si128(v + 2), _mm_load_si128(v + 3)));
+    largest = FreeIndexMax(largest, _mm_shuffle_epi32(largest, 0x4E));
+    largest = FreeIndexMax(largest, _mm_shuffle_epi32(largest, 0xB1));
+    return static_cast<u32>(_mm_cvtsi128_si32(largest));
 }
 
 // Bit i set when val[i] >= need (need above 0).
