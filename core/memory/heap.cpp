@@ -27,9 +27,12 @@ uintptr_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 u8* Bytes(void* p) { return static_cast<u8*>(p); }
 
 // A level walks its free list while the walks stay short, builds an index
-// once one passes kIndexFrom blocks, and drops it when fewer than
-// kIndexBelow blocks are left.
-constexpr size_t kIndexFrom = 32;
+// once they have passed kWalkAllowance blocks each on average for a while
+// (kWalkDebt blocks more in all), and drops it when fewer than kIndexBelow
+// blocks are left. A load that only allocates walks a few small remainders
+// at a time, and a walk that short beats any index.
+constexpr size_t kWalkAllowance = 24;
+constexpr size_t kWalkDebt = 2048;
 constexpr u32 kIndexBelow = 8;
 
 Heap::FreeBlock* BlockAt(const FreeIndex& index, FreeIndex::Cursor at) {
@@ -65,7 +68,18 @@ FreeIndex* Heap::ReadyIndex() {
 }
 
 void Heap::IndexIfLong(size_t walked) {
-    if (index_ || walked < kIndexFrom) return;
+    if (index_) return;
+    if (walked <= kWalkAllowance) {
+        const size_t paid = kWalkAllowance - walked;
+        walkDebt_ = static_cast<u16>(walkDebt_ > paid ? walkDebt_ - paid : 0);
+        return;
+    }
+    const size_t debt = walkDebt_ + (walked - kWalkAllowance);
+    if (debt < kWalkDebt) {
+        walkDebt_ = static_cast<u16>(debt);
+        return;
+    }
+    walkDebt_ = 0;
     index_ = FreeIndex::Create();
     if (index_ && !index_->Build(free_)) DropIndex();
 }
@@ -78,6 +92,7 @@ void Heap::Init(bool canGrow, Heap* parent, size_t initialSize, bool ownsRecord)
     parent_ = parent;
     canGrow_ = canGrow ? 1 : 0;
     ownsRecord_ = ownsRecord ? 1 : 0;
+    walkDebt_ = 0;
     id_ = Mem::NextLevelId();
     arenaHooks_ = parent ? parent->arenaHooks_ : nullptr;
     levelHooks_ = parent ? parent->levelHooks_ : nullptr;

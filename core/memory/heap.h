@@ -138,14 +138,18 @@ private:
     // The index when the level keeps one that is usable; null when the list
     // is to be walked (short, or no memory for an index).
     FreeIndex* ReadyIndex();
-    // After a walk past this many blocks the level builds an index.
+    // Counts a walk past this many blocks; builds the index once the walks
+    // have been long for a while.
     void IndexIfLong(size_t walked);
     void DropIndex();
 
     Arena* arenas_ = nullptr;
     FreeBlock* free_ = nullptr;
-    u16 canGrow_ = 0;
-    u16 ownsRecord_ = 0;
+    u8 canGrow_ = 0;
+    u8 ownsRecord_ = 0;
+    // The blocks walks have passed beyond an allowance a walk: when it
+    // mounts up, the level builds its index.
+    u16 walkDebt_ = 0;
     u32 id_ = 0;
     Heap* parent_ = nullptr;
     ReleaseRecord* releases_ = nullptr;
