@@ -27,7 +27,8 @@ constexpr u32 kMaxFreq = 0x8000;                   // root count that halves the
 constexpr u32 kStart = kWindow - kMaxMatch;        // first write position, 4036
 // No code is longer than this: a leaf at depth d needs a root count of at
 // least the (d + 2)th Fibonacci number, and the root count stays at or
-// below kMaxFreq (Fib(24) = 46368 is above it).
+// below kMaxFreq (Fib(23) = 28657, Fib(24) = 46368), so codes end by 21
+// bits; 24 leaves a margin.
 constexpr u32 kMaxCodeLength = 24;
 
 class Tree {
@@ -56,8 +57,10 @@ public:
 
 private:
     void Rebuild();
-    // Groups the positions into runs of equal count (after Reset, Rebuild).
+    // Counts the node at a place and every node above it once more.
     void CountUp(u32 position);
+    // Swaps the node at a place, whose count is count, with the last node
+    // of count; returns that node's place.
     u32 Swap(u32 position, u32 count);
     void BuildPrefixTable();
 
@@ -92,9 +95,10 @@ static_assert(sizeof(Tree) == 8784);
 
 // The decoder's hot path, inline so that it joins the decoding loop.
 
-// How many counts from at on equal count (at least the first, which does):
-// the run of nodes a node of this count swaps to the end of. The counts
-// end with eight entries above every count, so the scan stops there.
+// How many counts from at on equal count, up to the first that differs:
+// the rest of the run of nodes a node of this count swaps to the end of.
+// The counts end with eight entries above every count, so the scan stops
+// there.
 #if defined(__SSE2__)
 inline u32 RunLength(const u16* at, u32 count) {
     const __m128i want = _mm_set1_epi16(static_cast<short>(count));
@@ -114,7 +118,6 @@ inline u32 RunLength(const u16* at, u32 count) {
 }
 #endif
 
-// Counts position c and each node above it once more.
 inline void Tree::CountUp(u32 c) {
     do {
         // The node's count grows by one: when the nodes after it have its
@@ -128,8 +131,6 @@ inline void Tree::CountUp(u32 c) {
     } while (c != 0);
 }
 
-// Swaps the node at c with the last node of its run of equal counts;
-// returns that place.
 inline u32 Tree::Swap(u32 c, u32 count) {
     const u32 l = c + 1 + RunLength(freq_ + c + 2, count);
     const u32 i = son_[c];
