@@ -172,8 +172,8 @@ int main() {
     }
     const double inflate = double(kCorpus) / (1024.0 * 1024.0) / best;
     std::printf("zlib    inflate: %8.1f MB/s decode, ratio %.3f\n", inflate, double(zSize) / double(kCorpus));
-    std::printf("LZSS / inflate speed: %.2f (goal at least 0.33); LZHUF %.1f MB/s (goal at least 20)\n",
-                speed[1] / inflate, speed[2]);
+    std::printf("LZSS / inflate speed: %.2f (goal at least 0.33); LZHUF / inflate: %.2f, %.1f MB/s (goal at least 80)\n",
+                speed[1] / inflate, speed[2] / inflate, speed[2]);
 
     Archive::SetKeepIndex(1);
     FileSystem::ClearMounts();

@@ -1,9 +1,14 @@
 #include "platform/system_memory.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 #if defined(__GLIBC__) || defined(__linux__)
 #include <malloc.h>
+#endif
+#if defined(__unix__)
+#include <sys/mman.h>
 #endif
 
 namespace Plat {
@@ -22,5 +27,28 @@ void RetainFreedMemory() {
 }
 
 bool FreedMemoryRetained() { return g_retained.load(); }
+
+void* MapPages(size_t bytes) {
+    if (bytes == 0) return nullptr;
+#if defined(__unix__)
+    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return pages == MAP_FAILED ? nullptr : pages;
+#else
+    const size_t rounded = (bytes + 63) & ~size_t{63};
+    void* pages = std::aligned_alloc(64, rounded);
+    if (pages) std::memset(pages, 0, rounded);
+    return pages;
+#endif
+}
+
+void UnmapPages(void* pages, size_t bytes) {
+    if (!pages) return;
+#if defined(__unix__)
+    munmap(pages, bytes);
+#else
+    (void)bytes;
+    std::free(pages);
+#endif
+}
 
 }  // namespace Plat

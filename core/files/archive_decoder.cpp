@@ -89,6 +89,10 @@ protected:
         return RefillByte();
     }
     bool InputLeft() const { return inPos_ < inLength_ || inLeft_ > 0; }
+    // The next 8 compressed bytes when the input buffer holds them (null
+    // otherwise); Consume takes bytes from them.
+    const u8* NextEight() const { return inLength_ - inPos_ >= 8 ? in_ + inPos_ : nullptr; }
+    void Consume(u32 n) { inPos_ += n; }
 
     u8 window_[kWindow];
 
@@ -251,12 +255,28 @@ protected:
     bool Decode(u8* out, u32 count) override {
         u8* const window = window_;
         u32 r = r_;
+        bool ok = true;
         while (count > 0) {
             if (copyLeft_ > 0) {
                 u32 n = copyLeft_ < count ? copyLeft_ : count;
                 copyLeft_ -= n;
                 count -= n;
                 u32 p = copyPos_;
+                // Eight bytes at a time while neither end wraps and the
+                // source lies at least eight bytes behind (each chunk is
+                // then whole before it is read).
+                if (((r - p) & kMask) >= 8) {
+                    while (n >= 8 && p <= kWindow - 8 && r <= kWindow - 8) {
+                        u8 chunk[8];
+                        std::memcpy(chunk, window + p, 8);
+                        std::memcpy(window + r, chunk, 8);
+                        std::memcpy(out, chunk, 8);
+                        p = (p + 8) & kMask;
+                        r = (r + 8) & kMask;
+                        out += 8;
+                        n -= 8;
+                    }
+                }
                 while (n--) {
                     const u8 c = window[p];
                     p = (p + 1) & kMask;
@@ -267,56 +287,116 @@ protected:
                 copyPos_ = p;
                 continue;
             }
-            // One symbol: walk the tree from the root, one bit a branch.
-            u32 node = tree_.RootChild();
-            while (node < Lzhuf::kNodes) {
-                if (bitCount_ == 0 && !Fill(1)) {
-                    r_ = r;
-                    return false;
-                }
-                node += u32(bits_ >> 63);
-                bits_ <<= 1;
-                --bitCount_;
-                node = tree_.Child(node);
+            // One symbol and, for a match, its position. With bits enough
+            // for the longest code and a position at hand, the tree reads
+            // the code in one go, from a copy of the bit buffer kept in
+            // registers; near the end of the data, bit by bit, so that a
+            // code cut short fails where it is cut.
+            if (bitCount_ < kFastBits && !TopUp()) {
+                ok = false;
+                break;
             }
-            const u32 symbol = node - Lzhuf::kNodes;
-            tree_.Update(symbol);
+            u64 bits = bits_;
+            u32 used = 0;
+            const u32 symbol = bitCount_ >= kFastBits ? tree_.DecodeAndUpdate(bits, &used) : Lzhuf::kNodes;
+            if (symbol >= Lzhuf::kNodes) [[unlikely]] {
+                if (!DecodeSlowly(window, r, out, count)) {
+                    ok = false;
+                    break;
+                }
+                continue;
+            }
+            bits <<= used;
+            u32 bitCount = bitCount_ - used;
             if (symbol < 256) {
+                bits_ = bits;
+                bitCount_ = bitCount;
                 window[r] = u8(symbol);
                 r = (r + 1) & kMask;
                 *out++ = u8(symbol);
                 --count;
                 continue;
             }
-            // A match: its position, then copy.
-            if (!Fill(8)) {
-                r_ = r;
-                return false;
-            }
-            u32 first = u32(bits_ >> 56);
-            bits_ <<= 8;
-            bitCount_ -= 8;
-            const u32 upper = Lzhuf::PositionUpper(first);
+            u32 first = u32(bits >> 56);
             const u32 extra = Lzhuf::PositionLength(first) - 2;
-            if (!Fill(extra)) {
-                r_ = r;
-                return false;
-            }
-            first = (first << extra) | u32(bits_ >> (64 - extra));
-            bits_ <<= extra;
-            bitCount_ -= extra;
-            const u32 position = (upper << 6) | (first & 0x3F);
-            copyPos_ = (r - position - 1) & kMask;
+            first = u32(bits >> (56 - extra));
+            bits <<= 8 + extra;
+            bitCount -= 8 + extra;
+            bits_ = bits;
+            bitCount_ = bitCount;
+            copyPos_ = (r - PositionOf(first, extra) - 1) & kMask;
             copyLeft_ = symbol - 253;
         }
         r_ = r;
-        return true;
+        return ok;
     }
 
 private:
-    // Loads bytes into the bit buffer (bits most significant first) until it
-    // holds at least need bits; false (error recorded) when the data ends.
-    bool Fill(u32 need) {
+    // The bits a symbol's code and a match position take at most.
+    static constexpr u32 kFastBits = Lzhuf::kMaxCodeLength + 14;
+
+    // A position from its first 8 + extra bits (code, then the lower 6).
+    static u32 PositionOf(u32 bits, u32 extra) {
+        return (Lzhuf::PositionUpper(bits >> extra) << 6) | (bits & 0x3F);
+    }
+
+    // One symbol and its match position, loading bytes only as each bit is
+    // needed; false (error recorded) when the data ends first.
+    bool DecodeSlowly(u8* window, u32& r, u8*& out, u32& count) {
+        u32 symbol = 0;
+        if (!DecodeBitByBit(&symbol)) return false;
+        tree_.Update(symbol);
+        if (symbol < 256) {
+            window[r] = u8(symbol);
+            r = (r + 1) & kMask;
+            *out++ = u8(symbol);
+            --count;
+            return true;
+        }
+        if (!Fill(8)) return false;
+        const u32 first = u32(bits_ >> 56);
+        bits_ <<= 8;
+        bitCount_ -= 8;
+        const u32 extra = Lzhuf::PositionLength(first) - 2;
+        if (!Fill(extra)) return false;
+        const u32 low = u32(bits_ >> (64 - extra));
+        bits_ <<= extra;
+        bitCount_ -= extra;
+        copyPos_ = (r - PositionOf((first << extra) | low, extra) - 1) & kMask;
+        copyLeft_ = symbol - 253;
+        return true;
+    }
+
+    // Walks the tree a bit at a time, loading bytes as they are needed.
+    bool DecodeBitByBit(u32* symbol) {
+        u32 node = tree_.RootChild();
+        while (node < Lzhuf::kNodes) {
+            if (bitCount_ == 0 && !Fill(1)) return false;
+            node += u32(bits_ >> 63);
+            bits_ <<= 1;
+            --bitCount_;
+            node = tree_.Child(node);
+        }
+        *symbol = Lzhuf::Tree::SymbolOf(node);
+        return true;
+    }
+
+    // Loads bytes into the bit buffer (bits most significant first) while
+    // there is room for a byte and input left; false (error recorded) when
+    // the input cannot be read.
+    bool TopUp() {
+        if (const u8* eight = NextEight(); eight && bitCount_ <= 56) {
+            // Whole bytes up to 57 bits or more in one go. The bits below
+            // them are the following bytes' own, so loading those again
+            // later changes nothing.
+            u64 word = 0;
+            for (u32 i = 0; i < 8; ++i) word = (word << 8) | eight[i];
+            const u32 bytes = (64 - bitCount_) >> 3;
+            bits_ |= word >> bitCount_;
+            bitCount_ += bytes * 8;
+            Consume(bytes);
+            return true;
+        }
         while (bitCount_ <= 56) {
             if (!InputLeft()) break;
             const int b = NextByte();
@@ -324,6 +404,13 @@ private:
             bits_ |= u64(b) << (56 - bitCount_);
             bitCount_ += 8;
         }
+        return true;
+    }
+
+    // TopUp, then at least need bits; false (error recorded) when the data
+    // ends first.
+    bool Fill(u32 need) {
+        if (!TopUp()) return false;
         if (bitCount_ >= need) return true;
         SetError(FileError::END_OF_FILE);
         return false;

@@ -2,23 +2,26 @@
 
 #include <cstring>
 
+
 namespace Lzhuf {
 
 void Tree::Reset() {
     for (u32 i = 0; i < kSymbols; ++i) {
         freq_[i] = 1;
-        son_[i] = i + kNodes;
-        parent_[i + kNodes] = i;
+        son_[i] = u16(i + kNodes);
+        parent_[i + kNodes] = u16(i);
     }
     // Inner nodes pair the nodes below them in order: node j's children are
     // son_[j] and son_[j] + 1.
     for (u32 i = 0, j = kSymbols; j <= kRoot; i += 2, ++j) {
-        freq_[j] = freq_[i] + freq_[i + 1];
-        son_[j] = i;
-        parent_[i] = parent_[i + 1] = j;
+        freq_[j] = u16(freq_[i] + freq_[i + 1]);
+        son_[j] = u16(i);
+        parent_[i] = parent_[i + 1] = u16(j);
     }
-    freq_[kNodes] = 0xFFFF;  // stops the sibling search in Update
+    // Above every count: ends the last run.
+    for (u32 i = kNodes; i < kNodes + kRunPad; ++i) freq_[i] = 0xFFFF;
     parent_[kRoot] = 0;
+    prefixStale_ = 1;
 }
 
 void Tree::Rebuild() {
@@ -26,58 +29,56 @@ void Tree::Rebuild() {
     u32 j = 0;
     for (u32 i = 0; i < kNodes; ++i) {
         if (son_[i] >= kNodes) {
-            freq_[j] = (freq_[i] + 1) / 2;
+            freq_[j] = u16((freq_[i] + 1) / 2);
             son_[j] = son_[i];
             ++j;
         }
     }
     // Pair them again from the smallest, keeping the counts in order.
     for (u32 i = 0, n = kSymbols; n < kNodes; i += 2, ++n) {
-        const u32 f = freq_[i] + freq_[i + 1];
+        const u32 f = u32(freq_[i]) + freq_[i + 1];
         u32 k = n - 1;
         while (f < freq_[k]) --k;
         ++k;
         std::memmove(&freq_[k + 1], &freq_[k], (n - k) * sizeof(freq_[0]));
-        freq_[k] = f;
+        freq_[k] = u16(f);
         std::memmove(&son_[k + 1], &son_[k], (n - k) * sizeof(son_[0]));
-        son_[k] = i;
+        son_[k] = u16(i);
     }
     for (u32 i = 0; i < kNodes; ++i) {
         const u32 k = son_[i];
         if (k >= kNodes) {
-            parent_[k] = i;
+            parent_[k] = u16(i);
         } else {
-            parent_[k] = parent_[k + 1] = i;
+            parent_[k] = parent_[k + 1] = u16(i);
         }
     }
+    prefixStale_ = 1;
 }
 
 void Tree::Update(u32 symbol) {
     if (freq_[kRoot] == kMaxFreq) Rebuild();
-    u32 c = parent_[symbol + kNodes];
-    do {
-        const u32 k = ++freq_[c];
-        // A node that now outweighs the next ones swaps with the last of them.
-        if (k > freq_[c + 1]) {
-            u32 l = c + 1;
-            while (k > freq_[++l]) {
-            }
-            --l;
-            freq_[c] = freq_[l];
-            freq_[l] = k;
+    CountUp(parent_[symbol + kNodes]);
+}
 
-            const u32 i = son_[c];
-            parent_[i] = l;
-            if (i < kNodes) parent_[i + 1] = l;
-            const u32 s = son_[l];
-            son_[l] = i;
-            parent_[s] = c;
-            if (s < kNodes) parent_[s + 1] = c;
-            son_[c] = s;
-            c = l;
+void Tree::BuildPrefixTable() {
+    std::memset(prefixInner_, 0, sizeof(prefixInner_));
+    // Every prefix walks from the root's children as far as kPrefixBits
+    // bits or a leaf take it.
+    for (u32 bits = 0; bits < (1u << kPrefixBits); ++bits) {
+        u16* path = prefixPath_[bits];
+        u32 position = son_[kRoot] + (bits >> (kPrefixBits - 1));
+        u32 used = 1;
+        path[0] = u16(position);
+        while (used < kPrefixBits && son_[position] < kNodes) {
+            prefixInner_[position >> 3] = u8(prefixInner_[position >> 3] | (1u << (position & 7)));
+            position = son_[position] + ((bits >> (kPrefixBits - 1 - used)) & 1);
+            path[used++] = u16(position);
         }
-        c = parent_[c];
-    } while (c != 0);
+        for (u32 i = used; i < kPrefixBits; ++i) path[i] = 0;
+        prefixUsed_[bits] = u8(used);
+    }
+    prefixStale_ = 0;
 }
 
 u64 Tree::Code(u32 symbol, u32* length) const {
@@ -93,47 +94,5 @@ u64 Tree::Code(u32 symbol, u32* length) const {
     *length = n;
     return code;
 }
-
-namespace {
-
-// Codes per length for the 64 upper-6-bit values, shortest first.
-constexpr u32 kLengthCounts[9] = {0, 0, 0, 1, 3, 8, 12, 24, 16};
-
-struct PositionTables {
-    u8 length[64];
-    u8 code[64];
-    u8 upper[256];
-    u8 firstLength[256];
-    PositionTables() {
-        // Canonical codes in value order: each code follows the previous
-        // one's range in the 8-bit space.
-        u32 value = 0;
-        u32 next = 0;
-        for (u32 len = 3; len <= 8; ++len) {
-            for (u32 n = 0; n < kLengthCounts[len]; ++n, ++value) {
-                length[value] = u8(len);
-                code[value] = u8(next);
-                const u32 span = 1u << (8 - len);
-                for (u32 b = 0; b < span; ++b) {
-                    upper[next + b] = u8(value);
-                    firstLength[next + b] = u8(len);
-                }
-                next += span;
-            }
-        }
-    }
-};
-
-const PositionTables& Tables() {
-    static const PositionTables tables;
-    return tables;
-}
-
-}  // namespace
-
-u32 PositionCodeLength(u32 upper) { return Tables().length[upper & 63]; }
-u32 PositionCode(u32 upper) { return Tables().code[upper & 63]; }
-u32 PositionUpper(u32 firstByte) { return Tables().upper[firstByte & 255]; }
-u32 PositionLength(u32 firstByte) { return Tables().firstLength[firstByte & 255]; }
 
 }  // namespace Lzhuf

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/memory/free_index.h"
 #include "platform/system_memory.h"
 
 namespace Mem {
@@ -25,6 +26,19 @@ uintptr_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 u8* Bytes(void* p) { return static_cast<u8*>(p); }
 
+// A level walks its free list while the walks stay short, builds an index
+// once they have passed kWalkAllowance blocks each on average for a while
+// (kWalkDebt blocks more in all), and drops it when fewer than kIndexBelow
+// blocks are left. A load that only allocates walks a few small remainders
+// at a time, and a walk that short beats any index.
+constexpr size_t kWalkAllowance = 24;
+constexpr size_t kWalkDebt = 2048;
+constexpr u32 kIndexBelow = 8;
+
+Heap::FreeBlock* BlockAt(const FreeIndex& index, FreeIndex::Cursor at) {
+    return at.node == FreeIndex::kNone ? nullptr : reinterpret_cast<Heap::FreeBlock*>(index.Address(at));
+}
+
 void FillPattern(void* p, size_t bytes, u32 pattern) {
     u8* out = Bytes(p);
     for (size_t i = 0; i + 4 <= bytes; i += 4) std::memcpy(out + i, &pattern, 4);
@@ -39,13 +53,46 @@ size_t RoundUp16(size_t n) {
 
 }  // namespace
 
+Heap::~Heap() { DropIndex(); }
+
+void Heap::DropIndex() {
+    FreeIndex::Destroy(index_);
+    index_ = nullptr;
+}
+
+FreeIndex* Heap::ReadyIndex() {
+    // Thin leaves, or few blocks left: the walks that follow build it
+    // afresh if they are long.
+    if (index_ && (index_->Stale() || index_->Count() < kIndexBelow)) [[unlikely]] DropIndex();
+    return index_;
+}
+
+void Heap::IndexIfLong(size_t walked) {
+    if (index_) return;
+    if (walked <= kWalkAllowance) {
+        const size_t paid = kWalkAllowance - walked;
+        walkDebt_ = static_cast<u16>(walkDebt_ > paid ? walkDebt_ - paid : 0);
+        return;
+    }
+    const size_t debt = walkDebt_ + (walked - kWalkAllowance);
+    if (debt < kWalkDebt) {
+        walkDebt_ = static_cast<u16>(debt);
+        return;
+    }
+    walkDebt_ = 0;
+    index_ = FreeIndex::Create();
+    if (index_ && !index_->Build(free_)) DropIndex();
+}
+
 void Heap::Init(bool canGrow, Heap* parent, size_t initialSize, bool ownsRecord) {
+    DropIndex();
     arenas_ = nullptr;
     free_ = nullptr;
     releases_ = nullptr;
     parent_ = parent;
     canGrow_ = canGrow ? 1 : 0;
     ownsRecord_ = ownsRecord ? 1 : 0;
+    walkDebt_ = 0;
     id_ = Mem::NextLevelId();
     arenaHooks_ = parent ? parent->arenaHooks_ : nullptr;
     levelHooks_ = parent ? parent->levelHooks_ : nullptr;
@@ -82,11 +129,47 @@ void Heap::BorrowAllFrom(Heap& parent) {
         }
         block = next;
     }
+    // The parent's list lost blocks behind its index.
+    parent.DropIndex();
 }
 
+// The same choice and the same stores as the walk below, with the block,
+// its neighbours in the list and their sizes read from the index instead of
+// the blocks (whose memory is mostly cold).
 void* Heap::TakeFirstFit(size_t& need) {
+    FreeIndex* index = ReadyIndex();
+    if (!index) {
+        size_t walked = 0;
+        void* block = TakeFirstFitByWalk(need, &walked);
+        IndexIfLong(walked);
+        return block;
+    }
+    FreeIndex::Cursor at;
+    if (!index->FirstFit(static_cast<u32>(need), &at)) return nullptr;
+    auto* block = reinterpret_cast<FreeBlock*>(index->Address(at));
+    const u32 size = index->Size(at);
+    FreeBlock* const prev = BlockAt(*index, index->Before(at));
+    FreeBlock* rest = BlockAt(*index, index->After(at));
+    const size_t remainder = size - need;
+    if (remainder > 16) {
+        rest = new (Bytes(block) + need) FreeBlock{static_cast<u32>(remainder), 0, rest};
+        index->Set(at, Addr(rest), static_cast<u32>(remainder));
+    } else {
+        need = size;
+        index->Erase(at);
+    }
+    if (prev) {
+        prev->next = rest;
+    } else {
+        free_ = rest;
+    }
+    return block;
+}
+
+void* Heap::TakeFirstFitByWalk(size_t& need, size_t* walked) {
     FreeBlock* prev = nullptr;
     for (FreeBlock* block = free_; block; prev = block, block = block->next) {
+        ++*walked;
         if (block->size < need) continue;
         FreeBlock* rest = block->next;
         const size_t remainder = block->size - need;
@@ -145,11 +228,57 @@ void* Heap::AllocRaw(size_t size) {
 }
 
 void Heap::FreeRaw(void* block, size_t size) {
+    // The index counts whole granules; a caller's odd size goes by the walk.
+    if (size & (kGranule - 1)) DropIndex();
+    FreeIndex* index = ReadyIndex();
+    if (!index) {
+        IndexIfLong(FreeRawByWalk(block, size));
+        return;
+    }
+    // The same merges and stores as the walk, with the neighbours and their
+    // sizes from the index.
+    const FreeIndex::Cursor place = index->LowerBound(Addr(block));
+    const FreeIndex::Cursor nextAt = index->Entry(place);
+    const FreeIndex::Cursor prevAt = index->Before(place);
+    FreeBlock* const next = BlockAt(*index, nextAt);
+    FreeBlock* const prev = BlockAt(*index, prevAt);
+    u32 freedSize = static_cast<u32>(size);
+    FreeBlock* freedNext = next;
+    const bool joinsNext = next && Addr(block) + size == Addr(next);
+    if (joinsNext) {
+        freedSize += index->Size(nextAt);
+        freedNext = BlockAt(*index, index->After(nextAt));
+    }
+    auto* freed = new (block) FreeBlock{freedSize, 0, freedNext};
+    const bool joinsPrev = prev && Addr(prev) + index->Size(prevAt) == Addr(freed);
+    if (joinsPrev) {
+        const u32 merged = index->Size(prevAt) + freedSize;
+        prev->size = merged;
+        prev->next = freedNext;
+        index->Set(prevAt, Addr(prev), merged);
+        if (joinsNext) index->Erase(nextAt);
+        return;
+    }
+    if (prev) {
+        prev->next = freed;
+    } else {
+        free_ = freed;
+    }
+    if (joinsNext) {
+        index->Set(nextAt, Addr(freed), freedSize);
+    } else if (!index->Insert(place, Addr(freed), freedSize)) {
+        DropIndex();
+    }
+}
+
+size_t Heap::FreeRawByWalk(void* block, size_t size) {
+    size_t walked = 0;
     FreeBlock* prev = nullptr;
     FreeBlock* next = free_;
     while (next && Addr(next) < Addr(block)) {
         prev = next;
         next = next->next;
+        ++walked;
     }
     auto* freed = new (block) FreeBlock{static_cast<u32>(size), 0, next};
     if (next && Addr(freed) + freed->size == Addr(next)) {
@@ -164,6 +293,7 @@ void Heap::FreeRaw(void* block, size_t size) {
     } else {
         free_ = freed;
     }
+    return walked;
 }
 
 bool Heap::AddArena(void* memory, size_t size, Heap* source, void* systemBlock) {
@@ -215,6 +345,7 @@ void Heap::RemoveArena(Arena* arena) {
         }
         block = next;
     }
+    DropIndex();
     Arena** link = &arenas_;
     while (*link && *link != arena) link = &(*link)->next;
     if (*link) *link = arena->next;
@@ -233,6 +364,7 @@ void Heap::ReleaseAll() {
     // Every free block of the level lies in one of its arenas, and all of
     // them go: the list is dropped whole instead of block by block.
     free_ = nullptr;
+    DropIndex();
     while (arenas_) {
         Arena* arena = arenas_;
         arenas_ = arena->next;

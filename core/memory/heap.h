@@ -1,6 +1,8 @@
 // One memory level: first-fit blocks in 16-byte granules over an
 // address-ordered free list, growing by arenas taken from the system
-// allocator or borrowed from the level below.
+// allocator or borrowed from the level below. An index over the list
+// (core/memory/free_index.h) finds the first fit and a freed block's place
+// without walking it; the blocks chosen are the ones the walk would choose.
 //
 // Layout of the records that live inside the managed memory (64-bit build):
 //   allocated block  {size u32, level id u32, 8 bytes untouched} + caller bytes
@@ -13,6 +15,7 @@
 #include "core/types.h"
 
 class MemoryContext;
+class FreeIndex;
 
 namespace Mem {
 using ReleaseFn = void (*)(void* arg);
@@ -79,6 +82,8 @@ public:
 
     constexpr Heap() = default;
     constexpr Heap(u32 id, bool canGrow) : canGrow_(canGrow ? 1 : 0), id_(id) {}
+    // Gives back the index's memory (the blocks go with ReleaseAll).
+    ~Heap();
     Heap(const Heap&) = delete;
     Heap& operator=(const Heap&) = delete;
 
@@ -127,18 +132,35 @@ private:
     // First block of at least need bytes; takes it whole when at most 16
     // bytes would remain, else splits. need is updated to the taken size.
     void* TakeFirstFit(size_t& need);
+    void* TakeFirstFitByWalk(size_t& need, size_t* walked);
+    size_t FreeRawByWalk(void* block, size_t size);
     void BorrowAllFrom(Heap& parent);
+    // The index when the level keeps one that is usable; null when the list
+    // is to be walked (short, or no memory for an index).
+    FreeIndex* ReadyIndex();
+    // Counts a walk past this many blocks; builds the index once the walks
+    // have been long for a while.
+    void IndexIfLong(size_t walked);
+    void DropIndex();
 
     Arena* arenas_ = nullptr;
     FreeBlock* free_ = nullptr;
-    u32 canGrow_ = 0;
-    u32 ownsRecord_ = 0;
-    Heap* parent_ = nullptr;
+    u8 canGrow_ = 0;
+    u8 ownsRecord_ = 0;
+    // The blocks walks have passed beyond an allowance a walk: when it
+    // mounts up, the level builds its index.
+    u16 walkDebt_ = 0;
     u32 id_ = 0;
+    Heap* parent_ = nullptr;
     ReleaseRecord* releases_ = nullptr;
     ArenaHook* arenaHooks_ = nullptr;
     LevelHook* levelHooks_ = nullptr;
+    FreeIndex* index_ = nullptr;
 };
+
+// A pushed level's record is allocated from the level below, so its size is
+// part of the address of every block allocated after it.
+static_assert(sizeof(void*) != 8 || sizeof(Heap) == 64);
 
 namespace Mem {
 // When on, handed-out bytes are filled with 0xDEADBEEF and freed bytes with

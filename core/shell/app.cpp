@@ -80,6 +80,8 @@ void ApplyCommandLineSettings(const std::vector<std::string>& words) {
 bool IsUs() { return ShellVars::Us(); }
 
 int WinMain(int argc, char** argv) {
+    // The report's processor clock is measured while the start-up goes on.
+    Log::StartCpuMeasurement();
     // The command line first, so its settings are locked before the settings
     // file is read.
     ApplyCommandLineSettings(CommandLine::Parse(argc, argv));

@@ -1,15 +1,18 @@
 #include "core/shell/cpu_clock.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include "platform/system_info.h"
+#include "platform/thread.h"
 #include "platform/time.h"
 
 namespace Log {
 
 namespace {
 
-f32 g_cpuMhz = 0;
+// Written by the measuring thread, read after it is joined.
+std::atomic<f32> g_cpuMhz{0.0f};
 
 // The measurement was designed around a counter of 3,579,545 ticks a second:
 // it lets 50 ticks pass after a fresh sample and measures over 10,000 ticks.
@@ -26,10 +29,12 @@ i64 WaitTicks(i64 since, i64 ticks) {
     return now;
 }
 
-}  // namespace
+Plat::Thread& CpuMeasurementThread() {
+    static Plat::Thread thread;
+    return thread;
+}
 
-f32 MeasureCpuMhz() {
-    if (g_cpuMhz > 0) return g_cpuMhz;
+f32 MeasureCpuMhzNow() {
     const i64 frequency = Plat::PerfFrequency();
     u64 probe = 0;
     if (frequency <= 0 || !Plat::ReadCycleCounter(&probe)) return 0;
@@ -57,7 +62,22 @@ f32 MeasureCpuMhz() {
     }
     if (sum % 3 == 2) ++sum;
     if (raised) Plat::RestorePriority();
-    g_cpuMhz = f32(sum) * 0.33333334f;
+    return f32(sum) * 0.33333334f;
+}
+
+void MeasureCpuMhzOnThread(void*) { g_cpuMhz = MeasureCpuMhzNow(); }
+
+}  // namespace
+
+void StartCpuMeasurement() {
+    if (g_cpuMhz > 0 || CpuMeasurementThread().Running()) return;
+    // Without a thread the report measures when it needs the figure.
+    CpuMeasurementThread().Start(MeasureCpuMhzOnThread, nullptr, 64 * 1024);
+}
+
+f32 MeasureCpuMhz() {
+    CpuMeasurementThread().Join();
+    if (g_cpuMhz <= 0) g_cpuMhz = MeasureCpuMhzNow();
     return g_cpuMhz;
 }
 

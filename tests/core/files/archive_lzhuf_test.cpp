@@ -70,17 +70,27 @@ TEST(ArchiveLzhuf, PositionCodeIsAPrefixCodeOverTheFirstByte) {
     EXPECT_EQ(Lzhuf::PositionCode(63), 0xFFu);
 }
 
+// Cut anywhere in the last bytes (where the decoder reads a bit at a time),
+// the data fails with END_OF_FILE and what came before is right.
 TEST(ArchiveLzhuf, TruncatedDataFails) {
     Mounts mounts("lzhuf_short");
-    const std::string text(5000, 'q');
-    std::string block = ArchiveTest::Text(ArkPack::PackLzhuf(reinterpret_cast<const u8*>(text.data()), text.size()));
-    block.resize(block.size() - 2);
-    mounts.Put("pcdata/b.lzh", block);
-    FileReader reader;
-    ASSERT_TRUE(reader.Open("lzhuf(noassert)|data(noassert)|b.lzh"));
-    std::string out(5000, '\0');
-    EXPECT_LT(reader.Stream()->Read(out.data(), 5000), 5000u);
-    EXPECT_EQ(reader.Stream()->Error(), FileError::END_OF_FILE);
+    std::mt19937 random(3);
+    std::string text(5000, 'q');
+    for (size_t i = 0; i < text.size(); i += 7) text[i] = char('a' + random() % 26);
+    const std::string whole =
+        ArchiveTest::Text(ArkPack::PackLzhuf(reinterpret_cast<const u8*>(text.data()), text.size()));
+    for (size_t cut = 1; cut <= 12; ++cut) {
+        SCOPED_TRACE(cut);
+        mounts.Put("pcdata/b.lzh", whole.substr(0, whole.size() - cut));
+        FileReader reader;
+        ASSERT_TRUE(reader.Open("lzhuf(noassert)|data(noassert)|b.lzh"));
+        std::string out;
+        char c = 0;
+        while (reader.Stream()->Read(&c, 1) == 1) out += c;
+        EXPECT_LT(out.size(), text.size());
+        EXPECT_EQ(out, text.substr(0, out.size()));
+        EXPECT_EQ(reader.Stream()->Error(), FileError::END_OF_FILE);
+    }
 }
 
 // The reference coder runs in python3 on files in the temporary folder.

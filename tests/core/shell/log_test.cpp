@@ -70,6 +70,9 @@ TEST(Log, TheReportGivesTheBuildTheFoldersTheMachineAndKeepsEarlierLines) {
 }
 
 TEST(Log, TheMeasuredClockIsPlausibleAndCached) {
+    // Begun on its own thread (unless an earlier test measured already),
+    // waited for by the first reader.
+    Log::StartCpuMeasurement();
     const f32 mhz = Log::MeasureCpuMhz();
 #if defined(__x86_64__) || defined(__i386__)
     // Any machine that runs the tests: between 100 MHz and 10 GHz.
