@@ -101,39 +101,40 @@ bool LoadRecords(Stream& stream, u32 recordBytes, i32* count, u8** records, u32*
     return true;
 }
 
-bool LoadBoxes(Stream& stream, i32* count, OrientedBox** boxes) {
-    *boxes = nullptr;
+namespace track_files {
+
+// The records of a zone file decoded one by one into an array of T.
+template <typename T, typename Decode>
+bool LoadDecoded(Stream& stream, u32 recordBytes, const char* what, i32* count, T** out, Decode decode) {
+    *out = nullptr;
     u8* raw = nullptr;
-    if (!LoadRecords(stream, track_files::kBoxBytes, count, &raw)) return false;
+    if (!LoadRecords(stream, recordBytes, count, &raw)) return false;
     if (*count == 0) return true;
-    auto* out = static_cast<OrientedBox*>(Mem::MainContext().AllocRaw(u64(*count) * sizeof(OrientedBox)));
-    if (!out) {
+    auto* table = static_cast<T*>(Mem::MainContext().AllocRaw(u64(*count) * sizeof(T)));
+    if (!table) {
         *count = 0;
-        return track_files::Refuse(stream, "zones", "out of memory", FileError::OUT_OF_MEMORY);
+        return Refuse(stream, what, "out of memory", FileError::OUT_OF_MEMORY);
     }
-    for (i32 i = 0; i < *count; ++i) new (&out[i]) OrientedBox(track_files::DecodeBox(raw + i * track_files::kBoxBytes));
-    *boxes = out;
+    for (i32 i = 0; i < *count; ++i) new (&table[i]) T(decode(raw + u64(i) * recordBytes));
+    *out = table;
     return true;
 }
 
+SlowZone DecodeSlowZone(const u8* p) {
+    SlowZone z;
+    z.box = DecodeBox(p);
+    z.topSpeed = i32(LeBytes::LoadU32(p + kBoxBytes));
+    return z;
+}
+
+}  // namespace track_files
+
+bool LoadBoxes(Stream& stream, i32* count, OrientedBox** boxes) {
+    return track_files::LoadDecoded(stream, track_files::kBoxBytes, "zones", count, boxes, track_files::DecodeBox);
+}
+
 bool LoadSlowZones(Stream& stream, i32* count, SlowZone** zones) {
-    *zones = nullptr;
-    u8* raw = nullptr;
-    if (!LoadRecords(stream, SlowZone::kBytes, count, &raw)) return false;
-    if (*count == 0) return true;
-    auto* out = static_cast<SlowZone*>(Mem::MainContext().AllocRaw(u64(*count) * sizeof(SlowZone)));
-    if (!out) {
-        *count = 0;
-        return track_files::Refuse(stream, "slow zones", "out of memory", FileError::OUT_OF_MEMORY);
-    }
-    for (i32 i = 0; i < *count; ++i) {
-        const u8* p = raw + i * SlowZone::kBytes;
-        SlowZone* z = new (&out[i]) SlowZone();
-        z->box = track_files::DecodeBox(p);
-        z->topSpeed = i32(LeBytes::LoadU32(p + track_files::kBoxBytes));
-    }
-    *zones = out;
-    return true;
+    return track_files::LoadDecoded(stream, SlowZone::kBytes, "slow zones", count, zones, track_files::DecodeSlowZone);
 }
 
 bool LoadScreens(Stream& stream, i32* count, u8** records, u32* bytes) {
