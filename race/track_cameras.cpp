@@ -100,9 +100,12 @@ HeliCamera DecodeHeliCamera(const u8* p) {
     return c;
 }
 
-// The spline position of a point, moving one cursor from point to point.
+// The spline position of a point. The cursor moves from point to point,
+// but each point is searched for over the whole spline: a window round the
+// last point's segment finds nothing when the next camera looks at another
+// part of the lap, and would leave the last point's position standing.
 i32 PlaceOn(SplinePos& cursor, const Vec3& point) {
-    cursor.Set(point, true);
+    cursor.Set(point, false);
     return i32(cursor.lapPosition);
 }
 
