@@ -1,5 +1,6 @@
 #include "track/track.h"
 
+#include "core/tweak/tweak_kinds.h"
 #include "physics/tri_mesh_shape.h"
 #include "track/track_environment.h"
 
