@@ -23,7 +23,11 @@
 #include "physics/tri_mesh_shape.h"
 #include "race/game_settings.h"
 #include "race/track_cameras.h"
+#include "graphics/device.h"
+#include "graphics/texture.h"
+#include "graphics/video_mode.h"
 #include "tests/physics/track_test_helpers.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/track/track_fixture.h"
 #include "track/cheats.h"
 #include "track/circuit_table.h"
@@ -95,6 +99,22 @@ TEST(TrackLoad, TheTrainingCircuitLoadsEveryFile) {
     // The light comes from above.
     EXPECT_GT(t->LightDirection().y, 0.0f);
     EXPECT_NEAR(Vec3::Length(t->LightDirection()), 1.0f, 1e-5f);
+}
+
+// With a graphics device the map's atlas and the start lights' picture
+// become textures (without one, as in the tools, they are read past).
+TEST(TrackLoad, WithADeviceTheMapAndStartLightsBecomeTextures) {
+    TestSupport::GraphicsRig rig;
+    rig.Start();
+    ASSERT_TRUE(Device::SetVideoMode());
+    TrackFolder folder;
+    ASSERT_TRUE(Track::LoadCurrent());
+    ASSERT_NE(TrackGlobals::startLights, nullptr);
+    EXPECT_NE(TrackGlobals::startLights->texture, nullptr);
+    EXPECT_EQ(TrackGlobals::startLights->GetWidth(true), 64);
+    ASSERT_NE(TrackMap::data.texture, nullptr);
+    EXPECT_NE(TrackMap::data.texture->texture, nullptr);
+    EXPECT_EQ(TrackMap::data.zoneCount, 2u) << "the zones follow the atlas's texture";
 }
 
 TEST(TrackLoad, EveryCircuitOfTheSeasonLoadsWithoutTheSkidPan) {
