@@ -13,4 +13,17 @@ TweakBool pitLaneStart("game/pit_lane_start", false);
 
 TweakEnum aiDifficulty("game/ai_difficulty", {"off", "easy", "normal", "hard", "legend"}, kAiEasy);
 
+// The circuit table's identifiers, row by row (track/circuit_table.cpp).
+TweakEnum track("game/track",
+                {"circuit01_2002", "circuit02_2002", "circuit03_2002", "circuit04_2002", "circuit05_2002",
+                 "circuit06_2002", "circuit07_2002", "circuit08_2002", "circuit09_2002", "circuit10_2002",
+                 "circuit11_2002", "circuit12_2002", "circuit13_2002", "circuit14_2002", "circuit15_2002",
+                 "circuit16_2002", "training_2002"},
+                0);
+
+TweakEnum weather("game/weather", {"sunny", "cloudy", "rainy", "real", "random"}, kWeatherSunny);
+
+TweakString startPointFile("game/startpoint/filename", 80, "");
+TweakInt startPointFlags("game/startpoint/flags", 1, 0, 0xFFFF);
+
 }  // namespace GameSettings

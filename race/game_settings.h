@@ -3,6 +3,8 @@
 
 class TweakBool;
 class TweakEnum;
+class TweakInt;
+class TweakString;
 
 namespace GameSettings {
 
@@ -36,5 +38,26 @@ enum AiDifficulty : unsigned {
     kAiLegend = 4,
 };
 extern TweakEnum aiDifficulty;
+
+// "game/track": the row of the circuit table, by its identifier.
+extern TweakEnum track;
+
+// "game/weather": "sunny", "cloudy", "rainy", "real" (the circuit's own) or
+// "random" (drawn by the circuit's chances).
+enum WeatherChoice : unsigned {
+    kWeatherSunny = 0,
+    kWeatherCloudy = 1,
+    kWeatherRainy = 2,
+    kWeatherReal = 3,
+    kWeatherRandom = 4,
+};
+extern TweakEnum weather;
+
+// "game/startpoint/filename": when not empty, the grid file to use instead
+// of the circuit's ".start" (a challenge sets it); the track load writes the
+// ".start" path into it when it is empty. "game/startpoint/flags": handed to
+// the start-position reader (bit 0: directions from the spline).
+extern TweakString startPointFile;
+extern TweakInt startPointFlags;
 
 }  // namespace GameSettings

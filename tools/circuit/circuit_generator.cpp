@@ -5,6 +5,7 @@
 
 #include "physics/collision_file.h"
 #include "tools/circuit/circuit_rows.h"
+#include "tools/circuit/map_file.h"
 #include "tools/circuit/settings_files.h"
 #include "tools/circuit/spline_files.h"
 #include "tools/circuit/surface_mesh.h"
@@ -96,8 +97,9 @@ std::vector<CircuitFile> CircuitFiles(const GeneratedCircuit& c) {
         {n + ".screens", EncodeNoScreens()},
         {n + ".resets", EncodeBoxes(p.resets)},
         {n + ".slow", EncodeSlowZones(p.slow)},
-        {n + ".map", EncodeSections(p.sections)},
+        {n + ".map", MapFileOf(c)},
         {"startlights.params", Bytes(StartLightsText(seed))},
+        {"startlights.tex", StartLightsTexture()},
         {n + ".aiparams", Bytes(AiParamsText())},
         {n + ".instances", EncodeInstances(p.instances)},
     };

@@ -327,7 +327,7 @@ void CheckStarts(Lint& lint, const TriMeshShape& shape, const std::vector<NamedP
 
 void CheckSections(Lint& lint) {
     std::vector<TrackSection> sections;
-    if (!lint.Decoded(".map", TrackRecords::DecodeSections, &sections)) return;
+    if (!lint.Decoded(".map", TrackRecords::DecodeMapSections, &sections)) return;
     const std::string file = lint.File(".map");
     const u32 n = u32(Spline::count);
     if (sections.empty() || sections.size() > size_t(kMaxSections)) {

@@ -97,18 +97,23 @@ private:
 
 }  // namespace top_view
 
-Picture TopView(const GeneratedCircuit& c, u32 size) {
-    using namespace top_view;
-    // The frame: the sections' outer ends, with a little room.
-    double minX = 1e30, minZ = 1e30, maxX = -1e30, maxZ = -1e30;
+TopViewFrame FrameOf(const GeneratedCircuit& c) {
+    TopViewFrame f{1e30, 1e30, -1e30, -1e30};
     for (size_t i = 0; i < c.samples.size(); ++i) {
         const f32 reach = std::max(c.sections.sections[i].side[0].offset[kSkirtEnd],
                                    c.sections.sections[i].side[1].offset[kSkirtEnd]);
-        minX = std::min(minX, c.samples[i].x - reach);
-        maxX = std::max(maxX, c.samples[i].x + reach);
-        minZ = std::min(minZ, c.samples[i].z - reach);
-        maxZ = std::max(maxZ, c.samples[i].z + reach);
+        f.minX = std::min(f.minX, c.samples[i].x - reach);
+        f.maxX = std::max(f.maxX, c.samples[i].x + reach);
+        f.minZ = std::min(f.minZ, c.samples[i].z - reach);
+        f.maxZ = std::max(f.maxZ, c.samples[i].z + reach);
     }
+    return f;
+}
+
+Picture TopView(const GeneratedCircuit& c, u32 size) {
+    using namespace top_view;
+    const TopViewFrame frame = FrameOf(c);
+    const double minX = frame.minX, minZ = frame.minZ, maxX = frame.maxX, maxZ = frame.maxZ;
     const double scale = size / std::max(maxX - minX, maxZ - minZ);
     Canvas canvas(minX, minZ, scale, u32(std::ceil((maxX - minX) * scale)), u32(std::ceil((maxZ - minZ) * scale)));
     // Ground first (the surrounding grid comes last in the list and lies

@@ -19,6 +19,13 @@ struct Picture {
     std::vector<u8> rgba;  // rows from the top (the -z side up)
 };
 
+// The ground the top view shows: the sections' outer ends, x and z.
+struct TopViewFrame {
+    double minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+    double Extent() const { return maxX - minX > maxZ - minZ ? maxX - minX : maxZ - minZ; }
+};
+TopViewFrame FrameOf(const GeneratedCircuit& circuit);
+
 // size pixels along the longer side of the circuit's sections.
 Picture TopView(const GeneratedCircuit& circuit, u32 size = 1024);
 

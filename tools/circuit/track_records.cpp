@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/files/le_bytes.h"
+#include "graphics/texture_file.h"
 
 namespace Circuit {
 
@@ -254,6 +255,22 @@ std::vector<u8> EncodeSections(const std::vector<TrackSection>& sections) {
     return out.bytes;
 }
 
+std::vector<u8> EncodeMap(const MapHead& head, const std::vector<TrackSection>& sections) {
+    Out out;
+    out.F32(head.offsetX);
+    out.F32(head.offsetY);
+    out.F32(head.scale);
+    out.U32(head.version);
+    out.bytes.insert(out.bytes.end(), head.texture.begin(), head.texture.end());
+    out.U32(u32(head.zones.size()));
+    for (const MapZoneRect& z : head.zones) {
+        for (f32 v : {z.uMin, z.uMax, z.vMin, z.vMax, z.pads[0], z.pads[1], z.pads[2], z.pads[3]}) out.F32(v);
+    }
+    const std::vector<u8> tail = EncodeSections(sections);
+    out.bytes.insert(out.bytes.end(), tail.begin(), tail.end());
+    return out.bytes;
+}
+
 std::vector<u8> EncodeSun(const Vec3& sun) {
     Out out;
     out.V3(sun);
@@ -392,6 +409,70 @@ bool DecodeSections(const std::vector<u8>& bytes, std::vector<TrackSection>* sec
     }
     in.End();
     return in.Ok(why);
+}
+
+bool DecodeMap(const std::vector<u8>& bytes, MapHead* head, std::vector<TrackSection>* sections, std::string* why) {
+    *head = MapHead();
+    sections->clear();
+    In in(bytes);
+    head->offsetX = in.F32();
+    head->offsetY = in.F32();
+    head->scale = in.F32();
+    head->version = in.U32();
+    // The texture's length, from its header: flags u16, type u8, levels u8,
+    // width and height u16, an extra float with flag bit 15, a palette for
+    // type 4, then the levels.
+    const size_t start = 16;
+    size_t at = start + 8;
+    if (!in.Ok(why)) return false;
+    if (bytes.size() < at) {
+        if (why) *why = "the atlas's texture is cut short";
+        return false;
+    }
+    const u8* p = bytes.data() + start;
+    const u32 flags = LeBytes::LoadU16(p), type = p[2], levels = p[3];
+    i32 w = LeBytes::LoadU16(p + 4), h = LeBytes::LoadU16(p + 6);
+    if (flags & TexFile::kExtra) at += 4;
+    if (type < 1 || type > 10 || levels < 1 || levels > TexFile::kMaxLevels || w < 1 || h < 1) {
+        if (why) *why = "the atlas's texture header is not one";
+        return false;
+    }
+    if (type == 4) {
+        if (bytes.size() <= at) {
+            if (why) *why = "the atlas's palette is cut short";
+            return false;
+        }
+        at += 1 + size_t(TexFile::PaletteCount(bytes[at])) * 4;
+    }
+    const u64 faces = (flags & TexFile::kCube) ? 6 : 1;
+    for (u32 l = 0; l < levels; ++l) {
+        at += TexFile::LevelBytes(type, w, h) * faces;
+        w = std::max(w / 2, TexFile::MinEdge(type));
+        h = std::max(h / 2, TexFile::MinEdge(type));
+    }
+    if (bytes.size() < at + 4) {
+        if (why) *why = "the atlas's texture runs past the end";
+        return false;
+    }
+    head->texture.assign(bytes.begin() + std::ptrdiff_t(start), bytes.begin() + std::ptrdiff_t(at));
+    const u32 zones = LeBytes::LoadU32(bytes.data() + at);
+    at += 4;
+    if (u64(zones) * 32 > bytes.size() - at) {
+        if (why) *why = "more map zones than the file holds";
+        return false;
+    }
+    for (u32 i = 0; i < zones; ++i, at += 32) {
+        MapZoneRect z;
+        f32* fields[8] = {&z.uMin, &z.uMax, &z.vMin, &z.vMax, &z.pads[0], &z.pads[1], &z.pads[2], &z.pads[3]};
+        for (u32 k = 0; k < 8; ++k) *fields[k] = LeBytes::LoadF32(bytes.data() + at + 4 * k);
+        head->zones.push_back(z);
+    }
+    return DecodeSections(std::vector<u8>(bytes.begin() + std::ptrdiff_t(at), bytes.end()), sections, why);
+}
+
+bool DecodeMapSections(const std::vector<u8>& bytes, std::vector<TrackSection>* sections, std::string* why) {
+    MapHead head;
+    return DecodeMap(bytes, &head, sections, why);
 }
 
 bool DecodeSun(const std::vector<u8>& bytes, Vec3* sun, std::string* why) {

@@ -14,8 +14,11 @@
 //                        i32 top speed in km/h)
 //   ".screens"           u32 count, then the records (ours: none)
 //   ".skidpan_entrance", ".skidpan_center"  u32 count (1), one NamedPoint
-//   ".map"               u32 count, count TrackSection (three u32: first and
-//                        last spline point, turn number)
+//   ".map"               the map's head (MapHead: f32 offset x, offset y,
+//                        scale; the atlas: u32 version, a ".tex" texture,
+//                        u32 zone count, 8 f32 a zone), then u32 count,
+//                        count TrackSection (three u32: first and last
+//                        spline point, turn number)
 //   ".sun"               3 f32: the direction towards the sun
 //   ".trackcams", ".tolvarcams"  three u32 (the first the count), then
 //                        TrackCamera records (108 bytes)
@@ -58,6 +61,21 @@ struct TrackSection {
     u32 first = 0;  // spline points, inclusive; last below first wraps past point 0
     u32 last = 0;
     u32 turn = 0;   // the turn it holds
+};
+
+// The track map's part of ".map": where the circuit lies on the map and the
+// map's atlas (a texture and its zones, in pixels of a 640-wide page: the
+// segments, then the rider dot).
+struct MapZoneRect {
+    f32 uMin = 0, uMax = 0, vMin = 0, vMax = 0;  // file order
+    f32 pads[4] = {};
+};
+
+struct MapHead {
+    f32 offsetX = 0, offsetY = 0, scale = 0;
+    u32 version = 1;
+    std::vector<u8> texture;  // a whole ".tex" file
+    std::vector<MapZoneRect> zones;
 };
 
 struct TrackCamera {
@@ -128,6 +146,7 @@ std::vector<u8> EncodeBoxes(const std::vector<OrientedBox>& boxes);
 std::vector<u8> EncodeSlowZones(const std::vector<SlowZone>& zones);
 std::vector<u8> EncodeNoScreens();
 std::vector<u8> EncodeSections(const std::vector<TrackSection>& sections);
+std::vector<u8> EncodeMap(const MapHead& head, const std::vector<TrackSection>& sections);
 std::vector<u8> EncodeSun(const Vec3& sun);
 std::vector<u8> EncodeTrackCameras(const std::vector<TrackCamera>& cameras);
 std::vector<u8> EncodeHeliCameras(const std::vector<HeliCamera>& cameras);
@@ -144,6 +163,11 @@ bool DecodeSlowZones(const std::vector<u8>& bytes, std::vector<SlowZone>* zones,
 // The screens set: its count (its records' layout is nobody's).
 bool DecodeScreens(const std::vector<u8>& bytes, u32* count, std::string* why);
 bool DecodeSections(const std::vector<u8>& bytes, std::vector<TrackSection>* sections, std::string* why);
+// The whole ".map": its head (the texture kept as its bytes, measured by
+// its header) and the sections after it.
+bool DecodeMap(const std::vector<u8>& bytes, MapHead* head, std::vector<TrackSection>* sections, std::string* why);
+// The sections alone of a whole ".map".
+bool DecodeMapSections(const std::vector<u8>& bytes, std::vector<TrackSection>* sections, std::string* why);
 bool DecodeSun(const std::vector<u8>& bytes, Vec3* sun, std::string* why);
 bool DecodeTrackCameras(const std::vector<u8>& bytes, std::vector<TrackCamera>* cameras, std::string* why);
 bool DecodeHeliCameras(const std::vector<u8>& bytes, std::vector<HeliCamera>* cameras, std::string* why);

@@ -1,0 +1,73 @@
+// A generated circuit's files in a temporary program folder, for the track
+// load tests: our generator makes the training circuit once per program;
+// each fixture writes its files afresh (so a test may damage or remove
+// them), loads inside a memory level of its own with a fresh collision
+// world, and puts the settings the load writes back afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/memory/memory_context.h"
+#include "physics/collision_world.h"
+#include "race/game_settings.h"
+#include "tests/support/temp_mounts.h"
+#include "tests/support/tweak_values_guard.h"
+#include "tools/circuit/circuit_generator.h"
+#include "tools/circuit/circuit_rows.h"
+#include "track/track.h"
+
+namespace track_test {
+
+// Every file of the circuit of row, made once per program.
+inline const std::vector<Circuit::CircuitFile>& FilesOf(u32 row) {
+    static std::vector<std::vector<Circuit::CircuitFile>> made(Circuit::kCircuitRows);
+    std::vector<Circuit::CircuitFile>& files = made.at(row);
+    if (files.empty()) {
+        Circuit::GeneratedCircuit c;
+        std::string why;
+        EXPECT_TRUE(Circuit::GenerateCircuit(row, Circuit::SeedOf(row), &c, &why)) << why;
+        files = Circuit::CircuitFiles(c);
+        Circuit::CircuitFile collision{c.name + ".collision", {}};
+        EXPECT_TRUE(Circuit::CollisionFileOf(c, &collision.bytes, &why)) << why;
+        files.push_back(collision);
+    }
+    return files;
+}
+
+class TrackFolder {
+public:
+    explicit TrackFolder(u32 row = Circuit::kTrainingRow)
+        : mounts_("track"), name_(Circuit::FolderOf(row)) {
+        std::string why;
+        EXPECT_TRUE(Circuit::WriteCircuitFiles(mounts_.Data().string(), name_, FilesOf(row), &why)) << why;
+        GameSettings::track.Set(row);
+        GameSettings::weather.Set(GameSettings::kWeatherSunny);
+        GameSettings::startPointFile.Set("");
+        Mem::MainContext().Push(0);
+        CollisionWorld::Init();
+    }
+    ~TrackFolder() {
+        // Releasing the level clears the track's and the spline's globals.
+        Mem::MainContext().Pop();
+    }
+    TrackFolder(const TrackFolder&) = delete;
+    TrackFolder& operator=(const TrackFolder&) = delete;
+
+    const std::string& Name() const { return name_; }
+    std::filesystem::path FileOf(const std::string& file) const { return mounts_.Data() / "tracks" / name_ / file; }
+    void Remove(const std::string& file) const { std::filesystem::remove(FileOf(file)); }
+    void Put(const std::string& relative, const std::vector<u8>& bytes) const {
+        mounts_.Put("pcdata/" + relative, std::string(bytes.begin(), bytes.end()));
+    }
+
+private:
+    TestSupport::TweakValuesGuard guard_{"game/", "track/", "overlays/", "ai/", "sun2/", "cheats/"};
+    TempMounts mounts_;
+    std::string name_;
+};
+
+}  // namespace track_test
