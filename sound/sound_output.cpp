@@ -159,7 +159,7 @@ bool MakeBuffer(Output& o) {
     o.outBits = u32(bits.value);
     o.blockAlign = o.outBits * o.outChannels / 8;
 
-    Format format;
+    Plat::Audio::Format format;
     format.channels = u16(o.outChannels);
     format.rate = rate;
     format.bits = u16(o.outBits);

@@ -1,6 +1,5 @@
 #include "core/shell/log.h"
 
-#include <cstdarg>
 #include <new>
 
 #include "core/files/file_task.h"
@@ -30,12 +29,9 @@ LineHook g_lineHook = nullptr;
 
 void SetLineHook(LineHook hook) { g_lineHook = hook; }
 
-void Printf(const char* format, ...) {
+void PrintfArgs(const char* format, const Format::Arg* args, size_t count) {
     char line[kLineSize];
-    va_list args;
-    va_start(args, format);
-    Format::VSprintf(line, sizeof line, format, args);
-    va_end(args);
+    Format::VSprintf(line, sizeof line, format, args, count);
     if (g_lineHook) g_lineHook(line);
 
     if (!g_stream) {

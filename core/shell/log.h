@@ -10,13 +10,19 @@
 // variable (WriteSettings).
 #pragma once
 
+#include "core/text/format.h"
 #include "core/types.h"
 
 namespace Log {
 
 // Formats with the game's formatter (core/text/format.h) into a line of at most
 // 2175 bytes and appends it.
-void Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void PrintfArgs(const char* format, const Format::Arg* args, size_t count);
+template <typename... T>
+void Printf(const char* format, const T&... args) {
+    const Format::Arg list[] = {Format::Arg(args)..., Format::Arg()};
+    PrintfArgs(format, list, sizeof...(T));
+}
 // false: closes an open stream, ending a burst. true: starts a burst.
 void SetKeepOpen(bool keepOpen);
 

@@ -25,6 +25,22 @@ constexpr TextId kLoading = 809;               // the loading screen's caption
 constexpr TextId kSaveNotLoaded = 1310;        // %1%2: a save that had to exist could not be loaded
 constexpr TextId kSaveWriteFailed = 1465;      // a save could not be written; the game ends
 
+// How many placeholders ("%1" to "%4") the callers of a text fill; texts not
+// listed get none and are shown as they stand. The message compiler warns
+// about any other placeholder a text holds.
+struct TextPlaceholders {
+    TextId id;
+    u32 count;
+};
+constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2}, {kSaveNotLoaded, 2}};
+
+constexpr u32 PlaceholdersOf(TextId id) {
+    for (const TextPlaceholders& p : kPlaceholders) {
+        if (p.id == id) return p.count;
+    }
+    return 0;
+}
+
 // Every identifier above, for checks that walk them all.
 constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwrite, kPressStart,
                            kReadError, kReadErrorTitle,  kLoading,  kSaveNotLoaded, kSaveWriteFailed};
