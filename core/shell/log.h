@@ -1,8 +1,16 @@
 // The log file "velkor.log" in the program folder, written through the
-// "stdio" mount. The first line of a run truncates it, later lines append,
-// and the file is closed after every line so that it survives a crash;
-// a burst of lines between SetKeepOpen(true) and SetKeepOpen(false) keeps it
-// open. A log that cannot be opened loses the line, silently.
+// "stdio" mount. The first line of a run keeps the last run's log as
+// "velkor.log.old" (so a run killed early in start-up still leaves the last
+// whole log) and starts the file afresh; later lines append, and the file
+// is closed after every line so that it survives a crash; a burst of lines
+// between SetKeepOpen(true) and SetKeepOpen(false) keeps it open.
+//
+// A line that cannot be written (no file system yet, a read-only folder, a
+// full disk, the file-size limit) is lost, and the next line that is
+// written says how many were ("Log: lines of this run that could not be
+// written before this one: N"). When the last log could not be kept, the new log's first
+// line says why; when the log cannot be opened at all, stderr says so once,
+// since a velkor.log in the folder is then an earlier run's.
 //
 // At start-up the graphics start-up writes the report of the build, the
 // user, the folders, the system, the processor and the memory
@@ -34,7 +42,7 @@ void WriteSettings();
 // counter and then cached; 0 when it cannot be measured.
 f32 MeasureCpuMhz();
 
-// The next line truncates the file again, as at program start (tests).
+// The next line starts the file again, as at program start (tests).
 void Restart();
 
 // Tests: every formatted line is also handed to the hook (null: none).
