@@ -3,6 +3,7 @@
 # AddressSanitizer and UBSan, and runs each for a given time.
 #
 #   tools/fuzz.sh [--jobs N] [SECONDS] [NAME...]
+#   tools/fuzz.sh --coverage [NAME...]
 #
 # A target is a file tests/fuzz/<name>_fuzz.cpp whose LLVMFuzzerTestOneInput
 # is compiled when VELKOR_FUZZ_<NAME> is defined; its seeds lie in
@@ -15,6 +16,12 @@
 # with status 1 after its summary: runs, coverage and findings per target.
 # Replay a finding with build-fuzz/tests/fuzz_<name> FILE; once mended, copy
 # it into the target's corpus folder so that test_fuzz replays it for good.
+# The game's own heap marks the memory it has not handed out in this build
+# (VELKOR_HEAP_POISON), so that reads past a heap block are caught too.
+#
+# --coverage builds the targets once more with clang's source coverage (in
+# build-fuzz-cov), runs each over its working corpus and its seeds, and
+# prints the line coverage of every game source file they reach.
 #
 # Missing Debian packages (clang, its sanitizer runtimes and libFuzzer) are
 # installed first; ./test.sh needs none of them.
@@ -22,9 +29,13 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build-fuzz"
 jobs=1
+coverage=0
 if [ "${1:-}" = "--jobs" ]; then
     jobs=$2
     shift 2
+elif [ "${1:-}" = "--coverage" ]; then
+    coverage=1
+    shift
 fi
 seconds=60
 if [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then
@@ -52,6 +63,7 @@ fi
 
 # clang, its sanitizer runtimes and Debian's libFuzzer package.
 packages=(clang libclang-rt-dev)
+[ "$coverage" -eq 0 ] || packages+=(llvm)
 if command -v clang >/dev/null; then
     major=$(clang -dumpversion | cut -d. -f1)
     packages+=("libfuzzer-$major-dev")
@@ -73,13 +85,40 @@ if [ ${#missing[@]} -gt 0 ]; then
     fi
 fi
 
-# The game's objects get the coverage hooks; each target links libFuzzer.
+export VELKOR_HEADLESS=1 VELKOR_AUDIO=null
+
+if [ "$coverage" -eq 1 ]; then
+    # The same targets with source coverage instead of the sanitizers, run
+    # over what the fuzzing found.
+    cov="$here/build-fuzz-cov"
+    flags="-fsanitize=fuzzer-no-link -fprofile-instr-generate -fcoverage-mapping"
+    CC=clang CXX=clang++ cmake -S "$here" -B "$cov" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_FUZZ=ON \
+        -DVELKOR_BENCH=OFF -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" >/dev/null
+    cmake --build "$cov" -j 2 --target $(printf 'fuzz_%s ' "${names[@]}")
+    rm -rf "$cov/profiles"
+    mkdir -p "$cov/profiles"
+    objects=()
+    for name in "${names[@]}"; do
+        mkdir -p "$build/fuzz/$name/corpus"
+        (cd "$cov" && LLVM_PROFILE_FILE="$cov/profiles/$name.profraw" "$cov/tests/fuzz_$name" -runs=0 \
+            "$build/fuzz/$name/corpus" "$here/tests/fuzz/corpus/$name" >/dev/null 2>&1) || true
+        objects+=(-object "$cov/tests/fuzz_$name")
+    done
+    llvm-profdata merge -sparse "$cov"/profiles/*.profraw -o "$cov/profiles/all.profdata"
+    llvm-cov report "${objects[@]:1}" -instr-profile="$cov/profiles/all.profdata" \
+        -ignore-filename-regex='(/usr/|/tests/|/tools/|/platform/)' | awk 'NR <= 2 || $10 != "0.00%"'
+    exit 0
+fi
+
+# The game's objects get the coverage hooks and the heap's marks; each
+# target links libFuzzer.
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELKOR_SANITIZE=ON -DVELKOR_FUZZ=ON -DVELKOR_BENCH=OFF \
-    -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
+    -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" \
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -DVELKOR_HEAP_POISON" >/dev/null
 cmake --build "$build" -j 2 --target $(printf 'fuzz_%s ' "${names[@]}")
 
-export VELKOR_HEADLESS=1 VELKOR_AUDIO=null
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -88,6 +127,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # findings kept apart.
 run_one() {
     local name=$1 work="$build/fuzz/$1"
+    # A run's findings are its own; the last run's are kept aside.
+    rm -rf "$work/findings.previous"
+    [ -d "$work/findings" ] && mv "$work/findings" "$work/findings.previous"
     mkdir -p "$work/corpus" "$work/findings"
     local seeds="$here/tests/fuzz/corpus/$name"
     [ -d "$seeds" ] || seeds=""

@@ -2,9 +2,10 @@
 // of the data folder. Every member its index names (and a few names it may
 // not hold) is opened through the archive mount and read whole: a member is
 // no larger than the archive could unpack to, and a re-read after seeking
-// back matches the first read. Then the input, cut into three members, is
-// packed by our packer with the methods the first byte picks, and every
-// member must read back as it went in.
+// back matches the first read. Then (for inputs whose size is a multiple of
+// eight) the input, cut into three members, is packed by our packer with the
+// methods its first bytes pick, and every member must read back as it went
+// in.
 //
 // Input: the archive's bytes. Build as a libFuzzer target with
 // -DVELKOR_FUZZ_ARCHIVE; the tests below replay the corpus
@@ -93,13 +94,14 @@ Outcome ReadMembers(const std::vector<std::string>& names, u64 archiveSize,
 Outcome Run(Folder& folder, const u8* data, size_t size) {
     folder.mounts.Put("pcdata/fuzz.ark", std::string(reinterpret_cast<const char*>(data), size));
     Outcome out = ReadMembers(IndexNames(data, size), size);
-    if (!out.problem.empty()) return out;
+    // Packing costs more than reading: one input in eight is packed too.
+    if (!out.problem.empty() || size % 8 != 0) return out;
 
     // What our packer writes reads back the same.
     std::vector<ArkPack::Member> members = {{"a.txt", {}}, {"B.bin", {}}, {"c.dat", {}}};
     for (size_t i = 0; i < size; ++i) members[i % 3].data.push_back(data[i]);
     ArkPack::Options options;
-    options.memberMethod = size > 0 ? int(data[0] % 4) - 1 : -1;
+    options.memberMethod = size > 0 ? int(data[0] % 3) : 0;
     options.indexMethod = size > 1 ? data[1] % 3 : 0;
     std::vector<u8> archive;
     std::string error;

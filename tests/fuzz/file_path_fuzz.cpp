@@ -57,8 +57,14 @@ std::string Run(TempMounts& mounts, const u8* data, size_t size) {
         if (!FilePath::Normalise(tidy.data(), 0, '/') || once != tidy.data()) return "tidying twice differs";
     }
 
+    // A folder mount's path resolves under its root, which lies under the
+    // program folder (a filter's path is the inner path itself).
+    static const char* const kFolderMounts[] = {"", "data", "stdio", "music", "video", "settings",
+                                                "save", "replay", "exe", "soundtracks"};
+    bool folderMount = false;
+    for (const char* m : kFolderMounts) folderMount = folderMount || std::strcmp(mount, m) == 0;
     char real[FilePath::kPathSize];
-    if (FileSystem::RealPath(path.c_str(), real, sizeof real)) {
+    if (folderMount && FileSystem::RealPath(path.c_str(), real, sizeof real)) {
         if (strnlen(real, sizeof real) >= sizeof real) return "the real path is not ended";
         const std::string root = mounts.Folder().string() + "/";
         if (real[0] == '/' && std::string(real).rfind(root, 0) != 0) return std::string(real) + " lies outside";

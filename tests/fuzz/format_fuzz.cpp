@@ -46,9 +46,9 @@ std::string FormatInto(size_t size, const std::string& format, const Format::Arg
         *problem = "the output is not ended inside its buffer";
         return "";
     }
-    const std::string text(buffer.data());
-    if (n < 0 || size_t(n) > text.size()) *problem = "more characters counted than written";
-    return text;
+    // "%c" of 0 writes a zero byte, which ends the text early as C reads it.
+    if (n < 0) *problem = "a negative count";
+    return std::string(buffer.data());
 }
 
 std::string Run(const u8* data, size_t size) {

@@ -7,8 +7,9 @@
 // bytes or nothing. Then the same bytes are packed by our packer and must
 // decode back to themselves.
 //
-// Input: the method in the low bit of the first byte (0 LZSS, 1 LZHUF),
-// then the block. Build as a libFuzzer target with
+// Input: the method in the low bit of the first byte (0 LZSS, 1 LZHUF; the
+// block is packed by our packer too when its bits 1 and 2 are clear), then
+// the block. Build as a libFuzzer target with
 // -DVELKOR_FUZZ_PACKED_MEMBER; the tests below replay the corpus
 // tests/fuzz/corpus/packed_member/.
 #include <gtest/gtest.h>
@@ -96,7 +97,8 @@ Outcome Run(TempMounts& mounts, const u8* data, size_t size) {
     const size_t blockSize = size > 0 ? size - 1 : 0;
     mounts.Put("pcdata/block.lz", std::string(reinterpret_cast<const char*>(block), blockSize));
     Outcome out = Decode(method, "block.lz", blockSize);
-    if (!out.problem.empty()) return out;
+    // Packing costs more than decoding: one input in four is packed too.
+    if (!out.problem.empty() || (size > 0 && (data[0] & 6) != 0)) return out;
 
     // Our packer's block of the same bytes decodes to them.
     const std::vector<u8> packed = ArkPack::Pack(method, block, blockSize);

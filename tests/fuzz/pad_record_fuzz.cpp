@@ -25,6 +25,14 @@ namespace PadRecordFuzz {
 
 bool SameState(const PadState& a, const PadState& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// The fields a full record carries (the sticks follow the buttons on
+// reading and the triggers are not recorded).
+bool SameRecorded(const PadState& a, const PadState& b) {
+    return a.buttons == b.buttons && a.steer == b.steer && a.secondAxis == b.secondAxis &&
+           a.accelerate == b.accelerate && a.brake == b.brake && a.extra[0] == b.extra[0] &&
+           a.extra[1] == b.extra[1] && a.spare[0] == b.spare[0] && a.spare[1] == b.spare[1];
+}
+
 struct Outcome {
     int records = 0;
     std::string problem;
@@ -63,7 +71,7 @@ Outcome Run(const u8* data, size_t size) {
         writer.state = pad.state;
         writer.previousButtons = pad.previousButtons;
         if (!PadState::Write(&writer, &again, true) || !PadState::Read(&reader, &again, true) ||
-            !SameState(reader.state, pad.state) || reader.previousButtons != pad.previousButtons) {
+            !SameRecorded(reader.state, pad.state) || reader.previousButtons != pad.previousButtons) {
             out.problem = "a state written whole reads back otherwise";
             break;
         }
