@@ -61,29 +61,13 @@ if [ $# -gt 0 ]; then
     names=("$@")
 fi
 
-# clang, its sanitizer runtimes and Debian's libFuzzer package.
+# clang, its sanitizer runtimes and Debian's libFuzzer package (named after
+# clang's version, so known only once clang is there).
 packages=(clang libclang-rt-dev)
 [ "$coverage" -eq 0 ] || packages+=(llvm)
-if command -v clang >/dev/null; then
-    major=$(clang -dumpversion | cut -d. -f1)
-    packages+=("libfuzzer-$major-dev")
-fi
-missing=()
-for pkg in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "fuzz: installing ${missing[*]}"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-    if [ -z "${major:-}" ]; then
-        major=$(clang -dumpversion | cut -d. -f1)
-        dpkg-query -W -f='${Status}' "libfuzzer-$major-dev" 2>/dev/null | grep -q 'install ok installed' ||
-            DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "libfuzzer-$major-dev"
-    fi
-fi
+"$here/tools/apt_missing.sh" "${packages[@]}"
+major=$(clang -dumpversion | cut -d. -f1)
+"$here/tools/apt_missing.sh" "libfuzzer-$major-dev"
 
 export VELKOR_HEADLESS=1 VELKOR_AUDIO=null
 

@@ -181,8 +181,7 @@ TEST(ArchiveFuzz, ReplaysTheCorpus) {
 }
 
 TEST(ArchiveFuzz, TheCorpusHoldsTheSeeds) {
-    EXPECT_EQ(TestSupport::SeedsNotInCorpus("archive", ArchiveFuzz::Seeds()), std::vector<std::string>{})
-        << "copy them from " VELKOR_BINARY_DIR "/fuzz_seeds/archive/";
+    TestSupport::ExpectCorpusHoldsSeeds("archive", ArchiveFuzz::Seeds());
 }
 
 }  // namespace

@@ -124,8 +124,7 @@ TEST(CardFileFuzz, ReplaysTheCorpus) {
 }
 
 TEST(CardFileFuzz, TheCorpusHoldsTheSeeds) {
-    EXPECT_EQ(TestSupport::SeedsNotInCorpus("card_file", CardFileFuzz::Seeds()), std::vector<std::string>{})
-        << "copy them from " VELKOR_BINARY_DIR "/fuzz_seeds/card_file/";
+    TestSupport::ExpectCorpusHoldsSeeds("card_file", CardFileFuzz::Seeds());
 }
 
 }  // namespace

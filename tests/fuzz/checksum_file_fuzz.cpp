@@ -162,8 +162,7 @@ TEST(ChecksumFileFuzz, ReplaysTheCorpus) {
 }
 
 TEST(ChecksumFileFuzz, TheCorpusHoldsTheSeeds) {
-    EXPECT_EQ(TestSupport::SeedsNotInCorpus("checksum_file", ChecksumFileFuzz::Seeds()), std::vector<std::string>{})
-        << "copy them from " VELKOR_BINARY_DIR "/fuzz_seeds/checksum_file/";
+    TestSupport::ExpectCorpusHoldsSeeds("checksum_file", ChecksumFileFuzz::Seeds());
 }
 
 }  // namespace

@@ -111,8 +111,7 @@ TEST(CommandLineFuzz, ReplaysTheCorpus) {
 }
 
 TEST(CommandLineFuzz, TheCorpusHoldsTheSeeds) {
-    EXPECT_EQ(TestSupport::SeedsNotInCorpus("command_line", CommandLineFuzz::Seeds()), std::vector<std::string>{})
-        << "copy them from " VELKOR_BINARY_DIR "/fuzz_seeds/command_line/";
+    TestSupport::ExpectCorpusHoldsSeeds("command_line", CommandLineFuzz::Seeds());
 }
 
 }  // namespace

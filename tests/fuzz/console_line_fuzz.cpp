@@ -117,8 +117,7 @@ TEST(ConsoleLineFuzz, ReplaysTheCorpus) {
 }
 
 TEST(ConsoleLineFuzz, TheCorpusHoldsTheSeeds) {
-    EXPECT_EQ(TestSupport::SeedsNotInCorpus("console_line", ConsoleLineFuzz::Seeds()), std::vector<std::string>{})
-        << "copy them from " VELKOR_BINARY_DIR "/fuzz_seeds/console_line/";
+    TestSupport::ExpectCorpusHoldsSeeds("console_line", ConsoleLineFuzz::Seeds());
 }
 
 }  // namespace

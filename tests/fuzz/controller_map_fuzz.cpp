@@ -107,8 +107,7 @@ TEST(ControllerMapFuzz, ReplaysTheCorpus) {
 }
 
 TEST(ControllerMapFuzz, TheCorpusHoldsTheSeeds) {
-    EXPECT_EQ(TestSupport::SeedsNotInCorpus("controller_map", ControllerMapFuzz::Seeds()), std::vector<std::string>{})
-        << "copy them from " VELKOR_BINARY_DIR "/fuzz_seeds/controller_map/";
+    TestSupport::ExpectCorpusHoldsSeeds("controller_map", ControllerMapFuzz::Seeds());
 }
 
 }  // namespace

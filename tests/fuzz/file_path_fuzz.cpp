@@ -109,8 +109,7 @@ TEST(FilePathFuzz, ReplaysTheCorpus) {
 }
 
 TEST(FilePathFuzz, TheCorpusHoldsTheSeeds) {
-    EXPECT_EQ(TestSupport::SeedsNotInCorpus("file_path", FilePathFuzz::Seeds()), std::vector<std::string>{})
-        << "copy them from " VELKOR_BINARY_DIR "/fuzz_seeds/file_path/";
+    TestSupport::ExpectCorpusHoldsSeeds("file_path", FilePathFuzz::Seeds());
 }
 
 }  // namespace

@@ -126,8 +126,7 @@ TEST(FormatFuzz, ReplaysTheCorpus) {
 }
 
 TEST(FormatFuzz, TheCorpusHoldsTheSeeds) {
-    EXPECT_EQ(TestSupport::SeedsNotInCorpus("format", FormatFuzz::Seeds()), std::vector<std::string>{})
-        << "copy them from " VELKOR_BINARY_DIR "/fuzz_seeds/format/";
+    TestSupport::ExpectCorpusHoldsSeeds("format", FormatFuzz::Seeds());
 }
 
 }  // namespace

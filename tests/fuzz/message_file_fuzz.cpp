@@ -119,8 +119,7 @@ TEST(MessageFileFuzz, ReplaysTheCorpus) {
 }
 
 TEST(MessageFileFuzz, TheCorpusHoldsTheSeeds) {
-    EXPECT_EQ(TestSupport::SeedsNotInCorpus("message_file", MessageFileFuzz::Seeds()), std::vector<std::string>{})
-        << "copy them from " VELKOR_BINARY_DIR "/fuzz_seeds/message_file/";
+    TestSupport::ExpectCorpusHoldsSeeds("message_file", MessageFileFuzz::Seeds());
 }
 
 }  // namespace

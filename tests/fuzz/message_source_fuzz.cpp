@@ -97,8 +97,7 @@ TEST(MessageSourceFuzz, ReplaysTheCorpus) {
 }
 
 TEST(MessageSourceFuzz, TheCorpusHoldsTheSeeds) {
-    EXPECT_EQ(TestSupport::SeedsNotInCorpus("message_source", MessageSourceFuzz::Seeds()), std::vector<std::string>{})
-        << "copy them from " VELKOR_BINARY_DIR "/fuzz_seeds/message_source/";
+    TestSupport::ExpectCorpusHoldsSeeds("message_source", MessageSourceFuzz::Seeds());
 }
 
 }  // namespace

@@ -172,8 +172,7 @@ TEST(PackedMemberFuzz, ReplaysTheCorpus) {
 }
 
 TEST(PackedMemberFuzz, TheCorpusHoldsTheSeeds) {
-    EXPECT_EQ(TestSupport::SeedsNotInCorpus("packed_member", PackedMemberFuzz::Seeds()), std::vector<std::string>{})
-        << "copy them from " VELKOR_BINARY_DIR "/fuzz_seeds/packed_member/";
+    TestSupport::ExpectCorpusHoldsSeeds("packed_member", PackedMemberFuzz::Seeds());
 }
 
 }  // namespace

@@ -134,8 +134,7 @@ TEST(PadRecordFuzz, ReplaysTheCorpus) {
 }
 
 TEST(PadRecordFuzz, TheCorpusHoldsTheSeeds) {
-    EXPECT_EQ(TestSupport::SeedsNotInCorpus("pad_record", PadRecordFuzz::Seeds()), std::vector<std::string>{})
-        << "copy them from " VELKOR_BINARY_DIR "/fuzz_seeds/pad_record/";
+    TestSupport::ExpectCorpusHoldsSeeds("pad_record", PadRecordFuzz::Seeds());
 }
 
 }  // namespace

@@ -131,8 +131,7 @@ TEST(SettingsFileFuzz, ReplaysTheCorpus) {
 }
 
 TEST(SettingsFileFuzz, TheCorpusHoldsTheSeeds) {
-    EXPECT_EQ(TestSupport::SeedsNotInCorpus("settings_file", SettingsFileFuzz::Seeds()), std::vector<std::string>{})
-        << "copy them from " VELKOR_BINARY_DIR "/fuzz_seeds/settings_file/";
+    TestSupport::ExpectCorpusHoldsSeeds("settings_file", SettingsFileFuzz::Seeds());
 }
 
 }  // namespace

@@ -133,8 +133,7 @@ TEST(Utf8Fuzz, ReplaysTheCorpus) {
 }
 
 TEST(Utf8Fuzz, TheCorpusHoldsTheSeeds) {
-    EXPECT_EQ(TestSupport::SeedsNotInCorpus("utf8", Utf8Fuzz::Seeds()), std::vector<std::string>{})
-        << "copy them from " VELKOR_BINARY_DIR "/fuzz_seeds/utf8/";
+    TestSupport::ExpectCorpusHoldsSeeds("utf8", Utf8Fuzz::Seeds());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // tests that replay them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +56,12 @@ inline std::vector<std::string> SeedsNotInCorpus(const char* name,
         if (it == corpus.end() || it->second != bytes) missing.push_back(file);
     }
     return missing;
+}
+
+// The test that a target's corpus holds the seeds its code makes.
+inline void ExpectCorpusHoldsSeeds(const char* name, const std::map<std::string, std::vector<u8>>& seeds) {
+    EXPECT_EQ(SeedsNotInCorpus(name, seeds), std::vector<std::string>{})
+        << "copy them from " VELKOR_BINARY_DIR "/fuzz_seeds/" << name << "/ to tests/fuzz/corpus/" << name << "/";
 }
 
 inline std::vector<u8> FuzzBytes(const std::string& text) { return std::vector<u8>(text.begin(), text.end()); }
