@@ -91,4 +91,20 @@ TEST(ShellRun, AFileSizeLimitFailsTheWritesPastItAndTheGameRunsOn) {
     EXPECT_LE(log.size(), kLimit);
 }
 
+// A save that cannot be written ends the game with its notice (answered at
+// once headless), which closes the window: the start-up stops there and the
+// game shuts down normally instead of running the steps after it on a device
+// that is gone. A file where the save folder belongs makes every save fail.
+TEST(ShellRun, ASaveThatCannotBeWrittenEndsTheRunCleanly) {
+    TestSupport::GameProcess game;
+    std::ofstream(game.Folder() + "save") << "not a folder";
+    ASSERT_TRUE(game.Start({}, {"VELKOR_EXIT_AFTER_STEPS=30", InstanceEnv("nosave")}));
+    EXPECT_EQ(game.Wait(30), 0);
+    const std::string log = game.ReadFile("velkor.log");
+    EXPECT_EQ(log.find("Fatal error"), std::string::npos) << log;
+    const std::string last = "Quitting WinMain()\n";
+    ASSERT_GE(log.size(), last.size());
+    EXPECT_EQ(log.substr(log.size() - last.size()), last);
+}
+
 }  // namespace
