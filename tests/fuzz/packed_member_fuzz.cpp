@@ -24,6 +24,7 @@
 #include "core/files/file_cache.h"
 #include "core/files/file_error.h"
 #include "core/files/file_task.h"
+#include "core/files/lzhuf_tree.h"
 #include "core/files/stream.h"
 #include "tests/support/fuzz_corpus.h"
 #include "tests/support/temp_mounts.h"
@@ -119,6 +120,31 @@ std::vector<u8> WithMethod(u8 method, const std::vector<u8>& block) {
     return out;
 }
 
+// An LZHUF block of count copies of one literal, each coded as the tree
+// stands (our packer would find matches instead): past 32,768 symbols the
+// root's count reaches its limit and the decoder halves and rebuilds its
+// tree, from about 4 KB of packed bytes.
+std::vector<u8> LiteralsOnly(u8 literal, u32 count) {
+    std::vector<u8> out = {u8(count), u8(count >> 8), u8(count >> 16), u8(count >> 24)};
+    Lzhuf::Tree tree;
+    u32 acc = 0;
+    u32 bits = 0;
+    for (u32 i = 0; i < count; ++i) {
+        u32 length = 0;
+        const u64 code = tree.Code(literal, &length);
+        for (u32 b = length; b-- > 0;) {
+            acc = (acc << 1) | u32((code >> b) & 1);
+            if (++bits == 8) {
+                out.push_back(u8(acc));
+                acc = bits = 0;
+            }
+        }
+        tree.Update(literal);
+    }
+    if (bits > 0) out.push_back(u8(acc << (8 - bits)));
+    return out;
+}
+
 std::map<std::string, std::vector<u8>> Seeds() {
     const std::string text = "The quick brown fox jumps over the lazy dog. The quick brown fox jumps again. 0000000000000000";
     const auto* t = reinterpret_cast<const u8*>(text.data());
@@ -128,6 +154,8 @@ std::map<std::string, std::vector<u8>> Seeds() {
         {"lzss_text", WithMethod(0, ArkPack::PackLzss(t, text.size()))},
         {"lzhuf_text", WithMethod(1, ArkPack::PackLzhuf(t, text.size()))},
         {"lzhuf_cut_short", WithMethod(1, cut)},
+        // Bit 1 set: too long to pack again at every run.
+        {"lzhuf_tree_rebuilt", WithMethod(1 | 2, LiteralsOnly('a', 33000))},
         {"lzss_window_never_written", WithMethod(0, {20, 0, 0, 0, 0x00, 0x10, 0x0F, 0x20, 0x00})},
         {"empty", {}},
         // A damaged size word: a 75-byte file that claims 4 GB.
@@ -165,6 +193,9 @@ TEST(PackedMemberFuzz, ReplaysTheCorpus) {
         }
         if (name.find("_text") != std::string::npos) {
             EXPECT_TRUE(out.opened && out.error == FileError::OK) << name;
+        }
+        if (name == "lzhuf_tree_rebuilt") {
+            EXPECT_EQ(out.bytes, std::vector<u8>(33000, 'a'));
         }
         ++replayed;
     }
