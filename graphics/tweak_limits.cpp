@@ -11,7 +11,10 @@ void Narrow(TweakInt& var, i32 lo, i32 hi) {
 }
 
 void Forbid(TweakEnum& var, u32 value) {
-    if (value < 32) var.mask &= ~(1u << value);
+    if (value < 32) {
+        var.mask &= ~(1u << value);
+        var.limit &= ~(1u << value);
+    }
     var.index = var.FirstAllowedFrom(var.index);
 }
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -383,5 +384,7 @@ void FindClose(FindHandle* handle) {
     closedir(handle->dir);
     delete handle;
 }
+
+void KeepRunningPastFileSizeLimit() { signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace Plat

@@ -102,4 +102,9 @@ void FindClose(FindHandle* handle);
 // "*" and "?" pattern match without regard to ASCII case.
 bool MatchPattern(const char* pattern, const char* name);
 
+// A write past the file-size limit (ulimit -f) then fails with EFBIG, which
+// the file layer reports as a full device, instead of ending the program
+// with SIGXFSZ. The program calls it once, first thing.
+void KeepRunningPastFileSizeLimit();
+
 }  // namespace Plat

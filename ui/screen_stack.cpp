@@ -21,8 +21,15 @@ bool AnyScreenWithFlags(u32, bool) { return false; }
 
 std::string AlertMessage::Text() const {
     if (!format) return "";
+    // Only the arguments given: a directive beyond them prints as text.
+    Format::Arg given[4];
+    size_t count = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        if (args[i]) count = i + 1;
+    }
+    for (size_t i = 0; i < count; ++i) given[i] = Format::Arg(args[i]);
     char text[1024];
-    Format::Sprintf(text, sizeof text, format, args[0], args[1], args[2], args[3]);
+    Format::VSprintf(text, sizeof text, format, given, count);
     return text;
 }
 

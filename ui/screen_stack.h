@@ -15,7 +15,9 @@ namespace ScreenStack {
 
 // A format and up to four string arguments from which the alert's message
 // is made with the game's formatter ("%(%s%s)s" with two names and a
-// localised text, or a localised text alone as the format).
+// localised text, or "%s" with the text alone). The arguments up to the
+// last one given count; a directive of the format beyond them prints as
+// text.
 struct AlertMessage {
     const char* format = nullptr;
     const char* args[4] = {nullptr, nullptr, nullptr, nullptr};

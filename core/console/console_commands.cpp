@@ -1,7 +1,6 @@
 // The console's commands: listing and changing directories of variables,
 // saving them, the memory report and the requests to the main loop.
 // Everything here runs on the main thread (see core/console/console.h).
-#include <cstdarg>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -163,13 +162,10 @@ bool SaveAll(ConsoleSession& session, const char* argument) { return SaveCommon(
 
 i32 ClampToI32(u64 v) { return v > 0x7FFFFFFFu ? 0x7FFFFFFF : i32(v); }
 
-void AppendFormatted(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void AppendFormatted(std::string* out, const char* format, ...) {
+template <typename... T>
+void AppendFormatted(std::string* out, const char* format, const T&... args) {
     char buffer[ConsoleSession::kPrintfSize];
-    va_list args;
-    va_start(args, format);
-    Format::VSprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
+    Format::Sprintf(buffer, sizeof buffer, format, args...);
     *out += buffer;
 }
 

@@ -2,7 +2,6 @@
 #include "core/text/str.h"
 #include "core/console/console_session.h"
 
-#include <cstdarg>
 #include <cstring>
 
 #include "core/text/format.h"
@@ -39,12 +38,9 @@ void ConsoleSession::Send(const char* text) {
     }
 }
 
-void ConsoleSession::Printf(const char* format, ...) {
+void ConsoleSession::PrintfArgs(const char* format, const Format::Arg* args, size_t count) {
     char buffer[kPrintfSize];
-    va_list args;
-    va_start(args, format);
-    Format::VSprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
+    Format::VSprintf(buffer, sizeof buffer, format, args, count);
     Send(buffer);
 }
 

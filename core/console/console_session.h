@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/text/format.h"
 #include "core/types.h"
 
 struct ConsoleSession {
@@ -22,7 +23,12 @@ struct ConsoleSession {
     // Appends text to the output, turning every "\n" into "\r\n".
     void Send(const char* text);
     // Formats with the game's formatter into kPrintfSize bytes and sends it.
-    void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void PrintfArgs(const char* format, const Format::Arg* args, size_t count);
+    template <typename... T>
+    void Printf(const char* format, const T&... args) {
+        const Format::Arg list[] = {Format::Arg(args)..., Format::Arg()};
+        PrintfArgs(format, list, sizeof...(T));
+    }
 
     // Resolves a name against the current directory into out (kPathSize
     // bytes): "/x" as it is, else directory "/" name; "//" becomes "/", "/.."

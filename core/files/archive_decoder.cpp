@@ -80,6 +80,8 @@ protected:
 
     // Forgets all decoding state: a fresh window.
     virtual void ResetDecoder() = 0;
+    // The most bytes one packed byte can unpack to.
+    virtual u32 MostPerByte() const = 0;
     // Decodes the next count bytes; false after recording an error.
     virtual bool Decode(u8* out, u32 count) = 0;
 
@@ -118,7 +120,14 @@ private:
         inLeft_ = child->Size();
         inPos_ = inLength_ = 0;
         ResetDecoder();
-        ResetPositions(u32(size[0]) | (u32(size[1]) << 8) | (u32(size[2]) << 16) | (u32(size[3]) << 24));
+        const u32 unpacked = u32(size[0]) | (u32(size[1]) << 8) | (u32(size[2]) << 16) | (u32(size[3]) << 24);
+        // A size its packed bytes cannot reach is a damaged size word: said
+        // so now, before a whole-file reader reserves memory for it.
+        if (unpacked > inLeft_ * MostPerByte()) {
+            SetError(FileError::BAD_CHECKSUM);
+            return false;
+        }
+        ResetPositions(unpacked);
         return true;
     }
 
@@ -169,6 +178,8 @@ public:
     using LzDecoder::LzDecoder;
 
 protected:
+    // A reference of two bytes copies at most 18.
+    u32 MostPerByte() const override { return 9; }
     void ResetDecoder() override {
         std::memset(window_, 0, sizeof(window_));
         r_ = kWindow - 18;
@@ -242,6 +253,9 @@ public:
     using LzDecoder::LzDecoder;
 
 protected:
+    // A match takes at least ten bits (one for its symbol, eight and one or
+    // more for its position) and copies at most 60 bytes.
+    u32 MostPerByte() const override { return 48; }
     void ResetDecoder() override {
         std::memset(window_, 0, sizeof(window_));
         tree_.Reset();

@@ -34,7 +34,10 @@ constexpr u32 kLzhuf = 2;
 // with itself when ownsStream is set, else leaves it to its owner. The
 // decoder takes qualifiers (a parsed list, may be null) so that "noassert"
 // on the caller's path covers its errors. Null when memory is exhausted;
-// otherwise check IsOpen() (the size word may be missing).
+// otherwise check IsOpen(): the size word may be missing (END_OF_FILE), or
+// claim more than the packed bytes can unpack to, at most 9 bytes a packed
+// byte for LZSS and 48 for LZHUF: a damaged block (BAD_CHECKSUM), found
+// before any reader reserves memory for it.
 Stream* CreateDecoder(Stream* stream, u32 method, bool ownsStream, const char* qualifiers);
 
 // Offers the "lzss" and "lzhuf" drivers to the file system (done by a static

@@ -112,8 +112,10 @@ void Recreate() {
         removeFolder.Run(Quiet(folder).c_str());
     }
     g_job.active = false;  // the callback is not called: the game ends
+    // The text is shown as it stands: a text from a file is never a format.
     ScreenStack::AlertMessage message;
-    message.format = Text::Lookup(TextIds::kSaveWriteFailed);
+    message.format = "%s";
+    message.args[0] = Text::Lookup(TextIds::kSaveWriteFailed);
     ScreenStack::AlertAnswers answers;
     answers.texts[0] = Text::Lookup(TextIds::kOk);
     ScreenStack::ShowAlert(message, answers, OnWriteFailedAnswer, nullptr, 3, -1, 0, 0);

@@ -48,6 +48,16 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+// A user name the file holds as it is: not empty, and no character that
+// would end or split the name on reading.
+bool UserKeyWritable(const std::string& key) {
+    if (key.empty()) return false;
+    for (const char c : key) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '/' || c == '#' || c == '=') return false;
+    }
+    return true;
+}
+
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -175,7 +185,8 @@ i32 ControllerMapStore::Parse(const char* text, size_t length, std::vector<std::
         Guid device;
         u32 entry;
         u32 control;
-        if (user.empty() || user.find_first_of(" \t") != std::string::npos) {
+        if (user.empty() || user.find_first_of(std::string(" \t\0", 3)) != std::string::npos ||
+            !UserKeyWritable(UserKey(user.c_str()))) {
             fail("bad user name");
         } else if (!ParseGuid(name.substr(s1 + 1, s2 - s1 - 1).c_str(), &device)) {
             fail("bad device identifier");
@@ -199,16 +210,22 @@ std::string ControllerMapStore::Format() const {
     return out;
 }
 
-void ControllerMapStore::Set(const char* user, const Guid& device, i32 entry, u32 control) {
+bool ControllerMapStore::Set(const char* user, const Guid& device, i32 entry, u32 control) {
     const std::string key = UserKey(user);
+    u32 written = 0;
+    if (!UserKeyWritable(key) || entry < 0 || entry >= i32(ActionFormat::kActionCount) ||
+        !ParseControl(ControlText(control).c_str(), &written) || written != control) {
+        return false;
+    }
     for (Entry& e : m_entries) {
         if (EqualNoCase(e.user, key) && Controller::SameGuid(e.device, device) &&
             e.entry == entry) {
             e.control = control;
-            return;
+            return true;
         }
     }
     m_entries.push_back({key, device, entry, control});
+    return true;
 }
 
 bool ControllerMapStore::Find(const char* user, const Guid& device, i32 entry, u32* control) const {

@@ -51,7 +51,12 @@ public:
     bool Load(const char* path, std::vector<std::string>* errors);
     bool Save(const char* path) const;
 
-    void Set(const char* user, const Guid& device, i32 entry, u32 control);
+    // Adds or replaces an entry. An entry the file could not hold is refused
+    // (false): a user name that is empty without its spaces or holds a
+    // control character, "/", "#" or "=", an entry outside the action table,
+    // or a control without a text form. So whatever is made is written and
+    // read back as it is.
+    bool Set(const char* user, const Guid& device, i32 entry, u32 control);
     bool Find(const char* user, const Guid& device, i32 entry, u32* control) const;
     // Forgets the user's own mappings of the device: it is back on its
     // defaults.

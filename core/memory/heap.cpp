@@ -8,6 +8,10 @@
 #include "core/memory/free_index.h"
 #include "platform/system_memory.h"
 
+#if defined(VELKOR_HEAP_POISON)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace Mem {
 bool debugFill = false;
 
@@ -23,6 +27,25 @@ u32 NextLevelId() { return g_nextLevelId.fetch_add(1, std::memory_order_relaxed)
 namespace {
 
 uintptr_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+// Fuzz builds (VELKOR_HEAP_POISON, with AddressSanitizer) mark every byte the
+// heap has not handed out, so that a reader that runs past its block is
+// caught as one that runs past a block of malloc. Free blocks keep their
+// first 16 bytes (the list's links) readable.
+inline void Poison(const void* p, size_t bytes) {
+#if defined(VELKOR_HEAP_POISON)
+    if (bytes) ASAN_POISON_MEMORY_REGION(p, bytes);
+#else
+    (void)p, (void)bytes;
+#endif
+}
+inline void Unpoison(const void* p, size_t bytes) {
+#if defined(VELKOR_HEAP_POISON)
+    if (bytes) ASAN_UNPOISON_MEMORY_REGION(p, bytes);
+#else
+    (void)p, (void)bytes;
+#endif
+}
 
 u8* Bytes(void* p) { return static_cast<u8*>(p); }
 
@@ -120,6 +143,7 @@ void Heap::BorrowAllFrom(Heap& parent) {
                 parent.free_ = next;
             }
             const u32 size = block->size;
+            Unpoison(block, size);
             auto* header = new (block) BlockHeader{size, parent.id_, {}};
             void* memory = Bytes(header) + kHeaderSize;
             if (Mem::debugFill) FillPattern(memory, size - kHeaderSize, 0xDEADBEEFu);
@@ -152,6 +176,7 @@ void* Heap::TakeFirstFit(size_t& need) {
     FreeBlock* rest = BlockAt(*index, index->After(at));
     const size_t remainder = size - need;
     if (remainder > 16) {
+        Unpoison(Bytes(block) + need, sizeof(FreeBlock));
         rest = new (Bytes(block) + need) FreeBlock{static_cast<u32>(remainder), 0, rest};
         index->Set(at, Addr(rest), static_cast<u32>(remainder));
     } else {
@@ -174,6 +199,7 @@ void* Heap::TakeFirstFitByWalk(size_t& need, size_t* walked) {
         FreeBlock* rest = block->next;
         const size_t remainder = block->size - need;
         if (remainder > 16) {
+            Unpoison(Bytes(block) + need, sizeof(FreeBlock));
             rest = new (Bytes(block) + need) FreeBlock{static_cast<u32>(remainder), 0, block->next};
         } else {
             need = block->size;
@@ -195,8 +221,10 @@ void* Heap::Alloc(size_t size) {
     for (;;) {
         size_t taken = need;
         if (void* block = TakeFirstFit(taken)) {
+            Unpoison(block, taken);
             new (block) BlockHeader{static_cast<u32>(taken), id_, {}};
             void* user = Bytes(block) + kHeaderSize;
+            Poison(Bytes(user) + size, taken - kHeaderSize - size);
             if (Mem::debugFill) FillPattern(user, taken - kHeaderSize, 0xDEADBEEFu);
             return user;
         }
@@ -208,6 +236,7 @@ void Heap::Free(void* block) {
     if (!block) return;
     u8* start = Bytes(block) - kHeaderSize;
     const u32 size = BlockSize(block);
+    Unpoison(block, size - kHeaderSize);
     if (Mem::debugFill) FillPattern(block, size - kHeaderSize, 0xFEEDFEEDu);
     FreeRaw(start, size);
 }
@@ -220,7 +249,9 @@ void* Heap::AllocRaw(size_t size) {
     for (;;) {
         size_t taken = need;
         if (void* block = TakeFirstFit(taken)) {
+            Unpoison(block, taken);
             if (Mem::debugFill) FillPattern(block, taken, 0xDEADBEEFu);
+            if (size < taken) Poison(Bytes(block) + size, taken - size);
             return block;
         }
         if (!Grow(need)) return nullptr;
@@ -228,6 +259,8 @@ void* Heap::AllocRaw(size_t size) {
 }
 
 void Heap::FreeRaw(void* block, size_t size) {
+    Unpoison(block, sizeof(FreeBlock));
+    Poison(Bytes(block) + sizeof(FreeBlock), size - sizeof(FreeBlock));
     // The index counts whole granules; a caller's odd size goes by the walk.
     if (size & (kGranule - 1)) DropIndex();
     FreeIndex* index = ReadyIndex();
@@ -305,6 +338,7 @@ bool Heap::AddArena(void* memory, size_t size, Heap* source, void* systemBlock) 
     if (size < skip) return false;
     memory = Bytes(memory) + skip;
     size -= skip;
+    Unpoison(memory, size);
     if (size < kArenaHeaderSize + kGranule || size - kArenaHeaderSize > kMaxBlock) return false;
     for (ArenaHook* hook = arenaHooks_; hook; hook = hook->next) {
         if (hook->onAdd) hook->onAdd(memory, size, hook->arg);
@@ -323,6 +357,7 @@ void HandBack(Heap::Arena* arena) {
     if (source) {
         source->Free(arena);
     } else if (system) {
+        Unpoison(arena, arena->size);
         std::free(system);
     }
 }

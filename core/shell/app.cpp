@@ -19,6 +19,7 @@
 #include "graphics/render_frame.h"
 #include "graphics/video_mode.h"
 #include "net/net.h"
+#include "platform/files.h"
 #include "platform/gfx/result_name.h"
 #include "platform/instance_watch.h"
 #include "platform/window.h"
@@ -82,6 +83,8 @@ bool IsUs() { return ShellVars::Us(); }
 int WinMain(int argc, char** argv) {
     // The report's processor clock is measured while the start-up goes on.
     Log::StartCpuMeasurement();
+    // A log or save written past the file-size limit fails like a full disk.
+    Plat::KeepRunningPastFileSizeLimit();
     // The command line first, so its settings are locked before the settings
     // file is read.
     ApplyCommandLineSettings(CommandLine::Parse(argc, argv));

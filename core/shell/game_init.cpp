@@ -37,6 +37,7 @@
 #include "track/cheats.h"
 #include "ui/font.h"
 #include "ui/start_up.h"
+#include "platform/window.h"
 
 namespace Game {
 
@@ -143,7 +144,13 @@ const InitStep* InitSteps(i32* count) {
 }
 
 void Init() {
-    for (const InitStep& step : kSteps) step.run();
+    for (const InitStep& step : kSteps) {
+        step.run();
+        // A step that ended the game (a save that cannot be written closes
+        // the window) ends the start-up too: the steps after it would work
+        // on a device that is gone, and the quit it posted ends the loop.
+        if (!Plat::HasWindow()) return;
+    }
 }
 
 void EnterFirstMode() {

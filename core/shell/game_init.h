@@ -13,6 +13,7 @@ struct InitStep {
 
 // The steps in the order they run.
 const InitStep* InitSteps(i32* count);
+// Runs the steps; a step that ends the game (closes the window) is the last.
 void Init();
 
 // The first mode by "main/start_mode", or the frontend with "-host"/"-connect".

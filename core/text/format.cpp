@@ -89,10 +89,25 @@ struct Sink {
     }
 };
 
-// A va_list in a struct, so it can be passed by reference portably.
+// The arguments a format is given, used up from the front.
 struct Args {
-    va_list ap;
+    const Arg* list;
+    size_t count;
+    size_t next = 0;
+
+    // The next argument when there is one of a kind that suits; null
+    // otherwise. Either way the argument is used up.
+    const Arg* Take(bool (*suits)(Arg::Kind)) {
+        if (next >= count) return nullptr;
+        const Arg* a = &list[next++];
+        return suits(a->kind) ? a : nullptr;
+    }
 };
+
+bool IsInteger(Arg::Kind k) { return k == Arg::kSigned || k == Arg::kUnsigned; }
+bool IsFloat(Arg::Kind k) { return k == Arg::kFloat; }
+bool IsString(Arg::Kind k) { return k == Arg::kString; }
+bool IsPointer(Arg::Kind k) { return k == Arg::kPointer || k == Arg::kString; }
 
 struct Directive {
     u32 flags = 0;
@@ -133,18 +148,19 @@ void Padded(Sink& out, const Directive& d, i64 total, const char* prefix, size_t
     if (left) out.Repeat(' ', gap);
 }
 
-i64 ReadSigned(Args& a, u32 flags) {
-    if (flags & kLongLong) return va_arg(a.ap, long long);
-    if (flags & kLong) return va_arg(a.ap, long);
-    const int v = va_arg(a.ap, int);
-    return (flags & kShort) ? static_cast<i16>(v) : v;
+// An integer argument read as signed: at its own width ("h" cuts it to 16
+// bits), so 0xFFFFFFFFu prints as -1 through "%d" as printf would.
+i64 AsSigned(const Arg& a, u32 flags) {
+    i64 v = a.bits > 32 ? a.i : (a.kind == Arg::kSigned ? a.i : i64(i32(u32(a.u))));
+    if (flags & kShort) v = i16(v);
+    return v;
 }
 
-u64 ReadUnsigned(Args& a, u32 flags) {
-    if (flags & kLongLong) return va_arg(a.ap, unsigned long long);
-    if (flags & kLong) return va_arg(a.ap, unsigned long);
-    const unsigned v = va_arg(a.ap, unsigned);
-    return (flags & kShort) ? static_cast<u16>(v) : v;
+// The same read as unsigned: -1 passed as an int prints as 4294967295.
+u64 AsUnsigned(const Arg& a, u32 flags) {
+    u64 v = a.bits > 32 ? a.u : u64(u32(a.u));
+    if (flags & kShort) v = u16(v);
+    return v;
 }
 
 // Sign character for a value, or 0.
@@ -319,17 +335,27 @@ i32 ReadCount(const char*& f) {
     return v;
 }
 
-i32 ClampCount(int v) { return v > kMaxCount ? kMaxCount : static_cast<i32>(v); }
+i32 ClampCount(i64 v) { return v > kMaxCount ? kMaxCount : static_cast<i32>(v); }
+
+// Writes the bytes from..to of the format as they stand (code point by code
+// point, so malformed bytes still print as "?").
+void PutPlain(Sink& out, const char* from, const char* to) {
+    while (from < to && *from && !out.full) out.Put(NextShown(from));
+}
 
 // Formats one directive; f points just past its "%" (an inner directive of a
-// "(" list may have none) and is left past the directive. Inner directives
-// take no "(" list of their own and never consume the closing ")".
-void FormatDirective(Sink& out, const char*& f, Args& args, bool inner) {
+// "(" list may have none) and is left past the directive. start is where
+// the directive's text begins (its "%"), which a directive without suitable
+// arguments prints instead. Inner directives take no "(" list of their own
+// and never consume the closing ")".
+void FormatDirective(Sink& out, const char*& f, Args& args, bool inner, const char* start) {
     Slots slots;
     const Slots* withSlots = nullptr;
+    bool ok = true;  // every argument the directive took suits it
     if (!inner && *f == '(') {
         ++f;
         while (*f && *f != ')') {
+            const char* innerStart = f;
             if (*f == '%') {
                 ++f;
                 if (*f == 0 || *f == ')') break;
@@ -340,7 +366,7 @@ void FormatDirective(Sink& out, const char*& f, Args& args, bool inner) {
             char* target = slots.used < kMaxSlots ? slots.text[slots.used] : discard;
             Sink slot{target, kSlotSize - 1};
             const char* before = f;
-            FormatDirective(slot, f, args, true);
+            FormatDirective(slot, f, args, true, innerStart);
             target[slot.len] = 0;
             if (slots.used < kMaxSlots) ++slots.used;
             if (f == before) break;
@@ -363,12 +389,16 @@ void FormatDirective(Sink& out, const char*& f, Args& args, bool inner) {
     }
     if (*f == '*') {
         ++f;
-        const int w = va_arg(args.ap, int);
-        if (w < 0) {
-            d.flags |= kMinus;
-            d.width = w == INT32_MIN ? kMaxCount : ClampCount(-w);
+        if (const Arg* a = args.Take(IsInteger)) {
+            const i64 w = AsSigned(*a, 0);
+            if (w < 0) {
+                d.flags |= kMinus;
+                d.width = w == INT64_MIN ? kMaxCount : ClampCount(-w);
+            } else {
+                d.width = ClampCount(w);
+            }
         } else {
-            d.width = ClampCount(w);
+            ok = false;
         }
     } else {
         d.width = ReadCount(f);
@@ -377,8 +407,12 @@ void FormatDirective(Sink& out, const char*& f, Args& args, bool inner) {
         ++f;
         if (*f == '*') {
             ++f;
-            const int p = va_arg(args.ap, int);
-            d.precision = p < 0 ? 0 : ClampCount(p);
+            if (const Arg* a = args.Take(IsInteger)) {
+                const i64 p = AsSigned(*a, 0);
+                d.precision = p < 0 ? 0 : ClampCount(p);
+            } else {
+                ok = false;
+            }
         } else {
             d.precision = ReadCount(f);
         }
@@ -395,37 +429,44 @@ void FormatDirective(Sink& out, const char*& f, Args& args, bool inner) {
 
     if (*f == 0 || (inner && *f == ')')) return;
     const u32 conversion = Utf8::Next(f);
+    // The argument of the conversion, when it takes one and it suits.
+    const Arg* a = nullptr;
+    switch (conversion) {
+        case 'd': case 'i': case 'D': case 'u': case 'U': case 'x': case 'X': case 'o': case 'c': case 'S':
+            a = args.Take(IsInteger);
+            break;
+        case 'e': case 'E': case 'f': case 'g': case 'G': a = args.Take(IsFloat); break;
+        case 's': a = args.Take(IsString); break;
+        case 'p': a = args.Take(IsPointer); break;
+        case 'n': ok = false; break;  // never writes through an argument
+        default: return;              // an unknown conversion prints nothing
+    }
+    if (!a || !ok) {
+        PutPlain(out, start, f);
+        return;
+    }
     switch (conversion) {
         case 'd':
         case 'i':
         case 'D': {
-            const i64 v = ReadSigned(args, d.flags);
+            const i64 v = AsSigned(*a, d.flags);
             const u64 magnitude = v < 0 ? 0 - static_cast<u64>(v) : static_cast<u64>(v);
             EmitInteger(out, d, magnitude, SignOf(v < 0, d.flags), 10, false);
             break;
         }
         case 'u':
-        case 'U': EmitInteger(out, d, ReadUnsigned(args, d.flags), 0, 10, false); break;
-        case 'x': EmitInteger(out, d, ReadUnsigned(args, d.flags), 0, 16, false); break;
-        case 'X': EmitInteger(out, d, ReadUnsigned(args, d.flags), 0, 16, true); break;
-        case 'o': EmitInteger(out, d, ReadUnsigned(args, d.flags), 0, 8, false); break;
-        case 'p': {
-            const void* p = va_arg(args.ap, void*);
-            EmitInteger(out, d, reinterpret_cast<std::uintptr_t>(p), 0, 16, false);
-            break;
-        }
+        case 'U': EmitInteger(out, d, AsUnsigned(*a, d.flags), 0, 10, false); break;
+        case 'x': EmitInteger(out, d, AsUnsigned(*a, d.flags), 0, 16, false); break;
+        case 'X': EmitInteger(out, d, AsUnsigned(*a, d.flags), 0, 16, true); break;
+        case 'o': EmitInteger(out, d, AsUnsigned(*a, d.flags), 0, 8, false); break;
+        case 'p': EmitInteger(out, d, reinterpret_cast<std::uintptr_t>(a->p), 0, 16, false); break;
         case 'e':
         case 'E':
         case 'f':
         case 'g':
-        case 'G': {
-            const double v = (d.flags & kLongDouble) ? static_cast<double>(va_arg(args.ap, long double))
-                                                     : va_arg(args.ap, double);
-            EmitFloat(out, d, v);
-            break;
-        }
+        case 'G': EmitFloat(out, d, a->f); break;
         case 'c': {
-            const u32 c = va_arg(args.ap, unsigned);
+            const u32 c = u32(AsUnsigned(*a, d.flags));
             Padded(out, d, 1, "", 0, [&] { out.Put(c); });
             break;
         }
@@ -433,20 +474,14 @@ void FormatDirective(Sink& out, const char*& f, Args& args, bool inner) {
         case 'S': {
             const char* s;
             if (conversion == 's') {
-                s = va_arg(args.ap, const char*);
-                if (!s) s = "(null)";
+                s = a->s ? a->s : "(null)";
             } else {
-                s = Text::Lookup(va_arg(args.ap, unsigned));
+                s = Text::Lookup(u32(AsUnsigned(*a, 0)));
                 if (!s) s = "";
             }
             const i64 maxCount = d.precision >= 0 ? d.precision : INT64_MAX;
             const i64 total = d.width > 0 ? EmitText(nullptr, s, withSlots, maxCount) : 0;
             Padded(out, d, total, "", 0, [&] { EmitText(&out, s, withSlots, maxCount); });
-            break;
-        }
-        case 'n': {
-            int* p = va_arg(args.ap, int*);
-            if (p) *p = out.count;
             break;
         }
         default: break;
@@ -455,21 +490,21 @@ void FormatDirective(Sink& out, const char*& f, Args& args, bool inner) {
 
 }  // namespace
 
-i32 VSprintf(char* out, size_t size, const char* format, va_list args) {
+i32 VSprintf(char* out, size_t size, const char* format, const Arg* args, size_t count) {
     if (!out || size == 0) return 0;
     Sink sink{out, size - 1};
     if (format) {
-        Args a;
-        va_copy(a.ap, args);
+        Args a{args, args ? count : 0};
         const char* f = format;
         while (*f && !sink.full) {
             if (*f == '%') {
+                const char* start = f;
                 ++f;
                 if (*f == '%') {
                     sink.Put('%');
                     ++f;
                 } else {
-                    FormatDirective(sink, f, a, false);
+                    FormatDirective(sink, f, a, false, start);
                 }
             } else if (static_cast<u8>(*f) < 0x80) {
                 const char* run = f;
@@ -479,18 +514,9 @@ i32 VSprintf(char* out, size_t size, const char* format, va_list args) {
                 sink.Put(NextShown(f));
             }
         }
-        va_end(a.ap);
     }
     out[sink.len] = 0;
     return sink.count;
-}
-
-i32 Sprintf(char* out, size_t size, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const i32 n = VSprintf(out, size, format, args);
-    va_end(args);
-    return n;
 }
 
 }  // namespace Format

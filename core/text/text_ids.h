@@ -43,6 +43,22 @@ constexpr TextId kYes = 1453;
 constexpr TextId kNo = 1454;
 constexpr TextId kNewRulesPreset = 1455;       // the chooser's line for a preset not yet named
 
+// How many placeholders ("%1" to "%4") the callers of a text fill; texts not
+// listed get none and are shown as they stand. The message compiler warns
+// about any other placeholder a text holds.
+struct TextPlaceholders {
+    TextId id;
+    u32 count;
+};
+constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2}, {kSaveNotLoaded, 2}, {kProfileMissing, 2}};
+
+constexpr u32 PlaceholdersOf(TextId id) {
+    for (const TextPlaceholders& p : kPlaceholders) {
+        if (p.id == id) return p.count;
+    }
+    return 0;
+}
+
 // Every identifier above, for checks that walk them all.
 constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwrite, kPressStart,
                            kReadError, kReadErrorTitle,  kLoading,  kSaveNotLoaded, kSaveWriteFailed,

@@ -126,7 +126,7 @@ void TweakEnum::Set(f32, const char*, const char* toText) {
         }
     }
     if (open) {
-        mask = 0;
+        u32 listed = 0;
         const char* p = open + 1;
         while (*p) {
             const size_t length = IdentLength(p);
@@ -135,13 +135,20 @@ void TweakEnum::Set(f32, const char*, const char* toText) {
                 continue;
             }
             const int found = IndexOf(p);
-            if (found >= 0 && found < 32) mask |= 1u << found;
+            if (found >= 0 && found < 32) listed |= 1u << found;
             p += length;
         }
+        // The list narrows what the capabilities allow and never widens it;
+        // one that leaves nothing would leave the value outside its mask.
+        listed &= limit;
+        if (listed != 0) mask = listed;
     }
     const int found = IndexOf(toText);
-    if (found < 0) return;
-    index = FirstAllowedFrom(static_cast<u32>(found));
+    if (found >= 0) {
+        index = FirstAllowedFrom(static_cast<u32>(found));
+    } else if (!IsAllowed(index)) {
+        index = FirstAllowedFrom(index);
+    }
 }
 
 TweakBool::TweakBool(TweakName name, bool defaultValue)

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/shell/log.h"
 #include "core/text/format.h"
+#include "core/text/str.h"
+#include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_text.h"
 
 using TweakText::Out;
@@ -33,26 +36,29 @@ const char* SkipToNumber(const char* p) {
     return p;
 }
 
-// Moves past a number's digits, "-" and "."; always moves at least one
-// character when p is at a number.
-const char* SkipNumber(const char* p) {
-    while (IsDigit(*p) || *p == '-' || *p == '.') ++p;
-    return p;
+// Reads the number at p and moves past all of it, its exponent included
+// ("1e39" is one number, not 1 and 39); a "-" that starts no number is
+// passed over as 0.
+f64 TakeNumber(const char*& p) {
+    const char* end = p;
+    const f64 v = TweakText::ParseFloat(p, &end);
+    p = end > p ? end : p + 1;
+    return v;
 }
 
 // Walks both texts in step and calls store(i, from * (1 - blend) + to * blend)
-// for each pair of numbers until either text runs out.
+// for each pair of numbers until either text runs out. The value is always
+// finite, so that what is written reads back.
 template <typename Store>
 void WalkNumbers(f32 blend, const char* from, const char* to, Store store) {
     for (u32 i = 0;; ++i) {
         from = SkipToNumber(from);
         to = SkipToNumber(to);
         if (*from == '\0' || *from == '#' || *to == '\0' || *to == '#') return;
-        const f64 a = TweakText::ParseFloat(from);
-        const f64 b = TweakText::ParseFloat(to);
-        store(i, a * (1.0 - blend) + b * blend);
-        from = SkipNumber(from);
-        to = SkipNumber(to);
+        const f64 a = TakeNumber(from);
+        const f64 b = TakeNumber(to);
+        // Not a * 1 + b * 0 for plain texts: an infinite b would make NaN.
+        store(i, TweakText::ToFiniteF32(blend == 0.0f ? a : a * (1.0 - blend) + b * blend));
     }
 }
 
@@ -153,8 +159,8 @@ void TweakVec3::ToString(char* buffer, size_t size) const {
 void TweakVec3::Set(f32 blend, const char* fromText, const char* toText) {
     if (!fromText || !toText) return;
     f32* components[3] = {&x, &y, &z};
-    WalkNumbers(blend, fromText, toText, [&](u32 i, f64 v) {
-        if (i < 3) *components[i] = TweakText::ToF32(v);
+    WalkNumbers(blend, fromText, toText, [&](u32 i, f32 v) {
+        if (i < 3) *components[i] = v;
     });
 }
 
@@ -208,8 +214,8 @@ void TweakFloatArray::RangeString(char* buffer, size_t size) const {
 void TweakFloatArray::Set(f32 blend, const char* fromText, const char* toText) {
     if (!fromText || !toText) return;
     count = 0;
-    WalkNumbers(blend, fromText, toText, [&](u32, f64 v) {
-        if (count < capacity) values[count++] = TweakText::ToF32(TweakText::Clamp(v, min, max));
+    WalkNumbers(blend, fromText, toText, [&](u32, f32 v) {
+        if (count < capacity) values[count++] = TweakText::ToFiniteF32(TweakText::Clamp(v, min, max));
     });
 }
 
@@ -230,13 +236,30 @@ TweakString::TweakString(TweakName name, u32 bytes, const char* defaultText)
     if (defaultText) Set(defaultText);
 }
 
-void TweakString::Set(const char* text) {
-    if (!text || !buffer || size == 0) return;
+const char* TweakString::Refusal(const char* text) const {
+    size_t length = 0;
+    for (const char* p = text; *p && length < size - 1; ++p, ++length) {
+        if (*p == '#') return "a \"#\"";
+        if (*p == '\r' || *p == '\n') return "a line break";
+    }
+    if (length > 0 && Str::IsBlank(text[0])) return "leading blanks";
+    // "name = value\n" must fit a written line.
+    if (NameLength() + 4 + length > Tweak::kWrittenLineSize - 1) return "too many characters";
+    return nullptr;
+}
+
+bool TweakString::Set(const char* text) {
+    if (!text || !buffer || size == 0) return false;
+    if (const char* why = Refusal(text)) {
+        Log::Printf("Settings: %s keeps its value: the settings file cannot hold a text with %s\n", Name(), why);
+        return false;
+    }
     size_t length = std::strlen(text);
     if (length > size - 1) length = size - 1;
     std::memmove(buffer, text, length);
     buffer[length] = '\0';
     current = buffer;
+    return true;
 }
 
 void TweakString::ToString(char* out, size_t outSize) const {

@@ -8,10 +8,16 @@
 //   TweakEnum    "frontend", "pinball (attract, frontend)", "(attract)"
 //                the word picks a value by any of its ";"-separated aliases
 //                (case ignored); a "(...)" list sets the allowed values
+//                within what the capability limits leave (a list that
+//                names none of those is ignored), and a value the list
+//                no longer allows moves to the next allowed one
 //   TweakBool    "on", "yes", "true", "1", "y" / "off", "no", "false", "0", "n"
 //   TweakVec3    "(1, 2, 3)"                missing components are kept
 //   TweakFloatArray "[ 1, 2, 3 ]"           as many values as the capacity holds
-//   TweakString  any text
+//   TweakString  any text the settings file can hold as it stands: one
+//                with a "#" or a line break, with leading blanks, or too
+//                long for a written line is refused (logged; the value
+//                stays), since it would not read back
 #pragma once
 
 #include <initializer_list>
@@ -97,6 +103,10 @@ public:
     u32 index;
     const char* const* names;
     u32 mask;
+    // The values the capability limits leave (graphics/tweak_limits.h): they
+    // only ever clear bits here, and no "(...)" list of a settings line or
+    // the console allows a value outside it again.
+    u32 limit = kAllowAll;
 
 private:
     std::vector<const char*> m_ownedNames;
@@ -168,8 +178,14 @@ public:
     TweakString(TweakName name, u32 size, const char* defaultText);
 
     const char* Get() const { return current; }
-    // Copies at most size - 1 bytes of text and the terminator.
-    void Set(const char* text);
+    // Copies at most size - 1 bytes of text and the terminator. A text the
+    // settings file could not hold (see Refusal) is refused with a log line
+    // and the value stays; returns false then.
+    bool Set(const char* text);
+    // Why the settings file could not hold text as this variable's value
+    // (a "#" would start a comment, a line break another setting, leading
+    // blanks are skipped on reading, a long line is cut), or null when it can.
+    const char* Refusal(const char* text) const;
 
     void ToString(char* buffer, size_t size) const override;
     void Set(f32 blend, const char* fromText, const char* toText) override;

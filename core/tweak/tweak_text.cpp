@@ -22,11 +22,23 @@ i32 ParseInt(const char* text) {
     return static_cast<i32>(v);
 }
 
-f64 ParseFloat(const char* text) { return std::strtod(text, nullptr); }
+f64 ParseFloat(const char* text, const char** end) {
+    char* stop = nullptr;
+    const f64 v = std::strtod(text, &stop);
+    if (end) *end = stop;
+    return v;
+}
 
 f32 ToF32(f64 value) {
     if (value > FLT_MAX) return HUGE_VALF;
     if (value < -FLT_MAX) return -HUGE_VALF;
+    return static_cast<f32>(value);
+}
+
+f32 ToFiniteF32(f64 value) {
+    if (std::isnan(value)) return 0.0f;
+    if (value > FLT_MAX) return FLT_MAX;
+    if (value < -FLT_MAX) return -FLT_MAX;
     return static_cast<f32>(value);
 }
 

@@ -34,11 +34,15 @@ private:
 
 // atoi that saturates to the i32 range instead of overflowing.
 i32 ParseInt(const char* text);
-// atof.
-f64 ParseFloat(const char* text);
+// atof; end (when given) receives the first character after the number,
+// text itself when there is none.
+f64 ParseFloat(const char* text, const char** end = nullptr);
 // Conversions that saturate out-of-range values (NaN stays NaN for floats).
 f32 ToF32(f64 value);
 i32 ToI32(f64 value);  // truncates toward zero; NaN gives 0
+// A finite float: infinities and values beyond the float range become the
+// largest float of their sign, NaN becomes 0.
+f32 ToFiniteF32(f64 value);
 // value limited to lo..hi; lo wins when lo > hi; NaN gives lo.
 f64 Clamp(f64 value, f64 lo, f64 hi);
 

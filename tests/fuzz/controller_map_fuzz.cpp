@@ -1,10 +1,12 @@
-// Fuzz target for the mapping file both programs read and the launcher
-// writes ("save/controls.cfg"): whatever it holds, every line is taken or
-// reported, and what is taken is written back in a form that reads again
-// without a fault and to the same mappings.
+// Fuzz target of the controller mapping store ("save|controls.cfg"): any
+// bytes are parsed as the store's file. Bad lines are counted as errors;
+// what the good ones made is written and must read back with no error into
+// the same text. An entry made from code with a user name taken from the
+// input (zero bytes and all) is either refused or read back likewise.
 //
-// Build as a libFuzzer target with -DVELKOR_FUZZ_CONTROLLER_MAP; the test
-// below replays the corpus tests/fuzz/corpus/controller_map/.
+// Input: the file's bytes. Build as a libFuzzer target with
+// -DVELKOR_FUZZ_CONTROLLER_MAP; the tests below replay the corpus
+// tests/fuzz/corpus/controller_map/.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,40 +14,76 @@
 #include <string>
 #include <vector>
 
+#include "core/input/controller_map.h"
 #include "core/input/controller_map_store.h"
 #include "tests/support/fuzz_corpus.h"
 
 namespace ControllerMapFuzz {
 
 struct Outcome {
-    std::size_t mappings = 0;
-    int badLines = 0;
-    bool sameAfterWriting = false;
+    i32 bad = 0;
+    size_t entries = 0;
+    std::string problem;
 };
 
-Outcome Run(const std::uint8_t* bytes, std::size_t size) {
+// The store's text read back, or a problem.
+std::string ReadsBack(const ControllerMapStore& store) {
+    const std::string text = store.Format();
+    ControllerMapStore back;
+    std::vector<std::string> errors;
+    if (back.Parse(text.data(), text.size(), &errors) != 0) return "written, then refused on reading: " + errors[0];
+    if (back.Format() != text) return "written, then read back otherwise";
+    return "";
+}
+
+Outcome Run(const u8* data, size_t size) {
+    Outcome out;
     ControllerMapStore store;
     std::vector<std::string> errors;
-    Outcome out;
-    out.badLines = store.Parse(reinterpret_cast<const char*>(bytes), size, &errors);
-    out.mappings = store.Entries().size();
-    const std::string text = store.Format();
-    ControllerMapStore again;
-    const int badAgain = again.Parse(text.data(), text.size(), nullptr);
-    out.sameAfterWriting = badAgain == 0 && int(errors.size()) == out.badLines && again.Format() == text;
-    for (const ControllerMapStore::Entry& e : store.Entries()) {
-        u32 control = 0xFFFFFFFFu;
-        out.sameAfterWriting = out.sameAfterWriting && again.Find(e.user.c_str(), e.device, e.entry, &control) &&
-                               control == e.control;
-    }
+    out.bad = store.Parse(reinterpret_cast<const char*>(data), size, &errors);
+    if (out.bad != i32(errors.size())) out.problem = "the bad lines and their errors differ in number";
+    out.entries = store.Entries().size();
+    if (out.problem.empty()) out.problem = ReadsBack(store);
+    if (!out.problem.empty()) return out;
+
+    // An entry made from code, with the input's first bytes as the user.
+    const std::string user(reinterpret_cast<const char*>(data), size < 12 ? size : 12);
+    const u32 control = size > 12 ? u32(data[12]) << 24 | u32(data[size - 1]) : 0;
+    ControllerMapStore made;
+    made.Set(user.c_str(), Plat::Input::kSysKeyboard, size > 13 ? i32(data[13]) - 8 : 0, control);
+    out.problem = ReadsBack(made);
     return out;
+}
+
+std::map<std::string, std::vector<u8>> Seeds() {
+    static const char kZeroUser[] = "\0PLAYER1/6F1D2B61-D5A0-11CF-BFC7-444553540000/8 = key 200\n";
+    ControllerMapStore store;
+    const Guid pad = {0x01020304u, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16}};
+    store.Set("PLAYER 1", Plat::Input::kSysKeyboard, 8, Plat::Input::MakeControl(Plat::Input::kControlKey, 0x11));
+    store.Set("PLAYER 4", pad, 0, Plat::Input::MakeControl(Plat::Input::kControlAxis, 5));
+    store.Set("PLAYER 4", pad, 11, Plat::Input::MakeControl(Plat::Input::kControlHat, 15));
+    store.Set("PLAYER 4", pad, 17, Plat::Input::MakeControl(Plat::Input::kControlButton, 31));
+    store.Set("PLAYER 4", pad, 19, 0);
+    return {
+        {"written_by_the_game", TestSupport::FuzzBytes(store.Format())},
+        {"by_hand", TestSupport::FuzzBytes("# comment\nplayer2/{6F1D2B61-D5A0-11CF-BFC7-444553540000}/30 = axis 0x1 # c\r\n"
+                                           "PLAYER1/6F1D2B61-D5A0-11CF-BFC7-444553540000/18 = none\r\n")},
+        {"bad_lines", TestSupport::FuzzBytes("PLAYER1/6F1D2B61-D5A0-11CF-BFC7-444553540000/31 = key 1\n"
+                                             "PLAYER1/6F1D2B61-D5A0-11CF-BFC7-44455354000/1 = key 1\n"
+                                             "PLAYER1/6F1D2B61-D5A0-11CF-BFC7-444553540000/1 = key 256\n"
+                                             "PLAYER1/6F1D2B61-D5A0-11CF-BFC7-444553540000/1 = wheel 3\n"
+                                             "just words\n/a/b/c = key 1\n")},
+        // A zero byte in the user field made an entry written but refused on
+        // reading back.
+        {"zero_byte_in_user", TestSupport::FuzzBytes(std::string(kZeroUser, sizeof kZeroUser - 1))},
+    };
 }
 
 }  // namespace ControllerMapFuzz
 
 #ifdef VELKOR_FUZZ_CONTROLLER_MAP
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-    if (!ControllerMapFuzz::Run(data, size).sameAfterWriting) __builtin_trap();
+    TestSupport::FuzzAbortOn(ControllerMapFuzz::Run(data, size).problem);
     return 0;
 }
 #endif
@@ -53,21 +91,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
 namespace {
 
 TEST(ControllerMapFuzz, ReplaysTheCorpus) {
-    // What the named seeds must give: mappings taken and lines reported.
-    const std::map<std::string, std::pair<std::size_t, int>> expected = {
-        {"launcher_written", {3, 0}}, {"damaged", {1, 6}}, {"braces_and_hex", {2, 0}}, {"empty", {0, 0}},
-    };
+    const std::map<std::string, std::pair<i32, size_t>> expected = {
+        {"written_by_the_game", {0, 5}}, {"by_hand", {0, 2}}, {"bad_lines", {6, 0}}, {"zero_byte_in_user", {1, 0}},
+        {"launcher_written", {0, 3}}, {"damaged", {6, 1}}, {"braces_and_hex", {0, 2}}, {"empty", {0, 0}}};
     int replayed = 0;
     for (const auto& [name, bytes] : TestSupport::FuzzCorpus("controller_map")) {
         const ControllerMapFuzz::Outcome out = ControllerMapFuzz::Run(bytes.data(), bytes.size());
-        EXPECT_TRUE(out.sameAfterWriting) << name;
+        EXPECT_EQ(out.problem, "") << name;
         if (const auto it = expected.find(name); it != expected.end()) {
-            EXPECT_EQ(out.mappings, it->second.first) << name;
-            EXPECT_EQ(out.badLines, it->second.second) << name;
+            EXPECT_EQ(out.bad, it->second.first) << name;
+            EXPECT_EQ(out.entries, it->second.second) << name;
         }
         ++replayed;
     }
     EXPECT_GE(replayed, int(expected.size()));
+}
+
+TEST(ControllerMapFuzz, TheCorpusHoldsTheSeeds) {
+    TestSupport::ExpectCorpusHoldsSeeds("controller_map", ControllerMapFuzz::Seeds());
 }
 
 }  // namespace

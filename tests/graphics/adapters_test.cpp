@@ -1,5 +1,6 @@
 // The adapter survey, the capability limits and the texture budget on cards
 // the recording backend poses as.
+#include "core/tweak/tweak_file.h"
 #include "graphics/adapters.h"
 #include "graphics/texture_settings.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -109,6 +110,15 @@ TEST_F(Adapters, LimitsHoldAgainstLaterSettings) {
     Start(Gfx::CapsProfile::Full().WithoutPixelShaders());
     Dx::pixelShader.SetFromText("on", true);
     EXPECT_FALSE(Dx::pixelShader.Get());
+    // A list of allowed values narrows what the card can do and never
+    // widens it: not from the settings file, a card file or the console.
+    for (const char* line : {"dx/pixel_shader = true (false, true)", "dx/pixel_shader = (true)",
+                             "dx/pixel_shader = ()", "dx/pixel_shader = on (true)"}) {
+        Tweak::ApplyLine(line, true, false);
+        EXPECT_FALSE(Dx::pixelShader.Get()) << line;
+        EXPECT_FALSE(Dx::pixelShader.IsAllowed(1)) << line;
+        EXPECT_TRUE(Dx::pixelShader.IsAllowed(Dx::pixelShader.index)) << line;
+    }
     Vmode::requested.width.SetFromText("4096", true);
     EXPECT_EQ(Vmode::requested.width.value, 1920);
 }

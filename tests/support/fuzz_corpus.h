@@ -2,9 +2,14 @@
 // tests that replay them.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,5 +29,41 @@ inline std::vector<std::pair<std::string, std::vector<u8>>> FuzzCorpus(const cha
     }
     return inputs;
 }
+
+// A fuzz target's check beyond "no crash": what went wrong, or empty. Under
+// libFuzzer a problem is printed and the input counts as a crash.
+inline void FuzzAbortOn(const std::string& problem) {
+    if (problem.empty()) return;
+    std::fprintf(stderr, "fuzz check failed: %s\n", problem.c_str());
+    std::abort();
+}
+
+// The seeds a target's own code makes (file name -> bytes) are the start of
+// its corpus: they are written to the build folder (fuzz_seeds/<name>/) and
+// the names of those missing from tests/fuzz/corpus/<name>/, or different
+// there, are returned, so a test can say which to copy over.
+inline std::vector<std::string> SeedsNotInCorpus(const char* name,
+                                                 const std::map<std::string, std::vector<u8>>& seeds) {
+    const std::filesystem::path made = std::filesystem::path(VELKOR_BINARY_DIR) / "fuzz_seeds" / name;
+    std::filesystem::create_directories(made);
+    std::map<std::string, std::vector<u8>> corpus;
+    for (auto& [file, bytes] : FuzzCorpus(name)) corpus[file] = std::move(bytes);
+    std::vector<std::string> missing;
+    for (const auto& [file, bytes] : seeds) {
+        std::ofstream(made / file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        const auto it = corpus.find(file);
+        if (it == corpus.end() || it->second != bytes) missing.push_back(file);
+    }
+    return missing;
+}
+
+// The test that a target's corpus holds the seeds its code makes.
+inline void ExpectCorpusHoldsSeeds(const char* name, const std::map<std::string, std::vector<u8>>& seeds) {
+    EXPECT_EQ(SeedsNotInCorpus(name, seeds), std::vector<std::string>{})
+        << "copy them from " VELKOR_BINARY_DIR "/fuzz_seeds/" << name << "/ to tests/fuzz/corpus/" << name << "/";
+}
+
+inline std::vector<u8> FuzzBytes(const std::string& text) { return std::vector<u8>(text.begin(), text.end()); }
 
 }  // namespace TestSupport

@@ -38,20 +38,20 @@ struct TweakSnapshot::Saved {
         u32 flags;
         i32 i[3];
         f32 f[3];
-        u32 e[2];
+        u32 e[3];
     };
     std::vector<Entry> entries;
 };
 
 TweakSnapshot::TweakSnapshot() : saved_(std::make_unique<Saved>()) {
     for (TweakVar* var : TweakRegistry::All()) {
-        Saved::Entry e{var, var->flags, {0, 0, 0}, {0, 0, 0}, {0, 0}};
+        Saved::Entry e{var, var->flags, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
         if (auto* v = dynamic_cast<TweakInt*>(var)) {
             e.i[0] = v->value, e.i[1] = v->min, e.i[2] = v->max;
         } else if (auto* f = dynamic_cast<TweakFloat*>(var)) {
             e.f[0] = f->value, e.f[1] = f->min, e.f[2] = f->max;
         } else if (auto* n = dynamic_cast<TweakEnum*>(var)) {
-            e.e[0] = n->index, e.e[1] = n->mask;
+            e.e[0] = n->index, e.e[1] = n->mask, e.e[2] = n->limit;
         }
         saved_->entries.push_back(e);
     }
@@ -65,7 +65,7 @@ TweakSnapshot::~TweakSnapshot() {
         } else if (auto* f = dynamic_cast<TweakFloat*>(e.var)) {
             f->value = e.f[0], f->min = e.f[1], f->max = e.f[2];
         } else if (auto* n = dynamic_cast<TweakEnum*>(e.var)) {
-            n->index = e.e[0], n->mask = e.e[1];
+            n->index = e.e[0], n->mask = e.e[1], n->limit = e.e[2];
         }
     }
 }

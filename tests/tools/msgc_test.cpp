@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/text/text.h"
+#include "core/text/text_ids.h"
 #include "tools/msgc/msgc.h"
 
 namespace {
@@ -83,6 +84,47 @@ TEST(Msgc, TheFallbackFillsWhatTheLanguageLacks) {
     EXPECT_EQ(Msgc::StringCount(merged), 10u);
     EXPECT_EQ(merged.texts.at(1), "Wird geladen");
     EXPECT_EQ(merged.texts.at(2), "Read error");
+}
+
+// Texts are filled through numbered placeholders only, as many as their
+// callers pass: the compiler warns about every other one, so a translation
+// cannot ask for arguments that are never given.
+TEST(Msgc, PlaceholdersTheCallersDoNotFillAreWarnedAbout) {
+    Msgc::Source source;
+    std::string error;
+    ASSERT_TRUE(Msgc::Parse("1 %1 and %2 at 100%%\n"      // fills two: fine
+                            "2 %1%2%3\n"                   // a third
+                            "3 Saved: %s, %d%n\n"          // format directives
+                            "4 50% off, %1 left\n"         // shown as it stands
+                            "5 %(%s)s %5\n",               // fills two
+                            &source, &error))
+        << error;
+    auto filled = [](u32 number) -> u32 { return number == 1 || number == 2 || number == 5 ? 2 : 0; };
+    const std::vector<std::string> warnings = Msgc::CheckPlaceholders(source, filled);
+    const std::vector<std::string> want = {
+        "text 2: \"%3\" is a placeholder its callers do not fill (they fill 2)",
+        "text 3: \"%s\" is a placeholder its callers do not fill (they fill 0)",
+        "text 3: \"%d\" is a placeholder its callers do not fill (they fill 0)",
+        "text 3: \"%n\" is a placeholder its callers do not fill (they fill 0)",
+        "text 4: \"%1\" is a placeholder its callers do not fill (they fill 0)",
+        "text 5: \"%(\" is a placeholder its callers do not fill (they fill 2)",
+        "text 5: \"%s\" is a placeholder its callers do not fill (they fill 2)",
+        "text 5: \"%5\" is a placeholder its callers do not fill (they fill 2)",
+    };
+    EXPECT_EQ(warnings, want);
+}
+
+// The game's own texts hold no placeholder their callers do not fill.
+TEST(Msgc, TheGamesTextsFillOnlyWhatTheirCallersPass) {
+    for (const char* language : {"English", "German", "French", "Spanish", "Italian", "Japanese"}) {
+        std::ifstream in(std::string(VELKOR_SOURCE_DIR) + "/tools/msgc/text/" + language + ".txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        Msgc::Source source;
+        std::string error;
+        ASSERT_TRUE(Msgc::Parse(text.str(), &source, &error)) << language << ": " << error;
+        EXPECT_EQ(Msgc::CheckPlaceholders(source, TextIds::PlaceholdersOf), std::vector<std::string>{}) << language;
+    }
 }
 
 TEST(Msgc, TheToolWritesTheFile) {

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/text/text_ids.h"
 #include "tools/datagen/generator.h"
 #include "tools/msgc/msgc.h"
 
@@ -36,6 +37,9 @@ bool GenerateTexts(const std::string& root) {
     for (const char* language : kLanguages) {
         Msgc::Source source;
         if (!ReadSource(language, &source)) return false;
+        for (const std::string& warning : Msgc::CheckPlaceholders(source, TextIds::PlaceholdersOf)) {
+            std::fprintf(stderr, "datagen: %s.txt: warning: %s\n", language, warning.c_str());
+        }
         const std::vector<u8> bytes = Msgc::Build(Msgc::Merge(source, english));
         if (!DataGen::WriteFile(root + "pcdata/text/" + language + ".msg", bytes.data(), bytes.size())) return false;
     }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/text/text_ids.h"
 #include "tools/msgc/msgc.h"
 
 namespace {
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
         Msgc::Source fallback;
         if (!ReadSource(fallbackPath, &fallback)) return 1;
         source = Msgc::Merge(source, fallback);
+    }
+    for (const std::string& warning : Msgc::CheckPlaceholders(source, TextIds::PlaceholdersOf)) {
+        std::fprintf(stderr, "%s: warning: %s\n", sourcePath.c_str(), warning.c_str());
     }
     const std::vector<u8> bytes = Msgc::Build(source);
     std::FILE* out = std::fopen(outPath.c_str(), "wb");

@@ -1,6 +1,7 @@
 #include "tools/msgc/msgc.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace Msgc {
 
@@ -100,6 +101,35 @@ u32 StringCount(const Source& source) {
     u32 count = source.count;
     if (!source.texts.empty() && source.texts.rbegin()->first + 1 > count) count = source.texts.rbegin()->first + 1;
     return count;
+}
+
+std::vector<std::string> CheckPlaceholders(const Source& source, u32 (*placeholdersOf)(u32 number)) {
+    std::vector<std::string> warnings;
+    for (const auto& [number, text] : source.texts) {
+        const u32 filled = placeholdersOf ? placeholdersOf(number) : 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '%') continue;
+            const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+            if (filled > 0 && next == '%') {
+                ++i;  // "%%" shows one "%"
+                continue;
+            }
+            const bool numbered = next >= '1' && next <= '4';
+            if (numbered && u32(next - '0') <= filled) {
+                ++i;
+                continue;
+            }
+            // Shown as it stands, a "%" before anything but a number or a
+            // conversion letter is a plain percent sign.
+            if (filled == 0 && !numbered && !std::strchr("sdiuxXocfeEgGpnS", next ? next : ' ')) continue;
+            std::string shown = next ? std::string("%") + next : std::string("%");
+            warnings.push_back("text " + std::to_string(number) + ": \"" + shown +
+                               "\" is a placeholder its callers do not fill (they fill " + std::to_string(filled) +
+                               ")");
+            if (next) ++i;
+        }
+    }
+    return warnings;
 }
 
 std::vector<u8> Build(const Source& source) {

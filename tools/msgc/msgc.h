@@ -37,4 +37,10 @@ u32 StringCount(const Source& source);
 // The message file's bytes.
 std::vector<u8> Build(const Source& source);
 
+// One warning ("text 653: ...") for every placeholder a text holds that its
+// callers do not fill, given how many they fill (placeholdersOf(number)):
+// "%3" in a text filled with two, "%s" or "%d" anywhere (texts are never
+// formats), "%1" in a text that is shown as it stands.
+std::vector<std::string> CheckPlaceholders(const Source& source, u32 (*placeholdersOf)(u32 number));
+
 }  // namespace Msgc

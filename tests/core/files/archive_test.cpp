@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/shell/app.h"
+#include "core/files/archive.h"
 #include "core/files/archive_index.h"
+#include "core/files/file_cache.h"
 #include "core/files/file_driver.h"
 #include "core/files/file_error.h"
 #include "tests/core/files/archive_fixture.h"
@@ -272,18 +274,29 @@ TEST(Archive, ADecodingFailureIsTheMembersFailure) {
     ArkPack::Options options;
     options.memberMethod = 1;
     mounts.PutArchive("set.ark", {{"a", Bytes(Numbers(0, 1000))}}, options);
-    // Claim a huge unpacked size: the data runs out long before.
+    // Claim a few more bytes than the data gives: it runs out before.
     std::string bytes = mounts.Get("pcdata/set.ark");
     const size_t data = 4 + 4 + 16 + 16 + 16 + 2;  // method, size, header, two tables, "a"
+    bytes[data + 1] = char(bytes[data + 1] + 1);
+    mounts.Put("pcdata/set.ark", bytes);
+    {
+        FileReader reader;
+        ASSERT_TRUE(reader.Open("(noassert)|set/a"));
+        char buffer[8192];
+        while (reader.Stream()->Read(buffer, sizeof(buffer)) == sizeof(buffer)) {
+        }
+        EXPECT_EQ(reader.Stream()->Error(), FileError::END_OF_FILE);
+    }
+    // A size no packed bytes of the member could unpack to is a damaged
+    // member, found at once: nobody reserves memory for it.
     bytes[data + 3] = char(0x10);
     mounts.Put("pcdata/set.ark", bytes);
+    Archive::FreeIndex();
     FileReader reader;
-    ASSERT_TRUE(reader.Open("(noassert)|set/a"));
-    EXPECT_GT(reader.Stream()->Size(), 0x10000000u);
-    char buffer[8192];
-    while (reader.Stream()->Read(buffer, sizeof(buffer)) == sizeof(buffer)) {
-    }
-    EXPECT_EQ(reader.Stream()->Error(), FileError::END_OF_FILE);
+    EXPECT_FALSE(reader.Open("(noassert)|set/a"));
+    EXPECT_EQ(reader.Stream()->Error(), FileError::BAD_CHECKSUM);
+    EXPECT_NE(FileCache::AddRef("(noassert)|set/a"), FileError::OUT_OF_MEMORY);
+    EXPECT_EQ(FileCache::Count(), 0u);
 }
 
 TEST(Archive, AMemberOpenedWithoutATaskDecodesItself) {
@@ -391,7 +404,7 @@ TEST(Archive, NoassertOnTheMemberPathCoversEveryFailure) {
     options.memberMethod = 1;
     mounts.PutArchive("set.ark", {{"a", Bytes(Numbers(0, 1000))}}, options);
     std::string bytes = mounts.Get("pcdata/set.ark");
-    bytes[4 + 4 + 16 + 16 + 16 + 2 + 3] = char(0x10);  // the member claims far more bytes
+    bytes[4 + 4 + 16 + 16 + 16 + 2 + 1] += 1;  // the member claims more bytes than it holds
     mounts.Put("pcdata/set.ark", bytes);
     App::ReadErrorHook saved = App::readErrorHook;
     App::readErrorHook = CountingHook;

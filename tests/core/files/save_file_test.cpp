@@ -168,6 +168,8 @@ public:
 
 // --- load scenarios -----------------------------------------------------
 
+const char* g_writeFailedText = "Write failed";
+
 const char* TestTexts(TextId id) {
     switch (id) {
     case TextIds::kOk: return "OK";
@@ -175,7 +177,7 @@ const char* TestTexts(TextId id) {
     case TextIds::kSaveKeep: return "Keep";
     case TextIds::kSaveOverwrite: return "Overwrite";
     case TextIds::kSaveNotLoaded: return "Not loaded: %1/%2";
-    case TextIds::kSaveWriteFailed: return "Write failed";
+    case TextIds::kSaveWriteFailed: return g_writeFailedText;
     default: return id == Text::kNoText ? nullptr : "";
     }
 }
@@ -580,6 +582,27 @@ TEST_F(Saves, ARecreationThatCannotBeWrittenShowsTheNoticeAndCleansUp) {
     EXPECT_EQ(g_alerts[0].answers[0], "OK");
     EXPECT_FALSE(fs::exists(mounts.Folder() / "save/Replay 4"));
     EXPECT_FALSE(SaveFile::LoadPending());
+}
+
+// The notice's text comes from a message file: placeholders in it are shown
+// as they stand, never filled from memory the caller did not pass (five
+// "%s" read a fifth argument that was never given; "%n" wrote through one).
+TEST_F(Saves, TheWriteFailedNoticeShowsItsTextAsItStands) {
+    for (const char* text : {"%s%s%s%s%s", "%d%d%d%d%n", "100%% %1 %(%s)s %*d %p"}) {
+        TempMounts mounts("save_notice_text");
+        FlakyDriver flaky;
+        flaky.SetRoot(((mounts.Folder() / "save").string() + "/").c_str());
+        ASSERT_TRUE(FileSystem::RegisterMount(&flaky));
+        g_writeBudget = 3;
+        g_script = {0};
+        g_alerts.clear();
+        g_writeFailedText = text;
+        Buffers b(0x11);
+        Load(true, 0, 0, &b, "flaky(noassert)|Replay 4/buffer");
+        g_writeFailedText = "Write failed";
+        ASSERT_EQ(g_alerts.size(), 1u) << text;
+        EXPECT_EQ(g_alerts[0].message, text);
+    }
 }
 
 }  // namespace

@@ -70,6 +70,44 @@ TEST(ControllerMapStore, SaveAndLoadRoundTrip) {
     EXPECT_FALSE(back.Load("nomount|x.cfg", &errors));
 }
 
+// Whatever is made is written and read back: an entry the file could not
+// hold is refused when it is made, from a line or from code. A zero byte in
+// the user field made an entry with an empty user, written but rejected on
+// reading back.
+TEST(ControllerMapStore, EntriesTheFileCannotHoldAreRefusedWhenMade) {
+    const std::string guid = "6F1D2B61-D5A0-11CF-BFC7-444553540000";
+    const std::string lines[] = {
+        std::string("\0PLAYER1/", 9) + guid + "/8 = key 200\n",
+        std::string("PLAY\0ER1/", 10) + guid + "/8 = key 200\n",
+        "PLAY\x01ER/" + guid + "/8 = key 200\n",
+    };
+    for (const std::string& line : lines) {
+        ControllerMapStore store;
+        std::vector<std::string> errors;
+        EXPECT_EQ(store.Parse(line.data(), line.size(), &errors), 1) << line;
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "line 1: bad user name");
+        EXPECT_TRUE(store.Entries().empty());
+    }
+    ControllerMapStore store;
+    const u32 key = MakeControl(kControlKey, 0x11);
+    EXPECT_FALSE(store.Set("", kSysKeyboard, 8, key));
+    EXPECT_FALSE(store.Set(" \t ", kSysKeyboard, 8, key));
+    EXPECT_FALSE(store.Set("A/B", kSysKeyboard, 8, key));
+    EXPECT_FALSE(store.Set("A#B", kSysKeyboard, 8, key));
+    EXPECT_FALSE(store.Set("A=B", kSysKeyboard, 8, key));
+    EXPECT_FALSE(store.Set("A\x7f", kSysKeyboard, 8, key));
+    EXPECT_FALSE(store.Set("PLAYER 1", kSysKeyboard, -1, key));
+    EXPECT_FALSE(store.Set("PLAYER 1", kSysKeyboard, 31, key));
+    EXPECT_FALSE(store.Set("PLAYER 1", kSysKeyboard, 8, 0xFFFFFFFFu));
+    EXPECT_TRUE(store.Entries().empty());
+    EXPECT_TRUE(store.Set("PLAYER \xC3\xA9", kSysKeyboard, 30, key));
+    ControllerMapStore back;
+    const std::string text = store.Format();
+    EXPECT_EQ(back.Parse(text.data(), text.size(), nullptr), 0);
+    EXPECT_EQ(back.Format(), text);
+}
+
 TEST(ControllerMapStore, OverridesReplaceDefaultsEntryByEntry) {
     ControllerMapStore store;
     store.Set("PLAYER 1", kSysKeyboard, 8, MakeControl(kControlKey, 0x11));  // accelerate on W

@@ -2,6 +2,7 @@
 // settings dump it holds.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/shell/log.h"
@@ -10,17 +11,49 @@
 
 namespace {
 
-TEST(Log, TheFirstLineOfARunTruncatesAndLaterLinesAppend) {
+// Each run starts its own log and keeps the last run's as velkor.log.old,
+// so a run killed early in start-up still leaves the last whole log.
+TEST(Log, TheFirstLineOfARunKeepsTheLastLogAndLaterLinesAppend) {
     TempMounts mounts("log_runs");
     mounts.Put("velkor.log", "a line from an older run\n");
     Log::Restart();  // a run begins
     Log::Printf("first run %d\n", 1);
     Log::Printf("first run %s\n", "again");
     EXPECT_EQ(mounts.Get("velkor.log"), "first run 1\nfirst run again\n");
+    EXPECT_EQ(mounts.Get("velkor.log.old"), "a line from an older run\n");
 
     Log::Restart();  // the next run
     Log::Printf("second run\n");
     EXPECT_EQ(mounts.Get("velkor.log"), "second run\n");
+    EXPECT_EQ(mounts.Get("velkor.log.old"), "first run 1\nfirst run again\n");
+}
+
+// When the last log cannot be kept, or lines cannot be written, the log
+// says so in its first lines; when it cannot be written at all, stderr says
+// so, as the velkor.log in the folder is then an earlier run's.
+TEST(Log, ALogThatCannotBeKeptOrWrittenSaysSo) {
+    TempMounts mounts("log_unwritable");
+    mounts.Put("velkor.log", "the last run\n");
+    mounts.Put("velkor.log.old/in_the_way", "");  // a folder the last log cannot replace
+    Log::Restart();
+    Log::Printf("this run\n");
+    EXPECT_EQ(mounts.Get("velkor.log"),
+              "Log: the last run's log could not be kept as velkor.log.old (ACCESS_DENIED)\nthis run\n");
+
+    std::filesystem::remove(mounts.Folder() / "velkor.log");
+    mounts.Put("velkor.log/in_the_way", "");  // no file can be opened under its name
+    Log::Restart();
+    testing::internal::CaptureStderr();
+    Log::Printf("lost one\n");
+    Log::Printf("lost two\n");
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "velkor2: the log velkor.log cannot be written (ACCESS_DENIED); a velkor.log there is an "
+                    "earlier run's\n");
+
+    std::filesystem::remove_all(mounts.Folder() / "velkor.log");
+    Log::Printf("written\n");
+    EXPECT_EQ(mounts.Get("velkor.log"), "Log: lines of this run that could not be written before this one: 2\nwritten\n");
+    Log::Restart();
 }
 
 TEST(Log, EveryLineIsOnDiskAtOnceAndABurstAtItsEnd) {
@@ -44,7 +77,8 @@ TEST(Log, ALineLostBeforeTheFileSystemRunsDoesNotKeepTheOldLog) {
     Log::Printf("lost\n");  // no mounts: the line is lost, nothing fails
     FileSystem::Start();
     Log::Printf("kept\n");
-    EXPECT_EQ(mounts.Get("velkor.log"), "kept\n");
+    EXPECT_EQ(mounts.Get("velkor.log"), "Log: lines of this run that could not be written before this one: 1\nkept\n");
+    EXPECT_EQ(mounts.Get("velkor.log.old"), "old\n");
 }
 
 TEST(Log, TheReportGivesTheBuildTheFoldersTheMachineAndKeepsEarlierLines) {

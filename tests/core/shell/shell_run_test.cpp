@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "tests/support/game_process.h"
@@ -68,6 +69,42 @@ TEST(ShellRun, CommandLineSettingsWinOverTheSettingsFile) {
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_NE(log.find("\trun/speed = 2.0 "), std::string::npos) << log;
     EXPECT_NE(log.find("\tmain/start_mode = frontend "), std::string::npos);
+}
+
+// Under a file-size limit (ulimit -f) the log's writes past it fail as on
+// a full disk; the game runs on and shuts down normally, where SIGXFSZ ended
+// it in the middle of writing its log.
+TEST(ShellRun, AFileSizeLimitFailsTheWritesPastItAndTheGameRunsOn) {
+    constexpr rlim_t kLimit = 4096;
+    TestSupport::GameProcess game;
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = kLimit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool started = game.Start({}, {"VELKOR_EXIT_AFTER_STEPS=30", InstanceEnv("fsize")});
+    setrlimit(RLIMIT_FSIZE, &saved);  // the limit holds for the game alone
+    ASSERT_TRUE(started);
+    EXPECT_EQ(game.Wait(30), 0);
+    const std::string log = game.ReadFile("velkor.log");
+    EXPECT_EQ(log.rfind("Velkor (build #5", 0), 0u) << log;
+    EXPECT_LE(log.size(), kLimit);
+}
+
+// A save that cannot be written ends the game with its notice (answered at
+// once headless), which closes the window: the start-up stops there and the
+// game shuts down normally instead of running the steps after it on a device
+// that is gone. A file where the save folder belongs makes every save fail.
+TEST(ShellRun, ASaveThatCannotBeWrittenEndsTheRunCleanly) {
+    TestSupport::GameProcess game;
+    std::ofstream(game.Folder() + "save") << "not a folder";
+    ASSERT_TRUE(game.Start({}, {"VELKOR_EXIT_AFTER_STEPS=30", InstanceEnv("nosave")}));
+    EXPECT_EQ(game.Wait(30), 0);
+    const std::string log = game.ReadFile("velkor.log");
+    EXPECT_EQ(log.find("Fatal error"), std::string::npos) << log;
+    const std::string last = "Quitting WinMain()\n";
+    ASSERT_GE(log.size(), last.size());
+    EXPECT_EQ(log.substr(log.size() - last.size()), last);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,12 +13,10 @@
 namespace {
 
 // Formats into a roomy buffer and returns the text.
-std::string F(const char* format, ...) {
+template <typename... T>
+std::string F(const char* format, const T&... args) {
     char buf[1024];
-    va_list args;
-    va_start(args, format);
-    Format::VSprintf(buf, sizeof buf, format, args);
-    va_end(args);
+    Format::Sprintf(buf, sizeof buf, format, args...);
     return buf;
 }
 
@@ -172,13 +169,52 @@ TEST_F(FormatWithTexts, SlotsFillPlaceholders) {
     });
 }
 
-TEST(Format, ReturnsCodePointsAndStoresCount) {
+TEST(Format, ReturnsCodePoints) {
     char buf[64];
     EXPECT_EQ(Format::Sprintf(buf, sizeof buf, "\xC3\xA9%d", 5), 2);
-    int n = -1;
-    Format::Sprintf(buf, sizeof buf, "\xC3\xA9\xC3\xA9%n!", &n);
-    EXPECT_EQ(n, 2);
-    EXPECT_STREQ(buf, "\xC3\xA9\xC3\xA9!");
+}
+
+// Formats also come from files: the formatter knows the arguments it was
+// given, and a directive without a suitable one prints its own text.
+TEST(Format, DirectivesWithoutSuitableArgumentsPrintAsText) {
+    const char* text = "abc";
+    int target = 7;
+    Check({
+        {"beyond the arguments", F("%s|%s|%d", "a"), "a|%s|%d"},
+        {"none given", F("%s%s%s%s%s"), "%s%s%s%s%s"},
+        {"a string for %d", F("%d%d%d%d", text), "%d%d%d%d"},
+        {"a number for %s", F("[%s]", 5), "[%s]"},
+        {"the wrong one is used up", F("%d %s", "x", "y"), "%d y"},
+        {"a float for %d", F("%d", 1.5), "%d"},
+        {"an integer for %f", F("%.1f", 2), "%.1f"},
+        {"flags and width kept in the text", F("%-08.3lld|", "x"), "%-08.3lld|"},
+        {"star without a number", F("%*d", "w", 5), "%*d"},
+        {"star beyond the arguments", F("%.*f", 3), "%.*f"},
+        {"n is never written", F("ab%n%d", 5), "ab%n5"},
+        {"n takes no pointer", F("%n", &target), "%n"},
+        {"n without arguments", F("%d%d%d%d%n"), "%d%d%d%d%n"},
+        {"slot without its argument", F("%(%d%s)s", 1, "<%1|%2>"), "%(%d%s)s"},
+        {"inner directive of the wrong kind", F("%(%d)s", "a", "<%1>"), "<%d>"},
+        {"any pointer for p", F("%p", static_cast<const void*>(nullptr)), "0"},
+        {"a string for p", F("%#p", reinterpret_cast<const char*>(0x10)), "0x10"},
+    });
+    EXPECT_EQ(target, 7);
+}
+
+// Integers keep the width they were passed at, as C's promotions give them.
+TEST(Format, IntegersOfEveryWidthAndSignedness) {
+    Check({
+        {"-1 as unsigned", F("%u %x", -1, -1), "4294967295 ffffffff"},
+        {"all ones as signed", F("%d", 0xFFFFFFFFu), "-1"},
+        {"char", F("%d %c", char('A'), char('A')), "65 A"},
+        {"short promoted", F("%x", i16(-1)), "ffffffff"},
+        {"h cuts to 16 bits", F("%hx", -1), "ffff"},
+        {"64 bits without l", F("%d %u", i64(-5000000000LL), u64(5000000000ULL)), "-5000000000 5000000000"},
+        {"bool", F("%d%d", true, false), "10"},
+        {"size_t", F("%u", size_t(12)), "12"},
+        {"float promoted", F("%.2f", 0.25f), "0.25"},
+        {"text number from a signed int", F("[%S]", -1), "[]"},
+    });
 }
 
 TEST(Format, CutAtTheBufferSize) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shell/log.h"
 #include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_kinds.h"
 #include "tests/support/temp_mounts.h"
@@ -105,12 +106,12 @@ TEST_F(TweakFile, LineEnds) {
 }
 
 TEST_F(TweakFile, OverLongLineIsCutAndContinues) {
-    const std::string head = "tweaktest/text=";
-    std::string file = head + std::string(1023 - head.size(), 'x');  // exactly 1023 bytes
+    const std::string head = "tweaktest/run/speed=";
+    std::string file = head + std::string(1023 - head.size() - 1, '0') + "2";  // exactly 1023 bytes
     file += "tweaktest/run/step=6\n";  // read as the next line
     file += "tweaktest/a = " + std::string(5000, '1') + "\n";
     Load(file);
-    EXPECT_EQ(std::string(text.Get()), std::string(1023 - head.size(), 'x'));
+    EXPECT_EQ(speed.value, 2.0f);
     EXPECT_EQ(step.value, 6);
     EXPECT_EQ(a.value, 9);
 }
@@ -145,7 +146,12 @@ TEST_F(TweakFile, SaveWritesModifiedInRegistrationOrder) {
 }
 
 TEST_F(TweakFile, LongValueLineIsCutToFit) {
-    text.Set(std::string(1500, 'y').c_str());
+    // Too long for a line, the text is refused; written into the variable
+    // directly, its line is cut to fit.
+    const std::string longText(1500, 'y');
+    EXPECT_FALSE(text.Set(longText.c_str()));
+    EXPECT_STREQ(text.Get(), "");
+    text.current = longText.c_str();
     text.flags |= TweakVar::kModified;
     const std::string saved = Saved(false);
     EXPECT_EQ(saved.size(), Tweak::kWrittenLineSize - 1);
@@ -184,6 +190,53 @@ TEST_F(TweakFile, SaveThenLoadRoundTripsEveryKind) {
     EXPECT_EQ(mode.index, 5u);
     EXPECT_EQ(curve.count, 3u);
     EXPECT_STREQ(text.Get(), "some words");
+}
+
+// What a setting takes is what the file writes and what a reload reads
+// back: vectors are kept finite and read whole numbers ("1e39" is one
+// number), and a text the file cannot hold as it stands is refused.
+TEST_F(TweakFile, EverySettingTakenReadsBackFromTheFile) {
+    std::string logged;
+    static std::string* s_logged;
+    s_logged = &logged;
+    Log::SetLineHook([](const char* line) { *s_logged += line; });
+    const std::string tooLong(600, 'z');
+    struct Case {
+        TweakVar* var;
+        const char* value;
+        const char* written;  // the saved line's value
+    };
+    const Case cases[] = {
+        {&offset, "1 1e39 2", "(1.0, 340282346638528859811704183484516925440.0, 2.0)"},
+        {&offset, "(-inf, -nan, 1e-50)", "(-340282346638528859811704183484516925440.0, 0.0, 0.0)"},
+        {&offset, "(1e-3, -2.5e2, 0x10)", "(0.001, -250.0, 16.0)"},
+        {&curve, "[ 1e39, -1e39, 5e-1 ]", "[ 1.0, 0.0, 0.5 ]"},
+        {&text, "trailing blanks  ", "trailing blanks  "},
+        {&text, "a=b\tc", "a=b\tc"},
+        {&text, "cut # here", "kept"},
+        {&text, "two\nlines", "kept"},
+        {&text, "x\rtweaktest/a = 5", "kept"},
+        {&text, "  leading", "kept"},
+        {&text, tooLong.c_str(), "kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        text.Set("kept");
+        ClearFlags();
+        logged.clear();
+        c.var->SetFromText(c.value, true);
+        const std::string first = Saved(false);
+        EXPECT_EQ(first, std::string(c.var->Name()) + " = " + c.written + "\n");
+        if (std::strcmp(c.written, "kept") == 0 && c.var == &text) {
+            EXPECT_NE(logged.find("Settings: tweaktest/text keeps its value: the settings file cannot hold"),
+                      std::string::npos)
+                << logged;
+        }
+        // Loaded back, the file gives the same values and the same text.
+        Load(first);
+        EXPECT_EQ(Saved(false), first);
+    }
+    Log::SetLineHook(nullptr);
 }
 
 // Values a settings file must carry unchanged: plain decimals that no float

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of tests/fuzz with clang's libFuzzer,
+# AddressSanitizer and UBSan, and runs each for a given time.
+#
+#   tools/fuzz.sh [--jobs N] [SECONDS] [NAME...]
+#   tools/fuzz.sh --coverage [NAME...]
+#
+# A target is a file tests/fuzz/<name>_fuzz.cpp whose LLVMFuzzerTestOneInput
+# is compiled when VELKOR_FUZZ_<NAME> is defined; its seeds lie in
+# tests/fuzz/corpus/<name>/. Every target found that way is built (into
+# build-fuzz/tests/fuzz_<name>) and run for SECONDS (default 60) on a working
+# copy of its seeds in build-fuzz/fuzz/<name>/corpus, which grows from run to
+# run; NAMEs choose some targets. --jobs runs N targets side by side (default
+# 1; each is one busy process). A finding (crash, leak, time-out, excess
+# memory) is kept in build-fuzz/fuzz/<name>/findings/, and the script ends
+# with status 1 after its summary: runs, coverage and findings per target.
+# Replay a finding with build-fuzz/tests/fuzz_<name> FILE; once mended, copy
+# it into the target's corpus folder so that test_fuzz replays it for good.
+# The game's own heap marks the memory it has not handed out in this build
+# (VELKOR_HEAP_POISON), so that reads past a heap block are caught too.
+#
+# --coverage builds the targets once more with clang's source coverage (in
+# build-fuzz-cov), runs each over its working corpus and its seeds, and
+# prints the line coverage of every game source file they reach.
+#
+# Missing Debian packages (clang, its sanitizer runtimes and libFuzzer) are
+# installed first; ./test.sh needs none of them.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build="$here/build-fuzz"
+jobs=1
+coverage=0
+if [ "${1:-}" = "--jobs" ]; then
+    jobs=$2
+    shift 2
+elif [ "${1:-}" = "--coverage" ]; then
+    coverage=1
+    shift
+fi
+seconds=60
+if [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then
+    seconds=$1
+    shift
+fi
+
+# The targets: every tests/fuzz/<name>_fuzz.cpp with its libFuzzer entry.
+names=()
+for source in "$here"/tests/fuzz/*_fuzz.cpp; do
+    name=$(basename "$source" _fuzz.cpp)
+    upper=$(echo "$name" | tr '[:lower:]' '[:upper:]')
+    if ! grep -q "VELKOR_FUZZ_$upper" "$source" || ! grep -q LLVMFuzzerTestOneInput "$source"; then
+        echo "fuzz: $source has no LLVMFuzzerTestOneInput behind VELKOR_FUZZ_$upper; skipped" >&2
+        continue
+    fi
+    names+=("$name")
+done
+if [ $# -gt 0 ]; then
+    for wanted in "$@"; do
+        [[ " ${names[*]} " == *" $wanted "* ]] || { echo "fuzz: no target named $wanted" >&2; exit 2; }
+    done
+    names=("$@")
+fi
+
+# clang, its sanitizer runtimes and Debian's libFuzzer package (named after
+# clang's version, so known only once clang is there).
+packages=(clang libclang-rt-dev)
+[ "$coverage" -eq 0 ] || packages+=(llvm)
+"$here/tools/apt_missing.sh" "${packages[@]}"
+major=$(clang -dumpversion | cut -d. -f1)
+"$here/tools/apt_missing.sh" "libfuzzer-$major-dev"
+
+export VELKOR_HEADLESS=1 VELKOR_AUDIO=null
+
+if [ "$coverage" -eq 1 ]; then
+    # The same targets with source coverage instead of the sanitizers, run
+    # over what the fuzzing found.
+    cov="$here/build-fuzz-cov"
+    flags="-fsanitize=fuzzer-no-link -fprofile-instr-generate -fcoverage-mapping"
+    CC=clang CXX=clang++ cmake -S "$here" -B "$cov" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_FUZZ=ON \
+        -DVELKOR_BENCH=OFF -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" >/dev/null
+    cmake --build "$cov" -j 2 --target $(printf 'fuzz_%s ' "${names[@]}")
+    rm -rf "$cov/profiles"
+    mkdir -p "$cov/profiles"
+    objects=()
+    for name in "${names[@]}"; do
+        mkdir -p "$build/fuzz/$name/corpus"
+        (cd "$cov" && LLVM_PROFILE_FILE="$cov/profiles/$name.profraw" "$cov/tests/fuzz_$name" -runs=0 \
+            "$build/fuzz/$name/corpus" "$here/tests/fuzz/corpus/$name" >/dev/null 2>&1) || true
+        objects+=(-object "$cov/tests/fuzz_$name")
+    done
+    llvm-profdata merge -sparse "$cov"/profiles/*.profraw -o "$cov/profiles/all.profdata"
+    llvm-cov report "${objects[@]:1}" -instr-profile="$cov/profiles/all.profdata" \
+        -ignore-filename-regex='(/usr/|/tests/|/tools/|/platform/)' | awk 'NR <= 2 || $10 != "0.00%"'
+    exit 0
+fi
+
+# The game's objects get the coverage hooks and the heap's marks; each
+# target links libFuzzer.
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELKOR_SANITIZE=ON -DVELKOR_FUZZ=ON -DVELKOR_BENCH=OFF \
+    -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" \
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -DVELKOR_HEAP_POISON" >/dev/null
+cmake --build "$build" -j 2 --target $(printf 'fuzz_%s ' "${names[@]}")
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/lsan.supp}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+# One target: run on its working corpus (seeded from the committed one),
+# findings kept apart.
+run_one() {
+    local name=$1 work="$build/fuzz/$1"
+    # A run's findings are its own; the last run's are kept aside.
+    rm -rf "$work/findings.previous"
+    [ -d "$work/findings" ] && mv "$work/findings" "$work/findings.previous"
+    mkdir -p "$work/corpus" "$work/findings"
+    local seeds="$here/tests/fuzz/corpus/$name"
+    [ -d "$seeds" ] || seeds=""
+    (cd "$work" && "$build/tests/fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 \
+        -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$work/findings/" \
+        "$work/corpus" $seeds >"$work/log.txt" 2>&1) || true
+}
+
+running=0
+for name in "${names[@]}"; do
+    echo "fuzz: $name for ${seconds}s"
+    run_one "$name" &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+done
+wait
+
+status=0
+printf '%-20s %12s %8s %8s %9s\n' target runs cov ft findings
+for name in "${names[@]}"; do
+    work="$build/fuzz/$name"
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log.txt" | tail -1)
+    cov=$(grep -o 'cov: [0-9]*' "$work/log.txt" | tail -1 | cut -d' ' -f2)
+    ft=$(grep -o 'ft: [0-9]*' "$work/log.txt" | tail -1 | cut -d' ' -f2)
+    findings=$(find "$work/findings" -type f | wc -l)
+    printf '%-20s %12s %8s %8s %9s\n' "$name" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$findings"
+    if [ "$findings" -gt 0 ] || [ -z "$runs" ]; then
+        status=1
+        echo "  see $work/log.txt and $work/findings/" >&2
+    fi
+done
+exit $status
