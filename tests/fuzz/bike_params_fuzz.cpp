@@ -48,6 +48,13 @@ std::vector<f32> Values() {
     return values;
 }
 
+// Within [min, max]; a file may give a range whose least value lies above its
+// greatest, and then the clamp leaves the value at the least.
+template <typename T>
+bool InRange(T value, T min, T max) {
+    return min > max ? value == min : value >= min && value <= max;
+}
+
 // A value changed by the file lies in its variable's range; an array never
 // holds more than its capacity, each value in range.
 void CheckRanges(const std::vector<f32>& before) {
@@ -56,16 +63,16 @@ void CheckRanges(const std::vector<f32>& before) {
         if (!InSet(var->Name())) continue;
         if (auto* f = dynamic_cast<TweakFloat*>(var)) {
             const f32 old = before[i++];
-            if (f->value != old && !(f->value >= f->min && f->value <= f->max)) __builtin_trap();
+            if (f->value != old && !InRange(f->value, f->min, f->max)) __builtin_trap();
         }
         if (auto* n = dynamic_cast<TweakInt*>(var)) {
             const f32 old = before[i++];
-            if (f32(n->value) != old && !(n->value >= n->min && n->value <= n->max)) __builtin_trap();
+            if (f32(n->value) != old && !InRange(n->value, n->min, n->max)) __builtin_trap();
         }
         if (auto* a = dynamic_cast<TweakFloatArray*>(var)) {
             if (a->count > a->capacity) __builtin_trap();
             for (u32 k = 0; k < a->count; ++k) {
-                if (!(a->values[k] >= a->min && a->values[k] <= a->max)) __builtin_trap();
+                if (!InRange(a->values[k], a->min, a->max)) __builtin_trap();
             }
         }
     }
