@@ -1,6 +1,5 @@
 #include "sound/stream_log.h"
 
-#include <cstdarg>
 #include <cstring>
 #include <mutex>
 
@@ -26,12 +25,9 @@ Queue& TheQueue() {
 
 }  // namespace
 
-void Post(const char* format, ...) {
+void PostArgs(const char* format, const Format::Arg* args, size_t count) {
     char line[kLineSize];
-    va_list args;
-    va_start(args, format);
-    Format::VSprintf(line, sizeof line, format, args);
-    va_end(args);
+    Format::VSprintf(line, sizeof line, format, args, count);
     Queue& q = TheQueue();
     std::lock_guard<std::mutex> hold(q.lock);
     if (q.count == kLines) {

@@ -28,8 +28,10 @@ TEST(ShellWindow, AltF4ClosesTheRealWindow) {
     // depend on the machine's sound card, and the window is what is tested.
     ASSERT_TRUE(game.Start({"vmode/windowed=1", "sound/enable=0"}, {"VELKOR_HEADLESS=0", "DISPLAY=" + display.Name(),
                                 "VELKOR_INSTANCE_NAME=velkor-test-window-" + std::to_string(getpid())}));
+    // The window shows once the device exists; on a loaded machine that can
+    // take many seconds, so the search goes on while the game runs.
     std::string window;
-    for (int i = 0; i < 100 && window.empty(); ++i) {
+    for (int i = 0; i < 600 && window.empty() && game.Running(); ++i) {
         window = display.Run("xdotool search --name '^Velkor2$'");
         if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
