@@ -21,8 +21,8 @@ u32 stageVertexKind = 0;
 namespace {
 
 Texture* g_tsBoundTexture[kTextureStages];
-u32 g_tsStageCache[kTextureStages][kStageStateCount];
-u32 g_tsSamplerCache[kTextureStages][kSamplerStateCount];
+u32 g_tsStageCache[kTextureStages][kCachedStageStates];
+u32 g_tsSamplerCache[kTextureStages][kCachedSamplerStates];
 f32 g_tsTextureScale[kTextureStages];
 f32 g_tsMipBias[3];
 bool g_tsStageCacheFilled = false;
@@ -75,7 +75,7 @@ void SetEnvironmentMatrix(u32 stage) {
 
 void SetStageState(u32 stage, D3DTEXTURESTAGESTATETYPE state, u32 value) {
     EnsureStagesFilled();
-    if (stage >= kTextureStages || u32(state) >= kStageStateCount) {
+    if (stage >= kTextureStages || u32(state) >= kCachedStageStates) {
         if (Device::device) Device::device->SetTextureStageState(stage, state, value);
         return;
     }
@@ -86,7 +86,7 @@ void SetStageState(u32 stage, D3DTEXTURESTAGESTATETYPE state, u32 value) {
 
 void SetSamplerState(u32 stage, D3DSAMPLERSTATETYPE state, u32 value) {
     EnsureStagesFilled();
-    if (stage >= kTextureStages || u32(state) >= kSamplerStateCount) {
+    if (stage >= kTextureStages || u32(state) >= kCachedSamplerStates) {
         if (Device::device) Device::device->SetSamplerState(stage, state, value);
         return;
     }
@@ -97,12 +97,12 @@ void SetSamplerState(u32 stage, D3DSAMPLERSTATETYPE state, u32 value) {
 
 u32 CachedStageState(u32 stage, D3DTEXTURESTAGESTATETYPE state) {
     EnsureStagesFilled();
-    return stage < kTextureStages && u32(state) < kStageStateCount ? g_tsStageCache[stage][state] : kStateUnknown;
+    return stage < kTextureStages && u32(state) < kCachedStageStates ? g_tsStageCache[stage][state] : kStateUnknown;
 }
 
 u32 CachedSamplerState(u32 stage, D3DSAMPLERSTATETYPE state) {
     EnsureStagesFilled();
-    return stage < kTextureStages && u32(state) < kSamplerStateCount ? g_tsSamplerCache[stage][state] : kStateUnknown;
+    return stage < kTextureStages && u32(state) < kCachedSamplerStates ? g_tsSamplerCache[stage][state] : kStateUnknown;
 }
 
 Texture* BoundTexture(u32 stage) {

@@ -13,8 +13,8 @@ class Texture;
 namespace Render {
 
 constexpr u32 kTextureStages = 4;
-constexpr u32 kStageStateCount = 33;
-constexpr u32 kSamplerStateCount = 14;
+constexpr u32 kCachedStageStates = 33;
+constexpr u32 kCachedSamplerStates = 14;
 
 // Texture flag bits read here (the ".tex" reader owns the flags).
 namespace TexFlag {
