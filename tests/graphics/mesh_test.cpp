@@ -125,13 +125,21 @@ MeshSpec LayeredQuad(u32 flags, u8 layerCount) {
     return spec;
 }
 
-// The coordinate pairs of vertex 0 in memory, as the layers numbered in the file.
-std::vector<i32> PairsOf(const std::vector<u8>& bytes, u32 stride) {
+// The coordinate pairs of vertex 0 in memory, as the layers numbered in the
+// file (packed pairs: two i16 of value times the writer's scale).
+std::vector<i32> PairsOf(const std::vector<u8>& bytes, u32 stride, bool packed) {
     std::vector<i32> layers;
-    for (u32 at = 16; at + 8 <= stride; at += 8) {
-        f32 u;
-        std::memcpy(&u, &bytes[at], 4);
-        layers.push_back(i32(u) - 1);
+    const u32 pair = packed ? 4 : 8;
+    for (u32 at = 16; at + pair <= stride; at += pair) {
+        if (packed) {
+            i16 u;
+            std::memcpy(&u, &bytes[at], 2);
+            layers.push_back(i32(f32(u) / MeshWriter::kCoordScale) - 1);
+        } else {
+            f32 u;
+            std::memcpy(&u, &bytes[at], 4);
+            layers.push_back(i32(u) - 1);
+        }
     }
     return layers;
 }
@@ -155,6 +163,7 @@ TEST_F(MeshRead, LayersAboveTheAllowedCountAreDroppedWithTheirCoordinatesAndText
         {"four cameras while the race loads: two", 0x11, 3, 4, 4, true, {0, 2}, 32},
         {"four cameras outside the race's loading: all", 0x01, 4, 4, 4, false, {0, 1, 2, 3}, 48},
         {"a shared layer dropped skips nothing", 0x8001, 4, 3, 1, false, {0, 1, 2}, 40},
+        {"packed coordinates skip and move four bytes a pair", 0x111, 3, 2, 1, false, {0, 2}, 24},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,7 +188,7 @@ TEST_F(MeshRead, LayersAboveTheAllowedCountAreDroppedWithTheirCoordinatesAndText
             EXPECT_EQ(mesh.textures[t] != nullptr, used) << "texture " << t;
         }
         ASSERT_EQ(u32(mesh.vertexStrides[0]), c.stride);
-        std::vector<i32> pairs = PairsOf(VertexBytes(mesh, 0), c.stride);
+        std::vector<i32> pairs = PairsOf(VertexBytes(mesh, 0), c.stride, (c.flags & 0x100) != 0);
         if (c.flags & 0x8000) pairs.push_back(3);  // the shared layer has no pair of its own
         std::vector<i32> want = c.kept;
         if (c.flags & 0x8000) want.push_back(3);
