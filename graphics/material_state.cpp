@@ -71,6 +71,7 @@ void ResetPendingMaterial() {
     g_msFogChanged = false;
     g_msKeepFog = false;
     stageVertexKind = 0;
+    generatedStage = -1;
     passTextureScale = 1.0f;
 }
 

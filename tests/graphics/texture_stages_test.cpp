@@ -8,9 +8,12 @@
 #include "core/tweak/tweak_var.h"
 #include "graphics/material_state.h"
 #include "graphics/render_flags.h"
+#include "graphics/shader_keys.h"
+#include "graphics/shader_select.h"
 #include "graphics/texture.h"
 #include "graphics/texture_settings.h"
 #include "graphics/texture_stages.h"
+#include "graphics/vertex_constants.h"
 #include "tests/graphics/graphics_fixture.h"
 
 namespace texture_stages_test {
@@ -351,6 +354,30 @@ TEST_F(MaterialPasses, AMaterialHookChangesTheLayersUntilTheFrameEnds) {
     ResetStageCache();
     SetTexturedState(table, modes, 0, 0, nullptr);
     EXPECT_EQ(BoundTexture(1), &layers[1]);
+}
+
+TEST_F(MaterialPasses, AnEnvironmentLayerGeneratesItsCoordinatesScaledByItsExtraValue) {
+    layers[1].flags |= TexFlag::kEnvironment;
+    layers[1].extra = 0.5f;
+    const u8 modes[4] = {1, 2, 0, 0};
+    Dx::pixelShader.Set(true);
+    SetTexturedState(table, modes, 0, ShaderKey(2, 0, 0, 0), nullptr);
+    EXPECT_EQ(KeyByte(CurrentVertexShaderKey(), 0), 3) << "the generating variant of the kind";
+    EXPECT_EQ(KeyByte(CurrentVertexShaderKey(), 2), 1) << "the environment layer";
+    const f32* c15 = VertexConstant(15);
+    EXPECT_EQ(c15[0], 0.5f);
+    EXPECT_EQ(c15[1], 0.5f);
+    EXPECT_EQ(CachedStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS), u32(D3DTTFF_DISABLE)) << "the shader generates them";
+
+    Dx::pixelShader.Set(false);
+    Dx::multitexture.Set(4);
+    ResetStageCache();
+    Calls().Clear();
+    SetTexturedState(table, modes, 0, ShaderKey(2, 0, 0, 0), nullptr);
+    EXPECT_EQ(generatedStage, 1);
+    EXPECT_EQ(CachedStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS), u32(D3DTTFF_COUNT2));
+    EXPECT_EQ(Count("SetTransform"), 1u) << "the stage's texture matrix";
+    EXPECT_EQ(CachedStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS), u32(D3DTTFF_DISABLE));
 }
 
 }  // namespace texture_stages_test
