@@ -20,6 +20,15 @@ DynamicVertexFormat g_formats[kDynamicFormats] = {
 };
 DynamicVertexBuffer* g_indexRing = nullptr;
 u8 g_colourTable[256];
+bool g_colourTableBuilt = false;
+bool g_colourTableDoubles = false;
+
+void BuildColourTable() {
+    const bool doubling = !Dx::modulate2x.Get();
+    for (u32 i = 0; i < 256; ++i) g_colourTable[i] = u8(doubling ? (2 * i > 255 ? 255 : 2 * i) : i);
+    g_colourTableBuilt = true;
+    g_colourTableDoubles = doubling;
+}
 
 u32 g_batchType = kNoPrimitive;
 i32 g_batchFormat = -1;
@@ -55,10 +64,14 @@ void InitPrimitiveTables() {
         f.pendingColours = nullptr;
         f.pendingCount = 0;
     }
-    const bool doubling = !Dx::modulate2x.Get();
-    for (u32 i = 0; i < 256; ++i) g_colourTable[i] = u8(doubling ? (2 * i > 255 ? 255 : 2 * i) : i);
+    BuildColourTable();
     g_batchType = kNoPrimitive;
     g_batchFormat = -1;
+}
+
+const u8* ColourTable() {
+    if (!g_colourTableBuilt || g_colourTableDoubles == Dx::modulate2x.Get()) BuildColourTable();
+    return g_colourTable;
 }
 
 void* LockDynamicVertices(u32 primitive, u32 format, u32 vertexCount, u32 indexCount, u16** indices,

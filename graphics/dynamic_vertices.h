@@ -62,4 +62,8 @@ u64 DynamicDrawCount();
 // held them was popped).
 void ForgetPrimitiveTables();
 
+// The colour table: each colour byte as the vertex colours reach the
+// device (doubled and held at 255 while "dx/modulate_2x" is off).
+const u8* ColourTable();
+
 }  // namespace Render

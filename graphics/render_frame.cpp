@@ -15,6 +15,7 @@
 #include "graphics/render_target.h"
 #include "graphics/dynamic_vertices.h"
 #include "graphics/shader_select.h"
+#include "graphics/texture_stages.h"
 #include "graphics/video_mode.h"
 
 namespace Render {
@@ -143,6 +144,8 @@ void ComposeScene() {
         FlushDynamicVertices(2);
     }
     device->SetTexture(0, nullptr);
+    // The stages were set here without the caches.
+    ForgetTextureStages();
 }
 
 void RenderSceneNow() {
@@ -192,6 +195,7 @@ void RenderFrame(bool presentNow) {
     DiscardDynamicVertices();
     ResetShaderState();
     ResetPixelShaderState();
+    ResetStageCache();
 
     u32 clear = D3DCLEAR_ZBUFFER;
     if (Vmode::current.stencilBits.value > 0) clear |= D3DCLEAR_STENCIL;

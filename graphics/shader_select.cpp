@@ -9,6 +9,7 @@
 #include "graphics/render_flags.h"
 #include "graphics/shader_tables.h"
 #include "graphics/shader_values.h"
+#include "graphics/texture_stages.h"
 #include "graphics/vertex_constants.h"
 
 namespace Render {
@@ -165,7 +166,7 @@ void SetTexCoordIndices(i32 generated, u32 first) {
     if (generated >= 0 && generated < s) --next;
     for (i32 i = 0; i < 4; ++i) {
         const u32 value = s + i == generated ? D3DTSS_TCI_CAMERASPACEPOSITION : u32(next++);
-        device->SetTextureStageState(u32(i), D3DTSS_TEXCOORDINDEX, value);
+        SetStageState(u32(i), D3DTSS_TEXCOORDINDEX, value);
     }
 }
 
@@ -192,10 +193,10 @@ void SelectPixelShader(PixelShaderKey key) {
         // twice its colour; nothing reads constants.
         if (device) {
             device->SetPixelShader(nullptr);
-            device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE2X);
-            device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-            device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
         }
+        SetStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE2X);
+        SetStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        SetStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
         g_pixelKey = key;
         return;
     } else {

@@ -15,6 +15,7 @@
 #include "graphics/render_frame.h"
 #include "graphics/render_target.h"
 #include "graphics/texture_settings.h"
+#include "graphics/texture_stages.h"
 #include "platform/window.h"
 
 namespace Device {
@@ -199,6 +200,8 @@ bool SetVideoMode() {
         }
     }
     if (!set) return false;
+    // A new or reset device holds none of the stage states the caches remember.
+    Render::ForgetTextureStages();
 
     const Vmode::ModeVars& cur = Vmode::current;
     cur.width.Set(req.width.value);

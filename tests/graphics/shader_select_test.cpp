@@ -8,6 +8,7 @@
 #include <string>
 
 #include "graphics/render_flags.h"
+#include "graphics/texture_stages.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/graphics/shader_data.h"
 
@@ -188,6 +189,7 @@ TEST_F(ShaderSelect, TextureCoordinateIndices) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "generated " << c.generated << " first " << c.first);
         Calls().Clear();
+        Render::ForgetTextureStages();  // each case as the first of a frame
         Render::SetTexCoordIndices(c.generated, c.first);
         for (u32 stage = 0; stage < 4; ++stage) {
             EXPECT_EQ(Calls().Count(Gfx::Call("SetTextureStageState")
