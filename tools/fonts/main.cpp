@@ -8,16 +8,22 @@
 
 #include "tools/fonts/button_icons.h"
 #include "tools/fonts/font_atlas.h"
+#include "tools/fonts/font_corpus.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: velkor_fonts DATA_FOLDER [TEXT_FILE...]\n");
+        std::fprintf(stderr, "usage: velkor_fonts DATA_FOLDER [TEXT_FILE...] | --corpus FOLDER\n");
         return 2;
+    }
+    std::string error;
+    if (std::string(argv[1]) == "--corpus" && argc == 3) {
+        if (FontTool::WriteCorpus(argv[2], &error)) return 0;
+        std::fprintf(stderr, "velkor_fonts: %s\n", error.c_str());
+        return 1;
     }
     std::string folder = argv[1];
     if (folder.back() != '/') folder += '/';
     std::vector<std::string> texts(argv + 2, argv + argc);
-    std::string error;
     if (!FontTool::WriteGameFonts(folder, texts, &error) || !FontTool::WriteButtonIcons(folder, &error)) {
         std::fprintf(stderr, "velkor_fonts: %s\n", error.c_str());
         return 1;
