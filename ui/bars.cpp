@@ -38,15 +38,15 @@ TweakFloat g_plainBottomDrawYTop("ui/1/bottombardrawytop", 0.69f, 0.0f, 1.0f);
 TweakFloat g_plainBottomDrawYBottom("ui/1/bottombardrawybottom", 0.75f, 0.0f, 1.0f);
 TweakFloat g_plainWhiteHeight("ui/1/topbarwhiteheight", 0.0f, 0.0f, 1.0f);
 
-f32 g_blend = 0.0f;
-f32 g_eased = 0.0f;
+f32 g_barsBlend = 0.0f;
+f32 g_barsEased = 0.0f;
 
-struct BlendedBar {
+struct BlendedBarVar {
     TweakFloat& working;
     TweakFloat& withBars;
     TweakFloat& withoutBars;
 };
-const BlendedBar kBlendedBars[] = {
+const BlendedBarVar kBlendedBarVars[] = {
     {topBarYTop, g_barsTopYTop, g_plainTopYTop},
     {topBarYBottom, g_barsTopYBottom, g_plainTopYBottom},
     {topBarWhiteHeight, g_barsWhiteHeight, g_plainWhiteHeight},
@@ -57,8 +57,8 @@ const BlendedBar kBlendedBars[] = {
 
 }  // namespace
 
-f32 Blend() { return g_blend; }
-f32 Eased() { return g_eased; }
+f32 Blend() { return g_barsBlend; }
+f32 Eased() { return g_barsEased; }
 
 void Init() {
     topBarYTop.Set(0.12f);
@@ -74,21 +74,21 @@ void Init() {
     yArrowGap.Set(0.016f);
     UiSafeArea::border = 0.034f;
     fadeBoxSize = 0.115f;
-    g_blend = 0.0f;
-    g_eased = 0.0f;
+    g_barsBlend = 0.0f;
+    g_barsEased = 0.0f;
 }
 
 void Update(bool instant) {
     const f32 speed = barsFadeSpeed.Get();
     if (noBarsMode.Get()) {
-        g_blend = g_blend < 1.0f && !instant ? g_blend + speed : 1.0f;
+        g_barsBlend = g_barsBlend < 1.0f && !instant ? g_barsBlend + speed : 1.0f;
     } else {
-        g_blend = g_blend > 0.0f && !instant ? g_blend - speed : 0.0f;
+        g_barsBlend = g_barsBlend > 0.0f && !instant ? g_barsBlend - speed : 0.0f;
     }
-    const f32 t = g_blend;
-    g_eased = t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
-    for (const BlendedBar& bar : kBlendedBars) {
-        bar.working.Set(bar.withBars.Get() * (1.0f - g_eased) + bar.withoutBars.Get() * g_eased);
+    const f32 t = g_barsBlend;
+    g_barsEased = t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+    for (const BlendedBarVar& bar : kBlendedBarVars) {
+        bar.working.Set(bar.withBars.Get() * (1.0f - g_barsEased) + bar.withoutBars.Get() * g_barsEased);
     }
 }
 

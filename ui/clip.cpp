@@ -8,7 +8,7 @@ namespace {
 
 // One axis: lo..hi (with texture coordinates tlo..thi) against the clip
 // edges cmin and cmax, each applied only strictly inside smin..smax.
-bool ClipAxis(f32& lo, f32& hi, f32& tlo, f32& thi, f32 cmin, f32 cmax, f32 smin, f32 smax) {
+bool ClipRectAxis(f32& lo, f32& hi, f32& tlo, f32& thi, f32 cmin, f32 cmax, f32 smin, f32 smax) {
     const bool applyMin = cmin > smin && cmin < smax;
     const bool applyMax = cmax > smin && cmax < smax;
     if (applyMin && hi <= cmin) return false;
@@ -36,8 +36,8 @@ bool ClipAxis(f32& lo, f32& hi, f32& tlo, f32& thi, f32 cmin, f32 cmax, f32 smin
 bool TexturedRect(Vec2& min, Vec2& max, Vec2& uvMin, Vec2& uvMax, const Vec2& clipMin, const Vec2& clipMax) {
     Vec2 screenMin, screenMax;
     UiSafeArea::Get43(screenMin, screenMax, true);
-    if (!ClipAxis(min.x, max.x, uvMin.x, uvMax.x, clipMin.x, clipMax.x, screenMin.x, screenMax.x)) return false;
-    return ClipAxis(min.y, max.y, uvMin.y, uvMax.y, clipMin.y, clipMax.y, screenMin.y, screenMax.y);
+    if (!ClipRectAxis(min.x, max.x, uvMin.x, uvMax.x, clipMin.x, clipMax.x, screenMin.x, screenMax.x)) return false;
+    return ClipRectAxis(min.y, max.y, uvMin.y, uvMax.y, clipMin.y, clipMax.y, screenMin.y, screenMax.y);
 }
 
 bool Rect(Vec2& min, Vec2& max, const Vec2& clipMin, const Vec2& clipMax) {

@@ -1,28 +1,28 @@
 #include "ui/colour.h"
 
 namespace {
-u8 TruncatedByte(f32 v) {
+u8 TruncatedColourByte(f32 v) {
     if (!(v > 0.0f)) return 0;
     return v >= 255.0f ? 255 : u8(v);
 }
 }  // namespace
 
 Colour& Colour::SetGrey(Colour& c, f32 level, f32 alpha) {
-    const u8 l = TruncatedByte(level * 255.0f);
-    return Set(c, l, l, l, TruncatedByte(alpha * 255.0f));
+    const u8 l = TruncatedColourByte(level * 255.0f);
+    return Set(c, l, l, l, TruncatedColourByte(alpha * 255.0f));
 }
 
 Colour& Colour::CopyScaledAlpha(Colour& out, const Colour& c, f32 factor) {
-    return Set(out, c.r, c.g, c.b, TruncatedByte(f32(c.a) * factor));
+    return Set(out, c.r, c.g, c.b, TruncatedColourByte(f32(c.a) * factor));
 }
 
 Colour& Colour::Lerp(Colour& out, const Colour& a, const Colour& b, f32 t) {
-    auto mix = [t](u8 x, u8 y) { return TruncatedByte((f32(x) / 255.0f * (1.0f - t) + f32(y) / 255.0f * t) * 255.0f); };
+    auto mix = [t](u8 x, u8 y) { return TruncatedColourByte((f32(x) / 255.0f * (1.0f - t) + f32(y) / 255.0f * t) * 255.0f); };
     return Set(out, mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a));
 }
 
 u32 Colour::VertexWord(const Colour& c, f32 alphaFactor) {
-    const u32 alpha = TruncatedByte(f32(c.a) * alphaFactor);
+    const u32 alpha = TruncatedColourByte(f32(c.a) * alphaFactor);
     return alpha << 24 | u32(c.r) << 16 | u32(c.g) << 8 | u32(c.b);
 }
 

@@ -9,72 +9,72 @@ f32 alphaFactor = 1.0f;
 f32 depth = 0.1f;
 
 namespace {
-u32 g_mode = kNone;
-bool g_pinned = false;
-const Texture* g_texture = nullptr;
-u64 g_flushes = 0;
+u32 g_drawMode = kNone;
+bool g_drawModePinned = false;
+const Texture* g_boundTexture = nullptr;
+u64 g_modeFlushes = 0;
 
 // The dynamic vertices are drawn with the gouraud vertex kind.
-constexpr u32 kPlainVertexKind = 2;
+constexpr u32 kDraw2DVertexKind = 2;
 
-void FlushBatch() {
-    Render::FlushDynamicVertices(kPlainVertexKind);
-    ++g_flushes;
+void FlushModeBatch() {
+    Render::FlushDynamicVertices(kDraw2DVertexKind);
+    ++g_modeFlushes;
 }
 
-void EndMode() {
-    if (g_mode == kTextured) Render::CommitState();
-    if (g_mode != kNone) FlushBatch();
+void EndDrawMode() {
+    if (g_drawMode == kTextured) Render::CommitState();
+    if (g_drawMode != kNone) FlushModeBatch();
 }
 
-void BeginMode(u32 mode) {
+void BeginDrawMode(u32 mode) {
     if (mode == kUntextured) Render::SetPlainState(nullptr);
-    if (mode == kTextured) g_texture = nullptr;
+    if (mode == kTextured) g_boundTexture = nullptr;
 }
 }  // namespace
 
 void Reset() {
     alphaFactor = 1.0f;
     depth = 0.1f;
-    g_mode = kNone;
-    g_pinned = false;
-    g_texture = nullptr;
+    g_drawMode = kNone;
+    g_drawModePinned = false;
+    g_boundTexture = nullptr;
 }
 
 void SetMode(u32 mode) {
-    if (mode == g_mode) return;
-    EndMode();
-    g_mode = mode;
-    BeginMode(mode);
+    if (mode == g_drawMode) return;
+    EndDrawMode();
+    g_drawMode = mode;
+    BeginDrawMode(mode);
 }
 
 void SetModePinned(u32 mode) {
-    g_pinned = false;
+    g_drawModePinned = false;
     SetMode(mode);
-    g_pinned = true;
+    g_drawModePinned = true;
 }
 
-u32 GetMode() { return g_mode; }
-bool IsUntextured() { return g_mode == kUntextured; }
-bool IsTextured() { return g_mode == kTextured; }
-bool IsPinned() { return g_pinned; }
+u32 GetMode() { return g_drawMode; }
+bool IsUntextured() { return g_drawMode == kUntextured; }
+bool IsTextured() { return g_drawMode == kTextured; }
+bool IsPinned() { return g_drawModePinned; }
 
 void End() {
-    EndMode();
-    g_mode = kNone;
+    EndDrawMode();
+    g_drawMode = kNone;
 }
 
 void SetTexture(const Texture* texture) {
-    if (g_texture == texture && g_texture) return;
-    if (g_texture) {
+    if (g_boundTexture == texture && g_boundTexture) return;
+    if (g_boundTexture) {
         Render::CommitState();
-        FlushBatch();
+        FlushModeBatch();
     }
-    g_texture = texture;
+    g_boundTexture = texture;
     Render::SetPlainState(texture);
 }
 
-const Texture* BoundTexture() { return g_texture; }
+const Texture* BoundTexture() { return g_boundTexture; }
 
 void SetOrtho43() {
     End();
@@ -86,6 +86,6 @@ void SetOrtho43Flip() {
     Render::SetCamera(0.0f, 1.0f, 0.0f, 0.75f, -1.0f, 1.0f, true);
 }
 
-u64 Flushes() { return g_flushes; }
+u64 Flushes() { return g_modeFlushes; }
 
 }  // namespace Ui2D

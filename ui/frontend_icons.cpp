@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "core/files/file_task.h"
 #include "core/memory/memory_context.h"
@@ -19,9 +20,9 @@ Texture* padlockSmall = nullptr;
 
 namespace {
 
-Texture** g_table = nullptr;
+Texture** g_iconTextures = nullptr;
 
-struct IconFile {
+struct IconTextureFile {
     Texture** slot;
     const char* path;
 };
@@ -29,31 +30,31 @@ struct IconFile {
 }  // namespace
 
 void Alloc() {
-    g_table = static_cast<Texture**>(Mem::Alloc(sizeof(Texture*) * kIconCount));
-    if (g_table) std::fill(g_table, g_table + kIconCount, nullptr);
+    g_iconTextures = static_cast<Texture**>(Mem::Alloc(sizeof(Texture*) * kIconCount));
+    if (g_iconTextures) std::fill(g_iconTextures, g_iconTextures + kIconCount, nullptr);
 }
 
 void Load() {
-    if (!g_table) return;
-    IconFile files[kIconCount + 3] = {
-        {&g_table[0], "frontend/pc_a_button.tex"},
-        {&g_table[1], "frontend/pc_b_button.tex"},
-        {&g_table[2], "frontend/pc_c_button.tex"},
-        {&g_table[3], "frontend/pc_del_button.tex"},
-        {&g_table[4], "frontend/pc_numpad_button.tex"},
-        {&g_table[5], "frontend/pc_v_button.tex"},
-        {&g_table[6], "frontend/pc_x_button.tex"},
-        {&g_table[7], "frontend/pc_y_button.tex"},
-        {&g_table[8], "frontend/pc_left_right_button.tex"},
-        {&g_table[9], "frontend/pc_up_down_button.tex"},
-        {&g_table[10], "frontend/pc_up_down_left_right_button.tex"},
+    if (!g_iconTextures) return;
+    IconTextureFile files[kIconCount + 3] = {
+        {&g_iconTextures[0], "frontend/pc_a_button.tex"},
+        {&g_iconTextures[1], "frontend/pc_b_button.tex"},
+        {&g_iconTextures[2], "frontend/pc_c_button.tex"},
+        {&g_iconTextures[3], "frontend/pc_del_button.tex"},
+        {&g_iconTextures[4], "frontend/pc_numpad_button.tex"},
+        {&g_iconTextures[5], "frontend/pc_v_button.tex"},
+        {&g_iconTextures[6], "frontend/pc_x_button.tex"},
+        {&g_iconTextures[7], "frontend/pc_y_button.tex"},
+        {&g_iconTextures[8], "frontend/pc_left_right_button.tex"},
+        {&g_iconTextures[9], "frontend/pc_up_down_button.tex"},
+        {&g_iconTextures[10], "frontend/pc_up_down_left_right_button.tex"},
         {&networkSignal, "frontend/network_signal.tex"},
         {&networkTransmitter, "frontend/network_transmitter.tex"},
         {&padlockSmall, "frontend/padlocksmall.tex"},
     };
     std::sort(std::begin(files), std::end(files),
-              [](const IconFile& a, const IconFile& b) { return std::strcmp(a.path, b.path) < 0; });
-    for (const IconFile& f : files) {
+              [](const IconTextureFile& a, const IconTextureFile& b) { return std::strcmp(a.path, b.path) < 0; });
+    for (const IconTextureFile& f : files) {
         char path[128];
         std::snprintf(path, sizeof path, "data(noassert)|%s", f.path);
         FileReader reader;
@@ -65,12 +66,12 @@ void Load() {
 }
 
 void Forget() {
-    g_table = nullptr;
+    g_iconTextures = nullptr;
     networkSignal = networkTransmitter = padlockSmall = nullptr;
 }
 
 void SetTexture(u32 slot, Texture* texture) {
-    if (g_table && slot < kIconCount) g_table[slot] = texture;
+    if (g_iconTextures && slot < kIconCount) g_iconTextures[slot] = texture;
 }
 
 bool IsIcon(u32 code) {
@@ -79,9 +80,9 @@ bool IsIcon(u32 code) {
 }
 
 Texture* TextureForButton(u32 c) {
-    if (!g_table) return nullptr;
+    if (!g_iconTextures) return nullptr;
     for (u32 i = 0; i < kIconCount; ++i) {
-        if (kIconCodes[i] == c + kFirstIconCode) return g_table[i];
+        if (kIconCodes[i] == c + kFirstIconCode) return g_iconTextures[i];
     }
     return nullptr;
 }
@@ -91,17 +92,17 @@ Texture* TextureForButton(u32 c) {
 namespace UiText {
 
 namespace {
-struct QueuedIcon {
+struct QueuedTextIcon {
     f32 x, y, alpha;
     Texture* texture;
 };
-QueuedIcon g_icons[kMaxQueuedIcons];
-u32 g_iconCount = 0;
+QueuedTextIcon g_queuedIcons[kMaxQueuedIcons];
+u32 g_queuedIconCount = 0;
 }  // namespace
 
 void QueueIcon(f32 x, f32 y, u32 code, f32 alpha) {
-    if (g_iconCount >= kMaxQueuedIcons) return;
-    g_icons[g_iconCount++] = {x, y, alpha * Ui2D::alphaFactor,
+    if (g_queuedIconCount >= kMaxQueuedIcons) return;
+    g_queuedIcons[g_queuedIconCount++] = {x, y, alpha * Ui2D::alphaFactor,
                               FrontendIcons::TextureForButton(code - FrontendIcons::kFirstIconCode)};
 }
 
@@ -109,8 +110,8 @@ void DrawQueuedIcons() {
     const f32 saved = Ui2D::alphaFactor;
     Ui2D::alphaFactor = 1.0f;
     constexpr f32 h = FrontendIcons::kHalfSize;
-    for (u32 i = 0; i < g_iconCount; ++i) {
-        const QueuedIcon& icon = g_icons[i];
+    for (u32 i = 0; i < g_queuedIconCount; ++i) {
+        const QueuedTextIcon& icon = g_queuedIcons[i];
         if (!icon.texture) continue;
         const f32 a = icon.alpha * 255.0f;
         Colour c;
@@ -120,7 +121,7 @@ void DrawQueuedIcons() {
     Ui2D::alphaFactor = saved;
 }
 
-void ClearIcons() { g_iconCount = 0; }
-u32 QueuedIconCount() { return g_iconCount; }
+void ClearIcons() { g_queuedIconCount = 0; }
+u32 QueuedIconCount() { return g_queuedIconCount; }
 
 }  // namespace UiText

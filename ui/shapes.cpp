@@ -90,12 +90,12 @@ namespace {
 // The points of the strip (the first again at the end when closed) and the
 // unit normal at each: that of the segment to the next point; the last
 // point keeps the previous segment's.
-struct StripFrame {
+struct LineStripFrame {
     std::vector<Vec2> points;
     std::vector<Vec2> normals;
 };
 
-bool BuildStrip(const Vec2* points, u32 count, u32 flags, StripFrame& frame) {
+bool BuildLineStrip(const Vec2* points, u32 count, u32 flags, LineStripFrame& frame) {
     if (!points || count < 2) return false;
     frame.points.assign(points, points + count);
     if (flags & 1) frame.points.push_back(points[0]);
@@ -112,7 +112,7 @@ bool BuildStrip(const Vec2* points, u32 count, u32 flags, StripFrame& frame) {
 
 // One strip between the offsets inner and outer along the normals, the
 // inner edge in colour ci and the outer in co.
-void EmitStrip(const StripFrame& frame, f32 inner, f32 outer, u32 ci, u32 co) {
+void EmitLineStrip(const LineStripFrame& frame, f32 inner, f32 outer, u32 ci, u32 co) {
     const u32 n = u32(frame.points.size());
     u16* indices = nullptr;
     u32 base = 0;
@@ -135,23 +135,23 @@ void EmitStrip(const StripFrame& frame, f32 inner, f32 outer, u32 ci, u32 co) {
 void DrawStrip(const Vec2* points, u32 count, f32 thickness, const Colour& colour, u32 flags) {
     if (!Ui2D::MayDrawUntextured()) return;
     Ui2D::SetMode(Ui2D::kUntextured);
-    StripFrame frame;
-    if (!BuildStrip(points, count, flags, frame)) return;
+    LineStripFrame frame;
+    if (!BuildLineStrip(points, count, flags, frame)) return;
     const u32 c = Colour::VertexWord(colour, Ui2D::alphaFactor);
-    EmitStrip(frame, thickness, -thickness, c, c);
+    EmitLineStrip(frame, thickness, -thickness, c, c);
 }
 
 void DrawFeathered(const Vec2* points, u32 count, f32 halfWidth, f32 feather, const Colour& a, const Colour& b,
                    const Colour& c, u32 flags) {
     if (!Ui2D::MayDrawUntextured()) return;
     Ui2D::SetMode(Ui2D::kUntextured);
-    StripFrame frame;
-    if (!BuildStrip(points, count, flags, frame)) return;
+    LineStripFrame frame;
+    if (!BuildLineStrip(points, count, flags, frame)) return;
     const u32 ca = Colour::VertexWord(a, Ui2D::alphaFactor), cb = Colour::VertexWord(b, Ui2D::alphaFactor),
               cc = Colour::VertexWord(c, Ui2D::alphaFactor);
-    EmitStrip(frame, halfWidth, -halfWidth, ca, ca);
-    EmitStrip(frame, -halfWidth, -(halfWidth + feather), ca, cb);
-    EmitStrip(frame, halfWidth + feather, halfWidth, cc, ca);
+    EmitLineStrip(frame, halfWidth, -halfWidth, ca, ca);
+    EmitLineStrip(frame, -halfWidth, -(halfWidth + feather), ca, cb);
+    EmitLineStrip(frame, halfWidth + feather, halfWidth, cc, ca);
 }
 
 }  // namespace UiLine

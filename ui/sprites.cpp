@@ -13,9 +13,9 @@ namespace UiSprite {
 
 namespace {
 
-constexpr u32 kWideStrips = 16;
+constexpr u32 kSpriteWideStrips = 16;
 
-bool BeginTextured(const Texture* texture) {
+bool BeginSpriteTextured(const Texture* texture) {
     if (!Ui2D::MayDrawTextured()) return false;
     Ui2D::SetMode(Ui2D::kTextured);
     Ui2D::SetTexture(texture);
@@ -40,14 +40,14 @@ f32 WideStripV(f32 t) {
 
 void DrawEx(const Vec2& topLeft, const Vec2& bottomRight, const Texture* texture, const Vec2& uvMin,
             const Vec2& uvMax, const Colour& colour, u32 flags) {
-    if (!BeginTextured(texture)) return;
+    if (!BeginSpriteTextured(texture)) return;
     f32 u0 = uvMin.x, u1 = uvMax.x;
     if (flags & 128) Vec2::SwapFloats(u0, u1);
     const u32 word = Colour::VertexWord(colour, Ui2D::alphaFactor);
     if ((flags & 64) && Vmode::current.widescreen.Get()) {
         const f32 h = bottomRight.y - topLeft.y, dv = uvMax.y - uvMin.y;
-        for (u32 i = 0; i < kWideStrips; ++i) {
-            const f32 t0 = f32(i) / kWideStrips, t1 = f32(i + 1) / kWideStrips;
+        for (u32 i = 0; i < kSpriteWideStrips; ++i) {
+            const f32 t0 = f32(i) / kSpriteWideStrips, t1 = f32(i + 1) / kSpriteWideStrips;
             const f32 y0 = topLeft.y + h * t0, y1 = topLeft.y + h * t1;
             const f32 v0 = uvMin.y + dv * WideStripV(t0), v1 = uvMin.y + dv * WideStripV(t1);
             const Vec2 corners[4] = {{topLeft.x, y0}, {bottomRight.x, y0}, {bottomRight.x, y1}, {topLeft.x, y1}};
@@ -75,7 +75,7 @@ void DrawZone(const Vec2& topLeft, const Vec2& bottomRight, const ZonedTexture& 
 
 void DrawRotated(const Vec2& topLeft, const Vec2& bottomRight, const Vec2& pivot, f32 angle, const Texture* texture,
                  const Vec2& uvMin, const Vec2& uvMax, const Colour& colour, u32 flags) {
-    if (!BeginTextured(texture)) return;
+    if (!BeginSpriteTextured(texture)) return;
     f32 u0 = uvMin.x, u1 = uvMax.x;
     if (flags & 128) Vec2::SwapFloats(u0, u1);
     const f32 c = std::cos(angle), s = std::sin(angle);

@@ -29,33 +29,33 @@ namespace UiText {
 
 namespace {
 
-u64 g_glyphs = 0;
+u64 g_textGlyphs = 0;
 
 // The clip rectangle of the draw in progress (on for the clipped calls).
-struct ClipState {
+struct TextClipState {
     bool on = false;
     Vec2 min, max;
 };
-ClipState g_clip;
+TextClipState g_textClip;
 
 // Turns the clip rectangle on for one call and off again after it.
-class ClipScope {
+class TextClipScope {
 public:
-    ClipScope(const Vec2& min, const Vec2& max) : saved_(g_clip) { g_clip = {true, min, max}; }
-    ~ClipScope() { g_clip = saved_; }
-    ClipScope(const ClipScope&) = delete;
-    ClipScope& operator=(const ClipScope&) = delete;
+    TextClipScope(const Vec2& min, const Vec2& max) : saved_(g_textClip) { g_textClip = {true, min, max}; }
+    ~TextClipScope() { g_textClip = saved_; }
+    TextClipScope(const TextClipScope&) = delete;
+    TextClipScope& operator=(const TextClipScope&) = delete;
 
 private:
-    ClipState saved_;
+    TextClipState saved_;
 };
 
-constexpr f32 kIconAdvance = 2.0f * FrontendIcons::kHalfSize;
+constexpr f32 kTextIconAdvance = 2.0f * FrontendIcons::kHalfSize;
 // The longest line (in bytes) that is shortened with an ellipsis.
-constexpr size_t kEllipsisLineBytes = 1024;
+constexpr size_t kTextLineCodes = 1024;
 
 // One glyph quad at pen position (x, y).
-void EmitGlyph(u32 code, f32 x, f32 y, const TextStyle& style, u32 colourWord) {
+void EmitTextGlyph(u32 code, f32 x, f32 y, const TextStyle& style, u32 colourWord) {
     f32 scale = 1.0f;
     const i32 glyph = Font::DrawnGlyph(code, &scale);
     const Zone* z = Font::GlyphZone(glyph);
@@ -67,18 +67,18 @@ void EmitGlyph(u32 code, f32 x, f32 y, const TextStyle& style, u32 colourWord) {
     Vec2 max{x + w * (z->uMax - z->uMin + z->leftPad) * sx, y + h * (z->vMax - z->vMin + z->topPad) * sy};
     Vec2 uvMin{z->uMin, z->vMin}, uvMax{z->uMax - 1.0f / w, z->vMax - 1.0f / h};
     f32 slant = style.slant * style.scaleX * 30.0f;
-    if (g_clip.on) {
-        if (!UiClip::TexturedRect(min, max, uvMin, uvMax, g_clip.min, g_clip.max)) return;
+    if (g_textClip.on) {
+        if (!UiClip::TexturedRect(min, max, uvMin, uvMax, g_textClip.min, g_textClip.max)) return;
         slant = 0.0f;
     }
     const Vec2 corners[4] = {{min.x + slant, min.y}, {max.x + slant, min.y}, {max.x, max.y}, {min.x, max.y}};
     const Vec2 uv[4] = {{uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}, {uvMin.x, uvMax.y}};
     UiSprite::EmitQuad(corners, uv, colourWord);
-    ++g_glyphs;
+    ++g_textGlyphs;
 }
 
 // The codes of a line of chars characters from text.
-u32 DecodeLine(const char* text, u32 chars, u32* codes, u32 capacity) {
+u32 DecodeTextLine(const char* text, u32 chars, u32* codes, u32 capacity) {
     u32 n = 0;
     const char* p = text;
     while (n < chars && n < capacity && *p) codes[n++] = Utf8::Next(p);
@@ -87,7 +87,7 @@ u32 DecodeLine(const char* text, u32 chars, u32* codes, u32 capacity) {
 
 // One line of codes at (x, y) in the style, left to right or (right
 // alignment) from its last character back from x.
-void EmitLine(const u32* codes, u32 count, f32 x, f32 y, const TextStyle& style, bool fromRight) {
+void EmitTextLine(const u32* codes, u32 count, f32 x, f32 y, const TextStyle& style, bool fromRight) {
     const Colour& c = style.colour;
     const u32 word = u32(Colour::VertexWord(Colour{u8(c.r / 2), u8(c.g / 2), u8(c.b / 2), c.a}, Ui2D::alphaFactor));
     const f32 gap = TextStyle::Gap(style);
@@ -98,11 +98,11 @@ void EmitLine(const u32* codes, u32 count, f32 x, f32 y, const TextStyle& style,
             const u32 code = codes[i];
             if (FrontendIcons::IsIcon(code)) {
                 QueueIcon(x - FrontendIcons::kHalfSize, y + middle, code, alpha);
-                x -= kIconAdvance + gap;
+                x -= kTextIconAdvance + gap;
                 continue;
             }
             x -= Font::GlyphAdvance(style, code);
-            if (code != ' ') EmitGlyph(code, x, y, style, word);
+            if (code != ' ') EmitTextGlyph(code, x, y, style, word);
             x -= gap;
         }
         return;
@@ -112,14 +112,14 @@ void EmitLine(const u32* codes, u32 count, f32 x, f32 y, const TextStyle& style,
         if (FrontendIcons::IsIcon(code)) {
             QueueIcon(x + FrontendIcons::kHalfSize, y + middle, code, alpha);
         } else if (code != ' ') {
-            EmitGlyph(code, x, y, style, word);
+            EmitTextGlyph(code, x, y, style, word);
         }
         x += CharAdvance(code, style);
     }
 }
 
 // The width of codes as UiText::Width measures text.
-f32 CodesWidth(const TextStyle& style, const u32* codes, u32 count) {
+f32 TextCodesWidth(const TextStyle& style, const u32* codes, u32 count) {
     f32 w = 0.0f;
     for (u32 i = 0; i < count; ++i) w += Font::GlyphAdvance(style, codes[i]) + (i > 0 ? TextStyle::Gap(style) : 0.0f);
     return w;
@@ -127,7 +127,7 @@ f32 CodesWidth(const TextStyle& style, const u32* codes, u32 count) {
 
 // Shortens the codes of a line too wide for the box to the characters that
 // fit before "..." (nothing when "..." alone does not fit).
-u32 Ellipsise(u32* codes, u32 count, u32 capacity, const TextStyle& style, f32 boxWidth) {
+u32 EllipsiseTextLine(u32* codes, u32 count, u32 capacity, const TextStyle& style, f32 boxWidth) {
     const f32 gap = TextStyle::Gap(style);
     const f32 dots = 3.0f * Font::GlyphAdvance(style, '.') + 2.0f * gap;
     if (dots > boxWidth) return 0;
@@ -143,7 +143,7 @@ u32 Ellipsise(u32* codes, u32 count, u32 capacity, const TextStyle& style, f32 b
     return kept + 3;
 }
 
-void RenderLayout(const UiTextLayout& layout, const Vec2& position, u32 flags) {
+void RenderTextLayout(const UiTextLayout& layout, const Vec2& position, u32 flags) {
     if (!Ui2D::MayDrawTextured()) return;
     Ui2D::SetMode(Ui2D::kTextured);
     Ui2D::SetTexture(Font::Atlas().texture);
@@ -178,29 +178,29 @@ void RenderLayout(const UiTextLayout& layout, const Vec2& position, u32 flags) {
     const u32 lines = layout.lineCount;
     TextStyle shadow = style;
     Colour::Set(shadow.colour, 0, 0, 0, style.colour.a);
-    static u32 codes[kEllipsisLineBytes];
+    static u32 codes[kTextLineCodes];
     for (u32 i = 0; i < lines; ++i) {
         f32 y = top + lineHeight * f32(i);
         if (row == kMiddle) y = (top + bottom) / 2.0f - lineHeight * f32(lines) / 2.0f + lineHeight * f32(i);
         if (row == kBottom) y = bottom - lineHeight * f32(lines - i - 1) - fontHeight;
-        u32 count = DecodeLine(layout.lineStart[i], layout.lineChars[i], codes, kEllipsisLineBytes);
+        u32 count = DecodeTextLine(layout.lineStart[i], layout.lineChars[i], codes, kTextLineCodes);
         f32 width = layout.lineWidth[i];
         if (!(flags & kSingleLine) && i + 1 == lines && width > layout.boxWidth) {
-            count = Ellipsise(codes, count, kEllipsisLineBytes, style, layout.boxWidth);
-            width = CodesWidth(style, codes, count);
+            count = EllipsiseTextLine(codes, count, kTextLineCodes, style, layout.boxWidth);
+            width = TextCodesWidth(style, codes, count);
         }
         f32 x = left;
         if (column == kCentre) x = (left + right) / 2.0f - width / 2.0f;
         if (column == kRight) x = right;
-        if (flags & kShadow) EmitLine(codes, count, x + kShadowOffset, y + kShadowOffset, shadow, column == kRight);
-        EmitLine(codes, count, x, y, style, column == kRight);
+        if (flags & kShadow) EmitTextLine(codes, count, x + kShadowOffset, y + kShadowOffset, shadow, column == kRight);
+        EmitTextLine(codes, count, x, y, style, column == kRight);
     }
 }
 
 }  // namespace
 
 f32 CharAdvance(u32 code, const TextStyle& style) {
-    const f32 advance = FrontendIcons::IsIcon(code) ? kIconAdvance : Font::GlyphAdvance(style, code);
+    const f32 advance = FrontendIcons::IsIcon(code) ? kTextIconAdvance : Font::GlyphAdvance(style, code);
     return advance + TextStyle::Gap(style);
 }
 
@@ -220,18 +220,18 @@ f32 Width(const TextStyle& style, const char* text) { return WidthN(style, text,
 
 f32 SizeForHeight(const Vec2& a, const Vec2& b) { return (b.y - a.y) / 1.8188144f; }
 
-void Render(const UiTextLayout& layout, const Vec2& position, u32 flags) { RenderLayout(layout, position, flags); }
+void Render(const UiTextLayout& layout, const Vec2& position, u32 flags) { RenderTextLayout(layout, position, flags); }
 
 void RenderClipped(const UiTextLayout& layout, const Vec2& position, const Vec2& clipMin, const Vec2& clipMax,
                    u32 flags) {
-    ClipScope clip(clipMin, clipMax);
-    RenderLayout(layout, position, flags);
+    TextClipScope clip(clipMin, clipMax);
+    RenderTextLayout(layout, position, flags);
 }
 
 void DrawLine(const Vec2& position, const TextStyle& style, const char* text, u32 flags) {
     static UiTextLayout layout;
     UiTextLayout::LayoutLine(layout, text, style, 0.0f, 0.0f);
-    RenderLayout(layout, position, flags | kSingleLine);
+    RenderTextLayout(layout, position, flags | kSingleLine);
 }
 
 void Draw(const Vec2& p0, const Vec2& p1, const TextStyle& style, const char* text, u32 flags) {
@@ -242,18 +242,18 @@ void Draw(const Vec2& p0, const Vec2& p1, const TextStyle& style, const char* te
     } else {
         UiTextLayout::LayoutLine(layout, text, style, w, h);
     }
-    RenderLayout(layout, p0, flags);
+    RenderTextLayout(layout, p0, flags);
 }
 
 void DrawLineClipped(const Vec2& position, const TextStyle& style, const char* text, const Vec2& clipMin,
                      const Vec2& clipMax, u32 flags) {
-    ClipScope clip(clipMin, clipMax);
+    TextClipScope clip(clipMin, clipMax);
     DrawLine(position, style, text, flags);
 }
 
 void DrawInBox(const Vec2& p0, const Vec2& p1, const TextStyle& style, const char* text, const Vec2& clipMin,
                const Vec2& clipMax, u32 flags) {
-    ClipScope clip(clipMin, clipMax);
+    TextClipScope clip(clipMin, clipMax);
     Draw(p0, p1, style, text, flags);
 }
 
@@ -283,13 +283,13 @@ size_t OffsetChars(const char* text, i32 offset, char* out, size_t outSize) {
 }
 
 size_t OffsetCharsInPlace(char* text, i32 offset, size_t capacity) {
-    char copy[kEllipsisLineBytes];
+    char copy[kTextLineCodes];
     const size_t length = std::strlen(text);
     if (length >= sizeof copy) return length;
     std::memcpy(copy, text, length + 1);
     return OffsetChars(copy, offset, text, capacity);
 }
 
-u64 GlyphsEmitted() { return g_glyphs; }
+u64 GlyphsEmitted() { return g_textGlyphs; }
 
 }  // namespace UiText

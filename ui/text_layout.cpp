@@ -6,33 +6,33 @@
 namespace {
 
 // One line's start, characters and width.
-void PutLine(UiTextLayout& layout, const char* start, u32 chars, f32 width) {
+void PutLayoutLine(UiTextLayout& layout, const char* start, u32 chars, f32 width) {
     const u32 i = layout.lineCount++;
     layout.lineStart[i] = start;
     layout.lineChars[i] = chars;
     layout.lineWidth[i] = width;
 }
 
-void Begin(UiTextLayout& layout, const TextStyle& style, f32 width, f32 height) {
+void BeginLayout(UiTextLayout& layout, const TextStyle& style, f32 width, f32 height) {
     layout.lineCount = 0;
     layout.style = style;
     layout.boxWidth = width;
     layout.boxHeight = height;
 }
 
-bool IsBlank(const char* p) { return *p == ' '; }
+bool IsLayoutBlank(const char* p) { return *p == ' '; }
 
 }  // namespace
 
 void UiTextLayout::LayoutLine(UiTextLayout& layout, const char* text, const TextStyle& style, f32 width, f32 height) {
-    Begin(layout, style, width, height);
+    BeginLayout(layout, style, width, height);
     if (!text) text = "";
-    PutLine(layout, text, u32(Utf8::Length(text)), UiText::Width(style, text));
+    PutLayoutLine(layout, text, u32(Utf8::Length(text)), UiText::Width(style, text));
 }
 
 void UiTextLayout::LayoutWrapped(UiTextLayout& layout, const char* text, const TextStyle& style, f32 width,
                                  f32 height) {
-    Begin(layout, style, width, height);
+    BeginLayout(layout, style, width, height);
     if (!text) text = "";
     const f32 lineHeight = TextStyle::LineHeight(style);
     const f32 gap = TextStyle::Gap(style);
@@ -50,14 +50,14 @@ void UiTextLayout::LayoutWrapped(UiTextLayout& layout, const char* text, const T
             f32 step = chars > 0 ? gap : 0.0f;
             u32 stepChars = 0;
             f32 spaces = 0.0f;
-            while (IsBlank(q)) {
+            while (IsLayoutBlank(q)) {
                 spaces += spaceWidth;
                 ++stepChars;
                 ++q;
             }
             step += spaces;
             const char* word = q;
-            while (*q && !IsBlank(q)) {
+            while (*q && !IsLayoutBlank(q)) {
                 step += UiText::CharAdvance(Utf8::Next(q), style);
                 ++stepChars;
             }
@@ -87,11 +87,11 @@ void UiTextLayout::LayoutWrapped(UiTextLayout& layout, const char* text, const T
                 lineWidth = w;
                 p = r;
             } else {
-                while (IsBlank(p)) ++p;
+                while (IsLayoutBlank(p)) ++p;
             }
             break;
         }
-        PutLine(layout, start, chars, lineWidth);
+        PutLayoutLine(layout, start, chars, lineWidth);
         if (f32(layout.lineCount) * lineHeight >= height - lineHeight) full = true;
     }
     if (full && *p && layout.lineCount > 0) {

@@ -15,7 +15,7 @@ namespace FontTool {
 
 namespace {
 
-struct Canvas {
+struct IconCanvas {
     std::vector<u8> rgba = std::vector<u8>(size_t(kIconSize) * kIconSize * 4, 0);
 
     // Paints c over the texel with coverage a (0..1).
@@ -46,10 +46,10 @@ struct Canvas {
     }
 };
 
-const u8 kRim[3] = {235, 235, 235}, kFace[3] = {40, 44, 52}, kInk[3] = {255, 255, 255};
+const u8 kIconRim[3] = {235, 235, 235}, kIconFace[3] = {40, 44, 52}, kIconInk[3] = {255, 255, 255};
 
 // The label centred in the button, as large as fits 60% of it.
-bool Label(FT_Face face, const char* text, Canvas& canvas) {
+bool DrawIconLabel(FT_Face face, const char* text, IconCanvas& canvas) {
     for (i32 pixels = 34; pixels >= 8; pixels -= 2) {
         FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
         i32 width = 0, top = 0, bottom = 0;
@@ -68,7 +68,7 @@ bool Label(FT_Face face, const char* text, Canvas& canvas) {
             for (u32 y = 0; y < b.rows; ++y) {
                 for (u32 x = 0; x < b.width; ++x) {
                     canvas.Blend(penX + face->glyph->bitmap_left + i32(x), baseline - face->glyph->bitmap_top + i32(y),
-                                 kInk, f32(b.buffer[i64(y) * b.pitch + x]) / 255.0f);
+                                 kIconInk, f32(b.buffer[i64(y) * b.pitch + x]) / 255.0f);
                 }
             }
             penX += i32(face->glyph->advance.x >> 6);
@@ -101,37 +101,37 @@ bool ButtonIcons(const Faces& faces, std::vector<IconPicture>* icons, std::strin
     icons->clear();
     bool ok = true;
     for (const Button& b : buttons) {
-        Canvas c;
-        c.Disc(30.0f, kRim);
-        c.Disc(26.0f, kFace);
-        ok = ok && Label(face, b.label, c);
+        IconCanvas c;
+        c.Disc(30.0f, kIconRim);
+        c.Disc(26.0f, kIconFace);
+        ok = ok && DrawIconLabel(face, b.label, c);
         icons->push_back({std::string("frontend/") + b.name + ".tex", c.rgba});
     }
     {
         // Four bars rising to the right.
-        Canvas c;
-        for (i32 i = 0; i < 4; ++i) c.Box(8 + 13 * i, 48 - 10 * (i + 1), 17 + 13 * i, 56, kInk);
+        IconCanvas c;
+        for (i32 i = 0; i < 4; ++i) c.Box(8 + 13 * i, 48 - 10 * (i + 1), 17 + 13 * i, 56, kIconInk);
         icons->push_back({"frontend/network_signal.tex", c.rgba});
     }
     {
         // A mast under two rings of waves.
-        Canvas c;
-        c.Disc(28.0f, kRim);
-        c.Disc(24.0f, kFace);
-        c.Disc(14.0f, kRim);
-        c.Disc(10.0f, kFace);
-        c.Disc(4.0f, kInk);
-        c.Box(30, 32, 34, 62, kInk);
+        IconCanvas c;
+        c.Disc(28.0f, kIconRim);
+        c.Disc(24.0f, kIconFace);
+        c.Disc(14.0f, kIconRim);
+        c.Disc(10.0f, kIconFace);
+        c.Disc(4.0f, kIconInk);
+        c.Box(30, 32, 34, 62, kIconInk);
         icons->push_back({"frontend/network_transmitter.tex", c.rgba});
     }
     {
         // A padlock: a shackle over a body.
-        Canvas c;
-        c.Box(16, 30, 48, 58, kRim);
-        c.Box(20, 10, 26, 30, kRim);
-        c.Box(38, 10, 44, 30, kRim);
-        c.Box(20, 8, 44, 14, kRim);
-        c.Box(30, 38, 34, 50, kFace);
+        IconCanvas c;
+        c.Box(16, 30, 48, 58, kIconRim);
+        c.Box(20, 10, 26, 30, kIconRim);
+        c.Box(38, 10, 44, 30, kIconRim);
+        c.Box(20, 8, 44, 14, kIconRim);
+        c.Box(30, 38, 34, 50, kIconFace);
         icons->push_back({"frontend/padlocksmall.tex", c.rgba});
     }
     FT_Done_Face(face);

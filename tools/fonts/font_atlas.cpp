@@ -20,26 +20,26 @@ namespace FontTool {
 
 namespace {
 
-constexpr u32 kFirstLargeCode = 4096;
-constexpr f32 kLargeScale = 1.23f;
-constexpr u32 kFallbackCode = 127;
+constexpr u32 kFontToolFirstLargeCode = 4096;
+constexpr f32 kFontToolLargeScale = 1.23f;
+constexpr u32 kFontToolFallbackCode = 127;
 constexpr u32 kEmblemFirst = 384, kEmblemLast = 388;      // "0".."4" moved up by 336
 constexpr u32 kDisplayFirst = 389, kDisplayColon = 399;  // "0".."9" and ":" moved up by 341
 constexpr i32 kMinZoneWidth = 8;
-constexpr i32 kGap = 2;
+constexpr i32 kAtlasGap = 2;
 
 // A glyph's picture: alpha rows, its left bearing from the pen, how far its
 // top row lies above the baseline, and the pen's advance, all in texels.
-struct Picture {
+struct GlyphPicture {
     i32 width = 0, height = 0;
     std::vector<u8> alpha;
     i32 left = 0, above = 0, advance = 0;
 };
 
 // What a glyph keeps in the atlas at level 0.
-struct Placed {
+struct PlacedGlyph {
     u32 code = 0;
-    Picture picture;
+    GlyphPicture picture;
     bool large = false;
     i32 x = 0, y = 0;           // the zone's top-left texel
     i32 zoneWidth = 0, zoneHeight = 0;
@@ -76,18 +76,18 @@ private:
 
 // The baseline's depth below the cell top and the cell height of a face at
 // a pixel size.
-struct Metrics {
+struct FaceCellMetrics {
     i32 ascent = 0, cell = 0;
 };
 
-Metrics FaceMetrics(FT_Face face, i32 pixels) {
+FaceCellMetrics FaceMetrics(FT_Face face, i32 pixels) {
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
     const i32 ascent = i32(std::ceil(f64(face->size->metrics.ascender) / 64.0));
     const i32 descent = i32(std::ceil(f64(-face->size->metrics.descender) / 64.0));
     return {ascent, ascent + descent};
 }
 
-bool Rasterise(FT_Face face, u32 code, i32 pixels, bool hinted, Picture* out) {
+bool Rasterise(FT_Face face, u32 code, i32 pixels, bool hinted, GlyphPicture* out) {
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
     if (FT_Get_Char_Index(face, code) == 0) return false;
     const FT_Int32 load = FT_LOAD_RENDER | (hinted ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_LIGHT);
@@ -109,23 +109,23 @@ bool Rasterise(FT_Face face, u32 code, i32 pixels, bool hinted, Picture* out) {
 }
 
 // Fills the rectangle x0..x1 x y0..y1 (texels, half-open) of a picture.
-void Fill(Picture& p, i32 x0, i32 y0, i32 x1, i32 y1) {
+void FillGlyphRect(GlyphPicture& p, i32 x0, i32 y0, i32 x1, i32 y1) {
     for (i32 y = std::max(0, y0); y < std::min(p.height, y1); ++y) {
         for (i32 x = std::max(0, x0); x < std::min(p.width, x1); ++x) p.alpha[size_t(y) * size_t(p.width) + size_t(x)] = 255;
     }
 }
 
 // The fall-back: a hollow box of cap height.
-Picture FallbackBox(i32 pixels) {
-    Picture p;
+GlyphPicture FallbackBox(i32 pixels) {
+    GlyphPicture p;
     p.width = std::max(4, pixels / 2);
     p.height = std::max(5, pixels * 7 / 10);
     p.alpha.assign(size_t(p.width) * size_t(p.height), 0);
     const i32 t = std::max(1, pixels / 12);
-    Fill(p, 0, 0, p.width, t);
-    Fill(p, 0, p.height - t, p.width, p.height);
-    Fill(p, 0, 0, t, p.height);
-    Fill(p, p.width - t, 0, p.width, p.height);
+    FillGlyphRect(p, 0, 0, p.width, t);
+    FillGlyphRect(p, 0, p.height - t, p.width, p.height);
+    FillGlyphRect(p, 0, 0, t, p.height);
+    FillGlyphRect(p, p.width - t, 0, p.width, p.height);
     p.left = std::max(1, pixels / 16);
     p.above = p.height;
     p.advance = p.width + 2 * p.left;
@@ -133,28 +133,28 @@ Picture FallbackBox(i32 pixels) {
 }
 
 // A seven-segment display digit (0..9), or the colon (10).
-Picture DisplayDigit(u32 digit, i32 pixels) {
+GlyphPicture DisplayDigit(u32 digit, i32 pixels) {
     // Segments a (top), b (top right), c (bottom right), d (bottom), e
     // (bottom left), f (top left), g (middle), as bits 0..6.
     static const u8 kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    Picture p;
+    GlyphPicture p;
     const i32 t = std::max(1, pixels / 9);
     p.height = std::max(5, pixels * 7 / 10);
     p.width = digit == 10 ? t : std::max(3 * t, pixels * 9 / 20);
     p.alpha.assign(size_t(p.width) * size_t(p.height), 0);
     const i32 w = p.width, h = p.height, mid = h / 2;
     if (digit == 10) {
-        Fill(p, 0, h / 4, w, h / 4 + t);
-        Fill(p, 0, h * 3 / 4 - t, w, h * 3 / 4);
+        FillGlyphRect(p, 0, h / 4, w, h / 4 + t);
+        FillGlyphRect(p, 0, h * 3 / 4 - t, w, h * 3 / 4);
     } else {
         const u8 s = kSegments[digit];
-        if (s & 0x01) Fill(p, t, 0, w - t, t);
-        if (s & 0x02) Fill(p, w - t, t, w, mid);
-        if (s & 0x04) Fill(p, w - t, mid + 1, w, h - t);
-        if (s & 0x08) Fill(p, t, h - t, w - t, h);
-        if (s & 0x10) Fill(p, 0, mid + 1, t, h - t);
-        if (s & 0x20) Fill(p, 0, t, t, mid);
-        if (s & 0x40) Fill(p, t, mid - t / 2, w - t, mid - t / 2 + t);
+        if (s & 0x01) FillGlyphRect(p, t, 0, w - t, t);
+        if (s & 0x02) FillGlyphRect(p, w - t, t, w, mid);
+        if (s & 0x04) FillGlyphRect(p, w - t, mid + 1, w, h - t);
+        if (s & 0x08) FillGlyphRect(p, t, h - t, w - t, h);
+        if (s & 0x10) FillGlyphRect(p, 0, mid + 1, t, h - t);
+        if (s & 0x20) FillGlyphRect(p, 0, t, t, mid);
+        if (s & 0x40) FillGlyphRect(p, t, mid - t / 2, w - t, mid - t / 2 + t);
     }
     p.left = std::max(1, pixels / 12);
     p.above = h;
@@ -163,9 +163,9 @@ Picture DisplayDigit(u32 digit, i32 pixels) {
 }
 
 // A code's picture at a pixel size (the Latin em); false when no face has it.
-bool MakePicture(FreeType& ft, const Faces& faces, u32 code, i32 pixels, bool hinted, Picture* out,
+bool MakePicture(FreeType& ft, const Faces& faces, u32 code, i32 pixels, bool hinted, GlyphPicture* out,
                  std::string* error) {
-    if (code == kFallbackCode) {
+    if (code == kFontToolFallbackCode) {
         *out = FallbackBox(pixels);
         return true;
     }
@@ -178,36 +178,36 @@ bool MakePicture(FreeType& ft, const Faces& faces, u32 code, i32 pixels, bool hi
         return face && Rasterise(face, '0' + (code - kEmblemFirst), pixels, hinted, out);
     }
     if (code < 32) return false;
-    if (code >= kFirstLargeCode) {
+    if (code >= kFontToolFirstLargeCode) {
         FT_Face face = ft.Face(faces.cjk, error);
-        return face && Rasterise(face, code, i32(std::lround(f32(pixels) / kLargeScale)), hinted, out);
+        return face && Rasterise(face, code, i32(std::lround(f32(pixels) / kFontToolLargeScale)), hinted, out);
     }
     FT_Face face = ft.Face(faces.latin, error);
     return face && Rasterise(face, code, pixels, hinted, out);
 }
 
 // Shelf packing from the top left, every position even (so the half level
-// lines up), kGap texels apart.
-bool Pack(std::vector<Placed>& placed, i32 size) {
-    i32 x = kGap, y = kGap, rowHeight = 0;
-    for (Placed& p : placed) {
-        if (x + p.zoneWidth + kGap > size) {
-            x = kGap;
-            y += rowHeight + kGap;
+// lines up), kAtlasGap texels apart.
+bool PackGlyphs(std::vector<PlacedGlyph>& placed, i32 size) {
+    i32 x = kAtlasGap, y = kAtlasGap, rowHeight = 0;
+    for (PlacedGlyph& p : placed) {
+        if (x + p.zoneWidth + kAtlasGap > size) {
+            x = kAtlasGap;
+            y += rowHeight + kAtlasGap;
             rowHeight = 0;
         }
-        if (y + p.zoneHeight + kGap > size) return false;
+        if (y + p.zoneHeight + kAtlasGap > size) return false;
         p.x = x;
         p.y = y;
-        x += p.zoneWidth + kGap;
+        x += p.zoneWidth + kAtlasGap;
         rowHeight = std::max(rowHeight, p.zoneHeight);
     }
     return true;
 }
 
-i32 Even(i32 v) { return v + (v & 1); }
+i32 EvenTexels(i32 v) { return v + (v & 1); }
 
-void Blit(std::vector<u8>& level, i32 levelWidth, const Picture& pic, i32 x0, i32 y0, i32 clipX0, i32 clipY0,
+void BlitGlyph(std::vector<u8>& level, i32 levelWidth, const GlyphPicture& pic, i32 x0, i32 y0, i32 clipX0, i32 clipY0,
           i32 clipX1, i32 clipY1) {
     for (i32 y = 0; y < pic.height; ++y) {
         const i32 ty = y0 + y;
@@ -221,15 +221,15 @@ void Blit(std::vector<u8>& level, i32 levelWidth, const Picture& pic, i32 x0, i3
     }
 }
 
-void PutU32(std::vector<u8>& out, u32 v) {
+void PutFontWord(std::vector<u8>& out, u32 v) {
     for (int i = 0; i < 4; ++i) out.push_back(u8(v >> (8 * i)));
 }
 
-void PutF32(std::vector<u8>& out, f32 f) {
+void PutFontFloat(std::vector<u8>& out, f32 f) {
     u32 v = 0;
     static_assert(sizeof v == sizeof f);
     std::memcpy(&v, &f, 4);
-    PutU32(out, v);
+    PutFontWord(out, v);
 }
 
 }  // namespace
@@ -266,34 +266,34 @@ bool Build(const Faces& faces, const std::vector<u32>& codes, const Options& opt
     FreeType ft;
     FT_Face latin = ft.Face(faces.latin, error);
     if (!latin) return false;
-    const Metrics metrics = FaceMetrics(latin, options.pixelSize);
-    const Metrics halfMetrics = FaceMetrics(latin, options.pixelSize / 2);
-    auto ascentOf = [&](bool large, const Metrics& m) {
-        return large ? i32(std::lround(f32(m.ascent) / kLargeScale)) : m.ascent;
+    const FaceCellMetrics metrics = FaceMetrics(latin, options.pixelSize);
+    const FaceCellMetrics halfMetrics = FaceMetrics(latin, options.pixelSize / 2);
+    auto ascentOf = [&](bool large, const FaceCellMetrics& m) {
+        return large ? i32(std::lround(f32(m.ascent) / kFontToolLargeScale)) : m.ascent;
     };
-    auto cellOf = [&](bool large, const Metrics& m) {
-        return large ? i32(std::lround(f32(m.cell) / kLargeScale)) : m.cell;
+    auto cellOf = [&](bool large, const FaceCellMetrics& m) {
+        return large ? i32(std::lround(f32(m.cell) / kFontToolLargeScale)) : m.cell;
     };
 
-    std::vector<Placed> placed;
+    std::vector<PlacedGlyph> placed;
     for (u32 code : codes) {
-        Placed p;
+        PlacedGlyph p;
         p.code = code;
-        p.large = code >= kFirstLargeCode;
+        p.large = code >= kFontToolFirstLargeCode;
         if (!MakePicture(ft, faces, code, options.pixelSize, false, &p.picture, error)) {
             if (!error->empty()) return false;
             continue;
         }
         const i32 inked = p.picture.width > 0 ? p.picture.width + 1 : 0;
-        p.zoneWidth = Even(std::max(kMinZoneWidth, inked));
+        p.zoneWidth = EvenTexels(std::max(kMinZoneWidth, inked));
         p.insetLeft = (p.zoneWidth - inked) / 2;
-        p.zoneHeight = Even(std::max(2, p.picture.height + 1));
+        p.zoneHeight = EvenTexels(std::max(2, p.picture.height + 1));
         placed.push_back(std::move(p));
     }
     // Tall glyphs first keeps the shelves full.
     std::stable_sort(placed.begin(), placed.end(),
-                     [](const Placed& a, const Placed& b) { return a.zoneHeight > b.zoneHeight; });
-    if (!Pack(placed, options.size)) {
+                     [](const PlacedGlyph& a, const PlacedGlyph& b) { return a.zoneHeight > b.zoneHeight; });
+    if (!PackGlyphs(placed, options.size)) {
         *error = "the glyphs do not fit a " + std::to_string(options.size) + " atlas";
         return false;
     }
@@ -307,12 +307,12 @@ bool Build(const Faces& faces, const std::vector<u32>& codes, const Options& opt
 
     const f32 W = f32(options.size), H = f32(options.size);
     std::map<u32, Zone> zoneOf;
-    for (const Placed& p : placed) {
-        const Picture& pic = p.picture;
+    for (const PlacedGlyph& p : placed) {
+        const GlyphPicture& pic = p.picture;
         const i32 ascent = ascentOf(p.large, metrics), cell = cellOf(p.large, metrics);
         // The picture's top-left texel; its cell's pen origin and baseline.
         const i32 px = p.x + p.insetLeft, py = p.y;
-        Blit(atlas->alpha[0], options.size, pic, px, py, p.x, p.y, p.x + p.zoneWidth, p.y + p.zoneHeight);
+        BlitGlyph(atlas->alpha[0], options.size, pic, px, py, p.x, p.y, p.x + p.zoneWidth, p.y + p.zoneHeight);
         const i32 penX = px - pic.left;
         const i32 top = pic.width > 0 ? ascent - pic.above : 0;
         const i32 baseline = p.y - top + ascent;
@@ -327,26 +327,26 @@ bool Build(const Faces& faces, const std::vector<u32>& codes, const Options& opt
         z.bottomPad = f32(cell - top - p.zoneHeight) / H;
         zoneOf[p.code] = z;
         if (options.halfLevel && pic.width > 0) {
-            Picture half;
+            GlyphPicture half;
             std::string ignored;
             if (MakePicture(ft, faces, p.code, options.pixelSize / 2, true, &half, &ignored)) {
                 const i32 halfAscent = ascentOf(p.large, halfMetrics);
                 (void)halfAscent;
-                Blit(atlas->alpha[1], options.size / 2, half, penX / 2 + half.left, baseline / 2 - half.above, p.x / 2,
+                BlitGlyph(atlas->alpha[1], options.size / 2, half, penX / 2 + half.left, baseline / 2 - half.above, p.x / 2,
                      p.y / 2, (p.x + p.zoneWidth) / 2 - 1, (p.y + p.zoneHeight) / 2 - 1);
             }
         }
     }
-    if (!zoneOf.count(kFallbackCode)) {
+    if (!zoneOf.count(kFontToolFallbackCode)) {
         *error = "no fall-back glyph";
         return false;
     }
-    const Zone fallback = zoneOf[kFallbackCode];
+    const Zone fallback = zoneOf[kFontToolFallbackCode];
 
     // Record 0: glyph i is code i up to the highest code below 4096.
     u32 lowest = 0;
     for (u32 code : codes) {
-        if (code < kFirstLargeCode) lowest = std::max(lowest, code);
+        if (code < kFontToolFirstLargeCode) lowest = std::max(lowest, code);
     }
     atlas->zones.clear();
     atlas->ranges.clear();
@@ -356,7 +356,7 @@ bool Build(const Faces& faces, const std::vector<u32>& codes, const Options& opt
     }
     atlas->ranges.push_back({0, i32(lowest), 0});
     for (u32 code : codes) {
-        if (code < kFirstLargeCode) continue;
+        if (code < kFontToolFirstLargeCode) continue;
         auto found = zoneOf.find(code);
         if (found == zoneOf.end()) continue;
         const i32 glyph = i32(atlas->zones.size());
@@ -373,7 +373,7 @@ bool Build(const Faces& faces, const std::vector<u32>& codes, const Options& opt
 
 std::vector<u8> FontFile(const Atlas& atlas) {
     std::vector<u8> out;
-    PutU32(out, 1);  // version
+    PutFontWord(out, 1);  // version
     const Atlas* a = &atlas;
     TexWriter::TexSpec spec = TexWriter::MakeSpec(
         3, atlas.width, atlas.height, u8(atlas.levels), [a](u32 level, u32, i32 x, i32 y, i32 w, i32) {
@@ -381,9 +381,9 @@ std::vector<u8> FontFile(const Atlas& atlas) {
         });
     const std::vector<u8> texture = TexWriter::Encode(spec);
     out.insert(out.end(), texture.begin(), texture.end());
-    PutU32(out, u32(atlas.zones.size()));
+    PutFontWord(out, u32(atlas.zones.size()));
     for (const Zone& z : atlas.zones) {
-        for (f32 f : {z.uMin, z.uMax, z.vMin, z.vMax, z.leftPad, z.rightPad, z.topPad, z.bottomPad}) PutF32(out, f);
+        for (f32 f : {z.uMin, z.uMax, z.vMin, z.vMax, z.leftPad, z.rightPad, z.topPad, z.bottomPad}) PutFontFloat(out, f);
     }
     return out;
 }
@@ -391,10 +391,10 @@ std::vector<u8> FontFile(const Atlas& atlas) {
 std::vector<u8> ZonesFile(const Atlas& atlas) {
     std::vector<u8> out;
     for (const Range& r : atlas.ranges) {
-        PutU32(out, u32(r.firstCode));
-        PutU32(out, u32(r.lastCode));
-        PutU32(out, u32(r.firstGlyph));
-        PutU32(out, u32(r.firstGlyph - r.firstCode));
+        PutFontWord(out, u32(r.firstCode));
+        PutFontWord(out, u32(r.lastCode));
+        PutFontWord(out, u32(r.firstGlyph));
+        PutFontWord(out, u32(r.firstGlyph - r.firstCode));
     }
     return out;
 }

@@ -9,7 +9,7 @@ namespace FontTool {
 
 namespace {
 
-std::vector<u8> Input(const std::vector<u8>& font, const std::vector<u8>& zones) {
+std::vector<u8> CorpusInput(const std::vector<u8>& font, const std::vector<u8>& zones) {
     std::vector<u8> out;
     const u32 n = u32(font.size());
     for (int i = 0; i < 4; ++i) out.push_back(u8(n >> (8 * i)));
@@ -18,7 +18,7 @@ std::vector<u8> Input(const std::vector<u8>& font, const std::vector<u8>& zones)
     return out;
 }
 
-void PutWord(std::vector<u8>& bytes, size_t at, u32 v) {
+void PutCorpusWord(std::vector<u8>& bytes, size_t at, u32 v) {
     if (at + 4 > bytes.size()) return;
     for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = u8(v >> (8 * i));
 }
@@ -43,27 +43,27 @@ std::vector<std::pair<std::string, std::vector<u8>>> CorpusSeeds(std::string* er
         if (!Build(DebianFaces(), codes, options, &atlas, error)) return {};
         const std::vector<u8> font = FontFile(atlas), zones = ZonesFile(atlas);
         const std::string base = v.name;
-        seeds.push_back({base + "_whole", Input(font, zones)});
+        seeds.push_back({base + "_whole", CorpusInput(font, zones)});
         // The zone count sits after the version and the texture.
         const size_t countAt = font.size() - atlas.zones.size() * 32 - 4;
         std::vector<u8> big = font;
-        PutWord(big, countAt, u32(atlas.zones.size() + 1));
-        seeds.push_back({base + "_count_one_more", Input(big, zones)});
-        PutWord(big, countAt, 0x7FFFFFFFu);
-        seeds.push_back({base + "_count_huge", Input(big, zones)});
-        seeds.push_back({base + "_font_cut", Input(std::vector<u8>(font.begin(), font.begin() + long(countAt + 40)), zones)});
-        seeds.push_back({base + "_texture_cut", Input(std::vector<u8>(font.begin(), font.begin() + 40), zones)});
-        seeds.push_back({base + "_no_zones", Input(font, {})});
-        seeds.push_back({base + "_zones_cut", Input(font, std::vector<u8>(zones.begin(), zones.begin() + 12))});
+        PutCorpusWord(big, countAt, u32(atlas.zones.size() + 1));
+        seeds.push_back({base + "_count_one_more", CorpusInput(big, zones)});
+        PutCorpusWord(big, countAt, 0x7FFFFFFFu);
+        seeds.push_back({base + "_count_huge", CorpusInput(big, zones)});
+        seeds.push_back({base + "_font_cut", CorpusInput(std::vector<u8>(font.begin(), font.begin() + long(countAt + 40)), zones)});
+        seeds.push_back({base + "_texture_cut", CorpusInput(std::vector<u8>(font.begin(), font.begin() + 40), zones)});
+        seeds.push_back({base + "_no_zones", CorpusInput(font, {})});
+        seeds.push_back({base + "_zones_cut", CorpusInput(font, std::vector<u8>(zones.begin(), zones.begin() + 12))});
         std::vector<u8> backwards = zones;
         if (backwards.size() >= 48) {
-            PutWord(backwards, 16, 0x9000);
-            PutWord(backwards, 32, 0x2000);
+            PutCorpusWord(backwards, 16, 0x9000);
+            PutCorpusWord(backwards, 32, 0x2000);
         }
-        seeds.push_back({base + "_ranges_unsorted", Input(font, backwards)});
+        seeds.push_back({base + "_ranges_unsorted", CorpusInput(font, backwards)});
         std::vector<u8> wild = zones;
-        PutWord(wild, 8, 0x7FFFFFF0u);
-        seeds.push_back({base + "_glyphs_outside", Input(font, wild)});
+        PutCorpusWord(wild, 8, 0x7FFFFFF0u);
+        seeds.push_back({base + "_glyphs_outside", CorpusInput(font, wild)});
     }
     return seeds;
 }
