@@ -1,7 +1,6 @@
 #include "ui/shapes.h"
 
 #include <cmath>
-#include <vector>
 
 #include "ui/clip.h"
 #include "ui/draw_2d.h"
@@ -87,41 +86,43 @@ namespace UiLine {
 
 namespace {
 
-// The points of the strip (the first again at the end when closed) and the
-// unit normal at each: that of the segment to the next point; the last
-// point keeps the previous segment's.
+// The strip's points (the first again at the end when closed) and the unit
+// normal at each: that of the segment to the next point; the last point
+// keeps the previous segment's. Worked out as the vertices are written, so
+// a draw allocates nothing.
 struct LineStripFrame {
-    std::vector<Vec2> points;
-    std::vector<Vec2> normals;
+    const Vec2* points;
+    u32 count;   // points given
+    u32 length;  // points of the strip
+    const Vec2& At(u32 i) const { return points[i < count ? i : 0]; }
+    Vec2 Normal(u32 i) const {
+        if (i + 1 >= length) i = length - 2;
+        const Vec2& a = At(i);
+        const Vec2& b = At(i + 1);
+        const f32 dx = b.x - a.x, dy = b.y - a.y;
+        const f32 len = std::sqrt(dx * dx + dy * dy);
+        return len > 0.0f ? Vec2{-dy / len, dx / len} : Vec2{0.0f, 0.0f};
+    }
 };
 
 bool BuildLineStrip(const Vec2* points, u32 count, u32 flags, LineStripFrame& frame) {
     if (!points || count < 2) return false;
-    frame.points.assign(points, points + count);
-    if (flags & 1) frame.points.push_back(points[0]);
-    const size_t n = frame.points.size();
-    frame.normals.resize(n);
-    for (size_t i = 0; i + 1 < n; ++i) {
-        const f32 dx = frame.points[i + 1].x - frame.points[i].x, dy = frame.points[i + 1].y - frame.points[i].y;
-        const f32 length = std::sqrt(dx * dx + dy * dy);
-        frame.normals[i] = length > 0.0f ? Vec2{-dy / length, dx / length} : Vec2{0.0f, 0.0f};
-    }
-    frame.normals[n - 1] = frame.normals[n - 2];
+    frame = {points, count, (flags & 1) ? count + 1 : count};
     return true;
 }
 
 // One strip between the offsets inner and outer along the normals, the
 // inner edge in colour ci and the outer in co.
 void EmitLineStrip(const LineStripFrame& frame, f32 inner, f32 outer, u32 ci, u32 co) {
-    const u32 n = u32(frame.points.size());
+    const u32 n = frame.length;
     u16* indices = nullptr;
     u32 base = 0;
     PlainVertex2D* v = Vertices2D::LockPlain(2 * n, 6 * (n - 1), &indices, &base);
     if (!v) return;
     const f32 z = Ui2D::depth;
     for (u32 i = 0; i < n; ++i) {
-        const Vec2& p = frame.points[i];
-        const Vec2& m = frame.normals[i];
+        const Vec2& p = frame.At(i);
+        const Vec2 m = frame.Normal(i);
         v[2 * i] = {p.x + m.x * inner, p.y + m.y * inner, z, ci};
         v[2 * i + 1] = {p.x + m.x * outer, p.y + m.y * outer, z, co};
     }

@@ -154,6 +154,14 @@ TEST_F(TextDraw, OnlyTheBoxedDrawAddsAnEllipsis) {
     EXPECT_EQ(Glyphs([] { UiText::DrawLine(Vec2{0.1f, 0.1f}, s, "a b\xDD\x81", UiText::kShadow); }), 4u);
     EXPECT_EQ(UiText::QueuedIconCount(), 2u);
     UiText::ClearIcons();
+    // The queue holds ten icons a frame; more are dropped, not written past it.
+    std::string icons;
+    for (int i = 0; i < 12; ++i) icons += "\xDD\x82";
+    static std::string line;
+    line = icons;
+    EXPECT_EQ(Glyphs([] { UiText::DrawLine(Vec2{0.1f, 0.1f}, s, line.c_str(), 0); }), 0u);
+    EXPECT_EQ(UiText::QueuedIconCount(), UiText::kMaxQueuedIcons);
+    UiText::ClearIcons();
     // The pin keeps text out of an untextured pass.
     Ui2D::SetModePinned(Ui2D::kUntextured);
     EXPECT_EQ(Glyphs([] { UiText::DrawLine(Vec2{0.1f, 0.1f}, s, "abc", 0); }), 0u);

@@ -71,6 +71,18 @@ public:
             }
         }
     }
+    // Leaves the pixels of a rectangle out of the comparison.
+    void Ignore(Vec2 min, Vec2 max) {
+        const Vec2 a = ToPixels(min), b = ToPixels(max);
+        for (u32 y = 0; y < kCardHeight; ++y) {
+            for (u32 x = 0; x < kCardWidth; ++x) {
+                const f32 cx = f32(x) + 0.5f, cy = f32(y) + 0.5f;
+                const bool in = cx >= a.x && cx <= b.x && cy >= a.y && cy <= b.y;
+                const bool solid = pixels_[y * kCardWidth + x] == 0xFFFFFFFFu;
+                if (in && !solid) care_[y * kCardWidth + x] = 0;
+            }
+        }
+    }
     void AddRect(Vec2 min, Vec2 max, u32 argb) { Add({min, {max.x, min.y}, max, {min.x, max.y}}, argb); }
 
     // Screen units to pixel coordinates: x 0..1 (or -0.125..1.125 wide) and
@@ -235,6 +247,13 @@ TEST_F(UiCardGl, RectanglesSlantsClipsAndBarsAsWorkedOut) {
     const u32 grey = Argb(Colours::lightGrey204);
     card.AddRect({0.1f, 0.34f}, {0.3f, 0.36f}, grey);
     card.AddRect({0.38f, 0.3f}, {0.42f, 0.5f}, grey);
+    // A feathered line: solid between its half widths, fading to clear
+    // sides (only the solid part is compared).
+    const Vec2 soft[2] = {{0.5f, 0.4f}, {0.8f, 0.4f}};
+    UiLine::DrawFeathered(soft, 2, 0.01f, 0.02f, Colours::white, Colours::transparentBlack,
+                          Colours::transparentBlack, 0);
+    card.AddRect({0.5f, 0.39f}, {0.8f, 0.41f}, 0xFFFFFFFFu);
+    card.Ignore({0.49f, 0.36f}, {0.81f, 0.44f});
 
     const std::vector<u32> frame = Finish();
     EXPECT_TRUE(card.Matches(frame, 2));
