@@ -23,6 +23,7 @@
 #include "tests/support/temp_mounts.h"
 #include "tools/fonts/button_icons.h"
 #include "tools/fonts/font_atlas.h"
+#include "tools/fonts/zoned_pages.h"
 #include "ui/font.h"
 #include "ui/zoned_texture.h"
 
@@ -161,6 +162,31 @@ TEST_F(FontTool, ASmallAtlasReadsBackAsWritten) {
     // A code the atlas lacks takes the fall-back's zone.
     EXPECT_EQ(std::memcmp(Font::GlyphZone(Font::DrawnGlyph('B', &scale)), Font::GlyphZone(127), sizeof(Zone)), 0);
     EXPECT_EQ(Font::DrawnGlyph('A', &scale), 'A');
+}
+
+TEST_F(FontTool, TheHudPagesReadBackThroughTheGamesReader) {
+    const fs::path built = fs::path(VELKOR_BINARY_DIR) / "pcdata";
+    for (const ::FontTool::ZonedPage& page : ::FontTool::HudPages()) {
+        mounts.Put("pcdata/" + page.path, Bytes(built / page.path));
+        FileReader reader;
+        ASSERT_TRUE(reader.Open(("data(noassert)|" + page.path).c_str())) << page.path;
+        ZonedTexture record;
+        ASSERT_TRUE(ZonedTexture::Read(record, reader.Stream(), true)) << page.path;
+        EXPECT_EQ(reader.Stream()->Size(), 0u) << page.path;
+        ASSERT_EQ(record.zoneCount, page.zones.size()) << page.path;
+        for (u32 i = 0; i < record.zoneCount; ++i) {
+            Vec2 tl, br;
+            ASSERT_TRUE(ZonedTexture::ZoneRect(record, i, tl, br));
+            const ::FontTool::Zone& z = page.zones[i];
+            EXPECT_NEAR(br.x - tl.x, (z.uMax - z.uMin) * f32(page.texture.width), 1e-3f) << page.path << " " << i;
+            EXPECT_NEAR(br.y - tl.y, (z.vMax - z.vMin) * f32(page.texture.height), 1e-3f) << page.path << " " << i;
+        }
+    }
+    // The speedometer's needle is opaque along its middle and clear beside it.
+    const ::FontTool::ZonedPage& speedo = ::FontTool::HudPages()[0];
+    EXPECT_EQ(speedo.texture.pixel(0, 0, 208, 90, 256, 256).a, 255);
+    EXPECT_EQ(speedo.texture.pixel(0, 0, 201, 5, 256, 256).a, 0);
+    EXPECT_EQ(speedo.texture.pixel(0, 0, 232, 120, 256, 256).a, 255);
 }
 
 TEST(FontToolIcons, ButtonsCarryTheirLabels) {

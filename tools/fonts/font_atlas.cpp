@@ -371,21 +371,25 @@ bool Build(const Faces& faces, const std::vector<u32>& codes, const Options& opt
     return true;
 }
 
-std::vector<u8> FontFile(const Atlas& atlas) {
+std::vector<u8> ZonedTextureFile(const TexWriter::TexSpec& texture, const std::vector<Zone>& zones) {
     std::vector<u8> out;
     PutFontWord(out, 1);  // version
-    const Atlas* a = &atlas;
-    TexWriter::TexSpec spec = TexWriter::MakeSpec(
-        3, atlas.width, atlas.height, u8(atlas.levels), [a](u32 level, u32, i32 x, i32 y, i32 w, i32) {
-            return TexWriter::Rgba{255, 255, 255, a->alpha[level][size_t(y) * size_t(w) + size_t(x)]};
-        });
-    const std::vector<u8> texture = TexWriter::Encode(spec);
-    out.insert(out.end(), texture.begin(), texture.end());
-    PutFontWord(out, u32(atlas.zones.size()));
-    for (const Zone& z : atlas.zones) {
+    const std::vector<u8> bytes = TexWriter::Encode(texture);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    PutFontWord(out, u32(zones.size()));
+    for (const Zone& z : zones) {
         for (f32 f : {z.uMin, z.uMax, z.vMin, z.vMax, z.leftPad, z.rightPad, z.topPad, z.bottomPad}) PutFontFloat(out, f);
     }
     return out;
+}
+
+std::vector<u8> FontFile(const Atlas& atlas) {
+    const Atlas* a = &atlas;
+    const TexWriter::TexSpec spec = TexWriter::MakeSpec(
+        3, atlas.width, atlas.height, u8(atlas.levels), [a](u32 level, u32, i32 x, i32 y, i32 w, i32) {
+            return TexWriter::Rgba{255, 255, 255, a->alpha[level][size_t(y) * size_t(w) + size_t(x)]};
+        });
+    return ZonedTextureFile(spec, atlas.zones);
 }
 
 std::vector<u8> ZonesFile(const Atlas& atlas) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "tools/textures/tex_writer.h"
 
 namespace FontTool {
 
@@ -67,6 +68,8 @@ std::vector<u32> GameCodes(const std::vector<std::string>& textFiles, std::strin
 bool Build(const Faces& faces, const std::vector<u32>& codes, const Options& options, Atlas* atlas,
            std::string* error);
 
+// A zoned-texture file of a texture and its zones.
+std::vector<u8> ZonedTextureFile(const TexWriter::TexSpec& texture, const std::vector<Zone>& zones);
 // The files' bytes.
 std::vector<u8> FontFile(const Atlas& atlas);
 std::vector<u8> ZonesFile(const Atlas& atlas);

@@ -8,6 +8,7 @@
 
 #include "tools/fonts/button_icons.h"
 #include "tools/fonts/font_atlas.h"
+#include "tools/fonts/zoned_pages.h"
 #include "tools/fonts/font_corpus.h"
 
 int main(int argc, char** argv) {
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
     std::string folder = argv[1];
     if (folder.back() != '/') folder += '/';
     std::vector<std::string> texts(argv + 2, argv + argc);
-    if (!FontTool::WriteGameFonts(folder, texts, &error) || !FontTool::WriteButtonIcons(folder, &error)) {
+    if (!FontTool::WriteGameFonts(folder, texts, &error) || !FontTool::WriteButtonIcons(folder, &error) ||
+        !FontTool::WriteHudPages(folder, &error)) {
         std::fprintf(stderr, "velkor_fonts: %s\n", error.c_str());
         return 1;
     }
