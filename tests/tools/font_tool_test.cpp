@@ -183,7 +183,8 @@ TEST_F(FontTool, TheHudPagesReadBackThroughTheGamesReader) {
         }
     }
     // The speedometer's needle is opaque along its middle and clear beside it.
-    const ::FontTool::ZonedPage& speedo = ::FontTool::HudPages()[0];
+    const std::vector<::FontTool::ZonedPage> pages = ::FontTool::HudPages();
+    const ::FontTool::ZonedPage& speedo = pages[0];
     EXPECT_EQ(speedo.texture.pixel(0, 0, 208, 90, 256, 256).a, 255);
     EXPECT_EQ(speedo.texture.pixel(0, 0, 201, 5, 256, 256).a, 0);
     EXPECT_EQ(speedo.texture.pixel(0, 0, 232, 120, 256, 256).a, 255);
