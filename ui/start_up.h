@@ -1,13 +1,7 @@
-// What game initialisation asks of the UI toolkit besides the font.
+// What game initialisation asks of the UI toolkit besides the font: the
+// icon table and its textures (ui/frontend_icons.h) and the bar layout
+// (ui/bars.h).
 #pragma once
 
-namespace FrontendIcons {
-// The 11-entry table of icon textures used for button glyphs inside text.
-void Alloc();
-void Load();
-}  // namespace FrontendIcons
-
-namespace UiBars {
-// Lays out the top and bottom UI bars from their settings.
-void DrawAll();
-}  // namespace UiBars
+#include "ui/bars.h"
+#include "ui/frontend_icons.h"

@@ -35,6 +35,7 @@
 #include "race/replay.h"
 #include "sound/sound.h"
 #include "track/cheats.h"
+#include "ui/console_message.h"
 #include "ui/font.h"
 #include "ui/start_up.h"
 #include "platform/window.h"
@@ -96,10 +97,11 @@ void LoadCheatsChallengesQueries() {
 void LoadFont() {
     const bool large = Utf8::CompareNoCase(Language::FromUser(), "japanese") == 0 || TextureSettings::MaxSize() >= 1024;
     Font::Load(large ? "fonts/eurostile_bold_26pt" : "fonts/small_eurostile_bold_26pt", 1);
+    UiConsoleMessage::Install();
 }
 void LoadIconsBarsLogo() {
     FrontendIcons::Alloc();
-    UiBars::DrawAll();
+    UiBars::Init();
     FrontendIcons::Load();
     LogoWipe::LoadMesh();
 }
