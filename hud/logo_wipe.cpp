@@ -1,5 +1,19 @@
 #include "hud/logo_wipe.h"
 
 namespace LogoWipe {
+
+namespace {
+constexpr f32 kSpeed = 0.02f;
+}
+
 void LoadMesh() {}
+
+i32 Length() { return i32(0.5f / kSpeed); }
+
+void Start(LogoWipeRecord* record) {
+    if (!record || record->active) return;
+    record->active = 1;
+    record->t = 0;
+}
+
 }  // namespace LogoWipe

@@ -144,6 +144,17 @@ bool AddBody(CollisionObject* object, bool isStatic, bool isSecondary) {
     return true;
 }
 
+void RemoveBody(CollisionObject* object) {
+    for (List* list : {&g_mainList, &g_staticList, &g_secondaryList}) {
+        for (i32 i = 0; i < list->count; ++i) {
+            if (list->objects[i] != object) continue;
+            for (i32 k = i + 1; k < list->count; ++k) list->objects[k - 1] = list->objects[k];
+            --list->count;
+            return;
+        }
+    }
+}
+
 i32 CollidePair(Shape* first, Shape* second) {
     const PairTests::Test test = PairTests::Get(first->kind, second->kind);
     return test ? test(first, second) : 0;

@@ -34,6 +34,10 @@ void Init();
 // static list, else it goes on the main list. A full list refuses the object
 // (false) with a log line naming the list.
 bool AddBody(CollisionObject* object, bool isStatic, bool isSecondary);
+// Takes the object off whichever list holds it (the others keep their
+// order); an object on none is ignored. An object deleted before the world
+// is made anew must be taken off first.
+void RemoveBody(CollisionObject* object);
 // One game step of dt seconds as two sub-steps.
 void Step(f32 dt);
 // The pair test of the two shapes' kinds; 0 when there is none.

@@ -1,7 +1,9 @@
-// The race cameras as force feedback reads them: the table of active cameras.
+// The race cameras as force feedback and the bikes read them: the table of
+// active cameras.
 #pragma once
 
 #include "core/types.h"
+#include "hud/logo_wipe.h"
 
 struct Bike;
 
@@ -9,6 +11,9 @@ struct Camera {
     i32 kind = 0;  // 0..21
     Bike* target = nullptr;
     i32 mode = 0;
+    u8 reset = 0;            // cut to the followed bike anew next update
+    i32 focusedBike = -1;    // the bike the first camera is asked to watch
+    LogoWipeRecord wipe;     // this view's wipe
 };
 
 namespace Cameras {

@@ -4,12 +4,20 @@
 
 #include "core/types.h"
 
+// The race's view of the same kinds: 0 an empty slot, 2 a human rider on
+// another machine (its bike never crashes here: its state comes from the
+// network), 4 a computer rider run on another machine, 5 a ghost bike
+// replayed from stored data (its contact goes on the world's second list).
 enum EntrantKind : i32 {
+    kEntrantEmpty = 0,
     kEntrantLocalPlayer = 1,
     kEntrantNeverCrashes = 2,
     kEntrantComputer = 3,
     kEntrantComputerNoCrash = 4,
     kEntrantRemotePlayer = 5,
+    kEntrantRemoteHuman = kEntrantNeverCrashes,
+    kEntrantRemoteComputer = kEntrantComputerNoCrash,
+    kEntrantGhost = kEntrantRemotePlayer,
 };
 
 struct Entrant {
@@ -37,7 +45,11 @@ struct Entrant {
     i32 doubleTapSteps = 1;
     i32 profileIndex = -1;
     char model[kModelNameSize] = {};
+    i32 gridSlot = 0;  // the start position index
+    char name[kModelNameSize] = {};  // shown in lists and results
 
+    bool IsEmpty() const { return kind == kEntrantEmpty; }
+    bool IsHuman() const { return kind == kEntrantLocalPlayer || kind == kEntrantRemoteHuman; }
     bool IsComputer() const { return kind == kEntrantComputer || kind == kEntrantComputerNoCrash; }
     f32 SimulationLevel() const { return realism[1]; }
 };

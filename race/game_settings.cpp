@@ -26,4 +26,11 @@ TweakEnum weather("game/weather", {"sunny", "cloudy", "rainy", "real", "random"}
 TweakString startPointFile("game/startpoint/filename", 80, "");
 TweakInt startPointFlags("game/startpoint/flags", 1, 0, 0xFFFF);
 
+TweakInt numLaps("game/numlaps", 3, 1, 50);
+TweakBool noBackwardRiders("game/no_backward_riders", false);
+TweakEnum scoringMode("game/scoring_mode", {"championship", "tag", "stunt", "qualify"}, kScoreChampionship);
+TweakEnum tagMode("game/tag/mode", {"ownership", "kingofthehill", "monopoly"}, 0);
+TweakBool phaseDemoLap("game/phase/demo_lap", false);
+TweakBool phaseStartingLights("game/phase/starting_lights", true);
+
 }  // namespace GameSettings

@@ -60,4 +60,17 @@ extern TweakEnum weather;
 extern TweakString startPointFile;
 extern TweakInt startPointFlags;
 
+// "game/numlaps": the race's laps (a bike has finished past them).
+extern TweakInt numLaps;
+// "game/no_backward_riders": bikes riding the wrong way are detected.
+extern TweakBool noBackwardRiders;
+// "game/scoring_mode": "championship", "tag", "stunt", "qualify".
+enum ScoringMode : unsigned { kScoreChampionship = 0, kScoreTag = 1, kScoreStunt = 2, kScoreQualify = 3 };
+extern TweakEnum scoringMode;
+// "game/tag/mode": "ownership", "kingofthehill", "monopoly".
+extern TweakEnum tagMode;
+// The start phases' switches read by the bikes.
+extern TweakBool phaseDemoLap;
+extern TweakBool phaseStartingLights;
+
 }  // namespace GameSettings

@@ -5,11 +5,14 @@
 // the physical side are the physics' (physics/bike/).
 #pragma once
 
-#include "core/types.h"
+#include "core/input/pads.h"
 #include "core/maths/vec3.h"
+#include "core/types.h"
+#include "track/spline_pos.h"
 
 struct Entrant;
 struct RumbleState;
+struct LapTimer;
 class BikeBody;
 class BikeShape;
 class BikeContact;
@@ -132,6 +135,56 @@ struct Bike {
     // Set when the profile of the bike's player reads km/h.
     u8 kilometres = 0;
 
+    // The race's side of the racer (racers/): what a race step keeps of the
+    // bike between steps.
+    i32 markerNumber = 0;  // 0 for computer riders, else index mod 19 + 1
+    u8 inactive = 0;       // not simulated this step
+    u8 hidden = 0;         // not shown this step
+    // The pad state the controls are taken from this step, and last step's.
+    PadState controls;
+    PadState previousControls;
+    Vec3 displacement;        // position change over the last step
+    f32 headingChange = 0;    // 1 - dot of the previous and the new forward
+    u8 resetRequested = 0;    // the bike left the circuit: wipe, then back
+    i32 recoveryCounter = 0;  // steps since a fallen bike came to rest
+    i32 resetFade = 0;        // 0..255, the wipe over a bike being put back
+    u8 focus = 0;             // the first camera looks at this bike
+    i32 offTrackCount = 0;    // steps with a wheel off the road
+    u8 offTrackLatch = 0;     // the count grew this step
+    f32 damageTarget = 0, damage = 0, grassDirt = 0, gravelDirt = 0;  // 0..1
+    BikeSplinePos splinePos;  // lapCounter: the position's lap; highestLap: the lap being ridden
+    u8 crossed = 0;           // crossed the line this step
+    u8 lapInvalid = 0;        // the lap is spoiled (set again every step it is)
+    u8 lapInvalidBefore = 0;  // lapInvalid at the end of the previous step
+    u8 leftTrack = 0;         // left the track in this section
+    u8 leftTrackPrevious = 0; // ... in the previous section (the lap timer's copy)
+    LapTimer* lapTimer = nullptr;
+    // The backwards detector.
+    f32 backTimer = 0;
+    f32 backSamples[4] = {};
+    u8 backValid[4] = {};
+    u8 goingBackwards = 0;
+    i32 tagScore = 0;
+    f32 tagMark = 0;
+    // The race frame at which the bike last stood at each spline sample.
+    i32* visitFrames = nullptr;
+    i32 visitFrameCount = 0;
+    u8 ghostData = 0;  // the ghost player gave this bike its state this step
+    i32 resetCount = 0;  // times put back on the track this race
+
+    // Fields later readers take from the bike (the race results, the start,
+    // the rider, the HUD and the cameras), kept here in one place. Some are
+    // other names of fields above, noted beside them:
+    //   the brake byte         brakeLever
+    //   the steering input     steer
+    //   the wheelie flag       wheelie
+    //   the endo flag          stoppie
+    u32 raceResult = 0;        // the race-result word: finishing order and flags
+    u8 go = 0;                 // the start has been given to this bike
+    u8 translucent = 0;        // drawn in the translucent pass, takes no part in collisions
+    u8 cameraReset = 0;        // cameras following the bike cut to it anew
+    i32 cameraShakeFrames = 0; // the cameras' shake after a knock
+
     // The lap counter is past the lap limit.
     static bool IsPastLapLimit(const Bike* bike) { return i32(bike->lapCounter) > bike->lapLimit; }
 
@@ -174,7 +227,41 @@ struct Bike {
     // The speed shown for a physics speed u in miles per hour.
     static f32 Speedometer(f32 u) { return 0.6098f * u + 0.0054f * u * u - 0.00001f * u * u * u; }
 
-    // The racers' side (racers/): back to the start placement, then reset
-    // and placed on the grid again.
+    // The racers' side (racers/):
+    // Fills a new bike for the entrant in slot index: its physical side
+    // with the entrant's model (Create), lap timer, visit frames and marker
+    // number, then ResetForRace. False when an object could not be made.
+    static bool Construct(Bike* bike, i32 index, Entrant* entrant, const char* model);
+    // Releases what Construct made.
+    static void Destroy(Bike* bike);
+    // Back to the start of a race: controls, damage, laps, detectors.
+    static void ResetForRace(Bike* bike);
+    // Puts the bike at the spline's nearest point facing along it (the
+    // cursor lost, or a teleport), reset and placed on the ground; the lap
+    // is spoiled.
     static void ResetState(Bike* bike);
+    // Puts a fallen bike, or one that left the circuit, back on the track
+    // beside where it was (see bike_recovery.cpp).
+    static void ResetToTrack(Bike* bike);
+    // One race step after the physics step (bike_update.cpp).
+    static void Update(Bike* bike);
+    // The pieces of the step, each its own rule.
+    static void UpdateCrashRecovery(Bike* bike);
+    static void UpdateDamage(Bike* bike);
+    static void UpdateBackwardsDetect(Bike* bike);
+    static void UpdateWheelSurfaces(Bike* bike);
+    static void UpdateTagScore(Bike* bike);
+    // This step's control bytes from the pad state (the previous bytes kept).
+    static void UpdateControls(Bike* bike);
+    // The three vertical rays of the lap-line check: true when any meets
+    // the track's collision under the bike.
+    static bool IsOverTrack(const Bike* bike);
+    // True for a local human rider, for a computer rider (kinds 3 and 4).
+    static bool IsLocalHuman(const Bike* bike);
+    static bool IsComputer(const Bike* bike);
+    // Places the bike in the pit lane by its grid slot (start_placement.cpp).
+    static void PlaceInPitLane(Bike* bike);
+    // Seats the spline cursor where the bike stands (no lap counted) and
+    // starts its lap count (pit-lane aware).
+    static void SeatOnSpline(Bike* bike);
 };

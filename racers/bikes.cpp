@@ -1,5 +1,155 @@
 #include "racers/bikes.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "core/files/file_cache.h"
+#include "core/shell/log.h"
+#include "physics/bike/bike_body.h"
+#include "physics/bike/bike_files.h"
+#include "race/entrants.h"
+#include "race/race_order.h"
+#include "racers/bike.h"
+#include "racers/bike_tweaks.h"
+
 namespace Bikes {
+
+Bike* table[kMax] = {};
+i32 count = 0;
 u8 bobbingMode = 0;
+u8 pitStart = 0;
+
+namespace {
+
+// Occupied entrants first, by model name byte by byte, so that bikes of one
+// model are built one after another; then by index.
+bool BuildsBefore(i32 a, i32 b) {
+    const Entrant& ea = Entrants::table[a];
+    const Entrant& eb = Entrants::table[b];
+    if (ea.IsEmpty() != eb.IsEmpty()) return !ea.IsEmpty();
+    if (!ea.IsEmpty()) {
+        const int c = std::strncmp(ea.model, eb.model, Entrant::kModelNameSize);
+        if (c != 0) return c < 0;
+    }
+    return a < b;
+}
+
+// The model's parameter file in the cache, or the fallback's; the model the
+// bike is built with.
+const char* CacheModel(const char* model) {
+    char path[Bike::kParamPathSize];
+    if (model && model[0]) {
+        std::snprintf(path, sizeof path, BikeFiles::kModelFormat, model);
+        if (FileCache::AddRef(path) == 0) return model;
+        Log::Printf("Bikes: no parameter file for model \"%s\"; using \"%s\"\n", model, kFallbackModel);
+    }
+    std::snprintf(path, sizeof path, BikeFiles::kModelFormat, kFallbackModel);
+    FileCache::AddRef(path);
+    return kFallbackModel;
+}
+
+void CountRiders() {
+    Entrants::localHumanCount = Entrants::humanCount = Entrants::computerCount = 0;
+    for (const Entrant& e : Entrants::table) {
+        if (e.kind == kEntrantLocalPlayer) ++Entrants::localHumanCount;
+        if (e.IsHuman()) ++Entrants::humanCount;
+        if (e.IsComputer()) ++Entrants::computerCount;
+    }
+}
+
+}  // namespace
+
+bool KeptInPractice(i32 index, i32 bikeCount, i32 numberVisible) {
+    // No limit at 0 (rather than a division by zero), nor when every bike fits.
+    if (numberVisible <= 0 || numberVisible >= bikeCount) return true;
+    const f32 p = f32(bikeCount) / f32(numberVisible);
+    const f32 x = f32(index);
+    return x - std::trunc(x / p) * p < 1.0f;
+}
+
+bool CreateForRace(bool keep) {
+    bool ok = true;
+    if (keep) {
+        for (i32 i = 0; i < count; ++i) {
+            if (table[i]) Bike::ResetForRace(table[i]);
+        }
+    } else {
+        DestroyAll();
+        FileCache::AddRef(BikeFiles::kGeneric);
+        FileCache::AddRef(BikeFiles::kComputerRiders);
+        i32 order[kMax];
+        for (i32 i = 0; i < kMax; ++i) order[i] = i;
+        std::sort(order, order + kMax, BuildsBefore);
+        for (i32 i : order) {
+            Entrant& e = Entrants::table[i];
+            if (e.IsEmpty()) continue;
+            const char* model = CacheModel(e.model);
+            Bike* bike = new (std::nothrow) Bike();
+            if (!bike || !Bike::Construct(bike, i, &e, model)) {
+                Log::Printf("Bikes: the bike of entrant %d could not be made\n", i);
+                if (bike) Bike::Destroy(bike);
+                delete bike;
+                ok = false;
+                continue;
+            }
+            table[i] = bike;
+            count = std::max(count, i + 1);
+        }
+        CountRiders();
+        FileCache::FlushAll();
+    }
+    PlaceForStart();
+    RaceOrder::Sort();
+    return ok;
+}
+
+void DestroyAll() {
+    for (Bike*& bike : table) {
+        if (!bike) continue;
+        Bike::Destroy(bike);
+        delete bike;
+        bike = nullptr;
+    }
+    count = 0;
+    RaceOrder::count = 0;
+}
+
+void ClearForces() {
+    for (i32 i = 0; i < count; ++i) {
+        Bike* bike = table[i];
+        if (!bike || !bike->body) continue;
+        bike->body->ResetForces();
+        bike->body->biggestImpulse = 0.0f;
+        bike->body->biggestImpulseKind = 0;
+        bike->body->biggestImpulseSurface = 0;
+        if (bike->entrant && bike->entrant->kind == kEntrantGhost && bike->ghostData && bike->contact) {
+            bike->contact->enabled = 1;
+        }
+    }
+}
+
+void ApplyControls() {
+    for (i32 i = 0; i < count; ++i) {
+        Bike* bike = table[i];
+        if (bike && !bike->inactive) Bike::ApplyControls(bike);
+    }
+}
+
+void UpdateAll() {
+    for (i32 i = 0; i < count; ++i) {
+        if (table[i]) Bike::Update(table[i]);
+    }
+    RaceOrder::Sort();
+}
+
+Bike* FindFirstAi() {
+    for (i32 i = 0; i < count; ++i) {
+        if (table[i] && Bike::IsComputer(table[i])) return table[i];
+    }
+    return nullptr;
+}
+
 }  // namespace Bikes

@@ -1,10 +1,60 @@
-// The race's bike list as other subsystems see it.
+// The race's bikes: one per occupied entrant, in the table by entrant index.
+// The race creates them at its reset (CreateForRace, ending with the start
+// placement), and runs each step as
+//   Bikes::ClearForces, Bikes::ApplyControls, the physics world's step,
+//   Bikes::UpdateAll
+// so that the controls that UpdateAll took from the pads enter the bodies
+// where the physics reads them. Every loop skips empty slots: an empty
+// entrant below the count, or a bike that could not be made, leaves none.
 #pragma once
 
 #include "core/types.h"
 
+struct Bike;
+
 namespace Bikes {
+
+constexpr i32 kMax = 20;
+// By entrant index; null where there is no bike.
+extern Bike* table[kMax];
+// One past the highest occupied slot.
+extern i32 count;
+
 // The hidden bobbing mode: set when a race's bikes are created with its code
 // word as a livery text; cleared by every game-mode switch.
 extern u8 bobbingMode;
+// The race's own pit-start flag (as "game/pit_lane_start").
+extern u8 pitStart;
+
+// Model of an entrant that names none, or names one whose parameter file
+// is missing.
+constexpr const char* kFallbackModel = "testbike";
+
+// With keep, every bike's ResetForRace; otherwise the bikes are made anew
+// for the entrant table (Entrants::table), the rider counts written. Then
+// the start placement and the race order. False when a bike could not be
+// made (its slot stays empty; the others race).
+bool CreateForRace(bool keep);
+// Releases every bike (the race's end).
+void DestroyAll();
+
+// Before the physics step: forces and collision summaries cleared.
+void ClearForces();
+// Before the physics step, after ClearForces: each bike's controls into
+// its body (Bike::ApplyControls), inactive bikes skipped.
+void ApplyControls();
+// After the physics step: Bike::Update in index order, then the race order.
+void UpdateAll();
+// The first bike of a computer entrant, or null.
+Bike* FindFirstAi();
+
+// Practice and qualifying keep "bike/number_visible" of count bikes
+// running, spread evenly over the indices; 0 or at least count keeps all.
+bool KeptInPractice(i32 index, i32 bikeCount, i32 numberVisible);
+
+// The start placement (start_placement.cpp).
+void PlaceForStart();
+void PlaceInPitLane();
+void ScatterForPractice();
+
 }  // namespace Bikes

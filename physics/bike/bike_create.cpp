@@ -36,6 +36,7 @@ bool Bike::Create(Bike* bike, const char* modelName) {
 }
 
 void Bike::ReleasePhysics(Bike* bike) {
+    if (bike->contact) CollisionWorld::RemoveBody(bike->contact);
     delete bike->contact;
     delete bike->shape;
     delete bike->body;

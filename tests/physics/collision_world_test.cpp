@@ -79,6 +79,25 @@ TEST(CollisionWorld, FullListsRefuseObjectsWithALogLine) {
     EXPECT_EQ(CollisionWorld::MainCount(), 0);
 }
 
+TEST(CollisionWorld, ARemovedObjectLeavesItsListAndTheOthersKeepTheirOrder) {
+    CollisionWorld::Init();
+    CollisionObject objects[4];
+    for (CollisionObject& o : objects) ASSERT_TRUE(CollisionWorld::AddBody(&o, false, false));
+    CollisionObject ground, ghost;
+    ASSERT_TRUE(CollisionWorld::AddBody(&ground, true, false));
+    ASSERT_TRUE(CollisionWorld::AddBody(&ghost, false, true));
+    CollisionWorld::RemoveBody(&objects[1]);
+    CollisionWorld::RemoveBody(&ghost);
+    CollisionWorld::RemoveBody(&objects[1]);  // on no list any more: ignored
+    ASSERT_EQ(CollisionWorld::MainCount(), 3);
+    EXPECT_EQ(CollisionWorld::MainAt(0), &objects[0]);
+    EXPECT_EQ(CollisionWorld::MainAt(1), &objects[2]);
+    EXPECT_EQ(CollisionWorld::MainAt(2), &objects[3]);
+    EXPECT_EQ(CollisionWorld::StaticCount(), 1);
+    EXPECT_EQ(CollisionWorld::SecondaryCount(), 0);
+    CollisionWorld::Init();
+}
+
 TEST(CollisionWorld, SweepOrderIsByMaximumXWithTiesInListOrder) {
     const f32 maxima[] = {3.0f, -1.0f, 3.0f, 0.0f, -0.0f, 2.5f, std::numeric_limits<f32>::quiet_NaN(), -7.0f};
     const int n = sizeof maxima / sizeof maxima[0];

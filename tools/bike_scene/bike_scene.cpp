@@ -106,7 +106,11 @@ std::unique_ptr<Racer> MakeRacer(i32 index, const std::string& model, i32 kind, 
     bike.startForward = forward;
     bike.startUp = Vec3(0, 1, 0);
     if (!Bike::Create(&bike, model.c_str())) return nullptr;
-    Bike::ResetState(&bike);
+    bike.position = position;
+    bike.forward = forward;
+    bike.up = bike.startUp;
+    Bike::Reset(&bike);
+    Bike::PlaceOnGrid(&bike);
     return racer;
 }
 

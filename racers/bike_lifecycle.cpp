@@ -1,0 +1,94 @@
+// A race bike's making, release and reset for a race.
+#include <new>
+
+#include "physics/bike/bike_body.h"
+#include "physics/bike/bike_contact.h"
+#include "race/entrant.h"
+#include "race/game_settings.h"
+#include "race/lap_timer.h"
+#include "racers/bike.h"
+#include "core/tweak/tweak_kinds.h"
+#include "track/spline.h"
+
+bool Bike::IsLocalHuman(const Bike* bike) { return bike->entrant && bike->entrant->kind == kEntrantLocalPlayer; }
+
+bool Bike::IsComputer(const Bike* bike) { return bike->entrant && bike->entrant->IsComputer(); }
+
+bool Bike::Construct(Bike* bike, i32 index, Entrant* entrant, const char* model) {
+    bike->entrant = entrant;
+    bike->index = index;
+    bike->inactive = bike->hidden = 0;
+    PadState::Clear(&bike->controls);
+    PadState::Clear(&bike->previousControls);
+    bike->splinePos = BikeSplinePos();
+    bike->playerFlag = entrant && entrant->playerFlag ? 1 : 0;
+    if (!Create(bike, model)) return false;
+    if (!LapTimer::Create(bike)) return false;
+    bike->markerNumber = entrant && entrant->IsHuman() ? index % 19 + 1 : 0;
+    if (Spline::count > 0) {
+        bike->visitFrames = new (std::nothrow) i32[size_t(Spline::count)];
+        if (!bike->visitFrames) return false;
+        bike->visitFrameCount = Spline::count;
+    }
+    ResetForRace(bike);
+    return true;
+}
+
+void Bike::Destroy(Bike* bike) {
+    ReleasePhysics(bike);
+    delete bike->lapTimer;
+    bike->lapTimer = nullptr;
+    delete[] bike->visitFrames;
+    bike->visitFrames = nullptr;
+    bike->visitFrameCount = 0;
+}
+
+void Bike::ResetForRace(Bike* bike) {
+    PadState::Clear(&bike->controls);
+    PadState::Clear(&bike->previousControls);
+    bike->steer = bike->riderPosition = 0;
+    bike->throttle = bike->brakeLever = bike->frontBrake = bike->backBrake = 0;
+    bike->resetRequested = 0;
+    bike->resetFade = 0;
+    bike->recoveryCounter = 0;
+    bike->damageTarget = bike->damage = bike->grassDirt = bike->gravelDirt = 0.0f;
+    bike->inPitLane = 0;
+    bike->slowZoneLimit = -1;
+    bike->crossed = 0;
+    LapTimer::Reset(bike, true);
+    bike->tagScore = 0;
+    bike->tagMark = 0.0f;
+    for (i32 i = 0; i < bike->visitFrameCount; ++i) bike->visitFrames[i] = 0;
+    bike->lapLimit = GameSettings::numLaps.Get();
+    bike->speed = bike->displaySpeed = 0.0f;
+    bike->lapInvalid = bike->lapInvalidBefore = 0;
+    bike->leftTrack = bike->leftTrackPrevious = 0;
+    bike->offTrackCount = 0;
+    bike->offTrackLatch = 0;
+    bike->backTimer = 0.0f;
+    for (i32 i = 0; i < 4; ++i) {
+        bike->backSamples[i] = 0.0f;
+        bike->backValid[i] = 0;
+    }
+    bike->goingBackwards = 0;
+    bike->raceResult = 0;
+    bike->go = 0;
+    bike->resetCount = 0;
+}
+
+void Bike::UpdateControls(Bike* bike) {
+    bike->previousSteer = bike->steer;
+    bike->previousRiderPosition = bike->riderPosition;
+    bike->previousThrottle = bike->throttle;
+    bike->previousBrakeLever = bike->brakeLever;
+    bike->previousFrontBrake = bike->frontBrake;
+    bike->previousBackBrake = bike->backBrake;
+    const PadState& pad = bike->controls;
+    bike->steer = pad.steer;
+    bike->riderPosition = pad.secondAxis;
+    bike->throttle = pad.accelerate;
+    bike->brakeLever = pad.brake;
+    bike->frontBrake = pad.trigger[0];
+    bike->backBrake = pad.trigger[1];
+    bike->previousControls = pad;
+}

@@ -1,0 +1,153 @@
+// Bikes made for the entrants and placed for the start on a circuit of the
+// sample data, as the race program makes them: the pit-lane places, the
+// practice scatter (the same every time, and finished even where no sample
+// has ground under it), one bike in practice, and entrants that are empty
+// or name a model that has no parameter file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/files/file_system.h"
+#include "physics/bike/bike_body.h"
+#include "physics/collision_world.h"
+#include "race/entrants.h"
+#include "race/race_clock.h"
+#include "racers/bike.h"
+#include "racers/bikes.h"
+#include "tests/support/tweak_values_guard.h"
+#include "tools/racesim/race_controls.h"
+#include "tools/racesim/race_session.h"
+#include "track/spline.h"
+#include "track/track.h"
+
+namespace race_start_test {
+
+class RaceStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileSystem::SetProgramFolder(VELKOR_BINARY_DIR);
+        FileSystem::Start();
+    }
+    void TearDown() override {
+        if (started_) RaceSim::Finish();
+        FileSystem::ClearMounts();
+        FileSystem::SetProgramFolder(nullptr);
+    }
+    void Start(RaceSim::StartKind kind, i32 bikes) {
+        if (started_) RaceSim::Finish();
+        RaceSim::Options o;
+        o.bikes = bikes;
+        o.start = kind;
+        std::string why;
+        started_ = RaceSim::Start(o, &why);
+        ASSERT_TRUE(started_) << why;
+    }
+    std::vector<Vec3> StartPlaces() const {
+        std::vector<Vec3> places;
+        for (i32 i = 0; i < Bikes::count; ++i) places.push_back(Bikes::table[i]->startPosition);
+        return places;
+    }
+    // Level distance: the placement drops the point onto the ground.
+    static f32 Across(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+    TestSupport::TweakValuesGuard guard_{"game/", "track/", "bike/", "ai/", "sun2/", "overlays/", "material/"};
+    bool started_ = false;
+};
+
+TEST_F(RaceStart, APitLaneStartPutsEachSlotFivePerCentFurtherAlongThePitLane) {
+    Start(RaceSim::StartKind::kPitLane, 3);
+    const Track& track = *Track::current;
+    ASSERT_GT(Vec3::Length(track.pitEnd - track.pitStart), 10.0f);
+    for (i32 slot = 0; slot < 3; ++slot) {
+        const Vec3 expected = track.pitStart + (track.pitEnd - track.pitStart) * (0.05f * f32(slot));
+        EXPECT_LT(Across(Bikes::table[slot]->startPosition, expected), 1e-3f) << "slot " << slot;
+        EXPECT_EQ(Bikes::table[slot]->splinePos.segment >= 0, true) << "seated on the spline";
+    }
+}
+
+TEST_F(RaceStart, ThePracticeScatterIsTheSameEveryTime) {
+    Start(RaceSim::StartKind::kPractice, 20);
+    const std::vector<Vec3> first = StartPlaces();
+    // Bike 0 in the pit lane, bike 1 at the qualifying start, the others
+    // spread round the lap and already rolling.
+    EXPECT_LT(Across(first[0], Track::current->pitStart), 1e-3f);
+    ASSERT_GT(TrackGlobals::qualifyingCount, 0);
+    EXPECT_LT(Across(first[1], TrackGlobals::qualifying[0].position), 1e-3f);
+    // Bike i within its share of the lap: from i / 20 of 90 per cent of it,
+    // a tenth of that further at most.
+    const f32 n = f32(Spline::count);
+    for (i32 i = 2; i < 20; ++i) {
+        EXPECT_GT(Vec3::Length(Bikes::table[i]->body->velocity), 1.0f) << "bike " << i;
+        const i32 segment = Bikes::table[i]->splinePos.segment;
+        EXPECT_GE(segment, i32(f32(i) / 20.0f * n * 0.9f) - 1) << "bike " << i;
+        EXPECT_LE(segment, i32((f32(i) / 20.0f + 0.1f) * n * 0.9f) + 1) << "bike " << i;
+    }
+
+    Start(RaceSim::StartKind::kPractice, 20);
+    const std::vector<Vec3> second = StartPlaces();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].x, second[i].x) << i;
+        EXPECT_EQ(first[i].y, second[i].y) << i;
+        EXPECT_EQ(first[i].z, second[i].z) << i;
+    }
+}
+
+TEST_F(RaceStart, PracticeWithOneBikeOnlyPutsItInThePitLane) {
+    Start(RaceSim::StartKind::kPractice, 1);
+    ASSERT_EQ(Bikes::count, 1);
+    EXPECT_LT(Across(Bikes::table[0]->startPosition, Track::current->pitStart), 1e-3f);
+}
+
+TEST_F(RaceStart, TheScatterEndsWhereNoSampleHasGroundUnderIt) {
+    Start(RaceSim::StartKind::kPractice, 4);
+    // The whole spline moved far off the circuit: no sample has track under
+    // it, and the scatter takes the sample it began from.
+    for (i32 s = 0; s < Spline::count; ++s) Spline::samples[s].centre.x += 100000.0f;
+    Bikes::ScatterForPractice();
+    for (i32 i = 2; i < 4; ++i) EXPECT_GT(Bikes::table[i]->startPosition.x, 50000.0f) << "bike " << i;
+    for (i32 s = 0; s < Spline::count; ++s) Spline::samples[s].centre.x -= 100000.0f;
+}
+
+TEST_F(RaceStart, EmptyEntrantsLeaveNoBikeAndAnUnknownModelFallsBack) {
+    Start(RaceSim::StartKind::kGrid, 6);
+    Entrants::table[2].kind = kEntrantEmpty;
+    std::strcpy(Entrants::table[3].model, "nosuchbike");
+    ASSERT_TRUE(Bikes::CreateForRace(false));
+    EXPECT_EQ(Bikes::count, 6);
+    EXPECT_EQ(Bikes::table[2], nullptr);
+    ASSERT_NE(Bikes::table[3], nullptr);
+    EXPECT_NE(std::strstr(Bikes::table[3]->paramPath, Bikes::kFallbackModel), nullptr);
+    // Every per-step loop passes over the empty slot.
+    std::unique_ptr<RaceSim::ControlSource> idle = RaceSim::MakeIdle();
+    RaceSim::Options o;
+    o.seconds = 1.0f;
+    RaceSim::Run(o, *idle);
+    EXPECT_EQ(Bikes::FindFirstAi(), Bikes::table[1]);
+    for (i32 i : {0, 1, 3, 4, 5}) EXPECT_EQ(RaceSim::StateWord(Bikes::table[i]), std::string("riding")) << i;
+    // The last slot empty shortens the table.
+    Entrants::table[5].kind = kEntrantEmpty;
+    ASSERT_TRUE(Bikes::CreateForRace(false));
+    EXPECT_EQ(Bikes::count, 5);
+}
+
+TEST_F(RaceStart, IdleBikesOnTheGridStayRidingOnTheirFirstLap) {
+    Start(RaceSim::StartKind::kGrid, 20);
+    std::unique_ptr<RaceSim::ControlSource> idle = RaceSim::MakeIdle();
+    RaceSim::Options o;
+    o.seconds = 2.0f;
+    RaceSim::Run(o, *idle);
+    for (i32 i = 0; i < 20; ++i) {
+        const Bike* b = Bikes::table[i];
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->splinePos.highestLap, 1) << i;
+        EXPECT_EQ(b->resetCount, 0) << i;
+        EXPECT_EQ(b->crashCount, 0) << i;
+        EXPECT_LT(Across(b->position, b->startPosition), 0.5f) << i;
+    }
+}
+
+}  // namespace race_start_test

@@ -1,0 +1,52 @@
+// The race program's options: each option's values, and what it refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/racesim/race_options.h"
+
+namespace racesim_options_test {
+
+using RaceSim::ControlKind;
+using RaceSim::Options;
+using RaceSim::StartKind;
+
+TEST(RaceSimOptions, EachOptionSetsItsValue) {
+    Options o;
+    std::string why;
+    ASSERT_TRUE(RaceSim::Parse({"--track", "circuit05_2002", "--bikes", "7", "--start", "practice", "--controls",
+                                "script", "keys.txt", "--seconds", "12.5", "--laps", "4", "--visible", "0",
+                                "--models", "sprint,,testbike", "--backwards"},
+                               &o, &why))
+        << why;
+    EXPECT_EQ(o.track, "circuit05_2002");
+    EXPECT_EQ(o.bikes, 7);
+    EXPECT_EQ(o.start, StartKind::kPractice);
+    EXPECT_EQ(o.controls, ControlKind::kScript);
+    EXPECT_EQ(o.script, "keys.txt");
+    EXPECT_FLOAT_EQ(o.seconds, 12.5f);
+    EXPECT_EQ(o.laps, 4);
+    EXPECT_EQ(o.visible, 0);
+    EXPECT_EQ(o.models, (std::vector<std::string>{"sprint", "testbike"}));
+    EXPECT_TRUE(o.backwards);
+}
+
+TEST(RaceSimOptions, BadValuesAndUnknownOptionsAreRefusedLeavingTheOptionsAsTheyWere) {
+    const std::vector<std::vector<std::string>> kCases = {
+        {"--bikes", "0"},        {"--bikes", "21"},          {"--bikes", "x"},     {"--seconds", "-1"},
+        {"--laps", "51"},        {"--visible", "21"},        {"--start", "rolling"}, {"--controls", "script"},
+        {"--controls", "fast"},  {"--track"},                {"--colour", "red"},  {"--models", ""},
+        {"--seconds", "nan"},
+    };
+    for (const auto& args : kCases) {
+        Options o;
+        o.bikes = 3;
+        std::string why;
+        EXPECT_FALSE(RaceSim::Parse(args, &o, &why)) << args[0];
+        EXPECT_FALSE(why.empty()) << args[0];
+        EXPECT_EQ(o.bikes, 3) << args[0];
+    }
+}
+
+}  // namespace racesim_options_test

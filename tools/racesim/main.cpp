@@ -1,0 +1,56 @@
+// The headless race program: twenty entrants' bikes on a generated circuit,
+// placed for the start (on the grid, in the pit lane, or scattered round
+// the lap for practice), run with the physics for a time with idle,
+// spline-following or scripted controls, followed on the racing spline with
+// their laps counted and judged, fallen bikes and bikes that leave the
+// circuit put back; then each bike's laps and state.
+//   velkor_racesim [options]      (velkor_racesim --help for them)
+// The sample data is read from the data folders beside the program. Exit
+// code 0 when every entrant got its bike.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/files/file_system.h"
+#include "racers/bikes.h"
+#include "tools/racesim/race_controls.h"
+#include "tools/racesim/race_options.h"
+#include "tools/racesim/race_session.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(RaceSim::Usage(), stdout);
+        return 0;
+    }
+    RaceSim::Options options;
+    std::string why;
+    if (!RaceSim::Parse(args, &options, &why)) {
+        std::fprintf(stderr, "velkor_racesim: %s\n%s", why.c_str(), RaceSim::Usage());
+        return 2;
+    }
+    std::unique_ptr<RaceSim::ControlSource> controls;
+    if (options.controls == RaceSim::ControlKind::kScript) {
+        BikeSim::ControlTrack track;
+        if (!BikeSim::ReadControlTrack(options.script, &track, &why)) {
+            std::fprintf(stderr, "velkor_racesim: %s: %s\n", options.script.c_str(), why.c_str());
+            return 1;
+        }
+        controls = RaceSim::MakeScript(track);
+    } else if (options.controls == RaceSim::ControlKind::kRide) {
+        controls = RaceSim::MakeSplineRider();
+    } else {
+        controls = RaceSim::MakeIdle();
+    }
+    FileSystem::Start();
+    if (!RaceSim::Start(options, &why)) {
+        std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
+        return 1;
+    }
+    RaceSim::Run(options, *controls);
+    RaceSim::Report(stdout);
+    i32 made = 0;
+    for (i32 i = 0; i < Bikes::count; ++i) made += Bikes::table[i] ? 1 : 0;
+    RaceSim::Finish();
+    return made == options.bikes ? 0 : 1;
+}

@@ -1,0 +1,74 @@
+#include "tools/racesim/race_options.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace RaceSim {
+
+namespace {
+
+bool Number(const std::string& text, f64 low, f64 high, f64* out) {
+    char* end = nullptr;
+    const f64 v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(v >= low && v <= high)) return false;
+    *out = v;
+    return true;
+}
+
+}  // namespace
+
+const char* Usage() {
+    return "usage: velkor_racesim [--track ID] [--bikes N] [--start grid|pit|practice]\n"
+           "                      [--controls idle|ride|script FILE] [--seconds S] [--laps N]\n"
+           "                      [--visible N] [--models a,b,...] [--backwards]\n";
+}
+
+bool Parse(const std::vector<std::string>& args, Options* out, std::string* why) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        const std::string value = hasValue ? args[i + 1] : std::string();
+        f64 v = 0;
+        if (a == "--backwards") {
+            o.backwards = true;
+            continue;
+        }
+        if (!hasValue) {
+            *why = a + ": unknown option or missing value";
+            return false;
+        }
+        ++i;
+        if (a == "--track") {
+            o.track = value;
+        } else if (a == "--bikes" && Number(value, 1, 20, &v)) {
+            o.bikes = i32(v);
+        } else if (a == "--seconds" && Number(value, 0, 3600, &v)) {
+            o.seconds = f32(v);
+        } else if (a == "--laps" && Number(value, 1, 50, &v)) {
+            o.laps = i32(v);
+        } else if (a == "--visible" && Number(value, 0, 20, &v)) {
+            o.visible = i32(v);
+        } else if (a == "--start" && (value == "grid" || value == "pit" || value == "practice")) {
+            o.start = value == "grid" ? StartKind::kGrid : value == "pit" ? StartKind::kPitLane : StartKind::kPractice;
+        } else if (a == "--controls" && (value == "idle" || value == "ride")) {
+            o.controls = value == "idle" ? ControlKind::kIdle : ControlKind::kRide;
+        } else if (a == "--controls" && value == "script" && i + 1 < args.size()) {
+            o.controls = ControlKind::kScript;
+            o.script = args[++i];
+        } else if (a == "--models" && !value.empty()) {
+            std::stringstream list(value);
+            std::string model;
+            while (std::getline(list, model, ',')) {
+                if (!model.empty()) o.models.push_back(model);
+            }
+        } else {
+            *why = a + " " + value + ": unknown option or bad value";
+            return false;
+        }
+    }
+    *out = o;
+    return true;
+}
+
+}  // namespace RaceSim
