@@ -1,7 +1,9 @@
 // Keeps the values of the tweak variables under some path prefixes (and
-// the four blend factors) and puts them back when it goes, values and
-// flags alike, whatever a test set in between, defaults outside a
-// variable's range included.
+// the four blend factors) and puts them back when it goes, values, flags
+// and ranges alike, whatever a test set in between, defaults outside a
+// variable's range included. A settings line may carry a "(min, max)"
+// clause or a "(...)" list of allowed values, so a file a test loads can
+// leave a range behind as well as a value.
 #pragma once
 
 #include <cstring>
@@ -41,17 +43,35 @@ private:
         i32 integer = 0;
         u32 index = 0;
         u32 count = 0;
+        f32 min = 0.0f;
+        f32 max = 0.0f;
+        i32 intMin = 0;
+        i32 intMax = 0;
+        u32 mask = 0;
     };
 
     static Saved Save(TweakVar* var) {
         Saved s{var, var->flags, {}};
-        if (auto* f = dynamic_cast<TweakFloat*>(var)) s.floats = {f->value};
-        if (auto* n = dynamic_cast<TweakInt*>(var)) s.integer = n->value;
-        if (auto* e = dynamic_cast<TweakEnum*>(var)) s.index = e->index;
+        if (auto* f = dynamic_cast<TweakFloat*>(var)) {
+            s.floats = {f->value};
+            s.min = f->min;
+            s.max = f->max;
+        }
+        if (auto* n = dynamic_cast<TweakInt*>(var)) {
+            s.integer = n->value;
+            s.intMin = n->min;
+            s.intMax = n->max;
+        }
+        if (auto* e = dynamic_cast<TweakEnum*>(var)) {
+            s.index = e->index;
+            s.mask = e->mask;
+        }
         if (auto* v = dynamic_cast<TweakVec3*>(var)) s.floats = {v->x, v->y, v->z};
         if (auto* a = dynamic_cast<TweakFloatArray*>(var)) {
             s.floats.assign(a->values, a->values + a->capacity);
             s.count = a->count;
+            s.min = a->min;
+            s.max = a->max;
         }
         return s;
     }
@@ -59,9 +79,20 @@ private:
     static void Restore(const Saved& s) {
         TweakVar* var = s.var;
         var->flags = s.flags;
-        if (auto* f = dynamic_cast<TweakFloat*>(var)) f->value = s.floats[0];
-        if (auto* n = dynamic_cast<TweakInt*>(var)) n->value = s.integer;
-        if (auto* e = dynamic_cast<TweakEnum*>(var)) e->index = s.index;
+        if (auto* f = dynamic_cast<TweakFloat*>(var)) {
+            f->value = s.floats[0];
+            f->min = s.min;
+            f->max = s.max;
+        }
+        if (auto* n = dynamic_cast<TweakInt*>(var)) {
+            n->value = s.integer;
+            n->min = s.intMin;
+            n->max = s.intMax;
+        }
+        if (auto* e = dynamic_cast<TweakEnum*>(var)) {
+            e->index = s.index;
+            e->mask = s.mask;
+        }
         if (auto* v = dynamic_cast<TweakVec3*>(var)) {
             v->x = s.floats[0];
             v->y = s.floats[1];
@@ -70,6 +101,8 @@ private:
         if (auto* a = dynamic_cast<TweakFloatArray*>(var)) {
             for (u32 i = 0; i < a->capacity; ++i) a->values[i] = s.floats[i];
             a->count = s.count;
+            a->min = s.min;
+            a->max = s.max;
         }
     }
 

@@ -146,6 +146,32 @@ TEST(BikeParamSet, BlendedSettingsLieBetweenTheirValues) {
     EXPECT_EQ(bp::body.hardness.value, 5.0f);  // the blend is clamped too
 }
 
+// A "(min, max)" clause changes a variable's range as well as its value:
+// the tests' snapshot puts both back, or one damaged file would clamp the
+// bikes of every later test (here, to a single gear).
+TEST(BikeParamSet, TheSnapshotPutsBackRangesAFileChanged) {
+    const i32 gears = bp::gearbox.nGears.value, gearsMin = bp::gearbox.nGears.min, gearsMax = bp::gearbox.nGears.max;
+    const f32 massMin = bp::body.mass.min, massMax = bp::body.mass.max;
+    const u32 difficultyMask = GameSettings::aiDifficulty.mask;
+    {
+        TestSupport::BikeParamsGuard snapshot;
+        Apply("bike/data/gearbox/NGears = 1 (1, -1)\n"
+              "bike/data/body/Mass = 0.5 (0.5, 0.6)\n"
+              "game/ai_difficulty = (easy)\n");
+        ASSERT_EQ(bp::gearbox.nGears.min, 1);
+        ASSERT_EQ(bp::body.mass.max, 0.6f);
+    }
+    EXPECT_EQ(bp::gearbox.nGears.value, gears);
+    EXPECT_EQ(bp::gearbox.nGears.min, gearsMin);
+    EXPECT_EQ(bp::gearbox.nGears.max, gearsMax);
+    EXPECT_EQ(bp::body.mass.min, massMin);
+    EXPECT_EQ(bp::body.mass.max, massMax);
+    EXPECT_EQ(GameSettings::aiDifficulty.mask, difficultyMask);
+    TestSupport::BikeParamsGuard snapshot;
+    Apply("bike/data/gearbox/NGears = 6\n");
+    EXPECT_EQ(bp::gearbox.nGears.value, 6);
+}
+
 TEST(BikeParamSet, ABikesFilesLeaveWhatTheyDoNotSetAtTheLastBikes) {
     TestSupport::BikeParamsGuard snapshot;
     Apply("bike/data/body/Mass = 1.2\nbike/data/engine/MaxRevs = 15000\n");  // bike A
