@@ -52,6 +52,7 @@ TEST_F(BikeSim, TheChecksFiguresAreThoseOfASuperbike) {
     EXPECT_TRUE(f.AllHold());
     EXPECT_NEAR(f.zeroToSixty, 2.85f, 0.3f);
     EXPECT_NEAR(f.brakingFrom100, 94.0f, 8.0f);
+    EXPECT_NEAR(f.brakingTime, 4.8f, 0.5f);
     ASSERT_EQ(f.gearTopSpeeds.size(), size_t(6));
     const f32 kGearTops[6] = {107.5f, 127.9f, 146.8f, 159.5f, 169.7f, 169.9f};
     for (size_t g = 0; g < 6; ++g) EXPECT_NEAR(f.gearTopSpeeds[g], kGearTops[g], 4.0f) << "gear " << g + 1;
@@ -60,6 +61,17 @@ TEST_F(BikeSim, TheChecksFiguresAreThoseOfASuperbike) {
     EXPECT_EQ(f.crashKind, 2);
     EXPECT_GT(f.crashRest, 0.0f);
     EXPECT_LT(f.crashRest, 5.0f);
+}
+
+// The middleweight comes to rest on its wheels after braking: its stop
+// is found, rather than the check running on to its 20 s limit.
+TEST_F(BikeSim, TheSecondModelsBrakingEndsWhereItStops) {
+    bike_test::LoadGenerated("sprint");
+    const ::BikeSim::CheckFigures f = ::BikeSim::RunChecks("sprint");
+    EXPECT_TRUE(f.AllHold());
+    EXPECT_GT(f.brakingTime, 2.0f);
+    EXPECT_LT(f.brakingTime, 10.0f);
+    EXPECT_NEAR(f.brakingFrom100, 85.0f, 8.0f);
 }
 
 TEST(ControlTrack, GoodAndDamagedTracks) {

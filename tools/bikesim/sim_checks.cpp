@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/maths/vec3.h"
 #include "physics/bike/bike_body.h"
 #include "physics/collision_object.h"
 #include "physics/collision_triangle.h"
@@ -78,7 +79,7 @@ bool CheckFigures::AllHold() const {
     // it, held back by the air).
     for (size_t g = 1; g < gearTopSpeeds.size(); ++g) ok = ok && gearTopSpeeds[g] > gearTopSpeeds[g - 1] - 1.0f;
     ok = ok && !gearTopSpeeds.empty() && gearTopSpeeds.back() > 150.0f && gearTopSpeeds.back() < 200.0f;
-    ok = ok && brakingFrom100 > 40.0f && brakingFrom100 < 140.0f;
+    ok = ok && brakingFrom100 > 40.0f && brakingFrom100 < 140.0f && brakingTime > 2.0f && brakingTime < 10.0f;
     ok = ok && turnRadius > 15.0f && turnRadius < 300.0f;
     ok = ok && crashed && crashRest > 0.0f;
     return ok;
@@ -106,13 +107,20 @@ CheckFigures RunChecks(const std::string& model) {
         c.throttle = 0.0f;
         c.brake = 1.0f;
         const f32 brakeStart = rider->time();
-        while (rider->time() - brakeStart < 20.0f && rider->body().speed > 0.2f && !rider->body().crashed) {
+        // Stopped is told by how far the bike went in a step: once it
+        // stands on its wheels, the body's own speed flickers, as each
+        // contact pass wakes it for a sub-step without its ground under it.
+        bool moving = true;
+        while (rider->time() - brakeStart < 20.0f && moving && !rider->body().crashed) {
             c.steer = sim_checks::HoldLine(rider->body());
+            const Vec3 before = rider->body().position;
             rider->Step(c);
+            moving = Vec3::Length(rider->body().position - before) > 0.2f * kStep;
         }
         out.brakingFrom100 = rider->body().position.z - from;
+        out.brakingTime = rider->time() - brakeStart;
         out.lines.push_back(Format("braking from %.1f mph: %.1f m in %.2f s", f64(startMph), f64(out.brakingFrom100),
-                                   f64(rider->time() - brakeStart)));
+                                   f64(out.brakingTime)));
     }
 
     // The top speed of each gear, shifting up once the speed stops rising.

@@ -19,6 +19,7 @@ struct CheckFigures {
     f32 zeroToSixty = 0.0f;          // seconds; 0 when never reached
     std::vector<f32> gearTopSpeeds;  // mph, first gear first
     f32 brakingFrom100 = 0.0f;       // metres
+    f32 brakingTime = 0.0f;          // seconds from the brakes to standing still
     f32 turnRadius = 0.0f;           // metres
     bool crashed = false;
     i32 crashKind = 0;
