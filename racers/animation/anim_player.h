@@ -42,7 +42,4 @@ public:
     bool bound = false;
     i64 read = 0;
     i64 end = 0;
-
-private:
-    bool Next(u32 bytes, u32* value);
 };
