@@ -32,7 +32,7 @@ void AnimPlayer::Unbind() {
     end = 0;
 }
 
-bool AnimPlayer::IsFinished() const { return !bound || read >= end; }
+bool AnimPlayer::IsFinished() const { return !bound || channelCount == 0 || read >= end; }
 
 namespace {
 

@@ -26,7 +26,8 @@ public:
     void BindClip(const AnimClip* clip);
     // Drops the clip: the player then counts as finished.
     void Unbind();
-    // No clip, or the read position has reached the stream's last byte.
+    // No clip (or no channels to decode into), or the read position has
+    // reached the stream's last byte.
     bool IsFinished() const;
     // The next frame's outputs; null when finished (or when the stream ran
     // out inside the frame, which finishes the player).
