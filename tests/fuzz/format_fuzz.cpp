@@ -12,6 +12,8 @@
 // below replay the corpus tests/fuzz/corpus/format/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -87,8 +89,12 @@ std::string Run(const u8* data, size_t size) {
 }
 
 std::vector<u8> Input(u8 bufferSize, u16 kinds, const std::string& format) {
-    std::vector<u8> out = {bufferSize, u8(kinds), u8(kinds >> 8)};
-    out.insert(out.end(), format.begin(), format.end());
+    // Sized at once: GCC 12 warns wrongly on inserting behind a 3-byte list.
+    std::vector<u8> out(3 + format.size());
+    out[0] = bufferSize;
+    out[1] = u8(kinds);
+    out[2] = u8(kinds >> 8);
+    std::copy(format.begin(), format.end(), out.begin() + 3);
     return out;
 }
 

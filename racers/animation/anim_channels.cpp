@@ -1,0 +1,87 @@
+#include "racers/animation/anim_channels.h"
+
+#include "racers/animation/anim_memory.h"
+#include "racers/animation/anim_quat.h"
+#include "racers/animation/skeleton.h"
+
+AnimChannels::AnimChannels(const Skeleton& s) : skeleton(&s) {
+    pose = AnimMemory::AllocArray<BonePose>(s.boneCount);
+    world = AnimMemory::AllocArray<Matrix43>(s.boneCount);
+    skin = AnimMemory::AllocArray<f32>(u64(s.boneCount) * 12);
+    if (pose && world && skin) boneCount = s.boneCount;
+    for (u32 i = 0; i < boneCount; ++i) {
+        world[i] = Matrix43::identity;
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 3; ++c) skin[12 * i + 3 * r + c] = Matrix43::identity.m[r][c];
+        }
+    }
+}
+
+void AnimChannels::ApplyFrame(const ChannelOutput* frame, f32 weight, bool mirror) {
+    if (!frame) return;
+    for (u32 i = 0; i < boneCount; ++i) {
+        const ChannelOutput& src = frame[mirror ? u32(skeleton->partners[i]) : i];
+        Vec3 p(src.x, src.y, src.z);
+        Quat r = AnimQuat::Decode(src.q);
+        if (mirror) {
+            p.x = -p.x;
+            r.x = -r.x;
+            r.w = -r.w;
+        }
+        BonePose& b = pose[i];
+        if (weight >= 1.0f) {
+            b.position = p;
+            b.rotation = r;
+        } else {
+            const f32 keep = 1.0f - weight;
+            b.position = Vec3(weight * p.x + keep * b.position.x, weight * p.y + keep * b.position.y,
+                              weight * p.z + keep * b.position.z);
+            b.rotation = AnimQuat::Slerp(b.rotation, r, weight);
+        }
+    }
+}
+
+namespace {
+
+// out = a x b for 4 x 3 transforms (row vectors: a first, then b).
+inline void Compose(f32 out[4][3], const f32 a[4][3], const f32 b[4][3]) {
+    for (int r = 0; r < 4; ++r) {
+        const f32 x = a[r][0], y = a[r][1], z = a[r][2];
+        for (int c = 0; c < 3; ++c) out[r][c] = x * b[0][c] + y * b[1][c] + z * b[2][c];
+        if (r == 3) {
+            for (int c = 0; c < 3; ++c) out[r][c] += b[3][c];
+        }
+    }
+}
+
+}  // namespace
+
+void AnimChannels::BuildMatrices() {
+    // The sums are those of Matrix43::SetRotationQuat and Matrix43::Multiply,
+    // written out here so that the per-frame loop stays in one place.
+    for (u32 i = 0; i < boneCount; ++i) {
+        const Quat& q = pose[i].rotation;
+        const f32 xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+        const f32 xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+        const f32 xw = q.x * q.w, yw = q.y * q.w, zw = q.z * q.w;
+        const Vec3& t = pose[i].position;
+        const f32 local[4][3] = {{1 - 2 * (yy + zz), 2 * (xy + zw), 2 * (xz - yw)},
+                                 {2 * (xy - zw), 1 - 2 * (xx + zz), 2 * (yz + xw)},
+                                 {2 * (xz + yw), 2 * (yz - xw), 1 - 2 * (xx + yy)},
+                                 {t.x, t.y, t.z}};
+        const i32 parent = skeleton->parents[i];
+        if (parent >= 0) {
+            Compose(world[i].m, local, world[parent].m);
+        } else {
+            for (int r = 0; r < 4; ++r) {
+                for (int c = 0; c < 3; ++c) world[i].m[r][c] = local[r][c];
+            }
+        }
+        f32 m[4][3];
+        Compose(m, skeleton->inverseBind[i].m, world[i].m);
+        f32* out = skin + 12 * u64(i);
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 3; ++c) out[3 * r + c] = m[r][c];
+        }
+    }
+}

@@ -1,0 +1,25 @@
+// The quaternion helpers of the skeletal animation: the clips' 16-bit
+// components, normalising, and the blend between two rotations.
+// Components 0 to 3 are x, y, z, w (core/maths/quat.h).
+#pragma once
+
+#include "core/maths/quat.h"
+#include "core/types.h"
+
+namespace AnimQuat {
+
+// A clip's 16-bit component: (q + 32767) / 32766.5 - 1, so -32767 gives
+// exactly -1, 0 a little above 0 and 32767 a little above 1. The decoded
+// rotation is used as it stands; only blends are normalised.
+f32 Decode16(i16 q);
+Quat Decode(const i16 q[4]);
+
+// Scales q to unit length (a zero quaternion is left alone).
+void ScaleInverse(Quat& q);
+
+// The blend from a towards b by t, the short way round (b is negated when
+// the two lie more than half a turn apart), normalised. Near-parallel
+// rotations (the sine of the angle below 1e-5) blend linearly.
+Quat Slerp(const Quat& a, const Quat& b, f32 t);
+
+}  // namespace AnimQuat

@@ -1,0 +1,115 @@
+// The pose holder: setting, blending and mirroring frames, and the world and
+// skinning matrices it builds.
+#include "racers/animation/anim_channels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "racers/animation/anim_quat.h"
+#include "racers/animation/skeleton.h"
+#include "tools/anim/skeleton_writer.h"
+
+namespace anim_channels_test {
+
+// A root (its own partner) with two children that are each other's
+// partners, joints at (0, 1, 0), (-1, 1, 0) and (1, 1, 0).
+Skeleton* Triple() {
+    static const std::vector<u8> bytes = SkeletonWriter::Encode({SkeletonWriter::BoneAt(-1, 0, 1, 0, 0),
+                                                                 SkeletonWriter::BoneAt(0, -1, 1, 0, 2),
+                                                                 SkeletonWriter::BoneAt(0, 1, 1, 0, 1)});
+    return Skeleton::Parse(bytes.data(), bytes.size(), "triple");
+}
+
+ChannelOutput Out(f32 x, f32 y, f32 z, i16 q0, i16 q1, i16 q2, i16 q3) {
+    ChannelOutput o;
+    o.x = x;
+    o.y = y;
+    o.z = z;
+    o.q[0] = q0;
+    o.q[1] = q1;
+    o.q[2] = q2;
+    o.q[3] = q3;
+    return o;
+}
+
+TEST(AnimChannels, MirroringTakesThePartnersMotionReflectedThroughX) {
+    Skeleton* s = Triple();
+    ASSERT_NE(s, nullptr);
+    AnimChannels channels(*s);
+    const ChannelOutput frame[3] = {Out(0.5f, 1, 0, 1000, 2000, 3000, 30000),
+                                    Out(-1, 0.25f, 0.5f, 100, 200, 300, 32000),
+                                    Out(1.5f, -0.25f, 0.75f, -400, 500, -600, 31000)};
+    channels.ApplyFrame(frame, 1.0f, true);
+    const struct {
+        u32 bone;
+        u32 source;
+    } cases[] = {{0, 0}, {1, 2}, {2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bone);
+        const ChannelOutput& src = frame[c.source];
+        const BonePose& p = channels.pose[c.bone];
+        EXPECT_EQ(p.position.x, -src.x);
+        EXPECT_EQ(p.position.y, src.y);
+        EXPECT_EQ(p.position.z, src.z);
+        EXPECT_EQ(p.rotation.x, -AnimQuat::Decode16(src.q[0]));
+        EXPECT_EQ(p.rotation.y, AnimQuat::Decode16(src.q[1]));
+        EXPECT_EQ(p.rotation.z, AnimQuat::Decode16(src.q[2]));
+        EXPECT_EQ(p.rotation.w, -AnimQuat::Decode16(src.q[3]));
+    }
+    // Unmirrored, every bone takes its own output, decoded as it stands.
+    channels.ApplyFrame(frame, 1.0f, false);
+    EXPECT_EQ(channels.pose[1].position.x, -1.0f);
+    EXPECT_EQ(channels.pose[1].rotation.w, AnimQuat::Decode16(32000));
+}
+
+TEST(AnimChannels, WeightsBelowOneBlendTowardsTheFrame) {
+    Skeleton* s = Triple();
+    AnimChannels channels(*s);
+    ChannelOutput first[3], second[3];
+    for (int i = 0; i < 3; ++i) {
+        first[i] = Out(0, 0, 0, -1, -1, -1, 32766);                 // no turn
+        second[i] = Out(4, 8, -2, -1, -1, 23169, 23169);  // about 90 degrees about z
+    }
+    channels.ApplyFrame(first, 1.0f, false);
+    const struct {
+        f32 weight;
+        f32 x;        // expected position x
+        f32 degrees;  // expected turn
+    } cases[] = {{0.5f, 2.0f, 45.0f}, {0.5f, 3.0f, 67.5f}, {1.0f, 4.0f, 90.0f}, {2.0f, 4.0f, 90.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weight);
+        channels.ApplyFrame(second, c.weight, false);
+        const BonePose& p = channels.pose[1];
+        EXPECT_NEAR(p.position.x, c.x, 1e-5f);
+        const f32 turn = 2.0f * std::atan2(p.rotation.z, p.rotation.w) * 180.0f / 3.14159265f;
+        EXPECT_NEAR(turn, c.degrees, 0.05f);
+    }
+}
+
+TEST(AnimChannels, MatricesChainParentsAndUndoTheBindPose) {
+    Skeleton* s = Triple();
+    AnimChannels channels(*s);
+    // Root lifted by 2 and turned 90 degrees about z; child 2 at its bind
+    // offset, unturned.
+    const i16 h = 23170;  // sin 45 degrees x 32767, near enough
+    const ChannelOutput frame[3] = {Out(0, 3, 0, -1, -1, h, h), Out(-1, 0, 0, -1, -1, -1, 32766),
+                                    Out(1, 0, 0, -1, -1, -1, 32766)};
+    channels.ApplyFrame(frame, 1.0f, false);
+    channels.BuildMatrices();
+    // Child 2's joint (1, 1, 0) in the bind pose: its skinning matrix must
+    // carry it to the root's (0, 3, 0) plus the turned offset (0, 1, 0).
+    const f32* m = channels.Skin(2);
+    const f32 p[3] = {1, 1, 0};
+    f32 out[3];
+    for (int c = 0; c < 3; ++c) out[c] = p[0] * m[c] + p[1] * m[3 + c] + p[2] * m[6 + c] + m[9 + c];
+    EXPECT_NEAR(out[0], 0.0f, 1e-3f);
+    EXPECT_NEAR(out[1], 4.0f, 1e-3f);
+    EXPECT_NEAR(out[2], 0.0f, 1e-3f);
+    // The world matrix of the child holds the root's turn.
+    EXPECT_NEAR(channels.world[2].m[0][1], 1.0f, 1e-3f);
+    EXPECT_NEAR(channels.world[2].m[3][1], 4.0f, 1e-3f);
+}
+
+}  // namespace anim_channels_test

@@ -1,0 +1,32 @@
+// Drawing a skinned mesh headless for the demonstration and the picture
+// tests: the OpenGL device started with the game's shaders from the data
+// folder, one frame of chosen groups under identity transforms (the test
+// figure lies in clip space), read back from the front buffer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+
+class AnimMesh;
+
+namespace FigureDraw {
+
+constexpr u32 kWidth = 640, kHeight = 480;
+
+// Makes the OpenGL Direct3D object, sets a windowed kWidth x kHeight mode
+// and loads the shader tables from the mounted data; false (with *error)
+// when any of it fails.
+bool StartDevice(std::string* error);
+// Loads the shader tables on the current device.
+void LoadShaders();
+
+// One frame of groups [first, first + count) of mesh, drawn with its pose,
+// white on black; the pixels as 0xAARRGGBB words, rows from the top.
+std::vector<u32> Draw(const AnimMesh& mesh, i32 first, i32 count);
+
+// Writes pixels as a PNG file; false on failure.
+bool WritePicture(const std::string& path, const std::vector<u32>& pixels);
+
+}  // namespace FigureDraw
