@@ -14,6 +14,7 @@
 #include "core/tweak/tweak_var.h"
 #include "graphics/material_state.h"
 #include "graphics/mesh.h"
+#include "graphics/shader_values.h"
 #include "graphics/texture.h"
 #include "graphics/texture_settings.h"
 #include "graphics/texture_stages.h"
@@ -340,6 +341,41 @@ TEST_F(MeshRead, ASkinnedPartUploadsItsBonesColumnByColumnBeforeItDraws) {
         EXPECT_EQ(r[20 + i], want5[i]);
     }
     EXPECT_EQ(Count("DrawIndexedPrimitive"), 1u);
+}
+
+// A pose of more bones than the vertex constants hold uploads the first 24
+// (up to the last register) instead of none; a scale of 0 leaves the
+// shader's inverse scale at 1 rather than infinite.
+TEST_F(MeshRead, APoseBeyondTheRegistersKeepsItsFirstBonesAndAScaleOfZeroIsFinite) {
+    Mesh skinned;
+    ASSERT_TRUE(Load(&skinned, SampleMeshes::SkinnedTestMesh()));
+    constexpr u32 kBones = Mesh::kMaxBones + 6;
+    std::vector<f32> bones(12 * kBones);
+    for (u32 b = 0; b < kBones; ++b) {
+        for (u32 k = 0; k < 12; ++k) bones[12 * b + k] = f32(100 * b + k);
+    }
+    struct Case {
+        const char* what;
+        f32 scale;
+        f32 inverseScale;
+    };
+    const Case cases[] = {{"scale 2", 2.0f, 0.5f}, {"scale 0", 0.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkinPose pose;
+        pose.boneCount = kBones;
+        pose.scale = c.scale;
+        pose.matrices = bones.data();
+        Calls().Clear();
+        skinned.SetupPartState(pose, 0, 0, 0);
+        EXPECT_EQ(Render::shaderValues.valueW, c.inverseScale);
+        const u32 last = Mesh::kMaxBones - 1;
+        const f32* r = Render::VertexConstant(Mesh::kFirstBoneRegister + 3 * last + 2);
+        const f32 base = f32(100 * last);
+        const f32 want[4] = {c.scale * (base + 2), c.scale * (base + 5), c.scale * (base + 8), base + 11};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(r[i], want[i]) << i;
+        EXPECT_EQ(Count("DrawIndexedPrimitive"), 1u);
+    }
 }
 
 TEST_F(MeshRead, EveryIndexFaultOfADamagedFileIsAReadError) {

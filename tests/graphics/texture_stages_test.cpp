@@ -14,6 +14,7 @@
 #include "graphics/texture_settings.h"
 #include "graphics/texture_stages.h"
 #include "graphics/vertex_constants.h"
+#include "graphics/video_mode.h"
 #include "tests/graphics/graphics_fixture.h"
 
 namespace texture_stages_test {
@@ -119,6 +120,19 @@ TEST_F(TextureStages, TheSameTextureTwiceReachesTheDeviceOnceAFrame) {
     EXPECT_GT(Count("SetSamplerState"), samplers) << "and sends the sampler states again";
     UnbindTexture(0);
     EXPECT_EQ(BoundTexture(0), nullptr);
+}
+
+// A new or reset device holds none of the states the stage cache remembers:
+// after a video mode is set, the same state goes to the device again.
+TEST_F(TextureStages, ANewDeviceIsSentTheStageStatesAgain) {
+    SetStageState(3, D3DTSS_RESULTARG, D3DTA_TEMP);
+    const size_t once = Count("SetTextureStageState");
+    SetStageState(3, D3DTSS_RESULTARG, D3DTA_TEMP);
+    EXPECT_EQ(Count("SetTextureStageState"), once) << "the cache holds it";
+    ASSERT_TRUE(Device::SetVideoMode());
+    Calls().Clear();
+    SetStageState(3, D3DTSS_RESULTARG, D3DTA_TEMP);
+    EXPECT_EQ(Calls().Count(Gfx::Call("SetTextureStageState").Arg(0, 3u).Arg(1, u32(D3DTSS_RESULTARG))), 1u);
 }
 
 struct BiasCase {
