@@ -14,6 +14,7 @@
 #include "graphics/render_flags.h"
 #include "graphics/render_target.h"
 #include "graphics/dynamic_vertices.h"
+#include "graphics/effects/cheat_banner.h"
 #include "graphics/effects/render_cheats.h"
 #include "graphics/material_state.h"
 #include "graphics/texture.h"
@@ -221,6 +222,7 @@ void EndFrame() {
     } else {
         ComposeScene();
     }
+    DrawCheatBanner();
     if (Device::device) Device::device->EndScene();
 }
 

@@ -12,6 +12,7 @@
 #include "core/shell/game_flags.h"
 #include "core/shell/main_loop.h"
 #include "core/shell/render_view.h"
+#include "core/text/text.h"
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/device_resources.h"
 #include "graphics/effects/render_cheats.h"
@@ -222,12 +223,30 @@ TEST_F(RenderCheatsGl, EdgePassesMarkTheScenesEdgeAndNothingElse) {
     toon.Set(false);
 }
 
-TEST_F(RenderCheatsGl, WithoutPixelShadersTheSceneIsCopiedPlain) {
+TEST_F(RenderCheatsGl, WithoutPixelShadersTheSceneIsCopiedPlainUnderTheBanner) {
+    // The banner's bands: opaque black down to 64 of 480, then fading to
+    // nothing at 256 (its text lies at the top centre).
+    Text::SetLookupHook([](TextId id) -> const char* { return id == 23 ? "Kill colour" : "%1"; });
     kill.Set(true);
     Dx::pixelShader.Set(false);
     const std::vector<u32> frame = Frame();
-    EXPECT_TRUE(Near(At(frame, 100, 240), Channels(kWhite)));
-    EXPECT_TRUE(Near(At(frame, 500, 240), Channels(kBlueGrey)));
+    Text::SetLookupHook(nullptr);
+    auto darkened = [](u32 scene, f32 black) {
+        const Rgb c = Channels(scene);
+        return Rgb{c.r * (1.0f - black), c.g * (1.0f - black), c.b * (1.0f - black)};
+    };
+    struct Row {
+        u32 y;
+        f32 black;
+    };
+    for (const Row& row : {Row{10, 1.0f}, Row{60, 1.0f}, Row{160, 96.5f / 192.0f}, Row{300, 0.0f}, Row{470, 0.0f}}) {
+        EXPECT_TRUE(Near(At(frame, 100, row.y), darkened(kWhite, row.black), 4.0f)) << row.y;
+        EXPECT_TRUE(Near(At(frame, 500, row.y), darkened(kBlueGrey, row.black), 4.0f)) << row.y;
+    }
+    // With no cheat on there is no banner.
+    kill.Set(false);
+    const std::vector<u32> plain = Frame();
+    EXPECT_TRUE(Near(At(plain, 100, 10), Channels(kWhite)));
 }
 
 }  // namespace render_cheats_gl
