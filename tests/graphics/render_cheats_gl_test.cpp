@@ -16,6 +16,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/device_resources.h"
 #include "graphics/effects/render_cheats.h"
+#include "tests/graphics/cheat_switches.h"
 #include "graphics/render_target.h"
 #include "graphics/texture.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -23,6 +24,9 @@
 #include "tests/platform/gfx_fixture.h"
 
 namespace render_cheats_gl {
+
+using GfxTest::CheatSwitch;
+using GfxTest::SetCheat;
 
 constexpr u32 kWidth = 640, kHeight = 480;
 constexpr u32 kWhite = 0xFFFFFF, kBlueGrey = 0x406080;
@@ -78,13 +82,19 @@ protected:
 
     GfxTest::ShaderData shaders;
     u32 savedFlags = 0;
-    // The cheats, which the visual-cheat code registers in the game.
-    TweakBool sketch{"cheats/render/sketch", false};
-    TweakBool edged{"cheats/render/edged", false};
-    TweakBool emboss{"cheats/render/emboss", false};
-    TweakBool toon{"cheats/render/toon", false};
-    TweakBool grow{"cheats/render/grow_color", false};
-    TweakBool kill{"cheats/render/kill_color", false};
+    // The cheats, all off between tests.
+    struct Cheat {
+        TweakEnum& var;
+        explicit Cheat(const char* path) : var(CheatSwitch(path)) { var.Set(0u); }
+        ~Cheat() { var.Set(0u); }
+        void Set(bool on) { SetCheat(var, on); }
+    };
+    Cheat sketch{"cheats/render/sketch"};
+    Cheat edged{"cheats/render/edged"};
+    Cheat emboss{"cheats/render/emboss"};
+    Cheat toon{"cheats/render/toon"};
+    Cheat grow{"cheats/render/grow_color"};
+    Cheat kill{"cheats/render/kill_color"};
 };
 
 ::testing::AssertionResult Near(const Rgb& got, const Rgb& want, f32 tolerance = 2.5f) {

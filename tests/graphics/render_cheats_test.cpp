@@ -17,8 +17,12 @@
 #include "graphics/device_vars.h"
 #include "graphics/effects/cheat_banner.h"
 #include "graphics/effects/render_cheats.h"
+#include "tests/graphics/cheat_switches.h"
 
 namespace render_cheats {
+
+using GfxTest::CheatSwitch;
+using GfxTest::SetCheat;
 
 class StepGuard {
 public:
@@ -168,10 +172,10 @@ const char* BannerTexts(TextId id) {
 }
 
 TEST(CheatBanner, NamesTheFirstCheatOnAndWhyItCannotBeDrawn) {
-    TweakBool sketch{"cheats/render/sketch", false};
-    TweakBool toon{"cheats/render/toon", false};
-    TweakBool kill{"cheats/render/kill_color", false};
-    TweakBool mosaic{"cheats/render/mosaic", false};
+    TweakEnum& sketch = CheatSwitch("cheats/render/sketch");
+    TweakEnum& toon = CheatSwitch("cheats/render/toon");
+    TweakEnum& kill = CheatSwitch("cheats/render/kill_color");
+    TweakEnum& mosaic = CheatSwitch("cheats/render/mosaic");
     Text::SetLookupHook(BannerTexts);
     const bool pixel = Dx::pixelShader.Get(), vertex = Dx::vertexShader.Get();
     RenderTarget* const target = Device::sceneTarget;
@@ -195,10 +199,10 @@ TEST(CheatBanner, NamesTheFirstCheatOnAndWhyItCannotBeDrawn) {
     for (const Case& c : cases) {
         Dx::pixelShader.Set(c.pixel);
         Dx::vertexShader.Set(c.vertex);
-        sketch.Set(c.sketch);
-        toon.Set(c.toon);
-        kill.Set(c.kill);
-        mosaic.Set(c.mosaic);
+        SetCheat(sketch, c.sketch);
+        SetCheat(toon, c.toon);
+        SetCheat(kill, c.kill);
+        SetCheat(mosaic, c.mosaic);
         char out[128];
         const bool shown = Render::CheatBannerText(out, sizeof out);
         if (!c.want) {
@@ -208,6 +212,7 @@ TEST(CheatBanner, NamesTheFirstCheatOnAndWhyItCannotBeDrawn) {
             EXPECT_STREQ(out, c.want);
         }
     }
+    for (TweakEnum* cheat : {&sketch, &toon, &kill, &mosaic}) SetCheat(*cheat, false);
     Text::SetLookupHook(nullptr);
     Device::sceneTarget = target;
     Dx::pixelShader.Set(pixel);
