@@ -14,6 +14,10 @@
 #include "graphics/render_flags.h"
 #include "graphics/render_target.h"
 #include "graphics/dynamic_vertices.h"
+#include "graphics/effects/cheat_banner.h"
+#include "graphics/effects/render_cheats.h"
+#include "graphics/material_state.h"
+#include "graphics/texture.h"
 #include "graphics/shader_select.h"
 #include "graphics/texture_stages.h"
 #include "graphics/video_mode.h"
@@ -44,6 +48,58 @@ bool NeedsColourClear() {
            (Game::flags & Game::kFlagFrontend) || Switch("camera/debug/really_free", false);
 }
 
+// The render cheats that replace the plain copy, in the order they are
+// looked at; each only while pixel shaders are on.
+using CheatPass = void (*)(Texture*, const ComposeRects&, i32, i32, i32, i32);
+struct ComposeCheat {
+    const char* path;
+    CheatPass pass;
+};
+const ComposeCheat kComposeCheats[] = {
+    {"cheats/render/sketch", SketchPass},       {"cheats/render/edged", EdgedPass},
+    {"cheats/render/emboss", EmbossPass},       {"cheats/render/toon", ToonPass},
+    {"cheats/render/grow_color", GrowColourPass}, {"cheats/render/kill_color", KillColourPass},
+};
+
+// The first cheat that is on, or null for the plain copy.
+CheatPass ChosenCheat() {
+    if (!Dx::pixelShader.Get()) return nullptr;
+    for (const ComposeCheat& cheat : kComposeCheats)
+        if (Switch(cheat.path, false)) return cheat.pass;
+    return nullptr;
+}
+
+// The scene target as a texture for the material state.
+Texture g_sceneTexture;
+
+u32 ColourByte(f32 scale) {
+    const f32 v = scale * 128.0f;
+    return u32(v <= 0.0f ? 0.0f : v >= 255.0f ? 255.0f : v);
+}
+
+// A view's rectangle in the scene target (half a texel in, where the
+// texel's centre lies) and on the screen in clip space. With the sketch
+// cheat drawing into the scene target of the special mode outside the
+// frontend, the screen rectangle reaches out by one more width and height.
+void ComposeRectsOf(const RenderView& view, ComposeRects* rects) {
+    const f32 sw = f32(Device::presentParams.BackBufferWidth), sh = f32(Device::presentParams.BackBufferHeight);
+    const f32 tw = f32(Device::sceneTargetWidth), th = f32(Device::sceneTargetHeight);
+    rects->texture[0] = view.x * sw / tw + 0.5f / tw;
+    rects->texture[1] = (view.x + view.w) * sw / tw + 0.5f / tw;
+    rects->texture[2] = view.y * sh / th + 0.5f / th;
+    rects->texture[3] = (view.y + view.h) * sh / th + 0.5f / th;
+    f32 w = view.w, h = view.h;
+    if (Switch("cheats/render/sketch", false) && Dx::pixelShader.Get() &&
+        Vmode::current.multisamples.index == Vmode::kSpecial && !(Game::flags & Game::kFlagFrontend)) {
+        w += view.w;
+        h += view.h;
+    }
+    rects->screen[0] = 2.0f * view.x - 1.0f;
+    rects->screen[1] = 2.0f * (view.x + w) - 1.0f;
+    rects->screen[2] = 1.0f - 2.0f * view.y;
+    rects->screen[3] = 1.0f - 2.0f * (view.y + h);
+}
+
 struct ComposeVertex {
     f32 x, y, z;
     D3DCOLOR colour;
@@ -54,20 +110,14 @@ static_assert(sizeof(ComposeVertex) == 24, "a format-1 dynamic vertex");
 // One view of the scene target as a quad of format-1 vertices in clip space
 // (the projection, view and world are identities while composing).
 void EmitComposeQuad(const RenderView& view) {
-    const f32 sw = f32(Device::presentParams.BackBufferWidth), sh = f32(Device::presentParams.BackBufferHeight);
-    const f32 tw = f32(Device::sceneTargetWidth), th = f32(Device::sceneTargetHeight);
-    if (tw <= 0.0f || th <= 0.0f) return;
-    auto channel = [](f32 scale) {
-        const f32 v = scale * 128.0f;
-        return u32(v <= 0.0f ? 0.0f : v >= 255.0f ? 255.0f : v);
-    };
+    if (Device::sceneTargetWidth <= 0 || Device::sceneTargetHeight <= 0) return;
     const u32 fade = view.words[0] > 255 ? 255 : view.words[0];
     const u32 alpha = 255 - fade;
-    const D3DCOLOR colour = D3DCOLOR_ARGB(alpha, channel(view.r), channel(view.g), channel(view.b));
-    const f32 u0 = view.x * sw / tw + 0.5f / tw, u1 = (view.x + view.w) * sw / tw + 0.5f / tw;
-    const f32 v0 = view.y * sh / th + 0.5f / th, v1 = (view.y + view.h) * sh / th + 0.5f / th;
-    const f32 x0 = 2.0f * view.x - 1.0f, x1 = 2.0f * (view.x + view.w) - 1.0f;
-    const f32 y0 = 1.0f - 2.0f * view.y, y1 = 1.0f - 2.0f * (view.y + view.h);
+    const D3DCOLOR colour = D3DCOLOR_ARGB(alpha, ColourByte(view.r), ColourByte(view.g), ColourByte(view.b));
+    ComposeRects rects{};
+    ComposeRectsOf(view, &rects);
+    const f32 u0 = rects.texture[0], u1 = rects.texture[1], v0 = rects.texture[2], v1 = rects.texture[3];
+    const f32 x0 = rects.screen[0], x1 = rects.screen[1], y0 = rects.screen[2], y1 = rects.screen[3];
     // No culling, depth off; alpha blending when the view fades.
     const bool blend = alpha < 255 || view.words[1] > 0;
     Render::SetRenderFlags(blend ? 0x11002u : 0x1002u);
@@ -139,10 +189,23 @@ void ComposeScene() {
     device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
     SelectPixelShader(kComposeLayerModes);
+    const CheatPass cheat = ChosenCheat();
     while (RenderView* view = RenderView::Next()) {
-        EmitComposeQuad(*view);
+        if (!cheat) {
+            EmitComposeQuad(*view);
+            FlushDynamicVertices(2);
+            continue;
+        }
+        g_sceneTexture.texture = Device::sceneTarget->texture;
+        ComposeRects rects{};
+        ComposeRectsOf(*view, &rects);
+        const u32 fade = view->words[0] > 255 ? 255 : view->words[0];
+        cheat(&g_sceneTexture, rects, i32(ColourByte(view->r)), i32(ColourByte(view->g)), i32(ColourByte(view->b)),
+              i32(255 - fade));
         FlushDynamicVertices(2);
+        while (CommitState()) FlushDynamicVertices(2);
     }
+    g_sceneTexture.texture = nullptr;
     device->SetTexture(0, nullptr);
     // The stages were set here without the caches.
     ForgetTextureStages();
@@ -159,6 +222,7 @@ void EndFrame() {
     } else {
         ComposeScene();
     }
+    DrawCheatBanner();
     if (Device::device) Device::device->EndScene();
 }
 

@@ -3,4 +3,5 @@
 namespace Cameras {
 Camera* active[kMaxActive] = {};
 i32 activeCount = 0;
+i32 viewCount = 1;
 }  // namespace Cameras

@@ -20,4 +20,6 @@ namespace Cameras {
 constexpr i32 kMaxActive = 4;
 extern Camera* active[kMaxActive];
 extern i32 activeCount;
+// The number of views drawn in the frame (1 to 4).
+extern i32 viewCount;
 }  // namespace Cameras

@@ -12,7 +12,7 @@
 #include "frontend/frontend_mode.h"
 #include "graphics/loading_draw.h"
 #include "graphics/render_frame.h"
-#include "graphics/video_player.h"
+#include "graphics/video/video_player.h"
 #include "net/net.h"
 #include "race/race_mode.h"
 #include "racers/bikes.h"

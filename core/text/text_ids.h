@@ -43,6 +43,20 @@ constexpr TextId kYes = 1453;
 constexpr TextId kNo = 1454;
 constexpr TextId kNewRulesPreset = 1455;       // the chooser's line for a preset not yet named
 
+// The render cheats' names, shown in a banner while their effect cannot be
+// drawn, and the banner's two reasons (%1: the cheat's name).
+constexpr TextId kCheatGrowColour = 22;
+constexpr TextId kCheatKillColour = 23;
+constexpr TextId kCheatMosaic = 24;
+constexpr TextId kCheatKaleidoscope = 25;
+constexpr TextId kCheatEdged = 1130;
+constexpr TextId kCheatEmboss = 1131;
+constexpr TextId kCheatPopVideo = 1134;
+constexpr TextId kCheatSketch = 1136;
+constexpr TextId kCheatToon = 1137;
+constexpr TextId kCheatNeedsPixelShaders = 1463;  // pixel shaders are off
+constexpr TextId kCheatNeedsSceneTarget = 1464;   // the video mode draws no scene target
+
 // How many placeholders ("%1" to "%4") the callers of a text fill; texts not
 // listed get none and are shown as they stand. The message compiler warns
 // about any other placeholder a text holds.
@@ -50,7 +64,11 @@ struct TextPlaceholders {
     TextId id;
     u32 count;
 };
-constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2}, {kSaveNotLoaded, 2}, {kProfileMissing, 2}};
+constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
+                                              {kSaveNotLoaded, 2},
+                                              {kProfileMissing, 2},
+                                              {kCheatNeedsPixelShaders, 1},
+                                              {kCheatNeedsSceneTarget, 1}};
 
 constexpr u32 PlaceholdersOf(TextId id) {
     for (const TextPlaceholders& p : kPlaceholders) {

@@ -1,5 +1,0 @@
-#include "graphics/video_player.h"
-
-namespace VideoPlayer {
-void Close() {}
-}  // namespace VideoPlayer

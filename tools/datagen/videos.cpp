@@ -1,0 +1,26 @@
+// The videos: our test-pattern clip (tools/video) under every name the game
+// opens a movie by.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/datagen/generator.h"
+#include "tools/video/movie_writer.h"
+
+namespace {
+
+bool GenerateVideos(const std::string& root) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!Movie::EncodeTestClip(Movie::ClipShape{}, &bytes, &error)) {
+        std::fprintf(stderr, "datagen: videos: %s\n", error.c_str());
+        return false;
+    }
+    for (const std::string& name : Movie::GameMovieFiles())
+        if (!DataGen::WriteFile(root + name, bytes.data(), bytes.size())) return false;
+    return true;
+}
+
+DataGen::Generator g_videos("videos", GenerateVideos);
+
+}  // namespace
