@@ -131,7 +131,7 @@ std::map<std::string, std::vector<u8>> Seeds() {
 
 #ifdef VELKOR_FUZZ_CHECKSUM_FILE
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-    static TempMounts* mounts = new TempMounts("checksum_file_fuzz");
+    static TempMounts* mounts = KeptTempMounts("checksum_file_fuzz");
     TestSupport::FuzzAbortOn(ChecksumFileFuzz::Run(*mounts, data, size).problem);
     return 0;
 }

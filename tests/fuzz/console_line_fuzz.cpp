@@ -90,7 +90,7 @@ std::map<std::string, std::vector<u8>> Seeds() {
 
 #ifdef VELKOR_FUZZ_CONSOLE_LINE
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-    static TempMounts* mounts = new TempMounts("console_line_fuzz");
+    static TempMounts* mounts = KeptTempMounts("console_line_fuzz");
     TestSupport::FuzzAbortOn(ConsoleLineFuzz::Run(*mounts, data, size).problem);
     return 0;
 }

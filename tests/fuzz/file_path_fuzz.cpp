@@ -90,7 +90,7 @@ std::map<std::string, std::vector<u8>> Seeds() {
 
 #ifdef VELKOR_FUZZ_FILE_PATH
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-    static TempMounts* mounts = new TempMounts("file_path_fuzz");
+    static TempMounts* mounts = KeptTempMounts("file_path_fuzz");
     TestSupport::FuzzAbortOn(FilePathFuzz::Run(*mounts, data, size));
     return 0;
 }

@@ -82,7 +82,7 @@ TEST(MeshFuzz, TheCorpusReadsWithoutReadingOutsideIt) {
 
 #ifdef VELKOR_FUZZ_MESH
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static TempMounts* folder = new TempMounts("fuzz_mesh");
+    static TempMounts* folder = KeptTempMounts("fuzz_mesh");
     static TestSupport::GraphicsRig* rig = [] {
         auto* r = new TestSupport::GraphicsRig();
         r->Start();

@@ -58,7 +58,7 @@ TEST(OggStreamFuzz, TheCorpusPlaysToItsEndWithoutReadingOutsideIt) {
 
 #ifdef VELKOR_FUZZ_OGG_STREAM
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static TempMounts* mounts = new TempMounts("fuzz_ogg_stream");
+    static TempMounts* mounts = KeptTempMounts("fuzz_ogg_stream");
     ogg_stream_fuzz::FuzzOne(*mounts, data, size);
     return 0;
 }

@@ -172,7 +172,7 @@ std::map<std::string, std::vector<u8>> Seeds() {
 
 #ifdef VELKOR_FUZZ_PACKED_MEMBER
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-    static TempMounts* mounts = new TempMounts("packed_member_fuzz");
+    static TempMounts* mounts = KeptTempMounts("packed_member_fuzz");
     TestSupport::FuzzAbortOn(PackedMemberFuzz::Run(*mounts, data, size).problem);
     return 0;
 }

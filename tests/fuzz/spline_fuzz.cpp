@@ -31,7 +31,7 @@ namespace spline_fuzz {
 // A program folder holding our oval, written once.
 TempMounts& Folder() {
     static TempMounts* mounts = [] {
-        auto* m = new TempMounts("fuzz_spline");
+        auto* m = KeptTempMounts("fuzz_spline");
         std::string error;
         Circuit::WriteSplineFiles(Circuit::OvalPlan(), m->Data().string(), &error);
         return m;

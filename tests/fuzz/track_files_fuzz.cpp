@@ -36,7 +36,7 @@ namespace track_files_fuzz {
 
 TempMounts& Folder() {
     static TempMounts* mounts = [] {
-        auto* m = new TempMounts("fuzz_track_files");
+        auto* m = KeptTempMounts("fuzz_track_files");
         std::string error;
         Circuit::WriteSplineFiles(Circuit::OvalPlan(), m->Data().string(), &error);
         return m;

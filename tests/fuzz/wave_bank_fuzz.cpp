@@ -55,7 +55,7 @@ TEST(WaveBankFuzz, TheCorpusLoadsAndPlaysWithoutReadingOutsideIt) {
 
 #ifdef VELKOR_FUZZ_WAVE_BANK
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static TempMounts* mounts = new TempMounts("fuzz_wave_bank");
+    static TempMounts* mounts = KeptTempMounts("fuzz_wave_bank");
     return wave_bank_fuzz::FuzzOne(*mounts, data, size);
 }
 #endif

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/files/file_system.h"
 
@@ -50,3 +52,22 @@ public:
 private:
     std::filesystem::path folder_;
 };
+
+// A program folder made once and kept for the rest of the process, as a fuzz
+// target keeps its own: the file system is left as it is at exit, but the
+// folder is removed then, so replaying a corpus leaves nothing behind.
+inline TempMounts* KeptTempMounts(const std::string& tag) {
+    static std::vector<std::filesystem::path> folders;
+    static const bool removeAtExit = [] {
+        std::atexit([] {
+            std::error_code ignored;
+            for (const auto& folder : folders) std::filesystem::remove_all(folder, ignored);
+        });
+        return true;
+    }();
+    (void)removeAtExit;
+    auto* mounts = new TempMounts(tag);
+    folders.push_back(mounts->Folder());
+    return mounts;
+}
+
