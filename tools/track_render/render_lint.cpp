@@ -154,6 +154,12 @@ void CheckTrackMesh(Lint& lint, const std::string& name, u32 textureCount) {
         }
     }
     if (!roadDetail) lint.Fail(file, "the road has no detail layer");
+    // The grandstand: its seats full (crowd set 1) and empty (the substitute).
+    for (i32 g : {1, 2}) {
+        bool drawn = false;
+        for (i32 p = 0; g < mesh.groupCount && p < mesh.groups[g].partCount; ++p) drawn = drawn || mesh.groups[g].parts[p].setCount > 0;
+        if (!drawn) lint.Fail(file, "group " + std::to_string(g) + " holds no grandstand");
+    }
     CheckSectors(lint, file, mesh);
 }
 

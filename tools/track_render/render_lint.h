@@ -6,7 +6,7 @@
 // - the track mesh has the thirteen groups and three levels, every set
 //   names a sector, and every vertex a set draws lies in its sector's box;
 // - every part names textures of the weather's list, and the road its
-//   detail noise;
+//   detail noise; the grandstand's seats are there, full and empty;
 // - every texture's sides are powers of two, the cube maps are cube maps,
 //   and the list holds exactly one texture with the detail flag, the one
 //   the road's second layer names;

@@ -81,7 +81,7 @@ void AddQuad(std::vector<TrackTriangle>& out, const Vec3& a0, const Vec3& a1, co
 }
 
 // The grandstand: beside the start straight, on the side away from the pit
-// lane, behind its skirt; seats rising away from the road, a back wall and
+// lane, just behind its run-off; seats rising away from the road, a back wall and
 // a roof. Slices that would stand on another part of the lap are left out.
 void AddStand(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& out) {
     using namespace Circuit;
@@ -100,7 +100,7 @@ void AddStand(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& ou
         for (int e = 0; e < 2; ++e) {
             const int at = e == 0 ? i : j;
             const PlanPoint& p = samples[size_t(at)];
-            const f32 start = c.sections.sections[size_t(at)].side[s].offset[kSkirtEnd] + kGap;
+            const f32 start = c.sections.sections[size_t(at)].side[s].offset[kRunEnd] + kGap;
             const double sign = SideSign(s);
             for (int d = 0; d < 2; ++d) {
                 const double u = sign * (start + d * kDepth);
@@ -111,7 +111,10 @@ void AddStand(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& ou
             }
         }
         if (!clear) continue;
-        const f32 base = std::min({front[0].y, front[1].y, back[0].y, back[1].y});
+        // On the lowest ground under it (the skirt slopes from the road's
+        // level down to the surrounding ground).
+        const f32 base = std::min({front[0].y, front[1].y, back[0].y, back[1].y, f32(samples[size_t(i)].y),
+                                   f32(samples[size_t(j)].y)});
         for (int e = 0; e < 2; ++e) {
             front[e].y = base;
             back[e].y = base;
