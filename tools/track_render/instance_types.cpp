@@ -42,7 +42,9 @@ struct Builder {
             for (int a = 0; a <= around; ++a) {
                 const double h = a * 2 * kPi / around;
                 const f32 s = f32(std::sin(h)), c = f32(std::cos(h));
-                Add(profile[k].first * s, profile[k].second, profile[k].first * c, s, 0.3f, c, f32(a) / around,
+                const f32 len = std::sqrt(1.0f + 0.3f * 0.3f);  // leaning a little up, as the sides slope
+                Add(profile[k].first * s, profile[k].second, profile[k].first * c, s / len, 0.3f / len, c / len,
+                    f32(a) / around,
                     1.0f - f32(k) / f32(profile.size() - 1));
             }
         }

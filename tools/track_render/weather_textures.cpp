@@ -84,7 +84,7 @@ std::vector<TexWriter::TexSpec> WeatherTextures(int weather) {
         const i32 seat = i32(u), row = i32(v);
         const double fu = u - seat, fv = v - row;
         if (fv > 0.8) return Scale(Rgba{90, 90, 95, 255}, light);
-        const u32 h2 = u32(seat * 73856093) ^ u32(row * 19349663);
+        const u32 h2 = u32(seat) * 73856093u ^ u32(row) * 19349663u;
         const Rgba shirt{u8(60 + h2 % 190), u8(60 + (h2 >> 8) % 190), u8(60 + (h2 >> 16) % 190), 255};
         const bool head = fv < 0.3 && fu > 0.3 && fu < 0.7;
         return Scale(head ? Rgba{225, 180, 150, 255} : shirt, light);
