@@ -245,6 +245,14 @@ TEST_F(TrackRenderTest, TheLintCatchesEachBrokenFile) {
              return b;
          }(),
          "63 bins, not 64"},
+        {"a sky whose picture is 100 texels wide", "cloudy.sky",
+         [] {
+             MeshWriter::MeshSpec sky = SkyDome(1);
+             sky.textures[0].width = 100;
+             sky.textures[0].levels = 1;
+             return Text(MeshWriter::Encode(sky));
+         }(),
+         "100 x 64 is not a power of two"},
         {"a sky colour past 255", "rainy.skycol", Text(F32s({10, 300, 10})), "a channel outside 0..255"},
         {"a detail colour cut short", n + ".detail_color", Text(F32s({10, 20})), "not three floats"},
     };

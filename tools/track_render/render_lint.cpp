@@ -74,6 +74,19 @@ public:
     std::vector<std::string>* failures_;
 };
 
+// A mesh's own textures: loaded, their sides powers of two.
+void CheckMeshTextures(Lint& lint, const std::string& file, const Mesh& mesh) {
+    for (i32 i = 0; i < mesh.textureCount; ++i) {
+        const ::Texture* t = mesh.textures[i];
+        if (!t || !t->texture) {
+            lint.Fail(file, "texture " + std::to_string(i) + " did not load");
+        } else if (!PowerOfTwo(t->sourceWidth) || !PowerOfTwo(t->sourceHeight)) {
+            lint.Fail(file, "texture " + std::to_string(i) + ": " + std::to_string(t->sourceWidth) + " x " +
+                                std::to_string(t->sourceHeight) + " is not a power of two");
+        }
+    }
+}
+
 std::string Path(const std::string& name, const std::string& file) {
     return "data(noassert)|tracks/" + name + "/" + file;
 }
@@ -228,6 +241,7 @@ void CheckSky(Lint& lint, const std::string& name, const std::string& word) {
         return;
     }
     if (sky.textureCount < 1 || !sky.textures[0]) lint.Fail(file, "no texture of its own");
+    CheckMeshTextures(lint, file, sky);
 }
 
 void CheckBlur(Lint& lint, const std::string& name) {
@@ -286,6 +300,8 @@ void CheckInstanceTypes(Lint& lint, const std::string& name) {
         Mesh mesh;
         if (!mesh.Build(("data(noassert)|" + base + ".mesh").c_str(), &key, 0, 0)) {
             lint.Fail(base + ".mesh", "the mesh reader refuses it");
+        } else {
+            CheckMeshTextures(lint, base + ".mesh", mesh);
         }
         FileReader params;
         if (!params.Open(("data(noassert)|" + base + ".params").c_str()) || !params.Stream()) {
