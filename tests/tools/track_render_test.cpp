@@ -25,6 +25,7 @@
 #include "tools/track_render/render_batch.h"
 #include "tools/track_render/render_files.h"
 #include "tools/track_render/render_lint.h"
+#include "tools/track_render/shade_field.h"
 #include "tools/track_render/sky.h"
 #include "tools/track_render/weather_textures.h"
 #include "track/weather_files.h"
@@ -46,6 +47,30 @@ const Circuit::GeneratedCircuit& Generated() {
         return c;
     }();
     return circuit;
+}
+
+TEST(TrackRender, TheLightFieldDarkensByWallsAndUnderCover) {
+    ShadeField field(0, 100, 0, 100, 1.0);
+    field.Wall(Vec3(10, 0, 10), Vec3(10, 0, 90), 3.0, 0.4);              // a wall along x = 10
+    field.Cover(Vec3(50, 0, 50), Vec3(70, 0, 50), Vec3(50, 0, 70), 0.5);  // a roof's footprint
+    struct Case {
+        const char* where;
+        double x, z, light;
+    };
+    const Case cases[] = {
+        {"at the wall's foot", 10, 50, 0.6},
+        {"half its reach away", 11.5, 50, 0.8},
+        {"past its reach", 14, 50, 1.0},
+        {"beyond the wall's end", 10, 95, 1.0},
+        {"under the roof", 55, 55, 0.5},
+        {"beside the roof", 75, 55, 1.0},
+        {"outside the field", -20, 50, 1.0},
+    };
+    for (const Case& k : cases) EXPECT_NEAR(field.At(k.x, k.z), k.light, 0.02) << k.where;
+    // The weathers darken the same light: sun, then cloud, then rain.
+    const TexWriter::Rgba sun = WeatherShade(0, 0.8), cloud = WeatherShade(1, 0.8), rain = WeatherShade(2, 0.8);
+    EXPECT_GT(sun.r + sun.g + sun.b, cloud.r + cloud.g + cloud.b);
+    EXPECT_GT(cloud.r + cloud.g + cloud.b, rain.r + rain.g + rain.b);
 }
 
 // Graphics on the recording device and a memory level for the test.
