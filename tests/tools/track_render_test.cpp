@@ -90,21 +90,21 @@ TEST_F(TrackRenderTest, TextureListsComeBackThroughTheTextureReader) {
     TempMounts mounts("track_render_textures");
     for (int w = 0; w < kWeathers; ++w) {
         SCOPED_TRACE(kWeatherWords[w]);
-        const std::vector<TexWriter::TexSpec> specs = WeatherTextures(w);
-        mounts.Put("pcdata/list.tex", Text(EncodeTextureList(specs)));
+        const std::vector<TexWriter::TexSpec> pictures = WeatherTextures(w);
+        mounts.Put("pcdata/list.tex", Text(EncodeTextureList(pictures)));
         FileReader reader;
         ASSERT_TRUE(reader.Open("data(noassert)|list.tex"));
         Stream& in = *reader.Stream();
         u32 count = 0;
         ASSERT_TRUE(WeatherFiles::ReadTextureCount(in, "list", WeatherFiles::kMaxTrackTextures, &count));
-        ASSERT_EQ(count, specs.size());
+        ASSERT_EQ(count, pictures.size());
         for (u32 i = 0; i < count; ++i) {
             Texture* t = Texture::Load(&in, true);
             ASSERT_TRUE(t && t->texture) << "texture " << i;
-            EXPECT_EQ(t->sourceWidth, specs[i].width) << i;
-            EXPECT_EQ(t->sourceHeight, specs[i].height) << i;
+            EXPECT_EQ(t->sourceWidth, pictures[i].width) << i;
+            EXPECT_EQ(t->sourceHeight, pictures[i].height) << i;
             EXPECT_EQ((t->flags & kDetailFlag) != 0, i == u32(kDetail)) << i;
-            EXPECT_EQ(t->flags & 0x300, specs[i].flags & 0x300) << i;
+            EXPECT_EQ(t->flags & 0x300, pictures[i].flags & 0x300) << i;
         }
         EXPECT_EQ(in.Size(), 0u);
     }
@@ -113,9 +113,9 @@ TEST_F(TrackRenderTest, TextureListsComeBackThroughTheTextureReader) {
 TEST_F(TrackRenderTest, TheTrackMeshComesBackThroughTheMeshReader) {
     const Circuit::GeneratedCircuit& c = Generated();
     const std::vector<TrackTriangle> triangles = TrackTriangles(c);
-    const MeshWriter::MeshSpec spec = TrackMesh(c, triangles, CircuitShade(c, triangles));
+    const MeshWriter::MeshSpec mesh = TrackMesh(c, triangles, CircuitShade(c, triangles));
     TempMounts mounts("track_render_mesh");
-    mounts.Put("pcdata/t.track", Text(MeshWriter::Encode(spec)));
+    mounts.Put("pcdata/t.track", Text(MeshWriter::Encode(mesh)));
     u32 keys[kTrackGroups];
     for (u32& k : keys) k = 2;
 
@@ -125,23 +125,23 @@ TEST_F(TrackRenderTest, TheTrackMeshComesBackThroughTheMeshReader) {
     ASSERT_TRUE(rain.Build("data(noassert)|t.track", keys, kTrackTextureCount, 2));
     ASSERT_EQ(sun.groupCount, i32(kTrackGroups));
     EXPECT_EQ(sun.levelCount, 3);
-    ASSERT_EQ(sun.sectorCount, i32(spec.sectors.size()));
+    ASSERT_EQ(sun.sectorCount, i32(mesh.sectors.size()));
     EXPECT_EQ(sun.sectorCount, i32((c.samples.size() + kSamplesPerSector - 1) / kSamplesPerSector));
     for (i32 s = 0; s < sun.sectorCount; ++s) {
-        for (int k = 0; k < 6; ++k) EXPECT_EQ(sun.sectors[s].box[k], spec.sectors[size_t(s)][size_t(k)]);
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(sun.sectors[s].box[k], mesh.sectors[size_t(s)][size_t(k)]);
     }
     // Groups 0, 1, 2, 5 and 6 hold parts; the road has its detail layer.
     for (u32 g = 0; g < kTrackGroups; ++g) {
-        EXPECT_EQ(sun.groups[g].partCount, i32(spec.groups[g].parts.size())) << "group " << g;
+        EXPECT_EQ(sun.groups[g].partCount, i32(mesh.groups[g].parts.size())) << "group " << g;
     }
-    EXPECT_GT(spec.groups[0].parts.size(), 0u);
-    EXPECT_GT(spec.groups[1].parts.size() + spec.groups[2].parts.size(), 0u);
+    EXPECT_GT(mesh.groups[0].parts.size(), 0u);
+    EXPECT_GT(mesh.groups[1].parts.size() + mesh.groups[2].parts.size(), 0u);
     EXPECT_EQ(sun.groups[0].parts[0].textureIndex[1], -2 - kDetail);
     // Every vertex where it was written; the rain darker than the sun.
-    ASSERT_EQ(sun.vertexBufferCount, i32(spec.vertexBuffers.size()));
+    ASSERT_EQ(sun.vertexBufferCount, i32(mesh.vertexBuffers.size()));
     u64 sunLight = 0, rainLight = 0;
     for (i32 v = 0; v < sun.vertexBufferCount; ++v) {
-        const MeshWriter::VertexBuffer& want = spec.vertexBuffers[size_t(v)];
+        const MeshWriter::VertexBuffer& want = mesh.vertexBuffers[size_t(v)];
         ASSERT_EQ(sun.vertexCounts[v], i32(want.vertices.size()));
         i32 sets = 0, offset = 0;
         Mesh::VertexLayout(want.flags, want.modes, &sets, &offset);
@@ -211,18 +211,18 @@ TEST_F(TrackRenderTest, TheLintCatchesEachBrokenFile) {
     const std::vector<TrackTriangle> triangles = TrackTriangles(c);
     const ShadeField shade = CircuitShade(c, triangles);
     auto mesh = [&](const std::function<void(MeshWriter::MeshSpec&)>& change) {
-        MeshWriter::MeshSpec spec = TrackMesh(c, triangles, shade);
-        change(spec);
-        return Text(MeshWriter::Encode(spec));
+        MeshWriter::MeshSpec mesh = TrackMesh(c, triangles, shade);
+        change(mesh);
+        return Text(MeshWriter::Encode(mesh));
     };
     auto list = [&](const std::function<void(std::vector<TexWriter::TexSpec>&)>& change) {
-        std::vector<TexWriter::TexSpec> specs = WeatherTextures(1);
-        change(specs);
-        return Text(EncodeTextureList(specs));
+        std::vector<TexWriter::TexSpec> pictures = WeatherTextures(1);
+        change(pictures);
+        return Text(EncodeTextureList(pictures));
     };
     // A part of sector 3 whose sector's box no longer holds it.
-    const std::string brokenSector = mesh([](MeshWriter::MeshSpec& spec) {
-        spec.sectors[3][3] = spec.sectors[3][0] + 1.0f;
+    const std::string brokenSector = mesh([](MeshWriter::MeshSpec& mesh) {
+        mesh.sectors[3][3] = mesh.sectors[3][0] + 1.0f;
     });
     struct Case {
         const char* what;
@@ -233,14 +233,14 @@ TEST_F(TrackRenderTest, TheLintCatchesEachBrokenFile) {
     const Case cases[] = {
         {"a sector's box too small for its parts", n + ".track", brokenSector, "outside its sector 3's box"},
         {"a set naming a sector past the last", n + ".track",
-         mesh([](MeshWriter::MeshSpec& spec) { spec.groups[5].parts[0].sets[0].sector = 999; }), "names sector 999"},
+         mesh([](MeshWriter::MeshSpec& mesh) { mesh.groups[5].parts[0].sets[0].sector = 999; }), "names sector 999"},
         {"the road without its detail layer", n + ".track",
-         mesh([](MeshWriter::MeshSpec& spec) {
-             MeshWriter::Part& road = spec.groups[0].parts[0];
+         mesh([](MeshWriter::MeshSpec& mesh) {
+             MeshWriter::Part& road = mesh.groups[0].parts[0];
              road.modes[1] = 0;
              for (const MeshWriter::Set& set : road.sets) {
                  for (const auto& level : set.levels) {
-                     for (const MeshWriter::Batch& b : level) spec.vertexBuffers[b.vertexBuffer].modes[1] = 0;
+                     for (const MeshWriter::Batch& b : level) mesh.vertexBuffers[b.vertexBuffer].modes[1] = 0;
                  }
              }
          }),

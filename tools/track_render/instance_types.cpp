@@ -92,7 +92,7 @@ struct Builder {
         }
     }
     MeshWriter::MeshSpec Mesh(TexWriter::TexSpec texture) {
-        MeshWriter::MeshSpec spec;
+        MeshWriter::MeshSpec mesh;
         MeshWriter::Part part;
         part.flags = vb.flags;
         part.modes[0] = 1;
@@ -100,11 +100,11 @@ struct Builder {
         MeshWriter::Set set;
         set.levels[0].push_back({0, 0, 0, 0, u32(vb.vertices.size()), 0, u32(indices.size())});
         part.sets.push_back(set);
-        spec.groups.push_back({{part}});
-        spec.vertexBuffers.push_back(vb);
-        spec.indexBuffers.push_back(indices);
-        spec.textures.push_back(std::move(texture));
-        return spec;
+        mesh.groups.push_back({{part}});
+        mesh.vertexBuffers.push_back(vb);
+        mesh.indexBuffers.push_back(indices);
+        mesh.textures.push_back(std::move(texture));
+        return mesh;
     }
 };
 

@@ -56,8 +56,8 @@ TexWriter::TexSpec SkyTexture(int weather) {
 
 MeshWriter::MeshSpec SkyDome(int weather) {
     using namespace sky;
-    MeshWriter::MeshSpec spec;
-    spec.levelCount = 1;
+    MeshWriter::MeshSpec mesh;
+    mesh.levelCount = 1;
     MeshWriter::VertexBuffer vb;
     vb.flags = 1;
     vb.modes[0] = 1;
@@ -107,11 +107,11 @@ MeshWriter::MeshSpec SkyDome(int weather) {
     MeshWriter::Set set;
     set.levels[0].push_back({0, 0, 0, 0, u32(vb.vertices.size()), 0, u32(indices.size())});
     part.sets.push_back(set);
-    spec.groups.push_back({{part}});
-    spec.vertexBuffers.push_back(std::move(vb));
-    spec.indexBuffers.push_back(std::move(indices));
-    spec.textures.push_back(SkyTexture(weather));
-    return spec;
+    mesh.groups.push_back({{part}});
+    mesh.vertexBuffers.push_back(std::move(vb));
+    mesh.indexBuffers.push_back(std::move(indices));
+    mesh.textures.push_back(SkyTexture(weather));
+    return mesh;
 }
 
 TexWriter::TexSpec SkyCube(int weather, i32 edge) {

@@ -203,10 +203,10 @@ MeshWriter::MeshSpec TrackMesh(const Circuit::GeneratedCircuit& c, const std::ve
         byKind[tri.kind][nearest / kSamplesPerSector].push_back(t);
     }
 
-    MeshWriter::MeshSpec spec;
-    spec.levelCount = 3;
-    spec.sectors.assign(sectors, {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f});
-    spec.groups.resize(kTrackGroups);
+    MeshWriter::MeshSpec mesh;
+    mesh.levelCount = 3;
+    mesh.sectors.assign(sectors, {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f});
+    mesh.groups.resize(kTrackGroups);
     constexpr u32 kMaxTriangles = 65535 / 3;
     for (u32 kind = 0; kind < kTrackPartKinds; ++kind) {
         const TrackPartInfo& info = kParts[kind];
@@ -261,31 +261,31 @@ MeshWriter::MeshSpec TrackMesh(const Circuit::GeneratedCircuit& c, const std::ve
                         vb.colourBlocks[1].push_back(word(2));
                         indices.push_back(u16(vb.vertices.size()));
                         vb.vertices.push_back(v);
-                        std::array<f32, 6>& box = spec.sectors[sector];
+                        std::array<f32, 6>& box = mesh.sectors[sector];
                         for (int a = 0; a < 3; ++a) {
                             box[size_t(a)] = std::min(box[size_t(a)], v.position[a]);
                             box[size_t(a) + 3] = std::max(box[size_t(a) + 3], v.position[a]);
                         }
                     }
                 }
-                const MeshWriter::Batch batch{u32(spec.vertexBuffers.size()), u32(spec.indexBuffers.size()), 0, 0,
+                const MeshWriter::Batch batch{u32(mesh.vertexBuffers.size()), u32(mesh.indexBuffers.size()), 0, 0,
                                               u32(vb.vertices.size()), 0, u32(indices.size())};
                 for (u32 level = info.lowestLevel; level < 3; ++level) set.levels[level].push_back(batch);
-                spec.vertexBuffers.push_back(std::move(vb));
-                spec.indexBuffers.push_back(std::move(indices));
+                mesh.vertexBuffers.push_back(std::move(vb));
+                mesh.indexBuffers.push_back(std::move(indices));
             }
             part.sets.push_back(std::move(set));
         }
-        spec.groups[info.group].parts.push_back(std::move(part));
+        mesh.groups[info.group].parts.push_back(std::move(part));
     }
     // A sector with nothing in it gets an empty box at its first sample.
     for (u32 sector = 0; sector < sectors; ++sector) {
-        std::array<f32, 6>& box = spec.sectors[sector];
+        std::array<f32, 6>& box = mesh.sectors[sector];
         if (box[0] <= box[3]) continue;
         const Circuit::PlanPoint& p = samples[sector * kSamplesPerSector];
         box = {f32(p.x), f32(p.y), f32(p.z), f32(p.x), f32(p.y), f32(p.z)};
     }
-    return spec;
+    return mesh;
 }
 
 }  // namespace TrackRender
