@@ -31,6 +31,7 @@ struct Share {
     std::vector<Slot>* slots;
     u32 first;
     u32 step;
+    const BatchOptions* options;
 };
 
 // One thread's share: slots first, first + step, ...; each slot is its own.
@@ -39,7 +40,11 @@ void Work(void* arg) {
     for (size_t i = share.first; i < share.slots->size(); i += share.step) {
         Slot& slot = (*share.slots)[i];
         slot.ok = GenerateCircuit(slot.job.row, slot.job.seed, &slot.circuit, &slot.why);
-        if (slot.ok) slot.files = CircuitFiles(slot.circuit);
+        if (!slot.ok) continue;
+        slot.files = CircuitFiles(slot.circuit);
+        if (share.options->moreFiles) {
+            for (CircuitFile& f : share.options->moreFiles(slot.circuit)) slot.files.push_back(std::move(f));
+        }
     }
 }
 
@@ -62,7 +67,7 @@ bool MakeCircuits(const std::string& dataFolder, const std::vector<CircuitJob>& 
     std::vector<Share> shares(threads);
     std::vector<std::unique_ptr<Plat::Thread>> workers;
     for (u32 t = 1; t < threads; ++t) {
-        shares[t] = {&slots, t, threads};
+        shares[t] = {&slots, t, threads, &options};
         workers.push_back(std::make_unique<Plat::Thread>());
         if (!workers.back()->Start(Work, &shares[t], 1 << 20)) {
             // No thread: this one does that share too.
@@ -70,7 +75,7 @@ bool MakeCircuits(const std::string& dataFolder, const std::vector<CircuitJob>& 
             Work(&shares[t]);
         }
     }
-    shares[0] = {&slots, 0, threads};
+    shares[0] = {&slots, 0, threads, &options};
     Work(&shares[0]);
     for (auto& w : workers) w->Join();
     report->generateSeconds = Since(start);
@@ -92,6 +97,9 @@ bool MakeCircuits(const std::string& dataFolder, const std::vector<CircuitJob>& 
         if (!options.pictureFolder.empty() && !WriteTopView(c, options.pictureFolder + "/" + c.name + ".png", why)) {
             return false;
         }
+        if (!options.pictureFolder.empty() && options.morePictures && !options.morePictures(c, options.pictureFolder, why)) {
+            return false;
+        }
         report->writeSeconds += Since(start);
         char line[200];
         std::snprintf(line, sizeof line, "%s: seed %u (attempt %u), %.0f m, %zu control points, %zu samples, %zu turns, %zu triangles",
@@ -104,7 +112,10 @@ bool MakeCircuits(const std::string& dataFolder, const std::vector<CircuitJob>& 
     start = Clock::now();
     bool passed = true;
     for (const Slot& slot : slots) {
-        const LintResult lint = LintCircuit(slot.circuit.name, slot.circuit.row == kTrainingRow);
+        LintResult lint = LintCircuit(slot.circuit.name, slot.circuit.row == kTrainingRow);
+        if (options.moreLint) {
+            for (std::string& f : options.moreLint(slot.circuit.name)) lint.failures.push_back(std::move(f));
+        }
         char line[160];
         std::snprintf(line, sizeof line, "%s: lint %s, a lap at computer riders' speeds %.1f s",
                       slot.circuit.name.c_str(), lint.Passed() ? "passed" : "FAILED", lint.lapSeconds);

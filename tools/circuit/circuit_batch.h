@@ -4,6 +4,7 @@
 // their folders written, their top views drawn and their lint run.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,19 @@ struct CircuitJob {
 // Every row of the circuit table with its own seed.
 std::vector<CircuitJob> AllCircuits();
 
+struct GeneratedCircuit;
+struct CircuitFile;
+
 struct BatchOptions {
     u32 threads = 2;
     bool lint = true;
     std::string pictureFolder;  // a top view "<name>.png" of each circuit there, when not empty
+    // What other tools add to each circuit (each may be empty): files for
+    // its folder (made on the worker threads, so touching nothing shared),
+    // lint failures ("file: what") once it is written, and pictures.
+    std::function<std::vector<CircuitFile>(const GeneratedCircuit&)> moreFiles;
+    std::function<std::vector<std::string>(const std::string& name)> moreLint;
+    std::function<bool(const GeneratedCircuit&, const std::string& folder, std::string* why)> morePictures;
 };
 
 struct BatchReport {

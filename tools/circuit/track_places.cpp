@@ -205,6 +205,16 @@ void PlaceObjects(const Layout& layout, const CrossSections& cs, const std::vect
                                     ForwardAt(layout, s), Vec3(0, 1, 0)});
     }
     places.instances.push_back(cones);
+    // Barrels where the wedge closes again before the pit exit joins the road.
+    InstanceSet barrels{"barrel", {}};
+    for (int k = 0; k < 4; ++k) {
+        const double s = pit.exitEnd - 30 - 8 * k;
+        const double r = std::clamp((pit.exitEnd - s) / (pit.exitEnd - pit.exitStart), 0.0, 1.0);
+        const double wedge = r * r * (3 - 2 * r) * 7;
+        barrels.placements.push_back({LayoutPoint(layout, s, SideSign(pit.side) * (kHalfWidth + wedge / 2), 0.5),
+                                      ForwardAt(layout, s), Vec3(0, 1, 0)});
+    }
+    places.instances.push_back(barrels);
     // Braking boards 150, 100 and 50 m before the two tightest corners, on
     // their outside, facing the riders.
     std::vector<const TurnSpan*> tight;

@@ -4,7 +4,8 @@
 // barriers of sharp corners and under the whole circuit, the pit lane's
 // slow-down zone, the training track's skid pan), the track sections (one
 // round each turn), the camera sets, the sun and the placed objects (cones
-// at the pit entry, braking boards before the two tightest corners).
+// at the pit entry, barrels at the pit exit, braking boards before the two
+// tightest corners).
 #pragma once
 
 #include <vector>

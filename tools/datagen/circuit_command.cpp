@@ -11,6 +11,8 @@
 #include "tools/circuit/circuit_batch.h"
 #include "tools/circuit/circuit_lint.h"
 #include "tools/circuit/circuit_rows.h"
+#include "tools/track_render/render_batch.h"
+#include "tools/track_render/render_lint.h"
 
 namespace DataGen {
 
@@ -102,7 +104,8 @@ int RunCircuitCommand(int argc, char** argv) {
             u32 row = 0;
             if (!RowOf(text, &row)) return Usage();
             const std::string name = Circuit::FolderOf(row);
-            const Circuit::LintResult r = Circuit::LintCircuit(name, row == Circuit::kTrainingRow);
+            Circuit::LintResult r = Circuit::LintCircuit(name, row == Circuit::kTrainingRow);
+            for (std::string& f : TrackRender::LintRender(name)) r.failures.push_back(std::move(f));
             std::printf("%s: lint %s (%d samples, %d triangles, a lap at computer riders' speeds %.1f s)\n",
                         name.c_str(), r.Passed() ? "passed" : "FAILED", r.samples, r.triangles, r.lapSeconds);
             for (const std::string& f : r.failures) std::printf("  %s\n", f.c_str());
@@ -132,6 +135,10 @@ int RunCircuitCommand(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     Circuit::BatchReport report;
     std::string why;
+    if (!TrackRender::JoinBatch(args.out + "pcdata", &options, &why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
     const bool ok = Circuit::MakeCircuits(args.out + "pcdata", jobs, options, &report, &why);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());

@@ -1,0 +1,325 @@
+// The circuits' drawing files: the texture lists and the track mesh come
+// back through the game's texture and mesh readers as they were written,
+// and the lint catches each hand-broken file with a message naming the
+// file and the fault.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/files/file_task.h"
+#include "core/files/stream.h"
+#include "core/memory/memory_context.h"
+#include "graphics/device.h"
+#include "graphics/mesh.h"
+#include "graphics/texture.h"
+#include "graphics/video_mode.h"
+#include "tests/support/recording_graphics.h"
+#include "tests/support/temp_mounts.h"
+#include "tools/circuit/circuit_generator.h"
+#include "tools/circuit/circuit_rows.h"
+#include "tools/track_render/detail_blur.h"
+#include "tools/track_render/render_batch.h"
+#include "tools/track_render/render_files.h"
+#include "tools/track_render/render_lint.h"
+#include "tools/track_render/shade_field.h"
+#include "tools/track_render/sky.h"
+#include "tools/track_render/weather_textures.h"
+#include "track/weather_files.h"
+
+namespace track_render_test {
+
+using namespace TrackRender;
+
+constexpr u32 kRow = 2;
+
+std::string Text(const std::vector<u8>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The generated circuit of kRow, made once.
+const Circuit::GeneratedCircuit& Generated() {
+    static const Circuit::GeneratedCircuit circuit = [] {
+        Circuit::GeneratedCircuit c;
+        std::string why;
+        EXPECT_TRUE(Circuit::GenerateCircuit(kRow, Circuit::SeedOf(kRow), &c, &why)) << why;
+        return c;
+    }();
+    return circuit;
+}
+
+TEST(TrackRender, TheLightFieldDarkensByWallsAndUnderCover) {
+    ShadeField field(0, 100, 0, 100, 1.0);
+    field.Wall(Vec3(10, 0, 10), Vec3(10, 0, 90), 3.0, 0.4);              // a wall along x = 10
+    field.Cover(Vec3(50, 0, 50), Vec3(70, 0, 50), Vec3(50, 0, 70), 0.5);  // a roof's footprint
+    struct Case {
+        const char* where;
+        double x, z, light;
+    };
+    const Case cases[] = {
+        {"at the wall's foot", 10, 50, 0.6},
+        {"half its reach away", 11.5, 50, 0.8},
+        {"past its reach", 14, 50, 1.0},
+        {"beyond the wall's end", 10, 95, 1.0},
+        {"under the roof", 55, 55, 0.5},
+        {"beside the roof", 75, 55, 1.0},
+        {"outside the field", -20, 50, 1.0},
+    };
+    for (const Case& k : cases) EXPECT_NEAR(field.At(k.x, k.z), k.light, 0.02) << k.where;
+    // The weathers darken the same light: sun, then cloud, then rain.
+    const TexWriter::Rgba sun = WeatherShade(0, 0.8), cloud = WeatherShade(1, 0.8), rain = WeatherShade(2, 0.8);
+    EXPECT_GT(sun.r + sun.g + sun.b, cloud.r + cloud.g + cloud.b);
+    EXPECT_GT(cloud.r + cloud.g + cloud.b, rain.r + rain.g + rain.b);
+}
+
+// Graphics on the recording device and a memory level for the test.
+class TrackRenderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        rig_.Start();
+        ASSERT_TRUE(Device::SetVideoMode());
+        Mem::MainContext().Push(0);
+    }
+    void TearDown() override { Mem::MainContext().Pop(); }
+
+    TestSupport::GraphicsRig rig_;
+};
+
+TEST_F(TrackRenderTest, TextureListsComeBackThroughTheTextureReader) {
+    TempMounts mounts("track_render_textures");
+    for (int w = 0; w < kWeathers; ++w) {
+        SCOPED_TRACE(kWeatherWords[w]);
+        const std::vector<TexWriter::TexSpec> pictures = WeatherTextures(w);
+        mounts.Put("pcdata/list.tex", Text(EncodeTextureList(pictures)));
+        FileReader reader;
+        ASSERT_TRUE(reader.Open("data(noassert)|list.tex"));
+        Stream& in = *reader.Stream();
+        u32 count = 0;
+        ASSERT_TRUE(WeatherFiles::ReadTextureCount(in, "list", WeatherFiles::kMaxTrackTextures, &count));
+        ASSERT_EQ(count, pictures.size());
+        for (u32 i = 0; i < count; ++i) {
+            Texture* t = Texture::Load(&in, true);
+            ASSERT_TRUE(t && t->texture) << "texture " << i;
+            EXPECT_EQ(t->sourceWidth, pictures[i].width) << i;
+            EXPECT_EQ(t->sourceHeight, pictures[i].height) << i;
+            EXPECT_EQ((t->flags & kDetailFlag) != 0, i == u32(kDetail)) << i;
+            EXPECT_EQ(t->flags & 0x300, pictures[i].flags & 0x300) << i;
+        }
+        EXPECT_EQ(in.Size(), 0u);
+    }
+}
+
+TEST_F(TrackRenderTest, TheTrackMeshComesBackThroughTheMeshReader) {
+    const Circuit::GeneratedCircuit& c = Generated();
+    const std::vector<TrackTriangle> triangles = TrackTriangles(c);
+    const MeshWriter::MeshSpec mesh = TrackMesh(c, triangles, CircuitShade(c, triangles));
+    TempMounts mounts("track_render_mesh");
+    mounts.Put("pcdata/t.track", Text(MeshWriter::Encode(mesh)));
+    u32 keys[kTrackGroups];
+    for (u32& k : keys) k = 2;
+
+    // The sun's colours (in the vertices) and the rain's (the last block).
+    Mesh sun, rain;
+    ASSERT_TRUE(sun.Build("data(noassert)|t.track", keys, kTrackTextureCount, 0));
+    ASSERT_TRUE(rain.Build("data(noassert)|t.track", keys, kTrackTextureCount, 2));
+    ASSERT_EQ(sun.groupCount, i32(kTrackGroups));
+    EXPECT_EQ(sun.levelCount, 3);
+    ASSERT_EQ(sun.sectorCount, i32(mesh.sectors.size()));
+    EXPECT_EQ(sun.sectorCount, i32((c.samples.size() + kSamplesPerSector - 1) / kSamplesPerSector));
+    for (i32 s = 0; s < sun.sectorCount; ++s) {
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(sun.sectors[s].box[k], mesh.sectors[size_t(s)][size_t(k)]);
+    }
+    // Groups 0, 1, 2, 5 and 6 hold parts; the road has its detail layer.
+    for (u32 g = 0; g < kTrackGroups; ++g) {
+        EXPECT_EQ(sun.groups[g].partCount, i32(mesh.groups[g].parts.size())) << "group " << g;
+    }
+    EXPECT_GT(mesh.groups[0].parts.size(), 0u);
+    EXPECT_GT(mesh.groups[1].parts.size() + mesh.groups[2].parts.size(), 0u);
+    EXPECT_EQ(sun.groups[0].parts[0].textureIndex[1], -2 - kDetail);
+    // Every vertex where it was written; the rain darker than the sun.
+    ASSERT_EQ(sun.vertexBufferCount, i32(mesh.vertexBuffers.size()));
+    u64 sunLight = 0, rainLight = 0;
+    for (i32 v = 0; v < sun.vertexBufferCount; ++v) {
+        const MeshWriter::VertexBuffer& want = mesh.vertexBuffers[size_t(v)];
+        ASSERT_EQ(sun.vertexCounts[v], i32(want.vertices.size()));
+        i32 sets = 0, offset = 0;
+        Mesh::VertexLayout(want.flags, want.modes, &sets, &offset);
+        void* a = nullptr;
+        void* b = nullptr;
+        ASSERT_EQ(sun.vertexBuffers[v]->Lock(0, 0, &a, D3DLOCK_READONLY), 0);
+        ASSERT_EQ(rain.vertexBuffers[v]->Lock(0, 0, &b, D3DLOCK_READONLY), 0);
+        const i32 stride = sun.vertexStrides[v];
+        for (size_t i = 0; i < want.vertices.size(); ++i) {
+            f32 p[3];
+            std::memcpy(p, static_cast<const u8*>(a) + i * size_t(stride), sizeof p);
+            for (int k = 0; k < 3; ++k) ASSERT_EQ(p[k], want.vertices[i].position[k]) << "buffer " << v << " vertex " << i;
+            const u8* cs = static_cast<const u8*>(a) + i * size_t(stride) + offset;
+            const u8* cr = static_cast<const u8*>(b) + i * size_t(stride) + offset;
+            sunLight += u64(cs[0]) + cs[1] + cs[2];
+            rainLight += u64(cr[0]) + cr[1] + cr[2];
+        }
+        sun.vertexBuffers[v]->Unlock();
+        rain.vertexBuffers[v]->Unlock();
+    }
+    EXPECT_LT(rainLight * 10, sunLight * 8) << "the rain's colours are not darker";
+}
+
+// One circuit with its drawing files written into a temporary data folder.
+class WrittenCircuit {
+public:
+    WrittenCircuit() : mounts_("track_render_lint"), name_(Circuit::FolderOf(kRow)) {
+        Circuit::BatchOptions options;
+        options.threads = 1;
+        options.lint = false;
+        std::string why;
+        EXPECT_TRUE(JoinBatch(mounts_.Data().string(), &options, &why)) << why;
+        Circuit::BatchReport report;
+        EXPECT_TRUE(Circuit::MakeCircuits(mounts_.Data().string(), {{kRow, Circuit::SeedOf(kRow)}}, options, &report, &why))
+            << why;
+    }
+    std::string Path(const std::string& file) const { return "pcdata/tracks/" + name_ + "/" + file; }
+    std::string Get(const std::string& file) const { return mounts_.Get(Path(file)); }
+    void Put(const std::string& file, const std::string& bytes) const { mounts_.Put(Path(file), bytes); }
+    const std::string& Name() const { return name_; }
+
+private:
+    TempMounts mounts_;
+    std::string name_;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+std::vector<u8> F32s(std::initializer_list<f32> values) {
+    std::vector<u8> out;
+    for (f32 v : values) {
+        u32 bits;
+        std::memcpy(&bits, &v, 4);
+        for (int k = 0; k < 4; ++k) out.push_back(u8(bits >> (8 * k)));
+    }
+    return out;
+}
+
+TEST_F(TrackRenderTest, TheLintCatchesEachBrokenFile) {
+    const WrittenCircuit circuit;
+    const std::string& n = circuit.Name();
+    const Circuit::GeneratedCircuit& c = Generated();
+    const std::vector<TrackTriangle> triangles = TrackTriangles(c);
+    const ShadeField shade = CircuitShade(c, triangles);
+    auto mesh = [&](const std::function<void(MeshWriter::MeshSpec&)>& change) {
+        MeshWriter::MeshSpec mesh = TrackMesh(c, triangles, shade);
+        change(mesh);
+        return Text(MeshWriter::Encode(mesh));
+    };
+    auto list = [&](const std::function<void(std::vector<TexWriter::TexSpec>&)>& change) {
+        std::vector<TexWriter::TexSpec> pictures = WeatherTextures(1);
+        change(pictures);
+        return Text(EncodeTextureList(pictures));
+    };
+    // A part of sector 3 whose sector's box no longer holds it.
+    const std::string brokenSector = mesh([](MeshWriter::MeshSpec& mesh) {
+        mesh.sectors[3][3] = mesh.sectors[3][0] + 1.0f;
+    });
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string bytes;
+        const char* expected;  // in a failure naming the file
+    };
+    const Case cases[] = {
+        {"a sector's box too small for its parts", n + ".track", brokenSector, "outside its sector 3's box"},
+        {"a set naming a sector past the last", n + ".track",
+         mesh([](MeshWriter::MeshSpec& mesh) { mesh.groups[5].parts[0].sets[0].sector = 999; }), "names sector 999"},
+        {"the road without its detail layer", n + ".track",
+         mesh([](MeshWriter::MeshSpec& mesh) {
+             MeshWriter::Part& road = mesh.groups[0].parts[0];
+             road.modes[1] = 0;
+             for (const MeshWriter::Set& set : road.sets) {
+                 for (const auto& level : set.levels) {
+                     for (const MeshWriter::Batch& b : level) mesh.vertexBuffers[b.vertexBuffer].modes[1] = 0;
+                 }
+             }
+         }),
+         "no detail layer"},
+        {"a cut-short mesh", n + ".track", brokenSector.substr(0, 5000), "the mesh reader refuses it"},
+        {"the detail flag lost", n + ".cloudy_textures",
+         list([](std::vector<TexWriter::TexSpec>& s) { s[kDetail].flags &= u16(~kDetailFlag); }), "detail flag"},
+        {"the detail flag on the grass too", n + ".cloudy_textures",
+         list([](std::vector<TexWriter::TexSpec>& s) { s[kGrass].flags |= kDetailFlag; }), "2 textures carry"},
+        {"a texture 96 texels wide", n + ".cloudy_textures",
+         list([](std::vector<TexWriter::TexSpec>& s) { s[kGravel].width = 96; s[kGravel].levels = 1; }),
+         "96 x 64 is not a power of two"},
+        {"a light map 100 texels square", n + ".radiosity-rainy",
+         Text(TexWriter::Encode(TexWriter::MakeSpec(7, 100, 100, 1, [](u32, u32, i32, i32, i32, i32) {
+             return TexWriter::Rgba{};
+         }))),
+         "not a power of two"},
+        {"a flat picture for a cube map", "sunny.glass_reflection",
+         Text(TexWriter::Encode(TexWriter::MakeSpec(7, 16, 16, 1, [](u32, u32, i32, i32, i32, i32) {
+             return TexWriter::Rgba{};
+         }))),
+         "not a cube map"},
+        {"a blur set one bin short", n + ".detail_blur",
+         [] {
+             std::string b = Text(EncodeDetailBlur());
+             b[0] = char(kBlurBins - 1);
+             return b;
+         }(),
+         "63 bins, not 64"},
+        {"a sky whose picture is 100 texels wide", "cloudy.sky",
+         [] {
+             MeshWriter::MeshSpec sky = SkyDome(1);
+             sky.textures[0].width = 100;
+             sky.textures[0].levels = 1;
+             return Text(MeshWriter::Encode(sky));
+         }(),
+         "100 x 64 is not a power of two"},
+        {"a sky colour past 255", "rainy.skycol", Text(F32s({10, 300, 10})), "a channel outside 0..255"},
+        {"a detail colour cut short", n + ".detail_color", Text(F32s({10, 20})), "not three floats"},
+    };
+    {
+        const std::vector<std::string> failures = LintRender(n);
+        EXPECT_TRUE(failures.empty()) << Joined(failures);
+    }
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::string kept = circuit.Get(k.file);
+        circuit.Put(k.file, k.bytes);
+        const std::vector<std::string> failures = LintRender(n);
+        circuit.Put(k.file, kept);
+        bool found = false;
+        for (const std::string& f : failures) {
+            found = found || (f.rfind(k.file + ":", 0) == 0 && f.find(k.expected) != std::string::npos);
+        }
+        EXPECT_TRUE(found) << "wanted \"" << k.file << ": ..." << k.expected << "\", got:\n" << Joined(failures);
+    }
+    EXPECT_TRUE(LintRender(n).empty()) << "every file put back";
+    EXPECT_TRUE(LintEffectTextures().empty());
+}
+
+TEST(TrackRender, TheSampleDataBuildWroteEveryCircuitsDrawingFiles) {
+    const std::string folder = std::string(VELKOR_BINARY_DIR) + "/pcdata/";
+    for (u32 row = 0; row < Circuit::kCircuitRows; ++row) {
+        const std::string name = Circuit::FolderOf(row);
+        for (const char* ext : {".track", ".sunny_textures", ".cloudy_textures", ".rainy_textures", ".detail_blur",
+                                ".detail_color", ".radiosity-sunny", ".radiosity-cloudy", ".radiosity-rainy"}) {
+            EXPECT_TRUE(std::filesystem::exists(folder + "tracks/" + name + "/" + name + ext)) << name << ext;
+        }
+        for (const char* word : {"sunny", "cloudy", "rainy"}) {
+            for (const char* ext : {".sky", ".skycol", ".bike_reflection", ".glass_reflection"}) {
+                EXPECT_TRUE(std::filesystem::exists(folder + "tracks/" + name + "/" + word + ext)) << name << word << ext;
+            }
+        }
+    }
+    for (const char* type : {"cone", "barrel", "board"}) {
+        for (const char* ext : {".mesh", ".params", ".world", ".notworld"}) {
+            EXPECT_TRUE(std::filesystem::exists(folder + "instances/" + type + ext)) << type << ext;
+        }
+    }
+}
+
+}  // namespace track_render_test

@@ -1,0 +1,35 @@
+// The sky of a weather: a dome mesh ("<weather>.sky") carrying its own
+// gradient-and-cloud texture, the sky colour (".skycol", red, green and
+// blue 0..255, the horizon's colour, which the sky's fog takes), and two
+// small cube maps of the same sky over a plain ground for the bikes' and
+// the glass's reflections. The same for every circuit.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "core/types.h"
+#include "tools/meshes/mesh_writer.h"
+#include "tools/textures/tex_writer.h"
+
+namespace TrackRender {
+
+// The dome's radius: inside the sky's fog end, so the horizon melts in.
+constexpr f32 kSkyRadius = 300.0f;
+
+// The colour of the sky seen along a direction with elevation e (-1 down
+// .. 1 straight up) and heading h (0..1 round), with its clouds.
+TexWriter::Rgba SkyColour(int weather, double elevation, double heading);
+// The horizon's colour, red, green and blue.
+std::array<f32, 3> SkyHorizon(int weather);
+
+// The gradient-and-cloud picture: u round the dome (twice), v from the top
+// (the zenith) down to the horizon.
+TexWriter::TexSpec SkyTexture(int weather);
+MeshWriter::MeshSpec SkyDome(int weather);
+// A cube map of the sky seen from the ground, edge texels a face.
+TexWriter::TexSpec SkyCube(int weather, i32 edge);
+
+std::vector<u8> EncodeSkyColour(int weather);
+
+}  // namespace TrackRender

@@ -1,0 +1,291 @@
+#include "tools/track_render/track_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "graphics/mesh.h"
+#include "physics/surface_material.h"
+#include "tools/circuit/circuit_generator.h"
+#include "tools/circuit/ground_grid.h"
+#include "tools/circuit/surface_mesh.h"
+#include "tools/track_render/weather_textures.h"
+
+namespace TrackRender {
+
+namespace track_mesh {
+
+namespace SM = SurfaceMaterial;
+
+const TrackPartInfo kParts[kTrackPartKinds] = {
+    {0, kAsphalt, true, 0},   // road
+    {5, kGrass, false, 0},    // grass
+    {5, kGravel, false, 0},   // gravel and sand
+    {5, kKerb, false, 0},     // kerbs
+    {5, kConcrete, false, 0}, // concrete
+    {5, kBarrier, false, 1},  // barriers
+    {5, kStand, false, 1},    // the stand's frame
+    {2, kCrowd, false, 1},    // seats full
+    {1, kStand, false, 1},    // seats empty
+    {6, kFence, false, 2},    // the fence
+};
+
+// Metres a texture's picture covers.
+f32 Tile(TrackPartKind kind) {
+    switch (kind) {
+        case kRoadPart: return 8;
+        case kGrassPart: return 10;
+        case kKerbPart: return 2;
+        case kBarrierPart: return 4;
+        case kFencePart: return 3;
+        case kCrowdPart:
+        case kEmptySeatsPart: return 16;
+        default: return 6;
+    }
+}
+constexpr f32 kDetailTile = 2;
+
+TrackPartKind KindOf(u32 flags, const Vec3& normal) {
+    const u32 material = flags & 15;
+    const bool wall = std::fabs(normal.y) < 0.5f;
+    switch (material) {
+        case SM::kTrack:
+        case SM::kDarkTrack:
+        case SM::kPitlane: return kRoadPart;
+        case SM::kSand:
+        case SM::kGravel: return kGravelPart;
+        case SM::kKerb: return kKerbPart;
+        case SM::kConcrete: return wall ? kBarrierPart : kConcretePart;
+        case SM::kTyreWall:
+        case SM::kCrashBarrier:
+        case SM::kBoards:
+        case SM::kFencing: return kBarrierPart;
+        default: return kGrassPart;
+    }
+}
+
+Vec3 Normal(const Vec3* c) {
+    Vec3 n;
+    Vec3::Cross(n, c[1] - c[0], c[2] - c[0]);
+    const f32 len = Vec3::Length(n);
+    return len > 1e-9f ? n * (1.0f / len) : Vec3(0, 1, 0);
+}
+
+void AddQuad(std::vector<TrackTriangle>& out, const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1,
+             TrackPartKind kind, const Vec3& facing) {
+    TrackTriangle t1{{a0, b0, a1}, kind}, t2{{a1, b0, b1}, kind};
+    for (TrackTriangle* t : {&t1, &t2}) {
+        if (Vec3::Dot(Normal(t->corners), facing) < 0) std::swap(t->corners[1], t->corners[2]);
+        out.push_back(*t);
+    }
+}
+
+// The grandstand: beside the start straight, on the side away from the pit
+// lane, just behind its run-off; seats rising away from the road, a back wall and
+// a roof. Slices that would stand on another part of the lap are left out.
+void AddStand(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& out) {
+    using namespace Circuit;
+    const std::vector<PlanPoint>& samples = c.samples;
+    const int n = int(samples.size());
+    if (n < 40) return;
+    const std::vector<Frame> frames = FramesOf(samples);
+    const GroundHeight ground(samples);
+    const GroundGrid grid(samples, 60);
+    const int s = 1 - c.sections.pit.side;
+    constexpr f32 kDepth = 12, kHeight = 7, kGap = 3, kRoof = 10;
+    for (int k = -10; k < 10; ++k) {
+        const int i = (k + n) % n, j = (k + 1 + n) % n;
+        Vec3 front[2], back[2];
+        bool clear = true;
+        for (int e = 0; e < 2; ++e) {
+            const int at = e == 0 ? i : j;
+            const PlanPoint& p = samples[size_t(at)];
+            const f32 start = c.sections.sections[size_t(at)].side[s].offset[kRunEnd] + kGap;
+            const double sign = SideSign(s);
+            for (int d = 0; d < 2; ++d) {
+                const double u = sign * (start + d * kDepth);
+                const double x = p.x + frames[size_t(at)].sideX * u, z = p.z + frames[size_t(at)].sideZ * u;
+                clear = clear && !OnOtherHardGround(samples, frames, c.sections, grid, at, x, z);
+                const Vec3 v(f32(x), f32(ground.At(x, z)), f32(z));
+                (d == 0 ? front[e] : back[e]) = v;
+            }
+        }
+        if (!clear) continue;
+        // On the lowest ground under it (the skirt slopes from the road's
+        // level down to the surrounding ground).
+        const f32 base = std::min({front[0].y, front[1].y, back[0].y, back[1].y, f32(samples[size_t(i)].y),
+                                   f32(samples[size_t(j)].y)});
+        for (int e = 0; e < 2; ++e) {
+            front[e].y = base;
+            back[e].y = base;
+        }
+        const Vec3 up(0, kHeight, 0), roof(0, kRoof, 0);
+        const Vec3 towardsRoad = front[0] - back[0];
+        // Seats: from the front's foot up to the back's top, facing the road and up.
+        const Vec3 seatsFacing = towardsRoad + Vec3(0, kDepth, 0);
+        AddQuad(out, front[0], back[0] + up, front[1], back[1] + up, kCrowdPart, seatsFacing);
+        AddQuad(out, front[0], back[0] + up, front[1], back[1] + up, kEmptySeatsPart, seatsFacing);
+        // Back wall facing away; roof over the seats.
+        AddQuad(out, back[0], back[0] + roof, back[1], back[1] + roof, kStandFramePart, -towardsRoad);
+        AddQuad(out, back[0] + roof, front[0] + roof, back[1] + roof, front[1] + roof, kStandFramePart,
+                Vec3(0, -1, 0));
+        // End walls at the stand's two ends.
+        if (k == -10 || k == 9) {
+            const int e = k == -10 ? 0 : 1;
+            out.push_back({{front[e], back[e], back[e] + roof}, kStandFramePart});
+            out.push_back({{front[e], back[e] + roof, front[e] + roof}, kStandFramePart});
+        }
+    }
+}
+
+// A fence of wire above every barrier on the run-off's end.
+void AddFence(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& out) {
+    using namespace Circuit;
+    const std::vector<PlanPoint>& samples = c.samples;
+    const int n = int(samples.size());
+    const std::vector<Frame> frames = FramesOf(samples);
+    const GroundHeight ground(samples);
+    constexpr f32 kFence = 2.5f;
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        for (int s = 0; s < 2; ++s) {
+            const SideProfile& p = c.sections.sections[size_t(i)].side[s];
+            const SideProfile& q = c.sections.sections[size_t(j)].side[s];
+            if (p.wall[kRunEnd] <= 0 || q.wall[kRunEnd] <= 0) continue;
+            const Vec3 a0 = SectionPoint(samples, frames, c.sections, ground, i, s, kRunEnd) + Vec3(0, p.wall[kRunEnd], 0);
+            const Vec3 b0 = SectionPoint(samples, frames, c.sections, ground, j, s, kRunEnd) + Vec3(0, q.wall[kRunEnd], 0);
+            const Vec3 towardsRoad(f32(-SideSign(s) * frames[size_t(i)].sideX), 0,
+                                   f32(-SideSign(s) * frames[size_t(i)].sideZ));
+            AddQuad(out, a0, a0 + Vec3(0, kFence, 0), b0, b0 + Vec3(0, kFence, 0), kFencePart, towardsRoad);
+        }
+    }
+}
+
+}  // namespace track_mesh
+
+const TrackPartInfo& PartInfo(TrackPartKind kind) { return track_mesh::kParts[kind]; }
+
+std::vector<TrackTriangle> TrackTriangles(const Circuit::GeneratedCircuit& c) {
+    using namespace track_mesh;
+    std::vector<TrackTriangle> out;
+    out.reserve(c.triangles.size() + 2000);
+    for (const TrackGen::Triangle& t : c.triangles) {
+        out.push_back({{t.corners[0], t.corners[1], t.corners[2]}, KindOf(t.flags, Normal(t.corners))});
+    }
+    AddStand(c, out);
+    AddFence(c, out);
+    return out;
+}
+
+MeshWriter::MeshSpec TrackMesh(const Circuit::GeneratedCircuit& c, const std::vector<TrackTriangle>& triangles,
+                               const ShadeField& shade) {
+    using namespace track_mesh;
+    const std::vector<Circuit::PlanPoint>& samples = c.samples;
+    const u32 sectors = u32((samples.size() + kSamplesPerSector - 1) / kSamplesPerSector);
+
+    // Each triangle to the sector of the sample nearest its centre (every
+    // other sample looked at: a sector is far wider than two).
+    std::vector<std::vector<u32>> byKind[kTrackPartKinds];
+    for (auto& k : byKind) k.resize(sectors);
+    for (u32 t = 0; t < triangles.size(); ++t) {
+        const TrackTriangle& tri = triangles[t];
+        const f32 cx = (tri.corners[0].x + tri.corners[1].x + tri.corners[2].x) / 3;
+        const f32 cz = (tri.corners[0].z + tri.corners[1].z + tri.corners[2].z) / 3;
+        double best = std::numeric_limits<double>::max();
+        size_t nearest = 0;
+        for (size_t i = 0; i < samples.size(); i += 2) {
+            const double d = (samples[i].x - cx) * (samples[i].x - cx) + (samples[i].z - cz) * (samples[i].z - cz);
+            if (d < best) {
+                best = d;
+                nearest = i;
+            }
+        }
+        byKind[tri.kind][nearest / kSamplesPerSector].push_back(t);
+    }
+
+    MeshWriter::MeshSpec mesh;
+    mesh.levelCount = 3;
+    mesh.sectors.assign(sectors, {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f});
+    mesh.groups.resize(kTrackGroups);
+    constexpr u32 kMaxTriangles = 65535 / 3;
+    for (u32 kind = 0; kind < kTrackPartKinds; ++kind) {
+        const TrackPartInfo& info = kParts[kind];
+        MeshWriter::Part part;
+        part.flags = MeshFlag::kNormal | 3;  // three colour sets
+        part.modes[0] = 1;
+        part.textures[0] = i16(-2 - info.texture);  // the weather's list, bound as extra slots
+        if (info.detail) {
+            part.modes[1] = 1;
+            part.textures[1] = i16(-2 - kDetail);
+        }
+        const f32 tile = Tile(TrackPartKind(kind));
+        for (u32 sector = 0; sector < sectors; ++sector) {
+            const std::vector<u32>& list = byKind[kind][sector];
+            if (list.empty()) continue;
+            MeshWriter::Set set;
+            set.sector = sector;
+            for (size_t first = 0; first < list.size(); first += kMaxTriangles) {
+                const size_t count = std::min<size_t>(kMaxTriangles, list.size() - first);
+                MeshWriter::VertexBuffer vb;
+                vb.flags = part.flags;
+                std::copy(part.modes, part.modes + 4, vb.modes);
+                vb.colourBlocks.resize(2);
+                std::vector<u16> indices;
+                for (size_t k = 0; k < count; ++k) {
+                    const TrackTriangle& tri = triangles[list[first + k]];
+                    const Vec3 normal = Normal(tri.corners);
+                    const bool wall = std::fabs(normal.y) < 0.5f;
+                    for (const Vec3& p : tri.corners) {
+                        MeshWriter::Vertex v;
+                        v.position[0] = p.x;
+                        v.position[1] = p.y;
+                        v.position[2] = p.z;
+                        v.normal[0] = normal.x;
+                        v.normal[1] = normal.y;
+                        v.normal[2] = normal.z;
+                        // Walls: along the wall and up; ground: straight down.
+                        const f32 u = wall ? (p.x * -normal.z + p.z * normal.x) : p.x;
+                        const f32 w = wall ? -p.y : p.z;
+                        v.coords[0][0] = u / tile;
+                        v.coords[0][1] = w / tile;
+                        v.coords[1][0] = u / kDetailTile;
+                        v.coords[1][1] = w / kDetailTile;
+                        // The stand's own parts are under its roof.
+                        const double light = shade.At(p.x, p.z) * (kind >= kStandFramePart && kind <= kEmptySeatsPart ? 0.8 : 1.0);
+                        auto word = [&](int weather) {
+                            const TexWriter::Rgba s = WeatherShade(weather, light);
+                            return u32(s.a) << 24 | u32(s.r) << 16 | u32(s.g) << 8 | u32(s.b);
+                        };
+                        v.colour = word(0);
+                        vb.colourBlocks[0].push_back(word(1));
+                        vb.colourBlocks[1].push_back(word(2));
+                        indices.push_back(u16(vb.vertices.size()));
+                        vb.vertices.push_back(v);
+                        std::array<f32, 6>& box = mesh.sectors[sector];
+                        for (int a = 0; a < 3; ++a) {
+                            box[size_t(a)] = std::min(box[size_t(a)], v.position[a]);
+                            box[size_t(a) + 3] = std::max(box[size_t(a) + 3], v.position[a]);
+                        }
+                    }
+                }
+                const MeshWriter::Batch batch{u32(mesh.vertexBuffers.size()), u32(mesh.indexBuffers.size()), 0, 0,
+                                              u32(vb.vertices.size()), 0, u32(indices.size())};
+                for (u32 level = info.lowestLevel; level < 3; ++level) set.levels[level].push_back(batch);
+                mesh.vertexBuffers.push_back(std::move(vb));
+                mesh.indexBuffers.push_back(std::move(indices));
+            }
+            part.sets.push_back(std::move(set));
+        }
+        mesh.groups[info.group].parts.push_back(std::move(part));
+    }
+    // A sector with nothing in it gets an empty box at its first sample.
+    for (u32 sector = 0; sector < sectors; ++sector) {
+        std::array<f32, 6>& box = mesh.sectors[sector];
+        if (box[0] <= box[3]) continue;
+        const Circuit::PlanPoint& p = samples[sector * kSamplesPerSector];
+        box = {f32(p.x), f32(p.y), f32(p.z), f32(p.x), f32(p.y), f32(p.z)};
+    }
+    return mesh;
+}
+
+}  // namespace TrackRender

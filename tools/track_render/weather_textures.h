@@ -1,0 +1,49 @@
+// The texture list of a circuit's weather ("<name>.<weather>_textures"):
+// the pictures the track mesh's parts name by index, the same for every
+// circuit (each circuit's list holds the same bytes), drawn per weather:
+// dry asphalt under sun and cloud, wet asphalt in the rain, everything
+// duller under cloud and darker in the rain.
+//
+// The detail noise carries the detail flag (0x4000 in its header flags):
+// the road's second layer, which the speed blur finds by that flag.
+#pragma once
+
+#include <vector>
+
+#include "core/types.h"
+#include "tools/textures/tex_writer.h"
+
+namespace TrackRender {
+
+// Weathers: 0 sunny, 1 cloudy, 2 rainy.
+constexpr int kWeathers = 3;
+extern const char* const kWeatherWords[kWeathers];
+
+// Texture indices of the list.
+enum TrackTexture : i16 {
+    kAsphalt,   // dry, or wet in the rain
+    kDetail,    // the road's detail noise, flagged
+    kKerb,
+    kGrass,
+    kGravel,
+    kConcrete,
+    kBarrier,   // tyre walls and crash barriers
+    kCrowd,     // a grandstand's seats full
+    kStand,     // its seats empty, and its frame
+    kFence,     // alpha-tested wire
+    kTrackTextureCount
+};
+
+// The detail flag of a texture header.
+constexpr u16 kDetailFlag = 0x4000;
+
+// The list's textures for a weather.
+std::vector<TexWriter::TexSpec> WeatherTextures(int weather);
+// The detail noise alone (the speed blur's variants are drawn from it).
+TexWriter::TexSpec DetailTexture();
+// Its pattern at (u, v) in 0..1, grey 0..255.
+double DetailValue(double u, double v);
+// The file's bytes: the count, then the textures back to back.
+std::vector<u8> EncodeTextureList(const std::vector<TexWriter::TexSpec>& textures);
+
+}  // namespace TrackRender
