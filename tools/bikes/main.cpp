@@ -4,6 +4,8 @@
 //                           the program back through the game's readers
 //                           (on the recording graphics device) and checks
 //                           them (tools/bikes/bike_lint.h)
+// velkor_bikes --corpus FOLDER  writes the seeds of the bike files' fuzz
+//                           target (tools/bikes/bike_corpus.h)
 // Exit code 0 when everything was written or passed, 1 otherwise, 2 for a
 // wrong command line.
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "graphics/video_mode.h"
 #include "platform/gfx/caps_profile.h"
 #include "platform/gfx/recording/recorder.h"
+#include "tools/bikes/bike_corpus.h"
 #include "tools/bikes/bike_files.h"
 #include "tools/bikes/bike_lint.h"
 #include "tools/bikes/bike_model.h"
@@ -59,7 +62,13 @@ int LintSampleData() {
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (argc == 2 && command == "lint") return LintSampleData();
+    if (argc == 3 && command == "--corpus") {
+        std::string why;
+        if (BikeCorpus::Write(argv[2], &why)) return 0;
+        std::fprintf(stderr, "velkor_bikes: %s\n", why.c_str());
+        return 1;
+    }
     if (argc == 2 && !command.empty() && command[0] != '-') return Write(command);
-    std::fprintf(stderr, "usage: velkor_bikes FOLDER | velkor_bikes lint\n");
+    std::fprintf(stderr, "usage: velkor_bikes FOLDER | velkor_bikes lint | velkor_bikes --corpus FOLDER\n");
     return 2;
 }
