@@ -22,12 +22,6 @@ constexpr f32 kSteeringLength = 0.66f;
 
 Region R(const AtlasRegion& a) { return Region{a.u0, a.v0, a.u1, a.v1}; }
 
-// Under the doubling layer mode a vertex colour of half the wanted colour
-// shows the texture's own colour times the wanted colour.
-Paint Painted(u32 rgb) {
-    const u32 r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
-    return Paint{Rgb(r / 2, g / 2, b / 2), Rgb(r * 2 / 5, g * 2 / 5, b * 2 / 5)};
-}
 const Paint kNeutral{Rgb(128, 128, 128), Rgb(100, 104, 110)};
 
 struct Detail {
@@ -76,7 +70,7 @@ Vec3 ScreenPoint(f32 s, f32 t, const void*) {
     return Vec3(x, 0.86f + 0.17f * t, 0.11f - 0.20f * t + 0.04f * (1.0f - across * across));
 }
 
-void Body(Level& out, const Look& look, const std::vector<Vec3>& pivots, u32 level) {
+void Body(Level& out, const std::vector<Vec3>& pivots, u32 level) {
     const Detail& d = kDetail[level];
     std::vector<Ring> rings;
     for (u32 i : d.bodySections) {
@@ -85,13 +79,12 @@ void Body(Level& out, const Look& look, const std::vector<Vec3>& pivots, u32 lev
     }
     // The rings run backwards (-z), so u x v must point backwards too:
     // (-x) x y = -z.
-    BikeShapes::AddLoft(out, rings, d.bodyAround, R(kPaintRegion), Painted(look.fairing));
+    BikeShapes::AddLoft(out, rings, d.bodyAround, R(kPaintRegion), kNeutral);
     BikeShapes::AddBox(out, Vec3(-0.15f, 0.18f, -0.72f), Vec3(0.15f, 0.52f, -0.18f), R(kEngineRegion), kNeutral);
     // The seat and the belly pan are too small to see from far away.
     if (level < 2) {
         BikeShapes::AddBox(out, Vec3(-0.12f, 0.84f, -1.02f), Vec3(0.12f, 0.92f, -0.64f), R(kSeatRegion), kNeutral);
-        BikeShapes::AddBox(out, Vec3(-0.16f, 0.20f, -0.30f), Vec3(0.16f, 0.30f, 0.02f), R(kPaintRegion),
-                           Painted(look.trim));
+        BikeShapes::AddBox(out, Vec3(-0.16f, 0.20f, -0.30f), Vec3(0.16f, 0.30f, 0.02f), R(kPaintRegion), kNeutral);
     }
     for (size_t e = 7; e < pivots.size(); ++e) {
         const Vec3 outlet = pivots[e];
@@ -149,10 +142,10 @@ void Swingarm(Level& out, const std::vector<Vec3>& pivots, u32 level) {
     }
 }
 
-Level Build(Part part, const Look& look, const std::vector<Vec3>& pivots, u32 level) {
+Level Build(Part part, const std::vector<Vec3>& pivots, u32 level) {
     Level out;
     switch (part) {
-        case kBody: Body(out, look, pivots, level); break;
+        case kBody: Body(out, pivots, level); break;
         case kWindscreen: {
             const Paint glass{Rgb(128, 128, 128), Rgb(110, 116, 128)};
             BikeShapes::AddSheet(out, ScreenPoint, nullptr, kDetail[level].screenColumns, kDetail[level].screenRows,
@@ -183,6 +176,20 @@ Vec3 Origin(Part part, const std::vector<Vec3>& pivots) {
 
 }  // namespace bike_model
 
+TexWriter::TexSpec PaintTexture(const Look& look) {
+    // White leaves the atlas as it is; the paint region takes the fairing's
+    // colour with a band of the trim's colour along it.
+    return TexWriter::MakeSpec(1, 64, 64, TexWriter::FullChain(64, 64), [look](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+        const f32 u = (f32(x) + 0.5f) / f32(w), v = (f32(y) + 0.5f) / f32(h);
+        TexWriter::Rgba c{255, 255, 255, 255};
+        if (u < kPaintRegion.u1 && v < kPaintRegion.v1) {
+            const u32 rgb = v > 0.28f && v < 0.36f ? look.trim : look.fairing;
+            c = TexWriter::Rgba{u8(rgb >> 16), u8(rgb >> 8), u8(rgb), 255};
+        }
+        return c;
+    });
+}
+
 const std::vector<Look>& Looks() {
     using BikeShapes::Rgb;
     static const std::vector<Look> looks = {
@@ -211,11 +218,14 @@ Built Make(const Look& look) {
         const Part part = Part(p);
         MeshWriter::Part mp;
         const bool screen = part == kWindscreen;
-        mp.flags = 0x04 | 0x02 | (screen ? 0u : 0x2000u);
+        // Layers 1 and 2 share layer 0's coordinates.
+        mp.flags = 0x04 | 0x02 | (screen ? 0u : 0x2000u | 0x4000u);
         mp.modes[0] = 1;
         mp.modes[1] = screen ? 0 : 3;
+        mp.modes[2] = screen ? 0 : 2;
         mp.textures[0] = screen ? kWindscreenSlot : kBaseSlot;
         mp.textures[1] = screen ? -1 : kDamageSlot;
+        mp.textures[2] = screen ? -1 : kPaintTexture;
         MeshWriter::VertexBuffer vb;
         vb.flags = mp.flags;
         for (int k = 0; k < 4; ++k) vb.modes[k] = mp.modes[k];
@@ -224,7 +234,7 @@ Built Make(const Look& look) {
         MeshWriter::Set set;
         const Vec3 origin = Origin(part, out.pivots);
         for (u32 level = 0; level < 3; ++level) {
-            Level l = Build(part, look, out.pivots, level);
+            Level l = Build(part, out.pivots, level);
             for (MeshWriter::Vertex& v : l.vertices) {
                 for (f32& c : v.position) c *= look.scale;
                 for (int a = 0; a < 3; ++a) {
@@ -249,6 +259,7 @@ Built Make(const Look& look) {
         spec.vertexBuffers.push_back(vb);
         spec.indexBuffers.push_back(indices);
     }
+    spec.textures.push_back(PaintTexture(look));
     for (Vec3& p : out.pivots) p = Mul(p, look.scale);
     return out;
 }

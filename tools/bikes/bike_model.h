@@ -12,9 +12,11 @@
 // pivot (pivot 1), the rear wheel about its centre; the wheels spin about x.
 //
 // Texture layers: the body, handlebars, forks, swingarm and wheels take the
-// shared base atlas (slot 0) under the shared damage texture (slot 1, on
-// the same coordinates); the windscreen takes the shared windscreen
-// texture (slot 2). Two vertex colour sets: dry, and wet (darker, for rain).
+// shared base atlas (slot 0) under the shared damage texture (slot 1) and
+// the model's own paint (the mesh's one texture, white but for the atlas's
+// paint region), all three on the same coordinates; the windscreen takes
+// the shared windscreen texture (slot 2). Two vertex colour sets: dry, and
+// wet (darker, for rain).
 #pragma once
 
 #include <array>
@@ -30,6 +32,8 @@ enum Part : u32 { kBody, kWindscreen, kHandlebars, kForks, kFrontWheel, kSwingar
 
 // The extra texture slots the game fills.
 constexpr i16 kBaseSlot = -2, kDamageSlot = -3, kWindscreenSlot = -4;
+// The model's paint: the mesh's own texture 0.
+constexpr i16 kPaintTexture = 0;
 
 // The atlas regions of the base texture (u0, v0, u1, v1).
 struct AtlasRegion {
@@ -65,6 +69,8 @@ struct Built {
 constexpr f32 kFrontRadius = 0.23f, kRearRadius = 0.21f, kWheelbase = 1.43f;
 
 Built Make(const Look& look);
+// The model's paint texture.
+TexWriter::TexSpec PaintTexture(const Look& look);
 
 // Bytes of the ".pivots" and ".bounds" files.
 std::vector<u8> PivotsBytes(const std::vector<Vec3>& pivots);

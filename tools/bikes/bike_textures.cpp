@@ -63,7 +63,8 @@ Rgba Atlas(f32 u, f32 v, u32 x, u32 y, bool wet) {
 // Scratches: short straight strokes from hashed starting points.
 Rgba Damage(i32 x, i32 y, i32 w, i32 h, bool wet) {
     f32 g = 128.0f;
-    u8 a = 0;
+    // Opaque everywhere: the doubling layer reads only the colour.
+    const u8 a = 255;
     const f32 fx = f32(x) / f32(w), fy = f32(y) / f32(h);
     for (u32 s = 0; s < 40; ++s) {
         const f32 sx = f32(Hash(s, 0, 3) % 1000) / 1000.0f, sy = f32(Hash(s, 1, 3) % 1000) / 1000.0f;
@@ -73,7 +74,6 @@ Rgba Damage(i32 x, i32 y, i32 w, i32 h, bool wet) {
         const f32 along = px * dx + py * dy, across = std::fabs(-px * dy + py * dx);
         if (along >= 0.0f && along <= length && across < 1.5f / f32(w)) {
             g = (s & 1) ? 215.0f : 60.0f;
-            a = 220;
         }
     }
     if (wet) g = g * 0.85f + 10.0f;

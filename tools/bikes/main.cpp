@@ -4,12 +4,17 @@
 //                           the program back through the game's readers
 //                           (on the recording graphics device) and checks
 //                           them (tools/bikes/bike_lint.h)
+// velkor_bikes views FOLDER  draws each model of the sample data from above
+//                           and from the side on the OpenGL device,
+//                           headless, into FOLDER/<model>_top.png and
+//                           FOLDER/<model>_side.png
 // velkor_bikes --corpus FOLDER  writes the seeds of the bike files' fuzz
 //                           target (tools/bikes/bike_corpus.h)
 // Exit code 0 when everything was written or passed, 1 otherwise, 2 for a
 // wrong command line.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/files/file_system.h"
 #include "core/memory/memory_context.h"
@@ -22,6 +27,7 @@
 #include "tools/bikes/bike_files.h"
 #include "tools/bikes/bike_lint.h"
 #include "tools/bikes/bike_model.h"
+#include "tools/bikes/bike_views.h"
 
 namespace {
 
@@ -62,6 +68,14 @@ int LintSampleData() {
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (argc == 2 && command == "lint") return LintSampleData();
+    if (argc == 3 && command == "views") {
+        FileSystem::Start();
+        std::string why;
+        const std::vector<std::string> files = BikeViews::Write(argv[2], &why);
+        for (const std::string& f : files) std::printf("%s\n", f.c_str());
+        if (!why.empty()) std::fprintf(stderr, "velkor_bikes: %s\n", why.c_str());
+        return files.empty() ? 1 : 0;
+    }
     if (argc == 3 && command == "--corpus") {
         std::string why;
         if (BikeCorpus::Write(argv[2], &why)) return 0;
@@ -69,6 +83,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc == 2 && !command.empty() && command[0] != '-') return Write(command);
-    std::fprintf(stderr, "usage: velkor_bikes FOLDER | velkor_bikes lint | velkor_bikes --corpus FOLDER\n");
+    std::fprintf(stderr, "usage: velkor_bikes FOLDER | lint | views FOLDER | --corpus FOLDER\n");
     return 2;
 }
