@@ -57,6 +57,17 @@ private:
     TempMounts mounts_;
 };
 
+TEST(BikeFiles, TheSameBytesOnEveryRun) {
+    const std::vector<BikeFiles::FileBytes> a = BikeFiles::Make(), b = BikeFiles::Make();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].name, b[i].name);
+        EXPECT_TRUE(a[i].bytes == b[i].bytes) << a[i].name;
+    }
+    // Nine models of three files, five textures, four cockpit files, three shadows.
+    EXPECT_EQ(a.size(), 9u * 3 + 5 + 4 + 3);
+}
+
 TEST(BikeFiles, EveryModelsPivotsAndBoundsReadBackAsMade) {
     WrittenBikes bikes;
     for (const BikeModel::Look& look : BikeModel::Looks()) {

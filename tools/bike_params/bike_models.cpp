@@ -68,16 +68,16 @@ const std::vector<Model>& AllModels() {
         std::vector<Model> all = kModels;
         all.push_back(Variant(litre, "apex", "a litre superbike with a longer top gear", 1.02f, 0.99f, 0.37f, 10.0f,
                               0.72f, 55.0f));
-        all.push_back(Variant(middle, "corsa", "a middleweight with more power", 1.02f, 0.93f, 0.31f, 9.7f, 0.68f,
+        all.push_back(Variant(middle, "corsa", "a middleweight with more power", 1.02f, 0.93f, 0.3193f, 9.409f, 0.68f,
                               55.0f));
-        all.push_back(Variant(litre, "ridge", "a heavier litre bike with the most power", 1.04f, 1.06f, 0.38f, 10.0f,
+        all.push_back(Variant(litre, "ridge", "a heavier litre bike with the most power", 1.04f, 1.08f, 0.385f, 10.0f,
                               0.74f, 55.0f));
-        all.push_back(Variant(middle, "pulse", "the lightest middleweight, quick to lean", 0.99f, 0.87f, 0.3f, 9.8f,
+        all.push_back(Variant(middle, "pulse", "the lightest middleweight, quick to lean", 0.99f, 0.87f, 0.3f, 9.506f,
                               0.68f, 55.0f));
-        all.push_back(Variant(litre, "arrow", "a lighter litre bike", 1.01f, 0.96f, 0.355f, 10.1f, 0.73f, 55.0f));
-        all.push_back(Variant(middle, "vento", "a middleweight of slippery shape", 1.01f, 0.91f, 0.32f, 9.7f, 0.66f,
+        all.push_back(Variant(litre, "arrow", "a lighter litre bike", 1.01f, 0.96f, 0.3656f, 10.1f, 0.73f, 55.0f));
+        all.push_back(Variant(middle, "vento", "a middleweight of slippery shape", 1.01f, 0.91f, 0.32f, 9.409f, 0.66f,
                               55.0f));
-        all.push_back(Variant(litre, "torrent", "a litre bike with short gearing", 1.03f, 1.04f, 0.37f, 10.2f, 0.74f,
+        all.push_back(Variant(litre, "torrent", "a heavier litre bike, geared tall", 1.03f, 1.04f, 0.3811f, 9.894f, 0.74f,
                               55.0f));
         return all;
     }();
