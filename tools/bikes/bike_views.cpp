@@ -1,6 +1,7 @@
 #include "tools/bikes/bike_views.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "core/files/file_task.h"
 #include "core/maths/matrix.h"
@@ -127,6 +128,8 @@ bool Draw(const Mesh& mesh, const BikePivots& pivots, bool top, std::vector<u8>*
 std::vector<std::string> Write(const std::string& folder, std::string* why) {
     using namespace bike_views;
     std::vector<std::string> written;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
     IDirect3D9* d3d = Gfx::CreateGlDirect3D();
     if (!d3d) {
         *why = "no OpenGL context";
