@@ -112,7 +112,7 @@ ParamsFile Generic() {
     f.Float("bike/data/lean/angle/VelMax", 120);
     f.Float("bike/data/lean/angle/FrictionScale", 0.5f);
     f.Array("bike/data/lean/Rate/Curve", {0.5f, 0.8f, 1, 1, 1, 1, 1, 1, 1, 1});
-    f.Float("bike/data/lean/Rate/TorqueMax", 0.25f);
+    f.Float("bike/data/lean/Rate/TorqueMax", 0.35f);
     f.Float("bike/data/lean/Rate/Damping", 4.0f);
     f.Float("bike/data/lean/Rate/VelMax", 100);
     f.Float("bike/data/lean/Rate/BrakeScale", -0.3f);

@@ -258,14 +258,26 @@ CheckFigures RunChecks(const std::string& model) {
         const Vec3 from = body.position;
         const f32 start = rider->time();
         c = Controls();
+        // At rest is told by the body falling asleep, or by its standing
+        // still for half a second: a fallen bike lying on the road is woken
+        // for a sub-step at each contact pass, so it may never fall asleep.
+        constexpr i32 kStillSteps = 30;
+        i32 still = 0;
         while (rider->time() - start < 30.0f) {
+            const Vec3 before = body.position;
             rider->Step(c);
             if (body.crashed && !out.crashed) {
                 out.crashed = true;
                 out.crashKind = body.crashKind;
             }
+            const Vec3 step = body.position - before;
+            still = std::sqrt(Vec3::Dot(step, step)) < 0.2f * kStep ? still + 1 : 0;
             if (out.crashed && body.IsAsleep()) {
                 out.crashRest = rider->time() - start;
+                break;
+            }
+            if (out.crashed && still >= kStillSteps) {
+                out.crashRest = rider->time() - start - f32(kStillSteps) * kStep;
                 break;
             }
         }
