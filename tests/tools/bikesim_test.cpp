@@ -76,7 +76,10 @@ TEST_F(BikeSim, EveryModelsFiguresAreThoseOfASuperbike) {
         EXPECT_NEAR(f.gearTopSpeeds.back() * ::BikeSim::kMph, 77.0f, 5.0f) << model;
         EXPECT_NEAR(f.zeroTo100Kmh, 3.0f, 0.3f) << model;
         EXPECT_FALSE(f.cornerFell) << model;
-        EXPECT_GT(f.cornerLean, 45.0f) << model;
+        EXPECT_NEAR(f.cornerLean, 53.0f, 3.0f) << model;
+        // A fallen bike comes to rest even when the contacts keep waking it.
+        EXPECT_GT(f.crashRest, 0.0f) << model;
+        EXPECT_LT(f.crashRest, 5.0f) << model;
     }
 }
 
