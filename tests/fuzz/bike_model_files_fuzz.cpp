@@ -76,7 +76,7 @@ TEST(BikeModelFilesFuzz, TheCorpusReadsWithoutReadingOutsideIt) {
 
 #ifdef VELKOR_FUZZ_BIKE_MODEL_FILES
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static TempMounts* folder = new TempMounts("fuzz_bike_files");
+    static TempMounts* folder = KeptTempMounts("fuzz_bike_files");
     bike_model_files_fuzz::FuzzOne(*folder, data, size);
     return 0;
 }
