@@ -3,7 +3,9 @@
 // the lap for practice), run with the physics for a time with idle,
 // spline-following or scripted controls, followed on the racing spline with
 // their laps counted and judged, fallen bikes and bikes that leave the
-// circuit put back; then each bike's laps and state.
+// circuit put back, each bike's rider animated; then each bike's laps and
+// state. --trace-rider N prints the animation rows bike N's rider goes
+// through.
 //   velkor_racesim [options]      (velkor_racesim --help for them)
 // The sample data is read from the data folders beside the program. Exit
 // code 0 when every entrant got its bike.
@@ -16,6 +18,7 @@
 #include "tools/racesim/race_controls.h"
 #include "tools/racesim/race_options.h"
 #include "tools/racesim/race_session.h"
+#include "tools/racesim/rider_trace.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -47,7 +50,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
         return 1;
     }
-    RaceSim::Run(options, *controls);
+    if (options.traceRider >= 0) {
+        RaceSim::RiderTrace trace(options.traceRider, stdout);
+        trace.Begin();
+        RaceSim::Run(options, *controls, &trace);
+    } else {
+        RaceSim::Run(options, *controls);
+    }
     RaceSim::Report(stdout);
     i32 made = 0;
     for (i32 i = 0; i < Bikes::count; ++i) made += Bikes::table[i] ? 1 : 0;

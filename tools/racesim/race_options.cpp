@@ -20,7 +20,8 @@ bool Number(const std::string& text, f64 low, f64 high, f64* out) {
 const char* Usage() {
     return "usage: velkor_racesim [--track ID] [--bikes N] [--start grid|pit|practice]\n"
            "                      [--controls idle|ride|script FILE] [--seconds S] [--laps N]\n"
-           "                      [--visible N] [--models a,b,...] [--backwards]\n";
+           "                      [--visible N] [--models a,b,...] [--backwards]\n"
+           "                      [--trace-rider N]\n";
 }
 
 bool Parse(const std::vector<std::string>& args, Options* out, std::string* why) {
@@ -49,6 +50,8 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.laps = i32(v);
         } else if (a == "--visible" && Number(value, 0, 20, &v)) {
             o.visible = i32(v);
+        } else if (a == "--trace-rider" && Number(value, 0, 19, &v)) {
+            o.traceRider = i32(v);
         } else if (a == "--start" && (value == "grid" || value == "pit" || value == "practice")) {
             o.start = value == "grid" ? StartKind::kGrid : value == "pit" ? StartKind::kPitLane : StartKind::kPractice;
         } else if (a == "--controls" && (value == "idle" || value == "ride")) {

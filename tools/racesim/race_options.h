@@ -22,6 +22,7 @@ struct Options {
     i32 visible = -1;                 // "bike/number_visible"; -1 leaves it
     std::vector<std::string> models;  // entrants' models in turn; empty: the generated ones
     bool backwards = false;           // "game/no_backward_riders"
+    i32 traceRider = -1;              // the rider whose animation rows are printed; -1 none
 };
 
 // Every option after the program's name; false with why on anything wrong.

@@ -15,7 +15,9 @@
 #include "racers/bike.h"
 #include "racers/bike_tweaks.h"
 #include "racers/bikes.h"
+#include "racers/rider.h"
 #include "tools/bike_params/bike_models.h"
+#include "tools/racesim/rider_trace.h"
 #include "track/circuit_table.h"
 #include "track/track.h"
 
@@ -73,10 +75,11 @@ bool Start(const Options& o, std::string* why) {
     RaceClock::frame = 0;
     RaceClock::phase = 6;
     if (!Bikes::CreateForRace(false)) std::fprintf(stderr, "velkor_racesim: a bike could not be made (see velkor.log)\n");
+    Riders::Load(false);
     return Bikes::count > 0;
 }
 
-void Run(const Options& o, ControlSource& controls) {
+void Run(const Options& o, ControlSource& controls, RiderTrace* trace) {
     const i32 steps = i32(o.seconds * 60.0f);
     for (i32 step = 0; step < steps; ++step) {
         const f32 t = f32(step) * kStep;
@@ -87,6 +90,8 @@ void Run(const Options& o, ControlSource& controls) {
         Bikes::ApplyControls();
         CollisionWorld::Step(kStep);
         Bikes::UpdateAll();
+        Riders::UpdateAll();
+        if (trace) trace->Step(step);
         ++RaceClock::frame;
     }
 }
@@ -119,6 +124,7 @@ void Report(std::FILE* out) {
 }
 
 void Finish() {
+    Riders::DestroyAll();
     Bikes::DestroyAll();
     Archive::FreeIndex();
     Mem::MainContext().Pop();

@@ -2,7 +2,8 @@
 // fewer) entrants with their bikes made and placed for the start, then the
 // race step run as the race mode runs it:
 //   controls from the source, Bikes::ClearForces, Bikes::ApplyControls,
-//   the physics world's step, Bikes::UpdateAll, the race clock.
+//   the physics world's step, Bikes::UpdateAll, Riders::UpdateAll, the race
+//   clock. The riders are loaded after the bikes.
 #pragma once
 
 #include <memory>
@@ -16,8 +17,9 @@ namespace RaceSim {
 
 // Settings, circuit, entrants and bikes; false with why.
 bool Start(const Options& options, std::string* why);
-// Runs the steps with the controls.
-void Run(const Options& options, ControlSource& controls);
+class RiderTrace;
+// Runs the steps with the controls (and the rider trace, when given).
+void Run(const Options& options, ControlSource& controls, RiderTrace* trace = nullptr);
 // The lines printed for each bike: laps, lap times, state.
 void Report(std::FILE* out);
 // Releases the bikes and the race's memory level.
