@@ -19,7 +19,6 @@
 struct Bike;
 struct ByteBuffer;
 struct Skeleton;
-class AnimMesh;
 class Texture;
 
 // What the rider reads of its bike each step, gathered in one place
@@ -203,9 +202,8 @@ namespace Riders {
 constexpr i32 kMax = 20;
 extern Rider* table[kMax];
 extern i32 count;
-// The shared assets; any may be null.
+// The shared skeleton; null when it could not be loaded.
 extern Skeleton* skeleton;
-extern AnimMesh* meshes[3];  // low, mid, high
 
 constexpr const char* kSkeletonPath = "riders/mesh/rider.skeleton";
 constexpr const char* kCollisionPath = "riders/mesh/rider.animcoll";

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/tweak/tweak_kinds.h"
+#include "core/tweak/tweak_var.h"
 #include "racers/animation/anim_clip.h"
 #include "racers/bike.h"
 #include "racers/rider.h"
@@ -36,6 +38,10 @@ void FallOrthonormalise(Vec3& axisY, Vec3& axisZ) {
 
 bool Rider::FallCheck() {
     if (!in.fallen) return false;
+    if (RiderTweaks::pauseOnCrash.Get()) {
+        // A debugging aid: the game stops at the first step of every fall.
+        if (auto* go = dynamic_cast<TweakEnum*>(TweakRegistry::Find("run/go"))) go->Set(0u);
+    }
     StartFall();
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include "race/game_settings.h"
 #include "core/tweak/tweak_kinds.h"
+#include "core/tweak/tweak_var.h"
 #include "tests/racers/rider_fixture.h"
 #include "tests/support/tweak_values_guard.h"
 
@@ -196,6 +197,21 @@ TEST(RiderStates, AFallPlaysABeginningAndTheRiderGetsBackOnWhenTheBikeRises) {
     r->Update();
     ASSERT_NE(r->row, nullptr);
     EXPECT_EQ(r->row->Category(), kStarting) << Name(r);
+}
+
+TEST(RiderStates, PauseOnCrashStopsTheGameAtTheFirstStepOfAFall) {
+    TestSupport::TweakValuesGuard guard({"rider/", "run/"});
+    RiderFixture f;
+    Rider* r = f.Make(kEntrantLocalPlayer, 4);
+    RideOff(r);
+    auto* go = dynamic_cast<TweakEnum*>(TweakRegistry::Find("run/go"));
+    ASSERT_NE(go, nullptr);
+    ASSERT_NE(go->Get(), 0u);
+    ASSERT_TRUE(TweakRegistry::Find("rider/pause_on_crash"));
+    dynamic_cast<TweakBool*>(TweakRegistry::Find("rider/pause_on_crash"))->Set(true);
+    r->bike->crashCount = 1;
+    r->Update();
+    EXPECT_EQ(go->Get(), 0u);
 }
 
 TEST(RiderStates, TheFinishPlaysANeutralLookThenTheReactionOfTheResult) {
