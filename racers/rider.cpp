@@ -70,7 +70,8 @@ void Rider::CreateCollision(const char* name) {
     u32 size = 0;
     const u8* bytes = FileCache::Bytes(path, &size);
     if (bytes) {
-        if (!shape->ReadBytes(bytes, size)) Log::Printf("Riders: %s is damaged; the rider has no collision spheres\n", path);
+        if (!shape->ReadBytes(bytes, size))
+            Log::Printf("Riders: %s is damaged; the rider has no collision spheres\n", path);
     }
     contact = new (std::nothrow) RiderContact(shape);
     if (!contact) return;
@@ -162,8 +163,8 @@ void Rider::Update() {
     else if (in.lookPressed)
         lookButton = 1;
 
-    if (RaceClock::phase == 5 && !(row && (row->Category() == RiderAnims::kStarting ||
-                                           row->Category() == RiderAnims::kThrottleHold))) {
+    if (RaceClock::phase == 5 &&
+        !(row && (row->Category() == RiderAnims::kStarting || row->Category() == RiderAnims::kThrottleHold))) {
         if (!row)
             PlayPoseAnim(RiderAnims::kStarting, 0, 0);
         else

@@ -25,29 +25,29 @@ class Texture;
 // (rider_inputs.cpp) so that the states read names rather than bike and
 // body internals.
 struct RiderInputs {
-    i32 steer = 0;        // the steering input, -128..127
-    u8 brake = 0;         // the brake byte
-    u8 throttle = 0;      // the throttle byte
-    u8 extra[2] = {};     // the two further control bytes (front and back brake)
-    f32 speed = 0;        // the bike's speed
-    f32 lean = 0;         // the body's lean, degrees
-    f32 tilt = 0;         // the rider's weight shift, -1 back .. 1 forward
-    f32 yaw = 0;          // the body's turn rate
+    i32 steer = 0;     // the steering input, -128..127
+    u8 brake = 0;      // the brake byte
+    u8 throttle = 0;   // the throttle byte
+    u8 extra[2] = {};  // the two further control bytes (front and back brake)
+    f32 speed = 0;     // the bike's speed
+    f32 lean = 0;      // the body's lean, degrees
+    f32 tilt = 0;      // the rider's weight shift, -1 back .. 1 forward
+    f32 yaw = 0;       // the body's turn rate
     f32 wobble = 0;
-    f32 collision = 0;    // collision strength this step
+    f32 collision = 0;  // collision strength this step
     f32 steerShock = 0, slide = 0, leanShock = 0;
-    f32 donut[2] = {};    // the two donut control values
-    i32 altDonut = 0;     // the alternative donut word (its sign the side)
+    f32 donut[2] = {};  // the two donut control values
+    i32 altDonut = 0;   // the alternative donut word (its sign the side)
     u8 wheelie = 0, endo = 0;
-    u8 go = 0;            // the start has been given
-    u8 fallen = 0;        // the body is in its fallen state
+    u8 go = 0;      // the start has been given
+    u8 fallen = 0;  // the body is in its fallen state
     i32 fallKind = 0;
-    u8 reverse = 0;       // the body rides backwards
-    u8 shifting = 0;      // a gear change is under way
+    u8 reverse = 0;   // the body rides backwards
+    u8 shifting = 0;  // a gear change is under way
     i32 gear = 0, targetGear = 0;
     u8 lookHeld = 0, lookPressed = 0;
-    Vec3 velocity;        // distance per step
-    Vec3 angular;         // the body's angular velocity in its own frame
+    Vec3 velocity;  // distance per step
+    Vec3 angular;   // the body's angular velocity in its own frame
 
     static void FromBike(const Bike* bike, RiderInputs* out);
     // The bike's body is in its fallen state.
@@ -172,18 +172,18 @@ public:
     u32 pendingAction = 0;
     i32 pendingDelay = 0;
     u8 finished = 0;
-    f32 leanValue = 0;       // the riding lean, -1..1
+    f32 leanValue = 0;  // the riding lean, -1..1
     u8 leanMirror = 0;
     u32 tiltFrame = 0;
     f32 brakeHeld = 0;
     i32 brakeCount = 0;
-    i32 stuntFrame = 0;      // wheelie and endo frame counter
-    u8 stuntEndo = 0;        // the counter shows the endo (else the wheelie)
+    i32 stuntFrame = 0;  // wheelie and endo frame counter
+    u8 stuntEndo = 0;    // the counter shows the endo (else the wheelie)
     f32 gearTurn = 0;
-    i8 gearTurnStep = 0;     // 0 idle, else the sign of g's motion
+    i8 gearTurnStep = 0;  // 0 idle, else the sign of g's motion
     u8 gearArmed = 1;
-    i32 steerAnchor = 0;     // steering remembered at the start of a jump
-    i32 steerJumpAge = 1000; // steps since the last steering jump
+    i32 steerAnchor = 0;      // steering remembered at the start of a jump
+    i32 steerJumpAge = 1000;  // steps since the last steering jump
     i32 steerSettledAge = 1000;
     i32 previousSteer = 0;
     // The strongest impact of the step.

@@ -248,8 +248,10 @@ void LoadClips(const Skeleton* skeleton) {
                      [](const RiderAnim* a, const RiderAnim* b) { return Utf8::CompareNoCase(a->name, b->name) < 0; });
     char path[128];
     for (RiderAnim* row : rows) {
-        std::snprintf(path, sizeof path, row->compressed ? "(noassert)|riders/animations/%s.animclipz" : "(noassert)|riders/animations/%s.animclip",
-                      row->name);
+        std::snprintf(
+            path, sizeof path,
+            row->compressed ? "(noassert)|riders/animations/%s.animclipz" : "(noassert)|riders/animations/%s.animclip",
+            row->name);
         row->clip = row->compressed ? AnimClip::LoadPacked(path, skeleton) : AnimClip::Load(path, skeleton);
     }
 }
@@ -275,9 +277,12 @@ i32 TableOf(const RiderAnim* row) {
 
 i32 IndexOf(const RiderAnim* row) {
     switch (TableOf(row)) {
-        case 1: return i32(row - pose);
-        case 2: return i32(row - action);
-        default: return 0;
+        case 1:
+            return i32(row - pose);
+        case 2:
+            return i32(row - action);
+        default:
+            return 0;
     }
 }
 

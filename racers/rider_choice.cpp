@@ -2,9 +2,10 @@
 // the rider's own random state so that replays repeat the choice. The action
 // table also keeps one memory for all riders: the row its last choice
 // picked is never picked twice in a row while another row matches.
+#include "racers/rider_choice.h"
+
 #include "racers/animation/anim_clip.h"
 #include "racers/rider.h"
-#include "racers/rider_choice.h"
 
 namespace RiderChoice {
 const RiderAnim* lastAction = nullptr;

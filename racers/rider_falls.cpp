@@ -12,7 +12,6 @@
 #include "racers/rider_pose.h"
 #include "racers/rider_tweaks.h"
 
-
 namespace {
 
 Vec3 FallUnit(const Vec3& v) {
@@ -145,7 +144,8 @@ void Rider::MoveBody() {
         position = next;
         position.y = GroundBelow(&normal);
         axisY = axisY * 0.8f + normal * 0.2f;
-        if (row->Category() != RiderAnims::kRecover) axisZ = FallUnit(axisZ * 0.8f + FallUnit(position - lastPosition) * 0.2f);
+        if (row->Category() != RiderAnims::kRecover)
+            axisZ = FallUnit(axisZ * 0.8f + FallUnit(position - lastPosition) * 0.2f);
     } else {
         position.y = 0.8f * position.y + 0.2f * GroundBelow(&normal);
         axisY = axisY * 0.8f + normal * 0.2f;

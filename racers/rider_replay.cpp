@@ -75,8 +75,12 @@ bool ReplayGetF32(ByteBuffer* b, f32* v) {
     *v = LeBytes::LoadF32(p);
     return std::isfinite(*v);
 }
-bool ReplayGetVec(ByteBuffer* b, Vec3* v) { return ReplayGetF32(b, &v->x) && ReplayGetF32(b, &v->y) && ReplayGetF32(b, &v->z); }
-bool ReplayGetSphere(ByteBuffer* b, Sphere* s) { return ReplayGetVec(b, &s->centre) && ReplayGetF32(b, &s->radius) && s->radius >= 0.0f; }
+bool ReplayGetVec(ByteBuffer* b, Vec3* v) {
+    return ReplayGetF32(b, &v->x) && ReplayGetF32(b, &v->y) && ReplayGetF32(b, &v->z);
+}
+bool ReplayGetSphere(ByteBuffer* b, Sphere* s) {
+    return ReplayGetVec(b, &s->centre) && ReplayGetF32(b, &s->radius) && s->radius >= 0.0f;
+}
 
 }  // namespace
 
@@ -109,8 +113,8 @@ bool Rider::LoadState(ByteBuffer* buffer) {
     u32 pending = 0, frames = 0, frame = 0;
     u8 table = 0;
     u16 index = 0;
-    if (!ReplayGetU64(buffer, &seed) || !ReplayGetU32(buffer, &pending) || !ReplayGetU32(buffer, &frames) || !ReplayGetU32(buffer, &frame) ||
-        !ReplayGetU8(buffer, &table) || !ReplayGetU16(buffer, &index))
+    if (!ReplayGetU64(buffer, &seed) || !ReplayGetU32(buffer, &pending) || !ReplayGetU32(buffer, &frames) ||
+        !ReplayGetU32(buffer, &frame) || !ReplayGetU8(buffer, &table) || !ReplayGetU16(buffer, &index))
         return false;
     const RiderAnim* newRow = RiderAnims::RowAt(table, i16(index));
     if (table > 2 || (table != 0 && !newRow) || frames > ReplaykMaxFrames) return false;
@@ -128,8 +132,9 @@ bool Rider::LoadState(ByteBuffer* buffer) {
         Vec3 v[5];
         u8 mode = 0;
         u32 timer = 0;
-        ok = ReplayGetVec(buffer, &v[0]) && ReplayGetVec(buffer, &v[1]) && ReplayGetVec(buffer, &v[2]) && ReplayGetVec(buffer, &v[3]) &&
-             ReplayGetVec(buffer, &v[4]) && ReplayGetU8(buffer, &mode) && ReplayGetU32(buffer, &timer);
+        ok = ReplayGetVec(buffer, &v[0]) && ReplayGetVec(buffer, &v[1]) && ReplayGetVec(buffer, &v[2]) &&
+             ReplayGetVec(buffer, &v[3]) && ReplayGetVec(buffer, &v[4]) && ReplayGetU8(buffer, &mode) &&
+             ReplayGetU32(buffer, &timer);
         if (ok) {
             lastPosition = v[0];
             position = v[1];

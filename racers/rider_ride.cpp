@@ -14,7 +14,6 @@
 #include "racers/rider_pose.h"
 #include "racers/rider_tweaks.h"
 
-
 namespace {
 
 // The bone the gear-change turn rotates (the left foot).
@@ -52,11 +51,16 @@ bool Rider::FakeCrashCheck() {
         i32 toPose;
     };
     const Test tests[] = {
-        {in.collision, collisionHard.Get(), RiderAnims::kFakeCollide, 21}, {in.collision, collisionMedium.Get(), RiderAnims::kFakeCollide, 20},
-        {in.collision, collisionGentle.Get(), RiderAnims::kFakeCollide, 19}, {in.collision, collisionSoft.Get(), RiderAnims::kFakeCollide, 18},
-        {in.steerShock, steerHard.Get(), RiderAnims::kFakeSteer, 21},       {in.steerShock, steerGentle.Get(), RiderAnims::kFakeSteer, 19},
-        {in.slide, slideHard.Get(), RiderAnims::kFakeSlide, 21},            {in.slide, slideGentle.Get(), RiderAnims::kFakeSlide, 19},
-        {in.leanShock, leanHard.Get(), RiderAnims::kFakeLean, 21},          {in.leanShock, leanGentle.Get(), RiderAnims::kFakeLean, 19},
+        {in.collision, collisionHard.Get(), RiderAnims::kFakeCollide, 21},
+        {in.collision, collisionMedium.Get(), RiderAnims::kFakeCollide, 20},
+        {in.collision, collisionGentle.Get(), RiderAnims::kFakeCollide, 19},
+        {in.collision, collisionSoft.Get(), RiderAnims::kFakeCollide, 18},
+        {in.steerShock, steerHard.Get(), RiderAnims::kFakeSteer, 21},
+        {in.steerShock, steerGentle.Get(), RiderAnims::kFakeSteer, 19},
+        {in.slide, slideHard.Get(), RiderAnims::kFakeSlide, 21},
+        {in.slide, slideGentle.Get(), RiderAnims::kFakeSlide, 19},
+        {in.leanShock, leanHard.Get(), RiderAnims::kFakeLean, 21},
+        {in.leanShock, leanGentle.Get(), RiderAnims::kFakeLean, 19},
     };
     for (const Test& t : tests) {
         if (!(t.value > t.limit)) continue;
@@ -172,7 +176,9 @@ bool Rider::LookBackUpdate() {
 
 void Rider::PlayFinishKind(u32 kind) {
     pendingAction = kind;
-    PlayActionAnim(RiderAnims::kNeutralLook | (RiderPoseOps::Half(in.tilt) < 0.2f ? RiderAnims::kHigh : RiderAnims::kLow), -1, -1, 0, 1, true);
+    PlayActionAnim(
+        RiderAnims::kNeutralLook | (RiderPoseOps::Half(in.tilt) < 0.2f ? RiderAnims::kHigh : RiderAnims::kLow), -1, -1,
+        0, 1, true);
     blendIn = 1;
     pendingDelay = 120 + i32(NextRandom() % 600);
 }
@@ -182,10 +188,19 @@ void Rider::FinishCheck() {
     finished = 1;
     u32 kind = 0;
     switch (GameSettings::mode.Get()) {
-        case 3: case 4: case 6: case 7:
+        case 3:
+        case 4:
+        case 6:
+        case 7:
             kind = 3;
             break;
-        case 1: case 2: case 5: case 8: case 9: case 10: case 11:
+        case 1:
+        case 2:
+        case 5:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
             kind = bike->raceResult == 0 ? 1 : bike->raceResult < 10 ? 2 : 3;
             break;
         default:
@@ -195,7 +210,6 @@ void Rider::FinishCheck() {
 }
 
 void Rider::RideState(Rider* r, u8 checks, u8 evaluate) {
-    (void)evaluate;
     if (checks && (r->FallCheck() || r->FakeCrashCheck() || r->AltDonutCheck() || r->DonutCheck() ||
                    r->LookBackUpdate() || r->FistShakeCheck() || r->StopCheck()))
         return;
@@ -273,7 +287,10 @@ void Rider::RideState(Rider* r, u8 checks, u8 evaluate) {
 
     if (std::fabs(in.wobble) > 0.5f && r->player.IsFinished()) {
         const f32 v = RiderPoseOps::Half(in.tilt);
-        r->PlayActionAnim(RiderAnims::kWobble | (v < 0.4f ? RiderAnims::kHigh : v < 0.7f ? RiderAnims::kNormal : RiderAnims::kLow), -1, -1, 0, 1, true);
+        r->PlayActionAnim(RiderAnims::kWobble | (v < 0.4f   ? RiderAnims::kHigh
+                                                 : v < 0.7f ? RiderAnims::kNormal
+                                                            : RiderAnims::kLow),
+                          -1, -1, 0, 1, true);
         return;
     }
 
@@ -299,4 +316,6 @@ void Rider::RideState(Rider* r, u8 checks, u8 evaluate) {
             r->gearTurnStep = 0;
     }
     r->firstStep = 0;
+    // The rider stays on its bike.
+    if (evaluate) r->MoveBody();
 }

@@ -12,7 +12,6 @@
 #include "racers/rider_tweaks.h"
 #include "track/spline.h"
 
-
 namespace {
 
 bool StatesIsComputer(const Rider* r) {
@@ -30,7 +29,9 @@ f32 StatesTurnAhead(const Rider* r) {
 }
 
 void StatesIntoNeutral(Rider* r, u8 checks, u8 evaluate) {
-    r->PlayActionAnim(RiderAnims::kIntoNeutral | (RiderPoseOps::Half(r->in.tilt) < 0.2f ? RiderAnims::kHigh : RiderAnims::kLow), -1, -1, checks, evaluate, false);
+    r->PlayActionAnim(
+        RiderAnims::kIntoNeutral | (RiderPoseOps::Half(r->in.tilt) < 0.2f ? RiderAnims::kHigh : RiderAnims::kLow), -1,
+        -1, checks, evaluate, false);
 }
 
 u32 StatesByPending(u32 pending) {
@@ -149,7 +150,8 @@ void Rider::NeutralStartState(Rider* r, u8 checks, u8 evaluate) {
         if (r->FallCheck()) return;
         if (category == RiderAnims::kOnGrid && RaceClock::frame >= 0 && r->in.throttle != 0) {
             r->blendIn = 1;
-            r->PlayActionAnim(RiderAnims::kNeutralStarting | RiderAnims::kBothFeet | RiderAnims::kOneFoot, -1, -1, 0, evaluate, true);
+            r->PlayActionAnim(RiderAnims::kNeutralStarting | RiderAnims::kBothFeet | RiderAnims::kOneFoot, -1, -1, 0,
+                              evaluate, true);
             return;
         }
     }
@@ -159,7 +161,8 @@ void Rider::NeutralStartState(Rider* r, u8 checks, u8 evaluate) {
         } else if (r->in.throttle <= 40 && r->NextRandom() % 10 != 0 && RaceClock::phase < 5) {
             r->PlayActionAnim(RiderAnims::kOnGrid, -1, -1, 0, evaluate, false);
         } else {
-            r->PlayActionAnim(RiderAnims::kNeutralStarting | RiderAnims::kBothFeet | RiderAnims::kOneFoot, -1, -1, 0, evaluate, false);
+            r->PlayActionAnim(RiderAnims::kNeutralStarting | RiderAnims::kBothFeet | RiderAnims::kOneFoot, -1, -1, 0,
+                              evaluate, false);
         }
         return;
     }
@@ -221,7 +224,8 @@ void Rider::NeutralState(Rider* r, u8 checks, u8 evaluate) {
     }
     const u32 draw = r->NextRandom() % 10;
     if (StatesTurnAhead(r) <= RiderTweaks::endRaceMaxCurvature.Get() && draw <= 7) {
-        r->PlayActionAnim(draw == 0 ? StatesByPending(r->pendingAction) : u32(RiderAnims::kNeutral), -1, -1, checks, evaluate, false);
+        r->PlayActionAnim(draw == 0 ? StatesByPending(r->pendingAction) : u32(RiderAnims::kNeutral), -1, -1, checks,
+                          evaluate, false);
         return;
     }
     StatesIntoNeutral(r, checks, evaluate);
@@ -253,6 +257,8 @@ void Rider::DonutAltState(Rider* r, u8 checks, u8 evaluate) {
     }
     const u32 previous = r->poseFrame++;
     const i32 last = RiderPoseOps::LastFrame(r->row) - 1;
-    if (last >= 0) RiderPoseOps::MergePose(r, r->row, std::min(previous, u32(last)), r->snapPose ? 1.0f : 0.3f, r->in.altDonut > 0);
+    if (last >= 0)
+        RiderPoseOps::MergePose(r, r->row, std::min(previous, u32(last)), r->snapPose ? 1.0f : 0.3f,
+                                r->in.altDonut > 0);
     StatesFinish(r, evaluate);
 }

@@ -119,7 +119,8 @@ std::map<std::string, std::vector<u8>> Seeds() {
     bad[23] = 0xFF;
     bad[24] = 0xFF;
     seeds["07_negative_index"] = bad;
-    seeds["08_cut_short"] = std::vector<u8>(seeds["00_upright_pose_row"].begin(), seeds["00_upright_pose_row"].begin() + 22);
+    seeds["08_cut_short"] =
+        std::vector<u8>(seeds["00_upright_pose_row"].begin(), seeds["00_upright_pose_row"].begin() + 22);
     bad = seeds["03_fallen_three_spheres"];
     bad.resize(bad.size() - 20);
     seeds["09_fallen_cut_in_spheres"] = bad;

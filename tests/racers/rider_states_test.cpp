@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "race/game_settings.h"
+#include "core/files/le_bytes.h"
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
+#include "physics/collision_world.h"
+#include "race/game_settings.h"
 #include "tests/racers/rider_fixture.h"
 #include "tests/support/tweak_values_guard.h"
 
@@ -48,7 +50,7 @@ TEST(RiderChoice, APickIsTheRidersOwnDrawAmongTheMatches) {
         r->random.state = seed;
         Random copy;
         copy.state = seed;
-        const char* fist[] = {"fistshake", "fistshake_behind", "fistshakeshort", "fistshakeshort_behind",
+        const char* fist[] = {"fistshake",           "fistshake_behind", "fistshakeshort", "fistshakeshort_behind",
                               "fistshakeshort_side", "fistshake_side"};
         ASSERT_TRUE(r->PlayActionAnim(kFistShake | kFistVariant, -1, -1, 0, 0, false));
         EXPECT_STREQ(Name(r), fist[copy.Next() % 6]);
@@ -143,12 +145,20 @@ TEST(RiderStates, CrashInputsPickTheFakeCrashOfTheirKindAndStrength) {
         f32 collision;
         std::set<std::string> rows;  // empty: keeps riding
     } cases[] = {
-        {"hard", 0.2f, {"fakecrash_collide_hard", "fakecrash_collide_hardB", "fakecrash_collide_hardC", "fakecrash_collide_hardD"}},
-        {"medium", 0.095f,
-         {"fakecrash_collide_medium", "fakecrash_collide_mediumB", "fakecrash_collide_mediumC", "fakecrash_collide_mediumD"}},
-        {"gentle", 0.08f,
-         {"fakecrash_collide_gentle", "fakecrash_collide_gentleB", "fakecrash_collide_gentleC", "fakecrash_collide_gentleD"}},
-        {"soft", 0.05f, {"fakecrash_collide_soft", "fakecrash_collide_softB", "fakecrash_collide_softC", "fakecrash_collide_softD"}},
+        {"hard",
+         0.2f,
+         {"fakecrash_collide_hard", "fakecrash_collide_hardB", "fakecrash_collide_hardC", "fakecrash_collide_hardD"}},
+        {"medium",
+         0.095f,
+         {"fakecrash_collide_medium", "fakecrash_collide_mediumB", "fakecrash_collide_mediumC",
+          "fakecrash_collide_mediumD"}},
+        {"gentle",
+         0.08f,
+         {"fakecrash_collide_gentle", "fakecrash_collide_gentleB", "fakecrash_collide_gentleC",
+          "fakecrash_collide_gentleD"}},
+        {"soft",
+         0.05f,
+         {"fakecrash_collide_soft", "fakecrash_collide_softB", "fakecrash_collide_softC", "fakecrash_collide_softD"}},
         {"too light", 0.01f, {}},
     };
     for (const auto& c : cases) {
@@ -293,6 +303,55 @@ TEST(RiderStates, RowsWithoutClipsFinishAtOnceAndPoseRowsAreSkipped) {
         bare->bike->crashCount = setup == 2 ? 1 : 0;
         for (i32 i = 0; i < 50; ++i) bare->Update();
         SUCCEED() << Name(bare);
+    }
+}
+
+}  // namespace rider_states_test
+
+namespace rider_states_test {
+
+std::vector<u8> OneSphere() {
+    std::vector<u8> out(4 + AnimColl::kSphereBytes);
+    LeBytes::StoreU32(out.data(), 1);
+    LeBytes::StoreF32(out.data() + 4 + 12, 0.3f);  // at bone 0's origin, radius 0.3
+    return out;
+}
+
+// The rider rides with its bike: its place, its root's smoothing, and its
+// collision sphere following bone 0 in the world.
+TEST(RiderStates, TheRiderAndItsSpheresFollowTheBike) {
+    RiderFixture f;
+    const i32 listed = CollisionWorld::MainCount();
+    Rider* r = f.Make(kEntrantLocalPlayer, 8);
+    EXPECT_EQ(CollisionWorld::MainCount(), listed + 1) << "the rider's contact takes part in collision";
+    const std::vector<u8> sphere = OneSphere();
+    ASSERT_TRUE(r->shape->ReadBytes(sphere.data(), sphere.size()));
+    RideOff(r);
+    const struct {
+        const char* what;
+        Vec3 move;
+        bool jumps;
+    } cases[] = {{"a small step glides", Vec3(0, 0, 1), false}, {"a jump of 8 follows at once", Vec3(8, 0, 0), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        r->Update();
+        const Vec3 smoothed = r->rootSmoothed;
+        r->bike->drawPosition = r->bike->drawPosition + c.move;
+        r->Update();
+        Vec3 mount;
+        r->MountPosition(&mount);
+        EXPECT_EQ(r->position, mount);
+        if (c.jumps) {
+            EXPECT_EQ(r->rootSmoothed, r->rootWorld);
+        } else {
+            const Vec3 glide = smoothed * 0.8f + r->rootWorld * 0.2f;
+            EXPECT_NEAR(r->rootSmoothed.z, glide.z, 1e-5f);
+        }
+        const Matrix43& bone = r->Bone(0);
+        const Vec3 expected = r->position + Vec3(bone.m[3][0], bone.m[3][1], bone.m[3][2]);
+        EXPECT_NEAR(r->shape->current[0].centre.x, expected.x, 1e-4f);
+        EXPECT_NEAR(r->shape->current[0].centre.y, expected.y, 1e-4f);
+        EXPECT_NEAR(r->shape->current[0].centre.z, expected.z, 1e-4f);
     }
 }
 
