@@ -1,5 +1,6 @@
 #include "core/files/archive_decoder.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/files/file_driver.h"
@@ -306,7 +307,7 @@ protected:
             // the code in one go, from a copy of the bit buffer kept in
             // registers; near the end of the data, bit by bit, so that a
             // code cut short fails where it is cut.
-            if (bitCount_ < kFastBits && !TopUp()) {
+            if (!TopUp()) {
                 ok = false;
                 break;
             }
@@ -395,23 +396,40 @@ private:
         return true;
     }
 
-    // Loads bytes into the bit buffer (bits most significant first) while
-    // there is room for a byte and input left; false (error recorded) when
-    // the input cannot be read.
-    bool TopUp() {
-        if (const u8* eight = NextEight(); eight && bitCount_ <= 56) {
-            // Whole bytes up to 57 bits or more in one go. The bits below
-            // them are the following bytes' own, so loading those again
-            // later changes nothing.
-            u64 word = 0;
-            for (u32 i = 0; i < 8; ++i) word = (word << 8) | eight[i];
-            const u32 bytes = (64 - bitCount_) >> 3;
+    // Eight bytes read in memory order as a number whose first byte is the
+    // most significant.
+    static u64 LoadBigEndian(u64 word) {
+        if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(word);
+        return word;
+    }
+
+    // Loads bytes into the bit buffer (bits most significant first) up to
+    // 56 bits or more, while there is input left; false (error recorded)
+    // when the input cannot be read. Called before every symbol, so the
+    // usual case takes no branch on the bit count.
+    [[gnu::always_inline]] bool TopUp() {
+        if (const u8* eight = NextEight()) [[likely]] {
+            // The bytes that fit whole below the bits held (none when 56
+            // or more are held). The bits below them are the following
+            // bytes' own, so loading those again later changes nothing.
+            // The buffer never holds all 64 bits, so the shift stays in
+            // range.
+            u64 word;
+            std::memcpy(&word, eight, 8);
+            word = LoadBigEndian(word);
+            const u32 bytes = (63 - bitCount_) >> 3;
             bits_ |= word >> bitCount_;
             bitCount_ += bytes * 8;
             Consume(bytes);
             return true;
         }
-        while (bitCount_ <= 56) {
+        return TopUpByBytes();
+    }
+
+    // TopUp near the end of the input buffer: a byte at a time, up to 56
+    // bits or more (never 64).
+    [[gnu::noinline]] bool TopUpByBytes() {
+        while (bitCount_ < 56) {
             if (!InputLeft()) break;
             const int b = NextByte();
             if (b < 0) return false;
