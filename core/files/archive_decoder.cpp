@@ -277,6 +277,18 @@ protected:
                 copyLeft_ -= n;
                 count -= n;
                 u32 p = copyPos_;
+                if (n >= 4 && r + n <= kWindow &&
+                    (p + 8 <= r || (r + n <= p && p + n <= kWindow))) {
+                    // Neither end wraps, and the source lies at least eight
+                    // bytes behind or wholly after the copy: whole chunks,
+                    // the last one ending at the copy's end (it copies some
+                    // bytes again, from sources already final).
+                    CopyChunks(window + p, window + r, out, n);
+                    copyPos_ = (p + n) & kMask;
+                    r = (r + n) & kMask;
+                    out += n;
+                    continue;
+                }
                 // Eight bytes at a time while neither end wraps and the
                 // source lies at least eight bytes behind (each chunk is
                 // then whole before it is read).
@@ -349,6 +361,31 @@ protected:
 private:
     // The bits a symbol's code and a match position take at most.
     static constexpr u32 kFastBits = Lzhuf::kMaxCodeLength + 14;
+
+    // Copies n (4 or more) bytes from from to to and out in chunks of 8
+    // (of 4 below 8 bytes), the last chunk ending at the end; from lies at
+    // least 8 bytes before to or wholly after to + n.
+    static void CopyChunks(const u8* from, u8* to, u8* out, u32 n) {
+        if (n < 8) {
+            u8 head[4], tail[4];
+            std::memcpy(head, from, 4);
+            std::memcpy(tail, from + n - 4, 4);
+            std::memcpy(to, head, 4);
+            std::memcpy(to + n - 4, tail, 4);
+            std::memcpy(out, head, 4);
+            std::memcpy(out + n - 4, tail, 4);
+            return;
+        }
+        u8 chunk[8];
+        for (u32 k = 0; k + 8 < n; k += 8) {
+            std::memcpy(chunk, from + k, 8);
+            std::memcpy(to + k, chunk, 8);
+            std::memcpy(out + k, chunk, 8);
+        }
+        std::memcpy(chunk, from + n - 8, 8);
+        std::memcpy(to + n - 8, chunk, 8);
+        std::memcpy(out + n - 8, chunk, 8);
+    }
 
     // A position from its first 8 + extra bits (code, then the lower 6).
     static u32 PositionOf(u32 bits, u32 extra) {

@@ -59,6 +59,9 @@ private:
     void Rebuild();
     // Counts the node at a place and every node above it once more.
     void CountUp(u32 position);
+    // CountUp kept out of the decoding loop, so that the loop's own walk
+    // up the path keeps its values in registers.
+    [[gnu::noinline]] void CountUpFrom(u32 position) { CountUp(position); }
     // Swaps the node at a place, whose count is count, with the last node
     // of count; returns that node's place.
     u32 Swap(u32 position, u32 count);
@@ -187,13 +190,11 @@ inline u32 Tree::DecodeAndUpdate(u64 bits, u32* used) {
     // Up the path while no node swaps: the parents are the places passed
     // on the way down. The first swap moves the node elsewhere, and the
     // walk goes on from its new parent.
-    for (u32 k = n; k-- > 0;) {
-        const u32 c = path[k];
+    for (const u16* at = path + n; at != path;) {
+        const u32 c = *--at;
         const u32 count = freq_[c];
         if (freq_[c + 1] == count) [[unlikely]] {
-            const u32 l = Swap(c, count);
-            freq_[l] = u16(count + 1);
-            CountUp(parent_[l]);
+            CountUpFrom(c);
             return symbol;
         }
         freq_[c] = u16(count + 1);
