@@ -17,11 +17,7 @@
 namespace FigureDraw {
 
 void LoadShaders() {
-    Shaders::BuildVertexShaderTable();
-    Shaders::BuildPixelShaderTable();
-    Shaders::LoadVertexShaders();
-    Shaders::LoadPixelShaders();
-    Render::InitPrimitiveTables();
+    Shaders::LoadAllAndMakeRings();
     Render::DiscardDynamicVertices();
     Render::ResetShaderState();
     Render::ResetPixelShaderState();
