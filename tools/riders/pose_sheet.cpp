@@ -19,8 +19,6 @@
 
 namespace PoseSheet {
 
-namespace {
-
 // The pose's channel outputs as a clip's records hold them.
 std::vector<ChannelOutput> Outputs(const Rig::Skeleton& skeleton, const Rig::KeyPose& pose) {
     ClipEncoder::Clip clip;
@@ -57,8 +55,6 @@ Matrix44 View() {
     m.m[3][3] = 1.0f;
     return m;
 }
-
-}  // namespace
 
 bool Write(const std::string& prefix, const std::string& pngPath, std::vector<std::string>* names, std::string* error) {
     Skeleton* rider = Skeleton::Load((prefix + RiderFiles::kSkeleton).c_str());
