@@ -17,11 +17,13 @@
 #include "racers/animation/anim_clip.h"
 #include "racers/animation/anim_player.h"
 #include "racers/animation/skeleton.h"
+#include "physics/rider_shape.h"
 #include "racers/rider_anims.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/support/temp_mounts.h"
 #include "tools/anim/clip_encoder.h"
 #include "tools/riders/grid_character.h"
+#include "tools/riders/pose_sheet.h"
 #include "tools/riders/rider_clips.h"
 #include "tools/riders/rider_files.h"
 #include "tools/riders/rider_lint.h"
@@ -239,6 +241,58 @@ TEST(RiderRig, TheBonesTheGameNamesSitWhereItLooksForThem) {
     EXPECT_GT(at[23].z, at[22].z);
     EXPECT_EQ(s.bones[19].parent, 18);
     EXPECT_EQ(s.bones[23].parent, 22);
+}
+
+// The pose holder's world matrices as the collision shape's owner.
+class WorldPose : public RiderPose {
+public:
+    explicit WorldPose(const AnimChannels& c) : channels_(c) {}
+    i32 BoneCount() const override { return i32(channels_.BoneCount()); }
+    const Matrix43& Bone(i32 index) const override { return channels_.world[index]; }
+
+private:
+    const AnimChannels& channels_;
+};
+
+TEST(RiderCollision, TheSpheresSitOnTheirBonesThroughTheGamesShape) {
+    // The twelve spheres read by the game's shape and moved by a standing
+    // rider's bones: each at the middle of its bone as the rig stands it,
+    // the head's highest, the shins' low, all within the body's reach.
+    const Rig::Skeleton& rig = RiderRig::Skeleton();
+    const std::vector<u8> skeletonBytes = SkeletonWriter::Encode(rig.Written());
+    Skeleton* skeleton = Skeleton::Parse(skeletonBytes.data(), skeletonBytes.size(), "rider");
+    ASSERT_NE(skeleton, nullptr);
+    AnimChannels channels(*skeleton);
+    const Rig::KeyPose& standing = *RiderRig::Find("standing");
+    const std::vector<ChannelOutput> outputs = PoseSheet::Outputs(rig, standing);
+    channels.ApplyFrame(outputs.data(), 1.0f, false);
+    channels.BuildMatrices();
+    WorldPose owner(channels);
+    RiderShape shape(&owner);
+    const std::vector<u8> data = RiderFiles::EncodeSpheres(RiderFiles::Spheres());
+    ASSERT_TRUE(shape.ReadBytes(data.data(), data.size()));
+    ASSERT_EQ(shape.count, i32(RiderFiles::kSpheres));
+    shape.Place(Vec3(0, 0, 0), Matrix33::identity);
+    shape.UpdateBounds(Vec3(0, 0, 0), Matrix33::identity);
+
+    std::vector<Rig::Q> world;
+    const std::vector<Rig::V3> joints = Rig::Joints(rig, Rig::Evaluate(rig, standing), &world);
+    i32 highest = 0;
+    for (i32 i = 0; i < shape.count; ++i) {
+        SCOPED_TRACE(i);
+        const RiderSphere& s = shape.Spheres()[size_t(i)];
+        const Rig::Bone& b = rig.bones[u32(s.bone)];
+        const Rig::V3 mid = Rig::Add(joints[u32(s.bone)], Rig::Rotate(world[u32(s.bone)], Rig::Scale(Rig::Sub(b.tip, b.joint), 0.5f)));
+        const Vec3& c = shape.current[i].centre;
+        EXPECT_LT(Rig::Length(Rig::Sub({c.x, c.y, c.z}, mid)), 0.005f);
+        EXPECT_GT(c.y, 0.0f);
+        EXPECT_LT(c.y, 1.9f);
+        EXPECT_LT(std::fabs(c.x), 0.5f);
+        if (c.y > shape.current[highest].centre.y) highest = i;
+    }
+    EXPECT_EQ(shape.Spheres()[size_t(highest)].bone, i32(RiderRig::kHead));
+    EXPECT_LT(shape.current[10].centre.y, 0.6f);
+    EXPECT_LT(shape.current[11].centre.y, 0.6f);
 }
 
 TEST(RiderFilesThreads, TheBytesDoNotDependOnTheThreads) {
