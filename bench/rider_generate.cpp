@@ -1,8 +1,7 @@
 // Rider generator: every rider and grid-character file made and written
 // into a scratch data folder, then read back by the rider lint, on one
-// thread beside the same on four (as the sample-data build runs it). Aim:
-// under 2 s on four threads, so the rider data adds no more than a blink to
-// the build.
+// thread (as the sample-data build runs it) beside the same on four. Aim:
+// under 2 s, so the rider data adds no more than a blink to the build.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -55,10 +54,10 @@ int main() {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     if (!ok) return 1;
-    std::printf("rider files written: %.3f s on one thread, %.3f s on four (%.2f times faster)\n", write1, write4,
-                write1 / write4);
-    std::printf("rider lint (every file read back): %.3f s\n", lint4);
-    const double total = write4 + lint4;
-    std::printf("written and linted on four threads: %.3f s; aim under 2 s: %.0f times under it\n", total, 2.0 / total);
+    std::printf("rider files written: %.3f s on one thread, %.3f s on four (%.2f times the one thread's speed)\n",
+                write1, write4, write1 / write4);
+    std::printf("rider lint (every file read back): %.3f s\n", lint1);
+    const double total = write1 + lint1;
+    std::printf("written and linted on one thread: %.3f s; aim under 2 s: %.0f times under it\n", total, 2.0 / total);
     return 0;
 }

@@ -1,8 +1,8 @@
 // The riders and the grid character: skeletons, skinned and shadow meshes,
 // collision spheres, suit textures, sprites and every clip, made by our
-// rider generator (tools/riders) on four threads, then read back through
-// the game's readers by the rider lint: a problem fails the sample-data
-// build.
+// rider generator (tools/riders) on one thread (a few hundredths of a
+// second: more threads do not pay at this size), then read back through the
+// game's readers by the rider lint: a problem fails the sample-data build.
 #include <cstdio>
 #include <string>
 
@@ -15,7 +15,7 @@ namespace {
 
 bool WriteRiderFiles(const std::string& root) {
     std::string error;
-    if (!RiderFiles::WriteAll(root + "pcdata/", 4, &error)) {
+    if (!RiderFiles::WriteAll(root + "pcdata/", 1, &error)) {
         std::fprintf(stderr, "datagen: %s\n", error.c_str());
         return false;
     }
