@@ -89,7 +89,8 @@ TEST_F(RiderFilesTest, EverythingWrittenPassesTheLint) {
 
 TEST_F(RiderFilesTest, BrokenClipsAreNamed) {
     // A clip made for a skeleton of one bone less, a packed clip cut short,
-    // a clip that is not there, a plain clip of the wrong bones: each named.
+    // a clip that is not there, a plain clip of the wrong bones, a skeleton
+    // that mirrors wrongly: each named.
     ClipEncoder::Quantised shortOfBones = ClipEncoder::Quantise(RiderClips::Make(RecipeOf("wobble_low")));
     const u32 frames = shortOfBones.frameCount;
     std::vector<ClipEncoder::Record> kept;
@@ -117,6 +118,13 @@ TEST_F(RiderFilesTest, BrokenClipsAreNamed) {
         {"a plain clip of 23 bones", [&] { Put("riders/animations/extreme.animclip", ClipEncoder::EncodePlain(shortOfBones)); },
          "riders/animations/extreme.animclip"},
         {"a frontend clip cut short", [&] { Put("riders/animations/stretch4.animclipz", cut); }, "stretch4"},
+        {"an elbow off its mirror place",
+         [&] {
+             Rig::Skeleton moved = RiderRig::Skeleton();
+             moved.bones[RiderRig::kLForearm].joint.x -= 0.05f;
+             Put(RiderFiles::kSkeleton, SkeletonWriter::Encode(moved.Written()));
+         },
+         "bone 8 and its mirror partner 12 are not mirrored"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,7 +139,8 @@ TEST_F(RiderFilesTest, BrokenClipsAreNamed) {
 
 TEST_F(RiderFilesTest, BrokenFallChainsAreNamed) {
     // A transition that starts standing instead of in the lowside's pose
-    // breaks the join from the lowside beginning and nothing else; a
+    // breaks the joins from both sideways beginnings (a fall goes on from
+    // either's pose, by the root's height) and nothing else; a
     // successor that starts elsewhere breaks its predecessor's join.
     ClipRecipe::Recipe begins = RecipeOf("beg_pos3");
     begins.start = "standing";
@@ -146,6 +155,7 @@ TEST_F(RiderFilesTest, BrokenFallChainsAreNamed) {
 
     const RiderLint::Report r = RiderLint::Run(kPrefix);
     EXPECT_TRUE(Mentions(r, "fall chain lowside_beg -> beg_pos3")) << All(r);
+    EXPECT_TRUE(Mentions(r, "fall chain highside_beg -> beg_pos3")) << "a highside may land low: " << All(r);
     EXPECT_TRUE(Mentions(r, "fall chain failwheelie_1 -> fwfinish_1")) << All(r);
     EXPECT_TRUE(Mentions(r, "fall chain rebound_5_5 -> recover5")) << All(r);
     for (const std::string& p : r.problems) {

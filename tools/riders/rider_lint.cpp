@@ -116,12 +116,16 @@ std::vector<const RiderAnim*> Followers(const RiderAnim& a) {
         return out;
     }
     if (a.Category() == 0x07) return out;  // a recovery ends the fall
+    // A beginning without a successor goes on from the lowside's pose or the
+    // highside's, by the root's height over the ground, whichever it was.
+    const bool beginning = a.Category() == 0x05;
     const bool ground = a.toPose >= 4 && a.toPose <= 9;
     for (u32 i = 0; i < RiderAnims::kActionRows; ++i) {
         const RiderAnim& b = RiderAnims::ActionTable()[i];
         const u32 c = b.Category();
         const bool fits = c == 0x06 || c == 0x07 || (ground && (c == 0x08 || c == 0x09));
-        if (fits && b.fromPose == a.toPose) out.push_back(&b);
+        const bool from = beginning ? b.fromPose == 1 || b.fromPose == 2 : b.fromPose == a.toPose;
+        if (fits && from) out.push_back(&b);
     }
     return out;
 }
@@ -149,10 +153,23 @@ void CheckTexture(const std::string& path, Report& report) {
     if (have < need) report.problems.push_back(Str("%s: %llu bytes of levels, %llu wanted", path.c_str(), (unsigned long long)have, (unsigned long long)need));
 }
 
-void CheckSkeletonPairs(const Skeleton& s, const char* name, Report& report) {
+// Partners in pairs and, for a skeleton whose poses are played mirrored
+// (the rider's), their joints mirrored through x = 0 (a mirrored pose moves
+// each bone by its partner's motion, x negated).
+void CheckSkeletonPairs(const Skeleton& s, const char* name, bool mirrored, Report& report) {
     for (u32 b = 0; b < s.boneCount; ++b) {
         const i32 p = s.partners[b];
-        if (s.partners[p] != i32(b)) report.problems.push_back(Str("%s: bone %u's mirror partner %d is not paired back", name, b, p));
+        if (s.partners[p] != i32(b)) {
+            report.problems.push_back(Str("%s: bone %u's mirror partner %d is not paired back", name, b, p));
+            continue;
+        }
+        if (!mirrored) continue;
+        const f32* mine = s.inverseBind[b].m[3];
+        const f32* theirs = s.inverseBind[p].m[3];
+        if (std::fabs(mine[0] + theirs[0]) > 1e-4f || std::fabs(mine[1] - theirs[1]) > 1e-4f ||
+            std::fabs(mine[2] - theirs[2]) > 1e-4f) {
+            report.problems.push_back(Str("%s: bone %u and its mirror partner %d are not mirrored", name, b, p));
+        }
     }
 }
 
@@ -179,7 +196,7 @@ Report Run(const std::string& prefix) {
         report.problems.push_back(Str("%s: %u bones, the rider has %u", RiderFiles::kSkeleton, skeleton->boneCount, u32(RiderRig::kBones)));
         return report;
     }
-    CheckSkeletonPairs(*skeleton, RiderFiles::kSkeleton, report);
+    CheckSkeletonPairs(*skeleton, RiderFiles::kSkeleton, true, report);
 
     // Every row's clip, through the game's table loader.
     RiderAnims::Load(skeleton, prefix.c_str());
@@ -246,7 +263,8 @@ Report Run(const std::string& prefix) {
         report.problems.push_back(std::string(RiderFiles::kGridSkeleton) + ": missing, refused or not its bones");
         return report;
     }
-    CheckSkeletonPairs(*girl, RiderFiles::kGridSkeleton, report);
+    // The grid character is never mirrored: its umbrella hand has no twin.
+    CheckSkeletonPairs(*girl, RiderFiles::kGridSkeleton, false, report);
     AnimChannels girlChannels(*girl);
     CheckMesh(prefix + RiderFiles::kGridMesh, 12, 0, girlChannels, report);
     CheckMesh(prefix + RiderFiles::kGridPlanar, 12, 0, girlChannels, report);

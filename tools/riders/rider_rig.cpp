@@ -225,13 +225,19 @@ std::vector<KeyPose> BuildPoses() {
 
     // Falling and fallen: the origin is the ground below the rider, except
     // for the ends of the fall beginnings, which still ride with the bike.
-    v.push_back(P("lowside_slide")
-                    .Root({-0.35f, -0.45f, 0.05f}, {0, 0, 65})
-                    .A(kLUpperArm, {-1, -0.2f, 0.5f})
-                    .A(kLForearm, {-0.6f, 0.3f, 1})
-                    .BentLegs(0.5f)
-                    .A(kHead, {0, 1, 0.6f}));
-    v.push_back(P("highside_thrown").Root({0.25f, 0.95f, 0.2f}, {25, 0, -40}).ArmsSpread(0.5f).Both(kLThigh, {-0.5f, -0.8f, 0.3f}).Both(kLShin, {-0.3f, -1, -0.3f}));
+    // The ends of the two sideways beginnings share their limbs and differ
+    // only at the root: once a beginning ends, the fall goes on from either
+    // pose (lying low or thrown high, by the root's height over the ground),
+    // and the game re-bases the root at every new row.
+    auto thrownOff = [](P p) {
+        return p.ArmsSpread(0.4f)
+            .A(kLForearm, {-0.6f, 0.5f, 0.8f})
+            .Both(kLThigh, {-0.45f, -0.8f, 0.35f})
+            .Both(kLShin, {-0.25f, -1, -0.3f})
+            .A(kHead, {0, 1, 0.6f});
+    };
+    v.push_back(thrownOff(P("lowside_slide").Root({-0.35f, -0.45f, 0.05f}, {0, 0, 65})));
+    v.push_back(thrownOff(P("highside_thrown").Root({0.25f, 0.95f, 0.2f}, {25, 0, -40})));
     v.push_back(P("sprawl").Root({0, -0.6f, 0.9f}, {-60, 0, 0}).Upright(0.6f).ArmsSpread(-0.5f).Both(kLThigh, {-0.3f, -0.2f, 1}).Both(kLShin, {-0.35f, -0.3f, 1}));
     // The six ground poses: on the back or face down, head or feet first
     // along the slide, across it, and curled on the side.
