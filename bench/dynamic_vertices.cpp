@@ -82,11 +82,7 @@ Result Run(IDirect3D9* d3d, u32 frames) {
     Vmode::requested.windowed.Set(true);
     if (!Device::SetVideoMode()) return r;
     if (Gfx::Recorder* recorder = Gfx::RecorderOf(Render::d3d)) recorder->SetLogLimit(64);
-    Shaders::BuildVertexShaderTable();
-    Shaders::BuildPixelShaderTable();
-    Shaders::LoadVertexShaders();
-    Shaders::LoadPixelShaders();
-    Render::InitPrimitiveTables();
+    Shaders::LoadAllAndMakeRings();
     MainLoop::render = DrawQuads;
     MainLoop::frameRender = DrawQuads;
     Render::RenderFrame(true);  // the first frame makes the programs

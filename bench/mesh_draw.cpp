@@ -117,11 +117,7 @@ f64 GameFrameMs(u32 frames) {
     Vmode::requested.height.Set(i32(kHeight));
     Vmode::requested.windowed.Set(true);
     if (!Device::SetVideoMode()) return 0;
-    Shaders::BuildVertexShaderTable();
-    Shaders::BuildPixelShaderTable();
-    Shaders::LoadVertexShaders();
-    Shaders::LoadPixelShaders();
-    Render::InitPrimitiveTables();
+    Shaders::LoadAllAndMakeRings();
     const u32 keys[1] = {ShaderKey(2, 0, 0, 0)};
     if (!g_scene.Build("data|bench/scene.mesh", keys, 0, 0)) return 0;
     MainLoop::render = DrawScene;

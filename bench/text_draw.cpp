@@ -96,11 +96,7 @@ int main() {
         return 1;
     }
     if (Gfx::Recorder* recorder = Gfx::RecorderOf(Render::d3d)) recorder->SetLogLimit(64);
-    Shaders::BuildVertexShaderTable();
-    Shaders::BuildPixelShaderTable();
-    Shaders::LoadVertexShaders();
-    Shaders::LoadPixelShaders();
-    Render::InitPrimitiveTables();
+    Shaders::LoadAllAndMakeRings();
     Font::Load("fonts/eurostile_bold_26pt", 1);
     if (!Font::Atlas().texture) {
         std::printf("text drawing: the sample data's font is missing\n");

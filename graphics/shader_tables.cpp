@@ -9,6 +9,7 @@
 #include "core/text/utf8.h"
 #include "graphics/device.h"
 #include "graphics/device_vars.h"
+#include "graphics/dynamic_vertices.h"
 
 namespace Shaders {
 
@@ -311,6 +312,14 @@ void ReleaseAll() {
         e.OnDeviceLost();
         e.code.clear();
     }
+}
+
+void LoadAllAndMakeRings() {
+    BuildVertexShaderTable();
+    BuildPixelShaderTable();
+    LoadVertexShaders();
+    LoadPixelShaders();
+    Render::InitPrimitiveTables();
 }
 
 }  // namespace Shaders

@@ -64,6 +64,9 @@ void BuildPixelShaderTable();
 // while "dx/pixel_shader" is on.
 void LoadVertexShaders();
 void LoadPixelShaders();
+// Game start's shader step: both tables built and loaded, then the dynamic
+// vertex rings made on the current device.
+void LoadAllAndMakeRings();
 
 // Entries in table order.
 VertexShaderEntry& VertexEntry(u32 index);

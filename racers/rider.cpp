@@ -145,7 +145,7 @@ void Rider::RunState(u8 checks, u8 evaluate) {
     // still end within the step.
     if (chain >= kMaxChain) return;
     ++chain;
-    row->state(this, checks, evaluate);
+    RiderAnims::StateOf(*row)(this, checks, evaluate);
 }
 
 void Rider::Update() {
@@ -220,10 +220,8 @@ void Load(bool keepAssets) {
         skeleton = Skeleton::Load("(noassert)|riders/mesh/rider.skeleton");
         if (FileCache::AddRef(kCollisionPath) != 0)
             Log::Printf("Riders: %s is missing; riders have no collision spheres\n", kCollisionPath);
-        RiderAnims::ClearClips();
-        RiderAnims::LoadClips(skeleton);
-        RiderAnims::ResolveNext(RiderAnims::pose, RiderAnims::kPoseCount);
-        RiderAnims::ResolveNext(RiderAnims::action, RiderAnims::kActionCount);
+        RiderAnims::Forget();
+        RiderAnims::Load(skeleton, "(noassert)|");
         RiderChoice::lastAction = nullptr;
         for (i32 i = 0; i < Bikes::count && count < kMax; ++i) {
             Bike* bike = Bikes::table[i];

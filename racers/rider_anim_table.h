@@ -1,51 +1,26 @@
-// The rider's two animation tables: every row names a clip, a category with
-// modifier bits, the body poses a fall row runs between, its successor and
-// the state function that drives the rider while it is current. Code asks
-// for "a row of this category with these bits" and one match is drawn at
-// random (rider_choice.cpp); a replay records a row by its table and index,
-// so the order of the rows never changes.
-//
-// The pose table's clips are plain (".animclip"): the state functions pick
-// their frames directly. The action table's are packed (".animclipz") and
-// play frame by frame through the rider's clip player.
+// The rules over the rider's two animation tables (racers/rider_anims.h):
+// code asks for "a row of this category with these bits" (and, for falls,
+// from one body pose to another) and one match is drawn at random
+// (rider_choice.cpp); a replay records a row by its table and index.
 #pragma once
 
+#include <span>
+
 #include "core/types.h"
+#include "racers/rider_anims.h"
 
 class Rider;
-struct AnimClip;
-struct Skeleton;
 
 using RiderStateFn = void (*)(Rider* rider, u8 checks, u8 evaluate);
 
-struct RiderAnim {
-    const char* name;  // clip base name under "riders/animations/"
-    // 0 the rider rides or stands with the bike, 1 its body moves by itself,
-    // 2 it gets up.
-    u32 crashClass;
-    // 2 fall rows (beginnings and transitions), 1 bounces and recoveries.
-    u32 fallGroup;
-    u32 flags;  // low byte the category, the bits above it modifier bits
-    u32 fromPose, toPose;
-    const RiderAnim* next;  // resolved from nextName
-    RiderStateFn state;
-    u8 compressed;
-    u8 noRepeat;  // a new choice never picks this row again while it is current
-    const char* nextName;
-    const AnimClip* clip;  // null when it could not be loaded
-
-    u32 Category() const { return flags & 0xFF; }
-    u32 Modifiers() const { return flags & ~0xFFu; }
-};
-
 namespace RiderAnims {
 
-constexpr i32 kPoseCount = 14;
-constexpr i32 kActionCount = 176;
+constexpr i32 kPoseCount = i32(kPoseRows);
+constexpr i32 kActionCount = i32(kActionRows);
 constexpr i32 kRowCount = kPoseCount + kActionCount;
 
-extern RiderAnim pose[kPoseCount];
-extern RiderAnim action[kActionCount];
+inline std::span<RiderAnim> Poses() { return {PoseTable(), kPoseRows}; }
+inline std::span<RiderAnim> Actions() { return {ActionTable(), kActionRows}; }
 
 // Categories the code asks for by number.
 enum Category : u32 {
@@ -99,16 +74,9 @@ constexpr u32 kStoppingPose = kBothFeet | kOneFoot | kStopping;
 // plays now (a current row marked no-repeat is never chosen again).
 bool Matches(const RiderAnim& row, const RiderAnim* current, u32 flags, i32 from, i32 to);
 
-// Fills next from nextName for every row of one table: the pose table is
-// searched first, then the action table, so a name in both resolves to the
-// action row; a name found nowhere leaves next as it was.
-void ResolveNext(RiderAnim* table, i32 count);
-
-// Every row's clip from "riders/animations/", the rows taken in name order
-// (case-insensitive); a clip that cannot be loaded leaves the row's null.
-void LoadClips(const Skeleton* skeleton);
-// Forgets every clip (the race's memory level that held them is gone).
-void ClearClips();
+// The state function that drives a row (by its category; the donut rows
+// by name).
+RiderStateFn StateOf(const RiderAnim& row);
 
 // Row by table (1 pose, 2 action) and index; null out of range.
 const RiderAnim* RowAt(i32 table, i32 index);

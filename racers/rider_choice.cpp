@@ -22,7 +22,7 @@ void Rider::SetRow(const RiderAnim* newRow) {
 bool Rider::PlayPoseAnim(u32 flags, u8 checks, u8 evaluate) {
     const RiderAnim* matches[RiderAnims::kPoseCount];
     i32 n = 0;
-    for (const RiderAnim& r : RiderAnims::pose) {
+    for (const RiderAnim& r : RiderAnims::Poses()) {
         if (RiderAnims::Matches(r, row, flags, -1, -1)) matches[n++] = &r;
     }
     if (n == 0) {
@@ -38,7 +38,7 @@ bool Rider::PlayPoseAnim(u32 flags, u8 checks, u8 evaluate) {
 bool Rider::PlayActionAnim(u32 flags, i32 from, i32 to, u8 checks, u8 evaluate, bool runNow) {
     const RiderAnim* matches[RiderAnims::kActionCount];
     i32 n = 0;
-    for (const RiderAnim& r : RiderAnims::action) {
+    for (const RiderAnim& r : RiderAnims::Actions()) {
         if (RiderAnims::Matches(r, row, flags, from, to)) matches[n++] = &r;
     }
     if (n == 0) {

@@ -34,6 +34,6 @@ u32 Foot(const Rider* r) { return r->row ? r->row->Modifiers() & (RiderAnims::kB
 
 f32 Half(f32 value) { return std::clamp((value + 1.0f) * 0.5f, 0.0f, 1.0f); }
 
-const RiderAnim* PoseRow(i32 index) { return &RiderAnims::pose[index]; }
+const RiderAnim* PoseRow(i32 index) { return &RiderAnims::PoseTable()[index]; }
 
 }  // namespace RiderPoseOps

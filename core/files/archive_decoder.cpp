@@ -1,5 +1,6 @@
 #include "core/files/archive_decoder.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/files/file_driver.h"
@@ -276,6 +277,18 @@ protected:
                 copyLeft_ -= n;
                 count -= n;
                 u32 p = copyPos_;
+                if (n >= 4 && r + n <= kWindow &&
+                    (p + 8 <= r || (r + n <= p && p + n <= kWindow))) {
+                    // Neither end wraps, and the source lies at least eight
+                    // bytes behind or wholly after the copy: whole chunks,
+                    // the last one ending at the copy's end (it copies some
+                    // bytes again, from sources already final).
+                    CopyChunks(window + p, window + r, out, n);
+                    copyPos_ = (p + n) & kMask;
+                    r = (r + n) & kMask;
+                    out += n;
+                    continue;
+                }
                 // Eight bytes at a time while neither end wraps and the
                 // source lies at least eight bytes behind (each chunk is
                 // then whole before it is read).
@@ -306,7 +319,7 @@ protected:
             // the code in one go, from a copy of the bit buffer kept in
             // registers; near the end of the data, bit by bit, so that a
             // code cut short fails where it is cut.
-            if (bitCount_ < kFastBits && !TopUp()) {
+            if (!TopUp()) {
                 ok = false;
                 break;
             }
@@ -348,6 +361,31 @@ protected:
 private:
     // The bits a symbol's code and a match position take at most.
     static constexpr u32 kFastBits = Lzhuf::kMaxCodeLength + 14;
+
+    // Copies n (4 or more) bytes from from to to and out in chunks of 8
+    // (of 4 below 8 bytes), the last chunk ending at the end; from lies at
+    // least 8 bytes before to or wholly after to + n.
+    static void CopyChunks(const u8* from, u8* to, u8* out, u32 n) {
+        if (n < 8) {
+            u8 head[4], tail[4];
+            std::memcpy(head, from, 4);
+            std::memcpy(tail, from + n - 4, 4);
+            std::memcpy(to, head, 4);
+            std::memcpy(to + n - 4, tail, 4);
+            std::memcpy(out, head, 4);
+            std::memcpy(out + n - 4, tail, 4);
+            return;
+        }
+        u8 chunk[8];
+        for (u32 k = 0; k + 8 < n; k += 8) {
+            std::memcpy(chunk, from + k, 8);
+            std::memcpy(to + k, chunk, 8);
+            std::memcpy(out + k, chunk, 8);
+        }
+        std::memcpy(chunk, from + n - 8, 8);
+        std::memcpy(to + n - 8, chunk, 8);
+        std::memcpy(out + n - 8, chunk, 8);
+    }
 
     // A position from its first 8 + extra bits (code, then the lower 6).
     static u32 PositionOf(u32 bits, u32 extra) {
@@ -395,23 +433,40 @@ private:
         return true;
     }
 
-    // Loads bytes into the bit buffer (bits most significant first) while
-    // there is room for a byte and input left; false (error recorded) when
-    // the input cannot be read.
-    bool TopUp() {
-        if (const u8* eight = NextEight(); eight && bitCount_ <= 56) {
-            // Whole bytes up to 57 bits or more in one go. The bits below
-            // them are the following bytes' own, so loading those again
-            // later changes nothing.
-            u64 word = 0;
-            for (u32 i = 0; i < 8; ++i) word = (word << 8) | eight[i];
-            const u32 bytes = (64 - bitCount_) >> 3;
+    // Eight bytes read in memory order as a number whose first byte is the
+    // most significant.
+    static u64 LoadBigEndian(u64 word) {
+        if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(word);
+        return word;
+    }
+
+    // Loads bytes into the bit buffer (bits most significant first) up to
+    // 56 bits or more, while there is input left; false (error recorded)
+    // when the input cannot be read. Called before every symbol, so the
+    // usual case takes no branch on the bit count.
+    [[gnu::always_inline]] bool TopUp() {
+        if (const u8* eight = NextEight()) [[likely]] {
+            // The bytes that fit whole below the bits held (none when 56
+            // or more are held). The bits below them are the following
+            // bytes' own, so loading those again later changes nothing.
+            // The buffer never holds all 64 bits, so the shift stays in
+            // range.
+            u64 word;
+            std::memcpy(&word, eight, 8);
+            word = LoadBigEndian(word);
+            const u32 bytes = (63 - bitCount_) >> 3;
             bits_ |= word >> bitCount_;
             bitCount_ += bytes * 8;
             Consume(bytes);
             return true;
         }
-        while (bitCount_ <= 56) {
+        return TopUpByBytes();
+    }
+
+    // TopUp near the end of the input buffer: a byte at a time, up to 56
+    // bits or more (never 64).
+    [[gnu::noinline]] bool TopUpByBytes() {
+        while (bitCount_ < 56) {
             if (!InputLeft()) break;
             const int b = NextByte();
             if (b < 0) return false;

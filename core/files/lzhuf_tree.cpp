@@ -1,5 +1,6 @@
 #include "core/files/lzhuf_tree.h"
 
+#include <algorithm>
 #include <cstring>
 
 
@@ -21,6 +22,7 @@ void Tree::Reset() {
     // Above every count: ends the last run.
     for (u32 i = kNodes; i < kNodes + kRunPad; ++i) freq_[i] = 0xFFFF;
     parent_[kRoot] = 0;
+    std::memset(prefixPlace_, 0, sizeof(prefixPlace_));
     prefixStale_ = 1;
 }
 
@@ -37,9 +39,9 @@ void Tree::Rebuild() {
     // Pair them again from the smallest, keeping the counts in order.
     for (u32 i = 0, n = kSymbols; n < kNodes; i += 2, ++n) {
         const u32 f = u32(freq_[i]) + freq_[i + 1];
-        u32 k = n - 1;
-        while (f < freq_[k]) --k;
-        ++k;
+        // After the last count not above f: the counts so far are in
+        // ascending order, so a bisection finds it.
+        const u32 k = u32(std::upper_bound(freq_, freq_ + n, f) - freq_);
         std::memmove(&freq_[k + 1], &freq_[k], (n - k) * sizeof(freq_[0]));
         freq_[k] = u16(f);
         std::memmove(&son_[k + 1], &son_[k], (n - k) * sizeof(son_[0]));
@@ -62,23 +64,44 @@ void Tree::Update(u32 symbol) {
 }
 
 void Tree::BuildPrefixTable() {
-    std::memset(prefixInner_, 0, sizeof(prefixInner_));
+    std::memset(prefixPlace_, 0, sizeof(prefixPlace_));
     // Every prefix walks from the root's children as far as kPrefixBits
-    // bits or a leaf take it.
-    for (u32 bits = 0; bits < (1u << kPrefixBits); ++bits) {
-        u16* path = prefixPath_[bits];
-        u32 position = son_[kRoot] + (bits >> (kPrefixBits - 1));
-        u32 used = 1;
-        path[0] = u16(position);
-        while (used < kPrefixBits && son_[position] < kNodes) {
-            prefixInner_[position >> 3] = u8(prefixInner_[position >> 3] | (1u << (position & 7)));
-            position = son_[position] + ((bits >> (kPrefixBits - 1 - used)) & 1);
-            path[used++] = u16(position);
-        }
-        for (u32 i = used; i < kPrefixBits; ++i) path[i] = 0;
-        prefixUsed_[bits] = u8(used);
-    }
+    // bits or a leaf take it; prefixes that share a start share its walk.
+    u16 path[kPrefixBits];
+    FillPrefix(son_[kRoot], 1, 0, path);
+    FillPrefix(son_[kRoot] + 1, 1, 1, path);
     prefixStale_ = 0;
+}
+
+void Tree::RefreshPrefix(u32 place) {
+    if (place == 0 || prefixStale_) return;
+    const u32 depth = (place >> 8) & 0x7F;
+    const u32 bits = place & 0xFF;
+    // The entries starting with bits still walk the same places down to
+    // depth (a swap changes nothing above the swapped places). When they
+    // end above it, the place has left the table.
+    const u32 first = bits << (kPrefixBits - depth);
+    if (prefixUsed_[first] < depth) return;
+    u16 path[kPrefixBits];
+    std::memcpy(path, prefixPath_[first], sizeof(path));
+    FillPrefix(path[depth - 1], depth, bits, path);
+}
+
+void Tree::FillPrefix(u32 position, u32 depth, u32 bits, u16* path) {
+    path[depth - 1] = u16(position);
+    if (depth < kPrefixBits && son_[position] < kNodes) {
+        prefixPlace_[position] = u16(kPlaceMark | (depth << 8) | bits);
+        FillPrefix(son_[position], depth + 1, bits << 1, path);
+        FillPrefix(son_[position] + 1, depth + 1, (bits << 1) | 1, path);
+        return;
+    }
+    // A leaf, or the table's last bit: every longer prefix ends here.
+    for (u32 i = depth; i < kPrefixBits; ++i) path[i] = 0;
+    const u32 span = 1u << (kPrefixBits - depth);
+    for (u32 entry = bits << (kPrefixBits - depth), end = entry + span; entry < end; ++entry) {
+        std::memcpy(prefixPath_[entry], path, sizeof(prefixPath_[0]));
+        prefixUsed_[entry] = u8(depth);
+    }
 }
 
 u64 Tree::Code(u32 symbol, u32* length) const {

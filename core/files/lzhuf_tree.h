@@ -59,10 +59,16 @@ private:
     void Rebuild();
     // Counts the node at a place and every node above it once more.
     void CountUp(u32 position);
+    // CountUp kept out of the decoding loop, so that the loop's own walk
+    // up the path keeps its values in registers.
+    [[gnu::noinline]] void CountUpFrom(u32 position) { CountUp(position); }
     // Swaps the node at a place, whose count is count, with the last node
     // of count; returns that node's place.
     u32 Swap(u32 position, u32 count);
     void BuildPrefixTable();
+    // Fills the table's entries whose code starts with the depth bits
+    // `bits`, which lead through path[0 .. depth - 1] to position.
+    void FillPrefix(u32 position, u32 depth, u32 bits, u16* path);
 
     // Positions 0..kRoot in ascending count order (the sibling order),
     // then kRunPad counts above every count that end the scans; the
@@ -75,20 +81,28 @@ private:
     // The places the first kPrefixBits bits of a code pass through, so
     // that a code's start is one lookup: prefixPath_[bits] lists them from
     // the root's child on, prefixUsed_[bits] counts them (a leaf reached
-    // early ends the list). Inner places the table walked through are
-    // marked in prefixInner_; swapping one of them (or a rebuild) makes
-    // the table stale until the next decode.
-    static constexpr u32 kPrefixBits = 6;
+    // early ends the list). A swap changes only what lies below the two
+    // swapped places, so the table stays right except where it walked on
+    // through one of them: prefixPlace_ records for each inner place the
+    // table walks through its depth and the bits that lead there
+    // (kPlaceMark | depth << 8 | bits, 0 for none), and a swap of such a
+    // place walks again the entries that start with those bits. A record
+    // can outlive its place (the place moved out of the table): walking
+    // its entries again is then only work spent for nothing. After a
+    // reset or rebuild the whole table is stale until the next decode.
+    static constexpr u32 kPrefixBits = 7;
+    static constexpr u32 kPlaceMark = 0x8000;
     static constexpr u32 kPathLength = kMaxCodeLength + 1;
+    void RefreshPrefix(u32 place);
     u16 prefixPath_[1u << kPrefixBits][kPrefixBits];
     u8 prefixUsed_[1u << kPrefixBits];
-    u8 prefixInner_[(kNodes + 7) / 8];
+    u16 prefixPlace_[kNodes];
     u8 prefixStale_;
     // The tree keeps the size it had with 32-bit fields and no table, so
     // that a decoder takes a block of the same size from its memory level
     // and the blocks allocated after it keep their addresses.
     u8 sizeKept_[8784 - (2 * (kNodes + kRunPad + kNodes + kSymbols + kNodes) + sizeof(u16) * (1u << kPrefixBits) *
-                                 kPrefixBits + (1u << kPrefixBits) + (kNodes + 7) / 8 + 1)];
+                                 kPrefixBits + (1u << kPrefixBits) + sizeof(u16) * kNodes + 1)];
 };
 
 static_assert(sizeof(Tree) == 8784);
@@ -141,8 +155,11 @@ inline u32 Tree::Swap(u32 c, u32 count) {
     parent_[s] = u16(c);
     if (s < kNodes) parent_[s + 1] = u16(c);
     son_[c] = u16(s);
-    // The prefix table went through one of the swapped places.
-    if (((prefixInner_[c >> 3] >> (c & 7)) | (prefixInner_[l >> 3] >> (l & 7))) & 1) prefixStale_ = 1;
+    // The prefix table went on through one of the swapped places.
+    if (const u32 atC = prefixPlace_[c], atL = prefixPlace_[l]; (atC | atL) != 0) [[unlikely]] {
+        RefreshPrefix(atC);
+        RefreshPrefix(atL);
+    }
     return l;
 }
 
@@ -173,13 +190,11 @@ inline u32 Tree::DecodeAndUpdate(u64 bits, u32* used) {
     // Up the path while no node swaps: the parents are the places passed
     // on the way down. The first swap moves the node elsewhere, and the
     // walk goes on from its new parent.
-    for (u32 k = n; k-- > 0;) {
-        const u32 c = path[k];
+    for (const u16* at = path + n; at != path;) {
+        const u32 c = *--at;
         const u32 count = freq_[c];
         if (freq_[c + 1] == count) [[unlikely]] {
-            const u32 l = Swap(c, count);
-            freq_[l] = u16(count + 1);
-            CountUp(parent_[l]);
+            CountUpFrom(c);
             return symbol;
         }
         freq_[c] = u16(count + 1);

@@ -81,11 +81,7 @@ void BuildNationalitiesAndRoster() {
 }
 void AllocateSavedSettings() { SavedSettings::CreateAndLoad(); }
 void LoadShadersAndBuffers() {
-    Shaders::BuildVertexShaderTable();
-    Shaders::BuildPixelShaderTable();
-    Shaders::LoadVertexShaders();
-    Shaders::LoadPixelShaders();
-    Render::InitPrimitiveTables();
+    Shaders::LoadAllAndMakeRings();
 }
 void CreatePads() { Pads::Init(); }
 void LoadCheatsChallengesQueries() {

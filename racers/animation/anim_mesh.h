@@ -17,8 +17,9 @@ public:
     // nothing (IsLoaded is false).
     AnimMesh(const char* path, AnimChannels* channels, const u32* groupKeys, i32 keyCount, i32 colourSet);
     // The same with every group drawn as a skinned part of vertex kind
-    // kind (12 the lit skinned parts, 14 their shadow volume).
-    AnimMesh(const char* path, AnimChannels* channels, u8 kind, i32 colourSet);
+    // kind (12 the lit skinned parts, 14 their shadow volume); extraSlots
+    // texture slots for the owner's own textures (Mesh::SetPartValue).
+    AnimMesh(const char* path, AnimChannels* channels, u8 kind, i32 colourSet, i32 extraSlots = 0);
 
     bool IsLoaded() const { return loaded; }
     // Uploads the pose's skinning matrices and draws group (every set at its
@@ -32,5 +33,5 @@ public:
     bool loaded = false;
 
 private:
-    void Build(const char* path, const u32* groupKeys, i32 keyCount, i32 colourSet);
+    void Build(const char* path, const u32* groupKeys, i32 keyCount, i32 colourSet, i32 extraSlots);
 };

@@ -27,11 +27,7 @@ public:
 
     // Both tables built and loaded, the rings made, the frame's shader state reset.
     void Load() {
-        Shaders::BuildVertexShaderTable();
-        Shaders::BuildPixelShaderTable();
-        Shaders::LoadVertexShaders();
-        Shaders::LoadPixelShaders();
-        Render::InitPrimitiveTables();
+        Shaders::LoadAllAndMakeRings();
         Render::DiscardDynamicVertices();
         Render::ResetShaderState();
         Render::ResetPixelShaderState();

@@ -75,8 +75,8 @@ TEST(RiderAnimTable, RequestsMatchByCategoryModifierBitsAndPoses) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Names got = c.poseTable ? MatchNames(pose, kPoseCount, nullptr, c.flags, c.from, c.to)
-                                      : MatchNames(action, kActionCount, nullptr, c.flags, c.from, c.to);
+        const Names got = c.poseTable ? MatchNames(PoseTable(), kPoseCount, nullptr, c.flags, c.from, c.to)
+                                      : MatchNames(ActionTable(), kActionCount, nullptr, c.flags, c.from, c.to);
         EXPECT_EQ(got, c.expected);
     }
 }
@@ -92,48 +92,68 @@ TEST(RiderAnimTable, ANoRepeatRowIsNeverChosenAgainWhileCurrent) {
     EXPECT_TRUE(Matches(*beg, beg, kFallTransition | kSlowFall, 1, 4)) << "rows without the mark may repeat";
 }
 
-TEST(RiderAnimTable, SuccessorsResolveWithTheActionTableWinning) {
-    ResolveNext(pose, kPoseCount);
-    ResolveNext(action, kActionCount);
+// (The shipped successors are checked with the tables themselves.)
+TEST(RiderAnimTable, ANameInBothTablesResolvesToTheActionRowAndAnUnknownOneChangesNothing) {
+    RiderAnim* pose = PoseTable();
+    RiderAnim* action = ActionTable();
+    // No name is in both shipped tables, so one action row is renamed.
+    const char* saved = action[5].name;
+    action[5].name = "stopboth";
+    ResolveNext(pose, kPoseRows);
+    EXPECT_EQ(pose[6].next, &action[5]) << "starting_1's successor";
+    action[5].name = saved;
+    ResolveNext(pose, kPoseRows);
+    EXPECT_EQ(pose[6].next, &pose[8]);
+
+    RiderAnim& high = action[21];
+    ASSERT_STREQ(high.nextName, "down_1");
+    high.next = &pose[1];
+    ResolveNext(action, kActionRows);
+    EXPECT_EQ(high.next, &pose[1]);
+    Forget();
+}
+
+TEST(RiderAnimTable, EachRowIsDrivenByTheStateOfItsKind) {
     const struct {
         const char* row;
-        const char* next;  // null: none
-        i32 table;
+        RiderStateFn state;
     } cases[] = {
-        {"starting_look_r", "starting_1", 1}, {"stopboth", "starting_1", 1},   {"starting_1", "stopboth", 1},
-        {"failwheelie_1", "fwfinish_1", 2},   {"failendo_2", "fefinish_2", 2}, {"neutral_high", nullptr, 0},
-        {"neutral_low", nullptr, 0},          {"extreme", nullptr, 0},
+        {"extreme", &Rider::RideState},
+        {"lose_bang", &Rider::RideState},
+        {"donut", &Rider::DonutState},
+        {"donut_alternative", &Rider::DonutAltState},
+        {"starting_2", &Rider::StartingState},
+        {"stopone", &Rider::StopState},
+        {"starting_3throttle", &Rider::ThrottleHoldState},
+        {"starting_1throttle", &Rider::ThrottleStartState},
+        {"starting_look_r", &Rider::ActionState},
+        {"reversing", &Rider::ReverseState},
+        {"stopone_neutral", &Rider::NeutralStartState},
+        {"start_grid_b", &Rider::NeutralStartState},
+        {"neutral3", &Rider::NeutralState},
+        {"neutral_bow", &Rider::NeutralState},
+        {"neutral_losebang", &Rider::NeutralState},
+        {"low_neutral", &Rider::NeutralLookState},
+        {"neutral_high", &Rider::ActionState},
+        {"fistshake_side", &Rider::ActionState},
+        {"fakecrash_wheelie", &Rider::ActionState},
+        {"highlook_start", &Rider::LookState},
+        {"lowlook_look", &Rider::LookState},
+        {"lowlook_finish", &Rider::ActionState},
+        {"highlookextra_2", &Rider::ActionState},
+        {"wobble_normal", &Rider::ActionState},
+        {"highside_beg", &Rider::FallState},
+        {"extend3_6", &Rider::FallState},
+        {"recover4b", &Rider::FallState},
+        {"rebound_5_5", &Rider::FallState},
+        {"slowbound2_4", &Rider::FallState},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         const RiderAnim* r = Find(c.row);
         ASSERT_NE(r, nullptr);
-        if (!c.next) {
-            EXPECT_EQ(r->next, nullptr);
-            continue;
-        }
-        ASSERT_NE(r->next, nullptr);
-        EXPECT_STREQ(r->next->name, c.next);
-        EXPECT_EQ(TableOf(r->next), c.table);
+        EXPECT_EQ(StateOf(*r), c.state);
     }
-
-    // A name in both tables: the action row wins. (No such pair exists in
-    // the shipped tables, so one action row is renamed for the test.)
-    const char* saved = action[5].name;
-    action[5].name = "stopboth";
-    ResolveNext(pose, kPoseCount);
-    EXPECT_EQ(pose[6].next, &action[5]) << "starting_1's successor";
-    action[5].name = saved;
-    ResolveNext(pose, kPoseCount);
-    EXPECT_EQ(pose[6].next, &pose[8]);
-
-    // A name found nowhere leaves the successor as it was.
-    RiderAnim& high = action[21];
-    ASSERT_STREQ(high.nextName, "down_1");
-    high.next = &pose[1];
-    ResolveNext(action, kActionCount);
-    EXPECT_EQ(high.next, &pose[1]);
-    high.next = nullptr;
 }
 
 TEST(RiderAnimTable, EveryRowHasOneTableAndIndexThatLeadBackToIt) {
@@ -145,7 +165,6 @@ TEST(RiderAnimTable, EveryRowHasOneTableAndIndexThatLeadBackToIt) {
             EXPECT_EQ(TableOf(r), t);
             EXPECT_EQ(IndexOf(r), i);
             EXPECT_EQ(r->compressed, t == 2 ? 1 : 0) << r->name;
-            EXPECT_NE(r->state, nullptr) << r->name;
         }
     }
     EXPECT_EQ(TableOf(nullptr), 0);

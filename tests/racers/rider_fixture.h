@@ -33,17 +33,17 @@ public:
         packed_ = ClipEncoder::EncodePacked(action);
         plainClip_ = AnimClip::Parse(plain_.data(), plain_.size(), skeleton_, "pose");
         packedClip_ = AnimClip::ParsePacked(packed_.data(), packed_.size(), skeleton_, "action");
-        for (RiderAnim& r : RiderAnims::pose) r.clip = plainClip_;
-        for (RiderAnim& r : RiderAnims::action) r.clip = packedClip_;
-        RiderAnims::ResolveNext(RiderAnims::pose, RiderAnims::kPoseCount);
-        RiderAnims::ResolveNext(RiderAnims::action, RiderAnims::kActionCount);
+        for (RiderAnim& r : RiderAnims::Poses()) r.clip = plainClip_;
+        for (RiderAnim& r : RiderAnims::Actions()) r.clip = packedClip_;
+        RiderAnims::ResolveNext(RiderAnims::PoseTable(), RiderAnims::kPoseRows);
+        RiderAnims::ResolveNext(RiderAnims::ActionTable(), RiderAnims::kActionRows);
         RiderChoice::lastAction = nullptr;
         RaceClock::frame = 0;
         RaceClock::phase = 6;
     }
     ~RiderFixture() {
         riders_.clear();
-        RiderAnims::ClearClips();
+        RiderAnims::Forget();
         Riders::skeleton = nullptr;
         RiderChoice::lastAction = nullptr;
         RaceClock::frame = 0;

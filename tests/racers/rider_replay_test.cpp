@@ -105,7 +105,7 @@ TEST(RiderReplay, WhatOneRiderSavesAnotherReadsBack) {
         a->SaveState(&again.buffer);
         ASSERT_TRUE(b->LoadState(&again.buffer));
         EXPECT_EQ(b->snapPose, 1) << "an action row snaps";
-        a->SetRow(&RiderAnims::pose[1]);
+        a->SetRow(&RiderAnims::PoseTable()[1]);
         Record poseRow;
         a->SaveState(&poseRow.buffer);
         ASSERT_TRUE(b->LoadState(&poseRow.buffer));

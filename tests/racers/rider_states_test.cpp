@@ -272,7 +272,7 @@ TEST(RiderStates, RowsWithoutClipsFinishAtOnceAndPoseRowsAreSkipped) {
     RiderFixture f;
     Rider* r = f.Make();
     RideOff(r);
-    for (RiderAnim& row : action) {
+    for (RiderAnim& row : Actions()) {
         if (row.Category() == kFakeCollide) row.clip = nullptr;
     }
     r->bike->collisionStrength = 0.2f;
@@ -284,17 +284,17 @@ TEST(RiderStates, RowsWithoutClipsFinishAtOnceAndPoseRowsAreSkipped) {
     EXPECT_STREQ(Name(r), "extreme") << "and, finished at once with no successor, handed back in the same step";
 
     // Without the riding pose's clip the lean is not shown; the pose stays.
-    pose[1].clip = nullptr;
-    pose[3].clip = nullptr;
-    pose[0].clip = nullptr;
+    PoseTable()[1].clip = nullptr;
+    PoseTable()[3].clip = nullptr;
+    PoseTable()[0].clip = nullptr;
     const BonePose before = r->pose[3];
     r->bike->steer = 100;
     for (i32 i = 0; i < 5; ++i) r->Update();
     EXPECT_EQ(r->pose[3].position, before.position);
     EXPECT_STREQ(Name(r), "extreme");
 
-    for (RiderAnim& row : pose) row.clip = nullptr;
-    for (RiderAnim& row : action) row.clip = nullptr;
+    for (RiderAnim& row : Poses()) row.clip = nullptr;
+    for (RiderAnim& row : Actions()) row.clip = nullptr;
     for (auto setup : {0, 1, 2}) {
         SCOPED_TRACE(setup);
         Rider* bare = f.Make(kEntrantLocalPlayer, 20 + u64(setup));

@@ -8,6 +8,7 @@
 #include "graphics/render_flags.h"
 #include "graphics/shader_select.h"
 #include "graphics/shader_tables.h"
+#include "graphics/shader_values.h"
 #include "graphics/texture_stages.h"
 #include "graphics/video_mode.h"
 #include "platform/gfx/gl/gl_backend.h"
@@ -17,11 +18,7 @@
 namespace FigureDraw {
 
 void LoadShaders() {
-    Shaders::BuildVertexShaderTable();
-    Shaders::BuildPixelShaderTable();
-    Shaders::LoadVertexShaders();
-    Shaders::LoadPixelShaders();
-    Render::InitPrimitiveTables();
+    Shaders::LoadAllAndMakeRings();
     Render::DiscardDynamicVertices();
     Render::ResetShaderState();
     Render::ResetPixelShaderState();
@@ -45,7 +42,11 @@ bool StartDevice(std::string* error) {
     return true;
 }
 
-std::vector<u32> Draw(const AnimMesh& mesh, i32 first, i32 count) {
+std::vector<u32> Draw(const AnimMesh& mesh, i32 first, i32 count) { return Draw(mesh, first, count, Matrix44::identity); }
+
+namespace {
+
+std::vector<u32> DrawFrame(const AnimMesh& mesh, i32 first, i32 count, const Matrix44& world, bool lit) {
     std::vector<u32> pixels;
     IDirect3DDevice9* d = Device::device;
     if (!d) return pixels;
@@ -58,8 +59,13 @@ std::vector<u32> Draw(const AnimMesh& mesh, i32 first, i32 count) {
     d->SetPixelShader(nullptr);
     Render::SetProjectionMatrix(Matrix44::identity);
     Render::SetViewMatrix(Matrix44::identity);
-    Render::SetWorldMatrix(Matrix44::identity, 1.0f);
-    Render::FogOff();
+    Render::SetWorldMatrix(world, 1.0f);
+    if (lit) {
+        Render::SetFog(1000.0f, 2000.0f);
+        Render::SetSunLight(Vec3(0.45f, -0.6f, 0.65f), 0.75f, 0.75f, 0.75f, 0.35f, 0.35f, 0.35f);
+    } else {
+        Render::FogOff();
+    }
     for (i32 g = first; g < first + count; ++g) mesh.Draw(g, RenderFlags::kNoCull);
     d->EndScene();
     d->Present(nullptr, nullptr, nullptr, nullptr);
@@ -82,6 +88,16 @@ std::vector<u32> Draw(const AnimMesh& mesh, i32 first, i32 count) {
     }
     s->Release();
     return pixels;
+}
+
+}  // namespace
+
+std::vector<u32> Draw(const AnimMesh& mesh, i32 first, i32 count, const Matrix44& world) {
+    return DrawFrame(mesh, first, count, world, false);
+}
+
+std::vector<u32> DrawLit(const AnimMesh& mesh, i32 first, i32 count, const Matrix44& world) {
+    return DrawFrame(mesh, first, count, world, true);
 }
 
 bool WritePicture(const std::string& path, const std::vector<u32>& pixels) {

@@ -145,11 +145,7 @@ std::vector<std::string> Write(const std::string& folder, std::string* why) {
         Mem::MainContext().Pop();
         return written;
     }
-    Shaders::BuildVertexShaderTable();
-    Shaders::BuildPixelShaderTable();
-    Shaders::LoadVertexShaders();
-    Shaders::LoadPixelShaders();
-    Render::InitPrimitiveTables();
+    Shaders::LoadAllAndMakeRings();
     Texture* shared[3] = {LoadTexture("data(noassert)|bikes_2002/generic_512x512.tex"),
                           LoadTexture("data(noassert)|bikes_2002/damage.tex"),
                           LoadTexture("data(noassert)|bikes_2002/windscreen.tex")};

@@ -75,6 +75,10 @@ bool Start(const Options& o, std::string* why) {
     RaceClock::frame = 0;
     RaceClock::phase = 6;
     if (!Bikes::CreateForRace(false)) std::fprintf(stderr, "velkor_racesim: a bike could not be made (see velkor.log)\n");
+    // The race starts at once: no lights, every bike has the start.
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        if (Bikes::table[i]) Bikes::table[i]->go = 1;
+    }
     Riders::Load(false);
     return Bikes::count > 0;
 }

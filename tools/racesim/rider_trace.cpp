@@ -9,8 +9,8 @@ namespace RaceSim {
 
 void RiderTrace::Begin() {
     i32 clips = 0;
-    for (const RiderAnim& r : RiderAnims::pose) clips += r.clip ? 1 : 0;
-    for (const RiderAnim& r : RiderAnims::action) clips += r.clip ? 1 : 0;
+    for (const RiderAnim& r : RiderAnims::Poses()) clips += r.clip ? 1 : 0;
+    for (const RiderAnim& r : RiderAnims::Actions()) clips += r.clip ? 1 : 0;
     const Bike* bike = bike_ < Bikes::count ? Bikes::table[bike_] : nullptr;
     if (!bike || !bike->rider) {
         std::fprintf(out_, "rider %d: no such rider\n", bike_);

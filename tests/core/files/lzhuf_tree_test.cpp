@@ -162,7 +162,15 @@ TEST(LzhufTree, CountsLikeThePlainTree) {
             plain.Update(symbol);
             if (i % 4096 == 0) {
                 for (u32 s = 0; s < kSymbols; ++s) {
-                    ASSERT_EQ(tree.Code(s, &length), plain.Code(s, &plainLength)) << "symbol " << i;
+                    const u64 code = plain.Code(s, &plainLength);
+                    ASSERT_EQ(tree.Code(s, &length), code) << "symbol " << i;
+                    // Every code decodes through the decoder's table as
+                    // the swaps so far have left it (on a copy, since
+                    // decoding counts the symbol).
+                    Tree copy = tree;
+                    u32 used = 0;
+                    ASSERT_EQ(copy.DecodeAndUpdate(StreamBits(code, plainLength, 0), &used), s) << "symbol " << i;
+                    ASSERT_EQ(used, plainLength) << "symbol " << i;
                 }
             }
         }

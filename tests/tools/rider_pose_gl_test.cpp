@@ -1,0 +1,109 @@
+// The rider's high detail mesh drawn headless on the OpenGL device in its
+// suit, posed through the pose holder as the pose sheet poses it: the
+// picture of a standing rider is a tall upright figure in a coloured suit
+// whose lowest pixels are its boots, a lying rider a long flat one, and a
+// tucked rider a folded one with its helmet low.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/files/file_task.h"
+#include "graphics/texture.h"
+#include "racers/animation/anim_channels.h"
+#include "racers/animation/anim_mesh.h"
+#include "racers/animation/skeleton.h"
+#include "tests/graphics/graphics_fixture.h"
+#include "tests/graphics/shader_data.h"
+#include "tools/anim/figure_draw.h"
+#include "tools/riders/pose_sheet.h"
+#include "tools/riders/rider_files.h"
+#include "tools/riders/rider_rig.h"
+#include "tools/riders/rider_textures.h"
+
+namespace rider_pose_gl_test {
+
+using FigureDraw::kHeight;
+using FigureDraw::kWidth;
+
+struct Extent {
+    u32 left = kWidth, right = 0, top = kHeight, bottom = 0, pixels = 0;
+    u32 Width() const { return pixels ? right - left + 1 : 0; }
+    u32 Height() const { return pixels ? bottom - top + 1 : 0; }
+};
+
+Extent Lit(const std::vector<u32>& picture) {
+    Extent e;
+    for (u32 y = 0; y < kHeight; ++y) {
+        for (u32 x = 0; x < kWidth; ++x) {
+            if ((picture[size_t(y) * kWidth + x] & 0xFFFFFFu) == 0) continue;
+            e.left = std::min(e.left, x), e.right = std::max(e.right, x);
+            e.top = std::min(e.top, y), e.bottom = std::max(e.bottom, y);
+            ++e.pixels;
+        }
+    }
+    return e;
+}
+
+class RiderPoseGl : public GfxTest::GraphicsTest {
+protected:
+    void SetUp() override {
+        if (!rig.StartGl()) GTEST_SKIP() << "no OpenGL 4.5 context";
+        Vmode::requested.width.Set(i32(kWidth));
+        Vmode::requested.height.Set(i32(kHeight));
+        Vmode::requested.windowed.Set(true);
+        ASSERT_TRUE(Device::SetVideoMode());
+        shaders.Load();
+        std::string error;
+        ASSERT_TRUE(RiderFiles::WriteAll(shaders.Mounts().Data().string() + "/", 2, &error)) << error;
+    }
+
+    GfxTest::ShaderData shaders;
+};
+
+TEST_F(RiderPoseGl, StandingLyingAndTuckedRidersHaveTheirShapes) {
+    const std::string data = "data(noassert)|";
+    Skeleton* skeleton = Skeleton::Load((data + RiderFiles::kSkeleton).c_str());
+    ASSERT_NE(skeleton, nullptr);
+    AnimChannels channels(*skeleton);
+    AnimMesh mesh((data + RiderFiles::kMeshes[0]).c_str(), &channels, u8(12), 0, 1);
+    ASSERT_TRUE(mesh.IsLoaded());
+    FileReader reader;
+    const std::string suit = data + RiderFiles::kTextureFolder + RiderTextures::Keys()[0] + ".tex";
+    ASSERT_TRUE(reader.Open(suit.c_str(), 1));
+    Texture* texture = Texture::Load(reader.Stream(), true);
+    ASSERT_NE(texture, nullptr);
+    mesh.mesh.SetPartValue(texture, 0);
+
+    auto draw = [&](const char* pose) {
+        const std::vector<ChannelOutput> outputs = PoseSheet::Outputs(RiderRig::Skeleton(), *RiderRig::Find(pose));
+        channels.ApplyFrame(outputs.data(), 1.0f, false);
+        channels.BuildMatrices();
+        return FigureDraw::DrawLit(mesh, 0, 1, PoseSheet::View());
+    };
+    const std::vector<u32> standingPicture = draw("standing");
+    const Extent standing = Lit(standingPicture), lying = Lit(draw("ground_back_feet_first")), tucked = Lit(draw("tuck"));
+    ASSERT_GT(standing.pixels, 500u);
+    EXPECT_GT(standing.Height(), 2 * standing.Width()) << "upright";
+    EXPECT_GT(lying.Width(), 2 * lying.Height()) << "flat";
+    EXPECT_LT(tucked.Height(), standing.Height() * 3 / 4) << "folded onto the bike";
+    EXPECT_GT(tucked.top, standing.top + 40) << "the helmet low over the tank";
+
+    // The lowest pixels of the standing rider are the boots' dark leather,
+    // the highest its helmet, in colour (the suit is lit, not white).
+    u32 dark = 0, bright = 0, colourful = 0;
+    for (u32 x = standing.left; x <= standing.right; ++x) {
+        const u32 p = standingPicture[size_t(standing.bottom - 1) * kWidth + x];
+        if ((p & 0xFFFFFFu) == 0) continue;
+        const u32 r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        (std::max({r, g, b}) < 110 ? dark : bright)++;
+    }
+    for (u32 p : standingPicture) {
+        const u32 r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (std::max({r, g, b}) - std::min({r, g, b}) > 60) ++colourful;
+    }
+    EXPECT_GT(dark, bright) << "boots at the bottom";
+    EXPECT_GT(colourful, standing.pixels / 3) << "a coloured suit";
+}
+
+}  // namespace rider_pose_gl_test

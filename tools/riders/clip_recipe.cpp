@@ -1,0 +1,69 @@
+#include "tools/riders/clip_recipe.h"
+
+#include <cmath>
+
+namespace ClipRecipe {
+
+namespace {
+
+f32 Eased(Ease e, f32 t) { return e == Ease::kInOut ? t * t * (3.0f - 2.0f * t) : t; }
+
+// Where t lies in [from, to] as 0..1 (outside: clamped).
+f32 Within(f32 t, f32 from, f32 to) {
+    if (to <= from) return t >= to ? 1.0f : 0.0f;
+    const f32 u = (t - from) / (to - from);
+    return u < 0 ? 0 : u > 1 ? 1 : u;
+}
+
+}  // namespace
+
+ClipEncoder::Clip Build(const Rig::Skeleton& skeleton, FindPose find, const Recipe& recipe, std::string* missing) {
+    ClipEncoder::Clip clip;
+    const Rig::KeyPose* start = find(recipe.start);
+    if (!start) {
+        if (missing) *missing = recipe.start;
+        return clip;
+    }
+    const Rig::Frame first = Rig::Evaluate(skeleton, *start);
+    std::vector<Rig::Frame> frames{first};
+    Rig::Frame at = first;
+    for (const Move& m : recipe.moves) {
+        const Rig::KeyPose* key = find(m.key);
+        if (!key) {
+            if (missing) *missing = m.key;
+            return ClipEncoder::Clip();
+        }
+        Rig::Frame target = Rig::Evaluate(skeleton, *key);
+        if (m.amount < 1.0f) target = Rig::Blend(first, target, m.amount);
+        const u32 n = m.frames ? m.frames : 1;
+        for (u32 f = 1; f <= n; ++f) frames.push_back(f == n ? target : Rig::Blend(at, target, Eased(m.ease, f32(f) / f32(n))));
+        at = target;
+    }
+    const u32 count = u32(frames.size());
+    for (u32 f = 0; f < count; ++f) {
+        const f32 t = count > 1 ? f32(f) / f32(count - 1) : 0.0f;
+        Rig::Frame& fr = frames[f];
+        for (const Shake& s : recipe.shakes) {
+            if (s.bone >= fr.rotation.size()) continue;
+            const f32 u = Within(t, s.from, s.to);
+            const f32 angle = Rig::Rad(s.degrees) * std::sin(Rig::kPi * u) * std::sin(2.0f * Rig::kPi * s.cycles * u);
+            fr.rotation[s.bone] = Rig::Normalised(Rig::Mul(fr.rotation[s.bone], Rig::AxisAngle(s.axis, angle)));
+        }
+        if (recipe.spin.turns != 0.0f) {
+            const f32 u = Eased(Ease::kInOut, Within(t, recipe.spin.from, recipe.spin.to));
+            const Rig::Q turn = Rig::AxisAngle(recipe.spin.axis, 2.0f * Rig::kPi * recipe.spin.turns * u);
+            fr.rotation[0] = Rig::Normalised(Rig::Mul(turn, fr.rotation[0]));
+        }
+        if (recipe.hop.height != 0.0f) {
+            const f32 u = Within(t, recipe.hop.from, recipe.hop.to);
+            fr.position[0].y += recipe.hop.height * std::sin(Rig::kPi * u);
+        }
+        for (Rig::Q& q : fr.rotation) {
+            if (q.w < 0) q = {-q.x, -q.y, -q.z, -q.w};
+        }
+        Rig::Append(clip, fr);
+    }
+    return clip;
+}
+
+}  // namespace ClipRecipe
