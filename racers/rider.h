@@ -120,6 +120,11 @@ public:
     bool FallCheck();
     void StartFall();
     void NextFallAnim(u8 checks, u8 evaluate);
+    // Merges a frame of a new fall row so that the root keeps its place and
+    // turn in the world: the rider's axes and position move under it instead
+    // (the step's motion kept), so a clip that starts with the root
+    // elsewhere makes no jump.
+    void MergeRebased(const ChannelOutput* frame, f32 weight, bool mirror);
     void ReturnToRiding(u8 checks, u8 evaluate);
     void MoveBody();
     f32 GroundBelow(Vec3* normal) const;

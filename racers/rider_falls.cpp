@@ -33,6 +33,29 @@ void FallOrthonormalise(Vec3& axisY, Vec3& axisZ) {
     axisY = FallUnit(y);
 }
 
+Matrix33 FallRows(const Vec3& x, const Vec3& y, const Vec3& z) {
+    Matrix33 m;
+    m.SetRow(0, x);
+    m.SetRow(1, y);
+    m.SetRow(2, z);
+    return m;
+}
+
+// A bone's local turn as the pose holder builds it (rows, for row vectors).
+Matrix33 FallRotation(const Quat& q) {
+    const f32 xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const f32 xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const f32 xw = q.x * q.w, yw = q.y * q.w, zw = q.z * q.w;
+    Matrix33 m;
+    m.SetRow(0, Vec3(1 - 2 * (yy + zz), 2 * (xy + zw), 2 * (xz - yw)));
+    m.SetRow(1, Vec3(2 * (xy - zw), 1 - 2 * (xx + zz), 2 * (yz + xw)));
+    m.SetRow(2, Vec3(2 * (xz + yw), 2 * (yz - xw), 1 - 2 * (xx + yy)));
+    return m;
+}
+
+// v x M for a row vector.
+Vec3 FallRowTimes(const Vec3& v, const Matrix33& m) { return m.Row(0) * v.x + m.Row(1) * v.y + m.Row(2) * v.z; }
+
 }  // namespace
 
 bool Rider::FallCheck() {
@@ -69,12 +92,48 @@ void Rider::FallState(Rider* r, u8 checks, u8 evaluate) {
         r->ReturnToRiding(0, evaluate);
         return;
     }
-    if (RiderPoseOps::PlayNext(r, r->snapPose ? 1.0f : 0.7f, r->blendMode)) {
-        r->rowJustChanged = 0;
-        if (evaluate) r->MoveBody();
+    if (r->player.IsFinished()) {
+        r->NextFallAnim(checks, evaluate);
         return;
     }
-    r->NextFallAnim(checks, evaluate);
+    const ChannelOutput* frame = r->player.Advance();
+    if (frame && r->player.channelCount == r->boneCount) {
+        const f32 weight = r->snapPose ? 1.0f : 0.7f;
+        if (r->rowJustChanged)
+            r->MergeRebased(frame, weight, r->blendMode);
+        else
+            r->ApplyFrame(frame, weight, r->blendMode);
+    }
+    r->rowJustChanged = 0;
+    if (evaluate) r->MoveBody();
+}
+
+void Rider::MergeRebased(const ChannelOutput* frame, f32 weight, bool mirror) {
+    if (boneCount == 0 || !pose) {
+        ApplyFrame(frame, weight, mirror);
+        return;
+    }
+    const Matrix33 rows = FallRows(AxisX(), axisY, axisZ);
+    const Matrix33 before = FallRotation(pose[0].rotation);
+    const Vec3 rootBefore = FallRowTimes(pose[0].position, rows);
+    ApplyFrame(frame, weight, mirror);
+    const Matrix33 after = FallRotation(pose[0].rotation);
+    // The root keeps its world turn: after x new rows = before x old rows,
+    // so the new rows are after's transpose x before x the old rows.
+    Matrix33 afterT, turn, turned;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) afterT.m[i][j] = after.m[j][i];
+    }
+    Matrix33::Multiply(turn, afterT, before);
+    Matrix33::Multiply(turned, turn, rows);
+    axisY = FallUnit(turned.Row(1));
+    axisZ = FallUnit(turned.Row(2));
+    FallOrthonormalise(axisY, axisZ);
+    // And its world place: the rider moves under it, the step's motion kept.
+    const Vec3 rootAfter = FallRowTimes(pose[0].position, FallRows(AxisX(), axisY, axisZ));
+    const Vec3 shift = rootBefore - rootAfter;
+    position = position + shift;
+    lastPosition = lastPosition + shift;
 }
 
 void Rider::NextFallAnim(u8 checks, u8 evaluate) {

@@ -3,6 +3,7 @@
 // the finish; and riders whose clips are missing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -353,6 +354,63 @@ TEST(RiderStates, TheRiderAndItsSpheresFollowTheBike) {
         EXPECT_NEAR(r->shape->current[0].centre.y, expected.y, 1e-4f);
         EXPECT_NEAR(r->shape->current[0].centre.z, expected.z, 1e-4f);
     }
+}
+
+}  // namespace rider_states_test
+
+namespace rider_states_test {
+
+// The root bone's world turn (rows) and place, from the built matrices.
+void RootInWorld(Rider* r, Vec3 rows[3], Vec3* place) {
+    r->BuildMatrices();
+    const Matrix43& m = r->world[0];
+    const Vec3 x = r->AxisX();
+    for (int i = 0; i < 3; ++i) rows[i] = x * m.m[i][0] + r->axisY * m.m[i][1] + r->axisZ * m.m[i][2];
+    *place = r->position + x * m.m[3][0] + r->axisY * m.m[3][1] + r->axisZ * m.m[3][2];
+}
+
+std::vector<ChannelOutput> RootFrame(f32 angle, const Vec3& at) {
+    std::vector<ChannelOutput> frame(rider_fixture::kBones);
+    frame[0].x = at.x;
+    frame[0].y = at.y;
+    frame[0].z = at.z;
+    // A turn about the axis (1, 2, 2) / 3.
+    const f32 s = std::sin(angle * 0.5f) / 3.0f;
+    frame[0].q[0] = ClipEncoder::QuantiseComponent(s);
+    frame[0].q[1] = ClipEncoder::QuantiseComponent(2 * s);
+    frame[0].q[2] = ClipEncoder::QuantiseComponent(2 * s);
+    frame[0].q[3] = ClipEncoder::QuantiseComponent(std::cos(angle * 0.5f));
+    return frame;
+}
+
+TEST(RiderStates, ANewFallRowsFirstFrameMovesTheRiderNotItsRoot) {
+    RiderFixture f;
+    Rider* r = f.Make();
+    const std::vector<ChannelOutput> held = RootFrame(0.5f, Vec3(0.1f, 0.9f, 0.0f));
+    r->ApplyFrame(held.data(), 1.0f, false);
+    r->position = Vec3(5, 0, 5);
+    r->lastPosition = Vec3(5, 0, 4.5f);
+    r->axisY = Vec3(0, 1, 0);
+    r->axisZ = Vec3(0.6f, 0, 0.8f);
+    Vec3 rowsBefore[3], placeBefore;
+    RootInWorld(r, rowsBefore, &placeBefore);
+    const Vec3 motion = r->position - r->lastPosition;
+
+    const std::vector<ChannelOutput> next = RootFrame(-1.2f, Vec3(-0.3f, 0.4f, 0.25f));
+    r->MergeRebased(next.data(), 1.0f, false);
+    Vec3 rowsAfter[3], placeAfter;
+    RootInWorld(r, rowsAfter, &placeAfter);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(rowsAfter[i].x, rowsBefore[i].x, 2e-3f) << i;
+        EXPECT_NEAR(rowsAfter[i].y, rowsBefore[i].y, 2e-3f) << i;
+        EXPECT_NEAR(rowsAfter[i].z, rowsBefore[i].z, 2e-3f) << i;
+    }
+    EXPECT_NEAR(placeAfter.x, placeBefore.x, 2e-3f);
+    EXPECT_NEAR(placeAfter.y, placeBefore.y, 2e-3f);
+    EXPECT_NEAR(placeAfter.z, placeBefore.z, 2e-3f);
+    const Vec3 kept = r->position - r->lastPosition;
+    EXPECT_NEAR(kept.z, motion.z, 1e-5f) << "the step's motion stays";
+    EXPECT_NE(r->position, Vec3(5, 0, 5)) << "the rider moved under its root";
 }
 
 }  // namespace rider_states_test
