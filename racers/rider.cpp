@@ -244,6 +244,10 @@ void DestroyAll() {
         table[i] = nullptr;
     }
     count = 0;
+    // The skeleton and clips went with the memory level that loaded them.
+    RiderAnims::Forget();
+    RiderChoice::lastAction = nullptr;
+    skeleton = nullptr;
 }
 
 Rider* Of(const Bike* bike) { return bike ? bike->rider : nullptr; }

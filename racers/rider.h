@@ -217,7 +217,9 @@ constexpr const char* kCollisionPath = "riders/mesh/rider.animcoll";
 // loaded and a rider made for every bike; then every rider's Reset.
 void Load(bool keepAssets);
 void UpdateAll();
-// Deletes every rider (a new race's load makes new ones).
+// Deletes every rider and forgets the shared assets (the race's end, or a
+// new race's load, which makes new ones). Call it before the memory level
+// that loaded them is released.
 void DestroyAll();
 // The rider of a bike, or null.
 Rider* Of(const Bike* bike);
