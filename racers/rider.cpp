@@ -250,6 +250,16 @@ void DestroyAll() {
     skeleton = nullptr;
 }
 
+void ForgetBike(const Bike* bike) {
+    if (!bike) return;
+    for (i32 i = 0; i < count; ++i) {
+        Rider* r = table[i];
+        if (r->bike == bike) r->bike = nullptr;
+        if (r->lookedAt == bike) r->lookedAt = nullptr;
+        if (r->collisionLookBike == bike) r->collisionLookBike = nullptr;
+    }
+}
+
 Rider* Of(const Bike* bike) { return bike ? bike->rider : nullptr; }
 
 }  // namespace Riders

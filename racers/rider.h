@@ -221,6 +221,9 @@ void UpdateAll();
 // new race's load, which makes new ones). Call it before the memory level
 // that loaded them is released.
 void DestroyAll();
+// Unlinks a bike that is being destroyed from every rider of the table (its
+// own rider then steps no more until the riders are made anew).
+void ForgetBike(const Bike* bike);
 // The rider of a bike, or null.
 Rider* Of(const Bike* bike);
 

@@ -414,3 +414,27 @@ TEST(RiderStates, ANewFallRowsFirstFrameMovesTheRiderNotItsRoot) {
 }
 
 }  // namespace rider_states_test
+
+namespace rider_states_test {
+
+TEST(RiderStates, ABikeDestroyedUnderItsRiderIsForgottenByEveryRider) {
+    RiderFixture f;
+    Rider* a = f.Make();
+    Rider* b = f.Make();
+    b->lookedAt = a->bike;
+    b->collisionLookBike = a->bike;
+    Riders::table[0] = a;
+    Riders::table[1] = b;
+    Riders::count = 2;
+    Bike* gone = a->bike;
+    Bike::Destroy(gone);
+    EXPECT_EQ(a->bike, nullptr);
+    EXPECT_EQ(b->lookedAt, nullptr);
+    EXPECT_EQ(b->collisionLookBike, nullptr);
+    EXPECT_EQ(b->bike->rider, b);
+    a->Update();  // steps no more, and touches nothing
+    Riders::table[0] = Riders::table[1] = nullptr;
+    Riders::count = 0;
+}
+
+}  // namespace rider_states_test
