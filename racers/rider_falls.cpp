@@ -11,6 +11,7 @@
 #include "racers/rider.h"
 #include "racers/rider_pose.h"
 #include "racers/rider_tweaks.h"
+#include "track/track.h"
 
 namespace {
 
@@ -219,10 +220,10 @@ f32 Rider::GroundBelow(Vec3* normal) const {
         const Vec3 t(world[0].m[3][0], world[0].m[3][1], world[0].m[3][2]);
         p = position + AxisX() * t.x + axisY * t.y + axisZ * t.z;
     }
-    // The track below (or just above) the probe point; the rider's own
-    // height when there is none.
+    // The race's track below (or just above) the probe point; the rider's
+    // own height when there is none.
     Vec3 ground = p;
-    if (Bike::FindGround(ground)) return ground.y;
+    if (Track::current && Bike::FindGround(ground)) return ground.y;
     return position.y;
 }
 

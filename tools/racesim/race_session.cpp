@@ -130,6 +130,8 @@ void Report(std::FILE* out) {
 void Finish() {
     Riders::DestroyAll();
     Bikes::DestroyAll();
+    // The track goes with the race's memory level: nothing may reach it.
+    Track::current = nullptr;
     Archive::FreeIndex();
     Mem::MainContext().Pop();
 }
