@@ -1,14 +1,17 @@
 // The headless race program: twenty entrants' bikes on a generated circuit,
 // placed for the start (on the grid, in the pit lane, or scattered round
-// the lap for practice), run with the physics for a time with idle,
-// spline-following or scripted controls, followed on the racing spline with
-// their laps counted and judged, fallen bikes and bikes that leave the
-// circuit put back; then each bike's laps and state.
+// the lap for practice), raced by their computer riders (or the first, or
+// all, with idle, spline-following or scripted controls) until every bike
+// has finished or for a time, followed on the racing spline with their
+// laps counted and judged, fallen bikes and bikes that leave the circuit
+// put back; then the lap table, the falls per lap and the finishing order.
+// The same options print the same bytes.
 //   velkor_racesim [options]      (velkor_racesim --help for them)
 // The sample data is read from the data folders beside the program. Exit
 // code 0 when every entrant got its bike.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/files/file_system.h"
@@ -30,7 +33,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::unique_ptr<RaceSim::ControlSource> controls;
-    if (options.controls == RaceSim::ControlKind::kScript) {
+    if (options.controls == RaceSim::ControlKind::kComputer) {
+        controls = RaceSim::MakeIdle();
+    } else if (options.controls == RaceSim::ControlKind::kScript) {
         BikeSim::ControlTrack track;
         if (!BikeSim::ReadControlTrack(options.script, &track, &why)) {
             std::fprintf(stderr, "velkor_racesim: %s: %s\n", options.script.c_str(), why.c_str());
@@ -41,6 +46,9 @@ int main(int argc, char** argv) {
         controls = RaceSim::MakeSplineRider();
     } else {
         controls = RaceSim::MakeIdle();
+    }
+    if (options.computerOthers || options.controls == RaceSim::ControlKind::kComputer) {
+        controls = RaceSim::MakeComputerRiders(std::move(controls));
     }
     FileSystem::Start();
     if (!RaceSim::Start(options, &why)) {
