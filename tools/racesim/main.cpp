@@ -16,9 +16,27 @@
 
 #include "core/files/file_system.h"
 #include "racers/bikes.h"
+#include "tools/racesim/race_fit.h"
 #include "tools/racesim/race_controls.h"
 #include "tools/racesim/race_options.h"
 #include "tools/racesim/race_session.h"
+
+namespace {
+
+// The fit of the circuit: progress on stderr, the row on stdout. One
+// circuit a run: every fit starts from a fresh program.
+int Fit(const RaceSim::Options& options) {
+    RaceSim::FitResult result;
+    std::string why;
+    if (!RaceSim::FitCircuit(options.track, &result, &why, stderr)) {
+        std::fprintf(stderr, "velkor_racesim: %s: %s\n", options.track.c_str(), why.c_str());
+        return 1;
+    }
+    std::printf("%s\n", RaceSim::FitRow(result).c_str());
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -51,6 +69,7 @@ int main(int argc, char** argv) {
         controls = RaceSim::MakeComputerRiders(std::move(controls));
     }
     FileSystem::Start();
+    if (options.fit) return Fit(options);
     if (!RaceSim::Start(options, &why)) {
         std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
         return 1;

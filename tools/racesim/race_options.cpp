@@ -21,10 +21,12 @@ const char* Usage() {
     return "usage: velkor_racesim [--track ID] [--bikes N] [--start grid|pit|practice]\n"
            "                      [--controls computer|idle|ride|script FILE] [--others computer|same]\n"
            "                      [--seconds S] [--laps N] [--visible N] [--models a,b,...] [--backwards]\n"
-           "                      [--set NAME=VALUE]...\n"
+           "                      [--set NAME=VALUE]... [--fit]\n"
            "  --controls: the first entrant's riding (computer: a computer rider like the rest)\n"
            "  --others: the other entrants ridden by their computer riders or as the first\n"
-           "  --seconds: at most this long (0, the default: until every bike has finished)\n";
+           "  --seconds: at most this long (0, the default: until every bike has finished)\n"
+           "  --fit: fit the computer riders to the track and print its row of\n"
+           "         tools/circuit/ai_fits.cpp\n";
 }
 
 bool Parse(const std::vector<std::string>& args, Options* out, std::string* why) {
@@ -36,6 +38,10 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
         f64 v = 0;
         if (a == "--backwards") {
             o.backwards = true;
+            continue;
+        }
+        if (a == "--fit") {
+            o.fit = true;
             continue;
         }
         if (!hasValue) {

@@ -32,6 +32,9 @@ struct Options {
     // Settings lines ("name = value") applied and locked before the race
     // loads, so that the circuit's own files do not change them.
     std::vector<std::string> settings;
+    // Fit the computer riders to the track and print its row of
+    // tools/circuit/ai_fits.cpp instead of racing once.
+    bool fit = false;
 };
 
 constexpr f32 kLongestRace = 1200.0f;
