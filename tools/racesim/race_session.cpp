@@ -44,6 +44,9 @@ void ApplySettings(const Options& o) {
     GameSettings::mode.Set(o.start == StartKind::kPractice ? GameSettings::kModeGpPractice
                                                            : GameSettings::kModeQuickRace);
     if (o.visible >= 0) BikeTweaks::numberVisible.Set(o.visible);
+    // The track load leaves the circuit's grid file in the variable; a race
+    // set-up clears it, or the next circuit would start on this one's grid.
+    if (!GameSettings::startPointFile.IsLocked()) GameSettings::startPointFile.Set("");
     for (const std::string& line : o.settings) Tweak::ApplyLine(line.c_str(), false, true);
 }
 
