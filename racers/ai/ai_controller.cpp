@@ -83,14 +83,13 @@ void ScanObstacles(const Bike* bike, f32 speed, f32 stopping) {
 i32 Truncate(f32 v) { return i32(std::clamp(v, -1000.0f, 1000.0f)); }
 
 // Step 9: the line to hold and whom to follow.
-void ChooseLine(AiController* ai, f32 speed) {
+void ChooseLine(AiController* ai) {
     Ai::Work& w = work;
     const Bike* bike = ai->bike;
     const SplinePos& c = bike->splinePos;
     const f32 line = c.signedValue, lateral = c.lateral;
     f32 t = line;
     if (ai->routine == AiController::kStarting) t = (1.0f - ai->routineTimer) * line + ai->routineTimer * lateral;
-    (void)speed;
     if (w.threatCount > 0) {
         f32 lanes[Ai::kLanes];
         for (f32& l : lanes) l = 1000.0f;
@@ -270,7 +269,7 @@ void AiController::Update(PadState* pad) {
     const bool finished = Bike::IsPastLapLimit(bike);
     if (finished && forward.y < 0.05f) w.targetSpeed *= 0.6f;
 
-    ac::ChooseLine(this, speed);
+    ac::ChooseLine(this);
     ac::SteeringTargets(this);
     w.steer = ac::ComputeSteer(this, side, speedFraction);
     Ai::ComputePedals(this, &w, speed, body->steer, bike->lifted[0] != 0);
