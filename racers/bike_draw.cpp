@@ -80,6 +80,8 @@ bool Reversing(const Bike* bike) {
 
 }  // namespace
 
+bool ShineReady() { return Shine::textures[0] && Shine::textures[1]; }
+
 Model* Find(const Bike* bike) {
     if (!bike || bike->index < 0 || u32(bike->index) >= kMaxBikes) return nullptr;
     return &g_models[bike->index];
@@ -184,8 +186,10 @@ void Render(const LodCamera& view, i32 viewIndex, const LodEntry& entry) {
     for (i32 pass = 0; pass < passes; ++pass) {
         u32 flags = base;
         if (translucent) flags |= pass == 0 ? 0xC00u : (Dx::pixelShader.Get() ? 0x12000u : 0x62000u);
-        Shine::SetupMaterial(bike->drawPosition, LightVector(bike), &bike->splinePos, translucent,
-                             Shine::CurrentIntensity(Shine::kBike), envFactor, specular, bike->damage, 255);
+        if (ShineReady()) {
+            Shine::SetupMaterial(bike->drawPosition, LightVector(bike), &bike->splinePos, translucent,
+                                 Shine::CurrentIntensity(Shine::kBike), envFactor, specular, bike->damage, 255);
+        }
         if (BikeDraw::drawBody.Get()) DrawPart(*m, BikeParts::kBody, parts.world, flags, level);
         if (level > 0) {
             if (BikeDraw::drawHandlebars.Get()) {
@@ -221,9 +225,11 @@ void RenderWindscreen(const LodCamera& view, const LodEntry& entry) {
     const Entrant& e = *bike->entrant;
     if (e.kind == kEntrantGhost || e.seeThrough || bike->translucent) return;
     if (e.kind == kEntrantLocalPlayer && (BikeDraw::raceFlags & BikeDraw::kRepositionOpen)) return;
-    Shine::SetupMaterial(bike->drawPosition, LightVector(bike), &bike->splinePos, false,
-                         Shine::CurrentIntensity(Shine::kBike),
-                         Lod::FadeFactor(entry, BikeDraw::shinyDist.Get(), BikeDraw::maxShiny.Get()), 0.0f, 0.0f, 255);
+    if (ShineReady()) {
+        Shine::SetupMaterial(bike->drawPosition, LightVector(bike), &bike->splinePos, false,
+                             Shine::CurrentIntensity(Shine::kBike),
+                             Lod::FadeFactor(entry, BikeDraw::shinyDist.Get(), BikeDraw::maxShiny.Get()), 0.0f, 0.0f, 255);
+    }
     DrawPart(*m, BikeParts::kWindscreen, BikeParts::WorldMatrix(bike->drawPosition, bike->drawForward, bike->drawUp),
              0x12000u, entry.windscreenLevel);
     Shine::Clear();

@@ -63,6 +63,11 @@ void ComputePartMatrices(const Bike* bike, BikeParts::Matrices* out);
 // moved down the bike's up axis by radius.
 Vec3 WheelContactPoint(const Bike* bike, i32 wheel, f32 radius);
 
+// Whether the circuit's two shine textures are loaded. Without them no
+// shine set-up is made and the parts draw with their own layers (a set-up
+// would multiply by missing textures and paint the bike black).
+bool ShineReady();
+
 // Drawn see-through: a ghost, a local rider while the reposition screen is
 // open, a see-through entrant or a paused bike.
 bool IsTranslucent(const Bike* bike);

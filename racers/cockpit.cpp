@@ -12,6 +12,7 @@
 #include "graphics/shader_keys.h"
 #include "physics/bike/bike_body.h"
 #include "racers/bike.h"
+#include "racers/bike_draw.h"
 #include "racers/bike_parts.h"
 #include "racers/cockpit_display.h"
 #include "track/effects/shine.h"
@@ -55,6 +56,7 @@ void Line(const Vec3& a, const Vec3& b, u32 colour) {
 const Bike* Followed(const LodCamera& view) { return static_cast<const Bike*>(view.target); }
 
 void SetupShine(const Bike* bike) {
+    if (!BikeModel::ShineReady()) return;
     Vec3 light;
     Vec3::Cross(light, bike->drawForward, bike->drawUp);
     Shine::SetupMaterial(bike->drawPosition, light, &bike->splinePos, false, Shine::CurrentIntensity(Shine::kBike),

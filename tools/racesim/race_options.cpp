@@ -20,7 +20,8 @@ bool Number(const std::string& text, f64 low, f64 high, f64* out) {
 const char* Usage() {
     return "usage: velkor_racesim [--track ID] [--bikes N] [--start grid|pit|practice]\n"
            "                      [--controls idle|ride|script FILE] [--seconds S] [--laps N]\n"
-           "                      [--visible N] [--models a,b,...] [--backwards]\n";
+           "                      [--visible N] [--models a,b,...] [--backwards]\n"
+           "                      [--png-chase FILE] [--png-cockpit FILE]\n";
 }
 
 bool Parse(const std::vector<std::string>& args, Options* out, std::string* why) {
@@ -56,6 +57,10 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
         } else if (a == "--controls" && value == "script" && i + 1 < args.size()) {
             o.controls = ControlKind::kScript;
             o.script = args[++i];
+        } else if (a == "--png-chase" && !value.empty()) {
+            o.pngChase = value;
+        } else if (a == "--png-cockpit" && !value.empty()) {
+            o.pngCockpit = value;
         } else if (a == "--models" && !value.empty()) {
             std::stringstream list(value);
             std::string model;

@@ -22,6 +22,8 @@ struct Options {
     i32 visible = -1;                 // "bike/number_visible"; -1 leaves it
     std::vector<std::string> models;  // entrants' models in turn; empty: the generated ones
     bool backwards = false;           // "game/no_backward_riders"
+    std::string pngChase;    // a picture of the grid from a chase view, when named
+    std::string pngCockpit;  // ... and from bike 0's cockpit
 };
 
 // Every option after the program's name; false with why on anything wrong.
