@@ -273,17 +273,21 @@ bool WritePicture(PictureView kind, const std::string& path, std::string* why) {
     Render::SetFog(400.0f, 800.0f);
     SetTrackLight();
     DrawGround(Bikes::table[0]->drawPosition, 120.0f, 3.0f);
-    // The race's order: shadows, solid bikes, see-through bikes, the
+    // The race's order: the shadows that fall on the track, the solid bikes,
+    // the self-shadowing pass (full method: the volumes counted after the
+    // bikes wrote their slots into the stencil), the see-through bikes, the
     // windscreens far to near.
-    for (bool selfPass : {false, true}) {
+    auto camera = [&] {
         Render::SetProjectionMatrix(projection);
         Render::LookAt(eye, look, Vec3(0, 1, 0));
-        Shadow::DrawAll(view, selfPass);
-    }
-    Render::SetProjectionMatrix(projection);
-    Render::LookAt(eye, look, Vec3(0, 1, 0));
-    Render::SetFog(400.0f, 800.0f);
+        Render::SetFog(400.0f, 800.0f);
+    };
+    camera();
+    Shadow::DrawAll(view, false);
+    camera();
     BikeDraw::DrawAll(view, 0, false);
+    Shadow::DrawAll(view, true);
+    camera();
     BikeDraw::DrawAll(view, 0, true);
     BikeDraw::DrawAllReverse(view);
     d->EndScene();
