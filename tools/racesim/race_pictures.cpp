@@ -9,6 +9,7 @@
 #include "core/tweak/tweak_var.h"
 #include "graphics/shader_values.h"
 #include "track/track.h"
+#include "track/track_environment.h"
 #include "graphics/camera.h"
 #include "graphics/device.h"
 #include "graphics/device_resources.h"
@@ -254,7 +255,8 @@ bool WritePicture(PictureView kind, const std::string& path, std::string* why) {
         fov = 1.25f;
     }
     const Matrix44 viewMatrix = Render::LookAtMatrix(eye, look, Vec3(0, 1, 0));
-    const Matrix44 projection = Render::PerspectiveMatrix(fov, f32(kHeight) / f32(kWidth), 0.1f, 500.0f, false);
+    const Matrix44 projection = Render::PerspectiveMatrix(fov, f32(kHeight) / f32(kWidth), 0.1f,
+                                                          TrackEnvironment::farClip.Get(), false);
     view.position = eye;
     Vec3::Normalize(view.direction, look - eye);
     view.fieldOfView = fov;
