@@ -8,7 +8,8 @@
 // The same options print the same bytes.
 //   velkor_racesim [options]      (velkor_racesim --help for them)
 // The sample data is read from the data folders beside the program. Exit
-// code 0 when every entrant got its bike.
+// code 0 when every entrant got its bike (and every picture asked for
+// with --png-chase or --png-cockpit was written).
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "tools/racesim/race_fit.h"
 #include "tools/racesim/race_controls.h"
 #include "tools/racesim/race_options.h"
+#include "tools/racesim/race_pictures.h"
 #include "tools/racesim/race_session.h"
 
 namespace {
@@ -76,8 +78,21 @@ int main(int argc, char** argv) {
     }
     RaceSim::Run(options, *controls);
     RaceSim::Report(stdout);
+    bool pictures = true;
+    const std::pair<RaceSim::PictureView, const std::string*> wanted[2] = {
+        {RaceSim::PictureView::kChase, &options.pngChase}, {RaceSim::PictureView::kCockpit, &options.pngCockpit}};
+    for (const auto& [view, path] : wanted) {
+        if (path->empty()) continue;
+        if (!RaceSim::WritePicture(view, *path, &why)) {
+            std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
+            pictures = false;
+            break;
+        }
+        std::printf("wrote %s\n", path->c_str());
+    }
+    RaceSim::FinishPictures();
     i32 made = 0;
     for (i32 i = 0; i < Bikes::count; ++i) made += Bikes::table[i] ? 1 : 0;
     RaceSim::Finish();
-    return made == options.bikes ? 0 : 1;
+    return made == options.bikes && pictures ? 0 : 1;
 }

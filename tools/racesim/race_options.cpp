@@ -21,12 +21,14 @@ const char* Usage() {
     return "usage: velkor_racesim [--track ID] [--bikes N] [--start grid|pit|practice]\n"
            "                      [--controls computer|idle|ride|script FILE] [--others computer|same]\n"
            "                      [--seconds S] [--laps N] [--visible N] [--models a,b,...] [--backwards]\n"
-           "                      [--set NAME=VALUE]... [--fit]\n"
+           "                      [--set NAME=VALUE]... [--fit] [--png-chase FILE] [--png-cockpit FILE]\n"
            "  --controls: the first entrant's riding (computer: a computer rider like the rest)\n"
            "  --others: the other entrants ridden by their computer riders or as the first\n"
            "  --seconds: at most this long (0, the default: until every bike has finished)\n"
            "  --fit: fit the computer riders to the track and print its row of\n"
-           "         tools/circuit/ai_fits.cpp\n";
+           "         tools/circuit/ai_fits.cpp\n"
+           "  --png-chase, --png-cockpit: pictures of the grid from a chase view and\n"
+           "         from bike 0's cockpit\n";
 }
 
 bool Parse(const std::vector<std::string>& args, Options* out, std::string* why) {
@@ -70,6 +72,10 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.script = args[++i];
         } else if (a == "--set" && value.find('=') != std::string::npos && value.find('=') > 0) {
             o.settings.push_back(value);
+        } else if (a == "--png-chase" && !value.empty()) {
+            o.pngChase = value;
+        } else if (a == "--png-cockpit" && !value.empty()) {
+            o.pngCockpit = value;
         } else if (a == "--models" && !value.empty()) {
             std::stringstream list(value);
             std::string model;

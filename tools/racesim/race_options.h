@@ -35,6 +35,8 @@ struct Options {
     // Fit the computer riders to the track and print its row of
     // tools/circuit/ai_fits.cpp instead of racing once.
     bool fit = false;
+    std::string pngChase;    // a picture of the grid from a chase view, when named
+    std::string pngCockpit;  // ... and from bike 0's cockpit
 };
 
 constexpr f32 kLongestRace = 1200.0f;
