@@ -4,8 +4,11 @@
 
 namespace Ai {
 
-// Applies the circuit's file as settings, not marked modified; a circuit
-// without it keeps the variables as they are.
+// Once per track load: the speed overrides cleared and the built-in
+// curvature table set, then the circuit's file applied as settings, not
+// marked modified (a circuit without it keeps the defaults); on a reversed
+// track the override points are mirrored; then the riders' curve table is
+// built.
 void LoadParams(const char* circuit);
 
 }  // namespace Ai

@@ -16,6 +16,7 @@ struct LapTimer;
 class BikeBody;
 class BikeShape;
 class BikeContact;
+class AiController;
 class Rider;
 
 // Surface materials of the track's collision mesh, as the wheels report
@@ -172,6 +173,7 @@ struct Bike {
     i32 visitFrameCount = 0;
     u8 ghostData = 0;  // the ghost player gave this bike its state this step
     i32 resetCount = 0;  // times put back on the track this race
+    AiController* ai = nullptr;  // the computer rider (every bike has one)
 
     // Fields later readers take from the bike (the race results, the start,
     // the rider, the HUD and the cameras), kept here in one place. Some are

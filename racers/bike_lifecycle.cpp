@@ -6,6 +6,7 @@
 #include "race/entrant.h"
 #include "race/game_settings.h"
 #include "race/lap_timer.h"
+#include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
 #include "racers/rider.h"
 #include "core/tweak/tweak_kinds.h"
@@ -25,6 +26,8 @@ bool Bike::Construct(Bike* bike, i32 index, Entrant* entrant, const char* model)
     bike->playerFlag = entrant && entrant->playerFlag ? 1 : 0;
     if (!Create(bike, model)) return false;
     if (!LapTimer::Create(bike)) return false;
+    bike->ai = new (std::nothrow) AiController(bike);
+    if (!bike->ai) return false;
     bike->markerNumber = entrant && entrant->IsHuman() ? index % 19 + 1 : 0;
     if (Spline::count > 0) {
         bike->visitFrames = new (std::nothrow) i32[size_t(Spline::count)];
@@ -41,6 +44,8 @@ void Bike::Destroy(Bike* bike) {
     ReleasePhysics(bike);
     delete bike->lapTimer;
     bike->lapTimer = nullptr;
+    delete bike->ai;
+    bike->ai = nullptr;
     delete[] bike->visitFrames;
     bike->visitFrames = nullptr;
     bike->visitFrameCount = 0;
@@ -59,6 +64,7 @@ void Bike::ResetForRace(Bike* bike) {
     bike->slowZoneLimit = -1;
     bike->crossed = 0;
     LapTimer::Reset(bike, true);
+    if (bike->ai) bike->ai->Reset();
     bike->tagScore = 0;
     bike->tagMark = 0.0f;
     for (i32 i = 0; i < bike->visitFrameCount; ++i) bike->visitFrames[i] = 0;
@@ -80,6 +86,17 @@ void Bike::ResetForRace(Bike* bike) {
 }
 
 void Bike::UpdateControls(Bike* bike) {
+    // The computer rider runs every step: on the bike's own controls for a
+    // computer entrant and for a local rider who has finished (it brings
+    // the bike home), otherwise on a record thrown away, so that its
+    // smoothed state stays current. A computer run on another machine
+    // gets its controls from there.
+    if (bike->ai) {
+        const Entrant* e = bike->entrant;
+        const bool drives = e && (e->kind == kEntrantComputer || (e->kind == kEntrantLocalPlayer && IsPastLapLimit(bike)));
+        PadState scratch;
+        bike->ai->Update(drives ? &bike->controls : &scratch);
+    }
     bike->previousSteer = bike->steer;
     bike->previousRiderPosition = bike->riderPosition;
     bike->previousThrottle = bike->throttle;

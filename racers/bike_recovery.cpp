@@ -9,6 +9,7 @@
 #include "physics/bike/bike_body.h"
 #include "physics/collision_triangle.h"
 #include "race/camera.h"
+#include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
 #include "racers/track_rays.h"
 #include "track/spline.h"
@@ -140,6 +141,7 @@ void Bike::ResetToTrack(Bike* bike) {
         PlaceOnGrid(bike);
         UpdateVisualMotion(bike);
     }
+    if (bike->ai) bike->ai->SetRoutine(AiController::kRecovering);
     br::ForEachFollowingCamera(bike, false);
     br::SpoilLap(bike);
     ++bike->resetCount;

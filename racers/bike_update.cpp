@@ -102,7 +102,8 @@ void Bike::Update(Bike* bike) {
     const i16 lapBefore = bike->splinePos.highestLap;
     u8 jumped = 0;
     if (Spline::count > 0) {
-        if (Spline::FindNearest(bike->splinePos, bike->position, true, false, &jumped) == 0) ResetState(bike);
+        // Computer riders keep off the skid pan's blend.
+        if (Spline::FindNearest(bike->splinePos, bike->position, true, IsComputer(bike), &jumped) == 0) ResetState(bike);
         if (jumped) bike->lapInvalid = 1;
     }
     bike->lapCounter = bike->splinePos.highestLap;

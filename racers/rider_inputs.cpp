@@ -40,8 +40,10 @@ void RiderInputs::FromBike(const Bike* bike, RiderInputs* out) {
         in.yaw = body->localAngularVelocity.y * BikeBody::kDegrees;
         in.steerShock = std::fabs(body->localAngularVelocity.y);
         in.leanShock = std::fabs(body->localAngularVelocity.z);
-        in.donut[0] = body->throttle;
-        in.donut[1] = body->frontBrake;
+        // A burnout as the body makes one: the throttle with the back wheel
+        // spinning, the front brake in first gear.
+        in.donut[0] = body->wheels[BikeBody::kBack].spinning ? body->throttle : 0.0f;
+        in.donut[1] = body->gearbox.currentGear == 1 ? body->frontBrake : 0.0f;
         in.fallen = body->crashed ? 1 : in.fallen;
         in.fallKind = body->crashKind;
         in.gear = body->gearbox.currentGear;

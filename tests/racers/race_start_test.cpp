@@ -41,6 +41,7 @@ protected:
         RaceSim::Options o;
         o.bikes = bikes;
         o.start = kind;
+        o.controls = RaceSim::ControlKind::kIdle;  // entrant 0 the local rider
         std::string why;
         started_ = RaceSim::Start(o, &why);
         ASSERT_TRUE(started_) << why;

@@ -51,4 +51,26 @@ TEST(RaceSimOptions, BadValuesAndUnknownOptionsAreRefusedLeavingTheOptionsAsThey
     }
 }
 
+TEST(RaceSimOptions, ComputerRidersByDefaultAndTheOptionsThatChangeIt) {
+    Options o;
+    std::string why;
+    ASSERT_TRUE(RaceSim::Parse({}, &o, &why)) << why;
+    EXPECT_EQ(o.controls, ControlKind::kComputer);
+    EXPECT_TRUE(o.computerOthers);
+    EXPECT_EQ(o.seconds, 0.0f);  // until every bike has finished
+    EXPECT_FALSE(o.fit);
+    ASSERT_TRUE(RaceSim::Parse({"--controls", "ride", "--others", "same", "--set", "ai/speed/clamp = 10", "--set",
+                                "ai/wheelie/do=on", "--fit"},
+                               &o, &why))
+        << why;
+    EXPECT_EQ(o.controls, ControlKind::kRide);
+    EXPECT_FALSE(o.computerOthers);
+    EXPECT_EQ(o.settings, (std::vector<std::string>{"ai/speed/clamp = 10", "ai/wheelie/do=on"}));
+    EXPECT_TRUE(o.fit);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--others", "nobody"}, {"--set", "no value"}, {"--set", "=5"}, {"--controls", "ai"}}) {
+        EXPECT_FALSE(RaceSim::Parse(args, &o, &why)) << args[0] << " " << args[1];
+    }
+}
+
 }  // namespace racesim_options_test

@@ -1,4 +1,5 @@
 #include "tools/bikes/bike_model.h"
+#include "tools/bikes/bike_textures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -177,14 +178,21 @@ Vec3 Origin(Part part, const std::vector<Vec3>& pivots) {
 }  // namespace bike_model
 
 TexWriter::TexSpec PaintTexture(const Look& look) {
-    // White leaves the atlas as it is; the paint region takes the fairing's
-    // colour with a band of the trim's colour along it.
-    return TexWriter::MakeSpec(1, 64, 64, TexWriter::FullChain(64, 64), [look](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+    // The base atlas with the paint laid on: the paint region takes the
+    // fairing's colour with a band of the trim's colour along it, the other
+    // regions stay as the atlas has them. The bike's vertex kind gives only
+    // the first layer (and the fourth) the part's own coordinates (the
+    // second and third follow the track's light map and the reflection), so
+    // the paint is part of the first layer's picture, not a layer of its own.
+    return TexWriter::MakeSpec(1, 256, 256, TexWriter::FullChain(256, 256), [look](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const f32 u = (f32(x) + 0.5f) / f32(w), v = (f32(y) + 0.5f) / f32(h);
-        TexWriter::Rgba c{255, 255, 255, 255};
+        const u32 grain = u32(512 / w);
+        TexWriter::Rgba c = BikeTextures::AtlasTexel(u, v, u32(x) * grain, u32(y) * grain, false);
         if (u < kPaintRegion.u1 && v < kPaintRegion.v1) {
             const u32 rgb = v > 0.28f && v < 0.36f ? look.trim : look.fairing;
-            c = TexWriter::Rgba{u8(rgb >> 16), u8(rgb >> 8), u8(rgb), 255};
+            c.r = u8(u32(c.r) * ((rgb >> 16) & 0xFF) / 255);
+            c.g = u8(u32(c.g) * ((rgb >> 8) & 0xFF) / 255);
+            c.b = u8(u32(c.b) * (rgb & 0xFF) / 255);
         }
         return c;
     });
@@ -218,14 +226,12 @@ Built Make(const Look& look) {
         const Part part = Part(p);
         MeshWriter::Part mp;
         const bool screen = part == kWindscreen;
-        // Layers 1 and 2 share layer 0's coordinates.
-        mp.flags = 0x04 | 0x02 | (screen ? 0u : 0x2000u | 0x4000u);
+        // The painted atlas, then the damage over it on layer 0's coordinates.
+        mp.flags = 0x04 | 0x02 | (screen ? 0u : 0x2000u);
         mp.modes[0] = 1;
         mp.modes[1] = screen ? 0 : 3;
-        mp.modes[2] = screen ? 0 : 2;
-        mp.textures[0] = screen ? kWindscreenSlot : kBaseSlot;
+        mp.textures[0] = screen ? kWindscreenSlot : kPaintTexture;
         mp.textures[1] = screen ? -1 : kDamageSlot;
-        mp.textures[2] = screen ? -1 : kPaintTexture;
         MeshWriter::VertexBuffer vb;
         vb.flags = mp.flags;
         for (int k = 0; k < 4; ++k) vb.modes[k] = mp.modes[k];

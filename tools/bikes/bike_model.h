@@ -32,7 +32,8 @@ enum Part : u32 { kBody, kWindscreen, kHandlebars, kForks, kFrontWheel, kSwingar
 
 // The extra texture slots the game fills.
 constexpr i16 kBaseSlot = -2, kDamageSlot = -3, kWindscreenSlot = -4;
-// The model's paint: the mesh's own texture 0.
+// The model's painted atlas: the mesh's own texture 0, its parts' first
+// layer (a custom livery's texture is the game's extra slot 3).
 constexpr i16 kPaintTexture = 0;
 
 // The atlas regions of the base texture (u0, v0, u1, v1).

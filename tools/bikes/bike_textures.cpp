@@ -113,4 +113,6 @@ std::vector<File> All() {
     return files;
 }
 
+TexWriter::Rgba AtlasTexel(f32 u, f32 v, u32 x, u32 y, bool wet) { return bike_textures::Atlas(u, v, x, y, wet); }
+
 }  // namespace BikeTextures

@@ -20,4 +20,8 @@ struct File {
 
 std::vector<File> All();
 
+// A texel of the base atlas at (u, v) in 0..1; (x, y) seed its grain (texel
+// coordinates of the 512 x 512 atlas).
+TexWriter::Rgba AtlasTexel(f32 u, f32 v, u32 x, u32 y, bool wet);
+
 }  // namespace BikeTextures

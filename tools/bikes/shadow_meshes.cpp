@@ -42,6 +42,25 @@ MeshWriter::MeshSpec Assemble(const Level (&parts)[kParts], u32 flags) {
     return spec;
 }
 
+// A volume's corners joined where they meet: the shadow shader pushes each
+// vertex along the light by its own normal, so a cap's rim must be the very
+// vertices of the side it closes (else the two part where one is pushed and
+// the other is not, and the volume leaks). Each index points to the first
+// vertex at its position.
+void Weld(Level& level) {
+    const std::vector<MeshWriter::Vertex>& v = level.vertices;
+    for (u16& index : level.indices) {
+        for (u16 k = 0; k < index; ++k) {
+            const f32* a = v[k].position;
+            const f32* b = v[index].position;
+            if (std::fabs(a[0] - b[0]) < 1e-6f && std::fabs(a[1] - b[1]) < 1e-6f && std::fabs(a[2] - b[2]) < 1e-6f) {
+                index = k;
+                break;
+            }
+        }
+    }
+}
+
 void WheelVolume(Level& out, f32 radius, f32 halfWidth) {
     const Vec3 u(0, radius, 0), v(0, 0, radius);
     BikeShapes::AddLoft(out, {Ring{Vec3(-halfWidth, 0, 0), u, v, 1.0f}, Ring{Vec3(halfWidth, 0, 0), u, v, 1.0f}}, 8,
@@ -89,6 +108,7 @@ MeshWriter::MeshSpec Stencil() {
                         8, Region{}, kBlack);
     WheelVolume(parts[1], BikeModel::kFrontRadius, 0.06f);
     WheelVolume(parts[2], BikeModel::kRearRadius, 0.08f);
+    for (Level& part : parts) Weld(part);
     return Assemble(parts, 0x04);
 }
 

@@ -100,7 +100,7 @@ std::vector<CircuitFile> CircuitFiles(const GeneratedCircuit& c) {
         {n + ".map", MapFileOf(c)},
         {"startlights.params", Bytes(StartLightsText(seed))},
         {"startlights.tex", StartLightsTexture()},
-        {n + ".aiparams", Bytes(AiParamsText())},
+        {n + ".aiparams", Bytes(AiParamsText(n))},
         {n + ".instances", EncodeInstances(p.instances)},
     };
     for (int weather = 0; weather < 3; ++weather) {

@@ -5,6 +5,7 @@
 
 #include "core/maths/random.h"
 #include "core/tweak/tweak_var.h"
+#include "tools/circuit/ai_fits.h"
 
 namespace Circuit {
 
@@ -62,17 +63,25 @@ std::vector<double> CurvatureSpeedTable() {
     return table;
 }
 
-std::string AiParamsText() {
+std::vector<double> ScaledCurvatureSpeedTable(double scale) {
+    std::vector<double> table = CurvatureSpeedTable();
+    for (double& v : table) v = std::round(std::min(200.0, v * scale) * 10) / 10;
+    return table;
+}
+
+std::string AiParamsText(const std::string& circuit) {
     using namespace settings_files;
+    const AiFit& fit = AiFitOf(circuit);
     std::string text =
         "# Computer riders: speeds (mph) for the racing line's curvature, fitted to\n"
-        "# splines sampled every 5 m.\n";
+        "# splines sampled every 5 m and to this circuit by racing them.\n";
     std::string values = "[ ";
-    const std::vector<double> table = CurvatureSpeedTable();
+    const std::vector<double> table = ScaledCurvatureSpeedTable(fit.curveScale);
     for (size_t k = 0; k < table.size(); ++k) values += (k ? ", " : "") + Number(table[k]);
     values += " ]";
     text += Line("ai/speed/curvature_to_speed", values);
     text += Line("ai/speed/curvature_to_speed_max_curve", Number(kAiMaxCurve));
+    text += Line("ai/speed/dist_multiplier", Number(fit.distMultiplier));
     return text;
 }
 

@@ -28,9 +28,13 @@ constexpr int kAiTableSize = 21;
 constexpr double kAiMaxCurve = 0.45;
 constexpr double kAiLateralGrip = 11.0;  // m/s^2
 std::vector<double> CurvatureSpeedTable();
+// The table times scale (never above 200), rounded to tenths as written.
+std::vector<double> ScaledCurvatureSpeedTable(double scale);
 // The radius (metres) that a curvature reading means on our 5 m spacing.
 double RadiusOfCurvature(double curvature);
-std::string AiParamsText();
+// The circuit's ".aiparams": its fitted table, max curve and braking
+// allowance (ai_fits.h).
+std::string AiParamsText(const std::string& circuit);
 
 // weather 0 sunny, 1 cloudy, 2 rainy (the glow is off in the rain).
 std::string SunParamsText(int weather, u32 seed);

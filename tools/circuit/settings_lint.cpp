@@ -54,7 +54,8 @@ const char* const kSunBools[] = {"sun2/on", "sun2/show_vistest"};
 const bool kSunBoolDefaults[] = {true, false};
 
 // The computer riders' curve table.
-const FloatVar kAiFloats[] = {{"ai/speed/curvature_to_speed_max_curve", 0.4f, 0, 1}};
+const FloatVar kAiFloats[] = {{"ai/speed/curvature_to_speed_max_curve", 0.4f, 0, 1},
+                               {"ai/speed/dist_multiplier", 1.5f, 0, 5}};
 const char* const kAiCurve = "ai/speed/curvature_to_speed";
 constexpr u32 kAiCurveCapacity = 30;
 const std::initializer_list<f32> kAiCurveDefaults = {200.0f,     200.0f,    200.0f,    193.96f,    185.906f,

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "physics/bike/bike_body.h"
+#include "race/entrant.h"
+#include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
 #include "track/spline.h"
 
@@ -14,9 +17,16 @@ namespace {
 u8 Byte(f32 v) { return u8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 i8 SignedByte(f32 v) { return i8(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f)); }
 
+// The bike's computer rider leaves its controls alone while its start
+// frame lies ahead.
+void Hold(Bike* bike) {
+    if (bike->ai) bike->ai->startFrame = 0x7FFFFFFF;
+}
+
 // The body reads the steer byte negated: positive steer leans the bike
 // towards its side axis.
 void Write(Bike* bike, const BikeSim::Controls& c) {
+    Hold(bike);
     PadState& pad = bike->controls;
     PadState::Clear(&pad);
     pad.accelerate = Byte(c.throttle);
@@ -29,7 +39,10 @@ void Write(Bike* bike, const BikeSim::Controls& c) {
 
 class Idle : public ControlSource {
 public:
-    void Fill(Bike* bike, f32) override { PadState::Clear(&bike->controls); }
+    void Fill(Bike* bike, f32) override {
+        Hold(bike);
+        PadState::Clear(&bike->controls);
+    }
 };
 
 class Script : public ControlSource {
@@ -77,8 +90,22 @@ public:
     }
 };
 
+class ComputerRiders : public ControlSource {
+public:
+    explicit ComputerRiders(std::unique_ptr<ControlSource> others) : others_(std::move(others)) {}
+    void Fill(Bike* bike, f32 t) override {
+        if (!bike->entrant || bike->entrant->kind != kEntrantComputer) others_->Fill(bike, t);
+    }
+
+private:
+    std::unique_ptr<ControlSource> others_;
+};
+
 }  // namespace
 
+std::unique_ptr<ControlSource> MakeComputerRiders(std::unique_ptr<ControlSource> others) {
+    return std::make_unique<ComputerRiders>(std::move(others));
+}
 std::unique_ptr<ControlSource> MakeIdle() { return std::make_unique<Idle>(); }
 std::unique_ptr<ControlSource> MakeSplineRider() { return std::make_unique<SplineRider>(); }
 std::unique_ptr<ControlSource> MakeScript(const BikeSim::ControlTrack& track) {

@@ -19,9 +19,18 @@ bool Number(const std::string& text, f64 low, f64 high, f64* out) {
 
 const char* Usage() {
     return "usage: velkor_racesim [--track ID] [--bikes N] [--start grid|pit|practice]\n"
-           "                      [--controls idle|ride|script FILE] [--seconds S] [--laps N]\n"
-           "                      [--visible N] [--models a,b,...] [--backwards]\n"
-           "                      [--trace-rider N]\n";
+           "                      [--controls computer|idle|ride|script FILE] [--others computer|same]\n"
+           "                      [--seconds S] [--laps N] [--visible N] [--models a,b,...] [--backwards]\n"
+           "                      [--set NAME=VALUE]... [--fit] [--png-chase FILE] [--png-cockpit FILE]\n"
+           "                      [--trace-rider N]\n"
+           "  --controls: the first entrant's riding (computer: a computer rider like the rest)\n"
+           "  --others: the other entrants ridden by their computer riders or as the first\n"
+           "  --seconds: at most this long (0, the default: until every bike has finished)\n"
+           "  --fit: fit the computer riders to the track and print its row of\n"
+           "         tools/circuit/ai_fits.cpp\n"
+           "  --png-chase, --png-cockpit: pictures of the grid from a chase view and\n"
+           "         from bike 0's cockpit\n"
+           "  --trace-rider: print the animation rows bike N's rider goes through\n";
 }
 
 bool Parse(const std::vector<std::string>& args, Options* out, std::string* why) {
@@ -33,6 +42,10 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
         f64 v = 0;
         if (a == "--backwards") {
             o.backwards = true;
+            continue;
+        }
+        if (a == "--fit") {
+            o.fit = true;
             continue;
         }
         if (!hasValue) {
@@ -54,11 +67,19 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.traceRider = i32(v);
         } else if (a == "--start" && (value == "grid" || value == "pit" || value == "practice")) {
             o.start = value == "grid" ? StartKind::kGrid : value == "pit" ? StartKind::kPitLane : StartKind::kPractice;
-        } else if (a == "--controls" && (value == "idle" || value == "ride")) {
-            o.controls = value == "idle" ? ControlKind::kIdle : ControlKind::kRide;
+        } else if (a == "--controls" && (value == "idle" || value == "ride" || value == "computer")) {
+            o.controls = value == "idle" ? ControlKind::kIdle : value == "ride" ? ControlKind::kRide : ControlKind::kComputer;
+        } else if (a == "--others" && (value == "computer" || value == "same")) {
+            o.computerOthers = value == "computer";
         } else if (a == "--controls" && value == "script" && i + 1 < args.size()) {
             o.controls = ControlKind::kScript;
             o.script = args[++i];
+        } else if (a == "--set" && value.find('=') != std::string::npos && value.find('=') > 0) {
+            o.settings.push_back(value);
+        } else if (a == "--png-chase" && !value.empty()) {
+            o.pngChase = value;
+        } else if (a == "--png-cockpit" && !value.empty()) {
+            o.pngCockpit = value;
         } else if (a == "--models" && !value.empty()) {
             std::stringstream list(value);
             std::string model;

@@ -1,0 +1,92 @@
+// Twenty computer riders race three laps on a circuit of the sample data
+// with the tuning the circuit generator fitted: every rider finishes, the
+// field falls less than the fit's limit a lap, the laps take a plausible
+// time, and a second race prints the same report byte for byte (also after
+// a race on another circuit in between, which starts on its own grid).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/files/file_system.h"
+#include "racers/bikes.h"
+#include "tests/support/tweak_values_guard.h"
+#include "tools/circuit/ai_fits.h"
+#include "tools/racesim/race_controls.h"
+#include "tools/racesim/race_session.h"
+#include "track/spline.h"
+
+namespace computer_race_test {
+
+class ComputerRace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileSystem::SetProgramFolder(VELKOR_BINARY_DIR);
+        FileSystem::Start();
+    }
+    void TearDown() override {
+        FileSystem::ClearMounts();
+        FileSystem::SetProgramFolder(nullptr);
+    }
+    // Races and returns the report; lapLength the circuit's.
+    std::string Race(const std::string& track, f32* lapLength = nullptr) {
+        RaceSim::Options o;
+        o.track = track;
+        std::string why;
+        EXPECT_TRUE(RaceSim::Start(o, &why)) << why;
+        if (lapLength) *lapLength = Spline::lapLength;
+        std::unique_ptr<RaceSim::ControlSource> riders = RaceSim::MakeComputerRiders(RaceSim::MakeIdle());
+        RaceSim::Run(o, *riders);
+        std::FILE* f = std::tmpfile();
+        RaceSim::Report(f);
+        std::rewind(f);
+        std::string text;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+        std::fclose(f);
+        return text;
+    }
+    TestSupport::TweakValuesGuard guard_{"game/", "track/", "bike/", "ai/", "sun2/", "overlays/", "material/"};
+};
+
+TEST_F(ComputerRace, TwentyRidersFinishThreeLapsAsFittedTheSameEveryTime) {
+    f32 lapLength = 0;
+    const std::string first = Race("circuit01_2002", &lapLength);
+    i32 finished = 0;
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        const RaceSim::Tally& t = RaceSim::TallyOf(i);
+        finished += t.place > 0 ? 1 : 0;
+        ASSERT_EQ(t.lapCount, 3) << "bike " << i;
+        for (i32 k = 0; k < t.lapCount; ++k) {
+            // Between 20 and 80 m/s on average over a lap.
+            const f32 seconds = f32(t.laps[k]) / 60.0f;
+            EXPECT_GT(seconds, lapLength / 80.0f) << "bike " << i << " lap " << k;
+            EXPECT_LT(seconds, lapLength / 20.0f) << "bike " << i << " lap " << k;
+        }
+    }
+    EXPECT_EQ(finished, 20);
+    EXPECT_LT(RaceSim::CrashesPerLap(), Circuit::kAiMaxFallsPerLap);
+    RaceSim::Finish();
+
+    const std::string again = Race("circuit01_2002");
+    RaceSim::Finish();
+    EXPECT_EQ(again, first);
+}
+
+TEST_F(ComputerRace, ARaceAfterOneOnAnotherCircuitStartsOnItsOwnGrid) {
+    Race("circuit01_2002");
+    RaceSim::Finish();
+    RaceSim::Options o;
+    o.track = "circuit02_2002";
+    std::string why;
+    ASSERT_TRUE(RaceSim::Start(o, &why)) << why;
+    // Every bike stands within 200 m of the start line, behind it.
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        const i32 behind = (Spline::startSegment - Bikes::table[i]->splinePos.segment + Spline::count) % Spline::count;
+        EXPECT_LT(behind, 40) << "bike " << i;
+    }
+    RaceSim::Finish();
+}
+
+}  // namespace computer_race_test

@@ -1,0 +1,252 @@
+#include "track/effects/shadows.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "core/tweak/tweak_kinds.h"
+#include "graphics/camera.h"
+#include "graphics/device_vars.h"
+#include "graphics/dynamic_vertices.h"
+#include "graphics/lod/lod.h"
+#include "graphics/material_state.h"
+#include "graphics/mesh.h"
+#include "graphics/render_flags.h"
+#include "graphics/shader_keys.h"
+#include "race/game_settings.h"
+#include "racers/bike.h"
+#include "racers/bike_draw.h"
+#include "racers/track_rays.h"
+#include "physics/collision_triangle.h"
+#include "track/track.h"
+#include "track/track_environment.h"
+
+namespace Shadow {
+
+TweakEnum stencil("display/shadow/stencil", {"none", "cheap", "full"}, 2);
+TweakBool draw("display/shadow/draw", true);
+TweakBool self("display/shadow/self", true);
+TweakBool destAlpha("display/shadow/dest_alpha", true);
+TweakBool showAlpha("display/shadow/show_alpha", false);
+
+BikeMeshes bikeMeshes;
+
+namespace {
+
+Mesh g_meshes[3];
+
+bool Raining() { return GameSettings::weather.Get() == GameSettings::kWeatherRainy; }
+
+// The level-of-detail test shared by the pass and the self-shadow.
+bool LodAllows() { return Lod::ScaleDistance(Lod::shadowBias.Get() * 99 / 100 + 1, 1) != 0; }
+
+Matrix44 Widen(const Matrix43& m) {
+    Matrix44 out;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c) out.m[r][c] = m.m[r][c];
+        out.m[r][3] = r == 3 ? 1.0f : 0.0f;
+    }
+    return out;
+}
+
+// The direction the light travels (down when there is no stencil or in the
+// rain; the track's light comes from where its direction points).
+Vec3 LightTravel(i32 method) {
+    if (method == 0 || Raining() || !Track::current) return Vec3(0, -1, 0);
+    const Vec3 towards = Track::current->LightDirection();
+    if (Vec3::Dot(towards, towards) < 1e-10f) return Vec3(0, -1, 0);
+    return -towards;
+}
+
+bool GroundPlane(const Bike* bike, const Vec3& travel, Plane* plane) {
+    if (const Plane* stored = BikeModel::StoredPlane(bike)) {
+        *plane = *stored;
+        return true;
+    }
+    f32 t = 0.0f;
+    const CollisionTriangle* hit = TrackRays::Cast(bike->drawPosition, bike->drawPosition + travel * 5.0f, &t);
+    if (!hit) return false;
+    *plane = hit->face;
+    return true;
+}
+
+void DrawParts(const Mesh* mesh, const BikeParts::Matrices& parts, const Matrix44* after, u32 flags, i32 level) {
+    const Matrix43* where[3] = {&parts.world, &parts.front, &parts.rear};
+    for (i32 p = 0; p < 3 && p < mesh->groupCount; ++p) {
+        Matrix44 world = Widen(*where[p]);
+        if (after) Matrix44::Multiply(world, world, *after);
+        Render::SetWorldMatrix(world, 1.0f);
+        mesh->Draw(p, flags, level);
+    }
+}
+
+void Planar(const LodCamera& view, const LodEntry& entry, i32 method) {
+    const Bike* bike = static_cast<const Bike*>(entry.object);
+    const Vec3 travel = LightTravel(method);
+    Plane plane;
+    if (!GroundPlane(bike, travel, &plane)) return;
+    Matrix44 project = PlanarMatrix(plane, travel);
+    // Lifted a little towards the eye so that the road does not hide it.
+    const Vec3 ground = bike->drawPosition - plane.normal * (Vec3::Dot(plane.normal, bike->drawPosition) + plane.d);
+    Vec3 toEye = view.position - ground;
+    const f32 len = Vec3::Length(toEye);
+    if (len > 1e-6f) {
+        toEye = toEye * (0.1f / len);
+        project.m[3][0] += toEye.x;
+        project.m[3][1] += toEye.y;
+        project.m[3][2] += toEye.z;
+    }
+    const bool near = entry.shadowLevel >= 1 && !Raining() && bikeMeshes.planar;
+    const Mesh* mesh = near ? bikeMeshes.planar : bikeMeshes.distant;
+    if (!mesh) return;
+    u32 flags = 40960;
+    if (method != 0) {
+        Render::SetStencil(2, 0, 0, 0, 6, 0xFF, 0xFF);
+        flags = 44320;
+    }
+    BikeParts::Matrices parts;
+    BikeModel::ComputePartMatrices(bike, &parts);
+    DrawParts(mesh, parts, &project, flags, 0);
+}
+
+void Volume(const LodEntry& entry) {
+    const Bike* bike = static_cast<const Bike*>(entry.object);
+    BikeParts::Matrices parts;
+    BikeModel::ComputePartMatrices(bike, &parts);
+    // Front faces count up, back faces down: what lies inside the volume
+    // keeps a count above zero. The counts live in the low five bits, the
+    // bike's own slot in the top three.
+    const u32 passes[2][3] = {{0, 0, 6}, {RenderFlags::kCullClockwise, 0, 7}};
+    for (const auto& p : passes) {
+        Render::SetStencil(5, entry.slot, 0, p[1], p[2], 224, 31);
+        DrawParts(bikeMeshes.stencil, parts, nullptr, 0x2D20u | p[0], 0);
+    }
+}
+
+struct PlainVertex {
+    f32 x, y, z;
+    D3DCOLOR colour;
+};
+
+void ScreenQuad(const DarkQuad& q) {
+    Render::SetStencil(q.func, 0, q.ops[0], q.ops[1], q.ops[2], 31, 31);
+    Render::SetRenderFlags(q.flags | 0x1122u);
+    u16* indices = nullptr;
+    u32 base = 0;
+    auto* v = static_cast<PlainVertex*>(Render::LockDynamicVertices(Render::kTriangles, 0, 4, 6, &indices, &base));
+    if (!v) return;
+    const PlainVertex quad[4] = {{0, 0, 0, q.colour}, {1, 0, 0, q.colour}, {1, 1, 0, q.colour}, {0, 1, 0, q.colour}};
+    std::memcpy(v, quad, sizeof quad);
+    const u16 b = u16(base);
+    const u16 corners[6] = {b, u16(b + 1), u16(b + 2), b, u16(b + 2), u16(b + 3)};
+    std::memcpy(indices, corners, sizeof corners);
+    Render::FlushDynamicVertices(2);
+}
+
+}  // namespace
+
+i32 EffectiveMethod(i32 wanted, i32 stencilBits) {
+    if (stencilBits <= 0) return 0;
+    if (stencilBits < 8 && wanted >= 1) return 1;
+    return wanted;
+}
+
+i32 Method() { return EffectiveMethod(i32(stencil.Get()), Vmode::current.stencilBits.Get()); }
+
+i32 Strength(i32 trackShadow, u32 weather) {
+    if (weather == GameSettings::kWeatherCloudy) return trackShadow / 2;
+    if (weather == GameSettings::kWeatherRainy) return trackShadow / 4;
+    return trackShadow;
+}
+
+i32 Strength() { return Strength(TrackEnvironment::shadow.Get(), GameSettings::weather.Get()); }
+
+Matrix44 PlanarMatrix(const Plane& plane, const Vec3& travel) {
+    const Vec3& n = plane.normal;
+    const f32 nl = Vec3::Dot(n, travel);
+    Matrix44 m = Matrix44::identity;
+    if (std::fabs(nl) < 1e-6f) return m;
+    // (n.l) I - n l^T for the rotation block and -d l for the translation,
+    // all over n.l so that w stays 1.
+    const f32 l[3] = {travel.x, travel.y, travel.z};
+    const f32 nv[3] = {n.x, n.y, n.z};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) m.m[r][c] = ((r == c ? nl : 0.0f) - nv[r] * l[c]) / nl;
+        m.m[r][3] = 0.0f;
+        m.m[3][r] = -plane.d * l[r] / nl;
+    }
+    m.m[3][3] = 1.0f;
+    return m;
+}
+
+u32 DarkeningQuads(bool showAlphaOn, bool destAlphaUsable, i32 strength, DarkQuad out[2]) {
+    const u32 a = u32(strength < 0 ? 0 : strength > 255 ? 255 : strength);
+    if (!showAlphaOn && !destAlphaUsable) {
+        out[0] = {5, {1, 1, 1}, 0x10000u, D3DCOLOR(a << 24)};
+        return 1;
+    }
+    u32 n = 0;
+    const u32 func = showAlphaOn ? 7u : 5u;
+    if (destAlphaUsable) out[n++] = {func, {0, 0, 0}, 0x90400u, D3DCOLOR((255 - a) << 24)};
+    if (showAlphaOn) {
+        out[n++] = {func, {1, 1, 1}, 0xC0000u, 0x00FFFFFFu};
+    } else {
+        out[n++] = {func, {1, 1, 1}, 0xB0000u, 0xFF000000u};
+    }
+    return n;
+}
+
+void LoadBikeShadows(const char* prefix) {
+    Forget();
+    const std::string base = std::string(prefix) + "bikes_2002/shadow/";
+    const u32 volumeKeys[3] = {ShaderKey(13, 0, 0, 0), ShaderKey(13, 0, 0, 0), ShaderKey(13, 0, 0, 0)};
+    const u32 planarKeys[3] = {ShaderKey(1, 0, 0, 0), ShaderKey(1, 0, 0, 0), ShaderKey(1, 0, 0, 0)};
+    if (!Raining()) {
+        if (g_meshes[0].Build((base + "shadow.stencil").c_str(), volumeKeys, 0, 0)) bikeMeshes.stencil = &g_meshes[0];
+        if (g_meshes[1].Build((base + "shadow.planar").c_str(), planarKeys, 0, 0)) bikeMeshes.planar = &g_meshes[1];
+    }
+    if (g_meshes[2].Build((base + "shadow_distant.planar").c_str(), planarKeys, 0, 0)) bikeMeshes.distant = &g_meshes[2];
+}
+
+void Forget() {
+    bikeMeshes = BikeMeshes{};
+    for (Mesh& m : g_meshes) m = Mesh{};
+}
+
+u32 BeginSelfShadow(const LodEntry& entry) {
+    if (!draw.Get() || !self.Get() || !LodAllows() || stencil.Get() != 2) return 0;
+    if (Vmode::current.stencilBits.Get() < 8 || Raining()) return 0;
+    // The bike writes its slot into the top bits where it is drawn.
+    Render::SetStencil(7, entry.slot, 0, 0, 2, 0, 224);
+    return RenderFlags::kStencil;
+}
+
+void DrawAll(const LodCamera& view, bool selfPass) {
+    if (!draw.Get() || !LodAllows() || Raining()) return;
+    const i32 m = Method();
+    if (selfPass != (m == 2 && self.Get())) return;
+    const u32 saved = Render::GetRenderFlags();
+    for (u32 i = 0; i < Lod::bikeList.count; ++i) {
+        const LodEntry& e = *Lod::bikeList.entries[i];
+        if (!e.shadowOnScreen || e.shadowLevel < 0) continue;
+        if (e.shadowLevel == 2 && m == 2 && bikeMeshes.stencil) {
+            Volume(e);
+        } else {
+            Planar(view, e, m);
+        }
+    }
+    if (m != 0) Darken();
+    Render::SetRenderFlags(saved);
+}
+
+void Darken() {
+    Render::SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f, false);
+    Render::FogOff();
+    Render::SetPlainState(nullptr, 0);
+    const bool usable = destAlpha.Get() && Vmode::current.alphaBits.Get() > 0;
+    DarkQuad quads[2];
+    const u32 n = DarkeningQuads(showAlpha.Get(), usable, Strength(), quads);
+    for (u32 i = 0; i < n; ++i) ScreenQuad(quads[i]);
+}
+
+}  // namespace Shadow
