@@ -145,7 +145,7 @@ void Rider::RunState(u8 checks, u8 evaluate) {
     // still end within the step.
     if (chain >= kMaxChain) return;
     ++chain;
-    RiderAnims::StateOf(*row)(this, checks, evaluate);
+    RiderAnims::StateOf (*row)(this, checks, evaluate);
 }
 
 void Rider::Update() {

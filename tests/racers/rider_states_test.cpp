@@ -438,3 +438,53 @@ TEST(RiderStates, ABikeDestroyedUnderItsRiderIsForgottenByEveryRider) {
 }
 
 }  // namespace rider_states_test
+
+namespace rider_states_test {
+
+// After a knock from another bike the rider gets one chance (a draw in ten)
+// to shake its fist, and only at a bike close behind it.
+TEST(RiderStates, AKnockGivesOneChanceOfAFistShakeAtABikeCloseBehind) {
+    const struct {
+        const char* what;
+        Vec3 other;  // where the other bike is; this one stands at the origin facing +z
+        bool shakes;
+    } cases[] = {
+        {"close behind", Vec3(1, 0, -2), true},
+        {"ahead", Vec3(0, 0, 2), false},
+        {"too far behind", Vec3(0, 0, -6), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RiderFixture f;
+        Rider* r = f.Make();
+        Rider* other = f.Make();
+        RideOff(r);
+        other->bike->position = c.other;
+        i32 shook = 0;
+        for (u64 seed = 1; seed <= 60; ++seed) {
+            r->random.state = seed;
+            r->LookStart(other->bike, Vec3(0, 0, 1));
+            EXPECT_EQ(r->collisionLookCountdown, 120);
+            r->row = &PoseTable()[1];
+            const bool acted = r->FistShakeCheck();
+            EXPECT_EQ(r->collisionLookBike, nullptr) << "one chance a knock";
+            if (!acted) continue;
+            ++shook;
+            const std::string name = Name(r);
+            EXPECT_TRUE(name == "fistshake" || name == "fistshakeshort" || name == "fistshake_side") << name;
+            EXPECT_EQ(r->blendMode, c.other.x > 0 ? 1 : 0) << "towards the side the other bike is on";
+        }
+        if (c.shakes) {
+            EXPECT_GT(shook, 0);
+            EXPECT_LT(shook, 20) << "about one in ten";
+        } else {
+            EXPECT_EQ(shook, 0);
+        }
+        // A knock from the side gives no chance at all.
+        r->collisionLookCountdown = 0;
+        r->LookStart(other->bike, Vec3(1, 0, 0));
+        EXPECT_EQ(r->collisionLookCountdown, 0);
+    }
+}
+
+}  // namespace rider_states_test
