@@ -45,12 +45,13 @@ bool ReadTextureList(Stream& stream, const char* what, Texture** table, u32 limi
     if (given > limit) Log::Printf("Track: %s names %u textures; the first %u are kept\n", what, given, limit);
     for (u32 i = 0; i < given; ++i) {
         if (i < keep) {
-            table[i] = make(stream);
+            Texture* texture = make(stream);
+            if (stream.Error() != FileError::OK) break;
+            table[i] = texture;
             *kept = i + 1;
-        } else if (!Texture::Skip(&stream)) {
+        } else if (!Texture::Skip(&stream) || stream.Error() != FileError::OK) {
             break;
         }
-        if (stream.Error() != FileError::OK) break;
     }
     if (stream.Error() != FileError::OK) return Refuse(stream, what, "a texture cut short", FileError::END_OF_FILE);
     return true;
