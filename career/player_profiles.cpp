@@ -107,6 +107,15 @@ void SaveAll() {
 
 void ForEachLocal() { SaveAll(); }
 
+bool AnyLocalPlayerHasItem(i32 n) {
+    constexpr i32 kFirstCheatBit = 90, kCheats = 15;
+    if (n < 0 || n >= kCheats) return false;
+    for (i32 i = 0; i < activeCount; ++i) {
+        if (g_profiles[active[i]].record.progress.Get(u32(kFirstCheatBit + n))) return true;
+    }
+    return false;
+}
+
 void SignOffAll(void (*done)(void* context), void* context) {
     for (PlayerProfile& profile : g_profiles) profile.Reset(0);
     activeCount = 0;

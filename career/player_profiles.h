@@ -35,6 +35,10 @@ SignOnResult SignOn(const char* const names[kCount], i32 mode);
 // fails loses its folder (it will not be saved). Then done(context).
 void LoadAll(void (*done)(void* context), void* context);
 
+// Whether any signed-on local player has unlocked item n: the cheat
+// numbers 0..14 are items (progress bit 90 + n).
+bool AnyLocalPlayerHasItem(i32 n);
+
 // Saves the settings record if it changed, then each active player's
 // profile if it changed.
 void SaveAll();

@@ -109,9 +109,9 @@ IDirect3DTexture9* CreateTexture(u32 width, u32 height, u32 levels, u32 type) {
     return CreateTextureInPool(width, height, levels, type, D3DPOOL_MANAGED);
 }
 
-IDirect3DTexture9* CreateTextureInPool(u32 width, u32 height, u32 levels, u32 type, D3DPOOL pool) {
+IDirect3DTexture9* CreateTextureInPool(u32 width, u32 height, u32 levels, u32 type, D3DPOOL pool, u32 usage) {
     IDirect3DTexture9* texture = nullptr;
-    const HRESULT hr = device ? device->CreateTexture(width, height, levels, 0, TypeOf(type).format, pool, &texture,
+    const HRESULT hr = device ? device->CreateTexture(width, height, levels, usage, TypeOf(type).format, pool, &texture,
                                                       nullptr)
                               : D3DERR_INVALIDCALL;
     if (FAILED(hr) || !texture) {

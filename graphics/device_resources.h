@@ -48,8 +48,9 @@ D3DFORMAT TextureTypeFormat(u32 type);
 // Managed textures registered for release on the current memory level;
 // failure is fatal.
 IDirect3DTexture9* CreateTexture(u32 width, u32 height, u32 levels, u32 type);
-// The same in another pool (textures the program rewrites every frame).
-IDirect3DTexture9* CreateTextureInPool(u32 width, u32 height, u32 levels, u32 type, D3DPOOL pool);
+// The same in another pool with usage bits (textures the program rewrites
+// every frame).
+IDirect3DTexture9* CreateTextureInPool(u32 width, u32 height, u32 levels, u32 type, D3DPOOL pool, u32 usage = 0);
 IDirect3DCubeTexture9* CreateCubeTexture(u32 edge, u32 levels, u32 type);
 // Buffers: length rounded up to 16, the default pool for dynamic usage, else
 // managed. A buffer replacing an older one takes over its release record.

@@ -1,18 +1,59 @@
 #include "graphics/dynamic_texture.h"
 
-#include "core/memory/memory_context.h"
-#include "graphics/device_resources.h"
+#include <algorithm>
+#include <cstring>
 
-DynamicTexture::DynamicTexture(u32 width, u32 height, u32 textureFormat, u32 creationWord, u32 textureFlags)
+#include "core/memory/memory_context.h"
+#include "core/shell/log.h"
+#include "graphics/device_resources.h"
+#include "platform/gfx/device.h"
+
+DynamicTexture::DynamicTexture(u32 w, u32 h, u32 textureFormat, u32 creationWord, u32 textureFlags)
     : format(textureFormat), flags(textureFlags) {
-    const D3DPOOL pool = (creationWord & ~0xFFu) | (textureFormat == 11 ? 1u : 0u);
-    const u32 w = NextPowerOfTwo(width), h = NextPowerOfTwo(height);
-    for (u32 i = 0; i < TextureCount(); ++i) {
-        IDirect3DTexture9* texture = Device::CreateTextureInPool(w, h, 1, textureFormat, pool);
-        textures[i] = Texture::WrapDeviceTexture(texture, Texture::kDynamicFlag);
-    }
     const i32 bytes = BytesPerPixel(textureFormat);
-    if (bytes > 0) pixels = static_cast<u8*>(Mem::MainContext().AllocRaw(size_t(bytes) * width * height));
+    if (bytes <= 0) {
+        // Without a pixel size neither the buffer nor a copy row has a length.
+        Log::Printf("DynamicTexture: format %d has no pixel size; refused\n", i32(textureFormat));
+        return;
+    }
+    const D3DPOOL pool = (creationWord & ~0xFFu) | (textureFormat == 11 ? 1u : 0u);
+    textureWidth = NextPowerOfTwo(w);
+    textureHeight = NextPowerOfTwo(h);
+    // Rewritten every frame: outside the managed pool only a dynamic texture
+    // can be locked at all.
+    const u32 usage = pool == D3DPOOL_DEFAULT ? D3DUSAGE_DYNAMIC : 0u;
+    for (u32 i = 0; i < TextureCount(); ++i) {
+        deviceTextures[i] = Device::CreateTextureInPool(textureWidth, textureHeight, 1, textureFormat, pool, usage);
+        textures[i] = Texture::WrapDeviceTexture(deviceTextures[i], Texture::kDynamicFlag);
+    }
+    pixels = static_cast<u8*>(Mem::MainContext().AllocRaw(size_t(bytes) * w * h));
+    if (pixels) {
+        width = w;
+        height = h;
+    }
+}
+
+void DynamicTexture::SetCopySize(u32 copyRowBytes, u32 copyRows) {
+    rowBytes = copyRowBytes;
+    rows = copyRows;
+    const i32 bytes = BytesPerPixel(format);
+    rowPixels = bytes > 0 ? copyRowBytes / u32(bytes) : 0;
+}
+
+void DynamicTexture::Upload() {
+    const u32 current = TextureCount() > 1 ? 1 : 0;
+    IDirect3DTexture9* target = deviceTextures[current];
+    if (!Usable() || !target || rowBytes == 0 || rows == 0) return;
+    D3DLOCKED_RECT locked{};
+    if (FAILED(target->LockRect(0, &locked, nullptr, 0)) || !locked.pBits || locked.Pitch <= 0) return;
+    const u64 bufferBytes = BufferBytes();
+    const u32 textureRowBytes = textureWidth * u32(BytesPerPixel(format));
+    // Source rows lie rowBytes apart; only whole rows inside the buffer are read.
+    const u32 n = u32(std::min<u64>({u64(rows), u64(textureHeight), bufferBytes / rowBytes}));
+    const u32 copy = std::min({rowBytes, textureRowBytes, u32(locked.Pitch)});
+    auto* to = static_cast<u8*>(locked.pBits);
+    for (u32 r = 0; r < n; ++r) std::memcpy(to + size_t(r) * u32(locked.Pitch), pixels + size_t(r) * rowBytes, copy);
+    target->UnlockRect(0);
 }
 
 i32 DynamicTexture::BytesPerPixel(u32 textureFormat) {

@@ -2,6 +2,7 @@
 #pragma once
 
 namespace RaceMode {
+// Freezes the chosen cheats into their start layer and loads the race.
 void Init();
 void Update();
 void Render();

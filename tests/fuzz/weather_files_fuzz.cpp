@@ -35,7 +35,7 @@
 namespace weather_files_fuzz {
 
 TempMounts& Folder() {
-    static TempMounts* mounts = new TempMounts("fuzz_weather_files");
+    static TempMounts* mounts = KeptTempMounts("fuzz_weather_files");
     return *mounts;
 }
 

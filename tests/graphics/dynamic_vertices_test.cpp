@@ -326,4 +326,60 @@ TEST_F(DynamicVertices, ADynamicTextureIsAPowerOfTwoWithItsPixelBuffer) {
     EXPECT_EQ(DynamicTexture::NextPowerOfTwo(1024), 1024u);
 }
 
+// An upload copies the set rows into the current texture and nothing past
+// the pixel buffer or the texture: a copy size larger than either is cut.
+TEST_F(DynamicVertices, AnUploadStaysInsideTheBufferAndTheTexture) {
+    struct Case {
+        const char* what;
+        u32 width, height, format, flags;
+        u32 rowBytes, rows;
+        u32 wantRows, wantBytes;  // copied
+    };
+    const Case cases[] = {
+        {"the whole picture", 4, 4, 7, 0, 16, 4, 4, 16},
+        {"a part of each row", 4, 4, 7, 0, 8, 2, 2, 8},
+        {"rows past the buffer", 4, 3, 7, 0, 16, 4, 3, 16},
+        {"rows past the texture", 4, 4, 7, 0, 8, 8, 4, 8},
+        {"a row wider than the texture", 3, 2, 5, 0, 12, 2, 1, 8},
+        {"a row wider than the buffer", 2, 4, 7, 0, 64, 4, 0, 0},
+        {"triple-buffered: the second texture", 4, 4, 7, 1, 12, 4, 4, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DynamicTexture t(c.width, c.height, c.format, 0, c.flags);
+        ASSERT_TRUE(t.Usable());
+        const u32 bytes = u32(DynamicTexture::BytesPerPixel(c.format));
+        for (u32 i = 0; i < c.width * c.height * bytes; ++i) t.pixels[i] = u8(i + 1);
+        t.SetCopySize(c.rowBytes, c.rows);
+        EXPECT_EQ(t.rowPixels, c.rowBytes / bytes);
+        t.Upload();
+        IDirect3DTexture9* target = t.deviceTextures[c.flags ? 1 : 0];
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(target->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        const auto* got = static_cast<const u8*>(locked.pBits);
+        for (u32 y = 0; y < t.textureHeight; ++y) {
+            for (u32 x = 0; x < t.textureWidth * bytes; ++x) {
+                const u8 want = y < c.wantRows && x < c.wantBytes ? u8(y * c.rowBytes + x + 1) : 0;
+                ASSERT_EQ(got[y * u32(locked.Pitch) + x], want) << "row " << y << " byte " << x;
+            }
+        }
+        target->UnlockRect(0);
+    }
+}
+
+// A format without a pixel size has no buffer length and no row length: it
+// is refused rather than copied with a size of -1.
+TEST_F(DynamicVertices, AFormatWithoutAPixelSizeIsRefused) {
+    Calls().Clear();
+    DynamicTexture t(16, 16, 10, 0, 1);
+    EXPECT_FALSE(t.Usable());
+    EXPECT_EQ(t.GetTexture(), nullptr);
+    EXPECT_EQ(t.CurrentTexture(), nullptr);
+    EXPECT_EQ(Calls().Count(Gfx::Call("CreateTexture")), 0u);
+    t.SetCopySize(64, 16);
+    EXPECT_EQ(t.rowPixels, 0u);
+    t.Upload();  // nothing to copy into
+    EXPECT_EQ(t.BufferBytes(), 0u);
+}
+
 }  // namespace

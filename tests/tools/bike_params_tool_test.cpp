@@ -39,10 +39,11 @@ void Load(const ParamsFile& f) { Tweak::LoadText(f.Text().c_str(), f.Text().size
 
 TEST(BikeParamsTool, TheFilesAreTheGenericTheComputerRidersAndOnePerModel) {
     const std::vector<ParamsFile> files = BikeParamsGen::MakeFiles();
-    ASSERT_EQ(files.size(), 4u);
+    ASSERT_EQ(files.size(), 11u);
     EXPECT_EQ(files[0].Name(), "generic.params");
     EXPECT_EQ(files[1].Name(), "ai.params");
-    EXPECT_EQ(BikeParamsGen::Models(), (std::vector<std::string>{"testbike", "sprint"}));
+    EXPECT_EQ(BikeParamsGen::Models(), (std::vector<std::string>{"testbike", "sprint", "apex", "corsa", "ridge", "pulse",
+                                                                  "arrow", "vento", "torrent"}));
     for (const ParamsFile& f : files) {
         EXPECT_TRUE(f.Problems().empty()) << f.Problems().front();
         EXPECT_GT(f.Paths().size(), 10u) << f.Name();

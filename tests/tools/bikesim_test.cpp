@@ -11,6 +11,7 @@
 #include "physics/surface_material.h"
 #include "tests/physics/bike/bike_test_helpers.h"
 #include "tests/support/tweak_values_guard.h"
+#include "tools/bike_params/bike_models.h"
 #include "tools/bike_scene/bike_scene.h"
 #include "tools/bikesim/control_track.h"
 #include "tools/bikesim/lap_run.h"
@@ -72,6 +73,26 @@ TEST_F(BikeSim, TheSecondModelsBrakingEndsWhereItStops) {
     EXPECT_GT(f.brakingTime, 2.0f);
     EXPECT_LT(f.brakingTime, 10.0f);
     EXPECT_NEAR(f.brakingFrom100, 85.0f, 8.0f);
+}
+
+TEST_F(BikeSim, EveryModelsFiguresAreThoseOfASuperbike) {
+    for (const std::string& model : BikeParamsGen::Models()) {
+        bike_test::LoadGenerated(model);
+        const ::BikeSim::CheckFigures f = ::BikeSim::RunChecks(model);
+        std::string lines;
+        for (const std::string& line : f.lines) lines += line + "\n";
+        EXPECT_TRUE(f.AllHold()) << model << ":\n" << lines;
+        // About 80 m/s at the top, 0 to 100 km/h in about 3 s, and a hard
+        // corner leant far over without a fall.
+        ASSERT_FALSE(f.gearTopSpeeds.empty()) << model;
+        EXPECT_NEAR(f.gearTopSpeeds.back() * ::BikeSim::kMph, 77.0f, 5.0f) << model;
+        EXPECT_NEAR(f.zeroTo100Kmh, 3.0f, 0.3f) << model;
+        EXPECT_FALSE(f.cornerFell) << model;
+        EXPECT_NEAR(f.cornerLean, 53.0f, 3.0f) << model;
+        // A fallen bike comes to rest even when the contacts keep waking it.
+        EXPECT_GT(f.crashRest, 0.0f) << model;
+        EXPECT_LT(f.crashRest, 5.0f) << model;
+    }
 }
 
 TEST(ControlTrack, GoodAndDamagedTracks) {

@@ -341,4 +341,77 @@ TEST(TrackLoad, SectionsReadForwardsAndReversed) {
     EXPECT_EQ(TrackSections::Load(*reader.Stream(), 100), nullptr);
 }
 
+// Which section holds a point, and the bests a race records.
+TEST(TrackLoad, SectionLookupsAndBests) {
+    TrackSection sections[4] = {{20, 39, 1}, {40, 40, 2}, {50, 79, 3}, {90, 9, 4}};
+    TrackSectionTable table{4, sections};
+    const struct {
+        u32 point;
+        i32 want;
+    } cases[] = {
+        {20, 0}, {39, 0}, {30, 0},
+        {40, 0},             // a section of one point holds none
+        {45, 0},             // between sections: reported in section 0
+        {50, 2}, {79, 2},
+        {85, 0},
+        {90, 3}, {99, 3}, {100, 3}, {0, 3}, {9, 3},  // wraps past the last point
+        {10, 0}, {1000, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TrackSections::Find(table, c.point, 100), c.want) << c.point;
+
+    TrackSections::Reset(table);
+    for (const TrackSection& s : sections) {
+        EXPECT_EQ(s.bestOwner, 0u);
+        EXPECT_EQ(s.bestValue, 0xFFFFFFFFu);
+    }
+    const struct {
+        u32 owner, value;
+        u32 wantOwner, wantValue;
+    } bests[] = {
+        {5, 0xFFFFFFFEu, 5, 0xFFFFFFFEu},  // after a reset any value below the mark is a best
+        {6, 900, 6, 900},
+        {7, 900, 6, 900},                  // an equal value keeps the earlier owner
+        {8, 901, 6, 900},
+        {9, 899, 9, 899},
+        {10, 0, 10, 0},
+    };
+    for (const auto& b : bests) {
+        const TrackSection* s = TrackSections::RecordBest(table, b.owner, 2, b.value);
+        ASSERT_EQ(s, &sections[2]);
+        EXPECT_EQ(s->bestOwner, b.wantOwner) << b.owner;
+        EXPECT_EQ(s->bestValue, b.wantValue) << b.owner;
+    }
+    EXPECT_EQ(TrackSections::RecordBest(table, 1, -1, 1), nullptr);
+    EXPECT_EQ(TrackSections::RecordBest(table, 1, 4, 1), nullptr);
+    TrackSections::Reset(table);
+    EXPECT_EQ(sections[2].bestOwner, 0u);
+    EXPECT_EQ(sections[2].bestValue, 0xFFFFFFFFu);
+}
+
+// A reversed circuit runs its sections the other way round, each mirrored
+// over the spline's points, but the one over the start line stays last.
+TEST(TrackLoad, ReversedSectionsKeepTheLastOneLast) {
+    TrackFolder folder;
+    const bool reverse = Cheats::initReverseTrack.Get();
+    std::vector<u8> bytes;
+    PutU32(bytes, 4);
+    for (u32 v : {5u, 24u, 1u, 25u, 49u, 2u, 50u, 89u, 3u, 90u, 4u, 4u}) PutU32(bytes, v);
+    folder.Put("sections/r.map", bytes);
+    Cheats::initReverseTrack.Set(true);
+    FileReader reader;
+    ASSERT_TRUE(reader.Open("data(noassert)|sections/r.map"));
+    TrackSectionTable* table = TrackSections::Load(*reader.Stream(), 100);
+    Cheats::initReverseTrack.Set(reverse);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->count, 4);
+    const u32 want[4][3] = {{10, 49, 3}, {50, 74, 2}, {75, 94, 1}, {95, 9, 4}};
+    for (i32 i = 0; i < 4; ++i) {
+        EXPECT_EQ(table->sections[i].start, want[i][0]) << i;
+        EXPECT_EQ(table->sections[i].end, want[i][1]) << i;
+        EXPECT_EQ(table->sections[i].value, want[i][2]) << i;
+        EXPECT_EQ(table->sections[i].bestValue, 0xFFFFFFFFu);
+    }
+    EXPECT_EQ(TrackSections::Find(*table, 2, 100), 3) << "the start line's section still wraps";
+}
+
 }  // namespace track_load_test

@@ -34,13 +34,55 @@ const std::vector<Model> kModels = {
      0.36f, 1800.0f, 14500.0f, 8.0f,
      {0.45f, 0.5f, 0.55f, 0.6f, 0.64f, 0.68f, 0.72f, 0.76f, 0.82f, 0.88f, 0.94f, 0.99f, 1.0f, 0.96f, 0.88f},
      {1.15f, 1.08f, 1.04f, 1.0f, 1.0f, 1.0f}, {0.0f, 3.65f, 2.85f, 2.43f, 2.19f, 2.02f, 1.87f}, 10.0f, 14000.0f,
-     13200.0f, 8500.0f, 52.0f, 10.0f, 11.0f, 9.0f, 11.0f, 4.0f, 0.8f},
+     13200.0f, 8500.0f, 55.0f, 10.0f, 11.0f, 9.0f, 11.0f, 4.0f, 0.8f},
     {"sprint", "a middleweight: 160 mph, revs to 16000", 0.9f, 0.66f, 1.08f, 1.98f, 0.53f, -0.68f, 0.3f, 2200.0f,
      16000.0f, 10.0f,
      {0.3f, 0.34f, 0.38f, 0.43f, 0.48f, 0.54f, 0.6f, 0.67f, 0.74f, 0.81f, 0.88f, 0.94f, 0.99f, 1.0f, 0.95f, 0.85f},
      {1.2f, 1.1f, 1.05f, 1.0f, 1.0f, 1.0f}, {0.0f, 4.46f, 3.57f, 3.02f, 2.68f, 2.44f, 2.23f}, 10.5f, 15500.0f,
-     14800.0f, 10500.0f, 54.0f, 9.5f, 10.5f, 8.5f, 10.5f, 3.8f, 0.75f},
+     14800.0f, 10500.0f, 55.0f, 9.5f, 10.5f, 8.5f, 10.5f, 3.8f, 0.75f},
 };
+
+// A model grown from another: its size, weight, power, gearing, drag
+// and lean changed.
+Model Variant(const Model& base, const char* name, const char* description, f32 size, f32 mass, f32 torqueMax,
+              f32 ratioMultiplier, f32 airResistance, f32 leanMax) {
+    Model m = base;
+    m.name = name;
+    m.description = description;
+    m.width *= size;
+    m.height *= size;
+    m.length *= size;
+    m.mass = mass;
+    m.torqueMax = torqueMax;
+    m.ratioMultiplier = ratioMultiplier;
+    m.airResistance = airResistance;
+    m.leanMax = leanMax;
+    return m;
+}
+
+// Every model: the two first, then those grown from them.
+const std::vector<Model>& AllModels() {
+    static const std::vector<Model> models = [] {
+        const Model& litre = kModels[0];
+        const Model& middle = kModels[1];
+        std::vector<Model> all = kModels;
+        all.push_back(Variant(litre, "apex", "a litre superbike with a longer top gear", 1.02f, 0.99f, 0.37f, 10.0f,
+                              0.72f, 55.0f));
+        all.push_back(Variant(middle, "corsa", "a middleweight with more power", 1.02f, 0.93f, 0.3193f, 9.409f, 0.68f,
+                              55.0f));
+        all.push_back(Variant(litre, "ridge", "a heavier litre bike with the most power", 1.04f, 1.08f, 0.385f, 10.0f,
+                              0.74f, 55.0f));
+        all.push_back(Variant(middle, "pulse", "the lightest middleweight, quick to lean", 0.99f, 0.87f, 0.3f, 9.506f,
+                              0.68f, 55.0f));
+        all.push_back(Variant(litre, "arrow", "a lighter litre bike", 1.01f, 0.96f, 0.3656f, 10.1f, 0.73f, 55.0f));
+        all.push_back(Variant(middle, "vento", "a middleweight of slippery shape", 1.01f, 0.91f, 0.32f, 9.409f, 0.66f,
+                              55.0f));
+        all.push_back(Variant(litre, "torrent", "a heavier litre bike, geared tall", 1.03f, 1.04f, 0.3811f, 9.894f, 0.74f,
+                              55.0f));
+        return all;
+    }();
+    return models;
+}
 
 // The same value for every gear of the model.
 std::vector<f32> AllGears(const Model& m, f32 value) { return std::vector<f32>(m.ratios.size(), value); }
@@ -70,7 +112,7 @@ ParamsFile Generic() {
     f.Float("bike/data/lean/angle/VelMax", 120);
     f.Float("bike/data/lean/angle/FrictionScale", 0.5f);
     f.Array("bike/data/lean/Rate/Curve", {0.5f, 0.8f, 1, 1, 1, 1, 1, 1, 1, 1});
-    f.Float("bike/data/lean/Rate/TorqueMax", 0.25f);
+    f.Float("bike/data/lean/Rate/TorqueMax", 0.35f);
     f.Float("bike/data/lean/Rate/Damping", 4.0f);
     f.Float("bike/data/lean/Rate/VelMax", 100);
     f.Float("bike/data/lean/Rate/BrakeScale", -0.3f);
@@ -339,7 +381,7 @@ ParamsFile ComputerRiders() {
 const std::vector<std::string>& Models() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> list;
-        for (const bike_models::Model& m : bike_models::kModels) list.emplace_back(m.name);
+        for (const bike_models::Model& m : bike_models::AllModels()) list.emplace_back(m.name);
         return list;
     }();
     return names;
@@ -349,7 +391,7 @@ std::vector<ParamsFile> MakeFiles() {
     std::vector<ParamsFile> files;
     files.push_back(bike_models::Generic());
     files.push_back(bike_models::ComputerRiders());
-    for (const bike_models::Model& m : bike_models::kModels) files.push_back(bike_models::ModelFile(m));
+    for (const bike_models::Model& m : bike_models::AllModels()) files.push_back(bike_models::ModelFile(m));
     return files;
 }
 

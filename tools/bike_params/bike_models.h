@@ -1,7 +1,9 @@
 // Our bikes' parameter files, made from code: the generic file every bike
 // runs first, the computer riders' file, and one file per model: "testbike"
-// (a litre superbike, the model every computer rider rides) and "sprint" (a
-// lighter, higher-revving middleweight).
+// (a litre superbike, the model every computer rider rides), "sprint" (a
+// lighter, higher-revving middleweight), and seven grown from those two
+// ("apex", "corsa", "ridge", "pulse", "arrow", "vento", "torrent") with
+// their own size, weight, power, gearing, drag and lean.
 //
 // The values aim at a plausible superbike: 0 to 60 mph in about 3 s, a top
 // speed of 150 to 180 mph, a greatest lean of 50 to 55 degrees, brakes near

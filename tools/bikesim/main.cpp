@@ -7,12 +7,17 @@
 //   velkor_bikesim --lap [model]        the lap only
 //   velkor_bikesim --checks [model]     the checks only
 //   velkor_bikesim --script FILE        a control track from the grid slot
+//   velkor_bikesim --tune [model]       the small search behind the model's
+//                                       parameter file (tools/bikesim/tune.h)
 //   --png FILE                          where the top view goes
 // The sample data is read from the data folders beside the program. Exit
 // code 0 when the lap is finished without a crash and every check holds.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include "core/files/file_system.h"
 #include "tools/bike_params/bike_models.h"
@@ -20,9 +25,10 @@
 #include "tools/bikesim/lap_run.h"
 #include "tools/bikesim/sim_checks.h"
 #include "tools/bikesim/top_view.h"
+#include "tools/bikesim/tune.h"
 
 int main(int argc, char** argv) {
-    bool lap = true, checks = true;
+    bool lap = true, checks = true, tune = false;
     std::string model = "testbike", script, picture = "bikesim.png";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -30,6 +36,8 @@ int main(int argc, char** argv) {
             checks = false;
         } else if (arg == "--checks") {
             lap = false;
+        } else if (arg == "--tune") {
+            tune = true;
         } else if (arg == "--script" && i + 1 < argc) {
             script = argv[++i];
             checks = false;
@@ -38,9 +46,18 @@ int main(int argc, char** argv) {
         } else if (arg[0] != '-') {
             model = arg;
         } else {
-            std::fprintf(stderr, "usage: velkor_bikesim [--lap|--checks|--script FILE] [--png FILE] [model]\n");
+            std::fprintf(stderr, "usage: velkor_bikesim [--lap|--checks|--tune|--script FILE] [--png FILE] [model]\n");
             return 2;
         }
+    }
+    if (tune) {
+        const std::string folder =
+            (std::filesystem::temp_directory_path() / ("velkor_tune_" + std::to_string(getpid()))).string();
+        const BikeSim::TuneResult result = BikeSim::Tune(model, folder);
+        for (const std::string& line : result.lines) std::printf("%s\n", line.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        return result.best >= 0 ? 0 : 1;
     }
     FileSystem::Start();
     BikeScene::Circuit circuit;

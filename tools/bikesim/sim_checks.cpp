@@ -82,6 +82,9 @@ bool CheckFigures::AllHold() const {
     ok = ok && brakingFrom100 > 40.0f && brakingFrom100 < 140.0f && brakingTime > 2.0f && brakingTime < 10.0f;
     ok = ok && turnRadius > 15.0f && turnRadius < 300.0f;
     ok = ok && crashed && crashRest > 0.0f;
+    ok = ok && zeroTo100Kmh > 2.3f && zeroTo100Kmh < 4.0f;
+    ok = ok && brakingFrom200Kmh > 100.0f && brakingFrom200Kmh < 220.0f;
+    ok = ok && !cornerFell && cornerLean > 45.0f && cornerLean < 62.0f;
     return ok;
 }
 
@@ -100,8 +103,10 @@ CheckFigures RunChecks(const std::string& model) {
             c.steer = sim_checks::HoldLine(rider->body());
             rider->Step(c);
             if (out.zeroToSixty == 0.0f && rider->Mph() >= 60.0f) out.zeroToSixty = rider->time();
+            if (out.zeroTo100Kmh == 0.0f && rider->Mph() >= 100.0f * kKmh) out.zeroTo100Kmh = rider->time();
         }
         out.lines.push_back(Format("0 to 60 mph: %.2f s", f64(out.zeroToSixty)));
+        out.lines.push_back(Format("0 to 100 km/h: %.2f s", f64(out.zeroTo100Kmh)));
         const f32 from = rider->body().position.z;
         const f32 startMph = rider->Mph();
         c.throttle = 0.0f;
@@ -121,6 +126,30 @@ CheckFigures RunChecks(const std::string& model) {
         out.brakingTime = rider->time() - brakeStart;
         out.lines.push_back(Format("braking from %.1f mph: %.1f m in %.2f s", f64(startMph), f64(out.brakingFrom100),
                                    f64(out.brakingTime)));
+    }
+
+    // 0 to 200 km/h, then the brakes.
+    {
+        std::unique_ptr<Rider> rider = sim_checks::Start(pad, model, false);
+        if (!rider) return out;
+        Controls c;
+        c.throttle = 1.0f;
+        while (rider->time() < 40.0f && rider->Mph() < 200.0f * kKmh) {
+            c.steer = sim_checks::HoldLine(rider->body());
+            rider->Step(c);
+        }
+        const f32 from = rider->body().position.z;
+        const f32 startKmh = rider->Mph() / kKmh;
+        c.throttle = 0.0f;
+        c.brake = 1.0f;
+        const f32 brakeStart = rider->time();
+        while (rider->time() - brakeStart < 20.0f && rider->body().speed > 0.2f && !rider->body().crashed) {
+            c.steer = sim_checks::HoldLine(rider->body());
+            rider->Step(c);
+        }
+        out.brakingFrom200Kmh = rider->body().position.z - from;
+        out.lines.push_back(Format("braking from %.1f km/h: %.1f m in %.2f s", f64(startKmh),
+                                   f64(out.brakingFrom200Kmh), f64(rider->time() - brakeStart)));
     }
 
     // The top speed of each gear, shifting up once the speed stops rising.
@@ -187,6 +216,33 @@ CheckFigures RunChecks(const std::string& model) {
                                    f64(kTurnMph), f64(out.turnRadius)));
     }
 
+    // A hard corner: full steer held at the computer riders' corner speed.
+    {
+        std::unique_ptr<Rider> rider = sim_checks::Start(pad, model, false);
+        if (!rider) return out;
+        Controls c;
+        f32 cornerStart = -1.0f;
+        while (rider->time() < 60.0f && !rider->body().crashed) {
+            const f32 mph = rider->Mph();
+            c.throttle = cornerStart < 0.0f ? std::fmax(0.0f, std::fmin(1.0f, 0.4f + (kCornerMph - mph) * 0.1f)) : 0.0f;
+            if (cornerStart < 0.0f) {
+                c.steer = sim_checks::HoldLine(rider->body());
+                if (mph >= kCornerMph) cornerStart = rider->time();
+            } else {
+                c.steer = 1.0f;
+                out.cornerLean = std::fmax(out.cornerLean, std::fabs(rider->body().leanAngle));
+                if (rider->time() - cornerStart > kCornerSeconds) break;
+            }
+            rider->Step(c);
+        }
+        out.cornerFell = rider->body().crashed;
+        char line[160];
+        std::snprintf(line, sizeof line, "hard corner at %.0f mph, full steer for %.0f s: lean %.1f degrees, %s",
+                      f64(kCornerMph), f64(kCornerSeconds), f64(out.cornerLean),
+                      out.cornerFell ? "fell" : "stayed up");
+        out.lines.emplace_back(line);
+    }
+
     // A crash: leant over far past the limit at speed.
     {
         std::unique_ptr<Rider> rider = sim_checks::Start(pad, model, false);
@@ -210,14 +266,26 @@ CheckFigures RunChecks(const std::string& model) {
         const Vec3 from = body.position;
         const f32 start = rider->time();
         c = Controls();
+        // At rest is told by the body falling asleep, or by its standing
+        // still for half a second: a fallen bike lying on the road is woken
+        // for a sub-step at each contact pass, so it may never fall asleep.
+        constexpr i32 kStillSteps = 30;
+        i32 still = 0;
         while (rider->time() - start < 30.0f) {
+            const Vec3 before = body.position;
             rider->Step(c);
             if (body.crashed && !out.crashed) {
                 out.crashed = true;
                 out.crashKind = body.crashKind;
             }
+            const Vec3 step = body.position - before;
+            still = std::sqrt(Vec3::Dot(step, step)) < 0.2f * kStep ? still + 1 : 0;
             if (out.crashed && body.IsAsleep()) {
                 out.crashRest = rider->time() - start;
+                break;
+            }
+            if (out.crashed && still >= kStillSteps) {
+                out.crashRest = rider->time() - start - f32(kStillSteps) * kStep;
                 break;
             }
         }

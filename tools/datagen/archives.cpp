@@ -15,7 +15,8 @@ namespace {
 // archives; the bikes' parameter files join it as they are made.
 bool BikeReadme(const std::string& root) {
     static const char kText[] =
-        "bikes_2002: the bikes' parameter files (\"bikes_2002/<bike>.params\").\n"
+        "bikes_2002: the bikes' parameter files (\"bikes_2002/<bike>.params\"), their\n"
+        "models, shared textures, cockpit and shadow meshes.\n"
         "Every data folder is packed into an archive named after it; a path\n"
         "without a mount reads its file from the archive of its folder.\n";
     return DataGen::WriteFile(root + "pcdata/bikes_2002/readme.txt", kText, sizeof(kText) - 1);

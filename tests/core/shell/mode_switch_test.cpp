@@ -16,6 +16,8 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/test_modes.h"
+#include "tests/support/tweak_values_guard.h"
+#include "track/cheats.h"
 
 namespace {
 
@@ -138,6 +140,23 @@ TEST_F(ModeSwitchTest, FlagsFollowTheModeBeingEntered) {
     for (int i = 0; i < 24; ++i) Step();
     EXPECT_EQ(MainLoop::update, RaceMode::Update);
     EXPECT_EQ(Game::flags, 1u);
+}
+
+// The cheats chosen before a race are frozen while it loads and in force
+// once it runs; a choice made meanwhile waits for the next race.
+TEST_F(ModeSwitchTest, TheRaceFreezesItsCheatsAsItLoadsAndTakesThemOverWhenItRuns) {
+    TestSupport::TweakValuesGuard guard{"cheats/"};
+    Cheats::active[Cheats::kToon].Set(true);
+    Cheats::render[Cheats::kWireframe].Set(true);  // left from an earlier race
+    Enter({RaceMode::Init, RaceMode::Update, RaceMode::Render});
+    EXPECT_FALSE(Cheats::render[Cheats::kWireframe].Get()) << "entering a mode clears the render layer";
+    for (int i = 0; i < 12; ++i) Step();  // the init has run
+    EXPECT_TRUE(Cheats::init[Cheats::kToon].Get());
+    EXPECT_FALSE(Cheats::render[Cheats::kToon].Get()) << "nothing in force while the race loads";
+    Cheats::active[Cheats::kToon].Set(false);
+    for (int i = 0; i < 12; ++i) Step();
+    ASSERT_EQ(MainLoop::update, RaceMode::Update);
+    EXPECT_TRUE(Cheats::render[Cheats::kToon].Get());
 }
 
 TEST_F(ModeSwitchTest, ASlowInitKeepsTheLoadingScreenDrawing) {

@@ -1,0 +1,116 @@
+#include "tools/bikes/bike_textures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/bikes/bike_model.h"
+
+namespace BikeTextures {
+
+namespace bike_textures {
+
+using TexWriter::Rgba;
+
+// A small, fixed hash of a texel: the same noise on every run.
+u32 Hash(u32 x, u32 y, u32 seed) {
+    u32 h = x * 0x8DA6B343u ^ y * 0xD8163841u ^ seed * 0xCB1AB31Fu;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    return h ^ (h >> 15);
+}
+
+u8 Clamp(f32 v) { return u8(std::clamp(v, 0.0f, 255.0f)); }
+
+bool In(const BikeModel::AtlasRegion& r, f32 u, f32 v) { return u >= r.u0 && u < r.u1 && v >= r.v0 && v < r.v1; }
+
+// The base atlas at (u, v) in 0..1; wet darkens it and adds beads of water.
+Rgba Atlas(f32 u, f32 v, u32 x, u32 y, bool wet) {
+    using namespace BikeModel;
+    f32 c[3] = {128, 128, 128};
+    const f32 noise = f32(Hash(x, y, 1) & 15) - 7.5f;
+    if (In(kPaintRegion, u, v)) {
+        // White paint with a thin panel line every eighth of the region.
+        const f32 lu = (u - kPaintRegion.u0) * 16.0f, lv = (v - kPaintRegion.v0) * 16.0f;
+        const bool line = std::fabs(lu - std::round(lu)) < 0.03f || std::fabs(lv - std::round(lv)) < 0.03f;
+        const f32 g = line ? 170.0f : 236.0f + noise * 0.3f;
+        c[0] = c[1] = c[2] = g;
+    } else if (In(kRubberRegion, u, v)) {
+        const f32 tread = std::fmod((u - kRubberRegion.u0) * 48.0f, 1.0f) < 0.2f ? 18.0f : 34.0f;
+        c[0] = c[1] = c[2] = tread + noise * 0.5f;
+    } else if (In(kMetalRegion, u, v)) {
+        const f32 t = (v - kMetalRegion.v0) / (kMetalRegion.v1 - kMetalRegion.v0);
+        c[0] = c[1] = 120.0f + 70.0f * t + noise;
+        c[2] = c[0] + 6.0f;
+    } else if (In(kEngineRegion, u, v)) {
+        const bool fin = std::fmod((v - kEngineRegion.v0) * 40.0f, 1.0f) < 0.35f;
+        c[0] = c[1] = c[2] = (fin ? 95.0f : 60.0f) + noise;
+    } else if (In(kSeatRegion, u, v)) {
+        const bool stitch = std::fmod((u - kSeatRegion.u0) * 20.0f, 1.0f) < 0.05f;
+        c[0] = c[1] = c[2] = (stitch ? 70.0f : 28.0f) + noise * 0.4f;
+    } else {
+        const f32 t = (v - kChromeRegion.v0) / (kChromeRegion.v1 - kChromeRegion.v0);
+        c[0] = c[1] = 200.0f + 45.0f * std::sin(t * 6.0f);
+        c[2] = c[0] + 8.0f;
+    }
+    if (wet) {
+        const bool bead = (Hash(x / 3, y / 3, 7) & 63) == 0;
+        for (f32& k : c) k = bead ? std::min(255.0f, k * 0.8f + 60.0f) : k * 0.78f;
+        c[2] += 8.0f;
+    }
+    return Rgba{Clamp(c[0]), Clamp(c[1]), Clamp(c[2]), 255};
+}
+
+// Scratches: short straight strokes from hashed starting points.
+Rgba Damage(i32 x, i32 y, i32 w, i32 h, bool wet) {
+    f32 g = 128.0f;
+    // Opaque everywhere: the doubling layer reads only the colour.
+    const u8 a = 255;
+    const f32 fx = f32(x) / f32(w), fy = f32(y) / f32(h);
+    for (u32 s = 0; s < 40; ++s) {
+        const f32 sx = f32(Hash(s, 0, 3) % 1000) / 1000.0f, sy = f32(Hash(s, 1, 3) % 1000) / 1000.0f;
+        const f32 angle = f32(Hash(s, 2, 3) % 628) / 100.0f, length = 0.05f + f32(Hash(s, 3, 3) % 100) / 600.0f;
+        const f32 dx = std::cos(angle), dy = std::sin(angle);
+        const f32 px = fx - sx, py = fy - sy;
+        const f32 along = px * dx + py * dy, across = std::fabs(-px * dy + py * dx);
+        if (along >= 0.0f && along <= length && across < 1.5f / f32(w)) {
+            g = (s & 1) ? 215.0f : 60.0f;
+        }
+    }
+    if (wet) g = g * 0.85f + 10.0f;
+    return Rgba{Clamp(g), Clamp(g), Clamp(g + (wet ? 6.0f : 0.0f)), a};
+}
+
+Rgba Windscreen(i32 x, i32 y, i32 w, i32 h) {
+    const f32 t = f32(y) / f32(std::max(1, h - 1));  // 0 at the bottom edge of the screen, 1 at its top
+    const f32 edge = std::min({f32(x), f32(w - 1 - x), f32(y), f32(h - 1 - y)}) / f32(std::max(1, w));
+    const bool rim = edge < 0.03f;
+    const u8 alpha = Clamp(rim ? 230.0f : 70.0f + 120.0f * t);
+    return Rgba{Clamp(rim ? 30.0f : 60.0f), Clamp(rim ? 30.0f : 70.0f), Clamp(rim ? 34.0f : 90.0f), alpha};
+}
+
+}  // namespace bike_textures
+
+std::vector<File> All() {
+    using namespace bike_textures;
+    using TexWriter::MakeSpec;
+    std::vector<File> files;
+    for (bool wet : {false, true}) {
+        files.push_back({wet ? "generic_wet_512x512.tex" : "generic_512x512.tex",
+                         MakeSpec(1, 512, 512, TexWriter::FullChain(512, 512),
+                                  [wet](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+                                      return Atlas((f32(x) + 0.5f) / f32(w), (f32(y) + 0.5f) / f32(h), u32(x),
+                                                   u32(y), wet);
+                                  })});
+        files.push_back({wet ? "wet_damage.tex" : "damage.tex",
+                         MakeSpec(2, 256, 256, TexWriter::FullChain(256, 256),
+                                  [wet](u32, u32, i32 x, i32 y, i32 w, i32 h) { return Damage(x, y, w, h, wet); },
+                                  0x300)});
+    }
+    files.push_back({"windscreen.tex", MakeSpec(2, 128, 128, TexWriter::FullChain(128, 128),
+                                                [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+                                                    return Windscreen(x, y, w, h);
+                                                })});
+    return files;
+}
+
+}  // namespace BikeTextures

@@ -1,0 +1,187 @@
+#include "tools/bikes/bike_views.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "core/files/file_task.h"
+#include "core/maths/matrix.h"
+#include "core/memory/memory_context.h"
+#include "graphics/camera.h"
+#include "graphics/device.h"
+#include "graphics/device_resources.h"
+#include "graphics/mesh.h"
+#include "graphics/material_state.h"
+#include "graphics/render_flags.h"
+#include "graphics/shader_select.h"
+#include "graphics/texture_stages.h"
+#include "graphics/shader_keys.h"
+#include "graphics/shader_tables.h"
+#include "graphics/texture.h"
+#include "graphics/video_mode.h"
+#include "graphics/device_vars.h"
+#include "graphics/dynamic_vertices.h"
+#include "platform/gfx/gl/gl_backend.h"
+#include "platform/gfx/png_writer.h"
+#include "racers/bike_model_files.h"
+#include "tools/bikes/bike_model.h"
+
+namespace BikeViews {
+
+namespace bike_views {
+
+// A row-vector projection taking model space to clip space: screen x and
+// y from two model axes, depth from the third, over a window of the
+// given half size round the centre.
+Matrix44 Projection(bool top, f32 cx, f32 cy, f32 half) {
+    Matrix44 m = Matrix44::identity;
+    for (auto& row : m.m) {
+        for (f32& v : row) v = 0.0f;
+    }
+    const f32 aspect = f32(kWidth) / f32(kHeight);
+    if (top) {
+        // Seen from above, the front to the right: x across the screen is z,
+        // up the screen is -x (the right side at the bottom); higher is nearer.
+        m.m[2][0] = 1.0f / (half * aspect);
+        m.m[0][1] = -1.0f / half;
+        m.m[1][2] = -0.2f;
+    } else {
+        // Seen from the right side, the front to the right.
+        m.m[2][0] = 1.0f / (half * aspect);
+        m.m[1][1] = 1.0f / half;
+        m.m[0][2] = -0.2f;
+    }
+    m.m[3][0] = -cx / (half * aspect);
+    m.m[3][1] = -cy / half;
+    m.m[3][2] = 0.5f;
+    m.m[3][3] = 1.0f;
+    return m;
+}
+
+Matrix44 Translation(const Vec3& at) {
+    Matrix44 m = Matrix44::identity;
+    m.m[3][0] = at.x;
+    m.m[3][1] = at.y;
+    m.m[3][2] = at.z;
+    return m;
+}
+
+bool ReadFront(IDirect3DDevice9* device, std::vector<u8>* rgba) {
+    IDirect3DSurface9* shot = nullptr;
+    device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &shot, nullptr);
+    bool ok = shot && SUCCEEDED(device->GetFrontBufferData(0, shot));
+    rgba->assign(size_t(kWidth) * kHeight * 4, 0);
+    D3DLOCKED_RECT lr{};
+    if (ok && SUCCEEDED(shot->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
+        for (u32 y = 0; y < kHeight; ++y) {
+            const u8* row = static_cast<const u8*>(lr.pBits) + size_t(y) * u32(lr.Pitch);
+            for (u32 x = 0; x < kWidth; ++x) {
+                u8* out = &(*rgba)[(size_t(y) * kWidth + x) * 4];
+                out[0] = row[x * 4 + 2];
+                out[1] = row[x * 4 + 1];
+                out[2] = row[x * 4 + 0];
+                out[3] = 255;
+            }
+        }
+        shot->UnlockRect();
+    } else {
+        ok = false;
+    }
+    if (shot) shot->Release();
+    return ok;
+}
+
+Texture* LoadTexture(const char* path) {
+    FileReader reader;
+    if (!reader.Open(path) || !reader.Stream()) return nullptr;
+    return Texture::Load(reader.Stream(), true);
+}
+
+bool Draw(const Mesh& mesh, const BikePivots& pivots, bool top, std::vector<u8>* rgba) {
+    IDirect3DDevice9* d = Device::device;
+    d->BeginScene();
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF9DB4C8u, 1.0f, 0);
+    Render::ResetStates();
+    Render::ResetShaderState();
+    Render::ResetPixelShaderState();
+    Render::ResetStageCache();
+    // Fog on (the layered pixel shaders exist only with fog), far behind the
+    // bike, so that it fogs nothing.
+    Render::SetFog(1000.0f, 2000.0f);
+    Render::SetProjectionMatrix(top ? Projection(true, -0.65f, 0.0f, 0.75f) : Projection(false, -0.65f, 0.55f, 0.75f));
+    Render::SetViewMatrix(Matrix44::identity);
+    const Vec3* p = pivots.points;
+    const Vec3 origins[BikeModel::kParts] = {Vec3(), Vec3(), p[3], p[2], p[2], p[1], p[0]};
+    const u32 order[BikeModel::kParts] = {BikeModel::kBody,      BikeModel::kHandlebars, BikeModel::kForks,
+                                          BikeModel::kFrontWheel, BikeModel::kSwingarm,   BikeModel::kRearWheel,
+                                          BikeModel::kWindscreen};
+    for (u32 part : order) {
+        Render::SetWorldMatrix(Translation(origins[part]), 1.0f);
+        mesh.Draw(i32(part), RenderFlags::kNoCull, 0);
+    }
+    d->EndScene();
+    d->Present(nullptr, nullptr, nullptr, nullptr);
+    return ReadFront(d, rgba);
+}
+
+}  // namespace bike_views
+
+std::vector<std::string> Write(const std::string& folder, std::string* why) {
+    using namespace bike_views;
+    std::vector<std::string> written;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    IDirect3D9* d3d = Gfx::CreateGlDirect3D();
+    if (!d3d) {
+        *why = "no OpenGL context";
+        return written;
+    }
+    Mem::MainContext().Push(0);
+    Render::StartWith(d3d);
+    Vmode::requested.width.Set(i32(kWidth));
+    Vmode::requested.height.Set(i32(kHeight));
+    Vmode::requested.windowed.Set(true);
+    if (!Device::SetVideoMode()) {
+        *why = "no video mode";
+        Mem::MainContext().Pop();
+        return written;
+    }
+    Shaders::BuildVertexShaderTable();
+    Shaders::BuildPixelShaderTable();
+    Shaders::LoadVertexShaders();
+    Shaders::LoadPixelShaders();
+    Render::InitPrimitiveTables();
+    Texture* shared[3] = {LoadTexture("data(noassert)|bikes_2002/generic_512x512.tex"),
+                          LoadTexture("data(noassert)|bikes_2002/damage.tex"),
+                          LoadTexture("data(noassert)|bikes_2002/windscreen.tex")};
+    for (Texture* t : shared) {
+        if (!t) *why = "a shared bike texture does not read";
+    }
+    for (const BikeModel::Look& look : BikeModel::Looks()) {
+        if (!why->empty()) break;
+        Mesh mesh;
+        u32 keys[BikeModel::kParts];
+        for (u32& k : keys) k = ShaderKey(11, 0, 0, 0);
+        const std::string path = std::string("data(noassert)|bikes_2002/bikes/") + look.name + ".mesh";
+        BikePivots pivots;
+        if (!mesh.Build(path.c_str(), keys, 3, 0) || !BikeModelFiles::LoadPivots("data(noassert)|", look.name, pivots)) {
+            *why = std::string(look.name) + " does not read";
+            break;
+        }
+        for (i32 k = 0; k < 3; ++k) mesh.SetPartValue(shared[k], k);
+        for (bool top : {true, false}) {
+            std::vector<u8> rgba;
+            const std::string file = folder + "/" + look.name + (top ? "_top.png" : "_side.png");
+            if (!Draw(mesh, pivots, top, &rgba) || !Gfx::WritePng(file, kWidth, kHeight, rgba)) {
+                *why = file + " could not be drawn or written";
+                break;
+            }
+            written.push_back(file);
+        }
+    }
+    Device::ResourcesLost();
+    Mem::MainContext().Pop();
+    if (!why->empty()) written.clear();
+    return written;
+}
+
+}  // namespace BikeViews

@@ -1,0 +1,27 @@
+// The bikes' shadow meshes, three parts each (0 the body in model space,
+// 1 the front wheel and 2 the rear wheel about their centres, as the bike
+// is drawn): "shadow.stencil", closed convex volumes for the stencil
+// method (every edge shared by two triangles, which meet it in opposite
+// directions); "shadow.planar", flattened silhouettes (the side outline
+// and the top outline) that the planar method projects onto the road; and
+// "shadow_distant.planar", one quad under the body for bikes far away.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/meshes/mesh_writer.h"
+
+namespace ShadowMeshes {
+
+struct File {
+    std::string name;  // below "bikes_2002/shadow/"
+    MeshWriter::MeshSpec mesh;
+};
+
+MeshWriter::MeshSpec Stencil();
+MeshWriter::MeshSpec Planar();
+MeshWriter::MeshSpec DistantPlanar();
+std::vector<File> All();
+
+}  // namespace ShadowMeshes
