@@ -176,6 +176,15 @@ void LayOverlay(Texture* texture, u32 shade, f32 start, f32 span) {
     Render::SetWorldMatrix(saved.world, 1.0f);
 }
 
+// The sunny road's glare stage reads a flat picture by the direction from
+// the eye; the glass reflection serves when it is one, else (a cube map)
+// the sky's own picture, the sky seen in the road.
+Texture* SunnyGlare(const Mesh* sky) {
+    Texture* glass = WeatherSet::glassReflection;
+    if (glass && glass->texture && glass->texture->GetType() != D3DRTYPE_CUBETEXTURE) return glass;
+    return sky && sky->textures && sky->textureCount > 0 ? sky->textures[0] : glass;
+}
+
 }  // namespace track_passes
 
 void Track::DrawRoad(const TrackView& camera) const {
@@ -205,7 +214,7 @@ void Track::DrawRoad(const TrackView& camera) const {
         SetStageHook(overlay, 14);
         overlay = nullptr;
     } else if (kind == 6) {
-        SetStageHook(WeatherSet::glassReflection, 15);
+        SetStageHook(SunnyGlare(skyMesh), 15);
     }
     {
         PassScope scope(camera, 2);

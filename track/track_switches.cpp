@@ -1,8 +1,8 @@
 #include "track/track_switches.h"
 
-#include "core/tweak/named_switch.h"
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/render_flags.h"
+#include "track/cheats.h"
 
 namespace TrackSwitches {
 
@@ -37,15 +37,9 @@ ReflectionTarget (*reflectionSource)() = nullptr;
 
 u32 FilterBits(const TweakEnum& filter) { return (filter.Get() & 3u) << 21; }
 
-bool Wireframe() {
-    static NamedSwitch cheat("cheats/render/wireframe");
-    return cheat.On();
-}
+bool Wireframe() { return Cheats::render[Cheats::kWireframe].Get(); }
 
-bool Toon() {
-    static NamedSwitch cheat("cheats/render/toon");
-    return cheat.On();
-}
+bool Toon() { return Cheats::render[Cheats::kToon].Get(); }
 
 u32 AlphaReference() { return Toon() ? 1u : u32(alphaRef.Get()); }
 

@@ -27,6 +27,7 @@
 #include "graphics/shader_values.h"
 #include "graphics/texture_stages.h"
 #include "race/game_settings.h"
+#include "track/effects/shine.h"
 #include "track/track.h"
 #include "track/track_environment.h"
 #include "track/track_lod.h"
@@ -88,7 +89,11 @@ Mesh* BuildMesh(const char* path, const u32* keys, i32 keyCount, i32 extra, i32 
     return mesh;
 }
 
-void ForgetOnRelease(void*) { WeatherSet::Clear(); }
+void ForgetOnRelease(void*) {
+    WeatherSet::Clear();
+    Shine::textures[0] = nullptr;
+    Shine::textures[1] = nullptr;
+}
 
 }  // namespace weather_load
 
@@ -163,6 +168,10 @@ bool Track::LoadWeather(const char* id) {
         if (!built) return false;
         if (!trackMesh) return true;
     }
+    // The bikes' and riders' shine reads the light map and the cube map.
+    Shine::textures[0] = WeatherSet::radiosity;
+    Shine::textures[1] = WeatherSet::bikeReflection;
+    Shine::WeatherLoaded();
     for (u32 i = 0; i < WeatherSet::trackTextureCount; ++i) trackMesh->SetPartValue(WeatherSet::trackTextures[i], i32(i));
     if (trackMesh->sectorCount >= 1) {
         void* memory = Mem::MainContext().AllocRaw(sizeof(TrackSectorState) * u32(trackMesh->sectorCount));
