@@ -158,7 +158,7 @@ void LayOverlay(Texture* texture, u32 shade, f32 start, f32 span) {
     Render::SetTexturedState(textures, modes, 0x11122u, 0, nullptr);
     u16* indices = nullptr;
     u32 base = 0;
-    auto* v = static_cast<OverlayVertex*>(Render::LockDynamicVertices(0, 1, 4, 6, &indices, &base));
+    auto* v = static_cast<OverlayVertex*>(Render::LockDynamicVertices(Render::kTriangles, 1, 4, 6, &indices, &base));
     if (v) {
         const u32 colour = 0x60000000u | shade << 16 | shade << 8 | shade;
         const OverlayVertex quad[4] = {{0, 1, 0, colour, start, 0},

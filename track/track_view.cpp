@@ -9,7 +9,8 @@
 
 namespace TrackViews {
 
-TrackView Look(i32 index, const Vec3& eye, const Vec3& target, f32 fov, f32 aspect, f32 nearZ, f32 farZ) {
+TrackView Look(i32 index, const Vec3& eye, const Vec3& target, f32 fov, f32 aspect, f32 nearZ, f32 farZ,
+               const Vec3& up) {
     TrackView view;
     view.index = index;
     view.position = eye;
@@ -17,10 +18,10 @@ TrackView Look(i32 index, const Vec3& eye, const Vec3& target, f32 fov, f32 aspe
     const f32 length = Vec3::Length(forward);
     view.forward = length > 0.0f ? forward * (1.0f / length) : Vec3(0, 0, 1);
     view.projection = Render::PerspectiveMatrix(fov, aspect, nearZ, farZ, false);
-    view.view = Render::LookAtMatrix(eye, target, Vec3(0, 1, 0));
+    view.view = Render::LookAtMatrix(eye, target, up);
     Matrix44::Multiply(view.viewProjection, view.view, view.projection);
     Render::SetProjectionMatrix(view.projection);
-    Render::LookAt(eye, target, Vec3(0, 1, 0));
+    Render::LookAt(eye, target, up);
     return view;
 }
 
