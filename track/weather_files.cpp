@@ -65,7 +65,9 @@ bool ReadRadiositySize(Stream& stream, f32 out[4]) {
     }
     for (int k = 0; k < 4; ++k) {
         out[k] = LeBytes::LoadF32(bytes + 4 * k);
-        if (!std::isfinite(out[k])) return Refuse(stream, "light map rectangle", "not a number", FileError::INVALID_ARGUMENT);
+        if (!std::isfinite(out[k])) {
+            return Refuse(stream, "light map rectangle", "not a number", FileError::INVALID_ARGUMENT);
+        }
     }
     return true;
 }

@@ -172,7 +172,9 @@ bool Track::LoadWeather(const char* id) {
     Shine::textures[0] = WeatherSet::radiosity;
     Shine::textures[1] = WeatherSet::bikeReflection;
     Shine::WeatherLoaded();
-    for (u32 i = 0; i < WeatherSet::trackTextureCount; ++i) trackMesh->SetPartValue(WeatherSet::trackTextures[i], i32(i));
+    for (u32 i = 0; i < WeatherSet::trackTextureCount; ++i) {
+        trackMesh->SetPartValue(WeatherSet::trackTextures[i], i32(i));
+    }
     if (trackMesh->sectorCount >= 1) {
         void* memory = Mem::MainContext().AllocRaw(sizeof(TrackSectorState) * u32(trackMesh->sectorCount));
         if (memory) {
