@@ -12,7 +12,7 @@
 #include "graphics/lod/frustum.h"
 #include "graphics/mesh.h"
 #include "platform/time.h"
-#include "track/track_lod.h"
+#include "track/drawing/track_lod.h"
 
 namespace {
 

@@ -47,7 +47,7 @@ struct StartPosition {
 };
 
 struct Track {
-    // Meshes of the weather set (weather_load.cpp).
+    // Meshes of the weather set (drawing/weather_load.cpp).
     Mesh* trackMesh = nullptr;
     Mesh* skyMesh = nullptr;
     TriMeshShape* collision = nullptr;
@@ -64,7 +64,7 @@ struct Track {
     i32 screenCount = 0;
     u8* screens = nullptr;  // kept as read; nothing reads them
     u32 screenBytes = 0;
-    // One a sector of the track mesh, for its level of detail (track_lod.h);
+    // One a sector of the track mesh, for its level of detail (drawing/track_lod.h);
     // none when the mesh has no sectors.
     TrackSectorState* sectorStates = nullptr;
     i32 sectorStateCount = 0;
@@ -86,12 +86,12 @@ struct Track {
     // track_load.cpp). False when a file could not be read (the read error
     // has then been raised); what was read stays in the record.
     bool Load(const CircuitRow& circuit);
-    // The weather set of "game/weather" (weather_set.h): textures, sky,
+    // The weather set of "game/weather" (drawing/weather_set.h): textures, sky,
     // light map and the track mesh. False when a file could not be read.
     bool LoadWeather(const char* id);
 
-    // The drawing of a view (track_passes.cpp), in this order after the sky
-    // (sky.h): the sectors' level of detail, the opaque groups, the road,
+    // The drawing of a view (drawing/track_passes.cpp), in this order after the sky
+    // (drawing/sky.h): the sectors' level of detail, the opaque groups, the road,
     // the second opaque set and, after the bikes, the alpha group.
     void DrawLod(const TrackView& camera);
     void DrawOpaque(const TrackView& camera) const;

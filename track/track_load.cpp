@@ -4,7 +4,7 @@
 //   3. ".collision"                  the collision mesh, put on the
 //                                    collision world's static list
 //   4. the weather set               textures, sky, light map and the
-//                                    track mesh (weather_load.cpp)
+//                                    track mesh (drawing/weather_load.cpp)
 //   5. ".points"                     start line and pit-lane points
 //   6. ".spline_turns"
 //   7. the grid, from "game/startpoint/filename" (the ".start" path is

@@ -6,7 +6,7 @@
 
 #include "core/tweak/tweak_kinds.h"
 #include "tests/support/tweak_values_guard.h"
-#include "track/sky.h"
+#include "track/drawing/sky.h"
 #include "track/track.h"
 #include "track/track_environment.h"
 

@@ -8,7 +8,7 @@
 #include "graphics/camera.h"
 #include "graphics/lod/lod.h"
 #include "graphics/mesh.h"
-#include "track/track_lod.h"
+#include "track/drawing/track_lod.h"
 
 namespace track_lod_test {
 

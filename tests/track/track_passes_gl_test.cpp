@@ -27,10 +27,10 @@
 #include "tests/support/tweak_values_guard.h"
 #include "tools/meshes/mesh_writer.h"
 #include "track/track.h"
-#include "track/track_lod.h"
-#include "track/track_switches.h"
-#include "track/track_view.h"
-#include "track/weather_set.h"
+#include "track/drawing/track_lod.h"
+#include "track/drawing/track_switches.h"
+#include "track/drawing/track_view.h"
+#include "track/drawing/weather_set.h"
 
 namespace track_passes_gl_test {
 

@@ -24,7 +24,7 @@
 #include "track/track.h"
 #include "track/track_environment.h"
 #include "track/weather_files.h"
-#include "track/weather_set.h"
+#include "track/drawing/weather_set.h"
 
 namespace weather_set_test {
 

@@ -15,7 +15,7 @@
 #include "platform/gfx/png_writer.h"
 #include "tools/trackview/track_shots.h"
 #include "track/circuit_table.h"
-#include "track/weather_set.h"
+#include "track/drawing/weather_set.h"
 
 int main(int argc, char** argv) {
     const std::string program = argc > 1 ? argv[1] : VELKOR_BINARY_DIR;

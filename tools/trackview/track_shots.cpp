@@ -18,11 +18,11 @@
 #include "physics/collision_world.h"
 #include "platform/gfx/gl/gl_backend.h"
 #include "race/game_settings.h"
-#include "track/sky.h"
+#include "track/drawing/sky.h"
 #include "track/track.h"
 #include "track/track_environment.h"
-#include "track/track_switches.h"
-#include "track/track_view.h"
+#include "track/drawing/track_switches.h"
+#include "track/drawing/track_view.h"
 
 namespace TrackShots {
 

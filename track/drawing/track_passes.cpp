@@ -19,10 +19,10 @@
 #include "graphics/texture_stages.h"
 #include "race/game_settings.h"
 #include "track/track.h"
-#include "track/track_view.h"
-#include "track/track_lod.h"
-#include "track/track_switches.h"
-#include "track/weather_set.h"
+#include "track/drawing/track_view.h"
+#include "track/drawing/track_lod.h"
+#include "track/drawing/track_switches.h"
+#include "track/drawing/weather_set.h"
 
 namespace track_passes {
 

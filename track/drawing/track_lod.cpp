@@ -1,4 +1,4 @@
-#include "track/track_lod.h"
+#include "track/drawing/track_lod.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "track/weather_set.h"
+#include "track/drawing/weather_set.h"
 
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"

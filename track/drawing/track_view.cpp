@@ -1,10 +1,10 @@
-#include "track/track_view.h"
+#include "track/drawing/track_view.h"
 
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
 #include "graphics/camera.h"
 #include "graphics/render_flags.h"
-#include "track/sky.h"
+#include "track/drawing/sky.h"
 #include "track/track.h"
 
 namespace TrackViews {

@@ -1,4 +1,4 @@
-#include "track/sky.h"
+#include "track/drawing/sky.h"
 
 #include <cmath>
 
@@ -9,9 +9,9 @@
 #include "graphics/render_flags.h"
 #include "graphics/shader_values.h"
 #include "track/track.h"
-#include "track/track_view.h"
+#include "track/drawing/track_view.h"
 #include "track/track_environment.h"
-#include "track/track_switches.h"
+#include "track/drawing/track_switches.h"
 
 namespace Sky {
 

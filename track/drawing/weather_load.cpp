@@ -30,9 +30,9 @@
 #include "track/effects/shine.h"
 #include "track/track.h"
 #include "track/track_environment.h"
-#include "track/track_lod.h"
+#include "track/drawing/track_lod.h"
 #include "track/weather_files.h"
-#include "track/weather_set.h"
+#include "track/drawing/weather_set.h"
 
 namespace weather_load {
 

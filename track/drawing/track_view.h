@@ -1,3 +1,9 @@
+// Room track/drawing: the weather set (weather_set.h, weather_load.cpp), the
+// sky (sky.h), the sectors' level of detail (track_lod.h), the track's passes
+// (track_passes.cpp, with their switches in track_switches.h) and a view of
+// the track drawn in the race's order (below).
+// This header is the room's front door.
+//
 // A view's camera as the track's drawing reads it: which camera of the
 // frame it is (its sky scroll), where it stands and looks, its matrices,
 // and what the race's effects lend it (the sky's fog, the lightning flash,

@@ -1,4 +1,4 @@
-#include "track/track_switches.h"
+#include "track/drawing/track_switches.h"
 
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/render_flags.h"
