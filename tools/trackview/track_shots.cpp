@@ -23,6 +23,7 @@
 #include "track/track_environment.h"
 #include "track/drawing/track_switches.h"
 #include "track/drawing/track_view.h"
+#include "tools/gl_pictures/gl_pictures.h"
 
 namespace TrackShots {
 
@@ -42,24 +43,7 @@ TrackSwitches::ReflectionTarget NoPictureYet() { return {nullptr, true}; }
 bool Start(const std::string& programFolder, u32 width, u32 height, std::string* why) {
     FileSystem::SetProgramFolder(programFolder.c_str());
     FileSystem::Start();
-    IDirect3D9* d3d = Gfx::CreateGlDirect3D();
-    if (!d3d) {
-        *why = "no OpenGL 4.5 context";
-        return false;
-    }
-    Render::StartWith(d3d);
-    Vmode::requested.width.Set(i32(width));
-    Vmode::requested.height.Set(i32(height));
-    Vmode::requested.windowed.Set(true);
-    if (!Device::SetVideoMode()) {
-        *why = "no video mode";
-        return false;
-    }
-    Shaders::BuildVertexShaderTable();
-    Shaders::BuildPixelShaderTable();
-    Shaders::LoadVertexShaders();
-    Shaders::LoadPixelShaders();
-    Render::InitPrimitiveTables();
+    if (!GlPictures::StartWindowed(width, height, why)) return false;
     g_width = width;
     g_height = height;
     return true;
@@ -164,28 +148,7 @@ void ClearFrame() {
 
 std::vector<u8> ReadFront() {
     std::vector<u8> rgba;
-    IDirect3DDevice9* d = Device::device;
-    IDirect3DSurface9* s = nullptr;
-    if (FAILED(d->CreateOffscreenPlainSurface(g_width, g_height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &s, nullptr)) ||
-        !s) {
-        return rgba;
-    }
-    D3DLOCKED_RECT lr{};
-    if (SUCCEEDED(d->GetFrontBufferData(0, s)) && SUCCEEDED(s->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
-        rgba.resize(size_t(g_width) * g_height * 4);
-        for (u32 y = 0; y < g_height; ++y) {
-            const u8* row = static_cast<const u8*>(lr.pBits) + size_t(y) * u32(lr.Pitch);
-            for (u32 x = 0; x < g_width; ++x) {
-                u8* out = &rgba[(size_t(y) * g_width + x) * 4];
-                out[0] = row[x * 4 + 2];
-                out[1] = row[x * 4 + 1];
-                out[2] = row[x * 4 + 0];
-                out[3] = 255;
-            }
-        }
-        s->UnlockRect();
-    }
-    s->Release();
+    if (!GlPictures::ReadFrontRgba(g_width, g_height, &rgba)) rgba.clear();
     return rgba;
 }
 
