@@ -25,6 +25,9 @@ class Stream;
 class Texture;
 class TriMeshShape;
 class CollisionObject;
+class Mesh;
+struct TrackSectorState;
+struct TrackView;
 struct CircuitRow;
 struct TrackSectionTable;
 
@@ -44,11 +47,11 @@ struct StartPosition {
 };
 
 struct Track {
-    // Meshes of the weather set; empty until the weather set is loaded.
-    void* trackMesh = nullptr;
-    void* skyMesh = nullptr;
+    // Meshes of the weather set (drawing/weather_load.cpp).
+    Mesh* trackMesh = nullptr;
+    Mesh* skyMesh = nullptr;
     TriMeshShape* collision = nullptr;
-    f32 skyScroll[4] = {};  // per camera
+    f32 skyScroll[4] = {};  // per camera, cleared when the sky loads
     Vec3 sun;               // towards the sun, from ".sun"
     i32 resetZoneCount = 0;
     OrientedBox* resetZones = nullptr;
@@ -61,7 +64,10 @@ struct Track {
     i32 screenCount = 0;
     u8* screens = nullptr;  // kept as read; nothing reads them
     u32 screenBytes = 0;
-    void* partState = nullptr;  // per part group of the track mesh
+    // One a sector of the track mesh, for its level of detail (drawing/track_lod.h);
+    // none when the mesh has no sectors.
+    TrackSectorState* sectorStates = nullptr;
+    i32 sectorStateCount = 0;
     const CircuitRow* row = nullptr;
     TrackSectionTable* sections = nullptr;
     Vec3 pitStart;
@@ -80,9 +86,22 @@ struct Track {
     // track_load.cpp). False when a file could not be read (the read error
     // has then been raised); what was read stays in the record.
     bool Load(const CircuitRow& circuit);
-    // The weather set: the track and sky meshes and their textures. They
-    // come with the weather module; until then nothing is loaded.
-    void LoadWeather(const char* id);
+    // The weather set of "game/weather" (drawing/weather_set.h): textures, sky,
+    // light map and the track mesh. False when a file could not be read.
+    bool LoadWeather(const char* id);
+
+    // The drawing of a view (drawing/track_passes.cpp), in this order after the sky
+    // (drawing/sky.h): the sectors' level of detail, the opaque groups, the road,
+    // the second opaque set and, after the bikes, the alpha group.
+    void DrawLod(const TrackView& camera);
+    void DrawOpaque(const TrackView& camera) const;
+    void DrawRoad(const TrackView& camera) const;
+    void DrawOpaque2(const TrackView& camera) const;
+    void DrawAlpha(const TrackView& camera) const;
+    void DrawDebug(const TrackView& camera) const;
+    // The crowd switches as the mode allows them: no crowd in modes 3, 6,
+    // 7 and 8, no second crowd in mode 4.
+    static void LimitShowFlags(bool* crowd1, bool* crowd2);
 
     // The unit vector towards the light: (sun.x, sun.y + "track/light/height",
     // sun.z) normalised; zero when shorter than 1e-5.
@@ -109,6 +128,10 @@ extern Texture* startLights;
 }  // namespace TrackGlobals
 
 namespace TrackFiles {
+
+// A texture from the stream; without a graphics device (the tools) it is
+// read past and checked, not made (null).
+Texture* ReadTexture(Stream& stream);
 
 // "tracks/ID/ID.EXT" into out (size bytes, at least 1); ext without its dot.
 void PathOf(char* out, u32 size, const char* id, const char* ext);

@@ -16,11 +16,6 @@ namespace track_environment {
 // Read by the cameras; no preset writes them.
 TweakFloat minNearClip("track/clip/minnearclip", 0.1f, 0.01f, 20.0f);
 TweakFloat maxNearClip("track/clip/maxnearclip", 10.0f, 0.01f, 20.0f);
-// Written from the weather's sky colour file.
-TweakInt skyR("track/sky/r", 0, 0, 255);
-TweakInt skyG("track/sky/g", 0, 0, 255);
-TweakInt skyB("track/sky/b", 0, 0, 255);
-
 // The presets' variables, in the presets' field order.
 TweakFloat fogStart("track/fog/start", 0.0f, -1.0f, 2.0f);
 TweakFloat fogEnd("track/fog/end", 0.0f, -1.0f, 2.0f);
@@ -38,11 +33,16 @@ TweakFloat diffuse[3] = {{"track/light/diffuse_r", 0.0f, 0.0f, 1.0f},
 TweakFloat ambient[3] = {{"track/light/ambient_r", 0.0f, 0.0f, 1.0f},
                          {"track/light/ambient_g", 0.0f, 0.0f, 1.0f},
                          {"track/light/ambient_b", 0.0f, 0.0f, 1.0f}};
+}  // namespace track_environment
+
+// Written from the weather's sky colour file.
+TweakInt skyR("track/sky/r", 0, 0, 255);
+TweakInt skyG("track/sky/g", 0, 0, 255);
+TweakInt skyB("track/sky/b", 0, 0, 255);
 TweakFloat skyHeight("track/sky/height", 0.0f, -25.0f, 25.0f);
 TweakFloat skyRotate("track/sky/rotate", 0.0f, -3.14159f, 3.14159f);
 TweakFloat skySpeed("track/sky/speed", 0.0f, -0.002f, 0.002f);
 TweakBool skyStraight("track/sky/straight", true);
-}  // namespace track_environment
 
 TweakBool sunOn("track/sun/on", true);
 

@@ -30,5 +30,13 @@ extern TweakFloat farClip;     // "track/clip/farclip"
 extern TweakInt shadow;        // "track/shadow"
 extern TweakFloat lightHeight;  // "track/light/height"
 extern TweakBool sunOn;        // "track/sun/on"
+// The sky: its colour (0..255, from the weather's ".skycol"), its height
+// over the camera, its turn, its scroll speed a step and whether the scroll
+// follows the camera's heading.
+extern TweakInt skyR, skyG, skyB;  // "track/sky/r", "g", "b"
+extern TweakFloat skyHeight;       // "track/sky/height"
+extern TweakFloat skyRotate;       // "track/sky/rotate"
+extern TweakFloat skySpeed;        // "track/sky/speed"
+extern TweakBool skyStraight;      // "track/sky/straight"
 
 }  // namespace TrackEnvironment

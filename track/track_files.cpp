@@ -11,6 +11,8 @@
 #include "core/files/stream.h"
 #include "core/memory/memory_context.h"
 #include "core/shell/log.h"
+#include "graphics/device.h"
+#include "graphics/texture.h"
 #include "physics/tri_mesh_shape.h"
 #include "track/spline.h"
 #include "track/track.h"
@@ -54,6 +56,12 @@ bool ReadCount(Stream& stream, u32 recordBytes, u32* given, u32* held) {
 bool SameName(const u8* name, const char* want) { return std::strncmp(reinterpret_cast<const char*>(name), want, 30) == 0; }
 
 }  // namespace track_files
+
+Texture* ReadTexture(Stream& stream) {
+    if (Device::device) return Texture::Load(&stream, false);
+    Texture::Skip(&stream);
+    return nullptr;
+}
 
 void PathOf(char* out, u32 size, const char* id, const char* ext) {
     std::snprintf(out, size, "tracks/%s/%s.%s", id, id, ext);

@@ -3,7 +3,8 @@
 //   2. ".spline"                     the racing spline
 //   3. ".collision"                  the collision mesh, put on the
 //                                    collision world's static list
-//   4. the weather set               (meshes, textures and sky: not yet)
+//   4. the weather set               textures, sky, light map and the
+//                                    track mesh (drawing/weather_load.cpp)
 //   5. ".points"                     start line and pit-lane points
 //   6. ".spline_turns"
 //   7. the grid, from "game/startpoint/filename" (the ".start" path is
@@ -100,14 +101,6 @@ private:
     FileReader reader_;
 };
 
-// A texture from the stream; without a graphics device (the tools) it is
-// read past and checked, not made.
-Texture* ReadTexture(Stream& stream) {
-    if (Device::device) return Texture::Load(&stream, false);
-    Texture::Skip(&stream);
-    return nullptr;
-}
-
 bool LoadCollision(Track& track, const char* id) {
     char path[256];
     TrackFiles::PathOf(path, sizeof path, id, "collision");
@@ -165,7 +158,7 @@ bool LoadStartLights(const char* id) {
     std::snprintf(path, sizeof path, "tracks/%s/startlights.tex", id);
     TrackFile file(path);
     if (!file.IsOpen()) return file.Done(false);
-    TrackGlobals::startLights = ReadTexture(file.In());
+    TrackGlobals::startLights = TrackFiles::ReadTexture(file.In());
     return file.Done(true);
 }
 
@@ -190,7 +183,7 @@ bool Track::Load(const CircuitRow& circuit) {
         if (!file.Done(file.IsOpen() && Spline::Load(file.Reader()))) return false;
     }
     if (!track_load::LoadCollision(*this, id)) return false;
-    LoadWeather(id);
+    if (!LoadWeather(id)) return false;
     {
         TrackFile file(id, "points");
         if (!file.Done(file.IsOpen() && TrackFiles::LoadMarkers(file.In(), *this))) return false;
@@ -263,15 +256,6 @@ bool Track::Load(const CircuitRow& circuit) {
     if (!track_load::LoadStartLights(id)) return false;
     Ai::LoadParams(id);
     return true;
-}
-
-void Track::LoadWeather(const char* /*id*/) {
-    // The weather set (track and sky meshes, their textures, the sky's
-    // colour, reflections, radiosity and the detail blur) comes with the
-    // weather module; until then the meshes stay empty.
-    trackMesh = nullptr;
-    skyMesh = nullptr;
-    partState = nullptr;
 }
 
 bool Track::LoadCurrent() {

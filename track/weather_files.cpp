@@ -7,6 +7,7 @@
 #include "core/files/stream.h"
 #include "core/memory/memory_context.h"
 #include "core/shell/log.h"
+#include "graphics/texture.h"
 
 namespace WeatherFiles {
 
@@ -30,6 +31,44 @@ bool ReadTextureCount(Stream& stream, const char* what, u32 limit, u32* count) {
     const u32 given = LeBytes::LoadU32(word);
     if (given > limit) return Refuse(stream, what, "more textures than there are slots", FileError::INVALID_ARGUMENT);
     *count = given;
+    return true;
+}
+
+bool ReadTextureList(Stream& stream, const char* what, Texture** table, u32 limit, u32* kept,
+                     Texture* (*make)(Stream&)) {
+    using weather_files::Refuse;
+    *kept = 0;
+    u8 word[4];
+    if (stream.Read(word, 4) != 4) return Refuse(stream, what, "no count", FileError::END_OF_FILE);
+    const u32 given = LeBytes::LoadU32(word);
+    const u32 keep = given < limit ? given : limit;
+    if (given > limit) Log::Printf("Track: %s names %u textures; the first %u are kept\n", what, given, limit);
+    for (u32 i = 0; i < given; ++i) {
+        if (i < keep) {
+            Texture* texture = make(stream);
+            if (stream.Error() != FileError::OK) break;
+            table[i] = texture;
+            *kept = i + 1;
+        } else if (!Texture::Skip(&stream) || stream.Error() != FileError::OK) {
+            break;
+        }
+    }
+    if (stream.Error() != FileError::OK) return Refuse(stream, what, "a texture cut short", FileError::END_OF_FILE);
+    return true;
+}
+
+bool ReadRadiositySize(Stream& stream, f32 out[4]) {
+    using weather_files::Refuse;
+    u8 bytes[16];
+    if (stream.Read(bytes, sizeof bytes) != sizeof bytes) {
+        return Refuse(stream, "light map rectangle", "cut short", FileError::END_OF_FILE);
+    }
+    for (int k = 0; k < 4; ++k) {
+        out[k] = LeBytes::LoadF32(bytes + 4 * k);
+        if (!std::isfinite(out[k])) {
+            return Refuse(stream, "light map rectangle", "not a number", FileError::INVALID_ARGUMENT);
+        }
+    }
     return true;
 }
 

@@ -1,10 +1,11 @@
 // Fuzz target of the weather set's small readers and the placed objects'
 // sphere sets.
 //
-// Input: a kind byte, then a file. The kind modulo 4 chooses the reader:
-// 0 a texture list (its count, then each texture skipped by the texture
-// reader), 1 the speed blur's list the same way (at most 64), 2 a colour,
-// 3 a sphere set. Whatever a reader keeps is then walked.
+// Input: a kind byte, then a file. The kind modulo 5 chooses the reader:
+// 0 a track texture list into a table of 4 (the textures past it read
+// past), 1 the speed blur's list (its count, at most 64, then each texture
+// skipped by the texture reader), 2 a colour, 3 a sphere set, 4 the light
+// map's rectangle. Whatever a reader keeps is then walked.
 //
 // Built with -DVELKOR_FUZZ_WEATHER_FILES and -fsanitize=fuzzer it is a
 // libFuzzer target; the test below replays the corpus in
@@ -41,7 +42,7 @@ TempMounts& Folder() {
 bool FuzzOne(const u8* data, size_t size) {
     if (size < 1) return false;
     Folder().Put("pcdata/fuzz/fuzz.weather", std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-    const u32 kind = data[0] % 4;
+    const u32 kind = data[0] % 5;
     bool ok = false;
     f32 sum = 0;
     Mem::MainContext().Push(0);
@@ -49,12 +50,30 @@ bool FuzzOne(const u8* data, size_t size) {
         FileReader reader;
         reader.Open("data(noassert)|fuzz/fuzz.weather", 1);
         Stream& in = *reader.Stream();
-        if (kind < 2) {
+        if (kind == 0) {
+            constexpr u32 kTable = 4;
+            Texture* table[kTable + 1] = {};
+            Texture* const guard = reinterpret_cast<Texture*>(uintptr_t(0x51));
+            table[kTable] = guard;
+            u32 kept = 0;
+            ok = WeatherFiles::ReadTextureList(in, "fuzz", table, kTable, &kept, [](Stream& s) -> Texture* {
+                Texture::Skip(&s);
+                return nullptr;
+            });
+            if (kept > kTable || table[kTable] != guard) TestSupport::FuzzAbortOn("a texture was put past the table");
+        } else if (kind == 1) {
             u32 count = 0;
-            const u32 limit = kind == 0 ? WeatherFiles::kMaxTrackTextures : WeatherFiles::kMaxBlurTextures;
+            const u32 limit = WeatherFiles::kMaxBlurTextures;
             ok = WeatherFiles::ReadTextureCount(in, "fuzz", limit, &count);
             if (ok && count > limit) TestSupport::FuzzAbortOn("a count past its limit was taken");
             for (u32 i = 0; ok && i < count; ++i) ok = Texture::Skip(&in);
+        } else if (kind == 4) {
+            f32 rectangle[4] = {};
+            ok = WeatherFiles::ReadRadiositySize(in, rectangle);
+            for (f32 v : rectangle) {
+                if (ok && !std::isfinite(v)) TestSupport::FuzzAbortOn("a rectangle that is not numbers was taken");
+                sum += v;
+            }
         } else if (kind == 2) {
             f32 rgb[3] = {};
             ok = WeatherFiles::ReadColour(in, "fuzz", rgb);
@@ -129,10 +148,12 @@ std::map<std::string, std::vector<u8>> Seeds() {
         if (t.name == "board") boardNotWorld = EncodeSpheres(t.notWorld);
     }
     const std::vector<u8> oneSphere = Floats({0, 0, 0, 1});
+    const std::vector<u8> radiositySize = Floats({-12000.0f, 15000.0f, -9000.0f, 8000.0f});
     return {
         {"good_list", Seed(0, {Words({1}), glass})},
         {"good_list_empty", Seed(0, {Words({0})})},
         {"bad_list_count_past_limit", Seed(0, {Words({300}), glass})},
+        {"good_list_longer_than_its_table", Seed(0, {Words({6}), glass, glass, glass, glass, glass, glass})},
         {"bad_list_cut_short", Seed(0, {Words({1}), std::vector<u8>(glass.begin(), glass.begin() + 3000)})},
         {"bad_list_count_more_than_held", Seed(0, {Words({2}), glass})},
         {"bad_list_no_count", Seed(0, {{1, 0}})},
@@ -148,6 +169,9 @@ std::map<std::string, std::vector<u8>> Seeds() {
         {"bad_spheres_count_past_records", Seed(3, {Words({5}), oneSphere})},
         {"bad_sphere_negative_radius", Seed(3, {Words({1}), Floats({0, 0, 0, -1})})},
         {"bad_spheres_huge_count", Seed(3, {Words({0xFFFFFFFFu}), oneSphere})},
+        {"good_radiosity_size", Seed(4, {radiositySize})},
+        {"bad_radiosity_size_short", Seed(4, {std::vector<u8>(radiositySize.begin(), radiositySize.begin() + 12)})},
+        {"bad_radiosity_size_infinite", Seed(4, {Floats({0, std::numeric_limits<f32>::infinity(), 0, 1})})},
     };
 }
 

@@ -14,7 +14,10 @@
 #include "core/shell/render_view.h"
 #include "graphics/dynamic_vertices.h"
 #include "graphics/render_target.h"
+#include "core/tweak/tweak_kinds.h"
+#include "core/tweak/tweak_var.h"
 #include "tests/graphics/graphics_fixture.h"
+#include "tests/support/tweak_values_guard.h"
 
 namespace {
 
@@ -70,7 +73,16 @@ TEST_F(Frame, PausedFramesAndTheLoadingScreenPresentAtOnce) {
     EXPECT_EQ(Render::deviceState.load(), u32(Render::kDeviceReady));
 }
 
+// The track's sky covers the screen in a race view, so the colour target is
+// cleared only while it is not shown (here: no sky, as outside a race).
+void ShowSky(bool on) {
+    auto* sky = dynamic_cast<TweakEnum*>(TweakRegistry::Find("track/show/sky"));
+    if (sky) sky->Set(on ? 1u : 0u);
+}
+
 TEST_F(Frame, AFrameBeginsWithItsClearsAndUnbindsAtTheEnd) {
+    TestSupport::TweakValuesGuard guard{"track/show/"};
+    ShowSky(false);
     Render::RenderFrame(false);
     // The first frame after a mode set clears the colour once more.
     EXPECT_EQ(Calls().Count(Gfx::Call("Clear").Arg(1, D3DCLEAR_TARGET)), 1u);
@@ -81,9 +93,18 @@ TEST_F(Frame, AFrameBeginsWithItsClearsAndUnbindsAtTheEnd) {
     Calls().Clear();
     Render::RenderFrame(false);
     EXPECT_EQ(Calls().Count(Gfx::Call("Clear").Arg(1, D3DCLEAR_TARGET)), 0u);
+
+    // With the sky shown only depth and stencil are cleared.
+    ShowSky(true);
+    Calls().Clear();
+    Render::RenderFrame(false);
+    EXPECT_EQ(Calls().Count(Gfx::Call("Clear").Arg(1, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)), 1u);
+    EXPECT_EQ(Count("Clear"), 1u);
 }
 
 TEST_F(Frame, TheFrameClearAsksOnlyForTheDepthAndStencilTheTargetsHave) {
+    TestSupport::TweakValuesGuard guard{"track/show/"};
+    ShowSky(false);
     struct Case {
         i32 depth, stencil;
         u32 multisamples;

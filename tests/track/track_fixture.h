@@ -18,11 +18,13 @@
 #include "tests/support/tweak_values_guard.h"
 #include "tools/circuit/circuit_generator.h"
 #include "tools/circuit/circuit_rows.h"
+#include "tools/track_render/render_files.h"
 #include "track/track.h"
 
 namespace track_test {
 
-// Every file of the circuit of row, made once per program.
+// Every file of the circuit of row, its drawing files among them, made once
+// per program.
 inline const std::vector<Circuit::CircuitFile>& FilesOf(u32 row) {
     static std::vector<std::vector<Circuit::CircuitFile>> made(Circuit::kCircuitRows);
     std::vector<Circuit::CircuitFile>& files = made.at(row);
@@ -31,6 +33,7 @@ inline const std::vector<Circuit::CircuitFile>& FilesOf(u32 row) {
         std::string why;
         EXPECT_TRUE(Circuit::GenerateCircuit(row, Circuit::SeedOf(row), &c, &why)) << why;
         files = Circuit::CircuitFiles(c);
+        for (Circuit::CircuitFile& f : TrackRender::RenderFiles(c)) files.push_back(std::move(f));
         Circuit::CircuitFile collision{c.name + ".collision", {}};
         EXPECT_TRUE(Circuit::CollisionFileOf(c, &collision.bytes, &why)) << why;
         files.push_back(collision);

@@ -32,6 +32,7 @@
 #include "track/cheats.h"
 #include "track/circuit_table.h"
 #include "track/spline.h"
+#include "graphics/mesh.h"
 #include "track/track.h"
 #include "track/track_sections.h"
 #include "track/track_starts.h"
@@ -60,7 +61,8 @@ TEST(TrackLoad, TheTrainingCircuitLoadsEveryFile) {
     EXPECT_GT(t->collision->triangleCount, 0);
     EXPECT_EQ(CollisionWorld::StaticCount(), 1);
     EXPECT_EQ(CollisionWorld::StaticAt(0)->shape, t->collision);
-    EXPECT_EQ(t->trackMesh, nullptr) << "the weather set loads nothing yet";
+    EXPECT_EQ(t->trackMesh, nullptr) << "without a device the meshes' files are only found";
+    EXPECT_EQ(t->skyMesh, nullptr);
 
     EXPECT_EQ(TrackGlobals::gridCount, 20);
     EXPECT_GE(TrackGlobals::qualifyingCount, 1);
@@ -115,6 +117,14 @@ TEST(TrackLoad, WithADeviceTheMapAndStartLightsBecomeTextures) {
     ASSERT_NE(TrackMap::data.texture, nullptr);
     EXPECT_NE(TrackMap::data.texture->texture, nullptr);
     EXPECT_EQ(TrackMap::data.zoneCount, 2u) << "the zones follow the atlas's texture";
+    // And the weather set's meshes are built, one level-of-detail record a
+    // sector of the track.
+    const Track* t = Track::current;
+    ASSERT_NE(t->trackMesh, nullptr);
+    ASSERT_NE(t->skyMesh, nullptr);
+    EXPECT_EQ(t->trackMesh->groupCount, 13);
+    EXPECT_GT(t->trackMesh->sectorCount, 1);
+    EXPECT_EQ(t->sectorStateCount, t->trackMesh->sectorCount);
 }
 
 TEST(TrackLoad, EveryCircuitOfTheSeasonLoadsWithoutTheSkidPan) {

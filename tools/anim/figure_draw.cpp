@@ -13,32 +13,16 @@
 #include "graphics/video_mode.h"
 #include "platform/gfx/gl/gl_backend.h"
 #include "platform/gfx/png_writer.h"
+#include "tools/gl_pictures/gl_pictures.h"
 #include "racers/animation/anim_mesh.h"
 
 namespace FigureDraw {
 
-void LoadShaders() {
-    Shaders::LoadAllAndMakeRings();
+bool StartDevice(std::string* error) {
+    if (!GlPictures::StartWindowed(kWidth, kHeight, error)) return false;
     Render::DiscardDynamicVertices();
     Render::ResetShaderState();
     Render::ResetPixelShaderState();
-}
-
-bool StartDevice(std::string* error) {
-    IDirect3D9* d3d = Gfx::CreateGlDirect3D();
-    if (!d3d) {
-        *error = "no OpenGL 4.5 context";
-        return false;
-    }
-    Render::StartWith(d3d);
-    Vmode::requested.width.Set(i32(kWidth));
-    Vmode::requested.height.Set(i32(kHeight));
-    Vmode::requested.windowed.Set(true);
-    if (!Device::SetVideoMode()) {
-        *error = "the video mode could not be set";
-        return false;
-    }
-    LoadShaders();
     return true;
 }
 
@@ -70,23 +54,12 @@ std::vector<u32> DrawFrame(const AnimMesh& mesh, i32 first, i32 count, const Mat
     d->EndScene();
     d->Present(nullptr, nullptr, nullptr, nullptr);
 
-    IDirect3DSurface9* s = nullptr;
-    if (d->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &s, nullptr) != D3D_OK || !s) {
-        return pixels;
+    std::vector<u8> rgba;
+    if (!GlPictures::ReadFrontRgba(kWidth, kHeight, &rgba)) return pixels;
+    pixels.reserve(size_t(kWidth) * kHeight);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        pixels.push_back(u32(rgba[i + 2]) | u32(rgba[i + 1]) << 8 | u32(rgba[i]) << 16 | u32(rgba[i + 3]) << 24);
     }
-    D3DLOCKED_RECT lr{};
-    if (d->GetFrontBufferData(0, s) == D3D_OK && s->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
-        pixels.reserve(size_t(kWidth) * kHeight);
-        for (u32 y = 0; y < kHeight; ++y) {
-            const u8* row = static_cast<const u8*>(lr.pBits) + size_t(y) * u32(lr.Pitch);
-            for (u32 x = 0; x < kWidth; ++x) {
-                const u8* p = row + 4 * x;
-                pixels.push_back(u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24);
-            }
-        }
-        s->UnlockRect();
-    }
-    s->Release();
     return pixels;
 }
 

@@ -20,8 +20,6 @@ constexpr u32 kWidth = 640, kHeight = 480;
 // and loads the shader tables from the mounted data; false (with *error)
 // when any of it fails.
 bool StartDevice(std::string* error);
-// Loads the shader tables on the current device.
-void LoadShaders();
 
 // One frame of groups [first, first + count) of mesh, drawn with its pose,
 // white on black; the pixels as 0xAARRGGBB words, rows from the top.

@@ -24,6 +24,7 @@
 #include "platform/gfx/png_writer.h"
 #include "racers/bike_model_files.h"
 #include "tools/bikes/bike_model.h"
+#include "tools/gl_pictures/gl_pictures.h"
 
 namespace BikeViews {
 
@@ -65,31 +66,6 @@ Matrix44 Translation(const Vec3& at) {
     return m;
 }
 
-bool ReadFront(IDirect3DDevice9* device, std::vector<u8>* rgba) {
-    IDirect3DSurface9* shot = nullptr;
-    device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &shot, nullptr);
-    bool ok = shot && SUCCEEDED(device->GetFrontBufferData(0, shot));
-    rgba->assign(size_t(kWidth) * kHeight * 4, 0);
-    D3DLOCKED_RECT lr{};
-    if (ok && SUCCEEDED(shot->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
-        for (u32 y = 0; y < kHeight; ++y) {
-            const u8* row = static_cast<const u8*>(lr.pBits) + size_t(y) * u32(lr.Pitch);
-            for (u32 x = 0; x < kWidth; ++x) {
-                u8* out = &(*rgba)[(size_t(y) * kWidth + x) * 4];
-                out[0] = row[x * 4 + 2];
-                out[1] = row[x * 4 + 1];
-                out[2] = row[x * 4 + 0];
-                out[3] = 255;
-            }
-        }
-        shot->UnlockRect();
-    } else {
-        ok = false;
-    }
-    if (shot) shot->Release();
-    return ok;
-}
-
 Texture* LoadTexture(const char* path) {
     FileReader reader;
     if (!reader.Open(path) || !reader.Stream()) return nullptr;
@@ -120,7 +96,7 @@ bool Draw(const Mesh& mesh, const BikePivots& pivots, bool top, std::vector<u8>*
     }
     d->EndScene();
     d->Present(nullptr, nullptr, nullptr, nullptr);
-    return ReadFront(d, rgba);
+    return GlPictures::ReadFrontRgba(kWidth, kHeight, rgba);
 }
 
 }  // namespace bike_views
@@ -130,22 +106,11 @@ std::vector<std::string> Write(const std::string& folder, std::string* why) {
     std::vector<std::string> written;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    IDirect3D9* d3d = Gfx::CreateGlDirect3D();
-    if (!d3d) {
-        *why = "no OpenGL context";
-        return written;
-    }
     Mem::MainContext().Push(0);
-    Render::StartWith(d3d);
-    Vmode::requested.width.Set(i32(kWidth));
-    Vmode::requested.height.Set(i32(kHeight));
-    Vmode::requested.windowed.Set(true);
-    if (!Device::SetVideoMode()) {
-        *why = "no video mode";
+    if (!GlPictures::StartWindowed(kWidth, kHeight, why)) {
         Mem::MainContext().Pop();
         return written;
     }
-    Shaders::LoadAllAndMakeRings();
     Texture* shared[3] = {LoadTexture("data(noassert)|bikes_2002/generic_512x512.tex"),
                           LoadTexture("data(noassert)|bikes_2002/damage.tex"),
                           LoadTexture("data(noassert)|bikes_2002/windscreen.tex")};

@@ -16,6 +16,7 @@ add_library(velkor_bikes_lib OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/bikes/shape_kit.
                                     ${CMAKE_CURRENT_SOURCE_DIR}/bikes/bike_corpus.cpp
                                     ${CMAKE_CURRENT_SOURCE_DIR}/bikes/bike_views.cpp)
 target_include_directories(velkor_bikes_lib PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(velkor_bikes_lib PUBLIC velkor_gl_pictures)
 add_executable(velkor_bikes ${CMAKE_CURRENT_SOURCE_DIR}/bikes/main.cpp)
 target_link_libraries(velkor_bikes PRIVATE velkor_bikes_lib velkor_bike_params_lib velkor_circuit_lib velkor_track_collision_lib
                                            velkor_mesh_writer_lib velkor_texture_writer_lib velkor_game velkor_platform)

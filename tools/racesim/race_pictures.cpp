@@ -33,6 +33,7 @@
 #include "racers/cockpit.h"
 #include "racers/track_rays.h"
 #include "track/effects/shadows.h"
+#include "tools/gl_pictures/gl_pictures.h"
 
 namespace RaceSim {
 
@@ -107,31 +108,9 @@ void DrawGround(const Vec3& centre, f32 half, f32 cell) {
     }
 }
 
-bool StartDevice(std::string* why) {
-    IDirect3D9* d3d = Gfx::CreateGlDirect3D();
-    if (!d3d) {
-        *why = "no OpenGL 4.5 context";
-        return false;
-    }
-    Render::StartWith(d3d);
-    Vmode::requested.width.Set(i32(kWidth));
-    Vmode::requested.height.Set(i32(kHeight));
-    Vmode::requested.windowed.Set(true);
-    if (!Device::SetVideoMode()) {
-        *why = "the video mode could not be set";
-        return false;
-    }
-    Shaders::BuildVertexShaderTable();
-    Shaders::BuildPixelShaderTable();
-    Shaders::LoadVertexShaders();
-    Shaders::LoadPixelShaders();
-    Render::InitPrimitiveTables();
-    return true;
-}
-
 bool Prepare(std::string* why) {
     if (g_started) return true;
-    if (!StartDevice(why)) return false;
+    if (!GlPictures::StartWindowed(kWidth, kHeight, why)) return false;
     if (!BikeDraw::LoadShared(kData)) {
         *why = "the shared bike textures do not read";
         return false;
@@ -188,31 +167,6 @@ void SetTrackLight() {
                         Variable("track/light/ambient_g", 0.4f), Variable("track/light/ambient_b", 0.4f));
 }
 
-bool ReadFront(std::vector<u8>* rgba) {
-    IDirect3DDevice9* d = Device::device;
-    IDirect3DSurface9* s = nullptr;
-    if (d->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &s, nullptr) != D3D_OK || !s) {
-        return false;
-    }
-    bool ok = false;
-    D3DLOCKED_RECT lr{};
-    if (d->GetFrontBufferData(0, s) == D3D_OK && s->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
-        rgba->assign(size_t(kWidth) * kHeight * 4, 255);
-        for (u32 y = 0; y < kHeight; ++y) {
-            const u8* row = static_cast<const u8*>(lr.pBits) + size_t(y) * u32(lr.Pitch);
-            for (u32 x = 0; x < kWidth; ++x) {
-                u8* out = &(*rgba)[(size_t(y) * kWidth + x) * 4];
-                out[0] = row[x * 4 + 2];
-                out[1] = row[x * 4 + 1];
-                out[2] = row[x * 4 + 0];
-            }
-        }
-        s->UnlockRect();
-        ok = true;
-    }
-    s->Release();
-    return ok;
-}
 
 }  // namespace
 
@@ -295,7 +249,7 @@ bool WritePicture(PictureView kind, const std::string& path, std::string* why) {
     d->EndScene();
     d->Present(nullptr, nullptr, nullptr, nullptr);
     std::vector<u8> rgba;
-    if (!ReadFront(&rgba) || !Gfx::WritePng(path, kWidth, kHeight, rgba)) {
+    if (!GlPictures::ReadFrontRgba(kWidth, kHeight, &rgba) || !Gfx::WritePng(path, kWidth, kHeight, rgba)) {
         *why = path + " could not be drawn or written";
         return false;
     }

@@ -215,7 +215,9 @@ MeshWriter::MeshSpec TrackMesh(const Circuit::GeneratedCircuit& c, const std::ve
         part.modes[0] = 1;
         part.textures[0] = i16(-2 - info.texture);  // the weather's list, bound as extra slots
         if (info.detail) {
-            part.modes[1] = 1;
+            // The detail noise multiplies the asphalt: the road's shader
+            // kinds (plain, wet and sunny) all have a stage for that.
+            part.modes[1] = 2;
             part.textures[1] = i16(-2 - kDetail);
         }
         const f32 tile = Tile(TrackPartKind(kind));

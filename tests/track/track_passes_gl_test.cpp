@@ -1,0 +1,290 @@
+// The track's passes drawn headless on the OpenGL device: a row of eight
+// ground sectors seen from straight above, each sector's sets holding one
+// square a level of detail in its own colour (level 2 red, 1 green, 0 blue),
+// and a ninth sector out of reach of the far plane. The picture the test
+// works out puts each square where the view projects it, in the colour of
+// the level its place in the distance order gives it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/files/file_task.h"
+#include "core/memory/memory_context.h"
+#include "graphics/texture.h"
+#include "graphics/camera.h"
+#include "graphics/device.h"
+#include "graphics/lod/lod.h"
+#include "graphics/mesh.h"
+#include "graphics/render_flags.h"
+#include "graphics/shader_select.h"
+#include "graphics/texture_stages.h"
+#include "tests/graphics/graphics_fixture.h"
+#include "tests/graphics/shader_data.h"
+#include "tests/platform/gfx_gl_golden.h"
+#include "tests/support/tweak_values_guard.h"
+#include "tools/meshes/mesh_writer.h"
+#include "track/track.h"
+#include "track/drawing/track_lod.h"
+#include "track/drawing/track_switches.h"
+#include "track/drawing/track_view.h"
+#include "track/drawing/weather_set.h"
+
+namespace track_passes_gl_test {
+
+constexpr u32 kWidth = 640, kHeight = 480;
+constexpr f32 kEdgeMargin = 1.5f;
+constexpr u32 kSectors = 9;
+constexpr D3DCOLOR kLevelColours[3] = {0xFF2040E0u, 0xFF20C040u, 0xFFE03020u};  // levels 0, 1, 2
+
+constexpr f32 kRoadX0 = -2.0f, kRoadX1 = 2.0f, kRoadZ0 = 31.0f, kRoadZ1 = 37.0f;
+constexpr D3DCOLOR kRoadColour = 0xFF404040u;
+
+// Sector k: a square 8 wide and 8 deep at z 10k; the last one far away.
+f32 SectorZ(u32 k) { return k + 1 < kSectors ? 10.0f * f32(k) : 300.0f; }
+
+MeshWriter::MeshSpec RowOfSectors() {
+    MeshWriter::MeshSpec spec;
+    spec.levelCount = 3;
+    spec.groups.resize(TrackGroupShaders::kGroups);
+    MeshWriter::Part part;
+    part.flags = 1;  // one colour a vertex, no textures
+    MeshWriter::VertexBuffer vb;
+    vb.flags = part.flags;
+    std::vector<u16> indices;
+    for (u32 k = 0; k < kSectors; ++k) {
+        const f32 z0 = SectorZ(k), z1 = z0 + 8.0f;
+        spec.sectors.push_back({-4.0f, -1.0f, z0, 4.0f, 1.0f, z1});
+        MeshWriter::Set set;
+        set.sector = k;
+        for (u32 level = 0; level < 3; ++level) {
+            const u32 base = u32(vb.vertices.size());
+            // Seen from above with +z up the screen and +x to the right:
+            // these run clockwise on the screen.
+            const f32 corners[4][2] = {{-4, z1}, {4, z1}, {4, z0}, {-4, z0}};
+            for (const auto& c : corners) {
+                MeshWriter::Vertex v;
+                v.position[0] = c[0];
+                v.position[1] = 0.0f;
+                v.position[2] = c[1];
+                v.colour = kLevelColours[level];
+                vb.vertices.push_back(v);
+            }
+            const u32 first = u32(indices.size());
+            for (u32 i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(u16(base + i));
+            set.levels[level].push_back({0, 0, 0, base, 4, first, 6});
+        }
+        part.sets.push_back(set);
+    }
+    spec.groups[5].parts.push_back(part);  // the opaque group
+
+    // A strip of road over sector 3, a little above the ground, at every level.
+    MeshWriter::Part road;
+    road.flags = 1;
+    MeshWriter::Set set;
+    set.sector = 3;
+    const u32 base = u32(vb.vertices.size());
+    const f32 corners[4][2] = {{kRoadX0, kRoadZ1}, {kRoadX1, kRoadZ1}, {kRoadX1, kRoadZ0}, {kRoadX0, kRoadZ0}};
+    for (const auto& c : corners) {
+        MeshWriter::Vertex v;
+        v.position[0] = c[0];
+        v.position[1] = 0.05f;
+        v.position[2] = c[1];
+        v.colour = kRoadColour;
+        vb.vertices.push_back(v);
+    }
+    const u32 first = u32(indices.size());
+    for (u32 i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(u16(base + i));
+    for (auto& level : set.levels) level.push_back({0, 0, 0, base, 4, first, 6});
+    road.sets.push_back(set);
+    spec.groups[0].parts.push_back(road);
+    spec.vertexBuffers.push_back(vb);
+    spec.indexBuffers.push_back(indices);
+    return spec;
+}
+
+class TrackPassesGl : public GfxTest::GraphicsTest {
+protected:
+    void SetUp() override {
+        if (!rig.StartGl()) GTEST_SKIP() << "no OpenGL 4.5 context";
+        Vmode::requested.width.Set(i32(kWidth));
+        Vmode::requested.height.Set(i32(kHeight));
+        Vmode::requested.windowed.Set(true);
+        ASSERT_TRUE(Device::SetVideoMode());
+        shaders.Load();
+        const std::vector<u8> bytes = MeshWriter::Encode(RowOfSectors());
+        shaders.Mounts().Put("pcdata/tracks/row/row.track", std::string(bytes.begin(), bytes.end()));
+        Mem::MainContext().Push(0);
+        TrackGroupShaders::Init();  // the road of kind 2: it marks the stencil for an overlay
+        ASSERT_TRUE(mesh.Build("data(noassert)|tracks/row/row.track", TrackGroupShaders::table, 0, 0));
+        for (u32 k = 0; k < kSectors; ++k) states[k] = {i32(k), 0, 0.0f};
+        track.trackMesh = &mesh;
+        track.sectorStates = states;
+        track.sectorStateCount = i32(kSectors);
+    }
+    void TearDown() override {
+        if (track.trackMesh) Mem::MainContext().Pop();
+    }
+
+    // The frame from 60 above the row's middle, looking straight down with
+    // +z up the screen; read back.
+    std::vector<u32> Draw(TrackView* view) {
+        IDirect3DDevice9* d = Device::device;
+        EXPECT_EQ(d->BeginScene(), D3D_OK);
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
+        Render::ResetStates();
+        Render::ResetShaderState();
+        Render::ResetPixelShaderState();
+        Render::ResetStageCache();
+        d->SetPixelShader(nullptr);
+        *view = TrackViews::Look(0, Vec3(0, 60, 39), Vec3(0, 0, 39), 1.35f, 4.0f / 3.0f, 1.0f, 100.0f, Vec3(0, 0, 1));
+        // Depth fog far behind the row: it fogs nothing.
+        Render::SetFog(1000.0f, 2000.0f);
+        TrackViews::DrawTrack(track, *view);
+        if (auto* gl = dynamic_cast<Gfx::Gl::GlDevice*>(d)) {
+            EXPECT_EQ(gl->TakeGlError(), 0u);
+        }
+        EXPECT_EQ(d->EndScene(), D3D_OK);
+        EXPECT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        return GfxTest::ReadFront(d, kWidth, kHeight);
+    }
+
+    // Each sector's square where the view puts it, in its level's colour
+    // (none for -1).
+    static GfxGolden::Picture Expected(const TrackView& view, const i32 (&levels)[kSectors]) {
+        GfxGolden::Picture p(kWidth, kHeight, 0xFF000000u);
+        for (u32 k = 0; k <= kSectors; ++k) {
+            // The sectors, then the road over sector 3 (drawn at its level).
+            const bool road = k == kSectors;
+            const f32 z0 = road ? kRoadZ0 : SectorZ(k), z1 = road ? kRoadZ1 : z0 + 8.0f;
+            const f32 x0 = road ? kRoadX0 : -4.0f, x1 = road ? kRoadX1 : 4.0f;
+            const i32 level = road ? levels[3] : levels[k];
+            const D3DCOLOR colour = road ? kRoadColour : level >= 0 ? kLevelColours[level] : 0;
+            f32 sx[2], sy[2];
+            ScreenRect(view, x0, z0, x1, z1, sx, sy);
+            for (u32 y = 0; y < kHeight; ++y) {
+                for (u32 x = 0; x < kWidth; ++x) {
+                    const f32 cx = f32(x) + 0.5f, cy = f32(y) + 0.5f;
+                    const bool near = cx > sx[0] - kEdgeMargin && cx < sx[1] + kEdgeMargin &&
+                                      cy > sy[0] - kEdgeMargin && cy < sy[1] + kEdgeMargin;
+                    const bool inside = cx > sx[0] + kEdgeMargin && cx < sx[1] - kEdgeMargin &&
+                                        cy > sy[0] + kEdgeMargin && cy < sy[1] - kEdgeMargin;
+                    if (inside) {
+                        if (level >= 0) {
+                            p.at(x, y) = colour;
+                            p.care[y * kWidth + x] = 1;
+                        }
+                    } else if (near) {
+                        p.Ignore(x, y);
+                    }
+                }
+            }
+        }
+        return p;
+    }
+
+    // Where (x0, z0)-(x1, z1) on the ground lies on the screen.
+    static void ScreenRect(const TrackView& view, f32 x0, f32 z0, f32 x1, f32 z1, f32 sx[2], f32 sy[2]) {
+        const Vec3 corners[2] = {Vec3(x0, 0, z1), Vec3(x1, 0, z0)};
+        for (int c = 0; c < 2; ++c) {
+            Vec4 clip;
+            Vec4::Transform(clip, Vec4(corners[c].x, corners[c].y, corners[c].z, 1.0f), view.viewProjection);
+            sx[c] = (clip.x / clip.w + 1.0f) * 0.5f * kWidth;
+            sy[c] = (1.0f - clip.y / clip.w) * 0.5f * kHeight;
+        }
+        if (sx[0] > sx[1]) std::swap(sx[0], sx[1]);
+        if (sy[0] > sy[1]) std::swap(sy[0], sy[1]);
+    }
+
+    GfxTest::ShaderData shaders;
+    TestSupport::TweakValuesGuard guard{"track/", "lod/"};
+    Mesh mesh;
+    TrackSectorState states[kSectors];
+    Track track;
+};
+
+TEST_F(TrackPassesGl, EachSectorIsDrawnAtTheLevelItsDistanceGivesIt) {
+    TrackLod::level2Factor.Set(2);  // two sectors at level 2 with one view
+    TrackLod::level1Count.Set(2);
+    TrackLod::mode.Set(TrackLod::kMax);
+    Lod::trackBias.Set(100);
+    const i32 savedViews = Cameras::viewCount;
+    Cameras::viewCount = 1;
+    // From z 39, by the farthest upright face: sectors 3 (30..38) and 4
+    // (40..48) are 1 away, 2 and 5 11, 1 and 6 21, 0 and 7 31; the ninth
+    // lies past the far plane.
+    struct Case {
+        const char* what;
+        bool level2Only;
+        i32 levels[kSectors];
+    };
+    const Case cases[] = {
+        {"levels 2, 1 and 0 by distance", false, {0, 0, 1, 2, 2, 1, 0, 0, -1}},
+        {"only the nearest", true, {-1, -1, -1, 2, 2, -1, -1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        TrackLod::level2Only.Set(c.level2Only);
+        TrackView view;
+        const std::vector<u32> actual = Draw(&view);
+        const GfxGolden::Picture expected = Expected(view, c.levels);
+        for (u32 level = 0; level < 3; ++level) {
+            const bool wanted = std::count(std::begin(c.levels), std::end(c.levels), i32(level)) > 0;
+            EXPECT_EQ(std::count(expected.pixels.begin(), expected.pixels.end(), kLevelColours[level]) > 0, wanted)
+                << c.what << ": level " << level << " on the screen";
+        }
+        EXPECT_TRUE(GfxGolden::Matches(std::string("track_sectors_") + (c.level2Only ? "2only" : "levels"), actual,
+                                       expected, 3))
+            << c.what;
+    }
+    Cameras::viewCount = savedViews;
+}
+
+// With a reflection to lay over it, the road of kind 2 marks its pixels in
+// the stencil and the overlay lands on them alone: the road changes colour,
+// all of it alike, and nothing else does.
+TEST_F(TrackPassesGl, TheRoadMarksTheStencilAndTheOverlayLandsOnItAlone) {
+    // The picture laid over the road: plain white.
+    const std::vector<u8> white = TexWriter::Encode(MeshWriter::SolidTexture({255, 255, 255, 255}));
+    shaders.Mounts().Put("pcdata/white.tex", std::string(white.begin(), white.end()));
+    static Texture* overlay = nullptr;
+    {
+        FileReader reader;
+        ASSERT_TRUE(reader.Open("data(noassert)|white.tex", 1));
+        overlay = Texture::Load(reader.Stream(), false);
+    }
+    ASSERT_NE(overlay, nullptr);
+    TrackSwitches::reflectionSource = [] { return TrackSwitches::ReflectionTarget{overlay, true}; };
+    TrackView view;
+    const std::vector<u32> withOverlay = Draw(&view);
+    TrackSwitches::reflectionSource = nullptr;
+    const std::vector<u32> plain = Draw(&view);
+    ASSERT_EQ(withOverlay.size(), plain.size());
+
+    f32 sx[2], sy[2];
+    ScreenRect(view, kRoadX0, kRoadZ0, kRoadX1, kRoadZ1, sx, sy);
+    const u32 cx = u32((sx[0] + sx[1]) * 0.5f), cy = u32((sy[0] + sy[1]) * 0.5f);
+    const u32 laid = withOverlay[cy * kWidth + cx];
+    EXPECT_EQ(plain[cy * kWidth + cx], kRoadColour) << "the plain road";
+    EXPECT_NE(laid, kRoadColour) << "the overlay changes the road";
+    GfxGolden::Picture expected(kWidth, kHeight, 0);
+    expected.pixels = plain;
+    for (u32 y = 0; y < kHeight; ++y) {
+        for (u32 x = 0; x < kWidth; ++x) {
+            const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
+            const bool inside = px > sx[0] + kEdgeMargin && px < sx[1] - kEdgeMargin && py > sy[0] + kEdgeMargin &&
+                                py < sy[1] - kEdgeMargin;
+            const bool near = px > sx[0] - kEdgeMargin && px < sx[1] + kEdgeMargin && py > sy[0] - kEdgeMargin &&
+                              py < sy[1] + kEdgeMargin;
+            if (inside) {
+                expected.at(x, y) = laid;
+            } else if (near) {
+                expected.Ignore(x, y);
+            }
+        }
+    }
+    EXPECT_TRUE(GfxGolden::Matches("track_road_overlay", withOverlay, expected, 3));
+}
+
+}  // namespace track_passes_gl_test
