@@ -17,6 +17,7 @@ class BikeBody;
 class BikeShape;
 class BikeContact;
 class AiController;
+class Rider;
 
 // Surface materials of the track's collision mesh, as the wheels report
 // them (the physics names the same rows SurfaceMaterial::kTrack, ...).
@@ -186,6 +187,7 @@ struct Bike {
     u8 translucent = 0;        // drawn in the translucent pass, takes no part in collisions
     u8 cameraReset = 0;        // cameras following the bike cut to it anew
     i32 cameraShakeFrames = 0; // the cameras' shake after a knock
+    Rider* rider = nullptr;    // the animated rider on it (racers/rider.h)
 
     // The lap counter is past the lap limit.
     static bool IsPastLapLimit(const Bike* bike) { return i32(bike->lapCounter) > bike->lapLimit; }

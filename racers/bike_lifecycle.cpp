@@ -8,6 +8,7 @@
 #include "race/lap_timer.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
+#include "racers/rider.h"
 #include "core/tweak/tweak_kinds.h"
 #include "track/spline.h"
 
@@ -38,6 +39,8 @@ bool Bike::Construct(Bike* bike, i32 index, Entrant* entrant, const char* model)
 }
 
 void Bike::Destroy(Bike* bike) {
+    // No rider may keep reaching a bike that is gone.
+    Riders::ForgetBike(bike);
     ReleasePhysics(bike);
     delete bike->lapTimer;
     bike->lapTimer = nullptr;

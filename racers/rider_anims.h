@@ -31,6 +31,7 @@ struct RiderAnim {
     AnimClip* clip;
 
     u32 Category() const { return flags & 0xFF; }
+    u32 Modifiers() const { return flags & ~0xFFu; }
 };
 
 namespace RiderAnims {

@@ -17,7 +17,7 @@ TEST(RaceSimOptions, EachOptionSetsItsValue) {
     std::string why;
     ASSERT_TRUE(RaceSim::Parse({"--track", "circuit05_2002", "--bikes", "7", "--start", "practice", "--controls",
                                 "script", "keys.txt", "--seconds", "12.5", "--laps", "4", "--visible", "0",
-                                "--models", "sprint,,testbike", "--backwards"},
+                                "--models", "sprint,,testbike", "--backwards", "--trace-rider", "6"},
                                &o, &why))
         << why;
     EXPECT_EQ(o.track, "circuit05_2002");
@@ -30,6 +30,8 @@ TEST(RaceSimOptions, EachOptionSetsItsValue) {
     EXPECT_EQ(o.visible, 0);
     EXPECT_EQ(o.models, (std::vector<std::string>{"sprint", "testbike"}));
     EXPECT_TRUE(o.backwards);
+    EXPECT_EQ(o.traceRider, 6);
+    EXPECT_EQ(Options{}.traceRider, -1) << "no trace unless asked";
 }
 
 TEST(RaceSimOptions, BadValuesAndUnknownOptionsAreRefusedLeavingTheOptionsAsTheyWere) {
@@ -37,7 +39,7 @@ TEST(RaceSimOptions, BadValuesAndUnknownOptionsAreRefusedLeavingTheOptionsAsThey
         {"--bikes", "0"},        {"--bikes", "21"},          {"--bikes", "x"},     {"--seconds", "-1"},
         {"--laps", "51"},        {"--visible", "21"},        {"--start", "rolling"}, {"--controls", "script"},
         {"--controls", "fast"},  {"--track"},                {"--colour", "red"},  {"--models", ""},
-        {"--seconds", "nan"},
+        {"--seconds", "nan"},    {"--trace-rider", "20"},    {"--trace-rider", "-1"},
     };
     for (const auto& args : kCases) {
         Options o;

@@ -5,7 +5,8 @@
 // has finished or for a time, followed on the racing spline with their
 // laps counted and judged, fallen bikes and bikes that leave the circuit
 // put back; then the lap table, the falls per lap and the finishing order.
-// The same options print the same bytes.
+// Each bike's rider is animated; --trace-rider N prints the animation rows
+// bike N's rider goes through. The same options print the same bytes.
 //   velkor_racesim [options]      (velkor_racesim --help for them)
 // The sample data is read from the data folders beside the program. Exit
 // code 0 when every entrant got its bike (and every picture asked for
@@ -22,6 +23,7 @@
 #include "tools/racesim/race_options.h"
 #include "tools/racesim/race_pictures.h"
 #include "tools/racesim/race_session.h"
+#include "tools/racesim/rider_trace.h"
 
 namespace {
 
@@ -76,7 +78,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
         return 1;
     }
-    RaceSim::Run(options, *controls);
+    if (options.traceRider >= 0) {
+        RaceSim::RiderTrace trace(options.traceRider, stdout);
+        trace.Begin();
+        RaceSim::Run(options, *controls, &trace);
+    } else {
+        RaceSim::Run(options, *controls);
+    }
     RaceSim::Report(stdout);
     bool pictures = true;
     const std::pair<RaceSim::PictureView, const std::string*> wanted[2] = {

@@ -22,13 +22,15 @@ const char* Usage() {
            "                      [--controls computer|idle|ride|script FILE] [--others computer|same]\n"
            "                      [--seconds S] [--laps N] [--visible N] [--models a,b,...] [--backwards]\n"
            "                      [--set NAME=VALUE]... [--fit] [--png-chase FILE] [--png-cockpit FILE]\n"
+           "                      [--trace-rider N]\n"
            "  --controls: the first entrant's riding (computer: a computer rider like the rest)\n"
            "  --others: the other entrants ridden by their computer riders or as the first\n"
            "  --seconds: at most this long (0, the default: until every bike has finished)\n"
            "  --fit: fit the computer riders to the track and print its row of\n"
            "         tools/circuit/ai_fits.cpp\n"
            "  --png-chase, --png-cockpit: pictures of the grid from a chase view and\n"
-           "         from bike 0's cockpit\n";
+           "         from bike 0's cockpit\n"
+           "  --trace-rider: print the animation rows bike N's rider goes through\n";
 }
 
 bool Parse(const std::vector<std::string>& args, Options* out, std::string* why) {
@@ -61,6 +63,8 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.laps = i32(v);
         } else if (a == "--visible" && Number(value, 0, 20, &v)) {
             o.visible = i32(v);
+        } else if (a == "--trace-rider" && Number(value, 0, 19, &v)) {
+            o.traceRider = i32(v);
         } else if (a == "--start" && (value == "grid" || value == "pit" || value == "practice")) {
             o.start = value == "grid" ? StartKind::kGrid : value == "pit" ? StartKind::kPitLane : StartKind::kPractice;
         } else if (a == "--controls" && (value == "idle" || value == "ride" || value == "computer")) {

@@ -37,6 +37,7 @@ struct Options {
     bool fit = false;
     std::string pngChase;    // a picture of the grid from a chase view, when named
     std::string pngCockpit;  // ... and from bike 0's cockpit
+    i32 traceRider = -1;              // the rider whose animation rows are printed; -1 none
 };
 
 constexpr f32 kLongestRace = 1200.0f;

@@ -17,7 +17,9 @@
 #include "racers/bike.h"
 #include "racers/bike_tweaks.h"
 #include "racers/bikes.h"
+#include "racers/rider.h"
 #include "tools/bike_params/bike_models.h"
+#include "tools/racesim/rider_trace.h"
 #include "track/circuit_table.h"
 #include "track/track.h"
 
@@ -85,6 +87,11 @@ bool Start(const Options& o, std::string* why) {
     RaceClock::frame = 0;
     RaceClock::phase = 6;
     if (!Bikes::CreateForRace(false)) std::fprintf(stderr, "velkor_racesim: a bike could not be made (see velkor.log)\n");
+    // The race starts at once: no lights, every bike has the start.
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        if (Bikes::table[i]) Bikes::table[i]->go = 1;
+    }
+    Riders::Load(false);
     return Bikes::count > 0;
 }
 
@@ -131,7 +138,7 @@ f64 CrashesPerLap() {
     return laps > 0 ? f64(crashes) / f64(laps) : 0.0;
 }
 
-void Run(const Options& o, ControlSource& controls) {
+void Run(const Options& o, ControlSource& controls, RiderTrace* trace) {
     for (Tally& t : g_tally) t = Tally();
     g_finished = 0;
     const i32 steps = i32((o.seconds > 0.0f ? o.seconds : kLongestRace) * 60.0f);
@@ -144,6 +151,8 @@ void Run(const Options& o, ControlSource& controls) {
         Bikes::ApplyControls();
         CollisionWorld::Step(kStep);
         Bikes::UpdateAll();
+        Riders::UpdateAll();
+        if (trace) trace->Step(step);
         Count();
         ++RaceClock::frame;
     }
@@ -195,7 +204,10 @@ void Report(std::FILE* out) {
 }
 
 void Finish() {
+    Riders::DestroyAll();
     Bikes::DestroyAll();
+    // The track goes with the race's memory level: nothing may reach it.
+    Track::current = nullptr;
     Archive::FreeIndex();
     Mem::MainContext().Pop();
 }

@@ -2,7 +2,8 @@
 // fewer) entrants with their bikes made and placed for the start, then the
 // race step run as the race mode runs it:
 //   controls from the source, Bikes::ClearForces, Bikes::ApplyControls,
-//   the physics world's step, Bikes::UpdateAll, the race clock.
+//   the physics world's step, Bikes::UpdateAll, Riders::UpdateAll, the race
+//   clock. The riders are loaded after the bikes.
 #pragma once
 
 #include <memory>
@@ -16,10 +17,13 @@ namespace RaceSim {
 
 // Settings, circuit, entrants and bikes; false with why.
 bool Start(const Options& options, std::string* why);
+class RiderTrace;
 // Runs the steps with the controls: the options' seconds (0: at most
 // kLongestRace), ending once every bike has finished. Each bike's lap
 // times, falls and finishing place are kept for the report.
-void Run(const Options& options, ControlSource& controls);
+// Each step the riders are animated after the bikes, and the rider trace,
+// when given, prints the rows of its rider.
+void Run(const Options& options, ControlSource& controls, RiderTrace* trace = nullptr);
 // The lap table (each bike's lap times, best lap, falls, resets and
 // state), the falls per lap over the field and the finishing order.
 void Report(std::FILE* out);

@@ -1,0 +1,47 @@
+#include "tools/racesim/rider_trace.h"
+
+#include "racers/animation/skeleton.h"
+#include "racers/bike.h"
+#include "racers/bikes.h"
+#include "racers/rider.h"
+
+namespace RaceSim {
+
+void RiderTrace::Begin() {
+    i32 clips = 0;
+    for (const RiderAnim& r : RiderAnims::Poses()) clips += r.clip ? 1 : 0;
+    for (const RiderAnim& r : RiderAnims::Actions()) clips += r.clip ? 1 : 0;
+    const Bike* bike = bike_ < Bikes::count ? Bikes::table[bike_] : nullptr;
+    if (!bike || !bike->rider) {
+        std::fprintf(out_, "rider %d: no such rider\n", bike_);
+        return;
+    }
+    if (!Riders::skeleton || clips == 0) {
+        std::fprintf(out_, "rider %d: no rider data (skeleton %s, %d of %d clips): rows change without poses\n", bike_,
+                     Riders::skeleton ? "loaded" : "missing", clips, RiderAnims::kRowCount);
+    } else {
+        std::fprintf(out_, "rider %d: skeleton of %u bones, %d of %d clips, %d collision spheres\n", bike_,
+                     Riders::skeleton->boneCount, clips, RiderAnims::kRowCount,
+                     bike->rider->shape ? bike->rider->shape->count : 0);
+    }
+    std::fprintf(out_, "step  row\n");
+    Step(-1);
+}
+
+void RiderTrace::Step(i32 step) {
+    const Bike* bike = bike_ < Bikes::count ? Bikes::table[bike_] : nullptr;
+    if (!bike || !bike->rider) return;
+    const Rider* r = bike->rider;
+    if (started_ && r->row == last_) return;
+    started_ = true;
+    last_ = r->row;
+    ++rows_;
+    if (r->row)
+        std::fprintf(out_, "%5d %s (%s %d, category 0x%02X)\n", step + 1, r->row->name,
+                     RiderAnims::TableOf(r->row) == 1 ? "pose" : "action", RiderAnims::IndexOf(r->row),
+                     r->row->Category());
+    else
+        std::fprintf(out_, "%5d (no row)\n", step + 1);
+}
+
+}  // namespace RaceSim
