@@ -47,8 +47,8 @@ void GridCorner(u32 g, f32* x, f32* y) {
 }
 
 MeshWriter::MeshSpec Scene() {
-    MeshWriter::MeshSpec spec;
-    spec.groups.resize(1);
+    MeshWriter::MeshSpec recipe;
+    recipe.groups.resize(1);
     MeshWriter::Part part;
     part.flags = 0x01;
     part.modes[0] = 41;
@@ -85,16 +85,16 @@ MeshWriter::MeshSpec Scene() {
         set.levels[0].push_back({0, 0, 0, base, kGridVertices, first, kRows * kColumns * 6});
         part.sets.push_back(set);
     }
-    spec.groups[0].parts.push_back(part);
-    spec.vertexBuffers.push_back(vb);
-    spec.indexBuffers.push_back(indices);
-    spec.textures.push_back(TexWriter::MakeSpec(10, 64, 64, TexWriter::FullChain(64, 64),
+    recipe.groups[0].parts.push_back(part);
+    recipe.vertexBuffers.push_back(vb);
+    recipe.indexBuffers.push_back(indices);
+    recipe.textures.push_back(TexWriter::MakeSpec(10, 64, 64, TexWriter::FullChain(64, 64),
                                                 [](u32, u32, i32 x, i32 y, i32, i32) {
                                                     return ((x / 8 + y / 8) & 1) ? TexWriter::Rgba{255, 255, 255, 255}
                                                                                  : TexWriter::Rgba{64, 96, 128, 255};
                                                 },
                                                 0x300));
-    return spec;
+    return recipe;
 }
 
 Mesh g_scene;

@@ -53,15 +53,15 @@ int main() {
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("velkor_bench_texture_" + std::to_string(getpid()));
     fs::create_directories(folder / "pcdata");
-    TexWriter::TexSpec spec;
-    spec.type = 10;
-    spec.width = spec.height = kEdge;
-    spec.levels = TexWriter::FullChain(kEdge, kEdge);
-    spec.pixel = [](u32 level, u32, i32 x, i32 y, i32, i32) {
+    TexWriter::TexSpec recipe;
+    recipe.type = 10;
+    recipe.width = recipe.height = kEdge;
+    recipe.levels = TexWriter::FullChain(kEdge, kEdge);
+    recipe.pixel = [](u32 level, u32, i32 x, i32 y, i32, i32) {
         return TexWriter::Rgba{u8(x * 3 + level), u8(y * 5), u8(x ^ y), u8(x + y)};
     };
     std::string error;
-    if (!TexWriter::Write(spec, (folder / "pcdata/bench.tex").string(), &error)) {
+    if (!TexWriter::Write(recipe, (folder / "pcdata/bench.tex").string(), &error)) {
         std::fprintf(stderr, "bench_texture_load: %s\n", error.c_str());
         return 1;
     }
@@ -79,7 +79,7 @@ int main() {
     const f64 converted = LoadRate("data|bench.tex", bytes, 10);
 
     std::printf(".tex loading, a %dx%d A8R8G8B8 file with %u levels (%.2f MB), recording backend\n", kEdge, kEdge,
-                spec.levels, f64(bytes) / 1e6);
+                recipe.levels, f64(bytes) / 1e6);
     std::printf("  direct copy (A8R8G8B8):        %8.1f MB/s\n", direct);
     std::printf("  conversion (into A4R4G4B4):    %8.1f MB/s\n", converted);
     std::printf("  direct / conversion: %.2f\n", direct / converted);

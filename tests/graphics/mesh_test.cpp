@@ -51,8 +51,8 @@ protected:
         LodOverride()->Set(-1);
         LodSector()->Set(-1);
     }
-    bool Load(Mesh* mesh, const MeshSpec& spec, i32 colourSet = 0, i32 extraSlots = 0) {
-        const std::vector<u8> bytes = MeshWriter::Encode(spec);
+    bool Load(Mesh* mesh, const MeshSpec& recipe, i32 colourSet = 0, i32 extraSlots = 0) {
+        const std::vector<u8> bytes = MeshWriter::Encode(recipe);
         mounts.Put("pcdata/test/m.mesh", std::string(bytes.begin(), bytes.end()));
         const u32 keys[8] = {2, 2, 2, 2, 2, 2, 2, 2};
         return mesh->Build("data(noassert)|test/m.mesh", keys, extraSlots, colourSet);
@@ -108,14 +108,14 @@ TEST(MeshLayout, StrideAndColourOffsetFollowThePartFlags) {
 // One part with a colour and three or four layers whose coordinate pairs
 // differ: layer k's pair is (k + 1, 10 (k + 1)).
 MeshSpec LayeredQuad(u32 flags, u8 layerCount) {
-    MeshSpec spec = MeshCorpus::Quad();
-    MeshWriter::Part& part = spec.groups[0].parts[0];
-    MeshWriter::VertexBuffer& vb = spec.vertexBuffers[0];
+    MeshSpec recipe = MeshCorpus::Quad();
+    MeshWriter::Part& part = recipe.groups[0].parts[0];
+    MeshWriter::VertexBuffer& vb = recipe.vertexBuffers[0];
     part.flags = vb.flags = flags;
     for (u8 k = 0; k < 4; ++k) {
         part.modes[k] = vb.modes[k] = k < layerCount ? (k == 0 ? 1 : 2) : 0;
         part.textures[k] = k < layerCount ? i16(k) : -1;
-        if (k > 0 && k < layerCount) spec.textures.push_back(MeshWriter::SolidTexture({u8(k), 0, 0, 255}));
+        if (k > 0 && k < layerCount) recipe.textures.push_back(MeshWriter::SolidTexture({u8(k), 0, 0, 255}));
     }
     for (MeshWriter::Vertex& v : vb.vertices) {
         for (int k = 0; k < 4; ++k) {
@@ -123,7 +123,7 @@ MeshSpec LayeredQuad(u32 flags, u8 layerCount) {
             v.coords[k][1] = f32(10 * (k + 1));
         }
     }
-    return spec;
+    return recipe;
 }
 
 // The coordinate pairs of vertex 0 in memory, as the layers numbered in the
@@ -232,10 +232,10 @@ TEST_F(MeshRead, AColourSetReplacesTheVertexColoursAndAMissingOneKeepsThem) {
 }
 
 TEST_F(MeshRead, OnlyTexturesOfKeptLayersAreMadeAndExtraSlotsTakeRunTimeTextures) {
-    MeshSpec spec = SampleMeshes::BikeStandIn();
-    spec.groups[SampleMeshes::kBody].parts[1].textures[1] = -2;  // the tank's tint: extra slot 0
+    MeshSpec recipe = SampleMeshes::BikeStandIn();
+    recipe.groups[SampleMeshes::kBody].parts[1].textures[1] = -2;  // the tank's tint: extra slot 0
     Mesh mesh;
-    ASSERT_TRUE(Load(&mesh, spec, 0, 2));
+    ASSERT_TRUE(Load(&mesh, recipe, 0, 2));
     ASSERT_EQ(mesh.textureCount, 8);
     EXPECT_EQ(mesh.textures[1], nullptr) << "no layer uses it any more";
     EXPECT_EQ(mesh.textures[7], nullptr) << "never used";
@@ -381,10 +381,10 @@ TEST_F(MeshRead, APoseBeyondTheRegistersKeepsItsFirstBonesAndAScaleOfZeroIsFinit
 TEST_F(MeshRead, EveryIndexFaultOfADamagedFileIsAReadError) {
     Mesh good;
     ASSERT_TRUE(Load(&good, MeshCorpus::Quad()));
-    for (const auto& [what, spec] : MeshCorpus::Damaged()) {
+    for (const auto& [what, recipe] : MeshCorpus::Damaged()) {
         SCOPED_TRACE(what);
         Mesh mesh;
-        EXPECT_FALSE(Load(&mesh, spec));
+        EXPECT_FALSE(Load(&mesh, recipe));
         EXPECT_EQ(mesh.groupCount, 0) << "a mesh that failed draws nothing";
         Calls().Clear();
         mesh.Draw(0, 0, 0);

@@ -85,12 +85,12 @@ TEST_F(TextureLoad, ChoosesTheKeptSizeAndLevels) {
 
 TEST_F(TextureLoad, EveryFormatIsCopiedStraightFromTheFile) {
     for (u8 type = 1; type <= 10; ++type) {
-        TexWriter::TexSpec spec = TexTest::Spec(type, 8, 8, 2, LoadTestPixels());
+        TexWriter::TexSpec recipe = TexTest::Spec(type, 8, 8, 2, LoadTestPixels());
         if (type == 4) {
-            spec.palette.resize(5, LoadRgba{1, 2, 3, 4});
-            spec.index = [](u32, u32, i32 x, i32 y, i32, i32) { return u8((x + y) % 5); };
+            recipe.palette.resize(5, LoadRgba{1, 2, 3, 4});
+            recipe.index = [](u32, u32, i32 x, i32 y, i32, i32) { return u8((x + y) % 5); };
         }
-        const std::vector<u8> file = TexWriter::Encode(spec);
+        const std::vector<u8> file = TexWriter::Encode(recipe);
         const TexTest::Loaded loaded = TexTest::LoadBytes(mounts, file);
         ASSERT_NE(loaded.texture, nullptr) << int(type);
         ASSERT_NE(loaded.texture->texture, nullptr) << int(type);
@@ -175,11 +175,11 @@ TEST_F(TextureLoad, ACubeWithoutMipmapsKeepsOneLevelAndSkipsTheRest) {
 }
 
 TEST_F(TextureLoad, APalettedSourceLoadsAsPaletteAndComesBackAfterAReset) {
-    TexWriter::TexSpec spec = TexTest::Spec(4, 300, 300, 1, nullptr);
-    spec.palette = {{10, 20, 30, 255}, {200, 100, 50, 255}};
-    spec.index = [](u32, u32, i32 x, i32, i32, i32) { return u8(x & 1); };
+    TexWriter::TexSpec recipe = TexTest::Spec(4, 300, 300, 1, nullptr);
+    recipe.palette = {{10, 20, 30, 255}, {200, 100, 50, 255}};
+    recipe.index = [](u32, u32, i32 x, i32, i32, i32) { return u8(x & 1); };
     Calls().Clear();
-    const TexTest::Loaded loaded = TexTest::LoadBytes(mounts, TexWriter::Encode(spec));
+    const TexTest::Loaded loaded = TexTest::LoadBytes(mounts, TexWriter::Encode(recipe));
     ASSERT_NE(loaded.texture->texture, nullptr);
     EXPECT_EQ(TexTest::LevelDesc(loaded.texture->texture, 0).Format, D3DFMT_P8);
     ASSERT_NE(loaded.texture->paletteEntries, nullptr);
@@ -193,10 +193,10 @@ TEST_F(TextureLoad, APalettedSourceLoadsAsPaletteAndComesBackAfterAReset) {
 
 TEST_F(TextureLoad, APalettedSourceThatMustBeResampledBecomesRgb16) {
     TS::downsize.value = 1;
-    TexWriter::TexSpec spec = TexTest::Spec(4, 16, 16, 1, nullptr);
-    spec.palette = {{0, 0, 0, 255}, {0, 0, 0, 255}, {200, 100, 48, 255}};
-    spec.index = [](u32, u32, i32, i32, i32, i32) { return u8(2); };
-    const TexTest::Loaded loaded = TexTest::LoadBytes(mounts, TexWriter::Encode(spec));
+    TexWriter::TexSpec recipe = TexTest::Spec(4, 16, 16, 1, nullptr);
+    recipe.palette = {{0, 0, 0, 255}, {0, 0, 0, 255}, {200, 100, 48, 255}};
+    recipe.index = [](u32, u32, i32, i32, i32, i32) { return u8(2); };
+    const TexTest::Loaded loaded = TexTest::LoadBytes(mounts, TexWriter::Encode(recipe));
     ASSERT_NE(loaded.texture->texture, nullptr);
     const D3DSURFACE_DESC desc = TexTest::LevelDesc(loaded.texture->texture, 0);
     EXPECT_EQ(desc.Format, D3DFMT_R5G6B5);

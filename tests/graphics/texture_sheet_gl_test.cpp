@@ -28,14 +28,14 @@ constexpr i32 kGap = 2;
 
 // The stored pixels of a level (face) as the file holds them: DXT levels
 // decoded from the writer's blocks, palette indices looked up.
-std::vector<SheetRgba> StoredLevel(const TexWriter::TexSpec& spec, u32 level, u32 face, i32* w, i32* h) {
-    TexWriter::LevelSize(spec, level, w, h);
+std::vector<SheetRgba> StoredLevel(const TexWriter::TexSpec& recipe, u32 level, u32 face, i32* w, i32* h) {
+    TexWriter::LevelSize(recipe, level, w, h);
     std::vector<SheetRgba> pixels(size_t(*w) * size_t(*h));
     for (i32 y = 0; y < *h; ++y) {
         for (i32 x = 0; x < *w; ++x) {
             pixels[size_t(y) * size_t(*w) + size_t(x)] =
-                spec.type == 4 ? spec.palette[spec.index(level, face, x, y, *w, *h)]
-                               : spec.pixel(level, face, x, y, *w, *h);
+                recipe.type == 4 ? recipe.palette[recipe.index(level, face, x, y, *w, *h)]
+                               : recipe.pixel(level, face, x, y, *w, *h);
         }
     }
     return pixels;
@@ -82,10 +82,10 @@ SheetRgba Quantise(u32 format, SheetRgba c) {
 
 // What the loader puts in level `level` (face) of a sample with load format
 // `format`, at the level's stored size.
-std::vector<SheetRgba> ExpectedLevel(const TexWriter::TexSpec& spec, u32 format, u32 level, u32 face, i32* w, i32* h,
+std::vector<SheetRgba> ExpectedLevel(const TexWriter::TexSpec& recipe, u32 format, u32 level, u32 face, i32* w, i32* h,
                                 bool resampled) {
-    std::vector<SheetRgba> pixels = StoredLevel(spec, level, face, w, h);
-    if (spec.type <= 2) pixels = ThroughDxt(spec.type, pixels, *w, *h);
+    std::vector<SheetRgba> pixels = StoredLevel(recipe, level, face, w, h);
+    if (recipe.type <= 2) pixels = ThroughDxt(recipe.type, pixels, *w, *h);
     if (resampled) {
         // Only the 2x2 DXT file is resampled here: to 4x4, each pixel doubled
         // (the box kernel's support is below one pixel when enlarging).
@@ -97,13 +97,13 @@ std::vector<SheetRgba> ExpectedLevel(const TexWriter::TexSpec& spec, u32 format,
         *w = *h = 4;
     }
     if (format <= 2) {
-        if (u32(spec.type) != format || resampled) pixels = ThroughDxt(u8(format), pixels, *w, *h);
+        if (u32(recipe.type) != format || resampled) pixels = ThroughDxt(u8(format), pixels, *w, *h);
         return pixels;
     }
     // A source type's own colours pass through the source layout first
     // (type 3 keeps only alpha), then the load format's.
     for (SheetRgba& c : pixels) {
-        if (spec.type >= 3) c = Quantise(spec.type, c);
+        if (recipe.type >= 3) c = Quantise(recipe.type, c);
         c = Quantise(format, c);
     }
     return pixels;
@@ -218,28 +218,28 @@ TEST_F(TextureSheetGl, EverySampleTextureLevelAndFaceDrawsAsItsSourceSays) {
         ASSERT_NE(texture, nullptr) << sample.path;
         ASSERT_NE(texture->texture, nullptr) << sample.path;
         EXPECT_EQ(reader.Stream()->Size(), 0u) << "the whole file read: " << sample.path;
-        const TexWriter::TexSpec& spec = sample.spec;
-        EXPECT_EQ(texture->extra, spec.extra) << sample.path;
-        EXPECT_EQ(u32(texture->flags) & 0x9300u, spec.flags & 0x9300u) << sample.path;
-        u32 format = TS::TypeVar(spec.type)->index;
-        const bool resampled = spec.width < TS::minSize.value;
-        if (spec.type == TS::kPal && format == TS::kPal) {
+        const TexWriter::TexSpec& recipe = sample.recipe;
+        EXPECT_EQ(texture->extra, recipe.extra) << sample.path;
+        EXPECT_EQ(u32(texture->flags) & 0x9300u, recipe.flags & 0x9300u) << sample.path;
+        u32 format = TS::TypeVar(recipe.type)->index;
+        const bool resampled = recipe.width < TS::minSize.value;
+        if (recipe.type == TS::kPal && format == TS::kPal) {
             ADD_FAILURE() << "the OpenGL device has no paletted textures";
         }
         if (resampled && format == TS::kPal) format = TS::TypeVar(TS::kRgb16)->index;
-        const bool cube = (spec.flags & 0x1000) != 0;
+        const bool cube = (recipe.flags & 0x1000) != 0;
         const u32 levels = texture->texture->GetLevelCount();
-        EXPECT_EQ(levels, std::min<u32>(spec.levels, TexWriter::FullChain(std::max(spec.width, 4), std::max(spec.height, 4))))
+        EXPECT_EQ(levels, std::min<u32>(recipe.levels, TexWriter::FullChain(std::max(recipe.width, 4), std::max(recipe.height, 4))))
             << sample.path;
         for (u32 face = 0; face < (cube ? 6u : 1u); ++face) {
             for (u32 level = 0; level < levels; ++level) {
                 i32 w = 0, h = 0;
-                const std::vector<SheetRgba> pixels = ExpectedLevel(spec, format, level, face, &w, &h, resampled);
+                const std::vector<SheetRgba> pixels = ExpectedLevel(recipe, format, level, face, &w, &h, resampled);
                 // The device's level may be smaller than the stored one (DXT
                 // levels below 4): it shows the stored level's top left.
                 const i32 base = resampled ? 4 : 0;
-                const i32 dw = std::max(1, (base ? base : spec.width) >> level),
-                          dh = std::max(1, (base ? base : spec.height) >> level);
+                const i32 dw = std::max(1, (base ? base : recipe.width) >> level),
+                          dh = std::max(1, (base ? base : recipe.height) >> level);
                 Placed p{};
                 ASSERT_TRUE(shelf.Place(dw, dh, &p)) << "the sheet is full at " << sample.path;
                 DrawLevel(texture->texture, level, cube, face, p);

@@ -86,11 +86,11 @@ void DrawQuad(IDirect3DDevice9* d, const FogCase& c) {
             f32 x, y, z, rhw;
             D3DCOLOR diffuse, specular;
         };
-        const D3DCOLOR spec = static_cast<D3DCOLOR>(c.specularAlpha) << 24;
-        const V q[4] = {{kLeft, kTop, c.leftZ, 1, kObject, spec},
-                        {kRight, kTop, c.rightZ, 1, kObject, spec},
-                        {kLeft, kBottom, c.leftZ, 1, kObject, spec},
-                        {kRight, kBottom, c.rightZ, 1, kObject, spec}};
+        const D3DCOLOR specularColour = static_cast<D3DCOLOR>(c.specularAlpha) << 24;
+        const V q[4] = {{kLeft, kTop, c.leftZ, 1, kObject, specularColour},
+                        {kRight, kTop, c.rightZ, 1, kObject, specularColour},
+                        {kLeft, kBottom, c.leftZ, 1, kObject, specularColour},
+                        {kRight, kBottom, c.rightZ, 1, kObject, specularColour}};
         d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR);
         EXPECT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(V)), D3D_OK);
         return;

@@ -48,7 +48,7 @@ void Float(std::string& out, f32 f) {
 // groups groups; only the first holds the slab at height y (with normals
 // and a red texture when lit, else black in its vertex colour).
 MeshWriter::MeshSpec Slab(u32 groups, f32 y, bool lit) {
-    MeshWriter::MeshSpec spec;
+    MeshWriter::MeshSpec recipe;
     MeshWriter::VertexBuffer vb;
     vb.flags = lit ? 0x04u | 0x01u : 0x01u;
     if (lit) vb.modes[0] = 1;
@@ -65,8 +65,8 @@ MeshWriter::MeshSpec Slab(u32 groups, f32 y, bool lit) {
             vb.vertices.push_back(v);
         }
     }
-    spec.vertexBuffers.push_back(vb);
-    spec.indexBuffers.push_back({0, 2, 1, 1, 2, 3});  // clockwise seen from above
+    recipe.vertexBuffers.push_back(vb);
+    recipe.indexBuffers.push_back({0, 2, 1, 1, 2, 3});  // clockwise seen from above
     for (u32 g = 0; g < groups; ++g) {
         MeshWriter::Part part;
         part.flags = vb.flags;
@@ -79,14 +79,14 @@ MeshWriter::MeshSpec Slab(u32 groups, f32 y, bool lit) {
         }
         MeshWriter::Group group;
         group.parts.push_back(part);
-        spec.groups.push_back(group);
+        recipe.groups.push_back(group);
     }
-    if (lit) spec.textures.push_back(MeshWriter::SolidTexture({255, 0, 0, 255}));
-    return spec;
+    if (lit) recipe.textures.push_back(MeshWriter::SolidTexture({255, 0, 0, 255}));
+    return recipe;
 }
 
-std::string Bytes(const MeshWriter::MeshSpec& spec) {
-    const std::vector<u8> b = MeshWriter::Encode(spec);
+std::string Bytes(const MeshWriter::MeshSpec& recipe) {
+    const std::vector<u8> b = MeshWriter::Encode(recipe);
     return std::string(b.begin(), b.end());
 }
 

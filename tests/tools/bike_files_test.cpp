@@ -215,13 +215,13 @@ TEST(BikeFiles, CockpitFilesTooShortOrWithoutADialAreRefused) {
 }
 
 // The triangles of a mesh part's first level, as the writer holds them.
-void PartTriangles(const MeshWriter::MeshSpec& spec, u32 group, std::vector<VolumeCheck::Position>* positions,
+void PartTriangles(const MeshWriter::MeshSpec& recipe, u32 group, std::vector<VolumeCheck::Position>* positions,
                    std::vector<u32>* indices) {
-    const MeshWriter::Batch& b = spec.groups[group].parts[0].sets[0].levels[0][0];
-    for (const MeshWriter::Vertex& v : spec.vertexBuffers[b.vertexBuffer].vertices) {
+    const MeshWriter::Batch& b = recipe.groups[group].parts[0].sets[0].levels[0][0];
+    for (const MeshWriter::Vertex& v : recipe.vertexBuffers[b.vertexBuffer].vertices) {
         positions->push_back({v.position[0], v.position[1], v.position[2]});
     }
-    const std::vector<u16>& ib = spec.indexBuffers[b.indexBuffer];
+    const std::vector<u16>& ib = recipe.indexBuffers[b.indexBuffer];
     for (u32 i = 0; i < b.indexCount; ++i) indices->push_back(ib[b.firstIndex + i]);
 }
 

@@ -27,19 +27,19 @@ TEST(MeshWriter, EverySampleReadsBackAsItWasWritten) {
     Mem::MainContext().Push(0);
     for (const SampleMeshes::Sample& sample : SampleMeshes::All()) {
         SCOPED_TRACE(sample.path);
-        const MeshWriter::MeshSpec& spec = sample.spec;
-        const std::vector<u8> bytes = MeshWriter::Encode(spec);
+        const MeshWriter::MeshSpec& recipe = sample.recipe;
+        const std::vector<u8> bytes = MeshWriter::Encode(recipe);
         mounts.Put("pcdata/" + sample.path, std::string(bytes.begin(), bytes.end()));
-        std::vector<u32> keys(spec.groups.size(), 2);
+        std::vector<u32> keys(recipe.groups.size(), 2);
         Mesh mesh;
         ASSERT_TRUE(mesh.Build(("data(noassert)|" + sample.path).c_str(), keys.data(), 0, 0));
-        EXPECT_EQ(mesh.sectorCount, i32(spec.sectors.size()));
-        EXPECT_EQ(mesh.levelCount, i32(spec.levelCount));
-        ASSERT_EQ(mesh.groupCount, i32(spec.groups.size()));
-        for (size_t g = 0; g < spec.groups.size(); ++g) {
-            ASSERT_EQ(mesh.groups[g].partCount, i32(spec.groups[g].parts.size()));
-            for (size_t p = 0; p < spec.groups[g].parts.size(); ++p) {
-                const MeshWriter::Part& want = spec.groups[g].parts[p];
+        EXPECT_EQ(mesh.sectorCount, i32(recipe.sectors.size()));
+        EXPECT_EQ(mesh.levelCount, i32(recipe.levelCount));
+        ASSERT_EQ(mesh.groupCount, i32(recipe.groups.size()));
+        for (size_t g = 0; g < recipe.groups.size(); ++g) {
+            ASSERT_EQ(mesh.groups[g].partCount, i32(recipe.groups[g].parts.size()));
+            for (size_t p = 0; p < recipe.groups[g].parts.size(); ++p) {
+                const MeshWriter::Part& want = recipe.groups[g].parts[p];
                 const MeshPart& got = mesh.groups[g].parts[p];
                 EXPECT_EQ(got.flags, want.flags);
                 for (int k = 0; k < 4; ++k) {
@@ -62,14 +62,14 @@ TEST(MeshWriter, EverySampleReadsBackAsItWasWritten) {
                 }
             }
         }
-        ASSERT_EQ(mesh.vertexBufferCount, i32(spec.vertexBuffers.size()));
-        for (size_t v = 0; v < spec.vertexBuffers.size(); ++v) {
-            EXPECT_EQ(mesh.vertexCounts[v], i32(spec.vertexBuffers[v].vertices.size()));
+        ASSERT_EQ(mesh.vertexBufferCount, i32(recipe.vertexBuffers.size()));
+        for (size_t v = 0; v < recipe.vertexBuffers.size(); ++v) {
+            EXPECT_EQ(mesh.vertexCounts[v], i32(recipe.vertexBuffers[v].vertices.size()));
             EXPECT_EQ(u32(mesh.vertexStrides[v]),
-                      MeshWriter::Stride(spec.vertexBuffers[v].flags, spec.vertexBuffers[v].modes));
+                      MeshWriter::Stride(recipe.vertexBuffers[v].flags, recipe.vertexBuffers[v].modes));
         }
-        EXPECT_EQ(mesh.indexBufferCount, i32(spec.indexBuffers.size()));
-        EXPECT_EQ(mesh.textureCount, i32(spec.textures.size()));
+        EXPECT_EQ(mesh.indexBufferCount, i32(recipe.indexBuffers.size()));
+        EXPECT_EQ(mesh.textureCount, i32(recipe.textures.size()));
     }
     Mem::MainContext().Pop();
 }
@@ -80,7 +80,7 @@ TEST(MeshWriter, TheSampleDataBuildWroteEverySample) {
         std::ifstream in(file, std::ios::binary);
         ASSERT_TRUE(in) << file;
         const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(bytes, MeshWriter::Encode(sample.spec)) << sample.path;
+        EXPECT_EQ(bytes, MeshWriter::Encode(sample.recipe)) << sample.path;
     }
 }
 

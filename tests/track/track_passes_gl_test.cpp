@@ -46,9 +46,9 @@ constexpr D3DCOLOR kRoadColour = 0xFF404040u;
 f32 SectorZ(u32 k) { return k + 1 < kSectors ? 10.0f * f32(k) : 300.0f; }
 
 MeshWriter::MeshSpec RowOfSectors() {
-    MeshWriter::MeshSpec spec;
-    spec.levelCount = 3;
-    spec.groups.resize(TrackGroupShaders::kGroups);
+    MeshWriter::MeshSpec recipe;
+    recipe.levelCount = 3;
+    recipe.groups.resize(TrackGroupShaders::kGroups);
     MeshWriter::Part part;
     part.flags = 1;  // one colour a vertex, no textures
     MeshWriter::VertexBuffer vb;
@@ -56,7 +56,7 @@ MeshWriter::MeshSpec RowOfSectors() {
     std::vector<u16> indices;
     for (u32 k = 0; k < kSectors; ++k) {
         const f32 z0 = SectorZ(k), z1 = z0 + 8.0f;
-        spec.sectors.push_back({-4.0f, -1.0f, z0, 4.0f, 1.0f, z1});
+        recipe.sectors.push_back({-4.0f, -1.0f, z0, 4.0f, 1.0f, z1});
         MeshWriter::Set set;
         set.sector = k;
         for (u32 level = 0; level < 3; ++level) {
@@ -78,7 +78,7 @@ MeshWriter::MeshSpec RowOfSectors() {
         }
         part.sets.push_back(set);
     }
-    spec.groups[5].parts.push_back(part);  // the opaque group
+    recipe.groups[5].parts.push_back(part);  // the opaque group
 
     // A strip of road over sector 3, a little above the ground, at every level.
     MeshWriter::Part road;
@@ -99,10 +99,10 @@ MeshWriter::MeshSpec RowOfSectors() {
     for (u32 i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(u16(base + i));
     for (auto& level : set.levels) level.push_back({0, 0, 0, base, 4, first, 6});
     road.sets.push_back(set);
-    spec.groups[0].parts.push_back(road);
-    spec.vertexBuffers.push_back(vb);
-    spec.indexBuffers.push_back(indices);
-    return spec;
+    recipe.groups[0].parts.push_back(road);
+    recipe.vertexBuffers.push_back(vb);
+    recipe.indexBuffers.push_back(indices);
+    return recipe;
 }
 
 class TrackPassesGl : public GfxTest::GraphicsTest {

@@ -66,7 +66,7 @@ std::vector<SkeletonWriter::Bone> Skeleton() {
 
 MeshWriter::MeshSpec Mesh() {
     // Skinned positions only: drawn white by the plain skinned vertex kind.
-    MeshWriter::MeshSpec spec;
+    MeshWriter::MeshSpec recipe;
     MeshWriter::VertexBuffer buffer;
     buffer.flags = 0x20;
     std::vector<u16> indices;
@@ -88,11 +88,11 @@ MeshWriter::MeshSpec Mesh() {
         set.levels[0].push_back({0, 0, 0, 0, u32(buffer.vertices.size()), 6 * b, 6});
         part.sets.push_back(set);
         group.parts.push_back(part);
-        spec.groups.push_back(group);
+        recipe.groups.push_back(group);
     }
-    spec.vertexBuffers.push_back(buffer);
-    spec.indexBuffers.push_back(indices);
-    return spec;
+    recipe.vertexBuffers.push_back(buffer);
+    recipe.indexBuffers.push_back(indices);
+    return recipe;
 }
 
 ClipEncoder::Clip Walk() {

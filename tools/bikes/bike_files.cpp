@@ -20,7 +20,7 @@ std::vector<FileBytes> Make() {
         files.push_back({base + ".bounds", BikeModel::BoundsBytes(bike.bounds)});
         files.push_back({base + ".pivots", BikeModel::PivotsBytes(bike.pivots)});
     }
-    for (const BikeTextures::File& t : BikeTextures::All()) files.push_back({t.name, TexWriter::Encode(t.spec)});
+    for (const BikeTextures::File& t : BikeTextures::All()) files.push_back({t.name, TexWriter::Encode(t.recipe)});
     const CockpitModel::Built cockpit = CockpitModel::Make();
     files.push_back({"cockpit/cockpit.mesh", MeshWriter::Encode(cockpit.mesh)});
     files.push_back({"cockpit/cockpit.pivots", CockpitModel::PivotsBytes(cockpit)});

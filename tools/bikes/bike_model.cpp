@@ -219,9 +219,9 @@ Built Make(const Look& look) {
     Built out;
     out.pivots = Pivots(look.exhausts);
     out.bounds = {1e9f, 1e9f, 1e9f, -1e9f, -1e9f, -1e9f};
-    MeshWriter::MeshSpec& spec = out.mesh;
-    spec.levelCount = 3;
-    spec.groups.resize(kParts);
+    MeshWriter::MeshSpec& recipe = out.mesh;
+    recipe.levelCount = 3;
+    recipe.groups.resize(kParts);
     for (u32 p = 0; p < kParts; ++p) {
         const Part part = Part(p);
         MeshWriter::Part mp;
@@ -261,11 +261,11 @@ Built Make(const Look& look) {
         }
         vb.colourBlocks.push_back(wet);
         mp.sets.push_back(set);
-        spec.groups[p].parts.push_back(mp);
-        spec.vertexBuffers.push_back(vb);
-        spec.indexBuffers.push_back(indices);
+        recipe.groups[p].parts.push_back(mp);
+        recipe.vertexBuffers.push_back(vb);
+        recipe.indexBuffers.push_back(indices);
     }
-    spec.textures.push_back(PaintTexture(look));
+    recipe.textures.push_back(PaintTexture(look));
     for (Vec3& p : out.pivots) p = Mul(p, look.scale);
     return out;
 }

@@ -66,9 +66,9 @@ Built Make() {
     BikeShapes::AddSheet(parts[kScreen], ScreenPoint, nullptr, 4, 3, Region{0, 0, 1, 1},
                          Paint{Rgb(128, 128, 128), Rgb(110, 116, 128)});
 
-    MeshWriter::MeshSpec& spec = out.mesh;
-    spec.levelCount = 1;
-    spec.groups.resize(kParts);
+    MeshWriter::MeshSpec& recipe = out.mesh;
+    recipe.levelCount = 1;
+    recipe.groups.resize(kParts);
     for (u32 p = 0; p < kParts; ++p) {
         MeshWriter::Part part;
         part.flags = 0x04 | 0x02;
@@ -82,17 +82,17 @@ Built Make() {
         MeshWriter::Set set;
         set.levels[0].push_back({p, p, 0, 0, u32(vb.vertices.size()), 0, u32(parts[p].indices.size())});
         part.sets.push_back(set);
-        spec.groups[p].parts.push_back(part);
-        spec.vertexBuffers.push_back(vb);
-        spec.indexBuffers.push_back(parts[p].indices);
+        recipe.groups[p].parts.push_back(part);
+        recipe.vertexBuffers.push_back(vb);
+        recipe.indexBuffers.push_back(parts[p].indices);
     }
     // The dash's own textures: dark grained plastic, and the screen's tint.
-    spec.textures.push_back(TexWriter::MakeSpec(1, 64, 64, TexWriter::FullChain(64, 64),
+    recipe.textures.push_back(TexWriter::MakeSpec(1, 64, 64, TexWriter::FullChain(64, 64),
                                                 [](u32, u32, i32 x, i32 y, i32, i32) {
                                                     const u8 g = u8(40 + ((x * 7 + y * 13) % 9));
                                                     return TexWriter::Rgba{g, g, u8(g + 4), 255};
                                                 }));
-    spec.textures.push_back(TexWriter::MakeSpec(2, 32, 32, TexWriter::FullChain(32, 32),
+    recipe.textures.push_back(TexWriter::MakeSpec(2, 32, 32, TexWriter::FullChain(32, 32),
                                                 [](u32, u32, i32, i32 y, i32, i32 h) {
                                                     return TexWriter::Rgba{60, 70, 90, u8(60 + 120 * y / h)};
                                                 }));

@@ -20,12 +20,12 @@ const Paint kBlack{0xFF000000u, 0xFF000000u};
 
 // One part a group, each level of the part its own batch of one buffer.
 MeshWriter::MeshSpec Assemble(const Level (&parts)[kParts], u32 flags) {
-    MeshWriter::MeshSpec spec;
-    spec.levelCount = 1;
-    spec.groups.resize(kParts);
+    MeshWriter::MeshSpec recipe;
+    recipe.levelCount = 1;
+    recipe.groups.resize(kParts);
     for (u32 p = 0; p < kParts; ++p) {
         if (parts[p].indices.empty()) continue;
-        const u32 vbIndex = u32(spec.vertexBuffers.size());
+        const u32 vbIndex = u32(recipe.vertexBuffers.size());
         MeshWriter::Part part;
         part.flags = flags;
         MeshWriter::VertexBuffer vb;
@@ -35,11 +35,11 @@ MeshWriter::MeshSpec Assemble(const Level (&parts)[kParts], u32 flags) {
         set.levels[0].push_back(
             {vbIndex, vbIndex, 0, 0, u32(vb.vertices.size()), 0, u32(parts[p].indices.size())});
         part.sets.push_back(set);
-        spec.groups[p].parts.push_back(part);
-        spec.vertexBuffers.push_back(vb);
-        spec.indexBuffers.push_back(parts[p].indices);
+        recipe.groups[p].parts.push_back(part);
+        recipe.vertexBuffers.push_back(vb);
+        recipe.indexBuffers.push_back(parts[p].indices);
     }
-    return spec;
+    return recipe;
 }
 
 // A volume's corners joined where they meet: the shadow shader pushes each

@@ -145,14 +145,14 @@ bool WriteButtonIcons(const std::string& dataFolder, std::string* error) {
     if (!ButtonIcons(DebianFaces(), &icons, error)) return false;
     for (const IconPicture& icon : icons) {
         const std::vector<u8>* rgba = &icon.rgba;
-        TexWriter::TexSpec spec =
+        TexWriter::TexSpec recipe =
             TexWriter::MakeSpec(10, kIconSize, kIconSize, 1, [rgba](u32, u32, i32 x, i32 y, i32 w, i32) {
                 const u8* p = &(*rgba)[(size_t(y) * size_t(w) + size_t(x)) * 4];
                 return TexWriter::Rgba{p[0], p[1], p[2], p[3]};
             });
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(dataFolder + icon.path).parent_path(), ec);
-        if (!TexWriter::Write(spec, dataFolder + icon.path, error)) return false;
+        if (!TexWriter::Write(recipe, dataFolder + icon.path, error)) return false;
     }
     return true;
 }

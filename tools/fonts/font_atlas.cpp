@@ -385,11 +385,11 @@ std::vector<u8> ZonedTextureFile(const TexWriter::TexSpec& texture, const std::v
 
 std::vector<u8> FontFile(const Atlas& atlas) {
     const Atlas* a = &atlas;
-    const TexWriter::TexSpec spec = TexWriter::MakeSpec(
+    const TexWriter::TexSpec recipe = TexWriter::MakeSpec(
         3, atlas.width, atlas.height, u8(atlas.levels), [a](u32 level, u32, i32 x, i32 y, i32 w, i32) {
             return TexWriter::Rgba{255, 255, 255, a->alpha[level][size_t(y) * size_t(w) + size_t(x)]};
         });
-    return ZonedTextureFile(spec, atlas.zones);
+    return ZonedTextureFile(recipe, atlas.zones);
 }
 
 std::vector<u8> ZonesFile(const Atlas& atlas) {

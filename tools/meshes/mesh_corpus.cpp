@@ -9,8 +9,8 @@
 namespace MeshCorpus {
 
 MeshWriter::MeshSpec Quad() {
-    MeshWriter::MeshSpec spec;
-    spec.groups.resize(1);
+    MeshWriter::MeshSpec recipe;
+    recipe.groups.resize(1);
     MeshWriter::Part part;
     part.flags = 0x01;
     part.modes[0] = 1;
@@ -22,19 +22,19 @@ MeshWriter::MeshSpec Quad() {
     MeshWriter::Set set;
     set.levels[0].push_back({0, 0, 0, 0, 4, 0, 6});
     part.sets.push_back(set);
-    spec.groups[0].parts.push_back(part);
-    spec.vertexBuffers.push_back(buffer);
-    spec.indexBuffers.push_back({0, 1, 2, 2, 1, 3});
-    spec.textures.push_back(MeshWriter::SolidTexture({10, 20, 30, 255}));
-    return spec;
+    recipe.groups[0].parts.push_back(part);
+    recipe.vertexBuffers.push_back(buffer);
+    recipe.indexBuffers.push_back({0, 1, 2, 2, 1, 3});
+    recipe.textures.push_back(MeshWriter::SolidTexture({10, 20, 30, 255}));
+    return recipe;
 }
 
 std::vector<std::pair<std::string, MeshWriter::MeshSpec>> Damaged() {
     std::vector<std::pair<std::string, MeshWriter::MeshSpec>> out;
     auto add = [&out](const char* name, auto change) {
-        MeshWriter::MeshSpec spec = Quad();
-        change(spec, spec.groups[0].parts[0].sets[0].levels[0][0]);
-        out.emplace_back(name, spec);
+        MeshWriter::MeshSpec recipe = Quad();
+        change(recipe, recipe.groups[0].parts[0].sets[0].levels[0][0]);
+        out.emplace_back(name, recipe);
     };
     using Spec = MeshWriter::MeshSpec;
     using Batch = MeshWriter::Batch;
@@ -78,15 +78,15 @@ bool Write(const std::string& folder, std::string* error) {
         return prefix + what;
     };
     for (const SampleMeshes::Sample& s : SampleMeshes::All()) {
-        const std::vector<u8> bytes = MeshWriter::Encode(s.spec);
+        const std::vector<u8> bytes = MeshWriter::Encode(s.recipe);
         const std::string stem = fs::path(s.path).stem().string();
         // All layers and the vertex colours; then two layers, colour set 1
         // and the colours doubled.
         if (!WriteSeed(dir / name(stem), 0x03, bytes, error)) return false;
         if (!WriteSeed(dir / name(stem + "_two_layers"), 0x01 | 0x04 | 0x10, bytes, error)) return false;
     }
-    for (const auto& [what, spec] : Damaged()) {
-        if (!WriteSeed(dir / name(what), 0x03, MeshWriter::Encode(spec), error)) return false;
+    for (const auto& [what, recipe] : Damaged()) {
+        if (!WriteSeed(dir / name(what), 0x03, MeshWriter::Encode(recipe), error)) return false;
     }
     std::vector<u8> bike = MeshWriter::Encode(SampleMeshes::BikeStandIn());
     for (size_t cut : {size_t(3), size_t(40), bike.size() / 2, bike.size() - 1}) {

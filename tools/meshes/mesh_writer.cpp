@@ -74,15 +74,15 @@ u32 Stride(u32 flags, const u8* modes) {
     return size;
 }
 
-std::vector<u8> Encode(const MeshSpec& spec) {
+std::vector<u8> Encode(const MeshSpec& recipe) {
     std::vector<u8> out;
-    PutU32(out, u32(spec.sectors.size()));
-    for (const auto& box : spec.sectors) {
+    PutU32(out, u32(recipe.sectors.size()));
+    for (const auto& box : recipe.sectors) {
         for (f32 f : box) PutF32(out, f);
     }
-    PutU32(out, u32(spec.groups.size()));
-    PutU32(out, spec.levelCount);
-    for (const Group& g : spec.groups) {
+    PutU32(out, u32(recipe.groups.size()));
+    PutU32(out, recipe.levelCount);
+    for (const Group& g : recipe.groups) {
         PutU32(out, u32(g.parts.size()));
         for (const Part& p : g.parts) {
             PutU32(out, p.flags);
@@ -104,8 +104,8 @@ std::vector<u8> Encode(const MeshSpec& spec) {
             }
         }
     }
-    PutU32(out, u32(spec.vertexBuffers.size()));
-    for (const VertexBuffer& vb : spec.vertexBuffers) {
+    PutU32(out, u32(recipe.vertexBuffers.size()));
+    for (const VertexBuffer& vb : recipe.vertexBuffers) {
         PutU32(out, u32(vb.vertices.size()));
         for (const Vertex& v : vb.vertices) PutVertex(out, v, vb.flags, vb.modes);
         const u32 sets = vb.flags & 3;
@@ -116,24 +116,24 @@ std::vector<u8> Encode(const MeshSpec& spec) {
             }
         }
     }
-    PutU32(out, u32(spec.indexBuffers.size()));
-    for (const auto& ib : spec.indexBuffers) {
+    PutU32(out, u32(recipe.indexBuffers.size()));
+    for (const auto& ib : recipe.indexBuffers) {
         PutU32(out, u32(ib.size()));
         for (u16 i : ib) PutU16(out, i);
     }
-    PutU32(out, u32(spec.textures.size()));
-    for (const TexWriter::TexSpec& t : spec.textures) {
+    PutU32(out, u32(recipe.textures.size()));
+    for (const TexWriter::TexSpec& t : recipe.textures) {
         const std::vector<u8> bytes = TexWriter::Encode(t);
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
     return out;
 }
 
-bool Write(const MeshSpec& spec, const std::string& path, std::string* error) {
+bool Write(const MeshSpec& recipe, const std::string& path, std::string* error) {
     std::error_code ec;
     const std::filesystem::path file(path);
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const std::vector<u8> bytes = Encode(spec);
+    const std::vector<u8> bytes = Encode(recipe);
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     out.close();

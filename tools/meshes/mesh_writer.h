@@ -73,9 +73,9 @@ struct MeshSpec {
 // The vertex stride of a layout (as the reader works it out).
 u32 Stride(u32 flags, const u8* modes);
 // The bytes of the file.
-std::vector<u8> Encode(const MeshSpec& spec);
+std::vector<u8> Encode(const MeshSpec& recipe);
 // Writes the file, creating its folder; false with *error set on failure.
-bool Write(const MeshSpec& spec, const std::string& path, std::string* error);
+bool Write(const MeshSpec& recipe, const std::string& path, std::string* error);
 
 // Helpers for the sample meshes and the tests.
 // The four corners of an axis-aligned rectangle at depth z (x0,y0), (x1,y0),

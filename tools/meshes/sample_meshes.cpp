@@ -59,12 +59,12 @@ const std::vector<Rgba>& BikeTextureColours() {
 f32 LevelRight(const BikePart& part, u32 level) { return part.x0 + (part.x1 - part.x0) * f32(3 - level) / 3.0f; }
 
 MeshSpec BikeStandIn() {
-    MeshSpec spec;
-    spec.levelCount = 3;
-    spec.groups.resize(kBikeGroups);
-    spec.indexBuffers.push_back(kLevelIndices);
+    MeshSpec recipe;
+    recipe.levelCount = 3;
+    recipe.groups.resize(kBikeGroups);
+    recipe.indexBuffers.push_back(kLevelIndices);
     for (const BikePart& p : BikeParts()) {
-        const u32 vb = u32(spec.vertexBuffers.size());
+        const u32 vb = u32(recipe.vertexBuffers.size());
         VertexBuffer buffer;
         buffer.flags = p.flags;
         for (int k = 0; k < 4; ++k) buffer.modes[k] = p.modes[k];
@@ -72,7 +72,7 @@ MeshSpec BikeStandIn() {
             MeshWriter::AddRect(buffer, p.x0, p.y0, LevelRight(p, level), p.y1, kBikeDepth, p.colour);
         }
         if ((p.flags & 3) == 2) buffer.colourBlocks.push_back(std::vector<u32>(buffer.vertices.size(), p.secondColour));
-        spec.vertexBuffers.push_back(buffer);
+        recipe.vertexBuffers.push_back(buffer);
         Part part;
         part.flags = p.flags;
         for (int k = 0; k < 4; ++k) {
@@ -80,22 +80,22 @@ MeshSpec BikeStandIn() {
             part.textures[k] = p.textures[k];
         }
         part.sets.push_back(ThreeLevelSet(vb, 0));
-        spec.groups[p.group].parts.push_back(part);
+        recipe.groups[p.group].parts.push_back(part);
     }
-    for (const Rgba& c : BikeTextureColours()) spec.textures.push_back(MeshWriter::SolidTexture(c));
+    for (const Rgba& c : BikeTextureColours()) recipe.textures.push_back(MeshWriter::SolidTexture(c));
     // A texture no layer uses: the reader skips it without making it.
-    spec.textures.push_back(TexWriter::MakeSpec(1, 8, 8, 2, [](u32, u32, i32 x, i32 y, i32, i32) {
+    recipe.textures.push_back(TexWriter::MakeSpec(1, 8, 8, 2, [](u32, u32, i32 x, i32 y, i32, i32) {
         return Rgba{u8(x * 30), u8(y * 30), 90, 255};
     }));
-    return spec;
+    return recipe;
 }
 
 MeshSpec TrackSlab() {
     // Four tiles of ground, one sector each, two levels: the fine level
     // splits a tile into four quads, the coarse one draws it whole.
-    MeshSpec spec;
-    spec.levelCount = 2;
-    spec.groups.resize(1);
+    MeshSpec recipe;
+    recipe.levelCount = 2;
+    recipe.groups.resize(1);
     Part part;
     part.flags = 0x01;
     part.modes[0] = 1;
@@ -106,7 +106,7 @@ MeshSpec TrackSlab() {
     std::vector<u16> indices;
     for (u32 tile = 0; tile < 4; ++tile) {
         const f32 x0 = f32(tile % 2) * 10.0f - 10.0f, y0 = f32(tile / 2) * 10.0f - 10.0f;
-        spec.sectors.push_back({x0, -1.0f, y0, x0 + 10.0f, 1.0f, y0 + 10.0f});
+        recipe.sectors.push_back({x0, -1.0f, y0, x0 + 10.0f, 1.0f, y0 + 10.0f});
         Set set;
         set.sector = tile;
         const u32 base = u32(buffer.vertices.size());
@@ -125,23 +125,23 @@ MeshSpec TrackSlab() {
         set.levels[1].push_back({0, 0, 1, coarse, 4, firstCoarse, 4});
         part.sets.push_back(set);
     }
-    spec.groups[0].parts.push_back(part);
-    spec.vertexBuffers.push_back(buffer);
-    spec.indexBuffers.push_back(indices);
-    spec.textures.push_back(TexWriter::MakeSpec(10, 16, 16, TexWriter::FullChain(16, 16),
+    recipe.groups[0].parts.push_back(part);
+    recipe.vertexBuffers.push_back(buffer);
+    recipe.indexBuffers.push_back(indices);
+    recipe.textures.push_back(TexWriter::MakeSpec(10, 16, 16, TexWriter::FullChain(16, 16),
                                                 [](u32, u32, i32 x, i32 y, i32 w, i32) {
                                                     const bool dark = ((x * 4 / w) + (y * 4 / w)) % 2 != 0;
                                                     return dark ? Rgba{70, 80, 70, 255} : Rgba{120, 130, 110, 255};
                                                 },
                                                 0x300));
-    return spec;
+    return recipe;
 }
 
 MeshSpec SkinnedTestMesh() {
     // Two boxes' faces, the lower bound to bone 0, the upper to bone 1, with
     // a normal and one colour set.
-    MeshSpec spec;
-    spec.groups.resize(1);
+    MeshSpec recipe;
+    recipe.groups.resize(1);
     Part part;
     part.flags = 0x25;
     part.modes[0] = 1;
@@ -155,17 +155,17 @@ MeshSpec SkinnedTestMesh() {
     Set set;
     set.levels[0].push_back({0, 0, 0, 0, 8, 0, 12});
     part.sets.push_back(set);
-    spec.groups[0].parts.push_back(part);
-    spec.vertexBuffers.push_back(buffer);
-    spec.indexBuffers.push_back({0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7});
-    spec.textures.push_back(MeshWriter::SolidTexture({150, 150, 150, 255}));
-    return spec;
+    recipe.groups[0].parts.push_back(part);
+    recipe.vertexBuffers.push_back(buffer);
+    recipe.indexBuffers.push_back({0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7});
+    recipe.textures.push_back(MeshWriter::SolidTexture({150, 150, 150, 255}));
+    return recipe;
 }
 
 MeshSpec Logo() {
     // One quad with the logo picture: a pale V on a dark band.
-    MeshSpec spec;
-    spec.groups.resize(1);
+    MeshSpec recipe;
+    recipe.groups.resize(1);
     Part part;
     part.flags = 0x01;
     part.modes[0] = 33;
@@ -177,15 +177,15 @@ MeshSpec Logo() {
     Set set;
     set.levels[0].push_back({0, 0, 1, 0, 4, 0, 4});
     part.sets.push_back(set);
-    spec.groups[0].parts.push_back(part);
-    spec.vertexBuffers.push_back(buffer);
-    spec.indexBuffers.push_back({0, 1, 2, 3});
-    spec.textures.push_back(TexWriter::MakeSpec(10, 64, 16, 1, [](u32, u32, i32 x, i32 y, i32, i32) {
+    recipe.groups[0].parts.push_back(part);
+    recipe.vertexBuffers.push_back(buffer);
+    recipe.indexBuffers.push_back({0, 1, 2, 3});
+    recipe.textures.push_back(TexWriter::MakeSpec(10, 64, 16, 1, [](u32, u32, i32 x, i32 y, i32, i32) {
         const f32 u = (f32(x) + 0.5f) / 64.0f - 0.5f, v = 1.0f - (f32(y) + 0.5f) / 16.0f;
         const bool stroke = std::fabs(std::fabs(u) * 4.0f - v) < 0.25f;
         return stroke ? Rgba{240, 230, 200, 255} : Rgba{30, 30, 50, 160};
     }));
-    return spec;
+    return recipe;
 }
 
 std::vector<Sample> All() {
@@ -197,7 +197,7 @@ std::vector<Sample> All() {
 
 bool WriteAll(const std::string& dataFolder, std::string* error) {
     for (const Sample& s : All()) {
-        if (!MeshWriter::Write(s.spec, dataFolder + s.path, error)) return false;
+        if (!MeshWriter::Write(s.recipe, dataFolder + s.path, error)) return false;
     }
     return true;
 }

@@ -44,7 +44,7 @@ MeshWriter::MeshSpec Logo();
 
 struct Sample {
     std::string path;  // below the data folder
-    MeshWriter::MeshSpec spec;
+    MeshWriter::MeshSpec recipe;
 };
 std::vector<Sample> All();
 // Writes every sample below dataFolder (which ends with "/").

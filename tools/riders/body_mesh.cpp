@@ -84,7 +84,7 @@ std::vector<Ring> Profile(Detail detail, f32 length, f32 r) {
 u32 Sides(Detail detail) { return detail == Detail::kHigh ? 10 : detail == Detail::kMid ? 7 : 4; }
 
 MeshWriter::MeshSpec OnePart(MeshWriter::VertexBuffer vb, std::vector<u16> ib, u32 flags, bool textured) {
-    MeshWriter::MeshSpec spec;
+    MeshWriter::MeshSpec recipe;
     vb.flags = flags;
     MeshWriter::Part part;
     part.flags = flags;
@@ -98,10 +98,10 @@ MeshWriter::MeshSpec OnePart(MeshWriter::VertexBuffer vb, std::vector<u16> ib, u
     part.sets.push_back(set);
     MeshWriter::Group group;
     group.parts.push_back(part);
-    spec.groups.push_back(group);
-    spec.vertexBuffers.push_back(std::move(vb));
-    spec.indexBuffers.push_back(std::move(ib));
-    return spec;
+    recipe.groups.push_back(group);
+    recipe.vertexBuffers.push_back(std::move(vb));
+    recipe.indexBuffers.push_back(std::move(ib));
+    return recipe;
 }
 
 void AddBones(MeshWriter::VertexBuffer& vb, std::vector<u16>& ib, const Rig::Skeleton& s, Detail detail, bool textured) {

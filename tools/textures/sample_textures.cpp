@@ -61,7 +61,7 @@ Rgba Digit(u32 digit, i32 x, i32 y, i32 w, i32 h, Rgba ink, Rgba paper) {
 std::vector<Sample> All() {
     std::vector<Sample> out;
     const std::string folder = "textures/sample/";
-    auto add = [&](const std::string& path, TexSpec spec) { out.push_back({path, std::move(spec)}); };
+    auto add = [&](const std::string& path, TexSpec recipe) { out.push_back({path, std::move(recipe)}); };
     auto checker = [](u32, u32, i32 x, i32 y, i32 w, i32 h) { return Checkerboard(x, y, w, h); };
     auto gradient = [](u32, u32, i32 x, i32 y, i32 w, i32 h) { return GradientAlpha(x, y, w, h); };
     auto paper = [](u32 level, u32, i32 x, i32 y, i32, i32) { return NoisePaper(level + 1, x, y); };
@@ -138,7 +138,7 @@ std::vector<Sample> All() {
 
 bool WriteAll(const std::string& dataFolder, std::string* error) {
     for (const Sample& s : All()) {
-        if (!TexWriter::Write(s.spec, dataFolder + s.path, error)) return false;
+        if (!TexWriter::Write(s.recipe, dataFolder + s.path, error)) return false;
     }
     return true;
 }

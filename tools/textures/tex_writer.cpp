@@ -32,9 +32,9 @@ TexSpec MakeSpec(u8 type, i32 width, i32 height, u8 levels, PixelFn pixel, u16 f
     return s;
 }
 
-void LevelSize(const TexSpec& spec, u32 level, i32* w, i32* h) {
-    const i32 minimum = WriterIsDxt(spec.type) ? 4 : 1;
-    i32 x = spec.width, y = spec.height;
+void LevelSize(const TexSpec& recipe, u32 level, i32* w, i32* h) {
+    const i32 minimum = WriterIsDxt(recipe.type) ? 4 : 1;
+    i32 x = recipe.width, y = recipe.height;
     for (u32 i = 0; i < level; ++i) {
         x = x / 2 < minimum ? minimum : x / 2;
         y = y / 2 < minimum ? minimum : y / 2;
@@ -93,45 +93,45 @@ std::vector<u8> PackLevel(u8 type, const std::vector<Rgba>& pixels, i32 w, i32 h
     return out;
 }
 
-std::vector<u8> Encode(const TexSpec& spec) {
+std::vector<u8> Encode(const TexSpec& recipe) {
     std::vector<u8> out;
-    PushU16(out, spec.flags);
-    out.push_back(spec.type);
-    out.push_back(spec.levels);
-    PushU16(out, u16(spec.width));
-    PushU16(out, u16(spec.height));
-    if (spec.flags & 0x8000) {
-        const u32 bits = std::bit_cast<u32>(spec.extra);
+    PushU16(out, recipe.flags);
+    out.push_back(recipe.type);
+    out.push_back(recipe.levels);
+    PushU16(out, u16(recipe.width));
+    PushU16(out, u16(recipe.height));
+    if (recipe.flags & 0x8000) {
+        const u32 bits = std::bit_cast<u32>(recipe.extra);
         for (int i = 0; i < 4; ++i) out.push_back(u8(bits >> (8 * i)));
     }
-    if (spec.type == 4) {
-        out.push_back(u8(spec.palette.size()));
-        for (const Rgba& e : spec.palette) out.insert(out.end(), {e.r, e.g, e.b, e.a});
+    if (recipe.type == 4) {
+        out.push_back(u8(recipe.palette.size()));
+        for (const Rgba& e : recipe.palette) out.insert(out.end(), {e.r, e.g, e.b, e.a});
     }
-    const u32 faces = (spec.flags & 0x1000) ? 6 : 1;
-    for (u32 level = 0; level < spec.levels; ++level) {
+    const u32 faces = (recipe.flags & 0x1000) ? 6 : 1;
+    for (u32 level = 0; level < recipe.levels; ++level) {
         i32 w = 0, h = 0;
-        LevelSize(spec, level, &w, &h);
+        LevelSize(recipe, level, &w, &h);
         for (u32 face = 0; face < faces; ++face) {
-            if (spec.type == 4) {
+            if (recipe.type == 4) {
                 for (i32 y = 0; y < h; ++y) {
-                    for (i32 x = 0; x < w; ++x) out.push_back(spec.index(level, face, x, y, w, h));
+                    for (i32 x = 0; x < w; ++x) out.push_back(recipe.index(level, face, x, y, w, h));
                 }
                 continue;
             }
             std::vector<Rgba> pixels(size_t(w) * size_t(h));
             for (i32 y = 0; y < h; ++y) {
-                for (i32 x = 0; x < w; ++x) pixels[size_t(y) * size_t(w) + size_t(x)] = spec.pixel(level, face, x, y, w, h);
+                for (i32 x = 0; x < w; ++x) pixels[size_t(y) * size_t(w) + size_t(x)] = recipe.pixel(level, face, x, y, w, h);
             }
-            const std::vector<u8> bytes = PackLevel(spec.type, pixels, w, h);
+            const std::vector<u8> bytes = PackLevel(recipe.type, pixels, w, h);
             out.insert(out.end(), bytes.begin(), bytes.end());
         }
     }
     return out;
 }
 
-bool Write(const TexSpec& spec, const std::string& path, std::string* error) {
-    const std::vector<u8> bytes = Encode(spec);
+bool Write(const TexSpec& recipe, const std::string& path, std::string* error) {
+    const std::vector<u8> bytes = Encode(recipe);
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);

@@ -38,7 +38,7 @@ struct TexSpec {
 // A texture of one pixel function.
 TexSpec MakeSpec(u8 type, i32 width, i32 height, u8 levels, PixelFn pixel, u16 flags = 0);
 // The stored size of a level.
-void LevelSize(const TexSpec& spec, u32 level, i32* w, i32* h);
+void LevelSize(const TexSpec& recipe, u32 level, i32* w, i32* h);
 // Levels of a full chain from width x height down to 1x1.
 u8 FullChain(i32 width, i32 height);
 // One colour in a non-DXT source type's bytes (little-endian words).
@@ -47,8 +47,8 @@ void PackPixel(u8 type, Rgba c, u8* out);
 // block, the edges padded by repeating the last column and row).
 std::vector<u8> PackLevel(u8 type, const std::vector<Rgba>& pixels, i32 w, i32 h);
 // The whole file.
-std::vector<u8> Encode(const TexSpec& spec);
+std::vector<u8> Encode(const TexSpec& recipe);
 // Writes the file; false with *error set on failure.
-bool Write(const TexSpec& spec, const std::string& path, std::string* error);
+bool Write(const TexSpec& recipe, const std::string& path, std::string* error);
 
 }  // namespace TexWriter
