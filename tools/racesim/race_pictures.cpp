@@ -1,15 +1,18 @@
 #include "tools/racesim/race_pictures.h"
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "core/maths/matrix.h"
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
 #include "graphics/shader_values.h"
+#include "track/circuit_table.h"
 #include "track/track.h"
 #include "track/track_environment.h"
+#include "track/drawing/track_switches.h"
+#include "track/drawing/track_view.h"
+#include "race/game_settings.h"
 #include "graphics/camera.h"
 #include "graphics/device.h"
 #include "graphics/device_resources.h"
@@ -23,15 +26,12 @@
 #include "graphics/video_mode.h"
 #include "platform/gfx/gl/gl_backend.h"
 #include "graphics/texture_stages.h"
-#include "physics/collision_triangle.h"
-#include "physics/surface_material.h"
 #include "platform/gfx/png_writer.h"
 #include "racers/bike.h"
 #include "racers/bike_draw.h"
 #include "racers/bike_parts.h"
 #include "racers/bikes.h"
 #include "racers/cockpit.h"
-#include "racers/track_rays.h"
 #include "track/effects/shadows.h"
 #include "tools/gl_pictures/gl_pictures.h"
 
@@ -45,72 +45,35 @@ const char* const kData = "data(noassert)|";
 bool g_started = false;
 LodBike g_lodBikes[BikeModel::kMaxBikes];
 
-struct PlainVertex {
-    f32 x, y, z;
-    u32 colour;
-};
+// In the rain the road shows the wet reflection's stand-in: no reflection
+// picture is drawn here, so the road lays the sky's strip over itself.
+TrackSwitches::ReflectionTarget NoPictureYet() { return {nullptr, true}; }
 
-u32 SurfaceColour(u32 material, bool odd) {
-    u32 c = 0xFF6E6E72u;  // asphalt
-    switch (material) {
-        case SurfaceMaterial::kGrass: c = 0xFF4C8A3Cu; break;
-        case SurfaceMaterial::kSand:
-        case SurfaceMaterial::kGravel: c = 0xFFB8A47Au; break;
-        case SurfaceMaterial::kKerb: c = odd ? 0xFFD03030u : 0xFFE8E8E8u; break;
-        case SurfaceMaterial::kPitlane: c = 0xFF7A7A80u; break;
-        case SurfaceMaterial::kNone: c = 0xFF3A5030u; break;
-        default: break;
+// The circuit's weather set (sky, road, track mesh) once the device is
+// there to hold it: the race loaded the circuit without one.
+bool LoadTrackDrawing(std::string* why) {
+    Track* track = Track::current;
+    if (!track || !track->row || !track->row->identifier) {
+        *why = "no circuit to draw";
+        return false;
     }
-    // A faint checker so that the ground's slope and distance read.
-    return odd ? c - 0x00060606u : c;
-}
-
-// The ground round a point: a height field of cells dropped onto the
-// collision mesh, each coloured by the surface under its centre.
-void DrawGround(const Vec3& centre, f32 half, f32 cell) {
-    const i32 n = i32(2.0f * half / cell);
-    std::vector<Vec3> points(size_t(n + 1) * size_t(n + 1));
-    for (i32 j = 0; j <= n; ++j) {
-        for (i32 i = 0; i <= n; ++i) {
-            const f32 x = centre.x - half + f32(i) * cell, z = centre.z - half + f32(j) * cell;
-            f32 t = 0.0f;
-            const Vec3 from(x, centre.y + 60.0f, z), to(x, centre.y - 60.0f, z);
-            const bool hit = TrackRays::Cast(from, to, &t) != nullptr;
-            points[size_t(j) * size_t(n + 1) + size_t(i)] = Vec3(x, hit ? from.y + (to.y - from.y) * t : centre.y - 0.05f, z);
-        }
+    TrackSwitches::reflectionSource =
+        GameSettings::weather.Get() == GameSettings::kWeatherRainy ? NoPictureYet : nullptr;
+    if (!track->LoadWeather(track->row->identifier) || !track->trackMesh) {
+        *why = std::string("the weather set of ") + track->row->identifier + " does not read (see velkor.log)";
+        return false;
     }
-    Render::SetWorldMatrix(Matrix44::identity, 1.0f);
-    Render::SetRenderFlags(RenderFlags::kNoCull | RenderFlags::kNoFog);
-    Render::FogOff();
-    Render::SetPlainState(nullptr, 0);
-    for (i32 j = 0; j < n; ++j) {
-        for (i32 i = 0; i < n; ++i) {
-            const Vec3& a = points[size_t(j) * size_t(n + 1) + size_t(i)];
-            const Vec3& b = points[size_t(j) * size_t(n + 1) + size_t(i + 1)];
-            const Vec3& c = points[size_t(j + 1) * size_t(n + 1) + size_t(i + 1)];
-            const Vec3& d = points[size_t(j + 1) * size_t(n + 1) + size_t(i)];
-            const Vec3 mid = (a + c) * 0.5f;
-            f32 t = 0.0f;
-            const CollisionTriangle* under = TrackRays::Cast(mid + Vec3(0, 5, 0), mid - Vec3(0, 5, 0), &t);
-            const u32 colour = SurfaceColour(under ? under->Material() : 0u, ((i + j) & 1) != 0);
-            u16* indices = nullptr;
-            u32 base = 0;
-            auto* v = static_cast<PlainVertex*>(Render::LockDynamicVertices(Render::kTriangles, 0, 4, 6, &indices, &base));
-            if (!v) continue;
-            const PlainVertex quad[4] = {{a.x, a.y, a.z, colour}, {b.x, b.y, b.z, colour},
-                                         {c.x, c.y, c.z, colour}, {d.x, d.y, d.z, colour}};
-            std::memcpy(v, quad, sizeof quad);
-            const u16 k = u16(base);
-            const u16 corners[6] = {k, u16(k + 1), u16(k + 2), k, u16(k + 2), u16(k + 3)};
-            std::memcpy(indices, corners, sizeof corners);
-        }
-        Render::FlushDynamicVertices(2);
-    }
+    // With the weather's light map and reflection loaded, a near bike takes
+    // the shine with its damage layer, four layers, and that set-up draws
+    // nothing on this device yet; the pictures keep the shine without it.
+    BikeDraw::maxDamaged.Set(0);
+    return true;
 }
 
 bool Prepare(std::string* why) {
     if (g_started) return true;
     if (!GlPictures::StartWindowed(kWidth, kHeight, why)) return false;
+    if (!LoadTrackDrawing(why)) return false;
     if (!BikeDraw::LoadShared(kData)) {
         *why = "the shared bike textures do not read";
         return false;
@@ -157,8 +120,7 @@ f32 Variable(const char* name, f32 fallback) {
     return v ? v->Get() : fallback;
 }
 
-// The circuit's sun as the race's renderer gives it to the shaders (until
-// the track's drawing passes do it themselves).
+// The circuit's sun as the race's renderer gives it to the shaders.
 void SetTrackLight() {
     Vec3 towards = Track::current ? Track::current->LightDirection() : Vec3(0, 1, 0);
     if (Vec3::Dot(towards, towards) < 1e-10f) towards = Vec3(0, 1, 0);
@@ -208,36 +170,43 @@ bool WritePicture(PictureView kind, const std::string& path, std::string* why) {
         look = place(f.axisTop + Vec3(0.0f, -0.25f, 1.6f));
         fov = 1.25f;
     }
-    const Matrix44 viewMatrix = Render::LookAtMatrix(eye, look, Vec3(0, 1, 0));
-    const Matrix44 projection = Render::PerspectiveMatrix(fov, f32(kHeight) / f32(kWidth), 0.1f,
-                                                          TrackEnvironment::farClip.Get(), false);
-    view.position = eye;
-    Vec3::Normalize(view.direction, look - eye);
-    view.fieldOfView = fov;
-    Matrix44::Multiply(view.viewProjection, viewMatrix, projection);
-    Lod::SelectAll(view);
+    const f32 nearZ = kind == PictureView::kCockpit ? 0.1f : 0.5f, farZ = TrackEnvironment::farClip.Get();
+    const f32 xFactor = f32(kHeight) / f32(kWidth);
 
     IDirect3DDevice9* d = Device::device;
     d->BeginScene();
-    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF9DB4C8u, 1.0f, 0);
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
     Render::ResetStates();
     Render::ResetShaderState();
     Render::ResetPixelShaderState();
     Render::ResetStageCache();
-    Render::SetProjectionMatrix(projection);
-    Render::LookAt(eye, look, Vec3(0, 1, 0));
-    Render::SetFog(400.0f, 800.0f);
-    SetTrackLight();
-    DrawGround(Bikes::table[0]->drawPosition, 120.0f, 3.0f);
-    // The race's order: the shadows that fall on the track, the solid bikes,
-    // the self-shadowing pass (full method: the volumes counted after the
-    // bikes wrote their slots into the stencil), the see-through bikes, the
-    // windscreens far to near.
+    Render::ResetPendingMaterial();
+    d->SetPixelShader(nullptr);
+    // One view a frame: the track sees it as camera 0 (its sky scroll).
+    const TrackView trackView = TrackViews::Look(0, eye, look, fov, xFactor, nearZ, farZ);
+    view.position = eye;
+    view.direction = trackView.forward;
+    view.fieldOfView = fov;
+    view.viewProjection = trackView.viewProjection;
+    Lod::SelectAll(view);
     auto camera = [&] {
-        Render::SetProjectionMatrix(projection);
+        Render::SetProjectionMatrix(trackView.projection);
         Render::LookAt(eye, look, Vec3(0, 1, 0));
-        Render::SetFog(400.0f, 800.0f);
+        TrackViews::ApplyTrackFog(trackView, nearZ, farZ);
     };
+    camera();
+    SetTrackLight();
+    // The race's order. The track first: its sky, its passes by the
+    // sectors' level of detail. A road that lays an overlay marks its pixels
+    // in the stencil and the overlay, drawn over the whole view without a
+    // depth test, sets every pixel back to zero, so the shadows below start
+    // from a clear stencil (and in the rain, the only weather that marks it,
+    // no shadows are drawn). Then the shadows that fall on the track, the
+    // solid bikes, the self-shadowing pass (full method: the volumes counted
+    // in the low five bits after the bikes wrote their slots into the top
+    // three), the see-through bikes, the windscreens far to near.
+    TrackViews::DrawTrack(*Track::current, trackView);
+    Render::FlushDynamicVertices(2);
     camera();
     Shadow::DrawAll(view, false);
     camera();
@@ -263,6 +232,7 @@ void FinishPictures() {
     BikeModel::Forget();
     Shadow::Forget();
     Cockpit::Forget();
+    TrackSwitches::reflectionSource = nullptr;
     Device::ResourcesLost();
     g_started = false;
 }
