@@ -134,7 +134,7 @@ void DrawFrame(const Shot& shot) {
     if (Track::current) {
         const f32 farZ = TrackEnvironment::farClip.Get();
         const TrackView view = TrackViews::Look(shot.camera, shot.eye, shot.target, kFov,
-                                                f32(g_width) / f32(g_height), kNear, farZ);
+                                                f32(g_height) / f32(g_width), kNear, farZ);
         TrackViews::ApplyTrackFog(view, kNear, farZ);
         TrackViews::DrawTrack(*Track::current, view);
     }

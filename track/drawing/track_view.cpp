@@ -9,7 +9,7 @@
 
 namespace TrackViews {
 
-TrackView Look(i32 index, const Vec3& eye, const Vec3& target, f32 fov, f32 aspect, f32 nearZ, f32 farZ,
+TrackView Look(i32 index, const Vec3& eye, const Vec3& target, f32 fov, f32 xFactor, f32 nearZ, f32 farZ,
                const Vec3& up) {
     TrackView view;
     view.index = index;
@@ -17,7 +17,7 @@ TrackView Look(i32 index, const Vec3& eye, const Vec3& target, f32 fov, f32 aspe
     Vec3 forward = target - eye;
     const f32 length = Vec3::Length(forward);
     view.forward = length > 0.0f ? forward * (1.0f / length) : Vec3(0, 0, 1);
-    view.projection = Render::PerspectiveMatrix(fov, aspect, nearZ, farZ, false);
+    view.projection = Render::PerspectiveMatrix(fov, xFactor, nearZ, farZ, false);
     view.view = Render::LookAtMatrix(eye, target, up);
     Matrix44::Multiply(view.viewProjection, view.view, view.projection);
     Render::SetProjectionMatrix(view.projection);

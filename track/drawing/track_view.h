@@ -31,9 +31,11 @@ struct Track;
 namespace TrackViews {
 
 // A view from eye towards target (a vertical field of view in radians, the
-// aspect, the clip planes), set on the renderer as the race's camera sets
-// it: a perspective projection and a look-at view (up: y unless given).
-TrackView Look(i32 index, const Vec3& eye, const Vec3& target, f32 fov, f32 aspect, f32 nearZ, f32 farZ,
+// projection's x factor, the clip planes), set on the renderer as the race's
+// camera sets it: a perspective projection and a look-at view (up: y unless
+// given). The x factor is height over width (0.75 for a 4:3 picture), as the
+// camera's perspective matrix takes it.
+TrackView Look(i32 index, const Vec3& eye, const Vec3& target, f32 fov, f32 xFactor, f32 nearZ, f32 farZ,
                const Vec3& up = Vec3(0, 1, 0));
 // The view's fog from the circuit's "track/fog/" values, as the race's
 // camera works it out without glare or flash.
