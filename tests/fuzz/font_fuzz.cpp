@@ -109,13 +109,7 @@ TEST(FontFuzz, TheCorpusLoadsAndDrawsWithinItsTables) {
 #ifdef VELKOR_FUZZ_FONT
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TempMounts* folder = KeptTempMounts("fuzz_font");
-    static TestSupport::GraphicsRig* rig = [] {
-        auto* r = new TestSupport::GraphicsRig();
-        r->Start();
-        Device::SetVideoMode();
-        return r;
-    }();
-    (void)rig;
+    TestSupport::KeptGraphicsRig();
     font_fuzz::FuzzOne(*folder, data, size);
     return 0;
 }

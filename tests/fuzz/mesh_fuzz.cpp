@@ -83,13 +83,7 @@ TEST(MeshFuzz, TheCorpusReadsWithoutReadingOutsideIt) {
 #ifdef VELKOR_FUZZ_MESH
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TempMounts* folder = KeptTempMounts("fuzz_mesh");
-    static TestSupport::GraphicsRig* rig = [] {
-        auto* r = new TestSupport::GraphicsRig();
-        r->Start();
-        Device::SetVideoMode();
-        return r;
-    }();
-    (void)rig;
+    TestSupport::KeptGraphicsRig();
     mesh_fuzz::FuzzOne(*folder, data, size);
     return 0;
 }

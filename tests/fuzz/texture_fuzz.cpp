@@ -98,13 +98,7 @@ TEST(TextureFuzz, TheCorpusLoadsWithoutReadingOutsideIt) {
 #ifdef VELKOR_FUZZ_TEXTURE
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TempMounts* folder = KeptTempMounts("fuzz_texture");
-    static TestSupport::GraphicsRig* rig = [] {
-        auto* r = new TestSupport::GraphicsRig();
-        r->Start();
-        Device::SetVideoMode();
-        return r;
-    }();
-    (void)rig;
+    TestSupport::KeptGraphicsRig();
     texture_fuzz::FuzzOne(*folder, data, size);
     return 0;
 }

@@ -104,4 +104,14 @@ bool GraphicsRig::StartGl() {
 
 std::string GraphicsRig::LogText() const { return g_logText; }
 
+GraphicsRig& KeptGraphicsRig() {
+    static GraphicsRig* rig = [] {
+        auto* r = new GraphicsRig();
+        r->Start();
+        Device::SetVideoMode();
+        return r;
+    }();
+    return *rig;
+}
+
 }  // namespace TestSupport

@@ -52,4 +52,8 @@ private:
     Gfx::Recorder* recorder_ = nullptr;
 };
 
+// A recording rig with the configured video mode, made once and kept for
+// the rest of the process, as a fuzz target's entry point keeps its device.
+GraphicsRig& KeptGraphicsRig();
+
 }  // namespace TestSupport
