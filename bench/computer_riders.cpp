@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "core/files/file_system.h"
 #include "core/input/pads.h"
 #include "physics/collision_world.h"
 #include "platform/time.h"
@@ -17,33 +16,24 @@
 #include "racers/bikes.h"
 #include "tools/racesim/race_controls.h"
 #include "tools/racesim/race_session.h"
+#include "bench/race_bench.h"
 
 namespace {
 
 constexpr int kWarmUp = 600;
 constexpr int kSteps = 3000;
-constexpr f32 kStep = 1.0f / 60.0f;
-
-f64 Microseconds(i64 ticks) { return f64(ticks) * 1e6 / f64(Plat::PerfFrequency()); }
+using RaceBench::kStep;
+using RaceBench::Microseconds;
 
 }  // namespace
 
 int main() {
-    FileSystem::SetProgramFolder(VELKOR_BINARY_DIR);
-    FileSystem::Start();
     RaceSim::Options options;
-    options.bikes = 20;
-    std::string why;
-    if (!RaceSim::Start(options, &why)) {
-        std::fprintf(stderr, "bench_computer_riders: %s\n", why.c_str());
-        return 1;
-    }
+    if (!RaceBench::StartTwentyBikes("bench_computer_riders", &options)) return 1;
     std::unique_ptr<RaceSim::ControlSource> riders = RaceSim::MakeComputerRiders(RaceSim::MakeIdle());
     i64 controllers = 0, physics = 0;
     for (int s = 0; s < kWarmUp + kSteps; ++s) {
-        for (i32 i = 0; i < Bikes::count; ++i) {
-            if (Bikes::table[i]) riders->Fill(Bikes::table[i], f32(s) * kStep);
-        }
+        RaceBench::FillControls(*riders, s);
         Bikes::ClearForces();
         Bikes::ApplyControls();
         const i64 t0 = Plat::PerfCounter();

@@ -8,40 +8,30 @@
 #include <cstdio>
 #include <string>
 
-#include "core/files/file_system.h"
 #include "physics/collision_world.h"
 #include "platform/time.h"
 #include "race/race_clock.h"
 #include "racers/bikes.h"
 #include "tools/racesim/race_controls.h"
 #include "tools/racesim/race_session.h"
+#include "bench/race_bench.h"
 
 namespace {
 
 constexpr int kWarmUp = 120;
 constexpr int kSteps = 1200;
-constexpr f32 kStep = 1.0f / 60.0f;
-
-f64 Microseconds(i64 ticks) { return f64(ticks) * 1e6 / f64(Plat::PerfFrequency()); }
+using RaceBench::kStep;
+using RaceBench::Microseconds;
 
 }  // namespace
 
 int main() {
-    FileSystem::SetProgramFolder(VELKOR_BINARY_DIR);
-    FileSystem::Start();
     RaceSim::Options options;
-    options.bikes = 20;
-    std::string why;
-    if (!RaceSim::Start(options, &why)) {
-        std::fprintf(stderr, "bench_race_bikes_update: %s\n", why.c_str());
-        return 1;
-    }
+    if (!RaceBench::StartTwentyBikes("bench_race_bikes_update", &options)) return 1;
     std::unique_ptr<RaceSim::ControlSource> rider = RaceSim::MakeSplineRider();
     i64 bikes = 0, physics = 0;
     for (int s = 0; s < kWarmUp + kSteps; ++s) {
-        for (i32 i = 0; i < Bikes::count; ++i) {
-            if (Bikes::table[i]) rider->Fill(Bikes::table[i], f32(s) * kStep);
-        }
+        RaceBench::FillControls(*rider, s);
         const i64 t0 = Plat::PerfCounter();
         Bikes::ClearForces();
         Bikes::ApplyControls();
