@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/tweak/tweak_file.h"
-#include "physics/bike/bike_body.h"
-#include "physics/bike/bike_shape.h"
+#include "bike/bike_body.h"
+#include "bike/bike_shape.h"
 #include "physics/collision_world.h"
 #include "platform/time.h"
 #include "tools/bike_params/bike_models.h"

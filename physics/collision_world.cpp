@@ -7,7 +7,7 @@
 #include "core/memory/memory_context.h"
 #include "core/shell/log.h"
 #include "core/tweak/tweak_kinds.h"
-#include "physics/bike/wheel_contact.h"
+#include "bike/wheel_contact.h"
 #include "physics/collision_object.h"
 #include "physics/contact_pool.h"
 #include "physics/pair_tests.h"

@@ -16,7 +16,7 @@
 //   physics_host.h      the race's switches the world reads
 //   pair_shape.h        PairShape: a placed object's two parts
 //   bike/               the bike's physical side, a room of its own
-//                       (physics/bike/bike_physics.h)
+//                       (bike/bike_physics.h)
 //
 // A game step: CollisionWorld::Step(1/60) runs two sub-steps, each
 //   1. the collision pass: the contact pool is emptied; the main list, then

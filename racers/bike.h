@@ -2,7 +2,7 @@
 // fields force feedback takes its inputs from, and the bike's physical side
 // (its body, shape and contact, its placement and parameter file). The
 // racers subsystem owns and fills it; the operations that build and place
-// the physical side are the physics' (physics/bike/).
+// the physical side are the physics' (bike/).
 #pragma once
 
 #include "core/input/pads.h"
@@ -192,7 +192,7 @@ struct Bike {
     // The lap counter is past the lap limit.
     static bool IsPastLapLimit(const Bike* bike) { return i32(bike->lapCounter) > bike->lapLimit; }
 
-    // The physical side (physics/bike/):
+    // The physical side (bike/):
     // Runs the bike's parameter files (from the "cache" mount), then builds
     // its body, shape and contact and adds the contact to the physics world
     // (the secondary list for a remote player's bike). False when an

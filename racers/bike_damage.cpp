@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/tweak/tweak_kinds.h"
-#include "physics/bike/bike_body.h"
+#include "bike/bike_body.h"
 #include "physics/surface_material.h"
 #include "racers/bike.h"
 #include "racers/bike_tweaks.h"

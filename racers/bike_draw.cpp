@@ -11,7 +11,7 @@
 #include "graphics/render_flags.h"
 #include "graphics/shader_keys.h"
 #include "graphics/texture.h"
-#include "physics/bike/bike_body.h"
+#include "bike/bike_body.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"
 #include "racers/bike.h"

@@ -1,8 +1,8 @@
 // A race bike's making, release and reset for a race.
 #include <new>
 
-#include "physics/bike/bike_body.h"
-#include "physics/bike/bike_contact.h"
+#include "bike/bike_body.h"
+#include "bike/bike_contact.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"
 #include "race/lap_timer.h"

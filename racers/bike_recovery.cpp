@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "hud/logo_wipe.h"
-#include "physics/bike/bike_body.h"
+#include "bike/bike_body.h"
 #include "physics/collision_triangle.h"
 #include "race/camera.h"
 #include "racers/ai/ai_controller.h"

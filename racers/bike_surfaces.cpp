@@ -3,7 +3,7 @@
 // the track; anything else counts a step off it. A knock against the
 // track's tyre walls, barriers or sand spoils the lap; grass and gravel
 // are ridden through, not hit.
-#include "physics/bike/bike_body.h"
+#include "bike/bike_body.h"
 #include "physics/surface_material.h"
 #include "racers/bike.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/tweak/tweak_kinds.h"
-#include "physics/bike/bike_body.h"
+#include "bike/bike_body.h"
 #include "physics/surface_material.h"
 #include "race/game_settings.h"
 #include "race/race_clock.h"

@@ -3,9 +3,9 @@
 // fall and recovery, damage, the wrong-way detector, what the wheels stand
 // on, the slow zones, the controls for the next step and the lap timer.
 #include "core/tweak/tweak_kinds.h"
-#include "physics/bike/bike_body.h"
-#include "physics/bike/bike_contact.h"
-#include "physics/bike/bike_params.h"
+#include "bike/bike_body.h"
+#include "bike/bike_contact.h"
+#include "bike/bike_params.h"
 #include "race/camera.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"

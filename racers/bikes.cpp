@@ -8,8 +8,8 @@
 
 #include "core/files/file_cache.h"
 #include "core/shell/log.h"
-#include "physics/bike/bike_body.h"
-#include "physics/bike/bike_files.h"
+#include "bike/bike_body.h"
+#include "bike/bike_files.h"
 #include "race/entrants.h"
 #include "race/race_order.h"
 #include "racers/bike.h"

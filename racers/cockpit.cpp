@@ -10,7 +10,7 @@
 #include "graphics/material_state.h"
 #include "graphics/render_flags.h"
 #include "graphics/shader_keys.h"
-#include "physics/bike/bike_body.h"
+#include "bike/bike_body.h"
 #include "racers/bike.h"
 #include "racers/bike_draw.h"
 #include "racers/bike_parts.h"

@@ -3,7 +3,7 @@
 // zeros for the body's.
 #include <cmath>
 
-#include "physics/bike/bike_body.h"
+#include "bike/bike_body.h"
 #include "racers/bike.h"
 #include "racers/rider.h"
 

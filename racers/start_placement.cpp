@@ -6,8 +6,8 @@
 
 #include "core/maths/random.h"
 #include "core/tweak/tweak_kinds.h"
-#include "physics/bike/bike_body.h"
-#include "physics/bike/bike_shape.h"
+#include "bike/bike_body.h"
+#include "bike/bike_shape.h"
 #include "physics/collision_triangle.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"

@@ -10,7 +10,7 @@
 
 #include "core/input/pads.h"
 #include "core/tweak/tweak_kinds.h"
-#include "physics/bike/bike_body.h"
+#include "bike/bike_body.h"
 #include "race/entrant.h"
 #include "race/race_clock.h"
 #include "racers/ai/ai_plan.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/tweak/tweak_kinds.h"
-#include "physics/bike/bike_body.h"
+#include "bike/bike_body.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
 #include "track/spline.h"

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "core/tweak/tweak_file.h"
-#include "physics/bike/bike_body.h"
-#include "physics/bike/bike_contact.h"
-#include "physics/bike/bike_shape.h"
+#include "bike/bike_body.h"
+#include "bike/bike_contact.h"
+#include "bike/bike_shape.h"
 #include "physics/collision_object.h"
 #include "physics/collision_world.h"
 #include "physics/tri_mesh_shape.h"

@@ -6,14 +6,14 @@
 
 #include <vector>
 
-#include "physics/bike/bike_body.h"
+#include "bike/bike_body.h"
 #include "physics/surface_material.h"
 #include "race/camera.h"
 #include "race/entrant.h"
 #include "race/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
-#include "tests/physics/bike/bike_test_helpers.h"
+#include "tests/bike/bike_test_helpers.h"
 #include "tests/support/tweak_values_guard.h"
 #include "track/spline.h"
 

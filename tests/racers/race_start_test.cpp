@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/files/file_system.h"
-#include "physics/bike/bike_body.h"
+#include "bike/bike_body.h"
 #include "physics/collision_world.h"
 #include "race/entrants.h"
 #include "race/race_clock.h"

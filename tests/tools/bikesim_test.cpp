@@ -9,7 +9,7 @@
 
 #include "physics/collision_file.h"
 #include "physics/surface_material.h"
-#include "tests/physics/bike/bike_test_helpers.h"
+#include "tests/bike/bike_test_helpers.h"
 #include "tests/support/tweak_values_guard.h"
 #include "tools/bike_params/bike_models.h"
 #include "tools/bike_scene/bike_scene.h"

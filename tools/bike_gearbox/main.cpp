@@ -15,7 +15,7 @@
 #include <string>
 
 #include "core/files/file_system.h"
-#include "physics/bike/bike_body.h"
+#include "bike/bike_body.h"
 #include "physics/collision_world.h"
 #include "tools/bike_params/bike_models.h"
 #include "tools/bike_scene/bike_scene.h"

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "core/files/file_system.h"
-#include "physics/bike/bike_body.h"
-#include "physics/bike/bike_pair_tests.h"
-#include "physics/bike/bike_shape.h"
-#include "physics/bike/wheel_contact.h"
+#include "bike/bike_body.h"
+#include "bike/bike_pair_tests.h"
+#include "bike/bike_shape.h"
+#include "bike/wheel_contact.h"
 #include "physics/contact_pool.h"
 #include "physics/surface_material.h"
 #include "tools/bike_params/bike_models.h"

@@ -6,7 +6,7 @@
 
 #include "core/files/file_cache.h"
 #include "core/files/file_text.h"
-#include "physics/bike/bike_files.h"
+#include "bike/bike_files.h"
 #include "physics/collision_file.h"
 #include "physics/collision_world.h"
 #include "tools/track_collision/collision_writer.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "physics/bike/bike_body.h"
+#include "bike/bike_body.h"
 
 namespace BikeSim {
 

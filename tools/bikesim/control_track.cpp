@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "physics/bike/bike_body.h"
+#include "bike/bike_body.h"
 
 namespace BikeSim {
 

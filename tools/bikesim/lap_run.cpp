@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "physics/bike/bike_body.h"
+#include "bike/bike_body.h"
 #include "physics/collision_world.h"
 #include "tools/bikesim/centre_line_rider.h"
 #include "tools/bikesim/sim_rider.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/maths/vec3.h"
-#include "physics/bike/bike_body.h"
+#include "bike/bike_body.h"
 #include "physics/collision_object.h"
 #include "physics/collision_triangle.h"
 #include "physics/collision_world.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "physics/bike/bike_body.h"
+#include "bike/bike_body.h"
 #include "physics/collision_world.h"
 #include "physics/surface_material.h"
 #include "race/race_clock.h"

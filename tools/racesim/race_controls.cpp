@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "physics/bike/bike_body.h"
+#include "bike/bike_body.h"
 #include "race/entrant.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
