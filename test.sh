@@ -12,6 +12,10 @@ export VELKOR_HEADLESS=1
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 
 "$here/tools/setup.sh" "$here/build"
+# Includes point down the floors (README, Layout); the check's self-test
+# shows that it names an upward include.
+python3 "$here/tools/check_floors.py"
+python3 "$here/tools/check_floors.py" --self-test
 (cd "$here/build" && ctest --output-on-failure -j "$jobs")
 
 "$here/tools/setup.sh" "$here/build-sanitize" -DVELKOR_SANITIZE=ON -DVELKOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <vector>
 
-#include "core/shell/main_loop.h"
+#include "game/main_loop.h"
 #include "core/shell/perf_timer.h"
 #include "platform/time.h"
 

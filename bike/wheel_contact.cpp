@@ -1,5 +1,7 @@
 #include "bike/wheel_contact.h"
 
+#include "physics/collision_world.h"
+
 #include "bike/wheel_joint.h"
 #include "physics/contact_pool.h"
 #include "physics/record_block.h"
@@ -60,3 +62,9 @@ i32 Capacity() { return g_pool.capacity; }
 i32 Taken() { return g_pool.nextFree; }
 
 }  // namespace WheelContactPool
+
+namespace {
+// The wheel contacts live and are emptied with the collision world's.
+[[maybe_unused]] const bool g_wheelPoolAdded = CollisionWorld::AddPool(
+    {"wheel contacts", WheelContactPool::kCapacity, WheelContactPool::SetCapacity, WheelContactPool::Reset});
+}  // namespace

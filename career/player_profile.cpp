@@ -9,7 +9,7 @@
 #include "career/record_bytes.h"
 #include "career/saved_settings.h"
 #include "core/files/file_task.h"
-#include "core/files/save_file.h"
+#include "career/save_file.h"
 #include "core/files/save_pair.h"
 #include "core/maths/random.h"
 #include "core/shell/log.h"

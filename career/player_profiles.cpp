@@ -5,6 +5,7 @@
 
 #include "career/record_bytes.h"
 #include "career/saved_settings.h"
+#include "core/tweak/owned_tweak.h"
 #include "core/files/file_find.h"
 #include "core/files/file_task.h"
 #include "core/text/text_ids.h"
@@ -24,8 +25,8 @@ constexpr size_t kProfilePrefixLength = 7;  // "Player "
 
 // Saving is possible unless "load/do_save" is off.
 bool SavingPossible() {
-    const auto* var = dynamic_cast<const TweakEnum*>(TweakRegistry::Find("load/do_save"));
-    return !var || var->index != 0;
+    static OwnedTweak doSave("load/do_save");
+    return doSave.On(true);
 }
 
 struct LoadAllState {

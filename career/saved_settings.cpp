@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/files/save_file.h"
+#include "career/save_file.h"
 #include "core/shell/log.h"
 #include "core/text/text_ids.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/tweak/owned_tweak.h"
 #include "core/memory/memory_context.h"
 #include "graphics/device_vars.h"
 #include "graphics/texture_settings.h"
@@ -23,8 +24,8 @@ RenderTarget* Make(i32 width, i32 height, bool ownDepth, bool mipmapped) {
 
 // "display/detail_blur/on" belongs to the track effects; off when nobody registered it.
 bool DetailBlur() {
-    const auto* var = dynamic_cast<const TweakEnum*>(TweakRegistry::Find("display/detail_blur/on"));
-    return var && var->index != 0;
+    static OwnedTweak detailBlur("display/detail_blur/on");
+    return detailBlur.On();
 }
 
 }  // namespace

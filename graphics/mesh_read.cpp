@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "core/tweak/owned_tweak.h"
 #include "core/files/file_error.h"
 #include "core/files/file_task.h"
 #include "core/files/stream.h"
@@ -40,12 +41,8 @@ struct BufferPlan {
 
 // "camera/num_cameras", which the race owns: 1 while it is not registered.
 i32 CameraCount() {
-    static u32 seen = 0xFFFFFFFFu;
-    static TweakInt* var = nullptr;
-    if (TweakRegistry::Count() != seen) {
-        seen = TweakRegistry::Count();
-        var = dynamic_cast<TweakInt*>(TweakRegistry::Find("camera/num_cameras"));
-    }
+    static OwnedTweak cameras("camera/num_cameras");
+    const TweakInt* var = cameras.IntVar();
     return var ? var->value : 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/tweak/owned_tweak.h"
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/device.h"
 #include "graphics/device_vars.h"
@@ -31,11 +32,8 @@ void FillCache() {
     g_cacheFilled = true;
 }
 
-// A switch another subsystem owns, read by path; off when nobody registered it.
-bool Switch(const char* path) {
-    const auto* var = dynamic_cast<const TweakEnum*>(TweakRegistry::Find(path));
-    return var && var->index != 0;
-}
+// The wireframe cheat, which the track's cheats own.
+OwnedTweak g_flagsWireframe("cheats/render/wireframe");
 
 u32 FloatBits(f32 v) {
     u32 bits;
@@ -191,7 +189,7 @@ void ResetStates() {
     ResetShaderValues();
 
     orMask = 0;
-    if (Switch("cheats/render/wireframe")) orMask |= kWireframe;
+    if (g_flagsWireframe.On()) orMask |= kWireframe;
     if (!TextureSettings::dither.Get()) orMask |= kNoDither;
     orMask &= ~kAnisoBits;
     switch (TextureSettings::forceAniso.Get()) {

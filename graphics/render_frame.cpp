@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/tweak/owned_tweak.h"
 #include "core/shell/app.h"
 #include "core/shell/main_loop.h"
 #include "core/console/console.h"
@@ -35,37 +36,36 @@ bool g_sceneComposed = false;
 // The plain copy's layer modes, which are also its pixel-shader key.
 constexpr PixelShaderKey kComposeLayerModes = ShaderKey(41, 0, 0, 0);
 
-// A switch other subsystems own, read by path; def when nobody registered it.
-bool Switch(const char* path, bool def) {
-    const auto* var = dynamic_cast<const TweakEnum*>(TweakRegistry::Find(path));
-    return var ? var->index != 0 : def;
-}
+// Switches other subsystems own.
+OwnedTweak g_frameWireframe("cheats/render/wireframe");
+OwnedTweak g_frameShowSky("track/show/sky");
+OwnedTweak g_frameReallyFree("camera/debug/really_free");
+OwnedTweak g_frameSketch("cheats/render/sketch");
 
 // Whether the colour target needs clearing: the sky covers the screen in a
 // normal race view.
 bool NeedsColourClear() {
-    return Switch("cheats/render/wireframe", false) || !Switch("track/show/sky", false) ||
-           (Game::flags & Game::kFlagFrontend) || Switch("camera/debug/really_free", false);
+    return g_frameWireframe.On() || !g_frameShowSky.On() || (Game::flags & Game::kFlagFrontend) || g_frameReallyFree.On();
 }
 
 // The render cheats that replace the plain copy, in the order they are
 // looked at; each only while pixel shaders are on.
 using CheatPass = void (*)(Texture*, const ComposeRects&, i32, i32, i32, i32);
 struct ComposeCheat {
-    const char* path;
+    OwnedTweak cheat;
     CheatPass pass;
 };
-const ComposeCheat kComposeCheats[] = {
-    {"cheats/render/sketch", SketchPass},       {"cheats/render/edged", EdgedPass},
-    {"cheats/render/emboss", EmbossPass},       {"cheats/render/toon", ToonPass},
-    {"cheats/render/grow_color", GrowColourPass}, {"cheats/render/kill_color", KillColourPass},
+ComposeCheat g_composeCheats[] = {
+    {OwnedTweak("cheats/render/sketch"), SketchPass},         {OwnedTweak("cheats/render/edged"), EdgedPass},
+    {OwnedTweak("cheats/render/emboss"), EmbossPass},         {OwnedTweak("cheats/render/toon"), ToonPass},
+    {OwnedTweak("cheats/render/grow_color"), GrowColourPass}, {OwnedTweak("cheats/render/kill_color"), KillColourPass},
 };
 
 // The first cheat that is on, or null for the plain copy.
 CheatPass ChosenCheat() {
     if (!Dx::pixelShader.Get()) return nullptr;
-    for (const ComposeCheat& cheat : kComposeCheats)
-        if (Switch(cheat.path, false)) return cheat.pass;
+    for (ComposeCheat& entry : g_composeCheats)
+        if (entry.cheat.On()) return entry.pass;
     return nullptr;
 }
 
@@ -89,7 +89,7 @@ void ComposeRectsOf(const RenderView& view, ComposeRects* rects) {
     rects->texture[2] = view.y * sh / th + 0.5f / th;
     rects->texture[3] = (view.y + view.h) * sh / th + 0.5f / th;
     f32 w = view.w, h = view.h;
-    if (Switch("cheats/render/sketch", false) && Dx::pixelShader.Get() &&
+    if (g_frameSketch.On() && Dx::pixelShader.Get() &&
         Vmode::current.multisamples.index == Vmode::kSpecial && !(Game::flags & Game::kFlagFrontend)) {
         w += view.w;
         h += view.h;

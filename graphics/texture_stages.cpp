@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/tweak/named_switch.h"
+#include "core/tweak/owned_tweak.h"
 #include "graphics/camera.h"
 #include "graphics/device.h"
 #include "graphics/device_vars.h"

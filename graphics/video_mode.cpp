@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/shell/app.h"
+#include "graphics/window_placement.h"
 #include "core/shell/log.h"
 #include "core/memory/memory_context.h"
 #include "graphics/adapters.h"

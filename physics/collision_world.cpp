@@ -7,7 +7,6 @@
 #include "core/memory/memory_context.h"
 #include "core/shell/log.h"
 #include "core/tweak/tweak_kinds.h"
-#include "bike/wheel_contact.h"
 #include "physics/collision_object.h"
 #include "physics/contact_pool.h"
 #include "physics/pair_tests.h"
@@ -42,13 +41,18 @@ f32 g_subStep = 0.0f;
 i32 g_references = 0;
 u32 g_hookedLevel = 0xFFFFFFFFu;
 
+// The pools rooms above have added (constant-initialised, so that additions
+// during static initialisation find it ready).
+CollisionWorld::AddedPool g_addedPools[CollisionWorld::kMaxAddedPools] = {};
+i32 g_addedPoolCount = 0;
+
 void OnLevelPush(MemoryContext&, int, void*) { ++g_references; }
 
 void OnLevelPop(MemoryContext&, void*) {
     if (--g_references <= 0) {
         g_references = 0;
         ContactPool::SetCapacity(0);
-        WheelContactPool::SetCapacity(0);
+        for (i32 i = 0; i < g_addedPoolCount; ++i) g_addedPools[i].setCapacity(0);
     }
 }
 
@@ -99,7 +103,7 @@ void Sweep(const List& list, bool bodiesMeet) {
 
 void CollisionPass() {
     ContactPool::Reset();
-    WheelContactPool::Reset();
+    for (i32 i = 0; i < g_addedPoolCount; ++i) g_addedPools[i].reset();
     const bool bodiesMeet = !PhysicsHost::switches.noCollisions();
     Sweep(g_mainList, bodiesMeet);
     Sweep(g_secondaryList, bodiesMeet);
@@ -118,14 +122,21 @@ void ForEachActive(Fn fn) {
 
 namespace CollisionWorld {
 
+bool AddPool(const AddedPool& pool) {
+    if (g_addedPoolCount >= kMaxAddedPools || !pool.setCapacity || !pool.reset) return false;
+    g_addedPools[g_addedPoolCount++] = pool;
+    return true;
+}
+
 void Init() {
     SurfaceMaterial::BuildTables();
     g_mainList.count = g_staticList.count = g_secondaryList.count = 0;
     if (!ContactPool::SetCapacity(kContactCapacity)) {
         Log::Printf("Physics: no memory for %d contacts\n", kContactCapacity);
     }
-    if (!WheelContactPool::SetCapacity(WheelContactPool::kCapacity)) {
-        Log::Printf("Physics: no memory for %d wheel contacts\n", WheelContactPool::kCapacity);
+    for (i32 i = 0; i < g_addedPoolCount; ++i) {
+        const AddedPool& pool = g_addedPools[i];
+        if (!pool.setCapacity(pool.capacity)) Log::Printf("Physics: no memory for %d %s\n", pool.capacity, pool.what);
     }
     g_references = 1;
     MemoryContext& context = Mem::CurrentContext();

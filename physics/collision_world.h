@@ -7,8 +7,8 @@
 // The lists hold pointers; the world owns neither the objects nor their
 // bodies. It lives for one race: Init when the race loads, the objects
 // register as the track, bikes and objects are built, and there is no
-// removal. The contact pools (contacts and wheel contacts) go with the
-// memory level Init ran in.
+// removal. The contact pools (contacts, and the pools the rooms above add,
+// such as the bike's wheel contacts) go with the memory level Init ran in.
 //
 //   main list (200)      moving objects, swept against each other
 //   static list (10)     objects that never move (the track's mesh)
@@ -26,6 +26,20 @@ constexpr i32 kMainCapacity = 200;
 constexpr i32 kStaticCapacity = 10;
 constexpr i32 kSecondaryCapacity = 4;
 constexpr i32 kContactCapacity = 1500;
+
+// A pool of contact records that a room above the physics keeps (the bike's
+// wheel contacts): sized by Init, emptied before every collision pass after
+// the world's own contacts, freed with the world's memory level. Rooms add
+// theirs during static initialisation; at most kMaxAddedPools.
+struct AddedPool {
+    const char* what;  // for the log: "wheel contacts"
+    i32 capacity;
+    bool (*setCapacity)(i32 capacity);
+    void (*reset)();
+};
+constexpr i32 kMaxAddedPools = 4;
+// False when the table is full.
+bool AddPool(const AddedPool& pool);
 
 // Copies the surface tables from their variables, empties the lists, sizes
 // the contact pool and ties the pool's life to the current memory level.

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "physics/contact.h"
-#include "track/instance_hooks.h"
+#include "physics/instance_hooks.h"
 
 namespace InstanceRuntime {
 

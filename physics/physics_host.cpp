@@ -1,6 +1,6 @@
 #include "physics/physics_host.h"
 
-#include "core/tweak/named_switch.h"
+#include "core/tweak/owned_tweak.h"
 
 namespace {
 

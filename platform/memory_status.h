@@ -1,7 +1,7 @@
 // The machine's physical memory, for the console's memory report.
 #pragma once
 
-#include "core/types.h"
+#include "platform/types.h"
 
 namespace Plat {
 

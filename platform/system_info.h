@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/types.h"
+#include "platform/types.h"
 
 namespace Plat {
 

@@ -8,6 +8,7 @@
 #include "race/lap_timer.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
+#include "racers/bike_rumble.h"
 #include "racers/rider.h"
 #include "core/tweak/tweak_kinds.h"
 #include "track/spline.h"
@@ -28,6 +29,8 @@ bool Bike::Construct(Bike* bike, i32 index, Entrant* entrant, const char* model)
     if (!LapTimer::Create(bike)) return false;
     bike->ai = new (std::nothrow) AiController(bike);
     if (!bike->ai) return false;
+    // A bike whose rumble state cannot be had rides without rumble.
+    Rumble::CreateBikeState(bike);
     bike->markerNumber = entrant && entrant->IsHuman() ? index % 19 + 1 : 0;
     if (Spline::count > 0) {
         bike->visitFrames = new (std::nothrow) i32[size_t(Spline::count)];
@@ -46,6 +49,7 @@ void Bike::Destroy(Bike* bike) {
     bike->lapTimer = nullptr;
     delete bike->ai;
     bike->ai = nullptr;
+    Rumble::ReleaseBikeState(bike);
     delete[] bike->visitFrames;
     bike->visitFrames = nullptr;
     bike->visitFrameCount = 0;

@@ -12,6 +12,7 @@
 #include "race/lap_timer.h"
 #include "race/race_clock.h"
 #include "racers/bike.h"
+#include "racers/bike_rumble.h"
 #include "racers/bike_tweaks.h"
 #include "racers/bikes.h"
 #include "track/spline.h"
@@ -129,6 +130,7 @@ void Bike::Update(Bike* bike) {
     if (bike->focus && Cameras::activeCount > 0 && Cameras::active[0]) Cameras::active[0]->focusedBike = bike->index;
     bu::UpdateSlowZone(bike);
     UpdateControls(bike);
+    Rumble::UpdateBike(bike);
 
     // The lap timer sees a lap spoiled at the end of the last step or in
     // this one; what this step found stays for the next.

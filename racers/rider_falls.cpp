@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/tweak/owned_tweak.h"
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
 #include "racers/animation/anim_clip.h"
@@ -63,7 +64,8 @@ bool Rider::FallCheck() {
     if (!in.fallen) return false;
     if (RiderTweaks::pauseOnCrash.Get()) {
         // A debugging aid: the game stops at the first step of every fall.
-        if (auto* go = dynamic_cast<TweakEnum*>(TweakRegistry::Find("run/go"))) go->Set(0u);
+        static OwnedTweak runGo("run/go");
+        if (TweakEnum* go = runGo.Enum()) go->Set(0u);
     }
     StartFall();
     return true;

@@ -13,7 +13,7 @@
 
 #include "core/files/le_bytes.h"
 #include "core/maths/bbox.h"
-#include "race/byte_buffer.h"
+#include "core/memory/byte_buffer.h"
 #include "racers/rider.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/shell/game_flags.h"
 #include "core/shell/main_loop.h"
 #include "core/text/str.h"
-#include "core/tweak/named_switch.h"
+#include "core/tweak/owned_tweak.h"
 #include "core/tweak/tweak_kinds.h"
 #include "sound/sound.h"
 #include "ui/screen_stack.h"

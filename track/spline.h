@@ -19,7 +19,7 @@
 
 #include "core/maths/vec3.h"
 #include "core/types.h"
-#include "racers/geometry.h"
+#include "core/maths/geometry.h"
 #include "track/spline_pos.h"
 #include "track/spline_sample.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/files/le_bytes.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/byte_buffer.h"
+#include "core/memory/byte_buffer.h"
 #include "race/game_settings.h"
 #include "track/spline.h"
 

@@ -47,6 +47,13 @@ using MessageDrawer = void (*)(const char* text);
 extern MessageDrawer messageDrawer;
 void ShowMessage();
 
+// What "vmode" and "screenshot" ask of the graphics device, which installs
+// them when the program starts (graphics/console_requests.cpp). While none
+// is installed the command is only acknowledged.
+using DeviceRequest = void (*)();
+extern DeviceRequest newVideoModeRequest;
+extern DeviceRequest screenshotRequest;
+
 // Opens the listening socket on the console's port and starts the thread.
 // When the port cannot be opened it logs why and the game goes on without a
 // console. Returns whether the console runs.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tweak/owned_tweak.h"
 #include "core/text/str.h"
 #include "core/console/console.h"
 #include "core/console/console_files.h"
@@ -12,7 +13,6 @@
 #include "core/text/format.h"
 #include "core/memory/memory_context.h"
 #include "core/tweak/tweak_kinds.h"
-#include "graphics/render_frame.h"
 #include "platform/memory_status.h"
 #include "platform/window.h"
 
@@ -200,13 +200,13 @@ bool Mem(ConsoleSession& session, const char* argument) {
 
 bool Vmode(ConsoleSession& session, const char*) {
     session.Printf("Requesting new video mode\n");
-    Render::deviceState.fetch_or(Render::kDeviceNewVideoMode);
+    if (newVideoModeRequest) newVideoModeRequest();
     return true;
 }
 
 bool Screenshot(ConsoleSession& session, const char*) {
     session.Printf("Requesting screenshot\n");
-    Render::deviceState.fetch_or(Render::kDeviceGrab);
+    if (screenshotRequest) screenshotRequest();
     return true;
 }
 
@@ -214,7 +214,8 @@ bool SetupBike(ConsoleSession& session, const char*) {
     session.Printf("Requesting bike setup activation\n");
     // The bike code watches this switch and clears it once it has applied
     // the tweaked set-up.
-    if (auto* setup = dynamic_cast<TweakEnum*>(TweakRegistry::Find("bike/data/setupbike"))) {
+    static OwnedTweak setupBike("bike/data/setupbike");
+    if (TweakEnum* setup = setupBike.Enum()) {
         setup->index = setup->FirstAllowedFrom(1);
     }
     return true;

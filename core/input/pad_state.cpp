@@ -3,7 +3,7 @@
 
 #include "core/files/le_bytes.h"
 #include "core/input/pads.h"
-#include "race/byte_buffer.h"
+#include "core/memory/byte_buffer.h"
 
 namespace {
 

@@ -6,17 +6,12 @@
 #include <memory>
 #include <new>
 
-#include "career/challenge.h"
-#include "core/shell/game_flags.h"
 #include "core/shell/main_loop.h"
 #include "core/input/pads.h"
 #include "core/maths/random.h"
+#include "core/tweak/owned_tweak.h"
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
-#include "race/camera.h"
-#include "race/entrant.h"
-#include "race/race_clock.h"
-#include "racers/bike.h"
 
 static TweakFloat g_smallDecay("rumble/small_decay", 0.9f, 0.0f, 1.0f);
 static TweakFloat g_largeDecay("rumble/large_decay", 0.9f, 0.0f, 1.0f);
@@ -93,44 +88,11 @@ AllGroups& Groups() {
 // Registered with the other variables before main().
 [[maybe_unused]] const AllGroups& g_registered = Groups();
 
-// The value of a variable another subsystem owns, looked up by its path and
-// found again whenever variables came or went; fallback while it is absent.
-class OwnedElsewhere {
-public:
-    explicit OwnedElsewhere(const char* path) { std::snprintf(m_path, sizeof m_path, "%s", path); }
-    i32 Get(i32 fallback) {
-        if (TweakRegistry::Count() != m_count) {
-            m_count = TweakRegistry::Count();
-            m_var = TweakRegistry::Find(m_path);
-        }
-        if (!m_var) return fallback;
-        if (auto* i = dynamic_cast<TweakInt*>(m_var)) return i->value;
-        if (auto* e = dynamic_cast<TweakEnum*>(m_var)) return i32(e->index);
-        return fallback;
-    }
-
-private:
-    char m_path[64];
-    u32 m_count = 0xFFFFFFFFu;
-    TweakVar* m_var = nullptr;
-};
-
-OwnedElsewhere& StrengthVar(i32 player) {
-    static OwnedElsewhere vars[4] = {OwnedElsewhere("gamedata/player/0/rumble"),
-                                     OwnedElsewhere("gamedata/player/1/rumble"),
-                                     OwnedElsewhere("gamedata/player/2/rumble"),
-                                     OwnedElsewhere("gamedata/player/3/rumble")};
+OwnedTweak& StrengthVar(i32 player) {
+    static OwnedTweak vars[4] = {OwnedTweak("gamedata/player/0/rumble"), OwnedTweak("gamedata/player/1/rumble"),
+                                 OwnedTweak("gamedata/player/2/rumble"), OwnedTweak("gamedata/player/3/rumble")};
     return vars[player];
 }
-
-i32 GameMode() {
-    static OwnedElsewhere mode("game/mode");
-    return mode.Get(1);
-}
-
-constexpr i32 kTrainingMode = 6;
-constexpr i32 kLocalPlayer = 1;
-constexpr i32 kLastStartPhase = 4;
 
 void ClearLevels(RumbleState* s) {
     s->small = s->large = 0;
@@ -145,23 +107,9 @@ f32 Shape(f32 level, f32 decayed, f32 minimum, f32 maximum, f32 floor, f32 gain)
 
 }  // namespace
 
-RumbleState* CreateBikeState(Bike* bike) {
-    if (!bike) return nullptr;
-    auto* state = new (std::nothrow) RumbleState();
-    if (state) state->stamp = RaceClock::frame;
-    bike->rumble = state;
-    return state;
-}
-
-void ReleaseBikeState(Bike* bike) {
-    if (!bike) return;
-    delete bike->rumble;
-    bike->rumble = nullptr;
-}
-
 i32 PlayerStrength(i32 player) {
     if (player < 0 || player > 3) return 0;
-    return std::clamp(StrengthVar(player).Get(2), 0, 10);
+    return std::clamp(StrengthVar(player).Int(2), 0, 10);
 }
 
 void AddEffect(RumbleState* state, f32 x, RumbleGroup group) {
@@ -184,21 +132,16 @@ void AddEffect(RumbleState* state, f32 x, RumbleGroup group) {
     state->large = std::max(state->large, g.large->value * t);
 }
 
-void UpdateBike(Bike* bike) {
-    if (!bike || !bike->rumble) return;
-    RumbleState* s = bike->rumble;
-    const i32 c = RaceClock::frame;
+void Update(RumbleState* s, const RumbleInput& in) {
+    if (!s) return;
+    const i32 c = in.frame;
 
     // A jump of the clock (a replay moved) starts afresh.
     if (c < s->stamp || c > s->stamp + 2) ClearLevels(s);
     s->stamp = c;
 
-    const Entrant* entrant = bike->entrant;
-    const i32 player = entrant ? entrant->controllerIndex : -1;
-    const bool challengeFailed = Challenges::current && (Challenges::current->flags & Challenge::kFailed) != 0;
-    if (!entrant || entrant->kind != kLocalPlayer || (Game::flags & Game::kFlagNoRumble) != 0 ||
-        PlayerStrength(player) == 0 || Bike::IsPastLapLimit(bike) ||
-        (challengeFailed && GameMode() == kTrainingMode)) {
+    const i32 player = in.player;
+    if (!in.felt || PlayerStrength(player) == 0) {
         ClearLevels(s);
         return;
     }
@@ -212,11 +155,11 @@ void UpdateBike(Bike* bike) {
     const f32 s0 = s->small;
     const f32 l0 = s->large;
 
-    const f32 v = Vec3::Length(bike->velocity);
-    const f32 revs = bike->maxRevs > 0 ? bike->revs / bike->maxRevs : 0.0f;
+    const f32 v = in.speed;
+    const f32 revs = in.revs;
 
-    if (bike->crashCount == 0) {
-        if (c < 0 && RaceClock::phase > kLastStartPhase) {
+    if (in.crashCount == 0) {
+        if (in.starting) {
             AddEffect(s, revs, RumbleGroup::Start);
         } else {
             AddEffect(s, revs, RumbleGroup::Revs);
@@ -227,17 +170,16 @@ void UpdateBike(Bike* bike) {
     f32 slide = 0;
     f32 braking = 0;
     for (int w = 0; w < 2; ++w) {
-        const BikeWheelInfo& wheel = bike->wheels[w];
+        const RumbleInput::Wheel& wheel = in.wheels[w];
         if (!wheel.onGround) continue;
-        slide += wheel.sliding[0] + wheel.sliding[1];
-        const f32 wheelBrake = w == 0 ? bike->frontBrake : bike->backBrake;
-        braking += (f32(bike->brakeLever) / 2 + wheelBrake) / 255;
+        slide += wheel.sliding;
+        braking += wheel.brake / 255;
     }
     AddEffect(s, slide, RumbleGroup::Skid);
     AddEffect(s, v * braking, RumbleGroup::Brake);
 
     for (int w = 0; w < 2; ++w) {
-        if (bike->lifted[w]) {
+        if (in.wheels[w].lifted) {
             s->wheelieCount[w] = g_wheelieTime.value;
         } else if (s->wheelieCount[w] > 0) {
             --s->wheelieCount[w];
@@ -247,56 +189,41 @@ void UpdateBike(Bike* bike) {
     if (v > g_wheelSpeedMin.value) {
         const f32 offsetSpeed = g_wheelSpeedOffset.value + v;
         for (int w = 0; w < 2; ++w) {
-            const BikeWheelInfo& wheel = bike->wheels[w];
-            const f32 weight = 1 + 0.5f * entrant->forceFeedback[w];
+            const RumbleInput::Wheel& wheel = in.wheels[w];
+            const f32 weight = 1 + 0.5f * wheel.forceFeedback;
             const i32 contacts = std::clamp(wheel.contactCount, 0, 4);
             for (i32 k = 0; k < contacts; ++k) {
-                const WheelContactInfo& contact = wheel.contacts[k];
+                const RumbleInput::Contact& contact = wheel.contacts[k];
+                if (contact.group == RumbleGroup::Count) continue;
                 f32 x = contact.bump * 10 * offsetSpeed;
                 if (s->wheelieCount[w] > 0) x *= g_wheelieScale.value;
-                switch (contact.material) {
-                case kSurfaceNone: break;
-                case kSurfaceTrack:
-                case kSurfacePitlane: AddEffect(s, x, RumbleGroup::Road); break;
-                case kSurfaceDarkTrack: AddEffect(s, x, RumbleGroup::Road2); break;
-                case kSurfaceKerb: AddEffect(s, x * weight, RumbleGroup::Strip); break;
-                case kSurfaceSand:
-                case kSurfaceGravel: AddEffect(s, x * weight, RumbleGroup::Gravel); break;
-                default: AddEffect(s, x * weight, RumbleGroup::Grass); break;
-                }
+                AddEffect(s, contact.weighted ? x * weight : x, contact.group);
             }
             const f32 change = offsetSpeed * g_roadBumpScale.value * weight;
-            if (s->surface[w] == kSurfaceTrack && wheel.surface == kSurfaceDarkTrack) {
+            if (s->surface[w] == RumbleInput::kTrack && wheel.surface == RumbleInput::kDarkTrack) {
                 AddEffect(s, change, RumbleGroup::StartRoad2);
-            } else if (s->surface[w] == kSurfaceDarkTrack && wheel.surface == kSurfaceTrack) {
+            } else if (s->surface[w] == RumbleInput::kDarkTrack && wheel.surface == RumbleInput::kTrack) {
                 AddEffect(s, change * 0.5f, RumbleGroup::StartRoad2);
             }
             s->surface[w] = wheel.surface;
         }
     }
 
-    if (bike->collisionKind >= 0 && bike->collisionKind <= 2) {
-        AddEffect(s, bike->collisionStrength, RumbleGroup::Hit);
-    } else if (bike->collisionKind >= 3 && bike->collisionKind <= 7) {
-        AddEffect(s, bike->collisionStrength, RumbleGroup::Cone);
+    if (in.collisionKind >= 0 && in.collisionKind <= 2) {
+        AddEffect(s, in.collisionStrength, RumbleGroup::Hit);
+    } else if (in.collisionKind >= 3 && in.collisionKind <= 7) {
+        AddEffect(s, in.collisionStrength, RumbleGroup::Cone);
     }
 
-    if (bike->crashCount > 6) {
-        if (bike->crashFlag) {
+    if (in.crashCount > 6) {
+        if (in.crashFlag) {
             s->small = s->large = 0;
-        } else {
-            bool watched = false;
-            for (i32 i = 0; i < Cameras::activeCount && i < Cameras::kMaxActive; ++i) {
-                const Camera* cam = Cameras::active[i];
-                if (cam && cam->kind >= 0 && cam->kind <= 2 && cam->target == bike && cam->mode == 1) watched = true;
-            }
-            if (watched) {
-                const i32 crashDecay = g_riderCrashDecay.value;
-                const f32 k = crashDecay > 0 ? std::max(0.0f, f32(crashDecay - bike->crashCount) / f32(crashDecay))
-                                             : 0.0f;
-                s->small *= k;
-                s->large *= k;
-            }
+        } else if (in.watched) {
+            const i32 crashDecay = g_riderCrashDecay.value;
+            const f32 k =
+                crashDecay > 0 ? std::max(0.0f, f32(crashDecay - in.crashCount) / f32(crashDecay)) : 0.0f;
+            s->small *= k;
+            s->large *= k;
         }
     }
 

@@ -9,8 +9,6 @@
 
 #include "core/types.h"
 
-struct Bike;
-
 // The rumble state of one bike (28 bytes of values).
 struct RumbleState {
     f32 small = 0;
@@ -24,14 +22,52 @@ enum class RumbleGroup : i32 {
     Start, Revs, Speed, Skid, Brake, Hit, Cone, Road, Road2, StartRoad2, Strip, Grass, Gravel, Count
 };
 
+// What a step of a bike gives the rumble: plain values that the race fills
+// from its bike, rider, clock and cameras.
+struct RumbleInput {
+    // The one surface change that is felt: from the track onto its darker
+    // patches and back.
+    enum Surface : i32 { kOther = 0, kTrack = 1, kDarkTrack = 2 };
+    struct Contact {
+        f32 bump = 0;
+        // The group the bump is felt in (Road, Road2, Strip, Gravel or
+        // Grass); Count for none; weighted: the rider's force feedback
+        // scales it.
+        RumbleGroup group = RumbleGroup::Count;
+        bool weighted = false;
+    };
+    struct Wheel {
+        bool onGround = false;
+        f32 sliding = 0;  // sideways and lengthways
+        f32 brake = 0;    // the lever's half and the wheel's brake, 0..255 each
+        bool lifted = false;
+        i32 surface = kOther;
+        i32 contactCount = 0;  // 0..4
+        Contact contacts[4];
+        f32 forceFeedback = 0;  // the rider's weighting of this wheel
+    };
+
+    i32 frame = 0;       // the race clock's frame
+    bool starting = false;  // before the start, in the last start phases
+    i32 player = -1;     // the pad, 0..3
+    // False when nothing is felt: not a local player's bike, rumble switched
+    // off, past the lap limit, a failed training challenge.
+    bool felt = false;
+    f32 speed = 0;
+    f32 revs = 0;        // 0..1 of the engine's top
+    i32 crashCount = 0;  // steps since the crash began; 0 while riding
+    bool crashFlag = false;
+    // A chase camera in its bike mode follows this bike.
+    bool watched = false;
+    i32 collisionKind = -1;  // 0..2 a hit, 3..7 a cone
+    f32 collisionStrength = 0;
+    Wheel wheels[2];     // front, rear
+};
+
 namespace Rumble {
-// At bike creation: a fresh state stamped with the race clock, kept by the
-// bike (null when it cannot be allocated; the bike then has no rumble).
-RumbleState* CreateBikeState(Bike* bike);
-// When the bike goes away.
-void ReleaseBikeState(Bike* bike);
-// Once a step for each bike, after its own update.
-void UpdateBike(Bike* bike);
+// Once a step for a bike's state, after the bike's own update: the levels
+// decay and rise as the input says, and go to the player's pad.
+void Update(RumbleState* state, const RumbleInput& in);
 // One effect group's contribution for input x: the levels are raised to at
 // least the group's small and large scaled by how far x is into its range.
 void AddEffect(RumbleState* state, f32 x, RumbleGroup group);

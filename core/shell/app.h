@@ -1,12 +1,14 @@
-// Room core/shell: the program's start and the main loop, the mode switch, game
-// initialisation, the window procedure, the start-up report, the log, render
-// views, game flags, the shell and run variables, and attract mode.
+// Room core/shell: what the program's shell (game/) is made of and every
+// floor may use: the application state the window procedure keeps, the two
+// abnormal ends, the main loop's step state and run controls, game flags,
+// render views, the log with its start-up report, the processor clock and
+// the performance timer, and the shell's variables. The program's start,
+// its main loop, the mode switch and game initialisation, which wire the
+// subsystems together, live above them all in game/.
 // This header is the room's front door.
 //
-// The application shell: the entry point and everything around the main
-// loop: the command line, the game window and its procedure, the
-// single-instance guard, game initialisation, shut-down, and the two ways the
-// program ends abnormally (a fatal error, a read error).
+// The application state and the two ways the program ends abnormally (a
+// fatal error, a read error).
 #pragma once
 
 #include <atomic>
@@ -29,19 +31,17 @@ extern u8 firstShow;
 // Posted by the single-instance watcher: another copy asked for this window.
 constexpr std::uint32_t kMsgBringToFront = 0x0400 + 0x42;
 
-// The whole run: returns the quit code, or 0 when another copy already runs.
-int WinMain(int argc, char** argv);
-
-std::int64_t WindowProc(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam);
-// Mouse buttons, typed characters, pads and mouse steering cleared; inactive;
-// the focus countdown starts.
-void LoseFocus();
-// Hides the cursor, moves it to the centre of the client area, zeroes the mouse offsets.
-void CentreCursor();
-bool IsUs();
-
+// Both log, stop what the shell has running (abortStop: sound off, the
+// device released, the window hidden), show a message box, and end the
+// program (abortEnd: what the shell still holds, such as the single-instance
+// guard) with status 1.
 [[noreturn]] void FatalError(const char* message, u32 code);
 [[noreturn]] void ReadErrorAbort();
+
+// Installed by the program's shell when it starts; null until then.
+using AbortStep = void (*)();
+extern AbortStep abortStop;
+extern AbortStep abortEnd;
 
 // The file system calls this when a read fails on a stream opened without
 // "noassert"; null until initialisation has finished.
@@ -49,13 +49,6 @@ using ReadErrorHook = void (*)();
 extern ReadErrorHook readErrorHook;
 
 }  // namespace App
-
-namespace Window {
-// Sizes the window's client area; the first call shows the window.
-void SetClientSize(i32 width, i32 height);
-// Restores the windowed placement (returning from full screen).
-void RestorePlacement();
-}  // namespace Window
 
 namespace Language {
 // The language word of the text tables: "German", "Spanish", "French",

@@ -1,12 +1,7 @@
-// The main loop: window messages and the performance counter turned into a
-// fixed-step simulation of 1/60 s steps, one frame drawn after each batch.
-//
-// One tick, in order:
-//   1. the step counter is stirred into the global random state;
-//   2. wait for the next step time (sleep until ~1 ms before it, then spin);
-//   3. per step: pads, the mode's update (or the paused-camera update),
-//      sound, the focus countdown, the music-beat effect;
-//   4. one frame is rendered after the batch (Render::RenderFrame).
+// The main loop's state that every floor reads: the current mode's update
+// and render functions, the step counter and the developer's run controls.
+// The loop itself, which wires the subsystems' steps together, is the
+// program shell's (game/main_loop.h).
 #pragma once
 
 #include "core/types.h"
@@ -34,17 +29,5 @@ i32 RunStep();
 void SetRunStep(i32 v);
 i32 RunGrab();
 void SetRunGrab(i32 v);
-
-void ResetStepTime();
-void Tick();
-
-// Runs window messages and ticks until WM_QUIT; returns the quit code.
-int MessageLoop();
-
-// Steps run by ticks since start (every step, paused or not); used by the
-// VELKOR_EXIT_AFTER_STEPS test hook.
-i64 StepsRun();
-// Re-reads VELKOR_EXIT_AFTER_STEPS (tests) and zeroes the steps run.
-void ResetStepsRun();
 
 }  // namespace MainLoop

@@ -1,6 +1,7 @@
-// The run controls with which a developer pauses, slows, single-steps and
-// grabs frames. The console may change them at any moment; the loop reads
-// them every step.
+// The main loop's state: the current mode's functions and the step counter,
+// and the run controls with which a developer pauses, slows, single-steps
+// and grabs frames. The console may change the controls at any moment; the
+// loop reads them every step.
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_kinds.h"
 
@@ -13,6 +14,12 @@ TweakBool g_runBreak("run/break", false);                 // nothing in the loop
 }  // namespace
 
 namespace MainLoop {
+
+ModeFn update = nullptr;
+ModeFn render = nullptr;
+ModeFn frameRender = nullptr;
+i32 stepCount = 0;
+i64 nextStepTime = 0;
 
 bool RunGo() { return g_runGo.Get(); }
 f32 RunSpeed() { return g_runSpeed.Clamp(g_runSpeed.value); }

@@ -13,7 +13,11 @@ namespace Render {
 // The banner's text (the cheat's name and the reason); false when no banner
 // is due (the effects can be drawn, no cheat is on, or its name is empty).
 bool CheatBannerText(char* out, size_t size);
-// Draws the banner when one is due (after the scene's composition).
+// Draws the banner when one is due (after the scene's composition). Its
+// text is drawn in the UI's fonts, so the UI installs the drawing
+// (ui/cheat_banner_draw.cpp); while none is installed nothing is drawn.
+using CheatBannerDrawer = void (*)(const char* text);
+extern CheatBannerDrawer cheatBannerDrawer;
 void DrawCheatBanner();
 
 }  // namespace Render

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/tweak/owned_tweak.h"
 #include "core/maths/random.h"
 #include "core/shell/game_flags.h"
 #include "core/shell/main_loop.h"
@@ -38,12 +39,8 @@ constexpr i32 kLinear[kMaterialLayers] = {2, 2, 2, 2};
 
 // "game/weather", which the race owns: 0 sunny, 1 cloudy, 2 rainy.
 i32 Weather() {
-    static u32 seen = 0xFFFFFFFFu;
-    static TweakEnum* var = nullptr;
-    if (TweakRegistry::Count() != seen) {
-        seen = TweakRegistry::Count();
-        var = dynamic_cast<TweakEnum*>(TweakRegistry::Find("game/weather"));
-    }
+    static OwnedTweak weather("game/weather");
+    const TweakEnum* var = weather.Enum();
     return var ? i32(var->index) : 0;
 }
 

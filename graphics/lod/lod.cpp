@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/tweak/named_switch.h"
+#include "core/tweak/owned_tweak.h"
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
 #include "graphics/lod/frustum.h"
@@ -62,13 +62,9 @@ constexpr u32 kPoolSize = 2 * LodList::kCapacity;
 LodEntry g_pool[kPoolSize];
 u32 g_poolUsed = 0;
 
-// A value another subsystem owns, by path; fallback while it is absent.
-i32 OwnedValue(const char* path, i32 fallback) {
-    const TweakVar* var = TweakRegistry::Find(path);
-    if (const auto* e = dynamic_cast<const TweakEnum*>(var)) return i32(e->index);
-    if (const auto* i = dynamic_cast<const TweakInt*>(var)) return i->value;
-    return fallback;
-}
+// Values the race owns.
+OwnedTweak g_lodGameMode("game/mode");
+OwnedTweak g_lodWeather("game/weather");
 
 NamedSwitch g_toonCheat("cheats/render/toon");
 
@@ -83,7 +79,7 @@ void Append(LodList& list, LodEntry* entry) {
 // the entries it looks at, the level it writes.
 template <typename Looked, typename Write>
 void WalkLevels(LodList& list, const f32 t[3], const i32 q[3], Looked looked, Write write) {
-    const bool keepDistance = OwnedValue("game/mode", 1) == 7;
+    const bool keepDistance = g_lodGameMode.Int(1) == 7;
     i32 L = 2, Q = 2, c = 0;
     for (u32 i = 0; i < list.count; ++i) {
         LodEntry& e = *list.entries[i];
@@ -125,7 +121,7 @@ LodEntry* MakeEntry(const LodCamera& camera, const LodSubject& subject) {
     // The shadow falls away from the light: the box moved by five units
     // along it (straight up in the rain), in the object's own space.
     Vec3 shadow = Vec3::Length(lightDirection) > 0.0f ? lightDirection * 5.0f : Vec3::zero;
-    if (OwnedValue("game/weather", 0) == 2) shadow = Vec3(0, 5, 0);
+    if (g_lodWeather.Int(0) == 2) shadow = Vec3(0, 5, 0);
     const Vec3 local(Vec3::Dot(m.Row(0), shadow), Vec3::Dot(m.Row(1), shadow), Vec3::Dot(m.Row(2), shadow));
     Matrix44 toClip;
     Matrix43::MultiplyMatrix44(toClip, m, camera.viewProjection);

@@ -6,7 +6,7 @@
 // Everything here is plain data; no platform header is needed to use it.
 #pragma once
 
-#include "core/types.h"
+#include "platform/types.h"
 
 // ---------------------------------------------------------------------------
 // Result codes

@@ -2,7 +2,7 @@
 // compressed) deflate blocks, so it needs no compression library.
 #pragma once
 
-#include "core/types.h"
+#include "platform/types.h"
 
 #include <string>
 #include <vector>

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "core/types.h"
+#include "platform/types.h"
 
 namespace Plat::Input {
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "core/types.h"
+#include "platform/types.h"
 
 namespace Plat::Tcp {
 

@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-#include "core/types.h"
+#include "platform/types.h"
 
 namespace Plat::Udp {
 

@@ -1,7 +1,7 @@
 // The video codec under the video player: Ogg Theora movies (".vid" files)
 // opened whole, their frames counted once at open, decoded one at a time and
 // copied out as 16-bit 5-6-5 pixels. Game code reaches it only through
-// graphics/video/video_player.h.
+// ui/video_player.h.
 #pragma once
 
 #include <cstddef>

@@ -7,7 +7,7 @@
 
 #include "core/files/le_bytes.h"
 #include "core/shell/log.h"
-#include "race/byte_buffer.h"
+#include "core/memory/byte_buffer.h"
 #include "racers/ai/ai_controller.h"
 
 namespace ai_state {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/files/le_bytes.h"
-#include "race/byte_buffer.h"
+#include "core/memory/byte_buffer.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
 #include "tests/support/fuzz_corpus.h"

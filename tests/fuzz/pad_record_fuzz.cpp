@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/input/pads.h"
-#include "race/byte_buffer.h"
+#include "core/memory/byte_buffer.h"
 #include "tests/support/fuzz_corpus.h"
 
 namespace PadRecordFuzz {

@@ -16,7 +16,7 @@
 
 #include "core/files/le_bytes.h"
 #include "core/memory/memory_context.h"
-#include "race/byte_buffer.h"
+#include "core/memory/byte_buffer.h"
 #include "tests/racers/rider_fixture.h"
 #include "tests/support/fuzz_corpus.h"
 

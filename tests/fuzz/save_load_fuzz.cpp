@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/files/checksum_stream.h"
-#include "core/files/save_file.h"
+#include "career/save_file.h"
 #include "tests/support/fuzz_corpus.h"
 #include "tests/support/temp_mounts.h"
 

@@ -19,7 +19,7 @@
 #include "core/files/file_task.h"
 #include "core/memory/memory_context.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/byte_buffer.h"
+#include "core/memory/byte_buffer.h"
 #include "tests/support/fuzz_corpus.h"
 #include "tests/support/temp_mounts.h"
 #include "tools/circuit/spline_files.h"

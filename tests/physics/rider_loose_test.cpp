@@ -11,7 +11,7 @@
 #include "physics/rider_shape.h"
 #include "physics/shape.h"
 #include "tests/support/tweak_values_guard.h"
-#include "track/instance_hooks.h"
+#include "physics/instance_hooks.h"
 
 namespace rider_loose_test {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/files/le_bytes.h"
-#include "race/byte_buffer.h"
+#include "core/memory/byte_buffer.h"
 #include "race/race_clock.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/bike.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/files/le_bytes.h"
-#include "race/byte_buffer.h"
+#include "core/memory/byte_buffer.h"
 #include "tests/racers/rider_fixture.h"
 
 namespace rider_replay_test {

@@ -3,7 +3,7 @@
 // after a number of steps.
 #pragma once
 
-#include "core/shell/mode_switch.h"
+#include "game/mode_switch.h"
 
 namespace TestModes {
 

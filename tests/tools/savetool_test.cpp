@@ -13,7 +13,7 @@
 #include "career/player_profile.h"
 #include "career/saved_settings.h"
 #include "core/files/checksum_stream.h"
-#include "core/files/save_file.h"
+#include "career/save_file.h"
 #include "tests/support/temp_mounts.h"
 #include "tools/savetool/save_dump.h"
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "race/byte_buffer.h"
+#include "core/memory/byte_buffer.h"
 #include "tests/track/spline_fixture.h"
 
 namespace spline_test {

@@ -1,5 +1,6 @@
 #include "track/drawing/track_view.h"
 
+#include "core/tweak/owned_tweak.h"
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
 #include "graphics/camera.h"
@@ -26,18 +27,17 @@ TrackView Look(i32 index, const Vec3& eye, const Vec3& target, f32 fov, f32 xFac
 }
 
 void ApplyTrackFog(const TrackView& /*view*/, f32 nearZ, f32 farZ) {
-    auto number = [](const char* path, f32 fallback) {
-        if (const auto* f = dynamic_cast<const TweakFloat*>(TweakRegistry::Find(path))) return f->Get();
-        return fallback;
-    };
-    auto channel = [](const char* path) {
-        const auto* i = dynamic_cast<const TweakInt*>(TweakRegistry::Find(path));
+    // The fog the track's environment owns.
+    static OwnedTweak fogStart("track/fog/start"), fogEnd("track/fog/end");
+    static OwnedTweak fogR("track/fog/r"), fogG("track/fog/g"), fogB("track/fog/b");
+    auto channel = [](OwnedTweak& var) {
+        const TweakInt* i = var.IntVar();
         return u8(i ? i->Get() : 0);
     };
-    const f32 start = (farZ - nearZ) * number("track/fog/start", 0.0f) + nearZ;
-    const f32 end = (farZ - nearZ) * number("track/fog/end", 1.0f) + nearZ;
+    const f32 start = (farZ - nearZ) * fogStart.Float(0.0f) + nearZ;
+    const f32 end = (farZ - nearZ) * fogEnd.Float(1.0f) + nearZ;
     Render::SetFog(start, end > start ? end : start + 1.0f);
-    Render::SetFogColour(channel("track/fog/r"), channel("track/fog/g"), channel("track/fog/b"), true);
+    Render::SetFogColour(channel(fogR), channel(fogG), channel(fogB), true);
 }
 
 void DrawTrack(Track& track, const TrackView& view) {

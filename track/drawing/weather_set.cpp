@@ -2,7 +2,7 @@
 
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
-#include "core/tweak/named_switch.h"
+#include "core/tweak/owned_tweak.h"
 #include "graphics/device_vars.h"
 #include "graphics/texture_settings.h"
 #include "track/weather_files.h"
@@ -41,8 +41,9 @@ RoadInputs CurrentRoadInputs(i32 weather) {
     in.reflections = reflections.On();
     in.pixelShaders = Dx::pixelShader.Get();
     in.textureLayers = TextureSettings::layers.Get();
-    const auto* cameras = dynamic_cast<const TweakInt*>(TweakRegistry::Find("camera/num_cameras"));
-    in.cameras = cameras ? cameras->value : 1;
+    static OwnedTweak cameras("camera/num_cameras");
+    const TweakInt* cameraCount = cameras.IntVar();
+    in.cameras = cameraCount ? cameraCount->value : 1;
     return in;
 }
 

@@ -34,7 +34,7 @@
 // block's members and outColour.
 #pragma once
 
-#include "core/types.h"
+#include "platform/types.h"
 
 #include <string>
 #include <string_view>

@@ -2,7 +2,7 @@
 // matcher that tests use to find calls by method name and argument values.
 #pragma once
 
-#include "core/types.h"
+#include "platform/types.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/app.h"
+#include "game/app.h"
 #include "core/console/console.h"
 #include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_kinds.h"

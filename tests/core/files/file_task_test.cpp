@@ -12,7 +12,7 @@
 #include "core/files/file_find.h"
 #include "core/files/file_system.h"
 #include "core/files/file_task.h"
-#include "core/shell/game_init.h"
+#include "game/game_init.h"
 #include "core/files/stream.h"
 #include "core/files/stream_write.h"
 #include "core/tweak/tweak_kinds.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/input/controller_config.h"
-#include "core/input/rumble.h"
+#include "racers/bike_rumble.h"
 #include "pads_fixture.h"
 #include "platform/input/virtual_controller.h"
 #include "platform/window.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/input/pads.h"
-#include "race/byte_buffer.h"
+#include "core/memory/byte_buffer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/shell/game_flags.h"
 #include "core/shell/main_loop.h"
 #include "core/maths/random.h"
-#include "core/input/rumble.h"
+#include "racers/bike_rumble.h"
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
 #include "race/camera.h"

@@ -1,4 +1,4 @@
-#include "track/instance_hooks.h"
+#include "physics/instance_hooks.h"
 
 namespace Instances {
 

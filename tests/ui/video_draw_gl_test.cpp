@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "graphics/render_flags.h"
-#include "graphics/video/video_player.h"
+#include "ui/video_player.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/graphics/shader_data.h"
 #include "tests/platform/gfx_fixture.h"

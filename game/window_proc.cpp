@@ -1,9 +1,9 @@
 // The game window's procedure and the input state it keeps.
-#include "core/shell/app.h"
+#include "game/app.h"
 #include "core/console/console.h"
 #include "core/input/input_history.h"
 #include "core/input/keyboard.h"
-#include "core/shell/main_loop.h"
+#include "game/main_loop.h"
 #include "core/input/pads.h"
 #include "graphics/render_frame.h"
 #include "graphics/video_mode.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/tweak/command_line.h"
-#include "core/shell/game_init.h"
-#include "core/shell/main_loop.h"
-#include "core/shell/mode_switch.h"
+#include "game/game_init.h"
+#include "game/main_loop.h"
+#include "game/mode_switch.h"
 #include "core/tweak/tweak_file.h"
 #include "frontend/frontend_mode.h"
 #include "minigames/minigame_modes.h"

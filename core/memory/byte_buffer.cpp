@@ -1,4 +1,4 @@
-#include "race/byte_buffer.h"
+#include "core/memory/byte_buffer.h"
 
 namespace {
 u64 AlignUp(u64 pos, u32 alignment) { return (pos + alignment - 1) / alignment * alignment; }

@@ -1,4 +1,4 @@
-#include "racers/geometry.h"
+#include "core/maths/geometry.h"
 
 #include <algorithm>
 #include <cmath>

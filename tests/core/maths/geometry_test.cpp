@@ -1,6 +1,6 @@
 // The turn-sharpness measure of three points and the box helpers the riders
 // share with the physics.
-#include "racers/geometry.h"
+#include "core/maths/geometry.h"
 
 #include <gtest/gtest.h>
 

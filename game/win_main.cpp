@@ -1,4 +1,4 @@
 // The game program's entry point.
-#include "core/shell/app.h"
+#include "game/app.h"
 
 int main(int argc, char** argv) { return App::WinMain(argc, argv); }

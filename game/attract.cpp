@@ -1,6 +1,6 @@
-#include "core/shell/attract.h"
+#include "game/attract.h"
 
-#include "core/shell/mode_switch.h"
+#include "game/mode_switch.h"
 
 namespace Attract {
 

@@ -9,7 +9,7 @@
 //             installed, and the new update first runs on the step after.
 #pragma once
 
-#include "core/shell/main_loop.h"
+#include "game/main_loop.h"
 #include "core/types.h"
 
 struct GameMode {

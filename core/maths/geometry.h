@@ -2,7 +2,7 @@
 // spline: a three-row segment record and the turn-sharpness measure of three
 // points. The box helpers (BBox::Extend, BBox::ExtendBySphere) and the
 // four-float ones (Vec4::SetXYZW, Vec4::Copy) live with their types in
-// core/maths.
+// this folder.
 #pragma once
 
 #include "core/maths/vec3.h"

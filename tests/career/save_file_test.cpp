@@ -13,7 +13,7 @@
 #include "core/files/file_folder.h"
 #include "core/files/file_system.h"
 #include "core/files/file_task.h"
-#include "core/files/save_file.h"
+#include "career/save_file.h"
 #include "core/files/save_pair.h"
 #include "core/files/stream.h"
 #include "core/files/stream_write.h"

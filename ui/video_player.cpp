@@ -1,4 +1,4 @@
-#include "graphics/video/video_player.h"
+#include "ui/video_player.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/shell/app.h"
+#include "game/app.h"
 #include "core/input/input_history.h"
 #include "core/input/keyboard.h"
 #include "platform/time.h"

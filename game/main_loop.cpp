@@ -1,8 +1,8 @@
-#include "core/shell/main_loop.h"
+#include "game/main_loop.h"
 
 #include <cstdlib>
 
-#include "core/shell/app.h"
+#include "game/app.h"
 #include "core/console/console.h"
 #include "core/input/pads.h"
 #include "core/shell/perf_timer.h"
@@ -15,12 +15,6 @@
 #include "track/music_beat.h"
 
 namespace MainLoop {
-
-ModeFn update = nullptr;
-ModeFn render = nullptr;
-ModeFn frameRender = nullptr;
-i32 stepCount = 0;
-i64 nextStepTime = 0;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/shell/mode_switch.h"
+#include "game/mode_switch.h"
 
 #include <cmath>
 
@@ -12,20 +12,12 @@
 #include "frontend/frontend_mode.h"
 #include "graphics/loading_draw.h"
 #include "graphics/render_frame.h"
-#include "graphics/video/video_player.h"
+#include "ui/video_player.h"
 #include "net/net.h"
 #include "race/race_mode.h"
 #include "racers/bikes.h"
 #include "sound/sound.h"
 #include "track/cheats.h"
-
-namespace Game {
-u32 flags = 0;
-}
-
-namespace Loader {
-ProgressHook progressHook = nullptr;
-}
 
 namespace ModeSwitch {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/texture.h"
-#include "graphics/video/video_player.h"
+#include "ui/video_player.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/support/temp_mounts.h"
 #include "tools/video/movie_writer.h"

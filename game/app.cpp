@@ -1,4 +1,4 @@
-#include "core/shell/app.h"
+#include "game/app.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/tweak/command_line.h"
-#include "core/shell/game_init.h"
+#include "game/game_init.h"
 #include "core/shell/log.h"
-#include "core/shell/main_loop.h"
+#include "game/main_loop.h"
 #include "core/memory/mode_heap.h"
 #include "core/shell/shell_vars.h"
 #include "core/text/text.h"
@@ -27,11 +27,6 @@
 #include "sound/sound_output.h"
 
 namespace App {
-
-std::atomic<u32> active{0};
-i32 focusCountdown = 0;
-u8 firstShow = 1;
-ReadErrorHook readErrorHook = nullptr;
 
 namespace {
 
@@ -63,12 +58,8 @@ void StopEverything() {
     Plat::ShowWindow(false);
 }
 
-[[noreturn]] void EndProgram() {
-    ModeHeap::PopLast();
-    Plat::DestroyWindow();
-    Watch().Stop();
-    std::exit(1);
-}
+// What the abnormal ends leave to the shell after the window has gone.
+void StopWatching() { Watch().Stop(); }
 
 // Each setting word sets its variable and locks it against the settings file
 // and the console.
@@ -81,6 +72,9 @@ void ApplyCommandLineSettings(const std::vector<std::string>& words) {
 bool IsUs() { return ShellVars::Us(); }
 
 int WinMain(int argc, char** argv) {
+    // What the abnormal ends stop, from the first moment on.
+    abortStop = StopEverything;
+    abortEnd = StopWatching;
     // The report's processor clock is measured while the start-up goes on.
     Log::StartCpuMeasurement();
     // A log or save written past the file-size limit fails like a full disk.
@@ -124,79 +118,4 @@ int WinMain(int argc, char** argv) {
     return quitCode;
 }
 
-void FatalError(const char* message, u32 code) {
-    char text[1024 + 64];
-    if (code == 0) {
-        std::snprintf(text, 1024, "%s", message);
-    } else {
-        // The code's name where the graphics layer knows it, else its number.
-        char number[16];
-        const char* name = Gfx::ResultName(HRESULT(code));
-        if (!name) {
-            std::snprintf(number, sizeof number, "0x%08X", code);
-            name = number;
-        }
-        std::snprintf(text, 1024, "%s\n\n%s", message, name);
-    }
-    Log::Printf("Fatal error:\n%s\n", text);
-    Log::SetKeepOpen(false);
-    std::strcat(text, "\n ");
-    StopEverything();
-    Plat::MessageBox(text, "Velkor2 - fatal error");
-    EndProgram();
-}
-
-void ReadErrorAbort() {
-    Log::Printf("Aborting due to read error\n");
-    StopEverything();
-    // The texts come from the loaded table; before it is there, English.
-    const char* text = Text::Lookup(TextIds::kReadError);
-    const char* title = Text::Lookup(TextIds::kReadErrorTitle);
-    if (!text || !text[0]) text = "The game could not read one of its files and has to close.";
-    if (!title || !title[0]) title = "Read error";
-    Plat::MessageBox(text, title);
-    EndProgram();
-}
-
 }  // namespace App
-
-namespace Window {
-
-namespace {
-// The windowed placement: the client rectangle the window had when it was
-// last shown or sized in a window. The window's frame is the platform's.
-struct Placement {
-    i32 left = 0, top = 0, right = 0, bottom = 0;
-};
-Placement g_savedPlacement;
-}  // namespace
-
-void SetClientSize(i32 width, i32 height) {
-    Plat::SetClientSize(width, height);
-    const bool first = App::firstShow != 0;
-    if (first) Plat::ShowWindow(true);
-    if (first || VideoMode::Windowed()) {
-        i32 w = 0, h = 0;
-        Plat::GetClientSize(&w, &h);
-        g_savedPlacement.right = g_savedPlacement.left + w;
-        g_savedPlacement.bottom = g_savedPlacement.top + h;
-    }
-    App::firstShow = 0;
-}
-
-void RestorePlacement() {
-    if (!VideoMode::Windowed()) return;
-    // The saved top-left corner with the current mode's size.
-    const i32 width = Vmode::current.width.value;
-    const i32 height = Vmode::current.height.value;
-    g_savedPlacement.right = g_savedPlacement.left + width;
-    g_savedPlacement.bottom = g_savedPlacement.top + height;
-    Plat::SetClientSize(width, height);
-}
-
-}  // namespace Window
-
-namespace Registry {
-bool ReadString(const char*, const char*, char*, u32) { return false; }
-bool ReadDword(const char*, const char*, u32*) { return false; }
-}  // namespace Registry

@@ -1,4 +1,4 @@
-#include "core/files/save_file.h"
+#include "career/save_file.h"
 
 #include <cstring>
 #include <string>

@@ -1,8 +1,8 @@
 // The fixed-step tick driven by a fake performance counter.
 #include <gtest/gtest.h>
 
-#include "core/shell/app.h"
-#include "core/shell/main_loop.h"
+#include "game/app.h"
+#include "game/main_loop.h"
 #include "core/shell/perf_timer.h"
 #include "graphics/render_frame.h"
 #include "tests/support/recording_graphics.h"

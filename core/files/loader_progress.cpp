@@ -1,0 +1,5 @@
+#include "core/files/loader_progress.h"
+
+namespace Loader {
+ProgressHook progressHook = nullptr;
+}

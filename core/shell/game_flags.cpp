@@ -1,0 +1,5 @@
+#include "core/shell/game_flags.h"
+
+namespace Game {
+u32 flags = 0;
+}

@@ -1,0 +1,29 @@
+// The main loop: window messages and the performance counter turned into a
+// fixed-step simulation of 1/60 s steps, one frame drawn after each batch.
+//
+// One tick, in order:
+//   1. the step counter is stirred into the global random state;
+//   2. wait for the next step time (sleep until ~1 ms before it, then spin);
+//   3. per step: pads, the mode's update (or the paused-camera update),
+//      sound, the focus countdown, the music-beat effect;
+//   4. one frame is rendered after the batch (Render::RenderFrame).
+#pragma once
+
+#include "core/shell/main_loop.h"
+#include "core/types.h"
+
+namespace MainLoop {
+
+void ResetStepTime();
+void Tick();
+
+// Runs window messages and ticks until WM_QUIT; returns the quit code.
+int MessageLoop();
+
+// Steps run by ticks since start (every step, paused or not); used by the
+// VELKOR_EXIT_AFTER_STEPS test hook.
+i64 StepsRun();
+// Re-reads VELKOR_EXIT_AFTER_STEPS (tests) and zeroes the steps run.
+void ResetStepsRun();
+
+}  // namespace MainLoop

@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""The floor check: every #include "..." of the code folders points down a
+floor, or sideways on the game's floor, never up.
+
+    tools/check_floors.py [ROOT]      check the tree (default: this checkout)
+    tools/check_floors.py --self-test plant an upward include in a small tree
+                                      and show that the check names it
+
+Each include that runs up is printed as FILE:LINE: FROM includes TO, and the
+exit status is 1. The table below is the one the README's layout section
+draws, in the same words.
+"""
+import os
+import re
+import sys
+import tempfile
+
+# The floors, from the bottom up.
+FLOORS = [
+    ("platform", ["platform"]),  # our layer over SDL2, OpenGL, POSIX and the codecs
+    ("core", ["core"]),  # memory, maths, text, files, tweak variables, console, input, the shell's services
+    ("graphics", ["graphics"]),  # the graphics device and what draws through it
+    ("ui and physics", ["ui", "physics"]),  # 2D drawing, fonts, screens; the rigid-body and collision library
+    ("the game's subsystems", ["bike", "racers", "track", "race", "sound", "hud", "frontend", "career", "net",
+                               "minigames"]),
+    ("the program's shell", ["game"]),  # start, main loop, mode switch, game initialisation
+]
+# Only on the game's floor may a folder include its neighbours.
+SIDEWAYS_FLOORS = {"the game's subsystems"}
+# Programs of their own, with the folders they may use.
+PROGRAMS = {"launcher": ["core", "platform"]}
+# Folders that are not code of the programs: tests, tools and benchmarks may
+# include anything, and code never includes them.
+OUTSIDE = ["tests", "tools", "bench", "build", "build-sanitize"]
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def floor_of(folder):
+    for index, (name, folders) in enumerate(FLOORS):
+        if folder in folders:
+            return index, name
+    return None, None
+
+
+def allowed(source, target):
+    """Whether code in folder source may include a header of folder target."""
+    if source == target:
+        return True
+    if source in PROGRAMS:
+        return target in PROGRAMS[source]
+    if target in PROGRAMS or target in OUTSIDE:
+        return False
+    s_floor, s_name = floor_of(source)
+    t_floor, _ = floor_of(target)
+    if t_floor is None:
+        return True  # not one of ours (a system or library header in quotes)
+    if t_floor < s_floor:
+        return True
+    return t_floor == s_floor and s_name in SIDEWAYS_FLOORS
+
+
+def code_folders():
+    folders = [f for _, group in FLOORS for f in group]
+    return folders + list(PROGRAMS)
+
+
+def check(root):
+    """The list of (file, line, source folder, target folder) that run up."""
+    faults = []
+    for folder in code_folders():
+        top = os.path.join(root, folder)
+        for directory, subdirs, files in os.walk(top):
+            subdirs.sort()
+            for name in sorted(files):
+                if not name.endswith((".h", ".hpp", ".cpp", ".cc", ".c", ".inc")):
+                    continue
+                path = os.path.join(directory, name)
+                with open(path, encoding="utf-8", errors="replace") as text:
+                    for number, line in enumerate(text, 1):
+                        match = INCLUDE.match(line)
+                        if not match:
+                            continue
+                        target = match.group(1).split("/")[0]
+                        if "/" not in match.group(1):
+                            continue  # a header beside the file
+                        if not allowed(folder, target):
+                            faults.append((os.path.relpath(path, root), number, folder, target))
+    return faults
+
+
+def report(faults, out):
+    for path, number, source, target in faults:
+        print(f"{path}:{number}: {source}/ includes {target}/, which stands above it", file=out)
+    if faults:
+        print(f"{len(faults)} include(s) run up a floor", file=out)
+
+
+def self_test():
+    """A small tree with one upward include fails, naming it; without it, passes."""
+    with tempfile.TemporaryDirectory() as root:
+        def write(path, text):
+            full = os.path.join(root, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w") as f:
+                f.write(text)
+
+        write("platform/types.h", "#pragma once\n")
+        write("core/log.h", '#include "platform/types.h"\n')
+        write("race/race.h", '#include "core/log.h"\n#include "track/track.h"\n')
+        write("track/track.h", '#include "race/race.h"\n')
+        write("game/main.cpp", '#include "race/race.h"\n')
+        write("launcher/main.cpp", '#include "core/log.h"\n')
+        if check(root):
+            print("self-test: a clean tree was found at fault", file=sys.stderr)
+            return 1
+        planted = [
+            ("core/log.h", '#include "platform/types.h"\n#include "race/race.h"\n', ("core/log.h", 2, "core", "race")),
+            ("launcher/main.cpp", '#include "graphics/device.h"\n', ("launcher/main.cpp", 1, "launcher", "graphics")),
+            ("race/race.h", '#include "game/app.h"\n', ("race/race.h", 1, "race", "game")),
+            ("core/log.h", '#include "tests/support/x.h"\n', ("core/log.h", 1, "core", "tests")),
+        ]
+        for path, text, want in planted:
+            with open(os.path.join(root, path)) as f:
+                kept = f.read()
+            write(path, text)
+            got = check(root)
+            write(path, kept)
+            if got != [want]:
+                print(f"self-test: planting {text.strip()!r} in {path} gave {got}, not {[want]}", file=sys.stderr)
+                return 1
+    print("self-test: every planted upward include was named")
+    return 0
+
+
+def main(argv):
+    if len(argv) > 1 and argv[1] == "--self-test":
+        return self_test()
+    root = argv[1] if len(argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    faults = check(root)
+    report(faults, sys.stderr)
+    if not faults:
+        print("floors: every include points down or sideways on the game's floor")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
