@@ -401,11 +401,12 @@ std::string Quote(const std::string& text) {
     return out + "\"";
 }
 
-// A grab name as a word where it can be one, else quoted.
+// A grab name as a word where it can be one (a word keeps backslashes as
+// they are), else quoted.
 std::string NameText(const std::string& name) {
     bool plain = !name.empty();
     for (char c : name) {
-        if (IsBlank(c) || c == '#' || c == '"' || c == '\\' || c == '\n') plain = false;
+        if (IsBlank(c) || c == '#' || c == '"' || c == '\n') plain = false;
     }
     return plain ? name : Quote(name);
 }
