@@ -10,7 +10,7 @@
 
 #include "core/input/input_history.h"
 #include "core/input/pads.h"
-#include "core/shell/app.h"
+#include "game/app.h"
 #include "core/shell/lockstep_clock.h"
 #include "platform/input/input.h"
 #include "platform/input/script_pads.h"
