@@ -25,11 +25,15 @@ i32 ClampPlayerKind(i32 value) {
 }
 }  // namespace Cameras
 
-namespace camera_kind {
+namespace CameraVars {
+TweakBool autoswitchBike("camera/autoswitch/bike", false);
+TweakBool autoswitchCamera("camera/autoswitch/camera", false);
 TweakBool autoswitchFilter("camera/autoswitch/filter", false);
 TweakBool autoswitchUnlockFilters("camera/autoswitch/unlock_filters", false);
-TweakBool autoswitchCamera("camera/autoswitch/camera", false);
-TweakBool autoswitchBike("camera/autoswitch/bike", false);
+}  // namespace CameraVars
+
+namespace camera_kind {
+using namespace CameraVars;
 
 constexpr i32 kCutBlur = 255;
 

@@ -142,6 +142,11 @@ struct Camera {
     void Update(bool hold);
     // Runs the update of the kind (the dispatcher).
     void UpdateKind();
+    // The end of an update: zoom from the field of view as the kind left
+    // it, then an unusable forward or up replaced by z forward and y up
+    // (lengths off 1 normalised), and a field of view outside (0, 3) by
+    // the default.
+    void RepairView();
 
     // Drawing (cameras/camera_view.cpp): the viewport from the camera count
     // and the split byte, the aspect, and a render view with the kind's

@@ -5,12 +5,14 @@
 
 #include "race/camera.h"
 #include "race/cameras.h"
+#include "race/cameras/camera_vars.h"
+#include "core/tweak/tweak_kinds.h"
 #include "racers/bike.h"
 #include "track/cheats.h"
 
 namespace camera_update {
 
-constexpr f32 kHalfDefaultFovTan = 0.64903171f;  // tan(0.575)
+constexpr f32 kHalfDefaultFovTan = 0.64804549f;  // tan(0.575)
 
 // The look-at point stands this far ahead when a kind names none.
 constexpr f32 kLookAhead = 10.0f;
@@ -70,6 +72,13 @@ void Camera::UpdateKind() {
     }
 }
 
+void Camera::RepairView() {
+    using namespace camera_update;
+    zoom = ZoomOf(fov);
+    RepairAxes(forward, up);
+    if (!(fov > 0.0f && fov < 3.0f)) fov = kDefaultFov;
+}
+
 void Camera::Update(bool hold) {
     using namespace camera_update;
     if (Cameras::snapAll) snap = 1;
@@ -83,6 +92,7 @@ void Camera::Update(bool hold) {
             target = pendingTarget;
             snap = 1;
         }
+        CameraVars::autoswitchBike.Set(false);
         pendingTarget = nullptr;
     }
     if (kind != oldKind || target != oldTarget) snap = 1;
@@ -122,9 +132,7 @@ void Camera::Update(bool hold) {
         }
     }
 
-    zoom = ZoomOf(fov);
-    RepairAxes(forward, up);
-    if (!(fov > 0.0f && fov < 3.0f)) fov = kDefaultFov;
+    RepairView();
     if (!lookAtValid) {
         lookAt = position + forward * kLookAhead;
         lookAtValid = 1;

@@ -30,5 +30,13 @@ extern TweakInt drawDistance;
 // (always with the switch on, else once the target has finished).
 extern TweakBool bikecamRandomSwitch;
 extern TweakInt bikecamSwitchTime;
+// The director's switches: "camera/autoswitch/bike" chooses the followed
+// bike, "camera/autoswitch/camera" the kind; "camera/autoswitch/filter"
+// picks a picture effect at every change of kind, from all of them with
+// "camera/autoswitch/unlock_filters".
+extern TweakBool autoswitchBike;
+extern TweakBool autoswitchCamera;
+extern TweakBool autoswitchFilter;
+extern TweakBool autoswitchUnlockFilters;
 
 }  // namespace CameraVars
