@@ -100,10 +100,9 @@ bool CastAll(const TriMeshShape& mesh, Vec3& centre, f32 radius) {
 using RaycastFn = const CollisionTriangle* (*)(const TriMeshShape&, const Vec3&, const Vec3&, f32*);
 using CastFn = bool (*)(const TriMeshShape&, Vec3&, f32);
 
-// The three steps of the avoidance with the given searches.
-void AvoidWith(const TriMeshShape& mesh, const Vec3& pivot, Vec3& point, RaycastFn raycast, CastFn cast) {
-    // Walls between the pivot and the eye: the eye onto the plane through
-    // the hit (scaled back by the smoothing share), parallel to the wall.
+// Walls between the pivot and the eye: the eye onto the plane through the
+// hit (scaled back by the smoothing share), parallel to the wall.
+void PullInFrontOfWalls(const TriMeshShape& mesh, const Vec3& pivot, Vec3& point, RaycastFn raycast) {
     const f32 s = smoothing.Get();
     for (i32 pass = 0; pass < kWallPasses; ++pass) {
         const Vec3 d = point - pivot;
@@ -116,15 +115,26 @@ void AvoidWith(const TriMeshShape& mesh, const Vec3& pivot, Vec3& point, Raycast
         const Vec3 x = d * (f - 1.0f);
         point = point + n * (Vec3::Dot(x, n) + kWallMargin * Vec3::Dot(d * (-1.0f / length), n));
     }
-    // The ground: at least a quarter metre under the eye.
+}
+
+// The ground under the eye (or, when the eye is under it, above): at least
+// a quarter metre below the eye.
+void KeepAboveGround(const TriMeshShape& mesh, Vec3& point, RaycastFn raycast) {
     f32 g = 0.0f;
-    Vec3 from = point, to = point - Vec3(0, kGroundReach, 0);
+    Vec3 from = point;
+    const Vec3 to = point - Vec3(0, kGroundReach, 0);
     if (!raycast(mesh, from, to, &g)) {
         from = point + Vec3(0, kGroundReach, 0);
-        if (!raycast(mesh, from, to, &g)) from = to;
+        if (!raycast(mesh, from, to, &g)) return;
     }
-    if (from.y != to.y) point.y = std::max(point.y, (1.0f - g) * from.y + g * to.y + kGroundClearance);
-    // The sphere about the eye pushed out of what it still touches.
+    point.y = std::max(point.y, (1.0f - g) * from.y + g * to.y + kGroundClearance);
+}
+
+// The three steps with the given searches; the sphere about the eye is
+// pushed out of what it still touches, at most kCasts times.
+void AvoidWith(const TriMeshShape& mesh, const Vec3& pivot, Vec3& point, RaycastFn raycast, CastFn cast) {
+    PullInFrontOfWalls(mesh, pivot, point, raycast);
+    KeepAboveGround(mesh, point, raycast);
     for (i32 i = 0; i < kCasts; ++i) {
         if (!cast(mesh, point, kSphereRadius)) break;
     }
@@ -158,6 +168,8 @@ bool Cast(const TriMeshShape& mesh, Vec3& centre, f32 radius) {
     centre = centre + sum;
     return touched;
 }
+
+void KeepAboveGround(const TriMeshShape& mesh, Vec3& point) { camera_collision::KeepAboveGround(mesh, point, Raycast); }
 
 void Avoid(const TriMeshShape& mesh, const Vec3& pivot, Vec3& point) {
     camera_collision::AvoidWith(mesh, pivot, point, Raycast, Cast);

@@ -29,6 +29,11 @@ const CollisionTriangle* Raycast(const TriMeshShape& mesh, const Vec3& from, con
 // penetrates pushes it by depth along its normal. True when any did.
 bool Cast(const TriMeshShape& mesh, Vec3& centre, f32 radius);
 
+// The ground step on its own: a ray straight down from the point (5 units),
+// or when it misses one from 5 above the point; the point at least 0.25
+// above what either meets.
+void KeepAboveGround(const TriMeshShape& mesh, Vec3& point);
+
 // The eye point moved out of the mesh as seen from the pivot.
 void Avoid(const TriMeshShape& mesh, const Vec3& pivot, Vec3& point);
 void AvoidBruteForce(const TriMeshShape& mesh, const Vec3& pivot, Vec3& point);
