@@ -80,6 +80,7 @@ void Release() {
     }
     activeCount = 0;
     viewCount = 1;
+    snapAll = 0;
 }
 
 void StartAll() {
