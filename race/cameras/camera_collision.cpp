@@ -179,6 +179,33 @@ void AvoidBruteForce(const TriMeshShape& mesh, const Vec3& pivot, Vec3& point) {
     camera_collision::AvoidWith(mesh, pivot, point, camera_collision::RaycastAll, camera_collision::CastAll);
 }
 
+f32 WallDistance(const TriMeshShape& mesh, const Vec3& point, f32 reach) {
+    BBox box;
+    BBox::Empty(box);
+    BBox::ExtendBySphere(box, point, reach);
+    const BoxTreeNode* const* leaves = nullptr;
+    const i32 count = mesh.Query(box, leaves);
+    f32 nearest = reach;
+    for (i32 l = 0; l < count; ++l) {
+        for (i32 i = 0; i < leaves[l]->count; ++i) {
+            const CollisionTriangle& t = mesh.triangles[leaves[l]->first + i];
+            if (std::fabs(t.face.normal.y) > 0.5f) continue;
+            bool inside = true;
+            for (const Plane& edge : t.edges) inside = inside && Vec3::Dot(edge.normal, point) + edge.d <= 0.0f;
+            if (!inside) continue;
+            const f32 d = Vec3::Dot(t.face.normal, point) + t.face.d;
+            if (std::fabs(d) < std::fabs(nearest)) nearest = d;
+        }
+    }
+    return nearest;
+}
+
+f32 HeightAboveGround(const TriMeshShape& mesh, const Vec3& point, f32 reach) {
+    f32 f = 0.0f;
+    if (!Raycast(mesh, point, point - Vec3(0, reach, 0), &f)) return reach;
+    return f * reach;
+}
+
 const TriMeshShape* TrackMesh() {
     if (Track::current && Track::current->collision) return Track::current->collision;
     CollisionObject* object = CollisionWorld::StaticAt(0);

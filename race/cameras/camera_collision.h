@@ -47,6 +47,14 @@ void Avoid(const Camera& camera, Vec3& point, i32 mode);
 // when no circuit is loaded); null when there is none.
 const TriMeshShape* TrackMesh();
 
+// What a camera log reports of an eye: the signed distance to the nearest
+// wall face (a triangle standing more upright than 60 degrees) whose edges
+// enclose the eye, within reach: negative behind the face, reach when no
+// wall is that near; and the height above the first surface straight
+// below within reach (reach when there is none).
+f32 WallDistance(const TriMeshShape& mesh, const Vec3& point, f32 reach);
+f32 HeightAboveGround(const TriMeshShape& mesh, const Vec3& point, f32 reach);
+
 // The most passes the wall step and the push-out take.
 constexpr i32 kWallPasses = 11;
 constexpr i32 kCasts = 10;

@@ -145,6 +145,27 @@ TEST_F(CameraCollisionTest, ANarrowGapStopsAfterTenCasts) {
     EXPECT_NEAR(eleventh.x, -0.05f, 1e-5f);
 }
 
+TEST_F(CameraCollisionTest, WallDistanceAndHeightForTheCameraLog) {
+    Mesh m;
+    Ground(m.triangles, 0.0f);
+    for (i32 x = -5; x < 5; ++x) Quad(m.triangles, Vec3(f32(x), 0, -2), Vec3(1, 0, 0), Vec3(0, 3, 0));
+    m.Build();
+    const struct {
+        Vec3 point;
+        f32 wall, height;
+    } cases[] = {
+        {{0.3f, 1.5f, -1.5f}, 0.5f, 1.5f},   // in front of the wall
+        {{0.3f, 1.5f, -2.4f}, -0.4f, 1.5f},  // behind it
+        {{0.3f, 4.0f, -1.5f}, 10.0f, 4.0f},  // above it: no wall encloses the eye
+        {{0.3f, 1.0f, 8.5f}, 10.0f, 1.0f},   // far from it
+        {{30, 1.0f, 30}, 10.0f, 10.0f},      // off the mesh
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(CameraCollision::WallDistance(m.shape, c.point, 10.0f), c.wall, 1e-5f) << c.point.z;
+        EXPECT_NEAR(CameraCollision::HeightAboveGround(m.shape, c.point, 10.0f), c.height, 1e-5f) << c.point.z;
+    }
+}
+
 TEST_F(CameraCollisionTest, TheBoxTreeFindsWhatTheLoopOverEveryTriangleFinds) {
     // Ground with walls and a ramp; eyes all over it.
     Mesh m;
