@@ -72,6 +72,22 @@ void RaycastNode(const TriMeshShape& mesh, const BoxTreeNode* node, const Vec3& 
     }
 }
 
+bool Overlaps(const BBox& a, const BBox& b) {
+    return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y &&
+           a.min.z <= b.max.z && a.max.z >= b.min.z;
+}
+
+// Every triangle of the leaves whose boxes overlap box, without the shared
+// query's cap on leaves.
+template <typename Fn>
+void ForEachTriangleNear(const TriMeshShape& mesh, const BoxTreeNode* node, const BBox& box, Fn&& fn) {
+    if (!Overlaps(box, node->bounds)) return;
+    for (i32 i = 0; i < node->count; ++i) fn(mesh.triangles[node->first + i]);
+    for (const BoxTreeNode* child : node->children) {
+        if (child) ForEachTriangleNear(mesh, child, box, fn);
+    }
+}
+
 // The nearest crossing over every triangle, in the mesh's order.
 const CollisionTriangle* RaycastAll(const TriMeshShape& mesh, const Vec3& from, const Vec3& to, f32* fraction) {
     RayHit best;
@@ -156,14 +172,12 @@ bool Cast(const TriMeshShape& mesh, Vec3& centre, f32 radius) {
     BBox box;
     BBox::Empty(box);
     BBox::ExtendBySphere(box, centre, radius);
-    const BoxTreeNode* const* leaves = nullptr;
-    const i32 count = mesh.Query(box, leaves);
     Vec3 sum;
     bool touched = false;
-    for (i32 l = 0; l < count; ++l) {
-        for (i32 i = 0; i < leaves[l]->count; ++i) {
-            touched |= camera_collision::Push(mesh.triangles[leaves[l]->first + i], centre, radius, sum);
-        }
+    if (mesh.root) {
+        camera_collision::ForEachTriangleNear(mesh, mesh.root, box, [&](const CollisionTriangle& t) {
+            touched |= camera_collision::Push(t, centre, radius, sum);
+        });
     }
     centre = centre + sum;
     return touched;
@@ -183,20 +197,16 @@ f32 WallDistance(const TriMeshShape& mesh, const Vec3& point, f32 reach) {
     BBox box;
     BBox::Empty(box);
     BBox::ExtendBySphere(box, point, reach);
-    const BoxTreeNode* const* leaves = nullptr;
-    const i32 count = mesh.Query(box, leaves);
     f32 nearest = reach;
-    for (i32 l = 0; l < count; ++l) {
-        for (i32 i = 0; i < leaves[l]->count; ++i) {
-            const CollisionTriangle& t = mesh.triangles[leaves[l]->first + i];
-            if (std::fabs(t.face.normal.y) > 0.5f) continue;
-            bool inside = true;
-            for (const Plane& edge : t.edges) inside = inside && Vec3::Dot(edge.normal, point) + edge.d <= 0.0f;
-            if (!inside) continue;
-            const f32 d = Vec3::Dot(t.face.normal, point) + t.face.d;
-            if (std::fabs(d) < std::fabs(nearest)) nearest = d;
+    if (!mesh.root) return nearest;
+    camera_collision::ForEachTriangleNear(mesh, mesh.root, box, [&](const CollisionTriangle& t) {
+        if (std::fabs(t.face.normal.y) > 0.5f) return;
+        for (const Plane& edge : t.edges) {
+            if (Vec3::Dot(edge.normal, point) + edge.d > 0.0f) return;
         }
-    }
+        const f32 d = Vec3::Dot(t.face.normal, point) + t.face.d;
+        if (std::fabs(d) < std::fabs(nearest)) nearest = d;
+    });
     return nearest;
 }
 
