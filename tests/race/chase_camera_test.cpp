@@ -18,6 +18,19 @@ using camera_test::CameraTest;
 using camera_test::Distance;
 using camera_test::Place;
 
+// A bike with a body of the default parameters, whose wheels' lock and spin
+// a test sets, standing at the origin facing z.
+struct BodiedBike {
+    Entrant entrant;
+    Bike bike;
+    BikeBody body{&bike};
+    BodiedBike() {
+        bike.entrant = &entrant;
+        bike.body = &body;
+        Place(bike, Vec3(0, 0, 0));
+    }
+};
+
 void SetInt(const char* path, i32 v) { static_cast<TweakInt*>(TweakRegistry::Find(path))->Set(v); }
 void SetBool(const char* path, bool v) { static_cast<TweakBool*>(TweakRegistry::Find(path))->Set(v); }
 
@@ -72,12 +85,9 @@ TEST_F(CameraTest, TheChaseFieldOfViewWidensWithSpeedButNeverPast2Point9) {
 }
 
 TEST_F(CameraTest, TheSkidFollowLoosensAtLockAndSpin) {
-    Entrant entrant;
-    Bike bike;
-    bike.entrant = &entrant;
-    BikeBody body(&bike);
-    bike.body = &body;
-    Place(bike, Vec3(0, 0, 0));
+    BodiedBike bodied;
+    Bike& bike = bodied.bike;
+    BikeBody& body = bodied.body;
     const struct {
         const char* what;
         f32 frontLock, rearLock, spin;
@@ -117,16 +127,12 @@ TEST_F(CameraTest, ASlidingBikeTurnsAcrossThePicture) {
     // with it much further than the sliding one.
     f32 turned[2];
     for (i32 sliding = 0; sliding < 2; ++sliding) {
-        Entrant entrant;
-        Bike bike;
-        bike.entrant = &entrant;
-        BikeBody body(&bike);
-        bike.body = &body;
-        Place(bike, Vec3(0, 0, 0));
+        BodiedBike bodied;
+        Bike& bike = bodied.bike;
         Camera camera(0, &bike);
         camera.Update(false);
         camera.chase.follow = sliding ? 0.1f : 0.5f;
-        body.powerSliding = u32(sliding);
+        bodied.body.powerSliding = u32(sliding);
         const f32 a = 40.0f * 3.14159265f / 180.0f;
         bike.forward = Vec3(std::sin(a), 0, std::cos(a));
         for (i32 step = 0; step < 3; ++step) camera.Update(false);
