@@ -241,9 +241,14 @@ void PlayerProfile::FinishLoad(i32 result) {
     SavedSettings::Record& settings = SavedSettings::game.record;
     SavedSettings::PushRecentName(&settings, record.name);
     TakeShadow();
+    // Only results the player made reach the scoreboards: an empty time or
+    // score (-1) posted under a new name would push a real entry out of a
+    // table. A race records nothing but a lap above 0 and a score above 0.
     for (u32 c = 0; c < ProfileRecord::kCircuits; ++c) {
-        SavedSettings::PostTime(&settings, record.name, i32(c), record.bestTimes[c].time);
-        SavedSettings::PostScore(&settings, record.name, i32(c), record.bestScores[c].score);
+        const i32 time = record.bestTimes[c].time;
+        const i32 score = record.bestScores[c].score;
+        if (time > 0) SavedSettings::PostTime(&settings, record.name, i32(c), time);
+        if (score > 0) SavedSettings::PostScore(&settings, record.name, i32(c), score);
     }
     // The seasons' entries of this player carry its current local index.
     for (Season& season : record.seasons) {

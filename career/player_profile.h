@@ -91,8 +91,8 @@ public:
     // Reads the record from the folder ("%s/profile"); a missing file is
     // written with the record as it stands (with confirm, the player is
     // asked first). On completion: set-up 0 current, the name first among
-    // the recent names, the shadow taken, the best times and scores posted,
-    // this player's entries of the seasons' tables renumbered; then
+    // the recent names, the shadow taken, the best times and scores that
+    // hold a result (above 0) posted, this player's entries of the seasons' tables renumbered; then
     // done(context, result), result 0 when loaded. A profile that cannot be
     // read (guest, not in use, no folder) completes at once with 0.
     void Load(DoneCallback done, void* context, bool confirm);

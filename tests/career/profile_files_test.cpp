@@ -121,6 +121,43 @@ TEST_F(ProfileFiles, ALoadFixesTheSeasonsEntriesOfThePlayerToItsIndex) {
     EXPECT_EQ(season.results[0][0].key, 3);
 }
 
+TEST_F(ProfileFiles, ALoadPostsOnlyTheResultsTheProfileHolds) {
+    // Every table full of real entries: a posted empty result would push
+    // the last of them out.
+    SavedSettings::Record& boards = SavedSettings::game.record;
+    for (u32 c = 0; c < SettingsLayout::kCircuitCount; ++c) {
+        for (u32 i = 0; i < SettingsLayout::kTableEntries; ++i) {
+            const std::string name = "R" + std::to_string(i);
+            RecordBytes::SetText(boards.times[c][i].name, name.c_str());
+            boards.times[c][i].value = 3000 + 100 * i32(i);
+            RecordBytes::SetText(boards.scores[c][i].name, name.c_str());
+            boards.scores[c][i].value = 10000 - 100 * i32(i);
+        }
+    }
+    auto before = std::make_unique<SavedSettings::Record>(boards);
+    auto record = std::make_unique<ProfileRecord>();
+    record->SetDefaults(&RiderStats::nationalityDraws);
+    RecordBytes::SetText(record->name, "Ann");
+    record->bestTimes[3].time = 1234;
+    record->bestScores[5].score = 9950;
+    PutProfile("Ann", *record);
+    SignOnAndLoad({"Ann"});
+
+    for (u32 c = 0; c < SettingsLayout::kCircuitCount; ++c) {
+        if (c != 3) {
+            EXPECT_EQ(boards.times[c], before->times[c]) << "times of circuit " << c;
+        }
+        if (c != 5) {
+            EXPECT_EQ(boards.scores[c], before->scores[c]) << "scores of circuit " << c;
+        }
+    }
+    EXPECT_STREQ(boards.times[3][0].name, "Ann");
+    EXPECT_EQ(boards.times[3][0].value, 1234);
+    EXPECT_STREQ(boards.times[3][19].name, "R18");
+    EXPECT_STREQ(boards.scores[5][1].name, "Ann");
+    EXPECT_EQ(boards.scores[5][1].value, 9950);
+}
+
 TEST_F(ProfileFiles, ADamagedProfileKeptIsNeverWrittenOver) {
     Mounts().Put("save/Player Ann/profile", "damaged");
     CareerTest::g_answers = {1};  // keep
