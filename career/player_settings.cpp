@@ -37,8 +37,10 @@ Block::Block(i32 p)
       bestLap(TweakName::Format("gamedata/player/%d/best_lap", p), 18000, kAnyInt, kAnyIntMax),
       highScore(TweakName::Format("gamedata/player/%d/high_score", p), 0, kAnyInt, kAnyIntMax) {}
 
+Block BuildBlock(i32 player) { return Block(player); }
+
 namespace {
-Block g_playerBlocks[kPlayers] = {Block(0), Block(1), Block(2), Block(3)};
+Block g_playerBlocks[kPlayers] = {BuildBlock(0), BuildBlock(1), BuildBlock(2), BuildBlock(3)};
 }  // namespace
 
 Block& For(i32 player) { return g_playerBlocks[player >= 0 && player < kPlayers ? player : 0]; }

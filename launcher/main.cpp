@@ -44,8 +44,8 @@ int RunHeadless(const Launcher::LaunchSettings& settings, const char* scriptPath
     Launcher::SystemProcessStarter processes;
     Launcher::SystemDisplayProbe display;
     Launcher::SystemControllerProbe controllers;
-    const Launcher::LaunchOutcome outcome =
-        Launcher::InitInstance(settings, frontEnd, processes, Launcher::MachineProbes{display, controllers});
+    const Launcher::LaunchOutcome outcome = Launcher::LauncherApp::InitInstance(
+        settings, frontEnd, processes, Launcher::MachineProbes{display, controllers});
     if (!frontEnd.ScriptOk()) return 2;
     if (outcome.dialogShown) {
         std::string settingsText;
@@ -88,5 +88,6 @@ int main(int argc, char** argv) {
     Launcher::SystemProcessStarter processes;
     Launcher::SystemDisplayProbe display;
     Launcher::SystemControllerProbe controllers;
-    return Launcher::InitInstance(settings, frontEnd, processes, Launcher::MachineProbes{display, controllers}).exitCode;
+    const Launcher::MachineProbes machine{display, controllers};
+    return Launcher::LauncherApp::InitInstance(settings, frontEnd, processes, machine).exitCode;
 }

@@ -37,7 +37,7 @@ TEST(ControllerGuid, PortionsRoundTrip) {
 }
 
 TEST(ActionFormat, BuiltRecord) {
-    ActionFormat::Build();
+    Controls::InitActionFormat();
     const ActionFormatRecord& f = ActionFormat::Get();
     EXPECT_EQ(f.size, 328u);
     EXPECT_EQ(f.actionSize, 40u);
@@ -90,7 +90,7 @@ TEST(ControllerMap, DefaultsByDeviceKind) {
 
 TEST_F(PadsFixture, TwoEntriesOfOneActionDriveTheSameControl) {
     // The user puts the accelerate link (entry 7) on W; the up arrow (entry 8) stays.
-    ActionFormat::Build();
+    Controls::InitActionFormat();
     Plat::Input::Init();
     ControllerMapStore::Global().Clear();
     ControllerMapStore::Global().Set("PLAYER 1", kSysKeyboard, 7, MakeControl(kControlKey, 0x11));
