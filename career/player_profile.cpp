@@ -100,7 +100,7 @@ ControllerChoice PlayerProfile::ApplyOptions(const RaceFacts& race, bool fronten
     choice.controlOption = record.controlOption;
     choice.setup = setup;
     block.rumble.Set(record.rumble);
-    for (i32 i = 0; i < PlayerSettings::kBindings; ++i) block.bindings[i].Set(u32(record.bindings[i]));
+    ApplyBindings();
     block.playerAssist.Set(record.playerAssist != 0);
     block.displayNamesHumans.Set(record.nameDisplay >= 1);
     block.displayNamesAi.Set(record.nameDisplay >= 2);
@@ -115,6 +115,11 @@ ControllerChoice PlayerProfile::ApplyOptions(const RaceFacts& race, bool fronten
     lastCircuit = race.circuit;
     lastAiDifficulty = race.aiDifficulty;
     return choice;
+}
+
+void PlayerProfile::ApplyBindings() {
+    PlayerSettings::Block& block = PlayerSettings::For(localIndex);
+    for (i32 i = 0; i < PlayerSettings::kBindings; ++i) block.bindings[i].Set(u32(record.bindings[i]));
 }
 
 void PlayerProfile::RecordRaceResult(const RaceFacts& race, const RaceRider& rider) {
@@ -238,6 +243,7 @@ void PlayerProfile::FinishLoad(i32 result) {
         for (const std::string& note : notes) Log::Printf("Profile %s: %s\n", folder, note.c_str());
     }
     LoadBikeSetup(0);
+    ApplyBindings();
     SavedSettings::Record& settings = SavedSettings::game.record;
     SavedSettings::PushRecentName(&settings, record.name);
     TakeShadow();

@@ -62,6 +62,10 @@ public:
     // a race also the camera, best lap and high score of the race's circuit.
     // Returns the choices the race's controller takes.
     ControllerChoice ApplyOptions(const RaceFacts& race, bool frontend);
+    // The profile's 18 pad bindings into the player's block, which the
+    // player's pad reads while the profile is signed on: at sign-on, when
+    // the profile has loaded and with the options.
+    void ApplyBindings();
     // After a race: the camera choice comes back; the race's best lap and
     // (in score mode with one player) its high score are recorded when they
     // beat the profile's and no guest, cheat, replay or demonstration was

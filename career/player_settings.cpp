@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "career/profile_record.h"
+#include "core/input/pad_bindings.h"
 
 namespace PlayerSettings {
 
@@ -16,6 +17,10 @@ const char* const kControlNames[kBindings] = {
     "left_x", "left_y", "right_x", "right_y",  "left_press", "right_press", "a",  "b",  "x",
     "y",      "white",  "black",   "left_trig", "right_trig", "dl",         "dr", "du", "dd",
 };
+
+// The pad reads the bindings in this order and of these actions.
+static_assert(kBindings == PadBindings::kControls);
+static_assert(sizeof kActionNames / sizeof kActionNames[0] == PadBindings::kActions + 1);
 
 namespace {
 constexpr i32 kAnyInt = INT32_MIN;

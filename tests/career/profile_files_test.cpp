@@ -1,5 +1,6 @@
 // Profiles on real files: sign-on, loading and saving, new and copied
-// profiles, the list of saved profiles and deleting a profile's folder.
+// profiles, the list of saved profiles and deleting a profile's folder, and
+// the signed-on player's pad bindings at work on a game controller.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,9 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "career/player_settings.h"
 #include "career/profile_folders.h"
 #include "career/record_bytes.h"
 #include "career_fixture.h"
+#include "core/input/controller_record.h"
+#include "core/input/pads.h"
+#include "core/shell/app.h"
+#include "platform/input/virtual_controller.h"
 
 namespace {
 
@@ -391,6 +397,94 @@ TEST_F(ProfileFiles, DeletingAProfileRemovesItsFolderWithoutFollowingLinks) {
     EXPECT_EQ(Mounts().Get("outside/alone"), "keep me too");
     EXPECT_TRUE(fs::exists(Mounts().Folder() / "outside/keep"));
     EXPECT_FALSE(SaveFolder::DeleteTree("save(noassert)|Player Ann"));  // nothing left to delete
+}
+
+// Player 0 with a game controller besides the keyboard, signed on.
+class ProfilePad : public ProfileFiles {
+protected:
+    void SetUp() override {
+        ProfileFiles::SetUp();
+        App::active = 1;
+        Plat::Input::Init();
+        ASSERT_TRUE(pad_.Attach(true));
+        i32 portions[4];
+        Controller::PortionsFromGuid(Plat::Input::EnumDevices().back().instance, portions);
+        Setting("PCcontrol/0/count", "1");
+        for (int k = 0; k < 4; ++k) Setting(Controller::PortionKey(0, 0, k), std::to_string(portions[k]));
+        Pads::Init();
+        Plat::Input::SetForeground(true);
+        Pads::Update();
+    }
+    void TearDown() override {
+        Pads::Shutdown();
+        pad_.Detach();
+        Plat::Input::SetForeground(false);
+        Plat::Input::Shutdown();
+        for (const std::string& line : restore_) Tweak::ApplyLine(line.c_str(), false, false);
+        App::active = 0;
+        ProfileFiles::TearDown();
+    }
+    void Setting(const std::string& name, const std::string& value) {
+        char old[512] = {};
+        if (TweakVar* v = TweakRegistry::Find(name.c_str())) v->ToString(old, sizeof old);
+        restore_.insert(restore_.begin(), name + " = " + old);
+        Tweak::ApplyLine((name + " = " + value).c_str(), false, false);
+    }
+    // Player 0's pad state while the A button is held, then released.
+    PadState WithA() {
+        pad_.SetButton(Plat::Input::kButtonA, true);
+        Pads::Update();
+        const PadState held = Pads::Get(0)->state;
+        pad_.SetButton(Plat::Input::kButtonA, false);
+        Pads::Update();
+        return held;
+    }
+
+    Plat::Input::VirtualController pad_;
+    std::vector<std::string> restore_;
+};
+
+TEST_F(ProfilePad, TheSignedOnProfilesBindingsDriveThePad) {
+    // Nobody signed on: A selects, and accelerates nothing.
+    EXPECT_EQ(WithA().accelerate, 0);
+
+    // A profile whose A button shifts up, saved, signed on and loaded.
+    auto record = std::make_unique<ProfileRecord>();
+    record->SetDefaults(&RiderStats::nationalityDraws);
+    RecordBytes::SetText(record->name, "Ann");
+    record->bindings[6] = 1;  // a: gear_up
+    PutProfile("Ann", *record);
+    SignOnAndLoad({"Ann"});
+    PadState s = WithA();
+    EXPECT_NE(s.buttons & PadButton::kShiftUp, 0u);
+    EXPECT_EQ(s.accelerate, 0);
+
+    // Changed in the profile (the options), A accelerates; the right stick
+    // pushed up, bound to accelerate and brake, accelerates too.
+    PlayerProfile& ann = PlayerProfiles::Get(0);
+    ann.record.bindings[6] = 7;  // a: digiaccel
+    ann.ApplyOptions(RaceFacts{}, true);
+    s = WithA();
+    EXPECT_EQ(s.accelerate, 255);
+    EXPECT_EQ(s.buttons & PadButton::kShiftUp, 0u);
+    pad_.SetAxis(Plat::Input::kRightY, -32768);
+    Pads::Update();
+    EXPECT_EQ(Pads::Get(0)->state.accelerate, 254);
+    pad_.SetAxis(Plat::Input::kRightY, 0);
+    // The brakes the profile puts on the triggers reach the pad's brake bytes.
+    pad_.SetAxis(Plat::Input::kTriggerRight, 32767);
+    pad_.SetAxis(Plat::Input::kTriggerLeft, 32767);
+    Pads::Update();
+    EXPECT_EQ(Pads::Get(0)->state.trigger[0], 255);  // right_trig: front_brake
+    EXPECT_EQ(Pads::Get(0)->state.trigger[1], 255);  // left_trig: rear_brake
+    pad_.SetAxis(Plat::Input::kTriggerRight, 0);
+    pad_.SetAxis(Plat::Input::kTriggerLeft, 0);
+
+    // Signed off, the pad is the controller's own again.
+    PlayerProfiles::SignOffAll(nullptr, nullptr);
+    s = WithA();
+    EXPECT_EQ(s.accelerate, 0);
+    EXPECT_EQ(s.buttons & PadButton::kShiftUp, 0u);
 }
 
 }  // namespace
