@@ -17,6 +17,7 @@
 #include "core/input/pads.h"
 #include "core/shell/app.h"
 #include "platform/input/virtual_controller.h"
+#include "tests/support/tweak_values_guard.h"
 
 namespace {
 
@@ -409,8 +410,11 @@ protected:
         ASSERT_TRUE(pad_.Attach(true));
         i32 portions[4];
         Controller::PortionsFromGuid(Plat::Input::EnumDevices().back().instance, portions);
-        Setting("PCcontrol/0/count", "1");
-        for (int k = 0; k < 4; ++k) Setting(Controller::PortionKey(0, 0, k), std::to_string(portions[k]));
+        Tweak::ApplyLine("PCcontrol/0/count = 1", false, false);
+        for (int k = 0; k < 4; ++k) {
+            Tweak::ApplyLine((Controller::PortionKey(0, 0, k) + " = " + std::to_string(portions[k])).c_str(), false,
+                             false);
+        }
         Pads::Init();
         Plat::Input::SetForeground(true);
         Pads::Update();
@@ -420,15 +424,8 @@ protected:
         pad_.Detach();
         Plat::Input::SetForeground(false);
         Plat::Input::Shutdown();
-        for (const std::string& line : restore_) Tweak::ApplyLine(line.c_str(), false, false);
         App::active = 0;
         ProfileFiles::TearDown();
-    }
-    void Setting(const std::string& name, const std::string& value) {
-        char old[512] = {};
-        if (TweakVar* v = TweakRegistry::Find(name.c_str())) v->ToString(old, sizeof old);
-        restore_.insert(restore_.begin(), name + " = " + old);
-        Tweak::ApplyLine((name + " = " + value).c_str(), false, false);
     }
     // Player 0's pad state while the A button is held, then released.
     PadState WithA() {
@@ -440,8 +437,8 @@ protected:
         return held;
     }
 
+    TestSupport::TweakValuesGuard settings_{"PCcontrol/", "gamedata/player/"};
     Plat::Input::VirtualController pad_;
-    std::vector<std::string> restore_;
 };
 
 TEST_F(ProfilePad, TheSignedOnProfilesBindingsDriveThePad) {
