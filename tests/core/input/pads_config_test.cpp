@@ -120,7 +120,8 @@ TEST(PadBindings, ThePlayersBindingsTakeTheirEighteenControlsOver) {
     for (const Case& c : cases) {
         EXPECT_EQ(actionsOn(c.control), c.actions) << ControllerMapStore::ControlText(c.control);
         for (const Binding& b : map) {
-            if (b.control == c.control) EXPECT_EQ(b.range, c.range) << ControllerMapStore::ControlText(c.control);
+            if (b.control != c.control) continue;
+            EXPECT_EQ(b.range, c.range) << ControllerMapStore::ControlText(c.control);
         }
     }
     EXPECT_EQ(PadBindings::ReaderActionOf(16), -1);
