@@ -100,7 +100,7 @@ ControllerChoice PlayerProfile::ApplyOptions(const RaceFacts& race, bool fronten
     choice.controlOption = record.controlOption;
     choice.setup = setup;
     block.rumble.Set(record.rumble);
-    for (i32 i = 0; i < PlayerSettings::kBindings; ++i) block.bindings[i].Set(u32(record.bindings[i]));
+    ApplyBindings();
     block.playerAssist.Set(record.playerAssist != 0);
     block.displayNamesHumans.Set(record.nameDisplay >= 1);
     block.displayNamesAi.Set(record.nameDisplay >= 2);
@@ -115,6 +115,11 @@ ControllerChoice PlayerProfile::ApplyOptions(const RaceFacts& race, bool fronten
     lastCircuit = race.circuit;
     lastAiDifficulty = race.aiDifficulty;
     return choice;
+}
+
+void PlayerProfile::ApplyBindings() {
+    PlayerSettings::Block& block = PlayerSettings::For(localIndex);
+    for (i32 i = 0; i < PlayerSettings::kBindings; ++i) block.bindings[i].Set(u32(record.bindings[i]));
 }
 
 void PlayerProfile::RecordRaceResult(const RaceFacts& race, const RaceRider& rider) {
@@ -238,12 +243,18 @@ void PlayerProfile::FinishLoad(i32 result) {
         for (const std::string& note : notes) Log::Printf("Profile %s: %s\n", folder, note.c_str());
     }
     LoadBikeSetup(0);
+    ApplyBindings();
     SavedSettings::Record& settings = SavedSettings::game.record;
     SavedSettings::PushRecentName(&settings, record.name);
     TakeShadow();
+    // Only results the player made reach the scoreboards: an empty time or
+    // score (-1) posted under a new name would push a real entry out of a
+    // table. A race records nothing but a lap above 0 and a score above 0.
     for (u32 c = 0; c < ProfileRecord::kCircuits; ++c) {
-        SavedSettings::PostTime(&settings, record.name, i32(c), record.bestTimes[c].time);
-        SavedSettings::PostScore(&settings, record.name, i32(c), record.bestScores[c].score);
+        const i32 time = record.bestTimes[c].time;
+        const i32 score = record.bestScores[c].score;
+        if (time > 0) SavedSettings::PostTime(&settings, record.name, i32(c), time);
+        if (score > 0) SavedSettings::PostScore(&settings, record.name, i32(c), score);
     }
     // The seasons' entries of this player carry its current local index.
     for (Season& season : record.seasons) {

@@ -109,7 +109,11 @@ void Mesh::DropTextureLayers(MeshPart& part, u32* skipBytes, u32* extraBytes, i3
         if ((cameras == 3 || cameras == 4) && allowed > 2) allowed = 2;
     }
     if (allowed < 1) allowed = 1;
-    // A coordinate pair of the file: 8 bytes, 4 packed.
+    // A coordinate pair of the file: 8 bytes, 4 packed. A dropped layer
+    // takes its own pair out of the vertex, whatever its size: counting 8
+    // bytes for every pair, as for pairs of floats, would skip half of the
+    // next field of a packed vertex (or run past its end) and shift every
+    // field after it.
     const u32 pair = (part.flags & MeshFlag::kPackedCoords) ? 4 : 8;
     u32 shareBits = part.flags;
     if (allowed == 2 && (part.flags & MeshFlag::kSwapLayer2)) {

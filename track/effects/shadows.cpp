@@ -16,7 +16,6 @@
 #include "race/game_settings.h"
 #include "racers/bike.h"
 #include "racers/bike_draw.h"
-#include "racers/track_rays.h"
 #include "physics/collision_triangle.h"
 #include "track/track.h"
 #include "track/track_environment.h"
@@ -64,7 +63,7 @@ bool GroundPlane(const Bike* bike, const Vec3& travel, Plane* plane) {
         return true;
     }
     f32 t = 0.0f;
-    const CollisionTriangle* hit = TrackRays::Cast(bike->drawPosition, bike->drawPosition + travel * 5.0f, &t);
+    const CollisionTriangle* hit = Track::RaycastCollision(bike->drawPosition, bike->drawPosition + travel * 5.0f, &t);
     if (!hit) return false;
     *plane = hit->face;
     return true;
