@@ -149,19 +149,11 @@ bool FuzzOne(const u8* data, size_t size) {
 }
 
 TEST(CareerLoadFuzz, TheCorpusLoadsIntoWholeRecords) {
-    int files = 0, quiet = 0;
-    for (const auto& [name, bytes] : TestSupport::FuzzCorpus("career_load")) {
-        const bool noAlert = FuzzOne(bytes.data(), bytes.size());
-        if (name.rfind("good_", 0) == 0) {
-            EXPECT_TRUE(noAlert) << name;
-        } else if (name.rfind("damaged_", 0) == 0) {
-            EXPECT_FALSE(noAlert) << name;
-        }
-        quiet += noAlert;
-        ++files;
-    }
-    EXPECT_GE(files, 10);
-    EXPECT_GE(quiet, 4);
+    // Taken: loaded without a pop-up.
+    const TestSupport::Replayed r = TestSupport::ReplayCorpus(
+        "career_load", [](const std::vector<u8>& in) { return FuzzOne(in.data(), in.size()); }, "damaged_");
+    EXPECT_GE(r.files, 10);
+    EXPECT_GE(r.taken, 4);
 }
 
 std::vector<u8> Seed(u8 record, u8 flags, const std::vector<u8>& changes = {}) {

@@ -85,19 +85,10 @@ TEST(CockpitFuzz, TheCorpusLoadsWithoutReadingOutsideIt) {
     TestSupport::GraphicsRig rig;
     rig.Start();
     ASSERT_TRUE(Device::SetVideoMode());
-    int files = 0, loaded = 0;
-    for (const auto& [name, bytes] : TestSupport::FuzzCorpus("cockpit")) {
-        const bool ok = FuzzOne(bytes.data(), bytes.size());
-        if (name.rfind("good_", 0) == 0) {
-            EXPECT_TRUE(ok) << name;
-        } else if (name.rfind("cut_", 0) == 0) {
-            EXPECT_FALSE(ok) << name;
-        }
-        loaded += ok;
-        ++files;
-    }
-    EXPECT_GE(files, 8);
-    EXPECT_GE(loaded, 4);
+    const TestSupport::Replayed r = TestSupport::ReplayCorpus(
+        "cockpit", [](const std::vector<u8>& in) { return FuzzOne(in.data(), in.size()); }, "cut_");
+    EXPECT_GE(r.files, 8);
+    EXPECT_GE(r.taken, 4);
 }
 
 // Each file as the generator writes it, and cut to half its length, with

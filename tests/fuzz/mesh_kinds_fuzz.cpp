@@ -109,19 +109,10 @@ TEST(MeshKindsFuzz, TheCorpusReadsWithoutReadingOutsideIt) {
     TestSupport::GraphicsRig rig;
     rig.Start();
     ASSERT_TRUE(Device::SetVideoMode());
-    int files = 0, read = 0;
-    for (const auto& [name, bytes] : TestSupport::FuzzCorpus("mesh_kinds")) {
-        const bool ok = FuzzOne(bytes.data(), bytes.size());
-        if (name.rfind("good_", 0) == 0) {
-            EXPECT_TRUE(ok) << name;
-        } else if (name.rfind("cut_", 0) == 0) {
-            EXPECT_FALSE(ok) << name;
-        }
-        read += ok;
-        ++files;
-    }
-    EXPECT_GE(files, 10);
-    EXPECT_GE(read, 5);
+    const TestSupport::Replayed r = TestSupport::ReplayCorpus(
+        "mesh_kinds", [](const std::vector<u8>& in) { return FuzzOne(in.data(), in.size()); }, "cut_");
+    EXPECT_GE(r.files, 10);
+    EXPECT_GE(r.taken, 6);
 }
 
 std::vector<u8> Seed(u8 settings, const std::vector<u8>& mesh, size_t keep) {

@@ -21,7 +21,6 @@
 // makes.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,21 +57,12 @@ const char* const kFiles[] = {
 constexpr u32 kFileCount = sizeof kFiles / sizeof kFiles[0];
 
 std::string FileName(u32 slot, u32 weather) {
-    char name[128];
-    const std::string id = Circuit::FolderOf(kRow);
-    std::snprintf(name, sizeof name, kFiles[slot % kFileCount], id.c_str(), WeatherSet::kWeatherWords[weather % 3]);
-    return name;
+    return TestSupport::CircuitFileName(kFiles[slot % kFileCount], kRow, weather);
 }
 
 TempMounts& Folder() {
-    static TempMounts* mounts = [] {
-        TempMounts* m = KeptTempMounts("fuzz_track_load");
-        std::string why;
-        Circuit::WriteCircuitFiles(m->Data().string(), Circuit::FolderOf(kRow), TestSupport::CircuitFilesOf(kRow), &why);
-        return m;
-    }();
-    mounts->MakeCurrent();
-    return *mounts;
+    static TempMounts* kept = nullptr;
+    return TestSupport::KeptCircuitFolder(kept, "fuzz_track_load", kRow);
 }
 
 // Touches every kept value, so that a record read from outside its file
@@ -107,8 +97,7 @@ bool FuzzOne(const u8* data, size_t size) {
     TempMounts& folder = Folder();
     const u32 weather = (data[1] & 0x7F) % 3;
     const std::string name = FileName(data[0], weather);
-    const std::string path = "pcdata/tracks/" + Circuit::FolderOf(kRow) + "/" + name;
-    folder.Put(path, std::string(reinterpret_cast<const char*>(data + 2), size - 2));
+    TestSupport::PutCircuitFile(folder, kRow, name, data + 2, size - 2);
 
     bool ok = false;
     {
@@ -126,23 +115,15 @@ bool FuzzOne(const u8* data, size_t size) {
     }
 
     // The circuit's own file back for the next input.
-    const std::vector<u8> own = TestSupport::CircuitFileBytes(kRow, name);
-    folder.Put(path, std::string(own.begin(), own.end()));
+    TestSupport::PutCircuitFile(folder, kRow, name);
     return ok;
 }
 
 TEST(TrackLoadFuzz, TheCorpusLoadsWithoutReadingOutsideIt) {
-    int files = 0, loaded = 0;
-    for (const auto& [name, bytes] : TestSupport::FuzzCorpus("track_load")) {
-        const bool ok = FuzzOne(bytes.data(), bytes.size());
-        if (name.rfind("good_", 0) == 0) {
-            EXPECT_TRUE(ok) << name;
-        }
-        loaded += ok;
-        ++files;
-    }
-    EXPECT_GE(files, 40);
-    EXPECT_GE(loaded, 25);
+    const TestSupport::Replayed r =
+        TestSupport::ReplayCorpus("track_load", [](const std::vector<u8>& in) { return FuzzOne(in.data(), in.size()); });
+    EXPECT_GE(r.files, 40);
+    EXPECT_GE(r.taken, 25);
 }
 
 // Each file of the table as the generator wrote it (for the sunny weather,

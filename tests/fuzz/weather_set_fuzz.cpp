@@ -17,7 +17,6 @@
 // slab in place of the 3 MB track mesh) the second test makes.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,21 +53,12 @@ constexpr u32 kFileCount = sizeof kFiles / sizeof kFiles[0];
 constexpr u32 kTrackSlot = kFileCount - 1;
 
 std::string FileName(u32 slot, u32 weather) {
-    char name[128];
-    const std::string id = Circuit::FolderOf(kRow);
-    std::snprintf(name, sizeof name, kFiles[slot % kFileCount], id.c_str(), WeatherSet::kWeatherWords[weather % 3]);
-    return name;
+    return TestSupport::CircuitFileName(kFiles[slot % kFileCount], kRow, weather);
 }
 
 TempMounts& Folder() {
-    static TempMounts* mounts = [] {
-        TempMounts* m = KeptTempMounts("fuzz_weather_set");
-        std::string why;
-        Circuit::WriteCircuitFiles(m->Data().string(), Circuit::FolderOf(kRow), TestSupport::CircuitFilesOf(kRow), &why);
-        return m;
-    }();
-    mounts->MakeCurrent();
-    return *mounts;
+    static TempMounts* kept = nullptr;
+    return TestSupport::KeptCircuitFolder(kept, "fuzz_weather_set", kRow);
 }
 
 void DrawAll(const Mesh* mesh) {
@@ -83,8 +73,7 @@ bool FuzzOne(const u8* data, size_t size) {
     TempMounts& folder = Folder();
     const u32 weather = (data[1] & 3) % 3;
     const std::string name = FileName(data[0], weather);
-    const std::string path = "pcdata/tracks/" + Circuit::FolderOf(kRow) + "/" + name;
-    folder.Put(path, std::string(reinterpret_cast<const char*>(data + 2), size - 2));
+    TestSupport::PutCircuitFile(folder, kRow, name, data + 2, size - 2);
 
     bool ok = false;
     {
@@ -108,8 +97,7 @@ bool FuzzOne(const u8* data, size_t size) {
     }
 
     // The circuit's own file back for the next input.
-    const std::vector<u8> own = TestSupport::CircuitFileBytes(kRow, name);
-    folder.Put(path, std::string(own.begin(), own.end()));
+    TestSupport::PutCircuitFile(folder, kRow, name);
     return ok;
 }
 
@@ -117,17 +105,10 @@ TEST(WeatherSetFuzz, TheCorpusLoadsWithoutReadingOutsideIt) {
     TestSupport::GraphicsRig rig;
     rig.Start();
     ASSERT_TRUE(Device::SetVideoMode());
-    int files = 0, loaded = 0;
-    for (const auto& [name, bytes] : TestSupport::FuzzCorpus("weather_set")) {
-        const bool ok = FuzzOne(bytes.data(), bytes.size());
-        if (name.rfind("good_", 0) == 0) {
-            EXPECT_TRUE(ok) << name;
-        }
-        loaded += ok;
-        ++files;
-    }
-    EXPECT_GE(files, 15);
-    EXPECT_GE(loaded, 8);
+    const TestSupport::Replayed r =
+        TestSupport::ReplayCorpus("weather_set", [](const std::vector<u8>& in) { return FuzzOne(in.data(), in.size()); });
+    EXPECT_GE(r.files, 15);
+    EXPECT_GE(r.taken, 8);
 }
 
 // Each file of the table as the generator wrote it for the sunny weather,

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_mounts.h"
 #include "tools/circuit/circuit_generator.h"
 #include "tools/circuit/circuit_rows.h"
 #include "tools/track_render/render_files.h"
+#include "track/drawing/weather_set.h"
 
 namespace TestSupport {
 
@@ -36,6 +39,40 @@ inline std::vector<u8> CircuitFileBytes(u32 row, const std::string& name) {
         if (f.name == name) return f.bytes;
     }
     return {};
+}
+
+// A file name of the circuit's folder from a format in which "%1$s" is the
+// circuit's identifier and "%2$s" the word of the weather (0..2).
+inline std::string CircuitFileName(const char* format, u32 row, u32 weather) {
+    char name[128];
+    std::snprintf(name, sizeof name, format, Circuit::FolderOf(row).c_str(), WeatherSet::kWeatherWords[weather % 3]);
+    return name;
+}
+
+// A program folder made once and kept (as a fuzz target keeps its own)
+// holding the circuit's whole file set; current again on every call.
+inline TempMounts& KeptCircuitFolder(TempMounts*& kept, const char* tag, u32 row) {
+    if (!kept) {
+        kept = KeptTempMounts(tag);
+        std::string why;
+        EXPECT_TRUE(Circuit::WriteCircuitFiles(kept->Data().string(), Circuit::FolderOf(row), CircuitFilesOf(row), &why))
+            << why;
+    }
+    kept->MakeCurrent();
+    return *kept;
+}
+
+// Puts bytes in the place of the circuit's file name (its own bytes when
+// bytes is null).
+inline void PutCircuitFile(const TempMounts& folder, u32 row, const std::string& name, const u8* bytes = nullptr,
+                           size_t size = 0) {
+    const std::string path = "pcdata/tracks/" + Circuit::FolderOf(row) + "/" + name;
+    if (bytes) {
+        folder.Put(path, std::string(reinterpret_cast<const char*>(bytes), size));
+    } else {
+        const std::vector<u8> own = CircuitFileBytes(row, name);
+        folder.Put(path, std::string(own.begin(), own.end()));
+    }
 }
 
 }  // namespace TestSupport
