@@ -8,6 +8,7 @@
 #include "career/player_settings.h"
 #include "career/record_bytes.h"
 #include "career/saved_settings.h"
+#include "core/files/file_error.h"
 #include "core/files/file_task.h"
 #include "career/save_file.h"
 #include "core/files/save_pair.h"
@@ -275,9 +276,10 @@ bool PlayerProfile::Save() {
     if (!HasFile()) return false;
     auto bytes = std::make_unique<ProfileBytes::Bytes>();
     ProfileBytes::Encode(record, bytes->data());
+    u32 error = 0;
     if (!SaveFile::SaveWithChecksum(FilePath().c_str(), bytes->data(), ProfileLayout::kSize, nullptr, 0,
-                                    ProfileLayout::kSaveKind)) {
-        Log::Printf("Profile: %s could not be saved\n", folder);
+                                    ProfileLayout::kSaveKind, &error)) {
+        Log::Printf("Profile: %s could not be saved: %s\n", folder, FileError::Name(error));
         return false;
     }
     shadow = *bytes;

@@ -100,12 +100,15 @@ void Recreate() {
             g_job.madeFolder = make.Run(Quiet(folder).c_str());
         }
     }
+    u32 error = FileError::OK;
     if (SaveFile::SaveWithChecksum(g_job.name.c_str(), g_job.header, g_job.headerSize, g_job.data, g_job.dataSize,
-                                   g_job.version)) {
+                                   g_job.version, &error)) {
         Finish(SaveFile::kLoaded);
         return;
     }
-    Log::Printf("Save: %s could not be written\n", g_job.name.c_str());
+    // The notice speaks of free space whatever went wrong; the log says what
+    // the system answered (a full disk, a read-only folder, no access).
+    Log::Printf("Save: %s could not be written: %s\n", g_job.name.c_str(), FileError::Name(error));
     SavePair::RemoveAll(g_job.name);
     if (g_job.madeFolder) {
         RemoveDirectoryTask removeFolder;
@@ -201,10 +204,14 @@ void RunLoad() {
 namespace SaveFile {
 
 bool SaveWithChecksum(const char* name, const void* header, u32 headerSize, const void* data, u32 dataSize,
-                      u16 version) {
+                      u16 version, u32* error) {
+    if (error) *error = FileError::OK;
     if (!g_doSave.Get()) return true;
-    if (!name || (!header && headerSize)) return false;
-    return SavePair::Write(name, header, headerSize, data, dataSize, version);
+    if (!name || (!header && headerSize)) {
+        if (error) *error = FileError::INVALID_ARGUMENT;
+        return false;
+    }
+    return SavePair::Write(name, header, headerSize, data, dataSize, version, error);
 }
 
 void LoadWithChecksum(const char* name, void* header, u32 headerSize, void* data, u32 dataSize, u16 version,

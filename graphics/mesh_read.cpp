@@ -142,10 +142,10 @@ void Mesh::DoubleColour(u8* colour) {
     colour[2] = table[colour[2]];
 }
 
-bool Mesh::Build(const char* path, const u32* keys, i32 extra, i32 colourSet) {
+bool Mesh::Build(const char* path, const u32* keys, i32 keyCount, i32 extra, i32 colourSet) {
     FileReader reader;
     if (!reader.Open(path, 1) || !reader.Stream()) return false;
-    return Read(reader.Stream(), keys, -1, extra, colourSet);
+    return Read(reader.Stream(), keys, keyCount, extra, colourSet);
 }
 
 bool Mesh::Read(Stream* stream, const u32* keys, i32 keyCount, i32 extra, i32 colourSet) {
@@ -176,7 +176,7 @@ bool Mesh::ReadParts(Stream* stream, const u32* keys, i32 keyCount, i32 extra, i
     if (!Ok(stream)) return false;
     if (u64(g) * kGroupBytes > stream->Size()) return Fail(stream, "more groups than the file holds");
     if (l < 1 || l > kMaxLevels) return Fail(stream, "level count not 1 to 3");
-    if (keyCount >= 0 && u32(keyCount) < g) return Fail(stream, "more groups than keys");
+    if (keys && (keyCount < 0 || u32(keyCount) < g)) return Fail(stream, "more groups than keys");
     groupCount = i32(g);
     levelCount = i32(l);
     groups = AllocArray<MeshGroup>(g);
