@@ -14,6 +14,7 @@
 #include "ui/safe_area.h"
 #include "ui/screen_stack.h"
 #include "ui/text_draw.h"
+#include "ui/text_layout.h"
 
 namespace {
 
@@ -232,6 +233,25 @@ i32 AlertScreen::Input(ScreenParams& params, u32 event) {
     return ScreenResult::kNotHandled;
 }
 
+void AlertScreen::DrawMessage(const std::string& message, f32 bottom) const {
+    // The text layout breaks lines at blanks only: each line the message
+    // itself breaks starts a paragraph of its own.
+    const TextStyle style = TextStyle::Sized(g_textFontSize.Get(), Colours::white);
+    const f32 left = windowMin.x + g_textXGap.Get(), right = windowMax.x - g_textXGap.Get();
+    f32 y = windowMin.y + g_textYGap.Get();
+    size_t from = 0;
+    while (from <= message.size() && y < bottom) {
+        size_t end = message.find('\n', from);
+        if (end == std::string::npos) end = message.size();
+        const std::string paragraph = message.substr(from, end - from);
+        UiTextLayout layout;
+        UiTextLayout::LayoutWrapped(layout, paragraph.c_str(), style, right - left, bottom - y);
+        UiText::Draw(Vec2{left, y}, Vec2{right, bottom}, style, paragraph.c_str(), UiText::kWrap | UiText::kTopCentre);
+        y += f32(layout.lineCount > 0 ? layout.lineCount : 1) * TextStyle::LineHeight(style);
+        from = end + 1;
+    }
+}
+
 void AlertScreen::Draw(ScreenParams& params, f32 transition, bool) {
     const f32 alpha = 1.0f - std::fabs(transition);
     const u32 flags = u32(params.Int(kFlags));
@@ -241,15 +261,12 @@ void AlertScreen::Draw(ScreenParams& params, f32 transition, bool) {
     Ui2D::alphaFactor = savedAlpha * (alpha < 0.0f ? 0.0f : alpha);
     const UiMenuItem* items = ItemsOf(params);
     const bool hasItems = UiMenu::Count(items) > 0;
-    const std::string message = TextOf(params).Text();
-    const Vec2 textMin{windowMin.x + g_textXGap.Get(), windowMin.y + g_textYGap.Get()};
     const f32 textBottom = hasItems ? windowMin.y + g_menuY.Get() : ButtonPrompts::StandardLineY();
-    UiText::Draw(textMin, Vec2{windowMax.x - g_textXGap.Get(), textBottom},
-                 TextStyle::Sized(g_textFontSize.Get(), Colours::white), message.c_str(),
-                 UiText::kWrap | UiText::kTopCentre);
+    DrawMessage(TextOf(params).Text(), textBottom);
     if (hasItems) AnswerList(*this, params).Draw();
 
-    ButtonPrompts::AddAt(0.0f);
+    const f32 gap = g_textXGap.Get();
+    ButtonPrompts::SetArea(ButtonPrompts::StandardLineY(), windowMin.x + gap, windowMax.x - gap, 1.0f);
     if (hasItems) {
         ButtonPrompts::Add(Text::Lookup(TextIds::kPromptMove), 'u', 0.0f);
         ButtonPrompts::Add(Text::Lookup(TextIds::kPromptSelect), 'A', 0.0f);

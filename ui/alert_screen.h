@@ -87,6 +87,9 @@ public:
     void Draw(ScreenParams& params, f32 transition, bool isTop) override;
 
     Vec2 windowMin, windowMax;
+
+private:
+    void DrawMessage(const std::string& message, f32 bottom) const;
 };
 
 namespace Alerts {

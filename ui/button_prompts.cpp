@@ -17,7 +17,7 @@ namespace {
 
 TweakFloat g_abxySize("ui/button_prompts/abxy_size", 0.85f, 0.0f, 1.0f);
 
-constexpr f32 kLineFromSafeBottom = 0.06f;
+constexpr f32 kLineFromSafeBottom = 0.065f;
 constexpr u32 kTextSize = 96;
 
 struct Prompt {
