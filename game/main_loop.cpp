@@ -5,9 +5,12 @@
 #include "game/app.h"
 #include "core/console/console.h"
 #include "core/input/pads.h"
+#include "core/shell/lockstep_clock.h"
 #include "core/shell/perf_timer.h"
+#include "core/shell/scripted_play.h"
 #include "core/maths/random.h"
 #include "graphics/render_frame.h"
+#include "graphics/screenshot.h"
 #include "platform/window.h"
 #include "race/cameras.h"
 #include "race/race_mode.h"
@@ -63,11 +66,13 @@ void Tick() {
     // Console lines run between steps, on this thread.
     Console::ExecutePending();
 
-    i64 now = WaitForStepTime();
     const i64 step = i64(g_perfTimer.TicksPerFrame() / RunSpeed());
+    // In lockstep nothing is waited for: the batch is the lockstep's steps.
+    i64 now = LockstepClock::On() ? nextStepTime + (LockstepClock::StepsPerTick() - 1) * step + 1 : WaitForStepTime();
     if (now > nextStepTime + 6 * step) nextStepTime = now - 6 * step;
 
     do {
+        ScriptedPlay::BeforePads();
         Pads::Update();
         if (update) {
             if (!RunGo() && RunStep() == 0 && RunGrab() == 0) {
@@ -91,12 +96,19 @@ void Tick() {
         MusicBeat::Update();
         nextStepTime += step;
         CountStep();
+        if (const char* grab = ScriptedPlay::GrabAskedFor()) {
+            // The script's grab: this step's frame as a PNG, and the batch ends.
+            Screenshot::GrabNextAsPng(grab, ScriptedPlay::GrabDone);
+            Render::deviceState.fetch_or(Render::kDeviceGrab);
+            now = 0;
+        }
     } while (now > nextStepTime);
 
     Render::RenderFrame(!RunGo());
 }
 
 int MessageLoop() {
+    ScriptedPlay::Begin();
     Plat::Message msg;
     Plat::PeekMessage(&msg, false);
     msg.message = Plat::WM_NULL;
@@ -114,7 +126,7 @@ int MessageLoop() {
             Tick();
         }
     }
-    return int(msg.wParam);
+    return ScriptedPlay::ExitStatus(int(msg.wParam));
 }
 
 i64 StepsRun() { return g_stepsRun; }

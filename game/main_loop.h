@@ -3,9 +3,12 @@
 //
 // One tick, in order:
 //   1. the step counter is stirred into the global random state;
-//   2. wait for the next step time (sleep until ~1 ms before it, then spin);
-//   3. per step: pads, the mode's update (or the paused-camera update),
-//      sound, the focus countdown, the music-beat effect;
+//   2. wait for the next step time (sleep until ~1 ms before it, then spin),
+//      or in lockstep none: the batch is the lockstep's steps;
+//   3. per step: the lockstep clock and the script's lines
+//      (core/shell/scripted_play.h), pads, the mode's update (or the
+//      paused-camera update), sound, the focus countdown, the music-beat
+//      effect; a grab of the script ends the batch;
 //   4. one frame is rendered after the batch (Render::RenderFrame).
 #pragma once
 

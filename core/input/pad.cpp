@@ -25,6 +25,8 @@ bool Pad::Init(i32 padIndex) {
         assigned[c] = Controller::AssignedGuid(playerIndex, c);
         AddDevice(assigned[c]);
     }
+    // Devices the input layer gives the player itself (scripted play's pads).
+    for (const Plat::Input::Guid& instance : Plat::Input::PlayerDevices(playerIndex)) AddDevice(instance);
     return true;
 }
 
