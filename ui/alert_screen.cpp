@@ -40,7 +40,7 @@ enum Word : u32 {
     kScroll = 12,
 };
 
-constexpr f32 kSelectedGrowth = 2.0f;
+constexpr f32 kAnswerGrowth = 2.0f;
 
 ScreenParams BuildParams(const ScreenStack::AlertText& text, const ScreenStack::AlertMenu& menu,
                          std::uintptr_t extra1, std::uintptr_t extra2) {
@@ -71,7 +71,7 @@ const UiMenuItem* ItemsOf(const ScreenParams& p) { return p.Pointer<const UiMenu
 UiMenuDrawer AnswerList(const AlertScreen& alert, const ScreenParams& p) {
     UiMenuDrawer::Sizes sizes;
     sizes.textSize = g_menuFontSize.Get();
-    sizes.selectedGrowth = kSelectedGrowth;
+    sizes.selectedGrowth = kAnswerGrowth;
     UiMenuDrawer drawer(ItemsOf(p), p.Int(kSelection), p.Float(kScroll), Vec2{0.0f, 0.0f}, {}, {}, {}, {}, sizes, 0);
     const f32 centre = (alert.windowMin.x + alert.windowMax.x) / 2.0f;
     drawer.position = {centre - drawer.width.width / 2.0f, alert.windowMin.y + g_menuY.Get()};

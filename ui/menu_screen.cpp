@@ -16,8 +16,8 @@ namespace {
 
 TweakFloat g_scrollingY("ui/menu_screen/scrolling_y", 0.0303f, 0.0f, 0.1f);
 
-constexpr f32 kTextPoints = 16.0f;
-constexpr f32 kSelectedGrowth = 4.0f;
+constexpr f32 kItemPoints = 16.0f;
+constexpr f32 kItemGrowth = 4.0f;
 constexpr f32 kRowGap = 0.008f;
 constexpr f32 kListLeft = 0.06f;
 constexpr f32 kListTop = 0.13f;
@@ -74,8 +74,8 @@ UiMenuDrawer MenuScreen::Drawer(const ScreenParams& params) {
     spacing.spacing = kRowGap;
     spacing.computeMargin = true;
     UiMenuDrawer::Sizes sizes;
-    sizes.textSize = kTextPoints;
-    sizes.selectedGrowth = kSelectedGrowth;
+    sizes.textSize = kItemPoints;
+    sizes.selectedGrowth = kItemGrowth;
     const bool window = count > 2 * kWindowHalf + 1;
     f32 top = UiSafeArea::Top() + kListTop;
     if (window) top += g_scrollingY.Get();
