@@ -1,6 +1,6 @@
 // What the frontend draws behind its pages: a plain dark backdrop with the
-// title and prompt bands of the bar layout, until the frontend's own
-// scene and backdrop are drawn.
+// band of the bar layout that holds the button prompts, until the
+// frontend's own scene and backdrop are drawn.
 #pragma once
 
 namespace FrontendBackdrop {
