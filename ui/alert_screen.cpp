@@ -10,6 +10,7 @@
 #include "ui/button_prompts.h"
 #include "ui/draw_2d.h"
 #include "ui/menu_drawer.h"
+#include "ui/menu_screen.h"
 #include "ui/popup_frame.h"
 #include "ui/safe_area.h"
 #include "ui/screen_stack.h"
@@ -201,13 +202,7 @@ void AlertScreen::Enter(ScreenParams&) {
 }
 
 void AlertScreen::Tick(ScreenParams& params) {
-    const UiMenuItem* items = ItemsOf(params);
-    if (UiMenu::Count(items) == 0) return;
-    i32 selection = params.Int(kSelection);
-    f32 scroll = params.Float(kScroll);
-    UiMenu::UpdateScroll(items, selection, scroll);
-    params.SetInt(kSelection, selection);
-    params.SetFloat(kScroll, scroll);
+    if (UiMenu::Count(ItemsOf(params)) > 0) Ui::ScrollMenuWords(params, kItems, kSelection, kScroll);
 }
 
 i32 AlertScreen::Input(ScreenParams& params, u32 event) {

@@ -42,14 +42,7 @@ ScreenParams MenuScreen::Params(const char* title, const UiMenuItem* items, cons
     return p;
 }
 
-void MenuScreen::Tick(ScreenParams& params) {
-    const UiMenuItem* items = params.Pointer<const UiMenuItem>(kItems);
-    i32 selection = params.Int(kSelection);
-    f32 scroll = params.Float(kScroll);
-    UiMenu::UpdateScroll(items, selection, scroll);
-    params.SetInt(kSelection, selection);
-    params.SetFloat(kScroll, scroll);
-}
+void MenuScreen::Tick(ScreenParams& params) { Ui::ScrollMenuWords(params, kItems, kSelection, kScroll); }
 
 i32 MenuScreen::Input(ScreenParams& params, u32 event) {
     const UiMenuItem* items = params.Pointer<const UiMenuItem>(kItems);
@@ -116,6 +109,14 @@ void MenuScreen::Draw(ScreenParams& params, f32 transition, bool) {
 }
 
 namespace Ui {
+
+void ScrollMenuWords(ScreenParams& params, u32 itemsWord, u32 selectionWord, u32 scrollWord) {
+    i32 selection = params.Int(selectionWord);
+    f32 scroll = params.Float(scrollWord);
+    UiMenu::UpdateScroll(params.Pointer<const UiMenuItem>(itemsWord), selection, scroll);
+    params.SetInt(selectionWord, selection);
+    params.SetFloat(scrollWord, scroll);
+}
 
 f32 FadeBoxAlpha(f32 transition) {
     const f32 a = 1.0f - 1.5f * std::fabs(transition);

@@ -38,6 +38,9 @@ public:
 };
 
 namespace Ui {
+// Glides the scroll of a menu kept in a screen's words (the item array,
+// the selection, the scroll as a float) toward its selection.
+void ScrollMenuWords(ScreenParams& params, u32 itemsWord, u32 selectionWord, u32 scrollWord);
 // The title box of a full screen at the top of the safe area, fading out
 // faster than the page (gone two thirds of the way).
 void DrawFadeBox(const char* title, f32 transition);

@@ -22,6 +22,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_mounts.h"
 #include "tests/ui/cue_recorder.h"
+#include "tests/ui/pad_events.h"
 #include "ui/screen_stack.h"
 
 namespace sound_options_menu_test {
@@ -66,11 +67,7 @@ protected:
     static void Updates(int n) {
         for (int i = 0; i < n; ++i) ScreenStack::Update();
     }
-    static void Press(u32 bits) {
-        Pads::Get(0)->pressed = Pads::Get(0)->repeat = bits;
-        ScreenStack::Update();
-        Pads::Get(0)->pressed = Pads::Get(0)->repeat = 0;
-    }
+    static void Press(u32 bits) { UiTest::UpdateWithPress(bits); }
     static const char* ItemText(i32 index) {
         static char text[320];
         const UiMenuItem* items = ScreenStack::Active(1)->params.Pointer<const UiMenuItem>(MenuScreen::kItems);

@@ -18,6 +18,7 @@
 #include "platform/input/input.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/cue_recorder.h"
+#include "tests/ui/pad_events.h"
 #include "ui/alert_screen.h"
 #include "ui/screen_stack.h"
 #include "ui/ui_services.h"
@@ -46,22 +47,10 @@ protected:
         UiServices::saveChanged = nullptr;
     }
 
-    // The next update reads these bits on pad 0 (pressed: repeat too).
-    static void Press(u32 pressed) { Set(0, pressed, pressed); }
-    static void Repeat(u32 repeat) { Set(0, 0, repeat); }
-    static void Set(i32 pad, u32 pressed, u32 repeat) {
-        Pads::Get(pad)->pressed = pressed;
-        Pads::Get(pad)->repeat = repeat;
-    }
-    static void Release() {
-        for (i32 i = 0; i < Pads::Count(); ++i) Set(i, 0, 0);
-    }
+    static void Set(i32 pad, u32 pressed, u32 repeat) { SetPad(pad, pressed, repeat); }
+    static void Release() { ReleasePads(); }
     // One update with the bits, then none.
-    static void UpdateWith(u32 pressed) {
-        Press(pressed);
-        ScreenStack::Update();
-        Release();
-    }
+    static void UpdateWith(u32 pressed) { UpdateWithPress(pressed); }
 
     // The trace since the last call, one "LAYER CLASS OPERATION [RESULT]" a
     // line, without the settings saves.

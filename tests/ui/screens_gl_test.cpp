@@ -17,6 +17,7 @@
 #include "core/text/text_ids.h"
 #include "platform/input/input.h"
 #include "tests/ui/golden_png.h"
+#include "tests/ui/pad_events.h"
 #include "tests/ui/ui_gl_fixture.h"
 #include "ui/alert_screen.h"
 #include "ui/button_prompts.h"
@@ -79,11 +80,7 @@ protected:
     static void Updates(int n) {
         for (int i = 0; i < n; ++i) ScreenStack::Update();
     }
-    static void Press(u32 bits) {
-        Pads::Get(0)->pressed = Pads::Get(0)->repeat = bits;
-        ScreenStack::Update();
-        Pads::Get(0)->pressed = Pads::Get(0)->repeat = 0;
-    }
+    static void Press(u32 bits) { UiTest::UpdateWithPress(bits); }
 };
 
 // The pixel at a point of the screen (x 0..1, y 0..0.75).
