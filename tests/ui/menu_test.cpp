@@ -36,8 +36,11 @@ struct Menu {
 };
 
 TEST(UiMenu, SelectionMovesPastItemsThatCannotBeChosenAndTakesThePad) {
+    // op: "input" (the pad's buttons through HandleInput), "+" or "-" (one
+    // step of MoveSelection), "fix" (FixSelection).
     struct Case {
         const char* menu;
+        const char* op;
         i32 selection;
         f32 scroll;  // -1: the scroll rests on the selection
         u32 buttons;
@@ -46,60 +49,49 @@ TEST(UiMenu, SelectionMovesPastItemsThatCannotBeChosenAndTakesThePad) {
         std::vector<u32> cues;
     };
     const Case cases[] = {
-        {"ooo", 0, -1, 0x80, false, 1, {15}},           // down
-        {"ooo", 1, -1, 0x40, false, 0, {15}},           // up
-        {"oox", 1, -1, 0x80, false, 1, {}},             // the last item cannot be chosen: stays
-        {"ooxx", 1, -1, 0x80, false, 1, {}},            // nor the last two
-        {"xoo", 1, -1, 0x40, false, 1, {}},             // the first cannot be chosen: stays
-        {"oxo", 0, -1, 0x80, false, 2, {15}},           // jumps the gap
-        {"ooo", 2, -1, 0x80, false, 2, {}},             // no wrap at the end
-        {"ooo", 0, -1, 0x40, false, 0, {}},             // nor at the start
-        {"ooo", 0, -1, 0x20, true, 1, {14}},            // right in a horizontal menu, the item cue
-        {"ooo", 1, -1, 0x10, true, 0, {14}},            // left
-        {"ooo", 0, -1, 0x20, false, 0, {}},             // right does nothing in a vertical menu
-        {"ooo", 0, -1, 0x80, true, 0, {}},              // down does nothing in a horizontal one
-        {"ooo", 1, 0.6f, 0x80, false, 1, {}},           // input waits while the scroll moves
-        {"", 0, -1, 0x80, false, 0, {}},                // an empty menu leaves the selection alone
-        {"", 5, -1, 0x40, false, 5, {}},
-        {"ooo", 1, -1, 0xC0, false, 1, {}},             // up and down in one event: back where it was
+        {"ooo", "input", 0, -1, 0x80, false, 1, {15}},   // down
+        {"ooo", "input", 1, -1, 0x40, false, 0, {15}},   // up
+        {"oox", "input", 1, -1, 0x80, false, 1, {}},     // the last item cannot be chosen: stays
+        {"ooxx", "input", 1, -1, 0x80, false, 1, {}},    // nor the last two
+        {"xoo", "input", 1, -1, 0x40, false, 1, {}},     // the first cannot be chosen: stays
+        {"oxo", "input", 0, -1, 0x80, false, 2, {15}},   // jumps the gap
+        {"ooo", "input", 2, -1, 0x80, false, 2, {}},     // no wrap at the end
+        {"ooo", "input", 0, -1, 0x40, false, 0, {}},     // nor at the start
+        {"ooo", "input", 0, -1, 0x20, true, 1, {14}},    // right in a horizontal menu, the item cue
+        {"ooo", "input", 1, -1, 0x10, true, 0, {14}},    // left
+        {"ooo", "input", 0, -1, 0x20, false, 0, {}},     // right does nothing in a vertical menu
+        {"ooo", "input", 0, -1, 0x80, true, 0, {}},      // down does nothing in a horizontal one
+        {"ooo", "input", 1, 0.6f, 0x80, false, 1, {}},   // input waits while the scroll moves
+        {"", "input", 0, -1, 0x80, false, 0, {}},        // an empty menu leaves the selection alone
+        {"", "input", 5, -1, 0x40, false, 5, {}},
+        {"ooo", "input", 1, -1, 0xC0, false, 1, {}},     // up and down in one event: back where it was
+        {"oxxo", "+", 0, -1, 0, false, 3, {}},
+        {"oxxo", "-", 3, -1, 0, false, 0, {}},
+        {"ooo", "+", 7, -1, 0, false, 2, {}},            // out of the list: back to its end
+        {"ooo", "-", -4, -1, 0, false, 0, {}},
+        {"", "+", -1, -1, 0, false, -1, {}},
+        {"xoo", "fix", 0, -1, 0, false, 1, {}},          // the first item cannot be chosen: the first that can
+        {"oxo", "fix", 1, -1, 0, false, 0, {}},          // on one that cannot: the nearest above
+        {"xxo", "fix", 1, -1, 0, false, 2, {}},          // none above: below
+        {"ooo", "fix", 1, -1, 0, false, 1, {}},
+        {"xxx", "fix", 1, -1, 0, false, 2, {}},          // none at all: held in the list
+        {"", "fix", 3, -1, 0, false, 3, {}},             // an empty menu: as it was
     };
     for (const Case& c : cases) {
         CueRecorder cues;
         const Menu menu(c.menu);
+        const std::string op = c.op;
         i32 selection = c.selection;
-        const f32 scroll = c.scroll < 0 ? f32(c.selection) : c.scroll;
-        UiMenu::HandleInput(menu.Items(), selection, scroll, c.buttons, c.horizontal);
-        EXPECT_EQ(selection, c.expected) << c.menu << " from " << c.selection << " buttons " << c.buttons;
-        EXPECT_EQ(CueRecorder::Cues(), c.cues) << c.menu << " from " << c.selection << " buttons " << c.buttons;
-    }
-}
-
-TEST(UiMenu, MoveAndFixSelection) {
-    struct Case {
-        const char* menu;
-        const char* operation;  // "+", "-" or "fix"
-        i32 selection;
-        i32 expected;
-    };
-    const Case cases[] = {
-        {"xoo", "fix", 0, 1},    // the first item cannot be chosen: the first that can
-        {"oxo", "fix", 1, 0},    // on one that cannot: the nearest above
-        {"xxo", "fix", 1, 2},    // none above: below
-        {"ooo", "fix", 1, 1},
-        {"xxx", "fix", 1, 2},    // none at all: held in the list
-        {"", "fix", 3, 3},       // an empty menu: as it was
-        {"", "+", -1, -1},
-        {"oxxo", "+", 0, 3},
-        {"oxxo", "-", 3, 0},
-        {"ooo", "+", 7, 2},      // out of the list: back to its end
-        {"ooo", "-", -4, 0},
-    };
-    for (const Case& c : cases) {
-        const Menu menu(c.menu);
-        const std::string op = c.operation;
-        const i32 got = op == "fix" ? UiMenu::FixSelection(menu.Items(), c.selection)
-                                    : UiMenu::MoveSelection(menu.Items(), c.selection, op == "+" ? 1 : -1);
-        EXPECT_EQ(got, c.expected) << c.menu << " " << c.operation << " " << c.selection;
+        if (op == "input") {
+            const f32 scroll = c.scroll < 0 ? f32(c.selection) : c.scroll;
+            UiMenu::HandleInput(menu.Items(), selection, scroll, c.buttons, c.horizontal);
+        } else if (op == "fix") {
+            selection = UiMenu::FixSelection(menu.Items(), selection);
+        } else {
+            selection = UiMenu::MoveSelection(menu.Items(), selection, op == "+" ? 1 : -1);
+        }
+        EXPECT_EQ(selection, c.expected) << c.menu << " " << c.op << " from " << c.selection << " buttons " << c.buttons;
+        EXPECT_EQ(CueRecorder::Cues(), c.cues) << c.menu << " " << c.op << " from " << c.selection;
     }
 }
 
