@@ -15,7 +15,7 @@
 #include "core/maths/random.h"
 #include "core/shell/log.h"
 #include "core/text/text_ids.h"
-#include "ui/screen_stack.h"
+#include "ui/alert_screen.h"
 
 namespace {
 
@@ -35,8 +35,11 @@ void OnProfileFileLoaded(SaveFile::Record* record, i32 result) {
     ProfileRecordLoaded(profile, result);
 }
 
-void OnMissingProfileAnswer(void* context, i32 answer) {
-    auto* profile = static_cast<PlayerProfile*>(context);
+// Yes and No of the missing-profile question, kept while it shows.
+UiMenuItem g_missingAnswers[3];
+
+void OnMissingProfileAnswer(ScreenParams* params, i32 answer) {
+    auto* profile = params->Pointer<PlayerProfile>(4);
     if (g_profileLoading != profile) return;
     if (answer == 0) {
         ProfileRecordLoaded(profile, -1);  // yes: start the load
@@ -212,16 +215,18 @@ void PlayerProfile::Load(DoneCallback done, void* context, bool confirm) {
     doneContext_ = context;
     g_profileLoading = this;
     if (confirm && !ProfileFileThere(FilePath())) {
-        ScreenStack::AlertMessage message;
+        ScreenStack::AlertText message;
         message.format = "%(%s%s)s";
         message.args[0] = Text::Lookup(TextIds::kProfileSaveTitle);
         message.args[1] = record.name;
         message.args[2] = Text::Lookup(TextIds::kProfileMissing);
-        ScreenStack::AlertAnswers answers;
-        answers.texts[0] = Text::Lookup(TextIds::kYes);
-        answers.texts[1] = Text::Lookup(TextIds::kNo);
-        answers.highlight = 0;  // making the file loses nothing
-        ScreenStack::ShowAlert(message, answers, OnMissingProfileAnswer, this, 3, -1, 0, 0);
+        g_missingAnswers[0] = UiMenuItem{UiMenuFlag::kString, reinterpret_cast<std::uintptr_t>(Text::Lookup(TextIds::kYes)), 0};
+        g_missingAnswers[1] = UiMenuItem{UiMenuFlag::kString, reinterpret_cast<std::uintptr_t>(Text::Lookup(TextIds::kNo)), 0};
+        g_missingAnswers[2] = UiMenuItem{};
+        ScreenStack::AlertMenu menu;
+        menu.items = g_missingAnswers;
+        menu.flags = 0;  // making the file loses nothing: selected first
+        ScreenStack::ShowAlert(message, menu, OnMissingProfileAnswer, 3, -1, reinterpret_cast<std::uintptr_t>(this), 0);
         return;
     }
     StartLoad();

@@ -22,7 +22,7 @@
 #include "core/tweak/tweak_file.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_mounts.h"
-#include "ui/screen_stack.h"
+#include "ui/alert_screen.h"
 
 namespace {
 
