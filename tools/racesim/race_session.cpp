@@ -75,8 +75,10 @@ bool Start(const Options& o, std::string* why) {
         *why = "no circuit \"" + o.track + "\" in the table";
         return false;
     }
-    GameSettings::track.Set(u32(row->number));
     ApplySettings(o);
+    // The weather asked for ("game/weather", as the settings left it) is
+    // resolved for the circuit before the entrants are added in it.
+    RaceSetup::SetTrack(row->number, GameSettings::weather.Get());
     Mem::MainContext().Push(0);
     CollisionWorld::Init();
     if (!Track::LoadCurrent()) {
