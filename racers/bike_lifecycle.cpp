@@ -10,6 +10,7 @@
 #include "racers/bike.h"
 #include "racers/rider.h"
 #include "core/tweak/tweak_kinds.h"
+#include "net/bike_stat_watch.h"
 #include "track/spline.h"
 
 bool Bike::IsLocalHuman(const Bike* bike) { return bike->entrant && bike->entrant->kind == kEntrantLocalPlayer; }
@@ -29,6 +30,7 @@ bool Bike::Construct(Bike* bike, i32 index, Entrant* entrant, const char* model)
     bike->ai = new (std::nothrow) AiController(bike);
     if (!bike->ai) return false;
     bike->markerNumber = entrant && entrant->IsHuman() ? index % 19 + 1 : 0;
+    if (!BikeStatWatch::Create(bike)) return false;
     if (Spline::count > 0) {
         bike->visitFrames = new (std::nothrow) i32[size_t(Spline::count)];
         if (!bike->visitFrames) return false;
@@ -42,6 +44,8 @@ void Bike::Destroy(Bike* bike) {
     // No rider may keep reaching a bike that is gone.
     Riders::ForgetBike(bike);
     ReleasePhysics(bike);
+    delete bike->statWatch;
+    bike->statWatch = nullptr;
     delete bike->lapTimer;
     bike->lapTimer = nullptr;
     delete bike->ai;

@@ -46,6 +46,9 @@ void ApplySettings(const Options& o) {
     GameSettings::mode.Set(o.start == StartKind::kPractice ? GameSettings::kModeGpPractice
                                                            : GameSettings::kModeQuickRace);
     if (o.visible >= 0) BikeTweaks::numberVisible.Set(o.visible);
+    // The race starts at once, without the start lights (and without the
+    // back wheel's spin of a rider holding the throttle as they go out).
+    GameSettings::phaseStartingLights.Set(false);
     // The track load leaves the circuit's grid file in the variable; a race
     // set-up clears it, or the next circuit would start on this one's grid.
     if (!GameSettings::startPointFile.IsLocked()) GameSettings::startPointFile.Set("");
