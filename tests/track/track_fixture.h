@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,15 +24,27 @@
 
 namespace track_test {
 
+// The circuit of row as our generator makes it, made once per program
+// (making its collision file builds its box tree in it).
+inline Circuit::GeneratedCircuit& CircuitOf(u32 row) {
+    static std::vector<std::unique_ptr<Circuit::GeneratedCircuit>> made(Circuit::kCircuitRows);
+    std::unique_ptr<Circuit::GeneratedCircuit>& c = made.at(row);
+    if (!c) {
+        c = std::make_unique<Circuit::GeneratedCircuit>();
+        std::string why;
+        EXPECT_TRUE(Circuit::GenerateCircuit(row, Circuit::SeedOf(row), c.get(), &why)) << why;
+    }
+    return *c;
+}
+
 // Every file of the circuit of row, its drawing files among them, made once
 // per program.
 inline const std::vector<Circuit::CircuitFile>& FilesOf(u32 row) {
     static std::vector<std::vector<Circuit::CircuitFile>> made(Circuit::kCircuitRows);
     std::vector<Circuit::CircuitFile>& files = made.at(row);
     if (files.empty()) {
-        Circuit::GeneratedCircuit c;
+        Circuit::GeneratedCircuit& c = CircuitOf(row);
         std::string why;
-        EXPECT_TRUE(Circuit::GenerateCircuit(row, Circuit::SeedOf(row), &c, &why)) << why;
         files = Circuit::CircuitFiles(c);
         for (Circuit::CircuitFile& f : TrackRender::RenderFiles(c)) files.push_back(std::move(f));
         Circuit::CircuitFile collision{c.name + ".collision", {}};
@@ -61,6 +74,8 @@ public:
     TrackFolder& operator=(const TrackFolder&) = delete;
 
     const std::string& Name() const { return name_; }
+    // The data folder the circuit's files are under.
+    std::filesystem::path DataFolder() const { return mounts_.Data(); }
     std::filesystem::path FileOf(const std::string& file) const { return mounts_.Data() / "tracks" / name_ / file; }
     void Remove(const std::string& file) const { std::filesystem::remove(FileOf(file)); }
     void Put(const std::string& relative, const std::vector<u8>& bytes) const {
