@@ -1,0 +1,210 @@
+// A generated bike's shadow drawn headless on the OpenGL device, seen
+// straight down on a white ground: the bike stands as the physics puts it
+// at rest (each wheel's centre at its mounting point, the model's origin on
+// the ground) and the sun shines from one side at 45 degrees. Whatever the
+// method (the planar sheets marked in the stencil, or the stencil volumes)
+// and whichever side the light comes from, the shadow starts under the
+// tyres: the ground a few centimetres from each tyre's foot, away from the
+// light, lies in shadow, and the ground as far on the lit side does not.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graphics/camera.h"
+#include "graphics/dynamic_vertices.h"
+#include "graphics/lod/lod.h"
+#include "graphics/material_state.h"
+#include "graphics/render_flags.h"
+#include "graphics/shader_values.h"
+#include "graphics/texture_stages.h"
+#include "race/entrant.h"
+#include "racers/bike.h"
+#include "racers/bike_draw.h"
+#include "tests/graphics/graphics_fixture.h"
+#include "tests/graphics/shader_data.h"
+#include "tests/platform/gfx_fixture.h"
+#include "platform/gfx/png_writer.h"
+#include "tools/bikes/bike_files.h"
+#include "tools/bikes/bike_model.h"
+#include "track/effects/shadows.h"
+#include "track/track.h"
+#include "track/track_environment.h"
+
+namespace bike_shadows_gl_test {
+
+constexpr u32 kWidth = 640, kHeight = 480;
+constexpr f32 kScale = 0.45f;  // clip units a metre, both ways: 144 pixels a metre across
+// The bike's origin (the front tyre's foot) and its rear tyre's foot, at
+// rest: the physics mounts the wheels 1.43 apart.
+constexpr f32 kFrontZ = 0.7f, kRearZ = kFrontZ - 1.43f;
+// Where the ground is probed: this far beyond each side of a tyre (the
+// front one 0.12 wide, the rear one 0.16).
+constexpr f32 kBeyondTyre = 0.03f;
+constexpr f32 kFrontHalfWidth = 0.06f, kRearHalfWidth = 0.08f;
+
+struct PlainVertex {
+    f32 x, y, z;
+    u32 colour;
+};
+
+// The ground: a white square at height 0 over the whole view.
+void Ground() {
+    u16* indices = nullptr;
+    u32 base = 0;
+    auto* v = static_cast<PlainVertex*>(Render::LockDynamicVertices(Render::kTriangles, 0, 4, 6, &indices, &base));
+    ASSERT_NE(v, nullptr);
+    const PlainVertex quad[4] = {{-4, 0, -4, 0xFFFFFFFFu}, {4, 0, -4, 0xFFFFFFFFu}, {4, 0, 4, 0xFFFFFFFFu},
+                                 {-4, 0, 4, 0xFFFFFFFFu}};
+    std::memcpy(v, quad, sizeof quad);
+    const u16 b = u16(base);
+    const u16 corners[6] = {b, u16(b + 1), u16(b + 2), b, u16(b + 2), u16(b + 3)};
+    std::memcpy(indices, corners, sizeof corners);
+    Render::FlushDynamicVertices(2);
+}
+
+// Seen from above: x across the screen, z up it, nearer for higher y, deep
+// enough to hold the volumes' far ends (768 units along the light).
+Matrix44 TopDown() {
+    Matrix44 m{};
+    m.m[0][0] = kScale * f32(kHeight) / f32(kWidth);
+    m.m[2][1] = kScale;
+    m.m[1][2] = -0.0005f;
+    m.m[3][2] = 0.5f;
+    m.m[3][3] = 1.0f;
+    return m;
+}
+
+// The picture's pixel over the ground point (x, z).
+u32 PixelAt(const std::vector<u32>& shot, f32 x, f32 z) {
+    const f32 sx = (x * kScale * f32(kHeight) / f32(kWidth) + 1.0f) * 0.5f * f32(kWidth);
+    const f32 sy = (1.0f - z * kScale) * 0.5f * f32(kHeight);
+    return shot[u32(sy) * kWidth + u32(sx)];
+}
+
+class BikeShadowsGl : public GfxTest::GraphicsTest {
+protected:
+    void SetUp() override {
+        if (!rig.StartGl()) GTEST_SKIP() << "no OpenGL 4.5 context";
+        Vmode::requested.width.Set(i32(kWidth));
+        Vmode::requested.height.Set(i32(kHeight));
+        Vmode::requested.windowed.Set(true);
+        ASSERT_TRUE(Device::SetVideoMode());
+        shaders.Load();
+        for (const BikeFiles::FileBytes& f : BikeFiles::Make()) {
+            shaders.Mounts().Put("pcdata/bikes_2002/" + f.name, std::string(f.bytes.begin(), f.bytes.end()));
+        }
+    }
+    void TearDown() override {
+        Track::current = nullptr;
+        Lod::ResetPool();
+        BikeModel::Forget();
+        Shadow::Forget();
+        Shadow::stencil.Set(2u);
+        Shadow::self.Set(true);
+    }
+
+    GfxTest::ShaderData shaders;
+};
+
+TEST_F(BikeShadowsGl, TheShadowStartsUnderTheTyresWhateverTheMethodAndTheSide) {
+    Entrant entrant;
+    entrant.kind = kEntrantComputer;
+    Bike bike;
+    bike.index = 0;
+    bike.entrant = &entrant;
+    bike.drawPosition = Vec3(0, 0, kFrontZ);
+    bike.drawForward = Vec3(0, 0, 1);
+    bike.drawUp = Vec3(0, 1, 0);
+    // At rest each wheel's centre sits at its mounting point (the set-up's
+    // fixed geometry), which the physics' tyres hold that high.
+    bike.wheelCentres[0] = Vec3(0, 0.297f, 0);
+    bike.wheelCentres[1] = Vec3(0, 0.314f, -1.43f);
+    const char* model = ::BikeModel::Looks()[0].name;
+    ASSERT_TRUE(BikeModel::Load(&bike, "data(noassert)|", model, false)) << model;
+    BikeModel::Model* m = BikeModel::Find(&bike);
+    m->hasPlane = true;
+    m->plane.normal = Vec3(0, 1, 0);
+    m->plane.d = 0.0f;
+    Shadow::LoadBikeShadows("data(noassert)|");
+    ASSERT_NE(Shadow::bikeMeshes.planar, nullptr);
+    ASSERT_NE(Shadow::bikeMeshes.stencil, nullptr);
+    Shadow::self.Set(false);  // every shadow in the pass before the bikes
+    const i32 strength = Shadow::Strength();
+    ASSERT_GT(strength, 100);
+
+    struct Case {
+        const char* what;
+        u32 method;      // 1 planar sheets, 2 volumes
+        f32 side;        // the light travels along (side, -1, 0)
+    };
+    const Case cases[] = {
+        {"planar, light from -x", 1, 1.0f},
+        {"planar, light from +x", 1, -1.0f},
+        {"volumes, light from -x", 2, 1.0f},
+        {"volumes, light from +x", 2, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec3 travel = Vec3(c.side, -1.0f, 0.0f) * (1.0f / std::sqrt(2.0f));
+        Track track;
+        track.sun = -travel;
+        Track::current = &track;
+        Shadow::stencil.Set(c.method);
+
+        Lod::ResetPool();
+        LodEntry entry;
+        entry.object = &bike;
+        entry.onScreen = entry.shadowOnScreen = 1;
+        entry.meshLevel = 0;
+        entry.shadowLevel = i8(c.method);
+        Lod::bikeList.entries[0] = &entry;
+        Lod::bikeList.count = 1;
+        LodCamera view;
+        view.position = Vec3(0, 100, 0);
+
+        IDirect3DDevice9* d = Device::device;
+        d->BeginScene();
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
+        Render::ResetStates();
+        Render::ResetShaderState();
+        Render::ResetPixelShaderState();
+        Render::ResetStageCache();
+        Render::ResetPendingMaterial();
+        Render::SetSunLight(travel, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+        Render::SetProjectionMatrix(TopDown());
+        Render::SetViewMatrix(Matrix44::identity);
+        Render::SetWorldMatrix(Matrix44::identity, 1.0f);
+        Render::SetFog(1000.0f, 2000.0f);
+        Render::SetRenderFlags(RenderFlags::kNoCull | RenderFlags::kNoFog);
+        Render::SetPlainState(nullptr, 0);
+        Ground();
+        Shadow::DrawAll(view, false);
+        d->EndScene();
+        d->Present(nullptr, nullptr, nullptr, nullptr);
+        const std::vector<u32> shot = GfxTest::ReadFront(d, kWidth, kHeight);
+        ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight);
+
+        if (std::getenv("VELKOR_GOLDEN_PNG")) {
+            std::vector<u8> rgba;
+            for (u32 px : shot) rgba.insert(rgba.end(), {u8(px >> 16), u8(px >> 8), u8(px), 255});
+            Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/golden_bike_shadow_" + std::to_string(c.method) +
+                              (c.side > 0 ? "_left" : "_right") + ".png",
+                          kWidth, kHeight, rgba);
+        }
+        auto shaded = [&](f32 x, f32 z) { return (PixelAt(shot, x, z) & 0xFF) < 200; };
+        for (f32 foot : {kFrontZ, kRearZ}) {
+            const bool front = foot == kFrontZ;
+            const char* tyre = front ? "front" : "rear";
+            const f32 probe = (front ? kFrontHalfWidth : kRearHalfWidth) + kBeyondTyre;
+            EXPECT_TRUE(shaded(c.side * probe, foot)) << "the ground beside the " << tyre << " tyre, away from the light";
+            EXPECT_FALSE(shaded(-c.side * probe, foot)) << "the ground beside the " << tyre << " tyre, towards the light";
+        }
+        Track::current = nullptr;
+    }
+}
+
+}  // namespace bike_shadows_gl_test
