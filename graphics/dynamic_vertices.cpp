@@ -90,13 +90,15 @@ void* LockDynamicVertices(u32 primitive, u32 format, u32 vertexCount, u32 indexC
     void* vertices = vertexRing.Reserve(&first, vertexCount);
     void* indexSpace = indexRing.Reserve(&firstIndex, indexCount);
     if (!vertices || !indexSpace) {
-        // Draw what is pending and start every full ring afresh with a
-        // discarding lock; then one more try.
+        // Draw what is pending and start both rings afresh with a discarding
+        // lock (all they held is drawn now); then one more try. Restarting
+        // only the full one would leave the other to fill up part way
+        // through the next batch and break it in two.
         if (vertices) GiveBack(vertexRing, vertexCount);
         if (indexSpace) GiveBack(indexRing, indexCount);
         FlushDynamicVertices(2);
-        if (!vertices) vertexRing.NewFrame();
-        if (!indexSpace) indexRing.NewFrame();
+        vertexRing.NewFrame();
+        indexRing.NewFrame();
         vertices = vertexRing.Reserve(&first, vertexCount);
         indexSpace = indexRing.Reserve(&firstIndex, indexCount);
         if (!vertices || !indexSpace) {

@@ -1,6 +1,7 @@
 // The dynamic vertex rings on the recording backend: the locks a frame
 // takes, the capacity edge, reservations joined into one draw, the colour
 // doubling, a reset in the middle of a frame, and the rings' own helpers.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -125,9 +126,10 @@ TEST_F(DynamicVertices, AdjacentReservationsJoinOneDraw) {
     EXPECT_EQ(Render::CurrentVertexShaderKey(), ShaderKey(9, 2, 0, 0));
 }
 
-// 100,000 quads in a frame: a draw only when a ring is full. The format-1
-// ring holds 1024 quads and the index ring 2730, so each of their 97 and 36
-// restarts draws what was pending, and the last flush the rest.
+// 100,000 quads in a frame: a draw only when a ring is full, and then both
+// rings start afresh together, so every draw but the last holds as many
+// quads as the fuller ring allows (an index ring left part full would
+// overflow in the middle of the next batch and break it in two).
 TEST_F(DynamicVertices, ManyQuadsDrawOnlyWhenARingIsFull) {
     NextFrame();
     const u64 before = Render::DynamicDrawCount();
@@ -135,8 +137,11 @@ TEST_F(DynamicVertices, ManyQuadsDrawOnlyWhenARingIsFull) {
     for (u32 i = 0; i < 100000; ++i) ASSERT_NE(Render::AddQuad(words), nullptr) << i;
     Render::FlushDynamicVertices(2);
     const u64 draws = Render::DynamicDrawCount() - before;
-    const u32 vertexRestarts = 100000 * 4 / 4096, indexRestarts = 100000 * 6 / Render::kIndexRingCapacity;
-    EXPECT_EQ(draws, vertexRestarts + indexRestarts + 1);
+    const u32 quadsPerDraw = std::min(Render::DynamicFormat(1).capacity / 4, Render::kIndexRingCapacity / 6);
+    EXPECT_EQ(draws, (100000 + quadsPerDraw - 1) / quadsPerDraw);
+    // Each full draw holds that many quads.
+    EXPECT_EQ(Calls().Count(Gfx::Call("DrawIndexedPrimitive").Arg(3, quadsPerDraw * 4).Arg(5, quadsPerDraw * 2)),
+              100000 / quadsPerDraw);
 }
 
 TEST_F(DynamicVertices, TheCapacityEdge) {
