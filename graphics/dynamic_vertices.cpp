@@ -14,9 +14,13 @@ namespace Render {
 
 namespace {
 
+// The plain and one-layer formats carry the bulk of a frame's immediate
+// drawing (text, sprites, bars, particles): their rings hold 4096 quads, so
+// that a frame of 100,000 quads takes 25 draws; the index ring holds the
+// indices of as many quads.
 DynamicVertexFormat g_formats[kDynamicFormats] = {
-    {4096, 16, nullptr, nullptr, 0}, {4096, 24, nullptr, nullptr, 0}, {1024, 32, nullptr, nullptr, 0},
-    {1024, 40, nullptr, nullptr, 0}, {1024, 48, nullptr, nullptr, 0},
+    {16384, 16, nullptr, nullptr, 0}, {16384, 24, nullptr, nullptr, 0}, {1024, 32, nullptr, nullptr, 0},
+    {1024, 40, nullptr, nullptr, 0},  {1024, 48, nullptr, nullptr, 0},
 };
 DynamicVertexBuffer* g_indexRing = nullptr;
 u8 g_colourTable[256];

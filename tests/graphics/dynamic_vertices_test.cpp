@@ -146,22 +146,23 @@ TEST_F(DynamicVertices, ManyQuadsDrawOnlyWhenARingIsFull) {
 
 TEST_F(DynamicVertices, TheCapacityEdge) {
     NextFrame();
-    // 4096 vertices of format 1 fill the ring exactly.
+    // A ring's capacity of format 1 fills it exactly.
+    const u32 capacity = Render::DynamicFormat(1).capacity;
     u16* ix = nullptr;
     u32 b = 0;
     ASSERT_NE(Quads(1), nullptr);
-    void* full = Render::LockDynamicVertices(Render::kTriangles, 1, 4096, 6, &ix, &b);
+    void* full = Render::LockDynamicVertices(Render::kTriangles, 1, capacity, 6, &ix, &b);
     ASSERT_NE(full, nullptr);  // after drawing the first quad, the ring starts afresh
     EXPECT_EQ(b, 0u);
     EXPECT_EQ(Count("DrawIndexedPrimitive"), 1u);
     EXPECT_EQ(Locks(Ring(1), D3DLOCK_DISCARD), 2u);
     // One more than the ring holds: drawn what was pending, then nothing.
     Calls().Clear();
-    EXPECT_EQ(Render::LockDynamicVertices(Render::kTriangles, 1, 4097, 6, &ix, &b), nullptr);
+    EXPECT_EQ(Render::LockDynamicVertices(Render::kTriangles, 1, capacity + 1, 6, &ix, &b), nullptr);
     EXPECT_EQ(ix, nullptr);
     EXPECT_EQ(Count("DrawIndexedPrimitive"), 1u);
     EXPECT_FALSE(Render::HasPendingVertices());
-    // The index ring's own edge: 16384 indices fit, 16385 do not.
+    // The index ring's own edge: its capacity fits, one more does not.
     NextFrame();
     EXPECT_NE(Render::LockDynamicVertices(Render::kTriangles, 0, 3, Render::kIndexRingCapacity, &ix, &b), nullptr);
     Render::DiscardDynamicVertices();
