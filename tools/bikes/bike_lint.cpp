@@ -8,6 +8,7 @@
 #include "core/files/stream.h"
 #include "core/memory/memory_context.h"
 #include "graphics/mesh.h"
+#include "graphics/shader_tables.h"
 #include "graphics/texture.h"
 #include "racers/bike_model_files.h"
 #include "racers/cockpit_files.h"
@@ -196,6 +197,23 @@ public:
         const f32 rake = std::acos(std::fmin(1.0f, std::fabs(pivots.steeringAxis.y))) * kDegrees;
         if (rake < 15.0f || rake > 35.0f) Fail(base + ".pivots", Text("rake %g degrees", rake));
         if (dry.groupCount == BikeModel::kParts) {
+            // Each part's vertices hold what the bike shader of the most
+            // stages it is drawn with reads: four (shine with damage) but
+            // the windscreen, three (shine).
+            for (i32 g = 0; g < dry.groupCount; ++g) {
+                const u8 stages = g == BikeModel::kWindscreen ? 3 : 4;
+                const Shaders::VertexShaderInfo* info = Shaders::VertexShaderInfoOf(ShaderKey(11, stages, 0, 1));
+                const u32 wanted = info ? VertexDecl::VertexSize(info->list) : 0;
+                const MeshGroup& group = dry.groups[g];
+                for (i32 p = 0; p < group.partCount && info; ++p) {
+                    const MeshSet* sets = group.parts[p].sets;
+                    if (group.parts[p].setCount < 1 || sets[0].batchCounts[0] < 1) continue;
+                    const i32 stride = dry.vertexStrides[sets[0].batches[0].vertexBuffer];
+                    if (u32(stride) == wanted) continue;
+                    Fail(base + ".mesh", Text("part %g: vertices of %g bytes where ", g, stride) + info->name +
+                                             Text(" reads %g", wanted));
+                }
+            }
             // At rest the tyres stand on the ground the origin lies on.
             const struct {
                 i32 part;

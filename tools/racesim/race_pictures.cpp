@@ -65,10 +65,6 @@ bool LoadTrackDrawing(std::string* why) {
         *why = std::string("the weather set of ") + track->row->identifier + " does not read (see velkor.log)";
         return false;
     }
-    // With the weather's light map and reflection loaded, a near bike takes
-    // the shine with its damage layer, four layers, and that set-up draws
-    // nothing on this device yet; the pictures keep the shine without it.
-    BikeDraw::maxDamaged.Set(0);
     return true;
 }
 

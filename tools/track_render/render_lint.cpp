@@ -82,10 +82,7 @@ void CheckVertexLayout(Lint& lint, const std::string& file, const Mesh& mesh, i3
     u32 layers = 0;
     while (layers < 4 && part.modes[layers] != 0) ++layers;
     const VertexShaderKey key = ShaderKey(2, u8(layers), 0, 1);
-    const Shaders::VertexShaderInfo* info = nullptr;
-    for (u32 i = 0; i < Shaders::kVertexShaderCount && !info; ++i) {
-        if (Shaders::VertexShaderInfoAt(i).key == key) info = &Shaders::VertexShaderInfoAt(i);
-    }
+    const Shaders::VertexShaderInfo* info = Shaders::VertexShaderInfoOf(key);
     const std::string where = "group " + std::to_string(group);
     if (!info) {
         lint.Fail(file, where + " has " + std::to_string(layers) + " layers, which no gouraud shader draws");

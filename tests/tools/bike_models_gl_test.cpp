@@ -1,11 +1,17 @@
-// A generated bike's shadow drawn headless on the OpenGL device, seen
-// straight down on a white ground: the bike stands as the physics puts it
-// at rest (each wheel's centre at its mounting point, the model's origin on
-// the ground) and the sun shines from one side at 45 degrees. Whatever the
-// method (the planar sheets marked in the stencil, or the stencil volumes)
-// and whichever side the light comes from, the shadow starts under the
-// tyres: the ground a few centimetres from each tyre's foot, away from the
-// light, lies in shadow, and the ground as far on the lit side does not.
+// A generated bike drawn headless on the OpenGL device, standing as the
+// physics puts it at rest (each wheel's centre at its mounting point, the
+// model's origin on the ground).
+//
+// Its shadow, seen straight down on a white ground with the sun shining
+// from one side at 45 degrees: whatever the method (the planar sheets
+// marked in the stencil, or the stencil volumes) and whichever side the
+// light comes from, the shadow starts under the tyres: the ground a few
+// centimetres from each tyre's foot, away from the light, lies in shadow,
+// and the ground as far on the lit side does not.
+//
+// The bike itself near the camera, with damage: it takes the shine with its
+// damage layer, four texture stages, and is drawn (every part over the
+// background).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,11 +36,17 @@
 #include "platform/gfx/png_writer.h"
 #include "tools/bikes/bike_files.h"
 #include "tools/bikes/bike_model.h"
+#include "tools/meshes/mesh_writer.h"
+#include "tools/textures/tex_writer.h"
+#include "tools/track_render/sky.h"
+#include "core/files/file_task.h"
+#include "graphics/texture.h"
 #include "track/effects/shadows.h"
+#include "track/effects/shine.h"
 #include "track/track.h"
 #include "track/track_environment.h"
 
-namespace bike_shadows_gl_test {
+namespace bike_models_gl_test {
 
 constexpr u32 kWidth = 640, kHeight = 480;
 constexpr f32 kScale = 0.45f;  // clip units a metre, both ways: 144 pixels a metre across
@@ -85,7 +97,7 @@ u32 PixelAt(const std::vector<u32>& shot, f32 x, f32 z) {
     return shot[u32(sy) * kWidth + u32(sx)];
 }
 
-class BikeShadowsGl : public GfxTest::GraphicsTest {
+class BikeModelsGl : public GfxTest::GraphicsTest {
 protected:
     void SetUp() override {
         if (!rig.StartGl()) GTEST_SKIP() << "no OpenGL 4.5 context";
@@ -99,6 +111,7 @@ protected:
         }
     }
     void TearDown() override {
+        Shine::textures[0] = Shine::textures[1] = nullptr;
         Track::current = nullptr;
         Lod::ResetPool();
         BikeModel::Forget();
@@ -107,24 +120,48 @@ protected:
         Shadow::self.Set(true);
     }
 
+    // The first model at rest with its front tyre's foot at (0, 0, kFrontZ),
+    // facing +z.
+    Bike& Stand() {
+        entrant_.kind = kEntrantComputer;
+        bike_.index = 0;
+        bike_.entrant = &entrant_;
+        bike_.drawPosition = Vec3(0, 0, kFrontZ);
+        bike_.drawForward = Vec3(0, 0, 1);
+        bike_.drawUp = Vec3(0, 1, 0);
+        // At rest each wheel's centre sits at its mounting point (the
+        // set-up's fixed geometry), which the physics' tyres hold that high.
+        bike_.wheelCentres[0] = Vec3(0, 0.297f, 0);
+        bike_.wheelCentres[1] = Vec3(0, 0.314f, -1.43f);
+        const char* model = ::BikeModel::Looks()[0].name;
+        EXPECT_TRUE(BikeModel::Load(&bike_, "data(noassert)|", model, false)) << model;
+        return bike_;
+    }
+    // A frame begun, cleared to black, the caches reset.
+    static void BeginFrame() {
+        IDirect3DDevice9* d = Device::device;
+        d->BeginScene();
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
+        Render::ResetStates();
+        Render::ResetShaderState();
+        Render::ResetPixelShaderState();
+        Render::ResetStageCache();
+        Render::ResetPendingMaterial();
+    }
+    static std::vector<u32> EndFrame() {
+        IDirect3DDevice9* d = Device::device;
+        d->EndScene();
+        d->Present(nullptr, nullptr, nullptr, nullptr);
+        return GfxTest::ReadFront(d, kWidth, kHeight);
+    }
+
     GfxTest::ShaderData shaders;
+    Entrant entrant_;
+    Bike bike_;
 };
 
-TEST_F(BikeShadowsGl, TheShadowStartsUnderTheTyresWhateverTheMethodAndTheSide) {
-    Entrant entrant;
-    entrant.kind = kEntrantComputer;
-    Bike bike;
-    bike.index = 0;
-    bike.entrant = &entrant;
-    bike.drawPosition = Vec3(0, 0, kFrontZ);
-    bike.drawForward = Vec3(0, 0, 1);
-    bike.drawUp = Vec3(0, 1, 0);
-    // At rest each wheel's centre sits at its mounting point (the set-up's
-    // fixed geometry), which the physics' tyres hold that high.
-    bike.wheelCentres[0] = Vec3(0, 0.297f, 0);
-    bike.wheelCentres[1] = Vec3(0, 0.314f, -1.43f);
-    const char* model = ::BikeModel::Looks()[0].name;
-    ASSERT_TRUE(BikeModel::Load(&bike, "data(noassert)|", model, false)) << model;
+TEST_F(BikeModelsGl, TheShadowStartsUnderTheTyresWhateverTheMethodAndTheSide) {
+    Bike& bike = Stand();
     BikeModel::Model* m = BikeModel::Find(&bike);
     m->hasPlane = true;
     m->plane.normal = Vec3(0, 1, 0);
@@ -166,14 +203,7 @@ TEST_F(BikeShadowsGl, TheShadowStartsUnderTheTyresWhateverTheMethodAndTheSide) {
         LodCamera view;
         view.position = Vec3(0, 100, 0);
 
-        IDirect3DDevice9* d = Device::device;
-        d->BeginScene();
-        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
-        Render::ResetStates();
-        Render::ResetShaderState();
-        Render::ResetPixelShaderState();
-        Render::ResetStageCache();
-        Render::ResetPendingMaterial();
+        BeginFrame();
         Render::SetSunLight(travel, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
         Render::SetProjectionMatrix(TopDown());
         Render::SetViewMatrix(Matrix44::identity);
@@ -183,9 +213,7 @@ TEST_F(BikeShadowsGl, TheShadowStartsUnderTheTyresWhateverTheMethodAndTheSide) {
         Render::SetPlainState(nullptr, 0);
         Ground();
         Shadow::DrawAll(view, false);
-        d->EndScene();
-        d->Present(nullptr, nullptr, nullptr, nullptr);
-        const std::vector<u32> shot = GfxTest::ReadFront(d, kWidth, kHeight);
+        const std::vector<u32> shot = EndFrame();
         ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight);
 
         if (std::getenv("VELKOR_GOLDEN_PNG")) {
@@ -207,4 +235,70 @@ TEST_F(BikeShadowsGl, TheShadowStartsUnderTheTyresWhateverTheMethodAndTheSide) {
     }
 }
 
-}  // namespace bike_shadows_gl_test
+// Seen from its right side: z across the screen, y up it.
+Matrix44 SideOn() {
+    Matrix44 m{};
+    m.m[2][0] = -kScale * f32(kHeight) / f32(kWidth);
+    m.m[1][1] = kScale;
+    m.m[0][2] = 0.05f;
+    m.m[3][1] = -0.5f * kScale;
+    m.m[3][2] = 0.5f;
+    m.m[3][3] = 1.0f;
+    return m;
+}
+
+TEST_F(BikeModelsGl, ANearDamagedBikeTakesItsShineWithTheDamageLayer) {
+    ASSERT_TRUE(BikeDraw::LoadShared("data(noassert)|"));
+    Bike& bike = Stand();
+    bike.damage = 1.0f;
+    // The shine's two textures: a plain light map and a cube map of the sky.
+    auto load = [&](const TexWriter::TexSpec& spec, const char* name) {
+        const std::vector<u8> bytes = TexWriter::Encode(spec);
+        shaders.Mounts().Put(std::string("pcdata/") + name, std::string(bytes.begin(), bytes.end()));
+        FileReader reader;
+        EXPECT_TRUE(reader.Open((std::string("data(noassert)|") + name).c_str(), 1));
+        return Texture::Load(reader.Stream(), false);
+    };
+    Shine::textures[0] = load(MeshWriter::SolidTexture({200, 200, 200, 255}), "light.tex");
+    Shine::textures[1] = load(TrackRender::SkyCube(0, 16), "sky.tex");
+    ASSERT_NE(Shine::textures[0], nullptr);
+    ASSERT_NE(Shine::textures[1], nullptr);
+
+    // First in the list and 4 m away: full shine and full damage.
+    Lod::ResetPool();
+    LodEntry entry;
+    entry.object = &bike;
+    entry.onScreen = 1;
+    entry.meshLevel = 0;
+    entry.windscreenLevel = 0;
+    entry.wheelLevels[0] = entry.wheelLevels[1] = 0;
+    entry.distance = 4.0f;
+    entry.band = 0.0f;
+    Lod::bikeList.entries[0] = &entry;
+    Lod::bikeList.count = 1;
+    ASSERT_GT(Lod::FadeFactor(entry, BikeDraw::damagedDist.Get(), BikeDraw::maxDamaged.Get()), 0.99f);
+    LodCamera view;
+    view.position = Vec3(100, 0.5f, 0);
+
+    BeginFrame();
+    Render::SetSunLight(Vec3(0, -1, 0), 0.6f, 0.6f, 0.6f, 0.4f, 0.4f, 0.4f);
+    Render::SetProjectionMatrix(SideOn());
+    Render::SetViewMatrix(Matrix44::identity);
+    Render::SetFog(1000.0f, 2000.0f);
+    BikeDraw::DrawAll(view, 0, false);
+    const std::vector<u32> shot = EndFrame();
+    ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight);
+
+    // The bike's outline from the side (1.9 m long, a metre high) covers
+    // thousands of pixels at this scale; the background stays black.
+    if (std::getenv("VELKOR_GOLDEN_PNG")) {
+        std::vector<u8> rgba;
+        for (u32 px : shot) rgba.insert(rgba.end(), {u8(px >> 16), u8(px >> 8), u8(px), 255});
+        Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/golden_bike_damaged.png", kWidth, kHeight, rgba);
+    }
+    u32 drawn = 0;
+    for (u32 c : shot) drawn += (c & 0xFFFFFFu) != 0;
+    EXPECT_GT(drawn, 8000u) << "pixels of the bike";
+}
+
+}  // namespace bike_models_gl_test
