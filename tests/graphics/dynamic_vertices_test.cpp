@@ -332,6 +332,32 @@ TEST_F(DynamicVertices, ADynamicTextureIsAPowerOfTwoWithItsPixelBuffer) {
     EXPECT_EQ(DynamicTexture::NextPowerOfTwo(1024), 1024u);
 }
 
+// Dynamic textures in the default pool (the video's frames, three of them)
+// across a reset: released before it (else the device refuses to reset),
+// made again after it and uploaded into as before.
+TEST_F(DynamicVertices, ADefaultPoolDynamicTextureIsMadeAgainAfterAReset) {
+    DynamicTexture video(64, 32, 7, D3DPOOL_DEFAULT, 1);
+    ASSERT_EQ(Device::Reset() & (Render::kDeviceReady | Render::kDeviceLost), u32(Render::kDeviceReady))
+        << "the device resets";
+    for (u32 i = 0; i < DynamicTexture::kMaxTextures; ++i) {
+        ASSERT_NE(video.deviceTextures[i], nullptr) << i;
+        EXPECT_EQ(video.textures[i]->texture, video.deviceTextures[i]) << i;
+        D3DSURFACE_DESC desc{};
+        ASSERT_EQ(video.deviceTextures[i]->GetLevelDesc(0, &desc), D3D_OK);
+        EXPECT_EQ(desc.Pool, D3DPOOL_DEFAULT);
+        EXPECT_EQ(desc.Width, 64u);
+        EXPECT_EQ(desc.Usage & D3DUSAGE_DYNAMIC, u32(D3DUSAGE_DYNAMIC));
+    }
+    EXPECT_EQ(Calls().Count(Gfx::Call("CreateTexture").Arg(0, 64u).Arg(1, 32u)), 6u) << "three before, three after";
+    // An upload reaches the new texture.
+    video.SetCopySize(64 * 4, 32);
+    Calls().Clear();
+    video.Upload();
+    EXPECT_EQ(Calls().Count(Gfx::Call("Texture.LockRect")), 1u);
+    // A second reset goes as well.
+    EXPECT_EQ(Device::Reset() & Render::kDeviceLost, 0u);
+}
+
 // An upload copies the set rows into the current texture and nothing past
 // the pixel buffer or the texture: a copy size larger than either is cut.
 TEST_F(DynamicVertices, AnUploadStaysInsideTheBufferAndTheTexture) {
