@@ -58,26 +58,6 @@ constexpr f32 kFrontZ = 0.7f, kRearZ = kFrontZ - 1.43f;
 constexpr f32 kBeyondTyre = 0.03f;
 constexpr f32 kFrontHalfWidth = 0.06f, kRearHalfWidth = 0.08f;
 
-struct PlainVertex {
-    f32 x, y, z;
-    u32 colour;
-};
-
-// The ground: a white square at height 0 over the whole view.
-void Ground() {
-    u16* indices = nullptr;
-    u32 base = 0;
-    auto* v = static_cast<PlainVertex*>(Render::LockDynamicVertices(Render::kTriangles, 0, 4, 6, &indices, &base));
-    ASSERT_NE(v, nullptr);
-    const PlainVertex quad[4] = {{-4, 0, -4, 0xFFFFFFFFu}, {4, 0, -4, 0xFFFFFFFFu}, {4, 0, 4, 0xFFFFFFFFu},
-                                 {-4, 0, 4, 0xFFFFFFFFu}};
-    std::memcpy(v, quad, sizeof quad);
-    const u16 b = u16(base);
-    const u16 corners[6] = {b, u16(b + 1), u16(b + 2), b, u16(b + 2), u16(b + 3)};
-    std::memcpy(indices, corners, sizeof corners);
-    Render::FlushDynamicVertices(2);
-}
-
 // Seen from above: x across the screen, z up it, nearer for higher y, deep
 // enough to hold the volumes' far ends (768 units along the light).
 Matrix44 TopDown() {
@@ -100,11 +80,7 @@ u32 PixelAt(const std::vector<u32>& shot, f32 x, f32 z) {
 class BikeModelsGl : public GfxTest::GraphicsTest {
 protected:
     void SetUp() override {
-        if (!rig.StartGl()) GTEST_SKIP() << "no OpenGL 4.5 context";
-        Vmode::requested.width.Set(i32(kWidth));
-        Vmode::requested.height.Set(i32(kHeight));
-        Vmode::requested.windowed.Set(true);
-        ASSERT_TRUE(Device::SetVideoMode());
+        if (!rig.StartGlWindowed(kWidth, kHeight)) GTEST_SKIP() << "no OpenGL 4.5 context";
         shaders.Load();
         for (const BikeFiles::FileBytes& f : BikeFiles::Make()) {
             shaders.Mounts().Put("pcdata/bikes_2002/" + f.name, std::string(f.bytes.begin(), f.bytes.end()));
@@ -136,17 +112,6 @@ protected:
         const char* model = ::BikeModel::Looks()[0].name;
         EXPECT_TRUE(BikeModel::Load(&bike_, "data(noassert)|", model, false)) << model;
         return bike_;
-    }
-    // A frame begun, cleared to black, the caches reset.
-    static void BeginFrame() {
-        IDirect3DDevice9* d = Device::device;
-        d->BeginScene();
-        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
-        Render::ResetStates();
-        Render::ResetShaderState();
-        Render::ResetPixelShaderState();
-        Render::ResetStageCache();
-        Render::ResetPendingMaterial();
     }
     static std::vector<u32> EndFrame() {
         IDirect3DDevice9* d = Device::device;
@@ -203,7 +168,7 @@ TEST_F(BikeModelsGl, TheShadowStartsUnderTheTyresWhateverTheMethodAndTheSide) {
         LodCamera view;
         view.position = Vec3(0, 100, 0);
 
-        BeginFrame();
+        GfxTest::BeginGameFrame();
         Render::SetSunLight(travel, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
         Render::SetProjectionMatrix(TopDown());
         Render::SetViewMatrix(Matrix44::identity);
@@ -211,7 +176,7 @@ TEST_F(BikeModelsGl, TheShadowStartsUnderTheTyresWhateverTheMethodAndTheSide) {
         Render::SetFog(1000.0f, 2000.0f);
         Render::SetRenderFlags(RenderFlags::kNoCull | RenderFlags::kNoFog);
         Render::SetPlainState(nullptr, 0);
-        Ground();
+        GfxTest::DrawGroundSquare(4.0f, 0xFFFFFFFFu);
         Shadow::DrawAll(view, false);
         const std::vector<u32> shot = EndFrame();
         ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight);
@@ -280,7 +245,7 @@ TEST_F(BikeModelsGl, ANearDamagedBikeTakesItsShineWithTheDamageLayer) {
     LodCamera view;
     view.position = Vec3(100, 0.5f, 0);
 
-    BeginFrame();
+    GfxTest::BeginGameFrame();
     Render::SetSunLight(Vec3(0, -1, 0), 0.6f, 0.6f, 0.6f, 0.4f, 0.4f, 0.4f);
     Render::SetProjectionMatrix(SideOn());
     Render::SetViewMatrix(Matrix44::identity);

@@ -96,11 +96,7 @@ u32 Blue(u32 c) { return c & 0xFF; }
 class TrackTexturesGl : public GfxTest::GraphicsTest {
 protected:
     void SetUp() override {
-        if (!rig.StartGl()) GTEST_SKIP() << "no OpenGL 4.5 context";
-        Vmode::requested.width.Set(i32(kWidth));
-        Vmode::requested.height.Set(i32(kHeight));
-        Vmode::requested.windowed.Set(true);
-        ASSERT_TRUE(Device::SetVideoMode());
+        if (!rig.StartGlWindowed(kWidth, kHeight)) GTEST_SKIP() << "no OpenGL 4.5 context";
         // The built shaders beside the circuit's files.
         namespace fs = std::filesystem;
         const fs::path built = fs::path(VELKOR_BINARY_DIR) / "pcdata";
@@ -117,13 +113,7 @@ protected:
     // The frame from kHeightAbove over the point, looking straight down.
     std::vector<u32> DrawFrom(const Vec3& over, TrackView* view, Vec3* eye) {
         IDirect3DDevice9* d = Device::device;
-        EXPECT_EQ(d->BeginScene(), D3D_OK);
-        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
-        Render::ResetStates();
-        Render::ResetShaderState();
-        Render::ResetPixelShaderState();
-        Render::ResetStageCache();
-        Render::ResetPendingMaterial();
+        GfxTest::BeginGameFrame();
         d->SetPixelShader(nullptr);
         *eye = over + Vec3(0, kHeightAbove, 0);
         *view = TrackViews::Look(0, *eye, over, 1.2f, f32(kHeight) / f32(kWidth), 0.5f, 500.0f, Vec3(0, 0, 1));
