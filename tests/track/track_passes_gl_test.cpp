@@ -340,7 +340,7 @@ TEST_F(TrackPassesGl, TheSunnyRoadsGlareReadsTheGlassCubeMapUpwards) {
     shaders.Mounts().Put("pcdata/tracks/glare/glare.track", std::string(bytes.begin(), bytes.end()));
     TrackGroupShaders::table[TrackGroupShaders::kRoadGroup] = 6;
     Mesh roadMesh;
-    ASSERT_TRUE(roadMesh.Build("data(noassert)|tracks/glare/glare.track", TrackGroupShaders::table, 0, 0));
+    ASSERT_TRUE(roadMesh.Build("data(noassert)|tracks/glare/glare.track", TrackGroupShaders::table, TrackGroupShaders::kGroups, 0, 0));
     track.trackMesh = &roadMesh;
     // The sky's own picture, which the road's overlay and the sky use.
     Mesh sky;

@@ -34,7 +34,6 @@
 #include "racers/cockpit.h"
 #include "track/effects/shadows.h"
 #include "physics/collision_triangle.h"
-#include "racers/track_rays.h"
 #include "tools/gl_pictures/gl_pictures.h"
 
 namespace RaceSim {
@@ -151,7 +150,7 @@ CockpitView CockpitCamera(const Bike& bike) {
     Vec3 n(0, 1, 0);
     const Vec3 foot = BikeModel::WheelContactPoint(&bike, 0, 0.0f);
     f32 t = 0.0f;
-    if (const CollisionTriangle* hit = TrackRays::Cast(foot + u * 0.5f, foot - u * 2.0f, &t)) n = hit->face.normal;
+    if (const CollisionTriangle* hit = Track::RaycastCollision(foot + u * 0.5f, foot - u * 2.0f, &t)) n = hit->face.normal;
     Vec3 ground;
     Vec3::Cross(ground, Normalised(right), n);
     c.forward = Normalised(Normalised(ground) * kLookForwards + f * (1.0f - kLookForwards));
