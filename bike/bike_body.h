@@ -141,6 +141,9 @@ public:
     // The rigid body's placement, then each wheel re-placed (network state).
     void SetPose(const Vec3& newPosition, const Quat& newOrientation);
     void SetSuspensionPositions(f32 frontPosition, f32 backPosition);
+    // The start: the back wheel spinning by amount (0..1) and the throttle
+    // open as far as the rider held it when the lights went out.
+    void SpinAtTheStart(f32 amount, f32 startThrottle);
     // The six smoothed inputs stored directly (a remote bike's state).
     void SetInputs(f32 newThrottle, f32 newSteer, f32 newBrakeLever, f32 newFrontBrake, f32 newBackBrake,
                    f32 newRiderPosition);
@@ -213,6 +216,12 @@ public:
     f32 gearMinAcc = 0, gearMaxAngle = 0;
     f32 wobbleMag = 0, wobbleFreq = 0, wobbleBrakeMin = 0, wobbleBrakeScale = 0, wobbleBrakeMax = 0;
     f32 stuntSteerAdjust = 0, wheelieAutoTorqueDamping = 0, wheelieAutoAmount = 0;
+    // The realism scales are the crash's impulse scales (bike_crash.cpp):
+    // [0] the knock of the ground and walls, [1] of another bike, [2] of a
+    // placed object, and [3] the scale of the lever at which another bike
+    // strikes. The set-up works them out from the entrant's third realism
+    // value, and nothing else sets them, so a rider who chose less realism
+    // takes softer knocks.
     f32 realismScale[4] = {};
     f32 dragMultiplier = 0;
 

@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "core/tweak/tweak_kinds.h"
+#include "race/game_settings.h"
+#include "track/circuit_table.h"
+
 namespace Entrants {
 
 Entrant table[kMax];
@@ -22,6 +26,14 @@ void Clear() {
 
 namespace RaceSetup {
 
+bool SetTrack(i32 track, u32 weather) {
+    const CircuitRow* row = CircuitTable::Row(track);
+    if (!row) return false;
+    GameSettings::track.Set(u32(track));
+    GameSettings::weather.Set(u32(CircuitTable::ResolveWeather(*row, i32(weather))));
+    return true;
+}
+
 Entrant* AddEntrant(i32 kind, const char* model, i32 gridSlot) {
     if (Entrants::count >= Entrants::kMax) return nullptr;
     Entrant& e = Entrants::table[Entrants::count++];
@@ -29,6 +41,8 @@ Entrant* AddEntrant(i32 kind, const char* model, i32 gridSlot) {
     e.kind = kind;
     e.playerFlag = kind == kEntrantLocalPlayer ? 1 : 0;
     e.gridSlot = gridSlot;
+    // The tyres' grip, the power slide and the wheel spin in the wet.
+    e.rainy = GameSettings::weather.Get() == GameSettings::kWeatherRainy ? 1 : 0;
     std::snprintf(e.model, sizeof e.model, "%s", model ? model : "");
     std::snprintf(e.name, sizeof e.name, "rider %d", Entrants::count);
     return &e;

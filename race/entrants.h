@@ -26,8 +26,16 @@ void Clear();
 
 namespace RaceSetup {
 
+// "game/track" = track, and "game/weather" = the weather chosen, resolved
+// for the circuit: "real" takes the circuit's own, "random" draws by the
+// circuit's chances (CircuitTable::ResolveWeather). The entrants added
+// afterwards ride in it. False, with nothing changed, for a track outside
+// the circuit table.
+bool SetTrack(i32 track, u32 weather);
+
 // Fills the next slot with the kind, the bike model and the grid slot (the
-// model's name, cut to fit); null when the table is full.
+// model's name, cut to fit), wet when "game/weather" is rainy; null when
+// the table is full.
 Entrant* AddEntrant(i32 kind, const char* model, i32 gridSlot);
 
 }  // namespace RaceSetup

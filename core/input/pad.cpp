@@ -42,6 +42,12 @@ bool Pad::HasKeyboard() const {
 }
 
 void Pad::Poll() {
+    // The player's own pad bindings, while a profile is signed on for the
+    // player: a device makes its map again only when they changed.
+    i32 bindings[PadBindings::kControls];
+    const bool bound = PadBindings::Read(index, bindings);
+    for (const auto& d : devices) d->UsePadBindings(bound ? bindings : nullptr);
+
     PadState::Clear(&state);
     for (const auto& d : devices) {
         d->Poll();

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/memory/memory_context.h"
 #include "physics/collision_world.h"
 #include "race/game_settings.h"
+#include "tests/support/circuit_files.h"
 #include "tests/support/temp_mounts.h"
 #include "tests/support/tweak_values_guard.h"
 #include "tools/circuit/circuit_generator.h"
@@ -23,23 +25,12 @@
 
 namespace track_test {
 
+// The circuit of row as our generator makes it, made once per program.
+inline Circuit::GeneratedCircuit& CircuitOf(u32 row) { return TestSupport::CircuitOf(row); }
+
 // Every file of the circuit of row, its drawing files among them, made once
 // per program.
-inline const std::vector<Circuit::CircuitFile>& FilesOf(u32 row) {
-    static std::vector<std::vector<Circuit::CircuitFile>> made(Circuit::kCircuitRows);
-    std::vector<Circuit::CircuitFile>& files = made.at(row);
-    if (files.empty()) {
-        Circuit::GeneratedCircuit c;
-        std::string why;
-        EXPECT_TRUE(Circuit::GenerateCircuit(row, Circuit::SeedOf(row), &c, &why)) << why;
-        files = Circuit::CircuitFiles(c);
-        for (Circuit::CircuitFile& f : TrackRender::RenderFiles(c)) files.push_back(std::move(f));
-        Circuit::CircuitFile collision{c.name + ".collision", {}};
-        EXPECT_TRUE(Circuit::CollisionFileOf(c, &collision.bytes, &why)) << why;
-        files.push_back(collision);
-    }
-    return files;
-}
+inline const std::vector<Circuit::CircuitFile>& FilesOf(u32 row) { return TestSupport::CircuitFilesOf(row); }
 
 class TrackFolder {
 public:
@@ -61,6 +52,8 @@ public:
     TrackFolder& operator=(const TrackFolder&) = delete;
 
     const std::string& Name() const { return name_; }
+    // The data folder the circuit's files are under.
+    std::filesystem::path DataFolder() const { return mounts_.Data(); }
     std::filesystem::path FileOf(const std::string& file) const { return mounts_.Data() / "tracks" / name_ / file; }
     void Remove(const std::string& file) const { std::filesystem::remove(FileOf(file)); }
     void Put(const std::string& relative, const std::vector<u8>& bytes) const {

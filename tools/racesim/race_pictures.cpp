@@ -33,6 +33,7 @@
 #include "racers/bikes.h"
 #include "racers/cockpit.h"
 #include "track/effects/shadows.h"
+#include "physics/collision_triangle.h"
 #include "tools/gl_pictures/gl_pictures.h"
 
 namespace RaceSim {
@@ -63,10 +64,6 @@ bool LoadTrackDrawing(std::string* why) {
         *why = std::string("the weather set of ") + track->row->identifier + " does not read (see velkor.log)";
         return false;
     }
-    // With the weather's light map and reflection loaded, a near bike takes
-    // the shine with its damage layer, four layers, and that set-up draws
-    // nothing on this device yet; the pictures keep the shine without it.
-    BikeDraw::maxDamaged.Set(0);
     return true;
 }
 
@@ -130,7 +127,41 @@ void SetTrackLight() {
 }
 
 
+Vec3 Normalised(const Vec3& v) {
+    Vec3 out;
+    return Vec3::Normalize(out, v);
+}
+
 }  // namespace
+
+CockpitView CockpitCamera(const Bike& bike) {
+    // The first cockpit camera's settings: the eye in the bike's frame (side,
+    // up, forward), the share of the world's up in the view's, the blend of
+    // the view towards the ground's forward direction, the field of view.
+    const Vec3 kEye(0.0f, 1.1718f, -0.6037f);
+    constexpr f32 kUpness = 0.5f, kLookForwards = 0.6f, kFov = 1.25f;
+    const Vec3 f = bike.drawForward, u = bike.drawUp;
+    Vec3 right;
+    Vec3::Cross(right, u, f);
+    CockpitView c;
+    c.eye = bike.drawPosition + right * kEye.x + u * kEye.y + f * kEye.z;
+    // The ground's normal under the front wheel (straight up when the
+    // track is not there).
+    Vec3 n(0, 1, 0);
+    const Vec3 foot = BikeModel::WheelContactPoint(&bike, 0, 0.0f);
+    f32 t = 0.0f;
+    if (const CollisionTriangle* hit = Track::RaycastCollision(foot + u * 0.5f, foot - u * 2.0f, &t)) n = hit->face.normal;
+    Vec3 ground;
+    Vec3::Cross(ground, Normalised(right), n);
+    c.forward = Normalised(Normalised(ground) * kLookForwards + f * (1.0f - kLookForwards));
+    const Vec3 halfway = Vec3(0, 1, 0) * kUpness + u * (1.0f - kUpness);
+    Vec3 side, ortho;
+    Vec3::Cross(side, halfway, c.forward);
+    Vec3::Cross(ortho, c.forward, side);
+    c.up = Normalised(ortho);
+    c.fov = kFov;
+    return c;
+}
 
 bool WritePicture(PictureView kind, const std::string& path, std::string* why) {
     if (Bikes::count <= 0 || !Bikes::table[0]) {
@@ -142,7 +173,7 @@ bool WritePicture(PictureView kind, const std::string& path, std::string* why) {
 
     // The camera.
     LodCamera view;
-    Vec3 eye, look;
+    Vec3 eye, look, up(0, 1, 0);
     f32 fov = 1.0f;
     if (kind == PictureView::kChase) {
         const Bike* last = Bikes::table[0];
@@ -157,18 +188,11 @@ bool WritePicture(PictureView kind, const std::string& path, std::string* why) {
         const Bike* own = Bikes::table[0];
         view.kind = 3;
         view.target = own;
-        const Matrix43 w = BikeParts::WorldMatrix(own->drawPosition, own->drawForward, own->drawUp);
-        const CockpitFiles& f = Cockpit::object.files;
-        // The rider's eyes: above and behind the top of the steering axis,
-        // looking ahead and down across the dial.
-        auto place = [&w](const Vec3& p) {
-            return Vec3(p.x * w.m[0][0] + p.y * w.m[1][0] + p.z * w.m[2][0] + w.m[3][0],
-                        p.x * w.m[0][1] + p.y * w.m[1][1] + p.z * w.m[2][1] + w.m[3][1],
-                        p.x * w.m[0][2] + p.y * w.m[1][2] + p.z * w.m[2][2] + w.m[3][2]);
-        };
-        eye = place(f.axisTop + Vec3(0.0f, 0.3f, -0.32f));
-        look = place(f.axisTop + Vec3(0.0f, -0.25f, 1.6f));
-        fov = 1.25f;
+        const CockpitView c = CockpitCamera(*own);
+        eye = c.eye;
+        look = c.eye + c.forward;
+        up = c.up;
+        fov = c.fov;
     }
     const f32 nearZ = kind == PictureView::kCockpit ? 0.1f : 0.5f, farZ = TrackEnvironment::farClip.Get();
     const f32 xFactor = f32(kHeight) / f32(kWidth);
@@ -183,7 +207,7 @@ bool WritePicture(PictureView kind, const std::string& path, std::string* why) {
     Render::ResetPendingMaterial();
     d->SetPixelShader(nullptr);
     // One view a frame: the track sees it as camera 0 (its sky scroll).
-    const TrackView trackView = TrackViews::Look(0, eye, look, fov, xFactor, nearZ, farZ);
+    const TrackView trackView = TrackViews::Look(0, eye, look, fov, xFactor, nearZ, farZ, up);
     view.position = eye;
     view.direction = trackView.forward;
     view.fieldOfView = fov;
@@ -191,7 +215,7 @@ bool WritePicture(PictureView kind, const std::string& path, std::string* why) {
     Lod::SelectAll(view);
     auto camera = [&] {
         Render::SetProjectionMatrix(trackView.projection);
-        Render::LookAt(eye, look, Vec3(0, 1, 0));
+        Render::LookAt(eye, look, up);
         TrackViews::ApplyTrackFog(trackView, nearZ, farZ);
     };
     camera();

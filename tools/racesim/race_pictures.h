@@ -8,9 +8,26 @@
 
 #include <string>
 
+#include "core/maths/vec3.h"
+
+struct Bike;
+
 namespace RaceSim {
 
 enum class PictureView { kChase, kCockpit };
+
+// The cockpit view of a bike as the first cockpit camera sets it at rest
+// (no sway with steering or lean, no wheelie lift, the field of view of low
+// speed): the eye at the rider's head in the bike's frame, looking along the
+// bike blended towards the ground's forward direction, its up halfway
+// between the world's and the bike's, so that a leaning bike leans the view
+// half as far and the cockpit, placed with the bike, rolls the other half on
+// the screen.
+struct CockpitView {
+    Vec3 eye, forward, up;
+    f32 fov = 1.0f;
+};
+CockpitView CockpitCamera(const Bike& bike);
 
 // With the race started: makes the device and loads the circuit's weather
 // set, the bikes' models, shadows and the cockpit (once), and writes the

@@ -46,6 +46,9 @@ void ApplySettings(const Options& o) {
     GameSettings::mode.Set(o.start == StartKind::kPractice ? GameSettings::kModeGpPractice
                                                            : GameSettings::kModeQuickRace);
     if (o.visible >= 0) BikeTweaks::numberVisible.Set(o.visible);
+    // The race starts at once, without the start lights (and without the
+    // back wheel's spin of a rider holding the throttle as they go out).
+    GameSettings::phaseStartingLights.Set(false);
     // The track load leaves the circuit's grid file in the variable; a race
     // set-up clears it, or the next circuit would start on this one's grid.
     if (!GameSettings::startPointFile.IsLocked()) GameSettings::startPointFile.Set("");
@@ -75,8 +78,10 @@ bool Start(const Options& o, std::string* why) {
         *why = "no circuit \"" + o.track + "\" in the table";
         return false;
     }
-    GameSettings::track.Set(u32(row->number));
     ApplySettings(o);
+    // The weather asked for ("game/weather", as the settings left it) is
+    // resolved for the circuit before the entrants are added in it.
+    RaceSetup::SetTrack(row->number, GameSettings::weather.Get());
     Mem::MainContext().Push(0);
     CollisionWorld::Init();
     if (!Track::LoadCurrent()) {
