@@ -2,8 +2,6 @@
 // "display/starts/draw": at each position a post up from the ground and a
 // line the way it faces, the grid's in yellow and the qualifying start's in
 // cyan, seen through everything in front of them.
-#include <cstring>
-
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/camera.h"
 #include "graphics/dynamic_vertices.h"
@@ -22,28 +20,12 @@ constexpr u32 kGridColour = 0xFFFFE020u;
 constexpr u32 kQualifyingColour = 0xFF20E0FFu;
 constexpr u32 kLineFlags = RenderFlags::kNoCull | RenderFlags::kNoFog | RenderFlags::DepthMode(1);
 
-struct LineVertex {
-    f32 x, y, z;
-    u32 colour;
-};
-
-void Line(const Vec3& a, const Vec3& b, u32 colour) {
-    u16* indices = nullptr;
-    u32 base = 0;
-    auto* v = static_cast<LineVertex*>(Render::LockDynamicVertices(Render::kLines, 0, 2, 2, &indices, &base));
-    if (!v) return;
-    const LineVertex pair[2] = {{a.x, a.y, a.z, colour}, {b.x, b.y, b.z, colour}};
-    std::memcpy(v, pair, sizeof pair);
-    indices[0] = u16(base);
-    indices[1] = u16(base + 1);
-}
-
 void Markers(const StartPosition* starts, i32 count, u32 colour) {
     for (i32 i = 0; i < count; ++i) {
         const StartPosition& s = starts[i];
         const Vec3 top = s.position + s.up * kPostHeight;
-        Line(s.position, top, colour);
-        Line(top, top + s.direction * kFacingLength, colour);
+        Render::AddLine(s.position, top, colour);
+        Render::AddLine(top, top + s.direction * kFacingLength, colour);
     }
 }
 
