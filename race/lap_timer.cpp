@@ -67,13 +67,13 @@ bool BeginTiming(Bike* bike, LapTimer& t) {
 }
 
 // 2. The race clock, with the laps the bike's finish lap lies behind the
-// leader's.
+// leader's. It runs while timing is active: up to the step the bike
+// finishes in, which counts.
 void CountRaceTime(Bike* bike, LapTimer& t) {
     if (bike->hold) {
         ++t.lapStart;
         ++t.stoppedFrames;
     }
-    if (Bike::IsPastLapLimit(bike)) return;
     const Bike* leader = RaceOrder::count > 0 ? RaceOrder::order[0] : bike;
     const i32 behind = std::clamp(leader->lapLimit - bike->lapLimit, 0, LapTimer::kMostLapsBehind);
     const u32 frames = (t.raceTime + 1u) & ~LapTimer::kLapBits;

@@ -102,6 +102,21 @@ TEST_F(LapTimerTest, TimingBeginsAtFrameZeroOrWithAPitLaneStartAtTheLine) {
     EXPECT_EQ(b->lapTimer->timingActive, 1) << "qualifying times from frame 0 all the same";
 }
 
+// The step a bike finishes in still counts: a race of one lap takes as
+// long as the lap; afterwards the clock stands.
+TEST_F(LapTimerTest, TheRaceTimeStopsAfterTheFinishingStep) {
+    Bike* b = AddBike(0);
+    b->lapLimit = 1;
+    Step(0);
+    RideLap(b, 1, 0, 1900);
+    ASSERT_TRUE(Bike::IsPastLapLimit(b));
+    EXPECT_EQ(b->lapTimer->lastLap, 1900);
+    EXPECT_EQ(b->lapTimer->Time(), 1900u);
+    EXPECT_EQ(b->lapTimer->timingActive, 0);
+    Step(1901);
+    EXPECT_EQ(b->lapTimer->Time(), 1900u);
+}
+
 TEST_F(LapTimerTest, TheLapBitsHoldTheLapsBehindTheLeadersFinishLapClampedToThree) {
     struct Case {
         i32 finishLap;
