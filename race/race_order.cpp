@@ -24,6 +24,15 @@ u16 Along(const Bike* b) { return u16(b->splinePos.lapPosition - Spline::startLi
 
 bool Finished(const Bike* b) { return Bike::IsPastLapLimit(b); }
 
+// The slot of the race's bike table that holds b, -1 when none does (the
+// pointer is compared, never followed: it may be a bike that is gone).
+i32 SlotOf(const Bike* b) {
+    for (i32 at = 0; b && at < Bikes::count && at < Bikes::kMax; ++at) {
+        if (Bikes::table[at] == b) return at;
+    }
+    return -1;
+}
+
 // Keeps the bikes of the list that are still in the race in their order and
 // adds the race's other bikes after them in index order.
 void Refresh(Bike** list) {
@@ -31,11 +40,10 @@ void Refresh(Bike** list) {
     i32 n = 0;
     bool in[Bikes::kMax] = {};
     for (i32 i = 0; i < count; ++i) {
-        Bike* b = list[i];
-        const i32 at = b ? b->index : -1;
-        if (at >= 0 && at < Bikes::kMax && at < Bikes::count && Bikes::table[at] == b && !in[at]) {
+        const i32 at = SlotOf(list[i]);
+        if (at >= 0 && !in[at]) {
             in[at] = true;
-            kept[n++] = b;
+            kept[n++] = list[i];
         }
     }
     for (i32 i = 0; i < Bikes::count && i < Bikes::kMax; ++i) {
