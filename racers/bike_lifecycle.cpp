@@ -89,6 +89,9 @@ void Bike::ResetForRace(Bike* bike) {
     }
     bike->goingBackwards = 0;
     bike->raceResult = 0;
+    bike->winner = 0;
+    bike->racePosition = bike->raceOrderIndex = 0;
+    bike->arcadeScore = 0;
     bike->go = 0;
     bike->resetCount = 0;
 }
