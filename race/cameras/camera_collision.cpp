@@ -4,9 +4,7 @@
 #include <cmath>
 
 #include "core/tweak/tweak_kinds.h"
-#include "physics/collision_object.h"
 #include "physics/collision_triangle.h"
-#include "physics/collision_world.h"
 #include "physics/tri_mesh_shape.h"
 #include "race/camera.h"
 #include "race/cameras/camera_vars.h"
@@ -216,16 +214,9 @@ f32 HeightAboveGround(const TriMeshShape& mesh, const Vec3& point, f32 reach) {
     return f * reach;
 }
 
-const TriMeshShape* TrackMesh() {
-    if (Track::current && Track::current->collision) return Track::current->collision;
-    CollisionObject* object = CollisionWorld::StaticAt(0);
-    if (!object || !object->shape || object->shape->kind != kShapeTrackMesh) return nullptr;
-    return static_cast<const TriMeshShape*>(object->shape);
-}
-
 void Avoid(const Camera& camera, Vec3& point, i32 mode) {
     const Bike* bike = camera.target;
-    const TriMeshShape* mesh = TrackMesh();
+    const TriMeshShape* mesh = Track::CollisionMesh();
     if (!bike || !mesh) return;
     Vec3 pivot = bike->position + bike->forward * CameraVars::offsetBikeFront.Get() +
                  bike->up * CameraVars::offsetBikeUp.Get();

@@ -38,14 +38,14 @@ void KeepAboveGround(const TriMeshShape& mesh, Vec3& point);
 void Avoid(const TriMeshShape& mesh, const Vec3& pivot, Vec3& point);
 void AvoidBruteForce(const TriMeshShape& mesh, const Vec3& pivot, Vec3& point);
 
-// A camera's eye through the race's track mesh: mode 0 pivots on the
-// target bike (its position moved by "camera/offset/bikefront" along its
-// forward axis and "camera/offset/bikeup" along its up axis), mode 1 on
-// its rider. Nothing without a track mesh or a target.
+// A camera's eye through the race's track mesh (Track::CollisionMesh):
+// mode 0 pivots on the target bike (its position moved by
+// "camera/offset/bikefront" along its forward axis and
+// "camera/offset/bikeup" along its up axis), mode 1 on its rider. Nothing
+// without a track mesh or a target. Unlike the track's own ray (the first
+// triangle in tree order), the camera's rays take the nearest crossing, so
+// that a nearer wall is never passed over for a farther one.
 void Avoid(const Camera& camera, Vec3& point, i32 mode);
-// The track's collision mesh of the race (the world's first static mesh
-// when no circuit is loaded); null when there is none.
-const TriMeshShape* TrackMesh();
 
 // What a camera log reports of an eye: the signed distance to the nearest
 // wall face (a triangle standing more upright than 60 degrees) whose edges
