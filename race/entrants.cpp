@@ -1,7 +1,5 @@
 #include "race/entrants.h"
 
-#include <cstdio>
-
 namespace Entrants {
 
 Entrant table[kMax];
@@ -9,6 +7,13 @@ i32 count = 0;
 i32 localHumanCount = 0;
 i32 humanCount = 0;
 i32 computerCount = 0;
+
+void Clear();
+
+namespace {
+// The table starts empty.
+const bool g_cleared = (Clear(), true);
+}  // namespace
 
 void Clear() {
     for (Entrant& e : table) {
@@ -18,20 +23,11 @@ void Clear() {
     count = localHumanCount = humanCount = computerCount = 0;
 }
 
-}  // namespace Entrants
-
-namespace RaceSetup {
-
-Entrant* AddEntrant(i32 kind, const char* model, i32 gridSlot) {
-    if (Entrants::count >= Entrants::kMax) return nullptr;
-    Entrant& e = Entrants::table[Entrants::count++];
-    e = Entrant();
-    e.kind = kind;
-    e.playerFlag = kind == kEntrantLocalPlayer ? 1 : 0;
-    e.gridSlot = gridSlot;
-    std::snprintf(e.model, sizeof e.model, "%s", model ? model : "");
-    std::snprintf(e.name, sizeof e.name, "rider %d", Entrants::count);
-    return &e;
+Entrant* LocalPlayerOnPad(i32 pad) {
+    for (Entrant& e : table) {
+        if (e.kind == kEntrantLocalPlayer && e.controllerIndex == pad) return &e;
+    }
+    return nullptr;
 }
 
-}  // namespace RaceSetup
+}  // namespace Entrants

@@ -10,6 +10,7 @@ namespace RaceOrder {
 
 Bike* order[20] = {};
 i32 count = 0;
+i32 finished = 0;
 
 namespace {
 
@@ -30,7 +31,16 @@ bool Ahead(const Bike* a, const Bike* b) {
 
 }  // namespace
 
+void Reset() {
+    finished = 0;
+    count = 0;
+}
+
 void Sort() {
+    for (i32 i = 0; i < Bikes::count && i < Bikes::kMax; ++i) {
+        Bike* b = Bikes::table[i];
+        if (b && b->raceResult == 0 && Bike::IsPastLapLimit(b)) b->raceResult = u32(++finished);
+    }
     count = 0;
     for (i32 i = 0; i < Bikes::count && i < Bikes::kMax; ++i) {
         if (Bikes::table[i]) order[count++] = Bikes::table[i];

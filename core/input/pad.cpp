@@ -45,6 +45,7 @@ void Pad::Poll() {
         d->Poll();
         PadState::Merge(&state, d->recordC);
     }
+    if (Pads::filler) Pads::filler(index, &state);
     PadState::Update(this, false);
     if (g_reportController.value == index) {
         for (const auto& d : devices) {
@@ -63,6 +64,7 @@ void Pad::Poll() {
 }
 
 bool Pad::IsConnected() const {
+    if (Pads::filler) return true;
     for (const auto& d : devices) {
         if (d->Attached()) return true;
     }

@@ -1,0 +1,232 @@
+// RaceMode::Render: each viewport drawn in the race's order from its
+// camera, then the fade, the viewport frames, the overlays and screens.
+#include <algorithm>
+
+#include "career/challenge.h"
+#include "core/maths/matrix.h"
+#include "core/shell/render_view.h"
+#include "core/tweak/tweak_kinds.h"
+#include "core/tweak/tweak_var.h"
+#include "graphics/camera.h"
+#include "graphics/device.h"
+#include "graphics/dynamic_vertices.h"
+#include "graphics/effects/screen_fade.h"
+#include "graphics/lod/lod.h"
+#include "graphics/render_flags.h"
+#include "graphics/render_frame.h"
+#include "graphics/shader_select.h"
+#include "graphics/shader_values.h"
+#include "hud/logo_wipe.h"
+#include "hud/markers.h"
+#include "hud/overlays.h"
+#include "hud/race_screens.h"
+#include "race/camera.h"
+#include "race/cameras.h"
+#include "race/game_settings.h"
+#include "race/race_drawing.h"
+#include "race/race_mode.h"
+#include "race/race_shell.h"
+#include "racers/bike.h"
+#include "racers/bike_draw.h"
+#include "racers/bike_parts.h"
+#include "racers/bikes.h"
+#include "racers/grid_girl.h"
+#include "track/cheats.h"
+#include "track/drawing/sky.h"
+#include "track/drawing/track_view.h"
+#include "track/effects/race_effects.h"
+#include "track/effects/shadows.h"
+#include "track/instances.h"
+#include "track/track.h"
+#include "track/track_environment.h"
+#include "ui/colour.h"
+#include "ui/draw_2d.h"
+#include "ui/shapes.h"
+
+namespace RaceMode {
+
+namespace race_render {
+
+// The race's debug drawing switches.
+TweakBool drawSpline("display/spline/draw", false);
+TweakBool drawTrackEdges("display/spline/draw_track_edges", false);
+TweakBool drawRacingLine("display/spline/draw_racing_line", false);
+TweakBool drawStarts("display/starts/draw", false);
+TweakBool drawAiTarget("display/ai/target_pos", false);
+TweakBool drawAiObstacles("display/ai/obstacles", false);
+TweakBool drawPathTaken("display/ai/path_taken", false);
+TweakBool drawRacePositions("display/race_positions", false);
+
+LodBike g_lodBikes[Bikes::kMax];
+
+bool IsCockpit(i32 kind) { return kind == Cameras::kCockpit || kind == Cameras::kCockpitLow; }
+
+// The race's bikes as the level of detail measures them.
+void FillLodBikes() {
+    u32 n = 0;
+    for (i32 i = 0; i < Bikes::count && n < BikeModel::kMaxBikes; ++i) {
+        const Bike* b = Bikes::table[i];
+        const BikeModel::Model* m = b ? BikeModel::Find(b) : nullptr;
+        if (!b || !m || !m->loaded) continue;
+        LodBike& l = g_lodBikes[n++];
+        l = LodBike{};
+        l.bike.object = b;
+        l.bike.transform = BikeParts::WorldMatrix(b->drawPosition, b->drawForward, b->drawUp);
+        l.bike.boxMin = Vec3(m->bounds[0], m->bounds[1], m->bounds[2]);
+        l.bike.boxMax = Vec3(m->bounds[3], m->bounds[4], m->bounds[5]);
+        l.rider.object = nullptr;
+        l.hidden = b->hidden != 0;
+        for (i32 w = 0; w < 2; ++w) l.wheelCentres[w] = BikeModel::WheelContactPoint(b, w, 0.0f);
+    }
+    Lod::bikes = g_lodBikes;
+    Lod::bikeCount = n;
+}
+
+f32 Variable(const char* name, f32 fallback) {
+    const TweakFloat* v = dynamic_cast<const TweakFloat*>(TweakRegistry::Find(name));
+    return v ? v->Get() : fallback;
+}
+
+// The circuit's sun as the renderer gives it to the shaders.
+void SetTrackLight() {
+    Vec3 towards = Track::current ? Track::current->LightDirection() : Vec3(0, 1, 0);
+    if (Vec3::Dot(towards, towards) < 1e-10f) towards = Vec3(0, 1, 0);
+    Render::SetSunLight(-towards, Variable("track/light/diffuse_r", 0.6f), Variable("track/light/diffuse_g", 0.6f),
+                        Variable("track/light/diffuse_b", 0.6f), Variable("track/light/ambient_r", 0.4f),
+                        Variable("track/light/ambient_g", 0.4f), Variable("track/light/ambient_b", 0.4f));
+}
+
+// One viewport: its camera, the track's passes, the shadows, bikes and
+// effects in the race's order.
+void DrawView(i32 index, f32 x, f32 y, f32 w, f32 h) {
+    Track* track = Track::current;
+    Cameras::Pose pose;
+    if (!track || !Cameras::PoseOf(index, &pose)) return;
+    const Camera* camera = Cameras::active[index];
+    Device::SetViewport(x, y, w, h);
+    const f32 width = f32(Device::presentParams.BackBufferWidth) * w;
+    const f32 height = f32(Device::presentParams.BackBufferHeight) * h;
+    const f32 xFactor = width > 0.0f ? height / width : 0.75f;
+    const f32 nearZ = pose.nearZ, farZ = TrackEnvironment::farClip.Get();
+    const TrackView view = TrackViews::Look(index, pose.eye, pose.look, pose.fov, xFactor, nearZ, farZ, pose.up);
+    auto apply = [&] {
+        Render::SetProjectionMatrix(view.projection);
+        Render::LookAt(pose.eye, pose.look, pose.up);
+        TrackViews::ApplyTrackFog(view, nearZ, farZ);
+    };
+    LodCamera lod;
+    lod.kind = camera->kind;
+    lod.target = camera->target;
+    lod.position = pose.eye;
+    lod.direction = view.forward;
+    lod.fieldOfView = pose.fov;
+    lod.viewProjection = view.viewProjection;
+    Lod::SelectAll(lod);
+    const u32 saved = Render::GetRenderFlags();
+    track->DrawLod(view);
+    Sky::Draw(*track, view);
+    apply();
+    SetTrackLight();
+    track->DrawOpaque(view);
+    Reflections::Draw(view);
+    track->DrawRoad(view);
+    WaterTrails::Draw(view);
+    track->DrawOpaque2(view);
+    track->DrawDebug(view);
+    Skids::Draw(view);
+    Render::SetRenderFlags(saved);
+    Render::FlushDynamicVertices(2);
+    apply();
+    Shadow::DrawAll(lod, false);
+    apply();
+    BikeDraw::DrawAll(lod, index, false);
+    GridGirl::Draw(view);
+    Instances::DrawAll(view);
+    BikeDraw::DrawAll(lod, index, true);
+    Shadow::DrawAll(lod, true);
+    apply();
+    track->DrawAlpha(view);
+    Render::SetRenderFlags(saved);
+    Challenges::Draw();
+    if (IsCockpit(camera->kind)) Droplets::Draw(view);
+    BikeDraw::DrawAllReverse(lod);
+    if (IsCockpit(camera->kind)) Droplets::DrawStencilled(view);
+    Markers::Draw(view);
+    Particles::Draw(view);
+    SunFlare::TestVisibility(view);
+    Sun2::Draw(view);
+    Render::FlushDynamicVertices(2);
+}
+
+// A black quad over the screen, the more opaque the darker the fade.
+void DrawFadeOverlay(f32 brightness) {
+    Ui2D::SetOrtho43();
+    Colour black;
+    Colour::Set(black, 0, 0, 0, u8(std::clamp(1.0f - brightness, 0.0f, 1.0f) * 255.0f));
+    UiRect::Draw(Vec2{0.0f, 0.0f}, Vec2{1.0f, 0.75f}, black, 0);
+    Ui2D::End();
+}
+
+// The bars between split-screen views, and a panel over the empty quarter
+// of three.
+void DrawViewportFrames(i32 views) {
+    if (views <= 1) return;
+    Ui2D::SetOrtho43();
+    Colour bar;
+    Colour::Set(bar, 0, 0, 0, 255);
+    constexpr f32 kHalf = 0.003f;
+    UiRect::Draw(Vec2{0.0f, 0.375f - kHalf}, Vec2{1.0f, 0.375f + kHalf}, bar, 0);
+    if (views > 2) UiRect::Draw(Vec2{0.5f - kHalf, 0.0f}, Vec2{0.5f + kHalf, 0.75f}, bar, 0);
+    if (views == 3) UiRect::Draw(Vec2{0.5f, 0.375f}, Vec2{1.0f, 0.75f}, bar, 0);
+    Ui2D::End();
+}
+
+}  // namespace race_render
+
+void Render() {
+    namespace rr = race_render;
+    const bool mirror = Cheats::render[Cheats::kMirrorTrack].Get();
+    if (mirror) RenderFlags::orMask |= 0x1u;
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        if (BikeModel::Model* m = Bikes::table[i] ? BikeModel::Find(Bikes::table[i]) : nullptr) {
+            for (i32& p : m->listPosition) p = -1;
+            m->nearestPosition = -1;
+        }
+    }
+    const i32 views = std::clamp(Cameras::activeCount, 0, Cameras::kMaxActive);
+    const bool drawing = RaceDrawing::Loaded();
+    if (drawing) rr::FillLodBikes();
+    for (i32 i = 0; i < views; ++i) {
+        f32 x, y, w, h;
+        Cameras::ViewportOf(i, views, &x, &y, &w, &h);
+        if (RenderView* v = RenderView::Add()) {
+            v->x = x;
+            v->y = y;
+            v->w = w;
+            v->h = h;
+        }
+        if (drawing) rr::DrawView(i, x, y, w, h);
+    }
+    if (mirror) RenderFlags::orMask &= ~0x1u;
+    const f32 brightness = ScreenFade::Brightness();
+    RenderView::ScaleColours(brightness, brightness, brightness);
+    NoteFrameDrawn(ScreenFade::IsBlack());
+    Render::RenderSceneNow();
+    for (i32 i = 0; i < views; ++i) {
+        f32 x, y, w, h;
+        Cameras::ViewportOf(i, views, &x, &y, &w, &h);
+        Device::SetViewport(x, y, w, h);
+        if (Cameras::active[i]) LogoWipe::Draw(&Cameras::active[i]->wipe, brightness);
+    }
+    Device::SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
+    if (brightness < 1.0f) rr::DrawFadeOverlay(brightness);
+    rr::DrawViewportFrames(views);
+    LogoWipe::Draw(&LogoWipe::global, brightness);
+    Overlays::DrawFrame();
+    RaceScreens::Draw();
+    if (GameSettings::mode.Get() == GameSettings::kModeDemo && RaceShell::hooks.drawPressStart) {
+        RaceShell::hooks.drawPressStart(0);
+    }
+}
+
+}  // namespace RaceMode
