@@ -18,8 +18,8 @@
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "tests/support/tweak_values_guard.h"
-#include "tools/racesim/race_controls.h"
-#include "tools/racesim/race_session.h"
+#include "tools/racesim/race_run.h"
+#include "tools/racesim/race_tally.h"
 #include "track/spline.h"
 #include "track/track.h"
 
@@ -41,7 +41,7 @@ protected:
         RaceSim::Options o;
         o.bikes = bikes;
         o.start = kind;
-        o.controls = RaceSim::ControlKind::kIdle;  // entrant 0 the local rider
+        o.players = 1;  // entrant 0 a local rider, nobody at its pad
         std::string why;
         started_ = RaceSim::Start(o, &why);
         ASSERT_TRUE(started_) << why;
@@ -123,10 +123,9 @@ TEST_F(RaceStart, EmptyEntrantsLeaveNoBikeAndAnUnknownModelFallsBack) {
     ASSERT_NE(Bikes::table[3], nullptr);
     EXPECT_NE(std::strstr(Bikes::table[3]->paramPath, Bikes::kFallbackModel), nullptr);
     // Every per-step loop passes over the empty slot.
-    std::unique_ptr<RaceSim::ControlSource> idle = RaceSim::MakeIdle();
     RaceSim::Options o;
     o.seconds = 1.0f;
-    RaceSim::Run(o, *idle);
+    RaceSim::Run(o);
     EXPECT_EQ(Bikes::FindFirstAi(), Bikes::table[1]);
     for (i32 i : {0, 1, 3, 4, 5}) EXPECT_EQ(RaceSim::StateWord(Bikes::table[i]), std::string("riding")) << i;
     // The last slot empty shortens the table.
@@ -136,11 +135,20 @@ TEST_F(RaceStart, EmptyEntrantsLeaveNoBikeAndAnUnknownModelFallsBack) {
 }
 
 TEST_F(RaceStart, IdleBikesOnTheGridStayRidingOnTheirFirstLap) {
-    Start(RaceSim::StartKind::kGrid, 20);
-    std::unique_ptr<RaceSim::ControlSource> idle = RaceSim::MakeIdle();
+    // Twenty local players with nobody at their pads.
+    if (started_) RaceSim::Finish();
     RaceSim::Options o;
+    o.bikes = 20;
+    o.players = 4;
+    std::string why;
+    started_ = RaceSim::Start(o, &why);
+    ASSERT_TRUE(started_) << why;
+    for (Entrant& e : Entrants::table) {
+        if (!e.IsEmpty()) e.kind = kEntrantLocalPlayer;
+    }
+    ASSERT_TRUE(Bikes::CreateForRace(false));
     o.seconds = 2.0f;
-    RaceSim::Run(o, *idle);
+    RaceSim::Run(o);
     for (i32 i = 0; i < 20; ++i) {
         const Bike* b = Bikes::table[i];
         ASSERT_NE(b, nullptr);
