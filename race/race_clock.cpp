@@ -1,5 +1,6 @@
 #include "race/race_clock.h"
 
+#include "core/shell/log.h"
 #include "core/tweak/tweak_kinds.h"
 #include "hud/logo_wipe.h"
 #include "race/entrant.h"
@@ -12,6 +13,7 @@ namespace RaceClock {
 i32 frame = kUnset;
 i32 remoteFrame = kUnset;
 i32 phase = 0;
+i32 phaseFrame = kUnset;
 i32 requestedPhase = 0;
 bool timed = false;
 i32 endFrame = 0;
@@ -35,6 +37,13 @@ bool SwitchedOn(i32 p) {
     }
 }
 
+void Began(i32 p) {
+    if (p == phase && phaseFrame != kUnset) return;
+    phase = p;
+    phaseFrame = frame;
+    Log::Printf("Race: phase %d at frame %d\n", int(phase), int(frame));
+}
+
 // The peer's frame, when there is one worth following.
 bool BelievedRemote(i32* remote) {
     if (remoteFrame == kUnset) return false;
@@ -54,10 +63,10 @@ void Reset() {
 }
 
 void NextStartPhase() {
-    phase = requestedPhase != 0 ? requestedPhase : phase + 1;
-    while (phase >= kDemoLap && phase <= kStartingLights && !race_clock::SwitchedOn(phase)) ++phase;
+    i32 next = requestedPhase != 0 ? requestedPhase : phase + 1;
+    while (next >= kDemoLap && next <= kStartingLights && !race_clock::SwitchedOn(next)) ++next;
     requestedPhase = 0;
-    switch (phase) {
+    switch (next) {
     case kDemoLap:
         timed = false;
         endFrame = 0;
@@ -85,6 +94,8 @@ void NextStartPhase() {
         if (frame < 0) frame = 0;
         break;
     }
+    phaseFrame = kUnset;
+    race_clock::Began(next);
 }
 
 void RequestPhase(i32 n) {
@@ -136,7 +147,7 @@ void Tick() {
         if (rc::Ahead(endFrame, frame) >= 0) NextStartPhase();
         return;
     }
-    if (phase >= kRacing && phase <= kAllFinished) phase = FinishPhase();
+    if (phase >= kRacing && phase <= kAllFinished) race_clock::Began(FinishPhase());
 }
 
 }  // namespace RaceClock

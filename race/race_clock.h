@@ -43,6 +43,8 @@ extern i32 frame;
 // The highest race frame a network peer reported; kUnset when none.
 extern i32 remoteFrame;
 extern i32 phase;
+// The frame at which the phase began.
+extern i32 phaseFrame;
 // A phase to go to instead of the next one; 0 none.
 extern i32 requestedPhase;
 // The current phase ends at endFrame; the logo wipe is still to start.

@@ -50,7 +50,7 @@ void CountStep() {
     namespace rt = race_tally;
     if (RaceClock::phase != rt::g_phase) {
         rt::g_phase = RaceClock::phase;
-        if (rt::g_phases) std::fprintf(rt::g_phases, "phase %d at frame %d\n", RaceClock::phase, RaceClock::frame);
+        if (rt::g_phases) std::fprintf(rt::g_phases, "phase %d at frame %d\n", RaceClock::phase, RaceClock::phaseFrame);
     }
     for (i32 i = 0; i < Bikes::count && i < Bikes::kMax; ++i) {
         Bike* b = Bikes::table[i];
