@@ -20,3 +20,10 @@ python3 "$here/tools/check_floors.py" --self-test
 
 "$here/tools/setup.sh" "$here/build-sanitize" -DVELKOR_SANITIZE=ON -DVELKOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 (cd "$here/build-sanitize" && ctest --output-on-failure -j "$jobs")
+
+# The fuzz build (clang, libFuzzer and the sanitizers): one target that uses
+# the shared test helpers is built and run over its seeds, so that the fuzz
+# build cannot break unseen. Without clang's libFuzzer it is left out.
+fuzz_status=0
+"$here/tools/fuzz.sh" --build mesh || fuzz_status=$?
+[ "$fuzz_status" -eq 0 ] || [ "$fuzz_status" -eq 3 ] || exit "$fuzz_status"

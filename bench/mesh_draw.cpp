@@ -119,7 +119,7 @@ f64 GameFrameMs(u32 frames) {
     if (!Device::SetVideoMode()) return 0;
     Shaders::LoadAllAndMakeRings();
     const u32 keys[1] = {ShaderKey(2, 0, 0, 0)};
-    if (!g_scene.Build("data|bench/scene.mesh", keys, 0, 0)) return 0;
+    if (!g_scene.Build("data|bench/scene.mesh", keys, 1, 0, 0)) return 0;
     MainLoop::render = DrawScene;
     MainLoop::frameRender = DrawScene;
     Render::RenderFrame(true);  // the first frame makes the programs

@@ -213,6 +213,12 @@ public:
     f32 gearMinAcc = 0, gearMaxAngle = 0;
     f32 wobbleMag = 0, wobbleFreq = 0, wobbleBrakeMin = 0, wobbleBrakeScale = 0, wobbleBrakeMax = 0;
     f32 stuntSteerAdjust = 0, wheelieAutoTorqueDamping = 0, wheelieAutoAmount = 0;
+    // The realism scales are the crash's impulse scales (bike_crash.cpp):
+    // [0] the knock of the ground and walls, [1] of another bike, [2] of a
+    // placed object, and [3] the scale of the lever at which another bike
+    // strikes. The set-up works them out from the entrant's third realism
+    // value, and nothing else sets them, so a rider who chose less realism
+    // takes softer knocks.
     f32 realismScale[4] = {};
     f32 dragMultiplier = 0;
 

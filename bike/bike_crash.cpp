@@ -35,7 +35,8 @@ void BikeBody::ClearCrashedFlag(bool force) {
 }
 
 // The four impulse scales are the entrant's realism scales that the set-up
-// works out (realismScale[0..3]): more realism, harder knocks.
+// works out (realismScale[0..3], see bike_body.h): more realism, harder
+// knocks.
 void BikeBody::AddImpulseAtPoint(const Vec3& impulse, const Vec3& lever, Contact* contact) {
     namespace bh = BikeHandling;
     const f32 q = Vec3::Dot(impulse, impulse);

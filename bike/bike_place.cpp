@@ -14,6 +14,7 @@
 #include "physics/sphere_set_shape.h"
 #include "physics/tri_mesh_shape.h"
 #include "racers/bike.h"
+#include "track/track.h"
 
 namespace bike_place {
 
@@ -38,14 +39,6 @@ constexpr f32 kNudge = 0.01f;
 // A nested grid placement (the reset of a bike that found no ground) does
 // not reset the bike again: the two would call each other without end.
 i32 g_placeDepth = 0;
-
-// The loaded track: the first object of the world's static list, when it
-// is a track mesh.
-TriMeshShape* Track() {
-    CollisionObject* object = CollisionWorld::StaticAt(0);
-    if (!object || !object->shape || object->shape->kind != kShapeTrackMesh) return nullptr;
-    return static_cast<TriMeshShape*>(object->shape);
-}
 
 // Side, up and forward rows of a right-handed frame (side = up x forward).
 Matrix33 Rows(const Vec3& side, const Vec3& up, const Vec3& forward) {
@@ -102,12 +95,12 @@ void Bike::Reset(Bike* bike) {
 }
 
 bool Bike::GroundRay(const Vec3& from, const Vec3& to, f32* fraction) {
-    TriMeshShape* track = bike_place::Track();
+    const TriMeshShape* track = ::Track::CollisionMesh();
     if (!track) return false;
     const Vec3 nudges[3] = {Vec3::zero, Vec3(bike_place::kNudge, 0, 0),
                             Vec3(bike_place::kNudge, 0, bike_place::kNudge)};
     for (const Vec3& nudge : nudges) {
-        const CollisionTriangle* hit = track->Raycast(from + nudge, to + nudge, fraction);
+        const CollisionTriangle* hit = ::Track::RaycastCollision(track, from + nudge, to + nudge, fraction);
         if (hit && hit->face.normal.y > bike_place::kGroundNormalY) return true;
     }
     return false;
@@ -132,7 +125,7 @@ bool Bike::PlaceOnGrid(Bike* bike) {
     BikeBody* body = bike->body;
     ++bike_place::g_placeDepth;
     Vec3 p = body->position;
-    if (TriMeshShape* track = bike_place::Track()) p = bike_place::PushOut(body, track, p);
+    if (TriMeshShape* track = ::Track::CollisionMesh()) p = bike_place::PushOut(body, track, p);
 
     Vec3 front = p + bike->forward * bike_place::kGroundPointReach;
     Vec3 back = p - bike->forward * bike_place::kGroundPointReach;

@@ -286,7 +286,9 @@ void BikeBody::Setup() {
     wheelieAutoTorqueDamping = bp::stunts.wheelieAutoTorqueDamping.value;
     wheelieAutoAmount = bp::stunts.wheelieAutoAmount.value;
 
-    // 15. Realism scales from the entrant's third realism value.
+    // 15. Realism scales from the entrant's third realism value. They are
+    // the impulse scales of a collision (AddImpulseAtPoint): ground and
+    // walls, another bike, placed objects, and the other bike's lever.
     const f32 r = e.realism[2];
     const f32 y = 1.0f - (1.0f - r) * (1.0f - r);
     realismScale[0] = 0.75f + 0.25f * y;

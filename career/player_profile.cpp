@@ -8,13 +8,14 @@
 #include "career/player_settings.h"
 #include "career/record_bytes.h"
 #include "career/saved_settings.h"
+#include "core/files/file_error.h"
 #include "core/files/file_task.h"
 #include "career/save_file.h"
 #include "core/files/save_pair.h"
 #include "core/maths/random.h"
 #include "core/shell/log.h"
 #include "core/text/text_ids.h"
-#include "ui/screen_stack.h"
+#include "ui/alert_screen.h"
 
 namespace {
 
@@ -34,8 +35,11 @@ void OnProfileFileLoaded(SaveFile::Record* record, i32 result) {
     ProfileRecordLoaded(profile, result);
 }
 
-void OnMissingProfileAnswer(void* context, i32 answer) {
-    auto* profile = static_cast<PlayerProfile*>(context);
+// Yes and No of the missing-profile question, kept while it shows.
+UiMenuItem g_missingAnswers[3];
+
+void OnMissingProfileAnswer(ScreenParams* params, i32 answer) {
+    auto* profile = params->Pointer<PlayerProfile>(4);
     if (g_profileLoading != profile) return;
     if (answer == 0) {
         ProfileRecordLoaded(profile, -1);  // yes: start the load
@@ -100,7 +104,7 @@ ControllerChoice PlayerProfile::ApplyOptions(const RaceFacts& race, bool fronten
     choice.controlOption = record.controlOption;
     choice.setup = setup;
     block.rumble.Set(record.rumble);
-    for (i32 i = 0; i < PlayerSettings::kBindings; ++i) block.bindings[i].Set(u32(record.bindings[i]));
+    ApplyBindings();
     block.playerAssist.Set(record.playerAssist != 0);
     block.displayNamesHumans.Set(record.nameDisplay >= 1);
     block.displayNamesAi.Set(record.nameDisplay >= 2);
@@ -115,6 +119,11 @@ ControllerChoice PlayerProfile::ApplyOptions(const RaceFacts& race, bool fronten
     lastCircuit = race.circuit;
     lastAiDifficulty = race.aiDifficulty;
     return choice;
+}
+
+void PlayerProfile::ApplyBindings() {
+    PlayerSettings::Block& block = PlayerSettings::For(localIndex);
+    for (i32 i = 0; i < PlayerSettings::kBindings; ++i) block.bindings[i].Set(u32(record.bindings[i]));
 }
 
 void PlayerProfile::RecordRaceResult(const RaceFacts& race, const RaceRider& rider) {
@@ -206,16 +215,18 @@ void PlayerProfile::Load(DoneCallback done, void* context, bool confirm) {
     doneContext_ = context;
     g_profileLoading = this;
     if (confirm && !ProfileFileThere(FilePath())) {
-        ScreenStack::AlertMessage message;
+        ScreenStack::AlertText message;
         message.format = "%(%s%s)s";
         message.args[0] = Text::Lookup(TextIds::kProfileSaveTitle);
         message.args[1] = record.name;
         message.args[2] = Text::Lookup(TextIds::kProfileMissing);
-        ScreenStack::AlertAnswers answers;
-        answers.texts[0] = Text::Lookup(TextIds::kYes);
-        answers.texts[1] = Text::Lookup(TextIds::kNo);
-        answers.highlight = 0;  // making the file loses nothing
-        ScreenStack::ShowAlert(message, answers, OnMissingProfileAnswer, this, 3, -1, 0, 0);
+        g_missingAnswers[0] = UiMenuItem{UiMenuFlag::kString, reinterpret_cast<std::uintptr_t>(Text::Lookup(TextIds::kYes)), 0};
+        g_missingAnswers[1] = UiMenuItem{UiMenuFlag::kString, reinterpret_cast<std::uintptr_t>(Text::Lookup(TextIds::kNo)), 0};
+        g_missingAnswers[2] = UiMenuItem{};
+        ScreenStack::AlertMenu menu;
+        menu.items = g_missingAnswers;
+        menu.flags = 0;  // making the file loses nothing: selected first
+        ScreenStack::ShowAlert(message, menu, OnMissingProfileAnswer, 3, -1, reinterpret_cast<std::uintptr_t>(this), 0);
         return;
     }
     StartLoad();
@@ -238,12 +249,18 @@ void PlayerProfile::FinishLoad(i32 result) {
         for (const std::string& note : notes) Log::Printf("Profile %s: %s\n", folder, note.c_str());
     }
     LoadBikeSetup(0);
+    ApplyBindings();
     SavedSettings::Record& settings = SavedSettings::game.record;
     SavedSettings::PushRecentName(&settings, record.name);
     TakeShadow();
+    // Only results the player made reach the scoreboards: an empty time or
+    // score (-1) posted under a new name would push a real entry out of a
+    // table. A race records nothing but a lap above 0 and a score above 0.
     for (u32 c = 0; c < ProfileRecord::kCircuits; ++c) {
-        SavedSettings::PostTime(&settings, record.name, i32(c), record.bestTimes[c].time);
-        SavedSettings::PostScore(&settings, record.name, i32(c), record.bestScores[c].score);
+        const i32 time = record.bestTimes[c].time;
+        const i32 score = record.bestScores[c].score;
+        if (time > 0) SavedSettings::PostTime(&settings, record.name, i32(c), time);
+        if (score > 0) SavedSettings::PostScore(&settings, record.name, i32(c), score);
     }
     // The seasons' entries of this player carry its current local index.
     for (Season& season : record.seasons) {
@@ -264,9 +281,10 @@ bool PlayerProfile::Save() {
     if (!HasFile()) return false;
     auto bytes = std::make_unique<ProfileBytes::Bytes>();
     ProfileBytes::Encode(record, bytes->data());
+    u32 error = 0;
     if (!SaveFile::SaveWithChecksum(FilePath().c_str(), bytes->data(), ProfileLayout::kSize, nullptr, 0,
-                                    ProfileLayout::kSaveKind)) {
-        Log::Printf("Profile: %s could not be saved\n", folder);
+                                    ProfileLayout::kSaveKind, &error)) {
+        Log::Printf("Profile: %s could not be saved: %s\n", folder, FileError::Name(error));
         return false;
     }
     shadow = *bytes;

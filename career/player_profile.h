@@ -62,6 +62,10 @@ public:
     // a race also the camera, best lap and high score of the race's circuit.
     // Returns the choices the race's controller takes.
     ControllerChoice ApplyOptions(const RaceFacts& race, bool frontend);
+    // The profile's 18 pad bindings into the player's block, which the
+    // player's pad reads while the profile is signed on: at sign-on, when
+    // the profile has loaded and with the options.
+    void ApplyBindings();
     // After a race: the camera choice comes back; the race's best lap and
     // (in score mode with one player) its high score are recorded when they
     // beat the profile's and no guest, cheat, replay or demonstration was
@@ -91,8 +95,8 @@ public:
     // Reads the record from the folder ("%s/profile"); a missing file is
     // written with the record as it stands (with confirm, the player is
     // asked first). On completion: set-up 0 current, the name first among
-    // the recent names, the shadow taken, the best times and scores posted,
-    // this player's entries of the seasons' tables renumbered; then
+    // the recent names, the shadow taken, the best times and scores that
+    // hold a result (above 0) posted, this player's entries of the seasons' tables renumbered; then
     // done(context, result), result 0 when loaded. A profile that cannot be
     // read (guest, not in use, no folder) completes at once with 0.
     void Load(DoneCallback done, void* context, bool confirm);

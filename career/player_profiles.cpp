@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "career/player_settings.h"
 #include "career/record_bytes.h"
 #include "career/saved_settings.h"
 #include "core/tweak/owned_tweak.h"
 #include "core/files/file_find.h"
 #include "core/files/file_task.h"
+#include "core/input/pad_bindings.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
 
@@ -57,6 +59,19 @@ void LoadNextProfile(void*, i32 result) {
 
 PlayerProfile& Get(i32 index) { return g_profiles[index >= 0 && index < kCount ? index : 0]; }
 
+namespace {
+
+// The pad of a local player reads the bindings of the player's block while
+// a profile is signed on for the player (the block holds the profile's).
+bool SignedOnPadBindings(i32 player, i32 actions[PadBindings::kControls]) {
+    if (player < 0 || player >= kCount || !g_profiles[player].inUse) return false;
+    const PlayerSettings::Block& block = PlayerSettings::For(player);
+    for (i32 i = 0; i < PadBindings::kControls; ++i) actions[i] = i32(block.bindings[i].Get());
+    return true;
+}
+
+}  // namespace
+
 SignOnResult SignOn(const char* const names[kCount], i32 mode) {
     i32 players = 0;
     i32 guests = 0;
@@ -69,6 +84,7 @@ SignOnResult SignOn(const char* const names[kCount], i32 mode) {
     if (mode == kSignOnTwoPlayers && players < 2) return SignOnResult::kNeedTwoPlayers;
 
     for (PlayerProfile& profile : g_profiles) profile.Reset(0);
+    PadBindings::SetSource(SignedOnPadBindings);
     activeCount = 0;
     i32 guestNumber = 0;
     bool anyNamed = false;
@@ -76,6 +92,7 @@ SignOnResult SignOn(const char* const names[kCount], i32 mode) {
         if (!names[i]) continue;
         PlayerProfile& profile = g_profiles[i];
         profile.inUse = 1;
+        profile.ApplyBindings();
         profile.slot = activeCount;
         active[activeCount++] = i;
         if (names[i][0]) {

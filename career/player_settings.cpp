@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "career/profile_record.h"
+#include "core/input/pad_bindings.h"
 
 namespace PlayerSettings {
 
@@ -16,6 +17,10 @@ const char* const kControlNames[kBindings] = {
     "left_x", "left_y", "right_x", "right_y",  "left_press", "right_press", "a",  "b",  "x",
     "y",      "white",  "black",   "left_trig", "right_trig", "dl",         "dr", "du", "dd",
 };
+
+// The pad reads the bindings in this order and of these actions.
+static_assert(kBindings == PadBindings::kControls);
+static_assert(sizeof kActionNames / sizeof kActionNames[0] == PadBindings::kActions + 1);
 
 namespace {
 constexpr i32 kAnyInt = INT32_MIN;
@@ -37,8 +42,10 @@ Block::Block(i32 p)
       bestLap(TweakName::Format("gamedata/player/%d/best_lap", p), 18000, kAnyInt, kAnyIntMax),
       highScore(TweakName::Format("gamedata/player/%d/high_score", p), 0, kAnyInt, kAnyIntMax) {}
 
+Block BuildBlock(i32 player) { return Block(player); }
+
 namespace {
-Block g_playerBlocks[kPlayers] = {Block(0), Block(1), Block(2), Block(3)};
+Block g_playerBlocks[kPlayers] = {BuildBlock(0), BuildBlock(1), BuildBlock(2), BuildBlock(3)};
 }  // namespace
 
 Block& For(i32 player) { return g_playerBlocks[player >= 0 && player < kPlayers ? player : 0]; }

@@ -34,6 +34,7 @@ public:
 };
 
 struct Block {
+    // Use BuildBlock.
     explicit Block(i32 player);
 
     TweakInt rumble;
@@ -46,6 +47,9 @@ struct Block {
     TweakInt highScore;
 };
 
+// The block of a player 0..3: every variable registered under
+// "gamedata/player/N/" with the default and range above.
+Block BuildBlock(i32 player);
 // The block of local player 0..3 (player 0's for any other index).
 Block& For(i32 player);
 

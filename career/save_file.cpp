@@ -14,7 +14,7 @@
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
 #include "platform/window.h"
-#include "ui/screen_stack.h"
+#include "ui/alert_screen.h"
 
 namespace {
 
@@ -65,23 +65,33 @@ void Finish(i32 result) {
     if (callback) callback(&record, result);
 }
 
-// The alert's context is the job's generation, so an answer that arrives
-// after a newer load replaced the job is dropped.
-void* Context() { return reinterpret_cast<void*>(std::uintptr_t(g_job.generation)); }
-bool Current(void* context) {
-    return g_job.active && reinterpret_cast<std::uintptr_t>(context) == std::uintptr_t(g_job.generation);
+// The alerts carry the job's generation as their first extra word, so an
+// answer that arrives after a newer load replaced the job is dropped.
+bool Current(const ScreenParams* params) { return g_job.active && params->words[4] == std::uintptr_t(g_job.generation); }
+
+// The answer items of the alerts, kept while the alerts show.
+UiMenuItem g_corruptAnswers[3];
+UiMenuItem g_writeFailedAnswers[2];
+
+void SetAnswer(UiMenuItem& item, TextId text) {
+    item.flags = UiMenuFlag::kString;
+    item.text = reinterpret_cast<std::uintptr_t>(Text::Lookup(text));
+    item.value = 0;
 }
 
-void ShowNamed(TextId text, const ScreenStack::AlertAnswers& answers, ScreenStack::AlertCallback callback) {
-    ScreenStack::AlertMessage message;
+void ShowNamed(TextId text, const UiMenuItem* answers, u32 firstAnswer, ScreenCallback callback) {
+    ScreenStack::AlertText message;
     message.format = "%(%s%s)s";
     message.args[0] = g_job.text1.c_str();
     message.args[1] = g_job.text2.c_str();
     message.args[2] = Text::Lookup(text);
-    ScreenStack::ShowAlert(message, answers, callback, Context(), 3, -1, 0, 0);
+    ScreenStack::AlertMenu menu;
+    menu.items = answers;
+    menu.flags = firstAnswer;
+    ScreenStack::ShowAlert(message, menu, callback, 3, -1, std::uintptr_t(g_job.generation), 0);
 }
 
-void OnWriteFailedAnswer(void*, i32) {
+void OnWriteFailedAnswer(ScreenParams*, i32) {
     // Nothing sensible can follow a save that cannot be written: the game ends.
     Plat::DestroyWindow();
 }
@@ -100,12 +110,15 @@ void Recreate() {
             g_job.madeFolder = make.Run(Quiet(folder).c_str());
         }
     }
+    u32 error = FileError::OK;
     if (SaveFile::SaveWithChecksum(g_job.name.c_str(), g_job.header, g_job.headerSize, g_job.data, g_job.dataSize,
-                                   g_job.version)) {
+                                   g_job.version, &error)) {
         Finish(SaveFile::kLoaded);
         return;
     }
-    Log::Printf("Save: %s could not be written\n", g_job.name.c_str());
+    // The notice speaks of free space whatever went wrong; the log says what
+    // the system answered (a full disk, a read-only folder, no access).
+    Log::Printf("Save: %s could not be written: %s\n", g_job.name.c_str(), FileError::Name(error));
     SavePair::RemoveAll(g_job.name);
     if (g_job.madeFolder) {
         RemoveDirectoryTask removeFolder;
@@ -113,16 +126,18 @@ void Recreate() {
     }
     g_job.active = false;  // the callback is not called: the game ends
     // The text is shown as it stands: a text from a file is never a format.
-    ScreenStack::AlertMessage message;
+    ScreenStack::AlertText message;
     message.format = "%s";
     message.args[0] = Text::Lookup(TextIds::kSaveWriteFailed);
-    ScreenStack::AlertAnswers answers;
-    answers.texts[0] = Text::Lookup(TextIds::kOk);
-    ScreenStack::ShowAlert(message, answers, OnWriteFailedAnswer, nullptr, 3, -1, 0, 0);
+    SetAnswer(g_writeFailedAnswers[0], TextIds::kOk);
+    g_writeFailedAnswers[1] = UiMenuItem{};
+    ScreenStack::AlertMenu menu;
+    menu.items = g_writeFailedAnswers;
+    ScreenStack::ShowAlert(message, menu, OnWriteFailedAnswer, 3, -1, 0, 0);
 }
 
-void OnNotLoadedClosed(void* context, i32) {
-    if (Current(context)) Finish(SaveFile::kGivenUp);
+void OnNotLoadedClosed(ScreenParams* params, i32) {
+    if (Current(params)) Finish(SaveFile::kGivenUp);
 }
 
 void Missing() {
@@ -131,12 +146,12 @@ void Missing() {
     } else if (g_job.quiet) {
         Finish(SaveFile::kGivenUp);
     } else {
-        ShowNamed(TextIds::kSaveNotLoaded, ScreenStack::AlertAnswers{}, OnNotLoadedClosed);
+        ShowNamed(TextIds::kSaveNotLoaded, nullptr, 0, OnNotLoadedClosed);
     }
 }
 
-void OnCorruptAnswer(void* context, i32 answer) {
-    if (!Current(context)) return;
+void OnCorruptAnswer(ScreenParams* params, i32 answer) {
+    if (!Current(params)) return;
     if (answer == 0) {
         Recreate();
     } else {
@@ -149,11 +164,11 @@ void Corrupt() {
         Missing();
         return;
     }
-    ScreenStack::AlertAnswers answers;
-    answers.texts[0] = Text::Lookup(TextIds::kSaveOverwrite);
-    answers.texts[1] = Text::Lookup(TextIds::kSaveKeep);
-    answers.highlight = 1;  // keeping the old save is the safe choice
-    ShowNamed(TextIds::kSaveCorrupt, answers, OnCorruptAnswer);
+    SetAnswer(g_corruptAnswers[0], TextIds::kSaveOverwrite);
+    SetAnswer(g_corruptAnswers[1], TextIds::kSaveKeep);
+    g_corruptAnswers[2] = UiMenuItem{};
+    // Keeping the old save is the safe choice, selected first.
+    ShowNamed(TextIds::kSaveCorrupt, g_corruptAnswers, 1, OnCorruptAnswer);
 }
 
 // Only a save that is not there is written afresh without asking: any other
@@ -201,10 +216,14 @@ void RunLoad() {
 namespace SaveFile {
 
 bool SaveWithChecksum(const char* name, const void* header, u32 headerSize, const void* data, u32 dataSize,
-                      u16 version) {
+                      u16 version, u32* error) {
+    if (error) *error = FileError::OK;
     if (!g_doSave.Get()) return true;
-    if (!name || (!header && headerSize)) return false;
-    return SavePair::Write(name, header, headerSize, data, dataSize, version);
+    if (!name || (!header && headerSize)) {
+        if (error) *error = FileError::INVALID_ARGUMENT;
+        return false;
+    }
+    return SavePair::Write(name, header, headerSize, data, dataSize, version, error);
 }
 
 void LoadWithChecksum(const char* name, void* header, u32 headerSize, void* data, u32 dataSize, u16 version,

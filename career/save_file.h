@@ -48,9 +48,11 @@ enum Result : i32 {
 using Callback = void (*)(Record* record, i32 result);
 
 // Writes the header file and, when data is not null, the data file. True on
-// success, and at once without writing when "load/do_save" is off.
+// success, and at once without writing when "load/do_save" is off. A failed
+// write leaves the file system's error code in *error when error is not
+// null (FileError::OK otherwise).
 bool SaveWithChecksum(const char* name, const void* header, u32 headerSize, const void* data, u32 dataSize,
-                      u16 version);
+                      u16 version, u32* error = nullptr);
 
 // Loads header (exactly headerSize bytes) and, when data is not null, data
 // (exactly dataSize bytes), then calls callback(record, result). text1 and

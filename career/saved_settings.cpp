@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "career/save_file.h"
+#include "core/files/file_error.h"
 #include "core/shell/log.h"
 #include "core/text/text_ids.h"
 
@@ -63,9 +64,10 @@ bool Save() {
     if (game.doNotSave) return false;
     auto bytes = std::make_unique<Bytes>();
     Encode(game.record, bytes->data());
+    u32 error = 0;
     if (!SaveFile::SaveWithChecksum(kFileName, bytes->data(), SettingsLayout::kSize, nullptr, 0,
-                                    SettingsLayout::kSaveKind)) {
-        Log::Printf("Settings: could not be saved\n");
+                                    SettingsLayout::kSaveKind, &error)) {
+        Log::Printf("Settings: could not be saved: %s\n", FileError::Name(error));
         return false;
     }
     game.shadow = *bytes;

@@ -9,6 +9,7 @@
 #include "game/game_init.h"
 #include "core/shell/log.h"
 #include "game/main_loop.h"
+#include "core/shell/scripted_play.h"
 #include "core/memory/mode_heap.h"
 #include "core/shell/shell_vars.h"
 #include "core/text/text.h"
@@ -95,6 +96,8 @@ int WinMain(int argc, char** argv) {
     // file is read.
     ApplyCommandLineSettings(CommandLine::Parse(argc, argv));
     MainLoop::ResetStepsRun();
+    // The lockstep clock and the script, before anything reads a clock or a pad.
+    ScriptedPlay::Prepare();
 
     Plat::CreateGameWindow("Velkor2", WindowProc);
 

@@ -15,6 +15,7 @@
 #include "game/main_loop.h"
 #include "core/memory/mode_heap.h"
 #include "game/mode_switch.h"
+#include "game/ui_wiring.h"
 #include "core/input/pads.h"
 #include "core/shell/render_view.h"
 #include "core/shell/shell_vars.h"
@@ -142,6 +143,8 @@ const InitStep* InitSteps(i32* count) {
 }
 
 void Init() {
+    // The screens' services are in place before any step may ask a question.
+    WireScreens();
     for (const InitStep& step : kSteps) {
         step.run();
         // A step that ended the game (a save that cannot be written closes

@@ -5,9 +5,12 @@
 #include "game/app.h"
 #include "core/console/console.h"
 #include "core/input/pads.h"
+#include "core/shell/lockstep_clock.h"
 #include "core/shell/perf_timer.h"
+#include "core/shell/scripted_play.h"
 #include "core/maths/random.h"
 #include "graphics/render_frame.h"
+#include "graphics/screenshot.h"
 #include "platform/window.h"
 #include "race/cameras.h"
 #include "race/race_mode.h"
@@ -59,6 +62,7 @@ void ResetStepTime() { nextStepTime = g_perfTimer.TicksSinceStart(); }
 
 bool StepOnce() {
     bool grab = false;
+    ScriptedPlay::BeforePads();
     Pads::Update();
     if (update) {
         if (!RunGo() && RunStep() == 0 && RunGrab() == 0) {
@@ -81,6 +85,12 @@ bool StepOnce() {
     if (App::focusCountdown != 0) --App::focusCountdown;
     MusicBeat::Update();
     CountStep();
+    if (const char* name = ScriptedPlay::GrabAskedFor()) {
+        // The script's grab: this step's frame as a PNG, and the batch ends.
+        Screenshot::GrabNextAsPng(name, ScriptedPlay::GrabDone);
+        Render::deviceState.fetch_or(Render::kDeviceGrab);
+        grab = true;
+    }
     return grab;
 }
 
@@ -99,8 +109,9 @@ void Tick() {
     // Console lines run between steps, on this thread.
     Console::ExecutePending();
 
-    i64 now = WaitForStepTime();
     const i64 step = i64(g_perfTimer.TicksPerFrame() / RunSpeed());
+    // In lockstep nothing is waited for: the batch is the lockstep's steps.
+    i64 now = LockstepClock::On() ? nextStepTime + (LockstepClock::StepsPerTick() - 1) * step + 1 : WaitForStepTime();
     if (now > nextStepTime + 6 * step) nextStepTime = now - 6 * step;
 
     do {
@@ -112,6 +123,7 @@ void Tick() {
 }
 
 int MessageLoop() {
+    ScriptedPlay::Begin();
     Plat::Message msg;
     Plat::PeekMessage(&msg, false);
     msg.message = Plat::WM_NULL;
@@ -129,7 +141,7 @@ int MessageLoop() {
             Tick();
         }
     }
-    return int(msg.wParam);
+    return ScriptedPlay::ExitStatus(int(msg.wParam));
 }
 
 i64 StepsRun() { return g_stepsRun; }

@@ -3,9 +3,12 @@
 //
 // One tick, in order:
 //   1. the step counter is stirred into the global random state;
-//   2. wait for the next step time (sleep until ~1 ms before it, then spin);
-//   3. per step: pads, the mode's update (or the paused-camera update),
-//      sound, the focus countdown, the music-beat effect;
+//   2. wait for the next step time (sleep until ~1 ms before it, then spin),
+//      or in lockstep none: the batch is the lockstep's steps;
+//   3. per step: the lockstep clock and the script's lines
+//      (core/shell/scripted_play.h), pads, the mode's update (or the
+//      paused-camera update), sound, the focus countdown, the music-beat
+//      effect; a grab of the script ends the batch;
 //   4. one frame is rendered after the batch (Render::RenderFrame).
 #pragma once
 
@@ -16,10 +19,11 @@ namespace MainLoop {
 
 void ResetStepTime();
 void Tick();
-// One step of the tick without its wait: pads, the mode's update (or the
-// paused cameras), sound, the focus countdown, the music beat. True when
-// "run/grab" asks for this step's frame. Tick runs it; a program that runs
-// the game unpaced (the race program) calls it directly.
+// One step of the tick without its wait: the script's lines, pads, the
+// mode's update (or the paused cameras), sound, the focus countdown, the
+// music beat. True when "run/grab" or the script asks for this step's
+// frame. Tick runs it; a program that runs the game unpaced (the race
+// program) calls it directly.
 bool StepOnce();
 // Dispatches the window messages waiting, without blocking; false once the
 // quit message came.

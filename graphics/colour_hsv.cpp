@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace Colour {
+namespace ColourHsv {
 
 namespace {
 
@@ -54,4 +54,4 @@ void HsvToRgb(const Hsv& hsv, u8* red, u8* green, u8* blue) {
     *blue = HsvByte(rgb[2]);
 }
 
-}  // namespace Colour
+}  // namespace ColourHsv

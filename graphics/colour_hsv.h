@@ -3,7 +3,7 @@
 
 #include "core/types.h"
 
-namespace Colour {
+namespace ColourHsv {
 
 struct Hsv {
     f32 hue;         // degrees, any value (taken modulo 360)
@@ -15,4 +15,4 @@ struct Hsv {
 // fall outside a byte (saturation or value outside 0..1) are held to 0..255.
 void HsvToRgb(const Hsv& hsv, u8* red, u8* green, u8* blue);
 
-}  // namespace Colour
+}  // namespace ColourHsv

@@ -54,10 +54,14 @@ void Present(bool grab) {
     if (!device) return;
     const HRESULT hr = device->Present(nullptr, nullptr, nullptr, nullptr);
     if (hr == D3DERR_DEVICELOST) {
-        // The main loop waits for messages until the window is active again.
-        Plat::PostMessage(Plat::WM_KILLFOCUS);
         Render::deviceState.fetch_or(Render::kDeviceLost);
         Render::deviceState.fetch_and(~u32(Render::kDevicePresentPending));
+        // In the background the main loop waits for messages until the
+        // window is active again. A device lost while the window has the
+        // focus (a full-screen device lost before the focus came, when no
+        // window manager hands it over at once) is reset by the next frame:
+        // waiting would wait for a focus that has already come.
+        if (device->TestCooperativeLevel() != D3DERR_DEVICENOTRESET) Plat::PostMessage(Plat::WM_KILLFOCUS);
         return;
     }
     if (grab) {

@@ -109,13 +109,15 @@ public:
     static constexpr u32 kFirstBoneRegister = 24;
     static constexpr u32 kMaxBones = 24;
 
-    // Reads path and creates everything. groupKeys: one vertex key a group;
-    // extraSlots: texture slots filled later by SetPartValue; colourSet: 0
-    // keeps the colours in the vertices, c above 0 takes block c. A file
-    // that cannot be read goes to the stream's read-error handling (the
-    // program ends unless the path says "noassert"); false then.
-    bool Build(const char* path, const u32* groupKeys, i32 extraSlots, i32 colourSet);
-    // The same from a stream at its position.
+    // Reads path and creates everything. groupKeys: one vertex key a group,
+    // groupKeyCount of them (a file of more groups is refused); extraSlots:
+    // texture slots filled later by SetPartValue; colourSet: 0 keeps the
+    // colours in the vertices, c above 0 takes block c. A file that cannot
+    // be read goes to the stream's read-error handling (the program ends
+    // unless the path says "noassert"); false then.
+    bool Build(const char* path, const u32* groupKeys, i32 groupKeyCount, i32 extraSlots, i32 colourSet);
+    // The same from a stream at its position. (Null groupKeys: key 0 for
+    // every group.)
     bool Read(Stream* stream, const u32* groupKeys, i32 groupKeyCount, i32 extraSlots, i32 colourSet);
 
     // Draws group at level 0-2 (-1 nothing, -2 each set at its sector's

@@ -109,7 +109,11 @@ void Mesh::DropTextureLayers(MeshPart& part, u32* skipBytes, u32* extraBytes, i3
         if ((cameras == 3 || cameras == 4) && allowed > 2) allowed = 2;
     }
     if (allowed < 1) allowed = 1;
-    // A coordinate pair of the file: 8 bytes, 4 packed.
+    // A coordinate pair of the file: 8 bytes, 4 packed. A dropped layer
+    // takes its own pair out of the vertex, whatever its size: counting 8
+    // bytes for every pair, as for pairs of floats, would skip half of the
+    // next field of a packed vertex (or run past its end) and shift every
+    // field after it.
     const u32 pair = (part.flags & MeshFlag::kPackedCoords) ? 4 : 8;
     u32 shareBits = part.flags;
     if (allowed == 2 && (part.flags & MeshFlag::kSwapLayer2)) {
@@ -138,10 +142,10 @@ void Mesh::DoubleColour(u8* colour) {
     colour[2] = table[colour[2]];
 }
 
-bool Mesh::Build(const char* path, const u32* keys, i32 extra, i32 colourSet) {
+bool Mesh::Build(const char* path, const u32* keys, i32 keyCount, i32 extra, i32 colourSet) {
     FileReader reader;
     if (!reader.Open(path, 1) || !reader.Stream()) return false;
-    return Read(reader.Stream(), keys, -1, extra, colourSet);
+    return Read(reader.Stream(), keys, keyCount, extra, colourSet);
 }
 
 bool Mesh::Read(Stream* stream, const u32* keys, i32 keyCount, i32 extra, i32 colourSet) {
@@ -172,7 +176,7 @@ bool Mesh::ReadParts(Stream* stream, const u32* keys, i32 keyCount, i32 extra, i
     if (!Ok(stream)) return false;
     if (u64(g) * kGroupBytes > stream->Size()) return Fail(stream, "more groups than the file holds");
     if (l < 1 || l > kMaxLevels) return Fail(stream, "level count not 1 to 3");
-    if (keyCount >= 0 && u32(keyCount) < g) return Fail(stream, "more groups than keys");
+    if (keys && (keyCount < 0 || u32(keyCount) < g)) return Fail(stream, "more groups than keys");
     groupCount = i32(g);
     levelCount = i32(l);
     groups = AllocArray<MeshGroup>(g);

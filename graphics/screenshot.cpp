@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "core/files/file_find.h"
 #include "core/files/file_task.h"
 #include "core/shell/log.h"
 #include "core/files/stream_write.h"
 #include "graphics/device.h"
+#include "platform/gfx/png_writer.h"
 #include "platform/window.h"
 
 namespace Screenshot {
@@ -48,6 +50,33 @@ std::string NextFileName() {
     }
 }
 
+namespace {
+std::string g_pngPath;
+GrabDone g_pngDone = nullptr;
+}  // namespace
+
+void GrabNextAsPng(const std::string& path, GrabDone done) {
+    g_pngPath = path;
+    g_pngDone = done;
+}
+
+std::vector<u8> ToRgba(const u8* pixels, i32 pitch, i32 width, i32 height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    std::vector<u8> out(size_t(width) * size_t(height) * 4);
+    size_t at = 0;
+    for (i32 y = 0; y < height; ++y) {
+        const u8* row = pixels + size_t(y) * size_t(pitch);
+        for (i32 x = 0; x < width; ++x) {
+            out[at++] = row[x * 4 + 2];
+            out[at++] = row[x * 4 + 1];
+            out[at++] = row[x * 4 + 0];
+            out[at++] = 255;
+        }
+    }
+    return out;
+}
+
 }  // namespace Screenshot
 
 namespace Render {
@@ -64,11 +93,11 @@ struct Capture {
     }
 };
 
-}  // namespace
-
-void SaveScreenshot() {
+// Reads the front buffer: the part of the desktop the window covers when
+// windowed. False when there is nothing to read.
+bool ReadFront(std::vector<u8>* pixels, i32* outWidth, i32* outHeight) {
     IDirect3DDevice9* device = Device::device;
-    if (!device) return;
+    if (!device) return false;
     i32 fullWidth = i32(Device::presentParams.BackBufferWidth);
     i32 fullHeight = i32(Device::presentParams.BackBufferHeight);
     i32 left = 0, top = 0, width = fullWidth, height = fullHeight;
@@ -76,7 +105,7 @@ void SaveScreenshot() {
         // A window's front buffer is its place on the desktop: capture the
         // desktop and keep the part of the window that lies on it.
         D3DDISPLAYMODE desktop{};
-        if (FAILED(Render::d3d->GetAdapterDisplayMode(0, &desktop)) || !desktop.Width || !desktop.Height) return;
+        if (FAILED(Render::d3d->GetAdapterDisplayMode(0, &desktop)) || !desktop.Width || !desktop.Height) return false;
         fullWidth = i32(desktop.Width);
         fullHeight = i32(desktop.Height);
         i32 x = 0, y = 0;
@@ -86,23 +115,34 @@ void SaveScreenshot() {
         width = std::min(x + width, fullWidth) - left;
         height = std::min(y + height, fullHeight) - top;
     }
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0) return false;
 
     Capture capture;
     if (FAILED(device->CreateOffscreenPlainSurface(u32(fullWidth), u32(fullHeight), D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH,
                                                    &capture.surface, nullptr)) ||
         !capture.surface) {
         capture.surface = nullptr;
-        return;
+        return false;
     }
-    if (FAILED(device->GetFrontBufferData(0, capture.surface))) return;
+    if (FAILED(device->GetFrontBufferData(0, capture.surface))) return false;
     D3DLOCKED_RECT locked{};
-    if (FAILED(capture.surface->LockRect(&locked, nullptr, D3DLOCK_READONLY)) || !locked.pBits) return;
+    if (FAILED(capture.surface->LockRect(&locked, nullptr, D3DLOCK_READONLY)) || !locked.pBits) return false;
     capture.locked = true;
 
-    const std::string name = Screenshot::NextFileName();
     const u8* origin = static_cast<const u8*>(locked.pBits) + size_t(top) * size_t(locked.Pitch) + size_t(left) * 4;
-    const std::vector<u8> bytes = Screenshot::EncodeTga(origin, locked.Pitch, width, height);
+    pixels->resize(size_t(width) * size_t(height) * 4);
+    for (i32 y = 0; y < height; ++y) {
+        std::memcpy(pixels->data() + size_t(y) * size_t(width) * 4, origin + size_t(y) * size_t(locked.Pitch),
+                    size_t(width) * 4);
+    }
+    *outWidth = width;
+    *outHeight = height;
+    return true;
+}
+
+void WriteTga(const std::vector<u8>& pixels, i32 width, i32 height) {
+    const std::string name = Screenshot::NextFileName();
+    const std::vector<u8> bytes = Screenshot::EncodeTga(pixels.data(), width * 4, width, height);
     FileWriter writer;
     if (!writer.Open(name.c_str())) {
         Log::Printf("Could not write screenshot %s\n", name.c_str());
@@ -112,6 +152,28 @@ void SaveScreenshot() {
     if (!stream || !stream->Write(bytes.data(), u32(bytes.size())) || !writer.Close()) {
         Log::Printf("Could not write screenshot %s\n", name.c_str());
     }
+}
+
+}  // namespace
+
+void SaveScreenshot() {
+    // A grab asked for as a PNG is taken whatever happens, and told how it went.
+    const std::string png = std::move(Screenshot::g_pngPath);
+    const Screenshot::GrabDone done = Screenshot::g_pngDone;
+    Screenshot::g_pngPath.clear();
+    Screenshot::g_pngDone = nullptr;
+
+    std::vector<u8> pixels;
+    i32 width = 0, height = 0;
+    const bool read = ReadFront(&pixels, &width, &height);
+    if (png.empty()) {
+        if (read) WriteTga(pixels, width, height);
+        return;
+    }
+    const bool written =
+        read && Gfx::WritePng(png, u32(width), u32(height), Screenshot::ToRgba(pixels.data(), width * 4, width, height));
+    if (!written) Log::Printf("Could not write screenshot %s\n", png.c_str());
+    if (done) done(png.c_str(), written);
 }
 
 }  // namespace Render

@@ -4,6 +4,7 @@
 #include "core/shell/log.h"
 #include "core/shell/main_loop.h"
 #include "race/race_clock.h"
+#include "ui/screen_stack.h"
 
 namespace RaceScreens {
 
@@ -13,11 +14,16 @@ i32 g_gridSteps = 0;
 i32 g_finishedSteps = 0;
 }  // namespace
 
-void Init() { g_gridSteps = g_finishedSteps = 0; }
+void Init() {
+    g_gridSteps = g_finishedSteps = 0;
+    // The race's stack, for the screens other parts show over it.
+    ScreenStack::Init(1);
+}
 
 void Restart(bool) { g_gridSteps = g_finishedSteps = 0; }
 
 void Update() {
+    ScreenStack::Update();
     if (RaceClock::phase == RaceClock::kStartingGrid && !RaceClock::timed) {
         if (++g_gridSteps >= kGridFrames) {
             g_gridSteps = 0;
@@ -29,7 +35,7 @@ void Update() {
     }
 }
 
-void Draw() {}
+void Draw() { ScreenStack::Render(nullptr); }
 
 }  // namespace RaceScreens
 

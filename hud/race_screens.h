@@ -1,8 +1,9 @@
 // The screens a race shows (the starting grid, results, pause, replay ...)
 // as the race mode drives them. A stand-in until the race screens are built:
-// it ends the starting-grid phase 180 frames after it began, leaves the race
-// for the frontend 180 frames after every bike has finished, and only logs
-// the pause screen.
+// it runs the race's screen stack (for the alerts other parts show), ends
+// the starting-grid phase 180 frames after it began, leaves the race for
+// the frontend 180 frames after every bike has finished, and only logs the
+// pause screen.
 #pragma once
 
 #include "core/types.h"

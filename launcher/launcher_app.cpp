@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/input/controller_record.h"
 #include "launcher/config_store.h"
 #include "launcher/game_folder.h"
 #include "launcher/launcher_session.h"
@@ -26,8 +27,8 @@ bool PathExists(const std::string& path) {
 
 }  // namespace
 
-LaunchOutcome InitInstance(const LaunchSettings& settings, FrontEnd& frontEnd, ProcessStarter& processes,
-                           const MachineProbes& machine) {
+LaunchOutcome LauncherApp::InitInstance(const LaunchSettings& settings, FrontEnd& frontEnd, ProcessStarter& processes,
+                                        const MachineProbes& machine) {
     LaunchOutcome outcome;
     Plat::InstanceWatch watch;
     switch (watch.Start(settings.instanceName, BringLauncherForward, &frontEnd, kWatcherStack)) {
@@ -63,6 +64,7 @@ LaunchOutcome InitInstance(const LaunchSettings& settings, FrontEnd& frontEnd, P
         return outcome;
     }
 
+    Controls::InitActionFormat();
     MainDialog dialog(session);
     outcome.dialogShown = true;
     frontEnd.RunDialog(dialog);

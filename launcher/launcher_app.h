@@ -30,7 +30,14 @@ struct MachineProbes {
     ControllerProbe& controllers;
 };
 
-LaunchOutcome InitInstance(const LaunchSettings& settings, FrontEnd& frontEnd, ProcessStarter& processes,
-                           const MachineProbes& machine);
+// The launcher application.
+struct LauncherApp {
+    // The start, in this order: the single-instance guard (another launcher
+    // running is brought forward and this one ends at once), the game
+    // folder, the settings store, the display check, the controller action
+    // format, then the main dialog, run modally.
+    static LaunchOutcome InitInstance(const LaunchSettings& settings, FrontEnd& frontEnd, ProcessStarter& processes,
+                                      const MachineProbes& machine);
+};
 
 }  // namespace Launcher

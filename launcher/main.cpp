@@ -1,6 +1,7 @@
 // The launcher program: "launcher" shows its dialogs on the desktop;
 // "launcher --headless SCRIPT" runs a script of dialog commands instead (see
-// launcher/headless_script.h) and prints the settings file it leaves.
+// launcher/headless_script.h) and prints the settings file it leaves;
+// "launcher --help" says so.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,8 @@
 #include "platform/user_language.h"
 
 namespace {
+
+constexpr const char* kUsage = "usage: launcher [--headless SCRIPT]\n";
 
 bool ReadTextFile(const std::string& path, std::string* text) {
     std::ifstream in(path, std::ios::binary);
@@ -41,8 +44,8 @@ int RunHeadless(const Launcher::LaunchSettings& settings, const char* scriptPath
     Launcher::SystemProcessStarter processes;
     Launcher::SystemDisplayProbe display;
     Launcher::SystemControllerProbe controllers;
-    const Launcher::LaunchOutcome outcome =
-        Launcher::InitInstance(settings, frontEnd, processes, Launcher::MachineProbes{display, controllers});
+    const Launcher::LaunchOutcome outcome = Launcher::LauncherApp::InitInstance(
+        settings, frontEnd, processes, Launcher::MachineProbes{display, controllers});
     if (!frontEnd.ScriptOk()) return 2;
     if (outcome.dialogShown) {
         std::string settingsText;
@@ -61,9 +64,17 @@ int main(int argc, char** argv) {
     settings.instanceName = Plat::InstanceName();
     settings.userLanguage = Plat::UserPrimaryLanguage();
 
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        std::fputs("Sets up the game's settings file velkor.cfg in its dialogs and starts the game;\n"
+                   "with --headless, a script of dialog commands drives the dialogs instead and the\n"
+                   "settings file left is printed.\n",
+                   stdout);
+        return 0;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "--headless") == 0) {
         if (argc != 3) {
-            std::fprintf(stderr, "usage: launcher [--headless SCRIPT]\n");
+            std::fputs(kUsage, stderr);
             return 2;
         }
         return RunHeadless(settings, argv[2]);
@@ -77,5 +88,6 @@ int main(int argc, char** argv) {
     Launcher::SystemProcessStarter processes;
     Launcher::SystemDisplayProbe display;
     Launcher::SystemControllerProbe controllers;
-    return Launcher::InitInstance(settings, frontEnd, processes, Launcher::MachineProbes{display, controllers}).exitCode;
+    const Launcher::MachineProbes machine{display, controllers};
+    return Launcher::LauncherApp::InitInstance(settings, frontEnd, processes, machine).exitCode;
 }

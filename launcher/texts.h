@@ -78,6 +78,11 @@ constexpr LauncherText kQualityLevel = 79;
 constexpr LauncherText kSkipSong = 80;
 constexpr LauncherText kPause = 81;
 constexpr LauncherText kSettingsNotSaved = 82;
+// The kind of control an entry of the action table stands for.
+constexpr LauncherText kAxisControl = 83;
+constexpr LauncherText kButtonControl = 84;
+constexpr LauncherText kKeyControl = 85;
+constexpr LauncherText kMouseControl = 86;
 }  // namespace TextId
 
 // Primary language numbers that have a table of their own.

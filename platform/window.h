@@ -40,6 +40,7 @@ enum : std::uint32_t {
     WM_RBUTTONUP = 0x0205,
     WM_MBUTTONDOWN = 0x0207,
     WM_MBUTTONUP = 0x0208,
+    WM_MOUSEWHEEL = 0x020A,  // wheel notches times 120 in the high word of wParam (signed)
     WM_USER = 0x0400,
 };
 
@@ -110,7 +111,8 @@ void SetTimer(std::uint32_t intervalMs);
 // A modal message box with an OK button; on stderr when headless or without a window.
 void MessageBox(const char* text, const char* title);
 
-// For tests with the null backend: queue an input message as if the user made it.
+// Queues an input message as if the user made it (tests, scripted play); the
+// input layer's keyboard and mouse buttons follow it at once.
 void InjectMessage(const Message& msg);
 // Forgets the window and every queued message (tests).
 void ResetWindowSystem();

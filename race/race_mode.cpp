@@ -43,6 +43,9 @@
 #include "track/track.h"
 #include "track/track_sections.h"
 #include "ui/bars.h"
+#include "core/text/text.h"
+#include "core/text/text_ids.h"
+#include "ui/alert_screen.h"
 #include "ui/screen_stack.h"
 
 namespace RaceMode {
@@ -70,8 +73,6 @@ constexpr i32 kAlertLayer = 7;
 // A frame was drawn since the last step (race_render.cpp counts black frames
 // then; without drawing the steps at black stand in for them).
 bool g_drawnSinceStep = false;
-// The pad whose disconnection was last told, so that it is told once.
-i32 g_toldDisconnected = -1;
 // A race's quit from the pause screen: its results are not entered.
 bool g_quit = false;
 
@@ -157,26 +158,25 @@ const Part kSubStep[] = {
 
 bool SwitchedAway() { return MainLoop::update != RaceMode::Update; }
 
-// The first local player whose pad has no device attached shows an alert
-// (once, until it is connected again).
+// The first local player whose pad has no device attached is told so by an
+// alert on the top layer, while that layer is free.
 void CheckControllers() {
+    if (ScreenStack::GetScreen(kAlertLayer)) return;
     i32 list = 0;
     for (const Entrant& e : Entrants::table) {
         if (e.kind != kEntrantLocalPlayer) continue;
-        const Pad* pad = Pads::Get(e.controllerIndex);
         ++list;
-        if (!pad || pad->IsConnected()) {
-            if (g_toldDisconnected == e.controllerIndex) g_toldDisconnected = -1;
-            continue;
-        }
-        if (g_toldDisconnected == e.controllerIndex) return;
-        g_toldDisconnected = e.controllerIndex;
-        char number[16];
+        const Pad* pad = Pads::Get(e.controllerIndex);
+        if (!pad || pad->IsConnected()) continue;
+        // The number outlives the alert that shows it.
+        static char number[16];
         std::snprintf(number, sizeof number, "%d", int(list));
-        ScreenStack::AlertMessage message;
-        message.format = "Controller %s is disconnected";
-        message.args[0] = number;
-        ScreenStack::ShowAlert(message, ScreenStack::AlertAnswers(), [](void*, i32) {}, nullptr, kAlertLayer, 0, 0, 0);
+        ScreenStack::AlertText text;
+        text.format = "%(%s)s";
+        text.args[0] = number;
+        text.args[1] = Text::Lookup(TextIds::kControllerDisconnected);
+        ScreenStack::ShowAlert(text, ScreenStack::AlertMenu(), [](ScreenParams*, i32) {}, kAlertLayer,
+                               e.controllerIndex, 0, 0);
         return;
     }
 }
@@ -235,7 +235,6 @@ void Init() {
     }
     UiBars::noBarsMode.Set(false);
     UiBars::Update(true);
-    rm::g_toldDisconnected = -1;
     blackFrames = 0;
 }
 

@@ -102,7 +102,7 @@ bool Load(const Bike* bike, const char* prefix, const char* model, bool customLi
     static u32 keys[BikeParts::kCount];
     for (u32& k : keys) k = ShaderKey(11, 0, 0, 0);
     const std::string path = std::string(prefix) + "bikes_2002/bikes/" + model + ".mesh";
-    if (!m->mesh.Build(path.c_str(), keys, customLivery ? 4 : 3, 0)) return false;
+    if (!m->mesh.Build(path.c_str(), keys, BikeParts::kCount, customLivery ? 4 : 3, 0)) return false;
     if (customLivery) m->mesh.SetPartValue(nullptr, 3);
     for (i32 k = 0; k < 3; ++k) m->mesh.SetPartValue(BikeDraw::shared[k], k);
     m->loaded = true;

@@ -11,8 +11,8 @@
 #include "race/camera.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
-#include "racers/track_rays.h"
 #include "track/spline.h"
+#include "track/track.h"
 
 namespace bike_recovery {
 
@@ -130,7 +130,7 @@ void Bike::ResetToTrack(Bike* bike) {
         }
     }
     f32 fraction = 0.0f;
-    if (const CollisionTriangle* hit = TrackRays::Cast(bike->position + Vec3(0, 0.5f, 0),
+    if (const CollisionTriangle* hit = Track::RaycastCollision(bike->position + Vec3(0, 0.5f, 0),
                                                        bike->position - Vec3(0, 0.5f, 0), &fraction)) {
         bike->up = hit->face.normal;
         Vec3 f = bike->forward - bike->up * Vec3::Dot(bike->forward, bike->up);
@@ -151,7 +151,7 @@ bool Bike::IsOverTrack(const Bike* bike) {
     const Vec3 offsets[3] = {Vec3::zero, Vec3(0.01f, 0, 0), Vec3(0.01f, 0, 0.01f)};
     for (const Vec3& o : offsets) {
         const Vec3 p = bike->position + o;
-        if (TrackRays::Cast(p + Vec3(0, 1, 0), p - Vec3(0, 5, 0), nullptr)) return true;
+        if (Track::RaycastCollision(p + Vec3(0, 1, 0), p - Vec3(0, 5, 0), nullptr)) return true;
     }
     return false;
 }

@@ -70,7 +70,7 @@ bool Create(const char* prefix) {
     static u32 keys[3];
     for (u32& k : keys) k = ShaderKey(11, 0, 0, 0);
     const std::string path = std::string(prefix) + "bikes_2002/cockpit/cockpit.mesh";
-    if (!object.mesh.Build(path.c_str(), keys, 0, 0)) return false;
+    if (!object.mesh.Build(path.c_str(), keys, 3, 0, 0)) return false;
     if (!CockpitFilesRead::Load(prefix, object.files)) return false;
     object.loaded = true;
     return true;

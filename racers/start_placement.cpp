@@ -13,7 +13,6 @@
 #include "race/game_settings.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
-#include "racers/track_rays.h"
 #include "track/spline.h"
 #include "track/track.h"
 
@@ -68,7 +67,7 @@ i32 SampleWithGround(i32 start, Vec3* ground) {
         const Vec3& c = Spline::samples[s].centre;
         f32 fraction = 0.0f;
         const Vec3 from = c + Vec3(0, 200, 0), to = c - Vec3(0, 1, 0);
-        if (TrackRays::Cast(from, to, &fraction)) {
+        if (Track::RaycastCollision(from, to, &fraction)) {
             *ground = from + (to - from) * fraction;
             return s;
         }
@@ -104,7 +103,7 @@ void Bike::PlaceInPitLane(Bike* bike) {
     Vec3 p = a + along * (f32(sp::GridSlotOf(bike)) * sp::kPitSlotShare);
     f32 fraction = 0.0f;
     const Vec3 from = p + Vec3(0, 100, 0), to = p - Vec3(0, 100, 0);
-    if (TrackRays::Cast(from, to, &fraction)) p = from + (to - from) * fraction;
+    if (Track::RaycastCollision(from, to, &fraction)) p = from + (to - from) * fraction;
     bike->position = p;
     Vec3 forward = along;
     bike->forward = Vec3::Normalize(forward, forward);

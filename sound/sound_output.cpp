@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/memory/memory_context.h"
 #include "core/shell/log.h"
@@ -58,6 +59,13 @@ bool OpenDevice(Output& o) {
         o.device = o.factory();
         if (!o.device) result = kErrNoDriver;
     } else {
+        // A VELKOR_AUDIO that names no output falls back to the default one
+        // (and says so on stderr): the log says it as well.
+        std::string unknown;
+        Plat::Audio::EnvironmentChoice(&unknown);
+        if (!unknown.empty()) {
+            Log::Printf("Sound: VELKOR_AUDIO=%s names no sound output; the default one plays\n", unknown.c_str());
+        }
         result = Plat::Audio::CreateDevice(&o.device);
     }
     if (result != kOk || !o.device) {

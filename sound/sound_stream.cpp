@@ -6,6 +6,7 @@
 
 #include "core/files/loader_progress.h"
 #include "core/memory/memory_context.h"
+#include "core/shell/lockstep_clock.h"
 #include "core/shell/main_loop.h"
 #include "core/text/str.h"
 #include "core/tweak/tweak_kinds.h"
@@ -215,7 +216,8 @@ void Start() {
         return;
     }
     MakeContext(m);
-    m.lockstep = SoundOutput::Lockstep();
+    // The rounds follow the game's steps when the output or the game runs in lockstep.
+    m.lockstep = SoundOutput::Lockstep() || LockstepClock::On();
     SeedPicks(u64(Plat::PerfCounter()));
     StreamInputs::Publish();
     m.request.command.Set(kNone);

@@ -7,9 +7,10 @@
 // asynchronous play is still under way first waits for that one. Between
 // requests the stream thread wakes every 16 ms to move the music fade and
 // refill the streams. With a lockstep sound output (the WAV sink that plays
-// one step's frames per game step) the thread instead makes that round once
-// per game step, when Update asks for it, so that what is heard is the same
-// on every run.
+// one step's frames per game step), or while the game runs on the lockstep
+// clock (core/shell/lockstep_clock.h), the thread instead makes that round
+// once per game step, when Update asks for it, so that what is heard is the
+// same on every run.
 //
 // Without sound or with "sound/stream/enable" off nothing is started and
 // every request does nothing.

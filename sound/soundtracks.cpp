@@ -1,12 +1,11 @@
 #include "sound/soundtracks.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/files/file_find.h"
 #include "core/files/file_path.h"
 #include "core/files/file_task.h"
-#include "core/text/format.h"
-#include "core/text/str.h"
 #include "sound/music_pick.h"
 #include "sound/stream_inputs.h"
 
@@ -18,29 +17,59 @@ namespace {
 u32 g_nextFolderEntry = 0;
 
 // "noassert": a folder the player removed is no reason to stop the game.
-void OggSearchPath(char* out, const char* folder) {
-    Format::Sprintf(out, FilePath::kPathSize, "soundtracks(noassert)|%s\\*.ogg", folder);
+constexpr const char* kMount = "soundtracks(noassert)|";
+
+// "soundtracks(noassert)|folder", with "/name" when name is not null, into
+// out. The names come from the disk and go into the path byte for byte: they
+// are names, not text (the formatter would show a byte that is no UTF-8 as
+// "?", and "Caf?.ogg" names no file). False when the path does not fit.
+bool PathOf(char* out, size_t size, const char* folder, const char* name) {
+    const int n = name ? std::snprintf(out, size, "%s%s/%s", kMount, folder, name)
+                       : std::snprintf(out, size, "%s%s", kMount, folder);
+    return n >= 0 && size_t(n) < size;
 }
 
 bool FolderExists(const char* folder) {
     char path[FilePath::kPathSize];
-    Format::Sprintf(path, sizeof path, "soundtracks(noassert)|%s", folder);
+    if (!PathOf(path, sizeof path, folder, nullptr)) return false;
     FindTask search(path, FindObject::kFolders, 0);
     return search.Next(nullptr);
 }
 
-void CopyName(char* out, const FindEntry& entry) {
+// The found name of an entry, when it fits a name of kNameSize bytes.
+const char* NameOf(const FindEntry& entry) {
     const char* name = entry.name + (entry.nameOffset < sizeof entry.name ? entry.nameOffset : 0);
-    Str::CopyN(out, name, kNameSize);
+    return std::strlen(name) < kNameSize ? name : nullptr;
 }
+
+// The ".ogg" files of a folder, one by one, each as the path that reads it;
+// files whose path would not fit are passed over, so that what is counted is
+// what can be picked.
+class OggFiles {
+public:
+    explicit OggFiles(const char* folder) : folder_(folder) {
+        char pattern[FilePath::kPathSize];
+        if (PathOf(pattern, sizeof pattern, folder, "*.ogg")) search_.Run(pattern);
+    }
+    bool Next(char* path, size_t size) {
+        FindEntry entry;
+        while (search_.Next(&entry)) {
+            const char* name = NameOf(entry);
+            if (name && PathOf(path, size, folder_, name)) return true;
+        }
+        return false;
+    }
+
+private:
+    const char* folder_;
+    FindTask search_{FindObject::kFiles};
+};
 
 }  // namespace
 
 bool HoldsMusic(const char* folder) {
     char path[FilePath::kPathSize];
-    OggSearchPath(path, folder);
-    FindTask search(path, FindObject::kFiles, 0);
-    return search.Next(nullptr);
+    return OggFiles(folder).Next(path, sizeof path);
 }
 
 bool FirstFolder(char* name) {
@@ -56,11 +85,11 @@ bool NextFolder(char* name) {
     FindEntry entry;
     for (u32 index = 0; search.Next(&entry); ++index) {
         if (index < g_nextFolderEntry) continue;
-        char folder[kNameSize];
-        CopyName(folder, entry);
-        if (!HoldsMusic(folder)) continue;
+        const char* folder = NameOf(entry);
+        if (!folder || !HoldsMusic(folder)) continue;
         g_nextFolderEntry = index + 1;
-        std::memcpy(name, folder, kNameSize);
+        std::memset(name, 0, kNameSize);
+        std::memcpy(name, folder, std::strlen(folder));
         return true;
     }
     return false;
@@ -70,23 +99,19 @@ bool PickFile(char* path, u32 size) {
     char folder[kNameSize];
     StreamInputs::CopySoundtrack(folder, sizeof folder);
     if (!folder[0] || !FolderExists(folder)) return false;
-    char pattern[FilePath::kPathSize];
-    OggSearchPath(pattern, folder);
+    char file[FilePath::kPathSize];
     u32 count = 0;
     {
-        FindTask search(pattern, FindObject::kFiles, 0);
-        while (count < SoundStream::kPickTableSize && search.Next(nullptr)) ++count;
+        OggFiles files(folder);
+        while (count < SoundStream::kPickTableSize && files.Next(file, sizeof file)) ++count;
     }
     if (count == 0) return false;
     const u32 pick = SoundStream::PickRandom(count);
-    FindTask search(pattern, FindObject::kFiles, 0);
-    FindEntry entry;
-    for (u32 index = 0; search.Next(&entry); ++index) {
+    OggFiles files(folder);
+    for (u32 index = 0; files.Next(file, sizeof file); ++index) {
         if (index < pick) continue;
-        char file[kNameSize];
-        CopyName(file, entry);
-        Format::Sprintf(path, size, "soundtracks(noassert)|%s/%s", folder, file);
-        return true;
+        const int n = std::snprintf(path, size, "%s", file);
+        return n >= 0 && u32(n) < size;
     }
     return false;
 }

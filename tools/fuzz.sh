@@ -4,6 +4,7 @@
 #
 #   tools/fuzz.sh [--jobs N] [SECONDS] [NAME...]
 #   tools/fuzz.sh --coverage [NAME...]
+#   tools/fuzz.sh --build NAME...
 #
 # A target is a file tests/fuzz/<name>_fuzz.cpp whose LLVMFuzzerTestOneInput
 # is compiled when VELKOR_FUZZ_<NAME> is defined; its seeds lie in
@@ -19,6 +20,12 @@
 # The game's own heap marks the memory it has not handed out in this build
 # (VELKOR_HEAP_POISON), so that reads past a heap block are caught too.
 #
+# --build only configures the fuzz build, builds the NAMEd targets and runs
+# each once over its seeds, installing nothing: ./test.sh does so for one
+# target when clang and its libFuzzer runtime are there, so that the fuzz
+# build cannot break unseen. It ends with status 3, quietly, when they are
+# not.
+#
 # --coverage builds the targets once more with clang's source coverage (in
 # build-fuzz-cov), runs each over its working corpus and its seeds, and
 # prints the line coverage of every game source file they reach.
@@ -30,12 +37,17 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build-fuzz"
 jobs=1
 coverage=0
+build_only=0
 if [ "${1:-}" = "--jobs" ]; then
     jobs=$2
     shift 2
 elif [ "${1:-}" = "--coverage" ]; then
     coverage=1
     shift
+elif [ "${1:-}" = "--build" ]; then
+    build_only=1
+    shift
+    [ $# -gt 0 ] || { echo "fuzz: --build wants target names" >&2; exit 2; }
 fi
 seconds=60
 if [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then
@@ -61,13 +73,24 @@ if [ $# -gt 0 ]; then
     names=("$@")
 fi
 
-# clang, its sanitizer runtimes and Debian's libFuzzer package (named after
-# clang's version, so known only once clang is there).
-packages=(clang libclang-rt-dev)
-[ "$coverage" -eq 0 ] || packages+=(llvm)
-"$here/tools/apt_missing.sh" "${packages[@]}"
-major=$(clang -dumpversion | cut -d. -f1)
-"$here/tools/apt_missing.sh" "libfuzzer-$major-dev"
+if [ "$build_only" -eq 1 ]; then
+    # Whether clang links a libFuzzer program with the sanitizers here.
+    probe=$(mktemp -d)
+    echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe/probe.cpp"
+    linked=0
+    command -v clang++ >/dev/null 2>&1 &&
+        clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1 && linked=1
+    rm -rf "$probe"
+    [ "$linked" -eq 1 ] || exit 3
+else
+    # clang, its sanitizer runtimes and Debian's libFuzzer package (named
+    # after clang's version, so known only once clang is there).
+    packages=(clang libclang-rt-dev)
+    [ "$coverage" -eq 0 ] || packages+=(llvm)
+    "$here/tools/apt_missing.sh" "${packages[@]}"
+    major=$(clang -dumpversion | cut -d. -f1)
+    "$here/tools/apt_missing.sh" "libfuzzer-$major-dev"
+fi
 
 export VELKOR_HEADLESS=1 VELKOR_AUDIO=null
 
@@ -101,11 +124,28 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
     -DVELKOR_SANITIZE=ON -DVELKOR_FUZZ=ON -DVELKOR_BENCH=OFF \
     -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -DVELKOR_HEAP_POISON" >/dev/null
-cmake --build "$build" -j 2 --target $(printf 'fuzz_%s ' "${names[@]}")
+# (./test.sh's build uses every core, as its other builds do.)
+build_jobs=2
+[ "$build_only" -eq 0 ] || build_jobs=$(nproc 2>/dev/null || echo 2)
+cmake --build "$build" -j "$build_jobs" --target $(printf 'fuzz_%s ' "${names[@]}")
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+if [ "$build_only" -eq 1 ]; then
+    # Each target once over its seeds: the program links and runs.
+    for name in "${names[@]}"; do
+        mkdir -p "$build/fuzz/$name"
+        (cd "$build/fuzz/$name" && "$build/tests/fuzz_$name" -runs=0 "$here/tests/fuzz/corpus/$name" \
+            >"$build/fuzz/$name/seeds.txt" 2>&1) || {
+            echo "fuzz: fuzz_$name failed on its seeds; see $build/fuzz/$name/seeds.txt" >&2
+            exit 1
+        }
+    done
+    echo "fuzz: built ${names[*]} and replayed their seeds"
+    exit 0
+fi
 
 # One target: run on its working corpus (seeded from the committed one),
 # findings kept apart.

@@ -32,7 +32,7 @@ Vec3 Track::GroundPoint(f32 x, f32 y, f32 z, u32 keepMiss) const {
         low = low + nudge;
         high = high + nudge;
         f32 fraction = 0.0f;
-        if (collision && collision->Raycast(low, high, &fraction)) {
+        if (RaycastCollision(collision, low, high, &fraction)) {
             t = fraction;
             hit = true;
             break;

@@ -22,6 +22,8 @@
 
 class FileReader;
 class Stream;
+struct CollisionTriangle;
+struct QuadTreeNode;
 class Texture;
 class TriMeshShape;
 class CollisionObject;
@@ -86,6 +88,12 @@ struct Track {
     // track_load.cpp). False when a file could not be read (the read error
     // has then been raised); what was read stays in the record.
     bool Load(const CircuitRow& circuit);
+    // A set of points or zones of the circuit, "tracks/ID/ID.SET": the zone
+    // sets ("resets", "skidpan") as boxes, the "screens" set as records
+    // kept as they stand (TrackFiles below). False when the file could not
+    // be read (the read error has then been raised).
+    static bool LoadPointSet(const char* id, const char* set, i32* count, OrientedBox** boxes);
+    static bool LoadPointSet(const char* id, const char* set, i32* count, u8** records, u32* bytes);
     // The weather set of "game/weather" (drawing/weather_set.h): textures, sky,
     // light map and the track mesh. False when a file could not be read.
     bool LoadWeather(const char* id);
@@ -106,6 +114,21 @@ struct Track {
     // The unit vector towards the light: (sun.x, sun.y + "track/light/height",
     // sun.z) normalised; zero when shorter than 1e-5.
     Vec3 LightDirection() const;
+
+    // The collision mesh rays are cast against: the current circuit's, or,
+    // with no circuit loaded (the bike programs and tests), the world's
+    // first static object when that is a track mesh; null when neither.
+    static TriMeshShape* CollisionMesh();
+    // The first triangle of mesh that the segment from..to crosses, searched
+    // down its box tree from node (the root when null): a node is left when
+    // both ends lie beyond its box on one side of any axis, its own
+    // triangles are tried in order, then its children in order, so the
+    // triangle is the first found, not the nearest. fraction (may be null)
+    // receives that triangle's fraction along the segment. Null when none
+    // crosses or mesh is null. Without a mesh, CollisionMesh()'s.
+    static const CollisionTriangle* RaycastCollision(const TriMeshShape* mesh, const Vec3& from, const Vec3& to,
+                                                     f32* fraction, const QuadTreeNode* node = nullptr);
+    static const CollisionTriangle* RaycastCollision(const Vec3& from, const Vec3& to, f32* fraction);
 
     // Drops (x, y, z) onto the collision mesh: a segment from 100 below to
     // 100 above is cast, then again moved 0.01 in x, then 0.01 in z. When

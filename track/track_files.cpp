@@ -207,7 +207,7 @@ bool Load(Stream& stream, const Track& track, StartPosition* out, i32 capacity, 
         if (track.collision) {
             const Vec3 from = s.position + Vec3(0, 100.0f, 0), to = s.position - Vec3(0, 100.0f, 0);
             f32 t = 0.0f;
-            if (track.collision->Raycast(from, to, &t)) s.position.y = from.y + t * (to.y - from.y);
+            if (Track::RaycastCollision(track.collision, from, to, &t)) s.position.y = from.y + t * (to.y - from.y);
         }
         out[i] = s;
     }

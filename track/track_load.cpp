@@ -135,10 +135,7 @@ bool LoadCameras(const char* id, bool training) {
 }
 
 bool LoadSkidPan(Track& track, const char* id) {
-    TrackFile boxes(id, "skidpan");
-    if (!boxes.Done(boxes.IsOpen() && TrackFiles::LoadBoxes(boxes.In(), &track.skidPanBoxCount, &track.skidPanBoxes))) {
-        return false;
-    }
+    if (!Track::LoadPointSet(id, "skidpan", &track.skidPanBoxCount, &track.skidPanBoxes)) return false;
     Vec3 entrance;
     TrackFile entranceFile(id, "skidpan_entrance");
     if (!entranceFile.Done(entranceFile.IsOpen() && TrackFiles::LoadNamedPoint(entranceFile.In(), &entrance))) {
@@ -163,6 +160,16 @@ bool LoadStartLights(const char* id) {
 }
 
 }  // namespace track_load
+
+bool Track::LoadPointSet(const char* id, const char* set, i32* count, OrientedBox** boxes) {
+    track_load::TrackFile file(id, set);
+    return file.Done(file.IsOpen() && TrackFiles::LoadBoxes(file.In(), count, boxes));
+}
+
+bool Track::LoadPointSet(const char* id, const char* set, i32* count, u8** records, u32* bytes) {
+    track_load::TrackFile file(id, set);
+    return file.Done(file.IsOpen() && TrackFiles::LoadScreens(file.In(), count, records, bytes));
+}
 
 bool Track::Load(const CircuitRow& circuit) {
     using track_load::TrackFile;
@@ -227,16 +234,8 @@ bool Track::Load(const CircuitRow& circuit) {
         if (!file.Done(true)) return false;
     }
     Sun2::LoadParams(id, weather);
-    {
-        TrackFile file(id, "screens");
-        if (!file.Done(file.IsOpen() && TrackFiles::LoadScreens(file.In(), &screenCount, &screens, &screenBytes))) {
-            return false;
-        }
-    }
-    {
-        TrackFile file(id, "resets");
-        if (!file.Done(file.IsOpen() && TrackFiles::LoadBoxes(file.In(), &resetZoneCount, &resetZones))) return false;
-    }
+    if (!LoadPointSet(id, "screens", &screenCount, &screens, &screenBytes)) return false;
+    if (!LoadPointSet(id, "resets", &resetZoneCount, &resetZones)) return false;
     {
         TrackFile file(id, "slow");
         if (!file.Done(file.IsOpen() && TrackFiles::LoadSlowZones(file.In(), &slowZoneCount, &slowZones))) return false;

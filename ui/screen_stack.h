@@ -1,69 +1,104 @@
-// The screen stack's alert: a pop-up with a message and up to three answers
-// that calls back with the chosen answer.
+// The screen stack: eight layers of shown screens (0 at the bottom, 7 at the
+// top). Each frame it ticks every shown and closing screen, runs the fades,
+// gives the pad to exactly one screen and hands that screen's results to
+// its callback; at render time it draws all screens bottom to top. Each
+// game mode initialises it when it starts (its memory goes with the mode's)
+// and drives Update and DrawAll from its frame functions.
 //
-// Until the screen stack itself exists this is its least behaviour: the alert
-// is logged and, unless a handler takes it (tests answer alerts from a
-// script this way), answered at once with its highlighted answer, which is
-// always the answer that loses nothing.
+// Layer 2 holds screens that never take the pad and never keep it from the
+// layers below; any other layer with a screen, even one still fading in,
+// keeps the pad from the layers below it. The race uses layer 0 for its
+// background, 1 for full screens and menus, 3 for alerts and pop-ups, 6 for
+// network messages; a screen shown on layer 6 closes layers 4 and 3 first.
+//
+// The pad event a screen receives is chosen by priority (ui/screen_input.h).
+// A confirm or back press that opens or closes a screen plays the select
+// cue once. When a page on layer 1 becomes fully shown outside a race, the
+// settings and profiles that changed are saved at the end of the second
+// update after.
+//
+// With VELKOR_SCREEN_TRACE=1 every operation is logged as
+// "Screen: STEP LAYER CLASS OPERATION [RESULT]".
 #pragma once
 
-#include <string>
-
 #include "core/types.h"
+#include "ui/screen.h"
+
+// A shown or closing screen.
+struct ScreenInstance {
+    Screen* screen = nullptr;
+    ScreenCallback callback = nullptr;
+    ScreenParams params;
+    i32 player = -1;          // whose pad drives it; -1 all signed-on players
+    f32 transition = -1.0f;   // -1 shown, 0 fully shown, 1 gone
+    ScreenInstance* nextFree = nullptr;
+};
 
 namespace ScreenStack {
 
-// A format and up to four string arguments from which the alert's message
-// is made with the game's formatter ("%(%s%s)s" with two names and a
-// localised text, or "%s" with the text alone). The arguments up to the
-// last one given count; a directive of the format beyond them prints as
-// text.
-struct AlertMessage {
-    const char* format = nullptr;
-    const char* args[4] = {nullptr, nullptr, nullptr, nullptr};
+constexpr i32 kLayers = 8;
+// As a layer argument: the class's own layer (ShowScreen) or the top-most
+// layer with a screen (GetScreen).
+constexpr i32 kDefaultLayer = 8;
+constexpr i32 kPoolSize = 24;
+constexpr i32 kMaxHistoryDepth = 16;
 
-    // The message as the alert shows it.
-    std::string Text() const;
-};
+// Clears every layer and allocates the histories (historyDepth records a
+// layer, 1 to 16) and the pool of 24 records from the current memory level:
+// the stack lives until that level is released. Then an alert that waited
+// for a stack is shown.
+void Init(i32 historyDepth);
+// True from Init until the memory level it allocated from is released.
+bool Initialised();
 
-// Up to three answer texts (null where there is none) and a word whose low
-// two bits give the answer highlighted first.
-struct AlertAnswers {
-    const char* texts[3] = {nullptr, nullptr, nullptr};
-    u32 highlight = 0;
-
-    u32 Count() const;
-};
-
-// Called with the chosen answer's index (0 for the first); an alert without
-// answers calls it with 0 when it is closed.
-using AlertCallback = void (*)(void* context, i32 answer);
-
-void ShowAlert(const AlertMessage& message, const AlertAnswers& answers, AlertCallback callback, void* context,
-               i32 layer, i32 word1, i32 word2, i32 word3);
-
-// An alert the handler was given and may answer later.
-struct Alert {
-    std::string message;
-    std::string answers[3];
-    u32 answerCount = 0;
-    u32 highlight = 0;
-    i32 layer = 0;
-};
-
-// Takes every alert instead of the default answer. It returns the answer to
-// give at once, or -1 to keep the alert open until AnswerAlert.
-using AlertHandler = i32 (*)(const Alert& alert);
-void SetAlertHandler(AlertHandler handler);
-
-// True when the class of any shown screen (and, with includeClosing, of any
-// closing one) has all of the given class flags. No screen class exists yet,
-// so none is shown.
+// Shows screen on a layer (kDefaultLayer: its own) for a player (-1: the
+// current player), pushing the layer's history first when asked; a screen
+// already there is closed. Returns 0, or -1 when nothing could be shown.
+i32 ShowScreen(Screen* screen, ScreenCallback callback, const ScreenParams& params, i32 player, i32 layer,
+               bool pushHistory);
+void CloseScreen(i32 layer);
+// Closes the top-most layer whose shown screen is of the class.
+void CloseClass(const Screen* screen);
+// The class shown on the layer (kDefaultLayer: the top-most), or null.
+Screen* GetScreen(i32 layer);
+// The instance of the class on the highest layer (on each layer the shown
+// one, then, with includeClosing, the closing one); null when none.
+ScreenInstance* FindClassLayer(const Screen* screen, i32* layerOut, bool includeClosing);
+bool IsClassShown(const Screen* screen);
+// The player of the class's shown instance, else the current player.
+i32 GetClassPlayer(const Screen* screen);
+// True when the class of a shown screen (or, with includeClosing, a closing
+// one) has all of the flags.
 bool AnyScreenWithFlags(u32 classFlags, bool includeClosing);
 
-// True while an alert waits for its answer.
-bool AlertOpen();
-// Answers the open alert (its callback runs); false when none is open.
-bool AnswerAlert(i32 answer);
+void PushHistory(i32 layer);
+void PopHistory(ScreenInstance* out, i32 layer);
+// Shows the layer's previous screen again, with its params, callback and
+// player; with an empty history closes the layer's screen.
+void Back(i32 layer);
+
+void Update();
+// Draws every layer bottom to top; the caller has set up the 2D camera.
+void DrawAll();
+// A mode's frame of screens: the 2D camera and state, what the mode draws
+// behind the screens (when given), then DrawAll.
+void Render(void (*behind)());
+
+// The player used for screens shown for player -1 (-1 after Init).
+i32 CurrentPlayer();
+void SetCurrentPlayer(i32 player);
+// True only while the top-most shown screen draws.
+bool DrawingTop();
+
+// The instances of a layer (tests, the trace); null when none.
+const ScreenInstance* Active(i32 layer);
+const ScreenInstance* Closing(i32 layer);
+
+// The trace (on when VELKOR_SCREEN_TRACE=1 at start; tests switch it).
+void SetTrace(bool on);
+bool TraceOn();
+// Writes one trace line (ops of screens that trace their own steps).
+void Trace(i32 layer, const Screen* screen, const char* operation);
+void TraceResult(i32 layer, const Screen* screen, const char* operation, i32 result);
 
 }  // namespace ScreenStack

@@ -1,6 +1,7 @@
 // Directory searches: a find object opened on "folder/pattern" ("*" and "?"
 // wildcards) lists the matching files (mode 0) or folders (mode 1), never
-// "." or "..", nor hidden entries.
+// "." or "..", nor hidden entries, nor names that a path could not name back
+// (too long, or holding a "\", which a path reads as a separator).
 #pragma once
 
 #include "core/files/file_object.h"

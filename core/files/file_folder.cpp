@@ -102,6 +102,9 @@ public:
             if (data_.folder != (mode_ == kFolders)) continue;
             const size_t n = std::strlen(data_.name);
             if (folderLength_ + n >= sizeof(entry->name)) continue;  // cannot be named whole
+            // A path reads "\" as a folder separator: such a name, put back
+            // into a path, would name something else, so it is not listed.
+            if (std::memchr(data_.name, '\\', n)) continue;
             if (entry) Fill(entry, n);
             return true;
         }

@@ -35,14 +35,16 @@ void Remove(const std::string& path) {
     remove.Run(Quiet(path).c_str());
 }
 
-bool Rename(const std::string& from, const std::string& to) {
-    return FileSystem::Rename(from.c_str(), to.c_str()) == FileError::OK;
+// The steps of a write each give the file system's error code of what
+// failed (FileError::OK when all went well).
+u32 Rename(const std::string& from, const std::string& to) {
+    return FileSystem::Rename(from.c_str(), to.c_str());
 }
 
 // Writes one file of a save: version, size, the bytes and, when tag is not
-// null, the pair mark. True when every byte went out and the file closed
+// null, the pair mark. OK when every byte went out and the file closed
 // cleanly.
-bool WritePart(const std::string& path, u16 version, const void* bytes, u32 size, const u64* tag) {
+u32 WritePart(const std::string& path, u16 version, const void* bytes, u32 size, const u64* tag) {
     FileWriter writer;
     bool ok = writer.Open(path.c_str());
     if (ok) {
@@ -52,7 +54,10 @@ bool WritePart(const std::string& path, u16 version, const void* bytes, u32 size
             ok = s->Write(kMarkMagic, sizeof kMarkMagic) && s->WriteU32(u32(*tag)) && s->WriteU32(u32(*tag >> 32));
         }
     }
-    return writer.Close() && ok;
+    const bool closed = writer.Close();
+    if (ok && closed) return FileError::OK;
+    const u32 error = writer.Error();
+    return error != FileError::OK ? error : FileError::UNKNOWN_ERROR;
 }
 
 // What a data file says of the header it belongs to.
@@ -127,24 +132,26 @@ u64 HeaderTag(u16 version, const void* header, u32 size) {
     return Fnv(Fnv(kFnvOffset, head, sizeof head), header, header ? size : 0);
 }
 
-bool Write(const std::string& name, const void* header, u32 headerSize, const void* data, u32 dataSize, u16 version) {
+bool Write(const std::string& name, const void* header, u32 headerSize, const void* data, u32 dataSize, u16 version,
+           u32* error) {
     const std::string headerTemp = name + kTempSuffix;
     const std::string dataName = name + kDataSuffix;
     const std::string dataTemp = dataName + kTempSuffix;
     const std::string aside = name + kAsideSuffix;
 
-    bool ok = WritePart(kChecksumMount + headerTemp, version, header, headerSize, nullptr);
+    u32 failed = WritePart(kChecksumMount + headerTemp, version, header, headerSize, nullptr);
     if (data) {
         const u64 tag = HeaderTag(version, header, headerSize);
-        if (ok) ok = WritePart(dataTemp, version, data, dataSize, &tag);
+        if (failed == FileError::OK) failed = WritePart(dataTemp, version, data, dataSize, &tag);
         // Until the new header takes its name, the old save is the current
         // header and this file. A data file that is not the current header's
         // (left by a write that stopped) is simply replaced.
-        if (ok && DataBelongsToHeader(name, dataName)) ok = Rename(dataName, aside);
-        if (ok) ok = Rename(dataTemp, dataName);
+        if (failed == FileError::OK && DataBelongsToHeader(name, dataName)) failed = Rename(dataName, aside);
+        if (failed == FileError::OK) failed = Rename(dataTemp, dataName);
     }
-    if (ok) ok = Rename(headerTemp, name);
-    if (!ok) {
+    if (failed == FileError::OK) failed = Rename(headerTemp, name);
+    if (error) *error = failed;
+    if (failed != FileError::OK) {
         Remove(headerTemp);
         if (data) Remove(dataTemp);
         return false;

@@ -31,8 +31,11 @@ namespace SavePair {
 u64 HeaderTag(u16 version, const void* header, u32 size);
 
 // Writes the header file and, when data is not null, the data file, as
-// above. False when any step failed; the save on disk is then the old one.
-bool Write(const std::string& name, const void* header, u32 headerSize, const void* data, u32 dataSize, u16 version);
+// above. False when any step failed; the save on disk is then the old one,
+// and *error (when error is not null) the file system's code of the step
+// that failed (FileError::OK after a success).
+bool Write(const std::string& name, const void* header, u32 headerSize, const void* data, u32 dataSize, u16 version,
+           u32* error = nullptr);
 
 // Reads "version, size, bytes" of a header file's stream into out; false when
 // the version or size is not the expected one or the bytes are not all there.

@@ -1,6 +1,7 @@
 #include "core/input/controller_map.h"
 
 #include "core/input/controller_map_store.h"
+#include "core/input/pad_bindings.h"
 
 namespace ControllerMap {
 
@@ -78,6 +79,7 @@ u32 DefaultControl(DeviceKind kind, i32 entry) {
 
 ActionRange RangeOf(u32 action) {
     if (action <= 1) return ActionRange::Pedal;
+    if (action == PadBindings::kFrontBrakeAction || action == PadBindings::kRearBrakeAction) return ActionRange::Pedal;
     if (action <= 6) return ActionRange::Axis;
     if (action == 21 || action == 22) return ActionRange::Motion;
     return ActionRange::Button;

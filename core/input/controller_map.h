@@ -15,7 +15,8 @@ namespace ControllerMap {
 // The default control of entry 0..30 for a kind of device; 0 for none.
 u32 DefaultControl(Plat::Input::DeviceKind kind, i32 entry);
 // How an action number's values are delivered: 0..255 for the separate
-// accelerate and brake axes, -127..127 for other axes, relative motion for
+// accelerate and brake axes and the pad bindings' two brakes (23, 24),
+// -127..127 for other axes, relative motion for
 // the mouse actions, press and release for the rest.
 Plat::Input::ActionRange RangeOf(u32 action);
 // The bindings of a device for a user: defaults, then the store's entries

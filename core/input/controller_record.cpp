@@ -18,11 +18,18 @@ const ActionEntry kActions[kActionCount] = {
 
 const Guid kActionMapGuid = {0x436ED8F0u, 0x89CF, 0x472D, {0x8A, 0x07, 0x78, 0x0C, 0x47, 0x95, 0x11, 0x79}};
 
+}  // namespace ActionFormat
+
 namespace {
 ActionFormatRecord g_format;
-}
+}  // namespace
 
-void Build() {
+const ActionFormatRecord& ActionFormat::Get() { return g_format; }
+
+namespace Controls {
+
+void InitActionFormat() {
+    using namespace ActionFormat;
     g_format = ActionFormatRecord();
     g_format.size = 328;
     g_format.actionSize = 40;
@@ -37,9 +44,7 @@ void Build() {
     std::strncpy(g_format.mapName, "Velkor2", sizeof(g_format.mapName) - 1);
 }
 
-const ActionFormatRecord& Get() { return g_format; }
-
-}  // namespace ActionFormat
+}  // namespace Controls
 
 namespace Controller {
 

@@ -45,10 +45,16 @@ constexpr int kActionCount = 31;
 extern const ActionEntry kActions[kActionCount];
 // The action-map identifier {436ED8F0-89CF-472D-8A07-780C47951179}.
 extern const Guid kActionMapGuid;
-// Fills the global record (once, before the first device is made).
-void Build();
+// The record Controls::InitActionFormat filled.
 const ActionFormatRecord& Get();
 }  // namespace ActionFormat
+
+namespace Controls {
+// Fills the global action format record: once at start, before the first
+// device is made (the game's pads) or the controller dialog opens (the
+// launcher).
+void InitActionFormat();
+}  // namespace Controls
 
 namespace Controller {
 constexpr int kPlayers = 4;

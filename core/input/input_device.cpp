@@ -4,6 +4,7 @@
 
 #include "core/input/controller_map.h"
 #include "core/input/controller_map_store.h"
+#include "core/input/pad_bindings.h"
 #include "core/input/pads.h"
 #include "core/tweak/tweak_kinds.h"
 
@@ -49,7 +50,21 @@ InputDevice::~InputDevice() { Release(); }
 void InputDevice::BuildMap() {
     m_mappedKind = device->Kind();
     m_bindings = ControllerMap::Build(m_mappedKind, m_instance, m_userName.c_str(), &ControllerMapStore::Global());
+    if (m_padBindingsOn && m_mappedKind == Plat::Input::DeviceKind::Controller) {
+        PadBindings::Apply(m_padBindings, &m_bindings);
+    }
     device->SetActionMap(m_bindings);
+}
+
+void InputDevice::UsePadBindings(const i32* actions) {
+    const bool on = actions != nullptr;
+    if (on == m_padBindingsOn && (!on || std::equal(actions, actions + PadBindings::kControls, m_padBindings))) return;
+    m_padBindingsOn = on;
+    if (on) std::copy(actions, actions + PadBindings::kControls, m_padBindings);
+    if (!device) return;
+    // What the old map held may never be released under the new one.
+    ClearState();
+    BuildMap();
 }
 
 bool InputDevice::Attached() const { return device && device->Attached(); }
@@ -179,6 +194,10 @@ void InputDevice::Dispatch(u32 action, i32 v) {
     case 20: HeldButton(HeldFlag::kEscape, PadButton::kEscape, press); break;
     case 21: recordA.steer = ClampSigned(recordA.steer + v); break;
     case 22: recordA.secondAxis = ClampSigned(recordA.secondAxis - v); break;
+    // The pad bindings' front and rear brake: the brake bytes the keyboard's
+    // Control keys drive too.
+    case PadBindings::kFrontBrakeAction: recordA.trigger[0] = ClampUnsigned(v); break;
+    case PadBindings::kRearBrakeAction: recordA.trigger[1] = ClampUnsigned(v); break;
     default: break;
     }
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/input/keyboard.h"
-#include "platform/time.h"
+#include "core/shell/perf_timer.h"
 
 namespace InputHistory {
 
@@ -17,7 +17,7 @@ u32 g_resetTime = 0;
 
 void Push(u32 code) {
     if (g_fresh) {
-        if (Plat::Milliseconds() - g_resetTime < 200) return;
+        if (PerfTimer::Milliseconds() - g_resetTime < 200) return;
         g_fresh = false;
     }
     const u32 next = g_tail == 15 ? 0 : g_tail + 1;
@@ -37,7 +37,7 @@ void Reset() {
     std::memset(Keyboard::down, 0, sizeof(Keyboard::down));
     g_head = g_tail = 0;
     g_fresh = true;
-    g_resetTime = Plat::Milliseconds();
+    g_resetTime = PerfTimer::Milliseconds();
 }
 
 }  // namespace InputHistory

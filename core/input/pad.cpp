@@ -25,6 +25,8 @@ bool Pad::Init(i32 padIndex) {
         assigned[c] = Controller::AssignedGuid(playerIndex, c);
         AddDevice(assigned[c]);
     }
+    // Devices the input layer gives the player itself (scripted play's pads).
+    for (const Plat::Input::Guid& instance : Plat::Input::PlayerDevices(playerIndex)) AddDevice(instance);
     return true;
 }
 
@@ -40,6 +42,12 @@ bool Pad::HasKeyboard() const {
 }
 
 void Pad::Poll() {
+    // The player's own pad bindings, while a profile is signed on for the
+    // player: a device makes its map again only when they changed.
+    i32 bindings[PadBindings::kControls];
+    const bool bound = PadBindings::Read(index, bindings);
+    for (const auto& d : devices) d->UsePadBindings(bound ? bindings : nullptr);
+
     PadState::Clear(&state);
     for (const auto& d : devices) {
         d->Poll();

@@ -29,7 +29,7 @@ constexpr i32 kStaleRumbleSteps = 6;
 
 void Init() {
     Shutdown();
-    ActionFormat::Build();
+    Controls::InitActionFormat();
     Plat::Input::Init();
 
     std::vector<std::string> errors;

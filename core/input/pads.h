@@ -1,5 +1,6 @@
 // Room core/input: the pads and their state, input devices and history, the
-// keyboard, controller configuration and the mapping store, and rumble.
+// keyboard, controller configuration, the mapping store, the players' pad
+// bindings, and rumble.
 // This header is the room's front door.
 //
 // The four local players' pads. A pad gathers the devices its player's
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/input/pad_bindings.h"
 #include "core/input/rumble_effect.h"
 #include "core/types.h"
 #include "platform/input/input.h"
@@ -103,8 +105,12 @@ public:
     // Forgets held controls and values (focus lost).
     void ClearState();
     bool Attached() const;
-    // The action map the device was given (defaults and the user's store).
+    // The action map the device was given (defaults and the user's store,
+    // and on a game controller the player's pad bindings).
     const std::vector<Plat::Input::Binding>& Bindings() const { return m_bindings; }
+    // The player's pad bindings (core/input/pad_bindings.h; 18 binding
+    // actions), or null when none apply: a change makes the map again.
+    void UsePadBindings(const i32* actions);
 
     Kind kind = Kind::Keyboard;
     PadState recordA;
@@ -130,6 +136,8 @@ private:
     std::string m_userName;
     std::vector<Plat::Input::Binding> m_bindings;
     Plat::Input::DeviceKind m_mappedKind = Plat::Input::DeviceKind::Keyboard;
+    bool m_padBindingsOn = false;
+    i32 m_padBindings[PadBindings::kControls] = {};
 };
 
 struct Pad {

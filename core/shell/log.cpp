@@ -90,14 +90,17 @@ bool OpenStream() {
 
 namespace {
 LineHook g_lineHook = nullptr;
-}
+LineHook g_lineWatcher = nullptr;
+}  // namespace
 
 void SetLineHook(LineHook hook) { g_lineHook = hook; }
+void SetLineWatcher(LineHook watcher) { g_lineWatcher = watcher; }
 
 void PrintfArgs(const char* format, const Format::Arg* args, size_t count) {
     char line[kLineSize];
     Format::VSprintf(line, sizeof line, format, args, count);
     if (g_lineHook) g_lineHook(line);
+    if (g_lineWatcher) g_lineWatcher(line);
 
     if (!g_stream && !OpenStream()) {
         ++g_lost;

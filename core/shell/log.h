@@ -45,5 +45,8 @@ void Restart();
 // Tests: every formatted line is also handed to the hook (null: none).
 using LineHook = void (*)(const char* line);
 void SetLineHook(LineHook hook);
+// The game's own watcher of its log (scripted play's await): every formatted
+// line is handed to it as well (null: none).
+void SetLineWatcher(LineHook watcher);
 
 }  // namespace Log

@@ -17,6 +17,11 @@ extern ModeFn render;
 // `render` as it was at the last step: the frame draws only while the two are
 // equal, so a new render function is first used after its mode's first step.
 extern ModeFn frameRender;
+// Asks for a switch to another game mode (the shell installs its mode
+// switch here, so that the modes on the game's floor can enter each other);
+// null until then.
+using RequestModeFn = void (*)(ModeFn init, ModeFn update, ModeFn render);
+extern RequestModeFn requestMode;
 // +1 each time the update function runs; a clock for many modules.
 extern i32 stepCount;
 // Counter ticks since the timer's start at which the next step is due.

@@ -21,7 +21,9 @@ public:
     i64 TicksSinceStart();
     f64 SecondsSinceStart();
     // Milliseconds of the same clock, wrapping at 2^32 (the system's
-    // millisecond timer; tests drive both through one fake clock).
+    // millisecond timer; tests drive both through one fake clock). The
+    // game's timed waits read this one (the typed-character queue, timed
+    // screens), so that on the lockstep clock they last their steps.
     static u32 Milliseconds();
     // Sleeps about this many counts of the clock.
     void Sleep(i64 counts) const;

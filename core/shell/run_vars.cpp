@@ -18,6 +18,7 @@ namespace MainLoop {
 ModeFn update = nullptr;
 ModeFn render = nullptr;
 ModeFn frameRender = nullptr;
+RequestModeFn requestMode = nullptr;
 i32 stepCount = 0;
 i64 nextStepTime = 0;
 

@@ -42,6 +42,21 @@ constexpr TextId kProfileMissing = 1452;       // %1%2: no saved profile yet; ma
 constexpr TextId kYes = 1453;
 constexpr TextId kNo = 1454;
 constexpr TextId kNewRulesPreset = 1455;       // the chooser's line for a preset not yet named
+constexpr TextId kControllerDisconnected = 1466;  // %1: a race's player whose controller is gone
+
+// Screens: the button prompts and the sound options menu.
+constexpr TextId kPromptSelect = 1320;
+constexpr TextId kPromptBack = 1321;
+constexpr TextId kPromptMove = 1322;
+constexpr TextId kPromptContinue = 1323;      // an alert's one button that only goes on
+constexpr TextId kSoundOptionsTitle = 1324;
+constexpr TextId kSoundOptionsSubtitle = 1325;  // the third button opens the music visualiser
+constexpr TextId kMusicVolume = 1326;
+constexpr TextId kEffectsVolume = 1327;
+constexpr TextId kSoundtrack = 1328;          // %s: %s of the soundtrack line, before the folder
+constexpr TextId kStopSoundtrack = 1329;
+constexpr TextId kSoundtrackNone = 1330;      // the soundtrack line without a soundtrack chosen
+constexpr TextId kSoundtracksTitle = 1331;
 
 // The render cheats' names, shown in a banner while their effect cannot be
 // drawn, and the banner's two reasons (%1: the cheat's name).
@@ -68,7 +83,8 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {kSaveNotLoaded, 2},
                                               {kProfileMissing, 2},
                                               {kCheatNeedsPixelShaders, 1},
-                                              {kCheatNeedsSceneTarget, 1}};
+                                              {kCheatNeedsSceneTarget, 1},
+                                              {kControllerDisconnected, 1}};
 
 constexpr u32 PlaceholdersOf(TextId id) {
     for (const TextPlaceholders& p : kPlaceholders) {
@@ -83,6 +99,9 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kModeStandardRace, kModeQuickRace, kModeEndurance, kModeTag, kModeStunt,
                            kModeQualifying, kNationalityFirst, kNationalityFirst + kNationalityCount - 1,
                            kGuestPlayer, kDefaultProfileName, kProfileSaveTitle, kSettingsSaveTitle,
-                           kProfileMissing, kYes, kNo, kNewRulesPreset};
+                           kProfileMissing, kYes, kNo, kNewRulesPreset, kPromptSelect, kPromptBack, kPromptMove,
+                           kPromptContinue, kSoundOptionsTitle, kSoundOptionsSubtitle, kMusicVolume,
+                           kEffectsVolume, kSoundtrack, kStopSoundtrack, kSoundtrackNone, kSoundtracksTitle,
+                           kControllerDisconnected};
 
 }  // namespace TextIds

@@ -16,7 +16,7 @@ u32 Next(const char*& p) {
         ++p;
         return b & 0x7F;
     }
-    u32 c = n >= 8 ? 0 : (b & ((1u << (7 - n)) - 1));
+    u64 c = n >= 8 ? 0 : (b & ((1u << (7 - n)) - 1));
     for (int i = 1; i < n; ++i) {
         const u8 q = static_cast<u8>(p[i]);
         if ((q & 0xC0) != 0x80) {
@@ -28,7 +28,13 @@ u32 Next(const char*& p) {
         c = (c << 6) | (q & 0x3F);
     }
     p += n;
-    return c;
+    // Only the shortest form of a value is that value: "\xC0\xAF" is no
+    // "/", so a name cannot smuggle a separator or a terminator past a check
+    // made on its bytes. Surrogate halves are no characters of their own.
+    // Either is one "?", its continuation bytes with it.
+    const u64 shortest = n == 2 ? 0x80 : u64(1) << (5 * n - 4);
+    if (c < shortest || c > 0xFFFFFFFFu || (c >= 0xD800 && c <= 0xDFFF)) return '?';
+    return static_cast<u32>(c);
 }
 
 u32 Next(char*& p) {

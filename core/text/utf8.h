@@ -3,7 +3,9 @@
 // Strings are zero-ended byte strings in UTF-8. A code point is decoded from
 // 1 to 6 bytes (longer lead bytes are accepted for values that do not fit in
 // 31 bits); a broken sequence decodes as "?" and decoding resumes at the
-// offending byte, so a walk never steps over a terminator.
+// offending byte, so a walk never steps over a terminator. A whole sequence
+// that spells a value longer than it needs (an overlong form) or a UTF-16
+// surrogate half also decodes as one "?".
 #pragma once
 
 #include "core/types.h"
@@ -12,7 +14,8 @@ namespace Utf8 {
 
 // The code point at p; p moves past it. At the terminator returns 0 and p
 // stays where it is. A lone continuation byte yields its low 7 bits; a lead
-// byte followed by a non-continuation byte yields '?' and p stops at that byte.
+// byte followed by a non-continuation byte yields '?' and p stops at that byte;
+// an overlong or surrogate sequence yields '?' and p moves past it.
 u32 Next(const char*& p);
 u32 Next(char*& p);
 // The code point at p without moving.

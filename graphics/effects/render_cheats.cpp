@@ -214,6 +214,12 @@ void EmbossPass(Texture* target, const ComposeRects& rects, i32 r, i32 g, i32 b,
     PassQuad(layers, kModes, 2, rects, PackColour(r, g, b, alpha), corners);
 }
 
+// The toon look brightens the picture by a quarter: the vertex colour is the
+// view's colour times 1.25, truncated, and each channel is held to 255 when
+// it is packed. A channel above 204 would otherwise not fit its byte and
+// carry into the next one (blue into green, red into alpha), tinting the
+// picture; held, the brightening stops at white, and the pass's program
+// holds its product to 0..1 in the same way.
 void ToonPass(Texture* target, const ComposeRects& rects, i32 r, i32 g, i32 b, i32 alpha) {
     static constexpr u8 kModes[kMaterialLayers] = {9, 27, 27, 0};
     static constexpr i32 kOffsets[3][2] = {{0, 0}, {-1, -1}, {1, 1}};

@@ -20,13 +20,21 @@ const LauncherText kActionTexts[] = {
     80, 81, 49, 52,              // 19..22: skip song, pause, the mouse's steering and lean
 };
 
+// The kind of control an entry stands for, by its semantic: keys and the
+// mouse have semantics of their own; of the rest, actions 0..6 are axes.
+LauncherText ControlKindText(const ActionEntry& entry) {
+    if ((entry.semantic & 0xFF000000u) == 0x82000000u) return TextId::kMouseControl;
+    if ((entry.semantic & 0xFFFFFF00u) == 0x81000400u) return TextId::kKeyControl;
+    return entry.action <= 6 ? TextId::kAxisControl : TextId::kButtonControl;
+}
+
 }  // namespace
 
 std::string ControllerDialog::ActionName(const Texts& texts, int entry) {
     if (entry < 0 || entry >= ActionFormat::kActionCount) return {};
-    const u32 action = ActionFormat::kActions[entry].action;
-    if (action >= sizeof kActionTexts / sizeof kActionTexts[0]) return {};
-    return texts.Get(kActionTexts[action]);
+    const ActionEntry& e = ActionFormat::kActions[entry];
+    if (e.action >= sizeof kActionTexts / sizeof kActionTexts[0]) return {};
+    return texts.Get(kActionTexts[e.action]) + " (" + texts.Get(ControlKindText(e)) + ")";
 }
 
 ControllerDialog::ControllerDialog(LauncherSession& session, ControllerChoices& choices)

@@ -40,7 +40,10 @@ public:
     void SelectionChange(int id, int index) override;
     void Ok() override;
 
-    // The name of an entry of the action table in the chosen language.
+    // The name of an entry of the action table in the chosen language: what
+    // its action does and the kind of control the entry stands for
+    // ("Accelerate (axis)", "Accelerate (button)", "Accelerate (key)"), so
+    // that no two rows read alike where actions share a name.
     static std::string ActionName(const Texts& texts, int entry);
 
 private:

@@ -92,6 +92,10 @@ const Table kEnglish = {
     "Skip song",
     "Pause",
     "Error: the settings could not be saved",
+    "axis",
+    "button",
+    "key",
+    "mouse",
 };
 
 }  // namespace Launcher::TextTables

@@ -92,6 +92,10 @@ const Table kFrench = {
     "Chanson suivante",
     "Pause",
     "Erreur : les paramètres n'ont pas pu être enregistrés",
+    "axe",
+    "bouton",
+    "touche",
+    "souris",
 };
 
 }  // namespace Launcher::TextTables

@@ -92,6 +92,10 @@ const Table kGerman = {
     "Lied überspringen",
     "Pause",
     "Fehler: Die Einstellungen konnten nicht gespeichert werden",
+    "Achse",
+    "Knopf",
+    "Taste",
+    "Maus",
 };
 
 }  // namespace Launcher::TextTables

@@ -92,6 +92,10 @@ const Table kItalian = {
     "Salta brano",
     "Pausa",
     "Errore: impossibile salvare le impostazioni",
+    "asse",
+    "pulsante",
+    "tasto",
+    "mouse",
 };
 
 }  // namespace Launcher::TextTables

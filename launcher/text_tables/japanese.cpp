@@ -92,6 +92,10 @@ const Table kJapanese = {
     "曲をスキップ",
     "一時停止",
     "エラー: 設定を保存できませんでした",
+    "軸",
+    "ボタン",
+    "キー",
+    "マウス",
 };
 
 }  // namespace Launcher::TextTables

@@ -92,6 +92,10 @@ const Table kSpanish = {
     "Saltar canción",
     "Pausa",
     "Error: no se han podido guardar las opciones",
+    "eje",
+    "botón",
+    "tecla",
+    "ratón",
 };
 
 }  // namespace Launcher::TextTables

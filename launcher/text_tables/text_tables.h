@@ -6,9 +6,10 @@
 
 namespace Launcher::TextTables {
 
-// 82 texts of the dialogs, action names and messages, then the message for a
-// settings file that could not be saved.
-constexpr int kTextCount = 83;
+// 82 texts of the dialogs, action names and messages, the message for a
+// settings file that could not be saved, then the four kinds of control an
+// action's row names (axis, button, key, mouse).
+constexpr int kTextCount = 87;
 using Table = std::array<const char*, kTextCount>;
 
 extern const Table kEnglish;

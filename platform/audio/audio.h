@@ -138,8 +138,12 @@ struct Choice {
 // names no backend.
 bool ParseChoice(const char* text, Choice* choice);
 
-// Creates the device VELKOR_AUDIO names. kErrNoDriver when the variable
-// names no backend or the backend cannot start.
+// The choice VELKOR_AUDIO makes. A value that names no backend chooses the
+// default one (SDL); *unknown then holds the value, else it is emptied.
+Choice EnvironmentChoice(std::string* unknown);
+// Creates the device VELKOR_AUDIO names (the default one for a value that
+// names no backend, said on stderr). kErrNoDriver when the backend cannot
+// start.
 Result CreateDevice(Device** device);
 Result CreateDevice(const Choice& choice, Device** device);
 

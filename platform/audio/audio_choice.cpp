@@ -1,4 +1,5 @@
 // VELKOR_AUDIO: which backend plays the game's sound.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,11 +38,23 @@ Result CreateDevice(const Choice& choice, Device** device) {
     return *device ? kOk : kErrNoDriver;
 }
 
+Choice EnvironmentChoice(std::string* unknown) {
+    const char* text = std::getenv("VELKOR_AUDIO");
+    Choice choice;
+    const bool known = ParseChoice(text, &choice);
+    if (unknown) *unknown = known ? "" : text;
+    return choice;
+}
+
 Result CreateDevice(Device** device) {
     if (!device) return kErrInvalidParam;
     *device = nullptr;
-    Choice choice;
-    if (!ParseChoice(std::getenv("VELKOR_AUDIO"), &choice)) return kErrNoDriver;
+    std::string unknown;
+    const Choice choice = EnvironmentChoice(&unknown);
+    if (!unknown.empty()) {
+        std::fprintf(stderr, "VELKOR_AUDIO=%s names no sound output (sdl, null, wav:FILE, wav-free:FILE): "
+                     "the default one plays\n", unknown.c_str());
+    }
     return CreateDevice(choice, device);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/input/controller_backend.h"
+#include "platform/input/script_pads.h"
 #include "platform/time.h"
 
 namespace Plat::Input {
@@ -364,6 +365,7 @@ void Init() {
     if (s.backend) return;
     s.backend.reset(CreateSdlControllerBackend());
     if (!s.backend) s.backend.reset(CreateNullControllerBackend());
+    if (ScriptPads::Enabled()) s.backend.reset(ScriptPads::CreateBackendBeside(s.backend.release()));
 }
 
 void Shutdown() {

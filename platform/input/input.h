@@ -142,6 +142,10 @@ void Shutdown();
 void Update();
 // The devices present now: the keyboard, the mouse, then every controller.
 std::vector<DeviceInfo> EnumDevices();
+// Devices the input layer itself gives a player (0..3) beside the ones the
+// player's assignment names: scripted play's script pad of that number
+// (platform/input/script_pads.h); none otherwise.
+std::vector<Guid> PlayerDevices(int player);
 // A device on an instance identifier; the keyboard and mouse identifiers
 // give those devices, any other a controller that reads once a controller
 // with that identifier is attached. The caller owns the result.

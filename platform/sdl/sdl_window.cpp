@@ -168,6 +168,15 @@ private:
             Input::OnMouseMotion(e.motion.xrel, e.motion.yrel);
             out.push_back({WM_MOUSEMOVE, 0, PackPoint(e.motion.x, e.motion.y)});
             break;
+        case SDL_MOUSEWHEEL: {
+            const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (notches == 0) break;
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            const std::uint64_t delta = std::uint16_t(std::int16_t(notches * 120));
+            out.push_back({WM_MOUSEWHEEL, delta << 16, PackPoint(x, y)});
+            break;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;

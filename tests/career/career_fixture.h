@@ -19,7 +19,7 @@
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_file.h"
 #include "tests/support/temp_mounts.h"
-#include "ui/screen_stack.h"
+#include "ui/alert_screen.h"
 
 namespace CareerTest {
 

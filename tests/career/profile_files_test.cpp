@@ -1,5 +1,6 @@
 // Profiles on real files: sign-on, loading and saving, new and copied
-// profiles, the list of saved profiles and deleting a profile's folder.
+// profiles, the list of saved profiles and deleting a profile's folder, and
+// the signed-on player's pad bindings at work on a game controller.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,9 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "career/player_settings.h"
 #include "career/profile_folders.h"
 #include "career/record_bytes.h"
 #include "career_fixture.h"
+#include "core/input/controller_record.h"
+#include "core/input/pads.h"
+#include "core/shell/app.h"
+#include "platform/input/virtual_controller.h"
+#include "tests/support/tweak_values_guard.h"
 
 namespace {
 
@@ -119,6 +126,43 @@ TEST_F(ProfileFiles, ALoadFixesTheSeasonsEntriesOfThePlayerToItsIndex) {
     EXPECT_EQ(season.standings[2][7].PlayerIndex(), 3);
     EXPECT_EQ(season.standings[2][7].SeasonSlot(), 4);
     EXPECT_EQ(season.results[0][0].key, 3);
+}
+
+TEST_F(ProfileFiles, ALoadPostsOnlyTheResultsTheProfileHolds) {
+    // Every table full of real entries: a posted empty result would push
+    // the last of them out.
+    SavedSettings::Record& boards = SavedSettings::game.record;
+    for (u32 c = 0; c < SettingsLayout::kCircuitCount; ++c) {
+        for (u32 i = 0; i < SettingsLayout::kTableEntries; ++i) {
+            const std::string name = "R" + std::to_string(i);
+            RecordBytes::SetText(boards.times[c][i].name, name.c_str());
+            boards.times[c][i].value = 3000 + 100 * i32(i);
+            RecordBytes::SetText(boards.scores[c][i].name, name.c_str());
+            boards.scores[c][i].value = 10000 - 100 * i32(i);
+        }
+    }
+    auto before = std::make_unique<SavedSettings::Record>(boards);
+    auto record = std::make_unique<ProfileRecord>();
+    record->SetDefaults(&RiderStats::nationalityDraws);
+    RecordBytes::SetText(record->name, "Ann");
+    record->bestTimes[3].time = 1234;
+    record->bestScores[5].score = 9950;
+    PutProfile("Ann", *record);
+    SignOnAndLoad({"Ann"});
+
+    for (u32 c = 0; c < SettingsLayout::kCircuitCount; ++c) {
+        if (c != 3) {
+            EXPECT_EQ(boards.times[c], before->times[c]) << "times of circuit " << c;
+        }
+        if (c != 5) {
+            EXPECT_EQ(boards.scores[c], before->scores[c]) << "scores of circuit " << c;
+        }
+    }
+    EXPECT_STREQ(boards.times[3][0].name, "Ann");
+    EXPECT_EQ(boards.times[3][0].value, 1234);
+    EXPECT_STREQ(boards.times[3][19].name, "R18");
+    EXPECT_STREQ(boards.scores[5][1].name, "Ann");
+    EXPECT_EQ(boards.scores[5][1].value, 9950);
 }
 
 TEST_F(ProfileFiles, ADamagedProfileKeptIsNeverWrittenOver) {
@@ -354,6 +398,90 @@ TEST_F(ProfileFiles, DeletingAProfileRemovesItsFolderWithoutFollowingLinks) {
     EXPECT_EQ(Mounts().Get("outside/alone"), "keep me too");
     EXPECT_TRUE(fs::exists(Mounts().Folder() / "outside/keep"));
     EXPECT_FALSE(SaveFolder::DeleteTree("save(noassert)|Player Ann"));  // nothing left to delete
+}
+
+// Player 0 with a game controller besides the keyboard, signed on.
+class ProfilePad : public ProfileFiles {
+protected:
+    void SetUp() override {
+        ProfileFiles::SetUp();
+        App::active = 1;
+        Plat::Input::Init();
+        ASSERT_TRUE(pad_.Attach(true));
+        i32 portions[4];
+        Controller::PortionsFromGuid(Plat::Input::EnumDevices().back().instance, portions);
+        Tweak::ApplyLine("PCcontrol/0/count = 1", false, false);
+        for (int k = 0; k < 4; ++k) {
+            Tweak::ApplyLine((Controller::PortionKey(0, 0, k) + " = " + std::to_string(portions[k])).c_str(), false,
+                             false);
+        }
+        Pads::Init();
+        Plat::Input::SetForeground(true);
+        Pads::Update();
+    }
+    void TearDown() override {
+        Pads::Shutdown();
+        pad_.Detach();
+        Plat::Input::SetForeground(false);
+        Plat::Input::Shutdown();
+        App::active = 0;
+        ProfileFiles::TearDown();
+    }
+    // Player 0's pad state while the A button is held, then released.
+    PadState WithA() {
+        pad_.SetButton(Plat::Input::kButtonA, true);
+        Pads::Update();
+        const PadState held = Pads::Get(0)->state;
+        pad_.SetButton(Plat::Input::kButtonA, false);
+        Pads::Update();
+        return held;
+    }
+
+    TestSupport::TweakValuesGuard settings_{"PCcontrol/", "gamedata/player/"};
+    Plat::Input::VirtualController pad_;
+};
+
+TEST_F(ProfilePad, TheSignedOnProfilesBindingsDriveThePad) {
+    // Nobody signed on: A selects, and accelerates nothing.
+    EXPECT_EQ(WithA().accelerate, 0);
+
+    // A profile whose A button shifts up, saved, signed on and loaded.
+    auto record = std::make_unique<ProfileRecord>();
+    record->SetDefaults(&RiderStats::nationalityDraws);
+    RecordBytes::SetText(record->name, "Ann");
+    record->bindings[6] = 1;  // a: gear_up
+    PutProfile("Ann", *record);
+    SignOnAndLoad({"Ann"});
+    PadState s = WithA();
+    EXPECT_NE(s.buttons & PadButton::kShiftUp, 0u);
+    EXPECT_EQ(s.accelerate, 0);
+
+    // Changed in the profile (the options), A accelerates; the right stick
+    // pushed up, bound to accelerate and brake, accelerates too.
+    PlayerProfile& ann = PlayerProfiles::Get(0);
+    ann.record.bindings[6] = 7;  // a: digiaccel
+    ann.ApplyOptions(RaceFacts{}, true);
+    s = WithA();
+    EXPECT_EQ(s.accelerate, 255);
+    EXPECT_EQ(s.buttons & PadButton::kShiftUp, 0u);
+    pad_.SetAxis(Plat::Input::kRightY, -32768);
+    Pads::Update();
+    EXPECT_EQ(Pads::Get(0)->state.accelerate, 254);
+    pad_.SetAxis(Plat::Input::kRightY, 0);
+    // The brakes the profile puts on the triggers reach the pad's brake bytes.
+    pad_.SetAxis(Plat::Input::kTriggerRight, 32767);
+    pad_.SetAxis(Plat::Input::kTriggerLeft, 32767);
+    Pads::Update();
+    EXPECT_EQ(Pads::Get(0)->state.trigger[0], 255);  // right_trig: front_brake
+    EXPECT_EQ(Pads::Get(0)->state.trigger[1], 255);  // left_trig: rear_brake
+    pad_.SetAxis(Plat::Input::kTriggerRight, 0);
+    pad_.SetAxis(Plat::Input::kTriggerLeft, 0);
+
+    // Signed off, the pad is the controller's own again.
+    PlayerProfiles::SignOffAll(nullptr, nullptr);
+    s = WithA();
+    EXPECT_EQ(s.accelerate, 0);
+    EXPECT_EQ(s.buttons & PadButton::kShiftUp, 0u);
 }
 
 }  // namespace

@@ -20,8 +20,9 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_file.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_mounts.h"
-#include "ui/screen_stack.h"
+#include "ui/alert_screen.h"
 
 namespace {
 
@@ -96,6 +97,8 @@ TEST(ChecksumStream, TheHashQualifierSeedsTheChecksum) {
 // --- a mount whose writes fail after a number of bytes -------------------
 
 u64 g_writeBudget = ~0ull;
+// The error the system gives every open for writing (OK: none).
+u32 g_openError = FileError::OK;
 
 class FlakyWriter : public WriteStream {
 public:
@@ -116,6 +119,10 @@ public:
 
 protected:
     void DoOpen(const char* fullPath) override {
+        if (g_openError != FileError::OK) {
+            SetError(g_openError);
+            return;
+        }
         if (!AllocBuffer(64)) return;
         file_ = std::fopen(fullPath, "wb");  // truncates, as a real write does
         if (!file_) SetError(FileError::PATH_NOT_FOUND);
@@ -223,6 +230,7 @@ protected:
         g_results.clear();
         g_records.clear();
         g_writeBudget = ~0ull;
+        g_openError = FileError::OK;
         g_stepsToLive = -1;
     }
     void TearDown() override {
@@ -582,6 +590,41 @@ TEST_F(Saves, ARecreationThatCannotBeWrittenShowsTheNoticeAndCleansUp) {
     EXPECT_EQ(g_alerts[0].answers[0], "OK");
     EXPECT_FALSE(fs::exists(mounts.Folder() / "save/Replay 4"));
     EXPECT_FALSE(SaveFile::LoadPending());
+}
+
+// The notice speaks of free space whatever went wrong: the log names the
+// system's answer, so that a full disk, a read-only folder and a folder
+// without access can be told apart.
+TEST_F(Saves, ARecreationThatCannotBeWrittenLogsTheSystemsError) {
+    struct Case {
+        const char* what;
+        u64 writeBudget;
+        u32 openError;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a full disk", 3, FileError::OK, "DEVICE_FULL"},
+        {"a read-only file system", ~0ull, FileError::WRITE_PROTECTED, "WRITE_PROTECTED"},
+        {"a folder without access", ~0ull, FileError::ACCESS_DENIED, "ACCESS_DENIED"},
+    };
+    for (const Case& c : cases) {
+        TempMounts mounts("save_error_logged");
+        FlakyDriver flaky;
+        flaky.SetRoot(((mounts.Folder() / "save").string() + "/").c_str());
+        ASSERT_TRUE(FileSystem::RegisterMount(&flaky));
+        g_writeBudget = c.writeBudget;
+        g_openError = c.openError;
+        g_script = {0};
+        g_alerts.clear();
+        TestSupport::LogCapture log;
+        Buffers b(0x11);
+        Load(true, 0, 0, &b, "flaky(noassert)|Replay 4/buffer");
+        g_openError = FileError::OK;
+        ASSERT_EQ(g_alerts.size(), 1u) << c.what;
+        EXPECT_NE(log.Text().find(std::string("Save: flaky(noassert)|Replay 4/buffer could not be written: ") + c.logged),
+                  std::string::npos)
+            << c.what << "\n" << log.Text();
+    }
 }
 
 // The notice's text comes from a message file: placeholders in it are shown

@@ -27,54 +27,14 @@
 
 #include "career/profile_record.h"
 #include "career/saved_settings.h"
-#include "core/files/checksum_stream.h"
-#include "core/maths/random.h"
+#include "tests/support/career_save_input.h"
 #include "tests/support/fuzz_corpus.h"
 #include "tools/savetool/save_dump.h"
 
 namespace CareerRecordsFuzz {
 
-// The bytes of a fresh record of the kind.
-std::vector<u8> FreshRecord(bool profile) {
-    if (profile) {
-        auto record = std::make_unique<ProfileRecord>();
-        Random draws;
-        record->SetDefaults(&draws);
-        std::vector<u8> bytes(ProfileLayout::kSize);
-        ProfileBytes::Encode(*record, bytes.data());
-        return bytes;
-    }
-    auto record = std::make_unique<SavedSettings::Record>();
-    SavedSettings::SetDefaults(record.get());
-    std::vector<u8> bytes(SettingsLayout::kSize);
-    SavedSettings::Encode(*record, bytes.data());
-    return bytes;
-}
-
-std::vector<u8> AroundFile(u16 kind, const std::vector<u8>& record) {
-    std::vector<u8> file(6 + record.size() + 4);
-    const u32 size = u32(record.size());
-    const u8 head[6] = {u8(kind), u8(kind >> 8), u8(size), u8(size >> 8), u8(size >> 16), u8(size >> 24)};
-    std::copy(std::begin(head), std::end(head), file.begin());
-    std::copy(record.begin(), record.end(), file.begin() + 6);
-    file.resize(6 + record.size());
-    const u32 sum = Checksum::Of(file.data(), file.size());
-    for (int i = 0; i < 4; ++i) file.push_back(u8(sum >> (8 * i)));
-    return file;
-}
-
-u32 ReadU32(const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
-
-void ApplyChanges(std::vector<u8>* target, const u8* data, size_t size) {
-    if (target->empty()) return;
-    size_t at = 0;
-    while (at + 5 <= size) {
-        const size_t offset = ReadU32(data + at) % target->size();
-        const size_t length = data[at + 4];
-        at += 5;
-        for (size_t i = 0; i < length && at < size; ++i, ++at) (*target)[(offset + i) % target->size()] = data[at];
-    }
-}
+using TestSupport::ApplyChanges;
+using TestSupport::FreshRecord;
 
 // Decodes, checks and re-encodes one record; false when a checked record
 // is not whole.
@@ -109,18 +69,7 @@ bool FuzzOne(const u8* data, size_t size) {
         return CheckRecord<SavedSettings::Record>(bytes, SavedSettings::Decode, SavedSettings::Encode,
                                                   SavedSettings::Sanitize);
     }
-    std::vector<u8> file = AroundFile(profile ? ProfileLayout::kSaveKind : SettingsLayout::kSaveKind, bytes);
-    size_t cut = file.size();
-    if ((flags & 2) && at + 4 <= size) {
-        cut = ReadU32(data + at) % (file.size() + 1);
-        at += 4;
-    }
-    ApplyChanges(&file, data + at, size - at);
-    if (flags & 1) {
-        const u32 sum = Checksum::Of(file.data(), file.size() - 4);
-        for (int i = 0; i < 4; ++i) file[file.size() - 4 + size_t(i)] = u8(sum >> (8 * i));
-    }
-    file.resize(cut);
+    const std::vector<u8> file = TestSupport::ChangedSaveFile(profile, flags, data + at, size - at);
     // The file alone, so that a read past its end is seen.
     std::unique_ptr<u8[]> exact(new u8[file.size() + 1]);
     std::copy(file.begin(), file.end(), exact.get());

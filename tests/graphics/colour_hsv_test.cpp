@@ -12,7 +12,7 @@ namespace colour_hsv_test {
 
 struct HsvCase {
     const char* what;
-    Colour::Hsv hsv;
+    ColourHsv::Hsv hsv;
     u8 r, g, b;
 };
 
@@ -43,7 +43,7 @@ TEST(ColourHsv, ConvertsAtTheEdges) {
     };
     for (const HsvCase& c : cases) {
         u8 r = 1, g = 2, b = 3;
-        Colour::HsvToRgb(c.hsv, &r, &g, &b);
+        ColourHsv::HsvToRgb(c.hsv, &r, &g, &b);
         EXPECT_EQ(r, c.r) << c.what;
         EXPECT_EQ(g, c.g) << c.what;
         EXPECT_EQ(b, c.b) << c.what;
@@ -51,7 +51,7 @@ TEST(ColourHsv, ConvertsAtTheEdges) {
     // A hue far below zero takes its remainder instead of a turn at a time
     // (which would never end at float precision): still a full colour.
     u8 r = 0, g = 0, b = 0;
-    Colour::HsvToRgb({-1e30f, 1, 1}, &r, &g, &b);
+    ColourHsv::HsvToRgb({-1e30f, 1, 1}, &r, &g, &b);
     EXPECT_EQ(std::max({r, g, b}), 255);
     EXPECT_EQ(std::min({r, g, b}), 0);
 }

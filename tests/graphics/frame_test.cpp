@@ -16,6 +16,7 @@
 #include "graphics/render_target.h"
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
+#include "platform/window.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/support/tweak_values_guard.h"
 
@@ -166,6 +167,39 @@ TEST_F(Frame, ALostDeviceStopsDrawingUntilItCanBeReset) {
     EXPECT_NE(target.texture, nullptr);
     EXPECT_NE(target.depthSurface, nullptr);
     EXPECT_EQ(Render::deviceState.load() & (Render::kDeviceLost | Render::kDeviceReady), u32(Render::kDeviceReady));
+}
+
+TEST_F(Frame, ALostPresentWaitsForTheFocusOnlyInTheBackground) {
+    const struct {
+        const char* what;
+        HRESULT cooperative;  // what the device says after the lost Present
+        bool waits;
+    } cases[] = {
+        // A full-screen window that had no focus when its device was lost,
+        // and has it now: the next frame resets the device.
+        {"with the focus", D3DERR_DEVICENOTRESET, false},
+        {"in the background", D3DERR_DEVICELOST, true},
+    };
+    for (const auto& c : cases) {
+        Plat::Message m;
+        while (Plat::PeekMessage(&m, true)) {
+        }
+        Render::deviceState.fetch_or(Render::kDeviceReady);
+        Render::RenderFrame(false);
+        rig.Recorder().ScriptPresentLost(1);
+        rig.Recorder().ScriptCooperativeLevel({c.cooperative});
+        const size_t resets = Count("Reset");
+        Render::RenderFrame(false);  // presents the last frame: lost
+        bool killFocus = false;
+        while (Plat::PeekMessage(&m, true)) killFocus = killFocus || m.message == Plat::WM_KILLFOCUS;
+        EXPECT_EQ(killFocus, c.waits) << c.what;
+        // While the window has the focus, frames reset the device and draw.
+        g_draws = 0;
+        Render::RenderFrame(false);
+        EXPECT_EQ(Count("Reset"), resets + 1) << c.what;
+        EXPECT_GE(g_draws, 1) << c.what;
+        EXPECT_FALSE(Render::deviceState.load() & Render::kDeviceLost) << c.what;
+    }
 }
 
 TEST_F(Frame, AFailedResetIsTriedAgainNextFrame) {

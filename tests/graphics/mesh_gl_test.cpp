@@ -109,7 +109,7 @@ protected:
     bool BuildBike(Mesh* mesh, i32 colourSet) {
         const u32 key = ShaderKey(2, 0, 0, 0);
         const u32 keys[SampleMeshes::kBikeGroups] = {key, key, key};
-        return mesh->Build("data(noassert)|meshes/bike_standin.mesh", keys, 0, colourSet);
+        return mesh->Build("data(noassert)|meshes/bike_standin.mesh", keys, SampleMeshes::kBikeGroups, 0, colourSet);
     }
 
     // One frame of the body and windscreen at a level, read back.

@@ -55,7 +55,7 @@ protected:
         const std::vector<u8> bytes = MeshWriter::Encode(recipe);
         mounts.Put("pcdata/test/m.mesh", std::string(bytes.begin(), bytes.end()));
         const u32 keys[8] = {2, 2, 2, 2, 2, 2, 2, 2};
-        return mesh->Build("data(noassert)|test/m.mesh", keys, extraSlots, colourSet);
+        return mesh->Build("data(noassert)|test/m.mesh", keys, 8, extraSlots, colourSet);
     }
     std::vector<u8> VertexBytes(const Mesh& mesh, i32 vb) {
         std::vector<u8> out(size_t(mesh.vertexStrides[vb]) * size_t(mesh.vertexCounts[vb]));
@@ -396,7 +396,7 @@ TEST_F(MeshRead, EveryIndexFaultOfADamagedFileIsAReadError) {
         mounts.Put("pcdata/test/cut.mesh", std::string(bike.begin(), bike.begin() + std::ptrdiff_t(cut)));
         Mesh mesh;
         const u32 keys[3] = {2, 2, 2};
-        EXPECT_FALSE(mesh.Build("data(noassert)|test/cut.mesh", keys, 0, 0));
+        EXPECT_FALSE(mesh.Build("data(noassert)|test/cut.mesh", keys, 3, 0, 0));
     }
 }
 

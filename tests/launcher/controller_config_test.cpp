@@ -1,10 +1,12 @@
 // Controller configuration with a fake desktop and fake devices: the
 // identifier forms in the settings file, the player a user name gives, the
-// first run, defaults for a new device once, the shortcut warning, and the
-// assignment and mappings written as the game reads them.
+// first run, the action rows' names, defaults for a new device once, the
+// shortcut warning, and the assignment and mappings written as the game
+// reads them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "core/input/controller_map_store.h"
@@ -127,8 +129,8 @@ TEST_F(ControllerConfig, AChosenBindingIsWrittenInTheGamesMappingFile) {
         d.SelectionChange(Cd::kAction, 17);  // shift up, the driving button
         const std::vector<std::string>& keys = d.Control(Cd::kControl)->entries;
         d.SelectionChange(Cd::kControl, int(std::find(keys.begin(), keys.end(), "Q") - keys.begin()));
-        EXPECT_EQ(d.Control(Cd::kAction)->entries[17], "Shift Up: Q");
-        EXPECT_EQ(d.Control(Cd::kAction)->entries[18], "Shift Up: S");
+        EXPECT_EQ(d.Control(Cd::kAction)->entries[17], "Shift Up (button): Q");
+        EXPECT_EQ(d.Control(Cd::kAction)->entries[18], "Shift Up (key): S");
     });
     EXPECT_EQ(Controls(), "# Action mappings: user/device/entry = control\nPLAYER1/" + kKeyboardText + "/17 = key 16\n");
     // The game's reader finds it under the pad's user name.
@@ -138,6 +140,23 @@ TEST_F(ControllerConfig, AChosenBindingIsWrittenInTheGamesMappingFile) {
     u32 control = 0;
     ASSERT_TRUE(game.Find("PLAYER 1", kSysKeyboard, 17, &control));
     EXPECT_EQ(control, Plat::Input::MakeControl(Plat::Input::kControlKey, 16));
+}
+
+TEST_F(ControllerConfig, EveryActionRowNamesWhatItDoes) {
+    Configure([](DialogModel& d) {
+        const std::vector<std::string>& rows = d.Control(Cd::kAction)->entries;
+        ASSERT_EQ(rows.size(), size_t(ActionFormat::kActionCount));
+        std::set<std::string> names;
+        for (const std::string& row : rows) {
+            const std::string name = row.substr(0, row.rfind(": "));
+            EXPECT_TRUE(names.insert(name).second) << "two rows read " << name;
+        }
+        // The pedal's axis, its button, its key; the mouse's steering.
+        EXPECT_EQ(rows[0], "Accelerate (axis): -");
+        EXPECT_EQ(rows[7], "Accelerate (button): -");
+        EXPECT_EQ(rows[8], "Accelerate (key): Up arrow");
+        EXPECT_EQ(rows[29], "Steering (mouse): -");
+    });
 }
 
 TEST_F(ControllerConfig, ANewDeviceGetsItsDefaultsOnce) {

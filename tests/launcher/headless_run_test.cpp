@@ -80,6 +80,22 @@ TEST_F(HeadlessRun, AGameThatCannotStartIsReportedAndTheDialogStays) {
     EXPECT_TRUE(saved.ends_with("skids/density = 100\nlanguage = 12\n")) << saved;
 }
 
+TEST_F(HeadlessRun, HelpPrintsTheUsageAndShowsNoDialog) {
+    LayOut(false);
+    for (const char* option : {"--help", "-h"}) {
+        // No display and no headless script: only the help can succeed here.
+        ASSERT_TRUE(process.Start(Root() + "bin/launcher", {option},
+                                  {"VELKOR_INSTANCE_NAME=" + LauncherTest::UniqueInstanceName(), "LANG=C",
+                                   "DISPLAY=", "WAYLAND_DISPLAY="},
+                                  Root() + "help"));
+        EXPECT_EQ(process.Wait(30), 0) << option << "\n" << process.Errors();
+        EXPECT_EQ(process.Output().rfind("usage: launcher [--headless SCRIPT]\n", 0), 0u) << option << "\n"
+                                                                                         << process.Output();
+        EXPECT_EQ(process.Errors(), "") << option;
+        EXPECT_FALSE(std::filesystem::exists(Root() + "bin/velkor.cfg")) << option;
+    }
+}
+
 TEST_F(HeadlessRun, AScriptThatDoesNotFitTheDialogFails) {
     LayOut(true);
     EXPECT_EQ(Run("click 1003\n"), 2);  // no such button

@@ -27,7 +27,8 @@ protected:
         settings.userLanguage = 9;
     }
     Launcher::LaunchOutcome Start(FakeFrontEnd& frontEnd) {
-        return Launcher::InitInstance(settings, frontEnd, starter, Launcher::MachineProbes{display, controllers});
+        return Launcher::LauncherApp::InitInstance(settings, frontEnd, starter,
+                                                   Launcher::MachineProbes{display, controllers});
     }
 
     LauncherTest::TempFolder folder;

@@ -89,7 +89,7 @@ TEST_F(LauncherToGame, TheGameRunsInTheChosenModeAndAnswersTheChosenKey) {
         }
         start = end == std::string::npos ? settings.size() : end + 1;
     }
-    ActionFormat::Build();
+    Controls::InitActionFormat();
     Plat::Input::Init();
     ControllerMapStore& store = ControllerMapStore::Global();
     store.Clear();

@@ -4,10 +4,14 @@
 // read outside a sample, and the conversions with their clamps.
 #include <climits>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "tests/sound/reference_mix.h"
 #include "tests/sound/sound_fixture.h"
+#include "tools/xwb/recipe.h"
+#include "tools/xwb/synth.h"
 
 namespace mixer_test {
 
@@ -239,6 +243,82 @@ TEST_F(Mixer, ConversionsClampAtBothEnds) {
         std::vector<u8> out(c.bytes.size(), 0xAA);
         SoundOutput::Convert(mix, 1, c.channels, c.bits, out.data());
         EXPECT_EQ(out, c.bytes) << c.what;
+    }
+}
+
+// A tone the wave-bank tool makes from a recipe, centred on zero, played
+// through the whole sound system into the WAV sink in every output format:
+// what is heard swings about the format's silence (0 for 16 bits, 128 for
+// 8) with no constant added on the way.
+std::string g_toneWavPath;
+Plat::Audio::Device* ToneSink() { return Plat::Audio::CreateWavDevice(g_toneWavPath, true); }
+
+class CentredTone : public SoundFixture {
+protected:
+    SoundOutput::DeviceFactory DeviceFactory() override { return ToneSink; }
+    void SetUp() override {
+        SoundFixture::SetUp();
+        g_toneWavPath = (Mounts().Folder() / "tone.wav").string();
+        Xwb::BankRecipe recipe;
+        std::string error;
+        ASSERT_TRUE(Xwb::ParseRecipe("bank tone\nsample TONE 0.5 rate 44100\ntone sine 441 gain 0.9\n", &recipe,
+                                     &error))
+            << error;
+        SoundTest::Entry tone;
+        ASSERT_TRUE(Xwb::Synthesise(recipe.samples[0], "", &tone.pcm, &error)) << error;
+        std::vector<SoundTest::Entry> entries = SoundTest::RaceEntries();
+        entries[kSampleMenuBig] = tone;
+        Mounts().Put("pcdata/sounds/samples_velkor.xwb", SoundTest::BankBytes(entries, "velkor"));
+    }
+};
+
+TEST_F(CentredTone, TheOutputOfAZeroCentredToneIsCentredOnSilence) {
+    const struct {
+        i32 bits;
+        i32 channels;
+    } formats[] = {{16, 2}, {16, 1}, {8, 2}, {8, 1}};
+    for (const auto& f : formats) {
+        SoundOutput::bits.value = f.bits;
+        SoundOutput::channels.value = f.channels;
+        StartSound();
+        Game::flags = Game::kFlagRaceRunning;
+        ASSERT_NE(Play(kSampleMenuBig, 0, true), nullptr);
+        for (int step = 0; step < 60; ++step) Sound::Update();
+        SoundOutput::Shutdown();
+
+        std::ifstream in(g_toneWavPath, std::ios::binary);
+        const std::string wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(wav.size(), 44u);
+        const u8* data = reinterpret_cast<const u8*>(wav.data()) + 44;
+        const size_t count = (wav.size() - 44) / (f.bits / 8);
+        const i32 silence = f.bits == 16 ? 0 : 128;
+        std::vector<i32> samples(count);
+        for (size_t i = 0; i < count; ++i) {
+            samples[i] = f.bits == 16 ? i32(i16(u16(data[2 * i] | data[2 * i + 1] << 8))) : i32(data[i]);
+        }
+        // The stretch the tone sounds in, whole frames.
+        size_t first = count, last = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (samples[i] == silence) continue;
+            first = std::min(first, i);
+            last = i;
+        }
+        ASSERT_LT(first, last) << f.bits << " bits, " << f.channels << " channels";
+        first -= first % f.channels;
+        last += f.channels - 1 - last % f.channels;
+        f64 sum = 0.0;
+        i32 low = INT_MAX, high = INT_MIN;
+        for (size_t i = first; i <= last; ++i) {
+            sum += samples[i] - silence;
+            low = std::min(low, samples[i] - silence);
+            high = std::max(high, samples[i] - silence);
+        }
+        const f64 mean = sum / f64(last - first + 1);
+        const std::string what = std::to_string(f.bits) + " bits, " + std::to_string(f.channels) + " channels";
+        EXPECT_GT(high, 0) << what;
+        EXPECT_LT(low, 0) << what;
+        EXPECT_NEAR(high, -low, 0.05 * high + 1) << what;
+        EXPECT_LT(std::fabs(mean), 0.01 * high + 0.5) << what << ": mean " << mean << " of a swing to " << high;
     }
 }
 

@@ -10,7 +10,10 @@
 #include <set>
 #include <thread>
 
+#include "core/files/file_path.h"
+#include "core/files/file_task.h"
 #include "core/files/loader_progress.h"
+#include "core/files/stream.h"
 #include "core/text/str.h"
 #include "sound/circuit_music.h"
 #include "sound/music_pick.h"
@@ -258,6 +261,33 @@ TEST_F(MusicStreams, TheOptionsMenuListsOnlySoundtrackFoldersWithMusic) {
     EXPECT_EQ(listed, (std::set<std::string>{"Jazz", "Rock"}));
     // Listing again starts afresh.
     ASSERT_TRUE(Soundtracks::FirstFolder(name));
+}
+
+// Names on the disk are bytes, not text: a Latin-1 folder or file (common in
+// older collections) is offered and its pick opens that very file, and a
+// name that a path would split is not offered at all, so nothing offered
+// stays silent after a pick that reported success.
+TEST_F(MusicStreams, EverySoundtrackOfferedPicksAFileThatOpensWhateverBytesItsNameHolds) {
+    const std::string tune = OggMusic::Bytes("mine", 0.1, 2);
+    Mounts().Put("soundtracks/Caf\xE9/Caf\xE9.ogg", tune);
+    Mounts().Put("soundtracks/Plain/Caf\xE9.ogg", tune);
+    Mounts().Put("soundtracks/Slashed/x\xC0\xAFy.ogg", tune);
+    Mounts().Put("soundtracks/Backslashed/a\\b.ogg", tune);
+    Mounts().Put("soundtracks/Rock\\Pop/one.ogg", tune);
+    Start();
+    std::set<std::string> listed;
+    char name[Soundtracks::kNameSize];
+    for (bool more = Soundtracks::FirstFolder(name); more; more = Soundtracks::NextFolder(name)) listed.insert(name);
+    EXPECT_EQ(listed, (std::set<std::string>{"Caf\xE9", "Plain", "Slashed"}));
+    for (const std::string& folder : listed) {
+        Str::CopyN(SavedSettings::sound.soundtrack, folder.c_str(), sizeof SavedSettings::sound.soundtrack);
+        Steps(1);
+        char path[FilePath::kPathSize];
+        ASSERT_TRUE(Soundtracks::PickFile(path, sizeof path)) << folder;
+        FileReader reader;
+        EXPECT_TRUE(reader.Open(path) && reader.Stream() && reader.Stream()->Size() == tune.size()) << path;
+    }
+    SavedSettings::sound.soundtrack[0] = 0;
 }
 
 TEST_F(MusicStreams, TheSoundtrackPlaysItsFilesInTurnAndAMissingFolderNothing) {

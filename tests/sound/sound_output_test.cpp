@@ -1,7 +1,9 @@
 // The output's start-up: the automatic part size, the log of a start, the
 // format forced by what the device can play, the failures that switch sound
-// off, and the mixer thread keeping a real (SDL dummy) device fed.
+// off, an unknown VELKOR_AUDIO, and the mixer thread keeping a real (SDL
+// dummy) device fed.
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "tests/sound/sound_fixture.h"
@@ -136,6 +138,28 @@ TEST_F(SoundOutputFailure, AnOutputThatCannotStartSwitchesSoundOff) {
         Sound::Update();
         Sound::StopSounds(7);
     }
+}
+
+class SoundOutputFromTheEnvironment : public SoundFixture {
+protected:
+    SoundOutput::DeviceFactory DeviceFactory() override { return nullptr; }
+    void TearDown() override {
+        unsetenv("VELKOR_AUDIO");
+        SoundFixture::TearDown();
+    }
+};
+
+TEST_F(SoundOutputFromTheEnvironment, AnUnknownOutputIsNamedAndTheDefaultOnePlays) {
+    setenv("VELKOR_AUDIO", "alsa", 1);
+    testing::internal::CaptureStderr();
+    Sound::Init();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Sound::enable.Get()) << Log();
+    EXPECT_TRUE(SoundOutput::Started()) << Log();
+    EXPECT_NE(Log().find("VELKOR_AUDIO=alsa names no sound output; the default one plays\n"), std::string::npos)
+        << Log();
+    EXPECT_NE(err.find("VELKOR_AUDIO=alsa names no sound output"), std::string::npos) << err;
+    EXPECT_NE(Play(kSampleMenuBig), nullptr);
 }
 
 class SoundOutputSdl : public SoundFixture {

@@ -188,7 +188,11 @@ u64 Fnv1a(const std::string& bytes) {
 class SoundScript : public SoundFixture {
 protected:
     SoundOutput::DeviceFactory DeviceFactory() override { return ScriptSink; }
-    // Left in the build folder afterwards, to be listened to.
+    // Left in the build folder afterwards, to be listened to. Its samples
+    // are the fixture's ramps, every one of them above zero (their values
+    // tell the samples apart), so the file sits above zero and clicks where
+    // a voice starts or stops: that is the test's bank, not the mix, which
+    // keeps a tone centred on zero there (CentredTone in mixer_test.cpp).
     void SetUp() override {
         g_wavPath = std::string(VELKOR_BINARY_DIR) + "/sound_script.wav";
         SoundFixture::SetUp();

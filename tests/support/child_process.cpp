@@ -36,7 +36,8 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& settin
 }
 
 bool ChildProcess::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                         const std::string& outputPath, const std::string& errorPath) {
+                         const std::string& outputPath, const std::string& errorPath,
+                         const std::string& workingFolder) {
     if (argv.empty()) return false;
     std::vector<std::string> argStore = argv, envStore = env;
     std::vector<char*> args, envp;
@@ -50,6 +51,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::vector
     const int flags = O_WRONLY | O_CREAT | O_TRUNC;
     if (!outputPath.empty()) posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), flags, 0644);
     if (!errorPath.empty()) posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), flags, 0644);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

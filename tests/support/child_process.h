@@ -20,9 +20,11 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Starts argv[0] with the arguments and the whole environment env; an
-    // empty output path keeps the test's own output.
+    // empty output path keeps the test's own output, an empty working folder
+    // the test's own.
     bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-               const std::string& outputPath = "", const std::string& errorPath = "");
+               const std::string& outputPath = "", const std::string& errorPath = "",
+               const std::string& workingFolder = "");
     bool Running();
     // Waits for the end; the exit code, or -1 when it was killed by a signal
     // or after the time-out.

@@ -66,4 +66,28 @@ inline void ExpectCorpusHoldsSeeds(const char* name, const std::map<std::string,
 
 inline std::vector<u8> FuzzBytes(const std::string& text) { return std::vector<u8>(text.begin(), text.end()); }
 
+// Replays a target's corpus through taken(bytes), which says whether the
+// target took the input (read, loaded, ...): an input whose file name
+// starts with "good_" must be taken, one that starts with refused must not.
+// Gives the files replayed and the number taken.
+struct Replayed {
+    int files = 0;
+    int taken = 0;
+};
+template <typename Taken>
+Replayed ReplayCorpus(const char* name, Taken taken, const char* refused = "bad_") {
+    Replayed r;
+    for (const auto& [file, bytes] : FuzzCorpus(name)) {
+        const bool ok = taken(bytes);
+        if (file.rfind("good_", 0) == 0) {
+            EXPECT_TRUE(ok) << file;
+        } else if (file.rfind(refused, 0) == 0) {
+            EXPECT_FALSE(ok) << file;
+        }
+        r.taken += ok;
+        ++r.files;
+    }
+    return r;
+}
+
 }  // namespace TestSupport

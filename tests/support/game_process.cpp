@@ -27,6 +27,16 @@ GameProcess::~GameProcess() {
 }
 
 bool GameProcess::Start(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    return StartInFolder(args, env, "", false);
+}
+
+bool GameProcess::StartInFolder(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                const std::string& errorName) {
+    return StartInFolder(args, env, errorName, true);
+}
+
+bool GameProcess::StartInFolder(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                const std::string& errorName, bool inFolder) {
     std::vector<std::string> argv = {folder_ + "velkor2"};
     argv.insert(argv.end(), args.begin(), args.end());
     // Headless by default, then the caller's settings.
@@ -37,7 +47,8 @@ bool GameProcess::Start(const std::vector<std::string>& args, const std::vector<
         settings.push_back("LSAN_OPTIONS=suppressions=" VELKOR_SOURCE_DIR "/tests/lsan.supp");
     }
     settings.insert(settings.end(), env.begin(), env.end());
-    return child_.Start(argv, ChildEnvironment(settings));
+    return child_.Start(argv, ChildEnvironment(settings), "", errorName.empty() ? "" : folder_ + errorName,
+                        inFolder ? folder_ : "");
 }
 
 std::string GameProcess::ReadFile(const std::string& name) const {

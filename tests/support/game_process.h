@@ -20,12 +20,19 @@ public:
     const std::string& Folder() const { return folder_; }
     // Starts the game with the arguments and extra environment ("NAME=value").
     bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env);
+    // The same with the program folder as the working folder, and the error
+    // output caught in the folder's file errorName.
+    bool StartInFolder(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                       const std::string& errorName);
     // Waits for the end; returns the exit code (-1 when killed or on timeout).
     int Wait(double timeoutSeconds) { return child_.Wait(timeoutSeconds); }
     bool Running() { return child_.Running(); }
     std::string ReadFile(const std::string& name) const;
 
 private:
+    bool StartInFolder(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                       const std::string& errorName, bool inFolder);
+
     std::string folder_;
     ChildProcess child_;
 };

@@ -34,6 +34,14 @@ public:
     TempMounts(const TempMounts&) = delete;
     TempMounts& operator=(const TempMounts&) = delete;
 
+    // Points the file system at this folder again, when another one was
+    // made since (fuzz targets replayed in one program keep one each).
+    void MakeCurrent() const {
+        if (FileSystem::ProgramFolder() == folder_.string() + "/") return;
+        FileSystem::SetProgramFolder(folder_.string().c_str());
+        FileSystem::Start();
+    }
+
     // The program folder (every root is under it).
     const std::filesystem::path& Folder() const { return folder_; }
     std::filesystem::path Data() const { return folder_ / "pcdata"; }

@@ -32,7 +32,7 @@ TEST(MeshWriter, EverySampleReadsBackAsItWasWritten) {
         mounts.Put("pcdata/" + sample.path, std::string(bytes.begin(), bytes.end()));
         std::vector<u32> keys(recipe.groups.size(), 2);
         Mesh mesh;
-        ASSERT_TRUE(mesh.Build(("data(noassert)|" + sample.path).c_str(), keys.data(), 0, 0));
+        ASSERT_TRUE(mesh.Build(("data(noassert)|" + sample.path).c_str(), keys.data(), i32(keys.size()), 0, 0));
         EXPECT_EQ(mesh.sectorCount, i32(recipe.sectors.size()));
         EXPECT_EQ(mesh.levelCount, i32(recipe.levelCount));
         ASSERT_EQ(mesh.groupCount, i32(recipe.groups.size()));

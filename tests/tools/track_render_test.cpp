@@ -121,8 +121,8 @@ TEST_F(TrackRenderTest, TheTrackMeshComesBackThroughTheMeshReader) {
 
     // The sun's colours (in the vertices) and the rain's (the last block).
     Mesh sun, rain;
-    ASSERT_TRUE(sun.Build("data(noassert)|t.track", keys, kTrackTextureCount, 0));
-    ASSERT_TRUE(rain.Build("data(noassert)|t.track", keys, kTrackTextureCount, 2));
+    ASSERT_TRUE(sun.Build("data(noassert)|t.track", keys, kTrackGroups, kTrackTextureCount, 0));
+    ASSERT_TRUE(rain.Build("data(noassert)|t.track", keys, kTrackGroups, kTrackTextureCount, 2));
     ASSERT_EQ(sun.groupCount, i32(kTrackGroups));
     EXPECT_EQ(sun.levelCount, 3);
     ASSERT_EQ(sun.sectorCount, i32(mesh.sectors.size()));

@@ -14,6 +14,7 @@
 #include "core/memory/memory_context.h"
 #include "physics/collision_world.h"
 #include "race/game_settings.h"
+#include "tests/support/circuit_files.h"
 #include "tests/support/temp_mounts.h"
 #include "tests/support/tweak_values_guard.h"
 #include "tools/circuit/circuit_generator.h"
@@ -25,21 +26,7 @@ namespace track_test {
 
 // Every file of the circuit of row, its drawing files among them, made once
 // per program.
-inline const std::vector<Circuit::CircuitFile>& FilesOf(u32 row) {
-    static std::vector<std::vector<Circuit::CircuitFile>> made(Circuit::kCircuitRows);
-    std::vector<Circuit::CircuitFile>& files = made.at(row);
-    if (files.empty()) {
-        Circuit::GeneratedCircuit c;
-        std::string why;
-        EXPECT_TRUE(Circuit::GenerateCircuit(row, Circuit::SeedOf(row), &c, &why)) << why;
-        files = Circuit::CircuitFiles(c);
-        for (Circuit::CircuitFile& f : TrackRender::RenderFiles(c)) files.push_back(std::move(f));
-        Circuit::CircuitFile collision{c.name + ".collision", {}};
-        EXPECT_TRUE(Circuit::CollisionFileOf(c, &collision.bytes, &why)) << why;
-        files.push_back(collision);
-    }
-    return files;
-}
+inline const std::vector<Circuit::CircuitFile>& FilesOf(u32 row) { return TestSupport::CircuitFilesOf(row); }
 
 class TrackFolder {
 public:

@@ -118,7 +118,7 @@ protected:
         shaders.Mounts().Put("pcdata/tracks/row/row.track", std::string(bytes.begin(), bytes.end()));
         Mem::MainContext().Push(0);
         TrackGroupShaders::Init();  // the road of kind 2: it marks the stencil for an overlay
-        ASSERT_TRUE(mesh.Build("data(noassert)|tracks/row/row.track", TrackGroupShaders::table, 0, 0));
+        ASSERT_TRUE(mesh.Build("data(noassert)|tracks/row/row.track", TrackGroupShaders::table, TrackGroupShaders::kGroups, 0, 0));
         for (u32 k = 0; k < kSectors; ++k) states[k] = {i32(k), 0, 0.0f};
         track.trackMesh = &mesh;
         track.sectorStates = states;

@@ -22,6 +22,7 @@
 #include "tests/platform/gfx_fixture.h"
 #include "tests/ui/golden_png.h"
 #include "tests/ui/ui_fixture.h"
+#include "tests/ui/ui_gl_fixture.h"
 #include "tools/msgc/msgc.h"
 #include "ui/bars.h"
 #include "ui/console_message.h"
@@ -32,7 +33,8 @@
 
 namespace ui_card_gl_test {
 
-constexpr u32 kCardWidth = 640, kCardHeight = 480;
+using UiTest::kCardHeight;
+using UiTest::kCardWidth;
 
 // A convex polygon in screen units and its colour over black.
 struct Shape {
@@ -118,66 +120,7 @@ private:
 
 u32 Argb(const Colour& c) { return 0xFF000000u | u32(c.r) << 16 | u32(c.g) << 8 | c.b; }
 
-class UiCardGl : public GfxTest::GraphicsTest {
-protected:
-    void SetUp() override {
-        if (!rig.StartGl()) GTEST_SKIP() << "no OpenGL 4.5 context";
-        Vmode::requested.width.Set(i32(kCardWidth));
-        Vmode::requested.height.Set(i32(kCardHeight));
-        Vmode::requested.windowed.Set(true);
-        ASSERT_TRUE(Device::SetVideoMode());
-        wide_ = Vmode::current.widescreen.Get();
-        Vmode::current.widescreen.Set(false);
-        shaders.Load();
-        namespace fs = std::filesystem;
-        const fs::path built = fs::path(VELKOR_BINARY_DIR) / "pcdata";
-        for (const char* folder : {"fonts", "frontend"}) {
-            if (fs::exists(built / folder)) {
-                fs::copy(built / folder, shaders.Mounts().Data() / folder, fs::copy_options::recursive);
-            }
-        }
-        UiBars::Init();
-    }
-    void TearDown() override {
-        Ui2D::Reset();
-        Font::Forget();
-        FrontendIcons::Forget();
-        UiText::ClearIcons();
-        Vmode::current.widescreen.Set(wide_);
-        UiBars::Init();
-    }
-    IDirect3DDevice9* D() { return Device::device; }
-
-    // A frame begun as the game begins one, the 2D camera set.
-    void Begin(bool wide) {
-        ASSERT_EQ(D()->BeginScene(), D3D_OK);
-        D()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        Render::ResetStates();
-        Render::DiscardDynamicVertices();
-        Render::ResetShaderState();
-        Render::ResetPixelShaderState();
-        if (wide) {
-            Ui2D::SetOrtho43Flip();
-        } else {
-            Ui2D::SetOrtho43();
-        }
-        Ui2D::Reset();
-        Render::SetRenderFlags(0x11002u);
-    }
-    std::vector<u32> Finish() {
-        Ui2D::End();
-        D()->EndScene();
-        D()->Present(nullptr, nullptr, nullptr, nullptr);
-        return GfxTest::ReadFront(D(), kCardWidth, kCardHeight);
-    }
-    bool LoadFont() {
-        Font::Load("fonts/eurostile_bold_26pt", 1);
-        return Font::Atlas().texture != nullptr && Font::RangeCount() > 1;
-    }
-
-    GfxTest::ShaderData shaders;
-    bool wide_ = false;
-};
+using UiCardGl = UiTest::UiGlTest;
 
 TEST_F(UiCardGl, RectanglesSlantsClipsAndBarsAsWorkedOut) {
     Begin(false);

@@ -145,7 +145,7 @@ public:
     bool BuildMesh(const std::string& name, Mesh* mesh, i32 slots, i32 colourSet) {
         u32 keys[16];
         for (u32& k : keys) k = 11;
-        if (!mesh->Build(Path(name).c_str(), keys, slots, colourSet)) {
+        if (!mesh->Build(Path(name).c_str(), keys, 16, slots, colourSet)) {
             Fail(name, colourSet ? "does not build with its wet colours" : "does not build");
             return false;
         }

@@ -124,7 +124,7 @@ std::vector<std::string> Write(const std::string& folder, std::string* why) {
         for (u32& k : keys) k = ShaderKey(11, 0, 0, 0);
         const std::string path = std::string("data(noassert)|bikes_2002/bikes/") + look.name + ".mesh";
         BikePivots pivots;
-        if (!mesh.Build(path.c_str(), keys, 3, 0) || !BikeModelFiles::LoadPivots("data(noassert)|", look.name, pivots)) {
+        if (!mesh.Build(path.c_str(), keys, BikeModel::kParts, 3, 0) || !BikeModelFiles::LoadPivots("data(noassert)|", look.name, pivots)) {
             *why = std::string(look.name) + " does not read";
             break;
         }

@@ -15,6 +15,7 @@
 
 #include "core/text/utf8.h"
 #include "tools/textures/tex_writer.h"
+#include "ui/frontend_icons.h"
 
 namespace FontTool {
 
@@ -255,7 +256,9 @@ std::vector<u32> GameCodes(const std::vector<std::string>& textFiles, std::strin
         const char* p = text.c_str();
         while (*p) {
             const u32 c = Utf8::Next(p);
-            if (c >= 32 && c <= 0xFFFF) codes.insert(c);
+            // The button pictures' codes are drawn as pictures, never from the font.
+            const bool picture = c >= FrontendIcons::kFirstIconCode && c <= FrontendIcons::kLastIconCode;
+            if (c >= 32 && c <= 0xFFFF && !picture) codes.insert(c);
         }
     }
     return {codes.begin(), codes.end()};

@@ -60,7 +60,7 @@ struct Options {
 
 // The code points the game draws: printable ASCII, Latin-1, the emblem
 // (384..388) and display (389..399) glyphs, and every code of the text
-// sources given (UTF-8 files).
+// sources given (UTF-8 files) but the button pictures' (1792..1919).
 std::vector<u32> GameCodes(const std::vector<std::string>& textFiles, std::string* error);
 
 // Builds the atlas; false with *error set (a face that cannot be opened, an

@@ -142,7 +142,7 @@ void CheckTrackMesh(Lint& lint, const std::string& name, u32 textureCount) {
     for (u32& k : keys) k = 2;
     Mesh mesh;
     // The rain's colours: the last block of each vertex buffer.
-    if (!mesh.Build(Path(name, file).c_str(), keys, i32(textureCount), 2)) {
+    if (!mesh.Build(Path(name, file).c_str(), keys, kTrackGroups, i32(textureCount), 2)) {
         lint.Fail(file, "the mesh reader refuses it");
         return;
     }
@@ -236,7 +236,7 @@ void CheckSky(Lint& lint, const std::string& name, const std::string& word) {
     const std::string file = word + ".sky";
     const u32 key = 2;
     Mesh sky;
-    if (!sky.Build(Path(name, file).c_str(), &key, 0, 0)) {
+    if (!sky.Build(Path(name, file).c_str(), &key, 1, 0, 0)) {
         lint.Fail(file, "the mesh reader refuses it");
         return;
     }
@@ -298,7 +298,7 @@ void CheckInstanceTypes(Lint& lint, const std::string& name) {
         const std::string base = "instances/" + set.type;
         const u32 key = 9;
         Mesh mesh;
-        if (!mesh.Build(("data(noassert)|" + base + ".mesh").c_str(), &key, 0, 0)) {
+        if (!mesh.Build(("data(noassert)|" + base + ".mesh").c_str(), &key, 1, 0, 0)) {
             lint.Fail(base + ".mesh", "the mesh reader refuses it");
         } else {
             CheckMeshTextures(lint, base + ".mesh", mesh);

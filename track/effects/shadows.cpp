@@ -16,7 +16,6 @@
 #include "race/game_settings.h"
 #include "racers/bike.h"
 #include "racers/bike_draw.h"
-#include "racers/track_rays.h"
 #include "physics/collision_triangle.h"
 #include "track/track.h"
 #include "track/track_environment.h"
@@ -64,7 +63,7 @@ bool GroundPlane(const Bike* bike, const Vec3& travel, Plane* plane) {
         return true;
     }
     f32 t = 0.0f;
-    const CollisionTriangle* hit = TrackRays::Cast(bike->drawPosition, bike->drawPosition + travel * 5.0f, &t);
+    const CollisionTriangle* hit = Track::RaycastCollision(bike->drawPosition, bike->drawPosition + travel * 5.0f, &t);
     if (!hit) return false;
     *plane = hit->face;
     return true;
@@ -202,10 +201,10 @@ void LoadBikeShadows(const char* prefix) {
     const u32 volumeKeys[3] = {ShaderKey(13, 0, 0, 0), ShaderKey(13, 0, 0, 0), ShaderKey(13, 0, 0, 0)};
     const u32 planarKeys[3] = {ShaderKey(1, 0, 0, 0), ShaderKey(1, 0, 0, 0), ShaderKey(1, 0, 0, 0)};
     if (!Raining()) {
-        if (g_meshes[0].Build((base + "shadow.stencil").c_str(), volumeKeys, 0, 0)) bikeMeshes.stencil = &g_meshes[0];
-        if (g_meshes[1].Build((base + "shadow.planar").c_str(), planarKeys, 0, 0)) bikeMeshes.planar = &g_meshes[1];
+        if (g_meshes[0].Build((base + "shadow.stencil").c_str(), volumeKeys, 3, 0, 0)) bikeMeshes.stencil = &g_meshes[0];
+        if (g_meshes[1].Build((base + "shadow.planar").c_str(), planarKeys, 3, 0, 0)) bikeMeshes.planar = &g_meshes[1];
     }
-    if (g_meshes[2].Build((base + "shadow_distant.planar").c_str(), planarKeys, 0, 0)) bikeMeshes.distant = &g_meshes[2];
+    if (g_meshes[2].Build((base + "shadow_distant.planar").c_str(), planarKeys, 3, 0, 0)) bikeMeshes.distant = &g_meshes[2];
 }
 
 void Forget() {

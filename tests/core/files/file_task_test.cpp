@@ -54,6 +54,24 @@ TEST_F(FileTasks, FindListsFilesOrFoldersWithWildcards) {
     EXPECT_EQ(List("save|replay 1/*", FindObject::kFiles), V{"buffer"});
 }
 
+// Every name a search lists names its file again when put into a path: a
+// name holding "\" (legal on the disk) would be read as a folder and a
+// name, so it is left out; any other bytes are kept as they are.
+TEST_F(FileTasks, FindListsOnlyNamesThatAPathNamesBack) {
+    using V = std::vector<std::string>;
+    mounts.Put("save/music/Caf\xE9.ogg", "latin-1");
+    mounts.Put("save/music/a\\b.ogg", "backslash");
+    mounts.Put("save/music/x\xC0\xAFy.ogg", "overlong slash");
+    std::filesystem::create_directories(mounts.Folder() / "save/music/Rock\\Pop");
+    const V listed = List("save|music/*.ogg", FindObject::kFiles);
+    EXPECT_EQ(listed, (V{"Caf\xE9.ogg", "x\xC0\xAFy.ogg"}));
+    EXPECT_EQ(List("save|music/*", FindObject::kFolders), V{});
+    for (const std::string& name : listed) {
+        FileReader reader;
+        EXPECT_TRUE(reader.Open(("save(noassert)|music/" + name).c_str())) << name;
+    }
+}
+
 TEST_F(FileTasks, FindEntryHoldsTheFolderPartAndTheFacts) {
     FindTask find("save|notes.txt", FindObject::kFiles, 0);
     FindEntry entry;

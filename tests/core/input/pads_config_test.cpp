@@ -1,5 +1,5 @@
-// Controller assignment, the action format, and pads over a virtual
-// controller.
+// Controller assignment, the action format, a player's pad bindings over
+// the controller map, and pads over a virtual controller.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,7 +37,7 @@ TEST(ControllerGuid, PortionsRoundTrip) {
 }
 
 TEST(ActionFormat, BuiltRecord) {
-    ActionFormat::Build();
+    Controls::InitActionFormat();
     const ActionFormatRecord& f = ActionFormat::Get();
     EXPECT_EQ(f.size, 328u);
     EXPECT_EQ(f.actionSize, 40u);
@@ -88,9 +88,50 @@ TEST(ControllerMap, DefaultsByDeviceKind) {
     EXPECT_EQ(ControllerMap::RangeOf(7), ActionRange::Button);
 }
 
+TEST(PadBindings, ThePlayersBindingsTakeTheirEighteenControlsOver) {
+    std::vector<Binding> map = ControllerMap::Build(DeviceKind::Controller, Guid{}, "PLAYER 1", nullptr);
+    // A profile's defaults, with A on none and the right trigger shifting up.
+    i32 actions[PadBindings::kControls] = {5, 6, 0, 9, 2, 1, 7, 4, 8, 3, 2, 1, 11, 10, 12, 13, 14, 15};
+    actions[6] = 0;
+    actions[13] = 1;
+    PadBindings::Apply(actions, &map);
+    const auto actionsOn = [&map](u32 control) {
+        std::vector<u32> found;
+        for (const Binding& b : map) {
+            if (b.control == control) found.push_back(b.action);
+        }
+        return found;
+    };
+    struct Case {
+        u32 control;
+        std::vector<u32> actions;
+        ActionRange range;
+    };
+    const Case cases[] = {
+        {MakeControl(kControlButton, kButtonStart), {20}, ActionRange::Button},  // pause stays
+        {MakeControl(kControlButton, kButtonA), {}, ActionRange::Button},        // none: unmapped
+        {MakeControl(kControlAxis, kTriggerRight), {7}, ActionRange::Button},    // no longer the throttle
+        {MakeControl(kControlAxis, kTriggerLeft), {PadBindings::kRearBrakeAction}, ActionRange::Pedal},
+        {MakeControl(kControlAxis, kLeftX), {3}, ActionRange::Axis},
+        {MakeControl(kControlAxis, kRightY), {2}, ActionRange::Axis},
+        {MakeControl(kControlButton, kButtonDpadUp), {17}, ActionRange::Button},
+        {MakeControl(kControlButton, kButtonLeftShoulder), {8}, ActionRange::Button},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(actionsOn(c.control), c.actions) << ControllerMapStore::ControlText(c.control);
+        for (const Binding& b : map) {
+            if (b.control != c.control) continue;
+            EXPECT_EQ(b.range, c.range) << ControllerMapStore::ControlText(c.control);
+        }
+    }
+    EXPECT_EQ(PadBindings::ReaderActionOf(16), -1);
+    EXPECT_EQ(PadBindings::ReaderActionOf(-1), -1);
+    EXPECT_EQ(PadBindings::ControlOf(18), 0u);
+}
+
 TEST_F(PadsFixture, TwoEntriesOfOneActionDriveTheSameControl) {
     // The user puts the accelerate link (entry 7) on W; the up arrow (entry 8) stays.
-    ActionFormat::Build();
+    Controls::InitActionFormat();
     Plat::Input::Init();
     ControllerMapStore::Global().Clear();
     ControllerMapStore::Global().Set("PLAYER 1", kSysKeyboard, 7, MakeControl(kControlKey, 0x11));

@@ -47,6 +47,42 @@ TEST(Utf8, NextDecodesAndStopsAtBadBytes) {
     EXPECT_EQ(*q, 0);
 }
 
+// A value spelt longer than it needs, or a surrogate half, is no character:
+// "\xC0\xAF" read as "/" would turn one file name into a folder and a name.
+// The whole sequence is one "?", and nothing of it is read again.
+TEST(Utf8, OverlongAndSurrogateFormsDecodeAsOneQuestionMark) {
+    struct Case {
+        const char* what;
+        const char* text;
+        long advance;
+    };
+    const Case cases[] = {
+        {"slash in two bytes", "\xC0\xAF", 2},
+        {"zero in two bytes", "\xC0\x80", 2},
+        {"largest overlong of two", "\xC1\xBF", 2},
+        {"slash in three bytes", "\xE0\x80\xAF", 3},
+        {"three bytes under 0x800", "\xE0\x9F\xBF", 3},
+        {"four bytes under 0x10000", "\xF0\x8F\xBF\xBF", 4},
+        {"five bytes under 0x200000", "\xF8\x87\xBF\xBF\xBF", 5},
+        {"six bytes under 0x4000000", "\xFC\x83\xBF\xBF\xBF\xBF", 6},
+        {"first surrogate", "\xED\xA0\x80", 3},
+        {"last surrogate", "\xED\xBF\xBF", 3},
+    };
+    for (const Case& c : cases) {
+        const char* p = c.text;
+        EXPECT_EQ(Utf8::Next(p), static_cast<u32>('?')) << c.what;
+        EXPECT_EQ(p - c.text, c.advance) << c.what;
+        EXPECT_EQ(Utf8::Length(c.text), 1u) << c.what;
+    }
+    // The shortest forms on either side still decode.
+    EXPECT_EQ(Utf8::Decode("\xC2\x80"), 0x80u);
+    EXPECT_EQ(Utf8::Decode("\xE0\xA0\x80"), 0x800u);
+    EXPECT_EQ(Utf8::Decode("\xED\x9F\xBF"), 0xD7FFu);
+    EXPECT_EQ(Utf8::Decode("\xEE\x80\x80"), 0xE000u);
+    EXPECT_EQ(Utf8::Decode("\xF0\x90\x80\x80"), 0x10000u);
+    EXPECT_EQ(Utf8::FindLastChar("a\xC0\xAF" "b", '/'), nullptr);
+}
+
 TEST(Utf8, EncodeLengthsAndRoundTrip) {
     const std::pair<u32, u32> lengths[] = {
         {0x7F, 1},       {0x80, 2},       {0x7FF, 2},        {0x800, 3},        {0xFFFF, 3},      {0x10000, 4},

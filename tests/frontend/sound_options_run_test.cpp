@@ -1,0 +1,257 @@
+// The frontend's page end to end: the game in a private program folder
+// whose settings file is damaged, headless in lockstep, driven by
+// tests/scripts/sound_options_page.txt with the screen trace on and its
+// sound in a WAV file. The overwrite question comes up on the frontend's
+// stack; the script chooses the other answer and confirms; the sound
+// options page follows, moves down two rows, opens the soundtrack list and
+// comes back. The trace, the pictures and the cues in the WAV are checked.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/game_process.h"
+#include "tests/support/png_file.h"
+
+namespace sound_options_run_test {
+
+// Lines of the log that start with the tag, without their step numbers
+// ("Screen: 41 3 AlertScreen Leave" gives "3 AlertScreen Leave").
+std::vector<std::string> Tagged(const std::string& log, const std::string& tag) {
+    std::vector<std::string> out;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(tag, 0) != 0) continue;
+        const size_t afterStep = line.find(' ', tag.size());
+        out.push_back(line.substr(afterStep + 1));
+    }
+    return out;
+}
+
+// The step of the script's line.
+int StepOf(const std::string& log, const std::string& line) {
+    std::istringstream in(log);
+    for (std::string l; std::getline(in, l);) {
+        const std::string tag = "Script: ";
+        if (l.rfind(tag, 0) != 0) continue;
+        const size_t afterStep = l.find(' ', tag.size());
+        if (l.substr(afterStep + 1) == line) return std::stoi(l.substr(tag.size(), afterStep - tag.size()));
+    }
+    return -1;
+}
+
+// The screen point (x 0..1, y 0..0.75) of a 640 x 480 picture.
+const u8* At(const TestSupport::PngPicture& p, f32 x, f32 y) {
+    return p.At(u32(x * 640.0f), u32(y / 0.75f * 480.0f));
+}
+bool Near(const u8* c, int r, int g, int b, int tolerance) {
+    return std::abs(c[0] - r) <= tolerance && std::abs(c[1] - g) <= tolerance && std::abs(c[2] - b) <= tolerance;
+}
+// The share of a rectangle's pixels whose channels all stay at or under level.
+f32 DarkShare(const TestSupport::PngPicture& p, f32 x0, f32 y0, f32 x1, f32 y1, int level) {
+    u32 dark = 0, all = 0;
+    for (u32 y = u32(y0 / 0.75f * 480.0f); y < u32(y1 / 0.75f * 480.0f); ++y) {
+        for (u32 x = u32(x0 * 640.0f); x < u32(x1 * 640.0f); ++x) {
+            const u8* c = p.At(x, y);
+            ++all;
+            dark += c[0] <= level && c[1] <= level && c[2] <= level;
+        }
+    }
+    return all ? f32(dark) / f32(all) : 0.0f;
+}
+
+// The WAV's steps of sound (735 stereo frames each, left channel) as what
+// they hold: 'b' the cursor's short blip (a 1500 Hz tone), 's' the select
+// sweep (400 to 1200 Hz and noise), '.' near silence, '?' anything else.
+std::string StepKinds(const std::string& wav) {
+    std::string kinds;
+    if (wav.size() < 44) return kinds;
+    const size_t frames = (wav.size() - 44) / 4;
+    constexpr size_t kStep = 735;
+    for (size_t step = 0; (step + 1) * kStep <= frames; ++step) {
+        std::vector<f64> x(kStep);
+        f64 mean = 0;
+        for (size_t i = 0; i < kStep; ++i) {
+            const size_t at = 44 + (step * kStep + i) * 4;
+            x[i] = f64(i16(u16(u8(wav[at])) | u16(u8(wav[at + 1])) << 8));
+            mean += x[i];
+        }
+        mean /= f64(kStep);
+        f64 energy = 0;
+        for (f64& v : x) {
+            v -= mean;
+            energy += v * v;
+        }
+        const f64 rms = std::sqrt(energy / f64(kStep));
+        // Goertzel at 1500 Hz: the tone's amplitude against the rms.
+        const f64 w = 2.0 * M_PI * 1500.0 / 44100.0, c = 2.0 * std::cos(w);
+        f64 s1 = 0, s2 = 0;
+        for (f64 v : x) {
+            const f64 s0 = v + c * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        const f64 tone = std::sqrt(std::fmax(0.0, s1 * s1 + s2 * s2 - c * s1 * s2)) * 2.0 / f64(kStep);
+        const f64 share = rms > 0 ? tone / (rms * std::sqrt(2.0)) : 0.0;
+        if (rms < 300) {
+            kinds += '.';
+        } else if (share > 0.8) {
+            kinds += 'b';
+        } else if (share < 0.2) {
+            kinds += 's';
+        } else {
+            kinds += '?';
+        }
+    }
+    return kinds;
+}
+
+struct Onset {
+    char kind;
+    int step;
+};
+// Where a blip or a sweep begins.
+std::vector<Onset> Onsets(const std::string& kinds) {
+    std::vector<Onset> out;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const char k = kinds[i];
+        if ((k == 'b' || k == 's') && (i == 0 || kinds[i - 1] != k)) out.push_back({k, int(i)});
+    }
+    return out;
+}
+
+TEST(SoundOptionsRun, TheOverwriteQuestionThenThePageDrivenByAScript) {
+    TestSupport::GameProcess game;
+    namespace fs = std::filesystem;
+    fs::create_directories(game.Folder() + "save");
+    std::ofstream(game.Folder() + "save/settings", std::ios::binary) << "not a settings record";
+    fs::create_directory_symlink(fs::path(VELKOR_BINARY_DIR) / "soundtracks", game.Folder() + "soundtracks");
+    const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/sound_options_page.txt";
+    ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
+                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script, "VELKOR_SCREEN_TRACE=1",
+                                    "VELKOR_AUDIO=wav:" + game.Folder() + "run.wav",
+                                    "VELKOR_INSTANCE_NAME=velkor-test-options-" + std::to_string(getpid())},
+                                   "stderr.txt"));
+    ASSERT_EQ(game.Wait(120), 0) << game.ReadFile("stderr.txt");
+    const std::string log = game.ReadFile("velkor.log");
+
+    // The stack's operations: the alert before any page, answered with its
+    // first answer (overwrite) and gone; the page, the list over it with
+    // history, back to the page.
+    const std::vector<std::string> expected = {
+        "3 AlertScreen Enter",
+        "1 OptionsMenu Enter",
+        "3 AlertScreen Start",
+        "3 AlertScreen Input -1",
+        "3 AlertScreen Leave",
+        "3 AlertScreen Input 0",
+        "3 AlertScreen Callback 0",
+        "1 OptionsMenu Start",
+        "- - Save",
+        "3 AlertScreen Exit",
+        "1 OptionsMenu Input -1",
+        "1 OptionsMenu Input -1",
+        "1 OptionsMenu Input 2",
+        "1 OptionsMenu Callback 2",
+        "1 OptionsMenu Leave",
+        "1 MenuScreen Enter",
+        "1 OptionsMenu Exit",
+        "1 MenuScreen Start",
+        "- - Save",
+        "1 MenuScreen Input -2",
+        "1 MenuScreen Callback -2",
+        "1 MenuScreen Back",
+        "1 MenuScreen Leave",
+        "1 OptionsMenu Enter",
+        "1 MenuScreen Exit",
+        "1 OptionsMenu Start",
+        "- - Save",
+    };
+    EXPECT_EQ(Tagged(log, "Screen: "), expected) << log.substr(log.size() > 5000 ? log.size() - 5000 : 0);
+    // Overwritten: the settings are loaded, written afresh and saved from now on.
+    EXPECT_EQ(log.find("Settings: not loaded"), std::string::npos);
+    EXPECT_GT(game.ReadFile("save/settings").size(), 1000u);
+
+    TestSupport::PngPicture alert, before, after, list;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "alert.png", &alert));
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "options_before.png", &before));
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "options_after.png", &after));
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "soundtracks.png", &list));
+
+    // The alert: white border strips round a black body (safe area x 0.034
+    // to 0.966, y 0.0255 to 0.7245; the window 0.0355 and 0.0391 inside it,
+    // the strips 0.0069 wide outside the window).
+    const f32 left = 0.034f + 0.0355f, right = 0.966f - 0.0355f, top = 0.0255f + 0.0391f, bottom = 0.7245f - 0.0391f;
+    for (const auto& [x, y] : std::vector<std::pair<f32, f32>>{
+             {0.5f, top - 0.0035f}, {0.5f, bottom + 0.0035f}, {left - 0.0035f, 0.4f}, {right + 0.0035f, 0.4f}}) {
+        EXPECT_TRUE(Near(At(alert, x, y), 255, 255, 255, 2)) << x << " " << y;
+    }
+    EXPECT_GT(DarkShare(alert, left + 0.01f, 0.42f, right - 0.01f, 0.6f, 4), 0.999f);
+    // Its prompts inside the window: the move glyph at the left, the confirm
+    // glyph and word at the right.
+    EXPECT_LT(DarkShare(alert, left + 0.01f, 0.6595f, left + 0.03f, 0.68f, 40), 0.9f);
+    EXPECT_LT(DarkShare(alert, right - 0.15f, 0.6595f, right - 0.01f, 0.68f, 40), 0.9f);
+
+    // The page: the selection bar's dark red accent starts 0.01 left of the
+    // list (0.06 into the safe area) at the selected row, and has moved
+    // down two rows after the two moves.
+    const f32 accentX = 0.034f + 0.06f - 0.006f;
+    auto accentRows = [&](const TestSupport::PngPicture& p) {
+        std::vector<u32> rows;
+        for (u32 y = 0; y < 480; ++y) {
+            if (Near(p.At(u32(accentX * 640.0f), y), 100, 0, 15, 3)) rows.push_back(y);
+        }
+        return rows;
+    };
+    const std::vector<u32> barBefore = accentRows(before), barAfter = accentRows(after);
+    ASSERT_FALSE(barBefore.empty());
+    ASSERT_FALSE(barAfter.empty());
+    // Two rows of the list: the unselected row's height and gap twice.
+    const int moved = int(barAfter.front()) - int(barBefore.front());
+    EXPECT_GT(moved, 30);
+    EXPECT_LT(moved, 60);
+    // Prompt glyphs on the bottom line (between 0.6595 and 0.68): the
+    // pictures of the move, back and confirm buttons, lighter than the band.
+    for (const TestSupport::PngPicture* p : {&before, &after, &list}) {
+        EXPECT_LT(DarkShare(*p, 0.034f, 0.6595f, 0.06f, 0.68f, 40), 0.9f);
+        EXPECT_LT(DarkShare(*p, 0.75f, 0.6595f, 0.966f, 0.68f, 40), 0.9f);
+    }
+    // The list shows the sample soundtrack's name in its first, selected
+    // row (white text from 0.155 to 0.185, x 0.1 to 0.38); below it nothing.
+    EXPECT_LT(DarkShare(list, 0.1f, 0.155f, 0.38f, 0.185f, 200), 0.9f);
+    EXPECT_GT(DarkShare(list, 0.1f, 0.2f, 0.38f, 0.3f, 200), 0.999f);
+
+    // The cues, each a few steps (the output's latency) after the press that
+    // made it: blips for the moves, sweeps for confirm and back.
+    const std::string kinds = StepKinds(game.ReadFile("run.wav"));
+    const std::vector<Onset> onsets = Onsets(kinds);
+    const std::vector<std::pair<char, std::string>> presses = {
+        {'b', "press pad0 up"},      {'s', "press pad0 confirm"}, {'b', "press pad0 down"},
+        {'b', "press pad0 down"},    {'s', "press pad0 confirm"}, {'s', "press pad0 cancel"},
+    };
+    ASSERT_EQ(onsets.size(), presses.size()) << kinds;
+    // The script's steps of each press (the two downs and confirms in order).
+    std::vector<int> steps;
+    {
+        std::istringstream in(log);
+        for (std::string l; std::getline(in, l);) {
+            if (l.rfind("Script: ", 0) == 0 && l.find(" press pad0 ") != std::string::npos) {
+                steps.push_back(std::stoi(l.substr(8)));
+            }
+        }
+    }
+    ASSERT_EQ(steps.size(), presses.size());
+    for (size_t i = 0; i < presses.size(); ++i) {
+        EXPECT_EQ(onsets[i].kind, presses[i].first) << presses[i].second << " at " << steps[i] << "\n" << kinds;
+        EXPECT_GE(onsets[i].step, steps[i]) << presses[i].second;
+        EXPECT_LE(onsets[i].step, steps[i] + 8) << presses[i].second;
+    }
+    EXPECT_GT(StepOf(log, "quit"), steps.back());
+}
+
+}  // namespace sound_options_run_test

@@ -1,0 +1,142 @@
+#include "ui/menu_screen.h"
+
+#include <cmath>
+
+#include "core/text/text.h"
+#include "core/text/text_ids.h"
+#include "core/tweak/tweak_kinds.h"
+#include "ui/bars.h"
+#include "ui/button_prompts.h"
+#include "ui/draw_2d.h"
+#include "ui/safe_area.h"
+#include "ui/shapes.h"
+#include "ui/text_draw.h"
+
+namespace {
+
+TweakFloat g_scrollingY("ui/menu_screen/scrolling_y", 0.0303f, 0.0f, 0.1f);
+
+constexpr f32 kItemPoints = 16.0f;
+constexpr f32 kItemGrowth = 4.0f;
+constexpr f32 kRowGap = 0.008f;
+constexpr f32 kListLeft = 0.06f;
+constexpr f32 kListTop = 0.13f;
+constexpr f32 kListMinimumWidth = 0.45f;
+constexpr f32 kTitleBoxWidth = 0.55f;
+constexpr f32 kTitleBoxHeight = 0.06f;
+
+}  // namespace
+
+MenuScreen::MenuScreen(const char* name_) : FadingScreen(name_, 1, kPausesRace | kRaceBackground) {}
+
+ScreenParams MenuScreen::Params(const char* title, const UiMenuItem* items, const char* subtitle, i32 selection,
+                                u32 flags) {
+    ScreenParams p;
+    p.SetPointer(kTitle, title);
+    p.SetPointer(kItems, items);
+    p.SetPointer(kSubtitle, subtitle);
+    const i32 fixed = UiMenu::FixSelection(items, selection);
+    p.SetInt(kSelection, fixed);
+    p.SetInt(kFlags, i32(flags | kCallerFlags));
+    p.SetFloat(kScroll, f32(fixed));
+    return p;
+}
+
+void MenuScreen::Tick(ScreenParams& params) { Ui::ScrollMenuWords(params, kItems, kSelection, kScroll); }
+
+i32 MenuScreen::Input(ScreenParams& params, u32 event) {
+    const UiMenuItem* items = params.Pointer<const UiMenuItem>(kItems);
+    const i32 count = UiMenu::Count(items);
+    i32 selection = params.Int(kSelection);
+    UiMenu::HandleInput(items, selection, params.Float(kScroll), event, false);
+    params.SetInt(kSelection, selection);
+    if ((event & ScreenEvent::kConfirm) && selection >= 0 && selection < count && UiMenu::Selectable(items[selection])) {
+        return selection;
+    }
+    return (event & ScreenEvent::kBack) ? ScreenResult::kBack : ScreenResult::kNotHandled;
+}
+
+UiMenuDrawer MenuScreen::Drawer(const ScreenParams& params) {
+    const UiMenuItem* items = params.Pointer<const UiMenuItem>(kItems);
+    const i32 count = UiMenu::Count(items);
+    UiMenuDrawer::Range range;
+    range.half = kWindowHalf;
+    UiMenuDrawer::Width width;
+    width.minimum = kListMinimumWidth;
+    UiMenuDrawer::Spacing spacing;
+    spacing.spacing = kRowGap;
+    spacing.computeMargin = true;
+    UiMenuDrawer::Sizes sizes;
+    sizes.textSize = kItemPoints;
+    sizes.selectedGrowth = kItemGrowth;
+    const bool window = count > 2 * kWindowHalf + 1;
+    f32 top = UiSafeArea::Top() + kListTop;
+    if (window) top += g_scrollingY.Get();
+    const u32 flags = window ? (UiMenuDrawer::kScrolling | UiMenuDrawer::kArrows) : 0;
+    return UiMenuDrawer(items, params.Int(kSelection), params.Float(kScroll),
+                        Vec2{UiSafeArea::Left(false) + kListLeft, top}, range, {}, width, spacing, sizes, flags);
+}
+
+void MenuScreen::DrawHighlight(const UiMenuDrawer& drawer, f32 transition) {
+    if (transition > 0.0f) return;
+    const f32 saved = Ui2D::alphaFactor;
+    Ui2D::alphaFactor = saved * Ui::FadeBoxAlpha(transition);
+    drawer.DrawSelectionBar();
+    Ui2D::alphaFactor = saved;
+}
+
+void MenuScreen::Draw(ScreenParams& params, f32 transition, bool) {
+    Ui::DrawFadeBox(params.Pointer<const char>(kTitle), transition);
+    const f32 saved = Ui2D::alphaFactor;
+    const f32 alpha = 1.0f - std::fabs(transition);
+    Ui2D::alphaFactor = saved * (alpha > 0.0f ? alpha : 0.0f);
+    if (const char* subtitle = params.Pointer<const char>(kSubtitle)) {
+        const Vec2 at{UiSafeArea::Left(false) + kListLeft, UiSafeArea::Top() + kTitleBoxHeight + 0.015f};
+        UiText::DrawLine(at, TextStyle::Sized(12.0f, Colours::lightGrey204), subtitle, 0);
+    }
+    UiMenuDrawer drawer = Drawer(params);
+    DrawHighlight(drawer, transition);
+    // The bar is drawn; the rows go over it.
+    drawer.flags |= UiMenuDrawer::kNoBar;
+    drawer.Draw();
+
+    ButtonPrompts::AddAt(0.0f);
+    ButtonPrompts::Add(Text::Lookup(TextIds::kPromptMove), 'u', 0.0f);
+    ButtonPrompts::Add(Text::Lookup(TextIds::kPromptSelect), 'A', 0.0f);
+    ButtonPrompts::Add(Text::Lookup(TextIds::kPromptBack), 'B', 0.0f);
+    ButtonPrompts::Draw();
+    Ui2D::alphaFactor = saved;
+}
+
+namespace Ui {
+
+void ScrollMenuWords(ScreenParams& params, u32 itemsWord, u32 selectionWord, u32 scrollWord) {
+    i32 selection = params.Int(selectionWord);
+    f32 scroll = params.Float(scrollWord);
+    UiMenu::UpdateScroll(params.Pointer<const UiMenuItem>(itemsWord), selection, scroll);
+    params.SetInt(selectionWord, selection);
+    params.SetFloat(scrollWord, scroll);
+}
+
+f32 FadeBoxAlpha(f32 transition) {
+    const f32 a = 1.0f - 1.5f * std::fabs(transition);
+    return a > 0.0f ? a : 0.0f;
+}
+
+void DrawFadeBox(const char* title, f32 transition) {
+    const f32 alpha = FadeBoxAlpha(transition);
+    if (alpha <= 0.0f) return;
+    const f32 saved = Ui2D::alphaFactor;
+    Ui2D::alphaFactor = saved * alpha;
+    const Vec2 min{UiSafeArea::Left(false), UiSafeArea::Top()};
+    const Vec2 max{min.x + kTitleBoxWidth, min.y + kTitleBoxHeight};
+    UiRect::DrawEx(min, max, Colour{0, 0, 0, 200}, Colours::transparentBlack, 0.6f, 0);
+    UiRect::Draw(min, Vec2{min.x + 0.012f, max.y}, Colours::darkRed, 0);
+    if (title) {
+        UiText::Draw(Vec2{min.x + 0.03f, min.y}, max, TextStyle::Hud(22.5f, 18.0f, Colours::white), title,
+                     UiText::kMiddleLeft | UiText::kSingleLine);
+    }
+    Ui2D::alphaFactor = saved;
+}
+
+}  // namespace Ui
