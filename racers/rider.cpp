@@ -14,6 +14,7 @@
 #include "racers/animation/skeleton.h"
 #include "racers/bike.h"
 #include "racers/bike_model_files.h"
+#include "racers/bikes.h"
 #include "racers/rider_tweaks.h"
 
 namespace {
