@@ -24,6 +24,7 @@
 #include "race/race_setup.h"
 #include "tests/support/game_process.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/png_file.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/tweak_values_guard.h"
 #include "ui/video_player.h"
@@ -250,6 +251,42 @@ TEST(AttractRun, AMissingPageAtTheFirstStartStopsTheGameWithAFixedText) {
     EXPECT_EQ(game.Wait(60), 1);
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_NE(log.find("Fatal error:\nA title page of the game could not be read."), std::string::npos) << log;
+}
+
+TEST(AttractRun, AScriptedPressOnTheTitlePageEntersTheFrontend) {
+    TestSupport::GameProcess game;
+    ASSERT_TRUE(game.StartInFolder({"dx/videos=0"},
+                                   {"VELKOR_LOCKSTEP=2", "VELKOR_AUDIO=null",
+                                    "VELKOR_SCRIPT=" + std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/attract_title.txt",
+                                    "VELKOR_INSTANCE_NAME=velkor-test-attract-title-" + std::to_string(::getpid())},
+                                   "stderr.txt"));
+    EXPECT_EQ(game.Wait(120), 0) << game.ReadFile("stderr.txt");
+    const std::string log = game.ReadFile("velkor.log");
+    for (const char* line : {"Attract: page title/legals_europe.title", "Attract: row 3, page title/velkor.title",
+                             "Attract: to the frontend"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(log.find("Attract: demo race"), std::string::npos);
+    TestSupport::PngPicture title;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "title.png", &title));
+    ASSERT_EQ(title.width, 640u);
+    ASSERT_EQ(title.height, 480u);
+    // The page across the middle four fifths: not black, its sky above and
+    // the road below; the sides black; the press-start text bright in the
+    // dark band near the bottom.
+    auto mean = [&title](u32 x0, u32 y0, u32 x1, u32 y1, int channel) {
+        u64 sum = 0;
+        for (u32 y = y0; y < y1; ++y)
+            for (u32 x = x0; x < x1; ++x) sum += title.At(x, y)[channel];
+        return f64(sum) / f64((x1 - x0) * (y1 - y0));
+    };
+    EXPECT_GT(mean(64, 0, 576, 480, 1), 40.0) << "the title is not black";
+    EXPECT_LT(mean(0, 0, 60, 480, 1), 4.0) << "black beside the page";
+    EXPECT_GT(mean(100, 150, 540, 240, 0), 120.0) << "the sky's warm glow under the name";
+    i32 text = 0;
+    for (u32 y = 400; y < 432; ++y)
+        for (u32 x = 200; x < 440; ++x) text += title.At(x, y)[0] > 200 && title.At(x, y)[2] > 200 ? 1 : 0;
+    EXPECT_GT(text, 150) << "the press-start text";
 }
 
 }  // namespace attract_test
