@@ -12,6 +12,8 @@
 #include "graphics/dynamic_vertices.h"
 #include "graphics/effects/screen_fade.h"
 #include "graphics/lod/lod.h"
+#include "graphics/material_state.h"
+#include "graphics/texture_stages.h"
 #include "graphics/render_flags.h"
 #include "graphics/render_frame.h"
 #include "graphics/shader_select.h"
@@ -158,6 +160,17 @@ void DrawView(i32 index, f32 x, f32 y, f32 w, f32 h) {
     Render::FlushDynamicVertices(2);
 }
 
+// What the 3D passes leave set that 2D drawing must not inherit: the
+// material hook, fog, shaders and the stages' caches.
+void LeaveThePasses() {
+    Render::SetMaterialHook(nullptr);
+    Render::ResetPendingMaterial();
+    Render::FogOff();
+    Render::ResetShaderState();
+    Render::ResetPixelShaderState();
+    Render::ResetStageCache();
+}
+
 // A black quad over the screen, the more opaque the darker the fade.
 void DrawFadeOverlay(f32 brightness) {
     Ui2D::SetOrtho43();
@@ -211,6 +224,7 @@ void Render() {
     const f32 brightness = ScreenFade::Brightness();
     RenderView::ScaleColours(brightness, brightness, brightness);
     NoteFrameDrawn(ScreenFade::IsBlack());
+    if (drawing) rr::LeaveThePasses();
     Render::RenderSceneNow();
     for (i32 i = 0; i < views; ++i) {
         f32 x, y, w, h;

@@ -120,4 +120,19 @@ TEST_F(RaceSimRun, AGrabbedFrameShowsSkyRoadAndBikes) {
     EXPECT_GT(bikes, 300) << "bikes on the road";
 }
 
+// Over a demo race the attract sequence's press-start text, white on the
+// road (shown the first 50 of every 101 steps): drawn after the 3D passes,
+// in 2D state of its own.
+TEST_F(RaceSimRun, ADemoRaceShowsThePressStartText) {
+    const std::string png = folder_ + "demo.png";
+    const Outcome run = Race({"--mode", "demo", "--race-end", "never", "--max-steps", "30", "--grab", "30:" + png});
+    ASSERT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
+    TestSupport::PngPicture p;
+    ASSERT_TRUE(TestSupport::ReadPng(png, &p));
+    i32 white = 0;
+    for (u32 y = 400; y < 432; ++y)
+        for (u32 x = 240; x < 400; ++x) white += p.At(x, y)[0] > 220 && p.At(x, y)[1] > 220 && p.At(x, y)[2] > 220 ? 1 : 0;
+    EXPECT_GT(white, 150) << "the press-start text";
+}
+
 }  // namespace racesim_run_test
