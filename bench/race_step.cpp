@@ -4,7 +4,9 @@
 // steps per second and as a multiple of real time (aim: at least 100), beside
 // the bare step the race program used to run (forces, controls, the physics
 // world's step, the bikes' update) over the same race in the same run, as a
-// ratio.
+// ratio. The machine is shared: each is measured in three rounds, a fresh
+// race each, alternating, and the best round of each counts.
+#include <algorithm>
 #include <cstdio>
 
 #include "core/shell/main_loop.h"
@@ -18,7 +20,8 @@
 namespace {
 
 constexpr int kWarmUp = 300;
-constexpr int kSteps = 3000;
+constexpr int kSteps = 2000;
+constexpr int kRounds = 3;
 
 // The old bare step, on the race as it stands.
 void BareStep() {
@@ -42,21 +45,25 @@ f64 Rate(int n, F fn) {
 
 int main() {
     RaceSim::Options options;
-    if (!RaceBench::StartTwentyBikes("bench_race_step", &options)) return 1;
     auto raceStep = [] {
         ++MainLoop::stepCount;
         RaceMode::Update();
     };
-    for (int s = 0; s < kWarmUp; ++s) raceStep();
-    const f64 race = Rate(kSteps, raceStep);
-    RaceSim::Finish();
-    if (!RaceBench::StartTwentyBikes("bench_race_step", &options)) return 1;
-    for (int s = 0; s < kWarmUp; ++s) BareStep();
-    const f64 bare = Rate(kSteps, BareStep);
-    std::printf("%s: %d computer riders, %d steps, no drawing\n", options.track.c_str(), Bikes::count, kSteps);
+    f64 race = 0.0, bare = 0.0;
+    for (int round = 0; round < kRounds; ++round) {
+        if (!RaceBench::StartTwentyBikes("bench_race_step", &options)) return 1;
+        for (int s = 0; s < kWarmUp; ++s) raceStep();
+        race = std::max(race, Rate(kSteps, raceStep));
+        RaceSim::Finish();
+        if (!RaceBench::StartTwentyBikes("bench_race_step", &options)) return 1;
+        for (int s = 0; s < kWarmUp; ++s) BareStep();
+        bare = std::max(bare, Rate(kSteps, BareStep));
+        RaceSim::Finish();
+    }
+    std::printf("%s: 20 computer riders, best of %d rounds of %d steps, no drawing\n", options.track.c_str(), kRounds,
+                kSteps);
     std::printf("race step:  %8.0f steps/s (%.1fx real time; aim: at least 100x)\n", race, race / 60.0);
     std::printf("bare step:  %8.0f steps/s (%.1fx real time)\n", bare, bare / 60.0);
     std::printf("race / bare: %.3f\n", race / bare);
-    RaceSim::Finish();
     return 0;
 }
