@@ -24,27 +24,13 @@ Entrant::Entrant(const Entrant& other) { *this = other; }
 
 Entrant& Entrant::operator=(const Entrant& other) {
     if (this == &other) return *this;
+    // What CopyFrom leaves, then CopyFrom; the name pointers move to this
+    // entrant's own buffer.
     kind = other.kind;
-    playerFlag = other.playerFlag;
-    riderName = other.riderName;
-    riderByte = other.riderByte;
-    riderWord = other.riderWord;
     playerIndex = other.playerIndex;
     controllerIndex = other.controllerIndex;
-    secondName = other.secondName;
-    thirdName = other.thirdName;
-    std::copy(std::begin(other.ratings), std::end(other.ratings), ratings);
-    gridSlot = other.gridSlot;
-    order = other.order;
-    std::copy(std::begin(other.sessionWords), std::end(other.sessionWords), sessionWords);
     out = other.out;
-    rainy = other.rainy;
-    std::copy(std::begin(other.setup), std::end(other.setup), setup);
-    setupWord = other.setupWord;
     std::memcpy(name, other.name, sizeof name);
-    displayName = entrant::Rebase(other.displayName, other, *this);
-    shortName = entrant::Rebase(other.shortName, other, *this);
-    std::copy(std::begin(other.livery), std::end(other.livery), livery);
     std::copy(std::begin(other.liveryTexts), std::end(other.liveryTexts), liveryTexts);
     rider = other.rider;
     seeThrough = other.seeThrough;
@@ -53,6 +39,8 @@ Entrant& Entrant::operator=(const Entrant& other) {
     offRoad = other.offRoad;
     doubleTapSteps = other.doubleTapSteps;
     std::memcpy(model, other.model, sizeof model);
+    CopyFrom(other);
+    shortName = entrant::Rebase(other.shortName, other, *this);
     return *this;
 }
 
