@@ -9,6 +9,7 @@
 #include "core/files/file_cache.h"
 #include "core/shell/log.h"
 #include "bike/bike_body.h"
+#include "bike/bike_contact.h"
 #include "bike/bike_files.h"
 #include "physics/slipstream.h"
 #include "race/entrants.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/files/file_system.h"
+#include "racers/bike.h"
 #include "racers/bikes.h"
 #include "tests/support/tweak_values_guard.h"
 #include "tools/circuit/ai_fits.h"

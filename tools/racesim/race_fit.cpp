@@ -9,6 +9,7 @@
 #include "tools/racesim/race_options.h"
 #include "tools/racesim/race_run.h"
 #include "tools/racesim/race_tally.h"
+#include "track/circuit_table.h"
 #include "track/track.h"
 
 namespace RaceSim {
