@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -118,6 +119,36 @@ TEST_F(RaceSimRun, AGrabbedFrameShowsSkyRoadAndBikes) {
         return hi - lo > 90 && !grass;
     });
     EXPECT_GT(bikes, 300) << "bikes on the road";
+}
+
+// The lockstep WAV of a race with its lights: silent on the grid, the
+// circuit's music from the start at frame 0.
+TEST_F(RaceSimRun, TheRacesMusicIsHeardFromTheStart) {
+    const std::string wav = folder_ + "race.wav";
+    std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim", "--bikes", "2", "--phases",
+                                     "lights", "--max-steps", "400"};
+    TestSupport::ChildProcess child;
+    ASSERT_TRUE(child.Start(argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=wav:" + wav}),
+                            folder_ + "out.txt", folder_ + "err.txt"));
+    ASSERT_EQ(child.Wait(120), 0) << Read(folder_ + "err.txt");
+    const std::string bytes = Read(wav);
+    const size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    constexpr size_t kStepBytes = 735 * 4;  // a step of 16-bit stereo at 44.1 kHz
+    // The loudness of steps [from, to) of the file.
+    auto loudness = [&](size_t from, size_t to) {
+        f64 sum = 0;
+        size_t n = 0;
+        for (size_t at = data + 8 + from * kStepBytes; at + 1 < bytes.size() && at < data + 8 + to * kStepBytes; at += 2) {
+            const i16 v = i16(u16(u8(bytes[at])) | u16(u8(bytes[at + 1])) << 8);
+            sum += f64(v) * f64(v);
+            ++n;
+        }
+        return n ? std::sqrt(sum / f64(n)) : 0.0;
+    };
+    // The mode switch's steps and the lights' 180: silence until the start.
+    EXPECT_LT(loudness(0, 180), 1.0);
+    EXPECT_GT(loudness(260, 400), 300.0) << "the circuit's music";
 }
 
 // Over a demo race the attract sequence's press-start text, white on the
