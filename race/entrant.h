@@ -73,7 +73,7 @@ struct Entrant {
     i32 ratings[kRatingCount] = {50, 50, 50, 50};
     i32 gridSlot = -1;  // the start position index; -1 unset
     i32 order = -1;     // the rank computer riders are placed by; -1 unset
-    u32 sessionWords[kSessionWords] = {};
+    f32 sessionWords[kSessionWords] = {};  // the session's three values
     u8 out = 0;    // out of the classification: ranked after the others
     u8 rainy = 0;  // the race is wet
     f32 setup[kSetupCount] = {};

@@ -20,7 +20,7 @@ namespace RaceSetup {
 
 RosterRider* usedRiders[kMaxUsedRiders] = {};
 i32 usedRiderCount = 0;
-u32 sessionWords[3] = {};
+f32 sessionWords[3] = {};
 i32 attractCounter = 0;
 
 const AttractRow kAttractTable[kAttractRows] = {
@@ -81,7 +81,7 @@ void ClearEntrants() {
     Entrants::Clear();
     std::fill(std::begin(usedRiders), std::end(usedRiders), nullptr);
     usedRiderCount = 0;
-    std::fill(std::begin(sessionWords), std::end(sessionWords), 0u);
+    std::fill(std::begin(sessionWords), std::end(sessionWords), 0.0f);
 }
 
 void SetTrack(i32 track, i32 weather, bool mirror, bool reverse) {
@@ -191,7 +191,7 @@ Entrant* AddEntrantCopy(const Entrant& record) {
     return e;
 }
 
-void SetSessionFlags(u32 a, u32 b, u32 c) {
+void SetSessionFlags(f32 a, f32 b, f32 c) {
     sessionWords[0] = a;
     sessionWords[1] = b;
     sessionWords[2] = c;

@@ -17,7 +17,7 @@ constexpr i32 kMaxUsedRiders = 20;
 extern RosterRider* usedRiders[kMaxUsedRiders];
 extern i32 usedRiderCount;
 // Copied into local and remote players' entrants, last word first.
-extern u32 sessionWords[3];
+extern f32 sessionWords[3];
 // The attract sequence's demo races so far: picks the next row of the
 // attract table.
 extern i32 attractCounter;
@@ -57,7 +57,7 @@ i32 AddRandomAiEntrants(i32 n);
 i32 AddSeasonAiEntrants(i32 n, i32 skipPosition, bool skip);
 // A copy of a recorded entrant (a replay's bike record): no player, no rider.
 Entrant* AddEntrantCopy(const Entrant& record);
-void SetSessionFlags(u32 a, u32 b, u32 c);
+void SetSessionFlags(f32 a, f32 b, f32 c);
 
 // The demo race of the attract sequence: the defaults, hard computer riders
 // from the pit lane's grid, a demo that never ends by itself, no replay;

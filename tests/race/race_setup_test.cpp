@@ -107,7 +107,7 @@ TEST_F(RaceSetupTest, RandomComputerRidersAreDistinctOnFreeSlotsAndRanked) {
         ASSERT_NE(e.rider, nullptr);
         EXPECT_TRUE(riders.insert(e.rider->Identifier()).second) << "rider " << e.rider->Identifier() << " twice";
         EXPECT_TRUE(slots.insert(e.gridSlot).second) << "slot " << e.gridSlot << " twice";
-        EXPECT_EQ(e.sessionWords[0], 0u);
+        EXPECT_EQ(e.sessionWords[0], 0.0f);
         indexAndOrder.emplace_back(e.rider->Identifier(), e.order);
     }
     EXPECT_EQ(*slots.rbegin(), 8) << "the lowest free slots are taken";
@@ -231,13 +231,13 @@ TEST_F(RaceSetupTest, SetUpWords) {
 }
 
 TEST_F(RaceSetupTest, SessionWordsReachPlayersLastFirst) {
-    RaceSetup::SetSessionFlags(1, 2, 3);
+    RaceSetup::SetSessionFlags(1.5f, 2.0f, 3.25f);
     const Entrant* player = RaceSetup::AddEntrant(kEntrantLocalPlayer, nullptr, 0, nullptr);
     const Entrant* computer = RaceSetup::AddEntrant(kEntrantComputer, Roster::GetRider(0), 1, nullptr);
-    EXPECT_EQ(player->sessionWords[0], 3u);
-    EXPECT_EQ(player->sessionWords[1], 2u);
-    EXPECT_EQ(player->sessionWords[2], 1u);
-    EXPECT_EQ(computer->sessionWords[0], 0u);
+    EXPECT_EQ(player->sessionWords[0], 3.25f);
+    EXPECT_EQ(player->sessionWords[1], 2.0f);
+    EXPECT_EQ(player->sessionWords[2], 1.5f);
+    EXPECT_EQ(computer->sessionWords[0], 0.0f);
 }
 
 TEST_F(RaceSetupTest, TheAttractTablesDemoRaces) {
