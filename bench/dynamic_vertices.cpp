@@ -4,6 +4,7 @@
 // game's "gouraud_tex1" and "tex_gouraudalpha_rgb" shaders) beside the
 // recording backend (the rings' own cost with a device that draws nothing),
 // and the draw calls a frame takes. The shaders come from the sample data.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,10 +122,11 @@ int main() {
     } else {
         std::printf("  OpenGL backend: no OpenGL 4.5 core context\n");
     }
-    const u32 fewest = (kQuadsPerFrame * 4 + Render::DynamicFormat(1).capacity - 1) / Render::DynamicFormat(1).capacity;
-    std::printf("  fewest draws a frame the format-1 ring of %u vertices allows: %u (the index ring's %u indices add "
-                "a restart every %u quads)\n",
-                Render::DynamicFormat(1).capacity, fewest, Render::kIndexRingCapacity, Render::kIndexRingCapacity / 6);
+    const u32 quadsPerDraw = std::min(Render::DynamicFormat(1).capacity / 4, Render::kIndexRingCapacity / 6);
+    std::printf("  fewest draws a frame the rings allow: %u (the format-1 ring holds %u vertices, the index ring %u "
+                "indices: %u quads a draw)\n",
+                (kQuadsPerFrame + quadsPerDraw - 1) / quadsPerDraw, Render::DynamicFormat(1).capacity,
+                Render::kIndexRingCapacity, quadsPerDraw);
     if (recorded.ran && gl.ran) {
         std::printf("  OpenGL / recording: %.3f (the share of a frame the rings themselves take)\n",
                     gl.quadsPerSecond / recorded.quadsPerSecond);

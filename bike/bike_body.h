@@ -141,6 +141,9 @@ public:
     // The rigid body's placement, then each wheel re-placed (network state).
     void SetPose(const Vec3& newPosition, const Quat& newOrientation);
     void SetSuspensionPositions(f32 frontPosition, f32 backPosition);
+    // The start: the back wheel spinning by amount (0..1) and the throttle
+    // open as far as the rider held it when the lights went out.
+    void SpinAtTheStart(f32 amount, f32 startThrottle);
     // The six smoothed inputs stored directly (a remote bike's state).
     void SetInputs(f32 newThrottle, f32 newSteer, f32 newBrakeLever, f32 newFrontBrake, f32 newBackBrake,
                    f32 newRiderPosition);

@@ -1,5 +1,6 @@
 // BikeBody::UpdateControls: the raw inputs the controls set each step made
-// into the smoothed ones the dynamics use.
+// into the smoothed ones the dynamics use; and the back wheel's spin at the
+// start.
 #include <cmath>
 
 #include "bike/bike_body.h"
@@ -107,4 +108,11 @@ void BikeBody::UpdateControls(f32 dt) {
         doubleTap = std::fmin(doubleTap, 2.0f * tapRate);
     }
     doubleTap = std::fmax(doubleTap - doubleTapDecay, 0.0f);
+}
+
+void BikeBody::SpinAtTheStart(f32 amount, f32 startThrottle) {
+    Wheel& back = wheels[kBack];
+    back.spinAmount = bike_controls::Clamp(amount, 0.0f, 1.0f);
+    back.spinning = back.spinAmount != 0.0f ? 1 : 0;
+    throttle = bike_controls::Clamp(startThrottle, 0.0f, 1.0f);
 }

@@ -162,6 +162,11 @@ void BikeBody::Integrate(f32 dt) {
         SetMomenta(Vec3::zero, Vec3::zero);
         force = torque = linearImpulse = angularImpulse = positionCorrection = Vec3::zero;
         sleepState = kAsleep;
+        // The engine and gearbox run on while the bike stands: a bike at
+        // rest in every sub-step must still find its gear and take up its
+        // clutch, or the throttle would never move it.
+        gearbox.Update(engine.revs, 0.0f, dt);
+        engine.Update(dt);
         return;
     }
 

@@ -13,11 +13,11 @@ namespace bike_step {
 
 f32 Clamp(f32 v, f32 low, f32 high) { return v < low ? low : (v > high ? high : v); }
 
-void SetAngularDamping(RigidBody& body, f32 x, f32 y, f32 z) {
-    body.angularDamping = Vec3(x, y, z);
-    const Vec3& l = body.linearDamping;
-    body.anisotropic = (l.x != l.y || l.x != l.z || x != y || x != z) ? 1 : 0;
-}
+// The body's angular damping for this sub-step. Whether the damping acts
+// per axis stays as the body's description decided it at set-up: with
+// equal values there (as our bikes have), only the first value counts and
+// it damps the spin about every axis.
+void SetAngularDamping(RigidBody& body, f32 x, f32 y, f32 z) { body.angularDamping = Vec3(x, y, z); }
 
 }  // namespace bike_step
 
@@ -30,6 +30,8 @@ void BikeBody::Step(f32 dt) {
         const f32 d = crashed ? 0.0f : 1.0f;
         bike_step::SetAngularDamping(*this, d, d, d);
     } else {
+        // On the ground the first value damps: the pitch alone, or every
+        // axis when the description's values were equal.
         force = force + Physics::gravity * (gravScale * mass);
         bike_step::SetAngularDamping(*this, crashed ? 0.0f : 0.8f, 0.0f, 0.0f);
         SimulateGrounded(dt);

@@ -60,8 +60,9 @@ void Bike::UpdateVisualMotion(Bike* bike) {
         const Vec3 gap = b->position - predicted;
         const f32 gap2 = Vec3::Dot(gap, gap);
         if (gap2 > 1024.0f) bike->catchUp = 1;
-        // (A jump of more than 2 units releases the skid trails: the
-        // racers' side.)
+        // When bikes leave skid marks, a jump of more than 2 units (gap2
+        // above 4) is where their trails are to be cut; nothing leaves
+        // trails yet.
         position = predicted + gap * (1.0f / n);
         forward = Normalised(bike->previousDrawForward + (b->rotation.Row(2) - bike->previousDrawForward) * (1.0f / n));
         up = Normalised(bike->previousDrawUp + (b->rotation.Row(1) - bike->previousDrawUp) * (1.0f / n));

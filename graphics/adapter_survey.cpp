@@ -68,6 +68,7 @@ const FlagName kMiscCaps[] = {{D3DPMISCCAPS_MASKZ, "MASKZ"},
                               {D3DPMISCCAPS_CULLCW, "CULLCW"},
                               {D3DPMISCCAPS_CULLCCW, "CULLCCW"},
                               {D3DPMISCCAPS_COLORWRITEENABLE, "COLORWRITEENABLE"},
+                              {D3DPMISCCAPS_CLIPTLVERTS, "CLIPTLVERTS"},
                               {D3DPMISCCAPS_BLENDOP, "BLENDOP"},
                               {D3DPMISCCAPS_SEPARATEALPHABLEND, "SEPARATEALPHABLEND"}};
 const FlagName kRasterCaps[] = {{D3DPRASTERCAPS_DITHER, "DITHER"},

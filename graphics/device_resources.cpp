@@ -9,7 +9,10 @@
 #include "graphics/render_target.h"
 #include "graphics/texture_settings.h"
 
-void DeviceResource::ReleaseCallback(void* object) { static_cast<DeviceResource*>(object)->OnDeviceLost(); }
+void DeviceResource::ReleaseCallback(void* object) {
+    // An emptied record (its resource went before its level).
+    if (object) static_cast<DeviceResource*>(object)->OnDeviceLost();
+}
 
 namespace Device {
 
@@ -81,6 +84,19 @@ void OnLevelPop() {
 
 void AddResource(DeviceResource* resource) {
     if (resource) g_resources.push_back(resource);
+}
+
+void RemoveResource(DeviceResource* resource) {
+    for (size_t i = g_resources.size(); i-- > 0;) {
+        if (g_resources[i] == resource) {
+            g_resources.erase(g_resources.begin() + long(i));
+            // The levels above the entry's own counted it.
+            for (u32 level = 0; level < g_levelDepth; ++level) {
+                if (g_resourceStack[level] > i) --g_resourceStack[level];
+            }
+            return;
+        }
+    }
 }
 
 void ResourcesLost() {

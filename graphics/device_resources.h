@@ -32,6 +32,8 @@ void OnLevelPush();
 void OnLevelPop();
 
 void AddResource(DeviceResource* resource);
+// Takes a resource off the list (one that goes before its memory level).
+void RemoveResource(DeviceResource* resource);
 // OnDeviceLost / OnDeviceReset of every listed resource, first to last (the
 // scene target first of all).
 void ResourcesLost();

@@ -5,6 +5,7 @@
 
 #include "core/memory/memory_context.h"
 #include "core/shell/log.h"
+#include "graphics/device.h"
 #include "graphics/device_resources.h"
 #include "platform/gfx/device.h"
 
@@ -16,21 +17,60 @@ DynamicTexture::DynamicTexture(u32 w, u32 h, u32 textureFormat, u32 creationWord
         Log::Printf("DynamicTexture: format %d has no pixel size; refused\n", i32(textureFormat));
         return;
     }
-    const D3DPOOL pool = (creationWord & ~0xFFu) | (textureFormat == 11 ? 1u : 0u);
+    pool = D3DPOOL((creationWord & ~0xFFu) | (textureFormat == 11 ? 1u : 0u));
     textureWidth = NextPowerOfTwo(w);
     textureHeight = NextPowerOfTwo(h);
-    // Rewritten every frame: outside the managed pool only a dynamic texture
-    // can be locked at all.
-    const u32 usage = pool == D3DPOOL_DEFAULT ? D3DUSAGE_DYNAMIC : 0u;
-    for (u32 i = 0; i < TextureCount(); ++i) {
-        deviceTextures[i] = Device::CreateTextureInPool(textureWidth, textureHeight, 1, textureFormat, pool, usage);
-        textures[i] = Texture::WrapDeviceTexture(deviceTextures[i], Texture::kDynamicFlag);
+    for (u32 i = 0; i < TextureCount(); ++i) textures[i] = Texture::WrapDeviceTexture(nullptr, Texture::kDynamicFlag);
+    MakeTextures();
+    if (pool != D3DPOOL_MANAGED) {
+        Device::AddResource(this);
+        Mem::MainContext().AddReleaseCallback(DeviceResource::ReleaseCallback, static_cast<DeviceResource*>(this));
+        listed_ = true;
     }
     pixels = static_cast<u8*>(Mem::MainContext().AllocRaw(size_t(bytes) * w * h));
     if (pixels) {
         width = w;
         height = h;
     }
+}
+
+DynamicTexture::~DynamicTexture() {
+    if (!listed_) return;
+    OnDeviceLost();
+    Mem::MainContext().ReplaceReleaseArg(DeviceResource::ReleaseCallback, static_cast<DeviceResource*>(this), nullptr);
+    Device::RemoveResource(this);
+}
+
+void DynamicTexture::MakeTextures() {
+    // Rewritten every frame: outside the managed pool only a dynamic texture
+    // can be locked at all.
+    const u32 usage = pool == D3DPOOL_DEFAULT ? D3DUSAGE_DYNAMIC : 0u;
+    for (u32 i = 0; i < TextureCount(); ++i) {
+        if (deviceTextures[i]) continue;
+        deviceTextures[i] = Device::CreateTextureInPool(textureWidth, textureHeight, 1, format, pool, usage);
+        // Outside the managed pool the texture is this object's to release
+        // (around a reset, and when its level goes): the level's own record
+        // of it is emptied, so that it is never released twice.
+        if (pool != D3DPOOL_MANAGED) {
+            Mem::MainContext().ReplaceReleaseArg(Device::ReleaseObject, static_cast<IGfxUnknown*>(deviceTextures[i]),
+                                                 nullptr);
+        }
+        if (textures[i]) textures[i]->texture = deviceTextures[i];
+    }
+}
+
+void DynamicTexture::OnDeviceLost() {
+    if (pool == D3DPOOL_MANAGED) return;
+    for (u32 i = 0; i < kMaxTextures; ++i) {
+        if (deviceTextures[i]) deviceTextures[i]->Release();
+        deviceTextures[i] = nullptr;
+        if (textures[i]) textures[i]->texture = nullptr;
+    }
+}
+
+void DynamicTexture::OnDeviceReset() {
+    if (pool == D3DPOOL_MANAGED || !Device::device || !Usable()) return;
+    MakeTextures();
 }
 
 void DynamicTexture::SetCopySize(u32 copyRowBytes, u32 copyRows) {

@@ -3,13 +3,19 @@
 // flags is set, each of the next power-of-two size with one level, and a
 // system-memory pixel buffer of the requested size. Upload copies the set
 // number of rows from the buffer into the current texture.
+//
+// Textures outside the managed pool do not outlive a device reset: such a
+// dynamic texture is a device resource that releases them when the device is
+// lost and makes them again after the reset (empty until the next upload),
+// and it releases them itself when its memory level goes.
 #pragma once
 
+#include "graphics/device_resources.h"
 #include "graphics/texture.h"
 
 class IDirect3DTexture9;
 
-class DynamicTexture {
+class DynamicTexture final : public DeviceResource {
 public:
     static constexpr u32 kMaxTextures = 3;
 
@@ -19,6 +25,17 @@ public:
     // is refused (logged): no textures, no buffer, and Upload does nothing.
     // Creation failures are fatal.
     DynamicTexture(u32 width, u32 height, u32 format, u32 creationWord, u32 flags);
+    // One on the memory level is never destroyed (the level releases its
+    // textures); one that goes before its level (a test's) releases them
+    // and leaves the list and the level's records.
+    ~DynamicTexture();
+    DynamicTexture(const DynamicTexture&) = delete;
+    DynamicTexture& operator=(const DynamicTexture&) = delete;
+
+    // Outside the managed pool: releases the device textures (their texture
+    // objects stay, without them) / makes them again.
+    void OnDeviceLost() override;
+    void OnDeviceReset() override;
 
     // The first texture object.
     Texture* GetTexture() const { return textures[0]; }
@@ -52,4 +69,10 @@ public:
     u32 textureWidth = 0, textureHeight = 0;  // each texture's
     u32 rowBytes = 0, rowPixels = 0, rows = 0;
     u32 flags = 0;
+    D3DPOOL pool = D3DPOOL_MANAGED;
+
+private:
+    bool listed_ = false;  // a device resource with a release record of its own
+    // Makes the device textures missing and points the texture objects at them.
+    void MakeTextures();
 };

@@ -14,9 +14,13 @@ namespace Render {
 
 namespace {
 
+// The plain and one-layer formats carry the bulk of a frame's immediate
+// drawing (text, sprites, bars, particles): their rings hold 4096 quads, so
+// that a frame of 100,000 quads takes 25 draws; the index ring holds the
+// indices of as many quads.
 DynamicVertexFormat g_formats[kDynamicFormats] = {
-    {4096, 16, nullptr, nullptr, 0}, {4096, 24, nullptr, nullptr, 0}, {1024, 32, nullptr, nullptr, 0},
-    {1024, 40, nullptr, nullptr, 0}, {1024, 48, nullptr, nullptr, 0},
+    {16384, 16, nullptr, nullptr, 0}, {16384, 24, nullptr, nullptr, 0}, {1024, 32, nullptr, nullptr, 0},
+    {1024, 40, nullptr, nullptr, 0},  {1024, 48, nullptr, nullptr, 0},
 };
 DynamicVertexBuffer* g_indexRing = nullptr;
 u8 g_colourTable[256];
@@ -90,13 +94,15 @@ void* LockDynamicVertices(u32 primitive, u32 format, u32 vertexCount, u32 indexC
     void* vertices = vertexRing.Reserve(&first, vertexCount);
     void* indexSpace = indexRing.Reserve(&firstIndex, indexCount);
     if (!vertices || !indexSpace) {
-        // Draw what is pending and start every full ring afresh with a
-        // discarding lock; then one more try.
+        // Draw what is pending and start both rings afresh with a discarding
+        // lock (all they held is drawn now); then one more try. Restarting
+        // only the full one would leave the other to fill up part way
+        // through the next batch and break it in two.
         if (vertices) GiveBack(vertexRing, vertexCount);
         if (indexSpace) GiveBack(indexRing, indexCount);
         FlushDynamicVertices(2);
-        if (!vertices) vertexRing.NewFrame();
-        if (!indexSpace) indexRing.NewFrame();
+        vertexRing.NewFrame();
+        indexRing.NewFrame();
         vertices = vertexRing.Reserve(&first, vertexCount);
         indexSpace = indexRing.Reserve(&firstIndex, indexCount);
         if (!vertices || !indexSpace) {

@@ -21,7 +21,7 @@ class DynamicVertexBuffer;
 namespace Render {
 
 constexpr u32 kDynamicFormats = 5;
-constexpr u32 kIndexRingCapacity = 16384;
+constexpr u32 kIndexRingCapacity = 24576;  // six indices for each of 4096 quads
 
 enum DynamicPrimitive : u32 { kNoPrimitive = 0, kTriangles = 1, kLines = 2 };
 

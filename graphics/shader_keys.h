@@ -35,4 +35,8 @@ constexpr u8 kTexAlpha = 1, kMul = 2, kMul2 = 3, kScreen = 4, kAdd = 5, kAmul = 
              kGlass = 13, kWet = 14, kSunny = 15, kAlphaBlend = 33, kTexConstant = 65, kShine = 104;
 // Base flags (byte 0).
 constexpr u8 kTextured = 0x01, kVertexRgb = 0x08, kVertexAlpha = 0x20, kReadsConstant = 0x40, kFog = 0x80;
+// The operations whose stage reads a cube map by a direction: the glass's
+// reflection, the bikes' shine and the sunny road's glare (the glass's
+// reflection seen in the road).
+constexpr bool ReadsCube(u8 op) { return op == kGlass || op == kShine || op == kSunny; }
 }  // namespace StageOp

@@ -221,6 +221,13 @@ void ReadShaderFile(char letter, const char* name, std::string* code) {
 const VertexShaderInfo& VertexShaderInfoAt(u32 index) { return kVertexInfo[index < kVertexShaderCount ? index : 0]; }
 const PixelShaderInfo& PixelShaderInfoAt(u32 index) { return kPixelInfo[index < kPixelShaderCount ? index : 0]; }
 
+const VertexShaderInfo* VertexShaderInfoOf(VertexShaderKey key) {
+    for (const VertexShaderInfo& info : kVertexInfo) {
+        if (info.key == key) return &info;
+    }
+    return nullptr;
+}
+
 void VertexShaderEntry::OnDeviceLost() {
     if (declaration) declaration->Release();
     if (shader) shader->Release();

@@ -28,6 +28,9 @@ struct PixelShaderInfo {
 };
 const VertexShaderInfo& VertexShaderInfoAt(u32 index);
 const PixelShaderInfo& PixelShaderInfoAt(u32 index);
+// The table's entry for a key, or null (the data tools' lints check vertex
+// layouts against its declaration).
+const VertexShaderInfo* VertexShaderInfoOf(VertexShaderKey key);
 
 class VertexShaderEntry final : public DeviceResource {
 public:

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/maths/matrix.h"
 #include "core/tweak/tweak_kinds.h"
 #include "race/camera.h"
 #include "race/entrants.h"
 #include "racers/bike.h"
-#include "racers/bike_parts.h"
+#include "physics/collision_triangle.h"
+#include "racers/bike_draw.h"
 #include "racers/bikes.h"
-#include "racers/cockpit.h"
+#include "track/track.h"
 
 namespace Cameras {
 
@@ -36,11 +36,9 @@ Bike* TargetOf(i32 view) {
     return back;
 }
 
-// A point of the bike's own frame in the world.
-Vec3 Place(const Matrix43& w, const Vec3& p) {
-    return Vec3(p.x * w.m[0][0] + p.y * w.m[1][0] + p.z * w.m[2][0] + w.m[3][0],
-                p.x * w.m[0][1] + p.y * w.m[1][1] + p.z * w.m[2][1] + w.m[3][1],
-                p.x * w.m[0][2] + p.y * w.m[1][2] + p.z * w.m[2][2] + w.m[3][2]);
+Vec3 Unit(const Vec3& v) {
+    Vec3 out;
+    return Vec3::Normalize(out, v);
 }
 
 }  // namespace cameras
@@ -78,19 +76,41 @@ void SetAllKinds(i32 kind) {
     }
 }
 
+void CockpitPose(const Bike& bike, Pose* pose) {
+    // The first cockpit camera's settings: the eye in the bike's frame (side,
+    // up, forward), the share of the world's up in the view's, the blend of
+    // the view towards the ground's forward direction, the field of view.
+    const Vec3 kEye(0.0f, 1.1718f, -0.6037f);
+    constexpr f32 kUpness = 0.5f, kLookForwards = 0.6f;
+    const Vec3 f = bike.drawForward, u = bike.drawUp;
+    Vec3 right;
+    Vec3::Cross(right, u, f);
+    pose->eye = bike.drawPosition + right * kEye.x + u * kEye.y + f * kEye.z;
+    // The ground's normal under the front wheel (straight up when the track
+    // is not there).
+    Vec3 n(0, 1, 0);
+    const Vec3 foot = BikeModel::WheelContactPoint(&bike, 0, 0.0f);
+    f32 t = 0.0f;
+    if (const CollisionTriangle* hit = Track::RaycastCollision(foot + u * 0.5f, foot - u * 2.0f, &t)) n = hit->face.normal;
+    Vec3 ground;
+    Vec3::Cross(ground, cameras::Unit(right), n);
+    const Vec3 forward = cameras::Unit(cameras::Unit(ground) * kLookForwards + f * (1.0f - kLookForwards));
+    const Vec3 halfway = Vec3(0, 1, 0) * kUpness + u * (1.0f - kUpness);
+    Vec3 side, ortho;
+    Vec3::Cross(side, halfway, forward);
+    Vec3::Cross(ortho, forward, side);
+    pose->look = pose->eye + forward;
+    pose->up = cameras::Unit(ortho);
+    pose->fov = 1.25f;
+    pose->nearZ = 0.1f;
+}
+
 bool PoseOf(i32 index, Pose* pose) {
     const Camera* c = index >= 0 && index < activeCount ? active[index] : nullptr;
     const Bike* b = c ? c->target : nullptr;
     if (!b) return false;
     if (c->kind == kCockpit || c->kind == kCockpitLow) {
-        // The rider's eyes: above and behind the top of the steering axis,
-        // looking ahead and down across the dial.
-        const Matrix43 w = BikeParts::WorldMatrix(b->drawPosition, b->drawForward, b->drawUp);
-        const Vec3 axisTop = Cockpit::object.files.axisTop;
-        pose->eye = cameras::Place(w, axisTop + Vec3(0.0f, 0.3f, -0.32f));
-        pose->look = cameras::Place(w, axisTop + Vec3(0.0f, -0.25f, 1.6f));
-        pose->fov = 1.25f;
-        pose->nearZ = 0.1f;
+        CockpitPose(*b, pose);
         return true;
     }
     pose->eye = b->drawPosition - b->drawForward * 6.5f + Vec3(0, 3.0f, 0);

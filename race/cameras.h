@@ -8,6 +8,7 @@
 #include "core/maths/vec3.h"
 #include "core/types.h"
 
+struct Bike;
 struct Camera;
 class TweakInt;
 
@@ -46,6 +47,14 @@ struct Pose {
 };
 // False without a camera or a bike to follow.
 bool PoseOf(i32 index, Pose* pose);
+// The cockpit view of a bike as the first cockpit camera sets it at rest
+// (no sway with steering or lean, no wheelie lift, the field of view of low
+// speed): the eye at the rider's head in the bike's frame, looking along the
+// bike blended towards the ground's forward direction, its up halfway
+// between the world's and the bike's, so that a leaning bike leans the view
+// half as far and the cockpit, placed with the bike, rolls the other half on
+// the screen.
+void CockpitPose(const Bike& bike, Pose* pose);
 // Viewport index of count (1..4) in screen fractions: one view whole, two
 // stacked, three or four in quarters.
 void ViewportOf(i32 index, i32 count, f32* x, f32* y, f32* w, f32* h);

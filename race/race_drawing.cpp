@@ -29,10 +29,6 @@ void Load() {
     if (!Device::device || g_loaded) return;
     TrackSwitches::reflectionSource =
         GameSettings::weather.Get() == GameSettings::kWeatherRainy ? NoPictureYet : nullptr;
-    // With the weather's light map and reflection loaded, a near bike takes
-    // the shine with its damage layer, four layers, and that set-up draws
-    // nothing on this device yet; the race keeps the shine without it.
-    BikeDraw::maxDamaged.Set(0);
     if (!BikeDraw::LoadShared(kPrefix)) Log::Printf("Race: the shared bike textures do not read\n");
     for (i32 i = 0; i < Bikes::count; ++i) {
         const Bike* b = Bikes::table[i];

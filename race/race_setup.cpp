@@ -84,19 +84,19 @@ void ClearEntrants() {
     std::fill(std::begin(sessionWords), std::end(sessionWords), 0.0f);
 }
 
-void SetTrack(i32 track, i32 weather, bool mirror, bool reverse) {
-    GameSettings::track.Set(u32(std::clamp(track, 0, CircuitTable::kRows - 1)));
-    const CircuitRow* row = CircuitTable::Row(i32(GameSettings::track.Get()));
-    const i32 resolved = row ? CircuitTable::ResolveWeather(*row, weather) : std::clamp(weather, 0, 2);
-    GameSettings::weather.Set(u32(resolved));
+bool SetTrack(i32 track, i32 weather, bool mirror, bool reverse) {
+    const CircuitRow* row = CircuitTable::Row(track);
+    if (!row) return false;
+    GameSettings::track.Set(u32(track));
+    GameSettings::weather.Set(u32(CircuitTable::ResolveWeather(*row, weather)));
     Cheats::active[Cheats::kMirrorTrack].Set(mirror);
     Cheats::active[Cheats::kReverseTrack].Set(reverse);
     GameSettings::startPointFile.Set("");
     char path[128];
-    const char* id = row ? row->identifier : "";
-    std::snprintf(path, sizeof path, "tracks/%s/%s.instances", id, id);
+    std::snprintf(path, sizeof path, "tracks/%s/%s.instances", row->identifier, row->identifier);
     InstanceVars::fileName.Set(path);
     GameSettings::startPointFlags.Set(1);
+    return true;
 }
 
 Entrant* AddEntrant(i32 kind, RosterRider* rider, i32 gridSlot, PlayerProfile* profile) {
@@ -132,7 +132,9 @@ Entrant* AddRosterEntrant(RosterRider* rider, i32 gridSlot, i32 order, i32 kind)
     race_setup::Fill(e, kind, rider);
     e->order = order;
     e->gridSlot = gridSlot;
-    e->rainy = 0;
+    // A computer rider rides in the race's rain too (the wheels' grip, the
+    // slide and the spin follow the flag).
+    e->rainy = GameSettings::weather.Get() == GameSettings::kWeatherRainy ? 1 : 0;
     ++Entrants::count;
     return e;
 }

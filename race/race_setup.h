@@ -34,10 +34,12 @@ extern const AttractRow kAttractTable[kAttractRows];
 void ClearEntrants();
 
 // "game/track" = track; the weather resolved ("real" the circuit's own,
-// "random" drawn by its chances) into "game/weather"; the mirror and reverse
-// cheats from the two flags; "game/startpoint/filename" emptied,
-// "instances/filename" the circuit's instance file, "game/startpoint/flags" 1.
-void SetTrack(i32 track, i32 weather, bool mirror, bool reverse);
+// "random" drawn by its chances) into "game/weather", which the entrants
+// added afterwards ride in; the mirror and reverse cheats from the two
+// flags; "game/startpoint/filename" emptied, "instances/filename" the
+// circuit's instance file, "game/startpoint/flags" 1. False, with nothing
+// changed, for a track outside the circuit table.
+bool SetTrack(i32 track, i32 weather, bool mirror, bool reverse);
 
 // The next slot: kind, the player's options (when a profile is given; else
 // player index -1), the rider's own fields (it joins the used riders unless
@@ -45,7 +47,8 @@ void SetTrack(i32 track, i32 weather, bool mirror, bool reverse);
 // computer riders), the rain flag from "game/weather". In a network race a
 // player's display name is empty.
 Entrant* AddEntrant(i32 kind, RosterRider* rider, i32 gridSlot, PlayerProfile* profile);
-// A roster rider without player settings: session words and rain flag 0.
+// A roster rider without player settings: session words 0, the rain flag
+// from "game/weather" as for every entrant.
 Entrant* AddRosterEntrant(RosterRider* rider, i32 gridSlot, i32 order, i32 kind);
 // n computer riders of the roster in an order drawn from the step counter
 // (each rider once, none already on the grid), each on the next free grid

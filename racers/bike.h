@@ -13,6 +13,7 @@
 struct Entrant;
 struct RumbleState;
 struct LapTimer;
+struct BikeStatWatch;
 class BikeBody;
 class BikeShape;
 class BikeContact;
@@ -164,6 +165,7 @@ struct Bike {
     u8 leftTrack = 0;         // left the track in this section
     u8 leftTrackPrevious = 0; // ... in the previous section (the lap timer's copy)
     LapTimer* lapTimer = nullptr;
+    BikeStatWatch* statWatch = nullptr;  // the race values network play replicates
     // The backwards detector.
     f32 backTimer = 0;
     f32 backSamples[4] = {};

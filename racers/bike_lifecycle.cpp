@@ -11,6 +11,7 @@
 #include "racers/bike_rumble.h"
 #include "racers/rider.h"
 #include "core/tweak/tweak_kinds.h"
+#include "net/bike_stat_watch.h"
 #include "track/spline.h"
 
 bool Bike::IsLocalHuman(const Bike* bike) { return bike->entrant && bike->entrant->kind == kEntrantLocalPlayer; }
@@ -32,6 +33,7 @@ bool Bike::Construct(Bike* bike, i32 index, Entrant* entrant, const char* model)
     // A bike whose rumble state cannot be had rides without rumble.
     Rumble::CreateBikeState(bike);
     bike->markerNumber = entrant && entrant->IsHuman() ? index % 19 + 1 : 0;
+    if (!BikeStatWatch::Create(bike)) return false;
     if (Spline::count > 0) {
         bike->visitFrames = new (std::nothrow) i32[size_t(Spline::count)];
         if (!bike->visitFrames) return false;
@@ -45,6 +47,8 @@ void Bike::Destroy(Bike* bike) {
     // No rider may keep reaching a bike that is gone.
     Riders::ForgetBike(bike);
     ReleasePhysics(bike);
+    delete bike->statWatch;
+    bike->statWatch = nullptr;
     delete bike->lapTimer;
     bike->lapTimer = nullptr;
     delete bike->ai;

@@ -1,11 +1,15 @@
 // One race step of a bike, after the physics step: whether it runs and is
 // shown, its pose and place on the spline, the line, the reset zones, the
 // fall and recovery, damage, the wrong-way detector, what the wheels stand
-// on, the slow zones, the controls for the next step and the lap timer.
+// on, the slow zones, the controls for the next step, the lap timer, the
+// back wheel's spin at the start and the values network play watches.
+#include <cmath>
+
 #include "core/tweak/tweak_kinds.h"
 #include "bike/bike_body.h"
 #include "bike/bike_contact.h"
 #include "bike/bike_params.h"
+#include "net/bike_stat_watch.h"
 #include "race/camera.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"
@@ -80,6 +84,15 @@ void UpdateSlowZone(Bike* bike) {
     }
 }
 
+// A rider holding the throttle as the lights go out (race frame 0) spins
+// the back wheel: the harder the throttle is held, the more, the whole
+// spin from a tenth of it (at the default "bike/startspin" of 10).
+void SpinAtTheStart(Bike* bike) {
+    if (RaceClock::frame != 0 || !GameSettings::phaseStartingLights.Get() || bike->throttle == 0) return;
+    const f32 throttle = f32(bike->throttle) / 256.0f;
+    bike->body->SpinAtTheStart(std::fmin(throttle * BikeTweaks::startSpin.Get(), 1.0f), throttle);
+}
+
 }  // namespace bike_update
 
 void Bike::Update(Bike* bike) {
@@ -143,4 +156,6 @@ void Bike::Update(Bike* bike) {
     UpdateTagScore(bike);
     const i32 segment = bike->splinePos.segment;
     if (segment >= 0 && segment < bike->visitFrameCount) bike->visitFrames[segment] = RaceClock::frame;
+    bu::SpinAtTheStart(bike);
+    BikeStatWatch::Update(bike);
 }

@@ -1,5 +1,6 @@
-// A minimal PNG writer for the graphics demo and the image tests: 8-bit RGBA, stored (not
-// compressed) deflate blocks, so it needs no compression library.
+// The PNG writer of the drawing tools, the demonstrations and the picture
+// tests: 8-bit RGBA, each row filtered by the filter that suits it best and
+// the whole deflated by zlib, so that a folder of pictures stays small.
 #pragma once
 
 #include "platform/types.h"
@@ -9,7 +10,8 @@
 
 namespace Gfx {
 
-// rgba: width * height * 4 bytes, rows from the top. False when the file cannot be written.
+// rgba: width * height * 4 bytes, rows from the top. False for a size of 0,
+// pixels that do not fill it, or a file that cannot be written.
 bool WritePng(const std::string& path, u32 width, u32 height, const std::vector<u8>& rgba);
 
 }  // namespace Gfx

@@ -1,6 +1,6 @@
 // The bike's integration and crashes: who never crashes, hard hits,
-// overturning, sliding too long, a crashed bike's drag, and the body's
-// 364-byte state record.
+// overturning, sliding too long, a crashed bike's drag, a bike at rest,
+// and the body's 364-byte state record.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -137,6 +137,33 @@ TEST(BikeCrash, ACrashedBikeOnASurfaceWithoutDragStillFeelsSome) {
     const f32 drag = std::sqrt(0.1f) * 3.0f;
     EXPECT_NEAR(b.force.x, -drag, 1e-5f);
     EXPECT_EQ(contact.restitution, 0.0f);
+}
+
+// A bike that has come to rest, standing on its wheels or lying where it
+// fell, is found at rest after every step, still touching the ground: its
+// rest is judged again in each sub-step with the road under it, never
+// broken by a sub-step without its ground.
+TEST(BikeCrash, ABikeAtRestStaysAtRestOnTheGroundStepAfterStep) {
+    // Upright, fallen on its side, and fallen a little past it.
+    for (const f32 lean : {0.0f, 85.0f, 100.0f}) {
+        const bool fallen = lean != 0.0f;
+        Road road;
+        ASSERT_TRUE(road.Made());
+        BikeBody& b = road.Body();
+        if (fallen) {
+            b.Crash(BikeBody::kCrashFall);
+            riding::SetLean(b, lean);
+        }
+        road.Ride(Controls(), 240);
+        for (int step = 0; step < 10; ++step) {
+            road.Step(Controls());
+            EXPECT_TRUE(b.IsAsleep()) << "lean " << lean << ", step " << step;
+            EXPECT_EQ(b.speed, 0.0f) << "lean " << lean << ", step " << step;
+            const bool onTheGround = fallen ? b.RigidBody::contactCount > 0 : b.contactCount == 2;
+            EXPECT_TRUE(onTheGround) << "lean " << lean << ", step " << step;
+        }
+        EXPECT_EQ(b.crashed, fallen ? 1u : 0u);
+    }
 }
 
 TEST(BikeCrash, TheStateRecordIs364BytesAndLoadsIntoAnotherBike) {

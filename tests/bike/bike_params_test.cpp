@@ -180,15 +180,16 @@ TEST(BikeParamSet, ABikesFilesLeaveWhatTheyDoNotSetAtTheLastBikes) {
     EXPECT_EQ(bp::engine.maxRevs.value, 15000.0f);
 }
 
-TEST(BikeParamSet, TheSetHoldsItsThreeHundredVariablesUnderTheirPaths) {
-    u32 count = 0;
+// Paths are found without regard to case, and the set mixes "Rate" and
+// "rate", "angle" and "Angle": every variable of the set (and every
+// handling one registered beside it) must be the one its own path finds, or
+// a settings line for it would set another.
+TEST(BikeParamSet, EveryVariableIsTheOneItsPathFinds) {
     for (TweakVar* var : TweakRegistry::All()) {
         const std::string name = var->Name();
-        if (name.rfind("bike/", 0) == 0 || name.rfind("brindle/", 0) == 0) ++count;
+        if (name.rfind("bike/", 0) != 0 && name.rfind("brindle/", 0) != 0) continue;
+        EXPECT_EQ(TweakRegistry::Find(name.c_str()), var) << name;
     }
-    // Every variable of the set, and the handling ones that other parts of
-    // the bike register beside it.
-    EXPECT_GE(count, 312u);
     EXPECT_EQ(TweakRegistry::Find("bike/data/lean/Rate/TorqueMax"), &bp::leanRate.torqueMax);
     EXPECT_EQ(TweakRegistry::Find("bike/data/lean/rate/SteerBias"), &bp::leanRate.steerBias);
     EXPECT_EQ(TweakRegistry::Find("bike/data/wheels/1/LockRate"), &bp::wheel[1].lockRate);

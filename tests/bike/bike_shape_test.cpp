@@ -16,7 +16,6 @@
 #include "physics/contact.h"
 #include "physics/contact_pool.h"
 #include "physics/pair_shape.h"
-#include "physics/pair_tests.h"
 #include "physics/surface_material.h"
 #include "tests/bike/bike_test_helpers.h"
 #include "tests/support/tweak_values_guard.h"
@@ -298,17 +297,46 @@ TEST_F(BikeShapeTest, ABikeMeetsSphereSetsAndPlacedObjects) {
     EXPECT_EQ(CollisionWorld::CollidePair(&pair, &t.Shape()), 0);
 }
 
-TEST(BikePairTable, TheBikesEntriesAreInTheTable) {
-    for (i32 other : {kShapeBike, kShapeSphereSet, kShapeTrackMesh, kShapePair}) {
-        EXPECT_NE(PairTests::Get(kShapeBike, other), nullptr) << other;
+// A placed object meets the track with its first part and everything that
+// moves with its second: the other part touches nothing for it.
+TEST_F(BikeShapeTest, APlacedObjectMeetsTheTrackWithItsFirstPartAndOthersWithItsSecond) {
+    bike_test::Ground ground(bike_test::LevelSquare(10, 0.0f));
+    SurfaceMaterial::BuildTables();
+    RigidBody body, other;
+    body.Reset(Vec3(1.25f, 0, 1.5f), Matrix33::identity);
+    other.Reset(Vec3(1.75f, 3, 1.5f), Matrix33::identity);
+    // Low is sunk 0.1 into the road; high is well above it, where the
+    // other object's ball overlaps it.
+    const Sphere lowSphere{Vec3(0, 0.4f, 0), 0.5f}, highSphere{Vec3(0, 3, 0), 0.5f}, ballSphere{Vec3::zero, 0.5f};
+    SphereSetShape low, high, ball;
+    low.SetSpheres(&lowSphere, 1);
+    high.SetSpheres(&highSphere, 1);
+    ball.SetSpheres(&ballSphere, 1);
+    low.body = high.body = &body;
+    ball.body = &other;
+    low.Place(body.position, body.rotation);
+    high.Place(body.position, body.rotation);
+    ball.Place(other.position, other.rotation);
+    PairShape otherObject;
+    otherObject.SetParts(nullptr, &ball);
+
+    const auto collide = [&](Shape* first, Shape* second) {
+        ContactPool::Reset();
+        body.ClearContactSummary();
+        other.ClearContactSummary();
+        return CollisionWorld::CollidePair(first, second);
+    };
+    // Low then high: the road meets the first part and the ball the
+    // second. High then low: neither meets the part that answers for it.
+    for (const bool lowFirst : {true, false}) {
+        PairShape pair;
+        pair.SetParts(lowFirst ? &low : &high, lowFirst ? &high : &low);
+        EXPECT_EQ(collide(&pair, &ground.mesh) > 0, lowFirst) << "low first " << lowFirst;
+        EXPECT_EQ(collide(&pair, &ball) > 0, lowFirst) << "low first " << lowFirst;
+        EXPECT_EQ(collide(&pair, &otherObject) > 0, lowFirst) << "low first " << lowFirst;
     }
-    for (i32 first : {kShapeSphereSet, kShapeTrackMesh, kShapePair}) {
-        EXPECT_NE(PairTests::Get(first, kShapeBike), nullptr) << first;
-    }
-    for (i32 other : {kShapeSphereSet, kShapeTree, kShapeTrackMesh, kShapePair}) {
-        EXPECT_NE(PairTests::Get(kShapePair, other), nullptr) << other;
-    }
-    EXPECT_EQ(PairTests::Get(kShapeRider, kShapeBike), nullptr);
+    body.ClearContactSummary();
+    other.ClearContactSummary();
 }
 
 }  // namespace bike_shape_test

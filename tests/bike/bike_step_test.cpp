@@ -54,13 +54,37 @@ TEST(BikeStep, InTheAirOnlyGravityActsAndTheSpinIsDampedUnlessCrashed) {
     }
 }
 
-TEST(BikeStep, OnTheGroundOnlyThePitchIsDamped) {
-    Road road;
-    ASSERT_TRUE(road.Made());
-    road.SpeedUpTo(5.0f);
-    BikeBody& b = road.Body();
-    ASSERT_EQ(b.contactCount, 2);
-    EXPECT_EQ(b.angularDamping, Vec3(0.8f, 0, 0));
+// On the ground the spin loses 0.8 of itself a second. A bike whose
+// description damps every axis alike (as the generated files do) loses it
+// about every axis; one whose description damps the axes differently keeps
+// its damping per axis, and then only the pitch is damped.
+TEST(BikeStep, OnTheGroundTheSpinIsDampedAboutEveryAxisWhenTheBodyDampsThemAlike) {
+    const struct {
+        const char* settings;
+        bool damped[3];  // about the side (pitch), up (yaw) and forward (roll) axes
+    } kCases[] = {
+        {"", {true, true, true}},
+        {"bike/data/body/AngResistance = (0.8, 0.4, 0.2)\n", {true, false, false}},
+    };
+    const f32 dt = 1.0f / 120.0f;
+    for (const auto& c : kCases) {
+        for (int axis = 0; axis < 3; ++axis) {
+            Road road(kEntrantLocalPlayer, c.settings);
+            ASSERT_TRUE(road.Made());
+            road.SpeedUpTo(5.0f);
+            BikeBody& b = road.Body();
+            ASSERT_EQ(b.contactCount, 2);
+            b.Step(dt);
+            // The spin alone, without this step's other torques.
+            ClearAccumulators(b);
+            const Vec3 spin = b.rotation.Row(axis) * 2.0f;
+            b.SetMomenta(b.linearMomentum, spin);
+            b.RigidBody::Integrate(dt);
+            const f32 kept = Vec3::Dot(b.angularMomentum, b.rotation.Row(axis)) / 2.0f;
+            const f32 expected = c.damped[axis] ? 1.0f - 0.8f * dt : 1.0f;
+            EXPECT_NEAR(kept, expected, 1e-4f) << "\"" << c.settings << "\" axis " << axis;
+        }
+    }
 }
 
 // The forward force of one grounded step at 10 m/s in third gear.

@@ -1,6 +1,7 @@
 // The dynamic vertex rings on the recording backend: the locks a frame
 // takes, the capacity edge, reservations joined into one draw, the colour
 // doubling, a reset in the middle of a frame, and the rings' own helpers.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -125,9 +126,10 @@ TEST_F(DynamicVertices, AdjacentReservationsJoinOneDraw) {
     EXPECT_EQ(Render::CurrentVertexShaderKey(), ShaderKey(9, 2, 0, 0));
 }
 
-// 100,000 quads in a frame: a draw only when a ring is full. The format-1
-// ring holds 1024 quads and the index ring 2730, so each of their 97 and 36
-// restarts draws what was pending, and the last flush the rest.
+// 100,000 quads in a frame: a draw only when a ring is full, and then both
+// rings start afresh together, so every draw but the last holds as many
+// quads as the fuller ring allows (an index ring left part full would
+// overflow in the middle of the next batch and break it in two).
 TEST_F(DynamicVertices, ManyQuadsDrawOnlyWhenARingIsFull) {
     NextFrame();
     const u64 before = Render::DynamicDrawCount();
@@ -135,28 +137,32 @@ TEST_F(DynamicVertices, ManyQuadsDrawOnlyWhenARingIsFull) {
     for (u32 i = 0; i < 100000; ++i) ASSERT_NE(Render::AddQuad(words), nullptr) << i;
     Render::FlushDynamicVertices(2);
     const u64 draws = Render::DynamicDrawCount() - before;
-    const u32 vertexRestarts = 100000 * 4 / 4096, indexRestarts = 100000 * 6 / Render::kIndexRingCapacity;
-    EXPECT_EQ(draws, vertexRestarts + indexRestarts + 1);
+    const u32 quadsPerDraw = std::min(Render::DynamicFormat(1).capacity / 4, Render::kIndexRingCapacity / 6);
+    EXPECT_EQ(draws, (100000 + quadsPerDraw - 1) / quadsPerDraw);
+    // Each full draw holds that many quads.
+    EXPECT_EQ(Calls().Count(Gfx::Call("DrawIndexedPrimitive").Arg(3, quadsPerDraw * 4).Arg(5, quadsPerDraw * 2)),
+              100000 / quadsPerDraw);
 }
 
 TEST_F(DynamicVertices, TheCapacityEdge) {
     NextFrame();
-    // 4096 vertices of format 1 fill the ring exactly.
+    // A ring's capacity of format 1 fills it exactly.
+    const u32 capacity = Render::DynamicFormat(1).capacity;
     u16* ix = nullptr;
     u32 b = 0;
     ASSERT_NE(Quads(1), nullptr);
-    void* full = Render::LockDynamicVertices(Render::kTriangles, 1, 4096, 6, &ix, &b);
+    void* full = Render::LockDynamicVertices(Render::kTriangles, 1, capacity, 6, &ix, &b);
     ASSERT_NE(full, nullptr);  // after drawing the first quad, the ring starts afresh
     EXPECT_EQ(b, 0u);
     EXPECT_EQ(Count("DrawIndexedPrimitive"), 1u);
     EXPECT_EQ(Locks(Ring(1), D3DLOCK_DISCARD), 2u);
     // One more than the ring holds: drawn what was pending, then nothing.
     Calls().Clear();
-    EXPECT_EQ(Render::LockDynamicVertices(Render::kTriangles, 1, 4097, 6, &ix, &b), nullptr);
+    EXPECT_EQ(Render::LockDynamicVertices(Render::kTriangles, 1, capacity + 1, 6, &ix, &b), nullptr);
     EXPECT_EQ(ix, nullptr);
     EXPECT_EQ(Count("DrawIndexedPrimitive"), 1u);
     EXPECT_FALSE(Render::HasPendingVertices());
-    // The index ring's own edge: 16384 indices fit, 16385 do not.
+    // The index ring's own edge: its capacity fits, one more does not.
     NextFrame();
     EXPECT_NE(Render::LockDynamicVertices(Render::kTriangles, 0, 3, Render::kIndexRingCapacity, &ix, &b), nullptr);
     Render::DiscardDynamicVertices();
@@ -324,6 +330,32 @@ TEST_F(DynamicVertices, ADynamicTextureIsAPowerOfTwoWithItsPixelBuffer) {
     EXPECT_EQ(DynamicTexture::NextPowerOfTwo(1), 1u);
     EXPECT_EQ(DynamicTexture::NextPowerOfTwo(3), 4u);
     EXPECT_EQ(DynamicTexture::NextPowerOfTwo(1024), 1024u);
+}
+
+// Dynamic textures in the default pool (the video's frames, three of them)
+// across a reset: released before it (else the device refuses to reset),
+// made again after it and uploaded into as before.
+TEST_F(DynamicVertices, ADefaultPoolDynamicTextureIsMadeAgainAfterAReset) {
+    DynamicTexture video(64, 32, 7, D3DPOOL_DEFAULT, 1);
+    ASSERT_EQ(Device::Reset() & (Render::kDeviceReady | Render::kDeviceLost), u32(Render::kDeviceReady))
+        << "the device resets";
+    for (u32 i = 0; i < DynamicTexture::kMaxTextures; ++i) {
+        ASSERT_NE(video.deviceTextures[i], nullptr) << i;
+        EXPECT_EQ(video.textures[i]->texture, video.deviceTextures[i]) << i;
+        D3DSURFACE_DESC desc{};
+        ASSERT_EQ(video.deviceTextures[i]->GetLevelDesc(0, &desc), D3D_OK);
+        EXPECT_EQ(desc.Pool, D3DPOOL_DEFAULT);
+        EXPECT_EQ(desc.Width, 64u);
+        EXPECT_EQ(desc.Usage & D3DUSAGE_DYNAMIC, u32(D3DUSAGE_DYNAMIC));
+    }
+    EXPECT_EQ(Calls().Count(Gfx::Call("CreateTexture").Arg(0, 64u).Arg(1, 32u)), 6u) << "three before, three after";
+    // An upload reaches the new texture.
+    video.SetCopySize(64 * 4, 32);
+    Calls().Clear();
+    video.Upload();
+    EXPECT_EQ(Calls().Count(Gfx::Call("Texture.LockRect")), 1u);
+    // A second reset goes as well.
+    EXPECT_EQ(Device::Reset() & Render::kDeviceLost, 0u);
 }
 
 // An upload copies the set rows into the current texture and nothing past

@@ -4,16 +4,55 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "graphics/device.h"
 #include "graphics/device_vars.h"
+#include "graphics/dynamic_vertices.h"
+#include "graphics/material_state.h"
+#include "graphics/render_flags.h"
+#include "graphics/shader_select.h"
+#include "graphics/texture_stages.h"
 #include "graphics/render_frame.h"
 #include "graphics/video_mode.h"
 #include "platform/gfx/recording/recorder.h"
 #include "tests/support/recording_graphics.h"
 
 namespace GfxTest {
+
+// A square of one colour at height 0 from -half to half in x and z, drawn
+// through the dynamic vertices with the state in force.
+inline void DrawGroundSquare(f32 half, D3DCOLOR colour) {
+    struct PlainVertex {
+        f32 x, y, z;
+        u32 colour;
+    };
+    u16* indices = nullptr;
+    u32 base = 0;
+    auto* v = static_cast<PlainVertex*>(Render::LockDynamicVertices(Render::kTriangles, 0, 4, 6, &indices, &base));
+    ASSERT_NE(v, nullptr);
+    const PlainVertex quad[4] = {
+        {-half, 0, -half, colour}, {half, 0, -half, colour}, {half, 0, half, colour}, {-half, 0, half, colour}};
+    std::memcpy(v, quad, sizeof quad);
+    const u16 b = u16(base);
+    const u16 corners[6] = {b, u16(b + 1), u16(b + 2), b, u16(b + 2), u16(b + 3)};
+    std::memcpy(indices, corners, sizeof corners);
+    Render::FlushDynamicVertices(2);
+}
+
+// A frame as the game begins one: the scene begun, the target, depth and
+// stencil cleared, and every cache of the render state forgotten.
+inline void BeginGameFrame(D3DCOLOR clear = 0xFF000000u) {
+    IDirect3DDevice9* d = Device::device;
+    EXPECT_EQ(d->BeginScene(), D3D_OK);
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, clear, 1.0f, 0);
+    Render::ResetStates();
+    Render::ResetShaderState();
+    Render::ResetPixelShaderState();
+    Render::ResetStageCache();
+    Render::ResetPendingMaterial();
+}
 
 class GraphicsTest : public testing::Test {
 protected:

@@ -1,5 +1,6 @@
 // Screenshots: the TGA layout, the numbering that never overwrites a file,
-// and a grab through the frame on the recording backend.
+// a grab through the frame on the recording backend, and one of a frame
+// drawn on the OpenGL device read back as its header says.
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -150,3 +151,40 @@ TEST_F(ScreenshotGrab, AFailedCaptureWritesNothing) {
 }
 
 }  // namespace
+
+// A frame with a red band along its top on the OpenGL device, grabbed: the
+// file, read in the row order its header gives, shows the band at the top.
+TEST(ScreenshotGl, TheFramesTopIsThePicturesTop) {
+    TestSupport::GraphicsRig rig;
+    if (!rig.StartGl()) GTEST_SKIP() << "no OpenGL 4.5 context";
+    TempMounts mounts{"grab_gl"};
+    Vmode::requested.width.Set(640);
+    Vmode::requested.height.Set(480);
+    Vmode::requested.windowed.Set(true);
+    ASSERT_TRUE(Device::SetVideoMode());
+    Screenshot::counter = 0;
+    IDirect3DDevice9* d = Device::device;
+    ASSERT_EQ(d->BeginScene(), D3D_OK);
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+    const D3DRECT band{0, 0, 640, 60};
+    ASSERT_EQ(d->Clear(1, &band, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(d->EndScene(), D3D_OK);
+    ASSERT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    Render::SaveScreenshot();
+    const std::string tga = mounts.Get("vk001.tga");
+    ASSERT_EQ(tga.size(), 18u + 640 * 480 * 3);
+    // Bit 5 of the descriptor: rows from the top; else from the bottom.
+    const bool topFirst = (u8(tga[17]) & 0x20) != 0;
+    auto pixel = [&](u32 x, u32 y) {
+        const u32 row = topFirst ? y : 479 - y;
+        const size_t at = 18 + (size_t(row) * 640 + x) * 3;
+        return u32(u8(tga[at + 2])) << 16 | u32(u8(tga[at + 1])) << 8 | u8(tga[at]);
+    };
+    for (u32 x : {0u, 320u, 639u}) {
+        EXPECT_EQ(pixel(x, 0), 0xFF0000u) << x;
+        EXPECT_EQ(pixel(x, 59), 0xFF0000u) << x;
+        EXPECT_EQ(pixel(x, 60), 0x0000FFu) << x;
+        EXPECT_EQ(pixel(x, 479), 0x0000FFu) << x;
+    }
+    Screenshot::counter = 0;
+}

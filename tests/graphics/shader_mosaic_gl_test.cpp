@@ -63,7 +63,6 @@ constexpr Rgba kConstant0{0.6f, 0.4f, 0.8f, 0.5f};
 constexpr Rgba kConstant1{0.3f, 0.9f, 0.5f, 0.7f};
 constexpr f32 kColourMatrix[3][4] = {{0.5f, 0.3f, 0.2f, 0.0f}, {0.1f, 0.7f, 0.2f, 0.0f}, {0.25f, 0.25f, 0.5f, 0.0f}};
 
-bool CubeStage(u8 op) { return op == StageOp::kGlass || op == StageOp::kShine; }
 
 // What one pixel of a tile is given.
 struct PixelInputs {
@@ -275,7 +274,7 @@ protected:
         Render::SelectPixelShader(key);
         for (u32 k = 0; k < 4; ++k) {
             IDirect3DBaseTexture9* t = textures[k];
-            if (k > 0 && CubeStage(KeyByte(key, k))) t = textures[5];
+            if (k > 0 && StageOp::ReadsCube(KeyByte(key, k))) t = textures[5];
             if (k == 1 && IsMapped(key)) t = textures[4];
             D()->SetTexture(k, t);
             GfxGolden::PointSampling(D(), k);
@@ -300,7 +299,7 @@ protected:
             for (u32 k = 0; k < 4; ++k) {
                 v[i].uv[k][0] = (cx[i] * kTexels + f32(k)) / kTexels;
                 v[i].uv[k][1] = (cy[i] * kTexels + f32(2 * k)) / kTexels;
-                if (k > 0 && CubeStage(KeyByte(key, k))) v[i].uv[k][0] = 1.0f, v[i].uv[k][1] = 0.3f;  // the +X face
+                if (k > 0 && StageOp::ReadsCube(KeyByte(key, k))) v[i].uv[k][0] = 1.0f, v[i].uv[k][1] = 0.3f;  // the +X face
                 if (k >= 2 && IsMapped(key)) v[i].uv[k][0] = 0.0f, v[i].uv[k][1] = kRectangleScale;
             }
         }
@@ -320,7 +319,7 @@ protected:
                 for (u32 k = 0; k < 4; ++k) {
                     const u32 tx = (x + k) % kTexels, ty = (y + 2 * k) % kTexels;
                     in.t[k] = FromArgb(TestTexel(k, tx, ty));
-                    if (k > 0 && CubeStage(KeyByte(info.key, k))) in.t[k] = FromArgb(kCubeFaces[0]);
+                    if (k > 0 && StageOp::ReadsCube(KeyByte(info.key, k))) in.t[k] = FromArgb(kCubeFaces[0]);
                     if (k == 1 && IsMapped(info.key)) {
                         const D3DCOLOR m = MapTexel(tx, ty);
                         in.mapped[0] = ((m >> 16) & 0xFF) / 16;

@@ -74,22 +74,71 @@ TEST_F(RaceSetupTest, SetTrackNamesTheCircuitsFilesAndResolvesTheWeather) {
     EXPECT_FALSE(Cheats::active[Cheats::kReverseTrack].Get());
 }
 
-TEST_F(RaceSetupTest, RandomWeatherNeverRainsWhereSunAndCloudMakeAHundred) {
-    struct Case {
-        i32 circuit;
-        bool rainSeen;
-    };
-    // The training circuit is sunny on every day; circuit 7 rains on 30.
-    for (const Case c : {Case{CircuitTable::kTrainingRow, false}, Case{6, true}}) {
-        const CircuitRow* row = CircuitTable::Row(c.circuit);
-        ASSERT_EQ(row->chance[kWeatherSunny] + row->chance[kWeatherCloudy] >= 100, !c.rainSeen);
-        std::set<u32> seen;
-        for (u64 s = 0; s < 400; ++s) {
-            Random::global.state = s * 7919u;
-            RaceSetup::SetTrack(c.circuit, GameSettings::kWeatherRandom, false, false);
-            seen.insert(GameSettings::weather.Get());
+// The circuit's own weather is taken for "real", and entrants added after
+// it ride in it, wet or dry.
+TEST_F(RaceSetupTest, TheCircuitsOwnWeatherIsTheRacesWeather) {
+    for (i32 i = 0; i < CircuitTable::kRows; ++i) {
+        const CircuitRow& row = *CircuitTable::Row(i);
+        ASSERT_TRUE(RaceSetup::SetTrack(i, GameSettings::kWeatherReal, false, false));
+        EXPECT_EQ(GameSettings::track.Get(), u32(i));
+        EXPECT_EQ(GameSettings::weather.Get(), u32(row.ownWeather)) << row.identifier;
+        const Entrant* e = RaceSetup::AddEntrant(kEntrantComputer, Roster::GetRider(0), 0, nullptr);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->rainy, row.ownWeather == kWeatherRainy ? 1 : 0) << row.identifier;
+        RaceSetup::ClearEntrants();
+    }
+}
+
+// "random" draws by the circuit's chances: never rain where the sunny and
+// cloudy chances fill the hundred, always one of the three weathers.
+TEST_F(RaceSetupTest, ARandomWeatherIsDrawnByTheCircuitsChances) {
+    bool sawRain = false;
+    for (i32 i = 0; i < CircuitTable::kRows; ++i) {
+        const CircuitRow& row = *CircuitTable::Row(i);
+        const bool dry = row.chance[kWeatherSunny] + row.chance[kWeatherCloudy] >= 100;
+        for (u64 draw = 0; draw < 50; ++draw) {
+            Random::global.state = draw * 7919u + u64(i);
+            ASSERT_TRUE(RaceSetup::SetTrack(i, GameSettings::kWeatherRandom, false, false));
+            const u32 w = GameSettings::weather.Get();
+            EXPECT_LE(w, u32(GameSettings::kWeatherRainy)) << row.identifier;
+            if (dry) {
+                EXPECT_NE(w, u32(GameSettings::kWeatherRainy)) << row.identifier;
+            }
+            sawRain = sawRain || w == GameSettings::kWeatherRainy;
         }
-        EXPECT_EQ(seen.count(GameSettings::kWeatherRainy) != 0, c.rainSeen) << row->identifier;
+    }
+    EXPECT_TRUE(sawRain) << "some circuit has rainy days";
+}
+
+TEST_F(RaceSetupTest, ATrackOutsideTheTableChangesNothing) {
+    GameSettings::track.Set(3u);
+    GameSettings::weather.Set(u32(GameSettings::kWeatherReal));
+    for (const i32 track : {-1, CircuitTable::kRows}) {
+        EXPECT_FALSE(RaceSetup::SetTrack(track, GameSettings::kWeatherRainy, false, false));
+        EXPECT_EQ(GameSettings::track.Get(), 3u);
+        EXPECT_EQ(GameSettings::weather.Get(), u32(GameSettings::kWeatherReal));
+    }
+}
+
+// An entrant added while the race is rainy rides in the wet (the wheels'
+// grip, the power slide and the wheel spin follow it).
+TEST_F(RaceSetupTest, AnEntrantAddedInTheRainRidesWet) {
+    const struct {
+        u32 weather;
+        u8 wet;
+    } kCases[] = {{GameSettings::kWeatherSunny, 0}, {GameSettings::kWeatherCloudy, 0}, {GameSettings::kWeatherRainy, 1}};
+    for (const auto& c : kCases) {
+        GameSettings::weather.Set(c.weather);
+        const Entrant* player = RaceSetup::AddEntrant(kEntrantLocalPlayer, nullptr, 0, nullptr);
+        const Entrant* computer = RaceSetup::AddEntrant(kEntrantComputer, Roster::GetRider(1), 1, nullptr);
+        const Entrant* roster = RaceSetup::AddRosterEntrant(Roster::GetRider(2), 2, 0, kEntrantComputer);
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(computer, nullptr);
+        ASSERT_NE(roster, nullptr);
+        EXPECT_EQ(player->rainy, c.wet) << "weather " << c.weather;
+        EXPECT_EQ(computer->rainy, c.wet) << "weather " << c.weather;
+        EXPECT_EQ(roster->rainy, c.wet) << "weather " << c.weather;
+        RaceSetup::ClearEntrants();
     }
 }
 

@@ -126,26 +126,6 @@ protected:
     GfxTest::ShaderData shaders;
 };
 
-struct PlainVertex {
-    f32 x, y, z;
-    u32 colour;
-};
-
-// The ground: a white square at height 0 over the whole view.
-void Ground() {
-    u16* indices = nullptr;
-    u32 base = 0;
-    auto* v = static_cast<PlainVertex*>(Render::LockDynamicVertices(Render::kTriangles, 0, 4, 6, &indices, &base));
-    ASSERT_NE(v, nullptr);
-    const PlainVertex quad[4] = {{-3, 0, -3, 0xFFFFFFFFu}, {3, 0, -3, 0xFFFFFFFFu}, {3, 0, 3, 0xFFFFFFFFu},
-                                 {-3, 0, 3, 0xFFFFFFFFu}};
-    std::memcpy(v, quad, sizeof quad);
-    const u16 b = u16(base);
-    const u16 corners[6] = {b, u16(b + 1), u16(b + 2), b, u16(b + 2), u16(b + 3)};
-    std::memcpy(indices, corners, sizeof corners);
-    Render::FlushDynamicVertices(2);
-}
-
 // Seen from above: x across the screen, z up it, nearer for higher y.
 Matrix44 TopDown() {
     Matrix44 m{};
@@ -215,7 +195,7 @@ TEST_F(BikeDrawGl, ABikeAndItsPlanarShadowOnAPlane) {
     camera();
     Render::SetRenderFlags(RenderFlags::kNoCull | RenderFlags::kNoFog);
     Render::SetPlainState(nullptr, 0);
-    Ground();
+    GfxTest::DrawGroundSquare(3.0f, 0xFFFFFFFFu);
     Shadow::DrawAll(view, false);
     camera();
     BikeDraw::DrawAll(view, 0, false);

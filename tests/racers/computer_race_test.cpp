@@ -2,13 +2,15 @@
 // with the tuning the circuit generator fitted: every rider finishes, the
 // field falls less than the fit's limit a lap, the laps take a plausible
 // time, and a second race prints the same report byte for byte (also after
-// a race on another circuit in between, which starts on its own grid).
+// a race on another circuit in between, which starts on its own grid); a
+// rainy race is not ridden as a sunny one.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
 #include "core/files/file_system.h"
+#include "race/entrant.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "tests/support/tweak_values_guard.h"
@@ -33,6 +35,9 @@ protected:
     std::string Race(const std::string& track, f32* lapLength = nullptr) {
         RaceSim::Options o;
         o.track = track;
+        return Race(o, lapLength);
+    }
+    std::string Race(const RaceSim::Options& o, f32* lapLength = nullptr) {
         std::string why;
         EXPECT_TRUE(RaceSim::Start(o, &why)) << why;
         if (lapLength) *lapLength = Spline::lapLength;
@@ -86,6 +91,28 @@ TEST_F(ComputerRace, ARaceAfterOneOnAnotherCircuitStartsOnItsOwnGrid) {
         EXPECT_LT(behind, 40) << "bike " << i;
     }
     RaceSim::Finish();
+}
+
+// In the rain the tyres grip less and the bikes slide and spin more: the
+// same riders on the same circuit ride other laps than in the sun.
+TEST_F(ComputerRace, ARainyRaceIsNotRiddenAsASunnyOne) {
+    std::string reports[2];
+    for (int rainy = 0; rainy < 2; ++rainy) {
+        // The race locks the settings it is given: each race its own.
+        TestSupport::TweakValuesGuard settings{"game/"};
+        RaceSim::Options o;
+        o.track = "circuit01_2002";
+        o.bikes = 4;
+        o.laps = 1;
+        o.settings.push_back(rainy ? "game/weather = rainy" : "game/weather = sunny");
+        reports[rainy] = Race(o);
+        for (i32 i = 0; i < Bikes::count; ++i) {
+            EXPECT_EQ(Bikes::table[i]->entrant->rainy, rainy) << "bike " << i;
+            EXPECT_EQ(RaceSim::TallyOf(i).lapCount, 1) << "bike " << i << (rainy ? " in the rain" : " in the sun");
+        }
+        RaceSim::Finish();
+    }
+    EXPECT_NE(reports[1], reports[0]);
 }
 
 }  // namespace computer_race_test

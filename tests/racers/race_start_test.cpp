@@ -1,8 +1,9 @@
 // Bikes made for the entrants and placed for the start on a circuit of the
 // sample data, as the race program makes them: the pit-lane places, the
 // practice scatter (the same every time, and finished even where no sample
-// has ground under it), one bike in practice, and entrants that are empty
-// or name a model that has no parameter file.
+// has ground under it), one bike in practice, entrants that are empty or
+// name a model that has no parameter file, the back wheel's spin as the
+// lights go out, and the lap times a step hands to the bike's stat watch.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,10 +13,15 @@
 
 #include "core/files/file_system.h"
 #include "bike/bike_body.h"
+#include "core/tweak/tweak_kinds.h"
+#include "net/bike_stat_watch.h"
 #include "physics/collision_world.h"
 #include "race/entrants.h"
+#include "race/game_settings.h"
+#include "race/lap_timer.h"
 #include "race/race_clock.h"
 #include "racers/bike.h"
+#include "racers/bike_tweaks.h"
 #include "racers/bikes.h"
 #include "tests/support/tweak_values_guard.h"
 #include "tools/racesim/race_run.h"
@@ -157,6 +163,69 @@ TEST_F(RaceStart, IdleBikesOnTheGridStayRidingOnTheirFirstLap) {
         EXPECT_EQ(b->crashCount, 0) << i;
         EXPECT_LT(Across(b->position, b->startPosition), 0.5f) << i;
     }
+}
+
+// A rider holding the throttle as the lights go out (race frame 0) spins
+// the back wheel by the throttle times "bike/startspin", at most wholly,
+// and the throttle stands open as held; not without lights, not later,
+// not with the throttle shut.
+TEST_F(RaceStart, HoldingTheThrottleAsTheLightsGoOutSpinsTheBackWheel) {
+    Start(RaceSim::StartKind::kGrid, 1);
+    Bike* bike = Bikes::table[0];
+    ASSERT_NE(bike, nullptr);
+    BikeBody& body = *bike->body;
+    const struct {
+        bool lights;
+        i32 frame;
+        u8 throttle;
+        f32 startSpin;
+        f32 spin;  // the back wheel's spin after the step
+    } kCases[] = {
+        {true, 0, 128, 10.0f, 1.0f},     // 0.5 x 10, at most 1
+        {true, 0, 8, 10.0f, 0.3125f},    // 8 / 256 x 10
+        {true, 0, 64, 2.0f, 0.5f},       // 0.25 x 2
+        {false, 0, 128, 10.0f, 0.0f},    // no lights
+        {true, 1, 128, 10.0f, 0.0f},     // a step after the start
+        {true, -60, 128, 10.0f, 0.0f},   // revving before it
+        {true, 0, 0, 10.0f, 0.0f},       // the throttle shut
+    };
+    for (const auto& c : kCases) {
+        GameSettings::phaseStartingLights.Set(c.lights);
+        BikeTweaks::startSpin.Set(c.startSpin);
+        RaceClock::frame = c.frame;
+        body.wheels[BikeBody::kBack].spinAmount = 0.0f;
+        body.wheels[BikeBody::kBack].spinning = 0;
+        body.throttle = 0.0f;
+        bike->controls.accelerate = c.throttle;
+        Bike::Update(bike);
+        const Wheel& back = body.wheels[BikeBody::kBack];
+        const std::string what = std::string(c.lights ? "lights" : "no lights") + ", frame " +
+                                 std::to_string(c.frame) + ", throttle " + std::to_string(c.throttle);
+        EXPECT_FLOAT_EQ(back.spinAmount, c.spin) << what;
+        EXPECT_EQ(back.spinning, c.spin > 0.0f ? 1 : 0) << what;
+        EXPECT_FLOAT_EQ(body.throttle, c.spin > 0.0f ? f32(c.throttle) / 256.0f : 0.0f) << what;
+    }
+    RaceClock::frame = 0;
+}
+
+// A bike's step ends with its stat watch: a lap time that changed is to be
+// sent five times from the step's frame; one that did not waits its turn.
+TEST_F(RaceStart, AStepHandsTheLapTimesThatChangedToTheStatWatch) {
+    Start(RaceSim::StartKind::kGrid, 1);
+    Bike* bike = Bikes::table[0];
+    ASSERT_NE(bike, nullptr);
+    ASSERT_NE(bike->statWatch, nullptr);
+    RaceClock::frame = 500;
+    bike->lapTimer->bestLap = 4321;
+    Bike::Update(bike);
+    const BikeStatWatch::Entry& best = bike->statWatch->entries[BikeStatWatch::kBestLap];
+    const BikeStatWatch::Entry& last = bike->statWatch->entries[BikeStatWatch::kLastLap];
+    EXPECT_EQ(best.last, 4321);
+    EXPECT_EQ(best.sendFrame, 500);
+    EXPECT_EQ(best.repeats, BikeStatWatch::kRepeats);
+    EXPECT_EQ(last.repeats, 0);
+    EXPECT_EQ(last.sendFrame, BikeStatWatch::kNeverSent);
+    RaceClock::frame = 0;
 }
 
 }  // namespace race_start_test

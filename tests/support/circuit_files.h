@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,25 @@
 
 namespace TestSupport {
 
+// The circuit of row as our generator makes it, made once per program
+// (making its collision file builds its box tree in it).
+inline Circuit::GeneratedCircuit& CircuitOf(u32 row) {
+    static std::vector<std::unique_ptr<Circuit::GeneratedCircuit>> made(Circuit::kCircuitRows);
+    std::unique_ptr<Circuit::GeneratedCircuit>& c = made.at(row);
+    if (!c) {
+        c = std::make_unique<Circuit::GeneratedCircuit>();
+        std::string why;
+        EXPECT_TRUE(Circuit::GenerateCircuit(row, Circuit::SeedOf(row), c.get(), &why)) << why;
+    }
+    return *c;
+}
+
 inline const std::vector<Circuit::CircuitFile>& CircuitFilesOf(u32 row) {
     static std::vector<std::vector<Circuit::CircuitFile>> made(Circuit::kCircuitRows);
     std::vector<Circuit::CircuitFile>& files = made.at(row);
     if (files.empty()) {
-        Circuit::GeneratedCircuit c;
+        Circuit::GeneratedCircuit& c = CircuitOf(row);
         std::string why;
-        EXPECT_TRUE(Circuit::GenerateCircuit(row, Circuit::SeedOf(row), &c, &why)) << why;
         files = Circuit::CircuitFiles(c);
         for (Circuit::CircuitFile& f : TrackRender::RenderFiles(c)) files.push_back(std::move(f));
         Circuit::CircuitFile collision{c.name + ".collision", {}};

@@ -8,6 +8,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/device.h"
 #include "graphics/device_resources.h"
+#include "graphics/device_vars.h"
 #include "graphics/dynamic_vertices.h"
 #include "graphics/occlusion_query.h"
 #include "graphics/render_frame.h"
@@ -100,6 +101,14 @@ bool GraphicsRig::StartGl() {
     recorder_ = nullptr;
     Render::StartWith(d3d);
     return true;
+}
+
+bool GraphicsRig::StartGlWindowed(u32 width, u32 height) {
+    if (!StartGl()) return false;
+    Vmode::requested.width.Set(i32(width));
+    Vmode::requested.height.Set(i32(height));
+    Vmode::requested.windowed.Set(true);
+    return Device::SetVideoMode();
 }
 
 std::string GraphicsRig::LogText() const { return g_logText; }

@@ -43,6 +43,9 @@ public:
     // The survey on the OpenGL backend; false when no OpenGL 4.5 context can
     // be made (Recorder() is then not to be used).
     bool StartGl();
+    // The same, then a windowed video mode of that size set; false when
+    // either fails.
+    bool StartGlWindowed(u32 width, u32 height);
     Gfx::Recorder& Recorder() { return *recorder_; }
     // The log written so far.
     std::string LogText() const;

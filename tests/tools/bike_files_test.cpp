@@ -233,6 +233,21 @@ TEST(VolumeCheck, WholeVolumesPassAndBrokenOnesAreCaught) {
         PartTriangles(stencil, g, &positions, &indices);
         const VolumeCheck::Result whole = VolumeCheck::Check(positions, indices);
         EXPECT_TRUE(whole.Closed()) << "part " << g << ": " << whole.Describe();
+        EXPECT_TRUE(whole.Stretchable()) << "part " << g << ": " << whole.Describe();
+
+        // The faces without their fins (the triangles of no area): closed
+        // as they stand, torn open once the shader pushes some faces away.
+        std::vector<u32> faces;
+        for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+            const auto& a = positions[indices[t]];
+            const auto& b = positions[indices[t + 1]];
+            const auto& c = positions[indices[t + 2]];
+            if (a != b && b != c && a != c) faces.insert(faces.end(), indices.begin() + t, indices.begin() + t + 3);
+        }
+        const VolumeCheck::Result bare = VolumeCheck::Check(positions, faces);
+        EXPECT_TRUE(bare.Closed()) << bare.Describe();
+        EXPECT_FALSE(bare.Stretchable());
+        EXPECT_GT(bare.finlessEdges, 0u);
 
         // One triangle gone: its three edges are left with one triangle each.
         std::vector<u32> holed(indices.begin() + 3, indices.end());
@@ -251,11 +266,15 @@ TEST(VolumeCheck, WholeVolumesPassAndBrokenOnesAreCaught) {
         doubled.insert(doubled.end(), indices.begin(), indices.begin() + 3);
         EXPECT_EQ(VolumeCheck::Check(positions, doubled).openEdges, 3u);
     }
-    // A flat planar silhouette bounds nothing.
+    // A flat planar silhouette bounds nothing; it faces both ways, and one
+    // face of it alone does not.
     std::vector<VolumeCheck::Position> positions;
     std::vector<u32> indices;
     PartTriangles(ShadowMeshes::Planar(), 0, &positions, &indices);
     EXPECT_FALSE(VolumeCheck::Check(positions, indices).Closed());
+    EXPECT_EQ(VolumeCheck::OneSidedTriangles(positions, indices), 0u);
+    indices.resize(indices.size() / 2);
+    EXPECT_EQ(VolumeCheck::OneSidedTriangles(positions, indices), indices.size() / 3);
 }
 
 class BikeLintTest : public ::testing::Test {
@@ -282,8 +301,10 @@ TEST_F(BikeLintTest, TheGeneratedFilesPass) {
 TEST_F(BikeLintTest, AShadowVolumeWithAHoleIsCaught) {
     WrittenBikes bikes;
     MeshWriter::MeshSpec stencil = ShadowMeshes::Stencil();
-    // The rear wheel's volume loses its last triangle.
+    // The rear wheel's volume loses its first triangle (a face; its fins
+    // follow the faces).
     MeshWriter::Batch& b = stencil.groups[2].parts[0].sets[0].levels[0][0];
+    b.firstIndex += 3;
     b.indexCount -= 3;
     bikes.Put("shadow/shadow.stencil", MeshWriter::Encode(stencil));
     const BikeLint::Result r = BikeLint::Lint(kData);

@@ -54,6 +54,10 @@ TEST_F(BikeSim, TheChecksFiguresAreThoseOfASuperbike) {
     EXPECT_NEAR(f.zeroToSixty, 2.85f, 0.3f);
     EXPECT_NEAR(f.brakingFrom100, 94.0f, 8.0f);
     EXPECT_NEAR(f.brakingTime, 4.8f, 0.5f);
+    // From 200 km/h the bike stops on its wheels, found standing long
+    // before the check's 20 s limit.
+    EXPECT_NEAR(f.brakingFrom200Kmh, 137.0f, 10.0f);
+    EXPECT_NEAR(f.brakingTime200Kmh, 5.6f, 0.6f);
     ASSERT_EQ(f.gearTopSpeeds.size(), size_t(6));
     const f32 kGearTops[6] = {107.5f, 127.9f, 146.8f, 159.5f, 169.7f, 169.9f};
     for (size_t g = 0; g < 6; ++g) EXPECT_NEAR(f.gearTopSpeeds[g], kGearTops[g], 4.0f) << "gear " << g + 1;
@@ -89,7 +93,7 @@ TEST_F(BikeSim, EveryModelsFiguresAreThoseOfASuperbike) {
         EXPECT_NEAR(f.zeroTo100Kmh, 3.0f, 0.3f) << model;
         EXPECT_FALSE(f.cornerFell) << model;
         EXPECT_NEAR(f.cornerLean, 53.0f, 3.0f) << model;
-        // A fallen bike comes to rest even when the contacts keep waking it.
+        // A fallen bike falls asleep where it lies.
         EXPECT_GT(f.crashRest, 0.0f) << model;
         EXPECT_LT(f.crashRest, 5.0f) << model;
     }

@@ -129,6 +129,15 @@ public:
         if (y) *y = from.y + t * (to.y - from.y);
         return hit->Material();
     }
+    // Anything under p, as the game looks for the ground: a ray along an
+    // edge between two faces may miss both, so two retries nudged a
+    // centimetre aside follow.
+    bool GroundUnder(const Vec3& p) const {
+        for (const Vec3& nudge : {Vec3::zero, Vec3(0.01f, 0, 0), Vec3(0.01f, 0, 0.01f)}) {
+            if (Under(p + nudge) != SM::kNone) return true;
+        }
+        return false;
+    }
 
 private:
     TempMounts mounts_;
@@ -189,33 +198,28 @@ TEST(CircuitGenerator, TheSurfacesAcrossTheTrackAreTheOnesItsSectionsName) {
     }
 }
 
-// Beyond the skirts there is still ground, so that no view off the track
-// looks into a void (checked away from the tips of the tightest turns,
-// where a few metres may stay open).
-TEST(CircuitGenerator, BeyondTheSkirtsLiesGround) {
+// Beyond the run-off there is ground all the way out, so that no view off
+// the track looks into a void and no bike falls through: skirts, the fans
+// inside tight turns and the surrounding ground leave no hole between them,
+// at the tips of the tightest turns too.
+TEST(CircuitGenerator, BeyondTheRunOffLiesGround) {
     for (const Circuit::GeneratedCircuit& row : AllRows()) {
         LoadedCollision loaded(row);
         const int m = int(row.samples.size());
         const double step = row.layout.length / m;
-        auto nearTightTurn = [&](int i) {
-            for (int k = -8; k <= 8; ++k) {
-                if (std::fabs(row.samples[size_t((i + k + m) % m)].curvature) > 1.0 / 60) return true;
-            }
-            return false;
-        };
-        int checked = 0;
-        for (int i = 0; i < m; ++i) {
-            if (nearTightTurn(i)) continue;
-            ++checked;
+        int holes = 0;
+        for (int i = 0; i < m && holes < 8; ++i) {
             for (int s = 0; s < 2; ++s) {
-                const f32 reach = row.sections.sections[size_t(i)].side[s].offset[Circuit::kSkirtEnd];
-                for (double beyond : {5.0, 20.0}) {
-                    const Vec3 p = Circuit::LayoutPoint(row.layout, i * step, Circuit::SideSign(s) * (reach + beyond));
-                    EXPECT_NE(loaded.Under(p), u32(SM::kNone)) << row.name << " sample " << i << " side " << s;
+                const f32 run = row.sections.sections[size_t(i)].side[s].offset[Circuit::kRunEnd];
+                for (double beyond = 0.25; beyond <= 20; beyond += 0.5) {
+                    const Vec3 p = Circuit::LayoutPoint(row.layout, i * step, Circuit::SideSign(s) * (run + beyond));
+                    if (loaded.GroundUnder(p)) continue;
+                    ADD_FAILURE() << row.name << ": a hole " << beyond << " m past the run-off of sample " << i
+                                  << " side " << s << " at (" << p.x << ", " << p.z << ")";
+                    ++holes;
                 }
             }
         }
-        EXPECT_GT(checked, m / 2) << row.name;
     }
 }
 

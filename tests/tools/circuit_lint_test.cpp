@@ -1,5 +1,6 @@
 // The circuit lint: a circuit as our generator writes it passes, and each
-// hand-broken file is caught with a message naming the file and the fault.
+// hand-broken file is caught with a message naming the file and the fault
+// (a hole in the ground among them).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,10 +14,13 @@
 #include "tests/support/temp_mounts.h"
 #include "tools/circuit/centre_line.h"
 #include "tools/circuit/circuit_batch.h"
+#include "tools/circuit/circuit_generator.h"
 #include "tools/circuit/circuit_lint.h"
 #include "tools/circuit/circuit_rows.h"
 #include "tools/circuit/spline_files.h"
+#include "tools/circuit/track_places.h"
 #include "tools/circuit/track_records.h"
+#include "tools/track_collision/collision_writer.h"
 
 namespace circuit_lint_test {
 
@@ -98,6 +102,44 @@ std::vector<u8> SlotOffTheRoad(const std::vector<u8>& start) {
     return Circuit::TrackRecords::EncodeStarts(slots);
 }
 
+// The collision file of the circuit with every face over a point 4 m past
+// the run-off at the apex of its tightest turn, on the inside, or over the
+// points a metre from it, taken out: a hole of a few metres where the
+// ground meets the run-off.
+std::vector<u8> CollisionWithAHole(u32 row) {
+    Circuit::GeneratedCircuit c;
+    std::string why;
+    EXPECT_TRUE(Circuit::GenerateCircuit(row, Circuit::SeedOf(row), &c, &why)) << why;
+    int tightest = 0;
+    for (size_t i = 0; i < c.samples.size(); ++i) {
+        if (std::fabs(c.samples[i].curvature) > std::fabs(c.samples[size_t(tightest)].curvature)) tightest = int(i);
+    }
+    const int inside = c.samples[size_t(tightest)].curvature > 0 ? 1 : 0;
+    const f32 run = c.sections.sections[size_t(tightest)].side[inside].offset[Circuit::kRunEnd];
+    const Vec3 hole = Circuit::LayoutPoint(c.layout, tightest * c.layout.length / double(c.samples.size()),
+                                           Circuit::SideSign(inside) * (run + 4));
+    // Whether the face covers (x, z), seen from above.
+    const auto covers = [](const TrackGen::Triangle& t, f32 x, f32 z) {
+        f32 side[3];
+        for (int k = 0; k < 3; ++k) {
+            const Vec3& a = t.corners[k];
+            const Vec3& b = t.corners[(k + 1) % 3];
+            side[k] = (b.x - a.x) * (z - a.z) - (b.z - a.z) * (x - a.x);
+        }
+        return (side[0] >= 0 && side[1] >= 0 && side[2] >= 0) || (side[0] <= 0 && side[1] <= 0 && side[2] <= 0);
+    };
+    std::erase_if(c.triangles, [&](const TrackGen::Triangle& t) {
+        for (const Vec3& d : {Vec3::zero, Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)}) {
+            if (covers(t, hole.x + d.x, hole.z + d.z)) return true;
+        }
+        return false;
+    });
+    c.collision = TrackGen::CollisionTriangles(c.triangles);
+    std::vector<u8> bytes;
+    EXPECT_TRUE(Circuit::CollisionFileOf(c, &bytes, &why)) << why;
+    return bytes;
+}
+
 TEST(CircuitLint, HandBrokenFilesAreCaught) {
     struct Case {
         const char* broken;
@@ -130,6 +172,9 @@ TEST(CircuitLint, HandBrokenFilesAreCaught) {
              c.Put(".collision", collision);
          },
          name + ".collision", "the game's collision loader refuses it"},
+        {"a hole in the ground beside a tight turn",
+         [](const WrittenCircuit& c) { c.Put(".collision", CollisionWithAHole(kRow)); }, name + ".collision",
+         "a hole in the ground at"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.broken);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@
 #include "track/track.h"
 
 namespace track_test {
+
+// The circuit of row as our generator makes it, made once per program.
+inline Circuit::GeneratedCircuit& CircuitOf(u32 row) { return TestSupport::CircuitOf(row); }
 
 // Every file of the circuit of row, its drawing files among them, made once
 // per program.
@@ -48,6 +52,8 @@ public:
     TrackFolder& operator=(const TrackFolder&) = delete;
 
     const std::string& Name() const { return name_; }
+    // The data folder the circuit's files are under.
+    std::filesystem::path DataFolder() const { return mounts_.Data(); }
     std::filesystem::path FileOf(const std::string& file) const { return mounts_.Data() / "tracks" / name_ / file; }
     void Remove(const std::string& file) const { std::filesystem::remove(FileOf(file)); }
     void Put(const std::string& relative, const std::vector<u8>& bytes) const {

@@ -26,6 +26,7 @@
 #include "tests/platform/gfx_gl_golden.h"
 #include "tests/support/tweak_values_guard.h"
 #include "tools/meshes/mesh_writer.h"
+#include "tools/textures/tex_writer.h"
 #include "track/track.h"
 #include "track/drawing/track_lod.h"
 #include "track/drawing/track_switches.h"
@@ -285,6 +286,84 @@ TEST_F(TrackPassesGl, TheRoadMarksTheStencilAndTheOverlayLandsOnItAlone) {
         }
     }
     EXPECT_TRUE(GfxGolden::Matches("track_road_overlay", withOverlay, expected, 3));
+}
+
+// The sunny road (shader kind 6) seen from straight above: its glare stage
+// reads the glass's cube map by the view turned up off the road, so the
+// grey asphalt takes the colour of the map's upward face, red (added to
+// itself: grey 128 becomes 255 in red alone), and nothing of the sky's own
+// picture (green) nor of the map's other faces (blue).
+TEST_F(TrackPassesGl, TheSunnyRoadsGlareReadsTheGlassCubeMapUpwards) {
+    auto put = [&](const char* name, const TexWriter::TexSpec& spec) {
+        const std::vector<u8> bytes = TexWriter::Encode(spec);
+        shaders.Mounts().Put(std::string("pcdata/") + name, std::string(bytes.begin(), bytes.end()));
+        FileReader reader;
+        EXPECT_TRUE(reader.Open((std::string("data(noassert)|") + name).c_str(), 1));
+        return Texture::Load(reader.Stream(), false);
+    };
+    Texture* grey = put("grey.tex", MeshWriter::SolidTexture({128, 128, 128, 255}));
+    Texture* green = put("green.tex", MeshWriter::SolidTexture({0, 255, 0, 255}));
+    // Faces +x, -x, +y, -y, +z, -z: red up, blue elsewhere.
+    Texture* cube = put("glass.tex", TexWriter::MakeSpec(7, 4, 4, 1, [](u32, u32 face, i32, i32, i32, i32) {
+        return face == 2 ? TexWriter::Rgba{255, 0, 0, 255} : TexWriter::Rgba{0, 0, 255, 255};
+    }, 0x1000));
+    ASSERT_TRUE(grey && green && cube);
+
+    // One road square under the camera, textured grey, in one sector.
+    MeshWriter::MeshSpec recipe;
+    recipe.levelCount = 1;
+    recipe.groups.resize(TrackGroupShaders::kGroups);
+    recipe.sectors.push_back({-4.0f, -1.0f, 35.0f, 4.0f, 1.0f, 43.0f});
+    MeshWriter::Part road;
+    road.flags = 1;
+    road.modes[0] = 1;
+    road.textures[0] = 0;
+    MeshWriter::VertexBuffer vb;
+    vb.flags = road.flags;
+    vb.modes[0] = 1;
+    const f32 corners[4][2] = {{-4, 43}, {4, 43}, {4, 35}, {-4, 35}};
+    for (const auto& c : corners) {
+        MeshWriter::Vertex v;
+        v.position[0] = c[0];
+        v.position[2] = c[1];
+        vb.vertices.push_back(v);
+    }
+    MeshWriter::Set set;
+    set.sector = 0;
+    set.levels[0].push_back({0, 0, 0, 0, 4, 0, 6});
+    road.sets.push_back(set);
+    recipe.groups[0].parts.push_back(road);
+    recipe.vertexBuffers.push_back(vb);
+    recipe.indexBuffers.push_back({0, 1, 2, 0, 2, 3});
+    recipe.textures.push_back(MeshWriter::SolidTexture({128, 128, 128, 255}));
+    const std::vector<u8> bytes = MeshWriter::Encode(recipe);
+    shaders.Mounts().Put("pcdata/tracks/glare/glare.track", std::string(bytes.begin(), bytes.end()));
+    TrackGroupShaders::table[TrackGroupShaders::kRoadGroup] = 6;
+    Mesh roadMesh;
+    ASSERT_TRUE(roadMesh.Build("data(noassert)|tracks/glare/glare.track", TrackGroupShaders::table, TrackGroupShaders::kGroups, 0, 0));
+    track.trackMesh = &roadMesh;
+    // The sky's own picture, which the road's overlay and the sky use.
+    Mesh sky;
+    Texture* skyTextures[1] = {green};
+    sky.textures = skyTextures;
+    sky.textureCount = 1;
+    track.skyMesh = &sky;
+    WeatherSet::glassReflection = cube;
+
+    TrackView view;
+    const std::vector<u32> shot = Draw(&view);
+    WeatherSet::glassReflection = nullptr;
+    track.skyMesh = nullptr;
+    TrackGroupShaders::Init();
+    f32 sx[2], sy[2];
+    ScreenRect(view, -4.0f, 35.0f, 4.0f, 43.0f, sx, sy);
+    const u32 cx = u32((sx[0] + sx[1]) * 0.5f), cy = u32((sy[0] + sy[1]) * 0.5f);
+    for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{-12, -12}, std::pair{12, 12}}) {
+        const u32 c = shot[(cy + u32(dy)) * kWidth + cx + u32(dx)];
+        EXPECT_NEAR(i32((c >> 16) & 0xFF), 255, 3) << "red " << dx << "," << dy;
+        EXPECT_NEAR(i32((c >> 8) & 0xFF), 128, 3) << "green " << dx << "," << dy;
+        EXPECT_NEAR(i32(c & 0xFF), 128, 3) << "blue " << dx << "," << dy;
+    }
 }
 
 }  // namespace track_passes_gl_test

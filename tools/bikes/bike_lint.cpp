@@ -8,6 +8,7 @@
 #include "core/files/stream.h"
 #include "core/memory/memory_context.h"
 #include "graphics/mesh.h"
+#include "graphics/shader_tables.h"
 #include "graphics/texture.h"
 #include "racers/bike_model_files.h"
 #include "racers/cockpit_files.h"
@@ -195,6 +196,44 @@ public:
         if (pivots.swingarmLength < 0.3f) Fail(base + ".pivots", Text("swingarm %g m", pivots.swingarmLength));
         const f32 rake = std::acos(std::fmin(1.0f, std::fabs(pivots.steeringAxis.y))) * kDegrees;
         if (rake < 15.0f || rake > 35.0f) Fail(base + ".pivots", Text("rake %g degrees", rake));
+        if (dry.groupCount == BikeModel::kParts) {
+            // Each part's vertices hold what the bike shader of the most
+            // stages it is drawn with reads: four (shine with damage) but
+            // the windscreen, three (shine).
+            for (i32 g = 0; g < dry.groupCount; ++g) {
+                const u8 stages = g == BikeModel::kWindscreen ? 3 : 4;
+                const Shaders::VertexShaderInfo* info = Shaders::VertexShaderInfoOf(ShaderKey(11, stages, 0, 1));
+                const u32 wanted = info ? VertexDecl::VertexSize(info->list) : 0;
+                const MeshGroup& group = dry.groups[g];
+                for (i32 p = 0; p < group.partCount && info; ++p) {
+                    const MeshSet* sets = group.parts[p].sets;
+                    if (group.parts[p].setCount < 1 || sets[0].batchCounts[0] < 1) continue;
+                    const i32 stride = dry.vertexStrides[sets[0].batches[0].vertexBuffer];
+                    if (u32(stride) == wanted) continue;
+                    Fail(base + ".mesh", Text("part %g: vertices of %g bytes where ", g, stride) + info->name +
+                                             Text(" reads %g", wanted));
+                }
+            }
+            // At rest the tyres stand on the ground the origin lies on.
+            const struct {
+                i32 part;
+                u32 axle;
+                const char* name;
+            } wheels[2] = {{BikeModel::kFrontWheel, 2, "front"}, {BikeModel::kRearWheel, 0, "rear"}};
+            for (const auto& w : wheels) {
+                std::vector<VolumeCheck::Position> positions;
+                std::vector<u32> indices;
+                std::string why;
+                if (!Triangles(dry, w.part, 0, &positions, &indices, &why) || indices.empty()) continue;
+                f32 lowest = positions[indices[0]][1];
+                for (u32 i : indices) lowest = std::fmin(lowest, positions[i][1]);
+                const f32 gap = pivots.points[w.axle].y + lowest;
+                if (std::fabs(gap) > 0.005f) {
+                    Fail(base + ".mesh", std::string("the ") + w.name +
+                                             Text(" tyre's foot lies %.3f m above the ground at rest", gap));
+                }
+            }
+        }
         for (u32 i = 0; boundsRead && i < pivots.count; ++i) {
             const Vec3& p = pivots.points[i];
             if (p.x < box[0] || p.y < box[1] || p.z < box[2] || p.x > box[3] || p.y > box[4] || p.z > box[5]) {
@@ -250,7 +289,10 @@ public:
                 Fail(name, Text("%g parts, not 3", mesh.groupCount));
                 continue;
             }
-            if (s.name != "shadow.stencil") continue;
+            // The volumes must be closed and stay closed when stretched; the
+            // planar sheets must face both ways (the distant quad has no
+            // wheels).
+            const bool volume = s.name == "shadow.stencil";
             for (i32 g = 0; g < 3; ++g) {
                 std::vector<VolumeCheck::Position> positions;
                 std::vector<u32> indices;
@@ -259,8 +301,18 @@ public:
                     Fail(name, why);
                     continue;
                 }
+                if (!volume) {
+                    if (indices.empty() && g > 0) continue;
+                    const u32 oneSided = VolumeCheck::OneSidedTriangles(positions, indices);
+                    if (oneSided > 0) Fail(name, Text("part %g: %g triangles face one way only", g, oneSided));
+                    continue;
+                }
                 const VolumeCheck::Result v = VolumeCheck::Check(positions, indices);
-                if (!v.Closed()) Fail(name, Text("part %g is not closed: ", g) + v.Describe());
+                if (!v.Closed()) {
+                    Fail(name, Text("part %g is not closed: ", g) + v.Describe());
+                } else if (!v.Stretchable()) {
+                    Fail(name, Text("part %g tears when stretched: ", g) + v.Describe());
+                }
                 r_->lines.push_back(name + Text(" part %g: ", g) + v.Describe());
             }
         }

@@ -226,8 +226,11 @@ Built Make(const Look& look) {
         const Part part = Part(p);
         MeshWriter::Part mp;
         const bool screen = part == kWindscreen;
-        // The painted atlas, then the damage over it on layer 0's coordinates.
-        mp.flags = 0x04 | 0x02 | (screen ? 0u : 0x2000u);
+        // The painted atlas, then the damage over it, a pair of coordinates
+        // each (the damage's the same as the paint's): the bike shader of
+        // four stages, shine with damage, reads the damage's from a second
+        // pair of its own.
+        mp.flags = 0x04 | 0x02;
         mp.modes[0] = 1;
         mp.modes[1] = screen ? 0 : 3;
         mp.textures[0] = screen ? kWindscreenSlot : kPaintTexture;
@@ -242,6 +245,8 @@ Built Make(const Look& look) {
         for (u32 level = 0; level < 3; ++level) {
             Level l = Build(part, out.pivots, level);
             for (MeshWriter::Vertex& v : l.vertices) {
+                v.coords[1][0] = v.coords[0][0];
+                v.coords[1][1] = v.coords[0][1];
                 for (f32& c : v.position) c *= look.scale;
                 for (int a = 0; a < 3; ++a) {
                     const f32 model = v.position[a] + (a == 0 ? origin.x : a == 1 ? origin.y : origin.z) * look.scale;

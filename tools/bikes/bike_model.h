@@ -66,8 +66,11 @@ struct Built {
 };
 
 // Where the front and rear wheels' centres are at rest, and their radii,
-// before the model's scale.
-constexpr f32 kFrontRadius = 0.23f, kRearRadius = 0.21f, kWheelbase = 1.43f;
+// before the model's scale: the tyres' outer radii, which the physics' wheels
+// roll on (each wheel's radius and width summed, the set-up's fixed
+// geometry), with the axles at their mounting heights, so that at rest the
+// tyres stand on the ground the model's origin lies on.
+constexpr f32 kFrontRadius = 0.23f + 0.067f, kRearRadius = 0.21f + 0.104f, kWheelbase = 1.43f;
 
 Built Make(const Look& look);
 // The model's paint texture.

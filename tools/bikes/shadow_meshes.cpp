@@ -1,6 +1,8 @@
 #include "tools/bikes/shadow_meshes.h"
 
 #include <cmath>
+#include <map>
+#include <utility>
 #include <numbers>
 
 #include "tools/bikes/bike_model.h"
@@ -42,11 +44,10 @@ MeshWriter::MeshSpec Assemble(const Level (&parts)[kParts], u32 flags) {
     return recipe;
 }
 
-// A volume's corners joined where they meet: the shadow shader pushes each
-// vertex along the light by its own normal, so a cap's rim must be the very
-// vertices of the side it closes (else the two part where one is pushed and
-// the other is not, and the volume leaks). Each index points to the first
-// vertex at its position.
+// A volume's corners joined where they meet, so that two faces sharing an
+// edge name it by the same two vertices (a cap's rim and the side it
+// closes among them): Finned finds the edges to lay its fins along by
+// them. Each index points to the first vertex at its position.
 void Weld(Level& level) {
     const std::vector<MeshWriter::Vertex>& v = level.vertices;
     for (u16& index : level.indices) {
@@ -59,6 +60,64 @@ void Weld(Level& level) {
             }
         }
     }
+}
+
+// Every triangle a second time the other way round: a flat sheet projected
+// onto the road faces up or down by the side the light comes from, and the
+// face that points down is culled.
+void BothSides(Level& level) {
+    const size_t count = level.indices.size();
+    for (size_t i = 0; i + 2 < count; i += 3) {
+        const u16 a = level.indices[i], b = level.indices[i + 1], c = level.indices[i + 2];
+        level.indices.insert(level.indices.end(), {a, c, b});
+    }
+}
+
+// The volume as the shadow shader stretches it: each triangle with corners
+// of its own that carry its face's normal, so that a face is pushed away
+// from the sun or left whole, never bent; and on every edge a fin, two
+// triangles of no area joining the two faces' corners, which becomes the
+// side wall of the stretched volume where one face is pushed and the other
+// is not. (Corners shared by faces, each pushed by a normal that averages
+// them, cut the shadow short: a wheel's cap facing the sun was pulled away
+// from the tyre's foot by its rim.)
+Level Finned(const Level& welded) {
+    Level out;
+    std::map<std::pair<u16, u16>, std::pair<u16, u16>> edgeCorners;  // welded edge a->b: its face's copies
+    for (size_t t = 0; t + 2 < welded.indices.size(); t += 3) {
+        const u16 w[3] = {welded.indices[t], welded.indices[t + 1], welded.indices[t + 2]};
+        Vec3 p[3];
+        for (int k = 0; k < 3; ++k) {
+            const f32* q = welded.vertices[w[k]].position;
+            p[k] = Vec3(q[0], q[1], q[2]);
+        }
+        Vec3 n;
+        Vec3::Cross(n, p[1] - p[0], p[2] - p[0]);
+        const f32 length = Vec3::Length(n);
+        n = length > 0.0f ? n * (1.0f / length) : Vec3(0, 1, 0);
+        u16 copy[3];
+        for (int k = 0; k < 3; ++k) {
+            MeshWriter::Vertex v = welded.vertices[w[k]];
+            v.normal[0] = n.x;
+            v.normal[1] = n.y;
+            v.normal[2] = n.z;
+            copy[k] = u16(out.vertices.size());
+            out.vertices.push_back(v);
+            out.wet.push_back(welded.wet.empty() ? v.colour : welded.wet[w[k]]);
+        }
+        out.indices.insert(out.indices.end(), {copy[0], copy[1], copy[2]});
+        for (int k = 0; k < 3; ++k) edgeCorners[{w[k], w[(k + 1) % 3]}] = {copy[k], copy[(k + 1) % 3]};
+    }
+    for (const auto& [edge, corners] : edgeCorners) {
+        if (edge.first > edge.second) continue;
+        const auto other = edgeCorners.find({edge.second, edge.first});
+        if (other == edgeCorners.end()) continue;
+        // This face runs a1 -> b1, the other b2 -> a2; the fin runs each of
+        // those edges the other way.
+        const u16 a1 = corners.first, b1 = corners.second, b2 = other->second.first, a2 = other->second.second;
+        out.indices.insert(out.indices.end(), {b1, a1, a2, b1, a2, b2});
+    }
+    return out;
 }
 
 void WheelVolume(Level& out, f32 radius, f32 halfWidth) {
@@ -108,7 +167,10 @@ MeshWriter::MeshSpec Stencil() {
                         8, Region{}, kBlack);
     WheelVolume(parts[1], BikeModel::kFrontRadius, 0.06f);
     WheelVolume(parts[2], BikeModel::kRearRadius, 0.08f);
-    for (Level& part : parts) Weld(part);
+    for (Level& part : parts) {
+        Weld(part);
+        part = Finned(part);
+    }
     return Assemble(parts, 0x04);
 }
 
@@ -120,6 +182,7 @@ MeshWriter::MeshSpec Planar() {
     const f32 front = BikeModel::kFrontRadius, rear = BikeModel::kRearRadius;
     BikeShapes::AddSheet(parts[1], DiscPoint, &front, 8, 1, Region{}, kBlack);
     BikeShapes::AddSheet(parts[2], DiscPoint, &rear, 8, 1, Region{}, kBlack);
+    for (Level& part : parts) BothSides(part);
     return Assemble(parts, 0x01);
 }
 
@@ -132,6 +195,7 @@ MeshWriter::MeshSpec DistantPlanar() {
         }
     };
     BikeShapes::AddSheet(parts[0], Quad::Point, nullptr, 1, 1, Region{}, kBlack);
+    BothSides(parts[0]);
     return Assemble(parts, 0x01);
 }
 

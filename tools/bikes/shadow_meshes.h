@@ -3,8 +3,12 @@
 // is drawn): "shadow.stencil", closed convex volumes for the stencil
 // method (every edge shared by two triangles, which meet it in opposite
 // directions); "shadow.planar", flattened silhouettes (the side outline
-// and the top outline) that the planar method projects onto the road; and
-// "shadow_distant.planar", one quad under the body for bikes far away.
+// and the top outline, and each wheel's disc) that the planar method
+// projects onto the road; and "shadow_distant.planar", one quad under the
+// body for bikes far away. The planar sheets face both ways (each triangle
+// twice, once each way round): whichever side the light comes from, their
+// projection has a face towards the sky. The lint checks both kinds with
+// the closed-volume check, which a sheet of two faces passes too.
 #pragma once
 
 #include <string>

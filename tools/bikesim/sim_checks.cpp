@@ -20,6 +20,10 @@ namespace sim_checks {
 constexpr f32 kCell = 250.0f;
 constexpr i32 kAcross = 4, kAlong = 25;
 constexpr f32 kPadStartZ = -250.0f;
+// A bike slower than this (metres per second) has stopped; a stop is
+// looked for this long (seconds).
+constexpr f32 kStopped = 0.2f;
+constexpr f32 kLongestStop = 20.0f;
 
 // The level pad of road on the world's static list while it lives.
 struct Pad {
@@ -64,6 +68,21 @@ std::unique_ptr<Rider> Start(Pad& pad, const std::string& model, bool manual) {
     return Rider::Make(model, Vec3(0.0f, 0.5f, 0.0f), Vec3(0.0f, 0.0f, 1.0f), manual);
 }
 
+// Both brakes on the lever, the line held, until the bike stands (or
+// falls, or 20 s pass): the distance along the pad and the time it took.
+void BrakeToAStop(Rider& rider, f32* distance, f32* seconds) {
+    const f32 from = rider.body().position.z;
+    const f32 start = rider.time();
+    Controls c;
+    c.brake = 1.0f;
+    while (rider.time() - start < kLongestStop && rider.body().speed > kStopped && !rider.body().crashed) {
+        c.steer = HoldLine(rider.body());
+        rider.Step(c);
+    }
+    *distance = rider.body().position.z - from;
+    *seconds = rider.time() - start;
+}
+
 std::string Format(const char* format, f64 a, f64 b = 0.0, f64 c = 0.0) {
     char line[160];
     std::snprintf(line, sizeof line, format, a, b, c);
@@ -83,7 +102,8 @@ bool CheckFigures::AllHold() const {
     ok = ok && turnRadius > 15.0f && turnRadius < 300.0f;
     ok = ok && crashed && crashRest > 0.0f;
     ok = ok && zeroTo100Kmh > 2.3f && zeroTo100Kmh < 4.0f;
-    ok = ok && brakingFrom200Kmh > 100.0f && brakingFrom200Kmh < 220.0f;
+    ok = ok && brakingFrom200Kmh > 100.0f && brakingFrom200Kmh < 220.0f && brakingTime200Kmh > 3.0f &&
+         brakingTime200Kmh < 12.0f;
     ok = ok && !cornerFell && cornerLean > 45.0f && cornerLean < 62.0f;
     return ok;
 }
@@ -107,23 +127,8 @@ CheckFigures RunChecks(const std::string& model) {
         }
         out.lines.push_back(Format("0 to 60 mph: %.2f s", f64(out.zeroToSixty)));
         out.lines.push_back(Format("0 to 100 km/h: %.2f s", f64(out.zeroTo100Kmh)));
-        const f32 from = rider->body().position.z;
         const f32 startMph = rider->Mph();
-        c.throttle = 0.0f;
-        c.brake = 1.0f;
-        const f32 brakeStart = rider->time();
-        // Stopped is told by how far the bike went in a step: once it
-        // stands on its wheels, the body's own speed flickers, as each
-        // contact pass wakes it for a sub-step without its ground under it.
-        bool moving = true;
-        while (rider->time() - brakeStart < 20.0f && moving && !rider->body().crashed) {
-            c.steer = sim_checks::HoldLine(rider->body());
-            const Vec3 before = rider->body().position;
-            rider->Step(c);
-            moving = Vec3::Length(rider->body().position - before) > 0.2f * kStep;
-        }
-        out.brakingFrom100 = rider->body().position.z - from;
-        out.brakingTime = rider->time() - brakeStart;
+        sim_checks::BrakeToAStop(*rider, &out.brakingFrom100, &out.brakingTime);
         out.lines.push_back(Format("braking from %.1f mph: %.1f m in %.2f s", f64(startMph), f64(out.brakingFrom100),
                                    f64(out.brakingTime)));
     }
@@ -138,18 +143,10 @@ CheckFigures RunChecks(const std::string& model) {
             c.steer = sim_checks::HoldLine(rider->body());
             rider->Step(c);
         }
-        const f32 from = rider->body().position.z;
         const f32 startKmh = rider->Mph() / kKmh;
-        c.throttle = 0.0f;
-        c.brake = 1.0f;
-        const f32 brakeStart = rider->time();
-        while (rider->time() - brakeStart < 20.0f && rider->body().speed > 0.2f && !rider->body().crashed) {
-            c.steer = sim_checks::HoldLine(rider->body());
-            rider->Step(c);
-        }
-        out.brakingFrom200Kmh = rider->body().position.z - from;
+        sim_checks::BrakeToAStop(*rider, &out.brakingFrom200Kmh, &out.brakingTime200Kmh);
         out.lines.push_back(Format("braking from %.1f km/h: %.1f m in %.2f s", f64(startKmh),
-                                   f64(out.brakingFrom200Kmh), f64(rider->time() - brakeStart)));
+                                   f64(out.brakingFrom200Kmh), f64(out.brakingTime200Kmh)));
     }
 
     // The top speed of each gear, shifting up once the speed stops rising.
@@ -266,26 +263,14 @@ CheckFigures RunChecks(const std::string& model) {
         const Vec3 from = body.position;
         const f32 start = rider->time();
         c = Controls();
-        // At rest is told by the body falling asleep, or by its standing
-        // still for half a second: a fallen bike lying on the road is woken
-        // for a sub-step at each contact pass, so it may never fall asleep.
-        constexpr i32 kStillSteps = 30;
-        i32 still = 0;
         while (rider->time() - start < 30.0f) {
-            const Vec3 before = body.position;
             rider->Step(c);
             if (body.crashed && !out.crashed) {
                 out.crashed = true;
                 out.crashKind = body.crashKind;
             }
-            const Vec3 step = body.position - before;
-            still = std::sqrt(Vec3::Dot(step, step)) < 0.2f * kStep ? still + 1 : 0;
             if (out.crashed && body.IsAsleep()) {
                 out.crashRest = rider->time() - start;
-                break;
-            }
-            if (out.crashed && still >= kStillSteps) {
-                out.crashRest = rider->time() - start - f32(kStillSteps) * kStep;
                 break;
             }
         }

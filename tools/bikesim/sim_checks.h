@@ -29,6 +29,7 @@ struct CheckFigures {
     f32 turnRadius = 0.0f;           // metres
     f32 zeroTo100Kmh = 0.0f;         // seconds; 0 when never reached
     f32 brakingFrom200Kmh = 0.0f;    // metres
+    f32 brakingTime200Kmh = 0.0f;    // seconds from the brakes to standing still
     f32 cornerLean = 0.0f;           // the greatest lean in the hard corner, degrees
     bool cornerFell = false;         // the bike fell in the hard corner
     bool crashed = false;

@@ -30,6 +30,11 @@ constexpr f32 kBikeHalfWidth = 0.6f;
 constexpr double kMilesPerHour = 0.44694445;
 constexpr double kBraking = 12.8;     // m/s^2, the computer riders' braking
 constexpr double kAccelerating = 6.0;  // m/s^2
+// The ground's lattice of probes: this far apart, over the centre line's
+// box and this far round it (past every skirt).
+constexpr f64 kGroundStep = 1.0;
+constexpr f64 kGroundReach = 80.0;
+constexpr f32 kNudge = 0.01f;
 
 std::string Text(const char* format, double a, double b = 0, double c = 0) {
     char text[160];
@@ -257,6 +262,34 @@ void CheckRoad(Lint& lint, const TriMeshShape& shape) {
             } else if (std::fabs(placed.lateral) > f32(kHalfWidth) + 0.5f || std::fabs(p.y - placed.centre.y) > 1) {
                 lint.Fail(file, Text("road point (%.1f, %.1f, %.1f) lies off its spline segment's road", p.x, p.y, p.z));
             }
+        }
+    }
+}
+
+// Ground under every point of a lattice of kGroundStep over the centre
+// line's box and kGroundReach round it, as the game looks for it: a ray
+// down, and two retries nudged a centimetre aside (Bike::GroundRay), so
+// that a ray along an edge between two faces does not count as a hole.
+void CheckGround(Lint& lint, const TriMeshShape& shape) {
+    const i32 n = Spline::count;
+    if (n == 0) return;
+    f32 minX = Spline::samples[0].centre.x, maxX = minX, minZ = Spline::samples[0].centre.z, maxZ = minZ;
+    for (i32 i = 1; i < n; ++i) {
+        const Vec3& c = Spline::samples[i].centre;
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minZ = std::min(minZ, c.z);
+        maxZ = std::max(maxZ, c.z);
+    }
+    const Vec3 nudges[3] = {Vec3::zero, Vec3(kNudge, 0, 0), Vec3(kNudge, 0, kNudge)};
+    for (f64 z = minZ - kGroundReach; z <= maxZ + kGroundReach; z += kGroundStep) {
+        for (f64 x = minX - kGroundReach; x <= maxX + kGroundReach; x += kGroundStep) {
+            bool ground = false;
+            for (const Vec3& nudge : nudges) {
+                if (ground) break;
+                ground = Down(shape, Vec3(f32(x), 0, f32(z)) + nudge, nullptr) != nullptr;
+            }
+            if (!ground) lint.Fail(lint.File(".collision"), Text("a hole in the ground at (%.1f, %.1f)", x, z));
         }
     }
 }
@@ -527,6 +560,7 @@ LintResult LintCircuit(const std::string& name, bool skidPan) {
         } else {
             result.triangles = shape.triangleCount;
             CheckRoad(lint, shape);
+            CheckGround(lint, shape);
             int hint = -1;
             if (start && !OnRoad(shape, start->point, &hint)) lint.Fail(lint.File(".points"), "the start is off the road");
             Zones zones;

@@ -14,6 +14,8 @@
 // - every road point (each corner of a road triangle) is bracketed by a
 //   spline segment and lies on the road's width of it;
 // - a downward ray at every sample centre hits road within 0.5 m;
+// - the ground has no hole: a downward ray at every point of a 1 m lattice
+//   over the circuit hits something;
 // - every grid slot and the qualifying start stand on the road, the pit
 //   lane's line runs over pit lane inside its slow-down zone, and no reset
 //   box holds a spline sample, a grid slot or the pit lane;

@@ -17,6 +17,7 @@ namespace SM = SurfaceMaterial;
 constexpr double kMaxWidth = 120;
 constexpr double kBarrierRoom = 4;  // skirt beyond a barrier, at least
 constexpr double kSkirtLength = 45;
+constexpr double kSkirtStep = 0.5;  // how finely a skirt's reach is probed
 constexpr double kPanDepth = 70;
 
 int Wrap(int i, int n) { return (i % n + n) % n; }
@@ -255,13 +256,17 @@ void ReachSkirts(const std::vector<PlanPoint>& samples, const std::vector<Frame>
             const double to = std::min(from + kSkirtLength, fold[s][i]);
             double reach = from;
             int other = -1;
-            for (double t = from + 2; t <= to + 1e-9; t += 2) {
+            // In steps of kSkirtStep, and to the fold itself when nothing
+            // stops it sooner: a skirt cut short by the fold inside a
+            // tight turn still reaches as far as it may.
+            for (double t = from; t < to;) {
+                t = std::min(t + kSkirtStep, to);
                 const double qx = samples[i].x + frames[i].sideX * SideSign(s) * t;
                 const double qz = samples[i].z + frames[i].sideZ * SideSign(s) * t;
                 if (InOtherPart(samples, frames, sections, grid, spacing, i, qx, qz, true, &other)) break;
                 reach = t;
             }
-            p.offset[kSkirtEnd] = f32(std::max(from, std::min(reach, to)));
+            p.offset[kSkirtEnd] = f32(std::max(from, reach));
         }
     }
 }

@@ -15,6 +15,10 @@ namespace SM = SurfaceMaterial;
 constexpr double kCell = 20;           // the surrounding ground's lattice
 constexpr int kBlockCells = 4;         // cells along a block's edge
 constexpr int kSubCells = 4;           // parts along the edge of a cell cut by hard ground
+constexpr double kSmallestPart = 0.625;  // parts near hard ground are cut down to this (metres)
+constexpr double kHardMargin = 0.5;    // the ground keeps this far off road, verge and run-off
+constexpr double kShortSkirt = 2;      // ... unless the skirt beyond is shorter than this (metres)
+constexpr double kUnderHardGround = 0.05;  // ... where it reaches in under it, this far under it
 constexpr double kMargin = 300;        // how far it reaches past the circuit
 constexpr double kBelowSkirt = 0.3;    // it lies this far under the skirts it meets
 // Arcs this tight or tighter get a fan of ground round their centre.
@@ -32,6 +36,43 @@ void AddQuad(std::vector<TrackGen::Triangle>& out, const Vec3& a0, const Vec3& a
         if (Vec3::Dot(n, facing) < 0.0f) std::swap(t->corners[1], t->corners[2]);
         out.push_back(*t);
     }
+}
+
+// Whether the level square of half size half round (x, z) comes within
+// margin of the quad (corners in order, x and z), tested on the square's
+// two axes and the quad's four edge normals (a quad that is not convex
+// counts as its hull).
+bool SquareNearQuad(double x, double z, double half, const double qx[4], const double qz[4], double margin) {
+    auto apart = [&](double nx, double nz) {
+        double low = 1e300, high = -1e300;
+        for (int k = 0; k < 4; ++k) {
+            const double d = qx[k] * nx + qz[k] * nz;
+            low = std::min(low, d);
+            high = std::max(high, d);
+        }
+        const double c = x * nx + z * nz, r = half * (std::fabs(nx) + std::fabs(nz)) + margin;
+        return low > c + r || high < c - r;
+    };
+    if (apart(1, 0) || apart(0, 1)) return false;
+    for (int k = 0; k < 4; ++k) {
+        const double ex = qx[(k + 1) % 4] - qx[k], ez = qz[(k + 1) % 4] - qz[k];
+        const double length = std::hypot(ex, ez);
+        if (length < 1e-9) continue;
+        if (apart(-ez / length, ex / length)) return false;
+    }
+    return true;
+}
+
+// Whether (x, z) lies inside the quad (corners in order, x and z; convex).
+bool InsideQuad(double x, double z, const double qx[4], const double qz[4]) {
+    double turn = 0;
+    for (int k = 0; k < 4; ++k) turn += qx[k] * qz[(k + 1) % 4] - qx[(k + 1) % 4] * qz[k];
+    const double sign = turn < 0 ? -1 : 1;
+    for (int k = 0; k < 4; ++k) {
+        const double ex = qx[(k + 1) % 4] - qx[k], ez = qz[(k + 1) % 4] - qz[k];
+        if (sign * (ex * (z - qz[k]) - ez * (x - qx[k])) < 0) return false;
+    }
+    return true;
 }
 
 }  // namespace surface_mesh
@@ -103,38 +144,52 @@ std::vector<TrackGen::Triangle> BuildSurface(const std::vector<PlanPoint>& sampl
 
     const GroundGrid grid(samples, 60);
     // Inside a tight arc the skirts stop short of the arc's centre, where
-    // their lines would fold: fans close the gap round the centre.
+    // their lines would fold: fans close the gap round the centre. Each
+    // sample's fan reaches its own centre of curvature, at the height of its
+    // skirt's end; two neighbours that both have one share the edge from
+    // the skirt's end to the centre, so that no wedge stays open between
+    // them where the curvature changes.
+    const u32 fanFlags = Flags(SM::kGrass, SM::kBumpGrass);
+    auto addUp = [&](const Vec3& a, const Vec3& b, const Vec3& c) {
+        TrackGen::Triangle t{{a, b, c}, fanFlags};
+        Vec3 normal;
+        Vec3::Cross(normal, t.corners[1] - t.corners[0], t.corners[2] - t.corners[0]);
+        if (normal.y < 0) std::swap(t.corners[1], t.corners[2]);
+        out.push_back(t);
+    };
     for (int i = 0; i < n; ++i) {
         const int j = (i + 1) % n;
         for (int s = 0; s < 2; ++s) {
-            int arc = -1;
-            for (int k : {i, j}) {
-                const double c = samples[size_t(k)].curvature * SideSign(s);
-                const f32 end = cs.sections[size_t(k)].side[s].offset[kSkirtEnd];
-                if (arc < 0 && c > 1.0 / kFanRadius && end < 1 / c) arc = k;
+            bool fan[2] = {false, false};
+            Vec3 end[2], centre[2];
+            for (int e = 0; e < 2; ++e) {
+                const int k = e == 0 ? i : j;
+                const PlanPoint& c = samples[size_t(k)];
+                end[e] = SectionPoint(samples, frames, cs, ground, k, s, kSkirtEnd);
+                const double curvature = c.curvature * SideSign(s);
+                fan[e] = curvature > 1.0 / kFanRadius && cs.sections[size_t(k)].side[s].offset[kSkirtEnd] < 1 / curvature;
+                if (!fan[e]) continue;
+                const double r = 1 / c.curvature;  // signed: the centre lies on the turn's side
+                centre[e] = Vec3(f32(c.x + frames[size_t(k)].sideX * r), end[e].y, f32(c.z + frames[size_t(k)].sideZ * r));
             }
-            if (arc < 0) continue;
-            const PlanPoint& c = samples[size_t(arc)];
-            const double r = 1 / c.curvature;  // signed: the centre lies on the turn's side
-            const double cx = c.x + frames[size_t(arc)].sideX * r, cz = c.z + frames[size_t(arc)].sideZ * r;
-            const Vec3 a0 = SectionPoint(samples, frames, cs, ground, i, s, kSkirtEnd);
-            const Vec3 a1 = SectionPoint(samples, frames, cs, ground, j, s, kSkirtEnd);
-            const Vec3 centre(f32(cx), (a0.y + a1.y) / 2, f32(cz));
+            if (!fan[0] && !fan[1]) continue;
             // Never over another part's road or run-off.
-            const Vec3 corners[3] = {a0, a1, centre};
-            bool overOther = false;
-            for (int k = 0; k < 3 && !overOther; ++k) {
-                const Vec3 p = corners[k], q = corners[(k + 1) % 3];
-                for (const Vec3& at : {p, (p + q) * 0.5f, (a0 + a1 + centre) * (1.0f / 3)}) {
+            std::vector<Vec3> corners = {end[0], end[1]};
+            if (fan[1]) corners.push_back(centre[1]);
+            if (fan[0]) corners.push_back(centre[0]);
+            const int arc = fan[0] ? i : j;
+            Vec3 middle;
+            for (const Vec3& p : corners) middle = middle + p * (1.0f / f32(corners.size()));
+            bool overOther = OnOtherHardGround(samples, frames, cs, grid, arc, middle.x, middle.z);
+            for (size_t k = 0; k < corners.size() && !overOther; ++k) {
+                const Vec3 p = corners[k], q = corners[(k + 1) % corners.size()];
+                for (const Vec3& at : {p, (p + q) * 0.5f}) {
                     overOther = overOther || OnOtherHardGround(samples, frames, cs, grid, arc, at.x, at.z);
                 }
             }
             if (overOther) continue;
-            TrackGen::Triangle t{{a0, a1, centre}, Flags(SM::kGrass, SM::kBumpGrass)};
-            Vec3 normal;
-            Vec3::Cross(normal, t.corners[1] - t.corners[0], t.corners[2] - t.corners[0]);
-            if (normal.y < 0) std::swap(t.corners[1], t.corners[2]);
-            out.push_back(t);
+            addUp(end[0], end[1], corners[2]);
+            if (corners.size() == 4) addUp(end[0], corners[2], corners[3]);
         }
     }
     if (sectionTriangles) *sectionTriangles = out.size();
@@ -164,28 +219,50 @@ std::vector<TrackGen::Triangle> BuildSurface(const std::vector<PlanPoint>& sampl
     for (const Section& section : cs.sections) {
         for (const SideProfile& p : section.side) reach = std::max(reach, double(p.offset[kRunEnd]));
     }
-    const double halfDiagonal = kCell * 0.70711;
     const double spacing = std::hypot(samples[1].x - samples[0].x, samples[1].z - samples[0].z);
-    // Whether a square cell round (x, z) keeps clear of every sample's hard
-    // ground, a strip across the track as long as the samples are apart.
-    auto clearOfHardGround = [&](double x, double z, double cellHalfDiagonal) {
-        bool clearHere = true;
-        grid.ForNear(x, z, reach + cellHalfDiagonal + 1, [&](int j) {
-            const Frame& f = frames[size_t(j)];
-            const double vx = x - samples[size_t(j)].x, vz = z - samples[size_t(j)].z;
-            const double u = vx * f.sideX + vz * f.sideZ, a = vx * f.forwardX + vz * f.forwardZ;
-            const double hard = cs.sections[size_t(j)].side[u > 0 ? 1 : 0].offset[kRunEnd];
-            if (std::fabs(a) < spacing * 0.6 + cellHalfDiagonal && std::fabs(u) < hard + cellHalfDiagonal + 0.5) {
-                clearHere = false;
+    // How the square of half size half round (x, z) meets the hard ground
+    // (the road, verge and run-off between two samples, on one side, and
+    // kHardMargin round it): not at all; at its edge where the skirt beyond
+    // is short (ceiling then says how high ground may lie there to stay
+    // under it); or otherwise.
+    enum class Meets { kNothing, kShortSkirtEdge, kHardGround };
+    auto meetsHardGround = [&](double x, double z, double half, f32* ceiling) {
+        Meets meets = Meets::kNothing;
+        u32 cornersOn = 0;  // the square's corners that lie on hard ground
+        grid.ForNear(x, z, reach + half * 1.5 + spacing + 1, [&](int j) {
+            if (meets == Meets::kHardGround) return;
+            const int k = (j + 1) % n;
+            for (int side = 0; side < 2; ++side) {
+                const Vec3 a = SectionPoint(samples, frames, cs, ground, j, side, kRunEnd);
+                const Vec3 b = SectionPoint(samples, frames, cs, ground, k, side, kRunEnd);
+                const double qx[4] = {samples[size_t(j)].x, a.x, b.x, samples[size_t(k)].x};
+                const double qz[4] = {samples[size_t(j)].z, a.z, b.z, samples[size_t(k)].z};
+                if (!surface_mesh::SquareNearQuad(x, z, half, qx, qz, kHardMargin)) continue;
+                for (int corner = 0; corner < 4; ++corner) {
+                    if (surface_mesh::InsideQuad(x + (corner % 2 ? half : -half), z + (corner / 2 ? half : -half), qx, qz)) {
+                        cornersOn |= 1u << corner;
+                    }
+                }
+                const SideProfile& p = cs.sections[size_t(j)].side[side];
+                const SideProfile& q = cs.sections[size_t(k)].side[side];
+                if (p.offset[kSkirtEnd] - p.offset[kRunEnd] >= kShortSkirt &&
+                    q.offset[kSkirtEnd] - q.offset[kRunEnd] >= kShortSkirt) {
+                    meets = Meets::kHardGround;
+                    return;
+                }
+                meets = Meets::kShortSkirtEdge;
+                if (ceiling) *ceiling = std::min(*ceiling, f32(std::min(a.y, b.y) - kUnderHardGround));
             }
         });
-        return clearHere;
+        // Wholly on hard ground: nothing to close there.
+        if (cornersOn == 15u) meets = Meets::kHardGround;
+        return meets;
     };
     std::vector<u8> clear(size_t(cellsX) * size_t(cellsZ), 1);
     for (int gz = 0; gz < cellsZ; ++gz) {
         for (int gx = 0; gx < cellsX; ++gx) {
             clear[size_t(gz) * size_t(cellsX) + size_t(gx)] =
-                clearOfHardGround(minX + (gx + 0.5) * kCell, minZ + (gz + 0.5) * kCell, halfDiagonal);
+                meetsHardGround(minX + (gx + 0.5) * kCell, minZ + (gz + 0.5) * kCell, kCell / 2, nullptr) == Meets::kNothing;
         }
     }
     const int pointsX = cellsX + 1;
@@ -224,28 +301,45 @@ std::vector<TrackGen::Triangle> BuildSurface(const std::vector<PlanPoint>& sampl
                         // A cell that touches hard ground keeps the parts of
                         // it clear of it, where a short skirt (between two
                         // parts of the lap, inside a tight turn) would leave
-                        // a hole. Their heights lie on the cell's edges, so
-                        // that they meet the neighbours without a crack.
+                        // a hole: a part that is not clear is cut in four,
+                        // down to parts of kSmallestPart, so that the ground
+                        // reaches to within the margin and a part of the
+                        // hard ground's edge, under any skirt longer than
+                        // that. Where the skirt is shorter, the smallest
+                        // parts reach in under the hard ground's edge, no
+                        // higher than a little under it. Their heights lie
+                        // on the cell's edges (but for such a lowered part),
+                        // so that they meet the neighbours without a crack.
                         const Vec3 c00 = point(gx, gz), c10 = point(gx + 1, gz), c01 = point(gx, gz + 1);
                         const Vec3 c11 = point(gx + 1, gz + 1);
                         auto inner = [&](double u, double v) {
                             return (c00 * f32(1 - u) + c10 * f32(u)) * f32(1 - v) + (c01 * f32(1 - u) + c11 * f32(u)) * f32(v);
                         };
-                        // Parts of 5 m, and the quarters of those cut again.
-                        const double part = 1.0 / kSubCells;
+                        struct Part {
+                            double u, v, size;  // within the cell, 0..1
+                        };
+                        std::vector<Part> parts;
+                        const double first = 1.0 / kSubCells;
                         for (int sz = 0; sz < kSubCells; ++sz) {
-                            for (int sx = 0; sx < kSubCells; ++sx) {
-                                for (int q = 0; q < 5; ++q) {
-                                    const double size = q == 0 ? part : part / 2;
-                                    const double u = sx * part + (q == 0 ? 0 : ((q - 1) % 2) * size);
-                                    const double v = sz * part + (q == 0 ? 0 : ((q - 1) / 2) * size);
-                                    const double x = minX + (gx + u + size / 2) * kCell;
-                                    const double z = minZ + (gz + v + size / 2) * kCell;
-                                    if (!clearOfHardGround(x, z, size * kCell * 0.70711)) continue;
-                                    AddQuad(out, inner(u, v), inner(u + size, v), inner(u, v + size),
-                                            inner(u + size, v + size), grass, up);
-                                    if (q == 0) break;  // the whole part is kept
-                                }
+                            for (int sx = 0; sx < kSubCells; ++sx) parts.push_back({sx * first, sz * first, first});
+                        }
+                        while (!parts.empty()) {
+                            const Part part = parts.back();
+                            parts.pop_back();
+                            Vec3 corners[4] = {inner(part.u, part.v), inner(part.u + part.size, part.v),
+                                               inner(part.u, part.v + part.size),
+                                               inner(part.u + part.size, part.v + part.size)};
+                            const double x = minX + (gx + part.u + part.size / 2) * kCell;
+                            const double z = minZ + (gz + part.v + part.size / 2) * kCell;
+                            const bool smallest = part.size * kCell < kSmallestPart * 1.5;
+                            f32 ceiling = 1e30f;
+                            const Meets meets = meetsHardGround(x, z, part.size * kCell / 2, &ceiling);
+                            if (meets == Meets::kNothing || (smallest && meets == Meets::kShortSkirtEdge)) {
+                                for (Vec3& c : corners) c.y = std::min(c.y, ceiling);
+                                AddQuad(out, corners[0], corners[1], corners[2], corners[3], grass, up);
+                            } else if (!smallest) {
+                                const double h = part.size / 2;
+                                for (int q = 3; q >= 0; --q) parts.push_back({part.u + (q % 2) * h, part.v + (q / 2) * h, h});
                             }
                         }
                     }

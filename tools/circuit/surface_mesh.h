@@ -3,8 +3,9 @@
 // their boundaries, and the surrounding ground, a lattice of 20 m cells a
 // little under the skirts that fills what the sections leave (joined into
 // blocks of 80 m where nothing cuts them; where road, verge or run-off
-// would, cut into parts of 5 m and 2.5 m that keep clear of it), so that no
-// view off the track looks into a void.
+// would, cut into parts from 5 m down to 0.625 m that keep clear of it, or
+// reach in under its edge where no skirt covers the gap), so that no view
+// off the track looks into a void and no bike falls through.
 #pragma once
 
 #include <vector>

@@ -78,6 +78,10 @@ bool WriteRaceSettings(const Options& o, std::string* why) {
     if (o.visible >= 0) BikeTweaks::numberVisible.Set(o.visible);
     RaceSetup::SetTrack(circuit, GameSettings::kWeatherSunny, false, false);
     for (const std::string& line : o.settings) Tweak::ApplyLine(line.c_str(), false, true);
+    // A weather the settings lines chose ("real", "random") is resolved for
+    // the circuit before the entrants are added in it.
+    GameSettings::weather.Set(u32(CircuitTable::ResolveWeather(*CircuitTable::Row(circuit),
+                                                               i32(GameSettings::weather.Get()))));
     race_entry::AddEntrants(o);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "graphics/device.h"
 #include "graphics/mesh.h"
 #include "graphics/render_frame.h"
+#include "graphics/shader_tables.h"
 #include "graphics/texture.h"
 #include "graphics/texture_file.h"
 #include "graphics/video_mode.h"
@@ -73,6 +74,33 @@ public:
 
     std::vector<std::string>* failures_;
 };
+
+// The gouraud shader's declaration with the part's layers reads position,
+// colour and a coordinate pair a layer from fixed offsets: a vertex of any
+// other size (a normal, a skipped pair) gives it the wrong bytes.
+void CheckVertexLayout(Lint& lint, const std::string& file, const Mesh& mesh, i32 group, const MeshPart& part) {
+    u32 layers = 0;
+    while (layers < 4 && part.modes[layers] != 0) ++layers;
+    const VertexShaderKey key = ShaderKey(2, u8(layers), 0, 1);
+    const Shaders::VertexShaderInfo* info = Shaders::VertexShaderInfoOf(key);
+    const std::string where = "group " + std::to_string(group);
+    if (!info) {
+        lint.Fail(file, where + " has " + std::to_string(layers) + " layers, which no gouraud shader draws");
+        return;
+    }
+    const u32 wanted = VertexDecl::VertexSize(info->list);
+    for (i32 s = 0; s < part.setCount; ++s) {
+        const MeshSet& set = part.sets[s];
+        const u32 batches = u32(set.batchCounts[0]) + set.batchCounts[1] + set.batchCounts[2];
+        for (u32 b = 0; b < batches; ++b) {
+            const i32 buffer = set.batches[b].vertexBuffer;
+            if (buffer < 0 || buffer >= mesh.vertexBufferCount || u32(mesh.vertexStrides[buffer]) == wanted) continue;
+            lint.Fail(file, where + ": vertices of " + std::to_string(mesh.vertexStrides[buffer]) + " bytes where " +
+                                info->name + " reads " + std::to_string(wanted));
+            return;
+        }
+    }
+}
 
 // A mesh's own textures: loaded, their sides powers of two.
 void CheckMeshTextures(Lint& lint, const std::string& file, const Mesh& mesh) {
@@ -156,6 +184,7 @@ void CheckTrackMesh(Lint& lint, const std::string& name, u32 textureCount) {
             if ((part.flags & MeshFlag::kColourSets) != 3) {
                 lint.Fail(file, "group " + std::to_string(g) + " has no colour for every weather");
             }
+            CheckVertexLayout(lint, file, mesh, g, part);
             for (int k = 0; k < 4; ++k) {
                 if (part.modes[k] == 0) continue;
                 const i32 slot = -2 - part.textureIndex[k];

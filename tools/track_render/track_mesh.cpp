@@ -211,7 +211,11 @@ MeshWriter::MeshSpec TrackMesh(const Circuit::GeneratedCircuit& c, const std::ve
     for (u32 kind = 0; kind < kTrackPartKinds; ++kind) {
         const TrackPartInfo& info = kParts[kind];
         MeshWriter::Part part;
-        part.flags = MeshFlag::kNormal | 3;  // three colour sets
+        // Position, colour (three sets: one a weather) and the layers'
+        // coordinates: the layout the gouraud, wet and sunny shaders' vertex
+        // declarations read. A normal there would sit where they look for
+        // the colour and the first coordinates.
+        part.flags = 3;
         part.modes[0] = 1;
         part.textures[0] = i16(-2 - info.texture);  // the weather's list, bound as extra slots
         if (info.detail) {
@@ -242,9 +246,6 @@ MeshWriter::MeshSpec TrackMesh(const Circuit::GeneratedCircuit& c, const std::ve
                         v.position[0] = p.x;
                         v.position[1] = p.y;
                         v.position[2] = p.z;
-                        v.normal[0] = normal.x;
-                        v.normal[1] = normal.y;
-                        v.normal[2] = normal.z;
                         // Walls: along the wall and up; ground: straight down.
                         const f32 u = wall ? (p.x * -normal.z + p.z * normal.x) : p.x;
                         const f32 w = wall ? -p.y : p.z;

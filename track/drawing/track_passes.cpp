@@ -176,15 +176,6 @@ void LayOverlay(Texture* texture, u32 shade, f32 start, f32 span) {
     Render::SetWorldMatrix(saved.world, 1.0f);
 }
 
-// The sunny road's glare stage reads a flat picture by the direction from
-// the eye; the glass reflection serves when it is one, else (a cube map)
-// the sky's own picture, the sky seen in the road.
-Texture* SunnyGlare(const Mesh* sky) {
-    Texture* glass = WeatherSet::glassReflection;
-    if (glass && glass->texture && glass->texture->GetType() != D3DRTYPE_CUBETEXTURE) return glass;
-    return sky && sky->textures && sky->textureCount > 0 ? sky->textures[0] : glass;
-}
-
 }  // namespace track_passes
 
 void Track::DrawRoad(const TrackView& camera) const {
@@ -214,7 +205,8 @@ void Track::DrawRoad(const TrackView& camera) const {
         SetStageHook(overlay, 14);
         overlay = nullptr;
     } else if (kind == 6) {
-        SetStageHook(SunnyGlare(skyMesh), 15);
+        // The sun's glare: the glass's cube map, seen in the road.
+        SetStageHook(WeatherSet::glassReflection, 15);
     }
     {
         PassScope scope(camera, 2);

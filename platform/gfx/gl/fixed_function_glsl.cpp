@@ -106,14 +106,19 @@ std::string FixedUniformBlock() {
            "};\n";
 }
 
-std::string VertexEpilogue() {
+std::string VertexEpilogue(bool screenSpace) {
     // Direct3D clips at the near and far planes on the depth before the
     // viewport's range, then writes MinZ + z (MaxZ - MinZ) plus the depth
     // bias, held to 0..1: the device clips by distances and clamps depth
-    // instead of GL's own planes.
-    return "    gl_ClipDistance[0] = gl_Position.z;\n"
-           "    gl_ClipDistance[1] = gl_Position.w - gl_Position.z;\n"
-           "    gl_Position.z = depthRange.x * gl_Position.w + depthRange.y * gl_Position.z;\n";
+    // instead of GL's own planes. Screen-space depth is clipped only while
+    // the depth test is live and clipping is on (depthRange.z 0); else
+    // nothing clips it and its depth is held to 0..1.
+    std::string s = screenSpace ? "    bool depthUnclipped = depthRange.z > 0.5;\n"
+                                  "    gl_ClipDistance[0] = depthUnclipped ? 1.0 : gl_Position.z;\n"
+                                  "    gl_ClipDistance[1] = depthUnclipped ? 1.0 : gl_Position.w - gl_Position.z;\n"
+                                : "    gl_ClipDistance[0] = gl_Position.z;\n"
+                                  "    gl_ClipDistance[1] = gl_Position.w - gl_Position.z;\n";
+    return s + "    gl_Position.z = depthRange.x * gl_Position.w + depthRange.y * gl_Position.z;\n";
 }
 
 std::string ColourVaryings(const FixedFunctionKey& key, const char* direction) {
@@ -157,7 +162,7 @@ std::string FixedVertexProgram(const FixedFunctionKey& key) {
              "    gl_Position.xy += pixelOffset.xy * gl_Position.w;\n"
              "    vec3 eye = eye4.w != 0.0 ? eye4.xyz / eye4.w : eye4.xyz;\n";
     }
-    s += VertexEpilogue();
+    s += VertexEpilogue((v & kPretransformed) != 0);
     if (v & kPointSize) {
         // Pixels, or with scaling the viewport's height times the size over
         // the square root of A + B d + C d^2 at eye distance d; then held
@@ -213,8 +218,11 @@ std::string FixedVertexProgram(const FixedFunctionKey& key) {
     }
     // Vertex fog by the distance along the view (or from the eye, with
     // range fog); table fog is made per pixel instead.
+    // Depth fog reads the camera-space depth with its sign: a vertex behind
+    // the eye (an orthographic view's near plane may lie there) is nearer
+    // than the fog's start, not as far on the other side.
     s += (key.lights & FfLights::kRangeFog) ? "    float fogDistance = length(eye);\n"
-                                            : "    float fogDistance = abs(eye.z);\n";
+                                            : "    float fogDistance = eye.z;\n";
     switch (Bits(v, kFogShift, 3)) {
         case kFogLinear: s += "    vFog = clamp((fog.y - fogDistance) * fog.w, 0.0, 1.0);\n"; break;
         case kFogExp: s += "    vFog = clamp(exp(-fogDistance * fog.z), 0.0, 1.0);\n"; break;

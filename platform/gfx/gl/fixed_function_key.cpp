@@ -203,15 +203,26 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
         if (alphaOp == 0 || alphaOp > D3DTOP_LERP) alphaOp = D3DTOP_DISABLE;
         u32 ca1 = t[D3DTSS_COLORARG1], ca2 = t[D3DTSS_COLORARG2], ca0 = t[D3DTSS_COLORARG0];
         u32 aa1 = t[D3DTSS_ALPHAARG1], aa2 = t[D3DTSS_ALPHAARG2], aa0 = t[D3DTSS_ALPHAARG0];
-        const bool reads = ReadsTexture(colourOp, ca1, ca2, ca0) || ReadsTexture(alphaOp, aa1, aa2, aa0);
-        if (reads && textures[i] == kNoTexture) {
-            // A stage that reads a texture it does not have passes the current
-            // colour on, so geometry drawn with the default stages and no
-            // texture shows its vertex colour and alpha.
-            colourOp = alphaOp = D3DTOP_SELECTARG1;
-            ca1 = aa1 = D3DTA_CURRENT;
-            ca2 = aa2 = ca0 = aa0 = 0;
+        bool readsColour = ReadsTexture(colourOp, ca1, ca2, ca0), readsAlpha = ReadsTexture(alphaOp, aa1, aa2, aa0);
+        if (textures[i] == kNoTexture) {
+            // An operation that reads a texture the stage does not have
+            // passes the current value on, so geometry drawn with the default
+            // stages and no texture shows its vertex colour and alpha; the
+            // stage's other operation stays as set (a colour made from the
+            // diffuse alpha beside the default alpha operation, say).
+            if (readsColour) {
+                colourOp = D3DTOP_SELECTARG1;
+                ca1 = D3DTA_CURRENT;
+                ca2 = ca0 = 0;
+            }
+            if (readsAlpha) {
+                alphaOp = D3DTOP_SELECTARG1;
+                aa1 = D3DTA_CURRENT;
+                aa2 = aa0 = 0;
+            }
+            readsColour = readsAlpha = false;
         }
+        const bool reads = readsColour || readsAlpha;
         // Arguments an operation does not read stay out of the key.
         auto used = [](u32 op, u32 which) {
             if (op == D3DTOP_DISABLE) return false;
@@ -260,7 +271,7 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
     return key;
 }
 
-void FillFixedFunctionUniforms(const DeviceState& s, FixedFunctionUniforms* u) {
+void FillFixedFunctionUniforms(const DeviceState& s, bool depthBound, FixedFunctionUniforms* u) {
     std::memset(u, 0, sizeof(*u));
     const D3DMATRIX worldView = Multiply(s.world, s.view);
     Store(worldView, u->worldView);
@@ -316,7 +327,11 @@ void FillFixedFunctionUniforms(const DeviceState& s, FixedFunctionUniforms* u) {
     const f32 bias = FloatOf(r[D3DRS_DEPTHBIAS]);
     u->depthRange[0] = vp.MinZ + (std::isfinite(bias) ? bias : 0.0f);
     u->depthRange[1] = vp.MaxZ - vp.MinZ;
-    u->depthRange[2] = u->depthRange[3] = 0.0f;
+    // Screen-space vertices are clipped on depth only while the depth test
+    // is live and clipping is on; otherwise their depth is held to 0..1.
+    const bool depthTest = depthBound && r[D3DRS_ZENABLE] != D3DZB_FALSE;
+    u->depthRange[2] = depthTest && r[D3DRS_CLIPPING] ? 0.0f : 1.0f;
+    u->depthRange[3] = 0.0f;
     for (u32 i = 0; i < 8; ++i) {
         if (i >= s.lights.size()) {
             std::memset(u->lightDirection[i], 0, sizeof(u->lightDirection[i]));

@@ -153,12 +153,14 @@ struct FixedFunctionUniforms {
     f32 lightAmbient[8][4];
     f32 pointSizes[4];           // size, least, largest (pixels), viewport height
     f32 pointScale[4];           // A, B, C of the distance scaling
-    f32 depthRange[4];           // viewport MinZ plus the depth bias, MaxZ - MinZ
+    f32 depthRange[4];           // viewport MinZ plus the depth bias, MaxZ - MinZ; 1 when screen-space
+                                 // depth is not clipped
 };
 
 // Fills the block from the device state; viewport gives the pixel rules and
 // the depth range.
-void FillFixedFunctionUniforms(const DeviceState& state, FixedFunctionUniforms* u);
+// depthBound: a depth surface is bound (the depth test can be live).
+void FillFixedFunctionUniforms(const DeviceState& state, bool depthBound, FixedFunctionUniforms* u);
 
 // GLSL 4.50 sources of the key's program.
 std::string FixedVertexProgram(const FixedFunctionKey& key);
@@ -170,7 +172,7 @@ std::string FixedUniformBlock();
 std::string FragmentEpilogue(const FixedFunctionKey& key, const char* colour);
 // The end of every vertex program once gl_Position is final: near and far
 // clipping and the viewport's depth range.
-std::string VertexEpilogue();
+std::string VertexEpilogue(bool screenSpace);
 // The colour and fog varyings ("in" or "out"), flat under flat shading.
 std::string ColourVaryings(const FixedFunctionKey& key, const char* direction);
 

@@ -127,7 +127,7 @@ bool ComposeVertexShader(std::string_view text, std::string* source, std::string
     s += "    vs_main();\n"
          "    gl_Position = vPosition;\n"
          "    gl_Position.xy += pixelOffset.xy * gl_Position.w;\n";
-    s += VertexEpilogue();
+    s += VertexEpilogue(false);
     s += "    gl_PointSize = clamp(vPointSize, pointSizes.y, pointSizes.z);\n"
          "}\n";
     return true;

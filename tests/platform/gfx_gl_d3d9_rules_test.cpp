@@ -1,0 +1,371 @@
+// Behaviours Direct3D 9 defines that a conformance run of the OpenGL device
+// checked: screen-space quads reaching the edges of a full-target viewport,
+// the viewport's depth range (MinZ above MaxZ too), screen-space depth
+// outside 0..1 with the depth test off or clipping off, depth bias on a
+// 16-bit depth buffer, vertex fog under flat shading and at negative
+// camera-space depth, clears of rectangles reaching out of the viewport or
+// the target, and lit vertices' alpha. Each picture is worked out here.
+#include "tests/platform/gfx_gl_golden.h"
+
+#include <bit>
+#include <cmath>
+#include <string>
+
+namespace gfx_gl_d3d9_rules_test {
+
+using GfxGolden::FillRect;
+using GfxGolden::FillTriangle;
+using GfxGolden::Picture;
+using GfxGolden::RefVertex;
+using GfxGolden::Rig;
+
+constexpr D3DCOLOR kBlack = 0xFF000000, kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+
+struct ColourVertex {
+    f32 x, y, z;
+    D3DCOLOR colour;
+};
+
+struct ScreenVertex {
+    f32 x, y, z, rhw;
+    D3DCOLOR colour;
+};
+
+bool OpenGlSized(Rig& rig, u32 width, u32 height, D3DFORMAT depth = D3DFMT_D24S8) {
+    rig.d3d = Gfx::CreateGlDirect3D();
+    if (!rig.d3d) return false;
+    D3DPRESENT_PARAMETERS p = GfxTest::WindowedParams(width, height, D3DFMT_A8R8G8B8);
+    p.AutoDepthStencilFormat = depth;
+    EXPECT_EQ(rig.Open(p), D3D_OK);
+    return rig.device != nullptr;
+}
+
+#define OPEN_SIZED_OR_SKIP(rig, ...)                                                          \
+    do {                                                                                      \
+        if (!OpenGlSized(rig, __VA_ARGS__)) GTEST_SKIP() << "no OpenGL 4.5 context";       \
+    } while (0)
+
+void Begin(IDirect3DDevice9* d, f32 clearZ = 1.0f) {
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, clearZ, 0), D3D_OK);
+    ASSERT_EQ(d->BeginScene(), D3D_OK);
+    d->SetRenderState(D3DRS_LIGHTING, 0);
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+}
+
+void DrawScreenQuad(IDirect3DDevice9* d, f32 x0, f32 y0, f32 x1, f32 y1, f32 z, D3DCOLOR c) {
+    const ScreenVertex q[4] = {{x0, y0, z, 1, c}, {x1, y0, z, 1, c}, {x0, y1, z, 1, c}, {x1, y1, z, 1, c}};
+    EXPECT_EQ(d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE), D3D_OK);
+    EXPECT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(ScreenVertex)), D3D_OK);
+}
+
+// A transformed quad over the clip-space rectangle at depth z.
+void DrawClipQuad(IDirect3DDevice9* d, f32 x0, f32 y0, f32 x1, f32 y1, f32 z, D3DCOLOR c) {
+    const ColourVertex q[4] = {{x0, y0, z, c}, {x1, y0, z, c}, {x0, y1, z, c}, {x1, y1, z, c}};
+    EXPECT_EQ(d->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE), D3D_OK);
+    EXPECT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(ColourVertex)), D3D_OK);
+}
+
+std::vector<u32> Finish(IDirect3DDevice9* d, u32 width, u32 height) {
+    if (auto* gl = dynamic_cast<Gfx::Gl::GlDevice*>(d)) {
+        EXPECT_EQ(gl->TakeGlError(), 0u);
+    }
+    EXPECT_EQ(d->EndScene(), D3D_OK);
+    EXPECT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    return GfxTest::ReadFront(d, width, height);
+}
+
+// Screen-space quads that reach or pass the edges of a full-target viewport
+// cover every pixel whose centre (at whole coordinates) they hold: the
+// outermost rows and columns too.
+TEST(GfxGlD3d9Rules, ScreenQuadsReachingTheTargetsEdgesFillThem) {
+    struct Case {
+        const char* name;
+        u32 width, height;
+        f32 x0, y0, x1, y1, z;
+    };
+    const Case cases[] = {
+        {"edges", 80, 48, 0.0f, 0.0f, 80.0f, 48.0f, 0.5f},
+        {"half_pixel_idiom", 80, 48, -0.5f, -0.5f, 79.5f, 47.5f, 0.5f},
+        {"past_every_edge", 80, 48, -9.0f, -7.0f, 91.0f, 60.0f, 0.5f},
+        {"nearest_depth", 80, 48, -0.5f, -0.5f, 79.5f, 47.5f, 0.0f},
+        {"farthest_depth", 80, 48, -0.5f, -0.5f, 79.5f, 47.5f, 1.0f},
+        {"full_size", 640, 480, -0.5f, -0.5f, 639.5f, 479.5f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        OPEN_SIZED_OR_SKIP(rig, c.width, c.height);
+        IDirect3DDevice9* d = rig.device;
+        D3DVIEWPORT9 vp{0, 0, c.width, c.height, 0.0f, 1.0f};
+        ASSERT_EQ(d->SetViewport(&vp), D3D_OK);
+        Begin(d);
+        d->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+        DrawScreenQuad(d, c.x0, c.y0, c.x1, c.y1, c.z, kRed);
+        const std::vector<u32> frame = Finish(d, c.width, c.height);
+        Picture want(c.width, c.height, kRed);
+        EXPECT_TRUE(GfxGolden::Matches(std::string("screen_edges_") + c.name, frame, want, 0));
+    }
+}
+
+// Transformed depth leaves the viewport as MinZ + z (MaxZ - MinZ), with MinZ
+// above MaxZ as well (the range turned round): tested LESS against a cleared
+// 0.45.
+TEST(GfxGlD3d9Rules, TheViewportsDepthRangeMapsTransformedDepth) {
+    struct Case {
+        f32 minZ, maxZ, z;
+    };
+    const Case cases[] = {{0.5f, 0.0f, 0.2f}, {0.5f, 0.0f, 0.0f}, {0.5f, 0.0f, 1.0f}, {0.5f, 0.0f, 0.05f},
+                          {0.25f, 0.75f, 0.5f}, {0.25f, 0.75f, 0.3f}, {0.0f, 0.5f, 0.95f}};
+    Rig rig;
+    GOLDEN_OPEN_OR_SKIP(rig);
+    IDirect3DDevice9* d = rig.device;
+    Begin(d, 0.45f);
+    d->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    Picture want(64, 64, kBlack);
+    u32 column = 0;
+    for (const Case& c : cases) {
+        D3DVIEWPORT9 vp{0, 0, 64, 64, c.minZ, c.maxZ};
+        ASSERT_EQ(d->SetViewport(&vp), D3D_OK) << c.minZ << " " << c.maxZ;
+        const f32 x0 = static_cast<f32>(column) * 9.0f + 1.0f;
+        DrawClipQuad(d, x0 / 32.0f - 1.0f, 0.5f, (x0 + 6.0f) / 32.0f - 1.0f, -0.5f, c.z, kRed);
+        const f32 depth = c.minZ + c.z * (c.maxZ - c.minZ);
+        if (depth < 0.45f) FillRect(want, x0, 16.0f, x0 + 6.0f, 48.0f, kRed);
+        ++column;
+    }
+    const std::vector<u32> frame = GfxGolden::Finish(d);
+    EXPECT_TRUE(GfxGolden::Matches("viewport_depth_range", frame, want, 0));
+}
+
+// Screen-space depth outside 0..1: drawn (nothing clips it on depth) while
+// the depth test is off; with clipping off it is held to 0..1 before the
+// test; with both on it is clipped.
+TEST(GfxGlD3d9Rules, ScreenSpaceDepthOutsideTheRange) {
+    struct Case {
+        const char* name;
+        bool depthTest, clipping;
+        f32 z;
+        u32 func;  // a D3DCMP_ value
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"no_test_beyond", false, true, 1.5f, D3DCMP_LESSEQUAL, true},
+        {"no_test_before", false, true, -0.5f, D3DCMP_LESSEQUAL, true},
+        // Held to 1.0: equal to the cleared depth, so LESSEQUAL passes and LESS fails.
+        {"no_clipping_beyond_lessequal", true, false, 1.5f, D3DCMP_LESSEQUAL, true},
+        {"no_clipping_beyond_less", true, false, 1.5f, D3DCMP_LESS, false},
+        // Held to 0.0: in front of everything.
+        {"no_clipping_before", true, false, -0.5f, D3DCMP_LESS, true},
+        {"clipped_beyond", true, true, 1.5f, D3DCMP_LESSEQUAL, false},
+        {"clipped_before", true, true, -0.5f, D3DCMP_ALWAYS, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        GOLDEN_OPEN_OR_SKIP(rig);
+        IDirect3DDevice9* d = rig.device;
+        Begin(d);
+        d->SetRenderState(D3DRS_ZENABLE, c.depthTest ? D3DZB_TRUE : D3DZB_FALSE);
+        d->SetRenderState(D3DRS_CLIPPING, c.clipping);
+        d->SetRenderState(D3DRS_ZFUNC, c.func);
+        DrawScreenQuad(d, 8.0f, 8.0f, 56.0f, 56.0f, c.z, kRed);
+        const std::vector<u32> frame = GfxGolden::Finish(d);
+        Picture want(64, 64, kBlack);
+        if (c.drawn) FillRect(want, 8.0f, 8.0f, 56.0f, 56.0f, kRed);
+        EXPECT_TRUE(GfxGolden::Matches(std::string("screen_depth_") + c.name, frame, want, 0));
+    }
+}
+
+// Depth bias is in depth units whatever the depth buffer's format: on a
+// 16-bit buffer as on a 24-bit one. A quad whose depth climbs from 0 on the
+// left to 1 on the right, drawn over a clear of 0.5 (LESSEQUAL) with biases
+// -0.2, 0, 0.2 and 0.4, shows where depth + bias reaches 0.5.
+TEST(GfxGlD3d9Rules, DepthBiasIsInDepthUnitsOnEveryDepthFormat) {
+    for (const D3DFORMAT format : {D3DFMT_D16, D3DFMT_D24S8}) {
+        SCOPED_TRACE(format == D3DFMT_D16 ? "D16" : "D24S8");
+        Rig rig;
+        OPEN_SIZED_OR_SKIP(rig, 64, 64, format);
+        IDirect3DDevice9* d = rig.device;
+        Begin(d, 0.5f);
+        d->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+        d->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+        const f32 biases[4] = {-0.2f, 0.0f, 0.2f, 0.4f};
+        const D3DCOLOR colours[4] = {kRed, kGreen, kBlue, 0xFFFFFFFF};
+        for (int i = 0; i < 4; ++i) {
+            d->SetRenderState(D3DRS_DEPTHBIAS, std::bit_cast<u32>(biases[i]));
+            const ColourVertex q[4] = {{-1, 1, 0, colours[i]}, {1, 1, 1, colours[i]}, {-1, -1, 0, colours[i]},
+                                       {1, -1, 1, colours[i]}};
+            EXPECT_EQ(d->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE), D3D_OK);
+            EXPECT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(ColourVertex)), D3D_OK);
+        }
+        const std::vector<u32> frame = GfxGolden::Finish(d);
+        Picture want(64, 64, kBlack);
+        for (u32 y = 0; y < 64; ++y) {
+            for (u32 x = 0; x < 64; ++x) {
+                // Depth at the pixel's centre, at screen x: x / 64.
+                const f32 depth = static_cast<f32>(x) / 64.0f;
+                for (int i = 0; i < 4; ++i) {
+                    if (depth + biases[i] <= 0.5f) want.at(x, y) = colours[i];
+                    if (std::fabs(depth + biases[i] - 0.5f) < 0.03f) want.Ignore(x, y);
+                }
+            }
+        }
+        EXPECT_TRUE(GfxGolden::Matches(std::string("depth_bias_") + (format == D3DFMT_D16 ? "d16" : "d24"), frame,
+                                       want, 0));
+    }
+}
+
+// Vertex fog is interpolated across a triangle under flat shading, which
+// takes only the colours from the first vertex.
+TEST(GfxGlD3d9Rules, FogIsInterpolatedUnderFlatShading) {
+    Rig rig;
+    GOLDEN_OPEN_OR_SKIP(rig);
+    IDirect3DDevice9* d = rig.device;
+    Begin(d);
+    d->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    d->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
+    d->SetRenderState(D3DRS_FOGENABLE, 1);
+    d->SetRenderState(D3DRS_FOGCOLOR, kBlue);
+    d->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+    d->SetRenderState(D3DRS_FOGSTART, std::bit_cast<u32>(0.0f));
+    d->SetRenderState(D3DRS_FOGEND, std::bit_cast<u32>(1.0f));
+    // Camera-space z 0 on the left (no fog), 1 on the right (all fog).
+    const ColourVertex q[4] = {{-1.0f, 1.0f, 0.0f, kRed}, {1.0f, 1.0f, 1.0f, kGreen}, {-1.0f, -1.0f, 0.0f, kGreen},
+                               {1.0f, -1.0f, 1.0f, kGreen}};
+    EXPECT_EQ(d->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE), D3D_OK);
+    // Two triangles, each flat in its first vertex's colour: red, then green.
+    const ColourVertex t[6] = {q[0], q[1], q[2], q[2], q[1], q[3]};
+    EXPECT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, t, sizeof(ColourVertex)), D3D_OK);
+    const std::vector<u32> frame = GfxGolden::Finish(d);
+    Picture want(64, 64, kBlack);
+    auto shade = [](D3DCOLOR base) {
+        return [base](const f32* v, u32, u32) {
+            const f32 f = std::fmin(std::fmax(1.0f - v[0], 0.0f), 1.0f);  // fog factor: 1 - z
+            const f32 r = ((base >> 16) & 0xFF) / 255.0f, g = ((base >> 8) & 0xFF) / 255.0f;
+            return GfxGolden::Argb(1.0f, r * f, g * f, 1.0f - f);
+        };
+    };
+    const RefVertex a{0.0f, 0.0f, {0.0f}}, b{64.0f, 0.0f, {1.0f}}, c{0.0f, 64.0f, {0.0f}}, e{64.0f, 64.0f, {1.0f}};
+    FillTriangle(want, a, b, c, shade(kRed));
+    FillTriangle(want, c, b, e, shade(kGreen));
+    EXPECT_TRUE(GfxGolden::Matches("fog_flat_shading", frame, want, 3));
+}
+
+// Vertex fog of a vertex at negative camera-space depth (an orthographic
+// view whose near plane lies behind the eye): the factor is worked out from
+// the signed depth, (end - z) / (end - start), above 1 and so held to 1:
+// no fog, not the fog of the depth's size.
+TEST(GfxGlD3d9Rules, VertexFogAtNegativeDepthIsWorkedOutFromTheSignedDepth) {
+    struct Case {
+        const char* name;
+        u32 mode;
+        f32 z;  // camera space
+        f32 factor;
+    };
+    const Case cases[] = {
+        {"linear_behind", D3DFOG_LINEAR, -4.0f, 1.0f},
+        {"linear_ahead", D3DFOG_LINEAR, 4.0f, 0.6f},
+        {"exp_behind", D3DFOG_EXP, -4.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        GOLDEN_OPEN_OR_SKIP(rig);
+        IDirect3DDevice9* d = rig.device;
+        Begin(d);
+        d->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        d->SetRenderState(D3DRS_FOGENABLE, 1);
+        d->SetRenderState(D3DRS_FOGCOLOR, kBlue);
+        d->SetRenderState(D3DRS_FOGVERTEXMODE, c.mode);
+        d->SetRenderState(D3DRS_FOGSTART, std::bit_cast<u32>(0.0f));
+        d->SetRenderState(D3DRS_FOGEND, std::bit_cast<u32>(10.0f));
+        d->SetRenderState(D3DRS_FOGDENSITY, std::bit_cast<u32>(0.1f));
+        // Orthographic from z -10 to 10: depth (z + 10) / 20.
+        D3DMATRIX proj{};
+        proj.m[0][0] = proj.m[1][1] = proj.m[3][3] = 1.0f;
+        proj.m[2][2] = 0.05f;
+        proj.m[3][2] = 0.5f;
+        d->SetTransform(D3DTS_PROJECTION, &proj);
+        DrawClipQuad(d, -0.5f, 0.5f, 0.5f, -0.5f, c.z, kRed);
+        const std::vector<u32> frame = GfxGolden::Finish(d);
+        Picture want(64, 64, kBlack);
+        FillRect(want, 16.0f, 16.0f, 48.0f, 48.0f, GfxGolden::Argb(1.0f, c.factor, 0.0f, 1.0f - c.factor));
+        EXPECT_TRUE(GfxGolden::Matches(std::string("fog_signed_depth_") + c.name, frame, want, 2));
+    }
+}
+
+// Clears of rectangles reaching out of the viewport or the target clear
+// their part inside both; an inverted one clears nothing; a count without a
+// list clears the whole viewport.
+TEST(GfxGlD3d9Rules, ClearsOfRectanglesReachingOutOfTheViewport) {
+    struct Case {
+        const char* name;
+        D3DVIEWPORT9 viewport;
+        u32 count;
+        D3DRECT rects[2];
+        bool list;
+        i32 x0, y0, x1, y1;  // what turns green (empty when x0 == x1)
+    };
+    const Case cases[] = {
+        {"left_and_top_of_the_target", {0, 0, 64, 64, 0, 1}, 1, {{-20, -10, 24, 30}, {}}, true, 0, 0, 24, 30},
+        {"past_right_and_bottom", {0, 0, 64, 64, 0, 1}, 1, {{40, 50, 200, 90}, {}}, true, 40, 50, 64, 64},
+        {"across_the_viewport", {16, 8, 32, 40, 0, 1}, 1, {{0, 0, 40, 30}, {}}, true, 16, 8, 40, 30},
+        {"one_inverted_beside_a_good_one", {0, 0, 64, 64, 0, 1}, 2, {{30, 40, 10, 20}, {2, 4, 12, 14}}, true, 2, 4,
+         12, 14},
+        {"wholly_outside", {16, 8, 32, 40, 0, 1}, 1, {{50, 50, 60, 60}, {}}, true, 0, 0, 0, 0},
+        {"count_without_list", {16, 8, 32, 40, 0, 1}, 2, {{}, {}}, false, 16, 8, 48, 48},
+        {"viewport_past_the_target", {40, 40, 64, 64, 0, 1}, 1, {{30, 30, 100, 100}, {}}, true, 40, 40, 64, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        GOLDEN_OPEN_OR_SKIP(rig);
+        IDirect3DDevice9* d = rig.device;
+        ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(d->SetViewport(&c.viewport), D3D_OK);
+        ASSERT_EQ(d->Clear(c.count, c.list ? c.rects : nullptr, D3DCLEAR_TARGET, kGreen, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        const std::vector<u32> frame = GfxTest::ReadFront(d, 64, 64);
+        Picture want(64, 64, kBlack);
+        for (i32 y = c.y0; y < c.y1; ++y) {
+            for (i32 x = c.x0; x < c.x1; ++x) want.at(u32(x), u32(y)) = kGreen;
+        }
+        EXPECT_TRUE(GfxGolden::Matches(std::string("clear_rects_") + c.name, frame, want, 0));
+    }
+}
+
+// Lit vertices keep their diffuse alpha: without a normal, and with the
+// vertex's colour as the diffuse source (the default), the lit colour's
+// alpha is the vertex's; with the material as the source, the material's.
+TEST(GfxGlD3d9Rules, LitVerticesKeepTheirDiffuseAlpha) {
+    struct Case {
+        const char* name;
+        u32 source;
+        u8 alpha;
+    };
+    const Case cases[] = {{"vertex_colour", D3DMCS_COLOR1, 0x40}, {"material", D3DMCS_MATERIAL, 0xC0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        GOLDEN_OPEN_OR_SKIP(rig);
+        IDirect3DDevice9* d = rig.device;
+        ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x00000000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(d->BeginScene(), D3D_OK);
+        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        d->SetRenderState(D3DRS_LIGHTING, 1);
+        d->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, c.source);
+        D3DMATERIAL9 m{};
+        m.Diffuse = {0.0f, 0.0f, 0.0f, 0xC0 / 255.0f};
+        d->SetMaterial(&m);
+        // The alpha shown in every channel.
+        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE | D3DTA_ALPHAREPLICATE);
+        DrawClipQuad(d, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f, 0x40FF00FF);
+        const std::vector<u32> frame = GfxGolden::Finish(d);
+        Picture want(64, 64, 0x00000000);
+        const u32 a = c.alpha;
+        FillRect(want, 16.0f, 16.0f, 48.0f, 48.0f, a << 16 | a << 8 | a);
+        EXPECT_TRUE(GfxGolden::Matches(std::string("lit_diffuse_alpha_") + c.name, frame, want, 1));
+    }
+}
+
+}  // namespace gfx_gl_d3d9_rules_test
