@@ -216,15 +216,15 @@ void Title(Canvas& c, Writer& w) {
 
 }  // namespace
 
-const std::vector<PageSpec>& Pages() {
-    static const std::vector<PageSpec> pages = {
+const std::vector<PageShape>& Pages() {
+    static const std::vector<PageShape> pages = {
         {"legals_us", 512}, {"legals_europe", 512}, {"halvex", 1024}, {"pellar", 1024}, {"velkor", 1024}};
     return pages;
 }
 
 bool Draw(const std::string& name, Image* out, std::string* error) {
-    const auto spec = std::find_if(Pages().begin(), Pages().end(), [&](const PageSpec& p) { return name == p.name; });
-    if (spec == Pages().end()) {
+    const auto shape = std::find_if(Pages().begin(), Pages().end(), [&](const PageShape& p) { return name == p.name; });
+    if (shape == Pages().end()) {
         *error = "no title page \"" + name + "\"";
         return false;
     }
@@ -233,7 +233,7 @@ bool Draw(const std::string& name, Image* out, std::string* error) {
         *error = std::string("the font ") + kFace + " cannot be read";
         return false;
     }
-    Canvas canvas(spec->size);
+    Canvas canvas(shape->size);
     if (name == "legals_us" || name == "legals_europe") Legal(canvas, writer, name == "legals_us");
     if (name == "halvex") Halvex(canvas, writer);
     if (name == "pellar") Pellar(canvas, writer);
@@ -252,11 +252,11 @@ TexWriter::TexSpec Quarter(const Image& page, i32 q) {
 }
 
 bool WritePages(const std::string& root, std::string* error) {
-    for (const PageSpec& spec : Pages()) {
+    for (const PageShape& shape : Pages()) {
         Image page;
-        if (!Draw(spec.name, &page, error)) return false;
+        if (!Draw(shape.name, &page, error)) return false;
         for (i32 q = 0; q < 4; ++q) {
-            const std::string path = root + "pcdata/title/" + spec.name + ".title" + std::to_string(q + 1);
+            const std::string path = root + "pcdata/title/" + shape.name + ".title" + std::to_string(q + 1);
             if (!WriteFile(path, TexWriter::Encode(Quarter(page, q)), error)) return false;
         }
     }

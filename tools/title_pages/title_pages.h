@@ -20,11 +20,11 @@
 
 namespace TitlePages {
 
-struct PageSpec {
+struct PageShape {
     const char* name;  // "legals_us", "legals_europe", "halvex", "pellar", "velkor"
     i32 size;          // texels across and down
 };
-const std::vector<PageSpec>& Pages();
+const std::vector<PageShape>& Pages();
 
 struct Image {
     i32 size = 0;
