@@ -173,6 +173,22 @@ u16* AddQuad(const u32 (&words)[24]) {
     return indices;
 }
 
+bool AddLine(const Vec3& a, const Vec3& b, u32 colour) {
+    struct LineVertex {
+        f32 x, y, z;
+        u32 colour;
+    };
+    u16* indices = nullptr;
+    u32 base = 0;
+    void* vertices = LockDynamicVertices(kLines, 0, 2, 2, &indices, &base);
+    if (!vertices) return false;
+    const LineVertex pair[2] = {{a.x, a.y, a.z, colour}, {b.x, b.y, b.z, colour}};
+    std::memcpy(vertices, pair, sizeof pair);
+    indices[0] = u16(base);
+    indices[1] = u16(base + 1);
+    return true;
+}
+
 const DynamicVertexFormat& DynamicFormat(u32 format) { return g_formats[format < kDynamicFormats ? format : 0]; }
 
 DynamicVertexBuffer* IndexRing() { return g_indexRing; }

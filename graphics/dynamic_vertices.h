@@ -14,6 +14,7 @@
 // their way to the device (the stages then modulate only once).
 #pragma once
 
+#include "core/maths/vec3.h"
 #include "core/types.h"
 
 class DynamicVertexBuffer;
@@ -52,6 +53,9 @@ bool HasPendingVertices();
 // One triangle-list quad of four format-1 vertices (24 words: x, y, z,
 // colour bits, u, v each); returns the index space, null when it could not be had.
 u16* AddQuad(const u32 (&words)[24]);
+// One line of two format-0 vertices from a to b in the colour (a D3DCOLOR);
+// false when it could not be had.
+bool AddLine(const Vec3& a, const Vec3& b, u32 colour);
 
 // The format table and the index ring (tests and benchmarks).
 const DynamicVertexFormat& DynamicFormat(u32 format);

@@ -1,32 +1,206 @@
-// The race cameras as force feedback and the bikes read them: the table of
-// active cameras, and the change of a camera's kind.
+// The race camera: one record a viewport, following a target bike and moved
+// every fixed step by the update of its kind (22 kinds, 0 to 21). The record
+// is read by force feedback, the bikes, level of detail, the HUD and the
+// race's drawing; the set of cameras is in race/cameras.h.
+//
+// Kinds:
+//   0, 1, 2   chase cameras 1 to 3 ("camera/normal/N/")   cameras/chase_camera.cpp
+//   3, 4      cockpit views ("camera/cockpit/N/")         cameras/cockpit_camera.cpp
+//   5         crash camera
+//   6, 9      trackside cameras of the first and second set
+//   7, 8      helicopter, random fixed camera
+//   10        rear view ("camera/rear/")                  cameras/chase_camera.cpp
+//   11 to 16  on-bike cameras (six presets)
+//   17, 18    front and rear wheel cameras                cameras/wheel_camera.cpp
+//   19        start camera
+//   20, 21    free debug camera, orbit camera
+// A kind without an update of its own yet runs chase camera 1.
+//
+// Frames are left-handed with y up and z forward; a bike's right axis is
+// its up axis crossed with its forward axis.
 #pragma once
 
+#include "core/maths/vec3.h"
 #include "core/types.h"
 #include "hud/logo_wipe.h"
 
 struct Bike;
+struct RenderView;
+struct TrackView;
+
+// The chase cameras' working state (and the rear view's after a fall).
+struct ChaseCameraState {
+    f32 speed = 0.0f;        // the smoothed target speed
+    f32 follow = 0.5f;       // the smoothed skid follow factor
+    f32 lookLift = 0.0f;     // the small smoothed raise of the look height
+    Vec3 lookPoint;          // the smoothed point looked at
+    Vec3 heading = Vec3(0, 0, 1);  // the last flat heading of the bike
+    u8 dropLift = 0;         // after a fall: the eye keeps its riding height
+    u8 watchRider = 0;       // after a fall: look at the rider, not the bike
+    f32 riderWeight = 0.0f;  // watchRider as a blend weight
+};
+
+// The cockpit views' smoothed sway (bike frame) and wheelie lift (world).
+struct CockpitCameraState {
+    Vec3 offset;
+    Vec3 lift;
+};
 
 struct Camera {
-    i32 kind = 0;  // 0..21
+    // The kinds by number.
+    enum Kind : i32 {
+        kChase1 = 0,
+        kChase2 = 1,
+        kChase3 = 2,
+        kCockpit1 = 3,
+        kCockpit2 = 4,
+        kCrash = 5,
+        kTrackside = 6,
+        kHelicopter = 7,
+        kRandomFixed = 8,
+        kTrackside2 = 9,
+        kRear = 10,
+        kOnBike1 = 11,
+        kOnBike3 = 13,
+        kOnBike6 = 16,
+        kFrontWheel = 17,
+        kRearWheel = 18,
+        kStart = 19,
+        kFreeDebug = 20,
+        kOrbit = 21,
+        kKindCount = 22,
+    };
+    static constexpr f32 kDefaultFov = 1.15f;
+
+    u8 snap = 1;  // the next update jumps to the new state without smoothing
+    i32 index = 0;  // 0..3, the viewport
+    i32 kind = kChase1;
+    i32 requestedKind = -1;       // applied at the start of the next update
+    i32 kindBeforeLookBack = -1;  // the kind the look-back button returns to
+    i32 kindState = -1;           // the director's kind to go back to; -1 after every change
+    i32 cutBlur = 0;              // 0..255, set by the view buttons, falls by 24 an update
+    Vec3 position;
+    Vec3 forward = Vec3(1, 0, 0);
+    Vec3 up = Vec3(0, 1, 0);
+    f32 fov = kDefaultFov;  // vertical, radians
+    f32 zoom = 1.0f;        // tan(0.575) / tan(fov / 2)
+    f32 viewX = 0.0f, viewY = 0.0f, viewW = 1.0f, viewH = 1.0f;  // screen fractions from the top left
+    f32 aspect = 1.0f;      // the view's height over width, for the projection
+    Vec3 velocity;          // the eye's change in the last update
+    Vec3 forwardVelocity;   // the forward vector's change in the last update
+    f32 glare = 0.0f;       // headlight glare, 0..1
     Bike* target = nullptr;
+    Bike* pendingTarget = nullptr;  // taken over at the next update
+    ChaseCameraState chase;
+    CockpitCameraState cockpit;
+    i32 trackCameraIndex = 0;
+    i32 autoBikeHoldFrames = 0;
+    i32 autoBikeSince = -100000;
+    i32 pendingAutoBike = -1;
+    u8 targetWasDown = 0;
+    u8 secondSetChanged = 0;
+    u8 firstSetArmed = 1;
+    i32 secondSetCameraIndex = 0;
+    u8 lookAtValid = 0;
+    Vec3 lookAt;
+    Vec3 lookAtPrevious, lookAtBefore;
+    Vec3 focus;  // position + forward x the distance to lookAt
+    u32 kindExtra = 0;
+    // 1 while a chase camera watches its target's fall (the collision then
+    // pivots on the rider, and force feedback fades), else 0.
     i32 mode = 0;
-    u8 reset = 0;            // cut to the followed bike anew next update
-    i32 focusedBike = -1;    // the bike the first camera is asked to watch
-    LogoWipeRecord wipe;     // this view's wipe
-    i32 switchTarget = -1;   // the kind an automatic switch is heading for
+    i32 focusedBike = -1;  // the bike the first camera is asked to watch
+    LogoWipeRecord wipe;   // this view's wipe
+
+    Camera() = default;
+    Camera(i32 index, Bike* target);
+
+    // The change of kind: with "camera/autoswitch/filter" on a picture
+    // effect is picked anew first (all of them with
+    // "camera/autoswitch/unlock_filters" on); the helicopter (7) becomes the
+    // trackside camera (6) under the toon cheat. The camera snaps and forgets
+    // the director's kind.
+    void SetKind(i32 newKind);
+    // The kind a player's race starts in: the trackside set's (9) with the
+    // automatic bike choice, or, outside replays for a local player's bike,
+    // the view that player chose last ("gamedata/player/N/cameratype",
+    // clamped to 0..21; the debug kinds count as 0).
+    void ResetToDefault();
+    // The change-view button: chase 1, 2, 3, cockpit 1, 2, front wheel,
+    // on-bike 3 and round again, asked for the next update; the cut blurs,
+    // and a local player's choice is kept in the player's "cameratype".
+    void NextZoomStep();
+    // The look-back button held (true) or let go (false): held, the rear
+    // view (the rear wheel from a cockpit or wheel view) is asked for and
+    // the kind before it remembered; let go, that kind comes back.
+    void LookBack(bool held);
+
+    // One fixed step: the requested kind and target taken over, then, unless
+    // held (the race frozen; only a snap or a free camera still moves), the
+    // kind's update (two passes when snapping: the first at the target's
+    // previous place), then zoom, the axes and the field of view repaired.
+    void Update(bool hold);
+    // Runs the update of the kind (the dispatcher).
+    void UpdateKind();
+    // The end of an update: zoom from the field of view as the kind left
+    // it, then an unusable forward or up replaced by z forward and y up
+    // (lengths off 1 normalised), and a field of view outside (0, 3) by
+    // the default.
+    void RepairView();
+
+    // Drawing (cameras/camera_view.cpp): the viewport from the camera count
+    // and the split byte, the aspect, and a render view with the kind's
+    // colour scale and the blur.
+    void SetupView();
+    // The projection and view (with shake) and the view's haze.
+    void Apply();
+    // The fog range and colour for this view (glare, lightning).
+    void ApplyFog();
+    // The view Apply set, as the track's drawing reads it.
+    TrackView DrawnView() const;
+    // The haze of this view into its render view.
+    void Haze(RenderView* view) const;
+
+    // Effects (cameras/camera_effects.cpp).
+    bool EffectsAllowed(bool forBlur) const;
+    i32 MotionBlur() const;
+    f32 SpeedShake() const;
+    f32 HeadlightGlare() const;
+    f32 ShakeAmount() const;
+
+    // The kinds' updates.
+    void UpdateNormal();
+    void UpdateRear();
+    void UpdateCockpit();
+    void UpdateWheel(bool rear);
+    // The last step of the on-bike views: every "camera/bikecam/switch_time"
+    // race frames (never at 0) a random on-bike view or the crash camera is
+    // asked for, while "camera/bikecam/random_switch" is on or once the
+    // target has finished outside a replay.
+    void OnBikeRandomSwitch();
+
+    // The clip planes of this view (zoom and the viewport count).
+    f32 NearClip() const;
+    static f32 FarClip();
 };
 
 namespace Cameras {
 constexpr i32 kMaxActive = 4;
+// The race's cameras, one a viewport, and their count.
 extern Camera* active[kMaxActive];
 extern i32 activeCount;
+// Every camera snaps at its next update.
+extern u8 snapAll;
 // The number of views drawn in the frame (1 to 4).
 extern i32 viewCount;
 
-// Sets a camera's kind: with "camera/autoswitch/filter" on a picture effect
-// is picked anew first (all of them with "camera/autoswitch/unlock_filters"
-// on); the helicopter (7) becomes the trackside camera (6) under the toon
-// cheat. The camera cuts anew and forgets its switch target.
-void SetKind(Camera& camera, i32 kind);
+// "camera/num_cameras" (0..4): the cameras the race makes, one a viewport.
+i32 NumCameras();
+// The saved settings' split byte: two views side by side when set, else
+// one above the other.
+bool SideBySide();
+
+// The kind "gamedata/player/N/cameratype" holds as a camera kind: 0..21,
+// the debug kinds 20 and 21 as 0.
+i32 ClampPlayerKind(i32 value);
 }  // namespace Cameras

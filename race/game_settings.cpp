@@ -25,13 +25,11 @@ TweakBool noCollisions("game/no_collisions", false);
 TweakBool noBackwardRiders("game/no_backward_riders", false);
 TweakBool pitLaneStart("game/pit_lane_start", false);
 TweakBool aiCatchup("ai/catchup/on", true);
-TweakBool ghostBike("game/ghost_bike", false);
 TweakBool storeReplay("game/store_replay", true);
 TweakBool startGridScoringMode("overlays/messages/startgridscoringmode", true);
 TweakBool disableGridOverlay("ui/startinggridscreen/disablegridoverlay", false);
 TweakEnum scoringMode("game/scoring_mode", {"championship", "tag", "stunt", "qualify"}, kScoreChampionship);
 TweakEnum tagMode("game/tag/mode", {"ownership", "kingofthehill", "monopoly"}, 0);
-TweakEnum raceEnd("game/race_end", {"lapcount", "timelimit", "never"}, kEndLapCount);
 TweakBool phaseStartingGrid("game/phase/starting_grid", false);
 TweakBool phaseUmbrellaGirls("game/phase/umbrella_girls", true);
 TweakBool phaseSpinCamera("game/phase/spin_camera", true);
@@ -62,7 +60,6 @@ TweakInt stuntScores[kStuntScoreCount] = {
 };
 
 TweakBool showMap("overlays/map/show", true);
-TweakInt timeLimit("game/timelimit", 120, INT32_MIN, INT32_MAX);
 TweakString startPointFile("game/startpoint/filename", 80, "");
 TweakInt startPointFlags("game/startpoint/flags", 1, 0, 0xFFFF);
 TweakInt challengeNumber("challenge/number", 0, INT32_MIN, INT32_MAX);

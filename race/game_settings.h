@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/types.h"
+#include "race/race_end_settings.h"
 
 class TweakBool;
 class TweakEnum;
@@ -68,7 +69,6 @@ extern TweakBool noBackwardRiders;
 // "game/pit_lane_start": the race starts from the pit lane.
 extern TweakBool pitLaneStart;
 extern TweakBool aiCatchup;      // "ai/catchup/on"
-extern TweakBool ghostBike;      // "game/ghost_bike"
 extern TweakBool storeReplay;    // "game/store_replay"
 extern TweakBool startGridScoringMode;     // "overlays/messages/startgridscoringmode"
 extern TweakBool disableGridOverlay;       // "ui/startinggridscreen/disablegridoverlay"
@@ -78,9 +78,8 @@ enum ScoringMode : unsigned { kScoreChampionship = 0, kScoreTag = 1, kScoreStunt
 extern TweakEnum scoringMode;
 // "game/tag/mode": "ownership", "kingofthehill", "monopoly".
 extern TweakEnum tagMode;
-// "game/race_end": "lapcount", "timelimit", "never".
-enum RaceEnd : unsigned { kEndLapCount = 0, kEndTimeLimit = 1, kEndNever = 2 };
-extern TweakEnum raceEnd;
+// "game/race_end", "game/timelimit" and "game/ghost_bike" are in
+// race/race_end_settings.h.
 
 // The start phases' switches (race_clock.h).
 extern TweakBool phaseStartingGrid;
@@ -104,7 +103,6 @@ constexpr i32 kStuntScoreCount = 11;
 extern TweakInt stuntScores[kStuntScoreCount];
 
 extern TweakBool showMap;   // "overlays/map/show"
-extern TweakInt timeLimit;  // "game/timelimit", seconds
 
 // "game/startpoint/filename": when not empty, the grid file to use instead
 // of the circuit's ".start" (a challenge sets it); the track load writes the

@@ -171,7 +171,7 @@ void UpdateFlow() {
     }
     if (ScreenFade::IsBlack() && demoLapSkip) {
         demoLapSkip = false;
-        if (Cameras::activeCount > 0 && Cameras::active[0]) Cameras::active[0]->target = Bikes::table[0];
+        if (Cameras::activeCount > 0 && Cameras::active[0]) Cameras::active[0]->pendingTarget = Bikes::table[0];
         Game::flags &= ~u32(Game::kFlagSkippingDemoLap);
         RaceClock::NextStartPhase();
     }

@@ -81,9 +81,7 @@ void ReleaseRace(void*) {
     Riders::DestroyAll();
     Bikes::DestroyAll();
     RaceDrawing::Forget();
-    for (Camera*& c : Cameras::active) c = nullptr;
-    Cameras::activeCount = 0;
-    Cameras::viewCount = 1;
+    Cameras::Release();
 }
 
 i32 LocalPlayers() {
@@ -100,10 +98,7 @@ void SkyUpdate() {
     if (!Track::current) return;
     Vec3 forwards[Cameras::kMaxActive];
     const i32 n = std::clamp(Cameras::activeCount, 0, Cameras::kMaxActive);
-    for (i32 i = 0; i < n; ++i) {
-        Cameras::Pose pose;
-        forwards[i] = Cameras::PoseOf(i, &pose) ? pose.look - pose.eye : Vec3(0, 0, 1);
-    }
+    for (i32 i = 0; i < n; ++i) forwards[i] = Cameras::active[i] ? Cameras::active[i]->forward : Vec3(0, 0, 1);
     Sky::Update(*Track::current, forwards, n);
 }
 void LogoWipes() {
@@ -187,10 +182,9 @@ void Init() {
     namespace rm = race_mode;
     RaceClock::frame = RaceClock::remoteFrame = RaceClock::kUnset;
     // One view a local player, at least one.
-    Cameras::numCameras.Set(0);
-    for (i32 i = 0; i < rm::LocalPlayers(); ++i) Cameras::numCameras.Set(Cameras::numCameras.Get() + 1);
-    Cameras::numCameras.Set(std::max(Cameras::numCameras.Get(), 1));
-    const i32 views = Cameras::numCameras.Get();
+    Cameras::SetNumCameras(0);
+    for (i32 i = 0; i < rm::LocalPlayers(); ++i) Cameras::SetNumCameras(Cameras::NumCameras() + 1);
+    Cameras::SetNumCameras(std::max(Cameras::NumCameras(), 1));
     Run("Cheats::CopyActiveToInit", Cheats::CopyActiveToInit);
     firstLoad = true;
     Run("Sound::LoadWaveBank", [] { Sound::LoadWaveBank("sounds/samples_velkor.xwb", 0); });
@@ -219,13 +213,12 @@ void Init() {
     Run("RaceMode::Reset", Reset);
     Run("RaceDrawing::Load", RaceDrawing::Load);
     Run("WaterTrails::Load", WaterTrails::Load);
-    Cameras::Init(views);
-    if (trace) trace("Cameras::Init");
+    Run("Cameras::Init", Cameras::Init);
     Run("Droplets::Load", [] { Droplets::Load(0); });
-    Cameras::SetAllKinds(Cameras::kStart);
+    Cameras::StartAll();
     camerasReset = false;
     Run("Markers::Reset", Markers::Reset);
-    LogoWipe::Init(views);
+    LogoWipe::Init(Cameras::activeCount);
     Run("Challenges::Load", Challenges::Load);
     // The demo lap's spline of practice is not built yet: the first camera
     // stays with the grid.
@@ -258,7 +251,7 @@ void Reset() {
     Run("Instances::ResetAll", Instances::ResetAll);
     Run("Overlays::Shutdown", Overlays::Shutdown);
     if (restart) {
-        Cameras::SetAllKinds(Cameras::kStart);
+        Cameras::StartAll();
         camerasReset = false;
         if (Track::current && Track::current->sections) TrackSections::Reset(*Track::current->sections);
     }

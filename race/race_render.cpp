@@ -6,7 +6,6 @@
 #include "core/maths/matrix.h"
 #include "core/shell/render_view.h"
 #include "core/tweak/tweak_kinds.h"
-#include "core/tweak/tweak_var.h"
 #include "graphics/camera.h"
 #include "graphics/device.h"
 #include "graphics/dynamic_vertices.h"
@@ -17,13 +16,13 @@
 #include "graphics/render_flags.h"
 #include "graphics/render_frame.h"
 #include "graphics/shader_select.h"
-#include "graphics/shader_values.h"
 #include "hud/logo_wipe.h"
 #include "hud/markers.h"
 #include "hud/overlays.h"
 #include "hud/race_screens.h"
 #include "race/camera.h"
 #include "race/cameras.h"
+#include "race/cameras/view_frames.h"
 #include "race/game_settings.h"
 #include "race/race_drawing.h"
 #include "race/race_mode.h"
@@ -40,7 +39,6 @@
 #include "track/effects/shadows.h"
 #include "track/instances.h"
 #include "track/track.h"
-#include "track/track_environment.h"
 #include "ui/colour.h"
 #include "ui/draw_2d.h"
 #include "ui/shapes.h"
@@ -53,7 +51,6 @@ namespace race_render {
 TweakBool drawSpline("display/spline/draw", false);
 TweakBool drawTrackEdges("display/spline/draw_track_edges", false);
 TweakBool drawRacingLine("display/spline/draw_racing_line", false);
-TweakBool drawStarts("display/starts/draw", false);
 TweakBool drawAiTarget("display/ai/target_pos", false);
 TweakBool drawAiObstacles("display/ai/obstacles", false);
 TweakBool drawPathTaken("display/ai/path_taken", false);
@@ -61,7 +58,7 @@ TweakBool drawRacePositions("display/race_positions", false);
 
 LodBike g_lodBikes[Bikes::kMax];
 
-bool IsCockpit(i32 kind) { return kind == Cameras::kCockpit || kind == Cameras::kCockpitLow; }
+bool IsCockpit(i32 kind) { return kind == Camera::kCockpit1 || kind == Camera::kCockpit2; }
 
 // The race's bikes as the level of detail measures them.
 void FillLodBikes() {
@@ -84,51 +81,36 @@ void FillLodBikes() {
     Lod::bikeCount = n;
 }
 
-f32 Variable(const char* name, f32 fallback) {
-    const TweakFloat* v = dynamic_cast<const TweakFloat*>(TweakRegistry::Find(name));
-    return v ? v->Get() : fallback;
-}
-
-// The circuit's sun as the renderer gives it to the shaders.
-void SetTrackLight() {
-    Vec3 towards = Track::current ? Track::current->LightDirection() : Vec3(0, 1, 0);
-    if (Vec3::Dot(towards, towards) < 1e-10f) towards = Vec3(0, 1, 0);
-    Render::SetSunLight(-towards, Variable("track/light/diffuse_r", 0.6f), Variable("track/light/diffuse_g", 0.6f),
-                        Variable("track/light/diffuse_b", 0.6f), Variable("track/light/ambient_r", 0.4f),
-                        Variable("track/light/ambient_g", 0.4f), Variable("track/light/ambient_b", 0.4f));
-}
-
 // One viewport: its camera, the track's passes, the shadows, bikes and
 // effects in the race's order.
-void DrawView(i32 index, f32 x, f32 y, f32 w, f32 h) {
+void DrawView(i32 index) {
     Track* track = Track::current;
-    Cameras::Pose pose;
-    if (!track || !Cameras::PoseOf(index, &pose)) return;
-    const Camera* camera = Cameras::active[index];
-    Device::SetViewport(x, y, w, h);
-    const f32 width = f32(Device::presentParams.BackBufferWidth) * w;
-    const f32 height = f32(Device::presentParams.BackBufferHeight) * h;
-    const f32 xFactor = width > 0.0f ? height / width : 0.75f;
-    const f32 nearZ = pose.nearZ, farZ = TrackEnvironment::farClip.Get();
-    const TrackView view = TrackViews::Look(index, pose.eye, pose.look, pose.fov, xFactor, nearZ, farZ, pose.up);
+    Camera* camera = index < Cameras::activeCount ? Cameras::active[index] : nullptr;
+    if (!track || !camera) return;
+    // The viewport, its render view, projection and view, light and fog.
+    Cameras::SetupForDrawing(index);
+    const TrackView view = camera->DrawnView();
+    // The passes below set transforms and fog of their own: the camera's
+    // come back between them as they were set (no second shake).
     auto apply = [&] {
         Render::SetProjectionMatrix(view.projection);
-        Render::LookAt(pose.eye, pose.look, pose.up);
-        TrackViews::ApplyTrackFog(view, nearZ, farZ);
+        Render::SetViewMatrix(view.view);
+        Cameras::SetSceneLight();
+        camera->ApplyFog();
     };
     LodCamera lod;
     lod.kind = camera->kind;
     lod.target = camera->target;
-    lod.position = pose.eye;
-    lod.direction = view.forward;
-    lod.fieldOfView = pose.fov;
+    lod.position = camera->position;
+    lod.direction = camera->forward;
+    lod.zoom = camera->zoom;
+    lod.fieldOfView = camera->fov;
     lod.viewProjection = view.viewProjection;
     Lod::SelectAll(lod);
     const u32 saved = Render::GetRenderFlags();
     track->DrawLod(view);
     Sky::Draw(*track, view);
     apply();
-    SetTrackLight();
     track->DrawOpaque(view);
     Reflections::Draw(view);
     track->DrawRoad(view);
@@ -180,20 +162,6 @@ void DrawFadeOverlay(f32 brightness) {
     Ui2D::End();
 }
 
-// The bars between split-screen views, and a panel over the empty quarter
-// of three.
-void DrawViewportFrames(i32 views) {
-    if (views <= 1) return;
-    Ui2D::SetOrtho43();
-    Colour bar;
-    Colour::Set(bar, 0, 0, 0, 255);
-    constexpr f32 kHalf = 0.003f;
-    UiRect::Draw(Vec2{0.0f, 0.375f - kHalf}, Vec2{1.0f, 0.375f + kHalf}, bar, 0);
-    if (views > 2) UiRect::Draw(Vec2{0.5f - kHalf, 0.0f}, Vec2{0.5f + kHalf, 0.75f}, bar, 0);
-    if (views == 3) UiRect::Draw(Vec2{0.5f, 0.375f}, Vec2{1.0f, 0.75f}, bar, 0);
-    Ui2D::End();
-}
-
 }  // namespace race_render
 
 void Render() {
@@ -210,15 +178,11 @@ void Render() {
     const bool drawing = RaceDrawing::Loaded();
     if (drawing) rr::FillLodBikes();
     for (i32 i = 0; i < views; ++i) {
-        f32 x, y, w, h;
-        Cameras::ViewportOf(i, views, &x, &y, &w, &h);
-        if (RenderView* v = RenderView::Add()) {
-            v->x = x;
-            v->y = y;
-            v->w = w;
-            v->h = h;
+        if (drawing) {
+            rr::DrawView(i);
+        } else {
+            Cameras::SetupForDrawing(i);
         }
-        if (drawing) rr::DrawView(i, x, y, w, h);
     }
     if (mirror) RenderFlags::orMask &= ~0x1u;
     const f32 brightness = ScreenFade::Brightness();
@@ -227,14 +191,14 @@ void Render() {
     if (drawing) rr::LeaveThePasses();
     Render::RenderSceneNow();
     for (i32 i = 0; i < views; ++i) {
-        f32 x, y, w, h;
-        Cameras::ViewportOf(i, views, &x, &y, &w, &h);
-        Device::SetViewport(x, y, w, h);
-        if (Cameras::active[i]) LogoWipe::Draw(&Cameras::active[i]->wipe, brightness);
+        const Camera* c = Cameras::active[i];
+        if (!c) continue;
+        Device::SetViewport(c->viewX, c->viewY, c->viewW, c->viewH);
+        LogoWipe::Draw(&c->wipe, brightness);
     }
     Device::SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
     if (brightness < 1.0f) rr::DrawFadeOverlay(brightness);
-    rr::DrawViewportFrames(views);
+    ViewFrames::Draw();
     LogoWipe::Draw(&LogoWipe::global, brightness);
     Overlays::DrawFrame();
     RaceScreens::Draw();

@@ -166,6 +166,17 @@ struct Bike {
     u8 leftTrackPrevious = 0; // ... in the previous section (the lap timer's copy)
     LapTimer* lapTimer = nullptr;
     BikeStatWatch* statWatch = nullptr;  // the race values network play replicates
+    // The lap timer's and the race order's marks (race/lap_timer.h,
+    // race/race_order.h). The lap limit above is the finish lap: the race
+    // order moves it when the race ends by time or behind a winner.
+    u8 hold = 0;             // held where it stands: the lap clock waits
+    u8 lapCompleted = 0;     // a lap ended this step
+    u8 lapFlagged = 0;       // the lap being ridden is flagged: no time shown, no best
+    u8 noRecord = 0;         // the lap being ridden sets no best (a spoiled lap marks it)
+    u8 winner = 0;           // the first to finish a race run to its laps
+    i32 racePosition = 0;    // the position shown, 0 the leader
+    i32 raceOrderIndex = 0;  // the place in the race order
+    i32 arcadeScore = 0;     // the arcade rules' score
     // The backwards detector.
     f32 backTimer = 0;
     f32 backSamples[4] = {};
@@ -194,8 +205,6 @@ struct Bike {
     i32 cameraShakeFrames = 0; // the cameras' shake after a knock
     Rider* rider = nullptr;    // the animated rider on it (racers/rider.h)
 
-    // The lap limit of a race that never ends.
-    static constexpr i32 kNoLapLimit = 0x7FFF;
     // The lap counter is past the lap limit.
     static bool IsPastLapLimit(const Bike* bike) { return i32(bike->lapCounter) > bike->lapLimit; }
 

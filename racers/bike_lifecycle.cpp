@@ -77,8 +77,7 @@ void Bike::ResetForRace(Bike* bike) {
     bike->tagScore = 0;
     bike->tagMark = 0.0f;
     for (i32 i = 0; i < bike->visitFrameCount; ++i) bike->visitFrames[i] = 0;
-    // A race that never ends has no lap its bikes finish on.
-    bike->lapLimit = GameSettings::raceEnd.Get() == GameSettings::kEndNever ? kNoLapLimit : GameSettings::numLaps.Get();
+    bike->lapLimit = GameSettings::numLaps.Get();
     bike->speed = bike->displaySpeed = 0.0f;
     bike->lapInvalid = bike->lapInvalidBefore = 0;
     bike->leftTrack = bike->leftTrackPrevious = 0;
@@ -91,6 +90,9 @@ void Bike::ResetForRace(Bike* bike) {
     }
     bike->goingBackwards = 0;
     bike->raceResult = 0;
+    bike->winner = 0;
+    bike->racePosition = bike->raceOrderIndex = 0;
+    bike->arcadeScore = 0;
     bike->go = 0;
     bike->resetCount = 0;
 }

@@ -34,7 +34,7 @@ void ForEachFollowingCamera(Bike* bike, bool startWipe) {
         if (startWipe) {
             LogoWipe::Start(&camera->wipe);
         } else {
-            camera->reset = 1;
+            camera->snap = 1;
         }
     }
 }

@@ -1,6 +1,5 @@
 #include "racers/cockpit.h"
 
-#include <cstring>
 #include <string>
 
 #include "core/tweak/tweak_kinds.h"
@@ -28,11 +27,6 @@ namespace {
 // own faces they lie on, no fog, no culling.
 constexpr u32 kLineFlags = RenderFlags::kNoCull | RenderFlags::kNoFog | RenderFlags::DepthMode(1);
 
-struct LineVertex {
-    f32 x, y, z;
-    u32 colour;
-};
-
 Matrix44 Widen(const Matrix43& m) {
     Matrix44 out;
     for (int r = 0; r < 4; ++r) {
@@ -40,17 +34,6 @@ Matrix44 Widen(const Matrix43& m) {
         out.m[r][3] = r == 3 ? 1.0f : 0.0f;
     }
     return out;
-}
-
-void Line(const Vec3& a, const Vec3& b, u32 colour) {
-    u16* indices = nullptr;
-    u32 base = 0;
-    auto* v = static_cast<LineVertex*>(Render::LockDynamicVertices(Render::kLines, 0, 2, 2, &indices, &base));
-    if (!v) return;
-    const LineVertex pair[2] = {{a.x, a.y, a.z, colour}, {b.x, b.y, b.z, colour}};
-    std::memcpy(v, pair, sizeof pair);
-    indices[0] = u16(base);
-    indices[1] = u16(base + 1);
 }
 
 const Bike* Followed(const LodCamera& view) { return static_cast<const Bike*>(view.target); }
@@ -112,7 +95,7 @@ void Draw(const LodCamera& view) {
     const CockpitFiles& f = object.files;
     f32 angle = 0.0f;
     if (CockpitDisplay::NeedleAngle(f, bike->shownRevs, &angle)) {
-        Line(f.rev[0].position, CockpitDisplay::NeedleTip(f, angle), 0xFFFF3020u);
+        Render::AddLine(f.rev[0].position, CockpitDisplay::NeedleTip(f, angle), 0xFFFF3020u);
     }
     i32 cells[CockpitDisplay::kCells];
     CockpitDisplay::Cells(bike->displaySpeed, bike->shownGear, cells);
@@ -121,8 +104,8 @@ void Draw(const LodCamera& view) {
         const CockpitDisplayVertex* cell = &f.display[c * 6];
         for (u32 s = 0; s < CockpitDisplay::kSegments; ++s) {
             if (!(lit & (1u << s))) continue;
-            Line(cell[CockpitDisplay::kSegmentEnds[s][0]].position, cell[CockpitDisplay::kSegmentEnds[s][1]].position,
-                 cell[0].colour);
+            Render::AddLine(cell[CockpitDisplay::kSegmentEnds[s][0]].position,
+                            cell[CockpitDisplay::kSegmentEnds[s][1]].position, cell[0].colour);
         }
     }
     Render::FlushDynamicVertices(2);

@@ -106,6 +106,8 @@ struct Track {
     void DrawRoad(const TrackView& camera) const;
     void DrawOpaque2(const TrackView& camera) const;
     void DrawAlpha(const TrackView& camera) const;
+    // What the debug switches ask for over the picture: the start markers
+    // (drawing/start_markers.cpp).
     void DrawDebug(const TrackView& camera) const;
     // The crowd switches as the mode allows them: no crowd in modes 3, 6,
     // 7 and 8, no second crowd in mode 4.
@@ -129,6 +131,15 @@ struct Track {
     static const CollisionTriangle* RaycastCollision(const TriMeshShape* mesh, const Vec3& from, const Vec3& to,
                                                      f32* fraction, const QuadTreeNode* node = nullptr);
     static const CollisionTriangle* RaycastCollision(const Vec3& from, const Vec3& to, f32* fraction);
+    // Reads the start file at path (track_starts.h) into out (at most
+    // capacity positions), placed on this track; *count is the number read.
+    // False when the file cannot be opened or is refused (the read error has
+    // then been raised for a missing file; nothing is kept of a refused one).
+    bool LoadStartPositions(const char* path, u32 flags, StartPosition* out, i32 capacity, i32* count) const;
+    // A line marker at every start position of the grid and the qualifying
+    // start (a post up from the ground and a line the way it faces), drawn
+    // by DrawDebug while "display/starts/draw" is on.
+    static void DrawStartPositions();
 
     // Drops (x, y, z) onto the collision mesh: a segment from 100 below to
     // 100 above is cast, then again moved 0.01 in x, then 0.01 in z. When

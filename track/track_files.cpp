@@ -193,7 +193,8 @@ bool Load(Stream& stream, const Track& track, StartPosition* out, i32 capacity, 
         *count = 1;
         return true;
     }
-    const u32 n = std::min({given, held, u32(std::max(capacity, 0))});
+    if (given > held) return Refuse(stream, "starts", "more positions than the file holds", FileError::END_OF_FILE);
+    const u32 n = std::min(given, u32(std::max(capacity, 0)));
     if (n < given) Log::Printf("Track: %u start positions given, %u kept\n", given, n);
     for (u32 i = 0; i < n; ++i) {
         u8 record[StartPosition::kBytes];

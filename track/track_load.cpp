@@ -205,18 +205,15 @@ bool Track::Load(const CircuitRow& circuit) {
         GameSettings::startPointFile.Set(path);
     }
     const u32 flags = u32(GameSettings::startPointFlags.Get());
-    {
-        TrackFile file(GameSettings::startPointFile.Get());
-        if (!file.Done(file.IsOpen() && TrackStarts::Load(file.In(), *this, TrackGlobals::grid, TrackGlobals::kMaxStarts,
-                                                          &TrackGlobals::gridCount, flags))) {
-            return false;
-        }
+    if (!LoadStartPositions(GameSettings::startPointFile.Get(), flags, TrackGlobals::grid, TrackGlobals::kMaxStarts,
+                            &TrackGlobals::gridCount)) {
+        return false;
     }
     {
-        TrackFile file(id, "qualstart");
-        if (!file.Done(file.IsOpen() && TrackStarts::Load(file.In(), *this, TrackGlobals::qualifying,
-                                                          TrackGlobals::kMaxStarts, &TrackGlobals::qualifyingCount,
-                                                          flags))) {
+        char path[256];
+        TrackFiles::PathOf(path, sizeof path, id, "qualstart");
+        if (!LoadStartPositions(path, flags, TrackGlobals::qualifying, TrackGlobals::kMaxStarts,
+                                &TrackGlobals::qualifyingCount)) {
             return false;
         }
     }
@@ -255,6 +252,14 @@ bool Track::Load(const CircuitRow& circuit) {
     if (!track_load::LoadStartLights(id)) return false;
     Ai::LoadParams(id);
     return true;
+}
+
+bool Track::LoadStartPositions(const char* path, u32 flags, StartPosition* out, i32 capacity, i32* count) const {
+    *count = 0;
+    track_load::TrackFile file(path);
+    if (file.Done(file.IsOpen() && TrackStarts::Load(file.In(), *this, out, capacity, count, flags))) return true;
+    *count = 0;
+    return false;
 }
 
 bool Track::LoadCurrent() {

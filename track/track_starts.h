@@ -4,7 +4,8 @@
 // direction becomes the spline's there) and dropped onto the collision mesh
 // by a ray from 100 above to 100 below. A count of 0 gives one start at
 // the spline's point nearest the origin, facing along the spline. A count
-// past the records the file holds, or past capacity, is cut.
+// past the records the file holds is refused (nothing is kept); a count past
+// capacity is cut.
 #pragma once
 
 #include "core/types.h"

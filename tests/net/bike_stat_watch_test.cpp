@@ -96,13 +96,14 @@ TEST(BikeStatWatch, TheChangedValueRidesAlongUntilSentThenTheEntriesTakeTurns) {
 
 TEST(BikeStatWatch, AReceivedValueIsStoredInTheWatchedWord) {
     WatchedBike w;
+    const i32 lastLap = w.bike.lapTimer->lastLap;
     BikeStatWatch::Receive(&w.bike, BikeStatWatch::kBestLap, 2750);
     EXPECT_EQ(w.bike.lapTimer->bestLap, 2750);
     // Entries out of range or watching nothing change nothing.
     for (const i32 entry : {-1, 0, 21, 24, BikeStatWatch::kEntries}) {
         BikeStatWatch::Receive(&w.bike, entry, 5);
         EXPECT_EQ(w.bike.lapTimer->bestLap, 2750) << entry;
-        EXPECT_EQ(w.bike.lapTimer->lastLap, -1) << entry;
+        EXPECT_EQ(w.bike.lapTimer->lastLap, lastLap) << entry;
     }
 }
 

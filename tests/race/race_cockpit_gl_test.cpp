@@ -1,4 +1,4 @@
-// The race's cockpit view of a bike leaning 30 degrees on the grid, drawn
+// The race's cockpit camera on a bike leaning 30 degrees on the grid, drawn
 // by the race mode headless: the view leans with the bike as far as the
 // cockpit camera's up says (halfway between the world's and the bike's),
 // and the cockpit, placed with the bike, turns on the screen by the rest of
@@ -61,12 +61,14 @@ TEST_F(RaceCockpitGl, ALeaningBikesCockpitViewLeansHalfWayWithIt) {
     if (!GlPictures::StartWindowed(kWidth, kHeight, &why)) GTEST_SKIP() << why;
     RaceSim::Options o;
     o.bikes = 1;
+    o.players = 1;  // nobody at its pad: it stands on the grid
     ASSERT_TRUE(RaceSim::Start(o, &why)) << why;
     Bike* bike = Bikes::table[0];
     ASSERT_NE(bike, nullptr);
     ASSERT_GT(Cameras::activeCount, 0);
-    Cameras::SetKind(*Cameras::active[0], Cameras::kCockpit);
-    Cameras::active[0]->target = bike;
+    Camera& cockpit = *Cameras::active[0];
+    cockpit.SetKind(Camera::kCockpit1);
+    cockpit.target = bike;
     // Leaning 30 degrees to the right: the up vector turned about forward.
     constexpr f32 kLean = 30.0f;
     const Vec3 f = bike->drawForward, u = bike->drawUp;
@@ -75,16 +77,17 @@ TEST_F(RaceCockpitGl, ALeaningBikesCockpitViewLeansHalfWayWithIt) {
     const f32 a = kLean * kPi / 180.0f;
     bike->drawUp = u * std::cos(a) + right * std::sin(a);
 
-    // The camera's rule: its up halfway between the world's and the bike's.
-    Cameras::Pose pose;
-    Cameras::CockpitPose(*bike, &pose);
-    const f32 viewRoll = std::acos(std::clamp(Vec3::Dot(pose.up, Vec3(0, 1, 0)), -1.0f, 1.0f)) * 180.0f / kPi;
-    EXPECT_NEAR(viewRoll, kLean * 0.5f, 1.5f) << "the view leans half as far as the bike";
-
-    // The frame as the race draws it once the screen has faded in; kept in
-    // the build folder with VELKOR_GOLDEN_PNG, to be looked at.
+    // The frame as the race draws it once the screen has faded in (its
+    // bikes standing while nobody rides them); kept in the build folder with
+    // VELKOR_GOLDEN_PNG, to be looked at.
     for (i32 i = 0; i < 40; ++i) RaceSim::Step();
-    bike->drawUp = u * std::cos(a) + right * std::sin(a);
+    // The camera leans with the bike's body, the picture with its drawing.
+    bike->drawUp = bike->up = u * std::cos(a) + right * std::sin(a);
+    cockpit.SetKind(Camera::kCockpit1);
+    cockpit.Update(false);
+    // The camera's rule: its up halfway between the world's and the bike's.
+    const f32 viewRoll = std::acos(std::clamp(Vec3::Dot(cockpit.up, Vec3(0, 1, 0)), -1.0f, 1.0f)) * 180.0f / kPi;
+    EXPECT_NEAR(viewRoll, kLean * 0.5f, 1.5f) << "the view leans half as far as the bike";
     MainLoop::render = MainLoop::frameRender = RaceMode::Render;
     Render::RenderFrame(true);
     std::vector<u8> rgba;

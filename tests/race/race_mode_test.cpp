@@ -204,7 +204,7 @@ TEST_F(RaceModeTest, AFocusLossFromTheLightsOnPausesALocalPlayer) {
 TEST_F(RaceModeTest, OneViewForEachLocalPlayerAndOneWithoutThem) {
     for (i32 players : {0, 1, 2, 4}) {
         Start(4, players);
-        EXPECT_EQ(Cameras::numCameras.Get(), std::max(players, 1)) << players;
+        EXPECT_EQ(Cameras::NumCameras(), std::max(players, 1)) << players;
         EXPECT_EQ(Cameras::activeCount, std::max(players, 1)) << players;
         RaceSim::Finish();
     }

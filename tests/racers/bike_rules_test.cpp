@@ -50,6 +50,7 @@ struct Fallen {
         entrant.kind = kind;
         bike.entrant = &entrant;
         camera.target = &bike;
+        camera.snap = 0;
         Cameras::active[0] = &camera;
         Cameras::activeCount = 1;
     }
@@ -103,7 +104,7 @@ TEST(BikeRules, TheWipeRisesToFullThenTheBikeIsPutBackAndTheFadeFalls) {
     EXPECT_EQ(steps, 26) << "255 in steps of 255 / 25";
     EXPECT_EQ(f.bike.resetFade, 255);
     EXPECT_EQ(f.bike.resetCount, 1);
-    EXPECT_EQ(f.camera.reset, 1) << "the cameras cut to the bike put back";
+    EXPECT_EQ(f.camera.snap, 1) << "the cameras cut to the bike put back";
     Bike::UpdateCrashRecovery(&f.bike);
     EXPECT_EQ(f.bike.resetFade, 255 - 24);
 }

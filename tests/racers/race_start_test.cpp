@@ -18,6 +18,7 @@
 #include "physics/collision_world.h"
 #include "race/entrants.h"
 #include "race/game_settings.h"
+#include "race/cameras.h"
 #include "race/lap_timer.h"
 #include "race/race_clock.h"
 #include "racers/bike.h"
@@ -30,6 +31,14 @@
 #include "track/track.h"
 
 namespace race_start_test {
+
+// Builds the race's bikes again from the edited entrants; the cameras are
+// made again with them, as they hold the bikes they follow.
+bool RemakeBikes() {
+    const bool made = Bikes::CreateForRace(false);
+    Cameras::Init();
+    return made;
+}
 
 class RaceStart : public ::testing::Test {
 protected:
@@ -123,7 +132,7 @@ TEST_F(RaceStart, EmptyEntrantsLeaveNoBikeAndAnUnknownModelFallsBack) {
     Start(RaceSim::StartKind::kGrid, 6);
     Entrants::table[2].kind = kEntrantEmpty;
     std::strcpy(Entrants::table[3].model, "nosuchbike");
-    ASSERT_TRUE(Bikes::CreateForRace(false));
+    ASSERT_TRUE(RemakeBikes());
     EXPECT_EQ(Bikes::count, 6);
     EXPECT_EQ(Bikes::table[2], nullptr);
     ASSERT_NE(Bikes::table[3], nullptr);
@@ -136,7 +145,7 @@ TEST_F(RaceStart, EmptyEntrantsLeaveNoBikeAndAnUnknownModelFallsBack) {
     for (i32 i : {0, 1, 3, 4, 5}) EXPECT_EQ(RaceSim::StateWord(Bikes::table[i]), std::string("riding")) << i;
     // The last slot empty shortens the table.
     Entrants::table[5].kind = kEntrantEmpty;
-    ASSERT_TRUE(Bikes::CreateForRace(false));
+    ASSERT_TRUE(RemakeBikes());
     EXPECT_EQ(Bikes::count, 5);
 }
 
@@ -152,7 +161,7 @@ TEST_F(RaceStart, IdleBikesOnTheGridStayRidingOnTheirFirstLap) {
     for (Entrant& e : Entrants::table) {
         if (!e.IsEmpty()) e.kind = kEntrantLocalPlayer;
     }
-    ASSERT_TRUE(Bikes::CreateForRace(false));
+    ASSERT_TRUE(RemakeBikes());
     o.seconds = 2.0f;
     RaceSim::Run(o);
     for (i32 i = 0; i < 20; ++i) {

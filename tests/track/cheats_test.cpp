@@ -229,20 +229,21 @@ TEST_F(CheatsTest, ACameraSwitchPicksAnEffectAndTheToonCheatKeepsTheHelicopterDo
     PictureRace();
     ResetInitAndRender();
     Camera camera;
-    camera.switchTarget = 4;
-    Cameras::SetKind(camera, 7);
+    camera.snap = 0;
+    camera.kindState = 4;
+    camera.SetKind(7);
     EXPECT_EQ(camera.kind, 7);
-    EXPECT_EQ(camera.reset, 1);
-    EXPECT_EQ(camera.switchTarget, -1);
+    EXPECT_EQ(camera.snap, 1);
+    EXPECT_EQ(camera.kindState, -1);
     EXPECT_TRUE(RenderOn().empty()) << "no pick without the automatic filter";
 
     static_cast<TweakBool*>(TweakRegistry::Find("camera/autoswitch/filter"))->Set(true);
     static_cast<TweakBool*>(TweakRegistry::Find("camera/autoswitch/unlock_filters"))->Set(true);
     MainLoop::stepCount = 0;
-    Cameras::SetKind(camera, 7);
+    camera.SetKind(7);
     EXPECT_EQ(RenderOn(), std::set<u32>{kToon}) << "step 0 picks the first row";
     EXPECT_EQ(camera.kind, 6) << "the toon look has no helicopter camera";
-    Cameras::SetKind(camera, 3);
+    camera.SetKind(3);
     EXPECT_EQ(camera.kind, 3);
     EXPECT_EQ(RenderOn().size(), 1u);
 }

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/files/file_task.h"
 #include "core/memory/memory_context.h"
+#include "core/tweak/tweak_var.h"
 #include "graphics/texture.h"
 #include "graphics/camera.h"
 #include "graphics/device.h"
@@ -364,6 +366,73 @@ TEST_F(TrackPassesGl, TheSunnyRoadsGlareReadsTheGlassCubeMapUpwards) {
         EXPECT_NEAR(i32((c >> 8) & 0xFF), 128, 3) << "green " << dx << "," << dy;
         EXPECT_NEAR(i32(c & 0xFF), 128, 3) << "blue " << dx << "," << dy;
     }
+}
+
+// "display/starts/draw" draws a marker at every start position over the
+// track: the grid's in yellow, the qualifying start's in cyan, each a line
+// the way the position faces (seen from above, the post up from the ground
+// is a point). Without the switch neither colour is in the picture.
+TEST_F(TrackPassesGl, TheStartMarkersShowTheGridAndTheQualifyingStart) {
+    TestSupport::TweakValuesGuard display{"display/"};
+    TweakVar* draw = TweakRegistry::Find("display/starts/draw");
+    ASSERT_NE(draw, nullptr);
+    const StartPosition grid[2] = {{Vec3(-3, 0, 20), Vec3(1, 0, 0), Vec3(0, 1, 0)},
+                                   {Vec3(-3, 0, 50), Vec3(1, 0, 0), Vec3(0, 1, 0)}};
+    const StartPosition qualifying = {Vec3(3, 0, 35), Vec3(0, 0, 1), Vec3(0, 1, 0)};
+    TrackGlobals::grid[0] = grid[0];
+    TrackGlobals::grid[1] = grid[1];
+    TrackGlobals::gridCount = 2;
+    TrackGlobals::qualifying[0] = qualifying;
+    TrackGlobals::qualifyingCount = 1;
+    auto near = [](u32 pixel, u32 colour) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            if (std::abs(int((pixel >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) > 8) return false;
+        }
+        return true;
+    };
+    auto count = [&](const std::vector<u32>& picture, u32 colour) {
+        return std::count_if(picture.begin(), picture.end(), [&](u32 p) { return near(p, colour); });
+    };
+    constexpr u32 kGrid = 0xFFFFE020u, kQualifying = 0xFF20E0FFu;
+
+    draw->SetFromText("0", false);
+    TrackView view;
+    const std::vector<u32> without = Draw(&view);
+    EXPECT_EQ(count(without, kGrid), 0);
+    EXPECT_EQ(count(without, kQualifying), 0);
+
+    draw->SetFromText("1", false);
+    const std::vector<u32> with = Draw(&view);
+    GfxGolden::Picture shot(kWidth, kHeight, 0);
+    shot.pixels = with;
+    GfxGolden::Save(shot, GfxGolden::OutputPath("start_markers.png"));
+    // Each facing line is about 3 x 5 pixels long from up here.
+    EXPECT_GE(count(with, kGrid), 20);
+    EXPECT_GE(count(with, kQualifying), 10);
+    // The middle of each facing line, 2 above the ground, is its colour.
+    const struct {
+        const StartPosition* start;
+        u32 colour;
+    } markers[3] = {{&grid[0], kGrid}, {&grid[1], kGrid}, {&qualifying, kQualifying}};
+    for (const auto& m : markers) {
+        const Vec3 middle = m.start->position + Vec3(0, 2, 0) + m.start->direction * 1.5f;
+        Vec4 clip;
+        Vec4::Transform(clip, Vec4(middle.x, middle.y, middle.z, 1.0f), view.viewProjection);
+        const i32 x = i32((clip.x / clip.w + 1.0f) * 0.5f * kWidth);
+        const i32 y = i32((1.0f - clip.y / clip.w) * 0.5f * kHeight);
+        bool found = false;
+        for (i32 dy = -1; dy <= 1; ++dy) {
+            for (i32 dx = -1; dx <= 1; ++dx) {
+                const i32 px = x + dx, py = y + dy;
+                if (px >= 0 && py >= 0 && px < i32(kWidth) && py < i32(kHeight)) {
+                    found = found || near(with[size_t(py) * kWidth + size_t(px)], m.colour);
+                }
+            }
+        }
+        EXPECT_TRUE(found) << "a marker at (" << x << ", " << y << ")";
+    }
+    TrackGlobals::gridCount = 0;
+    TrackGlobals::qualifyingCount = 0;
 }
 
 }  // namespace track_passes_gl_test

@@ -84,13 +84,18 @@ bool GrabFrame(const std::string& path, std::string* why) {
 }
 
 void ChaseView() {
-    if (Cameras::activeCount > 0 && Cameras::active[0]) Cameras::SetKind(*Cameras::active[0], Cameras::kStart);
+    Camera* c = Cameras::activeCount > 0 ? Cameras::active[0] : nullptr;
+    if (!c) return;
+    c->SetKind(Camera::kChase1);
+    c->Update(false);
 }
 
 void CockpitView() {
-    if (Cameras::activeCount <= 0 || !Cameras::active[0]) return;
-    Cameras::SetKind(*Cameras::active[0], Cameras::kCockpit);
-    if (Bikes::count > 0 && Bikes::table[0]) Cameras::active[0]->target = Bikes::table[0];
+    Camera* c = Cameras::activeCount > 0 ? Cameras::active[0] : nullptr;
+    if (!c) return;
+    c->SetKind(Camera::kCockpit1);
+    if (Bikes::count > 0 && Bikes::table[0]) c->target = Bikes::table[0];
+    c->Update(false);
 }
 
 void StopGame() {

@@ -63,7 +63,10 @@ void Cursor(Fnv& h, const SplinePos& c) {
 }
 
 void Timer(Fnv& h, const LapTimer& t) {
-    for (i32 v : {t.lapStart, t.lastLap, t.bestLap, t.lapsDone, t.validLaps, i32(t.spoiled), t.section}) h.Int(v);
+    for (i32 v : {i32(t.raceTime), t.lapStart, t.lastLap, t.bestLap, t.lapsDone, t.validLaps, i32(t.flagged),
+                  t.progress, t.section}) {
+        h.Int(v);
+    }
 }
 
 }  // namespace race_digest

@@ -230,5 +230,3 @@ void Track::DrawAlpha(const TrackView& camera) const {
     PassScope scope(camera, -1);
     DrawGroup(*trackMesh, 12, FilterBits(anisoAlpha) | 0x1010010u);
 }
-
-void Track::DrawDebug(const TrackView& /*camera*/) const {}
