@@ -24,10 +24,6 @@
 #include "graphics/device.h"
 #include "graphics/device_resources.h"
 #include "graphics/dynamic_vertices.h"
-#include "graphics/material_state.h"
-#include "graphics/render_flags.h"
-#include "graphics/shader_select.h"
-#include "graphics/texture_stages.h"
 #include "physics/collision_world.h"
 #include "platform/gfx/png_writer.h"
 #include "race/cameras/view_frames.h"
@@ -143,16 +139,8 @@ protected:
 
     // One frame: every camera's view of the circuit, then the frames.
     Picture Draw(const std::string& name) {
-        IDirect3DDevice9* d = Device::device;
-        d->BeginScene();
         Device::SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
-        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
-        Render::ResetStates();
-        Render::ResetShaderState();
-        Render::ResetPixelShaderState();
-        Render::ResetStageCache();
-        Render::ResetPendingMaterial();
-        d->SetPixelShader(nullptr);
+        GlPictures::BeginFrame();
         RenderView::Reset();
         for (i32 i = 0; i < Cameras::activeCount; ++i) {
             Cameras::SetupForDrawing(i);
@@ -160,8 +148,7 @@ protected:
             Render::FlushDynamicVertices(2);
         }
         ViewFrames::Draw();
-        d->EndScene();
-        d->Present(nullptr, nullptr, nullptr, nullptr);
+        GlPictures::EndFrame();
         RenderView::Reset();
         Picture p;
         EXPECT_TRUE(GlPictures::ReadFrontRgba(kWidth, kHeight, &p.rgba));
