@@ -46,15 +46,17 @@ TEST(GameRun, AFullScreenWindowWithTheFocusRunsWithoutAWindowManager) {
                            {"DISPLAY=" + display.Name(), "VELKOR_HEADLESS=0", "VELKOR_AUDIO=null",
                             "VELKOR_EXIT_AFTER_STEPS=120",
                             "VELKOR_INSTANCE_NAME=velkor-test-fullscreen-" + std::to_string(getpid())}));
+    // Generous waits: a loaded machine (two test programs and their software
+    // rasterisers at once) can take many seconds to show the window.
     std::string window;
-    for (int i = 0; i < 200 && window.empty() && game.Running(); ++i) {
+    for (int i = 0; i < 600 && window.empty() && game.Running(); ++i) {
         window = display.Run("xdotool search --onlyvisible --name '^Velkor2$'");
         if (window.empty()) usleep(100000);
     }
     ASSERT_FALSE(window.empty()) << game.ReadFile("velkor.log");
     window = window.substr(0, window.find('\n'));
     display.Run("xdotool windowfocus " + window);
-    EXPECT_EQ(game.Wait(60), 0) << game.ReadFile("velkor.log");
+    EXPECT_EQ(game.Wait(120), 0) << game.ReadFile("velkor.log");
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_NE(log.find(", fullscreen\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Shutting down\n"), std::string::npos) << log;
