@@ -16,6 +16,7 @@ static TweakBool g_rumbleOn("rumble/on", true);
 namespace Pads {
 
 u32 textEntry = 0;
+u32 confirmSuppressed = 0;
 void (*musicKeyHook)() = nullptr;
 
 namespace {
@@ -55,6 +56,7 @@ void Init() {
 
     InputHistory::Reset();
     textEntry = 0;
+    confirmSuppressed = 0;
 }
 
 void Update() {

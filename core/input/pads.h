@@ -192,6 +192,10 @@ void SendToAll(f32 small, f32 large);
 
 // Set while text entry holds the keyboard: Space does not select.
 extern u32 textEntry;
+// Set while a typed character has just moved a text entry's cursor onto its
+// done key: the keyboard's Return (and the keypad's Enter) does not select,
+// so a line typed with a Return at its end is not finished by it.
+extern u32 confirmSuppressed;
 // Called when the music key goes down; the sound code decides what it does.
 extern void (*musicKeyHook)();
 }  // namespace Pads
