@@ -56,6 +56,20 @@ constexpr TextId kSoundtrack = 1328;          // %s: %s of the soundtrack line, 
 constexpr TextId kStopSoundtrack = 1329;
 constexpr TextId kSoundtrackNone = 1330;      // the soundtrack line without a soundtrack chosen
 constexpr TextId kSoundtracksTitle = 1331;
+constexpr TextId kKeyShift = 1332;            // the on-screen keyboard's action keys
+constexpr TextId kKeySymbols = 1333;
+constexpr TextId kKeyDelete = 1334;
+constexpr TextId kKeyDone = 1335;
+constexpr TextId kKeySpace = 1336;
+constexpr TextId kMusicVolumeHelp = 1337;     // the value pop-ups' descriptions of the volumes
+constexpr TextId kEffectsVolumeHelp = 1338;
+constexpr TextId kSaveWarning = 1339;         // shown while a save is written
+constexpr TextId kPromptChange = 1340;        // left and right change a value
+constexpr TextId kChoosePlayer = 1341;        // the player chooser's two titles
+constexpr TextId kChoosePlayerSetup = 1342;
+constexpr TextId kPlayerOptionsTitle = 1343;
+constexpr TextId kBikeSetupTitle = 1344;
+constexpr TextId kEnterName = 1345;           // the text entry's title for a name
 
 // The render cheats' names, shown in a banner while their effect cannot be
 // drawn, and the banner's two reasons (%1: the cheat's name).
@@ -99,6 +113,9 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kGuestPlayer, kDefaultProfileName, kProfileSaveTitle, kSettingsSaveTitle,
                            kProfileMissing, kYes, kNo, kNewRulesPreset, kPromptSelect, kPromptBack, kPromptMove,
                            kPromptContinue, kSoundOptionsTitle, kSoundOptionsSubtitle, kMusicVolume,
-                           kEffectsVolume, kSoundtrack, kStopSoundtrack, kSoundtrackNone, kSoundtracksTitle};
+                           kEffectsVolume, kSoundtrack, kStopSoundtrack, kSoundtrackNone, kSoundtracksTitle,
+                           kKeyShift, kKeySymbols, kKeyDelete, kKeyDone, kKeySpace, kMusicVolumeHelp,
+                           kEffectsVolumeHelp, kSaveWarning, kPromptChange, kChoosePlayer, kChoosePlayerSetup,
+                           kPlayerOptionsTitle, kBikeSetupTitle, kEnterName};
 
 }  // namespace TextIds
