@@ -3,6 +3,7 @@
 #include "frontend/frontend_backdrop.h"
 #include "frontend/sound_options_menu.h"
 #include "sound/sound.h"
+#include "ui/popups.h"
 #include "ui/screen_stack.h"
 
 namespace FrontendMode {
@@ -16,6 +17,7 @@ constexpr i32 kPageLayer = 1;
 void Init() {
     Sound::LoadWaveBank("sounds/samples_velkor.xwb", 0);
     SoundOptionsMenu::InitScreens();
+    Popup::InitScreens();
     ScreenStack::Init(kHistoryDepth);
 }
 

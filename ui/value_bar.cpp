@@ -27,6 +27,14 @@ bool Hold(i32 value, i32 potential, i32 total, Parts* out) {
 
 }  // namespace
 
+bool Held(i32 value, i32 potential, i32 total, i32* valueOut, i32* potentialOut) {
+    Parts p;
+    if (!Hold(value, potential, total, &p)) return false;
+    *valueOut = p.value;
+    *potentialOut = p.potential;
+    return true;
+}
+
 const Colour kRestColour{30, 30, 30, 255};
 
 bool DrawsCells(const Vec2& topLeft, const Vec2& bottomRight, i32 total, u32 flags) {

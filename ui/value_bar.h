@@ -17,6 +17,9 @@ constexpr f32 kCellGap = 0.002f;
 // The colours of the three parts: yellow, grey 51, and the rest.
 extern const Colour kRestColour;
 
+// The counts a bar draws: false for a total of 0 or less; else value and
+// potential held to 0..total, the potential at least the value.
+bool Held(i32 value, i32 potential, i32 total, i32* valueOut, i32* potentialOut);
 // A total of 0 or less draws nothing; value and potential are held to
 // 0..total, the potential at least the value.
 void Draw(const Vec2& topLeft, const Vec2& bottomRight, i32 value, i32 potential, i32 total, u32 flags);
