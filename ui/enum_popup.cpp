@@ -171,6 +171,11 @@ void EnumPopup::Draw(ScreenParams& params, f32 transition, bool) {
     }
     UiMenuDrawer drawer = ListDrawer(*this, params, descTop + descHeight + g_epMenuY.Get() / 2.0f);
     drawer.Draw();
+    listAt = drawer.position;
+    listWidth = drawer.width.width;
+    rowSize = drawer.rows.size;
+    selectedExtra = drawer.rows.selectedExtra;
+    rowGap = drawer.spacing.spacing;
 
     const f32 gap = 0.01f;
     ButtonPrompts::SetArea(ButtonPrompts::StandardLineY(), windowMin.x + gap, windowMax.x - gap, 1.0f);

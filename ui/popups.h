@@ -89,6 +89,10 @@ public:
     UiMenuItem items[kMaxEntries + 1];
     i32 itemCount = 0;
     Vec2 windowMin, windowMax;
+    // The list as last drawn: its top-left, width, row height and the
+    // selected row's extra height, and the gap between rows.
+    Vec2 listAt;
+    f32 listWidth = 0.0f, rowSize = 0.0f, selectedExtra = 0.0f, rowGap = 0.0f;
 };
 
 // The text entry pop-up. Words: 0 the title, 1 the text (the caller's on
