@@ -1,6 +1,7 @@
 #include "frontend/frontend_mode.h"
 
 #include "frontend/frontend_backdrop.h"
+#include "frontend/player_popups.h"
 #include "frontend/sound_options_menu.h"
 #include "sound/sound.h"
 #include "ui/popups.h"
@@ -18,6 +19,7 @@ void Init() {
     Sound::LoadWaveBank("sounds/samples_velkor.xwb", 0);
     SoundOptionsMenu::InitScreens();
     Popup::InitScreens();
+    PlayerPopups::InitScreens();
     ScreenStack::Init(kHistoryDepth);
 }
 

@@ -165,11 +165,14 @@ void EnumPopup::Draw(ScreenParams& params, f32 transition, bool) {
     Ui2D::alphaFactor = saved * (alpha > 0.0f ? alpha : 0.0f);
     const f32 descTop = windowMin.y + g_epDescYGap.Get();
     const f32 centre = (windowMin.x + windowMax.x) / 2.0f;
+    const f32 listTop = descTop + descHeight + g_epMenuY.Get() / 2.0f;
+    // The description's box reaches the list: a wrapped layout keeps a
+    // line's room below its last line.
     if (description[0]) {
-        UiText::Draw(Vec2{centre - descWidth / 2.0f, descTop}, Vec2{centre + descWidth / 2.0f, descTop + descHeight},
+        UiText::Draw(Vec2{centre - descWidth / 2.0f, descTop}, Vec2{centre + descWidth / 2.0f, listTop},
                      TextStyle::Sized(g_epDescSize.Get(), Colours::white), description, Popup::DescriptionFlags(lines));
     }
-    UiMenuDrawer drawer = ListDrawer(*this, params, descTop + descHeight + g_epMenuY.Get() / 2.0f);
+    UiMenuDrawer drawer = ListDrawer(*this, params, listTop);
     drawer.Draw();
     listAt = drawer.position;
     listWidth = drawer.width.width;

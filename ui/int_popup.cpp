@@ -116,8 +116,6 @@ void IntPopup::Draw(ScreenParams& params, f32 transition, bool) {
     Ui2D::alphaFactor = saved * (alpha > 0.0f ? alpha : 0.0f);
     const f32 descTop = windowMin.y + g_ipDescYGap.Get();
     const f32 centre = (windowMin.x + windowMax.x) / 2.0f;
-    UiText::Draw(Vec2{centre - descWidth / 2.0f, descTop}, Vec2{centre + descWidth / 2.0f, descTop + descHeight},
-                 TextStyle::Sized(g_ipDescSize.Get(), Colours::white), description, Popup::DescriptionFlags(lines));
     const i32 cells = Cells(*item);
     const i32 step = item->step > 0 ? item->step : 1;
     const i32 shown = i32((i64(*item->value) - item->minimum) / step);
@@ -125,6 +123,10 @@ void IntPopup::Draw(ScreenParams& params, f32 transition, bool) {
     if (barWidth > width - 2.0f * g_ipValueXGap.Get()) barWidth = width - 2.0f * g_ipValueXGap.Get();
     barMin = {centre - barWidth / 2.0f, descTop + descHeight + g_ipValueY.Get()};
     barMax = {centre + barWidth / 2.0f, barMin.y + g_ipValueHeight.Get()};
+    // The description's box reaches the bar: a wrapped layout keeps a line's
+    // room below its last line.
+    UiText::Draw(Vec2{centre - descWidth / 2.0f, descTop}, Vec2{centre + descWidth / 2.0f, barMin.y},
+                 TextStyle::Sized(g_ipDescSize.Get(), Colours::white), description, Popup::DescriptionFlags(lines));
     ValueBar::Draw(barMin, barMax, shown, shown, cells, 0);
 
     const f32 gap = 0.01f;

@@ -70,6 +70,27 @@ constexpr TextId kChoosePlayerSetup = 1342;
 constexpr TextId kPlayerOptionsTitle = 1343;
 constexpr TextId kBikeSetupTitle = 1344;
 constexpr TextId kEnterName = 1345;           // the text entry's title for a name
+constexpr TextId kOptionsSound = 1346;         // the player options' items
+constexpr TextId kOptionsController = 1347;
+constexpr TextId kRumble = 1348;
+constexpr TextId kNameDisplay = 1349;
+constexpr TextId kNameDisplayNone = 1350;
+constexpr TextId kNameDisplayPlayers = 1351;
+constexpr TextId kNameDisplayAll = 1352;
+constexpr TextId kPlayerAssist = 1353;
+constexpr TextId kOff = 1354;
+constexpr TextId kOn = 1355;
+constexpr TextId kSplitLayout = 1356;
+constexpr TextId kSplitStacked = 1357;
+constexpr TextId kSplitSideBySide = 1358;
+constexpr TextId kSetupGears = 1359;           // the bike setup's five settings and its two actions
+constexpr TextId kSetupTyres = 1360;
+constexpr TextId kSetupSuspension = 1361;
+constexpr TextId kSetupSteering = 1362;
+constexpr TextId kSetupBrakes = 1363;
+constexpr TextId kSetupStore = 1364;
+constexpr TextId kSetupList = 1365;
+constexpr TextId kSetupListHelp = 1366;
 
 // The render cheats' names, shown in a banner while their effect cannot be
 // drawn, and the banner's two reasons (%1: the cheat's name).
@@ -116,6 +137,6 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kEffectsVolume, kSoundtrack, kStopSoundtrack, kSoundtrackNone, kSoundtracksTitle,
                            kKeyShift, kKeySymbols, kKeyDelete, kKeyDone, kKeySpace, kMusicVolumeHelp,
                            kEffectsVolumeHelp, kSaveWarning, kPromptChange, kChoosePlayer, kChoosePlayerSetup,
-                           kPlayerOptionsTitle, kBikeSetupTitle, kEnterName};
+                           kPlayerOptionsTitle, kBikeSetupTitle, kEnterName, kOptionsSound, kOptionsController, kRumble, kNameDisplay, kNameDisplayNone, kNameDisplayPlayers, kNameDisplayAll, kPlayerAssist, kOff, kOn, kSplitLayout, kSplitStacked, kSplitSideBySide, kSetupGears, kSetupTyres, kSetupSuspension, kSetupSteering, kSetupBrakes, kSetupStore, kSetupList, kSetupListHelp};
 
 }  // namespace TextIds
