@@ -52,14 +52,12 @@ UiMenuDrawer ListDrawer(const EnumPopup& popup, const ScreenParams& p, f32 top) 
 
 }  // namespace
 
-EnumPopup::EnumPopup() : Screen("EnumPopup", 3, kPausesRace, i32(kFadeUnits), i32(kFadeUnits)) {}
+EnumPopup::EnumPopup() : PopupScreen("EnumPopup", 3, kPausesRace) {}
 
 EnumPopup& EnumPopup::Get() {
     static EnumPopup popup;
     return popup;
 }
-
-void EnumPopup::InitFading() { fadeInFrames = fadeOutFrames = FadeFrames(kFadeUnits); }
 
 void EnumPopup::Show(NameList* list, bool noCancel, ScreenCallback callback) {
     if (!list || !list->value || !list->entries) return;

@@ -35,14 +35,12 @@ IntValueItem* ItemOf(const ScreenParams& p) { return p.Pointer<IntValueItem>(Int
 
 }  // namespace
 
-IntPopup::IntPopup() : Screen("IntPopup", 3, kPausesRace, i32(kFadeUnits), i32(kFadeUnits)) {}
+IntPopup::IntPopup() : PopupScreen("IntPopup", 3, kPausesRace) {}
 
 IntPopup& IntPopup::Get() {
     static IntPopup popup;
     return popup;
 }
-
-void IntPopup::InitFading() { fadeInFrames = fadeOutFrames = FadeFrames(kFadeUnits); }
 
 void IntPopup::Show(IntValueItem* item, ScreenCallback callback) {
     if (!item || !item->value) return;

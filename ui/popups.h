@@ -24,14 +24,12 @@ class IntValueItem;
 class EnumValueItem;
 
 // The value pop-up. Words: 0 the item, 2 the value it opened with.
-class IntPopup : public Screen {
+class IntPopup : public PopupScreen {
 public:
-    static constexpr f32 kFadeUnits = 8.0f;
     enum Word : u32 { kItem = 0, kFirstValue = 2 };
 
     IntPopup();
     static IntPopup& Get();
-    void InitFading();
     // Shows the pop-up for the item, for any player.
     static void Show(IntValueItem* item, ScreenCallback callback = nullptr);
 
@@ -65,15 +63,13 @@ struct NameList {
 
 // The list pop-up. Words: 0 the list, 1 the menu built from it, 5 set when
 // back may not cancel, 6 the selection, 12 the scroll.
-class EnumPopup : public Screen {
+class EnumPopup : public PopupScreen {
 public:
-    static constexpr f32 kFadeUnits = 8.0f;
     static constexpr i32 kMaxEntries = 128;
     enum Word : u32 { kList = 0, kItems = 1, kNoCancel = 5, kSelection = 6, kScroll = 12 };
 
     EnumPopup();
     static EnumPopup& Get();
-    void InitFading();
     static void Show(NameList* list, bool noCancel, ScreenCallback callback = nullptr);
     // The enumeration item's options as a list (all enabled).
     static void ShowOptions(EnumValueItem* item);
@@ -98,15 +94,13 @@ public:
 // The text entry pop-up. Words: 0 the title, 1 the text (the caller's on
 // the way in, the entry's while shown and after done), 6 the most
 // characters, 7 flags, 12 the widest text (a float; 0: the grid's).
-class TextEntryPopup : public Screen {
+class TextEntryPopup : public PopupScreen {
 public:
-    static constexpr f32 kFadeUnits = 8.0f;
     enum Word : u32 { kTitle = 0, kText = 1, kMaxChars = 6, kFlags = 7, kMaxWidth = 12 };
     enum Flag : u32 { kNoCancel = 4, kReplaceOnType = 8 };
 
     TextEntryPopup();
     static TextEntryPopup& Get();
-    void InitFading();
     static void Show(const char* title, const char* text, i32 maxChars, f32 maxWidth, u32 flags,
                      ScreenCallback callback);
 
@@ -125,16 +119,14 @@ public:
 
 // The save warning. Words as the alert's (ui/alert_screen.h), with 4 the
 // save function and 5 its argument.
-class SaveWarning : public Screen {
+class SaveWarning : public PopupScreen {
 public:
-    static constexpr f32 kFadeUnits = 8.0f;
     static constexpr i32 kFramesBeforeSave = 5;
     static constexpr u32 kShownAfterSaveMs = 3000;
     using SaveFn = void (*)(std::uintptr_t argument);
 
     SaveWarning();
     static SaveWarning& Get();
-    void InitFading();
     static void Show(SaveFn save, std::uintptr_t argument);
 
     void Enter(ScreenParams& params) override;

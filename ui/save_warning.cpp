@@ -26,14 +26,12 @@ enum Word : u32 { kFormat = 0, kSave = 4, kArgument = 5 };
 
 }  // namespace
 
-SaveWarning::SaveWarning() : Screen("SaveWarning", 3, kPausesRace, i32(kFadeUnits), i32(kFadeUnits)) {}
+SaveWarning::SaveWarning() : PopupScreen("SaveWarning", 3, kPausesRace) {}
 
 SaveWarning& SaveWarning::Get() {
     static SaveWarning warning;
     return warning;
 }
-
-void SaveWarning::InitFading() { fadeInFrames = fadeOutFrames = FadeFrames(kFadeUnits); }
 
 void SaveWarning::Show(SaveFn save, std::uintptr_t argument) {
     ScreenParams p;

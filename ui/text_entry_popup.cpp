@@ -23,14 +23,12 @@ TweakFloat g_tpWindowTeSize("ui/textentry/window_tesize", 0.3577f, 0.0f, 1.0f);
 
 }  // namespace
 
-TextEntryPopup::TextEntryPopup() : Screen("TextEntryPopup", 3, kPausesRace, i32(kFadeUnits), i32(kFadeUnits)) {}
+TextEntryPopup::TextEntryPopup() : PopupScreen("TextEntryPopup", 3, kPausesRace) {}
 
 TextEntryPopup& TextEntryPopup::Get() {
     static TextEntryPopup popup;
     return popup;
 }
-
-void TextEntryPopup::InitFading() { fadeInFrames = fadeOutFrames = FadeFrames(kFadeUnits); }
 
 void TextEntryPopup::Show(const char* title, const char* text, i32 maxChars, f32 maxWidth, u32 flags,
                           ScreenCallback callback) {

@@ -10,26 +10,15 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/game_process.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/png_file.h"
 #include "tools/savetool/save_dump.h"
 
 namespace volume_popup_run_test {
-
-// Lines of the log that start with the tag, without their step numbers.
-std::vector<std::string> Tagged(const std::string& log, const std::string& tag) {
-    std::vector<std::string> out;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(tag, 0) != 0) continue;
-        out.push_back(line.substr(line.find(' ', tag.size()) + 1));
-    }
-    return out;
-}
 
 const u8* At(const TestSupport::PngPicture& p, f32 x, f32 y) { return p.At(u32(x * 640.0f), u32(y / 0.75f * 480.0f)); }
 bool Near(const u8* c, int r, int g, int b, int tolerance) {
@@ -93,7 +82,7 @@ TEST(VolumePopupRun, ThreeStepsBackThenAConfirmedVolumeThatIsSaved) {
     // The pop-up's answers: -2 for back, 0 for confirm, each to the page's
     // item with nobody listening.
     std::vector<std::string> popup;
-    for (const std::string& line : Tagged(log, "Screen: ")) {
+    for (const std::string& line : TestSupport::TaggedLines(log, "Screen: ")) {
         if (line.rfind("3 IntPopup", 0) == 0 && line != "3 IntPopup Input -1") popup.push_back(line);
     }
     const std::vector<std::string> expected = {

@@ -21,7 +21,7 @@
 #include "platform/input/input.h"
 #include "tests/ui/golden_png.h"
 #include "tests/ui/pad_events.h"
-#include "tests/ui/ui_gl_fixture.h"
+#include "tests/ui/ui_stack_gl_fixture.h"
 #include "ui/colour_picker.h"
 #include "ui/emblem.h"
 #include "ui/initials_entry.h"
@@ -57,32 +57,14 @@ struct Rgb {
     int r, g, b;
 };
 
-class WidgetsGl : public UiTest::UiGlTest {
+class WidgetsGl : public UiTest::UiStackGlTest {
 protected:
+    WidgetsGl() : UiStackGlTest(Words) {}
     void SetUp() override {
-        UiGlTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(LoadFont());
-        FrontendIcons::Alloc();
-        FrontendIcons::Load();
-        Text::SetLookupHook(Words);
-        App::active = 1;
-        Pads::Init();
-        Mem::MainContext().Push(0);
-        Game::flags = Game::kFlagFrontend;
         Popup::InitScreens();
-        ScreenStack::Init(16);
+        UiStackGlTest::SetUp();
     }
-    void TearDown() override {
-        if (ScreenStack::Initialised()) Mem::MainContext().Pop();
-        Pads::Shutdown();
-        Plat::Input::Shutdown();
-        App::active = 0;
-        Game::flags = 0;
-        Pads::textEntry = 0;
-        Text::SetLookupHook(nullptr);
-        UiGlTest::TearDown();
-    }
+
     // The frame as drawn by draw(), kept as build/NAME.png when asked.
     template <typename F>
     std::vector<u32> Picture(const char* name, F draw) {
