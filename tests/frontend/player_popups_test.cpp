@@ -22,6 +22,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/ui/cue_recorder.h"
 #include "tests/ui/pad_events.h"
+#include "tests/ui/stack_rig.h"
 #include "ui/popups.h"
 #include "ui/screen_stack.h"
 
@@ -33,29 +34,19 @@ void Record(ScreenParams*, i32 result) { g_results.push_back(result); }
 class PlayerPopupsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App::active = 1;
-        Pads::Init();
         SavedSettings::Create();
         for (i32 i = 0; i < PlayerProfiles::kCount; ++i) PlayerProfiles::Get(i).Reset();
         PlayerProfiles::activeCount = 1;
         PlayerProfiles::active[0] = 0;
-        Mem::MainContext().Push(0);
-        Game::flags = Game::kFlagFrontend;
         SoundOptionsMenu::InitScreens();
         Popup::InitScreens();
         PlayerPopups::InitScreens();
-        ScreenStack::Init(16);
+        UiTest::StartStack();
         g_results.clear();
     }
     void TearDown() override {
-        Mem::MainContext().Pop();
-        Pads::Shutdown();
-        Plat::Input::Shutdown();
-        App::active = 0;
-        Game::flags = 0;
+        UiTest::StopStack();
         PlayerProfiles::activeCount = 0;
-        Pads::textEntry = 0;
-        Pads::confirmSuppressed = 0;
         SavedSettings::Create();
         for (i32 i = 0; i < PlayerProfiles::kCount; ++i) PlayerProfiles::Get(i).Reset();
     }

@@ -18,6 +18,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/ui/cue_recorder.h"
 #include "tests/ui/pad_events.h"
+#include "tests/ui/stack_rig.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/popups.h"
 #include "ui/screen_stack.h"
@@ -37,23 +38,13 @@ class PopupsTest : public UiTest::UiRecordingTest {
 protected:
     void SetUp() override {
         UiRecordingTest::SetUp();
-        App::active = 1;
-        Pads::Init();
-        Mem::MainContext().Push(0);
-        Game::flags = Game::kFlagFrontend;
         Popup::InitScreens();
-        ScreenStack::Init(16);
+        UiTest::StartStack();
         g_results.clear();
         g_changes.clear();
     }
     void TearDown() override {
-        Mem::MainContext().Pop();
-        Pads::Shutdown();
-        Plat::Input::Shutdown();
-        App::active = 0;
-        Game::flags = 0;
-        Pads::textEntry = 0;
-        Pads::confirmSuppressed = 0;
+        UiTest::StopStack();
         UiServices::localPlayers = nullptr;
         UiRecordingTest::TearDown();
     }
@@ -146,6 +137,9 @@ TEST_F(PopupsTest, ListPopUpWithTheNoCancelWordIgnoresBack) {
     list.value = &value;
     list.base = -2;  // value 3 is entry 1
     list.entries = entries;
+    // A step as the menu would move: held at the ends.
+    EXPECT_EQ(EnumPopup::Step(list, +1), 3);
+    EXPECT_EQ(EnumPopup::Step(list, -1), 2);
     EnumPopup::Show(&list, true, Record);
     Updates(10);
     EXPECT_EQ(ScreenStack::Active(3)->params.Int(EnumPopup::kSelection), 1);

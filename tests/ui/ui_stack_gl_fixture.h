@@ -3,14 +3,9 @@
 // stack in its own memory level, in the frontend.
 #pragma once
 
-#include "core/input/pads.h"
-#include "core/memory/memory_context.h"
-#include "core/shell/app.h"
-#include "core/shell/game_flags.h"
 #include "core/text/text.h"
-#include "platform/input/input.h"
+#include "tests/ui/stack_rig.h"
 #include "tests/ui/ui_gl_fixture.h"
-#include "ui/screen_stack.h"
 
 namespace UiTest {
 
@@ -26,19 +21,10 @@ protected:
         FrontendIcons::Alloc();
         FrontendIcons::Load();
         Text::SetLookupHook(words_);
-        App::active = 1;
-        Pads::Init();
-        Mem::MainContext().Push(0);
-        Game::flags = Game::kFlagFrontend;
-        ScreenStack::Init(16);
+        StartStack();
     }
     void TearDown() override {
-        if (ScreenStack::Initialised()) Mem::MainContext().Pop();
-        Pads::Shutdown();
-        Plat::Input::Shutdown();
-        App::active = 0;
-        Game::flags = 0;
-        Pads::textEntry = 0;
+        StopStack();
         Text::SetLookupHook(nullptr);
         UiGlTest::TearDown();
     }
