@@ -27,6 +27,7 @@
 #include "ui/initials_entry.h"
 #include "ui/popup_frame.h"
 #include "ui/popups.h"
+#include "ui/rider_exp_bar.h"
 #include "ui/safe_area.h"
 #include "ui/screen_stack.h"
 #include "ui/shapes.h"
@@ -171,6 +172,39 @@ TEST_F(WidgetsGl, ValueBarsWithCellsAndContinuous) {
     EXPECT_TRUE(Near(At(frame, bMin.x + 0.8f * w, yb), 30, 30, 30, 2));
     // No gaps: the whole middle row of the grey part is grey.
     EXPECT_GT(Share(frame, Vec2{bMin.x + 0.25f * w, yb}, Vec2{bMin.x + 0.55f * w, yb + 0.002f}, 51, 51, 51, 2), 0.99f);
+}
+
+TEST_F(WidgetsGl, TheRiderExperiencePanel) {
+    RiderExpBar::Statistics rider;
+    const i32 current[4] = {10, 25, 40, 50}, potential[4] = {30, 25, 45, 50};
+    for (i32 i = 0; i < 4; ++i) {
+        rider.labels[i] = TextIds::kPromptMove;
+        rider.current[i] = current[i];
+        rider.potential[i] = potential[i];
+    }
+    const Vec2 at{0.1f, 0.1f};
+    const f32 scale = 2.0f;
+    const std::vector<u32> frame = Picture("widgets_rider_exp", [&] { RiderExpBar::Draw(at, rider, scale); });
+    for (i32 i = 0; i < 4; ++i) {
+        Vec2 min, max;
+        RiderExpBar::BarRect(at, scale, i, &min, &max);
+        const f32 w = max.x - min.x, y = (min.y + max.y) / 2.0f;
+        // Yellow to the current value, grey 51 to the potential, the rest after.
+        auto at_ = [&](i32 units) { return At(frame, min.x + (f32(units) + 0.5f) / 50.0f * w, y); };
+        EXPECT_TRUE(Near(at_(current[i] - 2), 255, 255, 0, 2)) << i;
+        if (potential[i] - current[i] >= 4) {
+            EXPECT_TRUE(Near(at_(current[i] + 1), 51, 51, 51, 2)) << i;
+        }
+        if (potential[i] < 48) {
+            EXPECT_TRUE(Near(at_(49), 30, 30, 30, 2)) << i;
+        }
+        // The label's text left of the bar.
+        EXPECT_GT(Share(frame, Vec2{at.x, min.y - 0.01f}, Vec2{min.x - 0.01f, max.y + 0.01f}, 255, 255, 255, 60), 0.02f)
+            << i;
+    }
+    EXPECT_EQ(RiderExpBar::NextStep(), 1);
+    for (int i = 0; i < 19; ++i) RiderExpBar::NextStep();
+    EXPECT_EQ(RiderExpBar::NextStep(), 0);
 }
 
 TEST_F(WidgetsGl, TheColourPickersCorners) {
