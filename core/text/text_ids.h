@@ -57,6 +57,41 @@ constexpr TextId kSoundtrack = 1328;          // %s: %s of the soundtrack line, 
 constexpr TextId kStopSoundtrack = 1329;
 constexpr TextId kSoundtrackNone = 1330;      // the soundtrack line without a soundtrack chosen
 constexpr TextId kSoundtracksTitle = 1331;
+constexpr TextId kKeyShift = 1332;            // the on-screen keyboard's action keys
+constexpr TextId kKeySymbols = 1333;
+constexpr TextId kKeyDelete = 1334;
+constexpr TextId kKeyDone = 1335;
+constexpr TextId kKeySpace = 1336;
+constexpr TextId kMusicVolumeHelp = 1337;     // the value pop-ups' descriptions of the volumes
+constexpr TextId kEffectsVolumeHelp = 1338;
+constexpr TextId kSaveWarning = 1339;         // shown while a save is written
+constexpr TextId kPromptChange = 1340;        // left and right change a value
+constexpr TextId kChoosePlayer = 1341;        // the player chooser's two titles
+constexpr TextId kChoosePlayerSetup = 1342;
+constexpr TextId kPlayerOptionsTitle = 1343;
+constexpr TextId kBikeSetupTitle = 1344;
+constexpr TextId kEnterName = 1345;           // the text entry's title for a name
+constexpr TextId kOptionsSound = 1346;         // the player options' items
+constexpr TextId kOptionsController = 1347;
+constexpr TextId kRumble = 1348;
+constexpr TextId kNameDisplay = 1349;
+constexpr TextId kNameDisplayNone = 1350;
+constexpr TextId kNameDisplayPlayers = 1351;
+constexpr TextId kNameDisplayAll = 1352;
+constexpr TextId kPlayerAssist = 1353;
+constexpr TextId kOff = 1354;
+constexpr TextId kOn = 1355;
+constexpr TextId kSplitLayout = 1356;
+constexpr TextId kSplitStacked = 1357;
+constexpr TextId kSplitSideBySide = 1358;
+constexpr TextId kSetupGears = 1359;           // the bike setup's five settings and its two actions
+constexpr TextId kSetupTyres = 1360;
+constexpr TextId kSetupSuspension = 1361;
+constexpr TextId kSetupSteering = 1362;
+constexpr TextId kSetupBrakes = 1363;
+constexpr TextId kSetupStore = 1364;
+constexpr TextId kSetupList = 1365;
+constexpr TextId kSetupListHelp = 1366;
 
 // The render cheats' names, shown in a banner while their effect cannot be
 // drawn, and the banner's two reasons (%1: the cheat's name).
@@ -102,6 +137,9 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kProfileMissing, kYes, kNo, kNewRulesPreset, kPromptSelect, kPromptBack, kPromptMove,
                            kPromptContinue, kSoundOptionsTitle, kSoundOptionsSubtitle, kMusicVolume,
                            kEffectsVolume, kSoundtrack, kStopSoundtrack, kSoundtrackNone, kSoundtracksTitle,
-                           kControllerDisconnected};
+                           kControllerDisconnected,
+                           kKeyShift, kKeySymbols, kKeyDelete, kKeyDone, kKeySpace, kMusicVolumeHelp,
+                           kEffectsVolumeHelp, kSaveWarning, kPromptChange, kChoosePlayer, kChoosePlayerSetup,
+                           kPlayerOptionsTitle, kBikeSetupTitle, kEnterName, kOptionsSound, kOptionsController, kRumble, kNameDisplay, kNameDisplayNone, kNameDisplayPlayers, kNameDisplayAll, kPlayerAssist, kOff, kOn, kSplitLayout, kSplitStacked, kSplitSideBySide, kSetupGears, kSetupTyres, kSetupSuspension, kSetupSteering, kSetupBrakes, kSetupStore, kSetupList, kSetupListHelp};
 
 }  // namespace TextIds
