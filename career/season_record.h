@@ -110,7 +110,7 @@ struct Season {
     u8 challengesDone[kCircuits][16] = {};
     Table results;
     Table standings;
-    Table thirdTable;
+    Table thirdTable;  // the championship totals after each round (career/season_rounds.h)
     i32 careerPoints[kRounds] = {};
     i32 latestGain = 0;
     i32 smallestDifficulty = 4;

@@ -193,12 +193,23 @@ void FinishRace(Season& season, const StandingsEntry& player, const Standings::R
     if (abandoned) return;
     if (season.roundIndex == season.roundCounter && season.roundState == 3) {
         StandingsEntry* row = season.standings[round];
+        Standings::Clear(row, kGrid);
         i32 next = 0;
         for (const StandingsEntry& e : race.entries) {
             if (e.kind == StandingsEntry::kEmpty || !e.InRange()) continue;
             row[next++] = e;
         }
         season.smallestDifficulty = std::min(season.smallestDifficulty, d);
+        // The championship after this round: the totals after the round
+        // before, with this race's points added.
+        StandingsEntry* totals = season.thirdTable[round];
+        if (round > 0) {
+            season_rounds::CleanRow(season.thirdTable[round - 1], totals);
+        } else {
+            Standings::Clear(totals, kGrid);
+        }
+        Standings::RaceResults points = race;
+        Standings::AddPoints(totals, points);
     }
     if (season.roundState == 3 || season.roundState == 4) {
         Standings::RaceResults sorted = race;

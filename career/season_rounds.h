@@ -72,8 +72,10 @@ void AdvanceState(Season& season, const StandingsEntry& player, bool abandoned);
 
 // After a championship race: in state 2 the player's result into the
 // round's results; stops when abandoned; in state 3 at the counter's round
-// the race's entries into the round's standings and the smallest
-// difficulty lowered to aiDifficulty; in states 3 and 4 the career points
+// the race's entries into the round's standings, the smallest difficulty
+// lowered to aiDifficulty and the third table's row of the round made the
+// championship after it (the row before plus the race's points, by
+// Championship::PointsForPosition); in states 3 and 4 the career points
 // of the player's place k: max(d + 1 - k, 0) + (k < 15), the gain over the
 // round's best so far into the latest gain.
 void FinishRace(Season& season, const StandingsEntry& player, const Standings::RaceResults& race, bool abandoned,
