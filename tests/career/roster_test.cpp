@@ -6,8 +6,12 @@
 
 #include "career/progress.h"
 #include "career/roster.h"
+#include "career/roster_assets.h"
+#include "core/files/file_system.h"
+#include "core/memory/memory_context.h"
 #include "career_fixture.h"
 #include "race/entrant.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/support/tweak_values_guard.h"
 
 namespace {
@@ -107,3 +111,28 @@ TEST_F(RosterList, TheFirstOpenLineIsTheDefaultRiderAndAPlayersRiderIsNegative) 
 }
 
 }  // namespace
+
+namespace roster_assets_test {
+
+// The frontend's roster pictures, from the data our generators built.
+TEST(RosterAssets, AllSixtySixPicturesAreFoundInTheBuiltData) {
+    FileSystem::SetProgramFolder(VELKOR_BINARY_DIR);
+    FileSystem::Start();
+    TestSupport::EnsureSharedGraphics();
+    const auto depth = Mem::MainContext().Depth();
+    Mem::MainContext().Push(0);
+    EXPECT_EQ(Roster::LoadFrontendAssets("data(noassert)|"), 66);
+    for (i32 i = 0; i < Roster::kRiders; ++i) {
+        EXPECT_NE(Roster::Pictures(i).face, nullptr) << i;
+        EXPECT_NE(Roster::Pictures(i).logo, nullptr) << i;
+    }
+    RosterRider* sorted[Roster::kRiders];
+    ASSERT_EQ(Roster::ByNumberKey(sorted), 22);
+    for (i32 i = 1; i < Roster::kRiders; ++i) EXPECT_LT(sorted[i - 1]->RaceNumber(), sorted[i]->RaceNumber());
+    Roster::ForgetFrontendAssets();
+    while (Mem::MainContext().Depth() > depth) Mem::MainContext().Pop();
+    FileSystem::ClearMounts();
+    FileSystem::SetProgramFolder(nullptr);
+}
+
+}  // namespace roster_assets_test
