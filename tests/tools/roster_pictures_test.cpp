@@ -21,12 +21,12 @@ struct Picture {
     const Rgba& At(i32 x, i32 y) const { return pixels[size_t(y * w + x)]; }
 };
 
-Picture Draw(const TexWriter::TexSpec& spec) {
+Picture Draw(const TexWriter::TexSpec& recipe) {
     Picture p;
-    p.w = spec.width;
-    p.h = spec.height;
+    p.w = recipe.width;
+    p.h = recipe.height;
     for (i32 y = 0; y < p.h; ++y) {
-        for (i32 x = 0; x < p.w; ++x) p.pixels.push_back(spec.pixel(0, 0, x, y, p.w, p.h));
+        for (i32 x = 0; x < p.w; ++x) p.pixels.push_back(recipe.pixel(0, 0, x, y, p.w, p.h));
     }
     return p;
 }
