@@ -19,6 +19,7 @@
 #include "race/entrants.h"
 #include "race/race_clock.h"
 #include "racers/bikes.h"
+#include "tools/racesim/catchup_trace.h"
 #include "tools/racesim/game_driver.h"
 #include "tools/racesim/race_digest.h"
 #include "tools/racesim/race_fit.h"
@@ -56,6 +57,7 @@ RaceRun Race(const RaceSim::Options& o, RaceSim::DigestFile* digest) {
     const i32 limit = o.maxSteps > 0 ? o.maxSteps : byTime;
     RaceSim::RiderTrace trace(o.traceRider, stdout);
     bool traced = false;
+    RaceSim::CatchupTrace catchup(stdout);
     RaceSim::BeginTally(stdout);
     const auto start = std::chrono::steady_clock::now();
     std::string why;
@@ -67,12 +69,12 @@ RaceRun Race(const RaceSim::Options& o, RaceSim::DigestFile* digest) {
             continue;
         }
         ++run.steps;
-        if (o.traceRider >= 0 && !traced) {
-            trace.Begin();
-            traced = true;
-        }
+        if (o.traceRider >= 0 && !traced) trace.Begin();
+        if (o.traceCatchup && !traced) catchup.Begin();
+        traced = true;
         RaceSim::CountStep();
         if (o.traceRider >= 0) trace.Step(run.steps - 1);
+        if (o.traceCatchup) catchup.Step();
         digest->Line(run.steps);
         for (const RaceSim::Grab& g : o.grabs) {
             if (g.step != run.steps) continue;
@@ -87,6 +89,7 @@ RaceRun Race(const RaceSim::Options& o, RaceSim::DigestFile* digest) {
         if (!RaceSim::InRace() || RaceClock::phase == RaceClock::kAllFinished || (Game::flags & Game::kFlagLeave)) break;
     }
     run.seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
+    if (o.traceCatchup) catchup.End();
     return run;
 }
 

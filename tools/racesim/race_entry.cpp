@@ -10,6 +10,7 @@
 #include "race/entrant.h"
 #include "race/entrants.h"
 #include "race/game_settings.h"
+#include "racers/ai_catchup.h"
 #include "race/race_setup.h"
 #include "racers/bike_tweaks.h"
 #include "track/circuit_table.h"
@@ -75,6 +76,10 @@ bool WriteRaceSettings(const Options& o, std::string* why) {
     GameSettings::noBackwardRiders.Set(o.backwards);
     GameSettings::pitLaneStart.Set(o.start != StartKind::kGrid);
     race_entry::Phases(o);
+    if (o.difficulty >= 0) GameSettings::aiDifficulty.Set(u32(o.difficulty));
+    // The catch-up draws from its stream as a fresh program's: the seed
+    // alone decides the race.
+    AiCatchup::ResetStream();
     if (o.visible >= 0) BikeTweaks::numberVisible.Set(o.visible);
     RaceSetup::SetTrack(circuit, GameSettings::kWeatherSunny, false, false);
     for (const std::string& line : o.settings) Tweak::ApplyLine(line.c_str(), false, true);

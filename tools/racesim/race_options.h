@@ -53,6 +53,8 @@ struct Options {
     std::vector<Grab> grabs;
     std::string digest;      // a line a step: step, frame, phase, the state's hash
     i32 traceRider = -1;     // the rider whose animation rows are printed; -1 none
+    i32 difficulty = -1;     // "game/ai_difficulty" 0..4; -1 the race set-up's own
+    bool traceCatchup = false;  // the catch-up's groups, delays and multipliers
 };
 
 constexpr f32 kLongestRace = 1200.0f;
