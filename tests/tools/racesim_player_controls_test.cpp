@@ -13,36 +13,15 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/picture_stats.h"
 #include "tests/support/png_file.h"
 
 namespace racesim_player_controls_test {
 
 namespace fs = std::filesystem;
 
-// The share of a region's pixels in strong colours other than grass green
-// and sky blue: the bikes' paint (the region leaves out the crowd's
-// coloured stands).
-double PaintShare(const TestSupport::PngPicture& p, double x0, double x1, double y0, double y1) {
-    u32 n = 0, paint = 0;
-    for (u32 y = u32(y0 * p.height); y < u32(y1 * p.height); ++y) {
-        for (u32 x = u32(x0 * p.width); x < u32(x1 * p.width); ++x) {
-            const u8* c = p.At(x, y);
-            const int r = c[0], g = c[1], b = c[2];
-            const int hi = std::max(r, std::max(g, b)), lo = std::min(r, std::min(g, b));
-            const bool grass = g > r && g > b, sky = b > r + 40 && b > g;
-            ++n;
-            if (hi - lo > 100 && !grass && !sky) ++paint;
-        }
-    }
-    return n ? double(paint) / n : 0.0;
-}
-
-double MeanDifference(const TestSupport::PngPicture& a, const TestSupport::PngPicture& b) {
-    if (a.rgba.size() != b.rgba.size() || a.rgba.empty()) return 255.0;
-    double sum = 0;
-    for (size_t i = 0; i < a.rgba.size(); ++i) sum += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
-    return sum / double(a.rgba.size());
-}
+using TestSupport::MeanDifference;
+using TestSupport::PaintShare;
 
 TEST(RaceSimPlayerControls, LookingBackOnTheGridShowsTheBikesBehindAndLettingGoReturns) {
     char tmpl[] = "/tmp/velkor-controls-XXXXXX";

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "career/roster.h"
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_kinds.h"
@@ -35,12 +34,7 @@ void Phases(const Options& o) {
 }
 
 void AddEntrants(const Options& o) {
-    for (i32 p = 0; p < o.players; ++p) {
-        if (Entrant* e = RaceSetup::AddEntrant(kEntrantLocalPlayer, Roster::GetRider(p), p, nullptr)) {
-            e->controllerIndex = p;
-            e->playerIndex = p;
-        }
-    }
+    RaceSetup::AddLocalPlayers(o.players);
     RaceSetup::AddRandomAiEntrants(o.bikes - o.players);
     if (o.models.empty()) return;
     for (i32 i = 0; i < Entrants::count; ++i) {
