@@ -8,11 +8,9 @@
 #include <string>
 
 #include "bench/race_bench.h"
-#include "core/input/pads.h"
 #include "physics/collision_world.h"
 #include "platform/time.h"
 #include "race/race_clock.h"
-#include "racers/ai/ai_controller.h"
 #include "racers/ai_catchup.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
@@ -38,25 +36,12 @@ int main() {
         const i64 t0 = Plat::PerfCounter();
         AiCatchup::Update();
         const i64 t1 = Plat::PerfCounter();
-        AiController copies[Bikes::kMax] = {
-            AiController(nullptr), AiController(nullptr), AiController(nullptr), AiController(nullptr),
-            AiController(nullptr), AiController(nullptr), AiController(nullptr), AiController(nullptr),
-            AiController(nullptr), AiController(nullptr), AiController(nullptr), AiController(nullptr),
-            AiController(nullptr), AiController(nullptr), AiController(nullptr), AiController(nullptr),
-            AiController(nullptr), AiController(nullptr), AiController(nullptr), AiController(nullptr),
-        };
-        i32 n = 0;
-        for (i32 i = 0; i < Bikes::count; ++i) {
-            if (Bikes::table[i] && Bikes::table[i]->ai) copies[n++] = *Bikes::table[i]->ai;
-        }
-        PadState pad;
-        const i64 t2 = Plat::PerfCounter();
-        for (i32 i = 0; i < n; ++i) copies[i].Update(&pad);
-        const i64 t3 = Plat::PerfCounter();
+        // The same updates again on copies of the controllers.
+        const i64 copies = RaceBench::TimeControllerCopies();
         ++RaceClock::frame;
         if (s < kWarmUp) continue;
         catchup += t1 - t0;
-        controllers += t3 - t2;
+        controllers += copies;
     }
     const f64 ours = Microseconds(catchup) / kSteps;
     const f64 peer = Microseconds(controllers) / kSteps;

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "core/input/pads.h"
-#include "core/shell/app.h"
 #include "net/bike_session.h"
-#include "platform/input/input.h"
 #include "race/entrant.h"
 #include "race/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bike_tweaks.h"
+#include "tests/racers/race_pads.h"
 #include "tests/support/tweak_values_guard.h"
 
 namespace bike_net_presence_test {
@@ -41,10 +40,6 @@ public:
 class BikeNetPresenceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App::active = 1;
-        Pads::Init();
-        phase_ = RaceClock::phase;
-        RaceClock::phase = RaceClock::kRacing;
         entrant.kind = kEntrantLocalPlayer;
         entrant.controllerIndex = 0;
         entrant.secondName = "Rider";
@@ -58,21 +53,17 @@ protected:
     }
     void TearDown() override {
         NetBikeSessions::current = nullptr;
-        RaceClock::phase = phase_;
-        Pads::Shutdown();
-        Plat::Input::Shutdown();
-        App::active = 0;
     }
     void Step() {
         bike.inactive = 0;
         Bike::UpdateNetPresence(&bike);
     }
 
+    RacersTest::RacePads pads_{RaceClock::kRacing};
     TestSupport::TweakValuesGuard guard_{{"bike/"}};
     StandInSession session;
     Entrant entrant;
     Bike bike;
-    i32 phase_ = 0;
 };
 
 TEST_F(BikeNetPresenceTest, AnIdlePlayerIsPausedAfterTheIdleTime) {

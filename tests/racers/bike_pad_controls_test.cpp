@@ -7,9 +7,7 @@
 #include "career/player_settings.h"
 #include "core/input/pads.h"
 #include "core/memory/memory_context.h"
-#include "core/shell/app.h"
 #include "core/shell/game_flags.h"
-#include "platform/input/input.h"
 #include "race/camera.h"
 #include "race/entrant.h"
 #include "race/race_clock.h"
@@ -17,6 +15,7 @@
 #include "racers/bike.h"
 #include "racers/bike_controls.h"
 #include "racers/bike_tweaks.h"
+#include "tests/racers/race_pads.h"
 #include "tests/support/tweak_values_guard.h"
 #include "track/cheats.h"
 #include "ui/screen.h"
@@ -64,10 +63,6 @@ TEST(BikePadControls, TheStartPhasesLetThroughWhatTheirTableSays) {
 class BikePadControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App::active = 1;
-        Pads::Init();
-        phase_ = RaceClock::phase;
-        RaceClock::phase = RaceClock::kRacing;
         entrant.kind = kEntrantLocalPlayer;
         entrant.controllerIndex = 1;
         bike.entrant = &entrant;
@@ -82,10 +77,6 @@ protected:
     void TearDown() override {
         for (i32 i = 0; i < Cameras::kMaxActive; ++i) Cameras::active[i] = cameras_[i];
         Cameras::activeCount = cameraCount_;
-        RaceClock::phase = phase_;
-        Pads::Shutdown();
-        Plat::Input::Shutdown();
-        App::active = 0;
     }
     Pad& P() { return *Pads::Get(1); }
     // One step with the pad holding buttons (pressed: those that went
@@ -96,6 +87,7 @@ protected:
         Bike::UpdateControls(&bike);
     }
 
+    RacersTest::RacePads pads_{RaceClock::kRacing};
     TestSupport::TweakValuesGuard guard_{{"camera/", "cheats/", "gamedata/"}};
     Entrant entrant;
     Bike bike;
@@ -103,7 +95,6 @@ protected:
     Camera camera{0, nullptr};
     Camera* cameras_[Cameras::kMaxActive] = {};
     i32 cameraCount_ = 0;
-    i32 phase_ = 0;
 };
 
 TEST_F(BikePadControlsTest, LookingBackShowsTheRearAndReleasingReturns) {

@@ -14,8 +14,6 @@
 
 #include "core/files/file_system.h"
 #include "core/input/pads.h"
-#include "core/shell/app.h"
-#include "platform/input/input.h"
 #include "bike/bike_body.h"
 #include "core/tweak/tweak_kinds.h"
 #include "net/bike_stat_watch.h"
@@ -28,6 +26,7 @@
 #include "racers/bike.h"
 #include "racers/bike_tweaks.h"
 #include "racers/bikes.h"
+#include "tests/racers/race_pads.h"
 #include "tests/support/tweak_values_guard.h"
 #include "tools/racesim/race_run.h"
 #include "tools/racesim/race_tally.h"
@@ -249,8 +248,7 @@ namespace race_start_test {
 // before the lights the bike does not stir, during them the engine revs on
 // the slot while the steering does nothing, after the go it rides off.
 TEST_F(RaceStart, APlayerRevsOnItsSlotThroughTheLightsAndRidesAfterTheGo) {
-    App::active = 1;
-    Pads::Init();
+    const RacersTest::RacePads pads(RaceClock::phase);
     RaceSim::Options o;
     o.bikes = 2;
     o.players = 1;
@@ -293,9 +291,6 @@ TEST_F(RaceStart, APlayerRevsOnItsSlotThroughTheLightsAndRidesAfterTheGo) {
         ASSERT_TRUE(RaceSim::Step());
     }
     EXPECT_GT(Across(bike->position, slot), 5.0f) << "it rides after the go";
-    Pads::Shutdown();
-    Plat::Input::Shutdown();
-    App::active = 0;
 }
 
 }  // namespace race_start_test
