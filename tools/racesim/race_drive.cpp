@@ -7,6 +7,7 @@
 #include "race/camera.h"
 #include "race/race_clock.h"
 #include "tools/racesim/camera_log.h"
+#include "tools/racesim/catchup_trace.h"
 #include "tools/racesim/game_driver.h"
 #include "tools/racesim/race_digest.h"
 #include "tools/racesim/race_tally.h"
@@ -28,6 +29,7 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
     const i32 limit = o.maxSteps > 0 ? o.maxSteps : byTime;
     RiderTrace trace(o.traceRider, stdout);
     bool traced = false;
+    CatchupTrace catchup(stdout);
     BeginTally(phases);
     const auto start = std::chrono::steady_clock::now();
     std::string why;
@@ -41,12 +43,12 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
             continue;
         }
         ++run.steps;
-        if (o.traceRider >= 0 && !traced) {
-            trace.Begin();
-            traced = true;
-        }
+        if (o.traceRider >= 0 && !traced) trace.Begin();
+        if (o.traceCatchup && !traced) catchup.Begin();
+        traced = true;
         CountStep();
         if (o.traceRider >= 0) trace.Step(run.steps - 1);
+        if (o.traceCatchup) catchup.Step();
         if (digest) digest->Line(run.steps);
         if (log) log->Line(run.steps);
         for (const Grab& g : o.grabs) {
@@ -63,6 +65,7 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
         if (!InRace() || run.finished || (Game::flags & Game::kFlagLeave)) break;
     }
     run.seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
+    if (o.traceCatchup) catchup.End();
     return run;
 }
 

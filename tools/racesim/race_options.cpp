@@ -43,7 +43,7 @@ const char* Usage() {
            "                      [--models a,b,...] [--backwards] [--set NAME=VALUE]... [--fit]\n"
            "                      [--png-chase FILE] [--png-cockpit FILE] [--grab STEP:FILE]...\n"
            "                      [--digest FILE] [--trace-rider N] [--camera K] [--camera-log FILE]\n"
-           "                      [--season N]\n"
+           "                      [--season N] [--difficulty N] [--trace-catchup]\n"
            "  --players: local players among the bikes, ridden by a computer rider through\n"
            "         their pads (or by VELKOR_SCRIPT's pads)\n"
            "  --phases: the start phases on: none (the race starts at once), the lights, or all\n"
@@ -63,7 +63,11 @@ const char* Usage() {
            "         forward, fov, blur, distance to the nearest wall, height above\n"
            "         the ground, the bike's step\n"
            "  --season N: N rounds on circuits 0 to N-1 with the circuits' grids of the\n"
-           "         roster, each round's results and the standings after it\n";
+           "         roster, each round's results and the standings after it\n"
+           "  --difficulty: \"game/ai_difficulty\" 0 off, 1 easy, 2 normal, 3 hard, 4 legend\n"
+           "         (the race set-up's own, off, when not given)\n"
+           "  --trace-catchup: the computer riders' groups and start delays at the start,\n"
+           "         then their speed and acceleration multipliers once a lap\n";
 }
 
 bool Parse(const std::vector<std::string>& args, Options* out, std::string* why) {
@@ -80,6 +84,10 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
         }
         if (a == "--fit") {
             o.fit = true;
+            continue;
+        }
+        if (a == "--trace-catchup") {
+            o.traceCatchup = true;
             continue;
         }
         if (!hasValue) {
@@ -99,6 +107,8 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.maxSteps = i32(v);
         } else if (a == "--seed" && Number(value, -2147483648.0, 2147483647.0, &v) && v == f64(i64(v))) {
             o.seed = i32(i64(v));
+        } else if (a == "--difficulty" && Number(value, 0, 4, &v) && v == f64(i32(v))) {
+            o.difficulty = i32(v);
         } else if (a == "--laps" && Number(value, 1, 50, &v)) {
             o.laps = i32(v);
         } else if (a == "--visible" && Number(value, 0, 20, &v)) {

@@ -60,6 +60,8 @@ struct Options {
     // Rounds of a season on circuits 0, 1, ... (0: one race); the riders
     // are the circuits' grid rows of the roster.
     i32 season = 0;
+    i32 difficulty = -1;     // "game/ai_difficulty" 0..4; -1 the race set-up's own
+    bool traceCatchup = false;  // the catch-up's groups, delays and multipliers
 };
 
 constexpr f32 kLongestRace = 1200.0f;
