@@ -175,9 +175,10 @@ void Rider::Update() {
     chain = 0;
     RunState(1, 1);
 
-    // Riders are not skinned yet: the bones' world matrices and the root's
-    // skinning matrix are what the step reads.
+    // The bones' world matrices and the root's skinning matrix are what the
+    // step reads; the drawing builds the rest once a frame when it draws.
     BuildWorld();
+    skinFresh = 0;
     if (boneCount > 0 && skin) {
         const f32* s = Skin(0);
         const Vec3 t(s[9], s[10], s[11]);

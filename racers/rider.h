@@ -18,6 +18,8 @@
 
 struct Bike;
 struct ByteBuffer;
+struct LodCamera;
+struct LodEntry;
 struct Skeleton;
 class Texture;
 
@@ -141,8 +143,27 @@ public:
     bool ReverseCheck();
     void FinishCheck();
     void PlayFinishKind(u32 kind);
-    // Another bike touched this one from direction (the bike's physics calls it).
-    void LookStart(Bike* other, const Vec3& direction);
+    // Another bike touched this one from direction (the bike's physics calls
+    // it for both bikes of a knock).
+    void StartCollisionLook(Bike* other, const Vec3& direction);
+
+    // Drawing (rider_draw.cpp, rider_texture.cpp).
+    // The suit's key: the roster rider's ("rider07").
+    const char* TextureKey() const;
+    // The suit texture "riders/textures/KEY.tex" below prefix (null when it
+    // does not read).
+    void LoadTexture(const char* prefix);
+    // Draws the rider for one view with its list entry's mesh level.
+    void Draw(const LodCamera& view, const LodEntry& entry);
+    // Builds the skinning matrices once a frame, for the first draw of the
+    // rider or its shadow.
+    void EnsureSkin() {
+        if (skinFresh) return;
+        BuildSkin();
+        skinFresh = 1;
+    }
+    // Keeps the smallest list position and distance over the frame's views.
+    void NoteDrawn(i32 listPosition, f32 distance);
 
     // The world matrix rows.
     Vec3 AxisX() const {
@@ -197,6 +218,8 @@ public:
     Vec3 impactPoint;
     i32 nearestListIndex = -1, nearestDistance = 0;
     u8 snapPose = 1;
+    // The skinning matrices have been built since the last step.
+    u8 skinFresh = 0;
     i32 chain = 0;  // rows run this step
     // The rider's mount point in the bike's frame (the model's pivot 6).
     Vec3 mountPoint = Vec3(0.0f, 0.8f, -0.1f);

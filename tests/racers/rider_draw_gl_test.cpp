@@ -1,0 +1,160 @@
+// Riders drawn by the race mode headless: in a chase view of three bikes
+// standing on the grid, the picture above each bike's seat changes when
+// the riders are drawn, to the colours of their suits rather than black;
+// in a bike's own cockpit view its rider is nowhere in the picture (the
+// frame is the same with the riders' drawing switched off).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/files/file_system.h"
+#include "core/shell/main_loop.h"
+#include "graphics/render_frame.h"
+#include "platform/gfx/png_writer.h"
+#include "race/camera.h"
+#include "race/cameras.h"
+#include "race/race_mode.h"
+#include "racers/bike.h"
+#include "racers/bikes.h"
+#include "racers/rider.h"
+#include "racers/rider_draw.h"
+#include "tests/support/tweak_values_guard.h"
+#include "tools/gl_pictures/gl_pictures.h"
+#include "tools/racesim/race_run.h"
+#include "track/drawing/track_view.h"
+
+namespace rider_draw_gl_test {
+
+constexpr u32 kWidth = 640, kHeight = 480;
+
+class RiderDrawGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileSystem::SetProgramFolder(VELKOR_BINARY_DIR);
+        FileSystem::Start();
+    }
+    void TearDown() override {
+        RiderDraw::draw.Set(true);
+        MainLoop::render = MainLoop::frameRender = nullptr;
+        RaceSim::Finish();
+        FileSystem::ClearMounts();
+        FileSystem::SetProgramFolder(nullptr);
+    }
+    // The race of bikes standing on the grid under the start lights (one
+    // view, its player's bike first), after the fade in.
+    bool Race(i32 bikes, std::string* why) {
+        if (!GlPictures::StartWindowed(kWidth, kHeight, why)) return false;
+        RaceSim::Options o;
+        o.bikes = bikes;
+        o.players = 1;
+        o.phases = RaceSim::PhaseChoice::kLights;
+        if (!RaceSim::Start(o, why)) return false;
+        for (i32 i = 0; i < 40; ++i) RaceSim::Step();
+        MainLoop::render = MainLoop::frameRender = RaceMode::Render;
+        return true;
+    }
+    std::vector<u8> Frame(bool riders, const char* name) {
+        RiderDraw::draw.Set(riders);
+        Render::RenderFrame(true);
+        std::vector<u8> rgba;
+        EXPECT_TRUE(GlPictures::ReadFrontRgba(kWidth, kHeight, &rgba));
+        if (std::getenv("VELKOR_GOLDEN_PNG")) {
+            Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/golden_" + name + ".png", kWidth, kHeight, rgba);
+        }
+        return rgba;
+    }
+    TestSupport::TweakValuesGuard guard_{"game/", "track/", "bike/", "ai/", "sun2/", "overlays/", "display/",
+                                         "camera/", "vmode/", "dx/"};
+};
+
+// The bike that has the others ahead of it.
+Bike* Hindmost() {
+    Bike* best = nullptr;
+    i32 bestAhead = -1;
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        Bike* b = Bikes::table[i];
+        i32 ahead = 0;
+        for (i32 k = 0; k < Bikes::count; ++k) {
+            if (k != i && Vec3::Dot(Bikes::table[k]->drawPosition - b->drawPosition, b->drawForward) > 1.0f) ++ahead;
+        }
+        if (ahead > bestAhead) best = b, bestAhead = ahead;
+    }
+    return best;
+}
+
+TEST_F(RiderDrawGl, EachRiderShowsAboveItsSeatInAChaseView) {
+    std::string why;
+    if (!Race(3, &why)) GTEST_SKIP() << why;
+    ASSERT_EQ(Bikes::count, 3);
+    ASSERT_GT(Cameras::activeCount, 0);
+    Camera& camera = *Cameras::active[0];
+    camera.SetKind(Camera::kChase1);
+    camera.target = Hindmost();
+    camera.Update(false);
+    const std::vector<u8> with = Frame(true, "riders_chase");
+    const std::vector<u8> without = Frame(false, "riders_chase_none");
+    // The camera's transforms as its view was drawn with them.
+    camera.SetupView();
+    camera.Apply();
+    const Matrix44 vp = camera.DrawnView().viewProjection;
+    i32 seen = 0;
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        const Rider* r = Bikes::table[i]->rider;
+        ASSERT_NE(r, nullptr);
+        // The chest: a little above the seat.
+        const Vec3 chest = r->position + r->axisY * 0.35f;
+        Vec4 clip;
+        Vec4::Transform(clip, Vec4(chest.x, chest.y, chest.z, 1.0f), vp);
+        ASSERT_GT(clip.w, 0.0f) << "rider " << i << " is ahead of the camera";
+        const f32 sx = (clip.x / clip.w * 0.5f + 0.5f) * f32(kWidth), sy = (0.5f - clip.y / clip.w * 0.5f) * f32(kHeight);
+        if (sx < 8 || sy < 8 || sx > kWidth - 8 || sy > kHeight - 8) continue;
+        ++seen;
+        i32 changed = 0, bright = 0;
+        for (i32 y = i32(sy) - 4; y <= i32(sy) + 4; ++y) {
+            for (i32 x = i32(sx) - 4; x <= i32(sx) + 4; ++x) {
+                const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
+                i32 d = 0, sum = 0;
+                for (int c = 0; c < 3; ++c) {
+                    d += std::abs(i32(with[at + c]) - i32(without[at + c]));
+                    sum += with[at + c];
+                }
+                if (d > 30) {
+                    ++changed;
+                    if (sum > 150) ++bright;
+                }
+            }
+        }
+        EXPECT_GT(changed, 40) << "rider " << i << " is drawn above its seat at " << sx << "," << sy;
+        EXPECT_GT(bright, changed / 2) << "rider " << i << " is drawn in its suit's colours, not dark";
+    }
+    EXPECT_EQ(seen, 3) << "all three riders in the picture";
+}
+
+TEST_F(RiderDrawGl, ACockpitViewShowsNothingOfItsOwnRider) {
+    std::string why;
+    if (!Race(1, &why)) GTEST_SKIP() << why;
+    Camera& camera = *Cameras::active[0];
+    camera.SetKind(Camera::kCockpit1);
+    camera.target = Bikes::table[0];
+    camera.Update(false);
+    const std::vector<u8> with = Frame(true, "riders_cockpit");
+    const std::vector<u8> without = Frame(false, "riders_cockpit_none");
+    ASSERT_EQ(with.size(), without.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < with.size(); i += 4) {
+        differing += (with[i] != without[i] || with[i + 1] != without[i + 1] || with[i + 2] != without[i + 2]) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u);
+    // And the same bike from behind shows its rider: the switch does draw.
+    camera.SetKind(Camera::kChase1);
+    camera.Update(false);
+    const std::vector<u8> chase = Frame(true, "riders_own_chase");
+    const std::vector<u8> chaseNone = Frame(false, "riders_own_chase_none");
+    differing = 0;
+    for (size_t i = 0; i < chase.size(); i += 4) differing += chase[i] != chaseNone[i] ? 1 : 0;
+    EXPECT_GT(differing, 500u);
+}
+
+}  // namespace rider_draw_gl_test
