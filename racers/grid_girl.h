@@ -13,7 +13,7 @@
 #include "core/types.h"
 
 class AnimChannels;
-class AnimClip;
+struct AnimClip;
 class AnimMesh;
 class AnimPlayer;
 class Texture;

@@ -198,6 +198,7 @@ void Rider::Update() {
         orientation.SetRow(1, axisY);
         orientation.SetRow(2, axisZ);
         shape->UpdateBounds(position, orientation);
+        if (in.fallen) KeepAboveGround();
     }
     snapPose = 0;
 }

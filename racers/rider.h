@@ -56,12 +56,18 @@ struct RiderInputs {
     static bool Fallen(const Bike* bike);
 };
 
-// The rider's collision object: its sphere shape, no body.
+// The rider's collision object: its sphere shape, no body. The world fills
+// the shape's contact records in each collision pass, after emptying them.
 class RiderContact : public CollisionObject {
 public:
-    explicit RiderContact(Shape* riderShape) : CollisionObject(riderShape, nullptr) {}
-    // The shape keeps no contact records of its own yet: nothing to clear.
-    void ClearContactSummary() override {}
+    explicit RiderContact(RiderShape* riderShape) : CollisionObject(riderShape, nullptr), riderShape_(riderShape) {}
+    void ClearContacts() {
+        if (riderShape_) riderShape_->ClearContacts();
+    }
+    void ClearContactSummary() override { ClearContacts(); }
+
+private:
+    RiderShape* riderShape_;
 };
 
 class Rider : public AnimChannels, public RiderPose {
@@ -131,6 +137,22 @@ public:
     void MoveBody();
     f32 GroundBelow(Vec3* normal) const;
     i32 ClassifyGroundPose(u8* mirror) const;
+    // The contact processing of a fall (rider_contacts.cpp): the shape's
+    // records of the last collision pass turned into pushes, the strongest
+    // impact and a bounce.
+    void ResolveContacts();
+    // How far the lowest of the spheres' bottoms lies above the ground under
+    // it (negative: sunk into it); 0 without spheres or ground.
+    f32 LowestSphereClearance() const;
+    // A fallen rider whose lowest sphere has sunk into the ground is lifted
+    // out by that much (its step's motion kept), the spheres with it.
+    void KeepAboveGround();
+    // Walls, barriers and untyped surfaces push the rider out and slow it.
+    static bool PushesAsSolid(i32 material);
+    // A push combined into a total, component by component: pushes the same
+    // way keep the largest, opposite ones add.
+    static f32 CombinePush(f32 total, f32 push);
+    static Vec3 CombinePush(const Vec3& total, const Vec3& push);
 
     // Checks of the states (rider_states.cpp); each true when it acted.
     bool FakeCrashCheck();

@@ -19,6 +19,7 @@
 #include "race/entrants.h"
 #include "race/race_clock.h"
 #include "racers/bikes.h"
+#include "racers/forced_fall.h"
 #include "tools/racesim/game_driver.h"
 #include "tools/racesim/race_digest.h"
 #include "tools/racesim/race_fit.h"
@@ -41,6 +42,9 @@ int Fit(const RaceSim::Options& options) {
     std::printf("%s\n", RaceSim::FitRow(result).c_str());
     return 0;
 }
+
+// The step after which --force-fall knocks bike 0 over: 10 s.
+constexpr i32 kForcedFallStep = 600;
 
 struct RaceRun {
     i32 steps = 0;
@@ -67,6 +71,10 @@ RaceRun Race(const RaceSim::Options& o, RaceSim::DigestFile* digest) {
             continue;
         }
         ++run.steps;
+        ForcedFall::Kind fall;
+        if (run.steps == kForcedFallStep && ForcedFall::Parse(o.forceFall.c_str(), &fall) && Bikes::count > 0) {
+            ForcedFall::Knock(Bikes::table[0], fall);
+        }
         if (o.traceRider >= 0 && !traced) {
             trace.Begin();
             traced = true;

@@ -53,6 +53,7 @@ struct Options {
     std::vector<Grab> grabs;
     std::string digest;      // a line a step: step, frame, phase, the state's hash
     i32 traceRider = -1;     // the rider whose animation rows are printed; -1 none
+    std::string forceFall;   // "lowside", "highside", "endo" or "wheelie": bike 0 knocked over at 10 s
 };
 
 constexpr f32 kLongestRace = 1200.0f;
