@@ -5,6 +5,7 @@
 // frame is the same with the riders' drawing switched off).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@
 #include "race/race_mode.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
+#include "racers/grid_girl.h"
+#include "race/game_settings.h"
+#include "race/race_clock.h"
 #include "racers/rider.h"
 #include "racers/rider_draw.h"
 #include "tests/support/tweak_values_guard.h"
@@ -155,6 +159,99 @@ TEST_F(RiderDrawGl, ACockpitViewShowsNothingOfItsOwnRider) {
     differing = 0;
     for (size_t i = 0; i < chase.size(); i += 4) differing += chase[i] != chaseNone[i] ? 1 : 0;
     EXPECT_GT(differing, 500u);
+}
+
+}  // namespace rider_draw_gl_test
+
+namespace rider_draw_gl_test {
+
+// The frame's pixels that differ by more than a little.
+size_t Differing(const std::vector<u8>& a, const std::vector<u8>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        const i32 d = std::abs(i32(a[i]) - i32(b[i])) + std::abs(i32(a[i + 1]) - i32(b[i + 1])) +
+                      std::abs(i32(a[i + 2]) - i32(b[i + 2]));
+        n += d > 30 ? 1 : 0;
+    }
+    return n;
+}
+
+// Before the lights the grid characters stand beside the bikes: the view's
+// own as a figure, sprites in their outfits beside the others. From the
+// spin camera on they are gone.
+TEST_F(RiderDrawGl, GridCharactersStandBesideTheBikesUntilTheSpinCamera) {
+    std::string why;
+    if (!GlPictures::StartWindowed(kWidth, kHeight, &why)) GTEST_SKIP() << why;
+    RaceSim::Options o;
+    o.bikes = 6;
+    o.players = 1;
+    o.phases = RaceSim::PhaseChoice::kAll;
+    ASSERT_TRUE(RaceSim::Start(o, &why)) << why;
+    for (i32 i = 0; i < 600 && RaceClock::phase != 3; ++i) RaceSim::Step();
+    ASSERT_EQ(RaceClock::phase, 3);
+    for (i32 i = 0; i < 20; ++i) RaceSim::Step();
+    MainLoop::render = MainLoop::frameRender = RaceMode::Render;
+    Camera& camera = *Cameras::active[0];
+    camera.SetKind(Camera::kChase1);
+    camera.target = Hindmost();
+    camera.Update(false);
+    ASSERT_TRUE(GridGirl::Shown());
+    const std::vector<u8> with = Frame(true, "grid_characters");
+    // The same frame without them.
+    GameSettings::phaseUmbrellaGirls.Set(false);
+    GridGirl::Update();
+    const std::vector<u8> without = Frame(true, "grid_characters_none");
+    GameSettings::phaseUmbrellaGirls.Set(true);
+    GridGirl::Update();
+    // Beside each bike ahead: the sprite's pixels, in colour.
+    camera.SetupView();
+    camera.Apply();
+    const Matrix44 vp = camera.DrawnView().viewProjection;
+    i32 beside = 0, ahead = 0;
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        const Bike* b = Bikes::table[i];
+        if (b == camera.target) continue;
+        Vec4 clip;
+        const Vec3 p = b->drawPosition + Vec3(0, 0.6f, 0);
+        Vec4::Transform(clip, Vec4(p.x, p.y, p.z, 1.0f), vp);
+        if (clip.w <= 0.0f) continue;
+        const f32 sx = (clip.x / clip.w * 0.5f + 0.5f) * f32(kWidth), sy = (0.5f - clip.y / clip.w * 0.5f) * f32(kHeight);
+        if (sx < 0 || sy < 0 || sx >= kWidth || sy >= kHeight) continue;
+        ++ahead;
+        // A sprite stands 0.9 to a side: look along the row a bike's width
+        // or two either way.
+        const i32 reach = i32(std::max(12.0f, 2.0f * f32(kHeight) / clip.w));
+        i32 coloured = 0;
+        for (i32 y = std::max(0, i32(sy) - 2); y <= std::min(i32(kHeight) - 1, i32(sy) + 2); ++y) {
+            for (i32 x = std::max(0, i32(sx) - reach); x <= std::min(i32(kWidth) - 1, i32(sx) + reach); ++x) {
+                const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
+                i32 d = 0;
+                for (int c = 0; c < 3; ++c) d += std::abs(i32(with[at + c]) - i32(without[at + c]));
+                if (d <= 30) continue;
+                const i32 hi = std::max({i32(with[at]), i32(with[at + 1]), i32(with[at + 2])});
+                const i32 lo = std::min({i32(with[at]), i32(with[at + 1]), i32(with[at + 2])});
+                coloured += (hi - lo > 40 || hi > 200) ? 1 : 0;
+            }
+        }
+        beside += coloured > 3 ? 1 : 0;
+    }
+    EXPECT_GE(ahead, 3) << "bikes ahead in view";
+    EXPECT_EQ(beside, ahead) << "a sprite beside every bike ahead";
+
+    // Once the spin camera begins they are gone: the frame with them on is
+    // the frame with them off.
+    for (i32 i = 0; i < 600 && RaceClock::phase < 4; ++i) RaceSim::Step();
+    ASSERT_GE(RaceClock::phase, 4);
+    RaceSim::Step();
+    EXPECT_FALSE(GridGirl::Shown());
+    camera.SetKind(Camera::kChase1);
+    camera.Update(false);
+    const std::vector<u8> later = Frame(true, "grid_characters_gone");
+    GameSettings::phaseUmbrellaGirls.Set(false);
+    const std::vector<u8> laterNone = Frame(true, "grid_characters_gone_none");
+    GameSettings::phaseUmbrellaGirls.Set(true);
+    EXPECT_EQ(Differing(later, laterNone), 0u);
+    EXPECT_GT(Differing(with, without), 200u);
 }
 
 }  // namespace rider_draw_gl_test
