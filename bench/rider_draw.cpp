@@ -34,21 +34,6 @@ constexpr i32 kFrames = 30;
 
 enum class What { kNothing, kRiders, kBikes };
 
-// The bike that has the others ahead of it.
-Bike* Hindmost() {
-    Bike* best = nullptr;
-    i32 bestAhead = -1;
-    for (i32 i = 0; i < Bikes::count; ++i) {
-        Bike* b = Bikes::table[i];
-        i32 ahead = 0;
-        for (i32 k = 0; k < Bikes::count; ++k) {
-            if (k != i && Vec3::Dot(Bikes::table[k]->drawPosition - b->drawPosition, b->drawForward) > 1.0f) ++ahead;
-        }
-        if (ahead > bestAhead) best = b, bestAhead = ahead;
-    }
-    return best;
-}
-
 // Microseconds a frame of the view with what, its pixels read back.
 f64 FrameTime(const LodCamera& lod, What what) {
     IDirect3DDevice9* d = Device::device;
@@ -95,7 +80,7 @@ int main() {
     for (i32 i = 0; i < 40; ++i) RaceSim::Step();
     Camera& camera = *Cameras::active[0];
     camera.SetKind(Camera::kChase1);
-    camera.target = Hindmost();
+    camera.target = RaceSim::Hindmost();
     camera.Update(false);
     // One frame of the race fills the level of detail's lists for the view.
     MainLoop::render = MainLoop::frameRender = RaceMode::Render;

@@ -9,6 +9,7 @@
 #include "core/shell/log.h"
 #include "physics/collision_triangle.h"
 #include "physics/pair_tests.h"
+#include "physics/sphere_face_hits.h"
 #include "physics/tri_mesh_shape.h"
 
 namespace AnimColl {
@@ -99,35 +100,19 @@ void RiderShape::Touch(i32 sphere, const RiderContactRecord& record) {
 }
 
 i32 RiderVsTrack(RiderShape* rider, TriMeshShape* mesh) {
-    const Vec3 skin(CollisionTriangle::kSkin, CollisionTriangle::kSkin, CollisionTriangle::kSkin);
-    const BBox box{rider->bounds.min - skin, rider->bounds.max + skin};
-    const BoxTreeNode* const* leaves;
-    const i32 leafCount = mesh->Query(box, leaves);
-    i32 made = 0;
-    for (i32 l = 0; l < leafCount; ++l) {
-        const BoxTreeNode* leaf = leaves[l];
-        for (i32 t = 0; t < leaf->count; ++t) {
-            const CollisionTriangle& triangle = mesh->triangles[leaf->first + t];
-            for (i32 s = 0; s < rider->count; ++s) {
-                const Sphere& now = rider->current[s];
-                CollisionTriangle::SphereHit hit;
-                if (!CollisionTriangle::SphereTest(triangle, rider->previous[s].centre, now.centre, now.radius, &hit,
-                                                   false)) {
-                    continue;
-                }
-                RiderContactRecord r;
-                r.material = i32(triangle.Material());
-                r.depth = hit.depth;
-                r.normal = hit.plane.normal;
-                r.point = now.centre - hit.plane.normal * now.radius;
-                r.kind = kShapeTrackMesh;
-                r.object = mesh;
-                rider->Touch(s, r);
-                ++made;
-            }
-        }
-    }
-    return made;
+    return ForEachSphereFaceHit(*rider, *mesh, [&](const CollisionTriangle& triangle, i32 s,
+                                                   const CollisionTriangle::SphereHit& hit) {
+        const Sphere& now = rider->current[s];
+        RiderContactRecord r;
+        r.material = i32(triangle.Material());
+        r.depth = hit.depth;
+        r.normal = hit.plane.normal;
+        r.point = now.centre - hit.plane.normal * now.radius;
+        r.kind = kShapeTrackMesh;
+        r.object = mesh;
+        rider->Touch(s, r);
+        return true;
+    });
 }
 
 i32 RiderVsSpheres(RiderShape* rider, const SphereSetShape& other, i32 kind, const void* object) {

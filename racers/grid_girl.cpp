@@ -75,15 +75,12 @@ Matrix44 FigureWorld(const Bike* bike) {
     Vec3 at = bike->drawPosition + Unit(side) * kBeside;
     Vec3 ground = at;
     if (Track::current && Bike::FindGround(ground)) at.y = ground.y;
-    const Vec3 rows[4] = {Unit(side), up, forward, at};
+    Matrix33 rows;
+    rows.SetRow(0, Unit(side));
+    rows.SetRow(1, up);
+    rows.SetRow(2, forward);
     Matrix44 m;
-    for (int i = 0; i < 4; ++i) {
-        m.m[i][0] = rows[i].x;
-        m.m[i][1] = rows[i].y;
-        m.m[i][2] = rows[i].z;
-        m.m[i][3] = i == 3 ? 1.0f : 0.0f;
-    }
-    return m;
+    return Matrix44::FromMatrix3x4(m, rows, at);
 }
 
 void DrawFigure(const Bike* bike) {

@@ -203,6 +203,15 @@ void Rider::Update() {
     snapPose = 0;
 }
 
+Matrix44 Rider::WorldMatrix() const {
+    Matrix33 rows;
+    rows.SetRow(0, AxisX());
+    rows.SetRow(1, axisY);
+    rows.SetRow(2, axisZ);
+    Matrix44 m;
+    return Matrix44::FromMatrix3x4(m, rows, position);
+}
+
 void Rider::MountPosition(Vec3* out) const {
     if (!bike) {
         *out = position;

@@ -187,6 +187,8 @@ public:
     // Keeps the smallest list position and distance over the frame's views.
     void NoteDrawn(i32 listPosition, f32 distance);
 
+    // The world matrix: rows side, up, forward, then the position.
+    Matrix44 WorldMatrix() const;
     // The world matrix rows.
     Vec3 AxisX() const {
         Vec3 x;

@@ -41,18 +41,6 @@ TweakFloat g_handlebarZ("rider/handlebar/z", 0.0f, -1.0f, 1.0f);
 constexpr const char* kMeshFiles[3] = {"riders/mesh/rider_low.animmesh", "riders/mesh/rider_mid.animmesh",
                                        "riders/mesh/rider_high.animmesh"};
 
-Matrix44 RiderWorld(const Rider& r) {
-    const Vec3 rows[4] = {r.AxisX(), r.axisY, r.axisZ, r.position};
-    Matrix44 m;
-    for (int i = 0; i < 4; ++i) {
-        m.m[i][0] = rows[i].x;
-        m.m[i][1] = rows[i].y;
-        m.m[i][2] = rows[i].z;
-        m.m[i][3] = i == 3 ? 1.0f : 0.0f;
-    }
-    return m;
-}
-
 }  // namespace
 
 void Load(const char* prefix) {
@@ -126,7 +114,7 @@ void Rider::Draw(const LodCamera& view, const LodEntry& entry) {
     AnimMesh* mesh = rd::MeshForLevel(entry.meshLevel);
     if (!mesh || !rd::draw.Get()) return;
     EnsureSkin();
-    Render::SetWorldMatrix(rd::RiderWorld(*this), 1.0f);
+    Render::SetWorldMatrix(WorldMatrix(), 1.0f);
     const bool translucent = rd::IsTranslucent(bike);
     const u32 extra = Shadow::BeginSelfShadow(entry) | ((u32(rd::aniso.Get()) & 3u) << 21);
     const f32 shine = Lod::FadeFactor(entry, rd::shinyDist.Get(), rd::maxShiny.Get());

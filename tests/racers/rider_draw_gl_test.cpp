@@ -73,21 +73,6 @@ protected:
                                          "camera/", "vmode/", "dx/"};
 };
 
-// The bike that has the others ahead of it.
-Bike* Hindmost() {
-    Bike* best = nullptr;
-    i32 bestAhead = -1;
-    for (i32 i = 0; i < Bikes::count; ++i) {
-        Bike* b = Bikes::table[i];
-        i32 ahead = 0;
-        for (i32 k = 0; k < Bikes::count; ++k) {
-            if (k != i && Vec3::Dot(Bikes::table[k]->drawPosition - b->drawPosition, b->drawForward) > 1.0f) ++ahead;
-        }
-        if (ahead > bestAhead) best = b, bestAhead = ahead;
-    }
-    return best;
-}
-
 TEST_F(RiderDrawGl, EachRiderShowsAboveItsSeatInAChaseView) {
     std::string why;
     if (!Race(3, &why)) GTEST_SKIP() << why;
@@ -95,7 +80,7 @@ TEST_F(RiderDrawGl, EachRiderShowsAboveItsSeatInAChaseView) {
     ASSERT_GT(Cameras::activeCount, 0);
     Camera& camera = *Cameras::active[0];
     camera.SetKind(Camera::kChase1);
-    camera.target = Hindmost();
+    camera.target = RaceSim::Hindmost();
     camera.Update(false);
     const std::vector<u8> with = Frame(true, "riders_chase");
     const std::vector<u8> without = Frame(false, "riders_chase_none");
@@ -193,7 +178,7 @@ TEST_F(RiderDrawGl, GridCharactersStandBesideTheBikesUntilTheSpinCamera) {
     MainLoop::render = MainLoop::frameRender = RaceMode::Render;
     Camera& camera = *Cameras::active[0];
     camera.SetKind(Camera::kChase1);
-    camera.target = Hindmost();
+    camera.target = RaceSim::Hindmost();
     camera.Update(false);
     ASSERT_TRUE(GridGirl::Shown());
     const std::vector<u8> with = Frame(true, "grid_characters");

@@ -135,18 +135,6 @@ void DrawSkinned(AnimMesh* mesh, AnimChannels* pose, const Matrix44& world, u32 
     for (i32 g = 0; g < mesh->mesh.groupCount; ++g) mesh->Draw(g, flags);
 }
 
-Matrix44 RiderWorld(const Rider& r) {
-    const Vec3 rows[4] = {r.AxisX(), r.axisY, r.axisZ, r.position};
-    Matrix44 m;
-    for (int i = 0; i < 4; ++i) {
-        m.m[i][0] = rows[i].x;
-        m.m[i][1] = rows[i].y;
-        m.m[i][2] = rows[i].z;
-        m.m[i][3] = i == 3 ? 1.0f : 0.0f;
-    }
-    return m;
-}
-
 // The stencil passes of a shadow volume: front faces count up, back faces
 // down, so that what lies inside keeps a count above zero. The counts live
 // in the low five bits, the item's own slot in the top three.
@@ -162,7 +150,7 @@ void VolumePasses(u8 slot, DrawVolume drawVolume) {
 void RiderShadow(const LodCamera& view, const LodEntry& entry, i32 method) {
     auto* rider = static_cast<Rider*>(const_cast<void*>(entry.object));
     rider->EnsureSkin();
-    const Matrix44 world = RiderWorld(*rider);
+    const Matrix44 world = rider->WorldMatrix();
     if (entry.shadowLevel == 2 && method == 2 && riderMeshes.stencil) {
         VolumePasses(entry.slot, [&](u32 flags) { DrawSkinned(riderMeshes.stencil, rider, world, flags); });
         return;
