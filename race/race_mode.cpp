@@ -80,6 +80,7 @@ bool g_quit = false;
 // What the race's memory level takes with it when the mode switch pops it.
 void ReleaseRace(void*) {
     Riders::DestroyAll();
+    GridGirl::Forget();
     Bikes::DestroyAll();
     RaceDrawing::Forget();
     Cameras::Release();

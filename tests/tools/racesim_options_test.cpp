@@ -20,7 +20,7 @@ TEST(RaceSimOptions, EachOptionSetsItsValue) {
                                 "--seconds", "12.5", "--max-steps", "900", "--laps", "4", "--visible", "0",
                                 "--models", "sprint,,testbike", "--backwards", "--trace-rider", "6", "--grab",
                                 "900:race.png", "--grab", "1:a:b.png", "--digest", "d.txt", "--camera", "18",
-                                "--camera-log", "c.txt"},
+                                "--camera-log", "c.txt", "--force-fall", "highside"},
                                &o, &why))
         << why;
     EXPECT_EQ(o.track, "circuit05_2002");
@@ -51,6 +51,8 @@ TEST(RaceSimOptions, EachOptionSetsItsValue) {
     Options season;
     ASSERT_TRUE(RaceSim::Parse({"--season", "17", "--bikes", "20"}, &season, &why)) << why;
     EXPECT_EQ(season.season, 17);
+    EXPECT_EQ(o.forceFall, "highside");
+    EXPECT_EQ(Options{}.forceFall, "") << "no knock unless asked";
 }
 
 TEST(RaceSimOptions, BadValuesAndUnknownOptionsAreRefusedLeavingTheOptionsAsTheyWere) {
@@ -64,6 +66,7 @@ TEST(RaceSimOptions, BadValuesAndUnknownOptionsAreRefusedLeavingTheOptionsAsThey
         {"--controls", "idle"},   {"--others", "same"},     {"--bikes", "2", "--players", "3"},
         {"--camera", "22"},       {"--camera", "-1"},       {"--camera", "1.5"},        {"--camera-log", ""},
         {"--season", "0"},        {"--season", "18"},       {"--season", "2", "--players", "1"},
+        {"--force-fall", "sideways"}, {"--force-fall"},
     };
     for (const auto& args : kCases) {
         Options o;

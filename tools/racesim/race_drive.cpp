@@ -6,6 +6,8 @@
 #include "core/shell/game_flags.h"
 #include "race/camera.h"
 #include "race/race_clock.h"
+#include "racers/bikes.h"
+#include "racers/forced_fall.h"
 #include "tools/racesim/camera_log.h"
 #include "tools/racesim/catchup_trace.h"
 #include "tools/racesim/game_driver.h"
@@ -14,6 +16,9 @@
 #include "tools/racesim/rider_trace.h"
 
 namespace RaceSim {
+
+// The step after which --force-fall knocks bike 0 over: 10 s.
+constexpr i32 kForcedFallStep = 600;
 
 void HoldCameraKind(const Options& o) {
     if (o.camera < 0) return;
@@ -43,6 +48,10 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
             continue;
         }
         ++run.steps;
+        ForcedFall::Kind fall;
+        if (run.steps == kForcedFallStep && ForcedFall::Parse(o.forceFall.c_str(), &fall) && Bikes::count > 0) {
+            ForcedFall::Knock(Bikes::table[0], fall);
+        }
         if (o.traceRider >= 0 && !traced) trace.Begin();
         if (o.traceCatchup && !traced) catchup.Begin();
         traced = true;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "racers/forced_fall.h"
+
 namespace RaceSim {
 
 namespace {
@@ -44,6 +46,7 @@ const char* Usage() {
            "                      [--png-chase FILE] [--png-cockpit FILE] [--grab STEP:FILE]...\n"
            "                      [--digest FILE] [--trace-rider N] [--camera K] [--camera-log FILE]\n"
            "                      [--season N] [--difficulty N] [--trace-catchup]\n"
+           "                      [--force-fall KIND]\n"
            "  --players: local players among the bikes, ridden by a computer rider through\n"
            "         their pads (or by VELKOR_SCRIPT's pads)\n"
            "  --phases: the start phases on: none (the race starts at once), the lights, or all\n"
@@ -56,7 +59,9 @@ const char* Usage() {
            "         bike 0's cockpit\n"
            "  --grab STEP:FILE: the frame drawn after race step STEP, as a PNG\n"
            "  --digest FILE: a line a step: step, race frame, phase and a hash of the race\n"
-           "  --trace-rider: print the animation rows bike N's rider goes through\n"
+           "  --trace-rider: print the animation rows bike N's rider goes through (and,\n"
+           "         while it is off its bike, its lowest sphere's height every half second)\n"
+           "  --force-fall lowside|highside|endo|wheelie: knock bike 0 over that way at 10 s\n"
            "  --camera K: the views seen from camera kind K (0..21: chase 0, 1, 2,\n"
            "         cockpit 3, 4, rear 10, wheels 17, 18)\n"
            "  --camera-log FILE: a line a step of the first camera: kind, cut, eye,\n"
@@ -78,6 +83,7 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
         const std::string value = hasValue ? args[i + 1] : std::string();
         f64 v = 0;
         Grab grab;
+        ForcedFall::Kind fall;
         if (a == "--backwards") {
             o.backwards = true;
             continue;
@@ -121,6 +127,8 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.cameraLog = value;
         } else if (a == "--season" && Number(value, 1, 17, &v) && v == f64(i32(v))) {
             o.season = i32(v);
+        } else if (a == "--force-fall" && ForcedFall::Parse(value.c_str(), &fall)) {
+            o.forceFall = value;
         } else if (a == "--start" && (value == "grid" || value == "pit" || value == "practice")) {
             o.start = value == "grid" ? StartKind::kGrid : value == "pit" ? StartKind::kPitLane : StartKind::kPractice;
         } else if (a == "--mode" && IsMode(value)) {

@@ -62,6 +62,7 @@ struct Options {
     i32 season = 0;
     i32 difficulty = -1;     // "game/ai_difficulty" 0..4; -1 the race set-up's own
     bool traceCatchup = false;  // the catch-up's groups, delays and multipliers
+    std::string forceFall;   // "lowside", "highside", "endo" or "wheelie": bike 0 knocked over at 10 s
 };
 
 constexpr f32 kLongestRace = 1200.0f;
