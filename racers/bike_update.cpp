@@ -60,6 +60,8 @@ void DecideActive(Bike* bike) {
 }
 
 // The bike's reference point and axes from its body.
+constexpr f32 kStepsPerSecond = 60.0f;
+
 void TakePose(Bike* bike) {
     namespace bp = BikeParams;
     const BikeBody* b = bike->body;
@@ -70,6 +72,8 @@ void TakePose(Bike* bike) {
     bike->position = position;
     bike->forward = forward;
     bike->up = up;
+    // The body's velocity is per second; the race reads it per step.
+    bike->velocity = b->velocity * (1.0f / kStepsPerSecond);
 }
 
 // The first slow-down zone holding the bike gives its top speed.
