@@ -293,4 +293,27 @@ TEST_F(RaceStart, APlayerRevsOnItsSlotThroughTheLightsAndRidesAfterTheGo) {
     EXPECT_GT(Across(bike->position, slot), 5.0f) << "it rides after the go";
 }
 
+// Riding computer riders carry their velocity per step: what their body
+// moved in the step, not zero.
+TEST_F(RaceStart, RidingBikesCarryTheirVelocityPerStep) {
+    if (started_) RaceSim::Finish();
+    RaceSim::Options o;
+    o.bikes = 4;
+    std::string why;
+    started_ = RaceSim::Start(o, &why);
+    ASSERT_TRUE(started_) << why;
+    o.seconds = 8.0f;
+    RaceSim::Run(o);
+    i32 riding = 0;
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        const Bike* b = Bikes::table[i];
+        ASSERT_NE(b, nullptr);
+        if (b->crashCount != 0 || Vec3::Length(b->displacement) < 0.1f) continue;
+        ++riding;
+        EXPECT_NEAR(Vec3::Length(b->velocity), Vec3::Length(b->displacement), 0.05f) << i;
+        EXPECT_GT(Vec3::Dot(b->velocity, b->displacement), 0.0f) << i;
+    }
+    EXPECT_GT(riding, 0);
+}
+
 }  // namespace race_start_test
