@@ -169,11 +169,12 @@ void TimesRow(f32 x0, f32 y0, f32 x1, f32 y1, const char* label, const char* tim
         UiRect::DrawEx(Vec2{x0, band}, Vec2{x1, y1}, Colours::grey153, clear, 0.0f, 0);
         UiRect::Draw(Vec2{x0, band - g_greyLine.Get()}, Vec2{x1, band}, Colours::grey153, 0);
     }
-    const f32 m = g_horizontalMargin.Get();
-    UiText::Draw(Vec2{x0 + m, y0}, Vec2{x1 - m, y1}, TextStyle::Sized(f32(g_textFontSize.Get()), Colours::lightGrey204),
+    // The label over the band, the time on it.
+    const f32 m = g_horizontalMargin.Get(), split0 = std::min(band, y1);
+    UiText::Draw(Vec2{x0 + m, y0}, Vec2{x1 - m, split0}, TextStyle::Sized(f32(g_textFontSize.Get()), Colours::lightGrey204),
                  label, UiText::kMiddleLeft | UiText::kSingleLine);
     const TextStyle timeStyle = TextStyle::Sized(f32(g_timeFontSize.Get()), red ? kFlaggedRed : Colours::yellow);
-    UiText::Draw(Vec2{x0 + m, y0}, Vec2{x1 - m, y1}, timeStyle, time, UiText::kMiddleRight | UiText::kSingleLine);
+    UiText::Draw(Vec2{x0 + m, split0}, Vec2{x1 - m, y1}, timeStyle, time, UiText::kMiddleRight | UiText::kSingleLine);
     if (split && split[0]) {
         UiText::Draw(Vec2{x0 + m, y1}, Vec2{x1 - m, y1 + 0.025f},
                      TextStyle::Sized(f32(g_textFontSize.Get()), kFlaggedRed), split,

@@ -133,7 +133,10 @@ void Draw(const TrackView& view) {
         if (!drawing) {
             drawing = true;
             Ui2D::SetOrtho43();
-            Render::SetRenderFlags(Cheats::render[Cheats::kMirrorTrack].Get() ? 0x40010101u : 0x40010100u,
+            // The tags are drawn flat over the view at their projected
+            // place: no depth test against the scene.
+            const u32 flags = Cheats::render[Cheats::kMirrorTrack].Get() ? 0x40010101u : 0x40010100u;
+            Render::SetRenderFlags((flags & ~RenderFlags::kDepthModeBits) | RenderFlags::kDepthModeOff,
                                    RenderFlags::kAll);
         }
         const f32 sx = camera->viewX + (nx + 1.0f) * 0.5f * camera->viewW;
@@ -152,3 +155,4 @@ void Draw(const TrackView& view) {
 }
 
 }  // namespace Markers
+
