@@ -132,7 +132,9 @@ void Draw(const LogoWipeRecord* record, f32 brightness) {
     Matrix43::MultiplyMatrix44(world, place, Matrix44::identity);
     Render::SetWorldMatrix(world, 1.0f);
     const u32 saved = Render::GetRenderFlags();
-    const u32 flags = (saved & ~RenderFlags::kDepthModeBits) | RenderFlags::kDepthModeOff;
+    // The logo turns through the wipe: both of its faces are drawn.
+    const u32 flags = (saved & ~(RenderFlags::kDepthModeBits | RenderFlags::kCullBits)) | RenderFlags::kDepthModeOff |
+                      RenderFlags::kNoCull;
     for (i32 g = 0; g < g_mesh->groupCount; ++g) g_mesh->Draw(g, flags, 0);
     Render::SetWorldMatrix(Matrix44::identity, 1.0f);
     Render::SetRenderFlags(saved);

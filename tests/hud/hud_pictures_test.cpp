@@ -82,12 +82,13 @@ protected:
     }
     // One run with the HUD and one without, grabbing the steps given;
     // pictures[i] and references[i] for steps[i].
-    void Race(const std::string& name, std::vector<std::string> args, const std::vector<i32>& steps) {
+    void Race(const std::string& name, std::vector<std::string> args, const std::vector<i32>& steps,
+              bool withReference = true, const char* phases = "lights") {
         pictures.assign(steps.size(), PngPicture());
         references.assign(steps.size(), PngPicture());
-        for (int hud = 1; hud >= 0; --hud) {
+        for (int hud = 1; hud >= (withReference ? 0 : 1); --hud) {
             std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim", "--bikes", "6",
-                                             "--laps", "2", "--phases", "lights"};
+                                             "--laps", "2", "--phases", phases};
             argv.insert(argv.end(), args.begin(), args.end());
             i32 last = 0;
             for (i32 s : steps) last = std::max(last, s);
@@ -218,6 +219,30 @@ TEST_F(HudPictures, TheTestCountdownShowsItsDigits) {
     Race("countdown", {"--players", "1", "--set", "overlays/countdown/debug=1"}, {step});
     const i32 top = i32(kT);
     EXPECT_GT(MeanDiff(pictures[0], references[0], 320 - 40, top, 320 + 40, top + 90), 10.0f);
+}
+
+// The umbrella girls' phase ends 180 steps after the grid's began (at step
+// 180) with a logo wipe whose midpoint falls on the phase's last steps.
+TEST_F(HudPictures, TheLogoWipeWhitesTheViewOutWithTheLogoOverIt) {
+    std::vector<i32> steps;
+    for (i32 s = 352; s <= 368; ++s) steps.push_back(s);
+    Race("wipe", {"--players", "1", "--bikes", "2"}, steps, false, "all");
+    size_t brightest = 0;
+    f32 best = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const f32 level = MeanLevel(pictures[i], 0, 0, 640, 160);
+        if (level > best) {
+            best = level;
+            brightest = i;
+        }
+    }
+    const PngPicture& p = pictures[brightest];
+    EXPECT_GT(MeanLevel(p, 0, 0, 640, 160), 245.0f) << "white above, step " << steps[brightest];
+    EXPECT_GT(MeanLevel(p, 0, 320, 640, 480), 245.0f) << "white below";
+    // The logo: its dark band across the middle, a pale V on it.
+    EXPECT_LT(MeanLevel(p, 280, 232, 360, 248), 200.0f) << "the logo's band";
+    // Before the wipe's whiteout the view is not white.
+    EXPECT_LT(MeanLevel(pictures[0], 0, 320, 640, 480), 200.0f);
 }
 
 }  // namespace hud_pictures_test
