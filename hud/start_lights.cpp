@@ -59,6 +59,18 @@ TweakFloat g_labelSize("overlays/scoringmode/size", 20.0f, 0.0f, 100.0f);
 // The wobble's own generator: the lights' looks never move the race's.
 Random g_wobbleRandom;
 
+// Slides a span of the window back inside 0..1.
+void KeepInside(f32& lo, f32& hi) {
+    if (lo < 0.0f) {
+        hi -= lo;
+        lo = 0.0f;
+    }
+    if (hi > 1.0f) {
+        lo -= hi - 1.0f;
+        hi = 1.0f;
+    }
+}
+
 f32 Signed(u32 draw) { return f32(i32(draw * 2u)) * (1.0f / 2147483648.0f); }
 
 void DrawLabel() {
@@ -149,22 +161,8 @@ void Wobble(Window& w, f32 r1, f32 r2) {
     w.velocityY += (0.5f - (5.0f * w.velocityY + (w.minY + w.maxY) * 0.5f)) * c;
     w.velocityX += f * r1;
     w.velocityY += f * r2;
-    if (w.minX < 0.0f) {
-        w.maxX -= w.minX;
-        w.minX = 0.0f;
-    }
-    if (w.maxX > 1.0f) {
-        w.minX -= w.maxX - 1.0f;
-        w.maxX = 1.0f;
-    }
-    if (w.minY < 0.0f) {
-        w.maxY -= w.minY;
-        w.minY = 0.0f;
-    }
-    if (w.maxY > 1.0f) {
-        w.minY -= w.maxY - 1.0f;
-        w.maxY = 1.0f;
-    }
+    KeepInside(w.minX, w.maxX);
+    KeepInside(w.minY, w.maxY);
 }
 
 f32 Alpha(i32 frame, i32 phase, f32 fadeLevel) {
