@@ -71,8 +71,13 @@ void View::Cues(i32 frame) {
     lastFrame = frame;
 }
 
+// Before the lights the race frame counts up from far below 0: no
+// countdown runs then.
+constexpr i32 kEarliestFrame = -100000;
+
 void View::Update(Camera* camera) {
     const i32 now = RaceClock::frame;
+    if (now < kEarliestFrame) return;
     if (g_debug.Get()) {
         if (start < 0 && end < 0) {
             start = now;
@@ -89,7 +94,7 @@ void View::Update(Camera* camera) {
 }
 
 i32 DigitsAt(i32 start, i32 end, i32 frame, DigitLook* out) {
-    if (start < 0 && end < 0) return 0;
+    if ((start < 0 && end < 0) || start < kEarliestFrame || frame < kEarliestFrame) return 0;
     const i32 attack = g_attack.Get(), hold = g_hold.Get(), decay = g_decay.Get();
     if (frame < start - attack || frame > end + hold + decay) return 0;
     const i32 n = DigitCount(start, end);

@@ -1,6 +1,7 @@
 #include "hud/lap_overlays.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "core/text/text_ids.h"
@@ -78,8 +79,8 @@ f32 LabelWidth(const char* text) { return UiText::Width(TextStyle::Size(kCounter
 
 // Seconds left to a deadline frame, as the time format shows whole seconds.
 void TimeLeft(i32 deadline, char* out, size_t size) {
-    const i32 left = std::max(deadline + 59 - RaceClock::frame, 0);
-    TimeFormat::FormatTime(out, size, left, 0, 0);
+    const i64 left = std::clamp<i64>(i64(deadline) + 59 - i64(RaceClock::frame), 0, INT32_MAX);
+    TimeFormat::FormatTime(out, size, i32(left), 0, 0);
 }
 
 bool OnRightSide(const Camera& camera) {

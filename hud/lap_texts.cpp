@@ -1,5 +1,7 @@
 #include "hud/lap_texts.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/tweak/tweak_kinds.h"
@@ -17,9 +19,11 @@ TweakFloat g_flashPeriod("overlays/lap_times/best_lap_flash_period", 1.0f, 0.0f,
 
 constexpr i32 kDecimals = 2;
 
-i32 Elapsed(const Bike& bike, const LapTimer& t, i32 raceFrame) {
-    (void)bike;
-    return raceFrame - t.lapStart - t.stoppedFrames;
+// Frames of the lap so far; the race frame counts up from far below 0
+// before the lights, so the sum is kept wide and clamped.
+i32 Elapsed(const LapTimer& t, i32 raceFrame) {
+    const i64 e = i64(raceFrame) - i64(t.lapStart) - i64(t.stoppedFrames);
+    return i32(std::clamp<i64>(e, INT32_MIN / 2, INT32_MAX / 2));
 }
 
 }  // namespace
@@ -32,7 +36,7 @@ bool CurrentLap(const Bike& bike, i32 raceFrame, char* out, char* split) {
         TimeFormat::FormatTime(out, kTextSize, -1, kDecimals, 0);
         return false;
     }
-    const i32 elapsed = Elapsed(bike, *t, raceFrame);
+    const i32 elapsed = Elapsed(*t, raceFrame);
     if (bike.lapCounter >= 2 && f32(elapsed) < g_freezeSeconds.Get() * 60.0f && !t->flagged) {
         if (t->lastLap >= 0) {
             TimeFormat::FormatTime(out, kTextSize, t->lastLap, kDecimals, 0);
@@ -52,7 +56,7 @@ bool BestLap(const Bike& bike, i32 raceFrame, char* out) {
     const LapTimer* t = bike.lapTimer;
     const i32 best = t ? t->bestLap : -1;
     if (t && best >= 0 && best == t->lastLap && bike.lapCounter >= 2) {
-        const i32 elapsed = Elapsed(bike, *t, raceFrame);
+        const i32 elapsed = Elapsed(*t, raceFrame);
         const i32 period = i32(std::lround(g_flashPeriod.Get() * 60.0f));
         if (f32(elapsed) < g_flashDuration.Get() * 60.0f && period > 0 && elapsed >= 0 &&
             elapsed % period >= period / 2) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/files/file_task.h"
+#include "graphics/device.h"
 #include "graphics/texture.h"
 #include "ui/zoned_texture.h"
 
@@ -21,7 +22,16 @@ void LoadTexture(const RaceLoadList::Entry& entry) {
     char path[RaceLoadList::kPathSize + 8];
     DataPath(entry, path, sizeof path);
     FileReader reader;
-    Texture* texture = reader.Open(path) && reader.Stream() ? Texture::Load(reader.Stream(), false) : nullptr;
+    Texture* texture = nullptr;
+    if (reader.Open(path) && reader.Stream()) {
+        // Without a graphics device (the race programs and tests that do not
+        // draw) the texture is read past, not made.
+        if (Device::device) {
+            texture = Texture::Load(reader.Stream(), false);
+        } else {
+            Texture::Skip(reader.Stream());
+        }
+    }
     *static_cast<Texture**>(entry.target) = texture;
 }
 
@@ -31,7 +41,7 @@ void LoadZonedTexture(const RaceLoadList::Entry& entry) {
     ZonedTexture* slot = static_cast<ZonedTexture*>(entry.target);
     *slot = ZonedTexture{};
     FileReader reader;
-    if (reader.Open(path) && reader.Stream()) ZonedTexture::Read(*slot, reader.Stream(), false);
+    if (reader.Open(path) && reader.Stream() && Device::device) ZonedTexture::Read(*slot, reader.Stream(), false);
 }
 
 }  // namespace

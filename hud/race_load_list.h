@@ -2,7 +2,8 @@
 // path, the slot that receives the object and the callback that makes it.
 // The list grows with what is queued; LoadAll runs the entries in byte-wise
 // path order. Paths carry no "noassert": a file that cannot be read ends
-// the game through the read-error handler.
+// the game through the read-error handler. Without a graphics device the
+// textures are not made (their slots stay null).
 #pragma once
 
 #include <vector>

@@ -150,7 +150,8 @@ public:
         const TextStyle style = TextStyle::Sized(g_spFontSize.Get(), Colours::yellow);
         const f32 m = g_multiMargin.Get();
         char speed[16], gear[16];
-        std::snprintf(speed, sizeof speed, "%d", int(std::clamp(bike.displaySpeed, -99999.0f, 99999.0f)));
+        const f32 shown = std::isfinite(bike.displaySpeed) ? std::clamp(bike.displaySpeed, -99999.0f, 99999.0f) : 0.0f;
+        std::snprintf(speed, sizeof speed, "%d", int(shown));
         std::snprintf(gear, sizeof gear, "%d", int(bike.shownGear));
         UiText::Draw(Vec2{btl.x + m, btl.y}, Vec2{bbr.x - m, bbr.y}, style, speed,
                      UiText::kMiddleRight | UiText::kSingleLine);

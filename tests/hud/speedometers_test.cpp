@@ -4,7 +4,9 @@
 // bottom corner.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "core/tweak/tweak_var.h"
 #include "hud/speedometers.h"
 #include "tests/hud/hud_fixture.h"
 
@@ -103,6 +105,19 @@ TEST_F(SpeedometerTest, TheCompactBoxSitsInTheOuterBottomCorner) {
             EXPECT_NEAR(btl.x, tl.x, 1e-6f) << c.views << " " << c.index << " " << c.side;
         }
     }
+}
+
+TEST_F(SpeedometerTest, TheGearsTwoOffsetsShareAPathAndASettingReachesTheFirst) {
+    std::vector<TweakFloat*> offsets;
+    for (TweakVar* var : TweakRegistry::All()) {
+        if (std::strcmp(var->Name(), "overlays/speedo_singleplayer/gear/skew_x") == 0) {
+            offsets.push_back(dynamic_cast<TweakFloat*>(var));
+        }
+    }
+    ASSERT_EQ(offsets.size(), 2u);
+    Set("overlays/speedo_singleplayer/gear/skew_x = 0.25");
+    EXPECT_EQ(offsets[0]->Get(), 0.25f);
+    EXPECT_EQ(offsets[1]->Get(), 0.0f);
 }
 
 }  // namespace hud_test
