@@ -4,8 +4,8 @@
 // as its reference. Probes within tolerances: nothing of the HUD before
 // the start, half of it at race frame 15; one viewport's dial, white
 // current-lap box, dark red position box and the lap-times box dimmed to
-// 0.4 of the picture under it; two stacked viewports each with its own
-// dial and boxes; four viewports' compact boxes in their outer bottom
+// 0.4 of the picture under it; two viewports, stacked and side by side,
+// each with its own dial and boxes; four viewports' compact boxes in their outer bottom
 // corners; the white-framed start lights centred and raised (none from the
 // pit lane); the test countdown's digits.
 #include <gtest/gtest.h>
@@ -195,6 +195,25 @@ TEST_F(HudPictures, TwoStackedViewportsEachHaveTheirOwnDialAndBoxes) {
                   0.7f * MeanLevel(ref, i32(kR) - 20, i32(top) + 2, i32(kR) - 10, i32(top) + 6))
             << top;
     }
+}
+
+TEST_F(HudPictures, TwoViewportsSideBySideEachHaveTheirOwnDialAndBoxes) {
+    Race("side", {"--players", "2", "--split", "side"}, {kStartStep + 200});
+    const PngPicture &hud = pictures[0], &ref = references[0];
+    const i32 dial = i32(0.1264f * kPx);
+    const f32 split = 0.01f * kPx;
+    // The left view's dial in its bottom left, the right view's in its
+    // bottom right.
+    EXPECT_GT(MeanDiff(hud, ref, i32(kL), i32(kB) - dial, i32(kL) + dial, i32(kB)), 20.0f);
+    EXPECT_GT(MeanDiff(hud, ref, i32(kR) - dial, i32(kB) - dial, i32(kR), i32(kB)), 20.0f);
+    // The lap counters in the outer top corners, dark boxes.
+    for (f32 x : {kL + 2.0f, kR - 12.0f}) {
+        EXPECT_LT(MeanLevel(hud, i32(x), i32(kT) + 2, i32(x) + 10, i32(kT) + 6),
+                  0.7f * MeanLevel(ref, i32(x), i32(kT) + 2, i32(x) + 10, i32(kT) + 6))
+            << x;
+    }
+    // Nothing in the gap between the views' rectangles at mid height.
+    EXPECT_LT(MeanDiff(hud, ref, 320 - i32(split) + 1, 200, 320 + i32(split) - 1, 280), 1.0f);
 }
 
 TEST_F(HudPictures, FourViewportsKeepTheirCompactBoxesInTheOuterBottomCorners) {

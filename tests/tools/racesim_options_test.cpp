@@ -19,7 +19,7 @@ TEST(RaceSimOptions, EachOptionSetsItsValue) {
                                 "--mode", "demo", "--race-end", "never", "--phases", "lights", "--seed", "-12",
                                 "--seconds", "12.5", "--max-steps", "900", "--laps", "4", "--visible", "0",
                                 "--models", "sprint,,testbike", "--backwards", "--trace-rider", "6", "--grab",
-                                "900:race.png", "--grab", "1:a:b.png", "--digest", "d.txt"},
+                                "900:race.png", "--grab", "1:a:b.png", "--digest", "d.txt", "--split", "side"},
                                &o, &why))
         << why;
     EXPECT_EQ(o.track, "circuit05_2002");
@@ -43,6 +43,8 @@ TEST(RaceSimOptions, EachOptionSetsItsValue) {
     EXPECT_EQ(o.grabs[1].path, "a:b.png") << "the path is everything after the first colon";
     EXPECT_EQ(o.digest, "d.txt");
     EXPECT_EQ(Options{}.traceRider, -1) << "no trace unless asked";
+    EXPECT_EQ(o.split, 1);
+    EXPECT_EQ(Options{}.split, -1) << "the saved split stays unless asked";
 }
 
 TEST(RaceSimOptions, BadValuesAndUnknownOptionsAreRefusedLeavingTheOptionsAsTheyWere) {
@@ -53,7 +55,7 @@ TEST(RaceSimOptions, BadValuesAndUnknownOptionsAreRefusedLeavingTheOptionsAsThey
         {"--trace-rider", "-1"},  {"--players", "5"},       {"--players", "1.5"},       {"--mode", "drag"},
         {"--race-end", "soon"},   {"--phases", "some"},     {"--max-steps", "-3"},      {"--seed", "x"},
         {"--grab", "900"},        {"--grab", "0:a.png"},    {"--grab", "x:a.png"},      {"--grab", "5:"},
-        {"--controls", "idle"},   {"--others", "same"},     {"--bikes", "2", "--players", "3"},
+        {"--controls", "idle"},   {"--others", "same"},     {"--split", "diagonal"},     {"--bikes", "2", "--players", "3"},
     };
     for (const auto& args : kCases) {
         Options o;

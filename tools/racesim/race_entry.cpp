@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "career/roster.h"
+#include "career/saved_settings.h"
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_kinds.h"
@@ -76,6 +77,7 @@ bool WriteRaceSettings(const Options& o, std::string* why) {
     GameSettings::pitLaneStart.Set(o.start != StartKind::kGrid);
     race_entry::Phases(o);
     if (o.visible >= 0) BikeTweaks::numberVisible.Set(o.visible);
+    if (o.split >= 0) SavedSettings::game.record.splitOrientation = o.split;
     RaceSetup::SetTrack(circuit, GameSettings::kWeatherSunny, false, false);
     for (const std::string& line : o.settings) Tweak::ApplyLine(line.c_str(), false, true);
     // A weather the settings lines chose ("real", "random") is resolved for

@@ -42,7 +42,7 @@ const char* Usage() {
            "                      [--seed S] [--seconds S] [--max-steps N] [--laps N] [--visible N]\n"
            "                      [--models a,b,...] [--backwards] [--set NAME=VALUE]... [--fit]\n"
            "                      [--png-chase FILE] [--png-cockpit FILE] [--grab STEP:FILE]...\n"
-           "                      [--digest FILE] [--trace-rider N]\n"
+           "                      [--digest FILE] [--trace-rider N] [--split side|stacked]\n"
            "  --players: local players among the bikes, ridden by a computer rider through\n"
            "         their pads (or by VELKOR_SCRIPT's pads)\n"
            "  --phases: the start phases on: none (the race starts at once), the lights, or all\n"
@@ -55,7 +55,8 @@ const char* Usage() {
            "         bike 0's cockpit\n"
            "  --grab STEP:FILE: the frame drawn after race step STEP, as a PNG\n"
            "  --digest FILE: a line a step: step, race frame, phase and a hash of the race\n"
-           "  --trace-rider: print the animation rows bike N's rider goes through\n";
+           "  --trace-rider: print the animation rows bike N's rider goes through\n"
+           "  --split: two players' views side by side or stacked (the saved settings')\n";
 }
 
 bool Parse(const std::vector<std::string>& args, Options* out, std::string* why) {
@@ -105,6 +106,8 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.raceEnd = value;
         } else if (a == "--phases" && (value == "none" || value == "lights" || value == "all")) {
             o.phases = value == "none" ? PhaseChoice::kNone : value == "lights" ? PhaseChoice::kLights : PhaseChoice::kAll;
+        } else if (a == "--split" && (value == "side" || value == "stacked")) {
+            o.split = value == "side" ? 1 : 0;
         } else if (a == "--set" && value.find('=') != std::string::npos && value.find('=') > 0) {
             o.settings.push_back(value);
         } else if (a == "--png-chase" && !value.empty()) {

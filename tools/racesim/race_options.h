@@ -53,6 +53,9 @@ struct Options {
     std::vector<Grab> grabs;
     std::string digest;      // a line a step: step, frame, phase, the state's hash
     i32 traceRider = -1;     // the rider whose animation rows are printed; -1 none
+    // Two players' views side by side (1) or stacked (0), the saved
+    // settings' split byte; -1 leaves it.
+    i32 split = -1;
 };
 
 constexpr f32 kLongestRace = 1200.0f;
