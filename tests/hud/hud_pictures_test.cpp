@@ -178,7 +178,7 @@ TEST_F(HudPictures, APitLaneStartShowsNoStartLights) {
 }
 
 TEST_F(HudPictures, TwoStackedViewportsEachHaveTheirOwnDialAndBoxes) {
-    Race("two", {"--players", "2"}, {kStartStep + 200});
+    Race("two", {"--players", "2", "--split", "stacked"}, {kStartStep + 200});
     const PngPicture &hud = pictures[0], &ref = references[0];
     const i32 dial = i32(0.1264f * kPx);
     const f32 mid = 0.375f * kPx, split = 0.01f * kPx;

@@ -65,6 +65,9 @@ TEST_F(LapTextTest, PausedFramesAreLeftOutOrShownApartAsASplit) {
     EXPECT_EQ(Current(600), "0:10.00");
     EXPECT_EQ(Current(600, nullptr, &split), "0:08.00");
     EXPECT_EQ(split, "+02.00");
+    // Before the lights the race frame counts up from far below 0: the
+    // time is not set yet (and nothing overflows).
+    EXPECT_EQ(Current(RaceClock::kUnset + 100), "--:--.--");
     bool red = false;
     bike.lapInvalid = 1;
     Current(600, &red);
