@@ -7,7 +7,8 @@
 // 0.4 of the picture under it; two viewports, stacked and side by side,
 // each with its own dial and boxes; four viewports' compact boxes in their outer bottom
 // corners; the white-framed start lights centred and raised (none from the
-// pit lane); the test countdown's digits.
+// pit lane); the test countdown's digits, and its cues heard once a
+// second and at its end.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -262,6 +264,87 @@ TEST_F(HudPictures, TheLogoWipeWhitesTheViewOutWithTheLogoOverIt) {
     EXPECT_LT(MeanLevel(p, 280, 232, 360, 248), 200.0f) << "the logo's band";
     // Before the wipe's whiteout the view is not white.
     EXPECT_LT(MeanLevel(pictures[0], 0, 320, 640, 480), 200.0f);
+}
+
+namespace {
+
+// The 16-bit samples of a WAV file's data chunk, its channels and rate.
+bool ReadWav(const std::string& path, std::vector<i16>* samples, u32* channels, u32* rate) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto le = [&](size_t at, int n) {
+        u32 v = 0;
+        for (int i = 0; i < n; ++i) v |= u32(u8(file[at + size_t(i)])) << (8 * i);
+        return v;
+    };
+    if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0) return false;
+    for (size_t at = 12; at + 8 <= file.size();) {
+        const std::string id = file.substr(at, 4);
+        const u32 size = le(at + 4, 4);
+        if (size > file.size() - at - 8) return false;
+        if (id == "fmt " && size >= 16) {
+            *channels = le(at + 10, 2);
+            *rate = le(at + 12, 4);
+            if (le(at + 22, 2) != 16) return false;
+        } else if (id == "data") {
+            samples->resize(size / 2);
+            for (size_t i = 0; i < samples->size(); ++i) (*samples)[i] = i16(le(at + 8 + 2 * i, 2));
+            return *channels > 0 && *rate > 0;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return false;
+}
+
+}  // namespace
+
+// The same race heard with the test countdown and without it: what differs
+// is the countdown's cues, a short tick once a second for five seconds and
+// a longer sound at the deadline.
+TEST_F(HudPictures, TheTestCountdownIsHeardEachSecondAndAtItsEnd) {
+    std::vector<i16> heard[2];
+    u32 channels = 0, rate = 0;
+    for (int debug = 0; debug < 2; ++debug) {
+        const std::string wav = folder_ + "countdown" + std::to_string(debug) + ".wav";
+        std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim", "--bikes", "2",
+                                         "--players", "1", "--laps", "2", "--phases", "lights", "--max-steps", "700",
+                                         "--set", std::string("overlays/countdown/debug=") + (debug ? "1" : "0")};
+        TestSupport::ChildProcess child;
+        ASSERT_TRUE(child.Start(argv,
+                                TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=wav:" + wav,
+                                                               "LP_NUM_THREADS=2"}),
+                                folder_ + "countdown_out.txt", folder_ + "countdown_err.txt"));
+        ASSERT_EQ(child.Wait(240), 0);
+        ASSERT_TRUE(ReadWav(wav, &heard[debug], &channels, &rate));
+    }
+    ASSERT_EQ(heard[0].size(), heard[1].size());
+    // The difference's energy in windows of 50 ms; the start of each burst.
+    const size_t window = rate / 20 * channels;
+    std::vector<f64> energy;
+    for (size_t at = 0; at + window <= heard[0].size(); at += window) {
+        f64 e = 0;
+        for (size_t i = at; i < at + window; ++i) {
+            const f64 d = f64(heard[1][i]) - f64(heard[0][i]);
+            e += d * d;
+        }
+        energy.push_back(e / f64(window));
+    }
+    std::vector<size_t> starts, lengths;
+    for (size_t w = 0; w < energy.size(); ++w) {
+        const bool loud = energy[w] > 1e4;
+        if (loud && (w == 0 || energy[w - 1] <= 1e4)) {
+            starts.push_back(w);
+            lengths.push_back(0);
+        }
+        if (loud) ++lengths.back();
+    }
+    // The countdown starts with the lights: five ticks a second apart, the
+    // deadline's sound a second after the last, longer than a tick.
+    ASSERT_GE(starts.size(), 6u) << "bursts heard";
+    for (size_t k = 1; k < 6; ++k) EXPECT_NEAR(f64(starts[k] - starts[k - 1]), 20.0, 1.0) << k;
+    for (size_t k = 0; k < 5; ++k) EXPECT_LT(lengths[k], lengths[5]) << "tick " << k << " is shorter than the end";
+    // Nothing else differs before the first tick.
+    for (size_t w = 0; w + 1 < starts[0]; ++w) EXPECT_EQ(energy[w], 0.0) << w;
 }
 
 }  // namespace hud_pictures_test
