@@ -25,6 +25,7 @@
 #include "race/cameras.h"
 #include "race/entrants.h"
 #include "race/game_settings.h"
+#include "race/lap_timer.h"
 #include "race/race_clock.h"
 #include "race/race_drawing.h"
 #include "race/race_shell.h"

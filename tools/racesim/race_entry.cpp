@@ -41,7 +41,12 @@ void AddEntrants(const Options& o) {
             e->playerIndex = p;
         }
     }
-    RaceSetup::AddRandomAiEntrants(o.bikes - o.players);
+    // A season's round takes the circuit's grid row of the roster in order.
+    if (o.season > 0) {
+        RaceSetup::AddSeasonAiEntrants(o.bikes - o.players, 0, false);
+    } else {
+        RaceSetup::AddRandomAiEntrants(o.bikes - o.players);
+    }
     if (o.models.empty()) return;
     for (i32 i = 0; i < Entrants::count; ++i) {
         const std::string& model = o.models[size_t(i) % o.models.size()];

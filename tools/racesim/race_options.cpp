@@ -42,7 +42,8 @@ const char* Usage() {
            "                      [--seed S] [--seconds S] [--max-steps N] [--laps N] [--visible N]\n"
            "                      [--models a,b,...] [--backwards] [--set NAME=VALUE]... [--fit]\n"
            "                      [--png-chase FILE] [--png-cockpit FILE] [--grab STEP:FILE]...\n"
-           "                      [--digest FILE] [--trace-rider N] [--split side|stacked]\n"
+           "                      [--digest FILE] [--trace-rider N] [--camera K] [--camera-log FILE]\n"
+           "                      [--season N] [--split side|stacked]\n"
            "  --players: local players among the bikes, ridden by a computer rider through\n"
            "         their pads (or by VELKOR_SCRIPT's pads)\n"
            "  --phases: the start phases on: none (the race starts at once), the lights, or all\n"
@@ -56,6 +57,13 @@ const char* Usage() {
            "  --grab STEP:FILE: the frame drawn after race step STEP, as a PNG\n"
            "  --digest FILE: a line a step: step, race frame, phase and a hash of the race\n"
            "  --trace-rider: print the animation rows bike N's rider goes through\n"
+           "  --camera K: the views seen from camera kind K (0..21: chase 0, 1, 2,\n"
+           "         cockpit 3, 4, rear 10, wheels 17, 18)\n"
+           "  --camera-log FILE: a line a step of the first camera: kind, cut, eye,\n"
+           "         forward, fov, blur, distance to the nearest wall, height above\n"
+           "         the ground, the bike's step\n"
+           "  --season N: N rounds on circuits 0 to N-1 with the circuits' grids of the\n"
+           "         roster, each round's results and the standings after it\n"
            "  --split: two players' views side by side or stacked (the saved settings')\n";
 }
 
@@ -98,6 +106,12 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.visible = i32(v);
         } else if (a == "--trace-rider" && Number(value, 0, 19, &v)) {
             o.traceRider = i32(v);
+        } else if (a == "--camera" && Number(value, 0, 21, &v) && v == f64(i32(v))) {
+            o.camera = i32(v);
+        } else if (a == "--camera-log" && !value.empty()) {
+            o.cameraLog = value;
+        } else if (a == "--season" && Number(value, 1, 17, &v) && v == f64(i32(v))) {
+            o.season = i32(v);
         } else if (a == "--start" && (value == "grid" || value == "pit" || value == "practice")) {
             o.start = value == "grid" ? StartKind::kGrid : value == "pit" ? StartKind::kPitLane : StartKind::kPractice;
         } else if (a == "--mode" && IsMode(value)) {
@@ -131,6 +145,10 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
     }
     if (o.players > o.bikes) {
         *why = "--players " + std::to_string(o.players) + " is more than --bikes " + std::to_string(o.bikes);
+        return false;
+    }
+    if (o.season > 0 && o.players > 0) {
+        *why = "--season races computer riders only (no --players)";
         return false;
     }
     *out = o;

@@ -53,6 +53,13 @@ struct Options {
     std::vector<Grab> grabs;
     std::string digest;      // a line a step: step, frame, phase, the state's hash
     i32 traceRider = -1;     // the rider whose animation rows are printed; -1 none
+    // The cameras' kind held through the race (0..21); -1 leaves them to
+    // the race.
+    i32 camera = -1;
+    std::string cameraLog;  // a line a step of what the first camera did
+    // Rounds of a season on circuits 0, 1, ... (0: one race); the riders
+    // are the circuits' grid rows of the roster.
+    i32 season = 0;
     // Two players' views side by side (1) or stacked (0), the saved
     // settings' split byte; -1 leaves it.
     i32 split = -1;
