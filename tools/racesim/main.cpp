@@ -45,7 +45,7 @@ int Fit(const RaceSim::Options& options) {
 
 // The season's rounds; no speed is printed, so that the same options print
 // the same bytes.
-int Season(const RaceSim::Options& options) {
+int SeasonMain(const RaceSim::Options& options) {
     std::string why;
     const bool ran = RaceSim::StartGame(&why) && RaceSim::RunSeason(options, stdout, &why);
     if (!ran) std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.fit) return Fit(options);
-    if (options.season > 0) return Season(options);
+    if (options.season > 0) return SeasonMain(options);
     RaceSim::DigestFile digest;
     RaceSim::CameraLog log;
     if ((!options.digest.empty() && !digest.Open(options.digest, &why)) ||
