@@ -82,7 +82,11 @@ bool WriteRaceSettings(const Options& o, std::string* why) {
     GameSettings::pitLaneStart.Set(o.start != StartKind::kGrid);
     race_entry::Phases(o);
     if (o.visible >= 0) BikeTweaks::numberVisible.Set(o.visible);
-    if (o.split >= 0) SavedSettings::game.record.splitOrientation = o.split;
+    if (o.split >= 0) {
+        // For this run only: the settings record with the choice is not saved.
+        SavedSettings::game.record.splitOrientation = o.split;
+        Tweak::ApplyLine("load/do_save = 0", false, true);
+    }
     RaceSetup::SetTrack(circuit, GameSettings::kWeatherSunny, false, false);
     for (const std::string& line : o.settings) Tweak::ApplyLine(line.c_str(), false, true);
     // A weather the settings lines chose ("real", "random") is resolved for

@@ -64,7 +64,8 @@ const char* Usage() {
            "         the ground, the bike's step\n"
            "  --season N: N rounds on circuits 0 to N-1 with the circuits' grids of the\n"
            "         roster, each round's results and the standings after it\n"
-           "  --split: two players' views side by side or stacked (the saved settings')\n";
+           "  --split: two players' views side by side or stacked (for this run: it saves\n"
+           "         nothing)\n";
 }
 
 bool Parse(const std::vector<std::string>& args, Options* out, std::string* why) {
