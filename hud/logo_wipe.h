@@ -1,35 +1,51 @@
-// The logo wipe: the transition drawn over a view while its bike is put
-// back or a phase changes, with the logo mesh of the loading screen. A small
-// stand-in for the drawn wipe: the same Length and Start, an update that runs
-// a wipe's frames out and a draw that draws nothing; to be replaced by it.
+// The logo wipe: a short transition in which the game's logo mesh sweeps
+// across a view while the view whites out and back, hiding a cut (a bike
+// put back on the track, the change of a start phase).
+//
+// A wipe runs t from 0 by "overlays/logowipe/speed" a step and ends past 1.
+// Its whiteout level, (t - 0.4) x 2550 from t 0.4 and (1 - t) x 510 from
+// t 0.5, peaks at 255 at the midpoint and raises its camera's whiteout (the
+// global wipe's every view's). A speed of 0 gives a length of 0, and no
+// wipe starts.
 #pragma once
 
 #include "core/types.h"
 
+struct Camera;
+class Mesh;
+
 struct LogoWipeRecord {
     u8 active = 0;
-    i32 t = 0;  // frames since the start
+    f32 t = 0.0f;
+    i32 steps = 0;             // updates since the start (t is steps x speed)
+    Camera* camera = nullptr;  // the view it whites out; null for the global wipe
 };
 
 namespace LogoWipe {
 
-// Loads "overlays/Velkor_logo.mesh".
+// Loads "overlays/Velkor_logo.mesh" once (it lives for the whole run);
+// without a device or when the mesh cannot be read there is no mesh.
 void LoadMesh();
+const Mesh* LoadedMesh();
 
 // Frames until the wipe's midpoint: int(0.5 / speed), 25 with the default
-// speed of 0.02.
+// speed of 0.02; 0 at speed 0.
 i32 Length();
-// Becomes active with t = 0 unless already active.
+// Becomes active with t = 0 unless already active or the length is 0.
 void Start(LogoWipeRecord* record);
 
 // The wipe over the whole screen (the start phases'); each view has its own
 // in its camera.
 extern LogoWipeRecord global;
-// The race's views (1..4): every wipe idle.
+// The race's views (1..4): every wipe idle, each view's bound to its camera.
 void Init(i32 views);
-// One frame of an active wipe; it ends after twice its length.
+// One step of an active wipe.
 void Update(LogoWipeRecord* record);
-// Draws nothing yet.
+// The whiteout level of a wipe at t (0..255).
+i32 WhiteoutAt(f32 t);
+// The camera's whiteout over its view (the viewport already set).
+void DrawWhiteout(const Camera& camera, f32 brightness);
+// The logo over the viewport set, while the wipe is active.
 void Draw(const LogoWipeRecord* record, f32 brightness);
 
 }  // namespace LogoWipe

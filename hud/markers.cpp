@@ -1,7 +1,158 @@
 #include "hud/markers.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "career/player_settings.h"
+#include "core/maths/matrix.h"
+#include "core/maths/vec3.h"
+#include "core/shell/game_flags.h"
+#include "graphics/camera.h"
+#include "graphics/render_flags.h"
+#include "race/camera.h"
+#include "race/cameras.h"
+#include "race/entrant.h"
+#include "race/game_settings.h"
+#include "race/race_clock.h"
+#include "racers/bike.h"
+#include "racers/bikes.h"
+#include "track/cheats.h"
+#include "track/drawing/track_view.h"
+#include "ui/draw_2d.h"
+#include "ui/text_draw.h"
+
 namespace Markers {
-void Reset() {}
-void Update() {}
-void Draw(const TrackView&) {}
+
+MarkerSet sets[4];
+
+namespace {
+
+// The height of the tag above the bike's reference point.
+constexpr f32 kTagHeight = 1.5f;
+constexpr u32 kHiddenFlags = Game::kFlagReplayPlayback | Game::kFlagFrozen | Game::kFlagLeave;
+
+// The camera's distance measure of a point: the distance, shortened by the
+// view's zoom.
+f32 Measure(const Camera& camera, const Vec3& p) {
+    const f32 zoom = camera.zoom > 1e-3f ? camera.zoom : 1.0f;
+    return Vec3::Length(p - camera.position) / zoom;
+}
+
+}  // namespace
+
+void Reset() {
+    for (MarkerSet& s : sets) {
+        s.lastKind = -1;
+        for (f32& p : s.lastPosition) p = 0.0f;
+        for (i32& c : s.counters) c = -1;
+    }
+}
+
+void Update() {
+    for (i32 i = 0; i < Cameras::activeCount && i < 4; ++i) {
+        const Camera* camera = Cameras::active[i];
+        if (!camera) continue;
+        MarkerSet& s = sets[i];
+        const Vec3 last(s.lastPosition[0], s.lastPosition[1], s.lastPosition[2]);
+        const Vec3 moved = camera->position - last;
+        if (camera->kind != s.lastKind || Vec3::Dot(moved, moved) > 100.0f) {
+            for (i32& c : s.counters) c = -1;
+        }
+        s.lastKind = camera->kind;
+        s.lastPosition[0] = camera->position.x;
+        s.lastPosition[1] = camera->position.y;
+        s.lastPosition[2] = camera->position.z;
+        for (i32& c : s.counters) {
+            if (c >= 0 && c < kLifetime) ++c;
+        }
+    }
+}
+
+bool Decide(i32* counter, bool visible, f32 distance, bool inRace, bool* mayStart) {
+    if (!visible || !inRace || !(distance <= kKeepReach)) {
+        *counter = -1;
+        return false;
+    }
+    if (*counter < 0 && distance < kStartReach && *mayStart) {
+        *counter = 0;
+        *mayStart = false;
+    }
+    return *counter >= 0 && *counter < kLifetime;
+}
+
+f32 Alpha(i32 counter) {
+    if (counter < 0 || counter >= kLifetime) return 0.0f;
+    const f32 in = f32(counter) / f32(kFadeFrames), out = f32(kLifetime - counter) / f32(kFadeFrames);
+    return std::clamp(std::min(in, out), 0.0f, 1.0f);
+}
+
+bool Shown(i32 kind, bool finished, bool showComputers, bool showHumans) {
+    const bool computer = kind == kEntrantComputer || kind == kEntrantComputerNoCrash;
+    const bool human = kind == kEntrantLocalPlayer || kind == kEntrantRemoteHuman;
+    if (computer && !finished) return showComputers;
+    if (human || computer) return showHumans;
+    return false;
+}
+
+void Draw(const TrackView& view) {
+    const i32 index = view.index;
+    if (index < 0 || index >= 4 || index >= Cameras::activeCount) return;
+    Camera* camera = Cameras::active[index];
+    if (!camera || RaceClock::frame < 0 || (Game::flags & kHiddenFlags) || camera->kind == Camera::kHelicopter ||
+        GameSettings::mode.Get() == GameSettings::kModeDemo) {
+        return;
+    }
+    const Bike* own = camera->target;
+    const Entrant* viewer = own ? own->entrant : nullptr;
+    if (!viewer || viewer->kind != kEntrantLocalPlayer || viewer->playerIndex < 0 || viewer->playerIndex > 3) return;
+    PlayerSettings::Block& options = PlayerSettings::For(viewer->playerIndex);
+    const bool showComputers = options.displayNamesAi.Get(), showHumans = options.displayNamesHumans.Get();
+    MarkerSet& s = sets[index];
+    bool mayStart = true;
+    bool drawing = false;
+    const u32 savedFlags = Render::GetRenderFlags();
+    for (i32 b = 0; b < Bikes::count && b < kMaxBikes; ++b) {
+        const Bike* bike = Bikes::table[b];
+        if (!bike || bike == own || !bike->entrant) continue;
+        const bool finished = Bike::IsPastLapLimit(bike);
+        if (!Shown(bike->entrant->kind, finished, showComputers, showHumans)) continue;
+        const Vec3 tag = bike->drawPosition + bike->drawUp * kTagHeight;
+        Vec4 clip;
+        Vec4::Transform(clip, Vec4(tag.x, tag.y, tag.z, 1.0f), view.viewProjection);
+        bool visible = clip.w > 1e-4f && !bike->hidden;
+        f32 nx = 0, ny = 0;
+        if (visible) {
+            nx = clip.x / clip.w;
+            ny = clip.y / clip.w;
+            visible = std::fabs(nx) <= 1.0f && std::fabs(ny) <= 1.0f;
+        }
+        const bool inRace = bike->crashFlag == 0 && !bike->entrant->out;
+        if (!Decide(&s.counters[b], visible, Measure(*camera, tag), inRace, &mayStart)) continue;
+        const char* name = bike->entrant->displayName ? bike->entrant->displayName : bike->entrant->name;
+        if (!name || !name[0]) continue;
+        if (!drawing) {
+            drawing = true;
+            Ui2D::SetOrtho43();
+            // The tags are drawn flat over the view at their projected
+            // place: no depth test against the scene.
+            const u32 flags = Cheats::render[Cheats::kMirrorTrack].Get() ? 0x40010101u : 0x40010100u;
+            Render::SetRenderFlags((flags & ~RenderFlags::kDepthModeBits) | RenderFlags::kDepthModeOff,
+                                   RenderFlags::kAll);
+        }
+        const f32 sx = camera->viewX + (nx + 1.0f) * 0.5f * camera->viewW;
+        const f32 sy = (camera->viewY + (1.0f - ny) * 0.5f * camera->viewH) * 0.75f;
+        Colour white = Colours::white;
+        white.a = u8(Alpha(s.counters[b]) * 255.0f);
+        UiText::Draw(Vec2{sx - 0.2f, sy - 0.05f}, Vec2{sx + 0.2f, sy}, TextStyle::Hud(20.0f, 30.0f, white), name,
+                     UiText::kBottomCentre | UiText::kSingleLine | UiText::kShadow);
+    }
+    if (drawing) {
+        Ui2D::End();
+        Render::SetProjectionMatrix(view.projection);
+        Render::SetViewMatrix(view.view);
+        Render::SetRenderFlags(savedFlags);
+    }
+}
+
 }  // namespace Markers
+

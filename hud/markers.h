@@ -1,11 +1,48 @@
-// The rider markers over the bikes of a race. A stand-in until the markers
-// are built: nothing is drawn.
+// The rider markers: name tags over the riders near a view, shown for a
+// few seconds as a rider comes into view within reach, each view keeping
+// its own. A camera cut (another kind, or a jump of more than 10 units)
+// starts every marker afresh.
 #pragma once
 
+#include "core/types.h"
+
+struct Camera;
 struct TrackView;
+struct Bike;
 
 namespace Markers {
+
+constexpr i32 kMaxBikes = 20;
+// Frames a marker lasts, and those of its fade in and out.
+constexpr i32 kLifetime = 300;
+constexpr i32 kFadeFrames = 16;
+// The reach of the camera's distance measure: a marker starts only within
+// kStartReach and is cleared beyond kKeepReach.
+constexpr f32 kStartReach = 59.0f, kKeepReach = 90.0f;
+
+// What a view's markers keep between steps.
+struct MarkerSet {
+    i32 lastKind = -1;
+    f32 lastPosition[3] = {};
+    i32 counters[kMaxBikes] = {};  // -1 no marker, else frames since it started
+};
+
+extern MarkerSet sets[4];
+
+// Every view: no kind seen, position 0, no markers.
 void Reset();
+// Every step: a cut clears the view's markers; running markers age.
 void Update();
+// The view's markers over its riders (during its 3D pass).
 void Draw(const TrackView& view);
+
+// One rider's marker as the view sees it this frame: cleared when out of
+// sight or reach, started when within start reach and the view may start
+// one (then *mayStart goes false). True while the marker shows.
+bool Decide(i32* counter, bool visible, f32 distance, bool inRace, bool* mayStart);
+// The marker's alpha (0..1) at its counter.
+f32 Alpha(i32 counter);
+// Whether the viewing player's options show a rider of this kind.
+bool Shown(i32 entrantKind, bool finished, bool showComputers, bool showHumans);
+
 }  // namespace Markers

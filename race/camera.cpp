@@ -50,6 +50,7 @@ Camera::Camera(i32 newIndex, Bike* newTarget) : index(newIndex), target(newTarge
 void Camera::SetKind(i32 newKind) {
     using namespace camera_kind;
     if (autoswitchFilter.Get()) Cheats::Update(autoswitchUnlockFilters.Get());
+    previousKind = kind;
     kind = newKind == kHelicopter && Cheats::render[Cheats::kToon].Get() ? kTrackside : newKind;
     snap = 1;
     kindState = -1;

@@ -75,6 +75,7 @@ struct Camera {
     u8 snap = 1;  // the next update jumps to the new state without smoothing
     i32 index = 0;  // 0..3, the viewport
     i32 kind = kChase1;
+    i32 previousKind = -1;        // the kind before the last change
     i32 requestedKind = -1;       // applied at the start of the next update
     i32 kindBeforeLookBack = -1;  // the kind the look-back button returns to
     i32 kindState = -1;           // the director's kind to go back to; -1 after every change
@@ -111,6 +112,9 @@ struct Camera {
     i32 mode = 0;
     i32 focusedBike = -1;  // the bike the first camera is asked to watch
     LogoWipeRecord wipe;   // this view's wipe
+    // 0..255: how far the view is whited out this step (the logo wipes
+    // raise it; the race clears it before they update).
+    i32 whiteout = 0;
 
     Camera() = default;
     Camera(i32 index, Bike* target);

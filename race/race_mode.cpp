@@ -15,6 +15,7 @@
 #include "hud/logo_wipe.h"
 #include "hud/markers.h"
 #include "hud/overlays.h"
+#include "hud/race_load_list.h"
 #include "hud/race_screens.h"
 #include "net/net.h"
 #include "net/net_race.h"
@@ -103,7 +104,11 @@ void SkyUpdate() {
     for (i32 i = 0; i < n; ++i) forwards[i] = Cameras::active[i] ? Cameras::active[i]->forward : Vec3(0, 0, 1);
     Sky::Update(*Track::current, forwards, n);
 }
+// The wipes raise each view's whiteout afresh every step.
 void LogoWipes() {
+    for (i32 i = 0; i < Cameras::activeCount && i < Cameras::kMaxActive; ++i) {
+        if (Cameras::active[i]) Cameras::active[i]->whiteout = 0;
+    }
     LogoWipe::Update(&LogoWipe::global);
     for (i32 i = 0; i < Cameras::activeCount; ++i) {
         if (Cameras::active[i]) LogoWipe::Update(&Cameras::active[i]->wipe);
@@ -208,9 +213,9 @@ void Init() {
     Run("Lightning::Load", Lightning::Load);
     Run("AiCatchup::Create", AiCatchup::Create);
     rm::g_quit = false;
-    Run("Overlays::Start", Overlays::Start);
+    Run("Overlays::Start", [] { Overlays::Start(RaceLoadList::race); });
     Run("RaceScreens::Init", RaceScreens::Init);
-    Run("RaceLoadList::LoadAll", RaceLoadList::LoadAll);
+    Run("RaceLoadList::LoadAll", [] { RaceLoadList::race.LoadAll(); });
     if (NetRace::SessionActive()) Run("NetRace::SetupPlayers", NetRace::SetupPlayers);
     Run("RaceMode::Reset", Reset);
     Run("RaceDrawing::Load", RaceDrawing::Load);

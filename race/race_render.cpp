@@ -209,6 +209,7 @@ void Render() {
         const Camera* c = Cameras::active[i];
         if (!c) continue;
         Device::SetViewport(c->viewX, c->viewY, c->viewW, c->viewH);
+        LogoWipe::DrawWhiteout(*c, brightness);
         LogoWipe::Draw(&c->wipe, brightness);
     }
     Device::SetViewport(0.0f, 0.0f, 1.0f, 1.0f);

@@ -152,6 +152,21 @@ constexpr TextId kCheatToon = 1137;
 constexpr TextId kCheatNeedsPixelShaders = 1463;  // pixel shaders are off
 constexpr TextId kCheatNeedsSceneTarget = 1464;   // the video mode draws no scene target
 
+// The race HUD's labels.
+constexpr TextId kHudLap = 791;             // the lap counter's "Lap"
+constexpr TextId kHudOf = 792;              // between the lap and the laps
+constexpr TextId kHudPosition = 793;        // the position's label
+constexpr TextId kHudFinalLap = 803;        // the final-lap flag
+constexpr TextId kHudBestLap = 1115;        // the best lap's label
+constexpr TextId kHudCurrentLap = 1116;     // the current lap's label
+constexpr TextId kHudTime = 1118;           // the time left's label
+constexpr TextId kHudTagCount = 899;        // the share of owned track in tag play
+constexpr TextId kHudScoringChampionship = 898;  // scoring captions of the start
+constexpr TextId kHudScoringStunt = 900;
+constexpr TextId kHudScoringKingOfTheHill = 1104;
+constexpr TextId kHudScoringMonopoly = 1105;
+constexpr TextId kHudScoringOwnership = 1106;
+
 // How many placeholders ("%1" to "%4") the callers of a text fill; texts not
 // listed get none and are shown as they stand. The message compiler warns
 // about any other placeholder a text holds.
@@ -211,7 +226,9 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kProfileMissing, kYes, kNo, kNewRulesPreset, kPromptSelect, kPromptBack, kPromptMove,
                            kPromptContinue, kSoundOptionsTitle, kSoundOptionsSubtitle, kMusicVolume,
                            kEffectsVolume, kSoundtrack, kStopSoundtrack, kSoundtrackNone, kSoundtracksTitle,
-                           kControllerDisconnected,
+                           kControllerDisconnected, kHudLap, kHudOf, kHudPosition, kHudFinalLap, kHudBestLap,
+                           kHudCurrentLap, kHudTime, kHudTagCount, kHudScoringChampionship, kHudScoringStunt,
+                           kHudScoringKingOfTheHill, kHudScoringMonopoly, kHudScoringOwnership,
                            kKeyShift, kKeySymbols, kKeyDelete, kKeyDone, kKeySpace, kMusicVolumeHelp,
                            kEffectsVolumeHelp, kSaveWarning, kPromptChange, kChoosePlayer, kChoosePlayerSetup,
                            kPlayerOptionsTitle, kBikeSetupTitle, kEnterName, kOptionsSound, kOptionsController,

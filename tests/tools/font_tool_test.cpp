@@ -23,6 +23,7 @@
 #include "tests/support/temp_mounts.h"
 #include "tools/fonts/button_icons.h"
 #include "tools/fonts/font_atlas.h"
+#include "tools/fonts/hud_textures.h"
 #include "tools/fonts/zoned_pages.h"
 #include "ui/font.h"
 #include "ui/zoned_texture.h"
@@ -188,6 +189,36 @@ TEST_F(FontTool, TheHudPagesReadBackThroughTheGamesReader) {
     EXPECT_EQ(speedo.texture.pixel(0, 0, 208, 90, 256, 256).a, 255);
     EXPECT_EQ(speedo.texture.pixel(0, 0, 201, 5, 256, 256).a, 0);
     EXPECT_EQ(speedo.texture.pixel(0, 0, 232, 120, 256, 256).a, 255);
+}
+
+TEST_F(FontTool, TheHudTexturesReadBackThroughTheGamesReader) {
+    const fs::path built = fs::path(VELKOR_BINARY_DIR) / "pcdata";
+    const std::vector<::FontTool::HudTexture> textures = ::FontTool::HudTextures();
+    ASSERT_EQ(textures.size(), 13u);
+    for (const ::FontTool::HudTexture& t : textures) {
+        mounts.Put("pcdata/" + t.path, Bytes(built / t.path));
+        FileReader reader;
+        ASSERT_TRUE(reader.Open(("data(noassert)|" + t.path).c_str())) << t.path;
+        const Texture* texture = Texture::Load(reader.Stream(), true);
+        ASSERT_NE(texture, nullptr) << t.path;
+        EXPECT_EQ(reader.Stream()->Size(), 0u) << t.path;
+        EXPECT_EQ(texture->GetWidth(true), t.texture.width) << t.path;
+        EXPECT_EQ(texture->GetHeight(true), t.texture.height) << t.path;
+    }
+    // The countdown's "10" is twice as wide as its single figures, and each
+    // figure has an opaque stroke and clear corners.
+    const ::FontTool::HudTexture& ten = textures.back();
+    EXPECT_EQ(ten.path, "overlays/countdown_10.tex");
+    EXPECT_EQ(ten.texture.width, 2 * textures[3].texture.width);
+    for (size_t i = 3; i < textures.size(); ++i) {
+        const TexWriter::TexSpec& spec = textures[i].texture;
+        EXPECT_EQ(spec.pixel(0, 0, 0, 0, spec.width, spec.height).a, 0) << textures[i].path;
+        i32 opaque = 0;
+        for (i32 y = 0; y < spec.height; y += 4) {
+            for (i32 x = 0; x < spec.width; x += 4) opaque += spec.pixel(0, 0, x, y, spec.width, spec.height).r == 255;
+        }
+        EXPECT_GT(opaque, 20) << textures[i].path;
+    }
 }
 
 TEST(FontToolIcons, ButtonsCarryTheirLabels) {

@@ -20,7 +20,8 @@ TEST(RaceSimOptions, EachOptionSetsItsValue) {
                                 "--seconds", "12.5", "--max-steps", "900", "--laps", "4", "--visible", "0",
                                 "--models", "sprint,,testbike", "--backwards", "--trace-rider", "6", "--grab",
                                 "900:race.png", "--grab", "1:a:b.png", "--digest", "d.txt", "--camera", "18",
-                                "--camera-log", "c.txt", "--force-fall", "highside"},
+                                "--camera-log", "c.txt", "--force-fall", "highside",
+                                "--split", "side"},
                                &o, &why))
         << why;
     EXPECT_EQ(o.track, "circuit05_2002");
@@ -47,6 +48,8 @@ TEST(RaceSimOptions, EachOptionSetsItsValue) {
     EXPECT_EQ(o.cameraLog, "c.txt");
     EXPECT_EQ(o.season, 0);
     EXPECT_EQ(Options{}.traceRider, -1) << "no trace unless asked";
+    EXPECT_EQ(o.split, 1);
+    EXPECT_EQ(Options{}.split, -1) << "the saved split stays unless asked";
     EXPECT_EQ(Options{}.camera, -1) << "the race's own views unless asked";
     Options season;
     ASSERT_TRUE(RaceSim::Parse({"--season", "17", "--bikes", "20"}, &season, &why)) << why;
@@ -66,7 +69,7 @@ TEST(RaceSimOptions, BadValuesAndUnknownOptionsAreRefusedLeavingTheOptionsAsThey
         {"--controls", "idle"},   {"--others", "same"},     {"--bikes", "2", "--players", "3"},
         {"--camera", "22"},       {"--camera", "-1"},       {"--camera", "1.5"},        {"--camera-log", ""},
         {"--season", "0"},        {"--season", "18"},       {"--season", "2", "--players", "1"},
-        {"--force-fall", "sideways"}, {"--force-fall"},
+        {"--force-fall", "sideways"}, {"--force-fall"}, {"--split", "diagonal"},
     };
     for (const auto& args : kCases) {
         Options o;

@@ -1,7 +1,7 @@
 // The game's fonts, rasterised by our font tool from the Debian fonts into
 // "pcdata/fonts/", covering every code of the six text sources, and the
 // button pictures drawn inside text ("pcdata/frontend/") and the HUD's
-// zoned pages ("pcdata/overlays/").
+// zoned pages and plain textures ("pcdata/overlays/").
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "tools/datagen/generator.h"
 #include "tools/fonts/button_icons.h"
 #include "tools/fonts/font_atlas.h"
+#include "tools/fonts/hud_textures.h"
 #include "tools/fonts/zoned_pages.h"
 
 namespace {
@@ -23,7 +24,8 @@ bool WriteGameFontFiles(const std::string& root) {
         std::fprintf(stderr, "datagen: %s\n", error.c_str());
         return false;
     }
-    if (!FontTool::WriteButtonIcons(root + "pcdata/", &error) || !FontTool::WriteHudPages(root + "pcdata/", &error)) {
+    if (!FontTool::WriteButtonIcons(root + "pcdata/", &error) || !FontTool::WriteHudPages(root + "pcdata/", &error) ||
+        !FontTool::WriteHudTextures(root + "pcdata/", &error)) {
         std::fprintf(stderr, "datagen: %s\n", error.c_str());
         return false;
     }

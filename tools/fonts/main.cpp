@@ -8,6 +8,7 @@
 
 #include "tools/fonts/button_icons.h"
 #include "tools/fonts/font_atlas.h"
+#include "tools/fonts/hud_textures.h"
 #include "tools/fonts/zoned_pages.h"
 #include "tools/fonts/font_corpus.h"
 
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     if (folder.back() != '/') folder += '/';
     std::vector<std::string> texts(argv + 2, argv + argc);
     if (!FontTool::WriteGameFonts(folder, texts, &error) || !FontTool::WriteButtonIcons(folder, &error) ||
-        !FontTool::WriteHudPages(folder, &error)) {
+        !FontTool::WriteHudPages(folder, &error) || !FontTool::WriteHudTextures(folder, &error)) {
         std::fprintf(stderr, "velkor_fonts: %s\n", error.c_str());
         return 1;
     }

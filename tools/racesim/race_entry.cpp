@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "career/roster.h"
+#include "career/saved_settings.h"
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_kinds.h"
@@ -80,6 +82,11 @@ bool WriteRaceSettings(const Options& o, std::string* why) {
     // alone decides the race.
     AiCatchup::ResetStream();
     if (o.visible >= 0) BikeTweaks::numberVisible.Set(o.visible);
+    if (o.split >= 0) {
+        // For this run only: the settings record with the choice is not saved.
+        SavedSettings::game.record.splitOrientation = o.split;
+        Tweak::ApplyLine("load/do_save = 0", false, true);
+    }
     RaceSetup::SetTrack(circuit, GameSettings::kWeatherSunny, false, false);
     for (const std::string& line : o.settings) Tweak::ApplyLine(line.c_str(), false, true);
     // A weather the settings lines chose ("real", "random") is resolved for

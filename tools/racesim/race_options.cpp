@@ -46,7 +46,7 @@ const char* Usage() {
            "                      [--png-chase FILE] [--png-cockpit FILE] [--grab STEP:FILE]...\n"
            "                      [--digest FILE] [--trace-rider N] [--camera K] [--camera-log FILE]\n"
            "                      [--season N] [--difficulty N] [--trace-catchup]\n"
-           "                      [--force-fall KIND]\n"
+           "                      [--force-fall KIND] [--split side|stacked]\n"
            "  --players: local players among the bikes, ridden by a computer rider through\n"
            "         their pads (or by VELKOR_SCRIPT's pads)\n"
            "  --phases: the start phases on: none (the race starts at once), the lights, or all\n"
@@ -72,7 +72,10 @@ const char* Usage() {
            "  --difficulty: \"game/ai_difficulty\" 0 off, 1 easy, 2 normal, 3 hard, 4 legend\n"
            "         (the race set-up's own, off, when not given)\n"
            "  --trace-catchup: the computer riders' groups and start delays at the start,\n"
-           "         then their speed and acceleration multipliers once a lap\n";
+           "         then their speed and acceleration multipliers once a lap\n"
+
+           "  --split: two players' views side by side or stacked (for this run: it saves\n"
+           "         nothing)\n";
 }
 
 bool Parse(const std::vector<std::string>& args, Options* out, std::string* why) {
@@ -137,6 +140,8 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.raceEnd = value;
         } else if (a == "--phases" && (value == "none" || value == "lights" || value == "all")) {
             o.phases = value == "none" ? PhaseChoice::kNone : value == "lights" ? PhaseChoice::kLights : PhaseChoice::kAll;
+        } else if (a == "--split" && (value == "side" || value == "stacked")) {
+            o.split = value == "side" ? 1 : 0;
         } else if (a == "--set" && value.find('=') != std::string::npos && value.find('=') > 0) {
             o.settings.push_back(value);
         } else if (a == "--png-chase" && !value.empty()) {

@@ -63,6 +63,9 @@ struct Options {
     i32 difficulty = -1;     // "game/ai_difficulty" 0..4; -1 the race set-up's own
     bool traceCatchup = false;  // the catch-up's groups, delays and multipliers
     std::string forceFall;   // "lowside", "highside", "endo" or "wheelie": bike 0 knocked over at 10 s
+    // Two players' views side by side (1) or stacked (0), the saved
+    // settings' split byte; -1 leaves it.
+    i32 split = -1;
 };
 
 constexpr f32 kLongestRace = 1200.0f;
