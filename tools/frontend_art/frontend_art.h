@@ -1,0 +1,32 @@
+// The frontend's pictures, drawn from code: the bars, the 42 flags, the
+// weather and lobby icons, the outfit and bike logos, the locked banner in
+// each language, the still picture behind the menus and the small signs.
+// Every file of the frontend's file table (frontend/frontend_files.h) is
+// written in the ".tex" type its kind suits (DXT1, DXT5, 32- and 16-bit).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frontend/frontend_files.h"
+#include "tools/textures/tex_writer.h"
+
+namespace FrontendArt {
+
+// The picture of a table entry (the language word for the locked banner).
+TexWriter::TexSpec Picture(const FrontendFiles::File& file, const std::string& language);
+
+struct Written {
+    std::string path;  // below the data folder
+    u8 type;
+};
+// Writes every entry of the table (each language's banner) below
+// dataFolder; false with *error set on failure.
+bool WriteAll(const std::string& dataFolder, std::vector<Written>* written, std::string* error);
+
+// Reads every file of the table back through the game's texture reader from
+// the data mounts of the program folder set up by the caller; one line per
+// kind into report. Returns the number of read errors.
+int Lint(std::vector<std::string>* report);
+
+}  // namespace FrontendArt
