@@ -141,7 +141,13 @@ void OnMainMenu(ScreenParams*, i32 result) {
 
 void OnGameModeMenu(ScreenParams*, i32 result) {
     switch (result) {
-    case ScreenResult::kBack: ScreenStack::Back(kPageLayer); break;
+    case ScreenResult::kBack:
+        if (PreviousPage() != Get(FrontendScreens::kMainMenu)) {
+            ShowMainMenu();
+        } else {
+            ScreenStack::Back(kPageLayer);
+        }
+        break;
     case GameModeMenuScreen::kSingleRace: StartSingleRace(); break;
     case GameModeMenuScreen::kChampionship: Show(FrontendScreens::kChampionshipMenu, nullptr, ScreenParams{}); break;
     case GameModeMenuScreen::kArcade: ShowArcadeSetup(); break;
@@ -218,6 +224,7 @@ void Start() {
         return;
     }
     returnState = kReturnNone;
+    Log::Printf("Frontend: sign-on\n");
     FrontendFlow::Show(FrontendScreens::kSignOn, FrontendFlow::OnSignOn, ScreenParams{});
 }
 
