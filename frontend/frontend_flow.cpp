@@ -28,7 +28,6 @@ constexpr i32 kPageLayer = 1;
 constexpr i32 kAlertLayer = 3;
 
 void DestroyGameWindow() { Plat::DestroyWindow(); }
-bool NoCommandLineNetwork() { return false; }
 
 PlayerProfile& CurrentProfile() {
     const i32 player = PlayerProfiles::activeCount > 0 ? PlayerProfiles::active[0] : 0;
@@ -37,6 +36,15 @@ PlayerProfile& CurrentProfile() {
 
 void Show(i32 slot, ScreenCallback callback, const ScreenParams& params) {
     if (Screen* s = Get(slot)) ScreenStack::ShowScreen(s, callback, params, -1, kPageLayer, true);
+}
+
+// "-host" or "-connect": the session screen stands in for the network start
+// from the command line, which comes with network play.
+bool CommandLineNetwork() {
+    if (!CommandLine::host && !CommandLine::connectAddress[0]) return false;
+    Log::Printf("Frontend: network start from the command line\n");
+    Show(FrontendScreens::kSession, nullptr, ScreenParams{});
+    return true;
 }
 
 // The screen before this one on layer 1: the newest record of its history.
@@ -90,7 +98,7 @@ void OnSetup(RaceStart::Kind kind, i32 result, i32 gameModeLine) {
 }  // namespace
 
 void (*quitGame)() = DestroyGameWindow;
-bool (*commandLineNetwork)() = NoCommandLineNetwork;
+bool (*commandLineNetwork)() = CommandLineNetwork;
 
 void OnSignOn(ScreenParams*, i32 result) {
     if (result < 0) {

@@ -49,8 +49,8 @@ void OnExtrasMenu(ScreenParams* params, i32 result);
 
 // How a flow ends the game (tests replace it): the window is destroyed.
 extern void (*quitGame)();
-// What Resume does for a return state outside 1..6 on a command line with
-// "-host" or "-connect" (tests replace it); the network start is to come.
+// Resume's network start for a return state outside 1..6: true when the
+// command line asked for "-host" or "-connect" and it started.
 extern bool (*commandLineNetwork)();
 
 }  // namespace FrontendFlow

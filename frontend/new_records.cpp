@@ -28,13 +28,15 @@ const char* CircuitName(i32 track) {
     return row ? row->texts[0] : "";
 }
 
+// The localised text (its "%1".."%3") over two or three values.
 void ShowNotice(TextId format, const char* a, const char* b, const char* c) {
     static const UiMenuItem ok[] = {{UiMenuFlag::kTextId, TextIds::kOk, 0}, {}};
     ScreenStack::AlertText text;
-    text.format = Text::Lookup(format);
+    text.format = c ? "%(%s%s%s)s" : "%(%s%s)s";
     text.args[0] = a;
     text.args[1] = b;
-    text.args[2] = c;
+    text.args[2] = c ? c : Text::Lookup(format);
+    text.args[3] = c ? Text::Lookup(format) : nullptr;
     ScreenStack::AlertMenu menu;
     menu.items = ok;
     menu.flags = ScreenStack::kAlertOneButton;
