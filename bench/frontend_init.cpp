@@ -1,0 +1,115 @@
+// The frontend mode's init (its textures from the generated data in the
+// archives, every screen, the screen stack, the background and the top of
+// the flow) on the OpenGL backend, beside reading the bytes of the same
+// texture files alone: the ratio is what turning the files into textures and
+// building the screens costs over the reading.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "career/player_profiles.h"
+#include "career/saved_settings.h"
+#include "core/files/file_system.h"
+#include "core/files/file_task.h"
+#include "core/files/stream.h"
+#include "core/shell/app.h"
+#include "core/memory/memory_context.h"
+#include "core/shell/game_flags.h"
+#include "core/shell/main_loop.h"
+#include "core/text/text.h"
+#include "frontend/frontend_mode.h"
+#include "frontend/frontend_textures.h"
+#include "graphics/device.h"
+#include "graphics/device_vars.h"
+#include "graphics/render_frame.h"
+#include "graphics/shader_tables.h"
+#include "graphics/video_mode.h"
+#include "platform/gfx/backend.h"
+#include "platform/gfx/gl/gl_backend.h"
+#include "ui/bars.h"
+#include "ui/font.h"
+
+namespace {
+
+constexpr int kRounds = 7;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Best of the rounds, in seconds.
+template <typename Run>
+double Best(Run run) {
+    double best = 1e30;
+    for (int i = 0; i < kRounds; ++i) {
+        Mem::MainContext().Push(0);
+        const double start = Now();
+        run();
+        const double took = Now() - start;
+        Mem::MainContext().Pop();
+        if (took < best) best = took;
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    setenv("VELKOR_HEADLESS", "1", 0);
+    setenv("LP_NUM_THREADS", "2", 0);
+    FileSystem::SetProgramFolder(VELKOR_BINARY_DIR "/");
+    FileSystem::Start();
+    std::printf("frontend init: textures, screens and the stack from the generated data (OpenGL backend)\n");
+    IDirect3D9* d3d = Gfx::CreateGlDirect3D();
+    if (!d3d) {
+        std::printf("  no OpenGL 4.5 core context\n");
+        return 0;
+    }
+    Render::StartWith(d3d);
+    Vmode::requested.width.Set(640);
+    Vmode::requested.height.Set(480);
+    Vmode::requested.windowed.Set(true);
+    if (!Device::SetVideoMode()) {
+        std::printf("  no video mode\n");
+        return 1;
+    }
+    Shaders::LoadAllAndMakeRings();
+    Text::LoadTable("", 0);
+    Font::Load("fonts/eurostile_bold_26pt", 1);
+    UiBars::Init();
+    // A guest signed on and the settings loaded: the init goes straight to
+    // the main menu. No videos: the still picture.
+    SavedSettings::Create();
+    SavedSettings::game.loaded = 1;
+    const char* names[PlayerProfiles::kCount] = {"", nullptr, nullptr, nullptr};
+    PlayerProfiles::SignOn(names, 0);
+    Dx::videos.Set(false);
+    Game::flags = Game::kFlagFrontend;
+
+    const std::vector<FrontendTextures::PlannedFile> files =
+        FrontendTextures::Plan(Vmode::current.widescreen.Get(), Dx::cubemap.Get() && Dx::pixelShader.Get(),
+                               Language::FromUser());
+    std::vector<unsigned char> buffer(1 << 16);
+    u64 bytes = 0;
+    const double read = Best([&] {
+        bytes = 0;
+        for (const FrontendTextures::PlannedFile& f : files) {
+            FileReader reader(f.path.c_str());
+            Stream* s = reader.Stream();
+            if (!s) std::abort();
+            while (s->Size() > 0) {
+                const u32 got = s->Read(buffer.data(), u32(std::min<u64>(buffer.size(), s->Size())));
+                if (got == 0) break;
+                bytes += got;
+            }
+        }
+    });
+    const double init = Best([] { FrontendMode::Init(); });
+    std::printf("  %zu texture files, %.1f KB\n", files.size(), double(bytes) / 1024.0);
+    std::printf("  FrontendMode::Init       %8.2f ms\n", init * 1000.0);
+    std::printf("  the files' bytes alone   %8.2f ms\n", read * 1000.0);
+    std::printf("  ratio init / reading     %8.2f\n", init / read);
+    return 0;
+}
