@@ -12,6 +12,8 @@
 
 #include "core/files/file_task.h"
 #include "core/files/stream.h"
+#include "core/text/text.h"
+#include "core/text/text_ids.h"
 #include "core/text/utf8.h"
 #include "graphics/texture.h"
 #include "tools/fonts/font_atlas.h"
@@ -544,6 +546,69 @@ bool WriteAll(const std::string& dataFolder, std::vector<Written>* written, std:
     return true;
 }
 
+namespace {
+
+// The frontend's texts in each language's message file, read back through
+// the game's text tables: every identifier the frontend shows, and the
+// credits roll's lines (496..650), whose headings and names must be there.
+int LintTexts(std::vector<std::string>* report) {
+    const TextId ids[] = {
+        TextIds::Fe::kMainMenuTitle, TextIds::Fe::kPlay, TextIds::Fe::kNetworkPlay, TextIds::Fe::kOptions,
+        TextIds::Fe::kPlayersOptions, TextIds::Fe::kExtras, TextIds::Fe::kQuit, TextIds::Fe::kQuitQuestion,
+        TextIds::Fe::kGameModeTitle, TextIds::Fe::kSingleRace, TextIds::Fe::kChampionship, TextIds::Fe::kArcade,
+        TextIds::Fe::kTimeTrial, TextIds::Fe::kMiniGames, TextIds::Fe::kNewBestTime, TextIds::Fe::kNewBestTimeOf,
+        TextIds::Fe::kNewBestScore, TextIds::Fe::kNewExtraScore, TextIds::Fe::kStatusMapTrainingTitle,
+        TextIds::Fe::kStatusMapTrainingBody, TextIds::Fe::kStatusMapOtherTitle, TextIds::Fe::kStatusMapOtherBody,
+        TextIds::Fe::kRoundCaption, TextIds::Fe::kRoundNameCaption, TextIds::Fe::kTrainingStatus,
+        TextIds::Fe::kRoundRun, TextIds::Fe::kRoundCurrent, TextIds::Fe::kRoundToCome, TextIds::Fe::kChallengesLine,
+        TextIds::Fe::kPointsLine, TextIds::Fe::kStandingsTitle, TextIds::Fe::kPositionLine,
+        TextIds::Fe::kStandingsPointsLine, TextIds::Fe::kMirroredNote, TextIds::Fe::kCircuitNumber,
+        TextIds::Fe::kReversedNote};
+    constexpr TextId kFirstCredit = 496, kLastCredit = 650;
+    int errors = 0, texts = 0;
+    for (const char* language : FrontendFiles::kLanguages) {
+        std::string path = std::string("data(noassert)|text/") + language + ".msg";
+        FileReader reader;
+        ::Stream* stream = reader.Open(path.c_str()) ? reader.Stream() : nullptr;
+        std::vector<u8> bytes(stream ? size_t(stream->Size()) : 0);
+        std::string error;
+        if (!stream || (!bytes.empty() && stream->Read(bytes.data(), u32(bytes.size())) != bytes.size()) ||
+            !Text::RegisterTable(bytes.data(), bytes.size(), 0, &error)) {
+            ++errors;
+            report->push_back(std::string("frontend texts ") + language + ": read error " + error);
+            continue;
+        }
+        for (TextId id : ids) {
+            const char* t = Text::Lookup(id);
+            if (!t || !t[0]) {
+                ++errors;
+                report->push_back(std::string("frontend texts ") + language + ": text " + std::to_string(id) + " is empty");
+            } else {
+                ++texts;
+            }
+        }
+        i32 headings = 0, credits = 0;
+        for (TextId id = kFirstCredit; id <= kLastCredit; ++id) {
+            const std::string t = Text::Lookup(id);
+            credits += t.empty() ? 0 : 1;
+            headings += !t.empty() && t.back() == ':' ? 1 : 0;
+        }
+        texts += credits;
+        if (headings == 0) {
+            ++errors;
+            report->push_back(std::string("frontend texts ") + language + ": the credits have no heading");
+        }
+        Text::UnregisterTable(0);
+    }
+    char line[128];
+    std::snprintf(line, sizeof line, "frontend texts: %d texts in %d languages, %d read errors", texts,
+                  FrontendFiles::kLanguageCount, errors);
+    report->push_back(line);
+    return errors;
+}
+
+}  // namespace
+
 int Lint(std::vector<std::string>* report) {
     size_t count = 0;
     const FrontendFiles::File* files = FrontendFiles::All(&count);
@@ -564,7 +629,7 @@ int Lint(std::vector<std::string>* report) {
     char line[128];
     std::snprintf(line, sizeof line, "frontend textures: %d files, %d read errors", read, errors);
     report->push_back(line);
-    return errors;
+    return errors + LintTexts(report);
 }
 
 }  // namespace FrontendArt
