@@ -9,27 +9,19 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/ui_bench.h"
 #include "career/player_profiles.h"
 #include "career/saved_settings.h"
-#include "core/files/file_system.h"
 #include "core/files/file_task.h"
 #include "core/files/stream.h"
-#include "core/shell/app.h"
 #include "core/memory/memory_context.h"
+#include "core/shell/app.h"
 #include "core/shell/game_flags.h"
 #include "core/shell/main_loop.h"
-#include "core/text/text.h"
 #include "frontend/frontend_mode.h"
 #include "frontend/frontend_textures.h"
-#include "graphics/device.h"
 #include "graphics/device_vars.h"
-#include "graphics/render_frame.h"
-#include "graphics/shader_tables.h"
 #include "graphics/video_mode.h"
-#include "platform/gfx/backend.h"
-#include "platform/gfx/gl/gl_backend.h"
-#include "ui/bars.h"
-#include "ui/font.h"
 
 namespace {
 
@@ -57,28 +49,8 @@ double Best(Run run) {
 }  // namespace
 
 int main() {
-    setenv("VELKOR_HEADLESS", "1", 0);
-    setenv("LP_NUM_THREADS", "2", 0);
-    FileSystem::SetProgramFolder(VELKOR_BINARY_DIR "/");
-    FileSystem::Start();
     std::printf("frontend init: textures, screens and the stack from the generated data (OpenGL backend)\n");
-    IDirect3D9* d3d = Gfx::CreateGlDirect3D();
-    if (!d3d) {
-        std::printf("  no OpenGL 4.5 core context\n");
-        return 0;
-    }
-    Render::StartWith(d3d);
-    Vmode::requested.width.Set(640);
-    Vmode::requested.height.Set(480);
-    Vmode::requested.windowed.Set(true);
-    if (!Device::SetVideoMode()) {
-        std::printf("  no video mode\n");
-        return 1;
-    }
-    Shaders::LoadAllAndMakeRings();
-    Text::LoadTable("", 0);
-    Font::Load("fonts/eurostile_bold_26pt", 1);
-    UiBars::Init();
+    if (const int started = UiBench::StartGl(640, 480); started != 0) return started == 2 ? 0 : 1;
     // A guest signed on and the settings loaded: the init goes straight to
     // the main menu. No videos: the still picture.
     SavedSettings::Create();

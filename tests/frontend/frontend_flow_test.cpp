@@ -23,6 +23,7 @@
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "platform/input/input.h"
+#include "tests/frontend/frontend_fixture.h"
 #include "tests/support/log_capture.h"
 #include "ui/alert_screen.h"
 #include "ui/screen_stack.h"
@@ -41,16 +42,11 @@ const char* Words(TextId id) {
     }
 }
 
-class FrontendFlowTest : public ::testing::Test {
+class FrontendFlowTest : public FrontendTest::Fixture {
 protected:
     void SetUp() override {
-        Text::SetLookupHook(Words);
-        App::active = 1;
-        Pads::Init();
-        SavedSettings::Create();
+        Start(Words);
         SavedSettings::game.loaded = 1;
-        Mem::MainContext().Push(0);
-        Game::flags = Game::kFlagFrontend;
         FrontendScreens::CreateAll();
         ScreenStack::Init(16);
         SignOn(1);
@@ -58,13 +54,7 @@ protected:
     }
     void TearDown() override {
         FrontendScreens::ForgetAll();
-        Mem::MainContext().Pop();
-        Pads::Shutdown();
-        Plat::Input::Shutdown();
-        App::active = 0;
-        Game::flags = 0;
-        Text::SetLookupHook(nullptr);
-        SavedSettings::Create();
+        Stop();
         CommandLine::host = 0;
         CommandLine::connectAddress[0] = '\0';
         for (i32 i = 0; i < PlayerProfiles::kCount; ++i) PlayerProfiles::Get(i).Reset();

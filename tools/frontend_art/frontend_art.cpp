@@ -141,6 +141,16 @@ u32 Hash(u32 x) {
 }
 f32 Noise(i32 x, i32 y, u32 seed) { return f32(Hash(u32(x) * 73856093u ^ u32(y) * 19349663u ^ seed) & 0xFFFF) / 65535.0f; }
 
+// Value noise with smooth steps between lattice points cellW x cellH apart.
+f32 SmoothNoise(f32 x, f32 y, f32 cellW, f32 cellH, u32 seed) {
+    const f32 fx = x / cellW, fy = y / cellH;
+    const i32 ix = i32(std::floor(fx)), iy = i32(std::floor(fy));
+    const f32 tx = Smooth(0, 1, fx - f32(ix)), ty = Smooth(0, 1, fy - f32(iy));
+    const f32 a = Noise(ix, iy, seed), b = Noise(ix + 1, iy, seed);
+    const f32 c = Noise(ix, iy + 1, seed), d = Noise(ix + 1, iy + 1, seed);
+    return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+}
+
 Col Rgb(u8 r, u8 g, u8 b, f32 a = 1) { return {f32(r) / 255, f32(g) / 255, f32(b) / 255, a}; }
 
 // Text drawn with FreeType, centred in the box.
@@ -418,7 +428,7 @@ Canvas ChallengeBackground() {
             const f32 d = std::hypot(fx - 380, (fy - horizon + 6) * 1.6f);
             p = Mix(p, Rgb(255, 220, 150), Clamp01(1.0f - d / 140.0f) * 0.7f);
             // Thin clouds.
-            const f32 n = Noise(x / 24, y / 6, 3) * 0.6f + Noise(x / 9, y / 3, 4) * 0.4f;
+            const f32 n = SmoothNoise(fx, fy, 48, 10, 3) * 0.6f + SmoothNoise(fx, fy, 17, 5, 4) * 0.4f;
             if (fy < horizon * 0.7f) p = Mix(p, Rgb(250, 200, 190), Smooth(0.62f, 0.9f, n) * 0.35f);
         } else {
             // Grass, darker near the viewer.
