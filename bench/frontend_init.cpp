@@ -31,19 +31,15 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Best of the rounds, in seconds.
+// One timed run on a memory level of its own, in seconds.
 template <typename Run>
-double Best(Run run) {
-    double best = 1e30;
-    for (int i = 0; i < kRounds; ++i) {
-        Mem::MainContext().Push(0);
-        const double start = Now();
-        run();
-        const double took = Now() - start;
-        Mem::MainContext().Pop();
-        if (took < best) best = took;
-    }
-    return best;
+double Once(Run run) {
+    Mem::MainContext().Push(0);
+    const double start = Now();
+    run();
+    const double took = Now() - start;
+    Mem::MainContext().Pop();
+    return took;
 }
 
 }  // namespace
@@ -65,7 +61,7 @@ int main() {
                                Language::FromUser());
     std::vector<unsigned char> buffer(1 << 16);
     u64 bytes = 0;
-    const double read = Best([&] {
+    auto readFiles = [&] {
         bytes = 0;
         for (const FrontendTextures::PlannedFile& f : files) {
             FileReader reader(f.path.c_str());
@@ -77,8 +73,14 @@ int main() {
                 bytes += got;
             }
         }
-    });
-    const double init = Best([] { FrontendMode::Init(); });
+    };
+    // The two alternate, so that both meet the same caches; the best of
+    // each.
+    double read = 1e30, init = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+        read = std::min(read, Once(readFiles));
+        init = std::min(init, Once([] { FrontendMode::Init(); }));
+    }
     std::printf("  %zu texture files, %.1f KB\n", files.size(), double(bytes) / 1024.0);
     std::printf("  FrontendMode::Init       %8.2f ms\n", init * 1000.0);
     std::printf("  the files' bytes alone   %8.2f ms\n", read * 1000.0);

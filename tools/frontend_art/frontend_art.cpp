@@ -213,16 +213,20 @@ Canvas Bar(bool top) {
 Canvas Flag(i32 index, const char* code) {
     static const Col kColours[] = {Rgb(200, 16, 46), Rgb(255, 255, 255), Rgb(0, 56, 147), Rgb(0, 122, 61),
                                    Rgb(252, 209, 22), Rgb(20, 20, 20),   Rgb(255, 130, 0), Rgb(90, 170, 230)};
-    const u32 h = Hash(u32(code[0]) << 16 | u32(code[1]) << 8 | u32(code[2]));
-    const Col a = kColours[h % 8];
-    Col b = kColours[(h >> 3) % 8];
-    if (b.r == a.r && b.g == a.g && b.b == a.b) b = kColours[(h % 8 + 1) % 8];
-    Col c3 = kColours[(h >> 6) % 8];
-    if ((c3.r == b.r && c3.g == b.g && c3.b == b.b)) c3 = a;
+    // Layout and colours from the index, so that no two flags are alike;
+    // the code turns the second colour further.
+    const u32 shift = (u32(code[0]) + u32(code[1]) + u32(code[2])) % 2;
+    const i32 layout = index % 6;
+    const Col a = kColours[(index * 3) % 8];
+    i32 bi = (index * 3 + 1 + index / 8 + i32(shift) * 2) % 8;
+    if (bi == (index * 3) % 8) bi = (bi + 1) % 8;
+    const Col b = kColours[bi];
+    i32 ci = (index * 5 + 2) % 8;
+    if (ci == bi) ci = (ci + 3) % 8;
+    const Col c3 = kColours[ci];
     Canvas c(64, 64);
-    const i32 layout = i32((h >> 9) % 6 + u32(index)) % 6;
-    // The flag fills 64 x 40 in the middle; the rest is clear.
-    const f32 y0 = 12, y1 = 52;
+    // The cloth fills the square (the panels draw it square).
+    const f32 y0 = 0, y1 = 64;
     c.Each([&](i32 x, i32 y, Col& p) {
         if (y < y0 || y >= y1) return;
         const f32 u = (f32(x) + 0.5f) / 64.0f, v = (f32(y) + 0.5f - y0) / (y1 - y0);
