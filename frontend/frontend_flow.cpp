@@ -26,6 +26,7 @@ namespace {
 using FrontendScreens::Get;
 constexpr i32 kPageLayer = 1;
 constexpr i32 kAlertLayer = 3;
+constexpr i32 kSignOnConfirmMode = 2;
 
 void DestroyGameWindow() { Plat::DestroyWindow(); }
 
@@ -129,6 +130,14 @@ void OnQuit(ScreenParams*, i32 result) {
     quitGame();
 }
 
+void OnPlayersConfirmed(ScreenParams*, i32 result) {
+    if (result >= 0) {
+        Show(FrontendScreens::kGameModeMenu, OnGameModeMenu, GameModeMenuScreen::Params(0));
+    } else {
+        ScreenStack::Back(kPageLayer);
+    }
+}
+
 void ShowMainMenu() { Show(FrontendScreens::kMainMenu, OnMainMenu, MainMenuScreen::Params()); }
 
 void OnMainMenu(ScreenParams*, i32 result) {
@@ -137,7 +146,14 @@ void OnMainMenu(ScreenParams*, i32 result) {
         Show(FrontendScreens::kSignOn, OnSignOn, ScreenParams{});
         break;
     case MainMenuScreen::kPlay:
-        Show(FrontendScreens::kGameModeMenu, OnGameModeMenu, GameModeMenuScreen::Params(0));
+        if (PlayerProfiles::activeCount == 1) {
+            Show(FrontendScreens::kGameModeMenu, OnGameModeMenu, GameModeMenuScreen::Params(0));
+        } else {
+            // Several players confirm who plays first (the sign-on's mode 2).
+            ScreenParams confirm;
+            confirm.SetInt(0, kSignOnConfirmMode);
+            Show(FrontendScreens::kSignOn, OnPlayersConfirmed, confirm);
+        }
         break;
     case MainMenuScreen::kNetworkPlay: Show(FrontendScreens::kNetworkMenu, nullptr, ScreenParams{}); break;
     case MainMenuScreen::kOptions: SoundOptionsMenu::Show(true); break;

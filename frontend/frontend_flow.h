@@ -30,6 +30,8 @@ void OnSignOn(ScreenParams* params, i32 result);
 void AskQuit();
 void OnQuit(ScreenParams* params, i32 result);
 void OnMainMenu(ScreenParams* params, i32 result);
+// After several players confirmed on the sign-on: the game-mode menu.
+void OnPlayersConfirmed(ScreenParams* params, i32 result);
 void OnGameModeMenu(ScreenParams* params, i32 result);
 void ShowMainMenu();
 

@@ -103,6 +103,17 @@ TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
     }
 }
 
+TEST_F(FrontendFlowTest, PlayGoesToTheGameModesAfterSeveralPlayersConfirm) {
+    FrontendFlow::OnMainMenu(nullptr, 0);
+    EXPECT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kGameModeMenu));
+    SignOn(2);
+    FrontendFlow::OnMainMenu(nullptr, 0);
+    ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kSignOn));
+    EXPECT_EQ(ScreenStack::Active(1)->params.Int(0), 2);
+    FrontendFlow::OnPlayersConfirmed(nullptr, 0);
+    EXPECT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kGameModeMenu));
+}
+
 TEST_F(FrontendFlowTest, NoticesComeOneAPassTimeBeforeScore) {
     ProfileRecord& r = PlayerProfiles::Get(0).record;
     r.bestTimes[2] = BestTime{1, 1, 5007, 0};
