@@ -24,6 +24,12 @@ TEST(FrontendArt, EveryFileOfTheTableIsWrittenAndReadsBack) {
     for (const FrontendArt::Written& w : written) types.insert(w.type);
     // DXT1, DXT5, 16-bit (R5G6B5, A4R4G4B4, A1R5G5B5) and 32-bit (X8R8G8B8, A8R8G8B8).
     EXPECT_EQ(types, (std::set<u8>{1, 2, 5, 7, 8, 9, 10}));
+    // The moving background beside them: an Ogg stream.
+    for (const std::string& name : FrontendArt::VideoFiles()) {
+        const std::string clip = mounts.Get(name);
+        ASSERT_GT(clip.size(), 1000u) << name;
+        EXPECT_EQ(clip.substr(0, 4), "OggS") << name;
+    }
     std::vector<std::string> report;
     const int errors = FrontendArt::Lint(&report);
     // The texts are not in this folder: only the textures read back.

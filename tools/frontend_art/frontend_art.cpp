@@ -17,6 +17,7 @@
 #include "core/text/utf8.h"
 #include "graphics/texture.h"
 #include "tools/fonts/font_atlas.h"
+#include "tools/video/movie_writer.h"
 
 namespace FrontendArt {
 
@@ -419,7 +420,25 @@ Canvas Star() {
 // The still picture behind the menus: a circuit's start straight at dusk,
 // a sky over hills, the road running to the horizon between red and white
 // kerbs, a grandstand at its side.
-Canvas ChallengeBackground() {
+// The start gantry's five lights, the first lit of them red, the rest dark.
+void StartLights(Canvas& c, i32 lit) {
+    for (i32 k = 0; k < 5; ++k) c.Disc(196 + 20 * f32(k), 63, 3, k < lit ? Rgb(255, 40, 30) : Rgb(70, 20, 18));
+}
+
+// The crowd's dots; phase changes which of them stir.
+void Crowd(Canvas& c, u32 phase) {
+    for (i32 y = 100; y < 128; y += 3) {
+        for (i32 x = 44; x < 194; x += 3) {
+            const f32 yy = f32(y) + (f32(x) - 40) * 0.09f;
+            const u32 n = Hash(u32(x) * 31u + u32(y));
+            const bool stirs = (Hash(n ^ phase) & 7) == 0;
+            const f32 shade = stirs ? 0.55f : 0.8f;
+            if (yy < 128 - (f32(x) - 40) * 0.03f) c.Blend(x, i32(yy), Rgb(u8(n), u8(n >> 8), u8(n >> 16)), shade);
+        }
+    }
+}
+
+Canvas ChallengeBackgroundBase() {
     const i32 w = 512, h = 256;
     Canvas c(w, h);
     const f32 horizon = 118;
@@ -467,21 +486,20 @@ Canvas ChallengeBackground() {
             if (x >= 0 && x < w) c.Blend(x, y, Rgb(0, 0, 0), (Noise(x, y, 21) - 0.5f) * 0.12f + 0.06f);
         }
     }
-    // A grandstand at the left with a crowd of dots.
+    // A grandstand at the left (its crowd is drawn over it).
     c.Polygon({{40, 96}, {196, 110}, {196, 124}, {40, 130}}, Rgb(90, 92, 100));
     c.Polygon({{36, 90}, {200, 106}, {200, 110}, {36, 96}}, Rgb(160, 162, 170));
-    for (i32 y = 100; y < 128; y += 3) {
-        for (i32 x = 44; x < 194; x += 3) {
-            const f32 yy = f32(y) + (f32(x) - 40) * 0.09f;
-            const u32 n = Hash(u32(x) * 31u + u32(y));
-            if (yy < 128 - (f32(x) - 40) * 0.03f) c.Blend(x, i32(yy), Rgb(u8(n), u8(n >> 8), u8(n >> 16)), 0.8f);
-        }
-    }
     // Start lights' gantry over the road.
     c.Box(150, 60, 154, 120, Rgb(40, 40, 44));
     c.Box(318, 60, 322, 120, Rgb(40, 40, 44));
     c.Box(150, 58, 322, 68, Rgb(40, 40, 44));
-    for (i32 k = 0; k < 5; ++k) c.Disc(196 + 20 * f32(k), 63, 3, Rgb(255, 40, 30));
+    return c;
+}
+
+Canvas ChallengeBackground() {
+    Canvas c = ChallengeBackgroundBase();
+    Crowd(c, 0);
+    StartLights(c, 5);
     return c;
 }
 
@@ -500,6 +518,36 @@ TexWriter::TexSpec EnvMap() {
 }
 
 }  // namespace
+
+std::vector<std::string> VideoFiles() { return {"pcdata/videos/frontend.vid", "pcdata/frontend.vid"}; }
+
+bool EncodeVideo(std::vector<std::uint8_t>* out, std::string* error) {
+    // The band's shape (wide and low): rows 16..239 of the picture.
+    constexpr i32 kTop = 16, kRows = 224, kFrames = 100;
+    const Canvas base = ChallengeBackgroundBase();
+    std::vector<Movie::Picture> frames;
+    for (i32 f = 0; f < kFrames; ++f) {
+        Canvas c = base;
+        Crowd(c, u32(f / 3));
+        // The lights come on one by one, stay, and go out: the start, over
+        // and over (the loop is seamless).
+        const i32 lit = f < 10 ? 0 : f < 70 ? std::min(5, (f - 10) / 10 + 1) : 0;
+        StartLights(c, lit);
+        Movie::Picture picture;
+        picture.width = u32(c.W());
+        picture.height = u32(kRows);
+        picture.pixels.resize(size_t(c.W()) * kRows);
+        for (i32 y = 0; y < kRows; ++y) {
+            for (i32 x = 0; x < c.W(); ++x) {
+                const Col& p = c.At(x, y + kTop);
+                picture.pixels[size_t(y) * size_t(c.W()) + size_t(x)] =
+                    u32(Clamp01(p.r) * 255 + 0.5f) << 16 | u32(Clamp01(p.g) * 255 + 0.5f) << 8 | u32(Clamp01(p.b) * 255 + 0.5f);
+            }
+        }
+        frames.push_back(std::move(picture));
+    }
+    return Movie::EncodeMovie(frames, 40, 61, out, error);
+}
 
 TexWriter::TexSpec Picture(const FrontendFiles::File& file, const std::string& language) {
     switch (file.art) {
@@ -546,6 +594,21 @@ std::vector<std::pair<std::string, std::string>> PathsOf(const FrontendFiles::Fi
 }  // namespace
 
 bool WriteAll(const std::string& dataFolder, std::vector<Written>* written, std::string* error) {
+    std::vector<std::uint8_t> clip;
+    if (!EncodeVideo(&clip, error)) return false;
+    // The video paths are below the program folder, the data folder's parent.
+    const std::string programFolder = std::filesystem::path(dataFolder).parent_path().parent_path().string() + "/";
+    for (const std::string& name : VideoFiles()) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(programFolder + name).parent_path(), ec);
+        std::FILE* f = std::fopen((programFolder + name).c_str(), "wb");
+        const bool ok = f && std::fwrite(clip.data(), 1, clip.size(), f) == clip.size();
+        if (f && std::fclose(f) != 0) return false;
+        if (!ok) {
+            *error = "cannot write " + programFolder + name;
+            return false;
+        }
+    }
     size_t count = 0;
     const FrontendFiles::File* files = FrontendFiles::All(&count);
     for (size_t i = 0; i < count; ++i) {

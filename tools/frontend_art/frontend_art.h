@@ -5,6 +5,7 @@
 // written in the ".tex" type its kind suits (DXT1, DXT5, 32- and 16-bit).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,15 @@ struct Written {
     std::string path;  // below the data folder
     u8 type;
 };
+// The frontend's moving background: the start straight with its lights
+// coming on one by one and going out, four seconds looping, in the band's
+// shape; and the paths below the program folder it is written to.
+bool EncodeVideo(std::vector<std::uint8_t>* out, std::string* error);
+std::vector<std::string> VideoFiles();
+
 // Writes every entry of the table (each language's banner) below
-// dataFolder; false with *error set on failure.
+// dataFolder (PROGRAM/pcdata/), and the video beside it; false with *error
+// set on failure.
 bool WriteAll(const std::string& dataFolder, std::vector<Written>* written, std::string* error);
 
 // Reads every file of the table back through the game's texture reader from
