@@ -21,14 +21,23 @@ const char* const kFlagCodes[kFlagCount] = {
     "ned", "new", "nor", "pak", "pol", "por", "rom", "rus", "sin", "spa", "sui", "swe", "tha", "usa",
 };
 
+}  // namespace
+
+const char* const kMapCountries[kMapMeshCount - 1] = {"japan",       "south_africa", "spain",     "france",
+                                                      "italy",       "netherlands",  "gb",        "germany",
+                                                      "czech_republic", "australia", "portugal",  "brazil",
+                                                      "malaysia"};
+
+namespace {
+
 // Paths built once, kept for the program's life.
 struct Table {
     std::vector<File> files;
     std::vector<std::string> paths;
 
-    void Add(std::string path, Art art, When when, u8 createFlag, i32 index = 0) {
+    void Add(std::string path, Art art, When when, u8 createFlag, i32 index = 0, Kind kind = Kind::kTexture) {
         paths.push_back(std::move(path));
-        files.push_back(File{nullptr, Kind::kTexture, art, when, createFlag, index});
+        files.push_back(File{nullptr, kind, art, when, createFlag, index});
     }
 
     Table() {
@@ -67,6 +76,12 @@ struct Table {
         Add("frontend/tick.tex", Art::kTick, When::kAlways, 1);
         Add("frontend/star.tex", Art::kStar, When::kAlways, 1);
         Add("frontend/challenge_background.tex", Art::kChallengeBackground, When::kAlways, 0);
+        Add("map/restofworld.mesh", Art::kMapLand, When::kAlways, 0, 0, Kind::kMapMesh);
+        for (i32 i = 0; i + 1 < kMapMeshCount; ++i) {
+            Add(std::string("map/") + kMapCountries[i] + ".mesh", Art::kMapCountry, When::kAlways, 0, i + 1,
+                Kind::kMapMesh);
+        }
+        Add("map/tracks.centers", Art::kMapCentres, When::kAlways, 0, 0, Kind::kMapCentres);
         for (size_t i = 0; i < files.size(); ++i) files[i].path = paths[i].c_str();
     }
 };

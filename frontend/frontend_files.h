@@ -9,7 +9,7 @@
 
 namespace FrontendFiles {
 
-enum class Kind : u8 { kTexture };
+enum class Kind : u8 { kTexture, kMapMesh, kMapCentres };
 
 // When an entry is loaded.
 enum class When : u8 {
@@ -41,6 +41,9 @@ enum class Art : u8 {
     kTick,
     kStar,
     kChallengeBackground,
+    kMapLand,      // the rest of the world
+    kMapCountry,   // a country of the championship's rounds
+    kMapCentres,   // the circuits' centres on the map
 };
 
 struct File {
@@ -57,6 +60,13 @@ constexpr i32 kWeatherCount = 4;
 constexpr i32 kOutfitLogoCount = 14;
 constexpr i32 kBikeLogoCount = 9;
 constexpr i32 kLobbyIconCount = 4;
+// The map's meshes: the rest of the world, then the countries.
+constexpr i32 kMapMeshCount = 14;
+// A centre record: three floats, the second and third the centre.
+constexpr u32 kCentreRecordBytes = 12;
+
+// The map's country names, in mesh order after the rest of the world.
+extern const char* const kMapCountries[kMapMeshCount - 1];
 
 // The table; count into *count.
 const File* All(size_t* count);

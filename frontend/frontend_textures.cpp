@@ -30,6 +30,7 @@ Texture* ReadFromData(const char* path, bool keepOwnSize) {
 }
 
 bool Applies(const FrontendFiles::File& f, bool wide, bool envMap) {
+    if (f.kind != FrontendFiles::Kind::kTexture) return false;
     switch (f.when) {
     case When::kWide: return wide;
     case When::kNarrow: return !wide;

@@ -3,23 +3,31 @@
 // lint), in the types each kind suits; pictures that show something.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "frontend/frontend_files.h"
+#include "graphics/video_mode.h"
+#include "tests/support/recording_graphics.h"
 #include "tests/support/temp_mounts.h"
 #include "tools/frontend_art/frontend_art.h"
 
 namespace frontend_art_test {
 
 TEST(FrontendArt, EveryFileOfTheTableIsWrittenAndReadsBack) {
+    TestSupport::GraphicsRig rig;
+    rig.Start();
+    ASSERT_TRUE(Device::SetVideoMode());
     TempMounts mounts("frontend_art");
     std::vector<FrontendArt::Written> written;
     std::string error;
     ASSERT_TRUE(FrontendArt::WriteAll(mounts.Data().string() + "/", &written, &error)) << error;
-    // Every entry once, the banner once per language.
-    EXPECT_EQ(written.size(), FrontendFiles::Count() - 1 + FrontendFiles::kLanguageCount);
+    // Every picture once, the banner once per language (the map's meshes
+    // and centres are not pictures).
+    EXPECT_EQ(written.size(), FrontendFiles::Count() - 1 + FrontendFiles::kLanguageCount -
+                                  FrontendFiles::kMapMeshCount - 1);
     std::set<u8> types;
     for (const FrontendArt::Written& w : written) types.insert(w.type);
     // DXT1, DXT5, 16-bit (R5G6B5, A4R4G4B4, A1R5G5B5) and 32-bit (X8R8G8B8, A8R8G8B8).
@@ -34,12 +42,21 @@ TEST(FrontendArt, EveryFileOfTheTableIsWrittenAndReadsBack) {
     const int errors = FrontendArt::Lint(&report);
     // The texts are not in this folder: only the textures read back.
     ASSERT_GE(report.size(), 1u);
-    bool texturesClean = false;
-    for (const std::string& line : report) {
-        texturesClean = texturesClean || line == "frontend textures: 99 files, 0 read errors";
-    }
-    EXPECT_TRUE(texturesClean) << (report.empty() ? "" : report.front());
+    auto has = [&](const std::string& line) { return std::find(report.begin(), report.end(), line) != report.end(); };
+    EXPECT_TRUE(has("frontend textures: 99 files, 0 read errors")) << report.front();
+    EXPECT_TRUE(has("frontend map: 14 meshes and 17 circuit centres, 0 read errors"));
     EXPECT_GT(errors, 0);
+
+    // A damaged mesh and a cut centres file are read errors.
+    mounts.Put("pcdata/map/japan.mesh", "not a mesh");
+    const std::string centres = mounts.Get("pcdata/map/tracks.centers");
+    mounts.Put("pcdata/map/tracks.centers", centres.substr(0, centres.size() - 5));
+    report.clear();
+    FrontendArt::Lint(&report);
+    const auto map = std::find_if(report.begin(), report.end(),
+                                  [](const std::string& l) { return l.rfind("frontend map:", 0) == 0; });
+    ASSERT_NE(map, report.end());
+    EXPECT_EQ(*map, "frontend map: 13 meshes and 16 circuit centres, 2 read errors");
 }
 
 // Each picture has something to see: at least two colours over its texels,
@@ -49,6 +66,7 @@ TEST(FrontendArt, PicturesAreNotBlankAndFlagsDiffer) {
     const FrontendFiles::File* files = FrontendFiles::All(&count);
     std::set<std::vector<u8>> flags;
     for (size_t i = 0; i < count; ++i) {
+        if (files[i].kind != FrontendFiles::Kind::kTexture) continue;
         const TexWriter::TexSpec spec = FrontendArt::Picture(files[i], "English");
         if (spec.flags & 0x1000) continue;  // the cube map
         std::set<u32> colours;

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "core/files/file_system.h"
+#include "graphics/device.h"
+#include "graphics/video_mode.h"
+#include "platform/gfx/recording/recorder.h"
 #include "tools/datagen/generator.h"
 #include "tools/frontend_art/frontend_art.h"
 
@@ -16,6 +19,12 @@ int RunFrontendLint(const std::string& programFolder) {
     if (root.empty() || root.back() != '/') root += '/';
     FileSystem::SetProgramFolder(root.c_str());
     FileSystem::Start();
+    // The meshes are read into a device: the recording one.
+    Render::StartWith(Gfx::CreateRecordingDirect3D(Gfx::CapsProfile::Full()));
+    if (!Device::SetVideoMode()) {
+        std::fprintf(stderr, "velkor_datagen: no video mode on the recording device\n");
+        return 1;
+    }
     std::vector<std::string> report;
     const int errors = FrontendArt::Lint(&report);
     for (const std::string& line : report) std::printf("%s\n", line.c_str());

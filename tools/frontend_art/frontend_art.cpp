@@ -15,8 +15,11 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/text/utf8.h"
+#include "core/memory/memory_context.h"
+#include "graphics/mesh.h"
 #include "graphics/texture.h"
 #include "tools/fonts/font_atlas.h"
+#include "tools/meshes/mesh_writer.h"
 #include "tools/video/movie_writer.h"
 
 namespace FrontendArt {
@@ -517,7 +520,88 @@ TexWriter::TexSpec EnvMap() {
         0x1000);
 }
 
+// --- the championship map ---------------------------------------------------
+
+// Where each mesh lies on the map (x, y of its middle, its size), made-up
+// land in the mesh order: the rest of the world, then the countries.
+struct MapPlace {
+    f32 x, y, size;
+    u32 colour;
+};
+constexpr MapPlace kMapPlaces[FrontendFiles::kMapMeshCount] = {
+    {0.0f, 0.0f, 9.0f, 0xFF2E3A2Eu},    {7.2f, -1.6f, 0.9f, 0xFF6F9A4Au}, {1.2f, 4.6f, 1.1f, 0xFF8C9A52u},
+    {-1.4f, -1.3f, 0.8f, 0xFF9A8A4Au},  {-0.6f, -2.2f, 0.8f, 0xFF7A9A5Au}, {0.3f, -1.2f, 0.6f, 0xFF8A7A4Au},
+    {-0.3f, -3.0f, 0.35f, 0xFF6A8A6Au}, {-1.0f, -3.5f, 0.5f, 0xFF5A8A5Au}, {0.4f, -2.9f, 0.55f, 0xFF7A8A4Au},
+    {0.9f, -2.5f, 0.4f, 0xFF8A9A6Au},   {6.4f, 4.4f, 1.6f, 0xFFA08A4Au},  {-1.9f, -1.2f, 0.35f, 0xFF6A9A4Au},
+    {-4.2f, 3.4f, 1.5f, 0xFF5A9A3Au},   {5.0f, 1.8f, 0.6f, 0xFF6A8A3Au},
+};
+
+// A flat blob of land in the map's plane (y up from the map, z 0): a ring of
+// 24 points round the middle, wobbling by the mesh's number, as a triangle
+// list, coloured by its vertices over a white texture.
+MeshWriter::MeshSpec MapMesh(i32 index) {
+    const MapPlace& place = kMapPlaces[index];
+    MeshWriter::MeshSpec recipe;
+    recipe.groups.resize(1);
+    MeshWriter::Part part;
+    part.flags = 0x01;
+    part.modes[0] = 33;
+    part.textures[0] = 0;
+    MeshWriter::VertexBuffer buffer;
+    buffer.flags = part.flags;
+    buffer.modes[0] = 33;
+    constexpr i32 kRing = 24;
+    auto vertex = [&](f32 x, f32 y) {
+        MeshWriter::Vertex v;
+        v.position[0] = x;
+        v.position[1] = y;
+        v.position[2] = 0.0f;
+        v.normal[0] = 0.0f;
+        v.normal[1] = 0.0f;
+        v.normal[2] = -1.0f;
+        v.colour = place.colour;
+        buffer.vertices.push_back(v);
+    };
+    vertex(place.x, place.y);
+    for (i32 k = 0; k < kRing; ++k) {
+        const f32 a = f32(k) * 6.2831853f / f32(kRing);
+        const f32 r = place.size * (1.0f + 0.22f * std::sin(3.0f * a + f32(index)) + 0.12f * std::sin(7.0f * a + 2.0f * f32(index)));
+        vertex(place.x + std::cos(a) * r, place.y + std::sin(a) * r * 0.8f);
+    }
+    std::vector<u16> indices;
+    for (i32 k = 0; k < kRing; ++k) {
+        indices.push_back(0);
+        indices.push_back(u16(1 + (k + 1) % kRing));
+        indices.push_back(u16(1 + k));
+    }
+    MeshWriter::Set set;
+    set.levels[0].push_back({0, 0, 0, 0, u32(buffer.vertices.size()), 0, u32(indices.size())});
+    part.sets.push_back(set);
+    recipe.groups[0].parts.push_back(part);
+    recipe.vertexBuffers.push_back(buffer);
+    recipe.indexBuffers.push_back(indices);
+    recipe.textures.push_back(MeshWriter::SolidTexture(TexWriter::Rgba{255, 255, 255, 255}));
+    return recipe;
+}
+
 }  // namespace
+
+std::vector<u8> TrackCentres() {
+    // Each circuit in the country of its round (the training ground at home,
+    // in the first country): x, y on the map, with a small spread.
+    static constexpr i32 kCountryOfCircuit[17] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 3, 4, 7, 7};
+    std::vector<u8> out;
+    for (i32 i = 0; i < 17; ++i) {
+        const MapPlace& p = kMapPlaces[kCountryOfCircuit[i]];
+        const f32 record[3] = {f32(i), p.x + 0.15f * std::sin(f32(i)), p.y + 0.15f * std::cos(f32(i))};
+        for (f32 v : record) {
+            u32 bits;
+            std::memcpy(&bits, &v, 4);
+            for (i32 b = 0; b < 4; ++b) out.push_back(u8(bits >> (8 * b)));
+        }
+    }
+    return out;
+}
 
 std::vector<std::string> VideoFiles() { return {"pcdata/videos/frontend.vid", "pcdata/frontend.vid"}; }
 
@@ -570,6 +654,9 @@ TexWriter::TexSpec Picture(const FrontendFiles::File& file, const std::string& l
     case Art::kTick: return Tick().Spec(10);
     case Art::kStar: return Star().Spec(10);
     case Art::kChallengeBackground: return ChallengeBackground().Spec(1);
+    case Art::kMapLand:
+    case Art::kMapCountry:
+    case Art::kMapCentres: break;  // not pictures: MapMesh and TrackCentres
     }
     return Canvas(4, 4).Spec(10);
 }
@@ -612,6 +699,22 @@ bool WriteAll(const std::string& dataFolder, std::vector<Written>* written, std:
     size_t count = 0;
     const FrontendFiles::File* files = FrontendFiles::All(&count);
     for (size_t i = 0; i < count; ++i) {
+        if (files[i].kind == FrontendFiles::Kind::kMapMesh) {
+            if (!MeshWriter::Write(MapMesh(files[i].index), dataFolder + files[i].path, error)) return false;
+            continue;
+        }
+        if (files[i].kind == FrontendFiles::Kind::kMapCentres) {
+            const std::vector<u8> centres = TrackCentres();
+            std::error_code ec;
+            std::filesystem::create_directories(std::filesystem::path(dataFolder + files[i].path).parent_path(), ec);
+            std::FILE* f = std::fopen((dataFolder + files[i].path).c_str(), "wb");
+            const bool ok = f && std::fwrite(centres.data(), 1, centres.size(), f) == centres.size();
+            if ((f && std::fclose(f) != 0) || !ok) {
+                *error = "cannot write " + dataFolder + files[i].path;
+                return false;
+            }
+            continue;
+        }
         for (const auto& [path, language] : PathsOf(files[i])) {
             const TexWriter::TexSpec spec = Picture(files[i], language);
             std::error_code ec;
@@ -689,24 +792,52 @@ int LintTexts(std::vector<std::string>* report) {
 int Lint(std::vector<std::string>* report) {
     size_t count = 0;
     const FrontendFiles::File* files = FrontendFiles::All(&count);
-    int errors = 0, read = 0;
+    int errors = 0, textures = 0, meshes = 0, meshErrors = 0, centres = 0;  // meshes read
     for (size_t i = 0; i < count; ++i) {
+        const std::string mount = std::string("data(noassert)|") + files[i].path;
+        if (files[i].kind == FrontendFiles::Kind::kMapMesh) {
+            Mem::MainContext().Push(0);
+            Mesh mesh;
+            const bool read = mesh.Build(mount.c_str(), nullptr, 1, 0, 0);
+            Mem::MainContext().Pop();
+            if (!read) {
+                ++meshErrors;
+                report->push_back(std::string("frontend map mesh ") + files[i].path + ": read error");
+            } else {
+                ++meshes;
+            }
+            continue;
+        }
+        if (files[i].kind == FrontendFiles::Kind::kMapCentres) {
+            FileReader reader;
+            ::Stream* stream = reader.Open(mount.c_str()) ? reader.Stream() : nullptr;
+            const u64 size = stream ? stream->Size() : 0;
+            if (!stream || size == 0 || size % FrontendFiles::kCentreRecordBytes != 0) {
+                ++meshErrors;
+                report->push_back(std::string("frontend map centres ") + files[i].path + ": read error");
+            }
+            centres = i32(size / FrontendFiles::kCentreRecordBytes);
+            continue;
+        }
         for (const auto& [path, language] : PathsOf(files[i])) {
             FileReader reader;
-            const std::string mount = "data(noassert)|" + path;
-            ::Stream* stream = reader.Open(mount.c_str()) ? reader.Stream() : nullptr;
+            const std::string texture = "data(noassert)|" + path;
+            ::Stream* stream = reader.Open(texture.c_str()) ? reader.Stream() : nullptr;
             if (!stream || !Texture::Skip(stream) || stream->Size() != 0) {
                 ++errors;
                 report->push_back("frontend texture " + path + ": read error");
                 continue;
             }
-            ++read;
+            ++textures;
         }
     }
     char line[128];
-    std::snprintf(line, sizeof line, "frontend textures: %d files, %d read errors", read, errors);
+    std::snprintf(line, sizeof line, "frontend textures: %d files, %d read errors", textures, errors);
     report->push_back(line);
-    return errors + LintTexts(report);
+    std::snprintf(line, sizeof line, "frontend map: %d meshes and %d circuit centres, %d read errors", meshes, centres,
+                  meshErrors);
+    report->push_back(line);
+    return errors + meshErrors + LintTexts(report);
 }
 
 }  // namespace FrontendArt

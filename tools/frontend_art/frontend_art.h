@@ -17,6 +17,10 @@ namespace FrontendArt {
 // The picture of a table entry (the language word for the locked banner).
 TexWriter::TexSpec Picture(const FrontendFiles::File& file, const std::string& language);
 
+// The circuits' centres on the championship map ("map/tracks.centers"):
+// 17 records of three little-endian floats.
+std::vector<u8> TrackCentres();
+
 struct Written {
     std::string path;  // below the data folder
     u8 type;
@@ -32,9 +36,11 @@ std::vector<std::string> VideoFiles();
 // set on failure.
 bool WriteAll(const std::string& dataFolder, std::vector<Written>* written, std::string* error);
 
-// Reads every file of the table back through the game's texture reader from
-// the data mounts of the program folder set up by the caller; one line per
-// kind into report. Returns the number of read errors.
+// Reads every file of the table back through the game's readers (the
+// textures, the map's meshes into the graphics device the caller started,
+// the circuits' centres) and the frontend's texts, from the data mounts of
+// the program folder the caller set up; one line per kind into report.
+// Returns the number of read errors.
 int Lint(std::vector<std::string>* report);
 
 }  // namespace FrontendArt
