@@ -10,11 +10,10 @@
 #include "graphics/device_vars.h"
 #include "ui/bars.h"
 #include "ui/draw_2d.h"
+#include "ui/emblem.h"
 #include "ui/screen_stack.h"
 #include "ui/shapes.h"
 #include "ui/sprites.h"
-#include "ui/text_draw.h"
-#include "ui/text_style.h"
 #include "ui/video_player.h"
 
 namespace {
@@ -147,14 +146,11 @@ void FrontendBackground::Draw(ScreenParams&, f32 transition, bool) {
 
 FrontendLogoScreen::FrontendLogoScreen() : Screen("FrontendLogo", 2, 8, FadeFrames(20.0f), FadeFrames(20.0f)) {}
 
-// The game's name in the top bar, right of the title box.
+// The game's title emblem in the top bar.
 void FrontendLogoScreen::Draw(ScreenParams&, f32 transition, bool) {
     const f32 a = 1.0f - std::fabs(transition);
     const f32 saved = Ui2D::alphaFactor;
     Ui2D::alphaFactor = saved * (a > 0.0f ? a : 0.0f);
-    const f32 y = UiBars::topBarYTop.Get();
-    const f32 h = UiBars::topBarYBottom.Get() - UiBars::topBarWhiteHeight.Get() - y;
-    UiText::DrawLine(Vec2{0.95f, y + h * 0.5f}, TextStyle::Sized(26.0f, Colour{230, 230, 235, 255}, 0.2f), "VELKOR",
-                     128);
+    UiLogo::DrawTitle(0.0f);
     Ui2D::alphaFactor = saved;
 }

@@ -13,6 +13,7 @@
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "frontend/frontend_textures.h"
+#include "frontend/player_popups.h"
 #include "graphics/device_vars.h"
 #include "net/net.h"
 #include "net/net_race.h"
@@ -22,6 +23,7 @@
 #include "track/cheats.h"
 #include "ui/alert_screen.h"
 #include "ui/bars.h"
+#include "ui/popups.h"
 #include "ui/screen_stack.h"
 #include "ui/video_player.h"
 
@@ -66,6 +68,8 @@ void Init() {
     FrontendTextures::Load();
     Replay::watchReplay = false;
     FrontendScreens::CreateAll();
+    Popup::InitScreens();
+    PlayerPopups::InitScreens();
     ScreenStack::Init(kHistoryDepth);
     ScreenStack::ShowScreen(FrontendScreens::Get(FrontendScreens::kBackground), nullptr, ScreenParams{}, -1,
                             ScreenStack::kDefaultLayer, false);

@@ -50,7 +50,7 @@ bool ShowNewRecords() {
     for (i32 i = 0; i < PlayerProfiles::activeCount && i < PlayerProfiles::kCount; ++i) {
         PlayerProfile& profile = PlayerProfiles::Get(PlayerProfiles::active[i]);
         ProfileRecord& r = profile.record;
-        std::snprintf(g_name, sizeof g_name, "%s", r.name);
+        std::snprintf(g_name, sizeof g_name, "%.*s", int(sizeof r.name), r.name);
         for (i32 track = 0; track < i32(ProfileRecord::kCircuits); ++track) {
             if (r.bestTimes[track].isNew) {
                 TimeFormat::FormatTime(g_value, sizeof g_value, r.bestTimes[track].time, 2, 0);

@@ -10,6 +10,8 @@
 #include "racers/bike_draw.h"
 #include "racers/bikes.h"
 #include "racers/cockpit.h"
+#include "racers/grid_girl.h"
+#include "racers/rider_draw.h"
 #include "track/drawing/track_switches.h"
 #include "track/effects/shadows.h"
 
@@ -37,6 +39,8 @@ void Load() {
         }
     }
     Shadow::LoadBikeShadows(kPrefix);
+    RiderDraw::Load(kPrefix);
+    GridGirl::LoadDrawing(kPrefix);
     if (!Cockpit::Create(kPrefix)) Log::Printf("Race: the cockpit does not read\n");
     g_loaded = true;
 }
@@ -46,6 +50,7 @@ void Forget() {
     Lod::bikeCount = 0;
     BikeModel::Forget();
     Shadow::Forget();
+    RiderDraw::Forget();
     Cockpit::Forget();
     for (Texture*& t : BikeDraw::shared) t = nullptr;
     TrackSwitches::reflectionSource = nullptr;

@@ -121,7 +121,7 @@ TEST(MainRoadRun, ThreeRacesStartedFromTheirSetupsAndResumedThenQuit) {
         // 0.194) and the bottom bar's black band (0.634 to 0.694), away from
         // the logo, the highlight and the prompts.
         EXPECT_LT(Region(*p, 0.35f, 0.125f, 0.6f, 0.16f).high, 12.0f);
-        const Stats strip = Region(*p, 0.6f, 0.17f, 0.95f, 0.19f);
+        const Stats strip = Region(*p, 0.93f, 0.17f, 0.99f, 0.19f);
         EXPECT_GT(strip.low, 150.0f);
         EXPECT_LT(strip.high, 230.0f);
         EXPECT_LT(Region(*p, 0.35f, 0.64f, 0.6f, 0.69f).high, 12.0f);

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "career/roster.h"
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_kinds.h"
 #include "race/entrant.h"
 #include "race/entrants.h"
 #include "race/game_settings.h"
+#include "racers/ai_catchup.h"
 #include "race/race_setup.h"
 #include "racers/bike_tweaks.h"
 #include "track/circuit_table.h"
@@ -34,13 +34,13 @@ void Phases(const Options& o) {
 }
 
 void AddEntrants(const Options& o) {
-    for (i32 p = 0; p < o.players; ++p) {
-        if (Entrant* e = RaceSetup::AddEntrant(kEntrantLocalPlayer, Roster::GetRider(p), p, nullptr)) {
-            e->controllerIndex = p;
-            e->playerIndex = p;
-        }
+    RaceSetup::AddLocalPlayers(o.players);
+    // A season's round takes the circuit's grid row of the roster in order.
+    if (o.season > 0) {
+        RaceSetup::AddSeasonAiEntrants(o.bikes - o.players, 0, false);
+    } else {
+        RaceSetup::AddRandomAiEntrants(o.bikes - o.players);
     }
-    RaceSetup::AddRandomAiEntrants(o.bikes - o.players);
     if (o.models.empty()) return;
     for (i32 i = 0; i < Entrants::count; ++i) {
         const std::string& model = o.models[size_t(i) % o.models.size()];
@@ -75,6 +75,10 @@ bool WriteRaceSettings(const Options& o, std::string* why) {
     GameSettings::noBackwardRiders.Set(o.backwards);
     GameSettings::pitLaneStart.Set(o.start != StartKind::kGrid);
     race_entry::Phases(o);
+    if (o.difficulty >= 0) GameSettings::aiDifficulty.Set(u32(o.difficulty));
+    // The catch-up draws from its stream as a fresh program's: the seed
+    // alone decides the race.
+    AiCatchup::ResetStream();
     if (o.visible >= 0) BikeTweaks::numberVisible.Set(o.visible);
     RaceSetup::SetTrack(circuit, GameSettings::kWeatherSunny, false, false);
     for (const std::string& line : o.settings) Tweak::ApplyLine(line.c_str(), false, true);
