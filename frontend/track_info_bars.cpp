@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "career/challenge_table.h"
 #include "career/nationalities.h"
 #include "career/season_record.h"
 #include "core/text/format.h"
@@ -61,7 +62,6 @@ constexpr i32 kRoundPointsMaximum = 6;
 const Colour kBarColour{0, 0, 0, 178};
 const Colour kLockTint{50, 0, 7, 255};
 
-i32 NoChallenges(i32) { return 0; }
 
 const char* T(TextId id) {
     const char* s = Text::Lookup(id);
@@ -106,7 +106,7 @@ void CircuitDetails(f32 x, f32 y, const CircuitRow& row) {
 
 }  // namespace
 
-i32 (*challengesInGroup)(i32 group) = NoChallenges;
+i32 (*challengesInGroup)(i32 group) = Challenges::CountInGroup;
 
 f32 OutlineAngle(i32 track) { return track >= 0 && track < CircuitTable::kRows ? g_rotation[track].Get() : 0.0f; }
 

@@ -31,8 +31,8 @@ f32 DrawStatusBar(f32 x, f32 y, const Colour& colour, const char* status, i32 po
                   i32 total);
 f32 DrawStandings(f32 x, f32 y, const Season& season, i32 riderKey);
 
-// The challenges of a group (16 the training ground's), from the challenge
-// table; none until it exists.
+// The challenges of a group (16 the training ground's): the challenge
+// table's count (tests replace it).
 extern i32 (*challengesInGroup)(i32 group);
 
 // The season's counts the bars show.
