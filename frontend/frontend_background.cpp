@@ -46,19 +46,6 @@ TweakFloat g_fadeSpeed("frontend/background/video_fade_speed", 0.1f, 0.0f, 0.1f)
 
 u8 Scale(f32 v) { return u8(v <= 0.0f ? 0.0f : v >= 255.0f ? 255.0f : v); }
 
-// A framed panel: a frame of four thin strips round a faint body, all in
-// the one colour.
-void DrawPanel(const Vec2& a, const Vec2& b, const Colour& c) {
-    constexpr f32 kFrame = 0.003f;
-    Colour body = c;
-    body.a = u8(c.a / 4);
-    UiRect::Draw(Vec2{a.x + kFrame, a.y + kFrame}, Vec2{b.x - kFrame, b.y - kFrame}, body, 0);
-    UiRect::Draw(a, Vec2{b.x, a.y + kFrame}, c, 0);
-    UiRect::Draw(Vec2{a.x, b.y - kFrame}, b, c, 0);
-    UiRect::Draw(Vec2{a.x, a.y + kFrame}, Vec2{a.x + kFrame, b.y - kFrame}, c, 0);
-    UiRect::Draw(Vec2{b.x - kFrame, a.y + kFrame}, Vec2{b.x, b.y - kFrame}, c, 0);
-}
-
 }  // namespace
 
 FrontendBackground::FrontendBackground()
@@ -100,16 +87,16 @@ void FrontendBackground::Draw(ScreenParams&, f32 transition, bool) {
         UiSprite::DrawEx(Vec2{0.0f, UiBars::bottomBarYBottom.Get()}, Vec2{1.0f, 0.75f}, bottom, Vec2{0.0f, 0.0f},
                          Vec2{0.625f, 0.546875f}, barTint, 0);
     }
-    // 2. The framed panels (panel 1 takes panel 3's size).
+    // 2. The three emblems, faint in white (the first takes the third's size).
     Ui2D::SetOrtho43Flip();
     if (g_logosOn.Get()) {
         const Colour frame{255, 255, 255, Scale(a * 100.0f)};
-        DrawPanel(Vec2{g_logo1X.Get(), g_logo1Y.Get()},
-                  Vec2{g_logo1X.Get() + g_logo3W.Get(), g_logo1Y.Get() + g_logo3H.Get()}, frame);
-        DrawPanel(Vec2{g_logo3X.Get(), g_logo3Y.Get()},
-                  Vec2{g_logo3X.Get() + g_logo3W.Get(), g_logo3Y.Get() + g_logo3H.Get()}, frame);
-        DrawPanel(Vec2{g_logo2X.Get(), g_logo2Y.Get()},
-                  Vec2{g_logo2X.Get() + g_logo2W.Get(), g_logo2Y.Get() + g_logo2H.Get()}, frame);
+        UiPanel::DrawColoured(Vec2{g_logo1X.Get(), g_logo1Y.Get()},
+                  Vec2{g_logo1X.Get() + g_logo3W.Get(), g_logo1Y.Get() + g_logo3H.Get()}, frame, 0);
+        UiPanel::DrawColoured(Vec2{g_logo3X.Get(), g_logo3Y.Get()},
+                  Vec2{g_logo3X.Get() + g_logo3W.Get(), g_logo3Y.Get() + g_logo3H.Get()}, frame, 0);
+        UiPanel::DrawColoured(Vec2{g_logo2X.Get(), g_logo2Y.Get()},
+                  Vec2{g_logo2X.Get() + g_logo2W.Get(), g_logo2Y.Get() + g_logo2H.Get()}, frame, 0);
     }
     // 3. The band between the bars.
     Ui2D::SetOrtho43();
