@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/ui_bench.h"
 #include "core/files/file_system.h"
 #include "core/memory/memory_context.h"
 #include "core/shell/game_flags.h"
@@ -152,30 +153,10 @@ Figures Round(void (*frame)()) {
 }  // namespace
 
 int main() {
-    setenv("VELKOR_HEADLESS", "1", 0);
-    setenv("LP_NUM_THREADS", "2", 0);
-    FileSystem::SetProgramFolder(VELKOR_BINARY_DIR "/");
-    FileSystem::Start();
     std::printf("screen stack: the options page under an alert, at %ux%u (OpenGL backend)\n", kWidth, kHeight);
-    IDirect3D9* d3d = Gfx::CreateGlDirect3D();
-    if (!d3d) {
-        std::printf("  no OpenGL 4.5 core context\n");
-        return 0;
-    }
-    Render::StartWith(d3d);
-    Vmode::requested.width.Set(i32(kWidth));
-    Vmode::requested.height.Set(i32(kHeight));
-    Vmode::requested.windowed.Set(true);
-    if (!Device::SetVideoMode()) {
-        std::printf("  no video mode\n");
-        return 1;
-    }
-    Shaders::LoadAllAndMakeRings();
-    Text::LoadTable("", 0);
-    Font::Load("fonts/eurostile_bold_26pt", 1);
+    if (const int started = UiBench::StartGl(kWidth, kHeight); started != 0) return started == 2 ? 0 : 1;
     FrontendIcons::Alloc();
     FrontendIcons::Load();
-    UiBars::Init();
     if (!Font::Atlas().texture) {
         std::printf("  the sample data's font is missing\n");
         return 1;

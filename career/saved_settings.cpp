@@ -21,10 +21,12 @@ namespace {
 Bytes g_loadBuffer;
 void (*g_loadDone)(void*) = nullptr;
 void* g_loadContext = nullptr;
+bool g_loadPending = false;
 
 void TakeShadow() { Encode(game.record, game.shadow.data()); }
 
 void OnSettingsLoaded(SaveFile::Record*, i32 result) {
+    g_loadPending = false;
     game.loaded = 1;
     if (result == SaveFile::kLoaded) {
         std::vector<std::string> notes;
@@ -54,6 +56,10 @@ void Create() {
 void Load(void (*done)(void* context), void* context) {
     g_loadDone = done;
     g_loadContext = context;
+    // A load still waiting (on the player's answer about a damaged file)
+    // goes on; its completion is the new one.
+    if (g_loadPending) return;
+    g_loadPending = true;
     Encode(game.record, g_loadBuffer.data());
     SaveFile::LoadWithChecksum(kFileName, g_loadBuffer.data(), SettingsLayout::kSize, nullptr, 0,
                                SettingsLayout::kSaveKind, OnSettingsLoaded, Text::Lookup(TextIds::kSettingsSaveTitle),

@@ -132,7 +132,8 @@ void Create();
 // Starts the load; when it completes (at once, or after the player's answer
 // to a damaged file) the record is marked loaded, a failed load stops every
 // save of this run, the modes get their defaults, the tables are sorted and
-// the shadow is taken; then done(context) runs when given.
+// the shadow is taken; then done(context) runs when given. Asked again
+// while a load waits, it only takes the new completion.
 void Load(void (*done)(void* context), void* context);
 // Writes the record unless saving was stopped; the shadow takes it only
 // when the write succeeded, so a failed save is tried again by the next

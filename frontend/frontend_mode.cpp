@@ -1,37 +1,112 @@
 #include "frontend/frontend_mode.h"
 
-#include "frontend/frontend_backdrop.h"
+#include <cstdio>
+
+#include "career/player_profiles.h"
+#include "core/input/input_history.h"
+#include "core/input/pads.h"
+#include "core/shell/main_loop.h"
+#include "core/text/text.h"
+#include "core/text/text_ids.h"
+#include "frontend/frontend_flow.h"
+#include "frontend/frontend_rules.h"
+#include "frontend/frontend_screens.h"
+#include "frontend/frontend_state.h"
+#include "frontend/frontend_textures.h"
 #include "frontend/player_popups.h"
-#include "frontend/sound_options_menu.h"
+#include "graphics/device_vars.h"
+#include "net/net.h"
+#include "net/net_race.h"
+#include "race/replay.h"
 #include "sound/sound.h"
+#include "sound/sound_stream.h"
+#include "track/cheats.h"
+#include "ui/alert_screen.h"
+#include "ui/bars.h"
 #include "ui/popups.h"
 #include "ui/screen_stack.h"
+#include "ui/video_player.h"
 
 namespace FrontendMode {
 
 namespace {
+
 constexpr i32 kHistoryDepth = 16;
-constexpr i32 kPageLayer = 1;
+constexpr i32 kControllerAlertLayer = 7;
+constexpr u32 kMusicKind = 1;
+
+bool DirectSessionActive() { return NetRace::DirectSession() && NetRace::SessionActive(); }
+
+void CheckControllers() {
+    FrontendRules::PadView view;
+    view.signedOn = PlayerProfiles::activeCount;
+    view.players = PlayerProfiles::active;
+    view.signOnShown = ScreenStack::IsClassShown(FrontendScreens::Get(FrontendScreens::kSignOn));
+    view.popupShown = ScreenStack::Active(3) || ScreenStack::Active(6);
+    view.topLayerBusy = ScreenStack::Active(kControllerAlertLayer) != nullptr;
+    for (i32 pad = 0; pad < 4; ++pad) {
+        const Pad* p = Pads::Get(pad);
+        view.connected[pad] = p && p->IsConnected();
+        // The sign-on's joined slots come with its screen.
+        view.joined[pad] = false;
+    }
+    const i32 pad = FrontendRules::DisconnectedPad(view);
+    if (pad < 0) return;
+    static char number[16];
+    std::snprintf(number, sizeof number, "%d", int(pad + 1));
+    ScreenStack::AlertText text;
+    text.format = Text::Lookup(TextIds::kControllerDisconnected);
+    text.args[0] = number;
+    ScreenStack::ShowAlert(text, ScreenStack::AlertMenu{}, nullptr, kControllerAlertLayer, -1, 0, 0);
+}
+
 }  // namespace
 
-// The race bank serves the menus too (nothing is read when it is loaded).
 void Init() {
+    Frontend::frameCounter = 0;
     Sound::LoadWaveBank("sounds/samples_velkor.xwb", 0);
-    SoundOptionsMenu::InitScreens();
+    FrontendTextures::Load();
+    Replay::watchReplay = false;
+    FrontendScreens::CreateAll();
     Popup::InitScreens();
     PlayerPopups::InitScreens();
     ScreenStack::Init(kHistoryDepth);
+    ScreenStack::ShowScreen(FrontendScreens::Get(FrontendScreens::kBackground), nullptr, ScreenParams{}, -1,
+                            ScreenStack::kDefaultLayer, false);
+    Frontend::ShowTopMenu();
+    if (Dx::videos.Get()) {
+        VideoPlayer::Init();
+        VideoPlayer::Open("video|frontend.vid", true);
+    }
+    SoundStream::Play("frontend", kMusicKind, 1, 0);
+    UiBars::noBarsMode.Set(DirectSessionActive());
+    InputHistory::Reset();
+    UiBars::Update(true);
 }
 
-// The frontend's one page is the sound options menu: whenever no page is
-// shown (at the start, or after back on it) it is shown again.
 void Update() {
-    if (!ScreenStack::Active(kPageLayer) && !ScreenStack::Closing(kPageLayer)) SoundOptionsMenu::Show(false);
     ScreenStack::Update();
+    if (MainLoop::update != Update) return;
+    if (Dx::videos.Get()) VideoPlayer::Decode();
+    if (DirectSessionActive()) {
+        if (!UiBars::noBarsMode.Get()) {
+            InputHistory::Reset();
+            UiBars::noBarsMode.Set(true);
+        }
+    } else {
+        UiBars::noBarsMode.Set(false);
+    }
+    UiBars::Update(false);
+    ++Frontend::frameCounter;
+    // The cheats menu previews the visual cheats itself.
+    if (!ScreenStack::IsClassShown(FrontendScreens::Get(FrontendScreens::kCheats))) {
+        Cheats::render[Cheats::kKalidescope].Set(FrontendRules::KaleidoscopeDue(
+            Pads::MinIdle(), Dx::pixelShader.Get(), Vmode::current.multisamples.Get()));
+    }
+    Net::Pump();
+    CheckControllers();
 }
 
-void Render() {
-    ScreenStack::Render(FrontendBackdrop::Draw);
-}
+void Render() { ScreenStack::Render(nullptr); }
 
 }  // namespace FrontendMode

@@ -5,10 +5,13 @@
 #include "game/app.h"
 #include "core/console/console.h"
 #include "core/input/pads.h"
+#include "core/shell/game_flags.h"
 #include "core/shell/lockstep_clock.h"
 #include "core/shell/perf_timer.h"
 #include "core/shell/scripted_play.h"
 #include "core/maths/random.h"
+#include "core/shell/log.h"
+#include "core/tweak/tweak_kinds.h"
 #include "graphics/render_frame.h"
 #include "graphics/screenshot.h"
 #include "platform/window.h"
@@ -20,6 +23,19 @@
 namespace MainLoop {
 
 namespace {
+
+// A developer's run control: on, the race being run is left for where it
+// goes at its end (scripted runs leave races this way); it switches itself
+// off.
+TweakBool g_leaveRace("run/leave_race", false);
+
+void LeaveRaceIfAsked() {
+    if (!g_leaveRace.Get()) return;
+    g_leaveRace.Set(false);
+    if (update != RaceMode::Update || (Game::flags & Game::kFlagLeave)) return;
+    Log::Printf("Race: left by run/leave_race\n");
+    Game::flags |= Game::kFlagLeave;
+}
 
 i64 g_stepsRun = 0;
 i64 g_exitAfterSteps = -1;
@@ -64,6 +80,7 @@ bool StepOnce() {
     bool grab = false;
     ScriptedPlay::BeforePads();
     Pads::Update();
+    LeaveRaceIfAsked();
     if (update) {
         if (!RunGo() && RunStep() == 0 && RunGrab() == 0) {
             // Paused: the cameras still move over a frozen race.

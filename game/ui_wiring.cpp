@@ -2,6 +2,7 @@
 
 #include "career/player_profiles.h"
 #include "core/shell/main_loop.h"
+#include "frontend/frontend_wipe.h"
 #include "game/mode_switch.h"
 #include "sound/sound.h"
 #include "ui/ui_services.h"
@@ -28,6 +29,8 @@ void WireScreens() {
     UiServices::saveChanged = PlayerProfiles::ForEachLocal;
     UiServices::localPlayers = LocalPlayers;
     MainLoop::requestMode = MainLoop::EnterMode;
+    UiServices::drawBackdrop = FrontendWipe::DrawBackdrop;
+    UiServices::drawFront = FrontendWipe::DrawFront;
 }
 
 }  // namespace Game

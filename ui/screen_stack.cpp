@@ -310,6 +310,11 @@ void PopHistory(ScreenInstance* out, i32 layer) {
     Clear(h[g_stack->historyDepth - 1]);
 }
 
+const Screen* PeekHistory(i32 layer) {
+    if (!g_stack || !LayerOk(layer)) return nullptr;
+    return g_stack->history[layer][0].screen;
+}
+
 void Back(i32 layer) {
     if (!g_stack || !LayerOk(layer)) return;
     ScreenInstance previous;

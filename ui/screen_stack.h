@@ -73,6 +73,9 @@ bool AnyScreenWithFlags(u32 classFlags, bool includeClosing);
 
 void PushHistory(i32 layer);
 void PopHistory(ScreenInstance* out, i32 layer);
+// The screen of the layer's newest history record (the one Back would
+// show), without popping it; null when the history is empty.
+const Screen* PeekHistory(i32 layer);
 // Shows the layer's previous screen again, with its params, callback and
 // player; with an empty history closes the layer's screen.
 void Back(i32 layer);

@@ -167,6 +167,53 @@ constexpr TextId kHudScoringKingOfTheHill = 1104;
 constexpr TextId kHudScoringMonopoly = 1105;
 constexpr TextId kHudScoringOwnership = 1106;
 
+// The frontend (menus, new records, the track information bars).
+namespace Fe {
+// The main menu.
+constexpr TextId kMainMenuTitle = 300;
+constexpr TextId kPlay = 301;
+constexpr TextId kNetworkPlay = 302;
+constexpr TextId kOptions = 303;        // with one player signed on
+constexpr TextId kPlayersOptions = 304; // with several
+constexpr TextId kExtras = 305;
+constexpr TextId kQuit = 306;
+constexpr TextId kQuitQuestion = 307;
+// The game-mode menu.
+constexpr TextId kGameModeTitle = 308;
+constexpr TextId kSingleRace = 309;
+constexpr TextId kChampionship = 310;
+constexpr TextId kArcade = 311;
+constexpr TextId kTimeTrial = 312;
+constexpr TextId kMiniGames = 313;
+// New records (%1 the time or score, %2 the circuit, %3 the player).
+constexpr TextId kNewBestTime = 314;
+constexpr TextId kNewBestTimeOf = 315;
+constexpr TextId kNewBestScore = 316;
+constexpr TextId kNewExtraScore = 317;  // %1 the score, %2 the game
+constexpr TextId kExtraScoreFirst = 318;  // the six extras' names, to 323
+
+// The track information bars.
+constexpr TextId kStatusMapTrainingTitle = 156;
+constexpr TextId kStatusMapTrainingBody = 157;
+constexpr TextId kStatusMapOtherTitle = 158;
+constexpr TextId kStatusMapOtherBody = 159;
+constexpr TextId kRoundCaption = 210;
+constexpr TextId kRoundNameCaption = 211;
+constexpr TextId kTrainingStatus = 212;
+constexpr TextId kRoundRun = 213;
+constexpr TextId kRoundCurrent = 214;
+constexpr TextId kRoundToCome = 215;
+constexpr TextId kChallengesLine = 216;
+constexpr TextId kPointsLine = 217;
+constexpr TextId kStandingsTitle = 218;
+constexpr TextId kPositionLine = 219;
+constexpr TextId kStandingsPointsLine = 220;
+constexpr TextId kMirroredNote = 1122;
+constexpr TextId kCircuitNumber = 1123;  // %1 the circuit's number of turns
+constexpr TextId kReversedNote = 1124;
+
+}  // namespace Fe
+
 // How many placeholders ("%1" to "%4") the callers of a text fill; texts not
 // listed get none and are shown as they stand. The message compiler warns
 // about any other placeholder a text holds.
@@ -180,6 +227,11 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {kCheatNeedsPixelShaders, 1},
                                               {kCheatNeedsSceneTarget, 1},
                                               {kControllerDisconnected, 1},
+                                              {Fe::kNewBestTime, 2},
+                                              {Fe::kNewBestTimeOf, 3},
+                                              {Fe::kNewBestScore, 2},
+                                              {Fe::kNewExtraScore, 2},
+                                              {Fe::kCircuitNumber, 1},
                                               {kUnlockYouHaveUnlocked, 1},
                                               {kUnlockPlayerHasUnlocked, 2},
                                               {kUnlockFinishPlace, 1},

@@ -10,6 +10,7 @@
 
 #include "career/record_bytes.h"
 #include "career_fixture.h"
+#include "ui/alert_screen.h"
 
 namespace {
 
@@ -99,6 +100,23 @@ TEST_F(SettingsLoad, ADamagedFileOverwrittenStartsAfresh) {
     Load();
     EXPECT_EQ(SavedSettings::game.doNotSave, 0);
     EXPECT_EQ(File().size(), 2u + 4 + SettingsLayout::kSize + 4);
+}
+
+// The frontend asks for the record while the start-up's load still waits on
+// the damaged-file question: the question is asked once, and its answer
+// completes the newer request.
+TEST_F(SettingsLoad, ALoadAskedForWhileOneWaitsTakesTheNewCompletionAndAsksOnce) {
+    Mounts().Put("save/settings", "not a save at all");
+    CareerTest::g_answers = {-1};  // the question stays open
+    Load();
+    int second = 0;
+    SavedSettings::Load([](void* n) { ++*static_cast<int*>(n); }, &second);
+    EXPECT_EQ(CareerTest::g_alerts.size(), 1u);
+    ASSERT_TRUE(ScreenStack::AnswerAlert(0));
+    EXPECT_EQ(loads_, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(SavedSettings::game.loaded, 1);
+    EXPECT_EQ(CareerTest::g_alerts.size(), 1u);
 }
 
 TEST_F(SettingsLoad, OnlyAChangedLoadedRecordIsWritten) {

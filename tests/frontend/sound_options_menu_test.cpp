@@ -19,6 +19,7 @@
 #include "frontend/sound_options_menu.h"
 #include "minigames/minigame_modes.h"
 #include "platform/input/input.h"
+#include "tests/frontend/frontend_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_mounts.h"
 #include "tests/ui/cue_recorder.h"
@@ -40,15 +41,10 @@ const char* Words(TextId id) {
     }
 }
 
-class SoundOptionsTest : public ::testing::Test {
+class SoundOptionsTest : public FrontendTest::Fixture {
 protected:
     void SetUp() override {
-        Text::SetLookupHook(Words);
-        App::active = 1;
-        Pads::Init();
-        SavedSettings::Create();
-        Mem::MainContext().Push(0);
-        Game::flags = Game::kFlagFrontend;
+        Start(Words);
         SoundOptionsMenu::InitScreens();
         Popup::InitScreens();
         ScreenStack::Init(16);
@@ -56,13 +52,7 @@ protected:
     }
     void TearDown() override {
         ScreenStack::SetTrace(false);
-        Mem::MainContext().Pop();
-        Pads::Shutdown();
-        Plat::Input::Shutdown();
-        App::active = 0;
-        Game::flags = 0;
-        Text::SetLookupHook(nullptr);
-        SavedSettings::Create();
+        Stop();
     }
     // A soundtrack folder with one music file.
     void Folder(const std::string& name) { mounts.Put("soundtracks/" + name + "/a.ogg", "OggS"); }

@@ -18,6 +18,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wav_steps.h"
 
 namespace sound_options_run_test {
 
@@ -59,35 +60,11 @@ f32 DarkShare(const TestSupport::PngPicture& p, f32 x0, f32 y0, f32 x1, f32 y1, 
 // they hold: 'b' the cursor's short blip (a 1500 Hz tone), 's' the select
 // sweep (400 to 1200 Hz and noise), '.' near silence, '?' anything else.
 std::string StepKinds(const std::string& wav) {
+    const TestSupport::WavSteps steps(wav);
     std::string kinds;
-    if (wav.size() < 44) return kinds;
-    const size_t frames = (wav.size() - 44) / 4;
-    constexpr size_t kStep = 735;
-    for (size_t step = 0; (step + 1) * kStep <= frames; ++step) {
-        std::vector<f64> x(kStep);
-        f64 mean = 0;
-        for (size_t i = 0; i < kStep; ++i) {
-            const size_t at = 44 + (step * kStep + i) * 4;
-            x[i] = f64(i16(u16(u8(wav[at])) | u16(u8(wav[at + 1])) << 8));
-            mean += x[i];
-        }
-        mean /= f64(kStep);
-        f64 energy = 0;
-        for (f64& v : x) {
-            v -= mean;
-            energy += v * v;
-        }
-        const f64 rms = std::sqrt(energy / f64(kStep));
-        // Goertzel at 1500 Hz: the tone's amplitude against the rms.
-        const f64 w = 2.0 * M_PI * 1500.0 / 44100.0, c = 2.0 * std::cos(w);
-        f64 s1 = 0, s2 = 0;
-        for (f64 v : x) {
-            const f64 s0 = v + c * s1 - s2;
-            s2 = s1;
-            s1 = s0;
-        }
-        const f64 tone = std::sqrt(std::fmax(0.0, s1 * s1 + s2 * s2 - c * s1 * s2)) * 2.0 / f64(kStep);
-        const f64 share = rms > 0 ? tone / (rms * std::sqrt(2.0)) : 0.0;
+    for (size_t step = 0; step < steps.Count(); ++step) {
+        const f64 rms = steps.Rms(step);
+        const f64 share = steps.ToneShare(step, 1500.0);
         if (rms < 300) {
             kinds += '.';
         } else if (share > 0.8) {
@@ -122,28 +99,51 @@ TEST(SoundOptionsRun, TheOverwriteQuestionThenThePageDrivenByAScript) {
     std::ofstream(game.Folder() + "save/settings", std::ios::binary) << "not a settings record";
     fs::create_directory_symlink(fs::path(VELKOR_BINARY_DIR) / "soundtracks", game.Folder() + "soundtracks");
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/sound_options_page.txt";
-    ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
+    // The frontend's music off: the cues alone are in the WAV.
+    ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend", "sound/stream/enable=off"},
                                    {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script, "VELKOR_SCREEN_TRACE=1",
                                     "VELKOR_AUDIO=wav:" + game.Folder() + "run.wav",
                                     "VELKOR_INSTANCE_NAME=velkor-test-options-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    ASSERT_EQ(game.Wait(120), 0) << game.ReadFile("stderr.txt");
+    const int exitCode = game.Wait(120);
     const std::string log = game.ReadFile("velkor.log");
+    ASSERT_EQ(exitCode, 0) << game.ReadFile("stderr.txt") << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
 
-    // The stack's operations: the alert before any page, answered with its
-    // first answer (overwrite) and gone; the page, the list over it with
-    // history, back to the page.
+    // The stack's operations: the alert over the background before any
+    // page, answered with its first answer (overwrite) and gone; the
+    // sign-on stand-in, the main menu, its options line to the page, the
+    // list over it with history, back to the page.
     const std::vector<std::string> expected = {
         "3 AlertScreen Enter",
-        "1 OptionsMenu Enter",
+        "0 FrontendBackground Enter",
+        "2 FrontendLogo Enter",
         "3 AlertScreen Start",
         "3 AlertScreen Input -1",
         "3 AlertScreen Leave",
         "3 AlertScreen Input 0",
         "3 AlertScreen Callback 0",
+        "1 StandIn Enter",
+        "2 FrontendLogo Start",
+        "0 FrontendBackground Start",
+        "3 AlertScreen Exit",
+        "1 StandIn Start",
+        "- - Save",
+        "1 StandIn Input 0",
+        "1 StandIn Callback 0",
+        "1 StandIn Leave",
+        "1 MainMenu Enter",
+        "1 StandIn Exit",
+        "1 MainMenu Start",
+        "- - Save",
+        "1 MainMenu Input -1",
+        "1 MainMenu Input -1",
+        "1 MainMenu Input 2",
+        "1 MainMenu Callback 2",
+        "1 MainMenu Leave",
+        "1 OptionsMenu Enter",
+        "1 MainMenu Exit",
         "1 OptionsMenu Start",
         "- - Save",
-        "3 AlertScreen Exit",
         "1 OptionsMenu Input -1",
         "1 OptionsMenu Input -1",
         "1 OptionsMenu Input 2",
@@ -221,8 +221,10 @@ TEST(SoundOptionsRun, TheOverwriteQuestionThenThePageDrivenByAScript) {
     const std::string kinds = StepKinds(game.ReadFile("run.wav"));
     const std::vector<Onset> onsets = Onsets(kinds);
     const std::vector<std::pair<char, std::string>> presses = {
-        {'b', "press pad0 up"},      {'s', "press pad0 confirm"}, {'b', "press pad0 down"},
-        {'b', "press pad0 down"},    {'s', "press pad0 confirm"}, {'s', "press pad0 cancel"},
+        {'b', "press pad0 up"},   {'s', "press pad0 confirm"}, {'s', "press pad0 confirm"},
+        {'b', "press pad0 down"}, {'b', "press pad0 down"},    {'s', "press pad0 confirm"},
+        {'b', "press pad0 down"}, {'b', "press pad0 down"},    {'s', "press pad0 confirm"},
+        {'s', "press pad0 cancel"},
     };
     ASSERT_EQ(onsets.size(), presses.size()) << kinds;
     // The script's steps of each press (the two downs and confirms in order).

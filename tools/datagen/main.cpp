@@ -2,6 +2,8 @@
 // folders beside the game binary (PROGRAM_FOLDER/pcdata/ and its siblings).
 // velkor_datagen circuit|circuits|lint ...: the circuit commands
 // (tools/datagen/circuit_command.h).
+// velkor_datagen lint frontend [PROGRAM_FOLDER]: reads the frontend's files
+// back (tools/datagen/frontend.cpp); the program folder defaults to ".".
 #include <cstdio>
 #include <string>
 
@@ -16,7 +18,14 @@ static bool MakeDataFolders(const std::string& root) {
 }
 static DataGen::Generator g_folders("folders", MakeDataFolders);
 
+namespace DataGen {
+int RunFrontendLint(const std::string& programFolder);
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 3 && argc <= 4 && std::string(argv[1]) == "lint" && std::string(argv[2]) == "frontend") {
+        return DataGen::RunFrontendLint(argc == 4 ? argv[3] : ".");
+    }
     if (DataGen::IsCircuitCommand(argc, argv)) return DataGen::RunCircuitCommand(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: velkor_datagen PROGRAM_FOLDER\n");

@@ -1,11 +1,13 @@
 // The videos: our test-pattern clip (tools/video) under every name the game
-// opens a movie by, but the logos and the title (datagen/title_pages.cpp).
+// opens a movie by, but the logos and the title (datagen/title_pages.cpp)
+// and the frontend's background (datagen/frontend.cpp).
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tools/datagen/generator.h"
+#include "tools/frontend_art/frontend_art.h"
 #include "tools/title_pages/title_pages.h"
 #include "tools/video/movie_writer.h"
 
@@ -18,7 +20,8 @@ bool GenerateVideos(const std::string& root) {
         std::fprintf(stderr, "datagen: videos: %s\n", error.c_str());
         return false;
     }
-    const std::vector<std::string> own = TitlePages::VideoFiles();
+    std::vector<std::string> own = TitlePages::VideoFiles();
+    for (const std::string& name : FrontendArt::VideoFiles()) own.push_back(name);
     for (const std::string& name : Movie::GameMovieFiles()) {
         // The logos and the title have clips of their own.
         if (std::find(own.begin(), own.end(), name) != own.end()) continue;

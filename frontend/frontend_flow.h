@@ -1,0 +1,58 @@
+// The frontend's screen flow: from the top (the settings record loaded,
+// then sign-on or the flow to resume) through the main menu and the
+// game-mode menu to the set-up screens of single race, arcade and time
+// trial, whose confirm starts the race through the transition screen; and
+// back after it.
+#pragma once
+
+#include "core/types.h"
+#include "ui/screen.h"
+
+namespace Frontend {
+
+// Begins the flow: the settings record's load, then Start.
+void ShowTopMenu();
+// Sign-on when nobody is signed on; else Resume.
+void Start();
+// New records, then the flow named by the return state, else the main menu.
+void Resume();
+// Shows one pending new-record notice; true when it showed one (the
+// notice's close comes back through ShowTopMenu for the next).
+bool ShowNewRecords();
+// Switches the main loop to the race mode.
+void StartRace();
+
+}  // namespace Frontend
+
+namespace FrontendFlow {
+
+void OnSignOn(ScreenParams* params, i32 result);
+void AskQuit();
+void OnQuit(ScreenParams* params, i32 result);
+void OnMainMenu(ScreenParams* params, i32 result);
+// After several players confirmed on the sign-on: the game-mode menu.
+void OnPlayersConfirmed(ScreenParams* params, i32 result);
+void OnGameModeMenu(ScreenParams* params, i32 result);
+void ShowMainMenu();
+
+// The game-mode menu's entries and Resume's returns to the set-ups.
+void StartSingleRace();
+void ShowArcadeSetup();
+void StartTimeTrial();
+void ShowSingleSetup();
+void ResumeArcadeSetup();
+void ShowTimeTrialSetup();
+
+void OnSingleSetup(ScreenParams* params, i32 result);
+void OnArcadeSetup(ScreenParams* params, i32 result);
+void OnTimeTrialSetup(ScreenParams* params, i32 result);
+void OnGhostLoaded(ScreenParams* params, i32 result);
+void OnExtrasMenu(ScreenParams* params, i32 result);
+
+// How a flow ends the game (tests replace it): the window is destroyed.
+extern void (*quitGame)();
+// Resume's network start for a return state outside 1..6: true when the
+// command line asked for "-host" or "-connect" and it started.
+extern bool (*commandLineNetwork)();
+
+}  // namespace FrontendFlow

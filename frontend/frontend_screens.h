@@ -1,0 +1,109 @@
+// The frontend's screen objects: one of each kind, created by the mode's
+// init from its memory level (they go with it) in a fixed order, each kept
+// in its slot. Screens whose own code is still to come are stand-ins: a
+// page with the screen's title whose confirm answers 0 and back -2 (the
+// sign-on stand-in signs on a guest).
+#pragma once
+
+#include <cstddef>
+
+#include "core/types.h"
+#include "ui/screen.h"
+
+namespace FrontendScreens {
+
+enum Slot : i32 {
+    kBackground = 0,
+    kMenu,
+    kSignOn,
+    kAlert,
+    kTrackSelection,
+    kMainMenu,
+    kRiderSelection,
+    kOptions,
+    kIntegerPopup,
+    kEnumPopup,
+    kCheats,
+    kRulesEditor,
+    kTextEntry,
+    kRaceTransition,
+    kCredits,
+    kYesNo,
+    kSingleRaceSetup,
+    kArcadeSetup,
+    kTimeTrialSetup,
+    kCreateRider,
+    kChampionshipMap,
+    kExtrasMenu,
+    kGameModeMenu,
+    kNetworkMenu,
+    kChampionshipMenu,
+    kDistributeCredits,
+    kChampionshipResults,
+    kReplayList,
+    kChallengeList,
+    kChallengeDescription,
+    kLogo,
+    kMessage,
+    kPlayerList,
+    kSession,
+    kLobby,
+    kNetworkBusy,
+    kFullScreenVideo,
+    kSetupOptions,
+    kVideoGallery,
+    kMiniGamesMenu,
+    kLockedRewards,
+    kChampionshipCompleted,
+    kSaveWarning,
+    kNetworkPopup1,
+    kNetworkPopup2,
+    kAddressEntry,
+    kControlStyle,
+    kChatEntry,
+    kSlotCount
+};
+
+// The block every screen object comes from: the current memory level, or
+// a test's stand-in (returning null makes creation fail).
+using AllocFn = void* (*)(size_t bytes);
+extern AllocFn alloc;
+
+// Creates every screen in slot order. A screen that cannot be made ends
+// the game through the fatal-error path: no screen slot is ever left empty.
+void CreateAll();
+// Forgets every slot (the mode's memory is going; tests).
+void ForgetAll();
+
+// The screen of a slot; null before CreateAll or outside the table.
+Screen* Get(i32 slot);
+// The slot's name (its title on a stand-in).
+const char* Name(i32 slot);
+
+}  // namespace FrontendScreens
+
+// A screen still to be built: its page shows its name; confirm answers 0,
+// back -2, and the third button 100 on a set-up stand-in.
+class StandInScreen : public FadingScreen {
+public:
+    StandInScreen(const char* name, const char* title, i32 layer);
+    i32 Input(ScreenParams& params, u32 event) override;
+    void Draw(ScreenParams& params, f32 transition, bool isTop) override;
+
+    const char* title;
+    bool moreOptions = false;
+};
+
+// The race transition's stand-in: a black page that answers by itself
+// once it has faded in (its callback enters the race).
+class TransitionStandIn : public Screen {
+public:
+    static constexpr i32 kHoldSteps = 20;
+    TransitionStandIn();
+    void Enter(ScreenParams& params) override;
+    void Tick(ScreenParams& params) override;
+    i32 Input(ScreenParams& params, u32 event) override;
+    void Draw(ScreenParams& params, f32 transition, bool isTop) override;
+
+    i32 steps = 0;
+};

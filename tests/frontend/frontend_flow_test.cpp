@@ -1,0 +1,224 @@
+// The frontend's flow on a real screen stack with every frontend screen
+// made: Resume by return state (and the command line's network start),
+// the new-record notices one a pass, the screens' creation, the
+// background's band, the typed chat line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "career/player_profiles.h"
+#include "career/saved_settings.h"
+#include "core/input/pads.h"
+#include "core/memory/memory_context.h"
+#include "core/shell/app.h"
+#include "core/shell/game_flags.h"
+#include "core/text/text.h"
+#include "core/text/text_ids.h"
+#include "core/tweak/command_line.h"
+#include "frontend/chat_line.h"
+#include "frontend/frontend_background.h"
+#include "frontend/frontend_flow.h"
+#include "frontend/frontend_screens.h"
+#include "frontend/frontend_state.h"
+#include "platform/input/input.h"
+#include "tests/frontend/frontend_fixture.h"
+#include "tests/support/log_capture.h"
+#include "ui/alert_screen.h"
+#include "ui/screen_stack.h"
+
+namespace frontend_flow_test {
+
+const char* Words(TextId id) {
+    switch (id) {
+    case TextIds::Fe::kNewBestTime: return "time %1 at %2";
+    case TextIds::Fe::kNewBestTimeOf: return "time %1 at %2 by %3";
+    case TextIds::Fe::kNewBestScore: return "score %1 at %2";
+    case TextIds::Fe::kNewExtraScore: return "extra %1 in %2";
+    case TextIds::Fe::kExtraScoreFirst: return "Speed";
+    case TextIds::Fe::kExtraScoreFirst + 2: return "Fish";
+    default: return "";
+    }
+}
+
+class FrontendFlowTest : public FrontendTest::Fixture {
+protected:
+    void SetUp() override {
+        Start(Words);
+        SavedSettings::game.loaded = 1;
+        FrontendScreens::CreateAll();
+        ScreenStack::Init(16);
+        SignOn(1);
+        Frontend::returnState = Frontend::kReturnNone;
+    }
+    void TearDown() override {
+        FrontendScreens::ForgetAll();
+        Stop();
+        CommandLine::host = 0;
+        CommandLine::connectAddress[0] = '\0';
+        for (i32 i = 0; i < PlayerProfiles::kCount; ++i) PlayerProfiles::Get(i).Reset();
+        PlayerProfiles::activeCount = 0;
+    }
+    // n guests named "P1".. signed on.
+    static void SignOn(i32 n) {
+        PlayerProfiles::activeCount = n;
+        for (i32 i = 0; i < PlayerProfiles::kCount; ++i) {
+            PlayerProfile& p = PlayerProfiles::Get(i);
+            p.Reset();
+            std::snprintf(p.record.name, sizeof p.record.name, "P%d", int(i + 1));
+            PlayerProfiles::active[i] = i;
+        }
+    }
+    static Screen* Page() { return ScreenStack::Active(1) ? ScreenStack::Active(1)->screen : nullptr; }
+    // The text of the alert on layer 3, or "" when none shows.
+    static std::string AlertShown() {
+        const ScreenInstance* a = ScreenStack::Active(3);
+        if (!a) return "";
+        ScreenStack::AlertText text;
+        text.format = a->params.Pointer<const char>(0);
+        for (u32 i = 0; i < 4; ++i) text.args[i] = a->params.Pointer<const char>(8 + i);
+        return text.Text();
+    }
+    TestSupport::LogCapture log;
+};
+
+TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
+    const std::pair<i32, i32> cases[] = {
+        {0, FrontendScreens::kMainMenu},        {1, FrontendScreens::kSingleRaceSetup},
+        {2, FrontendScreens::kChampionshipMenu}, {3, FrontendScreens::kArcadeSetup},
+        {4, FrontendScreens::kTimeTrialSetup},  {5, FrontendScreens::kMiniGamesMenu},
+        {6, FrontendScreens::kReplayList},      {7, FrontendScreens::kMainMenu},
+    };
+    for (bool connect : {false, true}) {
+        std::snprintf(CommandLine::connectAddress, sizeof CommandLine::connectAddress, "%s", connect ? "10.0.0.1" : "");
+        for (const auto& [state, slot] : cases) {
+            Frontend::returnState = state;
+            Frontend::Resume();
+            // With "-connect" the network's start stands in for the main menu.
+            const i32 expected = connect && (state == 0 || state == 7) ? FrontendScreens::kSession : slot;
+            EXPECT_EQ(Page(), FrontendScreens::Get(expected))
+                << "state " << state << (connect ? " with -connect" : "") << ": " << (Page() ? Page()->name : "none");
+        }
+    }
+}
+
+TEST_F(FrontendFlowTest, PlayGoesToTheGameModesAfterSeveralPlayersConfirm) {
+    FrontendFlow::OnMainMenu(nullptr, 0);
+    EXPECT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kGameModeMenu));
+    SignOn(2);
+    FrontendFlow::OnMainMenu(nullptr, 0);
+    ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kSignOn));
+    EXPECT_EQ(ScreenStack::Active(1)->params.Int(0), 2);
+    FrontendFlow::OnPlayersConfirmed(nullptr, 0);
+    EXPECT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kGameModeMenu));
+}
+
+TEST_F(FrontendFlowTest, NoticesComeOneAPassTimeBeforeScore) {
+    ProfileRecord& r = PlayerProfiles::Get(0).record;
+    r.bestTimes[2] = BestTime{1, 1, 5007, 0};
+    r.bestScores[2] = BestScore{1, 1, 870};
+    r.bestScores[5] = BestScore{1, 1, 120};
+    ASSERT_TRUE(Frontend::ShowNewRecords());
+    EXPECT_EQ(AlertShown(), "time 1:23.45 at ");
+    EXPECT_EQ(r.bestTimes[2].isNew, 0);
+    EXPECT_EQ(r.bestScores[2].isNew, 1);
+    ASSERT_TRUE(Frontend::ShowNewRecords());
+    EXPECT_EQ(AlertShown(), "score 870 at ");
+    ASSERT_TRUE(Frontend::ShowNewRecords());
+    EXPECT_EQ(AlertShown(), "score 120 at ");
+    EXPECT_FALSE(Frontend::ShowNewRecords());
+}
+
+TEST_F(FrontendFlowTest, WithTwoPlayersTheTimeNoticeNamesThePlayer) {
+    SignOn(2);
+    PlayerProfiles::Get(1).record.bestTimes[0] = BestTime{1, 1, 3600, 0};
+    ASSERT_TRUE(Frontend::ShowNewRecords());
+    EXPECT_EQ(AlertShown(), "time 1:00.00 at  by P2");
+}
+
+// Each extra's score gets a pass of its own (the notice's close brings the
+// next): none is hidden under the one after it.
+TEST_F(FrontendFlowTest, ExtraScoresAreShownOneAPass) {
+    ProfileRecord& r = PlayerProfiles::Get(0).record;
+    r.miniGameScores[0] = BestScore{1, 1, 40};
+    r.miniGameScores[2] = BestScore{1, 1, 9};
+    ASSERT_TRUE(Frontend::ShowNewRecords());
+    EXPECT_EQ(AlertShown(), "extra 40 in Speed");
+    EXPECT_EQ(r.miniGameScores[2].isNew, 1);
+    ASSERT_TRUE(Frontend::ShowNewRecords());
+    EXPECT_EQ(AlertShown(), "extra 9 in Fish");
+    EXPECT_FALSE(Frontend::ShowNewRecords());
+}
+
+TEST_F(FrontendFlowTest, EveryScreenSlotIsMadeInItsOrder) {
+    for (i32 i = 0; i < FrontendScreens::kSlotCount; ++i) {
+        ASSERT_NE(FrontendScreens::Get(i), nullptr) << FrontendScreens::Name(i);
+    }
+    EXPECT_EQ(FrontendScreens::Get(FrontendScreens::kBackground)->layer, 0);
+    EXPECT_EQ(FrontendScreens::Get(FrontendScreens::kLogo)->layer, 2);
+    EXPECT_EQ(FrontendScreens::Get(FrontendScreens::kAlert), &AlertScreen::Get());
+    EXPECT_EQ(FrontendScreens::Get(FrontendScreens::kSlotCount), nullptr);
+}
+
+// A screen that cannot be made ends the game with a message, never leaving
+// an empty slot for a later show to trip over.
+TEST(FrontendScreensDeathTest, AScreenThatCannotBeMadeIsAFatalError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FrontendScreens::alloc = [](size_t) -> void* { return nullptr; };
+            FrontendScreens::CreateAll();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), "out of memory");
+}
+
+TEST_F(FrontendFlowTest, TheBackgroundStartsWithItsBandShown) {
+    alignas(FrontendBackground) unsigned char block[sizeof(FrontendBackground)];
+    std::memset(block, 0, sizeof block);
+    auto* background = new (block) FrontendBackground();
+    EXPECT_EQ(background->bandShown, 1);
+    EXPECT_EQ(background->videoLevel, 1.0f);
+    EXPECT_EQ(background->videoLevelTarget, 1.0f);
+}
+
+TEST(ChatLineTest, ATypedCharacterIsAppendedAsItsUtf8Bytes) {
+    struct Case {
+        std::string before;
+        u32 code;
+        bool taken;
+        std::string after;
+    };
+    const std::string full(ChatLine::kMaxChars, 'x');
+    const std::string almost(ChatLine::kMaxChars - 1, 'x');
+    // 88 two-byte characters: 176 bytes, under the buffer's 256.
+    std::string wide;
+    for (size_t i = 0; i + 1 < ChatLine::kMaxChars; ++i) wide += "\xC3\xA9";
+    const Case cases[] = {
+        {"ab", 'c', true, "abc"},
+        {"ab", 0xE9, true, "ab\xC3\xA9"},
+        {"", 0x3042, true, "\xE3\x81\x82"},
+        {"", 0x1F600, true, "\xF0\x9F\x98\x80"},
+        {"ab", ' ', false, "ab"},
+        {"ab", '\n', false, "ab"},
+        {"ab", 0x110000, false, "ab"},
+        {full, 'y', false, full},
+        {almost, 'y', true, almost + "y"},
+        {wide, 0xE9, true, wide + "\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        char line[ChatLine::kBytes] = {};
+        std::snprintf(line, sizeof line, "%s", c.before.c_str());
+        EXPECT_EQ(ChatLine::AppendTyped(line, sizeof line, c.code), c.taken) << c.code;
+        EXPECT_EQ(std::string(line), c.after) << c.code;
+    }
+    // A buffer without room for the bytes and the end refuses.
+    char small[4] = "ab";
+    EXPECT_FALSE(ChatLine::AppendTyped(small, sizeof small, 0xE9));
+    EXPECT_STREQ(small, "ab");
+    EXPECT_TRUE(ChatLine::AppendTyped(small, sizeof small, 'c'));
+    EXPECT_STREQ(small, "abc");
+}
+
+}  // namespace frontend_flow_test
