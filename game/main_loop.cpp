@@ -24,14 +24,8 @@ namespace MainLoop {
 
 namespace {
 
-// A developer's run control: on, the race being run is left for where it
-// goes at its end (scripted runs leave races this way); it switches itself
-// off.
-TweakBool g_leaveRace("run/leave_race", false);
-
 void LeaveRaceIfAsked() {
-    if (!g_leaveRace.Get()) return;
-    g_leaveRace.Set(false);
+    if (!TakeRunLeaveRace()) return;
     if (update != RaceMode::Update || (Game::flags & Game::kFlagLeave)) return;
     Log::Printf("Race: left by run/leave_race\n");
     Game::flags |= Game::kFlagLeave;

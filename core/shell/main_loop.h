@@ -34,5 +34,7 @@ i32 RunStep();
 void SetRunStep(i32 v);
 i32 RunGrab();
 void SetRunGrab(i32 v);
+// Whether "run/leave_race" was switched on, switching it off.
+bool TakeRunLeaveRace();
 
 }  // namespace MainLoop

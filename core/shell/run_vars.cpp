@@ -11,6 +11,9 @@ TweakFloat g_runSpeed("run/speed", 1.0f, 0.01f, 10.0f);  // game speed
 TweakInt g_runStep("run/step", 0, 0, 10000);              // steps still to run while paused
 TweakInt g_runGrab("run/grab", 0, 0, 1000);               // frames still to grab
 TweakBool g_runBreak("run/break", false);                 // nothing in the loop reads it
+// On, the race being run is left for where it goes at its end (scripted
+// runs leave races this way); the shell switches it off again.
+TweakBool g_runLeaveRace("run/leave_race", false);
 }  // namespace
 
 namespace MainLoop {
@@ -28,6 +31,11 @@ i32 RunStep() { return g_runStep.value; }
 void SetRunStep(i32 v) { g_runStep.value = g_runStep.Clamp(v); }
 i32 RunGrab() { return g_runGrab.value; }
 void SetRunGrab(i32 v) { g_runGrab.value = g_runGrab.Clamp(v); }
+bool TakeRunLeaveRace() {
+    if (!g_runLeaveRace.Get()) return false;
+    g_runLeaveRace.Set(false);
+    return true;
+}
 
 }  // namespace MainLoop
 

@@ -91,12 +91,12 @@ TEST_F(TelnetConsoleTest, BannerPromptAndListingInRegistrationOrder) {
     Open(client);
     EXPECT_EQ(Command(client, "cd run", "/run"), Reply("", "/run"));
     EXPECT_EQ(Command(client, "ls", "/run"),
-              Reply("go = true\r\nspeed = 1.0\r\nstep = 0\r\ngrab = 0\r\nbreak = false\r\n", "/run"));
+              Reply("go = true\r\nspeed = 1.0\r\nstep = 0\r\ngrab = 0\r\nbreak = false\r\nleave_race = false\r\n", "/run"));
     EXPECT_EQ(Command(client, "cd ..", "/"), Reply("", "/"));
     EXPECT_EQ(Command(client, "CD nowhere"), Reply("\033[1;31m/nowhere: no such directory\033[0;32m\r\n", "/"));
     // "ls" with a directory of its own leaves the current one alone.
     EXPECT_EQ(Command(client, "ls /run"),
-              Reply("go = true\r\nspeed = 1.0\r\nstep = 0\r\ngrab = 0\r\nbreak = false\r\n", "/"));
+              Reply("go = true\r\nspeed = 1.0\r\nstep = 0\r\ngrab = 0\r\nbreak = false\r\nleave_race = false\r\n", "/"));
 }
 
 TEST_F(TelnetConsoleTest, SettingThenBareValues) {

@@ -141,7 +141,7 @@ TEST(TelnetGame, TheTelnetClientListsSetsSavesAndKillsTheGame) {
     telnet.Type("cd run\n");
     ASSERT_TRUE(telnet.ReadUntil(GamePrompt("/run"), 10000)) << telnet.Seen();
     telnet.Type("ls\n");
-    ASSERT_TRUE(telnet.ReadUntil("go = true\nspeed = 1.0\nstep = 0\ngrab = 0\nbreak = false\n\033[0m\n" + GamePrompt("/run"),
+    ASSERT_TRUE(telnet.ReadUntil("go = true\nspeed = 1.0\nstep = 0\ngrab = 0\nbreak = false\nleave_race = false\n\033[0m\n" + GamePrompt("/run"),
                                  10000))
         << telnet.Seen();
     telnet.Type("speed=2\n");
