@@ -14,8 +14,6 @@
 #include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
-#include "tools/racesim/race_controls.h"
-#include "tools/racesim/race_session.h"
 #include "bench/race_bench.h"
 
 namespace {
@@ -30,10 +28,8 @@ using RaceBench::Microseconds;
 int main() {
     RaceSim::Options options;
     if (!RaceBench::StartTwentyBikes("bench_computer_riders", &options)) return 1;
-    std::unique_ptr<RaceSim::ControlSource> riders = RaceSim::MakeComputerRiders(RaceSim::MakeIdle());
     i64 controllers = 0, physics = 0;
     for (int s = 0; s < kWarmUp + kSteps; ++s) {
-        RaceBench::FillControls(*riders, s);
         Bikes::ClearForces();
         Bikes::ApplyControls();
         const i64 t0 = Plat::PerfCounter();

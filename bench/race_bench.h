@@ -1,6 +1,6 @@
-// The race benchmarks' shared set-up: twenty bikes on a generated circuit of
-// the sample data, made and placed as a race start makes them, and each
-// step's controls filled by a race-program control source.
+// The race benchmarks' shared set-up: twenty computer riders on a generated
+// circuit of the sample data, the race loaded by the race mode as a race
+// start loads it.
 #pragma once
 
 #include <cstdio>
@@ -9,8 +9,7 @@
 #include "core/files/file_system.h"
 #include "platform/time.h"
 #include "racers/bikes.h"
-#include "tools/racesim/race_controls.h"
-#include "tools/racesim/race_session.h"
+#include "tools/racesim/race_run.h"
 
 namespace RaceBench {
 
@@ -30,13 +29,6 @@ inline bool StartTwentyBikes(const char* name, RaceSim::Options* options) {
         return false;
     }
     return true;
-}
-
-// Every bike's controls for step s.
-inline void FillControls(RaceSim::ControlSource& source, int s) {
-    for (i32 i = 0; i < Bikes::count; ++i) {
-        if (Bikes::table[i]) source.Fill(Bikes::table[i], f32(s) * kStep);
-    }
 }
 
 }  // namespace RaceBench

@@ -2,8 +2,8 @@
 // and placed as a race start makes them and ridden by the race program's
 // spline rider: the bikes' own share of a race step (clearing the forces,
 // the controls into the bodies, and the update after the physics: pose,
-// spline cursor and laps, recovery, damage, surfaces, zones, lap timer,
-// race order), in microseconds per step (aim: under 50), beside the physics
+// spline cursor and laps, recovery, damage, surfaces, zones, the computer
+// riders' controls, lap timer, race order), in microseconds per step (aim: under 50), beside the physics
 // world's step of the same bikes in the same run, as a ratio.
 #include <cstdio>
 #include <string>
@@ -12,8 +12,6 @@
 #include "platform/time.h"
 #include "race/race_clock.h"
 #include "racers/bikes.h"
-#include "tools/racesim/race_controls.h"
-#include "tools/racesim/race_session.h"
 #include "bench/race_bench.h"
 
 namespace {
@@ -28,10 +26,8 @@ using RaceBench::Microseconds;
 int main() {
     RaceSim::Options options;
     if (!RaceBench::StartTwentyBikes("bench_race_bikes_update", &options)) return 1;
-    std::unique_ptr<RaceSim::ControlSource> rider = RaceSim::MakeSplineRider();
     i64 bikes = 0, physics = 0;
     for (int s = 0; s < kWarmUp + kSteps; ++s) {
-        RaceBench::FillControls(*rider, s);
         const i64 t0 = Plat::PerfCounter();
         Bikes::ClearForces();
         Bikes::ApplyControls();

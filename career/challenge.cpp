@@ -2,4 +2,8 @@
 
 namespace Challenges {
 Challenge* current = nullptr;
+void Load() {}
+void Restart() {}
+void Tick() {}
+void Draw() {}
 }  // namespace Challenges

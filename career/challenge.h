@@ -1,4 +1,6 @@
-// The current challenge, as force feedback reads it.
+// The current challenge, as force feedback and the race read it. The race's
+// entry points (load, restart, tick, draw) are stand-ins until challenges
+// are built: no challenge is ever current.
 #pragma once
 
 #include "core/types.h"
@@ -12,4 +14,9 @@ struct Challenge {
 namespace Challenges {
 // Null when no challenge runs.
 extern Challenge* current;
+// The current challenge's load, restart, per-step update and draw.
+void Load();
+void Restart();
+void Tick();
+void Draw();
 }  // namespace Challenges

@@ -26,6 +26,15 @@ BikeSetupFields BikeSetupFields::Unpack(u16 word) {
     return f;
 }
 
+void BikeSetup::Unpack(u16 word, f32 (&values)[kValues]) {
+    const BikeSetupFields f = UnpackWord(word);
+    values[0] = f32(f.a - 1);
+    values[1] = f32(f.c - 5) * 0.2f;
+    values[2] = f32(f.d - 5) * 0.2f;
+    values[3] = f32(f.e - 5) * 0.2f;
+    values[4] = f32(f.b - 1);
+}
+
 u16 BikeSetupFields::Pack() const {
     return u16((((((u32(e) & 15) * 16 + (u32(d) & 15)) * 16 + (u32(c) & 15)) * 4 + (u32(b) & 3)) * 4) +
                (u32(a) & 3));

@@ -46,8 +46,16 @@ struct BikeSetupFields {
 
 struct BikeSetup {
     static constexpr u16 kDefaultWord = 0x5554;
+    static constexpr u32 kValues = 5;
     char name[120] = {};
     u16 word = kDefaultWord;
+
+    // The five slider positions of a set-up word.
+    static BikeSetupFields UnpackWord(u16 word) { return BikeSetupFields::Unpack(word); }
+    // The set-up as the bike reads it, each -1..1: a - 1 (tyres), (c - 5) x
+    // 0.2, (d - 5) x 0.2 and (e - 5) x 0.2 (front and back suspension,
+    // wheelbase), b - 1 (gearing).
+    static void Unpack(u16 word, f32 (&values)[kValues]);
 
     friend bool operator==(const BikeSetup&, const BikeSetup&) = default;
 };

@@ -72,10 +72,22 @@ void ApplyCommandLineSettings(const std::vector<std::string>& words) {
 
 bool IsUs() { return ShellVars::Us(); }
 
-int WinMain(int argc, char** argv) {
-    // What the abnormal ends stop, from the first moment on.
+void InstallAbnormalEnds() {
     abortStop = StopEverything;
     abortEnd = StopWatching;
+}
+
+void ShutDownServices() {
+    Sound::StopSounds(7);
+    SwitchSoundOff();
+    Render::Shutdown();
+    MasterServer::FinalReport();
+    ModeHeap::PopLast();
+}
+
+int WinMain(int argc, char** argv) {
+    // What the abnormal ends stop, from the first moment on.
+    InstallAbnormalEnds();
     // The report's processor clock is measured while the start-up goes on.
     Log::StartCpuMeasurement();
     // A log or save written past the file-size limit fails like a full disk.
@@ -104,6 +116,7 @@ int WinMain(int argc, char** argv) {
     }
 
     MasterServer::Reset();
+    Game::InstallShellHooks();
     Game::Init();
     readErrorHook = ReadErrorAbort;
     Plat::SetTimer(100);
@@ -111,11 +124,7 @@ int WinMain(int argc, char** argv) {
     const int quitCode = MainLoop::MessageLoop();
 
     Log::Printf("Shutting down\n");
-    Sound::StopSounds(7);
-    SwitchSoundOff();
-    Render::Shutdown();
-    MasterServer::FinalReport();
-    ModeHeap::PopLast();
+    ShutDownServices();
     Watch().Stop();
     Log::Printf("Quitting WinMain()\n");
     return quitCode;

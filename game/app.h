@@ -17,6 +17,12 @@ namespace App {
 
 // The whole run: returns the quit code, or 0 when another copy already runs.
 int WinMain(int argc, char** argv);
+// What the abnormal ends stop (sound, the device, the window) and end (the
+// single-instance guard), installed first thing.
+void InstallAbnormalEnds();
+// The normal end's stops: every sound, sound output and streaming, the
+// device, the master server's last report, the mode's memory level.
+void ShutDownServices();
 
 std::int64_t WindowProc(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam);
 // Mouse buttons, typed characters, pads and mouse steering cleared; inactive;

@@ -164,7 +164,7 @@ void EnterFirstMode() {
     case ShellVars::kBeast: MainLoop::EnterMode(BeastGame::Init, BeastGame::Update, BeastGame::Render); break;
     case ShellVars::kPinball: MainLoop::EnterMode(PinballGame::Init, PinballGame::Update, PinballGame::Render); break;
     case ShellVars::kCupid: MainLoop::EnterMode(CupidGame::Init, CupidGame::Update, CupidGame::Render); break;
-    default: Attract::Start(1); break;
+    default: Attract::Start(true); break;
     }
 }
 

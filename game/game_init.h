@@ -19,4 +19,10 @@ void Init();
 // The first mode by "main/start_mode", or the frontend with "-host"/"-connect".
 void EnterFirstMode();
 
+// What the shell hands the floors below it (shell_hooks.cpp): the race's
+// ways out and the attract sequence's press-start text, and the autopilot
+// on the pads when VELKOR_AUTOPILOT is 1.
+void InstallShellHooks();
+bool AutopilotSwitch();
+
 }  // namespace Game

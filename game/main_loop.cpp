@@ -60,6 +60,49 @@ i64 WaitForStepTime() {
 
 void ResetStepTime() { nextStepTime = g_perfTimer.TicksSinceStart(); }
 
+bool StepOnce() {
+    bool grab = false;
+    ScriptedPlay::BeforePads();
+    Pads::Update();
+    if (update) {
+        if (!RunGo() && RunStep() == 0 && RunGrab() == 0) {
+            // Paused: the cameras still move over a frozen race.
+            if (update == RaceMode::Update) Cameras::Update(1);
+        } else {
+            ++stepCount;
+            frameRender = render;
+            update();
+            if (RunStep() != 0) {
+                SetRunStep(RunStep() - 1);
+            } else if (RunGrab() != 0) {
+                SetRunGrab(RunGrab() - 1);
+                Render::deviceState.fetch_or(Render::kDeviceGrab);
+                grab = true;
+            }
+        }
+    }
+    Sound::Update();
+    if (App::focusCountdown != 0) --App::focusCountdown;
+    MusicBeat::Update();
+    CountStep();
+    if (const char* name = ScriptedPlay::GrabAskedFor()) {
+        // The script's grab: this step's frame as a PNG, and the batch ends.
+        Screenshot::GrabNextAsPng(name, ScriptedPlay::GrabDone);
+        Render::deviceState.fetch_or(Render::kDeviceGrab);
+        grab = true;
+    }
+    return grab;
+}
+
+bool DispatchPending() {
+    Plat::Message msg;
+    while (Plat::PeekMessage(&msg, true)) {
+        if (msg.message == Plat::WM_QUIT) return false;
+        Plat::DispatchMessage(msg);
+    }
+    return true;
+}
+
 void Tick() {
     // Random sequences depend on timing: the step counter is stirred in every tick.
     Random::global.state += u64(i64(stepCount));
@@ -72,36 +115,8 @@ void Tick() {
     if (now > nextStepTime + 6 * step) nextStepTime = now - 6 * step;
 
     do {
-        ScriptedPlay::BeforePads();
-        Pads::Update();
-        if (update) {
-            if (!RunGo() && RunStep() == 0 && RunGrab() == 0) {
-                // Paused: the cameras still move over a frozen race.
-                if (update == RaceMode::Update) Cameras::Update(1);
-            } else {
-                ++stepCount;
-                frameRender = render;
-                update();
-                if (RunStep() != 0) {
-                    SetRunStep(RunStep() - 1);
-                } else if (RunGrab() != 0) {
-                    SetRunGrab(RunGrab() - 1);
-                    Render::deviceState.fetch_or(Render::kDeviceGrab);
-                    now = 0;  // this step ends the batch
-                }
-            }
-        }
-        Sound::Update();
-        if (App::focusCountdown != 0) --App::focusCountdown;
-        MusicBeat::Update();
+        if (StepOnce()) now = 0;  // a grab ends the batch
         nextStepTime += step;
-        CountStep();
-        if (const char* grab = ScriptedPlay::GrabAskedFor()) {
-            // The script's grab: this step's frame as a PNG, and the batch ends.
-            Screenshot::GrabNextAsPng(grab, ScriptedPlay::GrabDone);
-            Render::deviceState.fetch_or(Render::kDeviceGrab);
-            now = 0;
-        }
     } while (now > nextStepTime);
 
     Render::RenderFrame(!RunGo());

@@ -19,6 +19,15 @@ namespace MainLoop {
 
 void ResetStepTime();
 void Tick();
+// One step of the tick without its wait: the script's lines, pads, the
+// mode's update (or the paused cameras), sound, the focus countdown, the
+// music beat. True when "run/grab" or the script asks for this step's
+// frame. Tick runs it; a program that runs the game unpaced (the race
+// program) calls it directly.
+bool StepOnce();
+// Dispatches the window messages waiting, without blocking; false once the
+// quit message came.
+bool DispatchPending();
 
 // Runs window messages and ticks until WM_QUIT; returns the quit code.
 int MessageLoop();

@@ -89,6 +89,8 @@ void TransitionStep() {
         PlayerProfiles::ForEachLocal();
 
         const u32 generation = g_generation;
+        // The race runs from its load on; a watched replay's init clears it.
+        if (ModeSwitch::update == RaceMode::Update) Game::flags |= Game::kFlagRaceRunning;
         Trace(Event::Init);
         if (ModeSwitch::init) ModeSwitch::init();
         Loader::progressHook = savedProgressHook;
@@ -105,7 +107,8 @@ void TransitionStep() {
     MainLoop::update = ModeSwitch::update;
     MainLoop::render = ModeSwitch::render;
     if (ModeSwitch::update == RaceMode::Update) {
-        Game::flags = Game::kFlagRaceRunning;
+        // The loading bits go; what the race's init set stays.
+        Game::flags &= ~u32(Game::kFlagLoading | Game::kFlagRaceLoading);
         Cheats::CopyInitToRender();
     } else if (ModeSwitch::update == FrontendMode::Update) {
         Game::flags = Game::kFlagFrontend;

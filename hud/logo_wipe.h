@@ -1,7 +1,7 @@
 // The logo wipe: the transition drawn over a view while its bike is put
 // back or a phase changes, with the logo mesh of the loading screen. A small
-// stand-in for the drawn wipe (its update and draw) with the same Length and
-// Start, to be replaced by it.
+// stand-in for the drawn wipe: the same Length and Start, an update that runs
+// a wipe's frames out and a draw that draws nothing; to be replaced by it.
 #pragma once
 
 #include "core/types.h"
@@ -21,5 +21,15 @@ void LoadMesh();
 i32 Length();
 // Becomes active with t = 0 unless already active.
 void Start(LogoWipeRecord* record);
+
+// The wipe over the whole screen (the start phases'); each view has its own
+// in its camera.
+extern LogoWipeRecord global;
+// The race's views (1..4): every wipe idle.
+void Init(i32 views);
+// One frame of an active wipe; it ends after twice its length.
+void Update(LogoWipeRecord* record);
+// Draws nothing yet.
+void Draw(const LogoWipeRecord* record, f32 brightness);
 
 }  // namespace LogoWipe

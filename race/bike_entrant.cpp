@@ -1,5 +1,6 @@
 #include "race/bike_entrant.h"
 
+#include "career/roster.h"
 #include "race/entrant.h"
 #include "racers/bike.h"
 
@@ -7,16 +8,20 @@ namespace BikeEntrant {
 
 i32 Kind(const Bike* bike) { return bike && bike->entrant ? bike->entrant->kind : i32(kEntrantEmpty); }
 
-// The entrant table carries no classification flag yet: nobody is out.
-bool IsOut(const Bike*) { return false; }
+bool IsOut(const Bike* bike) { return bike && bike->entrant && bike->entrant->out != 0; }
 
 i32 LocalPlayer(const Bike* bike) {
     if (Kind(bike) != kEntrantLocalPlayer) return -1;
-    const i32 p = bike->entrant->profileIndex;
+    const i32 p = bike->entrant->playerIndex;
     return p >= 0 && p < 4 ? p : 0;
 }
 
-// The entrant table names no roster rider yet: the slot stands for one.
-i32 RosterRider(const Bike* bike) { return bike ? bike->index : -1; }
+// A bike without a roster rider (a player's own, a replay's) stands for
+// the rider of its slot.
+i32 RosterRider(const Bike* bike) {
+    if (!bike) return -1;
+    const ::RosterRider* rider = bike->entrant ? bike->entrant->rider : nullptr;
+    return rider && !rider->IsCreatedRider() ? rider->Identifier() : bike->index;
+}
 
 }  // namespace BikeEntrant

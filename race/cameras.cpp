@@ -41,6 +41,8 @@ bool IsLocal(const Bike* bike) { return bike && bike->entrant && bike->entrant->
 
 i32 NumCameras() { return cameras_set::numCameras.Get(); }
 
+void SetNumCameras(i32 n) { cameras_set::numCameras.Set(n); }
+
 bool SideBySide() { return SavedSettings::game.record.splitOrientation != 0; }
 
 bool TakesCameraBefore(const Bike* a, const Bike* b) {

@@ -20,6 +20,8 @@ extern u8 mouseSteering;
 void Init();
 // Deletes the cameras (the race's end).
 void Release();
+// "camera/num_cameras", set by the race's load from its local players.
+void SetNumCameras(i32 n);
 // Race init and reset: every camera to the start camera, the nearest
 // trackside cameras to 0, every camera snaps.
 void StartAll();

@@ -1,7 +1,6 @@
-// The race's entrant table: twenty slots filled by the race set-up before a
-// race, and the rider counts the bikes' creation writes back. A small
-// stand-in for the full race set-up (rider records, profiles, the session
-// words): the same table and AddEntrant, to be replaced by it.
+// The race's entrant table: twenty slots that the race set-up (race_setup.h)
+// fills before a race, with the count of slots used (the next free one), and
+// the rider counts the bikes' creation writes back.
 #pragma once
 
 #include "core/types.h"
@@ -11,6 +10,7 @@ namespace Entrants {
 
 constexpr i32 kMax = 20;
 extern Entrant table[kMax];
+// The next free slot.
 extern i32 count;
 
 // Counts written by Bikes::CreateForRace: local humans (kind 1), humans
@@ -19,23 +19,10 @@ extern i32 localHumanCount;
 extern i32 humanCount;
 extern i32 computerCount;
 
-// Every slot empty (kind 0), the counts 0.
+// Every slot empty (kind 0, flag bytes 0, player index -1, session words 0,
+// no rider), the counts 0.
 void Clear();
+// The slot whose local player plays on pad; null when none does.
+Entrant* LocalPlayerOnPad(i32 pad);
 
 }  // namespace Entrants
-
-namespace RaceSetup {
-
-// "game/track" = track, and "game/weather" = the weather chosen, resolved
-// for the circuit: "real" takes the circuit's own, "random" draws by the
-// circuit's chances (CircuitTable::ResolveWeather). The entrants added
-// afterwards ride in it. False, with nothing changed, for a track outside
-// the circuit table.
-bool SetTrack(i32 track, u32 weather);
-
-// Fills the next slot with the kind, the bike model and the grid slot (the
-// model's name, cut to fit), wet when "game/weather" is rainy; null when
-// the table is full.
-Entrant* AddEntrant(i32 kind, const char* model, i32 gridSlot);
-
-}  // namespace RaceSetup

@@ -1,6 +1,153 @@
 #include "race/race_clock.h"
 
+#include "core/shell/log.h"
+#include "core/tweak/tweak_kinds.h"
+#include "hud/logo_wipe.h"
+#include "race/entrant.h"
+#include "race/game_settings.h"
+#include "racers/bike.h"
+#include "racers/bikes.h"
+
 namespace RaceClock {
-i32 frame = 0;
+
+i32 frame = kUnset;
+i32 remoteFrame = kUnset;
 i32 phase = 0;
+i32 phaseFrame = kUnset;
+i32 requestedPhase = 0;
+bool timed = false;
+i32 endFrame = 0;
+bool wipePending = false;
+
+namespace race_clock {
+
+// Frames count on past the ends of the range rather than overflow.
+i32 Add(i32 value, i32 n) { return i32(u32(value) + u32(n)); }
+// How far b lies ahead of a.
+i64 Ahead(i32 a, i32 b) { return i64(b) - i64(a); }
+
+bool SwitchedOn(i32 p) {
+    switch (p) {
+    case kDemoLap: return GameSettings::phaseDemoLap.Get();
+    case kStartingGrid: return GameSettings::phaseStartingGrid.Get();
+    case kUmbrellaGirls: return GameSettings::phaseUmbrellaGirls.Get();
+    case kSpinCamera: return GameSettings::phaseSpinCamera.Get();
+    case kStartingLights: return GameSettings::phaseStartingLights.Get();
+    default: return true;
+    }
+}
+
+void Began(i32 p) {
+    if (p == phase && phaseFrame != kUnset) return;
+    phase = p;
+    phaseFrame = frame;
+    Log::Printf("Race: phase %d at frame %d\n", int(phase), int(frame));
+}
+
+// The peer's frame, when there is one worth following.
+bool BelievedRemote(i32* remote) {
+    if (remoteFrame == kUnset) return false;
+    const i64 lead = Ahead(frame, remoteFrame);
+    if (lead > kFarthestRemoteLead) return false;
+    *remote = remoteFrame;
+    return true;
+}
+
+}  // namespace race_clock
+
+void Reset() {
+    frame = remoteFrame = kUnset;
+    requestedPhase = 0;
+    phase = 0;
+    NextStartPhase();
+}
+
+void NextStartPhase() {
+    i32 next = requestedPhase != 0 ? requestedPhase : phase + 1;
+    while (next >= kDemoLap && next <= kStartingLights && !race_clock::SwitchedOn(next)) ++next;
+    requestedPhase = 0;
+    switch (next) {
+    case kDemoLap:
+        timed = false;
+        endFrame = 0;
+        wipePending = false;
+        break;
+    case kStartingGrid:
+        timed = GameSettings::mode.Get() == GameSettings::kModeDemo;
+        endFrame = timed ? race_clock::Add(frame, kTimedPhaseFrames) : 0;
+        wipePending = false;
+        break;
+    case kUmbrellaGirls:
+    case kSpinCamera:
+        timed = true;
+        endFrame = race_clock::Add(frame, kTimedPhaseFrames);
+        wipePending = true;
+        break;
+    case kStartingLights:
+        timed = true;
+        endFrame = 0;
+        wipePending = false;
+        frame = -kLightsFrames;
+        break;
+    default:
+        timed = false;
+        if (frame < 0) frame = 0;
+        break;
+    }
+    phaseFrame = kUnset;
+    race_clock::Began(next);
+}
+
+void RequestPhase(i32 n) {
+    requestedPhase = n;
+    const i32 wipe = LogoWipe::Length();
+    if (timed && race_clock::Ahead(frame, endFrame) <= wipe - 1) return;
+    timed = true;
+    wipePending = true;
+    endFrame = race_clock::Add(frame, wipe - 1);
+}
+
+i32 FinishPhase() {
+    i32 bikes = 0, finished = 0;
+    bool localRacing = false, remoteRacing = false;
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        const Bike* b = Bikes::table[i];
+        if (!b) continue;
+        ++bikes;
+        if (Bike::IsPastLapLimit(b)) {
+            ++finished;
+            continue;
+        }
+        const i32 kind = b->entrant ? b->entrant->kind : kEntrantEmpty;
+        if (kind == kEntrantLocalPlayer) localRacing = true;
+        if (kind == kEntrantRemoteHuman) remoteRacing = true;
+    }
+    if (finished == bikes) return kAllFinished;
+    if (finished == 0) return kRacing;
+    if (localRacing) return kSomeFinished;
+    return remoteRacing ? kLocalsFinished : kHumansFinished;
+}
+
+void Tick() {
+    namespace rc = race_clock;
+    frame = rc::Add(frame, 1);
+    i32 remote = 0;
+    if (rc::BelievedRemote(&remote)) {
+        // Two frames a tick while a peer is more than three ahead; frame 0
+        // is never passed over this way.
+        if (rc::Ahead(frame, remote) > 2 && frame != 0) frame = rc::Add(frame, 1);
+        if (rc::Ahead(frame, remote) > 60) frame = frame <= 0 && remote > 0 ? 0 : remote;
+    }
+    if (timed) {
+        const i32 wipe = LogoWipe::Length();
+        if (wipePending && rc::Ahead(rc::Add(endFrame, -wipe), frame) > 0) {
+            LogoWipe::Start(&LogoWipe::global);
+            wipePending = false;
+        }
+        if (rc::Ahead(endFrame, frame) >= 0) NextStartPhase();
+        return;
+    }
+    if (phase >= kRacing && phase <= kAllFinished) race_clock::Began(FinishPhase());
+}
+
 }  // namespace RaceClock

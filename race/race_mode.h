@@ -1,9 +1,70 @@
-// The race game mode's (init, update, render) triple.
+// The race game mode: the (init, update, render) triple the mode switch runs,
+// the reset that puts a loaded race back to its start, and the race flow that
+// leads it through its start phases to the finish and out of the mode.
+//
+// One step (RaceMode::Update), in this order:
+//   sub-steps (four in fast mode: "game/fast" or flag 0x4000), each:
+//     the flow (race_flow.cpp; a mode switch in it ends the step at once);
+//     the replay's playback control;
+//     frozen (flag 0x80): only the cameras; otherwise
+//       Bikes::ClearForces, Bikes::ApplyControls, the physics world's step,
+//       Bikes::UpdateAll, the arcade rules, the slipstream, skids, water
+//       trails, lightning, the riders, the placed objects, the markers, the
+//       grid girls, particles, the cameras, droplets, the overlays, the sky,
+//       the logo wipes, the computer riders' catch-up (with computer
+//       entrants), the challenge, the race clock (unless leaving) and the
+//       replay's recording (from phase 6);
+//   then the screen fade and the sound's fade levels, the crowd, the race
+//   screens, the press-start blink of a demo race, the network pump and the
+//   controller check.
+// One frame (RaceMode::Render): each viewport's camera, the track's passes,
+// shadows, bikes and effects in the race's order (race_render.cpp), the fade,
+// the viewport frames, the overlays and screens.
 #pragma once
 
+#include "core/types.h"
+
+class TweakBool;
+
 namespace RaceMode {
-// Freezes the chosen cheats into their start layer and loads the race.
+
 void Init();
+// Puts the loaded race back to its start; a restart (after the first
+// reset) keeps the bikes, riders and replay and only resets them.
+void Reset();
 void Update();
 void Render();
+// The race flow of one sub-step.
+void UpdateFlow();
+// The race's music from the start on, while none of kind 1 plays.
+void StartMusic();
+
+// The mode's state.
+extern bool firstLoad;
+extern bool camerasReset;
+extern bool demoLapSkip;
+extern i32 blackFrames;
+extern f32 musicRamp;
+// "game/fast": four sub-steps a step.
+extern TweakBool fast;
+
+// A demo race ends after this many race frames (a minute).
+constexpr i32 kDemoRaceFrames = 3600;
+// The buttons that skip a phase or end a demo race.
+constexpr u32 kSkipButtons = 0x7100;
+// The sample played when a button skips.
+constexpr u32 kSkipSample = 16;
+
+// Tests: called with the name of each part of the load, reset and step as
+// it runs.
+using TraceFn = void (*)(const char* part);
+extern TraceFn trace;
+
+// The render's count of frames drawn at full black (a step with nothing
+// drawn since the last counts its own).
+void NoteFrameDrawn(bool black);
+
+// Named parts, traced when a trace is set.
+void Run(const char* part, void (*fn)());
+
 }  // namespace RaceMode

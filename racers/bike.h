@@ -146,6 +146,9 @@ struct Bike {
     // The pad state the controls are taken from this step, and last step's.
     PadState controls;
     PadState previousControls;
+    // What the bike's computer rider would do this step for a local player
+    // (the autopilot fills the player's pad from it).
+    PadState aiSuggestion;
     Vec3 displacement;        // position change over the last step
     f32 headingChange = 0;    // 1 - dot of the previous and the new forward
     u8 resetRequested = 0;    // the bike left the circuit: wipe, then back
@@ -268,7 +271,9 @@ struct Bike {
     static void UpdateBackwardsDetect(Bike* bike);
     static void UpdateWheelSurfaces(Bike* bike);
     static void UpdateTagScore(Bike* bike);
-    // This step's control bytes from the pad state (the previous bytes kept).
+    // This step's control bytes from the pad state (the previous bytes kept):
+    // a computer rider's own, a local player's pad (the computer rider's once
+    // the player has finished); a shift button's press asks for a gear.
     static void UpdateControls(Bike* bike);
     // The three vertical rays of the lap-line check: true when any meets
     // the track's collision under the bike.

@@ -62,6 +62,7 @@ void Bike::Destroy(Bike* bike) {
 void Bike::ResetForRace(Bike* bike) {
     PadState::Clear(&bike->controls);
     PadState::Clear(&bike->previousControls);
+    PadState::Clear(&bike->aiSuggestion);
     bike->steer = bike->riderPosition = 0;
     bike->throttle = bike->brakeLever = bike->frontBrake = bike->backBrake = 0;
     bike->resetRequested = 0;
@@ -99,15 +100,21 @@ void Bike::ResetForRace(Bike* bike) {
 void Bike::UpdateControls(Bike* bike) {
     // The computer rider runs every step: on the bike's own controls for a
     // computer entrant and for a local rider who has finished (it brings
-    // the bike home), otherwise on a record thrown away, so that its
-    // smoothed state stays current. A computer run on another machine
-    // gets its controls from there.
+    // the bike home), otherwise on the suggestion a local player's autopilot
+    // reads, so that its smoothed state stays current. A computer run on
+    // another machine gets its controls from there.
+    const Entrant* e = bike->entrant;
+    const bool local = e && e->kind == kEntrantLocalPlayer;
     if (bike->ai) {
-        const Entrant* e = bike->entrant;
-        const bool drives = e && (e->kind == kEntrantComputer || (e->kind == kEntrantLocalPlayer && IsPastLapLimit(bike)));
-        PadState scratch;
-        bike->ai->Update(drives ? &bike->controls : &scratch);
+        const bool drives = e && (e->kind == kEntrantComputer || (local && IsPastLapLimit(bike)));
+        bike->ai->Update(drives ? &bike->controls : &bike->aiSuggestion);
     }
+    if (local && !IsPastLapLimit(bike)) {
+        if (const Pad* pad = Pads::Get(e->controllerIndex)) bike->controls = pad->state;
+    }
+    const u32 pressed = bike->controls.buttons & ~bike->previousControls.buttons;
+    bike->requestFlags = u8(((pressed & PadButton::kShiftUp) ? kShiftUp : 0) |
+                            ((pressed & PadButton::kShiftDown) ? kShiftDown : 0));
     bike->previousSteer = bike->steer;
     bike->previousRiderPosition = bike->riderPosition;
     bike->previousThrottle = bike->throttle;

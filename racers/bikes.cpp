@@ -9,7 +9,9 @@
 #include "core/files/file_cache.h"
 #include "core/shell/log.h"
 #include "bike/bike_body.h"
+#include "bike/bike_contact.h"
 #include "bike/bike_files.h"
+#include "physics/slipstream.h"
 #include "race/entrants.h"
 #include "race/race_order.h"
 #include "racers/bike.h"
@@ -23,6 +25,9 @@ u8 bobbingMode = 0;
 u8 pitStart = 0;
 
 namespace {
+
+// Every bike's slipstream record, kept between steps by bike index.
+SlipstreamBike g_slip[kMax];
 
 // Occupied entrants first, by model name byte by byte, so that bikes of one
 // model are built one after another; then by index.
@@ -101,6 +106,8 @@ bool CreateForRace(bool keep) {
         CountRiders();
         FileCache::FlushAll();
     }
+    for (SlipstreamBike& slip : g_slip) slip = SlipstreamBike();
+    RaceOrder::Reset();
     PlaceForStart();
     RaceOrder::Sort();
     return ok;
@@ -143,6 +150,44 @@ void UpdateAll() {
         if (table[i]) Bike::Update(table[i]);
     }
     RaceOrder::Sort();
+}
+
+void UpdateSlipstream() {
+    // The records of the bikes there are, one after another; a wake's source
+    // is a place in that list while the wakes are found, a bike index else.
+    SlipstreamBike compact[kMax];
+    i32 indexOf[kMax];
+    i32 placeOf[kMax];
+    i32 n = 0;
+    for (i32 i = 0; i < count; ++i) {
+        placeOf[i] = -1;
+        if (table[i]) placeOf[i] = n++;
+    }
+    n = 0;
+    for (i32 i = 0; i < count; ++i) {
+        const Bike* bike = table[i];
+        if (!bike) continue;
+        SlipstreamBike& s = compact[n];
+        s = g_slip[i];
+        s.source = s.source >= 0 && s.source < count ? placeOf[s.source] : -1;
+        s.entrantKind = bike->entrant ? bike->entrant->kind : kEntrantEmpty;
+        s.position = bike->position;
+        s.forward = bike->forward;
+        s.up = bike->up;
+        s.velocity = bike->velocity;
+        indexOf[n++] = i;
+    }
+    Slipstream::Update(compact, n);
+    for (i32 k = 0; k < n; ++k) {
+        SlipstreamBike& s = compact[k];
+        if (s.source >= 0 && s.source < n) s.source = indexOf[s.source];
+        g_slip[indexOf[k]] = s;
+        if (BikeBody* body = table[indexOf[k]]->body) body->slipstreamWind = s.wind;
+    }
+}
+
+const SlipstreamBike* SlipstreamOf(i32 index) {
+    return index >= 0 && index < count && table[index] ? &g_slip[index] : nullptr;
 }
 
 Bike* FindFirstAi() {

@@ -11,6 +11,7 @@
 #include "core/types.h"
 
 struct Bike;
+struct SlipstreamBike;
 
 namespace Bikes {
 
@@ -45,6 +46,12 @@ void ClearForces();
 void ApplyControls();
 // After the physics step: Bike::Update in index order, then the race order.
 void UpdateAll();
+// After the bikes' update: each bike's slipstream (the wake it rides, if
+// any) into its body's wind.
+void UpdateSlipstream();
+// The slipstream record of bike index (its wake's source is a bike index,
+// -1 none); null for an empty slot.
+const SlipstreamBike* SlipstreamOf(i32 index);
 // The first bike of a computer entrant, or null.
 Bike* FindFirstAi();
 

@@ -175,7 +175,9 @@ void Rider::Update() {
     chain = 0;
     RunState(1, 1);
 
-    BuildMatrices();
+    // Riders are not skinned yet: the bones' world matrices and the root's
+    // skinning matrix are what the step reads.
+    BuildWorld();
     if (boneCount > 0 && skin) {
         const f32* s = Skin(0);
         const Vec3 t(s[9], s[10], s[11]);

@@ -1,7 +1,6 @@
-// The music of each circuit: the music-name column of the 17 rows of the
-// circuit table (the sixteen rounds of the season, then the training
-// track), which stream kind 2 picks from and the music tool writes. Until
-// the circuit table itself is built, the column is held here.
+// The music of each circuit: the music-name column of the circuit table's
+// 17 rows (the sixteen rounds of the season, then the training track), which
+// stream kind 2 picks from, the race plays and the music tool writes.
 #pragma once
 
 #include "core/types.h"

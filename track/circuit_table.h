@@ -75,6 +75,7 @@ struct CircuitRow {
     // gives them their localised texts at start-up.
     const char* texts[3] = {"", "", ""};
     const char* identifier = "";  // folder and file name of the track files
+    const char* music = "";       // the circuit's music, "music|<name>.ogg"
     i32 country = 0;              // a row of the nationality table
     i32 lengthMetres = 0;         // shown by the frontend
     i32 shownNumber = 0;          // shown through text 1123

@@ -53,6 +53,7 @@ void Pad::Poll() {
         d->Poll();
         PadState::Merge(&state, d->recordC);
     }
+    if (Pads::filler) Pads::filler(index, &state);
     PadState::Update(this, false);
     if (g_reportController.value == index) {
         for (const auto& d : devices) {
@@ -71,6 +72,7 @@ void Pad::Poll() {
 }
 
 bool Pad::IsConnected() const {
+    if (Pads::filler) return true;
     for (const auto& d : devices) {
         if (d->Attached()) return true;
     }

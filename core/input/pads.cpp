@@ -16,6 +16,7 @@ static TweakBool g_rumbleOn("rumble/on", true);
 namespace Pads {
 
 u32 textEntry = 0;
+Filler filler = nullptr;
 void (*musicKeyHook)() = nullptr;
 
 namespace {

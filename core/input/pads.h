@@ -192,6 +192,11 @@ void SendToAll(f32 small, f32 large);
 
 // Set while text entry holds the keyboard: Space does not select.
 extern u32 textEntry;
+// When set, called for every pad after its devices are merged and before
+// its edges are worked out, to add what it fills in (the autopilot's
+// computer rider); a pad it fills counts as connected.
+using Filler = void (*)(i32 pad, PadState* state);
+extern Filler filler;
 // Called when the music key goes down; the sound code decides what it does.
 extern void (*musicKeyHook)();
 }  // namespace Pads

@@ -42,6 +42,7 @@ constexpr TextId kProfileMissing = 1452;       // %1%2: no saved profile yet; ma
 constexpr TextId kYes = 1453;
 constexpr TextId kNo = 1454;
 constexpr TextId kNewRulesPreset = 1455;       // the chooser's line for a preset not yet named
+constexpr TextId kControllerDisconnected = 1466;  // %1: a race's player whose controller is gone
 
 // Screens: the button prompts and the sound options menu.
 constexpr TextId kPromptSelect = 1320;
@@ -82,7 +83,8 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {kSaveNotLoaded, 2},
                                               {kProfileMissing, 2},
                                               {kCheatNeedsPixelShaders, 1},
-                                              {kCheatNeedsSceneTarget, 1}};
+                                              {kCheatNeedsSceneTarget, 1},
+                                              {kControllerDisconnected, 1}};
 
 constexpr u32 PlaceholdersOf(TextId id) {
     for (const TextPlaceholders& p : kPlaceholders) {
@@ -99,6 +101,7 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kGuestPlayer, kDefaultProfileName, kProfileSaveTitle, kSettingsSaveTitle,
                            kProfileMissing, kYes, kNo, kNewRulesPreset, kPromptSelect, kPromptBack, kPromptMove,
                            kPromptContinue, kSoundOptionsTitle, kSoundOptionsSubtitle, kMusicVolume,
-                           kEffectsVolume, kSoundtrack, kStopSoundtrack, kSoundtrackNone, kSoundtracksTitle};
+                           kEffectsVolume, kSoundtrack, kStopSoundtrack, kSoundtrackNone, kSoundtracksTitle,
+                           kControllerDisconnected};
 
 }  // namespace TextIds

@@ -57,6 +57,11 @@ inline void Compose(f32 out[4][3], const f32 a[4][3], const f32 b[4][3]) {
 }  // namespace
 
 void AnimChannels::BuildMatrices() {
+    BuildWorld();
+    BuildSkin();
+}
+
+void AnimChannels::BuildWorld() {
     // The sums are those of Matrix43::SetRotationQuat and Matrix43::Multiply,
     // written out here so that the per-frame loop stays in one place.
     for (u32 i = 0; i < boneCount; ++i) {
@@ -77,11 +82,19 @@ void AnimChannels::BuildMatrices() {
                 for (int c = 0; c < 3; ++c) world[i].m[r][c] = local[r][c];
             }
         }
-        f32 m[4][3];
-        Compose(m, skeleton->inverseBind[i].m, world[i].m);
-        f32* out = skin + 12 * u64(i);
-        for (int r = 0; r < 4; ++r) {
-            for (int c = 0; c < 3; ++c) out[3 * r + c] = m[r][c];
-        }
+    }
+    if (boneCount > 0) SkinBone(0);
+}
+
+void AnimChannels::BuildSkin() {
+    for (u32 i = 1; i < boneCount; ++i) SkinBone(i);
+}
+
+void AnimChannels::SkinBone(u32 i) {
+    f32 m[4][3];
+    Compose(m, skeleton->inverseBind[i].m, world[i].m);
+    f32* out = skin + 12 * u64(i);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c) out[3 * r + c] = m[r][c];
     }
 }

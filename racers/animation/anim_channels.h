@@ -28,6 +28,10 @@ public:
     // World matrices (a bone's local transform, then its parent's world)
     // and skinning matrices (the inverse bind matrix, then the world).
     void BuildMatrices();
+    // The world matrices and the root's skinning matrix alone: what a step
+    // reads when nothing skins the mesh (BuildSkin adds the rest).
+    void BuildWorld();
+    void BuildSkin();
 
     u32 BoneCount() const { return boneCount; }
     // Bone i's skinning matrix: 12 f32, three axis rows then the translation.
@@ -38,4 +42,7 @@ public:
     BonePose* pose = nullptr;
     Matrix43* world = nullptr;
     f32* skin = nullptr;  // 12 a bone
+
+private:
+    void SkinBone(u32 bone);
 };

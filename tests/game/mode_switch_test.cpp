@@ -142,6 +142,23 @@ TEST_F(ModeSwitchTest, FlagsFollowTheModeBeingEntered) {
     EXPECT_EQ(Game::flags, 1u);
 }
 
+// The race runs from its init on: the switch sets the race bit before the
+// init, which may clear it (a watched replay) and set bits of its own; once
+// installed only the loading bits go.
+namespace race_flags {
+void InitKeepingABitAndClearingTheRace() {
+    EXPECT_EQ(Game::flags, u32(Game::kFlagLoading | Game::kFlagRaceLoading | Game::kFlagRaceRunning));
+    Game::flags = (Game::flags & ~u32(Game::kFlagRaceRunning)) | Game::kFlagKept;
+}
+}  // namespace race_flags
+
+TEST_F(ModeSwitchTest, InstallingTheRaceKeepsWhatItsInitSet) {
+    Enter({race_flags::InitKeepingABitAndClearingTheRace, RaceMode::Update, RaceMode::Render});
+    for (int i = 0; i < 23; ++i) Step();
+    ASSERT_EQ(MainLoop::update, RaceMode::Update);
+    EXPECT_EQ(Game::flags & ~u32(Game::kFlagFrozen), u32(Game::kFlagKept));
+}
+
 // The cheats chosen before a race are frozen while it loads and in force
 // once it runs; a choice made meanwhile waits for the next race.
 TEST_F(ModeSwitchTest, TheRaceFreezesItsCheatsAsItLoadsAndTakesThemOverWhenItRuns) {

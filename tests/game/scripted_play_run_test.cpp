@@ -36,7 +36,10 @@ struct Outcome {
 
 Outcome PlayIn(TestSupport::GameProcess& game, const std::string& script, const char* lockstep, const char* tag) {
     Outcome run;
-    EXPECT_TRUE(game.StartInFolder({}, {"VELKOR_LOCKSTEP=" + std::string(lockstep), "VELKOR_SCRIPT=" + script,
+    // A first mode that draws nothing (the attract sequence would draw its
+    // legal page), so that the frames hold the banner alone.
+    EXPECT_TRUE(game.StartInFolder({"main/start_mode=fish"},
+                                   {"VELKOR_LOCKSTEP=" + std::string(lockstep), "VELKOR_SCRIPT=" + script,
                                         InstanceEnv(tag)},
                                    "stderr.txt"));
     run.status = game.Wait(60);

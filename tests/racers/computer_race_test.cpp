@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "core/files/file_system.h"
@@ -16,8 +15,8 @@
 #include "racers/bikes.h"
 #include "tests/support/tweak_values_guard.h"
 #include "tools/circuit/ai_fits.h"
-#include "tools/racesim/race_controls.h"
-#include "tools/racesim/race_session.h"
+#include "tools/racesim/race_run.h"
+#include "tools/racesim/race_tally.h"
 #include "track/spline.h"
 
 namespace computer_race_test {
@@ -42,8 +41,7 @@ protected:
         std::string why;
         EXPECT_TRUE(RaceSim::Start(o, &why)) << why;
         if (lapLength) *lapLength = Spline::lapLength;
-        std::unique_ptr<RaceSim::ControlSource> riders = RaceSim::MakeComputerRiders(RaceSim::MakeIdle());
-        RaceSim::Run(o, *riders);
+        RaceSim::Run(o);
         std::FILE* f = std::tmpfile();
         RaceSim::Report(f);
         std::rewind(f);

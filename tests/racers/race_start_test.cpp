@@ -18,18 +18,27 @@
 #include "physics/collision_world.h"
 #include "race/entrants.h"
 #include "race/game_settings.h"
+#include "race/cameras.h"
 #include "race/lap_timer.h"
 #include "race/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bike_tweaks.h"
 #include "racers/bikes.h"
 #include "tests/support/tweak_values_guard.h"
-#include "tools/racesim/race_controls.h"
-#include "tools/racesim/race_session.h"
+#include "tools/racesim/race_run.h"
+#include "tools/racesim/race_tally.h"
 #include "track/spline.h"
 #include "track/track.h"
 
 namespace race_start_test {
+
+// Builds the race's bikes again from the edited entrants; the cameras are
+// made again with them, as they hold the bikes they follow.
+bool RemakeBikes() {
+    const bool made = Bikes::CreateForRace(false);
+    Cameras::Init();
+    return made;
+}
 
 class RaceStart : public ::testing::Test {
 protected:
@@ -47,7 +56,7 @@ protected:
         RaceSim::Options o;
         o.bikes = bikes;
         o.start = kind;
-        o.controls = RaceSim::ControlKind::kIdle;  // entrant 0 the local rider
+        o.players = 1;  // entrant 0 a local rider, nobody at its pad
         std::string why;
         started_ = RaceSim::Start(o, &why);
         ASSERT_TRUE(started_) << why;
@@ -123,30 +132,38 @@ TEST_F(RaceStart, EmptyEntrantsLeaveNoBikeAndAnUnknownModelFallsBack) {
     Start(RaceSim::StartKind::kGrid, 6);
     Entrants::table[2].kind = kEntrantEmpty;
     std::strcpy(Entrants::table[3].model, "nosuchbike");
-    ASSERT_TRUE(Bikes::CreateForRace(false));
+    ASSERT_TRUE(RemakeBikes());
     EXPECT_EQ(Bikes::count, 6);
     EXPECT_EQ(Bikes::table[2], nullptr);
     ASSERT_NE(Bikes::table[3], nullptr);
     EXPECT_NE(std::strstr(Bikes::table[3]->paramPath, Bikes::kFallbackModel), nullptr);
     // Every per-step loop passes over the empty slot.
-    std::unique_ptr<RaceSim::ControlSource> idle = RaceSim::MakeIdle();
     RaceSim::Options o;
     o.seconds = 1.0f;
-    RaceSim::Run(o, *idle);
+    RaceSim::Run(o);
     EXPECT_EQ(Bikes::FindFirstAi(), Bikes::table[1]);
     for (i32 i : {0, 1, 3, 4, 5}) EXPECT_EQ(RaceSim::StateWord(Bikes::table[i]), std::string("riding")) << i;
     // The last slot empty shortens the table.
     Entrants::table[5].kind = kEntrantEmpty;
-    ASSERT_TRUE(Bikes::CreateForRace(false));
+    ASSERT_TRUE(RemakeBikes());
     EXPECT_EQ(Bikes::count, 5);
 }
 
 TEST_F(RaceStart, IdleBikesOnTheGridStayRidingOnTheirFirstLap) {
-    Start(RaceSim::StartKind::kGrid, 20);
-    std::unique_ptr<RaceSim::ControlSource> idle = RaceSim::MakeIdle();
+    // Twenty local players with nobody at their pads.
+    if (started_) RaceSim::Finish();
     RaceSim::Options o;
+    o.bikes = 20;
+    o.players = 4;
+    std::string why;
+    started_ = RaceSim::Start(o, &why);
+    ASSERT_TRUE(started_) << why;
+    for (Entrant& e : Entrants::table) {
+        if (!e.IsEmpty()) e.kind = kEntrantLocalPlayer;
+    }
+    ASSERT_TRUE(RemakeBikes());
     o.seconds = 2.0f;
-    RaceSim::Run(o, *idle);
+    RaceSim::Run(o);
     for (i32 i = 0; i < 20; ++i) {
         const Bike* b = Bikes::table[i];
         ASSERT_NE(b, nullptr);

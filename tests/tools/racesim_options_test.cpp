@@ -8,38 +8,52 @@
 
 namespace racesim_options_test {
 
-using RaceSim::ControlKind;
 using RaceSim::Options;
+using RaceSim::PhaseChoice;
 using RaceSim::StartKind;
 
 TEST(RaceSimOptions, EachOptionSetsItsValue) {
     Options o;
     std::string why;
-    ASSERT_TRUE(RaceSim::Parse({"--track", "circuit05_2002", "--bikes", "7", "--start", "practice", "--controls",
-                                "script", "keys.txt", "--seconds", "12.5", "--laps", "4", "--visible", "0",
-                                "--models", "sprint,,testbike", "--backwards", "--trace-rider", "6"},
+    ASSERT_TRUE(RaceSim::Parse({"--track", "circuit05_2002", "--bikes", "7", "--players", "2", "--start", "practice",
+                                "--mode", "demo", "--race-end", "never", "--phases", "lights", "--seed", "-12",
+                                "--seconds", "12.5", "--max-steps", "900", "--laps", "4", "--visible", "0",
+                                "--models", "sprint,,testbike", "--backwards", "--trace-rider", "6", "--grab",
+                                "900:race.png", "--grab", "1:a:b.png", "--digest", "d.txt"},
                                &o, &why))
         << why;
     EXPECT_EQ(o.track, "circuit05_2002");
     EXPECT_EQ(o.bikes, 7);
+    EXPECT_EQ(o.players, 2);
     EXPECT_EQ(o.start, StartKind::kPractice);
-    EXPECT_EQ(o.controls, ControlKind::kScript);
-    EXPECT_EQ(o.script, "keys.txt");
+    EXPECT_EQ(o.mode, "demo");
+    EXPECT_EQ(o.raceEnd, "never");
+    EXPECT_EQ(o.phases, PhaseChoice::kLights);
+    EXPECT_EQ(o.seed, -12);
     EXPECT_FLOAT_EQ(o.seconds, 12.5f);
+    EXPECT_EQ(o.maxSteps, 900);
     EXPECT_EQ(o.laps, 4);
     EXPECT_EQ(o.visible, 0);
     EXPECT_EQ(o.models, (std::vector<std::string>{"sprint", "testbike"}));
     EXPECT_TRUE(o.backwards);
     EXPECT_EQ(o.traceRider, 6);
+    ASSERT_EQ(o.grabs.size(), 2u);
+    EXPECT_EQ(o.grabs[0].step, 900);
+    EXPECT_EQ(o.grabs[0].path, "race.png");
+    EXPECT_EQ(o.grabs[1].path, "a:b.png") << "the path is everything after the first colon";
+    EXPECT_EQ(o.digest, "d.txt");
     EXPECT_EQ(Options{}.traceRider, -1) << "no trace unless asked";
 }
 
 TEST(RaceSimOptions, BadValuesAndUnknownOptionsAreRefusedLeavingTheOptionsAsTheyWere) {
     const std::vector<std::vector<std::string>> kCases = {
-        {"--bikes", "0"},        {"--bikes", "21"},          {"--bikes", "x"},     {"--seconds", "-1"},
-        {"--laps", "51"},        {"--visible", "21"},        {"--start", "rolling"}, {"--controls", "script"},
-        {"--controls", "fast"},  {"--track"},                {"--colour", "red"},  {"--models", ""},
-        {"--seconds", "nan"},    {"--trace-rider", "20"},    {"--trace-rider", "-1"},
+        {"--bikes", "0"},         {"--bikes", "21"},        {"--bikes", "x"},           {"--seconds", "-1"},
+        {"--laps", "51"},         {"--visible", "21"},      {"--start", "rolling"},     {"--track"},
+        {"--colour", "red"},      {"--models", ""},         {"--seconds", "nan"},       {"--trace-rider", "20"},
+        {"--trace-rider", "-1"},  {"--players", "5"},       {"--players", "1.5"},       {"--mode", "drag"},
+        {"--race-end", "soon"},   {"--phases", "some"},     {"--max-steps", "-3"},      {"--seed", "x"},
+        {"--grab", "900"},        {"--grab", "0:a.png"},    {"--grab", "x:a.png"},      {"--grab", "5:"},
+        {"--controls", "idle"},   {"--others", "same"},     {"--bikes", "2", "--players", "3"},
     };
     for (const auto& args : kCases) {
         Options o;
@@ -51,24 +65,23 @@ TEST(RaceSimOptions, BadValuesAndUnknownOptionsAreRefusedLeavingTheOptionsAsThey
     }
 }
 
-TEST(RaceSimOptions, ComputerRidersByDefaultAndTheOptionsThatChangeIt) {
+TEST(RaceSimOptions, TwentyComputerRidersFromTheGridByDefault) {
     Options o;
     std::string why;
     ASSERT_TRUE(RaceSim::Parse({}, &o, &why)) << why;
-    EXPECT_EQ(o.controls, ControlKind::kComputer);
-    EXPECT_TRUE(o.computerOthers);
+    EXPECT_EQ(o.bikes, 20);
+    EXPECT_EQ(o.players, 0);
+    EXPECT_EQ(o.phases, PhaseChoice::kNone);
+    EXPECT_EQ(o.raceEnd, "lapcount");
     EXPECT_EQ(o.seconds, 0.0f);  // until every bike has finished
+    EXPECT_EQ(o.maxSteps, 0);
     EXPECT_FALSE(o.fit);
-    ASSERT_TRUE(RaceSim::Parse({"--controls", "ride", "--others", "same", "--set", "ai/speed/clamp = 10", "--set",
-                                "ai/wheelie/do=on", "--fit"},
-                               &o, &why))
+    ASSERT_TRUE(RaceSim::Parse({"--set", "ai/speed/clamp = 10", "--set", "ai/wheelie/do=on", "--fit"}, &o, &why))
         << why;
-    EXPECT_EQ(o.controls, ControlKind::kRide);
-    EXPECT_FALSE(o.computerOthers);
     EXPECT_EQ(o.settings, (std::vector<std::string>{"ai/speed/clamp = 10", "ai/wheelie/do=on"}));
     EXPECT_TRUE(o.fit);
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--others", "nobody"}, {"--set", "no value"}, {"--set", "=5"}, {"--controls", "ai"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--set", "no value"}, {"--set", "=5"}}) {
         EXPECT_FALSE(RaceSim::Parse(args, &o, &why)) << args[0] << " " << args[1];
     }
 }

@@ -1,7 +1,7 @@
 // The seventeen circuits our generator makes, one per row of the circuit
 // table: the sixteen rounds of the season, then the training track (row 16,
 // the only one with a skid pan). A circuit's folder and file name is its
-// music's name (sound/circuit_music.h) with "_2002" after it, so the
+// music's name (the circuit table's music column) with "_2002" after it, so the
 // training track lives in "tracks/training_2002/".
 #pragma once
 

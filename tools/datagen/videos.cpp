@@ -1,10 +1,12 @@
 // The videos: our test-pattern clip (tools/video) under every name the game
-// opens a movie by.
+// opens a movie by, but the logos and the title (datagen/title_pages.cpp).
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tools/datagen/generator.h"
+#include "tools/title_pages/title_pages.h"
 #include "tools/video/movie_writer.h"
 
 namespace {
@@ -16,8 +18,12 @@ bool GenerateVideos(const std::string& root) {
         std::fprintf(stderr, "datagen: videos: %s\n", error.c_str());
         return false;
     }
-    for (const std::string& name : Movie::GameMovieFiles())
+    const std::vector<std::string> own = TitlePages::VideoFiles();
+    for (const std::string& name : Movie::GameMovieFiles()) {
+        // The logos and the title have clips of their own.
+        if (std::find(own.begin(), own.end(), name) != own.end()) continue;
         if (!DataGen::WriteFile(root + name, bytes.data(), bytes.size())) return false;
+    }
     return true;
 }
 

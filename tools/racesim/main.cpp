@@ -1,28 +1,29 @@
-// The headless race program: twenty entrants' bikes on a generated circuit,
-// placed for the start (on the grid, in the pit lane, or scattered round
-// the lap for practice), raced by their computer riders (or the first, or
-// all, with idle, spline-following or scripted controls) until every bike
-// has finished or for a time, followed on the racing spline with their
-// laps counted and judged, fallen bikes and bikes that leave the circuit
-// put back; then the lap table, the falls per lap and the finishing order.
-// Each bike's rider is animated; --trace-rider N prints the animation rows
-// bike N's rider goes through. The same options print the same bytes.
+// The headless race program: the game's own set-up, then a race of the
+// race mode entered through the mode switch and run step after step by the
+// main loop without its wait (drawing only the frames asked for): by default
+// twenty computer riders of the roster on a generated circuit, three laps,
+// until every bike has finished. It prints the phase changes, the lap table,
+// the falls per lap and the results, then "steps/s N (M x real time)" of
+// the race steps. The same options print the same bytes (but the speed).
 //   velkor_racesim [options]      (velkor_racesim --help for them)
 // The sample data is read from the data folders beside the program. Exit
-// code 0 when every entrant got its bike (and every picture asked for
-// with --png-chase or --png-cockpit was written).
+// code 0 when the race ran with a bike for every entrant (and every picture
+// asked for was written).
+#include <chrono>
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/files/file_system.h"
+#include "core/shell/game_flags.h"
+#include "race/entrants.h"
+#include "race/race_clock.h"
 #include "racers/bikes.h"
+#include "tools/racesim/game_driver.h"
+#include "tools/racesim/race_digest.h"
 #include "tools/racesim/race_fit.h"
-#include "tools/racesim/race_controls.h"
 #include "tools/racesim/race_options.h"
-#include "tools/racesim/race_pictures.h"
-#include "tools/racesim/race_session.h"
+#include "tools/racesim/race_tally.h"
 #include "tools/racesim/rider_trace.h"
 
 namespace {
@@ -30,6 +31,7 @@ namespace {
 // The fit of the circuit: progress on stderr, the row on stdout. One
 // circuit a run: every fit starts from a fresh program.
 int Fit(const RaceSim::Options& options) {
+    FileSystem::Start();
     RaceSim::FitResult result;
     std::string why;
     if (!RaceSim::FitCircuit(options.track, &result, &why, stderr)) {
@@ -38,6 +40,74 @@ int Fit(const RaceSim::Options& options) {
     }
     std::printf("%s\n", RaceSim::FitRow(result).c_str());
     return 0;
+}
+
+struct RaceRun {
+    i32 steps = 0;
+    f64 seconds = 0.0;
+    bool pictures = true;
+};
+
+// The race's steps until every bike has finished (or the race is left, or
+// a limit is reached), with the digest, the grabs and the rider trace.
+RaceRun Race(const RaceSim::Options& o, RaceSim::DigestFile* digest) {
+    RaceRun run;
+    const i32 byTime = i32((o.seconds > 0.0f ? o.seconds : RaceSim::kLongestRace) * 60.0f);
+    const i32 limit = o.maxSteps > 0 ? o.maxSteps : byTime;
+    RaceSim::RiderTrace trace(o.traceRider, stdout);
+    bool traced = false;
+    RaceSim::BeginTally(stdout);
+    const auto start = std::chrono::steady_clock::now();
+    std::string why;
+    while (run.steps < limit) {
+        const bool racing = RaceSim::InRace();
+        if (!RaceSim::GameStep()) break;
+        if (!racing) {
+            if (run.steps > 0) break;  // the race has been left
+            continue;
+        }
+        ++run.steps;
+        if (o.traceRider >= 0 && !traced) {
+            trace.Begin();
+            traced = true;
+        }
+        RaceSim::CountStep();
+        if (o.traceRider >= 0) trace.Step(run.steps - 1);
+        digest->Line(run.steps);
+        for (const RaceSim::Grab& g : o.grabs) {
+            if (g.step != run.steps) continue;
+            if (RaceSim::GrabFrame(g.path, &why)) {
+                std::printf("wrote %s\n", g.path.c_str());
+            } else {
+                std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
+                run.pictures = false;
+            }
+        }
+        // Over once every bike has finished, or once it asks to be left.
+        if (!RaceSim::InRace() || RaceClock::phase == RaceClock::kAllFinished || (Game::flags & Game::kFlagLeave)) break;
+    }
+    run.seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
+    return run;
+}
+
+bool EndPictures(const RaceSim::Options& o) {
+    std::string why;
+    const std::pair<void (*)(), const std::string*> wanted[2] = {{RaceSim::ChaseView, &o.pngChase},
+                                                                 {RaceSim::CockpitView, &o.pngCockpit}};
+    for (const auto& [view, path] : wanted) {
+        if (path->empty()) continue;
+        if (!RaceSim::InRace()) {
+            std::fprintf(stderr, "velkor_racesim: %s: the race has been left\n", path->c_str());
+            return false;
+        }
+        view();
+        if (!RaceSim::GrabFrame(*path, &why)) {
+            std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
+            return false;
+        }
+        std::printf("wrote %s\n", path->c_str());
+    }
+    return true;
 }
 
 }  // namespace
@@ -54,53 +124,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velkor_racesim: %s\n%s", why.c_str(), RaceSim::Usage());
         return 2;
     }
-    std::unique_ptr<RaceSim::ControlSource> controls;
-    if (options.controls == RaceSim::ControlKind::kComputer) {
-        controls = RaceSim::MakeIdle();
-    } else if (options.controls == RaceSim::ControlKind::kScript) {
-        BikeSim::ControlTrack track;
-        if (!BikeSim::ReadControlTrack(options.script, &track, &why)) {
-            std::fprintf(stderr, "velkor_racesim: %s: %s\n", options.script.c_str(), why.c_str());
-            return 1;
-        }
-        controls = RaceSim::MakeScript(track);
-    } else if (options.controls == RaceSim::ControlKind::kRide) {
-        controls = RaceSim::MakeSplineRider();
-    } else {
-        controls = RaceSim::MakeIdle();
-    }
-    if (options.computerOthers || options.controls == RaceSim::ControlKind::kComputer) {
-        controls = RaceSim::MakeComputerRiders(std::move(controls));
-    }
-    FileSystem::Start();
     if (options.fit) return Fit(options);
-    if (!RaceSim::Start(options, &why)) {
+    RaceSim::DigestFile digest;
+    if (!options.digest.empty() && !digest.Open(options.digest, &why)) {
         std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
         return 1;
     }
-    if (options.traceRider >= 0) {
-        RaceSim::RiderTrace trace(options.traceRider, stdout);
-        trace.Begin();
-        RaceSim::Run(options, *controls, &trace);
-    } else {
-        RaceSim::Run(options, *controls);
+    if (!RaceSim::StartGame(&why) || !RaceSim::EnterRace(options, &why)) {
+        std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
+        RaceSim::StopGame();
+        return 1;
     }
+    const i32 entrants = Entrants::count;
+    const RaceRun run = Race(options, &digest);
     RaceSim::Report(stdout);
-    bool pictures = true;
-    const std::pair<RaceSim::PictureView, const std::string*> wanted[2] = {
-        {RaceSim::PictureView::kChase, &options.pngChase}, {RaceSim::PictureView::kCockpit, &options.pngCockpit}};
-    for (const auto& [view, path] : wanted) {
-        if (path->empty()) continue;
-        if (!RaceSim::WritePicture(view, *path, &why)) {
-            std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
-            pictures = false;
-            break;
-        }
-        std::printf("wrote %s\n", path->c_str());
-    }
-    RaceSim::FinishPictures();
+    const bool pictures = run.pictures && EndPictures(options);
     i32 made = 0;
     for (i32 i = 0; i < Bikes::count; ++i) made += Bikes::table[i] ? 1 : 0;
-    RaceSim::Finish();
-    return made == options.bikes && pictures ? 0 : 1;
+    const f64 perSecond = run.seconds > 0.0 ? f64(run.steps) / run.seconds : 0.0;
+    std::printf("steps/s %.0f (%.1fx real time)\n", perSecond, perSecond / 60.0);
+    std::fflush(stdout);
+    RaceSim::StopGame();
+    return made == entrants && pictures ? 0 : 1;
 }

@@ -6,9 +6,10 @@
 #include "racers/bikes.h"
 #include "tools/circuit/ai_fits.h"
 #include "tools/circuit/settings_files.h"
-#include "tools/racesim/race_controls.h"
 #include "tools/racesim/race_options.h"
-#include "tools/racesim/race_session.h"
+#include "tools/racesim/race_run.h"
+#include "tools/racesim/race_tally.h"
+#include "track/circuit_table.h"
 #include "track/track.h"
 
 namespace RaceSim {
@@ -40,7 +41,6 @@ bool RaceWith(const std::string& track, f64 curveScale, f64 distMultiplier, FitR
     namespace rf = race_fit;
     Options o;
     o.track = track;
-    o.controls = ControlKind::kComputer;
     std::string table = "[ ";
     const std::vector<double> values = Circuit::ScaledCurvatureSpeedTable(curveScale);
     for (size_t k = 0; k < values.size(); ++k) table += (k ? ", " : "") + rf::Number(values[k]);
@@ -49,8 +49,7 @@ bool RaceWith(const std::string& track, f64 curveScale, f64 distMultiplier, FitR
     rf::Unlock(rf::kDist);
     const bool started = Start(o, why);
     if (started) {
-        std::unique_ptr<ControlSource> riders = MakeComputerRiders(MakeIdle());
-        Run(o, *riders);
+        Run(o);
         out->circuit = Track::current && Track::current->row ? Track::current->row->identifier : track;
         out->curveScale = curveScale;
         out->distMultiplier = distMultiplier;

@@ -15,21 +15,46 @@ bool Number(const std::string& text, f64 low, f64 high, f64* out) {
     return true;
 }
 
+bool IsMode(const std::string& v) {
+    for (const char* m : {"none", "quick_race", "arcade", "gp_practice", "gp_qualify", "gp_race", "training",
+                          "timetrial", "splitscreen", "lan", "live", "demo"}) {
+        if (v == m) return true;
+    }
+    return false;
+}
+
+// STEP:FILE, the step a whole number from 1.
+bool ParseGrab(const std::string& text, Grab* out) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || colon + 1 >= text.size()) return false;
+    f64 step = 0;
+    if (!Number(text.substr(0, colon), 1, 1e9, &step) || step != f64(i64(step))) return false;
+    out->step = i32(step);
+    out->path = text.substr(colon + 1);
+    return true;
+}
+
 }  // namespace
 
 const char* Usage() {
-    return "usage: velkor_racesim [--track ID] [--bikes N] [--start grid|pit|practice]\n"
-           "                      [--controls computer|idle|ride|script FILE] [--others computer|same]\n"
-           "                      [--seconds S] [--laps N] [--visible N] [--models a,b,...] [--backwards]\n"
-           "                      [--set NAME=VALUE]... [--fit] [--png-chase FILE] [--png-cockpit FILE]\n"
-           "                      [--trace-rider N]\n"
-           "  --controls: the first entrant's riding (computer: a computer rider like the rest)\n"
-           "  --others: the other entrants ridden by their computer riders or as the first\n"
-           "  --seconds: at most this long (0, the default: until every bike has finished)\n"
+    return "usage: velkor_racesim [--track ID] [--bikes N] [--players N] [--start grid|pit|practice]\n"
+           "                      [--mode MODE] [--race-end lapcount|timelimit|never] [--phases none|lights|all]\n"
+           "                      [--seed S] [--seconds S] [--max-steps N] [--laps N] [--visible N]\n"
+           "                      [--models a,b,...] [--backwards] [--set NAME=VALUE]... [--fit]\n"
+           "                      [--png-chase FILE] [--png-cockpit FILE] [--grab STEP:FILE]...\n"
+           "                      [--digest FILE] [--trace-rider N]\n"
+           "  --players: local players among the bikes, ridden by a computer rider through\n"
+           "         their pads (or by VELKOR_SCRIPT's pads)\n"
+           "  --phases: the start phases on: none (the race starts at once), the lights, or all\n"
+           "  --seed: the step counter at the start, which draws the computer riders\n"
+           "  --seconds, --max-steps: at most this long (0, the default: until every bike\n"
+           "         has finished)\n"
            "  --fit: fit the computer riders to the track and print its row of\n"
            "         tools/circuit/ai_fits.cpp\n"
-           "  --png-chase, --png-cockpit: pictures of the grid from a chase view and\n"
-           "         from bike 0's cockpit\n"
+           "  --png-chase, --png-cockpit: pictures at the end from a chase view and from\n"
+           "         bike 0's cockpit\n"
+           "  --grab STEP:FILE: the frame drawn after race step STEP, as a PNG\n"
+           "  --digest FILE: a line a step: step, race frame, phase and a hash of the race\n"
            "  --trace-rider: print the animation rows bike N's rider goes through\n";
 }
 
@@ -40,6 +65,7 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
         const bool hasValue = i + 1 < args.size();
         const std::string value = hasValue ? args[i + 1] : std::string();
         f64 v = 0;
+        Grab grab;
         if (a == "--backwards") {
             o.backwards = true;
             continue;
@@ -57,8 +83,14 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.track = value;
         } else if (a == "--bikes" && Number(value, 1, 20, &v)) {
             o.bikes = i32(v);
+        } else if (a == "--players" && Number(value, 0, 4, &v) && v == f64(i32(v))) {
+            o.players = i32(v);
         } else if (a == "--seconds" && Number(value, 0, 3600, &v)) {
             o.seconds = f32(v);
+        } else if (a == "--max-steps" && Number(value, 0, 1e9, &v) && v == f64(i64(v))) {
+            o.maxSteps = i32(v);
+        } else if (a == "--seed" && Number(value, -2147483648.0, 2147483647.0, &v) && v == f64(i64(v))) {
+            o.seed = i32(i64(v));
         } else if (a == "--laps" && Number(value, 1, 50, &v)) {
             o.laps = i32(v);
         } else if (a == "--visible" && Number(value, 0, 20, &v)) {
@@ -67,19 +99,22 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.traceRider = i32(v);
         } else if (a == "--start" && (value == "grid" || value == "pit" || value == "practice")) {
             o.start = value == "grid" ? StartKind::kGrid : value == "pit" ? StartKind::kPitLane : StartKind::kPractice;
-        } else if (a == "--controls" && (value == "idle" || value == "ride" || value == "computer")) {
-            o.controls = value == "idle" ? ControlKind::kIdle : value == "ride" ? ControlKind::kRide : ControlKind::kComputer;
-        } else if (a == "--others" && (value == "computer" || value == "same")) {
-            o.computerOthers = value == "computer";
-        } else if (a == "--controls" && value == "script" && i + 1 < args.size()) {
-            o.controls = ControlKind::kScript;
-            o.script = args[++i];
+        } else if (a == "--mode" && IsMode(value)) {
+            o.mode = value;
+        } else if (a == "--race-end" && (value == "lapcount" || value == "timelimit" || value == "never")) {
+            o.raceEnd = value;
+        } else if (a == "--phases" && (value == "none" || value == "lights" || value == "all")) {
+            o.phases = value == "none" ? PhaseChoice::kNone : value == "lights" ? PhaseChoice::kLights : PhaseChoice::kAll;
         } else if (a == "--set" && value.find('=') != std::string::npos && value.find('=') > 0) {
             o.settings.push_back(value);
         } else if (a == "--png-chase" && !value.empty()) {
             o.pngChase = value;
         } else if (a == "--png-cockpit" && !value.empty()) {
             o.pngCockpit = value;
+        } else if (a == "--grab" && ParseGrab(value, &grab)) {
+            o.grabs.push_back(grab);
+        } else if (a == "--digest" && !value.empty()) {
+            o.digest = value;
         } else if (a == "--models" && !value.empty()) {
             std::stringstream list(value);
             std::string model;
@@ -90,6 +125,10 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             *why = a + " " + value + ": unknown option or bad value";
             return false;
         }
+    }
+    if (o.players > o.bikes) {
+        *why = "--players " + std::to_string(o.players) + " is more than --bikes " + std::to_string(o.bikes);
+        return false;
     }
     *out = o;
     return true;

@@ -9,25 +9,38 @@
 namespace RaceSim {
 
 enum class StartKind { kGrid, kPitLane, kPractice };
-enum class ControlKind { kIdle, kRide, kScript, kComputer };
+enum class PhaseChoice { kNone, kLights, kAll };
+
+// A picture asked for: the frame drawn after that race step.
+struct Grab {
+    i32 step = 0;
+    std::string path;
+};
 
 struct Options {
     std::string track = "circuit01_2002";  // identifier or row number
     i32 bikes = 20;                        // entrants, 1..20
+    // Local players among them (their pads filled by the computer rider of
+    // their bike unless VELKOR_SCRIPT drives them); the others computer
+    // riders of the roster.
+    i32 players = 0;
     StartKind start = StartKind::kGrid;
-    // The first entrant's controls; with kComputer it is a computer rider
-    // like the others.
-    ControlKind controls = ControlKind::kComputer;
-    std::string script;  // the control track with kScript
-    // The other entrants: ridden by their computer riders, or (false) by
-    // the first entrant's controls.
-    bool computerOthers = true;
+    // "game/mode" by name; empty: quick_race (gp_practice for a practice
+    // start).
+    std::string mode;
+    // "game/race_end": "lapcount", "timelimit" or "never".
+    std::string raceEnd = "lapcount";
+    PhaseChoice phases = PhaseChoice::kNone;
+    // The step counter at the start (it draws the computer riders' order).
+    i32 seed = 0;
     // At most this long; the race ends sooner once every bike has finished.
     // 0: until then, at most kLongestRace.
     f32 seconds = 0.0f;
+    // At most this many race steps (0: no limit of its own).
+    i32 maxSteps = 0;
     i32 laps = 3;
     i32 visible = -1;                 // "bike/number_visible"; -1 leaves it
-    std::vector<std::string> models;  // entrants' models in turn; empty: the generated ones
+    std::vector<std::string> models;  // entrants' models in turn; empty: the roster riders' own
     bool backwards = false;           // "game/no_backward_riders"
     // Settings lines ("name = value") applied and locked before the race
     // loads, so that the circuit's own files do not change them.
@@ -35,9 +48,11 @@ struct Options {
     // Fit the computer riders to the track and print its row of
     // tools/circuit/ai_fits.cpp instead of racing once.
     bool fit = false;
-    std::string pngChase;    // a picture of the grid from a chase view, when named
+    std::string pngChase;    // a picture from the chase view at the end, when named
     std::string pngCockpit;  // ... and from bike 0's cockpit
-    i32 traceRider = -1;              // the rider whose animation rows are printed; -1 none
+    std::vector<Grab> grabs;
+    std::string digest;      // a line a step: step, frame, phase, the state's hash
+    i32 traceRider = -1;     // the rider whose animation rows are printed; -1 none
 };
 
 constexpr f32 kLongestRace = 1200.0f;

@@ -1,8 +1,8 @@
-// The race program's cockpit picture of a bike leaning 30 degrees on the
-// grid, drawn headless: the view leans with the bike as far as the cockpit
-// camera's up says (halfway between the world's and the bike's), and the
-// cockpit, placed with the bike, turns on the screen by the rest of the
-// lean. The test finds the display's row of red digits on the dash and
+// The race's cockpit camera on a bike leaning 30 degrees on the grid, drawn
+// by the race mode headless: the view leans with the bike as far as the
+// cockpit camera's up says (halfway between the world's and the bike's),
+// and the cockpit, placed with the bike, turns on the screen by the rest of
+// the lean. The test finds the display's row of red digits on the dash and
 // compares its turn on the screen with the angle the lean and the camera's
 // rule give (a level view showed it turned by the whole lean).
 #include <gtest/gtest.h>
@@ -10,19 +10,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/files/file_system.h"
+#include "core/shell/main_loop.h"
+#include "graphics/render_frame.h"
+#include "platform/gfx/png_writer.h"
+#include "race/camera.h"
+#include "race/cameras.h"
+#include "race/race_mode.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "tests/support/tweak_values_guard.h"
 #include "tools/gl_pictures/gl_pictures.h"
-#include "tools/racesim/race_pictures.h"
-#include "tools/racesim/race_session.h"
+#include "tools/racesim/race_run.h"
 
-namespace race_pictures_gl_test {
+namespace race_cockpit_gl_test {
 
 constexpr u32 kWidth = 640, kHeight = 480;
 constexpr f32 kPi = 3.14159265f;
@@ -36,28 +40,35 @@ Rgb At(const std::vector<u8>& rgba, u32 x, u32 y) {
     return {p[0], p[1], p[2]};
 }
 
-class RacePicturesGl : public ::testing::Test {
+class RaceCockpitGl : public ::testing::Test {
 protected:
     void SetUp() override {
         FileSystem::SetProgramFolder(VELKOR_BINARY_DIR);
         FileSystem::Start();
     }
     void TearDown() override {
-        RaceSim::FinishPictures();
+        MainLoop::render = MainLoop::frameRender = nullptr;
         RaceSim::Finish();
         FileSystem::ClearMounts();
         FileSystem::SetProgramFolder(nullptr);
     }
-    TestSupport::TweakValuesGuard guard_{"game/", "track/", "bike/", "ai/", "sun2/", "overlays/", "display/"};
+    TestSupport::TweakValuesGuard guard_{"game/", "track/", "bike/", "ai/", "sun2/", "overlays/", "display/",
+                                         "camera/", "vmode/", "dx/"};
 };
 
-TEST_F(RacePicturesGl, ALeaningBikesCockpitViewLeansHalfWayWithIt) {
+TEST_F(RaceCockpitGl, ALeaningBikesCockpitViewLeansHalfWayWithIt) {
+    std::string why;
+    if (!GlPictures::StartWindowed(kWidth, kHeight, &why)) GTEST_SKIP() << why;
     RaceSim::Options o;
     o.bikes = 1;
-    std::string why;
+    o.players = 1;  // nobody at its pad: it stands on the grid
     ASSERT_TRUE(RaceSim::Start(o, &why)) << why;
     Bike* bike = Bikes::table[0];
     ASSERT_NE(bike, nullptr);
+    ASSERT_GT(Cameras::activeCount, 0);
+    Camera& cockpit = *Cameras::active[0];
+    cockpit.SetKind(Camera::kCockpit1);
+    cockpit.target = bike;
     // Leaning 30 degrees to the right: the up vector turned about forward.
     constexpr f32 kLean = 30.0f;
     const Vec3 f = bike->drawForward, u = bike->drawUp;
@@ -66,19 +77,24 @@ TEST_F(RacePicturesGl, ALeaningBikesCockpitViewLeansHalfWayWithIt) {
     const f32 a = kLean * kPi / 180.0f;
     bike->drawUp = u * std::cos(a) + right * std::sin(a);
 
+    // The frame as the race draws it once the screen has faded in (its
+    // bikes standing while nobody rides them); kept in the build folder with
+    // VELKOR_GOLDEN_PNG, to be looked at.
+    for (i32 i = 0; i < 40; ++i) RaceSim::Step();
+    // The camera leans with the bike's body, the picture with its drawing.
+    bike->drawUp = bike->up = u * std::cos(a) + right * std::sin(a);
+    cockpit.SetKind(Camera::kCockpit1);
+    cockpit.Update(false);
     // The camera's rule: its up halfway between the world's and the bike's.
-    const RaceSim::CockpitView camera = RaceSim::CockpitCamera(*bike);
-    const f32 viewRoll = std::acos(std::clamp(Vec3::Dot(camera.up, Vec3(0, 1, 0)), -1.0f, 1.0f)) * 180.0f / kPi;
+    const f32 viewRoll = std::acos(std::clamp(Vec3::Dot(cockpit.up, Vec3(0, 1, 0)), -1.0f, 1.0f)) * 180.0f / kPi;
     EXPECT_NEAR(viewRoll, kLean * 0.5f, 1.5f) << "the view leans half as far as the bike";
-
-    // Kept in the build folder with VELKOR_GOLDEN_PNG, to be looked at.
-    const bool keep = std::getenv("VELKOR_GOLDEN_PNG") != nullptr;
-    const std::string path = keep ? std::string(VELKOR_BINARY_DIR) + "/golden_race_cockpit_lean.png"
-                                  : (std::filesystem::temp_directory_path() / "velkor_race_cockpit.png").string();
-    if (!RaceSim::WritePicture(RaceSim::PictureView::kCockpit, path, &why)) GTEST_SKIP() << why;
-    if (!keep) std::filesystem::remove(path);
+    MainLoop::render = MainLoop::frameRender = RaceMode::Render;
+    Render::RenderFrame(true);
     std::vector<u8> rgba;
     ASSERT_TRUE(GlPictures::ReadFrontRgba(kWidth, kHeight, &rgba));
+    if (std::getenv("VELKOR_GOLDEN_PNG")) {
+        Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/golden_race_cockpit_lean.png", kWidth, kHeight, rgba);
+    }
 
     // The display's red digits and needle, a row along the bike's side to
     // side axis on the dash: the long axis of the red pixels.
@@ -104,4 +120,4 @@ TEST_F(RacePicturesGl, ALeaningBikesCockpitViewLeansHalfWayWithIt) {
     EXPECT_NEAR(displayTurn, kLean - viewRoll, 3.0f) << "the display turns by the lean the view does not take";
 }
 
-}  // namespace race_pictures_gl_test
+}  // namespace race_cockpit_gl_test

@@ -1,0 +1,19 @@
+// What the race asks of network play: whether a session is active (and
+// whether it is the direct-connection session), the per-player set-up the
+// race init calls and the network race set-up a new race goes through. A
+// stand-in until the session, lobby and network race exist: no session is
+// ever active, and the set-up only logs.
+#pragma once
+
+namespace NetRace {
+
+// True while a network session is active.
+bool SessionActive();
+// True when the active session is the direct-connection one.
+bool DirectSession();
+// The session's per-player set-up, called by the race init.
+void SetupPlayers();
+// Sets up the next network race from the session's settings.
+void Setup();
+
+}  // namespace NetRace

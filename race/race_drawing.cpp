@@ -1,0 +1,57 @@
+#include "race/race_drawing.h"
+
+#include "core/shell/log.h"
+#include "core/tweak/tweak_kinds.h"
+#include "graphics/device.h"
+#include "graphics/lod/lod.h"
+#include "race/entrant.h"
+#include "race/game_settings.h"
+#include "racers/bike.h"
+#include "racers/bike_draw.h"
+#include "racers/bikes.h"
+#include "racers/cockpit.h"
+#include "track/drawing/track_switches.h"
+#include "track/effects/shadows.h"
+
+namespace RaceDrawing {
+
+namespace {
+
+bool g_loaded = false;
+
+// In the rain the road shows the wet reflection's stand-in: no reflection
+// picture is drawn yet, so the road lays the sky's strip over itself.
+TrackSwitches::ReflectionTarget NoPictureYet() { return {nullptr, true}; }
+
+}  // namespace
+
+void Load() {
+    if (!Device::device || g_loaded) return;
+    TrackSwitches::reflectionSource =
+        GameSettings::weather.Get() == GameSettings::kWeatherRainy ? NoPictureYet : nullptr;
+    if (!BikeDraw::LoadShared(kPrefix)) Log::Printf("Race: the shared bike textures do not read\n");
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        const Bike* b = Bikes::table[i];
+        if (b && b->entrant && !BikeModel::Load(b, kPrefix, b->entrant->model, false)) {
+            Log::Printf("Race: the model %s does not read\n", b->entrant->model);
+        }
+    }
+    Shadow::LoadBikeShadows(kPrefix);
+    if (!Cockpit::Create(kPrefix)) Log::Printf("Race: the cockpit does not read\n");
+    g_loaded = true;
+}
+
+void Forget() {
+    Lod::bikes = nullptr;
+    Lod::bikeCount = 0;
+    BikeModel::Forget();
+    Shadow::Forget();
+    Cockpit::Forget();
+    for (Texture*& t : BikeDraw::shared) t = nullptr;
+    TrackSwitches::reflectionSource = nullptr;
+    g_loaded = false;
+}
+
+bool Loaded() { return g_loaded; }
+
+}  // namespace RaceDrawing

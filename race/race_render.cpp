@@ -1,0 +1,210 @@
+// RaceMode::Render: each viewport drawn in the race's order from its
+// camera, then the fade, the viewport frames, the overlays and screens.
+#include <algorithm>
+
+#include "career/challenge.h"
+#include "core/maths/matrix.h"
+#include "core/shell/render_view.h"
+#include "core/tweak/tweak_kinds.h"
+#include "graphics/camera.h"
+#include "graphics/device.h"
+#include "graphics/dynamic_vertices.h"
+#include "graphics/effects/screen_fade.h"
+#include "graphics/lod/lod.h"
+#include "graphics/material_state.h"
+#include "graphics/texture_stages.h"
+#include "graphics/render_flags.h"
+#include "graphics/render_frame.h"
+#include "graphics/shader_select.h"
+#include "hud/logo_wipe.h"
+#include "hud/markers.h"
+#include "hud/overlays.h"
+#include "hud/race_screens.h"
+#include "race/camera.h"
+#include "race/cameras.h"
+#include "race/cameras/view_frames.h"
+#include "race/game_settings.h"
+#include "race/race_drawing.h"
+#include "race/race_mode.h"
+#include "race/race_shell.h"
+#include "racers/bike.h"
+#include "racers/bike_draw.h"
+#include "racers/bike_parts.h"
+#include "racers/bikes.h"
+#include "racers/grid_girl.h"
+#include "track/cheats.h"
+#include "track/drawing/sky.h"
+#include "track/drawing/track_view.h"
+#include "track/effects/race_effects.h"
+#include "track/effects/shadows.h"
+#include "track/instances.h"
+#include "track/track.h"
+#include "ui/colour.h"
+#include "ui/draw_2d.h"
+#include "ui/shapes.h"
+
+namespace RaceMode {
+
+namespace race_render {
+
+// The race's debug drawing switches.
+TweakBool drawSpline("display/spline/draw", false);
+TweakBool drawTrackEdges("display/spline/draw_track_edges", false);
+TweakBool drawRacingLine("display/spline/draw_racing_line", false);
+TweakBool drawAiTarget("display/ai/target_pos", false);
+TweakBool drawAiObstacles("display/ai/obstacles", false);
+TweakBool drawPathTaken("display/ai/path_taken", false);
+TweakBool drawRacePositions("display/race_positions", false);
+
+LodBike g_lodBikes[Bikes::kMax];
+
+bool IsCockpit(i32 kind) { return kind == Camera::kCockpit1 || kind == Camera::kCockpit2; }
+
+// The race's bikes as the level of detail measures them.
+void FillLodBikes() {
+    u32 n = 0;
+    for (i32 i = 0; i < Bikes::count && n < BikeModel::kMaxBikes; ++i) {
+        const Bike* b = Bikes::table[i];
+        const BikeModel::Model* m = b ? BikeModel::Find(b) : nullptr;
+        if (!b || !m || !m->loaded) continue;
+        LodBike& l = g_lodBikes[n++];
+        l = LodBike{};
+        l.bike.object = b;
+        l.bike.transform = BikeParts::WorldMatrix(b->drawPosition, b->drawForward, b->drawUp);
+        l.bike.boxMin = Vec3(m->bounds[0], m->bounds[1], m->bounds[2]);
+        l.bike.boxMax = Vec3(m->bounds[3], m->bounds[4], m->bounds[5]);
+        l.rider.object = nullptr;
+        l.hidden = b->hidden != 0;
+        for (i32 w = 0; w < 2; ++w) l.wheelCentres[w] = BikeModel::WheelContactPoint(b, w, 0.0f);
+    }
+    Lod::bikes = g_lodBikes;
+    Lod::bikeCount = n;
+}
+
+// One viewport: its camera, the track's passes, the shadows, bikes and
+// effects in the race's order.
+void DrawView(i32 index) {
+    Track* track = Track::current;
+    Camera* camera = index < Cameras::activeCount ? Cameras::active[index] : nullptr;
+    if (!track || !camera) return;
+    // The viewport, its render view, projection and view, light and fog.
+    Cameras::SetupForDrawing(index);
+    const TrackView view = camera->DrawnView();
+    // The passes below set transforms and fog of their own: the camera's
+    // come back between them as they were set (no second shake).
+    auto apply = [&] {
+        Render::SetProjectionMatrix(view.projection);
+        Render::SetViewMatrix(view.view);
+        Cameras::SetSceneLight();
+        camera->ApplyFog();
+    };
+    LodCamera lod;
+    lod.kind = camera->kind;
+    lod.target = camera->target;
+    lod.position = camera->position;
+    lod.direction = camera->forward;
+    lod.zoom = camera->zoom;
+    lod.fieldOfView = camera->fov;
+    lod.viewProjection = view.viewProjection;
+    Lod::SelectAll(lod);
+    const u32 saved = Render::GetRenderFlags();
+    track->DrawLod(view);
+    Sky::Draw(*track, view);
+    apply();
+    track->DrawOpaque(view);
+    Reflections::Draw(view);
+    track->DrawRoad(view);
+    WaterTrails::Draw(view);
+    track->DrawOpaque2(view);
+    track->DrawDebug(view);
+    Skids::Draw(view);
+    Render::SetRenderFlags(saved);
+    Render::FlushDynamicVertices(2);
+    apply();
+    Shadow::DrawAll(lod, false);
+    apply();
+    BikeDraw::DrawAll(lod, index, false);
+    GridGirl::Draw(view);
+    Instances::DrawAll(view);
+    BikeDraw::DrawAll(lod, index, true);
+    Shadow::DrawAll(lod, true);
+    apply();
+    track->DrawAlpha(view);
+    Render::SetRenderFlags(saved);
+    Challenges::Draw();
+    if (IsCockpit(camera->kind)) Droplets::Draw(view);
+    BikeDraw::DrawAllReverse(lod);
+    if (IsCockpit(camera->kind)) Droplets::DrawStencilled(view);
+    Markers::Draw(view);
+    Particles::Draw(view);
+    SunFlare::TestVisibility(view);
+    Sun2::Draw(view);
+    Render::FlushDynamicVertices(2);
+}
+
+// What the 3D passes leave set that 2D drawing must not inherit: the
+// material hook, fog, shaders and the stages' caches.
+void LeaveThePasses() {
+    Render::SetMaterialHook(nullptr);
+    Render::ResetPendingMaterial();
+    Render::FogOff();
+    Render::ResetShaderState();
+    Render::ResetPixelShaderState();
+    Render::ResetStageCache();
+}
+
+// A black quad over the screen, the more opaque the darker the fade.
+void DrawFadeOverlay(f32 brightness) {
+    Ui2D::SetOrtho43();
+    Colour black;
+    Colour::Set(black, 0, 0, 0, u8(std::clamp(1.0f - brightness, 0.0f, 1.0f) * 255.0f));
+    UiRect::Draw(Vec2{0.0f, 0.0f}, Vec2{1.0f, 0.75f}, black, 0);
+    Ui2D::End();
+}
+
+}  // namespace race_render
+
+void Render() {
+    namespace rr = race_render;
+    const bool mirror = Cheats::render[Cheats::kMirrorTrack].Get();
+    if (mirror) RenderFlags::orMask |= 0x1u;
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        if (BikeModel::Model* m = Bikes::table[i] ? BikeModel::Find(Bikes::table[i]) : nullptr) {
+            for (i32& p : m->listPosition) p = -1;
+            m->nearestPosition = -1;
+        }
+    }
+    const i32 views = std::clamp(Cameras::activeCount, 0, Cameras::kMaxActive);
+    const bool drawing = RaceDrawing::Loaded();
+    if (drawing) rr::FillLodBikes();
+    for (i32 i = 0; i < views; ++i) {
+        if (drawing) {
+            rr::DrawView(i);
+        } else {
+            Cameras::SetupForDrawing(i);
+        }
+    }
+    if (mirror) RenderFlags::orMask &= ~0x1u;
+    const f32 brightness = ScreenFade::Brightness();
+    RenderView::ScaleColours(brightness, brightness, brightness);
+    NoteFrameDrawn(ScreenFade::IsBlack());
+    if (drawing) rr::LeaveThePasses();
+    Render::RenderSceneNow();
+    for (i32 i = 0; i < views; ++i) {
+        const Camera* c = Cameras::active[i];
+        if (!c) continue;
+        Device::SetViewport(c->viewX, c->viewY, c->viewW, c->viewH);
+        LogoWipe::Draw(&c->wipe, brightness);
+    }
+    Device::SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
+    if (brightness < 1.0f) rr::DrawFadeOverlay(brightness);
+    ViewFrames::Draw();
+    LogoWipe::Draw(&LogoWipe::global, brightness);
+    Overlays::DrawFrame();
+    RaceScreens::Draw();
+    if (GameSettings::mode.Get() == GameSettings::kModeDemo && RaceShell::hooks.drawPressStart) {
+        RaceShell::hooks.drawPressStart(0);
+    }
+}
+
+}  // namespace RaceMode

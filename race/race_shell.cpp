@@ -1,0 +1,5 @@
+#include "race/race_shell.h"
+
+namespace RaceShell {
+Hooks hooks;
+}  // namespace RaceShell

@@ -1,0 +1,6 @@
+#include "sound/crowd.h"
+
+namespace Crowd {
+void Reset() {}
+void Update() {}
+}  // namespace Crowd

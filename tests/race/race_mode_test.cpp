@@ -1,0 +1,222 @@
+// The race mode on a circuit of the sample data, its parts traced by name:
+// the order of a step, what a frozen step and a fast step run, a restart in
+// place that loads nothing again, the ways out of the race through the
+// shell's hooks, the demo race's ends and the pause on a focus loss.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/files/file_system.h"
+#include "core/input/pads.h"
+#include "core/shell/app.h"
+#include "core/shell/game_flags.h"
+#include "graphics/effects/screen_fade.h"
+#include "race/camera.h"
+#include "race/cameras.h"
+#include "race/game_settings.h"
+#include "race/race_clock.h"
+#include "race/race_mode.h"
+#include "race/race_shell.h"
+#include "racers/bikes.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/tweak_values_guard.h"
+#include "tools/racesim/race_run.h"
+
+namespace race_mode_test {
+
+std::vector<std::string> g_trace;
+void Record(const char* part) { g_trace.push_back(part); }
+
+i32 Count(const std::string& part) { return i32(std::count(g_trace.begin(), g_trace.end(), part)); }
+
+class RaceModeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileSystem::SetProgramFolder(VELKOR_BINARY_DIR);
+        FileSystem::Start();
+        g_trace.clear();
+    }
+    void TearDown() override {
+        RaceMode::trace = nullptr;
+        RaceSim::Finish();
+        Game::flags = 0;
+        App::focusCountdown = 0;
+        FileSystem::ClearMounts();
+        FileSystem::SetProgramFolder(nullptr);
+    }
+    void Start(i32 bikes, i32 players = 0, RaceSim::PhaseChoice phases = RaceSim::PhaseChoice::kNone,
+               const char* mode = "") {
+        RaceSim::Options o;
+        o.bikes = bikes;
+        o.players = players;
+        o.phases = phases;
+        o.mode = mode;
+        std::string why;
+        ASSERT_TRUE(RaceSim::Start(o, &why)) << why;
+    }
+    // One traced step.
+    void TracedStep() {
+        g_trace.clear();
+        RaceMode::trace = Record;
+        RaceSim::Step();
+        RaceMode::trace = nullptr;
+    }
+    // Steps until the screen has faded in.
+    void FadeIn() {
+        for (i32 i = 0; i < 40; ++i) RaceSim::Step();
+        ASSERT_EQ(ScreenFade::level, 0);
+    }
+    TestSupport::TweakValuesGuard guard_{"game/", "track/", "bike/", "ai/", "sun2/", "overlays/", "material/",
+                                         "camera/", "instances/", "cheats/"};
+};
+
+TEST_F(RaceModeTest, AStepRunsItsPartsInTheRacesOrder) {
+    Start(2);
+    TracedStep();
+    const std::vector<std::string> expected = {
+        "RaceMode::UpdateFlow", "Replay::PlaybackStep", "Bikes::ClearForces", "Bikes::ApplyControls",
+        "CollisionWorld::Step", "Bikes::UpdateAll", "ArcadeRules::UpdateAll", "Slipstream::Update", "Skids::Update",
+        "WaterTrails::Update", "Lightning::Update", "Riders::UpdateAll", "Instances::Nop", "Markers::Update",
+        "GridGirl::Update", "Particles::Update", "Cameras::Update", "Droplets::Update", "Overlays::Update",
+        "Sky::Update", "LogoWipe::Update", "AiCatchup::Update", "Challenges::Tick", "RaceClock::Tick",
+        "Replay::RecordStep", "Crowd::Update", "RaceScreens::Update", "Net::Pump",
+    };
+    EXPECT_EQ(g_trace, expected);
+}
+
+TEST_F(RaceModeTest, AFrozenStepRunsOnlyTheFlowThePlaybackAndTheCameras) {
+    Start(2);
+    // A player's quit: leaving, and frozen by the pause screen.
+    Game::flags |= Game::kFlagLeave | Game::kFlagFrozen;
+    const i32 frame = RaceClock::frame;
+    TracedStep();
+    const std::vector<std::string> expected = {"RaceMode::UpdateFlow", "Replay::PlaybackStep", "Cameras::Update",
+                                               "Crowd::Update", "RaceScreens::Update", "Net::Pump"};
+    EXPECT_EQ(g_trace, expected);
+    EXPECT_EQ(RaceClock::frame, frame);
+}
+
+TEST_F(RaceModeTest, FastModeRunsFourWholeSubSteps) {
+    Start(2);
+    const i32 frame = RaceClock::frame;
+    Game::flags |= Game::kFlagFastMode;
+    TracedStep();
+    EXPECT_EQ(Count("RaceMode::UpdateFlow"), 4);
+    EXPECT_EQ(Count("CollisionWorld::Step"), 4);
+    EXPECT_EQ(Count("RaceClock::Tick"), 4);
+    EXPECT_EQ(Count("Net::Pump"), 1);
+    EXPECT_EQ(RaceClock::frame, frame + 4);
+}
+
+TEST_F(RaceModeTest, ARestartInPlaceLoadsNothingAgain) {
+    Start(3, 0, RaceSim::PhaseChoice::kLights);
+    FadeIn();
+    std::vector<const Bike*> bikes(Bikes::table, Bikes::table + Bikes::count);
+    GameSettings::phaseUmbrellaGirls.Set(true);
+    Game::flags |= Game::kFlagLeave | Game::kFlagRestart;
+    std::vector<std::string> all;
+    for (i32 i = 0; i < 60 && Count("RaceMode::Reset") == 0; ++i) {
+        TracedStep();
+        all.insert(all.end(), g_trace.begin(), g_trace.end());
+    }
+    g_trace = all;
+    ASSERT_EQ(Count("RaceMode::Reset"), 1);
+    for (const char* load : {"Track::LoadCurrent", "Sound::LoadWaveBank", "CollisionWorld::Init", "Cameras::Init",
+                             "Instances::Load", "RaceDrawing::Load"}) {
+        EXPECT_EQ(Count(load), 0) << load;
+    }
+    EXPECT_EQ(Count("Bikes::CreateForRace"), 1);
+    EXPECT_EQ(Count("Riders::Load"), 1);
+    EXPECT_EQ(std::vector<const Bike*>(Bikes::table, Bikes::table + Bikes::count), bikes) << "the same bikes, reset";
+    EXPECT_FALSE(GameSettings::phaseUmbrellaGirls.Get()) << "a restart skips the ceremony";
+    EXPECT_EQ(RaceClock::phase, RaceClock::kStartingLights);
+    EXPECT_EQ(Game::flags & (Game::kFlagLeave | Game::kFlagRestart), 0u);
+    EXPECT_TRUE(RaceSim::LeftFor().empty());
+}
+
+TEST_F(RaceModeTest, TheWaysOutAfterTheFadeToBlack) {
+    struct Case {
+        u32 flags;
+        const char* to;
+    };
+    const Case kCases[] = {
+        {Game::kFlagLeave, "frontend"},
+        {Game::kFlagLeave | Game::kFlagLeaveToAttract, "attract"},
+        {Game::kFlagLeave | Game::kFlagLeaveToNewRace, "new race"},
+    };
+    for (const Case& c : kCases) {
+        Start(2);
+        FadeIn();
+        Game::flags |= c.flags;
+        i32 steps = 0;
+        while (RaceSim::Step() && steps < 100) {
+            ++steps;
+            ASSERT_FALSE(ScreenFade::IsBlack() && RaceMode::blackFrames > 4) << c.to << ": left late";
+        }
+        EXPECT_EQ(RaceSim::LeftFor(), c.to);
+        EXPECT_TRUE(ScreenFade::IsBlack()) << c.to << ": left before the screen was black";
+        EXPECT_GE(steps, 255 / 8) << c.to;
+        RaceSim::Finish();
+    }
+}
+
+TEST_F(RaceModeTest, ADemoRaceGoesBackToTheAttractSequenceAfterItsMinute) {
+    Start(2, 0, RaceSim::PhaseChoice::kNone, "demo");
+    FadeIn();
+    RaceClock::frame = RaceMode::kDemoRaceFrames;
+    RaceSim::Step();
+    EXPECT_EQ(Game::flags & Game::kFlagLeave, 0u) << "frame 3600 still races";
+    RaceSim::Step();
+    EXPECT_NE(Game::flags & Game::kFlagLeaveToAttract, 0u);
+    RaceSim::Run(RaceSim::Options());
+    EXPECT_EQ(RaceSim::LeftFor(), "attract");
+}
+
+bool g_startPressed = false;
+void MarkStartPressed() { g_startPressed = true; }
+
+TEST_F(RaceModeTest, APressEndsADemoRaceAndTellsTheAttractSequence) {
+    Pads::Init();
+    Start(2, 0, RaceSim::PhaseChoice::kNone, "demo");
+    RaceShell::hooks.markStartPressed = MarkStartPressed;
+    g_startPressed = false;
+    FadeIn();
+    Pads::Get(1)->state.buttons = PadButton::kSelect;
+    RaceSim::Step();
+    Pads::Get(1)->state.buttons = 0;
+    EXPECT_TRUE(g_startPressed);
+    EXPECT_NE(Game::flags & Game::kFlagLeaveToAttract, 0u);
+    Pads::Shutdown();
+}
+
+TEST_F(RaceModeTest, AFocusLossFromTheLightsOnPausesALocalPlayer) {
+    Start(2, 1, RaceSim::PhaseChoice::kLights);
+    TestSupport::LogCapture log;
+    RaceSim::Step();
+    EXPECT_EQ(log.Text().find("pause screen"), std::string::npos);
+    App::focusCountdown = 15;
+    RaceSim::Step();
+    EXPECT_NE(log.Text().find("Race: pause screen for player 0"), std::string::npos) << log.Text();
+}
+
+TEST_F(RaceModeTest, OneViewForEachLocalPlayerAndOneWithoutThem) {
+    for (i32 players : {0, 1, 2, 4}) {
+        Start(4, players);
+        EXPECT_EQ(Cameras::NumCameras(), std::max(players, 1)) << players;
+        EXPECT_EQ(Cameras::activeCount, std::max(players, 1)) << players;
+        RaceSim::Finish();
+    }
+}
+
+TEST_F(RaceModeTest, ARaceWithoutBikesIsOverOnceTheLightsAreOut) {
+    Start(0, 0, RaceSim::PhaseChoice::kLights);
+    ASSERT_EQ(Bikes::count, 0);
+    for (i32 i = 0; i < RaceClock::kLightsFrames; ++i) RaceSim::Step();
+    EXPECT_EQ(RaceClock::phase, RaceClock::kRacing);
+    RaceSim::Step();
+    EXPECT_EQ(RaceClock::phase, RaceClock::kAllFinished);
+}
+
+}  // namespace race_mode_test

@@ -1,0 +1,169 @@
+// The race program run as a program: a short race of six computer riders
+// over one lap reaches its last phase with a results table, two runs write
+// the same digest step for step, and a frame it grabs from the race shows
+// the sky above, the road below and bikes on it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/png_file.h"
+
+namespace racesim_run_test {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+class RaceSimRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/velkor-racesim-XXXXXX";
+        folder_ = mkdtemp(tmpl);
+        folder_ += "/";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    Outcome Race(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        TestSupport::ChildProcess child;
+        const std::string out = folder_ + "out.txt";
+        EXPECT_TRUE(child.Start(argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null"}), out,
+                                folder_ + "err.txt"));
+        Outcome run;
+        run.status = child.Wait(120);
+        run.out = Read(out);
+        return run;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string folder_;
+};
+
+TEST_F(RaceSimRun, AShortRaceEndsInItsLastPhaseAndTwoRunsRaceAlike) {
+    std::string digests[2];
+    for (int round = 0; round < 2; ++round) {
+        const std::string digest = folder_ + "digest" + std::to_string(round) + ".txt";
+        const Outcome run = Race({"--bikes", "6", "--laps", "1", "--phases", "lights", "--digest", digest});
+        ASSERT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
+        EXPECT_NE(run.out.find("phase 5 at frame -180\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("phase 6 at frame 0\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("phase 10 at frame "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("results:\n pos  no. rider"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\n   6 "), std::string::npos) << "six places: " << run.out;
+        EXPECT_NE(run.out.rfind("steps/s "), std::string::npos);
+        digests[round] = Read(digest);
+        // A line a step: step, frame, phase, hash; the first step runs the
+        // lights from -180.
+        std::istringstream lines(digests[round]);
+        i32 step = 0, frame = 0, phase = 0;
+        std::string hash;
+        ASSERT_TRUE(lines >> step >> frame >> phase >> hash);
+        EXPECT_EQ(step, 1);
+        EXPECT_EQ(frame, -179);
+        EXPECT_EQ(phase, 5);
+        EXPECT_EQ(hash.size(), 16u);
+    }
+    EXPECT_GT(digests[0].size(), 1000u);
+    EXPECT_EQ(digests[0], digests[1]);
+}
+
+// The race picture's looks: sky in the top band, road in the bottom
+// corners' inner parts, and colourful bikes in the middle.
+TEST_F(RaceSimRun, AGrabbedFrameShowsSkyRoadAndBikes) {
+    const std::string png = folder_ + "race.png";
+    const Outcome run = Race({"--phases", "none", "--max-steps", "120", "--grab", "120:" + png});
+    ASSERT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
+    TestSupport::PngPicture p;
+    ASSERT_TRUE(TestSupport::ReadPng(png, &p));
+    ASSERT_EQ(p.width, 640u);
+    ASSERT_EQ(p.height, 480u);
+    auto region = [&p](u32 x0, u32 y0, u32 x1, u32 y1, auto&& count) {
+        i32 n = 0;
+        for (u32 y = y0; y < y1; ++y)
+            for (u32 x = x0; x < x1; ++x) n += count(p.At(x, y)) ? 1 : 0;
+        return n;
+    };
+    // The sky: blue above red, bright.
+    const i32 sky = region(220, 10, 420, 60, [](const u8* c) { return c[2] > c[0] + 30 && c[2] > 150; });
+    EXPECT_GT(sky, 200 * 50 * 9 / 10) << "sky across the top";
+    // The road below the followed bike: grey, neither dark nor bright.
+    const i32 road = region(200, 440, 440, 476, [](const u8* c) {
+        const int lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
+        return hi - lo < 40 && lo > 25 && hi < 160;
+    });
+    EXPECT_GT(road, 240 * 36 / 2) << "road under the camera";
+    // Bikes and riders: saturated colours where the road runs ahead (the
+    // grass beside it is the one green left out).
+    const i32 bikes = region(120, 180, 520, 420, [](const u8* c) {
+        const int lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
+        const bool grass = c[1] > c[0] + 40 && c[1] > c[2] + 40;
+        return hi - lo > 90 && !grass;
+    });
+    EXPECT_GT(bikes, 300) << "bikes on the road";
+}
+
+// The lockstep WAV of a race with its lights: silent on the grid, the
+// circuit's music from the start at frame 0.
+TEST_F(RaceSimRun, TheRacesMusicIsHeardFromTheStart) {
+    const std::string wav = folder_ + "race.wav";
+    std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim", "--bikes", "2", "--phases",
+                                     "lights", "--max-steps", "400"};
+    TestSupport::ChildProcess child;
+    ASSERT_TRUE(child.Start(argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=wav:" + wav}),
+                            folder_ + "out.txt", folder_ + "err.txt"));
+    ASSERT_EQ(child.Wait(120), 0) << Read(folder_ + "err.txt");
+    const std::string bytes = Read(wav);
+    const size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    constexpr size_t kStepBytes = 735 * 4;  // a step of 16-bit stereo at 44.1 kHz
+    // The loudness of steps [from, to) of the file.
+    auto loudness = [&](size_t from, size_t to) {
+        f64 sum = 0;
+        size_t n = 0;
+        for (size_t at = data + 8 + from * kStepBytes; at + 1 < bytes.size() && at < data + 8 + to * kStepBytes; at += 2) {
+            const i16 v = i16(u16(u8(bytes[at])) | u16(u8(bytes[at + 1])) << 8);
+            sum += f64(v) * f64(v);
+            ++n;
+        }
+        return n ? std::sqrt(sum / f64(n)) : 0.0;
+    };
+    // The mode switch's steps and the lights' 180: silence until the start.
+    EXPECT_LT(loudness(0, 180), 1.0);
+    EXPECT_GT(loudness(260, 400), 300.0) << "the circuit's music";
+}
+
+// Over a demo race the attract sequence's press-start text, white on the
+// road (shown the first 50 of every 101 steps): drawn after the 3D passes,
+// in 2D state of its own.
+TEST_F(RaceSimRun, ADemoRaceShowsThePressStartText) {
+    const std::string png = folder_ + "demo.png";
+    const Outcome run = Race({"--mode", "demo", "--race-end", "never", "--max-steps", "30", "--grab", "30:" + png});
+    ASSERT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
+    TestSupport::PngPicture p;
+    ASSERT_TRUE(TestSupport::ReadPng(png, &p));
+    i32 white = 0;
+    for (u32 y = 400; y < 432; ++y)
+        for (u32 x = 240; x < 400; ++x) white += p.At(x, y)[0] > 220 && p.At(x, y)[1] > 220 && p.At(x, y)[2] > 220 ? 1 : 0;
+    EXPECT_GT(white, 150) << "the press-start text";
+}
+
+}  // namespace racesim_run_test

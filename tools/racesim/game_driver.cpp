@@ -1,0 +1,107 @@
+#include "tools/racesim/game_driver.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "core/input/pads.h"
+#include "core/shell/app.h"
+#include "core/shell/main_loop.h"
+#include "game/app.h"
+#include "game/game_init.h"
+#include "game/main_loop.h"
+#include "game/mode_switch.h"
+#include "graphics/device.h"
+#include "graphics/render_frame.h"
+#include "platform/gfx/png_writer.h"
+#include "platform/window.h"
+#include "race/camera.h"
+#include "race/cameras.h"
+#include "race/race_mode.h"
+#include "racers/autopilot.h"
+#include "racers/bikes.h"
+#include "tools/gl_pictures/gl_pictures.h"
+#include "tools/racesim/race_entry.h"
+
+namespace RaceSim {
+
+namespace game_driver {
+
+bool Set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && v[0];
+}
+
+}  // namespace game_driver
+
+bool StartGame(std::string* why) {
+    if (!game_driver::Set("VELKOR_HEADLESS")) setenv("VELKOR_HEADLESS", "1", 1);
+    if (!game_driver::Set("VELKOR_AUDIO")) setenv("VELKOR_AUDIO", "null", 1);
+    App::InstallAbnormalEnds();
+    MainLoop::ResetStepsRun();
+    Plat::CreateGameWindow("Velkor2", App::WindowProc);
+    Game::InstallShellHooks();
+    i32 count = 0;
+    const Game::InitStep* steps = Game::InitSteps(&count);
+    // Every step but the last, which enters the first mode.
+    for (i32 i = 0; i + 1 < count; ++i) {
+        steps[i].run();
+        if (!Plat::HasWindow()) {
+            *why = std::string("the game's start-up ended at its step \"") + steps[i].name + "\" (see velkor.log)";
+            return false;
+        }
+    }
+    App::readErrorHook = App::ReadErrorAbort;
+    return true;
+}
+
+bool EnterRace(const Options& options, std::string* why) {
+    if (!WriteRaceSettings(options, why)) return false;
+    if (options.players > 0) Pads::filler = game_driver::Set("VELKOR_SCRIPT") ? nullptr : Autopilot::FillPad;
+    MainLoop::EnterMode(RaceMode::Init, RaceMode::Update, RaceMode::Render);
+    return true;
+}
+
+bool GameStep() {
+    if (!MainLoop::DispatchPending()) return false;
+    const bool grab = MainLoop::StepOnce();
+    // The mode switch moves on only once its loading screen has been drawn;
+    // the race's own frames are drawn only when asked for.
+    if (grab || !InRace()) Render::RenderFrame(grab);
+    return Plat::HasWindow();
+}
+
+bool InRace() { return MainLoop::update == RaceMode::Update; }
+
+bool GrabFrame(const std::string& path, std::string* why) {
+    Render::RenderFrame(true);
+    const u32 w = Device::presentParams.BackBufferWidth, h = Device::presentParams.BackBufferHeight;
+    std::vector<u8> rgba;
+    if (!GlPictures::ReadFrontRgba(w, h, &rgba) || !Gfx::WritePng(path, w, h, rgba)) {
+        *why = path + " could not be drawn or written";
+        return false;
+    }
+    return true;
+}
+
+void ChaseView() {
+    Camera* c = Cameras::activeCount > 0 ? Cameras::active[0] : nullptr;
+    if (!c) return;
+    c->SetKind(Camera::kChase1);
+    c->Update(false);
+}
+
+void CockpitView() {
+    Camera* c = Cameras::activeCount > 0 ? Cameras::active[0] : nullptr;
+    if (!c) return;
+    c->SetKind(Camera::kCockpit1);
+    if (Bikes::count > 0 && Bikes::table[0]) c->target = Bikes::table[0];
+    c->Update(false);
+}
+
+void StopGame() {
+    Pads::filler = nullptr;
+    if (Plat::HasWindow()) Plat::DestroyWindow();
+    App::ShutDownServices();
+}
+
+}  // namespace RaceSim

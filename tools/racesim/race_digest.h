@@ -1,0 +1,29 @@
+// A digest of the race's state after a step, for checking that two runs (or
+// two builds) race alike: FNV-1a 64 over every bike's body and shape
+// records, its axes, velocity, spline cursor, lap timer, computer rider and
+// rider, and the race clock; and a line of it a step in a file.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "core/types.h"
+
+namespace RaceSim {
+
+// The hash of the race as it stands.
+u64 RaceStateHash();
+
+// A file of digest lines: "step frame phase hash" in decimal and hex.
+class DigestFile {
+public:
+    // False with why when the file cannot be made.
+    bool Open(const std::string& path, std::string* why);
+    void Line(i32 step);
+    ~DigestFile();
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace RaceSim

@@ -1,0 +1,14 @@
+// The circuit's placed objects as the race loads, resets, steps and draws
+// them. A stand-in until the placed objects are built: the load names the
+// file "instances/filename" points at in the log and places nothing.
+#pragma once
+
+struct TrackView;
+
+namespace Instances {
+void Load();
+void ResetAll();
+// The per-step update: nothing to do.
+void Nop();
+void DrawAll(const TrackView& view);
+}  // namespace Instances
