@@ -1,9 +1,10 @@
 // A fast DXT colour encoder for blocks written while the game runs (the
 // livery painter's blocks under glyphs, the logo copy-back): the end points
-// are the extremes of the block's colours projected on their principal axis,
-// refined once by least squares against the indices they give. It is much
-// cheaper than the pair search of DXT::EncodeColourBlock, which texture
-// loading keeps for its quality. Pixels and layouts as in graphics/dxt_codec.h.
+// are the extremes of the block's colours projected on their principal axis
+// (a range fit), each pixel taking the palette colour nearest its own
+// projection. It is much cheaper than the pair search of
+// DXT::EncodeColourBlock, which texture loading keeps for its quality.
+// Pixels and layouts as in graphics/dxt_codec.h.
 #pragma once
 
 #include "core/types.h"
