@@ -19,7 +19,7 @@
 
 namespace Livery {
 
-std::string dataPrefix = "data|";
+std::string dataPrefix;
 TweakFloat colourH("display/livery/color_h", 0.0f, -360.0f, 360.0f);
 TweakFloat colourS("display/livery/color_s", 0.91f, 0.0f, 2.0f);
 TweakFloat colourV("display/livery/color_v", 0.85f, 0.0f, 2.0f);

@@ -24,7 +24,8 @@ namespace Livery {
 
 enum Kind : i32 { kBike = 0, kRider = 1 };
 
-// The mount the files are read from ("data|" unless a tool or test says).
+// The mount the files are read through (none: the archives, else the data
+// folder, a missing file a read error); tools and tests name their own.
 extern std::string dataPrefix;
 extern TweakFloat colourH, colourS, colourV;
 

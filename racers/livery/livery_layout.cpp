@@ -8,14 +8,14 @@ namespace livery_layout {
 
 const TextPlacement kRiderText{109, 225, 2, -0.85f, 1, 'Z'};
 
-constexpr TextPlacement Bike(i32 x, i32 y, i32 orientation) { return TextPlacement{x, y, orientation, 0.75f, 0, '0'}; }
+constexpr TextPlacement BikeText(i32 x, i32 y, i32 orientation) { return TextPlacement{x, y, orientation, 0.75f, 0, '0'}; }
 
 const TextPlacement kBikeTexts[kBases][3] = {
-    {Bike(423, 266, 1), Bike(84, 252, 2), Bike(92, 326, 0)},  {Bike(467, 271, 1), Bike(74, 211, 2), Bike(79, 299, 0)},
-    {Bike(93, 246, 3), Bike(437, 219, 2), Bike(434, 291, 0)}, {Bike(435, 484, 0), Bike(461, 88, 0), Bike(440, 26, 0)},
-    {Bike(477, 35, 0), Bike(69, 444, 2), Bike(68, 43, 0)},    {Bike(467, 259, 1), Bike(72, 476, 2), Bike(74, 34, 0)},
-    {Bike(65, 266, 3), Bike(441, 459, 2), Bike(441, 78, 0)},  {Bike(35, 249, 1), Bike(427, 477, 2), Bike(420, 40, 0)},
-    {Bike(445, 262, 3), Bike(427, 473, 2), Bike(428, 47, 0)},
+    {BikeText(423, 266, 1), BikeText(84, 252, 2), BikeText(92, 326, 0)},  {BikeText(467, 271, 1), BikeText(74, 211, 2), BikeText(79, 299, 0)},
+    {BikeText(93, 246, 3), BikeText(437, 219, 2), BikeText(434, 291, 0)}, {BikeText(435, 484, 0), BikeText(461, 88, 0), BikeText(440, 26, 0)},
+    {BikeText(477, 35, 0), BikeText(69, 444, 2), BikeText(68, 43, 0)},    {BikeText(467, 259, 1), BikeText(72, 476, 2), BikeText(74, 34, 0)},
+    {BikeText(65, 266, 3), BikeText(441, 459, 2), BikeText(441, 78, 0)},  {BikeText(35, 249, 1), BikeText(427, 477, 2), BikeText(420, 40, 0)},
+    {BikeText(445, 262, 3), BikeText(427, 473, 2), BikeText(428, 47, 0)},
 };
 
 }  // namespace livery_layout

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "racers/livery/livery.h"
+
 namespace RaceSim {
 
 namespace {
@@ -36,6 +38,40 @@ bool ParseGrab(const std::string& text, Grab* out) {
 
 }  // namespace
 
+bool ParseCustom(const std::string& text, CustomLivery* out) {
+    std::vector<std::string> parts;
+    std::stringstream words(text);
+    std::string word;
+    while (std::getline(words, word, ':')) parts.push_back(word);
+    if (parts.size() < 4 || parts.size() > 5) return false;
+    CustomLivery c;
+    f64 n = 0;
+    if (!Number(parts[0], 0, 19, &n) || n != f64(i32(n))) return false;
+    c.entrant = i32(n);
+    bool known = false;
+    for (u32 b = 0; b < Livery::kBases && !known; ++b) {
+        if (parts[1] == Livery::CustomName(b) || parts[1] == std::to_string(b)) {
+            c.base = b;
+            known = true;
+        }
+    }
+    if (!known) return false;
+    const std::string& colours = parts[2];
+    if (colours.size() != 20 || colours[6] != ',' || colours[13] != ',') return false;
+    for (u32 i = 0; i < 3; ++i) {
+        const std::string hex = colours.substr(i * 7, 6);
+        if (hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+        c.colours[i] = u32(std::strtoul(hex.c_str(), nullptr, 16));
+    }
+    c.number = parts[3];
+    c.initials = parts.size() == 5 ? parts[4] : "";
+    if (c.number.size() > Livery::kTextChars || c.initials.size() > Livery::kTextChars) return false;
+    if (c.number.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (c.initials.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ ") != std::string::npos) return false;
+    *out = c;
+    return true;
+}
+
 const char* Usage() {
     return "usage: velkor_racesim [--track ID] [--bikes N] [--players N] [--start grid|pit|practice]\n"
            "                      [--mode MODE] [--race-end lapcount|timelimit|never] [--phases none|lights|all]\n"
@@ -43,6 +79,7 @@ const char* Usage() {
            "                      [--models a,b,...] [--backwards] [--set NAME=VALUE]... [--fit]\n"
            "                      [--png-chase FILE] [--png-cockpit FILE] [--grab STEP:FILE]...\n"
            "                      [--digest FILE] [--trace-rider N]\n"
+           "                      [--custom ENTRANT:BASE:RRGGBB,RRGGBB,RRGGBB:NUMBER[:INITIALS]]...\n"
            "  --players: local players among the bikes, ridden by a computer rider through\n"
            "         their pads (or by VELKOR_SCRIPT's pads)\n"
            "  --phases: the start phases on: none (the race starts at once), the lights, or all\n"
@@ -55,7 +92,9 @@ const char* Usage() {
            "         bike 0's cockpit\n"
            "  --grab STEP:FILE: the frame drawn after race step STEP, as a PNG\n"
            "  --digest FILE: a line a step: step, race frame, phase and a hash of the race\n"
-           "  --trace-rider: print the animation rows bike N's rider goes through\n";
+           "  --trace-rider: print the animation rows bike N's rider goes through\n"
+           "  --custom: entrant N's bike and rider race in a custom livery: BASE 0..8 or\n"
+           "         a base name, colours A, B and C, the race number and the initials\n";
 }
 
 bool Parse(const std::vector<std::string>& args, Options* out, std::string* why) {
@@ -66,6 +105,7 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
         const std::string value = hasValue ? args[i + 1] : std::string();
         f64 v = 0;
         Grab grab;
+        CustomLivery custom;
         if (a == "--backwards") {
             o.backwards = true;
             continue;
@@ -113,6 +153,8 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.pngCockpit = value;
         } else if (a == "--grab" && ParseGrab(value, &grab)) {
             o.grabs.push_back(grab);
+        } else if (a == "--custom" && ParseCustom(value, &custom)) {
+            o.custom.push_back(custom);
         } else if (a == "--digest" && !value.empty()) {
             o.digest = value;
         } else if (a == "--models" && !value.empty()) {
@@ -123,6 +165,12 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             }
         } else {
             *why = a + " " + value + ": unknown option or bad value";
+            return false;
+        }
+    }
+    for (const CustomLivery& c : o.custom) {
+        if (c.entrant >= o.bikes) {
+            *why = "--custom: entrant " + std::to_string(c.entrant) + " is past the last bike";
             return false;
         }
     }

@@ -49,7 +49,7 @@ protected:
         Livery::UnloadCustom();
         Livery::LoadCustom(false);
         Mem::MainContext().Pop();
-        Livery::dataPrefix = "data|";
+        Livery::dataPrefix.clear();
     }
 
     static Livery::Record Record(u32 base, const char* text) {
