@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/files/file_system.h"
+#include "graphics/game_targets.h"
 #include "graphics/dxt_codec.h"
 #include "graphics/dxt_fast_encode.h"
 #include "platform/time.h"
@@ -77,6 +78,8 @@ int main() {
         std::fprintf(stderr, "bench_livery_build: %s\n", why.c_str());
         return 1;
     }
+    // The working and shared targets the logo borrows, as the game makes them.
+    GameTargets::Create();
     Livery::dataPrefix = "data(noassert)|";
     Livery::LogoText logo[Livery::kLogoElements];
     logo[0].type = Livery::LogoText::kDisc;

@@ -8,6 +8,7 @@
 #include "graphics/texture.h"
 #include "platform/gfx/device.h"
 #include "racers/livery/livery.h"
+#include "racers/livery/livery_logo.h"
 
 namespace LiveryPictures {
 
@@ -15,6 +16,20 @@ std::vector<Level> ReadLevels(Texture* texture) {
     std::vector<Level> out;
     auto* tex = texture ? static_cast<IDirect3DTexture9*>(texture->texture) : nullptr;
     if (!tex) return out;
+    D3DSURFACE_DESC top{};
+    tex->GetLevelDesc(0, &top);
+    if (top.Usage & D3DUSAGE_RENDERTARGET) {
+        // A preview with a logo is the working target itself.
+        const std::vector<u32> pixels = Livery::ReadBackTarget(tex);
+        if (pixels.empty()) return out;
+        Level level;
+        level.width = i32(top.Width);
+        level.height = i32(top.Height);
+        level.rgba.resize(pixels.size() * 4);
+        std::memcpy(level.rgba.data(), pixels.data(), level.rgba.size());
+        out.push_back(std::move(level));
+        return out;
+    }
     for (u32 l = 0; l < tex->GetLevelCount(); ++l) {
         D3DSURFACE_DESC desc{};
         tex->GetLevelDesc(l, &desc);

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "core/files/file_system.h"
+#include "graphics/device.h"
+#include "graphics/game_targets.h"
 #include "core/memory/memory_context.h"
 #include "platform/gfx/png_writer.h"
 #include "racers/livery/livery.h"
@@ -95,9 +97,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velkor_livery: %s\n", why.c_str());
         return 1;
     }
+    // The working and shared targets the logo borrows, as the game makes them.
+    GameTargets::Create();
     Livery::dataPrefix = "data(noassert)|";
     Livery::LoadCustom(preview);
+    // A preview is built inside the frontend's frame.
+    if (preview) Device::device->BeginScene();
     Texture* b = Livery::BuildForBike(bike, logoFile.empty() ? nullptr : logo, preview);
+    if (preview) Device::device->EndScene();
     Texture* r = Livery::BuildForRider(rider, preview);
     if (!b || !r) {
         std::fprintf(stderr, "velkor_livery: the livery's files do not read\n");
