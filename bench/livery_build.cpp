@@ -18,6 +18,7 @@
 
 #include "core/files/file_system.h"
 #include "graphics/game_targets.h"
+#include "graphics/device.h"
 #include "graphics/dxt_codec.h"
 #include "graphics/dxt_fast_encode.h"
 #include "platform/time.h"
@@ -91,7 +92,18 @@ int main() {
         Livery::BuildForBike(Record(u32(i)), logo, false);
     });
     Livery::LoadCustom(true);
-    const f64 preview = Best(40, [&](i32 i) { Livery::BuildForBike(Record(u32(i)), logo, true); });
+    // A preview is built inside the frontend's frame.
+    const f64 preview = Best(40, [&](i32 i) {
+        Device::device->BeginScene();
+        Livery::BuildForBike(Record(u32(i)), logo, true);
+        Device::device->EndScene();
+    });
+
+    const f64 previewPlain = Best(40, [&](i32 i) {
+        Device::device->BeginScene();
+        Livery::BuildForBike(Record(u32(i)), nullptr, true);
+        Device::device->EndScene();
+    });
 
     // The plain way over the same source: every level, every block decoded,
     // recoloured and encoded by the loader's pair search.
@@ -167,7 +179,8 @@ int main() {
     std::printf("%-52s %10.3f %8s\n", "plain: every block decoded and pair-search encoded", plain, "1.00");
     std::printf("%-52s %10.3f %8.3f   (aim under 15 ms)\n", "full build, every level, sources read each time", full,
                 full / plain);
-    std::printf("%-52s %10.3f %8.3f   (aim under 3 ms)\n", "preview build, one 256x256 level", preview, preview / plain);
+    std::printf("%-52s %10.3f %8.3f   (aim under 3 ms)\n", "preview build, one 256x256 level, logo drawn", preview, preview / plain);
+    std::printf("%-52s %10.3f %8.3f\n", "preview build without a logo", previewPlain, previewPlain / plain);
     std::printf("\nBlocks under the glyphs of \"808\" at the three places: %zu blocks\n", count);
     std::printf("%-20s %12s %10s %12s %12s\n", "encoder", "us (all)", "RMSE", "time ratio", "RMSE ratio");
     std::printf("%-20s %12.2f %10.3f %12s %12s\n", "stb_dxt normal", stbMs * 1000.0, stbRmse, "1.00", "1.000");

@@ -174,8 +174,11 @@ void DrawLogoElement(const LogoText& e, i32 side, const Matrix44& flank, bool ou
     u32 base = 0;
     const bool closedFan = e.type == LogoText::kDisc;
     const u32 vertexCount = n + (outline ? 0 : 1);
-    const u32 rim = closedFan || e.type == LogoText::kSquare || e.type == LogoText::kTriangle ? n : n;
-    const u32 indexCount = outline ? 2 * rim : 3 * (closedFan ? n : n - 1);
+    // A half disc's rim is its 12 segments and its diameter: the same n
+    // lines as the closed shapes.
+    const u32 rim = n;
+    const u32 fanTriangles = closedFan || e.type == LogoText::kSquare || e.type == LogoText::kTriangle ? n : n - 1;
+    const u32 indexCount = outline ? 2 * rim : 3 * fanTriangles;
     auto* v = static_cast<ShapeVertex*>(
         Render::LockDynamicVertices(outline ? Render::kLines : Render::kTriangles, 0, vertexCount, indexCount, &indices, &base));
     if (!v) return;
@@ -195,12 +198,12 @@ void DrawLogoElement(const LogoText& e, i32 side, const Matrix44& flank, bool ou
         f32 cx = 0, cy = 0;
         Apply(world, 0.0f, e.type == LogoText::kTriangle ? 0.1666667f : 0.0f, &cx, &cy);
         v[n] = ShapeVertex{cx, cy, 0.0f, colour};
-        const u32 tris = closedFan ? n : n - 1;
-        const u32 around = e.type == LogoText::kSquare || e.type == LogoText::kTriangle ? n : (closedFan ? n : n);
-        for (u32 k = 0; k < tris; ++k) {
+        // Closed shapes go all the way round; the half disc stops at the
+        // end of its arc.
+        for (u32 k = 0; k < fanTriangles; ++k) {
             indices[3 * k] = u16(b + n);
             indices[3 * k + 1] = u16(b + k);
-            indices[3 * k + 2] = u16(b + (k + 1) % around);
+            indices[3 * k + 2] = u16(b + (k + 1) % n);
         }
     }
     Render::FlushDynamicVertices(2);
