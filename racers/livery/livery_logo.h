@@ -48,6 +48,16 @@ void CopyLogoBack(RenderTarget* work, Texture* texture, const LogoArea& left, co
 // pixels (red in the low byte) with alpha 255; empty when it cannot be read.
 std::vector<u32> ReadBackTarget(IDirect3DTexture9* target);
 
+// The frontend logo screen's view: the right logo area of the base shown
+// large, textured with the bike's preview texture, placed by
+// "display/livery/logo/scale", "_x" and "_y" between the screen's bars and
+// moved right by 1 - slide; the selected element (0..7, else none) outlined
+// in pulsing yellow. Leaves 2D drawing; puts the render flags and the whole
+// viewport back.
+void DrawLogoEditor(const LogoText* logo, Texture* texture, u32 base, f32 slide, i32 selected);
+// The editor's matrix from the area's rectangle to the screen.
+Matrix44 LogoEditorMatrix(const LogoArea& area, u32 base, f32 slide);
+
 // Draws the logo into the texture's two areas; in preview returns the
 // working target's texture, in full form copies the areas back into every
 // level of at least 4 x 4 of the texture and returns it. Without the

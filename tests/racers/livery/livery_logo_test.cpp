@@ -11,11 +11,14 @@
 #include "graphics/device.h"
 #include "graphics/game_targets.h"
 #include "graphics/video_mode.h"
+#include "platform/gfx/png_writer.h"
 #include "racers/livery/livery.h"
 #include "racers/livery/livery_logo.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/graphics/shader_data.h"
+#include "tests/platform/gfx_fixture.h"
 #include "tools/liveries/livery_data.h"
+#include "ui/bars.h"
 #include "tools/liveries/livery_pictures.h"
 
 namespace livery_logo_test {
@@ -95,12 +98,14 @@ TEST(LiveryLogo, RectanglesAreClampedToTheTexture) {
     }
 }
 
+constexpr u32 kWidth = 640, kHeight = 480;
+
 class LiveryLogoGl : public GfxTest::GraphicsTest {
 protected:
     void SetUp() override {
         if (!rig.StartGl()) GTEST_SKIP() << "no OpenGL 4.5 context";
-        Vmode::requested.width.Set(64);
-        Vmode::requested.height.Set(64);
+        Vmode::requested.width.Set(i32(kWidth));
+        Vmode::requested.height.Set(i32(kHeight));
         Vmode::requested.windowed.Set(true);
         ASSERT_TRUE(Device::SetVideoMode());
         shaders.Load();
@@ -216,6 +221,53 @@ TEST_F(LiveryLogoGl, ALogoChangesOnlyItsRectanglesAndNoLevelBelowFour) {
             EXPECT_GT(insideYellow, inside / 4) << "level " << l << ": the square fills much of its area";
         }
     }
+}
+
+TEST_F(LiveryLogoGl, TheEditorViewShowsTheAreaAndOutlinesTheSelectedElement) {
+    Livery::LoadCustom(false);
+    Texture* bike = Livery::BuildForBike(Record(), nullptr, false);
+    ASSERT_NE(bike, nullptr);
+    Livery::LoadCustom(true);  // the frontend keeps the sources, and with them the areas
+    UiBars::topBarYBottom.Set(0.1f);
+    UiBars::bottomBarYTop.Set(0.65f);
+    UiBars::bottomBarDrawYTop.Set(0.65f);
+    Livery::LogoText logo[Livery::kLogoElements];
+    logo[3].type = Livery::LogoText::kSquare;
+    logo[3].scaleX = logo[3].scaleY = 200;
+    IDirect3DDevice9* d = Device::device;
+    GfxTest::BeginGameFrame(0xFF000000u);
+    Livery::DrawLogoEditor(logo, bike, 1, 1.0f, 3);
+    EXPECT_EQ(d->EndScene(), D3D_OK);
+    d->Present(nullptr, nullptr, nullptr, nullptr);
+    const std::vector<u32> shot = GfxTest::ReadFront(d, kWidth, kHeight);
+    ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight);
+    auto at = [&](i32 x, i32 y) { return shot[size_t(y) * kWidth + size_t(x)]; };
+    // Kept beside the build for a look.
+    std::vector<u8> rgba;
+    for (u32 p : shot) {
+        const u8 px[4] = {u8(p >> 16), u8(p >> 8), u8(p), 255};
+        rgba.insert(rgba.end(), px, px + 4);
+    }
+    Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/livery_editor_view.png", kWidth, kHeight, rgba);
+    // The area's centre at x 0.7 of the width, y 0.37 of the 2D screen's 0.75.
+    const u32 centre = at(448, 237);
+    const i32 r = i32((centre >> 16) & 0xFF), b = i32(centre & 0xFF);
+    EXPECT_GT(b, r + 40) << "the fairing's colour A (blue) at the view's centre: " << std::hex << centre;
+    EXPECT_EQ(at(40, 237) & 0xFFFFFF, 0u) << "nothing drawn left of the view";
+    i32 yellow = 0;
+    for (u32 p : shot) {
+        const i32 pr = i32((p >> 16) & 0xFF), pg = i32((p >> 8) & 0xFF), pb = i32(p & 0xFF);
+        yellow += pr > 110 && pg > 110 && pb < 60;
+    }
+    EXPECT_GT(yellow, 8) << "the selected square's outline";
+    GfxTest::BeginGameFrame(0xFF000000u);
+    Livery::DrawLogoEditor(logo, bike, 1, 1.0f, -1);
+    EXPECT_EQ(d->EndScene(), D3D_OK);
+    d->Present(nullptr, nullptr, nullptr, nullptr);
+    const std::vector<u32> plain = GfxTest::ReadFront(d, kWidth, kHeight);
+    i32 yellowPlain = 0;
+    for (u32 p : plain) yellowPlain += ((p >> 16) & 0xFF) > 110 && ((p >> 8) & 0xFF) > 110 && (p & 0xFF) < 60;
+    EXPECT_EQ(yellowPlain, 0) << "no outline without a selection";
 }
 
 }  // namespace livery_logo_test
