@@ -87,14 +87,8 @@ void Apply(const Matrix44& m, f32 x, f32 y, f32* ox, f32* oy) {
 }
 
 Matrix44 Multiply(const Matrix44& a, const Matrix44& b) {
-    Matrix44 out{};
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            f32 sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += a.m[r][k] * b.m[k][c];
-            out.m[r][c] = sum;
-        }
-    }
+    Matrix44 out;
+    Matrix44::Multiply(out, a, b);
     return out;
 }
 

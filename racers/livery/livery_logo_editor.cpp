@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <cstring>
 
 #include "core/shell/main_loop.h"
@@ -23,16 +24,6 @@ struct EditorVertex {
     u32 colour;
     f32 u, v;
 };
-
-Matrix44 Times(const Matrix44& a, const Matrix44& b) {
-    Matrix44 out{};
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            for (int k = 0; k < 4; ++k) out.m[r][c] += a.m[r][k] * b.m[k][c];
-        }
-    }
-    return out;
-}
 
 }  // namespace livery_logo_editor
 
@@ -96,7 +87,9 @@ void DrawLogoEditor(const LogoText* logo, Texture* texture, u32 base, f32 slide,
         const u32 pulse = 128 + u32(std::abs(i32(MainLoop::stepCount & 31) - 16)) * 127 / 16;
         const u32 yellow = 0xFF000000u | pulse << 16 | pulse << 8;
         Render::SetWorldMatrix(Matrix44::identity, 1.0f);
-        DrawLogoElement(logo[selected], 1, Times(square, view), true, yellow);
+        Matrix44 placed;
+        Matrix44::Multiply(placed, square, view);
+        DrawLogoElement(logo[selected], 1, placed, true, yellow);
     }
     Render::SetWorldMatrix(Matrix44::identity, 1.0f);
     Render::SetRenderFlags(flags);

@@ -8,6 +8,7 @@
 #include "tools/bikes/bike_model.h"
 #include "tools/riders/body_mesh.h"
 #include "tools/riders/rider_rig.h"
+#include "tools/riders/rider_textures.h"
 
 namespace LiverySources {
 
@@ -188,11 +189,8 @@ Paint RiderPaint(u32 base, const Livery::Font& letters) {
             case RiderRig::kTorso:
             case RiderRig::kArms:
             case RiderRig::kLegs: {
-                const bool stripe = pattern == 0   ? std::fabs(round - 0.5f) < 0.12f
-                                    : pattern == 1 ? std::fmod(v * 4.0f, 1.0f) < 0.25f
-                                    : pattern == 2 ? std::fabs(round - 0.25f) < 0.08f || std::fabs(round - 0.75f) < 0.08f
-                                                   : v > 0.6f;
-                return Ksb{stripe ? kKeyB : kKeyA, 255, 220};
+                // The suits' own stripes, in colour B.
+                return Ksb{RiderTextures::SecondColour(pattern, round, v) ? kKeyB : kKeyA, 255, 220};
             }
             case RiderRig::kHelmet: {
                 if (std::fabs(round - 0.27f) < 0.14f && v > 0.35f && v < 0.72f) return Ksb{0, 0, 50};  // visor

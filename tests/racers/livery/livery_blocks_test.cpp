@@ -22,6 +22,19 @@ Rgba From565(unsigned v) {
     return {int((v >> 11) & 31) * 255 / 31, int((v >> 5) & 63) * 255 / 63, int(v & 31) * 255 / 31, 255};
 }
 
+// Four colours (thirds between the end points) or three and transparent.
+void Palette(const Rgba& e0, const Rgba& e1, bool four, Rgba pal[4]) {
+    pal[0] = e0;
+    pal[1] = e1;
+    if (four) {
+        pal[2] = {(2 * e0.r + e1.r) / 3, (2 * e0.g + e1.g) / 3, (2 * e0.b + e1.b) / 3, 255};
+        pal[3] = {(e0.r + 2 * e1.r) / 3, (e0.g + 2 * e1.g) / 3, (e0.b + 2 * e1.b) / 3, 255};
+    } else {
+        pal[2] = {(e0.r + e1.r) / 2, (e0.g + e1.g) / 2, (e0.b + e1.b) / 2, 255};
+        pal[3] = {0, 0, 0, 0};
+    }
+}
+
 // A plain reading of the block layouts: DXT1 (three colours and transparent
 // when the first word is not above the second) or DXT5 (colour part always
 // four colours; alpha from its own block).
@@ -29,15 +42,8 @@ std::vector<Rgba> Decode(const u8* block, bool dxt5) {
     const u8* c = dxt5 ? block + 8 : block;
     const unsigned w0 = c[0] | c[1] << 8, w1 = c[2] | c[3] << 8;
     const unsigned idx = unsigned(c[4]) | unsigned(c[5]) << 8 | unsigned(c[6]) << 16 | unsigned(c[7]) << 24;
-    const Rgba e0 = From565(w0), e1 = From565(w1);
-    Rgba pal[4] = {e0, e1, {}, {}};
-    if (dxt5 || w0 > w1) {
-        pal[2] = {(2 * e0.r + e1.r) / 3, (2 * e0.g + e1.g) / 3, (2 * e0.b + e1.b) / 3, 255};
-        pal[3] = {(e0.r + 2 * e1.r) / 3, (e0.g + 2 * e1.g) / 3, (e0.b + 2 * e1.b) / 3, 255};
-    } else {
-        pal[2] = {(e0.r + e1.r) / 2, (e0.g + e1.g) / 2, (e0.b + e1.b) / 2, 255};
-        pal[3] = {0, 0, 0, 0};
-    }
+    Rgba pal[4];
+    Palette(From565(w0), From565(w1), dxt5 || w0 > w1, pal);
     std::vector<Rgba> out(16);
     unsigned long long alphaBits = 0;
     for (int k = 0; k < 6; ++k) alphaBits |= (unsigned long long)block[2 + k] << (8 * k);
@@ -54,16 +60,9 @@ std::vector<Rgba> Decode(const u8* block, bool dxt5) {
 
 // What the source block means: its palette in its end points' 5:6:5 colours.
 std::vector<Rgba> Meant(const Colour& c0, const Colour& c1, bool four, unsigned idx) {
-    const Rgba e0 = From565(unsigned((c0.r >> 3) << 11 | (c0.g >> 2) << 5 | (c0.b >> 3)));
-    const Rgba e1 = From565(unsigned((c1.r >> 3) << 11 | (c1.g >> 2) << 5 | (c1.b >> 3)));
-    Rgba pal[4] = {e0, e1, {}, {}};
-    if (four) {
-        pal[2] = {(2 * e0.r + e1.r) / 3, (2 * e0.g + e1.g) / 3, (2 * e0.b + e1.b) / 3, 255};
-        pal[3] = {(e0.r + 2 * e1.r) / 3, (e0.g + 2 * e1.g) / 3, (e0.b + 2 * e1.b) / 3, 255};
-    } else {
-        pal[2] = {(e0.r + e1.r) / 2, (e0.g + e1.g) / 2, (e0.b + e1.b) / 2, 255};
-        pal[3] = {0, 0, 0, 0};
-    }
+    Rgba pal[4];
+    Palette(From565(unsigned((c0.r >> 3) << 11 | (c0.g >> 2) << 5 | (c0.b >> 3))),
+            From565(unsigned((c1.r >> 3) << 11 | (c1.g >> 2) << 5 | (c1.b >> 3))), four, pal);
     std::vector<Rgba> out(16);
     for (int i = 0; i < 16; ++i) out[size_t(i)] = pal[(idx >> (2 * i)) & 3];
     return out;
