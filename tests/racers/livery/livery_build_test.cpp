@@ -203,4 +203,31 @@ TEST_F(LiveryBuild, DownSizeTwoQuartersAPreview) {
     TextureSettings::downsize.Set(0);
 }
 
+TEST_F(LiveryBuild, TheNumberFollowsTheLevelsTheSourceDropped) {
+    // A preview at down-size 2 is a quarter of the source: the number's
+    // places are a quarter of the table's, not a half (which would put the
+    // third place, y 326, past the 128 texels).
+    TextureSettings::downsize.Set(2);
+    auto build = [&](const char* text) {
+        Livery::LoadCustom(false);
+        Texture* t = Livery::BuildForBike(Record(0, text), nullptr, true);
+        std::vector<LiveryPictures::Level> levels = LiveryPictures::ReadLevels(t);
+        Livery::UnloadCustom();
+        return levels;
+    };
+    const std::vector<LiveryPictures::Level> plain = build(""), numbered = build("8");
+    TextureSettings::downsize.Set(0);
+    ASSERT_EQ(plain.size(), 1u);
+    ASSERT_EQ(numbered.size(), 1u);
+    ASSERT_EQ(plain[0].width, 128);
+    int changedNear = 0;
+    for (i32 y = 81 - 4; y <= 81 + 4; ++y) {
+        for (i32 x = 23 - 3; x <= 23 + 3; ++x) {
+            const u8* before = At(plain[0], x, y);
+            changedNear += Distance(At(numbered[0], x, y), Colour{before[0], before[1], before[2], 255}) > 30;
+        }
+    }
+    EXPECT_GT(changedNear, 6) << "the third place's digit at a quarter of (92, 326)";
+}
+
 }  // namespace livery_build_test
