@@ -5,7 +5,20 @@
 
 #include <cstring>
 
+#include <string>
+#include <vector>
+
+#include "core/memory/memory_context.h"
+#include "graphics/device.h"
+#include "graphics/mesh.h"
+#include "graphics/texture.h"
+#include "graphics/video_mode.h"
 #include "race/entrant.h"
+#include "racers/bike.h"
+#include "racers/bike_draw.h"
+#include "tests/support/bike_files.h"
+#include "tests/support/recording_graphics.h"
+#include "tests/support/temp_mounts.h"
 #include "racers/livery/livery_race.h"
 
 namespace livery_race_test {
@@ -52,3 +65,50 @@ TEST(LiveryRace, ACopiedEntrantKeepsItsCustomFlag) {
 }
 
 }  // namespace livery_race_test
+
+namespace livery_race_model_test {
+
+// A generated bike model loaded with its livery slot: the livery replaces
+// its paint in every part that drew the paint, and nowhere else.
+TEST(LiveryRace, TheLiveryTakesThePaintLayersOfTheModel) {
+    TestSupport::GraphicsRig rig;
+    rig.Start();
+    ASSERT_TRUE(Device::SetVideoMode());
+    TempMounts mounts("livery_race_model");
+    for (const char* ext : {".mesh", ".bounds", ".pivots"}) {
+        const std::vector<u8> bytes = TestSupport::GeneratedBikeFile(std::string("bikes/sprint") + ext);
+        ASSERT_FALSE(bytes.empty()) << ext;
+        mounts.Put(std::string("pcdata/bikes_2002/bikes/sprint") + ext, std::string(bytes.begin(), bytes.end()));
+    }
+    Mem::MainContext().Push(0);
+    Entrant entrant;
+    Bike bike;
+    bike.index = 0;
+    bike.entrant = &entrant;
+    Texture livery;
+    EXPECT_FALSE(BikeModel::Load(&bike, "data(noassert)|", "sprint", false) && BikeModel::SetLivery(&bike, &livery))
+        << "a model without the slot keeps its paint";
+    ASSERT_TRUE(BikeModel::Load(&bike, "data(noassert)|", "sprint", true));
+    const Mesh& mesh = BikeModel::Find(&bike)->mesh;
+    i32 paintLayers = 0;
+    for (i32 g = 0; g < mesh.groupCount; ++g) {
+        for (i32 p = 0; p < mesh.groups[g].partCount; ++p) paintLayers += mesh.groups[g].parts[p].textureIndex[0] == 0;
+    }
+    ASSERT_GT(paintLayers, 0);
+    ASSERT_TRUE(BikeModel::SetLivery(&bike, &livery));
+    EXPECT_EQ(mesh.GetPartValue(3), &livery);
+    i32 liveryLayers = 0, paintLeft = 0;
+    for (i32 g = 0; g < mesh.groupCount; ++g) {
+        for (i32 p = 0; p < mesh.groups[g].partCount; ++p) {
+            const i32 index = mesh.groups[g].parts[p].textureIndex[0];
+            liveryLayers += index >= 0 && mesh.textures[index] == &livery;
+            paintLeft += index == 0;
+        }
+    }
+    EXPECT_EQ(liveryLayers, paintLayers);
+    EXPECT_EQ(paintLeft, 0);
+    BikeModel::Forget();
+    Mem::MainContext().Pop();
+}
+
+}  // namespace livery_race_model_test
