@@ -7,11 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/input/pads.h"
 #include "physics/collision_world.h"
 #include "platform/time.h"
 #include "race/race_clock.h"
-#include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "bench/race_bench.h"
@@ -37,24 +35,10 @@ int main() {
         const i64 t1 = Plat::PerfCounter();
         Bikes::UpdateAll();
         // The same updates again on copies of the controllers.
-        AiController copies[Bikes::kMax] = {
-            AiController(nullptr), AiController(nullptr), AiController(nullptr), AiController(nullptr),
-            AiController(nullptr), AiController(nullptr), AiController(nullptr), AiController(nullptr),
-            AiController(nullptr), AiController(nullptr), AiController(nullptr), AiController(nullptr),
-            AiController(nullptr), AiController(nullptr), AiController(nullptr), AiController(nullptr),
-            AiController(nullptr), AiController(nullptr), AiController(nullptr), AiController(nullptr),
-        };
-        i32 n = 0;
-        for (i32 i = 0; i < Bikes::count; ++i) {
-            if (Bikes::table[i] && Bikes::table[i]->ai) copies[n++] = *Bikes::table[i]->ai;
-        }
-        PadState pad;
-        const i64 t2 = Plat::PerfCounter();
-        for (i32 i = 0; i < n; ++i) copies[i].Update(&pad);
-        const i64 t3 = Plat::PerfCounter();
+        const i64 copies = RaceBench::TimeControllerCopies();
         ++RaceClock::frame;
         if (s < kWarmUp) continue;
-        controllers += t3 - t2;
+        controllers += copies;
         physics += t1 - t0;
     }
     const f64 ours = Microseconds(controllers) / kSteps;

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "core/files/file_system.h"
+#include "core/input/pads.h"
 #include "platform/time.h"
+#include "racers/ai/ai_controller.h"
+#include "racers/bike.h"
 #include "racers/bikes.h"
 #include "tools/racesim/race_run.h"
 
@@ -29,6 +32,26 @@ inline bool StartTwentyBikes(const char* name, RaceSim::Options* options) {
         return false;
     }
     return true;
+}
+
+// The time (in performance-counter ticks) of every bike's computer rider
+// updated once more on a copy, so that the race itself runs as it would.
+inline i64 TimeControllerCopies() {
+    AiController copies[Bikes::kMax] = {
+        AiController(nullptr), AiController(nullptr), AiController(nullptr), AiController(nullptr),
+        AiController(nullptr), AiController(nullptr), AiController(nullptr), AiController(nullptr),
+        AiController(nullptr), AiController(nullptr), AiController(nullptr), AiController(nullptr),
+        AiController(nullptr), AiController(nullptr), AiController(nullptr), AiController(nullptr),
+        AiController(nullptr), AiController(nullptr), AiController(nullptr), AiController(nullptr),
+    };
+    i32 n = 0;
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        if (Bikes::table[i] && Bikes::table[i]->ai) copies[n++] = *Bikes::table[i]->ai;
+    }
+    PadState pad;
+    const i64 start = Plat::PerfCounter();
+    for (i32 i = 0; i < n; ++i) copies[i].Update(&pad);
+    return Plat::PerfCounter() - start;
 }
 
 }  // namespace RaceBench

@@ -7,6 +7,7 @@
 #include "physics/contact.h"
 #include "race/entrant.h"
 #include "racers/bike.h"
+#include "racers/rider.h"
 
 namespace bike_crash {
 
@@ -55,6 +56,10 @@ void BikeBody::AddImpulseAtPoint(const Vec3& impulse, const Vec3& lever, Contact
         if (!humanRider && !rival->humanRider) {
             r = r * 0.0f;
             factor = q * 0.5f;
+        }
+        // The rider may turn to the bike that knocked it.
+        if (owner && owner->rider && rival->owner && q > 0.0f) {
+            owner->rider->StartCollisionLook(rival->owner, impulse * (1.0f / std::sqrt(q)));
         }
     } else if (otherKind >= 3 && otherKind <= 7) {
         factor = q * realismScale[2];

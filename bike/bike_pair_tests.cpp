@@ -11,6 +11,7 @@
 #include "physics/contact_pool.h"
 #include "physics/pair_shape.h"
 #include "physics/pair_tests.h"
+#include "physics/rider_shape.h"
 #include "physics/sphere_set_shape.h"
 #include "physics/surface_material.h"
 #include "physics/tri_mesh_shape.h"
@@ -119,8 +120,23 @@ i32 BikePair(Shape* first, Shape* second) {
     return part ? CollisionWorld::CollidePair(part, first) : 0;
 }
 
+// The rider's spheres against the bike's frame and wheels: records on the
+// rider only (a rider never moves a bike).
+i32 RiderBike(Shape* first, Shape* second) {
+    auto* rider = static_cast<RiderShape*>(first);
+    auto* bike = static_cast<BikeShape*>(second);
+    const void* object = bike->body;
+    return RiderVsSpheres(rider, bike->frame, kShapeBike, object) +
+           RiderVsSpheres(rider, bike->wheelSets[0], kShapeBike, object) +
+           RiderVsSpheres(rider, bike->wheelSets[1], kShapeBike, object);
+}
+
+i32 BikeRider(Shape* first, Shape* second) { return RiderBike(second, first); }
+
 struct Installer {
     Installer() {
+        PairTests::Set(kShapeRider, kShapeBike, &RiderBike);
+        PairTests::Set(kShapeBike, kShapeRider, &BikeRider);
         PairTests::Set(kShapeBike, kShapeBike, &BikeBike);
         PairTests::Set(kShapeBike, kShapeSphereSet, &BikeSpheres);
         PairTests::Set(kShapeSphereSet, kShapeBike, &SpheresBike);

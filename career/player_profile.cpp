@@ -81,6 +81,7 @@ void PlayerProfile::Reset(i32 argument) {
     lastCircuit = -1;
     lastBikeData = 0;
     lastAiDifficulty = 0;
+    lastPosition = -1;
 }
 
 i64 PlayerProfile::TotalTime(bool secondTable) const {
@@ -118,6 +119,7 @@ ControllerChoice PlayerProfile::ApplyOptions(const RaceFacts& race, bool fronten
     lastGameMode = race.gameMode;
     lastCircuit = race.circuit;
     lastAiDifficulty = race.aiDifficulty;
+    lastPosition = race.position;
     return choice;
 }
 
@@ -148,6 +150,7 @@ void PlayerProfile::RecordRaceResult(const RaceFacts& race, const RaceRider& rid
     lastGameMode = race.gameMode;
     lastBikeData = rider.bikeData;
     lastAiDifficulty = race.aiDifficulty;
+    lastPosition = race.position;
 }
 
 void PlayerProfile::RecordBestTime(BestTime* best, i32 circuit, i32 time, u8 newFlag, u8 setFlag) {

@@ -19,6 +19,7 @@ struct RaceFacts {
     i32 gameMode = 0;          // "game/mode"
     i32 circuit = -1;          // 0..16
     i32 aiDifficulty = 0;      // 0 off .. 4 legend
+    i32 position = -1;         // the player's finishing place from 0; -1 not finished
     i32 activeLocalPlayers = 1;
     bool cheat = false;        // a cheat was on
     bool replay = false;       // the race was a replay's playback
@@ -129,6 +130,7 @@ public:
     i32 lastCircuit = -1;
     i32 lastBikeData = 0;
     i32 lastAiDifficulty = 0;
+    i32 lastPosition = -1;  // the finishing place from 0 of the last race; -1 not finished
     ProfileBytes::Bytes shadow{};
 
 private:

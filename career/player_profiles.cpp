@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "career/player_settings.h"
+#include "career/progress.h"
 #include "career/record_bytes.h"
 #include "career/saved_settings.h"
 #include "core/tweak/owned_tweak.h"
@@ -126,10 +127,9 @@ void SaveAll() {
 void ForEachLocal() { SaveAll(); }
 
 bool AnyLocalPlayerHasItem(i32 n) {
-    constexpr i32 kFirstCheatBit = 90, kCheats = 15;
-    if (n < 0 || n >= kCheats) return false;
+    if (n < 0 || n >= Progress::kCheats) return false;
     for (i32 i = 0; i < activeCount; ++i) {
-        if (g_profiles[active[i]].record.progress.Get(u32(kFirstCheatBit + n))) return true;
+        if (Progress::TestCheat(g_profiles[active[i]].record.progress, n)) return true;
     }
     return false;
 }

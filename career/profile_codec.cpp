@@ -90,6 +90,7 @@ void Encode(const ProfileRecord& r, u8* out) {
     PutU8(out, L::kArcadeTail + 1, r.arcade.tail[1]);
     PutI32(out, L::kOption788, r.option788);
     PutI32(out, L::kOption792, r.option792);
+    PutI32(out, L::kSeasonCounter, r.seasonCounter);
     for (u32 s = 0; s < L::kSeasonCount; ++s) r.seasons[s].Encode(out + L::kSeasons + s * SeasonLayout::kSize);
     PutI32(out, L::kCurrentSeason, r.currentSeason);
     PutI32(out, L::kChosenRider, r.chosenRider);
@@ -136,6 +137,7 @@ void Decode(const u8* in, ProfileRecord* r) {
     r->arcade.tail[1] = GetU8(in, L::kArcadeTail + 1);
     r->option788 = GetI32(in, L::kOption788);
     r->option792 = GetI32(in, L::kOption792);
+    r->seasonCounter = GetI32(in, L::kSeasonCounter);
     for (u32 s = 0; s < L::kSeasonCount; ++s) r->seasons[s].Decode(in + L::kSeasons + s * SeasonLayout::kSize);
     r->currentSeason = GetI32(in, L::kCurrentSeason);
     r->chosenRider = GetI32(in, L::kChosenRider);
@@ -163,6 +165,8 @@ void Sanitize(ProfileRecord* r, std::vector<std::string>* notes) {
     RecordChecks::Clamp(&r->arcade.track, -1, kProfileLastCircuit, "", "arcade track", notes);
     RecordChecks::Clamp(&r->arcade.weather, 0, kProfileLastWeather, "", "arcade weather", notes);
     RecordChecks::Clamp(&r->arcade.difficulty, 0, kProfileLastDifficulty, "", "arcade difficulty", notes);
+    // The identity counter runs from -1 down to -100000.
+    RecordChecks::Clamp(&r->seasonCounter, -100000, -1, "", "season identity counter", notes);
     for (u32 s = 0; s < ProfileLayout::kSeasonCount; ++s) {
         char where[24];
         std::snprintf(where, sizeof where, "season %u", s);

@@ -83,6 +83,7 @@ void ProfileRecord::SetDefaults(Random* random) {
     option788 = -1;
     option792 = 0;
     for (Season& season : seasons) season = Season::Make(random);
+    seasonCounter = -1;
     currentSeason = -1;
     controlMode = 0;
     controlOption = 4;

@@ -122,6 +122,7 @@ struct ProfileRecord {
     i32 option788 = -1;
     i32 option792 = 0;
     Season seasons[ProfileLayout::kSeasonCount];
+    i32 seasonCounter = -1;  // the identity of the next season begun
     i32 currentSeason = -1;  // -1..9
     i32 chosenRider = kNoRider;
     i32 controlMode = 0;     // 1: the alternative control scheme

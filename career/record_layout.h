@@ -14,7 +14,10 @@
 //   settings 3660  char[252]  the soundtrack folder name (ended; empty: none)
 //   profile  712   i32  pad rumble strength 0..10 (default 2); the rumble is
 //                  the profile's, never the settings record's
-//   profile  120..147, 692..795 (the words without a use below), 796..811,
+//   profile  796   i32  the season list's identity counter (default -1):
+//                  the identity the next season begun takes (-1 down to
+//                  -100000, then -1 again)
+//   profile  120..147, 692..795 (the words without a use below), 800..811,
 //            144580..144587: option words whose use is not given yet; a
 //            speed-in-km/h flag and other per-player options go there, each
 //            written down here when it comes.
@@ -131,6 +134,7 @@ constexpr u32 kArcadeVariants = 780;
 constexpr u32 kArcadeTail = 784;     // 2 bytes
 constexpr u32 kOption788 = 788;
 constexpr u32 kOption792 = 792;
+constexpr u32 kSeasonCounter = 796;
 constexpr u32 kSeasons = 812;        // 10 x SeasonLayout::kSize
 constexpr u32 kSeasonCount = 10;
 constexpr u32 kCurrentSeason = 144492;

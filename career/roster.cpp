@@ -1,59 +1,63 @@
 #include "career/roster.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "career/player_profile.h"
+#include "career/progress.h"
+#include "career/record_bytes.h"
+#include "career/roster_table.h"
+#include "core/text/text.h"
+#include "core/text/text_ids.h"
+#include "core/tweak/tweak_kinds.h"
 #include "race/entrant.h"
+#include "track/circuit_table.h"
 
 namespace roster {
 
-struct Row {
-    const char* key;
-    const char* name;
-    const char* model;
-    i32 number;
-    u32 colour;  // the livery's main colour, 0xRRGGBB
-};
+TweakBool g_unlockAllRiders("game/unlock_all_riders", false);
 
-// Our riders, on the bikes our generator makes.
-constexpr Row kRows[Roster::kRiders] = {
-    {"rider01", "Tomas Verhoek", "testbike", 4, 0xC01818},   {"rider02", "Luca Brandolini", "sprint", 7, 0x1848C0},
-    {"rider03", "Kenji Arakawa", "apex", 11, 0xF0C020},      {"rider04", "Mateo Quiroga", "corsa", 15, 0x18A048},
-    {"rider05", "Jonah Whitlock", "ridge", 19, 0xE06010},    {"rider06", "Rafael Osorio", "pulse", 22, 0x7020A0},
-    {"rider07", "Pierre Lacombe", "arrow", 26, 0x20A0C0},    {"rider08", "Stefan Gruber", "vento", 31, 0xC0C0C0},
-    {"rider09", "Dario Castellan", "torrent", 33, 0x202020}, {"rider10", "Hiro Tanabe", "testbike", 38, 0xD02070},
-    {"rider11", "Niall Brennan", "sprint", 41, 0x60B020},    {"rider12", "Sergio Valdes", "apex", 44, 0x1030A0},
-    {"rider13", "Anton Lindqvist", "corsa", 47, 0xF08030},   {"rider14", "Marco Pellegri", "ridge", 52, 0x905020},
-    {"rider15", "Yuto Sakamura", "pulse", 55, 0x40C0A0},     {"rider16", "Felipe Andrade", "arrow", 58, 0xE0E040},
-    {"rider17", "Oskar Nieminen", "vento", 63, 0x3060E0},    {"rider18", "Bruno Marchetti", "torrent", 66, 0xB01040},
-    {"rider19", "Callum Reid", "testbike", 69, 0x50A050},    {"rider20", "Emilio Santoro", "sprint", 72, 0xA0A0F0},
-    {"rider21", "Jan De Wulf", "apex", 77, 0xF0F0F0},        {"rider22", "Ivo Kovacic", "corsa", 88, 0x806040},
-};
+void FillCommon(Entrant* e, const char* name, bool player, const RiderStats& stats) {
+    e->riderName = name;
+    e->SetName(name, player);
+    std::snprintf(e->model, sizeof e->model, "%s", RosterTable::BikeOf(stats.bike).model);
+    for (i32 i = 0; i < Entrant::kRatingCount; ++i) e->ratings[i] = stats.rating[i];
+}
 
-class StandInRider final : public RosterRider {
+class RosterEntry final : public RosterRider {
 public:
-    StandInRider() = default;
-    void Set(i32 index) { index_ = index; }
+    void Set(i32 index) {
+        index_ = index;
+        const RosterTable::Row& row = RosterTable::Get(index);
+        stats_.number = row.number;
+        stats_.nationality = row.nationality;
+        stats_.bike = row.bike;
+        for (i32 i = 0; i < 4; ++i) {
+            stats_.rating[i] = row.ratings[i];
+            stats_.level[i] = 50;
+        }
+    }
     i32 Identifier() const override { return index_; }
     bool IsCreatedRider() const override { return false; }
-    const char* Key() const override { return kRows[index_].key; }
-    const char* Name() const override { return kRows[index_].name; }
-    i32 RaceNumber() const override { return kRows[index_].number; }
+    const char* Key() const override { return RosterTable::Get(index_).key; }
+    const char* Name() const override { return RosterTable::Get(index_).name; }
+    i32 RaceNumber() const override { return stats_.number; }
+    const RiderStats& Stats() const override { return stats_; }
+    const char* TeamName() const override { return RosterTable::TeamName(RosterTable::Get(index_).team); }
     void FillEntrant(Entrant* e) const override {
-        const Row& row = kRows[index_];
-        e->riderName = row.name;
-        e->SetName(row.name, false);
-        std::snprintf(e->model, sizeof e->model, "%s", row.model);
-        for (i32& rating : e->ratings) rating = 50;
-        e->livery[0].colours[0] = row.colour;
-        e->livery[1].colours[0] = row.colour;
+        FillCommon(e, Name(), false, stats_);
+        const u32 colour = RosterTable::Get(index_).colour;
+        e->livery[0].colours[0] = colour;
+        e->livery[1].colours[0] = colour;
     }
 
 private:
     i32 index_ = 0;
+    RiderStats stats_;
 };
 
-StandInRider* Riders() {
-    static StandInRider riders[Roster::kRiders];
+RosterEntry* Riders() {
+    static RosterEntry riders[Roster::kRiders];
     static bool made = false;
     if (!made) {
         for (i32 i = 0; i < Roster::kRiders; ++i) riders[i].Set(i);
@@ -64,9 +68,9 @@ StandInRider* Riders() {
 
 // Each circuit's grid: the roster from a place of its own, one rider a slot.
 struct GridRows {
-    i32 words[17][Roster::kGridRowWords] = {};
+    i32 words[CircuitTable::kRows][Roster::kGridRowWords] = {};
     GridRows() {
-        for (i32 c = 0; c < 17; ++c) {
+        for (i32 c = 0; c < CircuitTable::kRows; ++c) {
             words[c][0] = c;
             for (i32 i = 0; i < Roster::kGridSlots; ++i) {
                 words[c][1 + i] = (c * 5 + i) % Roster::kRiders;
@@ -76,12 +80,60 @@ struct GridRows {
     }
 };
 
+constexpr i32 kLocalPlayers = 4;
+constexpr i32 kSlots = i32(ProfileLayout::kSeasonCount);
+
+// A season without a record: what a rider object reads before it is bound.
+const Season& Unbound() {
+    static const Season season;
+    return season;
+}
+
 }  // namespace roster
+
+i32 PlayerRider::Identifier() const { return season_ ? season_->rider.identity : -1; }
+
+const char* PlayerRider::Name() const { return season_ ? season_->rider.name : ""; }
+
+i32 PlayerRider::RaceNumber() const { return Stats().number; }
+
+const RiderStats& PlayerRider::Stats() const { return season_ ? season_->stats : roster::Unbound().stats; }
+
+const char* PlayerRider::TeamName() const { return season_ ? season_->rider.nickname : ""; }
+
+void PlayerRider::FillEntrant(Entrant* e) const { roster::FillCommon(e, Name(), true, Stats()); }
+
+void PlayerRider::SetName(const char* name) {
+    if (season_) RecordBytes::SetText(season_->rider.name, name);
+}
+
+void PlayerRider::SetNickname(const char* nickname) {
+    if (season_) RecordBytes::SetText(season_->rider.nickname, nickname);
+}
+
+void PlayerRider::SetRaceNumber(i32 number) {
+    if (!season_) return;
+    number = std::clamp(number, 0, 99);
+    season_->stats.number = number;
+    std::snprintf(season_->rider.number.code, sizeof season_->rider.number.code, "%02d", int(number));
+}
+
+void PlayerRider::SetNationality(i32 nationality) {
+    if (season_) season_->stats.nationality = std::clamp(nationality, 0, 41);
+}
+
+void PlayerRider::SetBike(i32 bike) {
+    if (season_) season_->stats.bike = std::clamp(bike, 0, RosterTable::kBikes - 1);
+}
+
+i32 PlayerRider::NumberStyle() const {
+    return season_ ? std::clamp(i32(season_->rider.number.style), 0, RiderKey::kStyleCount - 1) : 0;
+}
 
 namespace Roster {
 
 i32 ListAll(RosterRider** out) {
-    roster::StandInRider* riders = roster::Riders();
+    roster::RosterEntry* riders = roster::Riders();
     for (i32 i = 0; i < kRiders; ++i) out[i] = &riders[i];
     return kRiders;
 }
@@ -90,7 +142,54 @@ RosterRider* GetRider(i32 i) { return i >= 0 && i < kRiders ? &roster::Riders()[
 
 const i32* GridRow(i32 circuit) {
     static const roster::GridRows rows;
-    return circuit >= 0 && circuit < 17 ? rows.words[circuit] : nullptr;
+    return circuit >= 0 && circuit < CircuitTable::kRows ? rows.words[circuit] : nullptr;
+}
+
+PlayerRider* SeasonRider(PlayerProfile& profile, i32 slot) {
+    static PlayerRider riders[roster::kLocalPlayers][roster::kSlots];
+    if (slot < 0 || slot >= roster::kSlots) return nullptr;
+    const i32 player = std::clamp(profile.localIndex, 0, roster::kLocalPlayers - 1);
+    PlayerRider* rider = &riders[player][slot];
+    rider->Bind(&profile.record.seasons[slot]);
+    return rider;
+}
+
+i32 BuildSelectableList(PlayerProfile& profile, Selectable* list, u32 flags) {
+    std::fill(list, list + kSelectableMax, Selectable{});
+    const bool all = roster::g_unlockAllRiders.Get();
+    i32 n = 0;
+    auto add = [&](i32 kind, RosterRider* rider) {
+        if (n < kSelectableMax) list[n++] = Selectable{kind, rider};
+    };
+    if (!(flags & kNoLocked) && !all) {
+        for (i32 i = 0; i < kRiders; ++i) {
+            if (!Progress::TestRider(profile.record.progress, i)) add(1, GetRider(i));
+        }
+    }
+    if (!(flags & kNoSeasons)) {
+        for (i32 s = 0; s < roster::kSlots; ++s) {
+            PlayerRider* rider = SeasonRider(profile, s);
+            if (profile.record.seasons[s].free == 0) {
+                add(0, rider);
+            } else if (flags & kFreeSeasons) {
+                add(2, rider);
+            }
+        }
+    }
+    if (!(flags & kNoOpen)) {
+        for (i32 i = 0; i < kRiders; ++i) {
+            if (all || Progress::TestRider(profile.record.progress, i)) add(0, GetRider(i));
+        }
+    }
+    return n;
+}
+
+void ResolveTexts() {
+    for (i32 c = 0; c < CircuitTable::kRows; ++c) {
+        CircuitTable::SetTexts(c, Text::Lookup(TextIds::kCircuitNameFirst + u32(c)),
+                               Text::Lookup(TextIds::kCircuitShortNameFirst + u32(c)),
+                               Text::Lookup(TextIds::kCircuitAboutFirst + u32(c)));
+    }
 }
 
 }  // namespace Roster

@@ -1,28 +1,65 @@
-// The rider roster: the 22 computer riders of the game, by key "rider01" to
-// "rider22" (their suit textures carry the same keys), and each circuit's
-// grid row of the season. A stand-in table with our own riders until the
-// career's roster replaces it: the same ListAll, GetRider and grid rows.
+// Every rider the game lists or puts on a grid: the roster's 22 computer
+// riders (career/roster_table.h holds their data) and, per local player and
+// season slot, the player's own rider of that season, kept in the season's
+// record. Both are reached through one interface, which the race set-up,
+// the standings and the frontend use.
 #pragma once
 
+#include "career/season_record.h"
 #include "core/types.h"
 
 struct Entrant;
+class PlayerProfile;
 
-// A rider the race set-up can put on the grid: a roster rider, or (later) a
-// rider a player made.
+// A rider the race set-up can put on the grid: a roster rider, or the
+// player's own rider of a season.
 class RosterRider {
 public:
     virtual ~RosterRider() = default;
-    // Its identifier: the roster index, or a created rider's own number.
+    // The roster index 0..21, or a player's rider's season identity
+    // (always negative).
     virtual i32 Identifier() const = 0;
-    // True for a rider a player made (it never joins the used riders).
+    // True for a player's own rider (it never joins the used riders).
     virtual bool IsCreatedRider() const = 0;
-    // Its identity, ratings, bike, colours and names into the entrant.
+    // Name, whether a player, bike model, ratings and livery into the entrant.
     virtual void FillEntrant(Entrant* entrant) const = 0;
-    // Its key ("rider07"), which the standings look riders up by.
+    // The texture key ("rider07"); "" for a player's rider.
     virtual const char* Key() const = 0;
     virtual const char* Name() const = 0;
     virtual i32 RaceNumber() const = 0;
+    // The race number, nationality, bike and four (rating, level) pairs.
+    virtual const RiderStats& Stats() const = 0;
+    // The team's name; a player's rider shows the nickname there.
+    virtual const char* TeamName() const = 0;
+};
+
+// The player's rider of one season slot, bound to the season's record.
+class PlayerRider final : public RosterRider {
+public:
+    void Bind(Season* season) { season_ = season; }
+    Season* Bound() const { return season_; }
+
+    i32 Identifier() const override;
+    bool IsCreatedRider() const override { return true; }
+    void FillEntrant(Entrant* entrant) const override;
+    const char* Key() const override { return ""; }
+    const char* Name() const override;
+    i32 RaceNumber() const override;
+    const RiderStats& Stats() const override;
+    const char* TeamName() const override;
+
+    // Each at most 119 characters.
+    void SetName(const char* name);
+    void SetNickname(const char* nickname);
+    // Stored in the statistics and printed as two digits into the number key.
+    void SetRaceNumber(i32 number);
+    void SetNationality(i32 nationality);
+    void SetBike(i32 bike);
+    // The number key's style, 0..8 whatever the record holds.
+    i32 NumberStyle() const;
+
+private:
+    Season* season_ = nullptr;
 };
 
 namespace Roster {
@@ -32,12 +69,38 @@ constexpr i32 kRiders = 22;
 // 20 more words.
 constexpr i32 kGridRowWords = 41;
 constexpr i32 kGridSlots = 20;
+constexpr i32 kSelectableMax = 50;
 
 // Every roster rider in roster order; returns kRiders.
 i32 ListAll(RosterRider** out);
-// Rider i, or null outside the roster.
+// Rider i, or null outside the roster (a key read from a file may be
+// anything).
 RosterRider* GetRider(i32 i);
 // The grid row of circuit row (0..16); null outside the table.
 const i32* GridRow(i32 circuit);
+
+// The rider object of a season slot (0..9) of a profile, bound to that
+// season; null outside.
+PlayerRider* SeasonRider(PlayerProfile& profile, i32 slot);
+
+// A line of the rider selection: kind 0 selectable, 1 locked, 2 room for a
+// new rider (a free season slot).
+struct Selectable {
+    i32 kind = 0;
+    RosterRider* rider = nullptr;
+};
+constexpr u32 kNoLocked = 1;      // flags: leave the locked roster riders out
+constexpr u32 kNoOpen = 2;        // the open roster riders
+constexpr u32 kNoSeasons = 4;     // the seasons' riders
+constexpr u32 kFreeSeasons = 8;   // list free season slots too
+// Fills list (kSelectableMax entries, cleared first): the locked roster
+// riders (while "game/unlock_all_riders" is off), the profile's seasons'
+// riders, then the open roster riders (all of them with the setting on).
+// Returns the count.
+i32 BuildSelectableList(PlayerProfile& profile, Selectable* list, u32 flags);
+
+// Gives the circuit table's rows their localised texts (at game start,
+// after the message texts are loaded).
+void ResolveTexts();
 
 }  // namespace Roster

@@ -58,20 +58,10 @@ void EmptyTable(Season::Table& table) {
     for (auto& round : table) std::fill(std::begin(round), std::end(round), StandingsEntry{});
 }
 
-bool EntryInRange(const StandingsEntry& e) {
-    switch (e.kind) {
-    case StandingsEntry::kEmpty: return true;
-    case StandingsEntry::kPlayerRider:
-        return e.PlayerIndex() < kSeasonPlayers && e.SeasonSlot() < kSeasonSlots;
-    case StandingsEntry::kRosterRider: return e.key >= 0 && e.key < kSeasonRosterSize;
-    default: return false;
-    }
-}
-
 void SanitizeTable(Season::Table& table, const char* where, const char* name, std::vector<std::string>* notes) {
     for (u32 r = 0; r < Season::kRounds; ++r) {
         for (u32 g = 0; g < Season::kGrid; ++g) {
-            if (EntryInRange(table[r][g])) continue;
+            if (table[r][g].InRange()) continue;
             char line[96];
             std::snprintf(line, sizeof line, "%s round %u entry %u (%d, %d) emptied", name, r, g, table[r][g].key,
                           table[r][g].kind);
@@ -82,6 +72,15 @@ void SanitizeTable(Season::Table& table, const char* where, const char* name, st
 }
 
 }  // namespace
+
+bool StandingsEntry::InRange() const {
+    switch (kind) {
+    case kEmpty: return true;
+    case kPlayerRider: return PlayerIndex() < kSeasonPlayers && SeasonSlot() < kSeasonSlots;
+    case kRosterRider: return key >= 0 && key < kSeasonRosterSize;
+    default: return false;
+    }
+}
 
 Random RiderStats::nationalityDraws;
 

@@ -83,6 +83,9 @@ struct StandingsEntry {
     i32 PlayerIndex() const { return key & 0xFFFF; }
     i32 SeasonSlot() const { return (key >> 16) & 0xFFFF; }
     void SetPlayerIndex(i32 player) { key = i32((u32(key) & 0xFFFF0000u) | (u32(player) & 0xFFFFu)); }
+    // Empty, a roster rider 0..21, or a player's rider of player 0..3 and
+    // season slot 0..9: an entry that names nothing else is read as empty.
+    bool InRange() const;
 
     friend bool operator==(const StandingsEntry&, const StandingsEntry&) = default;
 };
@@ -107,7 +110,7 @@ struct Season {
     u8 challengesDone[kCircuits][16] = {};
     Table results;
     Table standings;
-    Table thirdTable;
+    Table thirdTable;  // the championship totals after each round (career/season_rounds.h)
     i32 careerPoints[kRounds] = {};
     i32 latestGain = 0;
     i32 smallestDifficulty = 4;

@@ -7,7 +7,7 @@ void Init();
 }  // namespace Nationalities
 
 namespace Roster {
-// Resolves the text identifiers of the roster tables.
+// Gives the circuit table's rows their localised texts (career/roster.h).
 void ResolveTexts();
 }  // namespace Roster
 
@@ -18,9 +18,11 @@ void CreateAndLoad();
 }  // namespace SavedSettings
 
 namespace Challenges {
+// Fills the challenge table (career/challenge_table.h).
 void BuildTable();
 }  // namespace Challenges
 
 namespace Unlockables {
+// Fills the table of rewards (career/unlockables.h).
 void BuildTable();
 }  // namespace Unlockables

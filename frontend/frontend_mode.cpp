@@ -1,8 +1,10 @@
 #include "frontend/frontend_mode.h"
 
 #include "frontend/frontend_backdrop.h"
+#include "frontend/player_popups.h"
 #include "frontend/sound_options_menu.h"
 #include "sound/sound.h"
+#include "ui/popups.h"
 #include "ui/screen_stack.h"
 
 namespace FrontendMode {
@@ -16,6 +18,8 @@ constexpr i32 kPageLayer = 1;
 void Init() {
     Sound::LoadWaveBank("sounds/samples_velkor.xwb", 0);
     SoundOptionsMenu::InitScreens();
+    Popup::InitScreens();
+    PlayerPopups::InitScreens();
     ScreenStack::Init(kHistoryDepth);
 }
 

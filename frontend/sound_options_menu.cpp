@@ -123,6 +123,8 @@ void OptionsMenu::Enter(ScreenParams&) {
                                  IntValueItem::kPlain);
     g_effectsVolume = IntValueItem(TextIds::kEffectsVolume, &SavedSettings::sound.effectsVolume, 0, kVolumeMaximum,
                                    IntValueItem::kPlain);
+    g_musicVolume.description = TextIds::kMusicVolumeHelp;
+    g_effectsVolume.description = TextIds::kEffectsVolumeHelp;
     ListSoundtracks();
     BuildLine();
     g_items[kMusicVolume] = UiMenuItem{UiMenuFlag::kValueItem, reinterpret_cast<std::uintptr_t>(&g_musicVolume), 0};

@@ -1,4 +1,5 @@
-// The sound options menu: the music and effects volumes, the soundtrack
+// The sound options menu: the music and effects volumes (each opening the
+// value pop-up, which sets the volume as it moves), the soundtrack
 // line (opening the list of the player's soundtrack folders), and an item
 // that stops the soundtrack. It reads and writes the saved settings record.
 // The frontend's third button (pad bit 0x400) on it opens the music

@@ -32,7 +32,9 @@
 #include "graphics/video_mode.h"
 #include "hud/logo_wipe.h"
 #include "minigames/minigame_modes.h"
+#include "race/entrants.h"
 #include "race/race_mode.h"
+#include "race/race_setup.h"
 #include "race/replay.h"
 #include "sound/sound.h"
 #include "track/cheats.h"
@@ -159,7 +161,12 @@ void EnterFirstMode() {
     if (CommandLine::host || CommandLine::connectAddress[0]) ShellVars::SetStartMode(ShellVars::kFrontend);
     switch (ShellVars::StartMode()) {
     case ShellVars::kFrontend: MainLoop::EnterMode(FrontendMode::Init, FrontendMode::Update, FrontendMode::Render); break;
-    case ShellVars::kGame: MainLoop::EnterMode(RaceMode::Init, RaceMode::Update, RaceMode::Render); break;
+    case ShellVars::kGame:
+        // Straight into a race: a quick race for player 1 unless its
+        // entrants were set up already.
+        if (Entrants::count == 0) RaceSetup::SetupQuickRace();
+        MainLoop::EnterMode(RaceMode::Init, RaceMode::Update, RaceMode::Render);
+        break;
     case ShellVars::kFish: MainLoop::EnterMode(FishGame::Init, FishGame::Update, FishGame::Render); break;
     case ShellVars::kBeast: MainLoop::EnterMode(BeastGame::Init, BeastGame::Update, BeastGame::Render); break;
     case ShellVars::kPinball: MainLoop::EnterMode(PinballGame::Init, PinballGame::Update, PinballGame::Render); break;

@@ -7,6 +7,10 @@
 #include "core/files/stream.h"
 #include "core/memory/memory_context.h"
 #include "core/shell/log.h"
+#include "physics/collision_triangle.h"
+#include "physics/pair_tests.h"
+#include "physics/sphere_face_hits.h"
+#include "physics/tri_mesh_shape.h"
 
 namespace AnimColl {
 
@@ -49,6 +53,8 @@ bool RiderShape::ReadBytes(const u8* data, size_t size) {
         local_[i].radius = spheres_[i].radius;
     }
     scratch_.assign(spheres_.size() + 2, Matrix43::identity);
+    records_.assign(spheres_.size(), RiderContactRecord{});
+    contactCount = 0;
     SetExternal(local_.empty() ? nullptr : local_.data(), i32(local_.size()));
     kind = kShapeRider;
     return ok;
@@ -75,3 +81,79 @@ void RiderShape::UpdateBounds(const Vec3& position, const Matrix33& orientation)
     }
     SphereSetShape::UpdateBounds(position, orientation);
 }
+
+void RiderShape::ClearContacts() {
+    contactCount = 0;
+    for (RiderContactRecord& r : records_) {
+        r.touching = 0;
+        r.word = 0;
+    }
+}
+
+void RiderShape::Touch(i32 sphere, const RiderContactRecord& record) {
+    if (sphere < 0 || size_t(sphere) >= records_.size()) return;
+    RiderContactRecord& r = records_[size_t(sphere)];
+    if (r.touching && r.depth >= record.depth) return;
+    if (!r.touching) ++contactCount;
+    r = record;
+    r.touching = 1;
+}
+
+i32 RiderVsTrack(RiderShape* rider, TriMeshShape* mesh) {
+    return ForEachSphereFaceHit(*rider, *mesh, [&](const CollisionTriangle& triangle, i32 s,
+                                                   const CollisionTriangle::SphereHit& hit) {
+        const Sphere& now = rider->current[s];
+        RiderContactRecord r;
+        r.material = i32(triangle.Material());
+        r.depth = hit.depth;
+        r.normal = hit.plane.normal;
+        r.point = now.centre - hit.plane.normal * now.radius;
+        r.kind = kShapeTrackMesh;
+        r.object = mesh;
+        rider->Touch(s, r);
+        return true;
+    });
+}
+
+i32 RiderVsSpheres(RiderShape* rider, const SphereSetShape& other, i32 kind, const void* object) {
+    i32 made = 0;
+    for (i32 s = 0; s < rider->count; ++s) {
+        const Sphere& a = rider->current[s];
+        for (i32 k = 0; k < other.count; ++k) {
+            const Sphere& b = other.current[k];
+            const Vec3 d = a.centre - b.centre;
+            const f32 reach = a.radius + b.radius;
+            const f32 d2 = Vec3::Dot(d, d);
+            if (d2 >= reach * reach) continue;
+            const f32 length = std::sqrt(d2);
+            RiderContactRecord r;
+            r.material = -1;
+            r.depth = reach - length;
+            r.normal = length > 1e-6f ? d * (1.0f / length) : Vec3(0, 1, 0);
+            r.point = b.centre + r.normal * b.radius;
+            r.word = 1;
+            r.kind = kind;
+            r.object = object;
+            rider->Touch(s, r);
+            ++made;
+        }
+    }
+    return made;
+}
+
+namespace {
+
+i32 RiderTrack(Shape* first, Shape* second) {
+    return RiderVsTrack(static_cast<RiderShape*>(first), static_cast<TriMeshShape*>(second));
+}
+i32 TrackRider(Shape* first, Shape* second) { return RiderTrack(second, first); }
+
+struct RiderPairInstaller {
+    RiderPairInstaller() {
+        PairTests::Set(kShapeRider, kShapeTrackMesh, &RiderTrack);
+        PairTests::Set(kShapeTrackMesh, kShapeRider, &TrackRider);
+    }
+};
+const RiderPairInstaller g_riderPairInstaller;
+
+}  // namespace

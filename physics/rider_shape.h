@@ -37,6 +37,22 @@ constexpr u32 kSphereBytes = 20;
 bool Parse(const u8* data, size_t size, i32 boneCount, std::vector<RiderSphere>* out);
 }  // namespace AnimColl
 
+// What one sphere touched in the last collision pass (its deepest contact):
+// the touching byte, the touched surface (a SurfaceMaterial row; -1 for a
+// body, which has none), how deep, the contact's normal (out of what was
+// touched) and point, the contact word (non-zero for a body: the rider
+// was hit by something that moves), the touched shape's kind and object.
+struct RiderContactRecord {
+    u8 touching = 0;
+    i32 material = 0;
+    f32 depth = 0.0f;
+    Vec3 normal;
+    Vec3 point;
+    u32 word = 0;
+    i32 kind = 0;
+    const void* object = nullptr;
+};
+
 class RiderShape : public SphereSetShape {
 public:
     explicit RiderShape(const RiderPose* owner);
@@ -53,10 +69,30 @@ public:
     i32 ScratchCount() const { return i32(scratch_.size()); }
     const std::vector<RiderSphere>& Spheres() const { return spheres_; }
 
+    // The contact records, one a sphere, and how many spheres touch.
+    std::vector<RiderContactRecord>& Records() { return records_; }
+    const std::vector<RiderContactRecord>& Records() const { return records_; }
+    i32 contactCount = 0;
+    // Every record's touching byte and contact word cleared, the count 0.
+    void ClearContacts();
+    // Sphere i touches: kept when it is deeper than what the sphere touched
+    // already in this pass.
+    void Touch(i32 sphere, const RiderContactRecord& record);
+
 private:
     const RiderPose* owner_;
     std::vector<RiderSphere> spheres_;
     std::vector<Sphere> local_;
     // Two more 48-byte records than there are spheres.
     std::vector<Matrix43> scratch_;
+    std::vector<RiderContactRecord> records_;
 };
+
+class TriMeshShape;
+class SphereSetShape;
+// The rider's spheres against the track's faces in the boxes they overlap:
+// one record a sphere (its deepest face), the face's material, word 0.
+i32 RiderVsTrack(RiderShape* rider, TriMeshShape* mesh);
+// The rider's spheres against another object's spheres: records of kind
+// kind (no surface, word 1) pointing out of that object; nothing moves it.
+i32 RiderVsSpheres(RiderShape* rider, const SphereSetShape& other, i32 kind, const void* object);

@@ -85,6 +85,11 @@ void Camera::NextZoomStep() {
     if (player >= 0) PlayerSettings::For(player).cameraType.Set(Cameras::ClampPlayerKind(requestedKind));
 }
 
+i32 Camera::LookBackKind(i32 current, i32 saved) {
+    auto onBike = [](i32 k) { return k == kCockpit1 || k == kCockpit2 || k == kFrontWheel; };
+    return onBike(current) || onBike(saved) ? kRearWheel : kRear;
+}
+
 void Camera::LookBack(bool held) {
     using namespace camera_kind;
     if (!held) {
@@ -94,8 +99,7 @@ void Camera::LookBack(bool held) {
         cutBlur = kCutBlur;
         return;
     }
-    auto onBike = [](i32 k) { return k == kCockpit1 || k == kCockpit2 || k == kFrontWheel; };
-    const i32 wanted = onBike(kind) || onBike(kindBeforeLookBack) ? kRearWheel : kRear;
+    const i32 wanted = LookBackKind(kind, kindBeforeLookBack);
     if (kind == wanted) return;
     if (kindBeforeLookBack == -1) kindBeforeLookBack = kind;
     requestedKind = wanted;

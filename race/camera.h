@@ -134,6 +134,10 @@ struct Camera {
     // view (the rear wheel from a cockpit or wheel view) is asked for and
     // the kind before it remembered; let go, that kind comes back.
     void LookBack(bool held);
+    // The kind looking back shows: the rear wheel (18) when the current or
+    // the saved kind is a cockpit or the front wheel (3, 4, 17), else the
+    // rear view (10).
+    static i32 LookBackKind(i32 current, i32 saved);
 
     // One fixed step: the requested kind and target taken over, then, unless
     // held (the race frozen; only a snap or a free camera still moves), the

@@ -10,7 +10,9 @@
 #include "racers/bike_draw.h"
 #include "racers/bikes.h"
 #include "racers/cockpit.h"
+#include "racers/grid_girl.h"
 #include "racers/livery/livery_race.h"
+#include "racers/rider_draw.h"
 #include "track/drawing/track_switches.h"
 #include "track/effects/shadows.h"
 
@@ -37,9 +39,12 @@ void Load() {
             Log::Printf("Race: the model %s does not read\n", b->entrant->model);
         }
     }
-    // The custom liveries, built in full now that every model is loaded.
-    if (const i32 custom = Livery::BuildForRace()) Log::Printf("Race: %d bikes in custom liveries\n", int(custom));
     Shadow::LoadBikeShadows(kPrefix);
+    RiderDraw::Load(kPrefix);
+    // The custom liveries, built in full now that every bike model and every
+    // rider's own suit is loaded: they take their places.
+    if (const i32 custom = Livery::BuildForRace()) Log::Printf("Race: %d bikes in custom liveries\n", int(custom));
+    GridGirl::LoadDrawing(kPrefix);
     if (!Cockpit::Create(kPrefix)) Log::Printf("Race: the cockpit does not read\n");
     g_loaded = true;
 }
@@ -49,6 +54,7 @@ void Forget() {
     Lod::bikeCount = 0;
     BikeModel::Forget();
     Shadow::Forget();
+    RiderDraw::Forget();
     Cockpit::Forget();
     for (Texture*& t : BikeDraw::shared) t = nullptr;
     TrackSwitches::reflectionSource = nullptr;

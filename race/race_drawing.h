@@ -1,5 +1,6 @@
 // What the race draws beyond the track, loaded once the bikes exist when the
-// race has a graphics device: the bikes' shared textures and models, their
+// race has a graphics device: the bikes' shared textures and models, the
+// riders' meshes and suits, the grid characters' figure and sprites, their
 // shadows and the cockpit. The circuit's own drawing comes with its load.
 #pragma once
 

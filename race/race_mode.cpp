@@ -24,6 +24,7 @@
 #include "race/cameras.h"
 #include "race/entrants.h"
 #include "race/game_settings.h"
+#include "race/lap_timer.h"
 #include "race/race_clock.h"
 #include "race/race_drawing.h"
 #include "race/race_shell.h"
@@ -79,6 +80,7 @@ bool g_quit = false;
 // What the race's memory level takes with it when the mode switch pops it.
 void ReleaseRace(void*) {
     Riders::DestroyAll();
+    GridGirl::Forget();
     Bikes::DestroyAll();
     RaceDrawing::Forget();
     Cameras::Release();

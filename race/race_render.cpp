@@ -32,6 +32,8 @@
 #include "racers/bike_parts.h"
 #include "racers/bikes.h"
 #include "racers/grid_girl.h"
+#include "racers/rider.h"
+#include "racers/rider_draw.h"
 #include "track/cheats.h"
 #include "track/drawing/sky.h"
 #include "track/drawing/track_view.h"
@@ -58,6 +60,9 @@ TweakBool drawRacePositions("display/race_positions", false);
 
 LodBike g_lodBikes[Bikes::kMax];
 
+// A rider's box about its seat, wide enough for a rider lying or flying.
+const Vec3 kRiderBoxMin(-0.9f, -1.0f, -1.0f), kRiderBoxMax(0.9f, 1.0f, 1.0f);
+
 bool IsCockpit(i32 kind) { return kind == Camera::kCockpit1 || kind == Camera::kCockpit2; }
 
 // The race's bikes as the level of detail measures them.
@@ -73,7 +78,14 @@ void FillLodBikes() {
         l.bike.transform = BikeParts::WorldMatrix(b->drawPosition, b->drawForward, b->drawUp);
         l.bike.boxMin = Vec3(m->bounds[0], m->bounds[1], m->bounds[2]);
         l.bike.boxMax = Vec3(m->bounds[3], m->bounds[4], m->bounds[5]);
-        l.rider.object = nullptr;
+        l.rider = LodSubject{};
+        if (const Rider* r = b->rider) {
+            l.rider.object = r;
+            const Vec3 rows[4] = {r->AxisX(), r->axisY, r->axisZ, r->position};
+            for (int row = 0; row < 4; ++row) l.rider.transform.SetRow(row, rows[row]);
+            l.rider.boxMin = kRiderBoxMin;
+            l.rider.boxMax = kRiderBoxMax;
+        }
         l.hidden = b->hidden != 0;
         for (i32 w = 0; w < 2; ++w) l.wheelCentres[w] = BikeModel::WheelContactPoint(b, w, 0.0f);
     }
@@ -124,9 +136,12 @@ void DrawView(i32 index) {
     Shadow::DrawAll(lod, false);
     apply();
     BikeDraw::DrawAll(lod, index, false);
-    GridGirl::Draw(view);
+    Riders::DrawAll(lod, false);
+    GridGirl::Draw(lod);
     Instances::DrawAll(view);
+    apply();
     BikeDraw::DrawAll(lod, index, true);
+    Riders::DrawAll(lod, true);
     Shadow::DrawAll(lod, true);
     apply();
     track->DrawAlpha(view);

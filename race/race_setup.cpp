@@ -199,6 +199,26 @@ void SetSessionFlags(f32 a, f32 b, f32 c) {
     sessionWords[2] = c;
 }
 
+i32 AddLocalPlayers(i32 n) {
+    i32 added = 0;
+    for (i32 p = 0; p < n; ++p) {
+        Entrant* e = AddEntrant(kEntrantLocalPlayer, Roster::GetRider(p), p, nullptr);
+        if (!e) break;
+        e->controllerIndex = p;
+        e->playerIndex = p;
+        ++added;
+    }
+    return added;
+}
+
+void SetupQuickRace() {
+    ClearEntrants();
+    GameSettings::mode.Set(GameSettings::kModeQuickRace);
+    SetTrack(i32(GameSettings::track.Get()), i32(GameSettings::weather.Get()), false, false);
+    const i32 players = AddLocalPlayers(1);
+    AddRandomAiEntrants(GameSettings::maxBikes.Get() - players);
+}
+
 void SetupAttractRace() {
     GameSettings::ResetDefaults();
     GameSettings::aiDifficulty.Set(GameSettings::kAiHard);

@@ -62,6 +62,15 @@ i32 AddSeasonAiEntrants(i32 n, i32 skipPosition, bool skip);
 Entrant* AddEntrantCopy(const Entrant& record);
 void SetSessionFlags(f32 a, f32 b, f32 c);
 
+// n local players on the first grid slots: player p rides roster rider p
+// from pad p. Returns how many were added.
+i32 AddLocalPlayers(i32 n);
+// A quick race as the game's own start into a race makes it (no frontend
+// filled the entrants): the circuit of "game/track" in the weather of
+// "game/weather", player 1 on pole from its pad (keyboard or controller),
+// then "game/max_bikes" - 1 computer riders.
+void SetupQuickRace();
+
 // The demo race of the attract sequence: the defaults, hard computer riders
 // from the pit lane's grid, a demo that never ends by itself, no replay;
 // the attract table's next row (with the start phases on for every other

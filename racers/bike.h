@@ -149,6 +149,18 @@ struct Bike {
     // What the bike's computer rider would do this step for a local player
     // (the autopilot fills the player's pad from it).
     PadState aiSuggestion;
+    u32 pressed = 0;          // buttons of the controls that went down this step
+    // The bike's presence in a network session (UpdateNetPresence): paused
+    // (its player idle or away), the fade of a paused bike (0..255), the
+    // local player's idle steps, steps since the session last updated the
+    // bike, the session's player found back in the pits, and the steps
+    // since the bike was last put back into the pits.
+    u8 netPaused = 0;
+    i32 pauseFade = 0;
+    i32 idleCounter = 0;
+    i32 framesSinceNetUpdate = 0;
+    u8 netPlayerFound = 1;
+    i32 netPitCounter = 0;
     Vec3 displacement;        // position change over the last step
     f32 headingChange = 0;    // 1 - dot of the previous and the new forward
     u8 resetRequested = 0;    // the bike left the circuit: wipe, then back
@@ -271,10 +283,17 @@ struct Bike {
     static void UpdateBackwardsDetect(Bike* bike);
     static void UpdateWheelSurfaces(Bike* bike);
     static void UpdateTagScore(Bike* bike);
-    // This step's control bytes from the pad state (the previous bytes kept):
-    // a computer rider's own, a local player's pad (the computer rider's once
-    // the player has finished); a shift button's press asks for a gear.
+    // Who drives the bike this step and its controls (bike_controls.cpp):
+    // a local player's pad (the computer rider once the player has
+    // finished, bringing the bike home), a computer rider's own, nobody for
+    // a computer rider of another machine in a session; the pad's camera
+    // requests, the start phase's mask, then the control bytes (the
+    // previous ones kept); a shift button's press asks for a gear.
     static void UpdateControls(Bike* bike);
+    // In a network session other than the built-in local one, before the
+    // controls (bike_net_presence.cpp): idle players paused, paused bikes
+    // faded out, the entrant kind kept in line with the session's slot.
+    static void UpdateNetPresence(Bike* bike);
     // The three vertical rays of the lap-line check: true when any meets
     // the track's collision under the bike.
     static bool IsOverTrack(const Bike* bike);

@@ -67,6 +67,11 @@ void Bike::ResetForRace(Bike* bike) {
     bike->throttle = bike->brakeLever = bike->frontBrake = bike->backBrake = 0;
     bike->resetRequested = 0;
     bike->resetFade = 0;
+    bike->pressed = 0;
+    bike->netPaused = 0;
+    bike->pauseFade = 0;
+    bike->idleCounter = 0;
+    bike->netPlayerFound = 1;
     bike->recoveryCounter = 0;
     bike->damageTarget = bike->damage = bike->grassDirt = bike->gravelDirt = 0.0f;
     bike->inPitLane = 0;
@@ -95,38 +100,4 @@ void Bike::ResetForRace(Bike* bike) {
     bike->arcadeScore = 0;
     bike->go = 0;
     bike->resetCount = 0;
-}
-
-void Bike::UpdateControls(Bike* bike) {
-    // The computer rider runs every step: on the bike's own controls for a
-    // computer entrant and for a local rider who has finished (it brings
-    // the bike home), otherwise on the suggestion a local player's autopilot
-    // reads, so that its smoothed state stays current. A computer run on
-    // another machine gets its controls from there.
-    const Entrant* e = bike->entrant;
-    const bool local = e && e->kind == kEntrantLocalPlayer;
-    if (bike->ai) {
-        const bool drives = e && (e->kind == kEntrantComputer || (local && IsPastLapLimit(bike)));
-        bike->ai->Update(drives ? &bike->controls : &bike->aiSuggestion);
-    }
-    if (local && !IsPastLapLimit(bike)) {
-        if (const Pad* pad = Pads::Get(e->controllerIndex)) bike->controls = pad->state;
-    }
-    const u32 pressed = bike->controls.buttons & ~bike->previousControls.buttons;
-    bike->requestFlags = u8(((pressed & PadButton::kShiftUp) ? kShiftUp : 0) |
-                            ((pressed & PadButton::kShiftDown) ? kShiftDown : 0));
-    bike->previousSteer = bike->steer;
-    bike->previousRiderPosition = bike->riderPosition;
-    bike->previousThrottle = bike->throttle;
-    bike->previousBrakeLever = bike->brakeLever;
-    bike->previousFrontBrake = bike->frontBrake;
-    bike->previousBackBrake = bike->backBrake;
-    const PadState& pad = bike->controls;
-    bike->steer = pad.steer;
-    bike->riderPosition = pad.secondAxis;
-    bike->throttle = pad.accelerate;
-    bike->brakeLever = pad.brake;
-    bike->frontBrake = pad.trigger[0];
-    bike->backBrake = pad.trigger[1];
-    bike->previousControls = pad;
 }

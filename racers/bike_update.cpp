@@ -9,6 +9,7 @@
 #include "bike/bike_body.h"
 #include "bike/bike_contact.h"
 #include "bike/bike_params.h"
+#include "net/bike_session.h"
 #include "net/bike_stat_watch.h"
 #include "race/camera.h"
 #include "race/entrant.h"
@@ -99,6 +100,7 @@ void Bike::Update(Bike* bike) {
     namespace bu = bike_update;
     if (!bike->body) return;
     bu::DecideActive(bike);
+    if (NetBikeSessions::OtherThanLocalRuns()) UpdateNetPresence(bike);
     if (bike->inactive) {
         bike->crossed = 0;
         bu::SetContact(bike, false);

@@ -13,6 +13,7 @@
 #include "bike/bike_files.h"
 #include "physics/slipstream.h"
 #include "race/entrants.h"
+#include "race/lap_timer.h"
 #include "race/race_order.h"
 #include "racers/bike.h"
 #include "racers/bike_tweaks.h"
@@ -108,6 +109,8 @@ bool CreateForRace(bool keep) {
     }
     for (SlipstreamBike& slip : g_slip) slip = SlipstreamBike();
     RaceOrder::Reset();
+    // A race best is of this race: a restart or the next race starts without one.
+    LapTimer::ResetBestSplits();
     PlaceForStart();
     RaceOrder::Sort();
     return ok;

@@ -175,9 +175,10 @@ void Rider::Update() {
     chain = 0;
     RunState(1, 1);
 
-    // Riders are not skinned yet: the bones' world matrices and the root's
-    // skinning matrix are what the step reads.
+    // The bones' world matrices and the root's skinning matrix are what the
+    // step reads; the drawing builds the rest once a frame when it draws.
     BuildWorld();
+    skinFresh = 0;
     if (boneCount > 0 && skin) {
         const f32* s = Skin(0);
         const Vec3 t(s[9], s[10], s[11]);
@@ -197,8 +198,18 @@ void Rider::Update() {
         orientation.SetRow(1, axisY);
         orientation.SetRow(2, axisZ);
         shape->UpdateBounds(position, orientation);
+        if (in.fallen) KeepAboveGround();
     }
     snapPose = 0;
+}
+
+Matrix44 Rider::WorldMatrix() const {
+    Matrix33 rows;
+    rows.SetRow(0, AxisX());
+    rows.SetRow(1, axisY);
+    rows.SetRow(2, axisZ);
+    Matrix44 m;
+    return Matrix44::FromMatrix3x4(m, rows, position);
 }
 
 void Rider::MountPosition(Vec3* out) const {

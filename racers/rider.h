@@ -18,6 +18,8 @@
 
 struct Bike;
 struct ByteBuffer;
+struct LodCamera;
+struct LodEntry;
 struct Skeleton;
 class Texture;
 
@@ -54,12 +56,18 @@ struct RiderInputs {
     static bool Fallen(const Bike* bike);
 };
 
-// The rider's collision object: its sphere shape, no body.
+// The rider's collision object: its sphere shape, no body. The world fills
+// the shape's contact records in each collision pass, after emptying them.
 class RiderContact : public CollisionObject {
 public:
-    explicit RiderContact(Shape* riderShape) : CollisionObject(riderShape, nullptr) {}
-    // The shape keeps no contact records of its own yet: nothing to clear.
-    void ClearContactSummary() override {}
+    explicit RiderContact(RiderShape* riderShape) : CollisionObject(riderShape, nullptr), riderShape_(riderShape) {}
+    void ClearContacts() {
+        if (riderShape_) riderShape_->ClearContacts();
+    }
+    void ClearContactSummary() override { ClearContacts(); }
+
+private:
+    RiderShape* riderShape_;
 };
 
 class Rider : public AnimChannels, public RiderPose {
@@ -129,6 +137,22 @@ public:
     void MoveBody();
     f32 GroundBelow(Vec3* normal) const;
     i32 ClassifyGroundPose(u8* mirror) const;
+    // The contact processing of a fall (rider_contacts.cpp): the shape's
+    // records of the last collision pass turned into pushes, the strongest
+    // impact and a bounce.
+    void ResolveContacts();
+    // How far the lowest of the spheres' bottoms lies above the ground under
+    // it (negative: sunk into it); 0 without spheres or ground.
+    f32 LowestSphereClearance() const;
+    // A fallen rider whose lowest sphere has sunk into the ground is lifted
+    // out by that much (its step's motion kept), the spheres with it.
+    void KeepAboveGround();
+    // Walls, barriers and untyped surfaces push the rider out and slow it.
+    static bool PushesAsSolid(i32 material);
+    // A push combined into a total, component by component: pushes the same
+    // way keep the largest, opposite ones add.
+    static f32 CombinePush(f32 total, f32 push);
+    static Vec3 CombinePush(const Vec3& total, const Vec3& push);
 
     // Checks of the states (rider_states.cpp); each true when it acted.
     bool FakeCrashCheck();
@@ -141,9 +165,30 @@ public:
     bool ReverseCheck();
     void FinishCheck();
     void PlayFinishKind(u32 kind);
-    // Another bike touched this one from direction (the bike's physics calls it).
-    void LookStart(Bike* other, const Vec3& direction);
+    // Another bike touched this one from direction (the bike's physics calls
+    // it for both bikes of a knock).
+    void StartCollisionLook(Bike* other, const Vec3& direction);
 
+    // Drawing (rider_draw.cpp, rider_texture.cpp).
+    // The suit's key: the roster rider's ("rider07").
+    const char* TextureKey() const;
+    // The suit texture "riders/textures/KEY.tex" below prefix (null when it
+    // does not read).
+    void LoadTexture(const char* prefix);
+    // Draws the rider for one view with its list entry's mesh level.
+    void Draw(const LodCamera& view, const LodEntry& entry);
+    // Builds the skinning matrices once a frame, for the first draw of the
+    // rider or its shadow.
+    void EnsureSkin() {
+        if (skinFresh) return;
+        BuildSkin();
+        skinFresh = 1;
+    }
+    // Keeps the smallest list position and distance over the frame's views.
+    void NoteDrawn(i32 listPosition, f32 distance);
+
+    // The world matrix: rows side, up, forward, then the position.
+    Matrix44 WorldMatrix() const;
     // The world matrix rows.
     Vec3 AxisX() const {
         Vec3 x;
@@ -197,6 +242,8 @@ public:
     Vec3 impactPoint;
     i32 nearestListIndex = -1, nearestDistance = 0;
     u8 snapPose = 1;
+    // The skinning matrices have been built since the last step.
+    u8 skinFresh = 0;
     i32 chain = 0;  // rows run this step
     // The rider's mount point in the bike's frame (the model's pivot 6).
     Vec3 mountPoint = Vec3(0.0f, 0.8f, -0.1f);

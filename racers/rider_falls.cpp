@@ -108,7 +108,10 @@ void Rider::FallState(Rider* r, u8 checks, u8 evaluate) {
             r->ApplyFrame(frame, weight, r->blendMode);
     }
     r->rowJustChanged = 0;
-    if (evaluate) r->MoveBody();
+    if (evaluate) {
+        r->ResolveContacts();
+        r->MoveBody();
+    }
 }
 
 void Rider::MergeRebased(const ChannelOutput* frame, f32 weight, bool mirror) {
@@ -179,6 +182,7 @@ void Rider::NextFallAnim(u8 checks, u8 evaluate) {
 void Rider::DefaultState(Rider* r, u8 checks, u8 evaluate) {
     if (!checks) return;
     if (!r->in.fallen) r->ReturnToRiding(0, evaluate);
+    r->ResolveContacts();
 }
 
 void Rider::ReturnToRiding(u8 checks, u8 evaluate) {

@@ -35,6 +35,8 @@ void RiderInputs::FromBike(const Bike* bike, RiderInputs* out) {
         in.wobble = body->wobble;
         in.slide = body->slideLevel;
         in.angular = body->localAngularVelocity;
+        // The bike's own velocity field is not kept: the body's, a step's worth.
+        in.velocity = body->velocity * (1.0f / 60.0f);
         // Turn rates in degrees a second: the body's yaw for the donut, its
         // sudden yaw and roll for the fake crashes' steering and lean shocks.
         in.yaw = body->localAngularVelocity.y * BikeBody::kDegrees;

@@ -107,7 +107,7 @@ bool Rider::ReverseCheck() {
     return true;
 }
 
-void Rider::LookStart(Bike* other, const Vec3& direction) {
+void Rider::StartCollisionLook(Bike* other, const Vec3& direction) {
     if (std::fabs(Vec3::Dot(direction, axisZ)) <= 0.5f) return;
     collisionLookCountdown = 120;
     collisionLookBike = other;

@@ -95,6 +95,7 @@ CircuitRow MakeRow(i32 number, const CircuitLook& c) {
     row.Clear();
     row.number = number;
     row.identifier = c.identifier;
+    row.shortKey = c.music;  // each circuit's music is named after its short key
     row.music = c.music;
     row.country = c.country;
     row.lengthMetres = c.lengthMetres;
@@ -116,8 +117,8 @@ CircuitRow MakeRow(i32 number, const CircuitLook& c) {
     return row;
 }
 
-const CircuitRow* Rows() {
-    static const struct Table {
+CircuitRow* Rows() {
+    static struct Table {
         CircuitRow rows[CircuitTable::kRows];
         Table() {
             for (i32 i = 0; i < CircuitTable::kRows; ++i) rows[i] = MakeRow(i, kLooks[i]);
@@ -218,13 +219,24 @@ const CircuitRow* Find(const char* name) {
     return nullptr;
 }
 
+void SetTexts(i32 index, const char* name, const char* shortName, const char* about) {
+    if (index < 0 || index >= kRows) return;
+    CircuitRow& row = circuit_table::Rows()[index];
+    row.texts[0] = name ? name : "";
+    row.texts[1] = shortName ? shortName : "";
+    row.texts[2] = about ? about : "";
+}
+
+i32 WeatherFromDraw(const CircuitRow& row, i32 r) {
+    if (r < row.chance[kWeatherSunny]) return kWeatherSunny;
+    if (r < row.chance[kWeatherSunny] + row.chance[kWeatherCloudy]) return kWeatherCloudy;
+    return kWeatherRainy;
+}
+
 i32 ResolveWeather(const CircuitRow& row, i32 choice) {
     if (choice == 3) choice = row.ownWeather;
     if (choice == 4) {
-        const i32 r = i32(Random::global.Next() % 100u);
-        if (r <= row.chance[kWeatherSunny]) return kWeatherSunny;
-        if (r > row.chance[kWeatherSunny] + row.chance[kWeatherCloudy]) return kWeatherRainy;
-        return kWeatherCloudy;
+        return WeatherFromDraw(row, i32(Random::global.Next() % 100u));
     }
     if (choice < kWeatherSunny) return kWeatherSunny;
     if (choice > kWeatherRainy) return kWeatherRainy;

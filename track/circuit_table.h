@@ -75,6 +75,7 @@ struct CircuitRow {
     // gives them their localised texts at start-up.
     const char* texts[3] = {"", "", ""};
     const char* identifier = "";  // folder and file name of the track files
+    const char* shortKey = "";    // the circuit's short name: challenge folders, video names
     const char* music = "";       // the circuit's music, "music|<name>.ogg"
     i32 country = 0;              // a row of the nationality table
     i32 lengthMetres = 0;         // shown by the frontend
@@ -103,12 +104,19 @@ constexpr i32 kTrainingRow = 16;
 const CircuitRow* Row(i32 index);
 // The row whose identifier is name (ASCII case ignored); null when none.
 const CircuitRow* Find(const char* name);
+// Gives the row its three localised display texts (name, short name, a
+// line about the circuit); the strings must outlive the table. Out of
+// range: nothing.
+void SetTexts(i32 index, const char* name, const char* shortName, const char* about);
 
+// The weather of a draw r in 0..99 by the row's chances p (sunny) and q
+// (cloudy), exact percentages: r < p sunny, r < p + q cloudy, else rainy.
+// Every weather drawn for a circuit goes through here.
+i32 WeatherFromDraw(const CircuitRow& row, i32 r);
 // The weather a race on the row is run in for a "game/weather" choice: 0..2
 // as they are; 3 the circuit's own; 4 drawn from the program's shared
-// random numbers by the row's chances (sunny when r = next % 100 is at most
-// the sunny chance, rainy above sunny + cloudy, cloudy between); anything
-// else clamped to 0..2.
+// random numbers (r = next % 100, WeatherFromDraw); anything else clamped
+// to 0..2.
 i32 ResolveWeather(const CircuitRow& row, i32 choice);
 
 }  // namespace CircuitTable

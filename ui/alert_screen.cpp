@@ -184,15 +184,12 @@ void ForgetWaiting() { g_waitingCount = 0; }
 
 }  // namespace Alerts
 
-AlertScreen::AlertScreen()
-    : Screen("AlertScreen", 3, kPausesRace, i32(kFadeUnits), i32(kFadeUnits)) {}
+AlertScreen::AlertScreen() : PopupScreen("AlertScreen", 3, kPausesRace) {}
 
 AlertScreen& AlertScreen::Get() {
     static AlertScreen alert;
     return alert;
 }
-
-void AlertScreen::InitFading() { fadeInFrames = fadeOutFrames = FadeFrames(kFadeUnits); }
 
 void AlertScreen::Enter(ScreenParams&) {
     Vec2 safeMin, safeMax;

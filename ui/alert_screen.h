@@ -72,14 +72,10 @@ bool AnswerAlert(i32 answer);
 
 }  // namespace ScreenStack
 
-class AlertScreen : public Screen {
+class AlertScreen : public PopupScreen {
 public:
-    static constexpr f32 kFadeUnits = 8.0f;
-
     AlertScreen();
     static AlertScreen& Get();
-    // The fades from the current transition speed.
-    void InitFading();
 
     void Enter(ScreenParams& params) override;
     void Tick(ScreenParams& params) override;

@@ -1,10 +1,16 @@
 #include "ui/popup_frame.h"
 
+#include <cstring>
+
+#include "core/shell/app.h"
 #include "core/shell/game_flags.h"
 #include "core/tweak/tweak_kinds.h"
 #include "ui/button_prompts.h"
 #include "ui/safe_area.h"
+#include "ui/draw_2d.h"
 #include "ui/shapes.h"
+#include "ui/text_draw.h"
+#include "ui/text_layout.h"
 
 namespace Popup {
 
@@ -17,6 +23,9 @@ TweakFloat g_windowColour("ui/popup/window_col", 0.0f, 0.0f, 1.0f);
 TweakBool g_buttonBar("ui/popup/button_bar", true);
 TweakFloat g_buttonBarSize("ui/popup/button_bar_size", 0.0057f, 0.0f, 0.01f);
 TweakFloat g_buttonBarColour("ui/popup/button_bar_col", 0.4144f, 0.0f, 1.0f);
+TweakFloat g_titleSize("ui/popup/titlesize", 20.0f, 10.0f, 30.0f);
+TweakFloat g_titleYGap("ui/popup/titleygap", 0.01f, 0.0f, 0.1f);
+TweakFloat g_titleXGap("ui/popup/titlexgap", 0.01f, 0.0f, 0.1f);
 
 // The bar's distance above the prompt line.
 constexpr f32 kButtonBarGap = 0.008f;
@@ -27,16 +36,10 @@ Colour Grey(f32 level, f32 alpha) {
     return c;
 }
 
-}  // namespace
+f32 Clamp01(f32 v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
-f32 DrawFrame(const Vec2& min, const Vec2& max, f32 alpha, u32 flags) {
-    if (alpha < 0.0f) alpha = 0.0f;
-    if (alpha > 1.0f) alpha = 1.0f;
-    if (Game::flags & Game::kFlagFrontend) {
-        Vec2 screenMin, screenMax;
-        UiSafeArea::Get43(screenMin, screenMax, true);
-        UiRect::Draw(screenMin, screenMax, Grey(0.0f, g_backgroundFade.Get() * alpha), 0);
-    }
+// The border strips, the body and the bar above the prompts.
+void DrawBody(const Vec2& min, const Vec2& max, f32 alpha, u32 flags) {
     const f32 b = g_borderSize.Get();
     const Colour border = Grey(g_borderColour.Get(), alpha);
     UiRect::Draw(Vec2{min.x - b, min.y - b}, Vec2{max.x + b, min.y}, border, 0);
@@ -44,12 +47,55 @@ f32 DrawFrame(const Vec2& min, const Vec2& max, f32 alpha, u32 flags) {
     UiRect::Draw(Vec2{min.x - b, min.y}, Vec2{min.x, max.y}, border, 0);
     UiRect::Draw(Vec2{max.x, min.y}, Vec2{max.x + b, max.y}, border, 0);
     UiRect::Draw(min, max, Grey(g_windowColour.Get(), alpha), 0);
-    const f32 barBottom = ButtonPrompts::StandardLineY() - kButtonBarGap;
-    const f32 barTop = barBottom - g_buttonBarSize.Get();
     if (!(flags & kNoButtonBar) && g_buttonBar.Get()) {
-        UiRect::Draw(Vec2{min.x, barTop}, Vec2{max.x, barBottom}, Grey(g_buttonBarColour.Get(), alpha), 0);
+        const f32 top = ButtonBarTop();
+        UiRect::Draw(Vec2{min.x, top}, Vec2{max.x, top + g_buttonBarSize.Get()}, Grey(g_buttonBarColour.Get(), alpha), 0);
     }
-    return barTop;
+}
+
+}  // namespace
+
+f32 ButtonBarTop() { return ButtonPrompts::StandardLineY() - kButtonBarGap - g_buttonBarSize.Get(); }
+
+f32 DrawFrame(const Vec2& min, const Vec2& max, f32 alpha, u32 flags) {
+    DrawWindow(min, max, nullptr, alpha, alpha, flags);
+    return ButtonBarTop();
+}
+
+f32 DrawWindow(const Vec2& min, const Vec2& max, const char* title, f32 alpha, f32 dimAlpha, u32 flags) {
+    alpha = Clamp01(alpha);
+    if (Game::flags & Game::kFlagFrontend) {
+        Vec2 screenMin, screenMax;
+        UiSafeArea::Get43(screenMin, screenMax, true);
+        UiRect::Draw(screenMin, screenMax, Grey(0.0f, g_backgroundFade.Get() * Clamp01(dimAlpha)), 0);
+    }
+    DrawBody(min, max, alpha, flags);
+    if (!title) return min.y;
+    const TextStyle style = TextStyle::Sized(g_titleSize.Get(), Colours::white);
+    const f32 line = TextStyle::LineHeight(style);
+    const Vec2 a{min.x + g_titleXGap.Get(), min.y + g_titleYGap.Get()}, b{max.x - g_titleXGap.Get(), a.y + line};
+    const f32 saved = Ui2D::alphaFactor;
+    Ui2D::alphaFactor = saved * alpha;
+    UiText::Draw(a, b, style, title, ((flags & kTitleMiddle) ? UiText::kMiddleCentre : UiText::kTopCentre) | UiText::kSingleLine);
+    Ui2D::alphaFactor = saved;
+    return b.y + g_titleYGap.Get();
+}
+
+// The description's flags: wrapped and centred, or only wrapped for a
+// Japanese text of more than one line.
+u32 DescriptionFlags(i32 lines) {
+    const char* language = Language::FromUser();
+    if (language && std::strcmp(language, "Japanese") == 0 && lines > 1) return UiText::kWrap;
+    return UiText::kWrap | UiText::kTopCentre;
+}
+
+// The description's height at the points and width.
+f32 DescriptionHeight(const char* text, f32 points, f32 width, i32* lines) {
+    const TextStyle style = TextStyle::Sized(points, Colours::white);
+    UiTextLayout layout;
+    UiTextLayout::LayoutWrapped(layout, text, style, width, 1.0f);
+    *lines = i32(layout.lineCount);
+    return f32(layout.lineCount) * TextStyle::LineHeight(style);
 }
 
 }  // namespace Popup

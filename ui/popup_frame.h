@@ -9,11 +9,26 @@
 
 namespace Popup {
 
-// Flag of DrawFrame: no bar above the prompts.
+// Flags: no bar above the prompts; the title centred in its line (else
+// at the top, centred across).
 constexpr u32 kNoButtonBar = 1;
+constexpr u32 kTitleMiddle = 2;
 
-// Draws the window in the rectangle; returns the top of the bar above the
-// prompts (the lowest y the window's content should reach).
+// Draws the window in the rectangle without a title; returns the top of
+// the bar above the prompts (the lowest y the window's content should
+// reach).
 f32 DrawFrame(const Vec2& min, const Vec2& max, f32 alpha, u32 flags);
+// The window with a title (null: none) at "ui/popup/titlesize" points;
+// dimAlpha is the alpha of the screen behind's dimming. Returns the top of
+// the window's content, below the title.
+f32 DrawWindow(const Vec2& min, const Vec2& max, const char* title, f32 alpha, f32 dimAlpha, u32 flags);
+// The top of the bar above the prompts.
+f32 ButtonBarTop();
+
+// A pop-up's description: its height wrapped at the points and width (and
+// its line count), and its text flags (wrapped and centred; only wrapped
+// for a Japanese text of more than one line).
+f32 DescriptionHeight(const char* text, f32 points, f32 width, i32* lines);
+u32 DescriptionFlags(i32 lines);
 
 }  // namespace Popup

@@ -38,6 +38,11 @@ i32 Screen::FadeFrames(f32 units) { return i32(std::lround(units * g_transitionS
 FadingScreen::FadingScreen(const char* name_, i32 layer_, u32 flags_)
     : Screen(name_, layer_, flags_, i32(kFadeUnits), i32(kFadeUnits)) {}
 
+PopupScreen::PopupScreen(const char* name_, i32 layer_, u32 flags_)
+    : Screen(name_, layer_, flags_, i32(kFadeUnits), i32(kFadeUnits)) {}
+
+void PopupScreen::InitFading() { fadeInFrames = fadeOutFrames = FadeFrames(kFadeUnits); }
+
 void FadingScreen::InitFading() { fadeInFrames = fadeOutFrames = FadeFrames(kFadeUnits); }
 
 void FadingScreen::DrawBack(ScreenParams&, f32 transition) {

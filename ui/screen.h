@@ -103,6 +103,16 @@ public:
     i32 fadeOutFrames;
 };
 
+// A window over the screens (an alert, a pop-up) with the windows' fades.
+class PopupScreen : public Screen {
+public:
+    static constexpr f32 kFadeUnits = 8.0f;
+
+    PopupScreen(const char* name, i32 layer, u32 flags);
+    // The fades from the current transition speed.
+    void InitFading();
+};
+
 // A full screen with the standard fades and the frontend's backdrop behind
 // it and foreground in front of it (nothing in a race).
 class FadingScreen : public Screen {

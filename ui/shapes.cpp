@@ -61,6 +61,18 @@ void DrawEx(const Vec2& topLeft, const Vec2& bottomRight, const Colour& a, const
     Vertices2D::QuadIndices(indices + 6, base, 4, 5, 6, 7);
 }
 
+void DrawQuad(const Vec2 corners[4], const Colour& colour) {
+    if (!Ui2D::MayDrawUntextured()) return;
+    Ui2D::SetMode(Ui2D::kUntextured);
+    u16* indices = nullptr;
+    u32 base = 0;
+    PlainVertex2D* v = Vertices2D::LockPlain(4, 6, &indices, &base);
+    if (!v) return;
+    const u32 c = Colour::VertexWord(colour, Ui2D::alphaFactor);
+    for (u32 i = 0; i < 4; ++i) v[i] = {corners[i].x, corners[i].y, Ui2D::depth, c};
+    Vertices2D::QuadIndices(indices, base, 0, 1, 2, 3);
+}
+
 void DrawClipped(const Vec2& topLeft, const Vec2& bottomRight, const Vec2& clipMin, const Vec2& clipMax,
                  const Colour& colour, u32 flags) {
     DrawExClipped(topLeft, bottomRight, clipMin, clipMax, colour, colour, 0.0f, flags);

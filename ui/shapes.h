@@ -19,6 +19,8 @@ constexpr f32 kSlantRatio = 1.8188144f;
 void SlantedCorners(const Vec2& topLeft, const Vec2& bottomRight, u32 flags, Vec2 corners[4]);
 
 void Draw(const Vec2& topLeft, const Vec2& bottomRight, const Colour& colour, u32 flags);
+// Any four corners in order round the quad, in one colour.
+void DrawQuad(const Vec2 corners[4], const Colour& colour);
 // Colour A from the left end to the fraction split of the width, then a
 // gradient from A to B up to the right end.
 void DrawEx(const Vec2& topLeft, const Vec2& bottomRight, const Colour& a, const Colour& b, f32 split, u32 flags);

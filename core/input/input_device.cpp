@@ -224,7 +224,8 @@ void InputDevice::ReadKeyboard() {
     if (down(kKeySpace) && !Pads::textEntry) bits |= PadButton::kSelect;
     if (down(kKeyEscape)) bits |= PadButton::kBack | PadButton::kEscape;
     if (down(kKeyTab) && !down(kKeyLeftAlt)) bits |= PadButton::kThird;
-    if ((down(kKeyReturn) || down(kKeyPadEnter)) && !down(kKeyLeftAlt) && !down(kKeyRightAlt)) {
+    if ((down(kKeyReturn) || down(kKeyPadEnter)) && !down(kKeyLeftAlt) && !down(kKeyRightAlt) &&
+        !Pads::confirmSuppressed) {
         bits |= PadButton::kSelect;
     }
     if (down(kKeyC)) bits |= PadButton::kC;

@@ -17,6 +17,7 @@ namespace Pads {
 
 u32 textEntry = 0;
 Filler filler = nullptr;
+u32 confirmSuppressed = 0;
 void (*musicKeyHook)() = nullptr;
 
 namespace {
@@ -56,6 +57,7 @@ void Init() {
 
     InputHistory::Reset();
     textEntry = 0;
+    confirmSuppressed = 0;
 }
 
 void Update() {

@@ -197,6 +197,10 @@ extern u32 textEntry;
 // computer rider); a pad it fills counts as connected.
 using Filler = void (*)(i32 pad, PadState* state);
 extern Filler filler;
+// Set while a typed character has just moved a text entry's cursor onto its
+// done key: the keyboard's Return (and the keypad's Enter) does not select,
+// so a line typed with a Return at its end is not finished by it.
+extern u32 confirmSuppressed;
 // Called when the music key goes down; the sound code decides what it does.
 extern void (*musicKeyHook)();
 }  // namespace Pads

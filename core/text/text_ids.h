@@ -12,7 +12,7 @@
 namespace TextIds {
 
 // The number of identifiers: every message file holds this many strings.
-constexpr u32 kTextCount = 1472;
+constexpr u32 kTextCount = 1760;
 
 constexpr TextId kOk = 132;                    // the single answer of a notice
 constexpr TextId kSaveCorrupt = 653;           // %1%2: a damaged save; overwrite it?
@@ -44,6 +44,51 @@ constexpr TextId kNo = 1454;
 constexpr TextId kNewRulesPreset = 1455;       // the chooser's line for a preset not yet named
 constexpr TextId kControllerDisconnected = 1466;  // %1: a race's player whose controller is gone
 
+// Career: unlockable rewards and their conditions, the kinds of play and the
+// difficulties by name, the circuits' display texts and the challenges'
+// titles and descriptions (1500..1759).
+constexpr TextId kUnlockYouHaveUnlocked = 1500;     // %1: the reward
+constexpr TextId kUnlockPlayerHasUnlocked = 1501;   // %1 the player's name, %2 the reward
+constexpr TextId kUnlockWinRace = 1502;
+constexpr TextId kUnlockFinishPlace = 1503;         // %1: the place
+constexpr TextId kUnlockBestTime = 1504;            // %1: the target time
+constexpr TextId kUnlockCompleteChampionship = 1505;  // %1: the words handed to it
+constexpr TextId kUnlockWinChampionship = 1506;
+constexpr TextId kUnlockChampionshipPlace = 1507;   // %1: the place
+constexpr TextId kUnlockPoints = 1508;              // %1: the points
+constexpr TextId kUnlockScore = 1509;               // %1: the score
+constexpr TextId kUnlockAllChallenges = 1510;
+constexpr TextId kUnlockOnCircuit = 1511;           // %1 the condition, %2 the circuit
+constexpr TextId kUnlockInMode = 1512;              // %1 the condition, %2 the kind of play
+constexpr TextId kUnlockAtDifficulty = 1513;        // %1 the condition, %2 the difficulty
+constexpr TextId kUnlockConditionReward = 1514;     // %1 the condition, %2 the reward
+constexpr TextId kRewardCircuit = 1515;             // %1: the circuit; then its levels 1 to 3
+constexpr TextId kRewardRider = 1519;               // %1: the rider
+constexpr TextId kRewardCheat = 1520;               // %1: the cheat
+constexpr TextId kRewardDifficulty = 1521;          // %1: the difficulty
+constexpr TextId kRewardVideo = 1522;               // %1: the video
+constexpr TextId kRewardNameCircuit = 1523;         // the short names, as above (to 1530)
+constexpr TextId kRewardNameRider = 1527;
+constexpr TextId kRewardNameCheat = 1528;
+constexpr TextId kRewardNameDifficulty = 1529;
+constexpr TextId kRewardNameVideo = 1530;
+constexpr TextId kExtraDescriptionFirst = 1531;     // the six extras described (to 1536)
+constexpr TextId kExtraNameFirst = 1537;            // and named (to 1542)
+constexpr u32 kExtraCount = 6;
+constexpr TextId kDifficultyFirst = 1543;           // off, easy, normal, hard, legend (to 1547)
+constexpr u32 kDifficultyCount = 5;
+constexpr TextId kGameModeFirst = 1548;             // the twelve values of "game/mode" (to 1559)
+constexpr u32 kGameModeCount = 12;
+constexpr TextId kVideoCircuitTitle = 1560;         // %1: the circuit
+constexpr TextId kVideoEndTitle = 1561;
+constexpr TextId kCircuitNameFirst = 1570;          // the 17 circuits' names (to 1586)
+constexpr TextId kCircuitShortNameFirst = 1587;     // short names (to 1603)
+constexpr TextId kCircuitAboutFirst = 1604;         // a line about each (to 1620)
+constexpr u32 kCircuitCount = 17;
+constexpr TextId kChallengeTitleFirst = 1625;       // the 61 challenges in table order (to 1685)
+constexpr TextId kChallengeDescriptionFirst = 1690; // (to 1750)
+constexpr u32 kChallengeCount = 61;
+
 // Screens: the button prompts and the sound options menu.
 constexpr TextId kPromptSelect = 1320;
 constexpr TextId kPromptBack = 1321;
@@ -57,6 +102,41 @@ constexpr TextId kSoundtrack = 1328;          // %s: %s of the soundtrack line, 
 constexpr TextId kStopSoundtrack = 1329;
 constexpr TextId kSoundtrackNone = 1330;      // the soundtrack line without a soundtrack chosen
 constexpr TextId kSoundtracksTitle = 1331;
+constexpr TextId kKeyShift = 1332;            // the on-screen keyboard's action keys
+constexpr TextId kKeySymbols = 1333;
+constexpr TextId kKeyDelete = 1334;
+constexpr TextId kKeyDone = 1335;
+constexpr TextId kKeySpace = 1336;
+constexpr TextId kMusicVolumeHelp = 1337;     // the value pop-ups' descriptions of the volumes
+constexpr TextId kEffectsVolumeHelp = 1338;
+constexpr TextId kSaveWarning = 1339;         // shown while a save is written
+constexpr TextId kPromptChange = 1340;        // left and right change a value
+constexpr TextId kChoosePlayer = 1341;        // the player chooser's two titles
+constexpr TextId kChoosePlayerSetup = 1342;
+constexpr TextId kPlayerOptionsTitle = 1343;
+constexpr TextId kBikeSetupTitle = 1344;
+constexpr TextId kEnterName = 1345;           // the text entry's title for a name
+constexpr TextId kOptionsSound = 1346;         // the player options' items
+constexpr TextId kOptionsController = 1347;
+constexpr TextId kRumble = 1348;
+constexpr TextId kNameDisplay = 1349;
+constexpr TextId kNameDisplayNone = 1350;
+constexpr TextId kNameDisplayPlayers = 1351;
+constexpr TextId kNameDisplayAll = 1352;
+constexpr TextId kPlayerAssist = 1353;
+constexpr TextId kOff = 1354;
+constexpr TextId kOn = 1355;
+constexpr TextId kSplitLayout = 1356;
+constexpr TextId kSplitStacked = 1357;
+constexpr TextId kSplitSideBySide = 1358;
+constexpr TextId kSetupGears = 1359;           // the bike setup's five settings and its two actions
+constexpr TextId kSetupTyres = 1360;
+constexpr TextId kSetupSuspension = 1361;
+constexpr TextId kSetupSteering = 1362;
+constexpr TextId kSetupBrakes = 1363;
+constexpr TextId kSetupStore = 1364;
+constexpr TextId kSetupList = 1365;
+constexpr TextId kSetupListHelp = 1366;
 
 // The render cheats' names, shown in a banner while their effect cannot be
 // drawn, and the banner's two reasons (%1: the cheat's name).
@@ -84,7 +164,36 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {kProfileMissing, 2},
                                               {kCheatNeedsPixelShaders, 1},
                                               {kCheatNeedsSceneTarget, 1},
-                                              {kControllerDisconnected, 1}};
+                                              {kControllerDisconnected, 1},
+                                              {kUnlockYouHaveUnlocked, 1},
+                                              {kUnlockPlayerHasUnlocked, 2},
+                                              {kUnlockFinishPlace, 1},
+                                              {kUnlockBestTime, 1},
+                                              {kUnlockCompleteChampionship, 1},
+                                              {kUnlockChampionshipPlace, 1},
+                                              {kUnlockPoints, 1},
+                                              {kUnlockScore, 1},
+                                              {kUnlockOnCircuit, 2},
+                                              {kUnlockInMode, 2},
+                                              {kUnlockAtDifficulty, 2},
+                                              {kUnlockConditionReward, 2},
+                                              {kRewardCircuit, 1},
+                                              {kRewardCircuit + 1, 1},
+                                              {kRewardCircuit + 2, 1},
+                                              {kRewardCircuit + 3, 1},
+                                              {kRewardRider, 1},
+                                              {kRewardCheat, 1},
+                                              {kRewardDifficulty, 1},
+                                              {kRewardVideo, 1},
+                                              {kRewardNameCircuit, 1},
+                                              {kRewardNameCircuit + 1, 1},
+                                              {kRewardNameCircuit + 2, 1},
+                                              {kRewardNameCircuit + 3, 1},
+                                              {kRewardNameRider, 1},
+                                              {kRewardNameCheat, 1},
+                                              {kRewardNameDifficulty, 1},
+                                              {kRewardNameVideo, 1},
+                                              {kVideoCircuitTitle, 1}};
 
 constexpr u32 PlaceholdersOf(TextId id) {
     for (const TextPlaceholders& p : kPlaceholders) {
@@ -102,6 +211,24 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kProfileMissing, kYes, kNo, kNewRulesPreset, kPromptSelect, kPromptBack, kPromptMove,
                            kPromptContinue, kSoundOptionsTitle, kSoundOptionsSubtitle, kMusicVolume,
                            kEffectsVolume, kSoundtrack, kStopSoundtrack, kSoundtrackNone, kSoundtracksTitle,
-                           kControllerDisconnected};
+                           kControllerDisconnected,
+                           kKeyShift, kKeySymbols, kKeyDelete, kKeyDone, kKeySpace, kMusicVolumeHelp,
+                           kEffectsVolumeHelp, kSaveWarning, kPromptChange, kChoosePlayer, kChoosePlayerSetup,
+                           kPlayerOptionsTitle, kBikeSetupTitle, kEnterName, kOptionsSound, kOptionsController,
+                           kRumble, kNameDisplay, kNameDisplayNone, kNameDisplayPlayers, kNameDisplayAll,
+                           kPlayerAssist, kOff, kOn, kSplitLayout, kSplitStacked, kSplitSideBySide, kSetupGears,
+                           kSetupTyres, kSetupSuspension, kSetupSteering, kSetupBrakes, kSetupStore, kSetupList,
+                           kSetupListHelp,
+                           kUnlockYouHaveUnlocked, kUnlockPlayerHasUnlocked,
+                           kUnlockWinRace, kUnlockFinishPlace, kUnlockBestTime, kUnlockCompleteChampionship,
+                           kUnlockWinChampionship, kUnlockChampionshipPlace, kUnlockPoints, kUnlockScore,
+                           kUnlockAllChallenges, kUnlockOnCircuit, kUnlockInMode, kUnlockAtDifficulty,
+                           kUnlockConditionReward, kRewardCircuit, kRewardCircuit + 3, kRewardRider, kRewardCheat,
+                           kRewardDifficulty, kRewardVideo, kRewardNameCircuit, kRewardNameVideo,
+                           kExtraDescriptionFirst, kExtraNameFirst + kExtraCount - 1, kDifficultyFirst,
+                           kDifficultyFirst + kDifficultyCount - 1, kGameModeFirst,
+                           kGameModeFirst + kGameModeCount - 1, kVideoCircuitTitle, kVideoEndTitle,
+                           kCircuitNameFirst, kCircuitAboutFirst + kCircuitCount - 1, kChallengeTitleFirst,
+                           kChallengeDescriptionFirst + kChallengeCount - 1};
 
 }  // namespace TextIds

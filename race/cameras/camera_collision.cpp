@@ -24,6 +24,9 @@ constexpr f32 kWallMargin = 0.1f;
 // The ground rays reach this far below the eye (and the second starts as
 // far above it).
 constexpr f32 kGroundReach = 5.0f;
+// Two faces whose distances from a point differ by no more than this lie in
+// one plane.
+constexpr f32 kSamePlane = 1e-4f;
 
 // The segment's parameter range 0..1 clipped to the box; false when it
 // misses the box or enters it only beyond limit.
@@ -203,7 +206,10 @@ f32 WallDistance(const TriMeshShape& mesh, const Vec3& point, f32 reach) {
             if (Vec3::Dot(edge.normal, point) + edge.d > 0.0f) return;
         }
         const f32 d = Vec3::Dot(t.face.normal, point) + t.face.d;
-        if (std::fabs(d) < std::fabs(nearest)) nearest = d;
+        // A wall built both ways has two faces in one plane: the eye is in
+        // front of one of them, not inside the wall.
+        const bool sameDistance = std::fabs(std::fabs(d) - std::fabs(nearest)) <= camera_collision::kSamePlane;
+        if (sameDistance ? d > nearest : std::fabs(d) < std::fabs(nearest)) nearest = d;
     });
     return nearest;
 }

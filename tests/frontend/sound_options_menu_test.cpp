@@ -23,6 +23,7 @@
 #include "tests/support/temp_mounts.h"
 #include "tests/ui/cue_recorder.h"
 #include "tests/ui/pad_events.h"
+#include "ui/popups.h"
 #include "ui/screen_stack.h"
 
 namespace sound_options_menu_test {
@@ -49,6 +50,7 @@ protected:
         Mem::MainContext().Push(0);
         Game::flags = Game::kFlagFrontend;
         SoundOptionsMenu::InitScreens();
+        Popup::InitScreens();
         ScreenStack::Init(16);
         ScreenStack::SetTrace(true);
     }
@@ -146,12 +148,31 @@ TEST_F(SoundOptionsTest, ChoosingASoundtrackAndComingBackThroughTheHistory) {
     EXPECT_EQ(UiTest::CueRecorder::Cues(), (std::vector<u32>{15, 15, 16, 16, 16, 16}));
 }
 
-TEST_F(SoundOptionsTest, AVolumeItemRefusesUntilItsPopUpExists) {
+TEST_F(SoundOptionsTest, AVolumeItemOpensTheValuePopUpThatSetsTheVolumeAsItMoves) {
     SoundOptionsMenu::Show(false);
     Updates(20);
     Press(0x100);
-    EXPECT_EQ(UiTest::CueRecorder::Cues(), (std::vector<u32>{47}));
+    ASSERT_EQ(ScreenStack::GetScreen(3), &IntPopup::Get());
+    Updates(10);
+    for (int i = 0; i < 3; ++i) Press(0x20);
+    EXPECT_EQ(SavedSettings::sound.musicVolume, 9);
+    EXPECT_STREQ(ItemText(0), "Music volume: 9");
+    // Back: the volume it opened with.
+    Press(0x200);
+    EXPECT_EQ(SavedSettings::sound.musicVolume, 6);
+    Updates(10);
+    EXPECT_EQ(ScreenStack::GetScreen(3), nullptr);
+    // Again, two steps left and confirm: the new volume stays.
+    Press(0x100);
+    Updates(10);
+    Press(0x10);
+    Press(0x10);
+    Press(0x100);
+    Updates(10);
+    EXPECT_EQ(SavedSettings::sound.musicVolume, 4);
+    EXPECT_EQ(ScreenStack::GetScreen(3), nullptr);
     EXPECT_EQ(ScreenStack::GetScreen(1), &OptionsMenu::Get());
+    EXPECT_EQ(UiTest::CueRecorder::Cues(), (std::vector<u32>{16, 15, 15, 15, 16, 16, 15, 15, 16}));
 }
 
 MainLoop::ModeFn g_entered = nullptr;

@@ -16,22 +16,12 @@
 #include <vector>
 
 #include "tests/support/game_process.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/png_file.h"
 
 namespace sound_options_run_test {
 
-// Lines of the log that start with the tag, without their step numbers
-// ("Screen: 41 3 AlertScreen Leave" gives "3 AlertScreen Leave").
-std::vector<std::string> Tagged(const std::string& log, const std::string& tag) {
-    std::vector<std::string> out;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(tag, 0) != 0) continue;
-        const size_t afterStep = line.find(' ', tag.size());
-        out.push_back(line.substr(afterStep + 1));
-    }
-    return out;
-}
+using TestSupport::TaggedLines;
 
 // The step of the script's line.
 int StepOf(const std::string& log, const std::string& line) {
@@ -172,7 +162,7 @@ TEST(SoundOptionsRun, TheOverwriteQuestionThenThePageDrivenByAScript) {
         "1 OptionsMenu Start",
         "- - Save",
     };
-    EXPECT_EQ(Tagged(log, "Screen: "), expected) << log.substr(log.size() > 5000 ? log.size() - 5000 : 0);
+    EXPECT_EQ(TaggedLines(log, "Screen: "), expected) << log.substr(log.size() > 5000 ? log.size() - 5000 : 0);
     // Overwritten: the settings are loaded, written afresh and saved from now on.
     EXPECT_EQ(log.find("Settings: not loaded"), std::string::npos);
     EXPECT_GT(game.ReadFile("save/settings").size(), 1000u);

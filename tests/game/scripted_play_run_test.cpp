@@ -157,3 +157,44 @@ TEST(ScriptedPlayRun, ScriptsAndSwitchesEndTheRunWithTheirStatus) {
 }
 
 }  // namespace scripted_play_run_test
+
+namespace scripted_play_run_test {
+
+// Pixels of a region that are bright or strongly coloured: a suit or an
+// umbrella, not the grey road, the green grass or the sky's blue.
+int Vivid(const TestSupport::PngPicture& p, u32 x0, u32 y0, u32 x1, u32 y1, bool redOnly) {
+    int n = 0;
+    for (u32 y = y0; y < y1 && y < p.height; ++y) {
+        for (u32 x = x0; x < x1 && x < p.width; ++x) {
+            const u8* c = p.At(x, y);
+            const int r = c[0], g = c[1], b = c[2];
+            if (redOnly) {
+                n += (r > 170 && g < 90 && b < 90) ? 1 : 0;
+            } else {
+                n += (r > 170 && g > 140 && b < 120) || (r > 200 && g > 200 && b > 200) ? 1 : 0;
+            }
+        }
+    }
+    return n;
+}
+
+// The demo race of the attract sequence, watched: on its grid the followed
+// bike's rider in its suit with a grid character's red umbrella beside it,
+// and in the race the rider on the bike ahead of the camera.
+TEST(ScriptedPlayRun, TheDemoRaceShowsItsRidersAndTheGridCharactersUmbrellas) {
+    TestSupport::GameProcess game;
+    ASSERT_TRUE(game.StartInFolder({"dx/videos=0"},
+                                   {"VELKOR_LOCKSTEP=6", "VELKOR_AUDIO=null", "VELKOR_SCRIPT=" + Script("race_riders.txt"),
+                                    InstanceEnv("riders")},
+                                   "stderr.txt"));
+    ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr.txt");
+    TestSupport::PngPicture grid, race;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "riders_grid.png", &grid));
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "riders_race.png", &race));
+    EXPECT_GT(Vivid(grid, 260, 160, 380, 300, false), 300) << "the rider on the grid";
+    EXPECT_GT(Vivid(grid, 320, 100, 480, 200, true), 300) << "an umbrella beside the bike";
+    EXPECT_GT(Vivid(race, 260, 160, 380, 300, false), 300) << "the rider in the race";
+    EXPECT_LT(Vivid(race, 320, 100, 480, 200, true), 20) << "no umbrellas once racing";
+}
+
+}  // namespace scripted_play_run_test

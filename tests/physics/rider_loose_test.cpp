@@ -55,6 +55,47 @@ TEST(RiderShape, ReadsItsSpheresAndFollowsTheBones) {
     EXPECT_EQ(shape.current[1].radius, 0.3f);
 }
 
+// Each sphere keeps its deepest contact of the pass, pointing out of what
+// it touched; clearing empties the records.
+TEST(RiderShape, ItsSpheresKeepTheirDeepestContactUntilCleared) {
+    Pose pose(4);
+    RiderShape shape(&pose);
+    const std::vector<u8> data = AnimColl(2, {{0, 1, 0, 0.2f, 0}, {0, 0, 0, 0.2f, 0}});
+    ASSERT_TRUE(shape.ReadBytes(data.data(), data.size()));
+    shape.Place(Vec3(0, 0, 0), Matrix33::identity);
+    shape.UpdateBounds(Vec3(0, 0, 0), Matrix33::identity);
+    // A body's spheres: one overlapping sphere 0 from below by 0.1, one
+    // overlapping sphere 1 from the side by 0.05, one clear of both.
+    SphereSetShape other;
+    const Sphere spheres[3] = {{Vec3(0, 0.7f, 0), 0.2f}, {Vec3(0.35f, 0, 0), 0.2f}, {Vec3(5, 0, 0), 0.2f}};
+    ASSERT_TRUE(other.SetSpheres(spheres, 3));
+    other.Place(Vec3::zero, Matrix33::identity);
+    int body = 0;
+    EXPECT_EQ(RiderVsSpheres(&shape, other, 2, &body), 2);
+    EXPECT_EQ(shape.contactCount, 2);
+    const RiderContactRecord& top = shape.Records()[0];
+    EXPECT_EQ(top.touching, 1);
+    EXPECT_NEAR(top.depth, 0.1f, 1e-5f);
+    EXPECT_NEAR(top.normal.y, 1.0f, 1e-5f) << "out of the body, up";
+    EXPECT_EQ(top.word, 1u);
+    EXPECT_EQ(top.kind, 2);
+    EXPECT_EQ(top.material, -1);
+    EXPECT_EQ(top.object, &body);
+    EXPECT_NEAR(shape.Records()[1].normal.x, -1.0f, 1e-5f);
+    // A shallower contact of the same sphere does not replace the deeper.
+    RiderContactRecord shallow;
+    shallow.depth = 0.01f;
+    shape.Touch(0, shallow);
+    EXPECT_NEAR(shape.Records()[0].depth, 0.1f, 1e-5f);
+    EXPECT_EQ(shape.contactCount, 2);
+    shape.ClearContacts();
+    EXPECT_EQ(shape.contactCount, 0);
+    for (const RiderContactRecord& r : shape.Records()) {
+        EXPECT_EQ(r.touching, 0);
+        EXPECT_EQ(r.word, 0u);
+    }
+}
+
 TEST(RiderShape, EmptyAndDamagedDataAreTold) {
     Pose pose(3);
     const struct {

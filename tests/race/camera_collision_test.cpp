@@ -166,6 +166,20 @@ TEST_F(CameraCollisionTest, WallDistanceAndHeightForTheCameraLog) {
     }
 }
 
+TEST_F(CameraCollisionTest, AWallBuiltBothWaysHasTheEyeInFrontOfIt) {
+    // Two faces in the plane z = -2, one facing +z and one facing -z: an
+    // eye on either side is in front of the face turned to it.
+    Mesh m;
+    Ground(m.triangles, 0.0f);
+    for (i32 x = -5; x < 5; ++x) {
+        Quad(m.triangles, Vec3(f32(x), 0, -2), Vec3(1, 0, 0), Vec3(0, 3, 0));
+        Quad(m.triangles, Vec3(f32(x), 0, -2), Vec3(0, 3, 0), Vec3(1, 0, 0));
+    }
+    m.Build();
+    EXPECT_NEAR(CameraCollision::WallDistance(m.shape, Vec3(0.3f, 1.5f, -1.5f), 10.0f), 0.5f, 1e-5f);
+    EXPECT_NEAR(CameraCollision::WallDistance(m.shape, Vec3(0.3f, 1.5f, -2.4f), 10.0f), 0.4f, 1e-5f);
+}
+
 TEST_F(CameraCollisionTest, TheBoxTreeFindsWhatTheLoopOverEveryTriangleFinds) {
     // Ground with walls and a ramp; eyes all over it.
     Mesh m;

@@ -313,3 +313,25 @@ TEST_F(RaceSetupTest, TheAttractTablesDemoRaces) {
 }
 
 }  // namespace race_setup_test
+
+namespace race_setup_test {
+
+TEST_F(RaceSetupTest, TheGamesOwnQuickRacePutsPlayerOneOnPoleFromItsPad) {
+    GameSettings::track.Set(2u);
+    GameSettings::maxBikes.Set(12);
+    RaceSetup::SetupQuickRace();
+    EXPECT_EQ(GameSettings::mode.Get(), u32(GameSettings::kModeQuickRace));
+    ASSERT_EQ(Entrants::count, 12);
+    const Entrant& player = Entrants::table[0];
+    EXPECT_EQ(player.kind, kEntrantLocalPlayer);
+    EXPECT_EQ(player.gridSlot, 0);
+    EXPECT_EQ(player.controllerIndex, 0);
+    EXPECT_EQ(player.playerIndex, 0);
+    for (i32 i = 1; i < Entrants::count; ++i) EXPECT_EQ(Entrants::table[i].kind, kEntrantComputer) << i;
+    // Players beyond the twenty slots are not added.
+    RaceSetup::ClearEntrants();
+    RaceSetup::AddRandomAiEntrants(19);
+    EXPECT_EQ(RaceSetup::AddLocalPlayers(3), 1);
+}
+
+}  // namespace race_setup_test

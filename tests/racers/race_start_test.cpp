@@ -6,12 +6,14 @@
 // lights go out, and the lap times a step hands to the bike's stat watch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/files/file_system.h"
+#include "core/input/pads.h"
 #include "bike/bike_body.h"
 #include "core/tweak/tweak_kinds.h"
 #include "net/bike_stat_watch.h"
@@ -24,6 +26,7 @@
 #include "racers/bike.h"
 #include "racers/bike_tweaks.h"
 #include "racers/bikes.h"
+#include "tests/racers/race_pads.h"
 #include "tests/support/tweak_values_guard.h"
 #include "tools/racesim/race_run.h"
 #include "tools/racesim/race_tally.h"
@@ -235,6 +238,59 @@ TEST_F(RaceStart, AStepHandsTheLapTimesThatChangedToTheStatWatch) {
     EXPECT_EQ(last.repeats, 0);
     EXPECT_EQ(last.sendFrame, BikeStatWatch::kNeverSent);
     RaceClock::frame = 0;
+}
+
+}  // namespace race_start_test
+
+namespace race_start_test {
+
+// A player holding full throttle and full lock through every start phase:
+// before the lights the bike does not stir, during them the engine revs on
+// the slot while the steering does nothing, after the go it rides off.
+TEST_F(RaceStart, APlayerRevsOnItsSlotThroughTheLightsAndRidesAfterTheGo) {
+    const RacersTest::RacePads pads(RaceClock::phase);
+    RaceSim::Options o;
+    o.bikes = 2;
+    o.players = 1;
+    o.phases = RaceSim::PhaseChoice::kAll;
+    std::string why;
+    started_ = RaceSim::Start(o, &why);
+    ASSERT_TRUE(started_) << why;
+    Bike* bike = Bikes::table[0];
+    ASSERT_NE(bike, nullptr);
+    const Vec3 slot = bike->position;
+    f32 idleRevs = -1.0f, lightsRevs = 0.0f;
+    bool sawEarlyPhase = false, sawLights = false;
+    for (i32 step = 0; step < 2000 && RaceClock::phase < RaceClock::kRacing; ++step) {
+        Pad& pad = *Pads::Get(0);
+        pad.state.accelerate = 255;
+        pad.state.steer = -127;
+        // The clock moves to the next phase at the end of a step: the bikes
+        // rode under the phase before it.
+        const i32 phase = RaceClock::phase;
+        ASSERT_TRUE(RaceSim::Step());
+        if (phase < RaceClock::kStartingLights) {
+            sawEarlyPhase = true;
+            EXPECT_EQ(bike->throttle, 0) << "phase " << phase;
+            EXPECT_LT(Across(bike->position, slot), 0.05f) << "phase " << phase;
+            idleRevs = bike->revs;
+        } else if (phase == RaceClock::kStartingLights) {
+            sawLights = true;
+            EXPECT_EQ(bike->throttle, 255);
+            EXPECT_EQ(bike->steer, 0);
+            EXPECT_LT(Across(bike->position, slot), 0.3f) << "frame " << RaceClock::frame;
+            lightsRevs = std::max(lightsRevs, bike->revs);
+        }
+    }
+    EXPECT_TRUE(sawEarlyPhase);
+    EXPECT_TRUE(sawLights);
+    EXPECT_GT(lightsRevs, idleRevs * 2.0f) << "the engine revs on the grid";
+    for (i32 step = 0; step < 120; ++step) {
+        Pads::Get(0)->state.accelerate = 255;
+        Pads::Get(0)->state.steer = 0;
+        ASSERT_TRUE(RaceSim::Step());
+    }
+    EXPECT_GT(Across(bike->position, slot), 5.0f) << "it rides after the go";
 }
 
 }  // namespace race_start_test

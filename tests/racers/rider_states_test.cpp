@@ -463,7 +463,7 @@ TEST(RiderStates, AKnockGivesOneChanceOfAFistShakeAtABikeCloseBehind) {
         i32 shook = 0;
         for (u64 seed = 1; seed <= 60; ++seed) {
             r->random.state = seed;
-            r->LookStart(other->bike, Vec3(0, 0, 1));
+            r->StartCollisionLook(other->bike, Vec3(0, 0, 1));
             EXPECT_EQ(r->collisionLookCountdown, 120);
             r->row = &PoseTable()[1];
             const bool acted = r->FistShakeCheck();
@@ -482,7 +482,7 @@ TEST(RiderStates, AKnockGivesOneChanceOfAFistShakeAtABikeCloseBehind) {
         }
         // A knock from the side gives no chance at all.
         r->collisionLookCountdown = 0;
-        r->LookStart(other->bike, Vec3(1, 0, 0));
+        r->StartCollisionLook(other->bike, Vec3(1, 0, 0));
         EXPECT_EQ(r->collisionLookCountdown, 0);
     }
 }

@@ -19,7 +19,8 @@ TEST(RaceSimOptions, EachOptionSetsItsValue) {
                                 "--mode", "demo", "--race-end", "never", "--phases", "lights", "--seed", "-12",
                                 "--seconds", "12.5", "--max-steps", "900", "--laps", "4", "--visible", "0",
                                 "--models", "sprint,,testbike", "--backwards", "--trace-rider", "6", "--grab",
-                                "900:race.png", "--grab", "1:a:b.png", "--digest", "d.txt"},
+                                "900:race.png", "--grab", "1:a:b.png", "--digest", "d.txt", "--camera", "18",
+                                "--camera-log", "c.txt", "--force-fall", "highside"},
                                &o, &why))
         << why;
     EXPECT_EQ(o.track, "circuit05_2002");
@@ -42,7 +43,16 @@ TEST(RaceSimOptions, EachOptionSetsItsValue) {
     EXPECT_EQ(o.grabs[0].path, "race.png");
     EXPECT_EQ(o.grabs[1].path, "a:b.png") << "the path is everything after the first colon";
     EXPECT_EQ(o.digest, "d.txt");
+    EXPECT_EQ(o.camera, 18);
+    EXPECT_EQ(o.cameraLog, "c.txt");
+    EXPECT_EQ(o.season, 0);
     EXPECT_EQ(Options{}.traceRider, -1) << "no trace unless asked";
+    EXPECT_EQ(Options{}.camera, -1) << "the race's own views unless asked";
+    Options season;
+    ASSERT_TRUE(RaceSim::Parse({"--season", "17", "--bikes", "20"}, &season, &why)) << why;
+    EXPECT_EQ(season.season, 17);
+    EXPECT_EQ(o.forceFall, "highside");
+    EXPECT_EQ(Options{}.forceFall, "") << "no knock unless asked";
 }
 
 TEST(RaceSimOptions, BadValuesAndUnknownOptionsAreRefusedLeavingTheOptionsAsTheyWere) {
@@ -54,6 +64,9 @@ TEST(RaceSimOptions, BadValuesAndUnknownOptionsAreRefusedLeavingTheOptionsAsThey
         {"--race-end", "soon"},   {"--phases", "some"},     {"--max-steps", "-3"},      {"--seed", "x"},
         {"--grab", "900"},        {"--grab", "0:a.png"},    {"--grab", "x:a.png"},      {"--grab", "5:"},
         {"--controls", "idle"},   {"--others", "same"},     {"--bikes", "2", "--players", "3"},
+        {"--camera", "22"},       {"--camera", "-1"},       {"--camera", "1.5"},        {"--camera-log", ""},
+        {"--season", "0"},        {"--season", "18"},       {"--season", "2", "--players", "1"},
+        {"--force-fall", "sideways"}, {"--force-fall"},
     };
     for (const auto& args : kCases) {
         Options o;

@@ -16,47 +16,12 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/png_file.h"
+#include "tests/tools/racesim_fixture.h"
 
 namespace racesim_run_test {
 
-namespace fs = std::filesystem;
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
-
-class RaceSimRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/velkor-racesim-XXXXXX";
-        folder_ = mkdtemp(tmpl);
-        folder_ += "/";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-    Outcome Race(const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        TestSupport::ChildProcess child;
-        const std::string out = folder_ + "out.txt";
-        EXPECT_TRUE(child.Start(argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null"}), out,
-                                folder_ + "err.txt"));
-        Outcome run;
-        run.status = child.Wait(120);
-        run.out = Read(out);
-        return run;
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    std::string folder_;
-};
+using racesim_fixture::Outcome;
+using racesim_fixture::RaceSimRun;
 
 TEST_F(RaceSimRun, AShortRaceEndsInItsLastPhaseAndTwoRunsRaceAlike) {
     std::string digests[2];
@@ -69,6 +34,24 @@ TEST_F(RaceSimRun, AShortRaceEndsInItsLastPhaseAndTwoRunsRaceAlike) {
         EXPECT_NE(run.out.find("phase 10 at frame "), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("results:\n pos  no. rider"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("\n   6 "), std::string::npos) << "six places: " << run.out;
+        // The splits' verdicts and the sections' bests after the places.
+        EXPECT_NE(run.out.find("splits of the last lap: = plain, + own best, * race best, - none\n"),
+                  std::string::npos);
+        EXPECT_NE(run.out.find("section bests (s): 1:"), std::string::npos) << run.out;
+        const size_t table = run.out.find("results:\n");
+        ASSERT_NE(table, std::string::npos);
+        std::istringstream rows(run.out.substr(table));
+        std::string row;
+        i32 places = 0, raceBests = 0;
+        while (std::getline(rows, row) && row.rfind("splits", 0) != 0) {
+            if (row.size() < 4 || row[3] < '1' || row[3] > '9') continue;
+            const std::string splits = row.substr(row.size() - 3);
+            EXPECT_EQ(splits.find_first_not_of("=+*"), std::string::npos) << "every split of the lap judged: " << row;
+            raceBests += i32(std::count(splits.begin(), splits.end(), '*'));
+            ++places;
+        }
+        EXPECT_EQ(places, 6);
+        EXPECT_GE(raceBests, 1) << "the race's best of a split";
         EXPECT_NE(run.out.rfind("steps/s "), std::string::npos);
         digests[round] = Read(digest);
         // A line a step: step, frame, phase, hash; the first step runs the

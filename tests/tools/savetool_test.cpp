@@ -22,9 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs the tool; its exit code, and its output in *text.
-int RunSaveTool(const fs::path& file, const fs::path& out, std::string* text) {
-    const std::string command = std::string(VELKOR_BINARY_DIR) + "/velkor_savetool dump '" + file.string() + "' > '" +
-                                out.string() + "' 2>&1";
+int RunSaveTool(const fs::path& file, const fs::path& out, std::string* text, const std::string& command_ = "dump",
+                const std::string& args = "") {
+    const std::string command = std::string(VELKOR_BINARY_DIR) + "/velkor_savetool " + command_ + " '" +
+                                file.string() + "' " + args + " > '" + out.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(out, std::ios::binary);
     *text = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -107,6 +108,50 @@ TEST(SaveTool, DamagedFilesAreReportedAndWhatALoadMendsIsNamed) {
     EXPECT_TRUE(Has(dumped, "mended on load: music volume was 50, now 10"));
     EXPECT_TRUE(Has(dumped, "mended on load: recent name 0 was not terminated"));
     SavedSettings::Create();
+}
+
+// A saved profile of Kim's, written by the game.
+fs::path SaveKim(const TempMounts& mounts) {
+    fs::create_directories(mounts.Folder() / "save" / "Player Kim");
+    auto profile = std::make_unique<PlayerProfile>(0);
+    profile->inUse = 1;
+    profile->SetNameAndFolder("Kim");
+    profile->record.bestTimes[0].time = 7400;
+    EXPECT_TRUE(profile->Save());
+    return mounts.Folder() / "save/Player Kim/profile";
+}
+
+TEST(SaveTool, UnlocksGrantsTheLastRacesRewardsOnceAndWritesTheProfileBack) {
+    TempMounts mounts("savetool");
+    const fs::path file = SaveKim(mounts);
+    std::string text;
+    ASSERT_EQ(RunSaveTool(file, mounts.Folder() / "out.txt", &text, "unlocks", "mode=1 track=2 pos=2"), 0) << text;
+    EXPECT_TRUE(Has(text, "granted: Bramblewood")) << text;
+    EXPECT_TRUE(Has(text, "  You have unlocked the circuit Bramblewood!")) << text;
+    EXPECT_TRUE(Has(text, "granted: Harrowmere Park bronze")) << text;
+    EXPECT_TRUE(Has(text, "2 rewards granted")) << text;
+    ASSERT_EQ(RunSaveTool(file, mounts.Folder() / "out.txt", &text, "unlocks", "mode=1 track=2 pos=2"), 0) << text;
+    EXPECT_EQ(text, "0 rewards granted\n");
+    ASSERT_EQ(RunSaveTool(file, mounts.Folder() / "out.txt", &text), 0) << text;
+    EXPECT_NE(text.find("progress = 0x0002000F "), std::string::npos) << "circuits 0..3 and level 1 of 0";
+    EXPECT_EQ(RunSaveTool(file, mounts.Folder() / "out.txt", &text, "unlocks", "mode=1 track=40 pos=2"), 2);
+}
+
+TEST(SaveTool, ASeasonWithTheSameSeedPrintsTheSameText) {
+    TempMounts mounts("savetool");
+    const fs::path file = SaveKim(mounts);
+    fs::copy_file(file, mounts.Folder() / "second");
+    std::string first, second;
+    ASSERT_EQ(RunSaveTool(file, mounts.Folder() / "out.txt", &first, "season", "--seed 7"), 0) << first;
+    ASSERT_EQ(RunSaveTool(mounts.Folder() / "second", mounts.Folder() / "out.txt", &second, "season", "--seed 7"), 0);
+    EXPECT_EQ(first, second);
+    EXPECT_TRUE(Has(first, "season slot 0, number 0, identity -1, rider \"Kim\"")) << first;
+    EXPECT_NE(first.find("round 16 circuit16"), std::string::npos);
+    EXPECT_TRUE(Has(first, "finished 1, rider levels 50"));
+    EXPECT_NE(first.find("championship:\n   1 "), std::string::npos);
+    // The next season goes into the next slot with the next identity.
+    ASSERT_EQ(RunSaveTool(file, mounts.Folder() / "out.txt", &second, "season", "--seed 8"), 0) << second;
+    EXPECT_TRUE(Has(second, "season slot 1, number 0, identity -2, rider \"Kim\"")) << second;
 }
 
 }  // namespace

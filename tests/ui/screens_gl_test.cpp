@@ -18,7 +18,7 @@
 #include "platform/input/input.h"
 #include "tests/ui/golden_png.h"
 #include "tests/ui/pad_events.h"
-#include "tests/ui/ui_gl_fixture.h"
+#include "tests/ui/ui_stack_gl_fixture.h"
 #include "ui/alert_screen.h"
 #include "ui/button_prompts.h"
 #include "ui/menu_screen.h"
@@ -42,30 +42,9 @@ const char* EnglishWords(TextId id) {
 
 constexpr Colour kBackdrop{30, 34, 44, 255};
 
-class ScreensGl : public UiTest::UiGlTest {
+class ScreensGl : public UiTest::UiStackGlTest {
 protected:
-    void SetUp() override {
-        UiGlTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(LoadFont());
-        FrontendIcons::Alloc();
-        FrontendIcons::Load();
-        Text::SetLookupHook(EnglishWords);
-        App::active = 1;
-        Pads::Init();
-        Mem::MainContext().Push(0);
-        Game::flags = Game::kFlagFrontend;
-        ScreenStack::Init(16);
-    }
-    void TearDown() override {
-        if (ScreenStack::Initialised()) Mem::MainContext().Pop();
-        Pads::Shutdown();
-        Plat::Input::Shutdown();
-        App::active = 0;
-        Game::flags = 0;
-        Text::SetLookupHook(nullptr);
-        UiGlTest::TearDown();
-    }
+    ScreensGl() : UiStackGlTest(EnglishWords) {}
 
     std::vector<u32> DrawFrame(const char* name) {
         Begin(false);

@@ -245,6 +245,8 @@ std::vector<u32> GameCodes(const std::vector<std::string>& textFiles, std::strin
     std::set<u32> codes;
     for (u32 c = 32; c <= 127; ++c) codes.insert(c);
     for (u32 c = 160; c <= 255; ++c) codes.insert(c);
+    // The on-screen keyboard's one key outside Latin-1: Y with diaeresis.
+    codes.insert(0x178);
     for (u32 c = kEmblemFirst; c <= kDisplayColon; ++c) codes.insert(c);
     for (const std::string& path : textFiles) {
         std::ifstream in(path, std::ios::binary);

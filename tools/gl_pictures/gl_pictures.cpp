@@ -2,6 +2,11 @@
 
 #include "graphics/device.h"
 #include "graphics/device_vars.h"
+#include "graphics/dynamic_vertices.h"
+#include "graphics/material_state.h"
+#include "graphics/render_flags.h"
+#include "graphics/shader_select.h"
+#include "graphics/texture_stages.h"
 #include "graphics/shader_tables.h"
 #include "graphics/video_mode.h"
 #include "platform/gfx/gl/gl_backend.h"
@@ -24,6 +29,25 @@ bool StartWindowed(u32 width, u32 height, std::string* why) {
     }
     Shaders::LoadAllAndMakeRings();
     return true;
+}
+
+void BeginFrame() {
+    IDirect3DDevice9* d = Device::device;
+    d->BeginScene();
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
+    Render::ResetStates();
+    Render::ResetShaderState();
+    Render::ResetPixelShaderState();
+    Render::ResetStageCache();
+    Render::ResetPendingMaterial();
+    d->SetPixelShader(nullptr);
+}
+
+void EndFrame() {
+    IDirect3DDevice9* d = Device::device;
+    Render::FlushDynamicVertices(2);
+    d->EndScene();
+    d->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
 bool ReadFrontRgba(u32 width, u32 height, std::vector<u8>* rgba) {

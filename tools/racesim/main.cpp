@@ -5,26 +5,27 @@
 // until every bike has finished. It prints the phase changes, the lap table,
 // the falls per lap and the results, then "steps/s N (M x real time)" of
 // the race steps. The same options print the same bytes (but the speed).
+// With --season N it runs N races one after another instead (season.h) and
+// prints their results and standings.
 //   velkor_racesim [options]      (velkor_racesim --help for them)
 // The sample data is read from the data folders beside the program. Exit
 // code 0 when the race ran with a bike for every entrant (and every picture
 // asked for was written).
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/files/file_system.h"
-#include "core/shell/game_flags.h"
 #include "race/entrants.h"
-#include "race/race_clock.h"
 #include "racers/bikes.h"
+#include "tools/racesim/camera_log.h"
 #include "tools/racesim/game_driver.h"
 #include "tools/racesim/race_digest.h"
+#include "tools/racesim/race_drive.h"
 #include "tools/racesim/race_fit.h"
 #include "tools/racesim/race_options.h"
 #include "tools/racesim/race_tally.h"
-#include "tools/racesim/rider_trace.h"
+#include "tools/racesim/season.h"
 
 namespace {
 
@@ -42,52 +43,15 @@ int Fit(const RaceSim::Options& options) {
     return 0;
 }
 
-struct RaceRun {
-    i32 steps = 0;
-    f64 seconds = 0.0;
-    bool pictures = true;
-};
-
-// The race's steps until every bike has finished (or the race is left, or
-// a limit is reached), with the digest, the grabs and the rider trace.
-RaceRun Race(const RaceSim::Options& o, RaceSim::DigestFile* digest) {
-    RaceRun run;
-    const i32 byTime = i32((o.seconds > 0.0f ? o.seconds : RaceSim::kLongestRace) * 60.0f);
-    const i32 limit = o.maxSteps > 0 ? o.maxSteps : byTime;
-    RaceSim::RiderTrace trace(o.traceRider, stdout);
-    bool traced = false;
-    RaceSim::BeginTally(stdout);
-    const auto start = std::chrono::steady_clock::now();
+// The season's rounds; no speed is printed, so that the same options print
+// the same bytes.
+int SeasonMain(const RaceSim::Options& options) {
     std::string why;
-    while (run.steps < limit) {
-        const bool racing = RaceSim::InRace();
-        if (!RaceSim::GameStep()) break;
-        if (!racing) {
-            if (run.steps > 0) break;  // the race has been left
-            continue;
-        }
-        ++run.steps;
-        if (o.traceRider >= 0 && !traced) {
-            trace.Begin();
-            traced = true;
-        }
-        RaceSim::CountStep();
-        if (o.traceRider >= 0) trace.Step(run.steps - 1);
-        digest->Line(run.steps);
-        for (const RaceSim::Grab& g : o.grabs) {
-            if (g.step != run.steps) continue;
-            if (RaceSim::GrabFrame(g.path, &why)) {
-                std::printf("wrote %s\n", g.path.c_str());
-            } else {
-                std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
-                run.pictures = false;
-            }
-        }
-        // Over once every bike has finished, or once it asks to be left.
-        if (!RaceSim::InRace() || RaceClock::phase == RaceClock::kAllFinished || (Game::flags & Game::kFlagLeave)) break;
-    }
-    run.seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
-    return run;
+    const bool ran = RaceSim::StartGame(&why) && RaceSim::RunSeason(options, stdout, &why);
+    if (!ran) std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
+    std::fflush(stdout);
+    RaceSim::StopGame();
+    return ran ? 0 : 1;
 }
 
 bool EndPictures(const RaceSim::Options& o) {
@@ -125,8 +89,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.fit) return Fit(options);
+    if (options.season > 0) return SeasonMain(options);
     RaceSim::DigestFile digest;
-    if (!options.digest.empty() && !digest.Open(options.digest, &why)) {
+    RaceSim::CameraLog log;
+    if ((!options.digest.empty() && !digest.Open(options.digest, &why)) ||
+        (!options.cameraLog.empty() && !log.Open(options.cameraLog, &why))) {
         std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
         return 1;
     }
@@ -136,7 +103,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const i32 entrants = Entrants::count;
-    const RaceRun run = Race(options, &digest);
+    const RaceSim::DrivenRace run =
+        RaceSim::DriveRace(options, stdout, &digest, options.cameraLog.empty() ? nullptr : &log);
     RaceSim::Report(stdout);
     const bool pictures = run.pictures && EndPictures(options);
     i32 made = 0;

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "career/roster.h"
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_kinds.h"
 #include "race/entrant.h"
 #include "race/entrants.h"
 #include "race/game_settings.h"
+#include "racers/ai_catchup.h"
 #include "race/race_setup.h"
 #include "racers/bike_tweaks.h"
 #include "racers/livery/livery.h"
@@ -38,13 +38,13 @@ void Phases(const Options& o) {
 }
 
 void AddEntrants(const Options& o) {
-    for (i32 p = 0; p < o.players; ++p) {
-        if (Entrant* e = RaceSetup::AddEntrant(kEntrantLocalPlayer, Roster::GetRider(p), p, nullptr)) {
-            e->controllerIndex = p;
-            e->playerIndex = p;
-        }
+    RaceSetup::AddLocalPlayers(o.players);
+    // A season's round takes the circuit's grid row of the roster in order.
+    if (o.season > 0) {
+        RaceSetup::AddSeasonAiEntrants(o.bikes - o.players, 0, false);
+    } else {
+        RaceSetup::AddRandomAiEntrants(o.bikes - o.players);
     }
-    RaceSetup::AddRandomAiEntrants(o.bikes - o.players);
     for (i32 i = 0; i < Entrants::count && !o.models.empty(); ++i) {
         const std::string& model = o.models[size_t(i) % o.models.size()];
         std::snprintf(Entrants::table[i].model, sizeof Entrants::table[i].model, "%s", model.c_str());
@@ -99,6 +99,10 @@ bool WriteRaceSettings(const Options& o, std::string* why) {
     GameSettings::noBackwardRiders.Set(o.backwards);
     GameSettings::pitLaneStart.Set(o.start != StartKind::kGrid);
     race_entry::Phases(o);
+    if (o.difficulty >= 0) GameSettings::aiDifficulty.Set(u32(o.difficulty));
+    // The catch-up draws from its stream as a fresh program's: the seed
+    // alone decides the race.
+    AiCatchup::ResetStream();
     if (o.visible >= 0) BikeTweaks::numberVisible.Set(o.visible);
     RaceSetup::SetTrack(circuit, GameSettings::kWeatherSunny, false, false);
     for (const std::string& line : o.settings) Tweak::ApplyLine(line.c_str(), false, true);

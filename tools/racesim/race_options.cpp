@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "racers/forced_fall.h"
 #include "racers/livery/livery.h"
 
 namespace RaceSim {
@@ -78,7 +79,9 @@ const char* Usage() {
            "                      [--seed S] [--seconds S] [--max-steps N] [--laps N] [--visible N]\n"
            "                      [--models a,b,...] [--backwards] [--set NAME=VALUE]... [--fit]\n"
            "                      [--png-chase FILE] [--png-cockpit FILE] [--grab STEP:FILE]...\n"
-           "                      [--digest FILE] [--trace-rider N]\n"
+           "                      [--digest FILE] [--trace-rider N] [--camera K] [--camera-log FILE]\n"
+           "                      [--season N] [--difficulty N] [--trace-catchup]\n"
+           "                      [--force-fall KIND]\n"
            "                      [--custom ENTRANT:BASE:RRGGBB,RRGGBB,RRGGBB:NUMBER[:INITIALS]]...\n"
            "  --players: local players among the bikes, ridden by a computer rider through\n"
            "         their pads (or by VELKOR_SCRIPT's pads)\n"
@@ -92,7 +95,20 @@ const char* Usage() {
            "         bike 0's cockpit\n"
            "  --grab STEP:FILE: the frame drawn after race step STEP, as a PNG\n"
            "  --digest FILE: a line a step: step, race frame, phase and a hash of the race\n"
-           "  --trace-rider: print the animation rows bike N's rider goes through\n"
+           "  --trace-rider: print the animation rows bike N's rider goes through (and,\n"
+           "         while it is off its bike, its lowest sphere's height every half second)\n"
+           "  --force-fall lowside|highside|endo|wheelie: knock bike 0 over that way at 10 s\n"
+           "  --camera K: the views seen from camera kind K (0..21: chase 0, 1, 2,\n"
+           "         cockpit 3, 4, rear 10, wheels 17, 18)\n"
+           "  --camera-log FILE: a line a step of the first camera: kind, cut, eye,\n"
+           "         forward, fov, blur, distance to the nearest wall, height above\n"
+           "         the ground, the bike's step\n"
+           "  --season N: N rounds on circuits 0 to N-1 with the circuits' grids of the\n"
+           "         roster, each round's results and the standings after it\n"
+           "  --difficulty: \"game/ai_difficulty\" 0 off, 1 easy, 2 normal, 3 hard, 4 legend\n"
+           "         (the race set-up's own, off, when not given)\n"
+           "  --trace-catchup: the computer riders' groups and start delays at the start,\n"
+           "         then their speed and acceleration multipliers once a lap\n"
            "  --custom: entrant N's bike and rider race in a custom livery: BASE 0..8 or\n"
            "         a base name, colours A, B and C, the race number and the initials\n";
 }
@@ -106,12 +122,17 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
         f64 v = 0;
         Grab grab;
         CustomLivery custom;
+        ForcedFall::Kind fall;
         if (a == "--backwards") {
             o.backwards = true;
             continue;
         }
         if (a == "--fit") {
             o.fit = true;
+            continue;
+        }
+        if (a == "--trace-catchup") {
+            o.traceCatchup = true;
             continue;
         }
         if (!hasValue) {
@@ -131,12 +152,22 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.maxSteps = i32(v);
         } else if (a == "--seed" && Number(value, -2147483648.0, 2147483647.0, &v) && v == f64(i64(v))) {
             o.seed = i32(i64(v));
+        } else if (a == "--difficulty" && Number(value, 0, 4, &v) && v == f64(i32(v))) {
+            o.difficulty = i32(v);
         } else if (a == "--laps" && Number(value, 1, 50, &v)) {
             o.laps = i32(v);
         } else if (a == "--visible" && Number(value, 0, 20, &v)) {
             o.visible = i32(v);
         } else if (a == "--trace-rider" && Number(value, 0, 19, &v)) {
             o.traceRider = i32(v);
+        } else if (a == "--camera" && Number(value, 0, 21, &v) && v == f64(i32(v))) {
+            o.camera = i32(v);
+        } else if (a == "--camera-log" && !value.empty()) {
+            o.cameraLog = value;
+        } else if (a == "--season" && Number(value, 1, 17, &v) && v == f64(i32(v))) {
+            o.season = i32(v);
+        } else if (a == "--force-fall" && ForcedFall::Parse(value.c_str(), &fall)) {
+            o.forceFall = value;
         } else if (a == "--start" && (value == "grid" || value == "pit" || value == "practice")) {
             o.start = value == "grid" ? StartKind::kGrid : value == "pit" ? StartKind::kPitLane : StartKind::kPractice;
         } else if (a == "--mode" && IsMode(value)) {
@@ -176,6 +207,10 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
     }
     if (o.players > o.bikes) {
         *why = "--players " + std::to_string(o.players) + " is more than --bikes " + std::to_string(o.bikes);
+        return false;
+    }
+    if (o.season > 0 && o.players > 0) {
+        *why = "--season races computer riders only (no --players)";
         return false;
     }
     *out = o;

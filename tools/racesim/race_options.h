@@ -63,6 +63,16 @@ struct Options {
     std::string digest;      // a line a step: step, frame, phase, the state's hash
     i32 traceRider = -1;     // the rider whose animation rows are printed; -1 none
     std::vector<CustomLivery> custom;
+    // The cameras' kind held through the race (0..21); -1 leaves them to
+    // the race.
+    i32 camera = -1;
+    std::string cameraLog;  // a line a step of what the first camera did
+    // Rounds of a season on circuits 0, 1, ... (0: one race); the riders
+    // are the circuits' grid rows of the roster.
+    i32 season = 0;
+    i32 difficulty = -1;     // "game/ai_difficulty" 0..4; -1 the race set-up's own
+    bool traceCatchup = false;  // the catch-up's groups, delays and multipliers
+    std::string forceFall;   // "lowside", "highside", "endo" or "wheelie": bike 0 knocked over at 10 s
 };
 
 // ENTRANT:BASE:RRGGBB,RRGGBB,RRGGBB:NUMBER[:INITIALS] (BASE 0..8 or a base

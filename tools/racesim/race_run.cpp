@@ -7,6 +7,8 @@
 #include "race/race_clock.h"
 #include "race/race_mode.h"
 #include "race/race_shell.h"
+#include "racers/bike.h"
+#include "racers/bikes.h"
 #include "tools/racesim/race_entry.h"
 #include "tools/racesim/race_tally.h"
 
@@ -67,6 +69,22 @@ i32 Run(const Options& options) {
 i32 StepsRun() { return race_run::g_steps; }
 
 const std::string& LeftFor() { return race_run::g_leftFor; }
+
+Bike* Hindmost() {
+    Bike* best = nullptr;
+    i32 bestAhead = -1;
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        Bike* b = Bikes::table[i];
+        if (!b) continue;
+        i32 ahead = 0;
+        for (i32 k = 0; k < Bikes::count; ++k) {
+            const Bike* other = Bikes::table[k];
+            if (k != i && other && Vec3::Dot(other->drawPosition - b->drawPosition, b->drawForward) > 1.0f) ++ahead;
+        }
+        if (ahead > bestAhead) best = b, bestAhead = ahead;
+    }
+    return best;
+}
 
 void Finish() {
     namespace rr = race_run;

@@ -34,5 +34,8 @@ i32 StepsRun();
 const std::string& LeftFor();
 // Releases the race's memory level (its bikes and riders with it).
 void Finish();
+// The bike with the most others ahead of it (the one to follow to see the
+// field); null without bikes.
+Bike* Hindmost();
 
 }  // namespace RaceSim

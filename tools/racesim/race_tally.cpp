@@ -12,6 +12,7 @@
 #include "racers/bikes.h"
 #include "track/circuit_table.h"
 #include "track/track.h"
+#include "track/track_sections.h"
 
 namespace RaceSim {
 
@@ -37,6 +38,35 @@ const char* RiderName(const Bike* b) {
 }
 
 i32 Number(const Bike* b) { return b->entrant && b->entrant->rider ? b->entrant->rider->RaceNumber() : b->index + 1; }
+
+// The verdicts of the splits of the bike's last lap, a character each.
+void Verdicts(char out[LapTimer::kSplitPoints + 1], const LapTimer* t) {
+    static constexpr char kMark[] = {'-', '=', '+', '*'};
+    for (i32 k = 0; k < LapTimer::kSplitPoints; ++k) out[k] = kMark[t ? std::min(t->splitVerdicts[k], 3u) : 0u];
+    out[LapTimer::kSplitPoints] = '\0';
+}
+
+// The race's best time of each track section among the bikes' timers, with
+// the number of the bike that rode it.
+void SectionBests(std::FILE* out) {
+    const TrackSectionTable* sections = Track::current ? Track::current->sections : nullptr;
+    const i32 count = sections ? std::min(sections->count, LapTimer::kSectionBests) : 0;
+    std::fprintf(out, "section bests (s):");
+    for (i32 k = 0; k < count; ++k) {
+        const Bike* best = nullptr;
+        for (i32 i = 0; i < Bikes::count; ++i) {
+            const Bike* b = Bikes::table[i];
+            const i32 time = b && b->lapTimer ? b->lapTimer->sectionBests[k] : -1;
+            if (time >= 0 && (!best || time < best->lapTimer->sectionBests[k])) best = b;
+        }
+        if (best) {
+            std::fprintf(out, " %d:%.2f(%d)", k + 1, f64(best->lapTimer->sectionBests[k]) / 60.0, Number(best));
+        } else {
+            std::fprintf(out, " %d:-", k + 1);
+        }
+    }
+    std::fprintf(out, "%s\n", count > 0 ? "" : " none");
+}
 
 }  // namespace race_tally
 
@@ -124,18 +154,21 @@ void Report(std::FILE* out) {
         laps += t.lapCount;
     }
     std::fprintf(out, "falls per lap: %.3f (%d falls in %d laps)\n", CrashesPerLap(), crashes, laps);
-    std::fprintf(out, "results:\n pos  no. rider                   time        best lap   laps down\n");
+    std::fprintf(out, "results:\n pos  no. rider                  time        best lap   laps  down    splits\n");
     const i32 leaderLaps = RaceOrder::count > 0 && RaceOrder::order[0]->lapTimer ? RaceOrder::order[0]->lapTimer->lapsDone : 0;
     for (i32 k = 0; k < RaceOrder::count; ++k) {
         const Bike* b = RaceOrder::order[k];
         const Tally& tally = rt::g_tally[b->index];
-        char time[32], best[32];
+        char time[32], best[32], splits[LapTimer::kSplitPoints + 1];
         rt::Time(time, sizeof time, tally.finishFrame);
         rt::Time(best, sizeof best, b->lapTimer ? b->lapTimer->bestLap : -1);
+        rt::Verdicts(splits, b->lapTimer);
         const i32 done = b->lapTimer ? b->lapTimer->lapsDone : 0;
-        std::fprintf(out, "%4d %4d %-22s %-11s %-10s %4d %5d\n", k + 1, rt::Number(b), rt::RiderName(b), time, best,
-                     done, leaderLaps - done);
+        std::fprintf(out, "%4d %4d %-22s %-11s %-10s %4d %5d    %s\n", k + 1, rt::Number(b), rt::RiderName(b), time,
+                     best, done, leaderLaps - done, splits);
     }
+    std::fprintf(out, "splits of the last lap: = plain, + own best, * race best, - none\n");
+    rt::SectionBests(out);
 }
 
 }  // namespace RaceSim

@@ -32,6 +32,11 @@ void RiderTrace::Step(i32 step) {
     const Bike* bike = bike_ < Bikes::count ? Bikes::table[bike_] : nullptr;
     if (!bike || !bike->rider) return;
     const Rider* r = bike->rider;
+    const bool off = r->row ? r->row->crashClass != 0 : RiderInputs::Fallen(bike);
+    fallSteps_ = off ? fallSteps_ + 1 : -1;
+    if (off && fallSteps_ % 30 == 0) {
+        std::fprintf(out_, "%5d   lowest sphere %.3f above the ground\n", step + 1, r->LowestSphereClearance());
+    }
     if (started_ && r->row == last_) return;
     started_ = true;
     last_ = r->row;

@@ -1,6 +1,8 @@
 // The race program's rider trace (--trace-rider N): a line for every
 // animation row the rider of bike N goes through, with the step it began,
-// and a first line saying whether rider data was found.
+// and a first line saying whether rider data was found; while the rider is
+// off its bike, every half second how far its lowest sphere lies above the
+// ground under it.
 #pragma once
 
 #include <cstdio>
@@ -25,6 +27,7 @@ private:
     const void* last_ = nullptr;
     bool started_ = false;
     i32 rows_ = 0;
+    i32 fallSteps_ = -1;  // steps since the rider left its bike; -1 on it
 };
 
 }  // namespace RaceSim

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "career/roster_table.h"
 #include "core/files/le_bytes.h"
 #include "racers/rider_anims.h"
 #include "tools/anim/clip_encoder.h"
@@ -13,6 +14,7 @@
 #include "tools/riders/rider_clips.h"
 #include "tools/riders/rider_rig.h"
 #include "tools/riders/rider_textures.h"
+#include "tools/riders/roster_pictures.h"
 
 namespace RiderFiles {
 
@@ -97,6 +99,13 @@ bool WriteAll(const std::string& dataFolder, u32 threads, std::string* error) {
     for (u32 k = 0; k < RiderTextures::Keys().size(); ++k) {
         const std::string path = dataFolder + kTextureFolder + RiderTextures::Keys()[k] + ".tex";
         if (!TexWriter::Write(RiderTextures::Suit(k), path, error)) return false;
+    }
+    // Each roster rider's face and badge for the frontend.
+    for (i32 row = 0; row < RosterTable::kRiders; ++row) {
+        if (!TexWriter::Write(RosterPictures::Face(row), dataFolder + RosterPictures::FacePath(row), error) ||
+            !TexWriter::Write(RosterPictures::Logo(row), dataFolder + RosterPictures::LogoPath(row), error)) {
+            return false;
+        }
     }
     // The grid character.
     const Rig::Skeleton& girl = GridCharacter::Skeleton();

@@ -5,6 +5,8 @@
 //   riders/animations/NAME.animclip (pose rows) and NAME.animclipz (action
 //     rows and the frontend's clips)
 //   riders/textures/KEY.tex for every roster texture key
+//   frontend/KEY.tex and frontend/logo_KEY.tex, each roster rider's face and
+//     badge (roster_pictures.h)
 //   umbrella_girl/umbrella_girl.skeleton, .animmesh, .planar,
 //     anim1..5.animclipz, girl1..6.tex
 // The clips are made on up to `threads` threads; the bytes do not depend on

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "career/roster_table.h"
 #include "core/files/file_task.h"
 #include "core/files/stream.h"
 #include "graphics/device.h"
@@ -24,6 +25,7 @@
 #include "tools/riders/rider_files.h"
 #include "tools/riders/rider_rig.h"
 #include "tools/riders/rider_textures.h"
+#include "tools/riders/roster_pictures.h"
 
 namespace RiderLint {
 
@@ -256,6 +258,10 @@ Report Run(const std::string& prefix) {
         report.problems.push_back(Str("%s: %zu spheres, %u wanted", RiderFiles::kCollision, spheres.size(), RiderFiles::kSpheres));
     }
     for (const std::string& key : RiderTextures::Keys()) CheckTexture(prefix + RiderFiles::kTextureFolder + key + ".tex", report);
+    for (i32 row = 0; row < RosterTable::kRiders; ++row) {
+        CheckTexture(prefix + RosterPictures::FacePath(row), report);
+        CheckTexture(prefix + RosterPictures::LogoPath(row), report);
+    }
 
     // The grid character.
     Skeleton* girl = Skeleton::Load((prefix + RiderFiles::kGridSkeleton).c_str());

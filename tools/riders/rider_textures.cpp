@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "career/roster_table.h"
 #include "tools/riders/body_mesh.h"
 #include "tools/riders/rider_rig.h"
 
@@ -34,11 +35,7 @@ Rgba Mix(Rgba a, Rgba b, f32 t) {
 const std::vector<std::string>& Keys() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> k;
-        char name[16];
-        for (int i = 1; i <= 22; ++i) {
-            std::snprintf(name, sizeof name, "rider%02d", i);
-            k.push_back(name);
-        }
+        for (i32 i = 0; i < RosterTable::kRiders; ++i) k.push_back(RosterTable::Get(i).key);
         return k;
     }();
     return keys;

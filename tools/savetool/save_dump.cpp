@@ -193,6 +193,7 @@ void DumpProfile(Out& out, const u8* bytes) {
              a.difficulty, a.simulation, a.variants, List(a.tail, 2).c_str());
     out.Line("option788 = %d", r->option788);
     out.Line("option792 = %d", r->option792);
+    out.Line("seasonCounter = %d", r->seasonCounter);
     for (u32 i = 0; i < ProfileLayout::kSeasonCount; ++i) DumpSeason(out, i, r->seasons[i]);
     out.Line("currentSeason = %d", r->currentSeason);
     out.Line("chosenRider = %d", r->chosenRider);

@@ -106,31 +106,9 @@ void ScrollSky(const std::vector<Shot>& shots, i32 steps) {
     for (i32 i = 0; i < steps; ++i) Sky::Update(*Track::current, forwards, count);
 }
 
-namespace {
-
-void BeginFrame() {
-    IDirect3DDevice9* d = Device::device;
-    d->BeginScene();
-    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
-    Render::ResetStates();
-    Render::ResetShaderState();
-    Render::ResetPixelShaderState();
-    Render::ResetStageCache();
-    Render::ResetPendingMaterial();
-    d->SetPixelShader(nullptr);
-}
-
-void EndFrame() {
-    IDirect3DDevice9* d = Device::device;
-    Render::FlushDynamicVertices(2);
-    d->EndScene();
-    d->Present(nullptr, nullptr, nullptr, nullptr);
-}
-
-}  // namespace
 
 void DrawFrame(const Shot& shot) {
-    BeginFrame();
+    GlPictures::BeginFrame();
     if (Track::current) {
         const f32 farZ = TrackEnvironment::farClip.Get();
         const TrackView view = TrackViews::Look(shot.camera, shot.eye, shot.target, kFov,
@@ -138,12 +116,12 @@ void DrawFrame(const Shot& shot) {
         TrackViews::ApplyTrackFog(view, kNear, farZ);
         TrackViews::DrawTrack(*Track::current, view);
     }
-    EndFrame();
+    GlPictures::EndFrame();
 }
 
 void ClearFrame() {
-    BeginFrame();
-    EndFrame();
+    GlPictures::BeginFrame();
+    GlPictures::EndFrame();
 }
 
 std::vector<u8> ReadFront() {

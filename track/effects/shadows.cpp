@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "core/tweak/tweak_kinds.h"
@@ -14,8 +15,12 @@
 #include "graphics/render_flags.h"
 #include "graphics/shader_keys.h"
 #include "race/game_settings.h"
+#include "racers/animation/anim_mesh.h"
+#include "racers/animation/skeleton.h"
 #include "racers/bike.h"
 #include "racers/bike_draw.h"
+#include "racers/grid_girl.h"
+#include "racers/rider.h"
 #include "physics/collision_triangle.h"
 #include "track/track.h"
 #include "track/track_environment.h"
@@ -29,6 +34,8 @@ TweakBool destAlpha("display/shadow/dest_alpha", true);
 TweakBool showAlpha("display/shadow/show_alpha", false);
 
 BikeMeshes bikeMeshes;
+SkinnedMeshes riderMeshes;
+AnimMesh* gridGirlMesh = nullptr;
 
 namespace {
 
@@ -57,16 +64,45 @@ Vec3 LightTravel(i32 method) {
     return -towards;
 }
 
-bool GroundPlane(const Bike* bike, const Vec3& travel, Plane* plane) {
-    if (const Plane* stored = BikeModel::StoredPlane(bike)) {
+// The ground under position along the light: the stored plane when there
+// is one, else the track's face that a ray of five units meets.
+bool GroundPlane(const Vec3& position, const Plane* stored, const Vec3& travel, Plane* plane) {
+    if (stored) {
         *plane = *stored;
         return true;
     }
     f32 t = 0.0f;
-    const CollisionTriangle* hit = Track::RaycastCollision(bike->drawPosition, bike->drawPosition + travel * 5.0f, &t);
+    const CollisionTriangle* hit = Track::RaycastCollision(position, position + travel * 5.0f, &t);
     if (!hit) return false;
     *plane = hit->face;
     return true;
+}
+
+// The flattening onto the ground under position, lifted a little towards
+// the eye so that the road does not hide it; false without ground.
+bool PlanarProjection(const LodCamera& view, const Vec3& position, const Plane* stored, i32 method, Matrix44* out) {
+    const Vec3 travel = LightTravel(method);
+    Plane plane;
+    if (!GroundPlane(position, stored, travel, &plane)) return false;
+    Matrix44 project = PlanarMatrix(plane, travel);
+    const Vec3 ground = position - plane.normal * (Vec3::Dot(plane.normal, position) + plane.d);
+    Vec3 toEye = view.position - ground;
+    const f32 len = Vec3::Length(toEye);
+    if (len > 1e-6f) {
+        toEye = toEye * (0.1f / len);
+        project.m[3][0] += toEye.x;
+        project.m[3][1] += toEye.y;
+        project.m[3][2] += toEye.z;
+    }
+    *out = project;
+    return true;
+}
+
+// The flags of a planar shadow, its stencil marking each pixel once.
+u32 PlanarFlags(i32 method) {
+    if (method == 0) return 40960;
+    Render::SetStencil(2, 0, 0, 0, 6, 0xFF, 0xFF);
+    return 44320;
 }
 
 void DrawParts(const Mesh* mesh, const BikeParts::Matrices& parts, const Matrix44* after, u32 flags, i32 level) {
@@ -81,45 +117,75 @@ void DrawParts(const Mesh* mesh, const BikeParts::Matrices& parts, const Matrix4
 
 void Planar(const LodCamera& view, const LodEntry& entry, i32 method) {
     const Bike* bike = static_cast<const Bike*>(entry.object);
-    const Vec3 travel = LightTravel(method);
-    Plane plane;
-    if (!GroundPlane(bike, travel, &plane)) return;
-    Matrix44 project = PlanarMatrix(plane, travel);
-    // Lifted a little towards the eye so that the road does not hide it.
-    const Vec3 ground = bike->drawPosition - plane.normal * (Vec3::Dot(plane.normal, bike->drawPosition) + plane.d);
-    Vec3 toEye = view.position - ground;
-    const f32 len = Vec3::Length(toEye);
-    if (len > 1e-6f) {
-        toEye = toEye * (0.1f / len);
-        project.m[3][0] += toEye.x;
-        project.m[3][1] += toEye.y;
-        project.m[3][2] += toEye.z;
-    }
+    Matrix44 project;
+    if (!PlanarProjection(view, bike->drawPosition, BikeModel::StoredPlane(bike), method, &project)) return;
     const bool near = entry.shadowLevel >= 1 && !Raining() && bikeMeshes.planar;
     const Mesh* mesh = near ? bikeMeshes.planar : bikeMeshes.distant;
     if (!mesh) return;
-    u32 flags = 40960;
-    if (method != 0) {
-        Render::SetStencil(2, 0, 0, 0, 6, 0xFF, 0xFF);
-        flags = 44320;
-    }
+    const u32 flags = PlanarFlags(method);
     BikeParts::Matrices parts;
     BikeModel::ComputePartMatrices(bike, &parts);
     DrawParts(mesh, parts, &project, flags, 0);
+}
+
+// Every group of a skinned mesh in the pose, placed by world.
+void DrawSkinned(AnimMesh* mesh, AnimChannels* pose, const Matrix44& world, u32 flags) {
+    mesh->channels = pose;
+    Render::SetWorldMatrix(world, 1.0f);
+    for (i32 g = 0; g < mesh->mesh.groupCount; ++g) mesh->Draw(g, flags);
+}
+
+// The stencil passes of a shadow volume: front faces count up, back faces
+// down, so that what lies inside keeps a count above zero. The counts live
+// in the low five bits, the item's own slot in the top three.
+template <typename DrawVolume>
+void VolumePasses(u8 slot, DrawVolume drawVolume) {
+    const u32 passes[2][3] = {{0, 0, 6}, {RenderFlags::kCullClockwise, 0, 7}};
+    for (const auto& p : passes) {
+        Render::SetStencil(5, slot, 0, p[1], p[2], 224, 31);
+        drawVolume(0x2D20u | p[0]);
+    }
+}
+
+void RiderShadow(const LodCamera& view, const LodEntry& entry, i32 method) {
+    auto* rider = static_cast<Rider*>(const_cast<void*>(entry.object));
+    rider->EnsureSkin();
+    const Matrix44 world = rider->WorldMatrix();
+    if (entry.shadowLevel == 2 && method == 2 && riderMeshes.stencil) {
+        VolumePasses(entry.slot, [&](u32 flags) { DrawSkinned(riderMeshes.stencil, rider, world, flags); });
+        return;
+    }
+    const bool near = entry.shadowLevel >= 1 && !Raining() && riderMeshes.planar;
+    AnimMesh* mesh = near ? riderMeshes.planar : riderMeshes.distant;
+    Matrix44 project;
+    if (!mesh || !PlanarProjection(view, rider->position, nullptr, method, &project)) return;
+    const u32 flags = PlanarFlags(method);
+    Matrix44 placed;
+    Matrix44::Multiply(placed, world, project);
+    DrawSkinned(mesh, rider, placed, flags);
+}
+
+void GridGirlShadow(const LodCamera& view, i32 method) {
+    Matrix44 world;
+    AnimChannels* pose = GridGirl::ShadowPose(&world);
+    if (!pose || !gridGirlMesh) return;
+    const Vec3 at(world.m[3][0], world.m[3][1], world.m[3][2]);
+    Plane lifted;
+    lifted.normal = Vec3(0, 1, 0);
+    lifted.d = -(at.y + 0.1f);
+    Matrix44 project;
+    if (!PlanarProjection(view, at, &lifted, method, &project)) return;
+    const u32 flags = PlanarFlags(method);
+    Matrix44 placed;
+    Matrix44::Multiply(placed, world, project);
+    DrawSkinned(gridGirlMesh, pose, placed, flags);
 }
 
 void Volume(const LodEntry& entry) {
     const Bike* bike = static_cast<const Bike*>(entry.object);
     BikeParts::Matrices parts;
     BikeModel::ComputePartMatrices(bike, &parts);
-    // Front faces count up, back faces down: what lies inside the volume
-    // keeps a count above zero. The counts live in the low five bits, the
-    // bike's own slot in the top three.
-    const u32 passes[2][3] = {{0, 0, 6}, {RenderFlags::kCullClockwise, 0, 7}};
-    for (const auto& p : passes) {
-        Render::SetStencil(5, entry.slot, 0, p[1], p[2], 224, 31);
-        DrawParts(bikeMeshes.stencil, parts, nullptr, 0x2D20u | p[0], 0);
-    }
+    VolumePasses(entry.slot, [&](u32 flags) { DrawParts(bikeMeshes.stencil, parts, nullptr, flags, 0); });
 }
 
 struct PlainVertex {
@@ -212,6 +278,48 @@ void Forget() {
     for (Mesh& m : g_meshes) m = Mesh{};
 }
 
+namespace {
+
+AnimMesh* LoadSkinned(const std::string& path, const Skeleton* skeleton, u8 kind) {
+    if (!skeleton) return nullptr;
+    auto* mesh = new (std::nothrow) AnimMesh(path.c_str(), nullptr, kind, 0);
+    if (mesh && !mesh->IsLoaded()) {
+        delete mesh;
+        mesh = nullptr;
+    }
+    return mesh;
+}
+
+void Drop(AnimMesh*& mesh) {
+    delete mesh;
+    mesh = nullptr;
+}
+
+}  // namespace
+
+void LoadRiderShadows(const char* prefix, const Skeleton* skeleton) {
+    ForgetRiderShadows();
+    const std::string base = std::string(prefix) + "riders/mesh/";
+    if (!Raining()) {
+        riderMeshes.stencil = LoadSkinned(base + "rider_high.stencil", skeleton, 14);
+        riderMeshes.planar = LoadSkinned(base + "rider_mid.planar", skeleton, 12);
+    }
+    riderMeshes.distant = LoadSkinned(base + "rider_low.planar", skeleton, 12);
+}
+
+void ForgetRiderShadows() {
+    Drop(riderMeshes.stencil);
+    Drop(riderMeshes.planar);
+    Drop(riderMeshes.distant);
+}
+
+void LoadGridGirlShadow(const char* prefix, const Skeleton* skeleton) {
+    ForgetGridGirlShadow();
+    gridGirlMesh = LoadSkinned(std::string(prefix) + "umbrella_girl/umbrella_girl.planar", skeleton, 12);
+}
+
+void ForgetGridGirlShadow() { Drop(gridGirlMesh); }
+
 u32 BeginSelfShadow(const LodEntry& entry) {
     if (!draw.Get() || !self.Get() || !LodAllows() || stencil.Get() != 2) return 0;
     if (Vmode::current.stencilBits.Get() < 8 || Raining()) return 0;
@@ -234,6 +342,11 @@ void DrawAll(const LodCamera& view, bool selfPass) {
             Planar(view, e, m);
         }
     }
+    for (u32 i = 0; i < Lod::riderList.count; ++i) {
+        const LodEntry& e = *Lod::riderList.entries[i];
+        if (e.object && e.shadowOnScreen && e.shadowLevel >= 0) RiderShadow(view, e, m);
+    }
+    GridGirlShadow(view, m);
     if (m != 0) Darken();
     Render::SetRenderFlags(saved);
 }

@@ -15,7 +15,10 @@
 #include "core/types.h"
 #include "platform/gfx/d3d_types.h"
 
+class AnimChannels;
+class AnimMesh;
 class Mesh;
+struct Skeleton;
 class TweakBool;
 class TweakEnum;
 struct LodCamera;
@@ -33,6 +36,16 @@ struct BikeMeshes {
     Mesh* distant = nullptr;
 };
 extern BikeMeshes bikeMeshes;
+
+// The riders' skinned shadow meshes: the volume, the near and the far
+// planar mesh (null when missing); and the grid character's planar mesh.
+struct SkinnedMeshes {
+    AnimMesh* stencil = nullptr;
+    AnimMesh* planar = nullptr;
+    AnimMesh* distant = nullptr;
+};
+extern SkinnedMeshes riderMeshes;
+extern AnimMesh* gridGirlMesh;
 
 // The method in force: 0 without stencil bits, else the wanted one, with
 // fewer than 8 bits at most 1.
@@ -64,6 +77,13 @@ u32 DarkeningQuads(bool showAlphaOn, bool destAlphaUsable, i32 strength, DarkQua
 void LoadBikeShadows(const char* prefix);
 // Forgets the meshes (their memory goes with the race's level).
 void Forget();
+// The riders' meshes on their skeleton (the volume and the near planar mesh
+// not in the rain), and their forgetting.
+void LoadRiderShadows(const char* prefix, const Skeleton* skeleton);
+void ForgetRiderShadows();
+// The grid character's planar mesh on its skeleton.
+void LoadGridGirlShadow(const char* prefix, const Skeleton* skeleton);
+void ForgetGridGirlShadow();
 
 // The render flag to add to a bike's draw for its self-shadow (and the
 // stencil set up for it), or 0.

@@ -17,6 +17,7 @@ constexpr int kKeyLeft = 0xCB;
 constexpr int kKeyUpArrow = 0xC8;  // accelerate
 constexpr int kKeySpace = 0x39;
 constexpr int kKeyReturn = 0x1C;
+constexpr int kKeyPadEnter = 0x9C;
 constexpr int kKeyLeftAlt = 0x38;
 constexpr int kKeyLeftControl = 0x1D;
 constexpr int kKeyPad4 = 0x4B;
@@ -102,16 +103,23 @@ TEST_F(PadsFixture, SpaceAndReturnSelectUnlessHeldBack) {
         int key;
         int with;
         u32 textEntry;
+        u32 suppressed;
         bool select;
     };
     const Case cases[] = {
-        {kKeySpace, 0, 0, true},
-        {kKeySpace, 0, 1, false},
-        {kKeyReturn, 0, 1, true},
-        {kKeyReturn, kKeyLeftAlt, 0, false},
+        {kKeySpace, 0, 0, 0, true},
+        {kKeySpace, 0, 1, 0, false},
+        {kKeyReturn, 0, 1, 0, true},
+        {kKeyReturn, kKeyLeftAlt, 0, 0, false},
+        // A text entry's done key under a freshly typed line: Return does
+        // not press it, Space (text entry) neither.
+        {kKeyReturn, 0, 1, 1, false},
+        {kKeyPadEnter, 0, 1, 1, false},
+        {kKeySpace, 0, 1, 1, false},
     };
     for (const Case& c : cases) {
         Pads::textEntry = c.textEntry;
+        Pads::confirmSuppressed = c.suppressed;
         if (c.with) Key(c.with, true);
         Key(c.key, true);
         Pads::Update();
@@ -120,6 +128,7 @@ TEST_F(PadsFixture, SpaceAndReturnSelectUnlessHeldBack) {
         if (c.with) Key(c.with, false);
         Pads::Update();
     }
+    Pads::confirmSuppressed = 0;
 }
 
 TEST_F(PadsFixture, ReportControllerFiresOnce) {

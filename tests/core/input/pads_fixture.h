@@ -18,6 +18,7 @@ struct PadsFixture : ::testing::Test {
     void SetUp() override {
         App::active = 1;
         Pads::textEntry = 0;
+        Pads::confirmSuppressed = 0;
     }
     void TearDown() override {
         Pads::Shutdown();

@@ -1,0 +1,84 @@
+// What a championship season does between races: beginning its record,
+// pre-filling the rounds with the computer riders' simulated times, drawing
+// the weather, the round cycle and recording the player's races.
+//
+// Round cycle: each round runs through state 1 (before the race), 2 (the
+// race to be run; left only once the player has a result in the round) and
+// 3 (results seen; the next round follows). After the sixteenth round the
+// season is finished.
+//
+// A season comes from a file: every index read from it (round, counter,
+// state, the entries' kinds and keys) is brought into range or refused by
+// each operation here, whatever the load made of it.
+#pragma once
+
+#include "career/season_record.h"
+#include "core/maths/random.h"
+#include "core/types.h"
+#include "race/standings.h"
+
+namespace Seasons {
+
+constexpr i32 kRounds = 16;
+constexpr i32 kGrid = 23;
+constexpr i32 kRosterRiders = 22;
+constexpr i32 kCounterWrap = -100000;
+constexpr i32 kRiderLevelFirstSeason = 18;
+constexpr i32 kRiderLevelLater = 50;
+
+// The entry naming local player's rider of a season slot (value -1).
+StandingsEntry PlayerEntry(i32 localPlayer, i32 slot);
+
+// Marks the season in use with the counter's identity, then counts the
+// counter down; after -100000 it starts again at -1.
+void BeginRecord(Season& season, i32* counter);
+
+// The round's results pre-filled: entry i from roster rider i with its
+// simulated time (in 1/60 s) when the rider has one. Rounds outside 0..15:
+// nothing.
+void SimulateRound(Season& season, i32 round);
+void SimulateRoundsFrom(Season& season, i32 first);
+
+// The weather sequence: seeded once, at its first draw, from the shared
+// generator, unless a caller seeded it first.
+void SeedWeather(u64 seed);
+// Every circuit's three sessions drawn: r = next % 100 through the circuit
+// table's rule (CircuitTable::WeatherFromDraw).
+void DrawWeather(Season& season);
+
+// The round the season is at (its round index, clamped to 0..15).
+i32 CurrentRound(const Season& season);
+
+// The rider's place counted from 0 in the round's results sorted by time
+// (at most 19), in the standings sorted by points (at most 20); -1 when the
+// rider is absent or the round is not 0..15. Entries that name nothing the
+// game knows count as empty.
+i32 PositionInRound(const Season& season, i32 round, const StandingsEntry& rider);
+i32 PositionInStandings(const Season& season, i32 round, const StandingsEntry& rider);
+i32 RankInThirdTable(const Season& season, i32 round, const StandingsEntry& rider);
+// The rider's value in the third table; 0 when absent.
+i32 ValueInThirdTable(const Season& season, i32 round, const StandingsEntry& rider);
+// The completed challenges of a group (0..16); 0 outside.
+i32 CountFlags(const Season& season, i32 group);
+
+// States 1 and next 1, the counter's round emptied and simulated again.
+void ResetGrid(Season& season);
+
+// The round cycle's step (see above): 1 -> 2; 2 -> 3 once player has a
+// place in the round's results; 3 -> the next round's 1 unless the race was
+// abandoned. Then the rider's four levels: 18 + 2 x counter in season 0,
+// 50 in every later one.
+void AdvanceState(Season& season, const StandingsEntry& player, bool abandoned);
+
+// After a championship race: in state 2 the player's result into the
+// round's results; stops when abandoned; in state 3 at the counter's round
+// the race's entries into the round's standings, the smallest difficulty
+// lowered to aiDifficulty and the third table's row of the round made the
+// championship after it (the row before plus the race's points, by
+// Championship::PointsForPosition); in states 3 and 4 the career points
+// of the player's place k: max(d + 1 - k, 0) + (k < 15), the gain over the
+// round's best so far into the latest gain.
+void FinishRace(Season& season, const StandingsEntry& player, const Standings::RaceResults& race, bool abandoned,
+                i32 aiDifficulty);
+
+}  // namespace Seasons

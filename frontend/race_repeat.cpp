@@ -1,0 +1,5 @@
+#include "frontend/race_repeat.h"
+
+namespace RaceRepeat {
+u8 flag = 0;
+}  // namespace RaceRepeat

@@ -1,0 +1,7 @@
+#include "net/bike_session.h"
+
+namespace NetBikeSessions {
+NetBikeSession* current = nullptr;
+
+bool OtherThanLocalRuns() { return current && current->Running() && !current->BuiltInLocal(); }
+}  // namespace NetBikeSessions

@@ -1,0 +1,38 @@
+// The walk shared by the sphere sets' tests against the track's mesh: every
+// sphere against every face of the leaves that the set's box, grown by the
+// faces' skin, overlaps. A sphere resting on a level face has its box's
+// floor exactly on the face's box, which a query without the skin does not
+// reach, and the contact that holds it up would come and go.
+#pragma once
+
+#include "physics/collision_triangle.h"
+#include "physics/sphere_set_shape.h"
+#include "physics/tri_mesh_shape.h"
+
+// hit(triangle, sphere index, the hit) for each sphere that touches a face;
+// it returns false to stop the walk. Returns the hits handed over.
+template <typename Hit>
+i32 ForEachSphereFaceHit(const SphereSetShape& set, const TriMeshShape& mesh, Hit hit) {
+    const Vec3 skin(CollisionTriangle::kSkin, CollisionTriangle::kSkin, CollisionTriangle::kSkin);
+    const BBox box{set.bounds.min - skin, set.bounds.max + skin};
+    const BoxTreeNode* const* leaves;
+    const i32 leafCount = mesh.Query(box, leaves);
+    i32 made = 0;
+    for (i32 l = 0; l < leafCount; ++l) {
+        const BoxTreeNode* leaf = leaves[l];
+        for (i32 t = 0; t < leaf->count; ++t) {
+            const CollisionTriangle& triangle = mesh.triangles[leaf->first + t];
+            for (i32 s = 0; s < set.count; ++s) {
+                const Sphere& now = set.current[s];
+                CollisionTriangle::SphereHit found;
+                if (!CollisionTriangle::SphereTest(triangle, set.previous[s].centre, now.centre, now.radius, &found,
+                                                   false)) {
+                    continue;
+                }
+                if (!hit(triangle, s, found)) return made;
+                ++made;
+            }
+        }
+    }
+    return made;
+}

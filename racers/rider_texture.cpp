@@ -1,0 +1,22 @@
+// The rider's suit: the roster rider's texture by its key.
+#include <string>
+
+#include "career/roster.h"
+#include "core/files/file_task.h"
+#include "core/shell/log.h"
+#include "graphics/texture.h"
+#include "race/entrant.h"
+#include "racers/bike.h"
+#include "racers/rider.h"
+
+const char* Rider::TextureKey() const {
+    const Entrant* e = bike ? bike->entrant : nullptr;
+    return e && e->rider ? e->rider->Key() : "rider01";
+}
+
+void Rider::LoadTexture(const char* prefix) {
+    const std::string path = std::string(prefix) + "riders/textures/" + TextureKey() + ".tex";
+    FileReader reader;
+    texture = reader.Open(path.c_str(), 1) && reader.Stream() ? Texture::Load(reader.Stream(), true) : nullptr;
+    if (!texture) Log::Printf("Riders: the suit %s does not read\n", TextureKey());
+}

@@ -1,0 +1,55 @@
+// The race program run as a child process in a folder of its own, its
+// standard output read back.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+
+namespace racesim_fixture {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+class RaceSimRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/velkor-racesim-XXXXXX";
+        folder_ = mkdtemp(tmpl);
+        folder_ += "/";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    // The program with args, its output in out.txt (errors in err.txt).
+    Outcome Race(const std::vector<std::string>& args, const std::string& out = "out.txt") {
+        std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        TestSupport::ChildProcess child;
+        EXPECT_TRUE(child.Start(argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null"}),
+                                folder_ + out, folder_ + "err.txt"));
+        Outcome run;
+        run.status = child.Wait(120);
+        run.out = Read(folder_ + out);
+        return run;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string folder_;
+};
+
+}  // namespace racesim_fixture

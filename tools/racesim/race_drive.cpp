@@ -1,0 +1,81 @@
+#include "tools/racesim/race_drive.h"
+
+#include <chrono>
+#include <string>
+
+#include "core/shell/game_flags.h"
+#include "race/camera.h"
+#include "race/race_clock.h"
+#include "racers/bikes.h"
+#include "racers/forced_fall.h"
+#include "tools/racesim/camera_log.h"
+#include "tools/racesim/catchup_trace.h"
+#include "tools/racesim/game_driver.h"
+#include "tools/racesim/race_digest.h"
+#include "tools/racesim/race_tally.h"
+#include "tools/racesim/rider_trace.h"
+
+namespace RaceSim {
+
+// The step after which --force-fall knocks bike 0 over: 10 s.
+constexpr i32 kForcedFallStep = 600;
+
+void HoldCameraKind(const Options& o) {
+    if (o.camera < 0) return;
+    for (i32 i = 0; i < Cameras::activeCount; ++i) {
+        Camera* c = Cameras::active[i];
+        if (c && c->kind != o.camera) c->requestedKind = o.camera;
+    }
+}
+
+DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, CameraLog* log) {
+    DrivenRace run;
+    const i32 byTime = i32((o.seconds > 0.0f ? o.seconds : kLongestRace) * 60.0f);
+    const i32 limit = o.maxSteps > 0 ? o.maxSteps : byTime;
+    RiderTrace trace(o.traceRider, stdout);
+    bool traced = false;
+    CatchupTrace catchup(stdout);
+    BeginTally(phases);
+    const auto start = std::chrono::steady_clock::now();
+    std::string why;
+    while (run.steps < limit) {
+        const bool racing = InRace();
+        // The kind asked for is taken over at the cameras' next update.
+        if (racing) HoldCameraKind(o);
+        if (!GameStep()) break;
+        if (!racing) {
+            if (run.steps > 0) break;  // the race has been left
+            continue;
+        }
+        ++run.steps;
+        ForcedFall::Kind fall;
+        if (run.steps == kForcedFallStep && ForcedFall::Parse(o.forceFall.c_str(), &fall) && Bikes::count > 0) {
+            ForcedFall::Knock(Bikes::table[0], fall);
+        }
+        if (o.traceRider >= 0 && !traced) trace.Begin();
+        if (o.traceCatchup && !traced) catchup.Begin();
+        traced = true;
+        CountStep();
+        if (o.traceRider >= 0) trace.Step(run.steps - 1);
+        if (o.traceCatchup) catchup.Step();
+        if (digest) digest->Line(run.steps);
+        if (log) log->Line(run.steps);
+        for (const Grab& g : o.grabs) {
+            if (g.step != run.steps) continue;
+            if (GrabFrame(g.path, &why)) {
+                std::printf("wrote %s\n", g.path.c_str());
+            } else {
+                std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
+                run.pictures = false;
+            }
+        }
+        // Over once every bike has finished, or once it asks to be left.
+        if (RaceClock::phase == RaceClock::kAllFinished) run.finished = true;
+        if (!InRace() || run.finished || (Game::flags & Game::kFlagLeave)) break;
+    }
+    run.seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
+    if (o.traceCatchup) catchup.End();
+    return run;
+}
+
+}  // namespace RaceSim
