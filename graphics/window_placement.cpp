@@ -1,6 +1,7 @@
 #include "graphics/window_placement.h"
 
 #include "core/shell/app.h"
+#include "graphics/device_vars.h"
 #include "graphics/video_mode.h"
 #include "platform/window.h"
 

@@ -74,6 +74,7 @@ void Entrant::CopyFrom(const Entrant& other) {
     std::copy(std::begin(other.setup), std::end(other.setup), setup);
     setupWord = other.setupWord;
     std::copy(std::begin(other.livery), std::end(other.livery), livery);
+    customLivery = other.customLivery;
     riderName = other.riderName;
     secondName = other.secondName;
     thirdName = other.thirdName;

@@ -80,8 +80,13 @@ struct Entrant {
     u32 setupWord = 0;
     char name[kNameSize] = {};
     const char* shortName = nullptr;  // into name
+    // The bike's and the rider's livery (style: the custom base, 9 none;
+    // the colours' bytes red, green, blue, alpha in memory order; spare: the
+    // number or the initials), the logo's elements, and whether the bike
+    // and rider race in them.
     LiveryBlock livery[2];
     LiveryText liveryTexts[kLiveryTexts];
+    u8 customLivery = 0;
     RosterRider* rider = nullptr;
 
     // What the racers and the bike physics read beside them.

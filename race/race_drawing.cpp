@@ -11,6 +11,7 @@
 #include "racers/bikes.h"
 #include "racers/cockpit.h"
 #include "racers/grid_girl.h"
+#include "racers/livery/livery_race.h"
 #include "racers/rider_draw.h"
 #include "track/drawing/track_switches.h"
 #include "track/effects/shadows.h"
@@ -34,12 +35,15 @@ void Load() {
     if (!BikeDraw::LoadShared(kPrefix)) Log::Printf("Race: the shared bike textures do not read\n");
     for (i32 i = 0; i < Bikes::count; ++i) {
         const Bike* b = Bikes::table[i];
-        if (b && b->entrant && !BikeModel::Load(b, kPrefix, b->entrant->model, false)) {
+        if (b && b->entrant && !BikeModel::Load(b, kPrefix, b->entrant->model, b->entrant->customLivery != 0)) {
             Log::Printf("Race: the model %s does not read\n", b->entrant->model);
         }
     }
     Shadow::LoadBikeShadows(kPrefix);
     RiderDraw::Load(kPrefix);
+    // The custom liveries, built in full now that every bike model and every
+    // rider's own suit is loaded: they take their places.
+    if (const i32 custom = Livery::BuildForRace()) Log::Printf("Race: %d bikes in custom liveries\n", int(custom));
     GridGirl::LoadDrawing(kPrefix);
     if (!Cockpit::Create(kPrefix)) Log::Printf("Race: the cockpit does not read\n");
     g_loaded = true;

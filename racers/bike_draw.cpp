@@ -109,6 +109,21 @@ bool Load(const Bike* bike, const char* prefix, const char* model, bool customLi
     return true;
 }
 
+bool SetLivery(const Bike* bike, Texture* texture) {
+    Model* m = Find(bike);
+    constexpr i32 kLiverySlot = 3;
+    if (!m || !m->loaded || !texture || m->mesh.extraSlots <= kLiverySlot || m->mesh.textureCount < 1) return false;
+    m->mesh.SetPartValue(texture, kLiverySlot);
+    for (i32 g = 0; g < m->mesh.groupCount; ++g) {
+        for (i32 p = 0; p < m->mesh.groups[g].partCount; ++p) {
+            for (i32& index : m->mesh.groups[g].parts[p].textureIndex) {
+                if (index == 0) index = m->mesh.textureCount + kLiverySlot;
+            }
+        }
+    }
+    return true;
+}
+
 void Forget() {
     for (Model& m : g_models) m = Model{};
 }

@@ -55,6 +55,10 @@ const Plane* StoredPlane(const Bike* bike);
 // Reads "<prefix>bikes_2002/bikes/<model>.bounds", ".pivots" and ".mesh"
 // for the bike; false when one of them does not read.
 bool Load(const Bike* bike, const char* prefix, const char* model, bool customLivery);
+// A custom livery's texture for a model loaded with its livery slot: the
+// slot takes it, and every layer that drew the model's own paint (the
+// mesh's texture 0) draws it instead. False without that slot.
+bool SetLivery(const Bike* bike, Texture* texture);
 void Forget();
 
 // Where each part is drawn for the bike's pose and controls.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/tweak/tweak_kinds.h"
 #include "race/entrant.h"
 #include "race/race_clock.h"
 #include "racers/bike.h"

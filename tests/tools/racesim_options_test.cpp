@@ -103,3 +103,34 @@ TEST(RaceSimOptions, TwentyComputerRidersFromTheGridByDefault) {
 }
 
 }  // namespace racesim_options_test
+
+namespace racesim_custom_test {
+
+TEST(RaceSimOptions, CustomLiveriesAreReadAndTheirMistakesRefused) {
+    RaceSim::Options o;
+    std::string why;
+    ASSERT_TRUE(RaceSim::Parse({"--bikes", "4", "--custom", "0:2:FF0000,00ff00,0000FF:42:ABC", "--custom",
+                                "3:custom_torrent_b:101010,202020,303030:7"},
+                               &o, &why))
+        << why;
+    ASSERT_EQ(o.custom.size(), 2u);
+    EXPECT_EQ(o.custom[0].entrant, 0);
+    EXPECT_EQ(o.custom[0].base, 2u);
+    EXPECT_EQ(o.custom[0].colours[0], 0xFF0000u);
+    EXPECT_EQ(o.custom[0].colours[1], 0x00FF00u);
+    EXPECT_EQ(o.custom[0].number, "42");
+    EXPECT_EQ(o.custom[0].initials, "ABC");
+    EXPECT_EQ(o.custom[1].base, 7u) << "a base by its name";
+    EXPECT_EQ(o.custom[1].initials, "");
+    const std::vector<std::string> bad = {
+        "0:9:FF0000,00FF00,0000FF:1",     "0:2:FF0000,00FF00:1",         "0:2:FF0000,00FF00,0000FG:1",
+        "0:2:FF0000,00FF00,0000FF:1234", "0:2:FF0000,00FF00,0000FF:4a", "0:2:FF0000,00FF00,0000FF:1:abc",
+        "5:2:FF0000,00FF00,0000FF:1",     "0:2",                         "0:2:FF0000,00FF00,0000FF:1:AB:C",
+    };
+    for (const std::string& text : bad) {
+        RaceSim::Options refused;
+        EXPECT_FALSE(RaceSim::Parse({"--bikes", "4", "--custom", text}, &refused, &why)) << text;
+    }
+}
+
+}  // namespace racesim_custom_test

@@ -1,7 +1,9 @@
 #include "tools/racesim/race_entry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "career/roster.h"
 #include "career/saved_settings.h"
@@ -14,6 +16,8 @@
 #include "racers/ai_catchup.h"
 #include "race/race_setup.h"
 #include "racers/bike_tweaks.h"
+#include "racers/livery/livery.h"
+#include "racers/livery/livery_race.h"
 #include "track/circuit_table.h"
 
 namespace RaceSim {
@@ -43,10 +47,30 @@ void AddEntrants(const Options& o) {
     } else {
         RaceSetup::AddRandomAiEntrants(o.bikes - o.players);
     }
-    if (o.models.empty()) return;
-    for (i32 i = 0; i < Entrants::count; ++i) {
+    for (i32 i = 0; i < Entrants::count && !o.models.empty(); ++i) {
         const std::string& model = o.models[size_t(i) % o.models.size()];
         std::snprintf(Entrants::table[i].model, sizeof Entrants::table[i].model, "%s", model.c_str());
+    }
+    for (const CustomLivery& c : o.custom) {
+        if (c.entrant >= Entrants::count) continue;
+        Entrant& e = Entrants::table[c.entrant];
+        // The bike records of both: the base, the colours (opaque) and the
+        // number on the bike, the initials on the rider.
+        Livery::Record bike;
+        bike.base = c.base;
+        for (u32 k = 0; k < 3; ++k) {
+            bike.colours[k] = Livery::Colour{u8(c.colours[k] >> 16), u8(c.colours[k] >> 8), u8(c.colours[k]), 255};
+        }
+        Livery::Record rider = bike;
+        std::memcpy(bike.text, c.number.data(), std::min(c.number.size(), sizeof bike.text));
+        std::memcpy(rider.text, c.initials.data(), std::min(c.initials.size(), sizeof rider.text));
+        Livery::PutRecord(bike, &e.livery[0]);
+        Livery::PutRecord(rider, &e.livery[1]);
+        // A custom base is built on its bike row's model.
+        std::string model = std::string(Livery::CustomName(c.base)).substr(7);  // after "custom_"
+        if (model.size() > 2 && (model.ends_with("_a") || model.ends_with("_b"))) model.resize(model.size() - 2);
+        std::snprintf(e.model, sizeof e.model, "%s", model.c_str());
+        e.customLivery = 1;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "racers/forced_fall.h"
+#include "racers/livery/livery.h"
 
 namespace RaceSim {
 
@@ -38,6 +39,40 @@ bool ParseGrab(const std::string& text, Grab* out) {
 
 }  // namespace
 
+bool ParseCustom(const std::string& text, CustomLivery* out) {
+    std::vector<std::string> parts;
+    std::stringstream words(text);
+    std::string word;
+    while (std::getline(words, word, ':')) parts.push_back(word);
+    if (parts.size() < 4 || parts.size() > 5) return false;
+    CustomLivery c;
+    f64 n = 0;
+    if (!Number(parts[0], 0, 19, &n) || n != f64(i32(n))) return false;
+    c.entrant = i32(n);
+    bool known = false;
+    for (u32 b = 0; b < Livery::kBases && !known; ++b) {
+        if (parts[1] == Livery::CustomName(b) || parts[1] == std::to_string(b)) {
+            c.base = b;
+            known = true;
+        }
+    }
+    if (!known) return false;
+    const std::string& colours = parts[2];
+    if (colours.size() != 20 || colours[6] != ',' || colours[13] != ',') return false;
+    for (u32 i = 0; i < 3; ++i) {
+        const std::string hex = colours.substr(i * 7, 6);
+        if (hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+        c.colours[i] = u32(std::strtoul(hex.c_str(), nullptr, 16));
+    }
+    c.number = parts[3];
+    c.initials = parts.size() == 5 ? parts[4] : "";
+    if (c.number.size() > Livery::kTextChars || c.initials.size() > Livery::kTextChars) return false;
+    if (c.number.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (c.initials.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ ") != std::string::npos) return false;
+    *out = c;
+    return true;
+}
+
 const char* Usage() {
     return "usage: velkor_racesim [--track ID] [--bikes N] [--players N] [--start grid|pit|practice]\n"
            "                      [--mode MODE] [--race-end lapcount|timelimit|never] [--phases none|lights|all]\n"
@@ -47,6 +82,7 @@ const char* Usage() {
            "                      [--digest FILE] [--trace-rider N] [--camera K] [--camera-log FILE]\n"
            "                      [--season N] [--difficulty N] [--trace-catchup]\n"
            "                      [--force-fall KIND] [--split side|stacked]\n"
+           "                      [--custom ENTRANT:BASE:RRGGBB,RRGGBB,RRGGBB:NUMBER[:INITIALS]]...\n"
            "  --players: local players among the bikes, ridden by a computer rider through\n"
            "         their pads (or by VELKOR_SCRIPT's pads)\n"
            "  --phases: the start phases on: none (the race starts at once), the lights, or all\n"
@@ -73,9 +109,10 @@ const char* Usage() {
            "         (the race set-up's own, off, when not given)\n"
            "  --trace-catchup: the computer riders' groups and start delays at the start,\n"
            "         then their speed and acceleration multipliers once a lap\n"
-
            "  --split: two players' views side by side or stacked (for this run: it saves\n"
-           "         nothing)\n";
+           "         nothing)\n"
+           "  --custom: entrant N's bike and rider race in a custom livery: BASE 0..8 or\n"
+           "         a base name, colours A, B and C, the race number and the initials\n";
 }
 
 bool Parse(const std::vector<std::string>& args, Options* out, std::string* why) {
@@ -86,6 +123,7 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
         const std::string value = hasValue ? args[i + 1] : std::string();
         f64 v = 0;
         Grab grab;
+        CustomLivery custom;
         ForcedFall::Kind fall;
         if (a == "--backwards") {
             o.backwards = true;
@@ -150,6 +188,8 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.pngCockpit = value;
         } else if (a == "--grab" && ParseGrab(value, &grab)) {
             o.grabs.push_back(grab);
+        } else if (a == "--custom" && ParseCustom(value, &custom)) {
+            o.custom.push_back(custom);
         } else if (a == "--digest" && !value.empty()) {
             o.digest = value;
         } else if (a == "--models" && !value.empty()) {
@@ -160,6 +200,12 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             }
         } else {
             *why = a + " " + value + ": unknown option or bad value";
+            return false;
+        }
+    }
+    for (const CustomLivery& c : o.custom) {
+        if (c.entrant >= o.bikes) {
+            *why = "--custom: entrant " + std::to_string(c.entrant) + " is past the last bike";
             return false;
         }
     }

@@ -17,6 +17,15 @@ struct Grab {
     std::string path;
 };
 
+// An entrant marked custom (--custom): its bike and rider race in the
+// livery of a custom base, in three colours, with a number and initials.
+struct CustomLivery {
+    i32 entrant = 0;
+    u32 base = 0;
+    u32 colours[3] = {};  // 0xRRGGBB
+    std::string number, initials;
+};
+
 struct Options {
     std::string track = "circuit01_2002";  // identifier or row number
     i32 bikes = 20;                        // entrants, 1..20
@@ -53,6 +62,7 @@ struct Options {
     std::vector<Grab> grabs;
     std::string digest;      // a line a step: step, frame, phase, the state's hash
     i32 traceRider = -1;     // the rider whose animation rows are printed; -1 none
+    std::vector<CustomLivery> custom;
     // The cameras' kind held through the race (0..21); -1 leaves them to
     // the race.
     i32 camera = -1;
@@ -67,6 +77,10 @@ struct Options {
     // settings' split byte; -1 leaves it.
     i32 split = -1;
 };
+
+// ENTRANT:BASE:RRGGBB,RRGGBB,RRGGBB:NUMBER[:INITIALS] (BASE 0..8 or a base
+// name; a number of up to three digits, initials of up to three letters).
+bool ParseCustom(const std::string& text, CustomLivery* out);
 
 constexpr f32 kLongestRace = 1200.0f;
 

@@ -57,11 +57,7 @@ TexWriter::TexSpec Suit(u32 keyIndex) {
             case RiderRig::kArms:
             case RiderRig::kLegs: {
                 // Stripes along the limbs or bands across them, by the key.
-                const bool stripe = pattern == 0   ? std::fabs(round - 0.5f) < 0.12f
-                                    : pattern == 1 ? std::fmod(v * 4.0f, 1.0f) < 0.25f
-                                    : pattern == 2 ? std::fabs(round - 0.25f) < 0.08f || std::fabs(round - 0.75f) < 0.08f
-                                                   : v > 0.6f;
-                return stripe ? second : main;
+                return SecondColour(pattern, round, v) ? second : main;
             }
             case RiderRig::kHelmet: {
                 const bool visorBand = std::fabs(round - 0.27f) < 0.14f && v > 0.35f && v < 0.72f;
