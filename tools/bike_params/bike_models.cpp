@@ -23,11 +23,11 @@ struct Model {
     f32 ratioMultiplier;
     f32 upShift, upShiftLow, downShift;
     f32 leanMax;
-    i32 engineModel = 0;  // the engine sound's model, 1..9
     f32 backDriveForceMax;
     f32 drySoftDrive, dryHardDrive;
     f32 frontBrake, backBrake;
     f32 airResistance;
+    i32 engineModel = 0;  // the engine sound's model, 1..9
 };
 
 const std::vector<Model> kModels = {
