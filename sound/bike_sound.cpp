@@ -36,7 +36,7 @@ BikeSoundRules::Source SourceOf(const Bike* b) {
     return s;
 }
 
-bool OutOfRace(const Bike* b) { return !b || !b->body || b->hidden; }
+bool OutOfRace(const Bike* b) { return !b || b->hidden; }
 
 // The squared distance at which view c hears bike b: from the camera, or
 // from its target for the trackside and helicopter cameras, 0 for its own.
