@@ -440,4 +440,32 @@ TEST_F(BikeSoundRace, TheCheatRemovesTheCrowdAndRevsTheGridWithItsOwnSamples) {
     EXPECT_EQ(Crowd::OwnedVoice("grid0")->sampleId.Get(), u32(kSampleStartgrid1));
 }
 
+TEST_F(BikeSoundRace, TheCrowdGaspsAsTheFollowedBikeFallsAndCheersAfter) {
+    bikes_[0].splinePos.channelB[0] = 200.0f;
+    bikes_[0].splinePos.channelB[1] = 100.0f;
+    Crowd::Reset();
+    for (i32 i = 0; i < 10; ++i) {
+        ++RaceClock::frame;
+        Crowd::Update();
+    }
+    auto gasps = [] {
+        i32 n = 0;
+        for (u32 v = 0; v < Sound::kVoiceCount; ++v) {
+            const Voice* voice = Sound::GetVoice(v);
+            n += voice->state.Get() == kVoicePlaying && voice->sampleId.Get() == kSampleCrowdGasp ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(gasps(), 0);
+    bikes_[0].crashCount = 1;
+    ++RaceClock::frame;
+    Crowd::Update();
+    EXPECT_EQ(gasps(), 2);  // one a side
+    const f32 before = Crowd::Excitement();
+    bikes_[0].crashCount = 0;
+    ++RaceClock::frame;
+    Crowd::Update();
+    EXPECT_GT(Crowd::Excitement(), before + 1.0f);
+}
+
 }  // namespace bike_sound_test

@@ -56,6 +56,9 @@ struct Options {
     // The cameras' kind held through the race (0..21); -1 leaves them to
     // the race.
     i32 camera = -1;
+    // The race step at which the first camera's bike is made to fall; 0
+    // none.
+    i32 forceFall = 0;
     std::string cameraLog;  // a line a step of what the first camera did
     // Rounds of a season on circuits 0, 1, ... (0: one race); the riders
     // are the circuits' grid rows of the roster.
