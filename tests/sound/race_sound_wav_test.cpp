@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -137,6 +138,43 @@ TEST_F(RaceSoundWav, TheMusicPlaysUnderTheRaceAndEveryRunWritesTheSameBytes) {
     const Wav noMusic = Race("no_music.wav", silent);
     EXPECT_GT(Rms(first, 250, 60), 1.5 * Rms(noMusic, 250, 60));
     EXPECT_GT(Rms(noMusic, 250, 60), 100.0);
+}
+
+// One bike at 50 m/s past a fixed camera 10 m to the side: the balance
+// crosses from one side to the other, the doppler ratio of the engine's
+// fundamental before and after the closest point is the listener rule's for
+// that speed within 3%, and the level peaks within 100 ms of the closest
+// point.
+TEST_F(RaceSoundWav, APassByCrossesTheSidesWithItsDopplerShiftAndPeaksAtTheClosestPoint) {
+    const std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim", "--passby",
+                                           folder_ + "passby.wav"};
+    TestSupport::ChildProcess child;
+    ASSERT_TRUE(child.Start(argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1"}), folder_ + "passby.txt",
+                            folder_ + "passby.err"));
+    ASSERT_EQ(child.Wait(120), 0);
+    std::ifstream in(folder_ + "passby.txt");
+    std::string line;
+    f32 measured = 0, expected = 0, peak = 0, closest = 0, balanceFrom = 0, balanceTo = 0, ms = 0;
+    i32 rows = 0;
+    std::string all;
+    while (std::getline(in, line)) {
+        all += line + "\n";
+        std::sscanf(line.c_str(), "pass-by: 50 m/s, camera 10 m to the side, closest at %f", &closest);
+        std::sscanf(line.c_str(), "doppler ratio measured %f, expected %f", &measured, &expected);
+        if (std::sscanf(line.c_str(), "level peaks at %f s, %f ms from the closest point; balance from %f to %f", &peak,
+                        &ms, &balanceFrom, &balanceTo) == 4) {
+            continue;
+        }
+        f32 t, l, r;
+        if (std::sscanf(line.c_str(), " %f %f %f", &t, &l, &r) == 3) ++rows;
+    }
+    EXPECT_GE(rows, 70) << all;  // 100 ms rows over the 8 s
+    ASSERT_GT(expected, 1.0f) << all;
+    EXPECT_NEAR(measured / expected, 1.0f, 0.03f) << all;
+    EXPECT_NEAR(peak, closest, 0.1f) << all;
+    EXPECT_LT(balanceFrom * balanceTo, 0.0f) << all;
+    EXPECT_GT(std::fabs(balanceFrom), 0.5f) << all;
+    EXPECT_GT(std::fabs(balanceTo), 0.5f) << all;
 }
 
 }  // namespace race_sound_wav_test

@@ -43,7 +43,7 @@ const char* Usage() {
            "                      [--models a,b,...] [--backwards] [--set NAME=VALUE]... [--fit]\n"
            "                      [--png-chase FILE] [--png-cockpit FILE] [--grab STEP:FILE]...\n"
            "                      [--digest FILE] [--trace-rider N] [--camera K] [--camera-log FILE]\n"
-           "                      [--season N] [--force-fall STEP]\n"
+           "                      [--season N] [--force-fall STEP] [--passby FILE]\n"
            "  --players: local players among the bikes, ridden by a computer rider through\n"
            "         their pads (or by VELKOR_SCRIPT's pads)\n"
            "  --phases: the start phases on: none (the race starts at once), the lights, or all\n"
@@ -64,6 +64,9 @@ const char* Usage() {
            "         the ground, the bike's step\n"
            "  --force-fall STEP: the first camera's bike falls at race step STEP; the\n"
            "         step and the main loop's step counter then are printed\n"
+           "  --passby FILE: one bike at 50 m/s past a fixed camera 10 m to the side,\n"
+           "         heard through the race's sound into the WAV file FILE (lockstep),\n"
+           "         then the left and right level per 100 ms and the doppler ratio\n"
            "  --season N: N rounds on circuits 0 to N-1 with the circuits' grids of the\n"
            "         roster, each round's results and the standings after it\n";
 }
@@ -107,6 +110,8 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.visible = i32(v);
         } else if (a == "--trace-rider" && Number(value, 0, 19, &v)) {
             o.traceRider = i32(v);
+        } else if (a == "--passby" && !value.empty()) {
+            o.passby = value;
         } else if (a == "--force-fall" && Number(value, 1, 1e9, &v) && v == f64(i32(v))) {
             o.forceFall = i32(v);
         } else if (a == "--camera" && Number(value, 0, 21, &v) && v == f64(i32(v))) {
