@@ -58,9 +58,8 @@ struct Wanted {
 
 void Create() {
     for (i32 i = 0; i < kObjects; ++i) {
-        objects[i] = BikeSound();
         objects[i].listenerIndex = u32(i);
-        objects[i].Attach(nullptr, nullptr);
+        objects[i].Clear();
     }
 }
 
@@ -149,18 +148,22 @@ void RefreshAll() {
 
 Listener* BikeSound::GetListener() const { return Sound::GetListener(listenerIndex); }
 
+void BikeSound::Clear() {
+    const u32 index = listenerIndex;
+    *this = BikeSound();
+    listenerIndex = index;
+    for (u32 c = 0; c < 4; ++c) {
+        for (u32 s = 0; s < 3; ++s) impactIds[c][s] = kSampleImpactMetalSmall + c * 3 + s;
+    }
+    for (u32 k = 0; k < 4; ++k) objectIds[k] = kSampleRoadcone + k;
+    scrapeIds[0] = kSampleScrapeGrass;
+    scrapeIds[1] = kSampleScrapeGravel;
+}
+
 void BikeSound::Attach(Bike* newBike, Camera* newView) {
     if (!newBike) {
         if (Listener* l = GetListener()) l->StopAll();
-        const u32 index = listenerIndex;
-        *this = BikeSound();
-        listenerIndex = index;
-        for (u32 c = 0; c < 4; ++c) {
-            for (u32 s = 0; s < 3; ++s) impactIds[c][s] = kSampleImpactMetalSmall + c * 3 + s;
-        }
-        for (u32 k = 0; k < 4; ++k) objectIds[k] = kSampleRoadcone + k;
-        scrapeIds[0] = kSampleScrapeGrass;
-        scrapeIds[1] = kSampleScrapeGravel;
+        Clear();
         return;
     }
     bike = newBike;

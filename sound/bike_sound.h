@@ -65,6 +65,9 @@ struct BikeSound {
     // Binds the object to bike and view (null, null: detached); detaching
     // stops every voice of its listener and resets the object.
     void Attach(Bike* bike, Camera* view);
+    // The detached state (counters, voices forgotten, the default impact
+    // samples), its listener untouched.
+    void Clear();
     // One step; leaving when its pair is no longer among the nearest.
     void Update(bool leaving);
     // Where the bike is heard: the listener's position, velocity and its
