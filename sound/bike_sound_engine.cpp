@@ -14,6 +14,7 @@
 #include "sound/listener.h"
 #include "sound/sound.h"
 #include "sound/voice.h"
+#include "sound/voice_let_go.h"
 
 namespace bike_sound_engine {
 
@@ -67,13 +68,6 @@ f32 Revs(const Bike* b) {
 Voice* Start(u32 listener, u32 id, f32 pitch, f32 gain, f32 fadeIn) {
     return Sound::PlaySample(id, &listener, pitch, gain, fadeIn, Sound::kMixPositional, &Sound::kNoExtraA,
                              &Sound::kNoExtraB, 0);
-}
-
-void FadeAway(Voice*& v, f32 steps) {
-    if (!v) return;
-    v->FadeOut(steps > 0.0f ? steps : 1.0f);
-    v->Release();
-    v = nullptr;
 }
 
 }  // namespace bike_sound_engine
@@ -157,7 +151,7 @@ void BikeSound::UpdateEngine() {
             decel->SetGain(decelGain);
         }
     } else {
-        be::FadeAway(decel, row[em::kFallTime]);
+        Sound::LetGo(decel, row[em::kFallTime]);
     }
 }
 
@@ -166,8 +160,8 @@ void BikeSound::UpdateBrring() {
     Listener* l = GetListener();
     if (!l) return;
     // The normal engine gives way.
-    be::FadeAway(accel, 1.0f);
-    be::FadeAway(decel, 1.0f);
+    Sound::LetGo(accel, 1.0f);
+    Sound::LetGo(decel, 1.0f);
     const f32 r = be::Revs(bike);
     const i32 gear = bike->shownGear;
     if (gear != lastGear) {

@@ -36,7 +36,8 @@ Placed Place(const View& v, const Source& b, const Source& t, bool isTarget, f32
     const Vec3 w = b.velocity - v.velocity;
     const Vec3& up = v.up;
     const Vec3& fwd = v.forward;
-    const Vec3 side(up.y * fwd.z - up.z * fwd.y, up.z * fwd.x - up.x * fwd.z, up.x * fwd.y - up.y * fwd.x);
+    Vec3 side;
+    Vec3::Cross(side, up, fwd);
     Placed out;
     Vec3& p = out.position;
     Vec3& u = out.velocity;

@@ -11,6 +11,7 @@
 #include "sound/listener.h"
 #include "sound/sound.h"
 #include "sound/voice.h"
+#include "sound/voice_let_go.h"
 #include "track/circuit_table.h"
 
 namespace bike_sound_surfaces {
@@ -99,20 +100,12 @@ void Drive(SurfaceLoop& loop, u32 listener, u32 id, f32 pitch, f32 gain, i32 att
     Voice*& current = loop.voices[loop.current];
     const i32 wanted = id != 0 ? i32(id) : -1;
     if (wanted < 0) {
-        if (current) {
-            current->FadeOut(decay > 0 ? f32(decay) : 1.0f);
-            current->Release();
-            current = nullptr;
-        }
+        Sound::LetGo(current, f32(decay));
         loop.surface = -1;
         return;
     }
     if (wanted != loop.surface || !current) {
-        if (current) {
-            current->FadeOut(decay > 0 ? f32(decay) : 1.0f);
-            current->Release();
-            current = nullptr;
-        }
+        Sound::LetGo(current, f32(decay));
         loop.current ^= 1;
         loop.surface = wanted;
         loop.voices[loop.current] = Sound::PlaySample(id, &listener, pitch, gain, f32(attack), Sound::kMixPositional,

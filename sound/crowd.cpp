@@ -16,6 +16,7 @@
 #include "sound/bike_sound.h"
 #include "sound/sound.h"
 #include "sound/voice.h"
+#include "sound/voice_let_go.h"
 #include "sound/wave_bank.h"
 #include "track/circuit_table.h"
 
@@ -65,12 +66,7 @@ Voice* Start(u32 id, f32 pitch, f32 gain, f32 fadeIn, const f32* mix, u8 autoRel
     return Sound::PlaySample(id, nullptr, pitch, gain, fadeIn, mix, &Sound::kNoExtraA, &Sound::kNoExtraB, autoRelease);
 }
 
-void FadeAway(Voice*& v, i32 steps) {
-    if (!v) return;
-    v->FadeOut(steps > 0 ? f32(steps) : 1.0f);
-    v->Release();
-    v = nullptr;
-}
+void FadeAway(Voice*& v, i32 steps) { Sound::LetGo(v, f32(steps)); }
 
 // A loop kept playing with pitch, gain and mix, or faded out when level
 // is 0.01 or less.
@@ -212,7 +208,8 @@ void UpdateCrowd() {
     // turned a quarter in the horizontal plane), reversed for side 0.
     const Vec3& up = view->up;
     const Vec3& fwd = view->forward;
-    const Vec3 right(up.y * fwd.z - up.z * fwd.y, up.z * fwd.x - up.x * fwd.z, up.x * fwd.y - up.y * fwd.x);
+    Vec3 right;
+    Vec3::Cross(right, up, fwd);
     const Vec3 heading = bike->forward;
     const Vec3 sideDir(heading.z, 0.0f, -heading.x);
     f32 weights[2][4];

@@ -3,18 +3,16 @@
 // engines' band after the go (and not with the engines switched off), the
 // music under them, the same bytes on every run.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/types.h"
 #include "tests/support/child_process.h"
+#include "tests/tools/racesim_fixture.h"
 
 namespace race_sound_wav_test {
 
@@ -32,17 +30,9 @@ struct Wav {
     std::vector<f32> mono;  // (left + right) / 2
 };
 
-class RaceSoundWav : public ::testing::Test {
+// The race program's fixture (a folder of its own for each test).
+class RaceSoundWav : public racesim_fixture::RaceSimRun {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/velkor-race-sound-XXXXXX";
-        folder_ = mkdtemp(tmpl);
-        folder_ += "/";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
     // A race of eight computer riders seen from the chase camera, its sound
     // written to name; extra options after the usual ones.
     Wav Race(const std::string& name, const std::vector<std::string>& extra) {
@@ -56,10 +46,7 @@ protected:
                                 folder_ + name + ".txt", folder_ + name + ".err"));
         EXPECT_EQ(child.Wait(120), 0);
         Wav w;
-        std::ifstream in(folder_ + name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        w.bytes = ss.str();
+        w.bytes = Read(folder_ + name);
         for (size_t at = 44; at + 4 <= w.bytes.size(); at += 4) {
             const i16 l = i16(u16(u8(w.bytes[at])) | u16(u8(w.bytes[at + 1])) << 8);
             const i16 r = i16(u16(u8(w.bytes[at + 2])) | u16(u8(w.bytes[at + 3])) << 8);
@@ -67,7 +54,6 @@ protected:
         }
         return w;
     }
-    std::string folder_;
 };
 
 // The energy between 40 and 400 Hz (the engines' loops over their pitch

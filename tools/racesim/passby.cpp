@@ -94,8 +94,8 @@ bool DrivePassby(std::string* why) {
     // right, looking across the track.
     const Vec3 forward = bike->forward;
     const Vec3 up(0.0f, 1.0f, 0.0f);
-    const Vec3 right(up.y * forward.z - up.z * forward.y, up.z * forward.x - up.x * forward.z,
-                     up.x * forward.y - up.y * forward.x);
+    Vec3 right;
+    Vec3::Cross(right, up, forward);
     const Vec3 closest = bike->position;
     camera->kind = Camera::kRandomFixed;
     camera->target = bike;
