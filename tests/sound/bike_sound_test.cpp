@@ -10,6 +10,7 @@
 #include "core/tweak/tweak_var.h"
 #include "race/camera.h"
 #include "race/entrant.h"
+#include "race/game_settings.h"
 #include "race/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
@@ -17,6 +18,7 @@
 #include "sound/bike_sound_rules.h"
 #include "sound/crowd.h"
 #include "sound/engine_models.h"
+#include "track/circuit_table.h"
 #include "tests/sound/sound_fixture.h"
 
 namespace bike_sound_test {
@@ -466,6 +468,29 @@ TEST_F(BikeSoundRace, TheCrowdGaspsAsTheFollowedBikeFallsAndCheersAfter) {
     ++RaceClock::frame;
     Crowd::Update();
     EXPECT_GT(Crowd::Excitement(), before + 1.0f);
+}
+
+TEST_F(BikeSoundRace, TheHelicopterFlysUnderItsCameraAndRainFallsInTheRain) {
+    struct Row {
+        i32 kind;
+        u32 weather;
+        bool helicopter, rain;
+    } rows[] = {{Camera::kHelicopter, kWeatherSunny, true, false},
+                {Camera::kChase1, kWeatherRainy, false, true},
+                {Camera::kHelicopter, kWeatherRainy, true, true},
+                {Camera::kTrackside, kWeatherCloudy, false, false}};
+    for (const Row& r : rows) {
+        camera_.kind = r.kind;
+        GameSettings::weather.index = r.weather;
+        Crowd::Reset();
+        for (i32 i = 0; i < 6; ++i) {
+            ++RaceClock::frame;
+            Crowd::Update();
+        }
+        EXPECT_EQ(Crowd::OwnedVoice("helicopter") != nullptr, r.helicopter) << r.kind;
+        EXPECT_EQ(Crowd::OwnedVoice("rain") != nullptr, r.rain) << r.weather;
+    }
+    GameSettings::weather.index = kWeatherSunny;
 }
 
 }  // namespace bike_sound_test
