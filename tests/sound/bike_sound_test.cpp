@@ -236,6 +236,8 @@ protected:
         // its sample.
         std::vector<SoundTest::Entry> entries = SoundTest::RaceEntries();
         while (entries.size() < 68) entries.push_back(SoundTest::Ramp(200, 300, 5));
+        // STARTGRID2 long enough to follow the lights: 4 s at 11.025 kHz.
+        entries[kSampleStartgrid2] = SoundTest::Ramp(44100, 0, 0, 11025);
         Mounts().Put("pcdata/sounds/samples_velkor.xwb", SoundTest::BankBytes(entries, "velkor"));
         Sound::Init();
         ASSERT_EQ(Sound::loadedCount, 68u) << Log();
@@ -491,6 +493,25 @@ TEST_F(BikeSoundRace, TheHelicopterFlysUnderItsCameraAndRainFallsInTheRain) {
         EXPECT_EQ(Crowd::OwnedVoice("rain") != nullptr, r.rain) << r.weather;
     }
     GameSettings::weather.index = kWeatherSunny;
+}
+
+// The lights' one-shot keeps time with the start: its play position is
+// (step x pitch + 240) x rate / 60 frames, side 0 at pitch 0.9, side 1 at 1.
+TEST_F(BikeSoundRace, TheGridsOneShotKeepsTimeWithTheStart) {
+    RaceClock::phase = 5;
+    RaceClock::frame = -180;
+    Crowd::Reset();
+    for (i32 i = 0; i < 10; ++i) {
+        ++RaceClock::frame;
+        Crowd::Update();
+    }
+    for (i32 k = 0; k < 2; ++k) {
+        Voice* shot = Crowd::OwnedVoice(k == 0 ? "gridshot0" : "gridshot1");
+        ASSERT_NE(shot, nullptr) << k;
+        EXPECT_EQ(shot->sampleId.Get(), u32(kSampleStartgrid2));
+        const f32 pitch = k == 0 ? 0.9f : 1.0f;
+        EXPECT_NEAR(shot->position.Get(), (f32(RaceClock::frame) * pitch + 240.0f) * 11025.0f / 60.0f, 1.0f) << k;
+    }
 }
 
 }  // namespace bike_sound_test
