@@ -495,6 +495,45 @@ TEST_F(BikeSoundRace, TheHelicopterFlysUnderItsCameraAndRainFallsInTheRain) {
     GameSettings::weather.index = kWeatherSunny;
 }
 
+// Impacts: a knock on an object plays its sample, twice while its switch
+// is on; a bike knock by its strength's size.
+TEST_F(BikeSoundRace, ImpactsPlayTheirSamplesDoubledAsTheSwitchesSay) {
+    Steps(12);
+    auto playing = [](u32 id) {
+        i32 n = 0;
+        for (u32 v = 0; v < Sound::kVoiceCount; ++v) {
+            const Voice* voice = Sound::GetVoice(v);
+            n += voice->state.Get() == kVoicePlaying && voice->sampleId.Get() == id ? 1 : 0;
+        }
+        return n;
+    };
+    struct Row {
+        i32 kind;
+        f32 strength;
+        const char* doubleSwitch;
+        const char* on;
+        u32 id;
+        i32 copies;
+    } rows[] = {{3, 5.0f, "sound/collisions/double_cone_impacts", "on", kSampleRoadcone, 2},
+                {4, 5.0f, "sound/collisions/double_barrel_impacts", "off", kSampleBarrel, 1},
+                {7, 5.0f, "sound/collisions/double_checkpoint_impacts", "on", kSampleImpactConcreteMedium, 2},
+                {2, 15.0f, "sound/collisions/double_min_size", "2", kSampleImpactMetalMedium, 1},
+                {2, 25.0f, "sound/collisions/double_min_size", "2", kSampleImpactMetalLarge, 2},
+                {2, 0.5f, "sound/collisions/double_min_size", "0", kSampleImpactMetalSmall, 0}};
+    for (const Row& r : rows) {
+        TweakRegistry::Find(r.doubleSwitch)->Set(0.0f, r.on, r.on);
+        Sound::StopSounds(2);
+        bikes_[0].collisionKind = r.kind;
+        bikes_[0].collisionStrength = r.strength;
+        Steps(1);
+        bikes_[0].collisionKind = -1;
+        bikes_[0].collisionStrength = 0.0f;
+        EXPECT_EQ(playing(r.id), r.copies) << r.kind << " " << r.strength;
+    }
+    TweakRegistry::Find("sound/collisions/double_barrel_impacts")->Set(0.0f, "on", "on");
+    TweakRegistry::Find("sound/collisions/double_min_size")->Set(0.0f, "0", "0");
+}
+
 // The lights' one-shot keeps time with the start: its play position is
 // (step x pitch + 240) x rate / 60 frames, side 0 at pitch 0.9, side 1 at 1.
 TEST_F(BikeSoundRace, TheGridsOneShotKeepsTimeWithTheStart) {
