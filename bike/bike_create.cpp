@@ -5,6 +5,7 @@
 #include "bike/bike_body.h"
 #include "bike/bike_contact.h"
 #include "bike/bike_files.h"
+#include "bike/bike_params.h"
 #include "bike/bike_shape.h"
 #include "physics/collision_world.h"
 #include "race/entrant.h"
@@ -15,6 +16,7 @@ bool Bike::Create(Bike* bike, const char* modelName) {
     const Entrant& e = bike->entrant ? *bike->entrant : kNone;
     std::snprintf(bike->paramPath, sizeof bike->paramPath, BikeFiles::kModelFormat, modelName ? modelName : "");
     LoadParams(bike, "cache|");
+    bike->engineModel = BikeParams::engine.engineModel.Get();
 
     bike->body = new BikeBody(bike);
     if (!bike->body) return false;

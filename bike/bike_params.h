@@ -190,6 +190,8 @@ struct EngineVars {
     TweakFloat lowSpeedFriction{"bike/data/engine/LowSpeedFriction", 0, 0, 2};
     TweakFloat lowSpeedFrictionMaxVel{"bike/data/engine/LowSpeedFrictionMaxVel", 30, 0, 200};
     TweakFloatArray binData{"bike/data/engine/BinData", 20, 0, 1};
+    // The engine sound's model (1..9; another value the default sound).
+    TweakInt engineModel{"bike/data/engine/EngineModel", 0, 0, 9};
 };
 
 // "bike/data/brakes/0/" (front) and "bike/data/brakes/1/" (back)

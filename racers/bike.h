@@ -216,6 +216,18 @@ struct Bike {
     u8 cameraReset = 0;        // cameras following the bike cut to it anew
     i32 cameraShakeFrames = 0; // the cameras' shake after a knock
     Rider* rider = nullptr;    // the animated rider on it (racers/rider.h)
+    // What the sound reads of the bike beside the fields above: the crowd
+    // level left and right and the tunnel amount at its track position
+    // (the spline's bytes, 0..255, copied by the sound each step), a sound
+    // damping value (0..255, 0: nothing muffles it), the engine-model code
+    // of its parameter set (1..9, another value the default engine), and
+    // the backfire flag: set for the step a backfire is heard (the smoke
+    // reads it), cleared by the sound's next assignment.
+    u8 crowdLevel[2] = {};
+    f32 tunnelAmount = 0.0f;
+    u8 soundDamping = 0;
+    i32 engineModel = 0;
+    u8 backfire = 0;
 
     // The lap counter is past the lap limit.
     static bool IsPastLapLimit(const Bike* bike) { return i32(bike->lapCounter) > bike->lapLimit; }

@@ -72,6 +72,11 @@ Voice* PlaySample(u32 id, const u32* listenerIndex, f32 pitch, f32 gain, f32 fad
 // last played the same sample. Never steals a playing voice.
 Voice* AllocVoice(u32 id, i32 kind, bool stereo, const u32* listenerIndex);
 
+// The effects test of Update without its race-running bit: not frozen, no
+// pausing screen, a replay playing at a speed with sound, no training
+// challenge asking for quiet.
+bool EffectsAudibleInRace();
+
 // Listener 0..4; null for another index or before Init.
 Listener* GetListener(u32 index);
 // Voice 0..127 in the mixer's order; null before Init.

@@ -5,6 +5,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "race/game_settings.h"
 #include "race/replay.h"
+#include "sound/bike_sound.h"
 #include "sound/listener.h"
 #include "sound/sample_table.h"
 #include "sound/sound.h"
@@ -39,12 +40,15 @@ const VoiceExtraB kNoExtraB{};
 
 namespace {
 
-// Whether the race's effects are heard this step: a race runs, it is not
-// frozen or covered by a pausing screen, a replay plays at a speed with
-// sound, and no training challenge has asked for quiet.
-bool EffectsAudible() {
+// Whether the race's effects are heard this step: a race runs, and the
+// rest of the test below.
+bool EffectsAudible() { return (Game::flags & 0x1) != 0 && EffectsAudibleInRace(); }
+
+}  // namespace
+
+bool EffectsAudibleInRace() {
     const u32 flags = Game::flags;
-    if ((flags & 0x1) == 0 || (flags & 0x80) != 0) return false;
+    if ((flags & 0x80) != 0) return false;
     if (ScreenStack::AnyScreenWithFlags(1, false)) return false;
     if ((flags & 0x10) != 0 && Replay::playbackState != 2 && Replay::playbackState != 3) return false;
     if (GameSettings::mode.index == GameSettings::kModeTraining && Challenges::current &&
@@ -53,8 +57,6 @@ bool EffectsAudible() {
     }
     return true;
 }
-
-}  // namespace
 
 f32 EffectsVolume() { return f32(SavedSettings::sound.effectsVolume); }
 
@@ -69,6 +71,7 @@ void Init() {
         return;
     }
     SoundStream::Start();
+    BikeSounds::Create();
     musicLevel = 1.0f;
     effectsLevel = 1.0f;
     streamKind5Level = 1.0f;

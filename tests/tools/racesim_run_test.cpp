@@ -104,8 +104,8 @@ TEST_F(RaceSimRun, AGrabbedFrameShowsSkyRoadAndBikes) {
     EXPECT_GT(bikes, 300) << "bikes on the road";
 }
 
-// The lockstep WAV of a race with its lights: silent on the grid, the
-// circuit's music from the start at frame 0.
+// The lockstep WAV of a race with its lights: only the race's ambience (the
+// tannoy) on the grid, the circuit's music from the start at frame 0.
 TEST_F(RaceSimRun, TheRacesMusicIsHeardFromTheStart) {
     const std::string wav = folder_ + "race.wav";
     std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim", "--bikes", "2", "--phases",
@@ -129,8 +129,8 @@ TEST_F(RaceSimRun, TheRacesMusicIsHeardFromTheStart) {
         }
         return n ? std::sqrt(sum / f64(n)) : 0.0;
     };
-    // The mode switch's steps and the lights' 180: silence until the start.
-    EXPECT_LT(loudness(0, 180), 1.0);
+    // The mode switch's steps and the lights' 180: no music until the start.
+    EXPECT_LT(loudness(0, 180), loudness(260, 400) / 3.0);
     EXPECT_GT(loudness(260, 400), 300.0) << "the circuit's music";
 }
 

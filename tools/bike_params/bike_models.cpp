@@ -27,6 +27,7 @@ struct Model {
     f32 drySoftDrive, dryHardDrive;
     f32 frontBrake, backBrake;
     f32 airResistance;
+    i32 engineModel = 0;  // the engine sound's model, 1..9
 };
 
 const std::vector<Model> kModels = {
@@ -79,6 +80,8 @@ const std::vector<Model>& AllModels() {
                               55.0f));
         all.push_back(Variant(litre, "torrent", "a heavier litre bike, geared tall", 1.03f, 1.04f, 0.3811f, 9.894f, 0.74f,
                               55.0f));
+        // Each model its own engine sound, in order: 1 to 9.
+        for (size_t i = 0; i < all.size(); ++i) all[i].engineModel = i32(i) + 1;
         return all;
     }();
     return models;
@@ -335,6 +338,7 @@ ParamsFile ModelFile(const Model& m) {
     f.Float("bike/data/engine/Friction", 2.5f);
     f.Array("bike/data/engine/BinData", m.torqueCurve);
     f.Array("bike/data/engine/TorqueBoost", m.torqueBoost);
+    f.Int("bike/data/engine/EngineModel", m.engineModel);
     f.Comment("");
     f.Comment("Gearbox: neutral and six gears; shifts up at UpShiftRPM while leaning, UpShiftRPMmin upright.");
     f.Int("bike/data/gearbox/NGears", i32(m.ratios.size()));

@@ -20,6 +20,7 @@
 #include "racers/bikes.h"
 #include "tools/racesim/camera_log.h"
 #include "tools/racesim/game_driver.h"
+#include "tools/racesim/passby.h"
 #include "tools/racesim/race_digest.h"
 #include "tools/racesim/race_drive.h"
 #include "tools/racesim/race_fit.h"
@@ -74,6 +75,22 @@ bool EndPictures(const RaceSim::Options& o) {
     return true;
 }
 
+// The scripted pass-by, measured from the file it wrote.
+int Passby(RaceSim::Options options) {
+    std::string why;
+    RaceSim::PreparePassbyAudio(options.passby);
+    options.bikes = 1;
+    options.phases = RaceSim::PhaseChoice::kNone;
+    const bool driven = RaceSim::StartGame(&why) && RaceSim::EnterRace(options, &why) && RaceSim::DrivePassby(&why);
+    RaceSim::StopGame();
+    RaceSim::PassbyFigures figures;
+    if (!driven || !RaceSim::MeasurePassby(options.passby, stdout, &figures, &why)) {
+        std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +106,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.fit) return Fit(options);
+    if (!options.passby.empty()) return Passby(options);
     if (options.season > 0) return SeasonMain(options);
     RaceSim::DigestFile digest;
     RaceSim::CameraLog log;

@@ -3,11 +3,14 @@
 #include <chrono>
 #include <string>
 
+#include "bike/bike_body.h"
 #include "core/shell/game_flags.h"
+#include "core/shell/main_loop.h"
 #include "race/camera.h"
 #include "race/race_clock.h"
 #include "racers/bikes.h"
 #include "racers/forced_fall.h"
+#include "racers/bike.h"
 #include "tools/racesim/camera_log.h"
 #include "tools/racesim/catchup_trace.h"
 #include "tools/racesim/game_driver.h"
@@ -19,6 +22,17 @@ namespace RaceSim {
 
 // The step after which --force-fall knocks bike 0 over: 10 s.
 constexpr i32 kForcedFallStep = 600;
+
+// --crash-at: the first camera's bike falls, and the moment is printed (the WAV sink
+// writes one step of sound per main-loop step).
+void CrashFirstCamerasBike() {
+    Camera* c = Cameras::activeCount > 0 ? Cameras::active[0] : nullptr;
+    Bike* bike = c ? c->target : nullptr;
+    if (!bike || !bike->body) return;
+    bike->body->Crash(0);
+    std::printf("forced fall of bike %d at race frame %d, main-loop step %d, crowd %d %d\n", bike->index,
+                RaceClock::frame, MainLoop::stepCount, bike->crowdLevel[0], bike->crowdLevel[1]);
+}
 
 void HoldCameraKind(const Options& o) {
     if (o.camera < 0) return;
@@ -42,6 +56,7 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
         const bool racing = InRace();
         // The kind asked for is taken over at the cameras' next update.
         if (racing) HoldCameraKind(o);
+        if (racing && o.crashAt > 0 && run.steps == o.crashAt) CrashFirstCamerasBike();
         if (!GameStep()) break;
         if (!racing) {
             if (run.steps > 0) break;  // the race has been left

@@ -81,7 +81,8 @@ const char* Usage() {
            "                      [--png-chase FILE] [--png-cockpit FILE] [--grab STEP:FILE]...\n"
            "                      [--digest FILE] [--trace-rider N] [--camera K] [--camera-log FILE]\n"
            "                      [--season N] [--difficulty N] [--trace-catchup]\n"
-           "                      [--force-fall KIND] [--split side|stacked]\n"
+           "                      [--force-fall KIND] [--split side|stacked] [--crash-at STEP]\n"
+           "                      [--passby FILE]\n"
            "                      [--custom ENTRANT:BASE:RRGGBB,RRGGBB,RRGGBB:NUMBER[:INITIALS]]...\n"
            "  --players: local players among the bikes, ridden by a computer rider through\n"
            "         their pads (or by VELKOR_SCRIPT's pads)\n"
@@ -103,6 +104,11 @@ const char* Usage() {
            "  --camera-log FILE: a line a step of the first camera: kind, cut, eye,\n"
            "         forward, fov, blur, distance to the nearest wall, height above\n"
            "         the ground, the bike's step\n"
+           "  --crash-at STEP: the first camera's bike falls at race step STEP; the\n"
+           "         step and the main loop's step counter then are printed\n"
+           "  --passby FILE: one bike at 50 m/s past a fixed camera 10 m to the side,\n"
+           "         heard through the race's sound into the WAV file FILE (lockstep),\n"
+           "         then the left and right level per 100 ms and the doppler ratio\n"
            "  --season N: N rounds on circuits 0 to N-1 with the circuits' grids of the\n"
            "         roster, each round's results and the standings after it\n"
            "  --difficulty: \"game/ai_difficulty\" 0 off, 1 easy, 2 normal, 3 hard, 4 legend\n"
@@ -162,6 +168,10 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.visible = i32(v);
         } else if (a == "--trace-rider" && Number(value, 0, 19, &v)) {
             o.traceRider = i32(v);
+        } else if (a == "--passby" && !value.empty()) {
+            o.passby = value;
+        } else if (a == "--crash-at" && Number(value, 1, 1e9, &v) && v == f64(i32(v))) {
+            o.crashAt = i32(v);
         } else if (a == "--camera" && Number(value, 0, 21, &v) && v == f64(i32(v))) {
             o.camera = i32(v);
         } else if (a == "--camera-log" && !value.empty()) {

@@ -66,6 +66,11 @@ struct Options {
     // The cameras' kind held through the race (0..21); -1 leaves them to
     // the race.
     i32 camera = -1;
+    // The scripted pass-by's WAV file; empty: a race as asked.
+    std::string passby;
+    // The race step at which the first camera's bike is made to fall; 0
+    // none.
+    i32 crashAt = 0;
     std::string cameraLog;  // a line a step of what the first camera did
     // Rounds of a season on circuits 0, 1, ... (0: one race); the riders
     // are the circuits' grid rows of the roster.

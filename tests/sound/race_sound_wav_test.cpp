@@ -1,0 +1,166 @@
+// A race heard through the WAV sink: velkor_racesim in lockstep writes the
+// race's sound, and the file is read back: the grid before the lights, the
+// engines' band after the go (and not with the engines switched off), the
+// music under them, the same bytes on every run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+#include "tests/support/child_process.h"
+#include "tests/tools/racesim_fixture.h"
+
+namespace race_sound_wav_test {
+
+constexpr u32 kRate = 44100;
+constexpr u32 kFramesPerStep = kRate / 60;
+// Main-loop steps before the race's first step, and the output's latency
+// (four parts of 1024 frames): where race step n is heard in the file.
+constexpr u32 kStepsBeforeRace = 23;
+constexpr u32 kLatencyFrames = 4 * 1024;
+
+u32 FrameOfRaceStep(u32 step) { return (step + kStepsBeforeRace) * kFramesPerStep + kLatencyFrames; }
+
+struct Wav {
+    std::string bytes;
+    std::vector<f32> mono;  // (left + right) / 2
+};
+
+// The race program's fixture (a folder of its own for each test).
+class RaceSoundWav : public racesim_fixture::RaceSimRun {
+protected:
+    // A race of eight computer riders seen from the chase camera, its sound
+    // written to name; extra options after the usual ones.
+    Wav Race(const std::string& name, const std::vector<std::string>& extra) {
+        std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim", "--bikes", "8",
+                                         "--camera", "0"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        TestSupport::ChildProcess child;
+        EXPECT_TRUE(child.Start(argv,
+                                TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_LOCKSTEP=1",
+                                                               "VELKOR_AUDIO=wav:" + folder_ + name}),
+                                folder_ + name + ".txt", folder_ + name + ".err"));
+        EXPECT_EQ(child.Wait(120), 0);
+        Wav w;
+        w.bytes = Read(folder_ + name);
+        for (size_t at = 44; at + 4 <= w.bytes.size(); at += 4) {
+            const i16 l = i16(u16(u8(w.bytes[at])) | u16(u8(w.bytes[at + 1])) << 8);
+            const i16 r = i16(u16(u8(w.bytes[at + 2])) | u16(u8(w.bytes[at + 3])) << 8);
+            w.mono.push_back((f32(l) + f32(r)) * 0.5f);
+        }
+        return w;
+    }
+};
+
+// The energy between 40 and 400 Hz (the engines' loops over their pitch
+// range) in the 0.25 s from race step n, by Goertzel filters 10 Hz apart.
+f64 EngineBand(const Wav& w, u32 step) {
+    const u32 start = FrameOfRaceStep(step);
+    const u32 n = kRate / 4;
+    if (start + n > w.mono.size()) return -1.0;
+    f64 energy = 0.0;
+    for (u32 f = 40; f <= 400; f += 10) {
+        const f64 k = 2.0 * std::cos(2.0 * M_PI * f64(f) / f64(kRate));
+        f64 s1 = 0.0, s2 = 0.0;
+        for (u32 i = 0; i < n; ++i) {
+            const f64 s0 = w.mono[start + i] + k * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        energy += (s1 * s1 + s2 * s2 - k * s1 * s2) / (f64(n) * f64(n));
+    }
+    return energy;
+}
+
+f64 Rms(const Wav& w, u32 step, u32 steps) {
+    const u32 start = FrameOfRaceStep(step);
+    const u32 n = steps * kFramesPerStep;
+    if (start + n > w.mono.size()) return -1.0;
+    f64 sum = 0.0;
+    for (u32 i = 0; i < n; ++i) sum += f64(w.mono[start + i]) * w.mono[start + i];
+    return std::sqrt(sum / n);
+}
+
+// The start phases 2 to 4 run race steps 0..539, the lights 540..719, the
+// go at 720.
+TEST_F(RaceSoundWav, TheGridRevsBeforeTheLightsAndTheEnginesAfterTheGo) {
+    const std::vector<std::string> common = {"--phases", "all", "--max-steps", "900", "--set", "sound/stream/enable=off"};
+    const Wav race = Race("race.wav", common);
+    std::vector<std::string> off = common;
+    off.insert(off.end(), {"--set", "sound/bike/EnableEngine=0"});
+    const Wav quiet = Race("engines_off.wav", off);
+    std::vector<std::string> few = {"--bikes", "4"};
+    few.insert(few.end(), common.begin(), common.end());
+    const Wav small = Race("four_bikes.wav", few);
+
+    // The grid: its revving fills the engines' band before the lights; a
+    // field of four has no grid sound.
+    const f64 grid = EngineBand(race, 300);
+    EXPECT_GT(grid, 20.0 * EngineBand(small, 300)) << grid;
+    EXPECT_GT(Rms(race, 200, 200), 150.0);
+
+    // The engines after the go, standing quietly at the lights before it.
+    const f64 lights = EngineBand(race, 650);
+    const f64 going = EngineBand(race, 760);
+    EXPECT_GT(going, 5.0 * lights) << lights << " " << going;
+    EXPECT_GT(going, 5.0 * EngineBand(quiet, 760));
+    EXPECT_GT(EngineBand(race, 860), 5.0 * EngineBand(quiet, 860));
+    // Switched off, the engines leave the band as it was under the lights.
+    EXPECT_LT(EngineBand(quiet, 760), 3.0 * EngineBand(quiet, 650));
+}
+
+TEST_F(RaceSoundWav, TheMusicPlaysUnderTheRaceAndEveryRunWritesTheSameBytes) {
+    const std::vector<std::string> args = {"--phases", "lights", "--max-steps", "360"};
+    const Wav first = Race("first.wav", args);
+    const Wav second = Race("second.wav", args);
+    ASSERT_GT(first.bytes.size(), 44u + 360u * kFramesPerStep * 4u);
+    EXPECT_TRUE(first.bytes == second.bytes);
+    std::vector<std::string> silent = args;
+    silent.insert(silent.end(), {"--set", "sound/stream/enable=off"});
+    const Wav noMusic = Race("no_music.wav", silent);
+    EXPECT_GT(Rms(first, 250, 60), 1.5 * Rms(noMusic, 250, 60));
+    EXPECT_GT(Rms(noMusic, 250, 60), 100.0);
+}
+
+// One bike at 50 m/s past a fixed camera 10 m to the side: the balance
+// crosses from one side to the other, the doppler ratio of the engine's
+// fundamental before and after the closest point is the listener rule's for
+// that speed within 3%, and the level peaks within 100 ms of the closest
+// point.
+TEST_F(RaceSoundWav, APassByCrossesTheSidesWithItsDopplerShiftAndPeaksAtTheClosestPoint) {
+    const std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim", "--passby",
+                                           folder_ + "passby.wav"};
+    TestSupport::ChildProcess child;
+    ASSERT_TRUE(child.Start(argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1"}), folder_ + "passby.txt",
+                            folder_ + "passby.err"));
+    ASSERT_EQ(child.Wait(120), 0);
+    std::ifstream in(folder_ + "passby.txt");
+    std::string line;
+    f32 measured = 0, expected = 0, peak = 0, closest = 0, balanceFrom = 0, balanceTo = 0, ms = 0;
+    i32 rows = 0;
+    std::string all;
+    while (std::getline(in, line)) {
+        all += line + "\n";
+        std::sscanf(line.c_str(), "pass-by: 50 m/s, camera 10 m to the side, closest at %f", &closest);
+        std::sscanf(line.c_str(), "doppler ratio measured %f, expected %f", &measured, &expected);
+        if (std::sscanf(line.c_str(), "level peaks at %f s, %f ms from the closest point; balance from %f to %f", &peak,
+                        &ms, &balanceFrom, &balanceTo) == 4) {
+            continue;
+        }
+        f32 t, l, r;
+        if (std::sscanf(line.c_str(), " %f %f %f", &t, &l, &r) == 3) ++rows;
+    }
+    EXPECT_GE(rows, 70) << all;  // 100 ms rows over the 8 s
+    ASSERT_GT(expected, 1.0f) << all;
+    EXPECT_NEAR(measured / expected, 1.0f, 0.03f) << all;
+    EXPECT_NEAR(peak, closest, 0.1f) << all;
+    EXPECT_LT(balanceFrom * balanceTo, 0.0f) << all;
+    EXPECT_GT(std::fabs(balanceFrom), 0.5f) << all;
+    EXPECT_GT(std::fabs(balanceTo), 0.5f) << all;
+}
+
+}  // namespace race_sound_wav_test
