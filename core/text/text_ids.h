@@ -12,7 +12,7 @@
 namespace TextIds {
 
 // The number of identifiers: every message file holds this many strings.
-constexpr u32 kTextCount = 1472;
+constexpr u32 kTextCount = 1520;
 
 constexpr TextId kOk = 132;                    // the single answer of a notice
 constexpr TextId kSaveCorrupt = 653;           // %1%2: a damaged save; overwrite it?
@@ -93,6 +93,39 @@ constexpr TextId kSetupStore = 1364;
 constexpr TextId kSetupList = 1365;
 constexpr TextId kSetupListHelp = 1366;
 
+// The screens inside a race: the pause menu and its questions, the starting
+// grid, the results and the championship standings.
+constexpr TextId kPauseTitle = 1480;           // the pause menu's title
+constexpr TextId kPauseContinue = 1481;        // its first item, which resumes
+constexpr TextId kPauseContinueTraining = 1482;
+constexpr TextId kPauseRestart = 1483;
+constexpr TextId kPauseRestartTraining = 1484;
+constexpr TextId kPauseQuit = 1485;
+constexpr TextId kPauseQuitTraining = 1486;
+constexpr TextId kPauseOptions = 1487;
+constexpr TextId kPauseBikeSetup = 1488;
+constexpr TextId kPauseLayout = 1489;
+constexpr TextId kAskRestart = 1490;           // the questions before a restart or a quit
+constexpr TextId kAskRestartTraining = 1491;
+constexpr TextId kAskQuit = 1492;
+constexpr TextId kAskQuitPractice = 1493;
+constexpr TextId kAskQuitQualify = 1494;
+constexpr TextId kAskQuitTraining = 1495;
+constexpr TextId kGridTitle = 1496;            // the starting grid's title and its five row headings
+constexpr TextId kGridRowFirst = 1497;         // to 1501
+constexpr TextId kResultsTitle = 1502;
+constexpr TextId kResultsChampionship = 1503;  // the results' mode titles
+constexpr TextId kResultsTagOwnership = 1504;
+constexpr TextId kResultsTagKing = 1505;
+constexpr TextId kResultsTagMonopoly = 1506;
+constexpr TextId kResultsStunt = 1507;
+constexpr TextId kResultsGhosts = 1508;        // the heading over the ghost riders
+constexpr TextId kResultsLapped = 1509;        // after the number of laps a rider is behind
+constexpr TextId kPromptScroll = 1510;
+constexpr TextId kStandingsTitle = 1511;
+constexpr TextId kStandingsTagUnfinished = 1512;  // confirm before a tag race is over
+constexpr TextId kPauseOptionsTitle = 1513;
+
 // The render cheats' names, shown in a banner while their effect cannot be
 // drawn, and the banner's two reasons (%1: the cheat's name).
 constexpr TextId kCheatGrowColour = 22;
@@ -140,6 +173,13 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kControllerDisconnected,
                            kKeyShift, kKeySymbols, kKeyDelete, kKeyDone, kKeySpace, kMusicVolumeHelp,
                            kEffectsVolumeHelp, kSaveWarning, kPromptChange, kChoosePlayer, kChoosePlayerSetup,
-                           kPlayerOptionsTitle, kBikeSetupTitle, kEnterName, kOptionsSound, kOptionsController, kRumble, kNameDisplay, kNameDisplayNone, kNameDisplayPlayers, kNameDisplayAll, kPlayerAssist, kOff, kOn, kSplitLayout, kSplitStacked, kSplitSideBySide, kSetupGears, kSetupTyres, kSetupSuspension, kSetupSteering, kSetupBrakes, kSetupStore, kSetupList, kSetupListHelp};
+                           kPlayerOptionsTitle, kBikeSetupTitle, kEnterName, kOptionsSound, kOptionsController, kRumble, kNameDisplay, kNameDisplayNone, kNameDisplayPlayers, kNameDisplayAll, kPlayerAssist, kOff, kOn, kSplitLayout, kSplitStacked, kSplitSideBySide, kSetupGears, kSetupTyres, kSetupSuspension, kSetupSteering, kSetupBrakes, kSetupStore, kSetupList, kSetupListHelp,
+                           kPauseTitle, kPauseContinue, kPauseContinueTraining, kPauseRestart,
+                           kPauseRestartTraining, kPauseQuit, kPauseQuitTraining, kPauseOptions, kPauseBikeSetup,
+                           kPauseLayout, kAskRestart, kAskRestartTraining, kAskQuit, kAskQuitPractice,
+                           kAskQuitQualify, kAskQuitTraining, kGridTitle, kGridRowFirst, kGridRowFirst + 4,
+                           kResultsTitle, kResultsChampionship, kResultsTagOwnership, kResultsTagKing,
+                           kResultsTagMonopoly, kResultsStunt, kResultsGhosts, kResultsLapped, kPromptScroll,
+                           kStandingsTitle, kStandingsTagUnfinished, kPauseOptionsTitle};
 
 }  // namespace TextIds
