@@ -6,6 +6,7 @@
 #include "core/input/pads.h"
 #include "core/shell/app.h"
 #include "core/shell/main_loop.h"
+#include "core/shell/scripted_play.h"
 #include "game/app.h"
 #include "game/game_init.h"
 #include "game/main_loop.h"
@@ -38,6 +39,8 @@ bool StartGame(std::string* why) {
     if (!game_driver::Set("VELKOR_AUDIO")) setenv("VELKOR_AUDIO", "null", 1);
     App::InstallAbnormalEnds();
     MainLoop::ResetStepsRun();
+    // The lockstep clock and the script, before anything reads a clock or a pad.
+    ScriptedPlay::Prepare();
     Plat::CreateGameWindow("Velkor2", App::WindowProc);
     Game::InstallShellHooks();
     i32 count = 0;
@@ -57,6 +60,9 @@ bool StartGame(std::string* why) {
 bool EnterRace(const Options& options, std::string* why) {
     if (!WriteRaceSettings(options, why)) return false;
     if (options.players > 0) Pads::filler = game_driver::Set("VELKOR_SCRIPT") ? nullptr : Autopilot::FillPad;
+    // The script plays from the race's first step (the game starts it with
+    // its message loop, which this driver does not run).
+    ScriptedPlay::Begin();
     MainLoop::EnterMode(RaceMode::Init, RaceMode::Update, RaceMode::Render);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "tools/racesim/race_drive.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "core/shell/game_flags.h"
@@ -31,6 +32,8 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
     BeginTally(phases);
     const auto start = std::chrono::steady_clock::now();
     std::string why;
+    const char* script = std::getenv("VELKOR_SCRIPT");
+    const bool scripted = script && script[0];
     while (run.steps < limit) {
         const bool racing = InRace();
         // The kind asked for is taken over at the cameras' next update.
@@ -58,9 +61,11 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
                 run.pictures = false;
             }
         }
-        // Over once every bike has finished, or once it asks to be left.
+        // Over once every bike has finished, or once it asks to be left;
+        // a scripted run goes on through the race's screens until the race
+        // mode is left.
         if (RaceClock::phase == RaceClock::kAllFinished) run.finished = true;
-        if (!InRace() || run.finished || (Game::flags & Game::kFlagLeave)) break;
+        if (!InRace() || (!scripted && (run.finished || (Game::flags & Game::kFlagLeave)))) break;
     }
     run.seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
     return run;
