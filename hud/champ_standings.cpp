@@ -105,9 +105,7 @@ StandingsScreen& StandingsScreen::Get() {
     return screen;
 }
 
-i32 StandingsScreen::Target() { return standings_page::g_scroll.Target(); }
-f32 StandingsScreen::Current() { return standings_page::g_scroll.Current(); }
-void StandingsScreen::SetScroll(i32 target, f32 current) { standings_page::g_scroll.Set(target, current); }
+RowScroll& StandingsScreen::Scroll() { return standings_page::g_scroll; }
 
 void StandingsScreen::Enter(ScreenParams&) {
     using namespace standings_page;

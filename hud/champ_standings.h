@@ -7,6 +7,7 @@
 
 #include "career/season_record.h"
 #include "core/types.h"
+#include "hud/row_scroll.h"
 #include "ui/screen.h"
 
 namespace ChampStandings {
@@ -48,7 +49,6 @@ public:
     // Whether a local player's pad holds up or down (a test replaces it).
     bool (*directionHeld)() = nullptr;
 
-    static i32 Target();
-    static f32 Current();
-    static void SetScroll(i32 target, f32 current);
+    // The scroll (its target and current rows).
+    static RowScroll& Scroll();
 };

@@ -152,9 +152,7 @@ RaceResultsScreen& RaceResultsScreen::Get() {
     return screen;
 }
 
-i32 RaceResultsScreen::Target() { return results_page::g_scroll.Target(); }
-f32 RaceResultsScreen::Current() { return results_page::g_scroll.Current(); }
-void RaceResultsScreen::SetScroll(i32 target, f32 current) { results_page::g_scroll.Set(target, current); }
+RowScroll& RaceResultsScreen::Scroll() { return results_page::g_scroll; }
 
 void RaceResultsScreen::Enter(ScreenParams&) {
     using namespace results_page;
@@ -168,7 +166,7 @@ void RaceResultsScreen::Enter(ScreenParams&) {
         }
     }
     const i32 target = InitialTarget(p, rowCount);
-    SetScroll(target, f32(target));
+    results_page::g_scroll.Set(target, f32(target));
     firstInput = true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/types.h"
+#include "hud/row_scroll.h"
 #include "ui/screen.h"
 
 struct Bike;
@@ -53,7 +54,6 @@ public:
     // Whether a local player's pad holds up or down (a test replaces it).
     bool (*directionHeld)() = nullptr;
 
-    static i32 Target();
-    static f32 Current();
-    static void SetScroll(i32 target, f32 current);
+    // The scroll (its target and current rows).
+    static RowScroll& Scroll();
 };

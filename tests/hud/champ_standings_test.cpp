@@ -27,7 +27,7 @@ protected:
         StandingsScreen::Get().source = &view_;
         ScreenParams p;
         StandingsScreen::Get().Enter(p);
-        StandingsScreen::SetScroll(0, 0.0f);
+        StandingsScreen::Scroll().Set(0, 0.0f);
     }
     i32 Push(u32 event) {
         ScreenParams p;
@@ -46,28 +46,28 @@ TEST_F(StandingsTest, DownPagesBySixAndStopsAtTheLastPage) {
         held = false;
         Push(0);
         Push(ScreenEvent::kDown);
-        EXPECT_EQ(StandingsScreen::Target(), t);
+        EXPECT_EQ(StandingsScreen::Scroll().Target(), t);
     }
     Push(0);
     Push(ScreenEvent::kUp);
-    EXPECT_EQ(StandingsScreen::Target(), 6);
+    EXPECT_EQ(StandingsScreen::Scroll().Target(), 6);
 }
 
 TEST_F(StandingsTest, EightRidersOrFewerNeverScroll) {
     Open(8);
     Push(ScreenEvent::kDown);
-    EXPECT_EQ(StandingsScreen::Target(), 0);
+    EXPECT_EQ(StandingsScreen::Scroll().Target(), 0);
 }
 
 TEST_F(StandingsTest, AHeldPushMovesOnePage) {
     Open(20);
     held = true;
     for (i32 i = 0; i < 5; ++i) Push(ScreenEvent::kDown);
-    EXPECT_EQ(StandingsScreen::Target(), 6);
+    EXPECT_EQ(StandingsScreen::Scroll().Target(), 6);
     held = false;
     Push(0);
     Push(ScreenEvent::kDown);
-    EXPECT_EQ(StandingsScreen::Target(), 12);
+    EXPECT_EQ(StandingsScreen::Scroll().Target(), 12);
 }
 
 TEST_F(StandingsTest, ConfirmInAnUnfinishedTagRaceShowsTheAlertAndStays) {

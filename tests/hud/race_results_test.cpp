@@ -101,21 +101,21 @@ TEST_F(RaceResultsTest, PagingWaitsForTheScrollToSettle) {
     RaceResultsScreen::Get().directionHeld = [] { return false; };
     ScreenParams p;
     RaceResultsScreen::Get().Enter(p);
-    EXPECT_EQ(RaceResultsScreen::Target(), 0);
+    EXPECT_EQ(RaceResultsScreen::Scroll().Target(), 0);
     Input(ScreenEvent::kDown);
-    EXPECT_EQ(RaceResultsScreen::Target(), 6);
+    EXPECT_EQ(RaceResultsScreen::Scroll().Target(), 6);
     RaceResultsScreen::Get().Tick(p);
     Input(ScreenEvent::kDown);
-    EXPECT_EQ(RaceResultsScreen::Target(), 6) << "paged before the scroll settled";
+    EXPECT_EQ(RaceResultsScreen::Scroll().Target(), 6) << "paged before the scroll settled";
     Settle();
-    EXPECT_EQ(RaceResultsScreen::Current(), 6.0f);
+    EXPECT_EQ(RaceResultsScreen::Scroll().Current(), 6.0f);
     Input(ScreenEvent::kDown);
-    EXPECT_EQ(RaceResultsScreen::Target(), 12);
+    EXPECT_EQ(RaceResultsScreen::Scroll().Target(), 12);
     Settle();
     Input(ScreenEvent::kDown);
-    EXPECT_EQ(RaceResultsScreen::Target(), 12);
+    EXPECT_EQ(RaceResultsScreen::Scroll().Target(), 12);
     Input(ScreenEvent::kUp);
-    EXPECT_EQ(RaceResultsScreen::Target(), 6);
+    EXPECT_EQ(RaceResultsScreen::Scroll().Target(), 6);
     EXPECT_EQ(Input(ScreenEvent::kConfirm), 0);
 }
 
@@ -129,11 +129,11 @@ TEST_F(RaceResultsTest, ADirectionHeldAtTheOpeningDoesNotScroll) {
     RaceResultsScreen::Get().Enter(p);
     Input(ScreenEvent::kDown);
     Input(ScreenEvent::kDown);
-    EXPECT_EQ(RaceResultsScreen::Target(), 0);
+    EXPECT_EQ(RaceResultsScreen::Scroll().Target(), 0);
     held = false;
     Input(0);
     Input(ScreenEvent::kDown);
-    EXPECT_EQ(RaceResultsScreen::Target(), 6);
+    EXPECT_EQ(RaceResultsScreen::Scroll().Target(), 6);
 }
 
 }  // namespace race_results_test

@@ -81,7 +81,7 @@ protected:
     std::vector<u32> Draw(const char* name, i32 page) {
         ScreenParams p;
         StandingsScreen::Get().Enter(p);
-        StandingsScreen::SetScroll(page, f32(page));
+        StandingsScreen::Scroll().Set(page, f32(page));
         Begin(false);
         StandingsScreen::Get().Draw(p, 0.0f, true);
         std::vector<u32> frame = Finish();
