@@ -11,7 +11,13 @@
 #include <vector>
 
 #include "core/text/text_ids.h"
+#include "career/player_profiles.h"
+#include "core/tweak/tweak_kinds.h"
 #include "hud/champ_standings.h"
+#include "hud/starting_grid.h"
+#include "race/entrant.h"
+#include "race/game_settings.h"
+#include "racers/bike.h"
 #include "tests/ui/golden_png.h"
 #include "tests/ui/ui_stack_gl_fixture.h"
 #include "ui/safe_area.h"
@@ -26,6 +32,8 @@ const char* Words(TextId id) {
     case TextIds::kStandingsTitle: return "Championship standings";
     case TextIds::kPromptMove: return "Move";
     case TextIds::kPromptContinue: return "Continue";
+    case TextIds::kGridTitle: return "Starting grid";
+    case TextIds::kGridRowFirst: return "Front row";
     default: return "";
     }
 }
@@ -122,6 +130,74 @@ TEST_F(RaceScreensGl, TheStandingsAtTheirThreePages) {
             EXPECT_LT(yellow, 0.005f);
         }
     }
+}
+
+// The grid of six riders whose season holds their qualifying times, the
+// player third on it.
+TEST_F(RaceScreensGl, TheGridShowsThePoleTimeInYellowAndTheGapsOnGrey) {
+    constexpr i32 kRiders = 6;
+    Bike bikes[kRiders];
+    Entrant entrants[kRiders];
+    Bike* table[kRiders];
+    const char* names[kRiders] = {"Player One", "Rider B", "Rider C", "Rider D", "Rider E", "Rider F"};
+    for (i32 i = 0; i < kRiders; ++i) {
+        entrants[i].kind = i == 0 ? kEntrantLocalPlayer : kEntrantComputer;
+        entrants[i].playerIndex = i == 0 ? 0 : -1;
+        entrants[i].displayName = names[i];
+        entrants[i].gridSlot = 2;
+        bikes[i].index = i;
+        bikes[i].entrant = &entrants[i];
+        table[i] = &bikes[i];
+    }
+    const i32 savedActive = PlayerProfiles::active[0], savedCount = PlayerProfiles::activeCount;
+    ProfileRecord& record = PlayerProfiles::Get(0).record;
+    const i32 savedSeason = record.currentSeason;
+    const u32 savedTrack = GameSettings::track.Get();
+    PlayerProfiles::active[0] = 0;
+    PlayerProfiles::activeCount = 1;
+    record.currentSeason = 0;
+    GameSettings::track.Set(0);
+    StandingsEntry* times = record.seasons[0].results[0];
+    for (i32 i = 0; i < 23; ++i) times[i] = StandingsEntry{};
+    times[0] = StandingsEntry{0, StandingsEntry::kPlayerRider, 5000};
+    for (i32 i = 1; i < kRiders; ++i) times[i] = StandingsEntry{i, StandingsEntry::kRosterRider, 4880 + 15 * i};
+
+    StartingGridScreen& grid = StartingGridScreen::Get();
+    grid.InitFading();
+    grid.bikes = table;
+    grid.bikeCount = kRiders;
+    ScreenParams p;
+    grid.Enter(p);
+    Begin(false);
+    grid.Draw(p, 0.0f, true);
+    const std::vector<u32> frame = Finish();
+    if (std::getenv("VELKOR_GOLDEN_PNG")) {
+        UiGolden::WritePng(std::string(VELKOR_BINARY_DIR) + "/race_grid.png", kCardWidth, kCardHeight, frame);
+    }
+    grid.bikes = nullptr;
+    PlayerProfiles::active[0] = savedActive;
+    PlayerProfiles::activeCount = savedCount;
+    record.currentSeason = savedSeason;
+    GameSettings::track.Set(savedTrack);
+
+    // Slot k's time box lies under its detail box, right-aligned with it.
+    const f32 left = UiSafeArea::Left(false) + 0.1f;
+    auto timeBox = [&](i32 k, Vec2* min, Vec2* max) {
+        const f32 x = left + 0.153f * f32(k) + 0.336f, y = 0.24f + 0.1f * f32(k) + 0.038f;
+        *min = Vec2{x - 0.108f + 0.004f, y + 0.004f};
+        *max = Vec2{x - 0.004f, y + 0.0276f - 0.004f};
+    };
+    Vec2 min, max;
+    timeBox(0, &min, &max);
+    EXPECT_GT(Share(frame, min, max, {255, 255, 0}, 70), 0.03f) << "the pole time is yellow";
+    EXPECT_LT(Share(frame, min, max, {153, 153, 153}, 12), 0.05f);
+    for (const i32 k : {1, 2}) {
+        timeBox(k, &min, &max);
+        EXPECT_GT(Share(frame, min, max, {153, 153, 153}, 12), 0.4f) << k << ": a gap on grey";
+        EXPECT_LT(Share(frame, min, max, {255, 255, 0}, 70), 0.005f) << k;
+    }
+    // The number boxes are the boxes' red.
+    EXPECT_GT(Share(frame, Vec2{left + 0.005f, 0.245f}, Vec2{left + 0.055f, 0.272f}, {100, 0, 15}, 14), 0.3f);
 }
 
 }  // namespace race_screens_gl_test
