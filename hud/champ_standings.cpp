@@ -100,7 +100,6 @@ void FromSeason(View& view) {
 StandingsScreen::StandingsScreen() : FadingScreen("ChampStandings", 1, kRaceBackground) {}
 
 StandingsScreen& StandingsScreen::Get() {
-    using namespace standings_page;
     static StandingsScreen screen;
     return screen;
 }

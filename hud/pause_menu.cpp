@@ -85,7 +85,7 @@ UiMenuItem ItemFor(PauseMenu::Item kind, i32 mode) {
     case kBikeSetup: return TextItem(TextIds::kPauseBikeSetup);
     case kLayout: return TextItem(TextIds::kPauseLayout);
     case kReplay: {
-        UiMenuItem item = TextItem(TextIds::kPauseRestart);
+        UiMenuItem item = TextItem(TextIds::kPauseReplay);
         if (RaceClock::frame < kReplayFirstFrame) item.flags |= UiMenuFlag::kUnselectable;
         return item;
     }
@@ -110,13 +110,11 @@ void RunAction(PauseMenu::Item kind) {
 }  // namespace pause_menu_items
 
 PauseScreen::PauseScreen() : MenuScreen("PauseScreen") {
-    using namespace pause_menu_items;
     layer = 1;
     flags = kPausesRace | kRaceBackground;
 }
 
 PauseScreen& PauseScreen::Get() {
-    using namespace pause_menu_items;
     static PauseScreen screen;
     return screen;
 }

@@ -147,7 +147,6 @@ i32 InitialTarget(i32 playerRow, i32 count) {
 RaceResultsScreen::RaceResultsScreen() : FadingScreen("RaceResults", 1, kRaceBackground) {}
 
 RaceResultsScreen& RaceResultsScreen::Get() {
-    using namespace results_page;
     static RaceResultsScreen screen;
     return screen;
 }

@@ -31,6 +31,10 @@ TweakBool g_render("overlays/screens/render", true);
 
 constexpr i32 kHistoryDepth = 16;
 constexpr i32 kBackgroundLayer = 0;
+// The background's bands: their height, and the share of the width they
+// keep their alpha before fading out.
+constexpr f32 kBandHeight = 0.045f;
+constexpr f32 kBandSolidPart = 0.35f;
 // The season state in which it shows its standings after a round.
 constexpr i32 kSeasonShowsStandings = 3;
 
@@ -67,30 +71,27 @@ bool (*applyChampionship)() = ApplyChampionship;
 Background::Background() : Screen("RaceBackground", 0, kHidesHud, 0, 0) {}
 
 Background& Background::Get() {
-    using namespace race_screen_set;
     static Background screen;
     return screen;
 }
 
 void Background::Draw(ScreenParams&, f32 transition, bool) {
-    using namespace race_screen_set;
-    // The bands fade with the screen.
+    // Three translucent white bands that fade out to the right, with the
+    // screen's own fade.
     const f32 alpha = std::clamp(1.0f - std::abs(transition), 0.0f, 1.0f);
-    auto band = [&](f32 top, f32 bottom, f32 a, bool down) {
-        Colour solid{255, 255, 255, u8(255.0f * a * alpha)};
-        const Colour clear{255, 255, 255, 0};
-        UiRect::DrawEx(Vec2{0.0f, top}, Vec2{1.0f, bottom}, down ? solid : clear, down ? clear : solid, 1.0f, 0);
+    auto band = [alpha](f32 top, f32 bottom, f32 a) {
+        const Colour solid{255, 255, 255, u8(255.0f * a * alpha)};
+        UiRect::DrawEx(Vec2{0.0f, top}, Vec2{1.0f, bottom}, solid, Colour{255, 255, 255, 0}, kBandSolidPart, 0);
     };
     const f32 top = UiSafeArea::Top(), bottom = UiSafeArea::Bottom();
-    band(top, top + 0.05f, 0.7f, true);
-    band(bottom - 0.09f, bottom - 0.04f, 0.5f, false);
-    band(bottom - 0.04f, bottom, 0.3f, false);
+    band(top, top + kBandHeight, 0.7f);
+    band(bottom - 2.0f * kBandHeight, bottom - kBandHeight, 0.5f);
+    band(bottom - kBandHeight, bottom, 0.3f);
 }
 
 Blank::Blank() : Screen("BlankScreen", 1, kHidesHud, 0, 0) {}
 
 Blank& Blank::Get() {
-    using namespace race_screen_set;
     static Blank screen;
     return screen;
 }
@@ -149,6 +150,8 @@ void Draw() {
 
 void ShowEndScreen() {
     const auto show = [](Screen* screen, ScreenCallback callback) {
+        // No pause over the race's result screens.
+        Race::pauseLock = true;
         ScreenStack::ShowScreen(screen, callback, ScreenParams{}, -1, ScreenStack::kDefaultLayer, false);
     };
     switch (GameSettings::mode.Get()) {

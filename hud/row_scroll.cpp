@@ -17,14 +17,12 @@ constexpr f32 kStepPerSpeed = 0.0015625f;
 }  // namespace row_scroll
 
 void RowScroll::Set(i32 target, f32 current) {
-    using namespace row_scroll;
-    target_.Set(std::clamp(target, 0, kMaxTarget));
-    current_.Set(std::clamp(current, 0.0f, f32(kMaxTarget)));
+    target_.Set(std::clamp(target, 0, row_scroll::kMaxTarget));
+    current_.Set(std::clamp(current, 0.0f, f32(row_scroll::kMaxTarget)));
 }
 
 void RowScroll::Tick() {
-    using namespace row_scroll;
-    const f32 step = f32(speed_.Get()) * kStepPerSpeed / spacing_.Get();
+    const f32 step = f32(speed_.Get()) * row_scroll::kStepPerSpeed / spacing_.Get();
     const f32 target = f32(target_.Get());
     f32 current = current_.Get();
     if (target - step > current) {
@@ -40,7 +38,6 @@ void RowScroll::Tick() {
 bool RowScroll::Settled() const { return std::fabs(current_.Get() - f32(target_.Get())) < row_scroll::kSettled; }
 
 void RowScroll::Page(u32 event, i32 rows) {
-    using namespace row_scroll;
     if (event & ScreenEvent::kUp) {
         Set(std::max(target_.Get() - kPage, 0), current_.Get());
     } else if (event & ScreenEvent::kDown) {

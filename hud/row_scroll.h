@@ -23,7 +23,7 @@ public:
     void Tick();
     // Within 0.1 row of the target.
     bool Settled() const;
-    // Pages up (0x40) or down (0x80) over rows; true when the event paged.
+    // Pages up (0x40) or down (0x80) within a list of rows.
     void Page(u32 event, i32 rows);
 
 private:

@@ -161,7 +161,6 @@ void Show() {
 StartingGridScreen::StartingGridScreen() : FadingScreen("StartingGrid", 1, kRaceBackground) {}
 
 StartingGridScreen& StartingGridScreen::Get() {
-    using namespace grid_page;
     static StartingGridScreen screen;
     return screen;
 }

@@ -124,7 +124,7 @@ constexpr TextId kResultsLapped = 1509;        // after the number of laps a rid
 constexpr TextId kPromptScroll = 1510;
 constexpr TextId kStandingsTitle = 1511;
 constexpr TextId kStandingsTagUnfinished = 1512;  // confirm before a tag race is over
-constexpr TextId kPauseOptionsTitle = 1513;
+constexpr TextId kPauseReplay = 1513;
 
 // The render cheats' names, shown in a banner while their effect cannot be
 // drawn, and the banner's two reasons (%1: the cheat's name).
@@ -180,6 +180,6 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kAskQuitQualify, kAskQuitTraining, kGridTitle, kGridRowFirst, kGridRowFirst + 4,
                            kResultsTitle, kResultsChampionship, kResultsTagOwnership, kResultsTagKing,
                            kResultsTagMonopoly, kResultsStunt, kResultsGhosts, kResultsLapped, kPromptScroll,
-                           kStandingsTitle, kStandingsTagUnfinished, kPauseOptionsTitle};
+                           kStandingsTitle, kStandingsTagUnfinished, kPauseReplay};
 
 }  // namespace TextIds

@@ -59,6 +59,9 @@ TEST_F(RaceScreenSetTest, TheEndScreenWaitsUntilNoScreenIsShown) {
     ScreenStack::CloseScreen(1);
     Updates(40);
     EXPECT_TRUE(ScreenStack::IsClassShown(&RaceResultsScreen::Get()));
+    // The pause stays shut while the results run.
+    Race::ShowPauseScreen(0);
+    EXPECT_FALSE(ScreenStack::IsClassShown(&PauseScreen::Get()));
 }
 
 TEST_F(RaceScreenSetTest, TheEndScreenByGameMode) {
