@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,10 +97,36 @@ int FirstBoxTop(const TestSupport::PngPicture& p) {
     return -1;
 }
 
+// The longest run of racing steps (phase 6) whose race frame and state
+// hash stay the same: a race frozen under the pause.
+int LongestStill(const std::string& digest) {
+    std::istringstream in(digest);
+    std::string last;
+    int run = 0, longest = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string step, frame, phase, hash;
+        fields >> step >> frame >> phase >> hash;
+        const std::string key = frame + " " + phase + " " + hash;
+        run = (phase == "6" && key == last) ? run + 1 : 0;
+        longest = std::max(longest, run);
+        last = key;
+    }
+    return longest;
+}
+
 TEST_F(RaceScreensRun, AChampionshipRaceThroughItsGridPauseRestartAndQuit) {
-    const std::vector<std::string> args = {"--mode", "gp_race", "--players", "1", "--bikes", "4",
-                                           "--phases", "all", "--max-steps", "8000"};
+    std::vector<std::string> args = {"--mode", "gp_race", "--players", "1", "--bikes", "4",
+                                     "--phases", "all", "--max-steps", "8000"};
+    const std::vector<std::string> plain = args;
+    args.insert(args.end(), {"--digest", folder_ + "digest.txt"});
     ASSERT_EQ(Run("race_screens_gp.txt", "1", args), 0);
+    // Each pause holds the race still: its menu stands for more than a
+    // second before its question is answered.
+    std::ifstream digest(folder_ + "digest.txt");
+    std::stringstream text;
+    text << digest.rdbuf();
+    EXPECT_GT(LongestStill(text.str()), 60);
     const auto pause1 = Picture("grid_pause"), pause2 = Picture("grid_pause_later"), moved = Picture("grid_move");
     // The scroll rests through its first pause, then moves up.
     const int top1 = FirstBoxTop(pause1), top2 = FirstBoxTop(pause2), top3 = FirstBoxTop(moved);
@@ -111,7 +140,7 @@ TEST_F(RaceScreensRun, AChampionshipRaceThroughItsGridPauseRestartAndQuit) {
     // The same run with the race's screens not drawn: the grid's band
     // darkens the race behind it.
     std::filesystem::rename(folder_ + "grid_pause.png", folder_ + "grid_pause_drawn.png");
-    std::vector<std::string> hidden = args;
+    std::vector<std::string> hidden = plain;
     hidden.insert(hidden.end(), {"--set", "overlays/screens/render=off"});
     ASSERT_EQ(Run("race_screens_gp.txt", "1", hidden), 0);
     const auto drawn = Picture("grid_pause_drawn"), bare = Picture("grid_pause");
