@@ -1,50 +1,213 @@
 #include "hud/race_screens.h"
 
+#include <algorithm>
+
+#include "career/player_profiles.h"
 #include "core/shell/game_flags.h"
 #include "core/shell/log.h"
-#include "core/shell/main_loop.h"
+#include "core/tweak/tweak_kinds.h"
+#include "frontend/player_popups.h"
+#include "hud/champ_standings.h"
+#include "hud/hud_fade.h"
+#include "hud/pause_actions.h"
+#include "hud/pause_menu.h"
+#include "hud/race_results.h"
+#include "hud/starting_grid.h"
+#include "race/game_settings.h"
 #include "race/race_clock.h"
+#include "race/standings.h"
+#include "ui/alert_screen.h"
+#include "ui/colour.h"
+#include "ui/safe_area.h"
 #include "ui/screen_stack.h"
+#include "ui/shapes.h"
+#include "ui/ui_services.h"
 
 namespace RaceScreens {
 
-namespace {
-// Steps spent in the phase the stand-in waits on.
-i32 g_gridSteps = 0;
-i32 g_finishedSteps = 0;
-}  // namespace
+namespace race_screen_set {
+
+TweakBool g_render("overlays/screens/render", true);
+
+constexpr i32 kHistoryDepth = 16;
+constexpr i32 kBackgroundLayer = 0;
+// The background's bands: their height, and the share of the width they
+// keep their alpha before fading out.
+constexpr f32 kBandHeight = 0.045f;
+constexpr f32 kBandSolidPart = 0.35f;
+// The season state in which it shows its standings after a round.
+constexpr i32 kSeasonShowsStandings = 3;
+
+void OnResults(ScreenParams*, i32 result) {
+    if (result == 0) Finish();
+}
+
+void OnChampionshipResults(ScreenParams*, i32 result) {
+    if (result != 0) return;
+    if (applyChampionship()) {
+        ScreenStack::ShowScreen(&StandingsScreen::Get(), OnResults, ScreenParams{}, -1, ScreenStack::kDefaultLayer,
+                                false);
+    } else {
+        Finish();
+    }
+}
+
+bool AnyActive() {
+    for (i32 layer = 0; layer < ScreenStack::kLayers; ++layer) {
+        if (ScreenStack::Active(layer)) return true;
+    }
+    return false;
+}
+
+void CloseAll() {
+    for (i32 layer = 0; layer < ScreenStack::kLayers; ++layer) ScreenStack::CloseScreen(layer);
+}
+
+}  // namespace race_screen_set
+using namespace race_screen_set;
+
+bool (*applyChampionship)() = ApplyChampionship;
+
+Background::Background() : Screen("RaceBackground", 0, kHidesHud, 0, 0) {}
+
+Background& Background::Get() {
+    static Background screen;
+    return screen;
+}
+
+void Background::Draw(ScreenParams&, f32 transition, bool) {
+    // Three translucent white bands that fade out to the right, with the
+    // screen's own fade.
+    const f32 alpha = std::clamp(1.0f - std::abs(transition), 0.0f, 1.0f);
+    auto band = [alpha](f32 top, f32 bottom, f32 a) {
+        const Colour solid{255, 255, 255, u8(255.0f * a * alpha)};
+        UiRect::DrawEx(Vec2{0.0f, top}, Vec2{1.0f, bottom}, solid, Colour{255, 255, 255, 0}, kBandSolidPart, 0);
+    };
+    const f32 top = UiSafeArea::Top(), bottom = UiSafeArea::Bottom();
+    band(top, top + kBandHeight, 0.7f);
+    band(bottom - 2.0f * kBandHeight, bottom - kBandHeight, 0.5f);
+    band(bottom - kBandHeight, bottom, 0.3f);
+}
+
+Blank::Blank() : Screen("BlankScreen", 1, kHidesHud, 0, 0) {}
+
+Blank& Blank::Get() {
+    static Blank screen;
+    return screen;
+}
 
 void Init() {
-    g_gridSteps = g_finishedSteps = 0;
-    // The race's stack, for the screens other parts show over it.
-    ScreenStack::Init(1);
+    const i32 full = Screen::FadeFrames(FadingScreen::kFadeUnits);
+    for (Screen* s : {static_cast<Screen*>(&Background::Get()), static_cast<Screen*>(&Blank::Get())}) {
+        s->fadeInFrames = s->fadeOutFrames = full;
+    }
+    PauseScreen::Get().InitFading();
+    RaceResultsScreen::Get().InitFading();
+    AlertScreen::Get().InitFading();
+    PlayerPopups::InitScreens();
+    StartingGridScreen::Get().InitFading();
+    StandingsScreen::Get().InitFading();
+    ScreenStack::Init(kHistoryDepth);
+    HudFade::Set(1.0f);
+    PauseActions::pendingPlayer = -1;
+    PauseActions::raceQuit = false;
+    Race::pauseLock = false;
 }
 
-void Restart(bool) { g_gridSteps = g_finishedSteps = 0; }
+void Restart(bool skipGrid) {
+    CloseAll();
+    Race::pauseLock = false;
+    if (GameSettings::mode.Get() == GameSettings::kModeGpRace && !skipGrid && GameSettings::phaseStartingGrid.Get()) {
+        StartingGrid::Show();
+    }
+}
 
 void Update() {
-    ScreenStack::Update();
-    if (RaceClock::phase == RaceClock::kStartingGrid && !RaceClock::timed) {
-        if (++g_gridSteps >= kGridFrames) {
-            g_gridSteps = 0;
-            RaceClock::NextStartPhase();
-        }
+    if ((Game::flags & Game::kFlagLocalsFinished) && !(Game::flags & Game::kFlagLeave) && !AnyActive()) {
+        ShowEndScreen();
     }
-    if (RaceClock::phase == RaceClock::kAllFinished && !(Game::flags & Game::kFlagLeave)) {
-        if (++g_finishedSteps >= kResultsFrames) Game::flags |= Game::kFlagLeave;
+    // A starting-grid phase without its screen (a mode without one) ends
+    // at once.
+    if (RaceClock::phase == RaceClock::kStartingGrid && !RaceClock::timed &&
+        !ScreenStack::FindClassLayer(&StartingGridScreen::Get(), nullptr, true)) {
+        RaceClock::NextStartPhase();
+    }
+    const bool wantsBackground = ScreenStack::AnyScreenWithFlags(Screen::kRaceBackground, false);
+    const bool backgroundShown = ScreenStack::GetScreen(kBackgroundLayer) == &Background::Get();
+    if (!wantsBackground && backgroundShown) {
+        ScreenStack::CloseScreen(kBackgroundLayer);
+    } else if (wantsBackground && !ScreenStack::Active(kBackgroundLayer)) {
+        ScreenStack::ShowScreen(&Background::Get(), nullptr, ScreenParams{}, -1, ScreenStack::kDefaultLayer, true);
+    }
+    HudFade::Step(!ScreenStack::AnyScreenWithFlags(Screen::kHidesHud, true) && !(Game::flags & Game::kFlagLeave));
+    ScreenStack::Update();
+}
+
+void Draw() {
+    if (!g_render.Get()) return;
+    ScreenStack::Render(nullptr);
+}
+
+void ShowEndScreen() {
+    const auto show = [](Screen* screen, ScreenCallback callback) {
+        // No pause over the race's result screens.
+        Race::pauseLock = true;
+        ScreenStack::ShowScreen(screen, callback, ScreenParams{}, -1, ScreenStack::kDefaultLayer, false);
+    };
+    switch (GameSettings::mode.Get()) {
+    case GameSettings::kModeQuickRace:
+    case GameSettings::kModeSplitScreen:
+    case GameSettings::kModeLan:
+    case GameSettings::kModeLive: show(&RaceResultsScreen::Get(), OnResults); break;
+    case GameSettings::kModeGpRace: show(&RaceResultsScreen::Get(), OnChampionshipResults); break;
+    case GameSettings::kModeGpPractice:
+    case GameSettings::kModeTraining: break;
+    // The stunt results and the qualifying monitor are not in the race
+    // yet: those modes finish at once, as the modes without a screen do.
+    default: Finish(); break;
     }
 }
 
-void Draw() { ScreenStack::Render(nullptr); }
+void Finish() {
+    const i32 mode = i32(GameSettings::mode.Get());
+    const bool networked = mode == GameSettings::kModeSplitScreen || mode == GameSettings::kModeLan ||
+                           mode == GameSettings::kModeLive;
+    if (!(Game::flags & Game::kFlagReplayPlayback) && !networked) Standings::CollectRaceResults();
+    PauseActions::recordPlayerResults();
+    Game::flags |= Game::kFlagLeave;
+    ShowBlank();
+}
+
+void ShowBlank() {
+    ScreenStack::ShowScreen(&Blank::Get(), nullptr, ScreenParams{}, -1, ScreenStack::kDefaultLayer, true);
+}
+
+bool ApplyChampionship() {
+    const i32 player = PlayerProfiles::active[0];
+    if (player < 0 || player >= PlayerProfiles::kCount) return false;
+    ProfileRecord& record = PlayerProfiles::Get(player).record;
+    if (record.currentSeason < 0 || record.currentSeason >= i32(ProfileLayout::kSeasonCount)) return false;
+    Season& season = record.seasons[record.currentSeason];
+    const i32 round = std::clamp(season.roundIndex, 0, i32(Season::kRounds) - 1);
+    Standings::CollectRaceResults();
+    Standings::AddPoints(season.standings[round], Standings::raceResults);
+    return season.roundState == kSeasonShowsStandings;
+}
 
 }  // namespace RaceScreens
 
 namespace Race {
+
+bool pauseLock = false;
+
 void ShowPauseScreen(i32 player) {
-    // Nothing closes the stand-in's screen: asked again on the next step it
-    // is still the same pause.
-    static i32 s_lastStep = -2;
-    if (MainLoop::stepCount - s_lastStep > 1) Log::Printf("Race: pause screen for player %d\n", int(player));
-    s_lastStep = MainLoop::stepCount;
+    if (pauseLock) return;
+    ScreenStack::SetCurrentPlayer(player);
+    PauseActions::pendingPlayer = player;
+    ScreenStack::ShowScreen(&PauseScreen::Get(), nullptr, ScreenParams{}, -1, ScreenStack::kDefaultLayer, true);
+    UiCue::Play(UiCue::kSelect);
+    if (player >= 0 && player < PlayerProfiles::kCount) PlayerProfiles::Get(player).setupModified = 0;
+    Log::Printf("Race: pause screen for player %d\n", int(player));
 }
+
 }  // namespace Race

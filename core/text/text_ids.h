@@ -12,7 +12,7 @@
 namespace TextIds {
 
 // The number of identifiers: every message file holds this many strings.
-constexpr u32 kTextCount = 1760;
+constexpr u32 kTextCount = 1800;
 
 constexpr TextId kOk = 132;                    // the single answer of a notice
 constexpr TextId kSaveCorrupt = 653;           // %1%2: a damaged save; overwrite it?
@@ -137,6 +137,39 @@ constexpr TextId kSetupBrakes = 1363;
 constexpr TextId kSetupStore = 1364;
 constexpr TextId kSetupList = 1365;
 constexpr TextId kSetupListHelp = 1366;
+
+// The screens inside a race: the pause menu and its questions, the starting
+// grid, the results and the championship standings.
+constexpr TextId kPauseTitle = 1760;           // the pause menu's title
+constexpr TextId kPauseContinue = 1761;        // its first item, which resumes
+constexpr TextId kPauseContinueTraining = 1762;
+constexpr TextId kPauseRestart = 1763;
+constexpr TextId kPauseRestartTraining = 1764;
+constexpr TextId kPauseQuit = 1765;
+constexpr TextId kPauseQuitTraining = 1766;
+constexpr TextId kPauseOptions = 1767;
+constexpr TextId kPauseBikeSetup = 1768;
+constexpr TextId kPauseLayout = 1769;
+constexpr TextId kAskRestart = 1770;           // the questions before a restart or a quit
+constexpr TextId kAskRestartTraining = 1771;
+constexpr TextId kAskQuit = 1772;
+constexpr TextId kAskQuitPractice = 1773;
+constexpr TextId kAskQuitQualify = 1774;
+constexpr TextId kAskQuitTraining = 1775;
+constexpr TextId kGridTitle = 1776;            // the starting grid's title and its five row headings
+constexpr TextId kGridRowFirst = 1777;         // to 1781
+constexpr TextId kResultsTitle = 1782;
+constexpr TextId kResultsChampionship = 1783;  // the results' mode titles
+constexpr TextId kResultsTagOwnership = 1784;
+constexpr TextId kResultsTagKing = 1785;
+constexpr TextId kResultsTagMonopoly = 1786;
+constexpr TextId kResultsStunt = 1787;
+constexpr TextId kResultsGhosts = 1788;        // the heading over the ghost riders
+constexpr TextId kResultsLapped = 1789;        // after the number of laps a rider is behind
+constexpr TextId kPromptScroll = 1790;
+constexpr TextId kStandingsTitle = 1791;
+constexpr TextId kStandingsTagUnfinished = 1792;  // confirm before a tag race is over
+constexpr TextId kPauseReplay = 1793;
 
 // The render cheats' names, shown in a banner while their effect cannot be
 // drawn, and the banner's two reasons (%1: the cheat's name).
@@ -298,6 +331,14 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kDifficultyFirst + kDifficultyCount - 1, kGameModeFirst,
                            kGameModeFirst + kGameModeCount - 1, kVideoCircuitTitle, kVideoEndTitle,
                            kCircuitNameFirst, kCircuitAboutFirst + kCircuitCount - 1, kChallengeTitleFirst,
-                           kChallengeDescriptionFirst + kChallengeCount - 1};
+                           kChallengeDescriptionFirst + kChallengeCount - 1,
+
+                           kPauseTitle, kPauseContinue, kPauseContinueTraining, kPauseRestart,
+                           kPauseRestartTraining, kPauseQuit, kPauseQuitTraining, kPauseOptions, kPauseBikeSetup,
+                           kPauseLayout, kAskRestart, kAskRestartTraining, kAskQuit, kAskQuitPractice,
+                           kAskQuitQualify, kAskQuitTraining, kGridTitle, kGridRowFirst, kGridRowFirst + 4,
+                           kResultsTitle, kResultsChampionship, kResultsTagOwnership, kResultsTagKing,
+                           kResultsTagMonopoly, kResultsStunt, kResultsGhosts, kResultsLapped, kPromptScroll,
+                           kStandingsTitle, kStandingsTagUnfinished, kPauseReplay};
 
 }  // namespace TextIds

@@ -61,6 +61,8 @@ bool StartGame(std::string* why) {
 bool EnterRace(const Options& options, std::string* why) {
     if (!WriteRaceSettings(options, why)) return false;
     if (options.players > 0) Pads::filler = game_driver::Set("VELKOR_SCRIPT") ? nullptr : Autopilot::FillPad;
+    // The script plays from the race's first step (the game starts it with
+    // its message loop, which this driver does not run).
     ScriptedPlay::Begin();
     MainLoop::EnterMode(RaceMode::Init, RaceMode::Update, RaceMode::Render);
     return true;

@@ -1,6 +1,7 @@
 #include "tools/racesim/race_drive.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "bike/bike_body.h"
@@ -52,6 +53,8 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
     BeginTally(phases);
     const auto start = std::chrono::steady_clock::now();
     std::string why;
+    const char* script = std::getenv("VELKOR_SCRIPT");
+    const bool scripted = script && script[0];
     while (run.steps < limit) {
         const bool racing = InRace();
         // The kind asked for is taken over at the cameras' next update.
@@ -84,9 +87,11 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
                 run.pictures = false;
             }
         }
-        // Over once every bike has finished, or once it asks to be left.
+        // Over once every bike has finished, or once it asks to be left;
+        // a scripted run goes on through the race's screens until the race
+        // mode is left.
         if (RaceClock::phase == RaceClock::kAllFinished) run.finished = true;
-        if (!InRace() || run.finished || (Game::flags & Game::kFlagLeave)) break;
+        if (!InRace() || (!scripted && (run.finished || (Game::flags & Game::kFlagLeave)))) break;
     }
     run.seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
     if (o.traceCatchup) catchup.End();

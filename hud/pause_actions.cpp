@@ -1,0 +1,144 @@
+#include "hud/pause_actions.h"
+
+#include "career/player_profile.h"
+#include "career/player_profiles.h"
+#include "career/saved_settings.h"
+#include "core/shell/game_flags.h"
+#include "core/text/text.h"
+#include "core/text/text_ids.h"
+#include "frontend/player_popups.h"
+#include "hud/pause_menu.h"
+#include "hud/race_screens.h"
+#include "race/entrant.h"
+#include "race/game_settings.h"
+#include "racers/bike.h"
+#include "racers/bikes.h"
+#include "ui/alert_screen.h"
+#include "ui/screen_stack.h"
+
+namespace PauseActions {
+
+i32 pendingPlayer = -1;
+bool raceQuit = false;
+void (*rebuildBike)(Bike* bike) = RebuildBike;
+void (*recordPlayerResults)() = RecordPlayerResults;
+
+namespace pause_actions {
+
+constexpr i32 kAlertLayer = 3;
+
+UiMenuItem g_answers[3];
+
+RaceFacts Facts() {
+    RaceFacts facts;
+    facts.gameMode = i32(GameSettings::mode.Get());
+    facts.circuit = i32(GameSettings::track.Get());
+    facts.aiDifficulty = i32(GameSettings::aiDifficulty.Get());
+    return facts;
+}
+
+Bike* BikeOfPlayer(i32 player) {
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        Bike* b = Bikes::table[i];
+        if (b && b->entrant && b->entrant->playerIndex == player) return b;
+    }
+    return nullptr;
+}
+
+// Yes and no; yes (answer 0) runs the action.
+void Ask(TextId message, ScreenCallback onAnswer) {
+    g_answers[0] = UiMenuItem{UiMenuFlag::kTextId, TextIds::kYes, 0};
+    g_answers[1] = UiMenuItem{UiMenuFlag::kTextId, TextIds::kNo, 0};
+    g_answers[2] = UiMenuItem{};
+    ScreenStack::AlertText text;
+    text.format = Text::Lookup(message);
+    ScreenStack::AlertMenu menu;
+    menu.items = g_answers;
+    menu.flags = ScreenStack::kAlertBackAllowed | 1u;  // "no" selected first
+    ScreenStack::ShowAlert(text, menu, onAnswer, kAlertLayer, -1, 0, 0);
+}
+
+void OnRestart(ScreenParams*, i32 answer) {
+    if (answer != 0) return;
+    ApplyPendingOptions();
+    Game::flags |= Game::kFlagRestart | Game::kFlagLeave;
+    RaceScreens::ShowBlank();
+    recordPlayerResults();
+}
+
+void OnQuit(ScreenParams*, i32 answer) {
+    if (answer != 0) return;
+    ApplyPendingOptions();
+    raceQuit = true;
+    Game::flags |= Game::kFlagQuit | Game::kFlagLeave | Game::kFlagFrozen;
+    RaceScreens::Finish();
+}
+
+}  // namespace pause_actions
+using namespace pause_actions;
+
+void RebuildBike(Bike* bike) {
+    Bike::LoadParams(bike, "");
+    Bike::Reset(bike);
+}
+
+void RecordPlayerResults() {
+    const RaceFacts facts = Facts();
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        const Bike* b = Bikes::table[i];
+        if (!b || !b->entrant || b->entrant->playerIndex < 0 || b->entrant->playerIndex >= PlayerProfiles::kCount) {
+            continue;
+        }
+        PlayerProfiles::Get(b->entrant->playerIndex).RecordRaceResult(facts, RaceRider{});
+    }
+}
+
+void ApplyPendingOptions() {
+    if (pendingPlayer < 0) return;
+    Bike* bike = BikeOfPlayer(pendingPlayer);
+    if (!bike || pendingPlayer >= PlayerProfiles::kCount) {
+        pendingPlayer = -1;
+        return;
+    }
+    PlayerProfile& profile = PlayerProfiles::Get(pendingPlayer);
+    const ControllerChoice choice = profile.ApplyOptions(Facts(), false);
+    bike->entrant->SetSetup(choice.setup.Pack());
+    Bike::SetPlayerControlled(bike, bike->entrant->kind == kEntrantLocalPlayer);
+    if (profile.setupModified) {
+        profile.setupModified = 0;
+        rebuildBike(bike);
+    }
+    pendingPlayer = -1;
+}
+
+void Resume() {
+    ApplyPendingOptions();
+    ScreenStack::CloseClass(&PauseScreen::Get());
+}
+
+void Restart() {
+    Ask(GameSettings::mode.Get() == GameSettings::kModeTraining ? TextIds::kAskRestartTraining : TextIds::kAskRestart,
+        OnRestart);
+}
+
+void Quit() {
+    TextId message = TextIds::kAskQuit;
+    switch (GameSettings::mode.Get()) {
+    case GameSettings::kModeGpPractice: message = TextIds::kAskQuitPractice; break;
+    case GameSettings::kModeGpQualify: message = TextIds::kAskQuitQualify; break;
+    case GameSettings::kModeTraining: message = TextIds::kAskQuitTraining; break;
+    default: break;
+    }
+    Ask(message, OnQuit);
+}
+
+void Options() { PlayerPopups::ShowPlayerSettings(); }
+
+void BikeSetup() { PlayerPopups::ShowBikeSetupFor(PauseScreen::Get().player, nullptr); }
+
+void ToggleSplitLayout() {
+    i32& layout = SavedSettings::game.record.splitOrientation;
+    layout = layout ? 0 : 1;
+}
+
+}  // namespace PauseActions

@@ -1,0 +1,39 @@
+// What the pause menu's items do, and the routine that gives a player's
+// changed options to his bike, which the screens that close over a pause
+// call. Questions are asked in an alert on layer 3; its first answer (yes)
+// goes on, any other leaves everything as it was.
+#pragma once
+
+#include "core/types.h"
+
+struct Bike;
+
+namespace PauseActions {
+
+// The player whose options wait to be given to his bike (-1 none).
+extern i32 pendingPlayer;
+// Set when a player quits the race.
+extern bool raceQuit;
+
+// The pending player's options to his bike: control, and when the
+// profile's set-up changed, the bike rebuilt from its parameters.
+void ApplyPendingOptions();
+// Applies the options and closes the pause screen.
+void Resume();
+// Asks, then restarts: race flags 0x1100, the blank screen, the players'
+// results recorded.
+void Restart();
+// Asks, then quits: race flags 0x980 and the race's finish.
+void Quit();
+void Options();
+void BikeSetup();
+void ToggleSplitLayout();
+
+// What the actions call that a test replaces: the bike's rebuild after a
+// set-up change, and the record of every player's result.
+extern void (*rebuildBike)(Bike* bike);
+extern void (*recordPlayerResults)();
+void RebuildBike(Bike* bike);
+void RecordPlayerResults();
+
+}  // namespace PauseActions

@@ -1,0 +1,196 @@
+// The pause menu's lists by game mode and situation, and its items'
+// actions: back resumes, a question answered no changes nothing, quit and
+// restart set the race's flags, and a player's options reach his bike.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/hud/race_screens_fixture.h"
+
+namespace pause_menu_test {
+
+using namespace PauseMenu;
+using HudTest::RaceScreensTest;
+
+std::vector<Item> List(const Situation& s) {
+    Item out[kCapacity];
+    const i32 n = Build(s, out);
+    return std::vector<Item>(out, out + n);
+}
+
+constexpr u32 kAllScreens = ~0u;
+
+TEST(PauseMenuList, ItemsByModeAndSituation) {
+    struct Case {
+        const char* name;
+        Situation s;
+        std::vector<Item> expected;
+    };
+    Situation gpReplay;
+    gpReplay.mode = GameSettings::kModeGpRace;
+    gpReplay.storeReplay = true;
+    Situation gpReplayScreens = gpReplay;
+    gpReplayScreens.screens = kAllScreens;
+    Situation training;
+    training.mode = GameSettings::kModeTraining;
+    Situation practice;
+    practice.mode = GameSettings::kModeGpPractice;
+    practice.screens = kAllScreens;
+    Situation qualifyScoring;
+    qualifyScoring.mode = GameSettings::kModeLan;
+    qualifyScoring.scoringMode = GameSettings::kScoreQualify;
+    Situation direct;
+    direct.mode = GameSettings::kModeLan;
+    direct.directSession = true;
+    direct.hosting = true;
+    direct.screens = kAllScreens;
+    Situation split;
+    split.mode = GameSettings::kModeSplitScreen;
+    split.twoViewports = true;
+    const Case cases[] = {
+        // The replay screen is not in the race: its item is left out.
+        {"gp_race, replays stored", gpReplay, {kTitle, kLeave, kEnd, kOptions}},
+        {"gp_race with every screen", gpReplayScreens, {kTitle, kLeave, kEnd, kOptions, kReplay}},
+        {"training", training, {kTitle, kLeave, kTrainingEnd, kOptions}},
+        {"practice", practice, {kTitle, kLeave, kEnd, kReposition, kOptions, kBikeSetup}},
+        // Without the qualifying monitor the qualifying item is left out.
+        {"qualifying scoring", qualifyScoring, {kTitle, kEnd, kOptions}},
+        {"direct session, host", direct, {kTitle, kEnd, kSession, kSessionSettings, kOptions}},
+        {"split screen", split, {kTitle, kLeave, kEnd, kOptions, kLayout}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(List(c.s), c.expected) << c.name;
+}
+
+TEST(PauseMenuList, NoSituationFillsMoreThanElevenItems) {
+    Item out[kCapacity + 1];
+    for (i32 mode = 0; mode <= i32(GameSettings::kModeDemo); ++mode) {
+        for (u32 bits = 0; bits < 32; ++bits) {
+            for (i32 scoring = 0; scoring < 4; ++scoring) {
+                Situation s;
+                s.mode = mode;
+                s.scoringMode = scoring;
+                s.directSession = bits & 1;
+                s.hosting = bits & 2;
+                s.twoViewports = bits & 4;
+                s.storeReplay = bits & 8;
+                s.screens = (bits & 16) ? kAllScreens : 0;
+                out[kCapacity - 1] = out[kCapacity] = kItemKinds;
+                const i32 n = Build(s, out);
+                EXPECT_LE(n, kCapacity - 1) << mode << " " << bits;
+                EXPECT_EQ(out[kCapacity - 1], kItemKinds) << "the end item's slot was written";
+                EXPECT_EQ(out[kCapacity], kItemKinds);
+            }
+        }
+    }
+    // The longest list: a hosted time trial of qualifying scoring with
+    // every screen.
+    Situation longest;
+    longest.mode = GameSettings::kModeTimeTrial;
+    longest.scoringMode = GameSettings::kScoreQualify;
+    longest.directSession = longest.hosting = longest.twoViewports = longest.storeReplay = true;
+    longest.screens = kAllScreens;
+    EXPECT_EQ(List(longest).size(), size_t(kCapacity - 1));
+}
+
+class PauseActionsTest : public RaceScreensTest {
+protected:
+    void OpenPause() {
+        Race::ShowPauseScreen(0);
+        ASSERT_TRUE(ScreenStack::IsClassShown(&PauseScreen::Get()));
+    }
+    i32 Index(Item kind) {
+        const PauseScreen& page = PauseScreen::Get();
+        for (i32 i = 0; i < page.count; ++i) {
+            if (page.kinds[i] == kind) return i;
+        }
+        return -1;
+    }
+    void Choose(Item kind) {
+        ScreenStack::Update();
+        ScreenParams& params = const_cast<ScreenInstance*>(ScreenStack::Active(1))->params;
+        const i32 i = Index(kind);
+        ASSERT_GE(i, 0);
+        params.SetInt(MenuScreen::kSelection, i);
+        params.SetFloat(MenuScreen::kScroll, f32(i));
+        PauseScreen::Get().Input(params, ScreenEvent::kConfirm);
+    }
+};
+
+TEST_F(PauseActionsTest, BackResumesAndClosesThePause) {
+    GameSettings::mode.Set(GameSettings::kModeGpRace);
+    OpenPause();
+    EXPECT_EQ(PauseActions::pendingPlayer, 0);
+    ScreenStack::Update();
+    ScreenParams& params = const_cast<ScreenInstance*>(ScreenStack::Active(1))->params;
+    PauseScreen::Get().Input(params, ScreenEvent::kBack);
+    EXPECT_FALSE(ScreenStack::IsClassShown(&PauseScreen::Get()));
+    EXPECT_EQ(PauseActions::pendingPlayer, -1);
+}
+
+TEST_F(PauseActionsTest, AnsweringNoChangesNothing) {
+    for (const Item kind : {kLeave, kEnd}) {
+        Game::flags = Game::kFlagRaceRunning;
+        HudTest::g_answer = 1;
+        OpenPause();
+        Choose(kind);
+        EXPECT_EQ(Game::flags, u32(Game::kFlagRaceRunning)) << kind;
+        EXPECT_TRUE(ScreenStack::IsClassShown(&PauseScreen::Get()));
+        EXPECT_EQ(HudTest::g_recorded, 0);
+        // Backing out of the question answers past the last answer.
+        HudTest::g_answer = 2;
+        Choose(kind);
+        EXPECT_EQ(Game::flags, u32(Game::kFlagRaceRunning)) << kind;
+    }
+}
+
+TEST_F(PauseActionsTest, QuitSetsQuitLeaveAndFrozenAndFinishes) {
+    OpenPause();
+    Choose(kEnd);
+    const u32 bits = Game::kFlagQuit | Game::kFlagLeave | Game::kFlagFrozen;
+    EXPECT_EQ(Game::flags & bits, bits);
+    EXPECT_FALSE(Game::flags & Game::kFlagRestart);
+    EXPECT_TRUE(PauseActions::raceQuit);
+    EXPECT_TRUE(ScreenStack::IsClassShown(&RaceScreens::Blank::Get()));
+    EXPECT_EQ(HudTest::g_recorded, 1);
+}
+
+TEST_F(PauseActionsTest, RestartSetsRestartAndLeaveAndRecordsTheResults) {
+    OpenPause();
+    Choose(kLeave);
+    EXPECT_EQ(Game::flags & (Game::kFlagRestart | Game::kFlagLeave), u32(Game::kFlagRestart | Game::kFlagLeave));
+    EXPECT_FALSE(Game::flags & Game::kFlagQuit);
+    EXPECT_TRUE(ScreenStack::IsClassShown(&RaceScreens::Blank::Get()));
+    EXPECT_EQ(HudTest::g_recorded, 1);
+}
+
+TEST_F(PauseActionsTest, TheBikeIsRebuiltOnlyWhenItsSetupChanged) {
+    struct Case {
+        i32 modified;
+        i32 rebuilds;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}}) {
+        HudTest::g_rebuilds = 0;
+        PauseActions::pendingPlayer = 0;
+        PlayerProfiles::Get(0).setupModified = c.modified;
+        PauseActions::ApplyPendingOptions();
+        EXPECT_EQ(HudTest::g_rebuilds, c.rebuilds) << c.modified;
+        EXPECT_EQ(PlayerProfiles::Get(0).setupModified, 0);
+        EXPECT_EQ(PauseActions::pendingPlayer, -1);
+    }
+    // A player without a bike just stops waiting.
+    PauseActions::pendingPlayer = 3;
+    PlayerProfiles::Get(3).setupModified = 1;
+    PauseActions::ApplyPendingOptions();
+    EXPECT_EQ(PauseActions::pendingPlayer, -1);
+    EXPECT_EQ(HudTest::g_rebuilds, 1);
+    PlayerProfiles::Get(3).setupModified = 0;
+}
+
+TEST_F(PauseActionsTest, ThePauseLockKeepsThePauseClosed) {
+    Race::pauseLock = true;
+    Race::ShowPauseScreen(0);
+    EXPECT_FALSE(ScreenStack::IsClassShown(&PauseScreen::Get()));
+}
+
+}  // namespace pause_menu_test

@@ -1,0 +1,139 @@
+// The results' rows: their order (riders, two blank rows, ghosts), places
+// with lapped riders, the first page for the player's row, paging only once
+// the scroll has settled, and a direction held at the opening ignored.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "tests/hud/race_screens_fixture.h"
+
+namespace race_results_test {
+
+using HudTest::RaceScreensTest;
+using RaceResults::Row;
+
+class RaceResultsTest : public RaceScreensTest {
+protected:
+    void TearDown() override {
+        RaceResultsScreen::Get().directionHeld = nullptr;
+        RaceScreensTest::TearDown();
+    }
+    std::vector<i32> Order() {
+        std::vector<i32> out;
+        for (i32 r = 0; r < RaceResults::rowCount; ++r) {
+            out.push_back(RaceResults::rows[r].bike ? RaceResults::rows[r].bike->index : -1);
+        }
+        return out;
+    }
+    void Build() { RaceResults::Build(Bikes::table, Bikes::count, GameSettings::kScoreChampionship); }
+    i32 Input(u32 event) {
+        ScreenParams p;
+        return RaceResultsScreen::Get().Input(p, event);
+    }
+    void Settle() {
+        ScreenParams p;
+        for (i32 i = 0; i < 200; ++i) RaceResultsScreen::Get().Tick(p);
+    }
+};
+
+TEST_F(RaceResultsTest, RidersThenTwoBlankRowsThenGhostsAndLappedPlaces) {
+    AddBike(4, kEntrantGhost);
+    AddBike(5, kEntrantComputer);
+    Finish(0, 6200);
+    Finish(1, 6000);
+    Finish(2, 6100, 1);  // crossed the line first but a lap down
+    Finish(3, 6300);
+    Finish(4, 5000);     // the ghost was fastest: it still comes last
+    // Bike 5 has not finished, one lap down from the leader's lap: the
+    // lapped rider stays behind it.
+    timers_[5].raceTime = 0;
+    Build();
+    EXPECT_EQ(Order(), (std::vector<i32>{1, 0, 3, 2, -1, -1, 4}));
+    EXPECT_EQ(RaceResults::rows[0].place, 0);
+    EXPECT_EQ(RaceResults::rows[2].place, 2);
+    EXPECT_EQ(RaceResults::rows[3].place, 4);  // one unfinished rider with fewer laps down
+    EXPECT_EQ(RaceResults::rows[6].place, 4);  // the ghost counts after the blanks
+}
+
+TEST_F(RaceResultsTest, TheComparatorIsAStrictOrderOverBlanksGhostsAndUnsetWords) {
+    AddBike(4, kEntrantGhost);
+    Finish(0, 100);
+    timers_[1].raceTime = 0xFFFFFFFFu;  // an unset finish word
+    timers_[2].raceTime = 0x90000010u;
+    Finish(3, 100);
+    const Row rows[] = {Row{}, Row{}, {&bikes_[0], 0}, {&bikes_[1], 0}, {&bikes_[2], 0}, {&bikes_[3], 0},
+                        {&bikes_[4], 0}};
+    const i32 mode = GameSettings::kScoreChampionship;
+    for (const Row& a : rows) {
+        EXPECT_FALSE(RaceResults::Before(a, a, mode));
+        for (const Row& b : rows) {
+            EXPECT_FALSE(RaceResults::Before(a, b, mode) && RaceResults::Before(b, a, mode));
+        }
+    }
+    // Two blank rows are equal, not compared through their bikes.
+    EXPECT_FALSE(RaceResults::Before(rows[0], rows[1], mode));
+    // Keys compared with less-than: no difference that overflows.
+    EXPECT_TRUE(RaceResults::Before(rows[2], rows[3], mode));
+    EXPECT_TRUE(RaceResults::Before(rows[2], rows[4], mode));
+    EXPECT_TRUE(RaceResults::Before(rows[4], rows[3], mode));
+    // Equal keys go by bike index.
+    EXPECT_TRUE(RaceResults::Before(rows[2], rows[5], mode));
+    EXPECT_FALSE(RaceResults::Before(rows[5], rows[2], mode));
+    // Blank rows between riders and ghosts.
+    EXPECT_TRUE(RaceResults::Before(rows[3], rows[0], mode));
+    EXPECT_TRUE(RaceResults::Before(rows[0], rows[6], mode));
+}
+
+TEST_F(RaceResultsTest, TheFirstPageHoldsThePlayersRow) {
+    struct Case {
+        i32 row, count, target;
+    };
+    for (const Case c : {Case{0, 20, 0}, Case{1, 20, 0}, Case{13, 20, 6}, Case{13, 16, 6}, Case{19, 20, 12},
+                         Case{19, 22, 12}, Case{5, 6, 0}, Case{20, 20, 12}}) {
+        EXPECT_EQ(RaceResults::InitialTarget(c.row, c.count), c.target) << c.row << " of " << c.count;
+    }
+}
+
+TEST_F(RaceResultsTest, PagingWaitsForTheScrollToSettle) {
+    for (i32 i = kBikes; i < 20; ++i) AddBike(i, kEntrantComputer);
+    for (i32 i = 0; i < 20; ++i) Finish(i, u32(6000 + 10 * i));
+    RaceResultsScreen::Get().directionHeld = [] { return false; };
+    ScreenParams p;
+    RaceResultsScreen::Get().Enter(p);
+    EXPECT_EQ(RaceResultsScreen::Scroll().Target(), 0);
+    Input(ScreenEvent::kDown);
+    EXPECT_EQ(RaceResultsScreen::Scroll().Target(), 6);
+    RaceResultsScreen::Get().Tick(p);
+    Input(ScreenEvent::kDown);
+    EXPECT_EQ(RaceResultsScreen::Scroll().Target(), 6) << "paged before the scroll settled";
+    Settle();
+    EXPECT_EQ(RaceResultsScreen::Scroll().Current(), 6.0f);
+    Input(ScreenEvent::kDown);
+    EXPECT_EQ(RaceResultsScreen::Scroll().Target(), 12);
+    Settle();
+    Input(ScreenEvent::kDown);
+    EXPECT_EQ(RaceResultsScreen::Scroll().Target(), 12);
+    Input(ScreenEvent::kUp);
+    EXPECT_EQ(RaceResultsScreen::Scroll().Target(), 6);
+    EXPECT_EQ(Input(ScreenEvent::kConfirm), 0);
+}
+
+TEST_F(RaceResultsTest, ADirectionHeldAtTheOpeningDoesNotScroll) {
+    for (i32 i = kBikes; i < 20; ++i) AddBike(i, kEntrantComputer);
+    for (i32 i = 0; i < 20; ++i) Finish(i, u32(6000 + 10 * i));
+    static bool held = true;
+    held = true;
+    RaceResultsScreen::Get().directionHeld = [] { return held; };
+    ScreenParams p;
+    RaceResultsScreen::Get().Enter(p);
+    Input(ScreenEvent::kDown);
+    Input(ScreenEvent::kDown);
+    EXPECT_EQ(RaceResultsScreen::Scroll().Target(), 0);
+    held = false;
+    Input(0);
+    Input(ScreenEvent::kDown);
+    EXPECT_EQ(RaceResultsScreen::Scroll().Target(), 6);
+}
+
+}  // namespace race_results_test

@@ -1,0 +1,173 @@
+// The race's screens in scripted runs of velkor_racesim (tests/scripts/
+// race_screens_*.txt): a script whose awaits all pass ends the run with
+// status 0, and the frames it grabbed are probed where the screens draw.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/png_file.h"
+#include "ui/safe_area.h"
+
+namespace race_screens_run_test {
+
+constexpr f32 kHeight43 = 0.75f;
+// The dark red of place and number boxes.
+constexpr int kRed[3] = {100, 0, 15};
+
+class RaceScreensRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/velkor-race-screens-XXXXXX";
+        folder_ = mkdtemp(tmpl);
+        folder_ += "/";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!std::getenv("VELKOR_GOLDEN_PNG")) std::filesystem::remove_all(folder_, ec);
+    }
+    int Run(const char* script, const char* lockstep, const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        TestSupport::ChildProcess child;
+        const std::string path = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script;
+        EXPECT_TRUE(child.Start(argv,
+                                TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null",
+                                                               "VELKOR_SCREEN_TRACE=1",
+                                                               std::string("VELKOR_LOCKSTEP=") + lockstep,
+                                                               "VELKOR_SCRIPT=" + path}),
+                                folder_ + "out.txt", folder_ + "err.txt", folder_));
+        return child.Wait(300);
+    }
+    TestSupport::PngPicture Picture(const std::string& name) {
+        TestSupport::PngPicture p;
+        EXPECT_TRUE(TestSupport::ReadPng(folder_ + name + ".png", &p)) << name;
+        return p;
+    }
+    std::string folder_;
+};
+
+u32 Px(const TestSupport::PngPicture& p, f32 x) { return u32(x * f32(p.width)); }
+u32 Py(const TestSupport::PngPicture& p, f32 y) { return u32(y / kHeight43 * f32(p.height)); }
+
+bool NearRed(const u8* c, int tolerance) {
+    return std::abs(c[0] - kRed[0]) <= tolerance && std::abs(c[1] - kRed[1]) <= tolerance &&
+           std::abs(c[2] - kRed[2]) <= tolerance;
+}
+
+// Share of a rectangle's pixels near the boxes' red.
+f32 RedShare(const TestSupport::PngPicture& p, f32 x0, f32 y0, f32 x1, f32 y1) {
+    u32 hit = 0, all = 0;
+    for (u32 y = Py(p, y0); y < Py(p, y1) && y < p.height; ++y) {
+        for (u32 x = Px(p, x0); x < Px(p, x1) && x < p.width; ++x) {
+            hit += NearRed(p.At(x, y), 14);
+            ++all;
+        }
+    }
+    return all ? f32(hit) / f32(all) : 0.0f;
+}
+
+f32 MeanLevel(const TestSupport::PngPicture& p, f32 x0, f32 y0, f32 x1, f32 y1) {
+    f64 sum = 0.0;
+    u32 all = 0;
+    for (u32 y = Py(p, y0); y < Py(p, y1); ++y) {
+        for (u32 x = Px(p, x0); x < Px(p, x1); ++x) {
+            const u8* c = p.At(x, y);
+            sum += (c[0] + c[1] + c[2]) / 3.0;
+            ++all;
+        }
+    }
+    return all ? f32(sum / all) : 0.0f;
+}
+
+// The top row of the first number box of the grid (its first slot), -1
+// when none is in the column.
+int FirstBoxTop(const TestSupport::PngPicture& p) {
+    const u32 x = Px(p, UiSafeArea::Left(false) + 0.1f + 0.03f);
+    for (u32 y = 0; y < p.height; ++y) {
+        if (NearRed(p.At(x, y), 14)) return int(y);
+    }
+    return -1;
+}
+
+// The longest run of racing steps (phase 6) whose race frame and state
+// hash stay the same: a race frozen under the pause.
+int LongestStill(const std::string& digest) {
+    std::istringstream in(digest);
+    std::string last;
+    int run = 0, longest = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string step, frame, phase, hash;
+        fields >> step >> frame >> phase >> hash;
+        const std::string key = frame + " " + phase + " " + hash;
+        run = (phase == "6" && key == last) ? run + 1 : 0;
+        longest = std::max(longest, run);
+        last = key;
+    }
+    return longest;
+}
+
+TEST_F(RaceScreensRun, AChampionshipRaceThroughItsGridPauseRestartAndQuit) {
+    std::vector<std::string> args = {"--mode", "gp_race", "--players", "1", "--bikes", "4",
+                                     "--phases", "all", "--max-steps", "8000"};
+    const std::vector<std::string> plain = args;
+    args.insert(args.end(), {"--digest", folder_ + "digest.txt"});
+    ASSERT_EQ(Run("race_screens_gp.txt", "1", args), 0);
+    // Each pause holds the race still: its menu stands for more than a
+    // second before its question is answered.
+    std::ifstream digest(folder_ + "digest.txt");
+    std::stringstream text;
+    text << digest.rdbuf();
+    EXPECT_GT(LongestStill(text.str()), 60);
+    const auto pause1 = Picture("grid_pause"), pause2 = Picture("grid_pause_later"), moved = Picture("grid_move");
+    // The scroll rests through its first pause, then moves up.
+    const int top1 = FirstBoxTop(pause1), top2 = FirstBoxTop(pause2), top3 = FirstBoxTop(moved);
+    ASSERT_GE(top1, 0);
+    EXPECT_NEAR(top1, top2, 1);
+    EXPECT_LT(top3, top2 - 20);
+    // The screens stood over the race: the pause's menu and the alert.
+    Picture("pause_open");
+    Picture("restart_alert");
+
+    // The same run with the race's screens not drawn: the grid's band
+    // darkens the race behind it.
+    std::filesystem::rename(folder_ + "grid_pause.png", folder_ + "grid_pause_drawn.png");
+    std::vector<std::string> hidden = plain;
+    hidden.insert(hidden.end(), {"--set", "overlays/screens/render=off"});
+    ASSERT_EQ(Run("race_screens_gp.txt", "1", hidden), 0);
+    const auto drawn = Picture("grid_pause_drawn"), bare = Picture("grid_pause");
+    const f32 withBand = MeanLevel(drawn, 0.8f, 0.42f, 0.98f, 0.6f);
+    const f32 without = MeanLevel(bare, 0.8f, 0.42f, 0.98f, 0.6f);
+    EXPECT_LT(withBand, without * 0.8f) << withBand << " " << without;
+    EXPECT_LT(RedShare(bare, 0.0f, 0.2f, 1.0f, 0.62f), 0.001f);
+}
+
+TEST_F(RaceScreensRun, AQuickRaceShowsItsResultsAsTheRidersFinish) {
+    ASSERT_EQ(Run("race_screens_results.txt", "6",
+                  {"--mode", "quick_race", "--track", "circuit03_2002", "--laps", "1", "--bikes", "4", "--max-steps",
+                   "20000"}),
+              0);
+    const f32 left = UiSafeArea::Left(false);
+    auto rowShare = [&](const TestSupport::PngPicture& p, i32 row) {
+        const f32 y = 0.255f + 0.006f + 0.04f * f32(row);
+        return RedShare(p, left + 0.1f + 0.003f, y + 0.003f, left + 0.15f - 0.003f, y + 0.03f);
+    };
+    // The first to finish alone, then every rider that has finished.
+    const auto first = Picture("results_first"), later = Picture("results_later");
+    EXPECT_GT(rowShare(first, 0), 0.4f);
+    EXPECT_LT(rowShare(first, 1), 0.05f);
+    i32 rows = 0;
+    while (rows < 4 && rowShare(later, rows) > 0.4f) ++rows;
+    EXPECT_GE(rows, 2);
+    EXPECT_LT(rowShare(later, rows), 0.05f);
+}
+
+}  // namespace race_screens_run_test
