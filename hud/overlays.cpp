@@ -7,6 +7,7 @@
 #include "graphics/camera.h"
 #include "graphics/render_flags.h"
 #include "hud/countdown.h"
+#include "hud/hud_fade.h"
 #include "hud/lap_overlays.h"
 #include "hud/race_load_list.h"
 #include "hud/safe_area_frame.h"
@@ -25,12 +26,10 @@ namespace Overlays {
 
 HudOverlayList viewLists[kMaxViews];
 HudOverlayList globalList;
-f32 fadeLevel = 1.0f;
 Texture* ellipse = nullptr;
 
 namespace {
 
-TweakFloat g_fadeRate("overlays/fade_rate", 0.1f, 0.0f, 1.0f);
 TweakBool g_render("overlays/render", true);
 TweakFloat g_splitX("overlays/multi_split_x", 0.01f, 0.0f, 1.0f);
 TweakFloat g_splitY("overlays/multi_split_y", 0.01f, 0.0f, 1.0f);
@@ -224,7 +223,7 @@ void DrawFrame() {
     UiSafeArea::Get(safeMin, safeMax, false);
     UiSafeArea::Get43(fullMin, fullMax, false);
     const f32 saved = Ui2D::alphaFactor;
-    const f32 hud = fadeLevel * FadeIn(RaceClock::frame);
+    const f32 hud = HudFade::Level() * FadeIn(RaceClock::frame);
     Ui2D::alphaFactor = hud;
     Ui2D::SetModePinned(Ui2D::kUntextured);
     DrawPass(0, hud, safeMin, safeMax);

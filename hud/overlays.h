@@ -26,8 +26,6 @@ constexpr i32 kMaxViews = 4;
 
 extern HudOverlayList viewLists[kMaxViews];
 extern HudOverlayList globalList;
-// 0..1, raised and lowered by the race screens; 1 until they do.
-extern f32 fadeLevel;
 // The shared soft ellipse.
 extern Texture* ellipse;
 

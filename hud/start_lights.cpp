@@ -6,6 +6,7 @@
 #include "core/maths/random.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
+#include "hud/hud_fade.h"
 #include "hud/hud_overlay.h"
 #include "hud/overlays.h"
 #include "hud/race_load_list.h"
@@ -117,7 +118,7 @@ public:
         }
         showing = true;
         const f32 saved = Ui2D::alphaFactor;
-        Ui2D::alphaFactor = Alpha(frame, RaceClock::phase, Overlays::fadeLevel);
+        Ui2D::alphaFactor = Alpha(frame, RaceClock::phase, HudFade::Level());
         const f32 w = g_sizeX.Get(), h = g_sizeY.Get();
         const f32 cx = (tl.x + br.x) * 0.5f;
         f32 cy = (tl.y + br.y) * 0.5f;

@@ -91,6 +91,11 @@ protected:
         for (int hud = 1; hud >= (withReference ? 0 : 1); --hud) {
             std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim", "--bikes", "6",
                                              "--laps", "2", "--phases", phases};
+            // The software rasteriser takes minutes over some frames of the
+            // track's anisotropic filtering: these pictures are drawn without.
+            for (const char* pass : {"opaque", "masked", "road", "crowd", "alpha"}) {
+                argv.insert(argv.end(), {"--set", std::string("track/aniso/") + pass + "=none"});
+            }
             argv.insert(argv.end(), args.begin(), args.end());
             i32 last = 0;
             for (i32 s : steps) last = std::max(last, s);
@@ -242,11 +247,12 @@ TEST_F(HudPictures, TheTestCountdownShowsItsDigits) {
     EXPECT_GT(MeanDiff(pictures[0], references[0], 320 - 40, top, 320 + 40, top + 90), 10.0f);
 }
 
-// The umbrella girls' phase ends 180 steps after the grid's began (at step
-// 180) with a logo wipe whose midpoint falls on the phase's last steps.
+// The quick race has no starting grid screen: the umbrella girls' phase
+// runs its 180 steps from the start and ends with a logo wipe whose
+// midpoint falls on the phase's last steps.
 TEST_F(HudPictures, TheLogoWipeWhitesTheViewOutWithTheLogoOverIt) {
     std::vector<i32> steps;
-    for (i32 s = 352; s <= 368; ++s) steps.push_back(s);
+    for (i32 s = 176; s <= 186; ++s) steps.push_back(s);
     Race("wipe", {"--players", "1", "--bikes", "2"}, steps, false, "all");
     size_t brightest = 0;
     f32 best = 0;

@@ -160,14 +160,21 @@ TEST_F(RaceScreensRun, AQuickRaceShowsItsResultsAsTheRidersFinish) {
         const f32 y = 0.255f + 0.006f + 0.04f * f32(row);
         return RedShare(p, left + 0.1f + 0.003f, y + 0.003f, left + 0.15f - 0.003f, y + 0.03f);
     };
-    // The first to finish alone, then every rider that has finished.
+    // The riders in as the results open (the field comes home close
+    // together), then every rider as the last comes in.
     const auto first = Picture("results_first"), later = Picture("results_later");
-    EXPECT_GT(rowShare(first, 0), 0.4f);
-    EXPECT_LT(rowShare(first, 1), 0.05f);
-    i32 rows = 0;
-    while (rows < 4 && rowShare(later, rows) > 0.4f) ++rows;
-    EXPECT_GE(rows, 2);
-    EXPECT_LT(rowShare(later, rows), 0.05f);
+    auto rows = [&](const TestSupport::PngPicture& p) {
+        i32 n = 0;
+        while (n < 4 && rowShare(p, n) > 0.4f) ++n;
+        if (n < 4) {
+            EXPECT_LT(rowShare(p, n), 0.05f) << "no place box under the last row";
+        }
+        return n;
+    };
+    const i32 atFirst = rows(first), atLast = rows(later);
+    EXPECT_GE(atFirst, 1);
+    EXPECT_LT(atFirst, 4) << "the last rider is still riding";
+    EXPECT_EQ(atLast, 4);
 }
 
 }  // namespace race_screens_run_test

@@ -85,8 +85,8 @@ f64 Rms(const Wav& w, u32 step, u32 steps) {
     return std::sqrt(sum / n);
 }
 
-// The start phases 2 to 4 run race steps 0..539, the lights 540..719, the
-// go at 720.
+// The quick race has no starting grid screen: phases 3 and 4 run race
+// steps 0..359, the lights 360..539, the go at 540.
 TEST_F(RaceSoundWav, TheGridRevsBeforeTheLightsAndTheEnginesAfterTheGo) {
     const std::vector<std::string> common = {"--phases", "all", "--max-steps", "900", "--set", "sound/stream/enable=off"};
     const Wav race = Race("race.wav", common);
@@ -104,13 +104,13 @@ TEST_F(RaceSoundWav, TheGridRevsBeforeTheLightsAndTheEnginesAfterTheGo) {
     EXPECT_GT(Rms(race, 200, 200), 150.0);
 
     // The engines after the go, standing quietly at the lights before it.
-    const f64 lights = EngineBand(race, 650);
-    const f64 going = EngineBand(race, 760);
+    const f64 lights = EngineBand(race, 470);
+    const f64 going = EngineBand(race, 580);
     EXPECT_GT(going, 5.0 * lights) << lights << " " << going;
-    EXPECT_GT(going, 5.0 * EngineBand(quiet, 760));
-    EXPECT_GT(EngineBand(race, 860), 5.0 * EngineBand(quiet, 860));
+    EXPECT_GT(going, 5.0 * EngineBand(quiet, 580));
+    EXPECT_GT(EngineBand(race, 680), 5.0 * EngineBand(quiet, 680));
     // Switched off, the engines leave the band as it was under the lights.
-    EXPECT_LT(EngineBand(quiet, 760), 3.0 * EngineBand(quiet, 650));
+    EXPECT_LT(EngineBand(quiet, 580), 3.0 * EngineBand(quiet, 470));
 }
 
 TEST_F(RaceSoundWav, TheMusicPlaysUnderTheRaceAndEveryRunWritesTheSameBytes) {
