@@ -16,8 +16,9 @@ namespace arcade_race {
 
 ArcadePointsStandIn g_standIns[Bikes::kMax];
 
-// Wheel contact states 0..3 and 6 are on the road; the rest (grass, sand,
-// gravel) count as a fall for the arcade rules.
+// Wheel contact states 0..3 and 6 are on the road (none, track, dark
+// track, pit lane, kerb); the rest (grass, sand, gravel, concrete, boards)
+// count as a fall for the arcade rules.
 bool OffRoad(i32 surface) { return (surface < 0 || surface > 3) && surface != 6; }
 
 }  // namespace arcade_race
@@ -33,20 +34,30 @@ bool ArcadeRules::ShowsCrash(const Bike* b) {
 ArcadeView ArcadeRules::Read(const Bike* b) {
     ArcadeView v;
     v.crashed = ShowsCrash(b);
-    const bool offRoad = arcade_race::OffRoad(b->wheels[0].surface) || arcade_race::OffRoad(b->wheels[1].surface);
+    bool offRoad = false;
+    bool touching = false;
+    if (const BikeBody* body = b->body) {
+        for (const Wheel& w : body->wheels) {
+            offRoad = offRoad || (w.inContact && arcade_race::OffRoad(i32(w.surface)));
+            touching = touching || w.inContact;
+        }
+        const f32 spin = body->wheels[BikeBody::kBack].spinAmount;
+        v.powerslide = body->powerSliding != 0 && spin != 0.0f;
+        // A burnout: the back wheel spins against the held front brake.
+        v.burnout = spin > 0.0f && b->frontBrake > 0 && !v.powerslide;
+    } else {
+        for (const BikeWheelInfo& w : b->wheels) {
+            offRoad = offRoad || (w.onGround && arcade_race::OffRoad(w.surface));
+            touching = touching || w.onGround;
+        }
+    }
     v.down = v.crashed || offRoad;
+    v.airborne = !touching;
     v.frozen = b->hold != 0;
     v.finished = Bike::IsPastLapLimit(b);
     v.player = b->entrant && b->entrant->IsHuman();
     v.wheelie = b->wheelie != 0;
     v.endo = b->stoppie != 0;
-    if (const BikeBody* body = b->body) {
-        const f32 spin = body->wheels[BikeBody::kBack].spinAmount;
-        v.powerslide = body->powerSliding != 0 && spin != 0.0f;
-        // A burnout: the back wheel spins against the held front brake.
-        v.burnout = spin > 0.0f && b->frontBrake > 0 && !v.powerslide;
-    }
-    v.airborne = !b->wheels[0].onGround && !b->wheels[1].onGround;
     v.section = b->lapTimer ? b->lapTimer->section : 0;
     v.position = b->racePosition;
     v.lap = b->lapCounter;

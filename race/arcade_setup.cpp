@@ -11,7 +11,7 @@ static_assert(sizeof ArcadeSetup::kStuntScores / sizeof ArcadeSetup::kStuntScore
 void ArcadeSetup::Apply() {
     GameSettings::mode.Set(GameSettings::kModeArcade);
     GameSettings::scoringMode.Set(GameSettings::kScoreStunt);
-    GameSettings::raceEnd.Set(GameSettings::kEndTimeLimit);
+    GameSettings::raceEnd.Set(GameSettings::kEndLapCount);
     for (i32 i = 0; i < GameSettings::kStuntScoreCount; ++i) GameSettings::stuntScores[i].Set(kStuntScores[i]);
     GameSettings::timeLimit.Set(ArcadeRules::InitialTime(i32(GameSettings::track.Get())));
 }

@@ -1,6 +1,9 @@
 // The settings of an arcade race, as the frontend's arcade set-up writes
-// them: the arcade mode scored by stunts, run against the clock, with the
-// circuit's starting time and the arcade's stunt scores.
+// them: the arcade mode scored by stunts, its laps ridden against the
+// arcade clock (the lap timers' limit, which starts at the circuit's
+// starting time), and the arcade's stunt scores. The race itself ends by
+// its lap count: a race that ended by the limit would let a bike finish
+// only once its clock had run out, when no place bonus is paid.
 #pragma once
 
 namespace ArcadeSetup {

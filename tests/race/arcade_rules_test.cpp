@@ -344,7 +344,7 @@ TEST_F(ArcadeRulesTest, TheArcadeSetUpRunsAgainstTheCircuitsClock) {
     ArcadeSetup::Apply();
     EXPECT_EQ(GameSettings::mode.Get(), u32(GameSettings::kModeArcade));
     EXPECT_EQ(GameSettings::scoringMode.Get(), u32(GameSettings::kScoreStunt));
-    EXPECT_EQ(GameSettings::raceEnd.Get(), u32(GameSettings::kEndTimeLimit));
+    EXPECT_EQ(GameSettings::raceEnd.Get(), u32(GameSettings::kEndLapCount));
     EXPECT_EQ(GameSettings::timeLimit.Get(), 85);
     ArcadeRules::ResetGlobals();
     EXPECT_FLOAT_EQ(ArcadeRules::Factor(), 1.6f);

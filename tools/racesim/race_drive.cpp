@@ -1,5 +1,6 @@
 #include "tools/racesim/race_drive.h"
 
+#include "tools/racesim/arcade_log.h"
 #include <chrono>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "race/race_clock.h"
 #include "racers/bikes.h"
 #include "racers/forced_fall.h"
+#include "tools/racesim/arcade_log.h"
 #include "tools/racesim/camera_log.h"
 #include "tools/racesim/catchup_trace.h"
 #include "tools/racesim/game_driver.h"
@@ -42,6 +44,7 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
         const bool racing = InRace();
         // The kind asked for is taken over at the cameras' next update.
         if (racing) HoldCameraKind(o);
+        SetArcadeLogStep(run.steps + 1);
         if (!GameStep()) break;
         if (!racing) {
             if (run.steps > 0) break;  // the race has been left
