@@ -4,6 +4,7 @@
 
 #include "bike/bike_body.h"
 #include "core/shell/game_flags.h"
+#include "core/tweak/tweak_kinds.h"
 #include "race/arcade_points_stand_in.h"
 #include "race/arcade_rules.h"
 #include "race/entrant.h"
