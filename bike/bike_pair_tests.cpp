@@ -15,6 +15,8 @@
 #include "physics/sphere_set_shape.h"
 #include "physics/surface_material.h"
 #include "physics/tri_mesh_shape.h"
+#include "race/arcade_rules.h"
+#include "racers/bike.h"
 
 namespace bike_pair_tests {
 
@@ -100,8 +102,23 @@ i32 TrackBike(Shape* first, Shape* second) {
     return BikeVsTrack(static_cast<BikeShape*>(second), static_cast<TriMeshShape*>(first));
 }
 
+// Two bikes that touch each note the other for the arcade rules: a fall of
+// the other soon after is a knock-off.
+void NoteTouch(const BikeShape* a, const BikeShape* b) {
+    Bike* hitter = a->body ? a->body->owner : nullptr;
+    Bike* victim = b->body ? b->body->owner : nullptr;
+    if (hitter && victim && hitter->arcade) hitter->arcade->NoteCrash(victim);
+}
+
 i32 BikeBike(Shape* first, Shape* second) {
-    return BikeVsBike(static_cast<BikeShape*>(first), static_cast<BikeShape*>(second));
+    auto* a = static_cast<BikeShape*>(first);
+    auto* b = static_cast<BikeShape*>(second);
+    const i32 made = BikeVsBike(a, b);
+    if (made > 0) {
+        NoteTouch(a, b);
+        NoteTouch(b, a);
+    }
+    return made;
 }
 
 // The bike's frame, front wheel and back wheel against the sphere set.

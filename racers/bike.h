@@ -14,6 +14,7 @@ struct Entrant;
 struct RumbleState;
 struct LapTimer;
 struct BikeStatWatch;
+struct ArcadeRules;
 class BikeBody;
 class BikeShape;
 class BikeContact;
@@ -189,6 +190,7 @@ struct Bike {
     i32 racePosition = 0;    // the position shown, 0 the leader
     i32 raceOrderIndex = 0;  // the place in the race order
     i32 arcadeScore = 0;     // the arcade rules' score
+    ArcadeRules* arcade = nullptr;  // the bike's arcade record (race/arcade_rules.h)
     // The backwards detector.
     f32 backTimer = 0;
     f32 backSamples[4] = {};

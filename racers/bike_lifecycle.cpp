@@ -3,6 +3,7 @@
 
 #include "bike/bike_body.h"
 #include "bike/bike_contact.h"
+#include "race/arcade_rules.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"
 #include "race/lap_timer.h"
@@ -34,6 +35,8 @@ bool Bike::Construct(Bike* bike, i32 index, Entrant* entrant, const char* model)
     Rumble::CreateBikeState(bike);
     bike->markerNumber = entrant && entrant->IsHuman() ? index % 19 + 1 : 0;
     if (!BikeStatWatch::Create(bike)) return false;
+    bike->arcade = new (std::nothrow) ArcadeRules(bike);
+    if (!bike->arcade) return false;
     if (Spline::count > 0) {
         bike->visitFrames = new (std::nothrow) i32[size_t(Spline::count)];
         if (!bike->visitFrames) return false;
@@ -47,6 +50,8 @@ void Bike::Destroy(Bike* bike) {
     // No rider may keep reaching a bike that is gone.
     Riders::ForgetBike(bike);
     ReleasePhysics(bike);
+    delete bike->arcade;
+    bike->arcade = nullptr;
     delete bike->statWatch;
     bike->statWatch = nullptr;
     delete bike->lapTimer;
@@ -98,6 +103,7 @@ void Bike::ResetForRace(Bike* bike) {
     bike->winner = 0;
     bike->racePosition = bike->raceOrderIndex = 0;
     bike->arcadeScore = 0;
+    if (bike->arcade) bike->arcade->Reset();
     bike->go = 0;
     bike->resetCount = 0;
 }

@@ -18,6 +18,7 @@
 #include "core/files/file_system.h"
 #include "race/entrants.h"
 #include "racers/bikes.h"
+#include "tools/racesim/arcade_log.h"
 #include "tools/racesim/camera_log.h"
 #include "tools/racesim/game_driver.h"
 #include "tools/racesim/passby.h"
@@ -121,9 +122,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const i32 entrants = Entrants::count;
+    const bool arcade = options.mode == "arcade";
+    if (arcade) RaceSim::StartArcadeLog(stdout);
     const RaceSim::DrivenRace run =
         RaceSim::DriveRace(options, stdout, &digest, options.cameraLog.empty() ? nullptr : &log);
     RaceSim::Report(stdout);
+    if (arcade) {
+        RaceSim::PrintArcadeTable(stdout);
+        RaceSim::StopArcadeLog();
+    }
     const bool pictures = run.pictures && EndPictures(options);
     i32 made = 0;
     for (i32 i = 0; i < Bikes::count; ++i) made += Bikes::table[i] ? 1 : 0;

@@ -12,6 +12,7 @@
 #include "racers/bikes.h"
 #include "racers/forced_fall.h"
 #include "racers/bike.h"
+#include "tools/racesim/arcade_log.h"
 #include "tools/racesim/camera_log.h"
 #include "tools/racesim/catchup_trace.h"
 #include "tools/racesim/game_driver.h"
@@ -60,6 +61,7 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
         // The kind asked for is taken over at the cameras' next update.
         if (racing) HoldCameraKind(o);
         if (racing && o.crashAt > 0 && run.steps == o.crashAt) CrashFirstCamerasBike();
+        SetArcadeLogStep(run.steps + 1);
         if (!GameStep()) break;
         if (!racing) {
             if (run.steps > 0) break;  // the race has been left

@@ -10,6 +10,7 @@
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_kinds.h"
+#include "race/arcade_setup.h"
 #include "race/entrant.h"
 #include "race/entrants.h"
 #include "race/game_settings.h"
@@ -112,6 +113,13 @@ bool WriteRaceSettings(const Options& o, std::string* why) {
         Tweak::ApplyLine("load/do_save = 0", false, true);
     }
     RaceSetup::SetTrack(circuit, GameSettings::kWeatherSunny, false, false);
+    // An arcade race is set up as the frontend sets it up.
+    if (GameSettings::mode.Get() == GameSettings::kModeArcade) {
+        // Without --difficulty the arcade is ridden at "normal": "off"
+        // scores nothing.
+        if (o.difficulty < 0) GameSettings::aiDifficulty.Set(2);
+        ArcadeSetup::Apply();
+    }
     for (const std::string& line : o.settings) Tweak::ApplyLine(line.c_str(), false, true);
     // A weather the settings lines chose ("real", "random") is resolved for
     // the circuit before the entrants are added in it.

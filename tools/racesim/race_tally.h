@@ -35,4 +35,9 @@ const char* StateWord(const Bike* bike);
 // The lap table, the falls per lap and the results table.
 void Report(std::FILE* out);
 
+namespace race_tally {
+// The rider's shown name, "-" for none.
+const char* RiderName(const Bike* b);
+}  // namespace race_tally
+
 }  // namespace RaceSim
