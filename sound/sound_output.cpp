@@ -28,7 +28,7 @@ using namespace Plat::Audio;
 // Made once and never destroyed: the mixer thread may still be blocked on
 // its events when the program ends without a shut-down.
 struct Output {
-    Device* device = nullptr;
+    Plat::Audio::Device* device = nullptr;
     Buffer* buffer = nullptr;
     i32* mixBuffer = nullptr;
     u32 mixCapacity = 0;  // frames

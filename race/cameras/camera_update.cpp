@@ -63,6 +63,10 @@ void Camera::UpdateKind() {
     case kRear: UpdateRear(); break;
     case kFrontWheel: UpdateWheel(false); break;
     case kRearWheel: UpdateWheel(true); break;
+    case kTrackside: UpdateTrackside(false); break;
+    case kTrackside2: UpdateTrackside(true); break;
+    case kHelicopter: UpdateHeli(); break;
+    case kRandomFixed: UpdateRandomFixed(); break;
     // The chase cameras, and every kind without an update of its own yet:
     // the on-bike views still switch among themselves.
     default:
@@ -102,6 +106,13 @@ void Camera::Update(bool hold) {
     // Without a target (more cameras than bikes) the camera keeps its pose:
     // every kind follows its target.
     if (!target) return;
+    // The director cuts and chooses the bike before the view moves; the
+    // start camera films the grid by itself.
+    if (kind != kStart) {
+        AutoSwitch();
+        ChooseAutoBike();
+        if (!target) return;
+    }
 
     focus = position + forward * Vec3::Length(lookAt - position);
     lookAtValid = 0;
