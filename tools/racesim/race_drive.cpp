@@ -10,6 +10,7 @@
 #include "racers/forced_fall.h"
 #include "tools/racesim/camera_log.h"
 #include "tools/racesim/catchup_trace.h"
+#include "tools/racesim/director_log.h"
 #include "tools/racesim/game_driver.h"
 #include "tools/racesim/race_digest.h"
 #include "tools/racesim/race_tally.h"
@@ -35,6 +36,7 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
     RiderTrace trace(o.traceRider, stdout);
     bool traced = false;
     CatchupTrace catchup(stdout);
+    DirectorLog director(stdout);
     BeginTally(phases);
     const auto start = std::chrono::steady_clock::now();
     std::string why;
@@ -60,6 +62,7 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
         if (o.traceCatchup) catchup.Step();
         if (digest) digest->Line(run.steps);
         if (log) log->Line(run.steps);
+        if (o.director) director.Step();
         for (const Grab& g : o.grabs) {
             if (g.step != run.steps) continue;
             if (GrabFrame(g.path, &why)) {
