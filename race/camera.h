@@ -12,7 +12,7 @@
 //   10        rear view ("camera/rear/")                  cameras/chase_camera.cpp
 //   11 to 16  on-bike cameras (six presets)
 //   17, 18    front and rear wheel cameras                cameras/wheel_camera.cpp
-//   19        start camera
+//   19        start camera                                 cameras/start_camera.cpp
 //   20, 21    free debug camera, orbit camera
 // A kind without an update of its own yet runs chase camera 1, and so do
 // the trackside kinds and the helicopter on a circuit without their
@@ -68,6 +68,14 @@ struct TvCameraState {
     i32 fixedView = -1;       // the random fixed view shown
 };
 
+// The start camera's shot: its progress, the progress an update, and the
+// start phase seen at the last update (0 after a snap).
+struct StartCameraState {
+    f32 progress = 0;
+    f32 step = 0;
+    i32 phaseSeen = 0;
+};
+
 struct Camera {
     // The kinds by number.
     enum Kind : i32 {
@@ -116,6 +124,7 @@ struct Camera {
     ChaseCameraState chase;
     CockpitCameraState cockpit;
     TvCameraState tv;
+    StartCameraState start;
     i32 trackCameraIndex = 0;
     i32 autoBikeHoldFrames = 0;
     i32 autoBikeSince = -100000;
@@ -212,6 +221,10 @@ struct Camera {
     // Kind 7 (cameras/heli_camera.cpp) and kind 8.
     void UpdateHeli();
     void UpdateRandomFixed();
+    // Kind 19 (cameras/start_camera.cpp): the grid from in front of the
+    // first ten places and behind the others, the umbrella shots, the
+    // spin round the rider; other phases keep the last shot.
+    void UpdateStart();
     // The yaw and pitch of the direction, then TurnTo.
     void AimAt(const Vec3& direction, bool snapping);
     // Set (snapping) or, with aim, driven toward yaw and pitch by the kind's

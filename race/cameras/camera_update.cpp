@@ -67,6 +67,7 @@ void Camera::UpdateKind() {
     case kTrackside2: UpdateTrackside(true); break;
     case kHelicopter: UpdateHeli(); break;
     case kRandomFixed: UpdateRandomFixed(); break;
+    case kStart: UpdateStart(); break;
     // The chase cameras, and every kind without an update of its own yet:
     // the on-bike views still switch among themselves.
     default:
