@@ -2,10 +2,12 @@
 // prints, its kinds, its bikes and the cuts the director never makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/png_file.h"
 #include "tests/tools/racesim_fixture.h"
 
 namespace racesim_director_test {
@@ -48,6 +50,47 @@ TEST_F(RaceSimRun, TheDirectorCutsAnAttractRace) {
             EXPECT_FALSE(trackside && wasTrackside && c.kind != lastKind)
                 << "a cut from one trackside set to the other at frame " << c.frame;
             lastKind = c.kind;
+        }
+    }
+}
+
+// The helicopter and the two trackside sets seen from far off: grass and
+// road fill the frame, the bikes are small, and no two views are alike.
+TEST_F(RaceSimRun, TelevisionViewsShowTheTrackFromAfar) {
+    struct Stats {
+        int grass = 0, road = 0, bikes = 0;
+        std::vector<u8> grey;
+    };
+    std::vector<Stats> views;
+    for (const char* kind : {"6", "7", "9"}) {
+        SCOPED_TRACE(kind);
+        const std::string png = folder_ + "view" + kind + ".png";
+        const Outcome run = Race({"--phases", "none", "--camera", kind, "--max-steps", "900", "--grab", "900:" + png});
+        ASSERT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
+        TestSupport::PngPicture p;
+        ASSERT_TRUE(TestSupport::ReadPng(png, &p));
+        Stats st;
+        for (u32 y = 0; y < p.height; y += 2) {
+            for (u32 x = 0; x < p.width; x += 2) {
+                const u8* c = p.At(x, y);
+                const int lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
+                if (c[1] > c[0] + 30 && c[1] > c[2] + 30) ++st.grass;
+                else if (hi - lo < 40 && lo > 25 && hi < 160) ++st.road;
+                else if (hi - lo > 90 && c[2] < c[0] + 60) ++st.bikes;
+                st.grey.push_back(u8((c[0] + c[1] + c[2]) / 3));
+            }
+        }
+        const int all = int(p.width * p.height / 4);
+        EXPECT_GT(st.grass + st.road, all / 3) << "the track in view";
+        EXPECT_GT(st.road, all / 50) << "some road";
+        EXPECT_GT(st.bikes, 40) << "riders in view";
+        views.push_back(st);
+    }
+    for (size_t a = 0; a < views.size(); ++a) {
+        for (size_t b = a + 1; b < views.size(); ++b) {
+            int differ = 0;
+            for (size_t i = 0; i < views[a].grey.size(); ++i) differ += std::abs(views[a].grey[i] - views[b].grey[i]) > 24;
+            EXPECT_GT(differ, int(views[a].grey.size() / 8)) << "views " << a << " and " << b << " alike";
         }
     }
 }
