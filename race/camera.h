@@ -6,7 +6,7 @@
 // Kinds:
 //   0, 1, 2   chase cameras 1 to 3 ("camera/normal/N/")   cameras/chase_camera.cpp
 //   3, 4      cockpit views ("camera/cockpit/N/")         cameras/cockpit_camera.cpp
-//   5         crash camera
+//   5         crash camera                                 cameras/crash_camera.cpp
 //   6, 9      trackside cameras of the first and second set   cameras/trackside_camera.cpp
 //   7, 8      helicopter, random fixed camera              cameras/heli_camera.cpp
 //   10        rear view ("camera/rear/")                  cameras/chase_camera.cpp
@@ -76,6 +76,15 @@ struct StartCameraState {
     i32 phaseSeen = 0;
 };
 
+// The crash camera's shake and choice of subject.
+struct CrashCameraState {
+    i32 countdown = 1;        // updates until the next kick
+    Vec3 shakeVelocity;       // of the look offset
+    Vec3 shakeOffset;
+    i32 followRider = 0;      // 0 the bike, 1 its thrown rider
+    i32 gentleFrames = 0;     // updates left of the gentle swing after a change of subject
+};
+
 struct Camera {
     // The kinds by number.
     enum Kind : i32 {
@@ -125,6 +134,7 @@ struct Camera {
     CockpitCameraState cockpit;
     TvCameraState tv;
     StartCameraState start;
+    CrashCameraState crash;
     i32 trackCameraIndex = 0;
     i32 autoBikeHoldFrames = 0;
     i32 autoBikeSince = -100000;
@@ -225,6 +235,10 @@ struct Camera {
     // first ten places and behind the others, the umbrella shots, the
     // spin round the rider; other phases keep the last shot.
     void UpdateStart();
+    // Kind 5 (cameras/crash_camera.cpp): from the track spline a few points
+    // ahead of the bike, zoomed to keep the subject's size, shaken, turning
+    // to the rider once the bike has lain a while and back once he is clear.
+    void UpdateCrash();
     // The yaw and pitch of the direction, then TurnTo.
     void AimAt(const Vec3& direction, bool snapping);
     // Set (snapping) or, with aim, driven toward yaw and pitch by the kind's

@@ -68,6 +68,10 @@ void Camera::UpdateKind() {
     case kHelicopter: UpdateHeli(); break;
     case kRandomFixed: UpdateRandomFixed(); break;
     case kStart: UpdateStart(); break;
+    case kCrash:
+        UpdateCrash();
+        OnBikeRandomSwitch();
+        break;
     // The chase cameras, and every kind without an update of its own yet:
     // the on-bike views still switch among themselves.
     default:
