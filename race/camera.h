@@ -10,7 +10,7 @@
 //   6, 9      trackside cameras of the first and second set   cameras/trackside_camera.cpp
 //   7, 8      helicopter, random fixed camera              cameras/heli_camera.cpp
 //   10        rear view ("camera/rear/")                  cameras/chase_camera.cpp
-//   11 to 16  on-bike cameras (six presets)
+//   11 to 16  on-bike cameras (six presets)                cameras/onbike_camera.cpp
 //   17, 18    front and rear wheel cameras                cameras/wheel_camera.cpp
 //   19        start camera                                 cameras/start_camera.cpp
 //   20, 21    free debug camera, orbit camera
@@ -85,6 +85,13 @@ struct CrashCameraState {
     i32 gentleFrames = 0;     // updates left of the gentle swing after a change of subject
 };
 
+// The on-bike views' smoothed lateral place and forward axis.
+struct OnBikeCameraState {
+    f32 lateral = 0;
+    Vec3 forward = Vec3(0, 0, 1);
+};
+struct OnBikePreset;
+
 struct Camera {
     // The kinds by number.
     enum Kind : i32 {
@@ -135,6 +142,7 @@ struct Camera {
     TvCameraState tv;
     StartCameraState start;
     CrashCameraState crash;
+    OnBikeCameraState onBike;
     i32 trackCameraIndex = 0;
     i32 autoBikeHoldFrames = 0;
     i32 autoBikeSince = -100000;
@@ -239,6 +247,8 @@ struct Camera {
     // ahead of the bike, zoomed to keep the subject's size, shaken, turning
     // to the rider once the bike has lain a while and back once he is clear.
     void UpdateCrash();
+    // Kinds 11 to 16 (cameras/onbike_camera.cpp) with their preset.
+    void UpdateOnBike(const OnBikePreset& preset);
     // The yaw and pitch of the direction, then TurnTo.
     void AimAt(const Vec3& direction, bool snapping);
     // Set (snapping) or, with aim, driven toward yaw and pitch by the kind's

@@ -6,6 +6,7 @@
 #include "race/camera.h"
 #include "race/cameras.h"
 #include "race/cameras/camera_vars.h"
+#include "race/cameras/onbike_camera.h"
 #include "core/tweak/tweak_kinds.h"
 #include "racers/bike.h"
 #include "track/cheats.h"
@@ -72,12 +73,17 @@ void Camera::UpdateKind() {
         UpdateCrash();
         OnBikeRandomSwitch();
         break;
-    // The chase cameras, and every kind without an update of its own yet:
-    // the on-bike views still switch among themselves.
-    default:
-        UpdateNormal();
-        if (kind >= kOnBike1 && kind <= kOnBike6) OnBikeRandomSwitch();
+    case kOnBike1:
+    case kOnBike1 + 1:
+    case kOnBike3:
+    case kOnBike3 + 1:
+    case kOnBike3 + 2:
+    case kOnBike6:
+        UpdateOnBike(OnBikePreset::FromVariables(kind - kOnBike1));
+        OnBikeRandomSwitch();
         break;
+    // The chase cameras, and every kind without an update of its own yet.
+    default: UpdateNormal(); break;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "race/camera.h"
 #include "race/cameras/camera_random.h"
+#include "race/cameras/onbike_camera.h"
 #include "race/cameras/trackside_vars.h"
 #include "race/race_clock.h"
 #include "race/track_cameras.h"
@@ -95,9 +96,9 @@ void Camera::UpdateHeli() {
     const HeliCamera& a = path[current];
     const HeliCamera& b = path[Wrap(current + dir, count)];
     if ((a.flags & kNoFlight) || (b.flags & kNoFlight)) {
-        // No flight here: a view from the bike stands in until the path
-        // goes on, then the helicopter snaps back to its place.
-        UpdateNormal();
+        // No flight here: the sixth view from the bike stands in until the
+        // path goes on, then the helicopter snaps back to its place.
+        UpdateOnBike(OnBikePreset::FromVariables(5));
         tv.heliReset = 1;
         return;
     }
