@@ -95,4 +95,42 @@ TEST_F(RaceSimRun, TelevisionViewsShowTheTrackFromAfar) {
     }
 }
 
+// The windows the race program prints are chained round the lap: each
+// ends where the next camera's begins (the one after's for a sliding
+// camera, flag 0x200), and the circuit has both sets and a flight path.
+TEST_F(RaceSimRun, TheTracksideWindowsAreChainedRoundTheLap) {
+    const Outcome run = Race({"--bikes", "2", "--max-steps", "2", "--dump-trackcams"});
+    ASSERT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
+    struct Cam {
+        unsigned flags;
+        int trackPos, windowEnd;
+    };
+    std::vector<Cam> sets[2];
+    int heli = 0;
+    std::istringstream lines(run.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        char name[16] = {};
+        int index = 0, trackPos = 0, windowEnd = 0, slide = 0, zoom = 0;
+        unsigned flags = 0;
+        if (std::sscanf(line.c_str(), "%15s %d 0x%x %d %d %d %d", name, &index, &flags, &trackPos, &windowEnd, &slide,
+                        &zoom) == 7) {
+            const int set = std::string(name) == "trackcams" ? 0 : 1;
+            sets[set].push_back({flags, trackPos, windowEnd});
+        } else if (line.rfind("helicams ", 0) == 0) {
+            ++heli;
+        }
+    }
+    EXPECT_GT(heli, 0);
+    for (const auto& cams : sets) {
+        ASSERT_GE(cams.size(), 8u);
+        const size_t n = cams.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (cams[i].flags & 0x8) continue;
+            const size_t next = (cams[i].flags & 0x200) && i + 1 < n ? (i + 2) % n : (i + 1) % n;
+            EXPECT_EQ(cams[i].windowEnd, cams[next].trackPos) << "camera " << i;
+        }
+    }
+}
+
 }  // namespace racesim_director_test

@@ -25,4 +25,10 @@ private:
     bool filterSaid_ = false;
 };
 
+// --dump-trackcams: each camera of the circuit's two trackside sets as
+// "SET INDEX FLAGS trackPos windowEnd slideFrom zoomPos" (the window from
+// trackPos to windowEnd after the chain round the lap), then each
+// helicopter point as "helicams INDEX FLAGS trackPos".
+void DumpTrackCameras(std::FILE* out);
+
 }  // namespace RaceSim

@@ -63,6 +63,7 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
         if (digest) digest->Line(run.steps);
         if (log) log->Line(run.steps);
         if (o.director) director.Step();
+        if (o.dumpTrackCams && run.steps == 1) DumpTrackCameras(stdout);
         for (const Grab& g : o.grabs) {
             if (g.step != run.steps) continue;
             if (GrabFrame(g.path, &why)) {

@@ -48,6 +48,7 @@ const char* Usage() {
            "                      [--digest FILE] [--trace-rider N] [--camera K] [--camera-log FILE]\n"
            "                      [--season N] [--difficulty N] [--trace-catchup]\n"
            "                      [--force-fall KIND] [--attract ROW] [--director]\n"
+           "                      [--dump-trackcams]\n"
            "  --players: local players among the bikes, ridden by a computer rider through\n"
            "         their pads (or by VELKOR_SCRIPT's pads)\n"
            "  --phases: the start phases on: none (the race starts at once), the lights, or all\n"
@@ -67,6 +68,8 @@ const char* Usage() {
            "  --director: the director cuts the first camera and chooses its bike once the\n"
            "      race runs; a line a cut: cut FRAME KIND BIKE (and filter ON when every cut\n"
            "      picks a picture filter)\n"
+           "  --dump-trackcams: each trackside camera's flags, window and spline positions\n"
+           "      and each helicopter point, once the race runs\n"
            "  --force-fall lowside|highside|endo|wheelie: knock bike 0 over that way at 10 s\n"
            "  --camera K: the views seen from camera kind K (0..21: chase 0, 1, 2,\n"
            "         cockpit 3, 4, rear 10, wheels 17, 18)\n"
@@ -96,6 +99,10 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
         }
         if (a == "--fit") {
             o.fit = true;
+            continue;
+        }
+        if (a == "--dump-trackcams") {
+            o.dumpTrackCams = true;
             continue;
         }
         if (a == "--director") {

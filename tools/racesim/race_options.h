@@ -63,6 +63,7 @@ struct Options {
     // The director chooses the first camera's kind and bike once the race
     // runs, and each cut is printed.
     bool director = false;
+    bool dumpTrackCams = false;  // print the circuit's camera windows when the race starts
     // Rounds of a season on circuits 0, 1, ... (0: one race); the riders
     // are the circuits' grid rows of the roster.
     i32 season = 0;
