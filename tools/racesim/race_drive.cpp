@@ -4,7 +4,9 @@
 #include <string>
 
 #include "core/shell/game_flags.h"
+#include "core/tweak/tweak_kinds.h"
 #include "race/camera.h"
+#include "race/cameras/camera_vars.h"
 #include "race/race_clock.h"
 #include "racers/bikes.h"
 #include "racers/forced_fall.h"
@@ -21,11 +23,21 @@ namespace RaceSim {
 // The step after which --force-fall knocks bike 0 over: 10 s.
 constexpr i32 kForcedFallStep = 600;
 
-void HoldCameraKind(const Options& o) {
+// Each camera's bike when the race began: a held view stays on it.
+Bike* g_heldTargets[Cameras::kMaxActive] = {};
+
+void HoldCameraKind(const Options& o, bool first) {
     if (o.camera < 0) return;
+    // The view held stays on its bike too: the director chooses none, and a
+    // choice it made as the race started running is taken back.
+    CameraVars::autoswitchBike.Set(false);
+    CameraVars::autoswitchCamera.Set(false);
     for (i32 i = 0; i < Cameras::activeCount; ++i) {
         Camera* c = Cameras::active[i];
-        if (c && c->kind != o.camera) c->requestedKind = o.camera;
+        if (!c) continue;
+        if (first) g_heldTargets[i] = c->target;
+        if (c->kind != o.camera) c->requestedKind = o.camera;
+        if (g_heldTargets[i] && c->target != g_heldTargets[i]) c->pendingTarget = g_heldTargets[i];
     }
 }
 
@@ -43,7 +55,7 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
     while (run.steps < limit) {
         const bool racing = InRace();
         // The kind asked for is taken over at the cameras' next update.
-        if (racing) HoldCameraKind(o);
+        if (racing) HoldCameraKind(o, run.steps == 0);
         if (!GameStep()) break;
         if (!racing) {
             if (run.steps > 0) break;  // the race has been left
