@@ -76,7 +76,7 @@ TEST_F(RaceSimRun, TelevisionViewsShowTheTrackFromAfar) {
                 const int lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
                 if (c[1] > c[0] + 30 && c[1] > c[2] + 30) ++st.grass;
                 else if (hi - lo < 40 && lo > 25 && hi < 160) ++st.road;
-                else if (hi - lo > 90 && c[2] < c[0] + 60) ++st.bikes;
+                else if (hi - lo > 90 && y > p.height / 4) ++st.bikes;  // bikes and riders, below any sky
                 st.grey.push_back(u8((c[0] + c[1] + c[2]) / 3));
             }
         }
