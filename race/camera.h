@@ -6,15 +6,18 @@
 // Kinds:
 //   0, 1, 2   chase cameras 1 to 3 ("camera/normal/N/")   cameras/chase_camera.cpp
 //   3, 4      cockpit views ("camera/cockpit/N/")         cameras/cockpit_camera.cpp
-//   5         crash camera
-//   6, 9      trackside cameras of the first and second set
-//   7, 8      helicopter, random fixed camera
+//   5         crash camera                                 cameras/crash_camera.cpp
+//   6, 9      trackside cameras of the first and second set   cameras/trackside_camera.cpp
+//   7, 8      helicopter, random fixed camera              cameras/heli_camera.cpp
 //   10        rear view ("camera/rear/")                  cameras/chase_camera.cpp
-//   11 to 16  on-bike cameras (six presets)
+//   11 to 16  on-bike cameras (six presets)                cameras/onbike_camera.cpp
 //   17, 18    front and rear wheel cameras                cameras/wheel_camera.cpp
-//   19        start camera
+//   19        start camera                                 cameras/start_camera.cpp
 //   20, 21    free debug camera, orbit camera
-// A kind without an update of its own yet runs chase camera 1.
+// A kind without an update of its own yet runs chase camera 1, and so do
+// the trackside kinds and the helicopter on a circuit without their
+// cameras. The director (cameras/camera_director.cpp) chooses kind and
+// bike by itself when the "camera/autoswitch/" switches are on.
 //
 // Frames are left-handed with y up and z forward; a bike's right axis is
 // its up axis crossed with its forward axis.
@@ -45,6 +48,49 @@ struct CockpitCameraState {
     Vec3 offset;
     Vec3 lift;
 };
+
+// The television kinds' working state (trackside, helicopter, fixed views).
+struct TvCameraState {
+    i32 zoomLevel = 0;
+    i32 lastZoomChange = 0;   // race frame
+    u8 lookAtRider = 0;       // after a fall: the look point slides to the rider
+    u8 fixedLook = 0;         // outside the window: the stored look points hold
+    u8 turnSnapped = 0;       // the update after a snap turns at full rate
+    f32 yaw = 0, pitch = 0, yawRate = 0, pitchRate = 0;
+    u8 dollySaved = 0;        // the min-fov dolly to undo at the next update
+    Vec3 dollyPosition;
+    f32 dollyFov = 0;
+    i32 heliLapPos = 0;       // the helicopter's own place on the lap (16 bits)
+    i32 heliStep = 0;         // its last step along the lap
+    u8 heliReset = 0;         // snap when the helicopter flies again
+    f32 wobbleYaw = 0, wobblePitch = 0, wobbleYawRate = 0, wobblePitchRate = 0;
+    f32 wobbleYawAim = 0, wobblePitchAim = 0;
+    i32 fixedView = -1;       // the random fixed view shown
+};
+
+// The start camera's shot: its progress, the progress an update, and the
+// start phase seen at the last update (0 after a snap).
+struct StartCameraState {
+    f32 progress = 0;
+    f32 step = 0;
+    i32 phaseSeen = 0;
+};
+
+// The crash camera's shake and choice of subject.
+struct CrashCameraState {
+    i32 countdown = 1;        // updates until the next kick
+    Vec3 shakeVelocity;       // of the look offset
+    Vec3 shakeOffset;
+    i32 followRider = 0;      // 0 the bike, 1 its thrown rider
+    i32 gentleFrames = 0;     // updates left of the gentle swing after a change of subject
+};
+
+// The on-bike views' smoothed lateral place and forward axis.
+struct OnBikeCameraState {
+    f32 lateral = 0;
+    Vec3 forward = Vec3(0, 0, 1);
+};
+struct OnBikePreset;
 
 struct Camera {
     // The kinds by number.
@@ -94,6 +140,10 @@ struct Camera {
     Bike* pendingTarget = nullptr;  // taken over at the next update
     ChaseCameraState chase;
     CockpitCameraState cockpit;
+    TvCameraState tv;
+    StartCameraState start;
+    CrashCameraState crash;
+    OnBikeCameraState onBike;
     i32 trackCameraIndex = 0;
     i32 autoBikeHoldFrames = 0;
     i32 autoBikeSince = -100000;
@@ -186,6 +236,45 @@ struct Camera {
     // asked for, while "camera/bikecam/random_switch" is on or once the
     // target has finished outside a replay.
     void OnBikeRandomSwitch();
+
+    // The trackside kinds (cameras/trackside_camera.cpp): kind 6 over the
+    // first set, kind 9 (second true) over the second.
+    void UpdateTrackside(bool second);
+    // Kind 7 (cameras/heli_camera.cpp) and kind 8.
+    void UpdateHeli();
+    void UpdateRandomFixed();
+    // Kind 19 (cameras/start_camera.cpp): the grid from in front of the
+    // first ten places and behind the others, the umbrella shots, the
+    // spin round the rider; other phases keep the last shot.
+    void UpdateStart();
+    // Kind 5 (cameras/crash_camera.cpp): from the track spline a few points
+    // ahead of the bike, zoomed to keep the subject's size, shaken, turning
+    // to the rider once the bike has lain a while and back once he is clear.
+    void UpdateCrash();
+    // Kinds 11 to 16 (cameras/onbike_camera.cpp) with their preset.
+    void UpdateOnBike(const OnBikePreset& preset);
+    // The yaw and pitch of the direction, then TurnTo.
+    void AimAt(const Vec3& direction, bool snapping);
+    // Set (snapping) or, with aim, driven toward yaw and pitch by the kind's
+    // force; without aim the rates die by its inertia.
+    void TurnTo(f32 yaw, f32 pitch, bool snapping, bool aim);
+    // A field of view under minFov widens to it, the eye moving back along
+    // forward so the look point keeps its size; RestoreDolly undoes it.
+    void KeepMinFov(f32 minFov);
+    void RestoreDolly();
+
+    // The director (cameras/camera_director.cpp): true when it changed the
+    // kind, the target.
+    bool AutoSwitch();
+    bool ChooseAutoBike();
+    void UpdateNearestTrackCamera();
+    void UpdateNearestSecondSetCamera();
+    // Whether the director may cut from kind current to candidate.
+    static bool AcceptsAutoKind(i32 current, i32 candidate);
+    // The kind the director's draw r (0..223) names: the helicopter on a
+    // circuit with a flight path (else the second trackside set), the
+    // trackside, cockpit, wheel, on-bike and crash views.
+    static i32 AutoKindOfDraw(u32 r);
 
     // The clip planes of this view (zoom and the viewport count).
     f32 NearClip() const;

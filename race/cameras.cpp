@@ -11,6 +11,8 @@
 #include "race/camera.h"
 #include "race/cameras/camera_vars.h"
 #include "race/entrant.h"
+#include "race/game_settings.h"
+#include "race/race_setup.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 
@@ -72,6 +74,11 @@ void Init() {
     }
     viewCount = std::max(activeCount, 1);
     snapAll = 0;
+    // One attract race in three changes the picture filter at every cut.
+    const bool filters =
+        GameSettings::mode.Get() == GameSettings::kModeDemo && RaceSetup::attractCounter % 3 == 0;
+    CameraVars::autoswitchUnlockFilters.Set(filters);
+    CameraVars::autoswitchFilter.Set(filters);
     cameras_set::g_sideBySideSeen = SideBySide();
 }
 

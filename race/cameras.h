@@ -16,7 +16,10 @@ extern u8 mouseSteering;
 // At race start: one camera a viewport ("camera/num_cameras", at most one
 // a bike), camera i following the i-th local player's bike (the bikes
 // sorted by their entrants: local players first by player number, the
-// others after). A camera left without a bike keeps its pose.
+// others after). A camera left without a bike keeps its pose. In an
+// attract race whose counter divides by 3 every cut picks a new picture
+// filter from all of them ("camera/autoswitch/filter" and
+// "unlock_filters" on), else neither.
 void Init();
 // Deletes the cameras (the race's end).
 void Release();

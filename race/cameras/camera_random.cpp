@@ -7,6 +7,7 @@ namespace CameraRandom {
 Random chase;
 Random shake;
 Random switching;
+Random director;
 
 u32 Next(Random& generator) {
     generator.state += u64(u32(MainLoop::stepCount));

@@ -13,6 +13,8 @@ namespace CameraRandom {
 extern Random chase;
 extern Random shake;
 extern Random switching;
+// The director's cuts and bike choices.
+extern Random director;
 
 // The step counter added to the generator's state, then its next number.
 u32 Next(Random& generator);

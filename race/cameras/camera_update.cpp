@@ -6,6 +6,7 @@
 #include "race/camera.h"
 #include "race/cameras.h"
 #include "race/cameras/camera_vars.h"
+#include "race/cameras/onbike_camera.h"
 #include "core/tweak/tweak_kinds.h"
 #include "racers/bike.h"
 #include "track/cheats.h"
@@ -63,12 +64,26 @@ void Camera::UpdateKind() {
     case kRear: UpdateRear(); break;
     case kFrontWheel: UpdateWheel(false); break;
     case kRearWheel: UpdateWheel(true); break;
-    // The chase cameras, and every kind without an update of its own yet:
-    // the on-bike views still switch among themselves.
-    default:
-        UpdateNormal();
-        if (kind >= kOnBike1 && kind <= kOnBike6) OnBikeRandomSwitch();
+    case kTrackside: UpdateTrackside(false); break;
+    case kTrackside2: UpdateTrackside(true); break;
+    case kHelicopter: UpdateHeli(); break;
+    case kRandomFixed: UpdateRandomFixed(); break;
+    case kStart: UpdateStart(); break;
+    case kCrash:
+        UpdateCrash();
+        OnBikeRandomSwitch();
         break;
+    case kOnBike1:
+    case kOnBike1 + 1:
+    case kOnBike3:
+    case kOnBike3 + 1:
+    case kOnBike3 + 2:
+    case kOnBike6:
+        UpdateOnBike(OnBikePreset::FromVariables(kind - kOnBike1));
+        OnBikeRandomSwitch();
+        break;
+    // The chase cameras, and every kind without an update of its own yet.
+    default: UpdateNormal(); break;
     }
 }
 
@@ -102,6 +117,13 @@ void Camera::Update(bool hold) {
     // Without a target (more cameras than bikes) the camera keeps its pose:
     // every kind follows its target.
     if (!target) return;
+    // The director cuts and chooses the bike before the view moves; the
+    // start camera films the grid by itself.
+    if (kind != kStart) {
+        AutoSwitch();
+        ChooseAutoBike();
+        if (!target) return;
+    }
 
     focus = position + forward * Vec3::Length(lookAt - position);
     lookAtValid = 0;

@@ -38,6 +38,7 @@ protected:
         savedSplit_ = SavedSettings::game.record.splitOrientation;
         savedStep_ = MainLoop::stepCount;
         savedFrame_ = RaceClock::frame;
+        savedPhase_ = RaceClock::phase;
         for (i32 i = 0; i < Bikes::kMax; ++i) savedBikes_[i] = Bikes::table[i];
         savedBikeCount_ = Bikes::count;
         Cameras::Release();
@@ -55,6 +56,7 @@ protected:
         SavedSettings::game.record.splitOrientation = savedSplit_;
         MainLoop::stepCount = savedStep_;
         RaceClock::frame = savedFrame_;
+        RaceClock::phase = savedPhase_;
         for (i32 i = 0; i < Bikes::kMax; ++i) Bikes::table[i] = savedBikes_[i];
         Bikes::count = savedBikeCount_;
     }
@@ -80,6 +82,7 @@ private:
     i32 savedSplit_ = 0;
     i32 savedStep_ = 0;
     i32 savedFrame_ = 0;
+    i32 savedPhase_ = 0;
     Bike* savedBikes_[Bikes::kMax] = {};
     i32 savedBikeCount_ = 0;
 };

@@ -140,6 +140,13 @@ std::vector<u8> CollisionWithAHole(u32 row) {
     return bytes;
 }
 
+// The little-endian word at offset at with bits or-ed into it.
+std::vector<u8> OrIntoWord(std::vector<u8> bytes, size_t at, u32 bits) {
+    if (bytes.size() < at + 4) return bytes;
+    for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] |= u8(bits >> (8 * i));
+    return bytes;
+}
+
 TEST(CircuitLint, HandBrokenFilesAreCaught) {
     struct Case {
         const char* broken;
@@ -172,6 +179,12 @@ TEST(CircuitLint, HandBrokenFilesAreCaught) {
              c.Put(".collision", collision);
          },
          name + ".collision", "the game's collision loader refuses it"},
+        {"a trackside camera with a flag bit no camera reads",
+         [](const WrittenCircuit& c) { c.Put(".trackcams", OrIntoWord(c.Bytes(".trackcams"), 12, 0x4000)); },
+         name + ".trackcams", "camera 0: unknown flag bits"},
+        {"a trackside window that ends short of the next camera",
+         [](const WrittenCircuit& c) { c.Put(".tolvarcams", OrIntoWord(c.Bytes(".tolvarcams"), 12 + 100, 0x8)); },
+         name + ".tolvarcams", "camera 0: its window does not end at camera 1's start"},
         {"a hole in the ground beside a tight turn",
          [](const WrittenCircuit& c) { c.Put(".collision", CollisionWithAHole(kRow)); }, name + ".collision",
          "a hole in the ground at"},

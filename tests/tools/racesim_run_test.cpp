@@ -73,7 +73,7 @@ TEST_F(RaceSimRun, AShortRaceEndsInItsLastPhaseAndTwoRunsRaceAlike) {
 // corners' inner parts, and colourful bikes in the middle.
 TEST_F(RaceSimRun, AGrabbedFrameShowsSkyRoadAndBikes) {
     const std::string png = folder_ + "race.png";
-    const Outcome run = Race({"--phases", "none", "--max-steps", "120", "--grab", "120:" + png});
+    const Outcome run = Race({"--phases", "none", "--camera", "0", "--max-steps", "120", "--grab", "120:" + png});
     ASSERT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
     TestSupport::PngPicture p;
     ASSERT_TRUE(TestSupport::ReadPng(png, &p));

@@ -393,6 +393,28 @@ void CheckCameras(Lint& lint, bool skidPan) {
         std::vector<TrackCamera> cams;
         if (!lint.Decoded(ext, DecodeTrackCameras, &cams)) continue;
         if (cams.empty()) lint.Fail(lint.File(ext), "no cameras");
+        // The flag bits the cameras read: aim, size, kept window end, zooms,
+        // haze, slide, never chosen, and the override key 0x1k000 (k 0..9).
+        constexpr u32 kKnownFlags = 0x1 | 0x2 | 0x8 | 0x10 | 0x20 | 0x80 | 0x100 | 0x200 | 0x400;
+        const size_t n = cams.size();
+        for (size_t i = 0; i < n; ++i) {
+            const TrackCamera& c = cams[i];
+            const u32 key = c.flags & 0x1F000u;
+            if ((c.flags & ~(kKnownFlags | 0x1F000u)) != 0 || (key != 0 && (key < 0x10000 || key > 0x19000))) {
+                lint.Fail(lint.File(ext), Text("camera %.0f: unknown flag bits", f64(i)));
+            }
+            if (std::fabs(Vec3::Length(c.direction) - 1) > 1e-3f) {
+                lint.Fail(lint.File(ext), Text("camera %.0f: a direction that is not unit", f64(i)));
+            }
+            // Each window runs to the next camera's start round the lap (the
+            // one after's for a sliding camera) unless it keeps its own end.
+            const size_t next = (c.flags & 0x200) && i + 1 < n ? (i + 2) % n : (i + 1) % n;
+            if (!(c.flags & 0x8) && (Vec3::Length(c.lookAfter - cams[next].lookBefore) > 1e-3f ||
+                                     c.windowEnd != cams[next].trackPos)) {
+                lint.Fail(lint.File(ext), Text("camera %.0f: its window does not end at camera %.0f's start",
+                                               f64(i), f64(next)));
+            }
+        }
         for (const TrackCamera& c : cams) {
             if (!(c.fov > 0 && c.fov < 3.1f && c.width > 0)) lint.Fail(lint.File(ext), "a field of view out of range");
             for (i32 pos : {c.slideFrom, c.trackPos, c.windowEnd, c.zoomPos}) {

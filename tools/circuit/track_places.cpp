@@ -109,6 +109,30 @@ void PlaceZones(const Layout& layout, const std::vector<PlanPoint>& samples, con
     (void)n;
 }
 
+constexpr u32 kCamAim = 0x1, kCamKeepSize = 0x2, kCamKeepLookAfter = 0x8, kCamRandomZoom = 0x10,
+              kCamZoomAtPoint = 0x20, kCamFullHaze = 0x80, kCamNoHaze = 0x100, kCamSkipOne = 0x200,
+              kCamNeverChosen = 0x400, kCamOverride = 0x10000;
+constexpr u32 kHeliNoFlight = 0x10000;
+
+// The flags of camera k of a trackside set of count: the first set keeps
+// the rider's size on screen, the second zooms at random; along the lap
+// some zoom in at their zoom point, some have full or no haze, one slides
+// toward the next camera, one keeps its stored window end, the last is
+// never chosen by the director, and one in each set shows another kind
+// instead (the helicopter in the first set, the first on-bike view in the
+// second), its flags the override key alone.
+u32 CameraFlags(int set, int k, int count) {
+    if (k == 3) return set == 0 ? kCamOverride : kCamOverride | (2u << 12);
+    u32 flags = kCamAim | (set == 0 ? kCamKeepSize : kCamRandomZoom);
+    if (k % 4 == 1) flags |= kCamZoomAtPoint;
+    if (k % 5 == 2) flags |= kCamFullHaze;
+    if (k % 5 == 4) flags |= kCamNoHaze;
+    if (k == 1) flags |= kCamSkipOne;
+    if (k == 5) flags |= kCamKeepLookAfter;
+    if (k == count - 1) flags |= kCamNeverChosen;
+    return flags;
+}
+
 void PlaceCameras(const Layout& layout, const std::vector<PlanPoint>& samples, const CrossSections& cs,
                   TrackPlaces& places) {
     const int n = int(samples.size());
@@ -144,21 +168,25 @@ void PlaceCameras(const Layout& layout, const std::vector<PlanPoint>& samples, c
     };
     for (int set = 0; set < 2; ++set) {
         std::vector<TrackCamera>& cams = set == 0 ? places.trackCams : places.tolvarCams;
+        const double shift = set == 0 ? 0.25 : 0.75;
         for (int k = 0; k < count; ++k) {
-            const int at = sampleOf(k, set == 0 ? 0.25 : 0.75);
+            const int at = sampleOf(k, shift);
             TrackCamera c;
-            c.flags = set == 0 ? 0x1 | 0x2 : 0x1 | 0x10;
+            c.flags = CameraFlags(set, k, count);
             c.position = eye(at, set == 0, set == 0 ? 5.0f : 8.0f);
             c.direction = Unit(centre(at) - c.position);
             c.fov = set == 0 ? 0.75f : 0.6f;
             c.width = 14;
             c.lookBefore = centre(at - 18);
-            c.lookAfter = centre(sampleOf(k + 1, set == 0 ? 0.25 : 0.75) - 18);
+            // The window ends where the next camera's begins, or the one
+            // after's for a camera that slides toward the next.
+            const int ends = sampleOf(k + ((c.flags & kCamSkipOne) ? 2 : 1), shift) - 18;
+            c.lookAfter = centre(ends);
             c.zoomPoint = centre(at);
             c.zoomAmount = 6;
             c.slideFrom = lapPosition(nearest(c.position + c.direction * c.width, at));
             c.trackPos = lapPosition(at - 18);
-            c.windowEnd = lapPosition(sampleOf(k + 1, set == 0 ? 0.25 : 0.75) - 18);
+            c.windowEnd = lapPosition(ends);
             c.zoomPos = lapPosition(at);
             cams.push_back(c);
         }
@@ -175,6 +203,9 @@ void PlaceCameras(const Layout& layout, const std::vector<PlanPoint>& samples, c
         h.fov = 0.9f;
         h.width = 30;
         h.offTrack = 0.3f;
+        // Half way round, a stretch the helicopter does not fly: the view
+        // from the bike stands in there.
+        if (k == heliCount / 2) h.flags = kHeliNoFlight;
         places.heliCams.push_back(h);
     }
     for (int k = 0; k < 8; ++k) {

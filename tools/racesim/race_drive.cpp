@@ -7,7 +7,9 @@
 #include "bike/bike_body.h"
 #include "core/shell/game_flags.h"
 #include "core/shell/main_loop.h"
+#include "core/tweak/tweak_kinds.h"
 #include "race/camera.h"
+#include "race/cameras/camera_vars.h"
 #include "race/race_clock.h"
 #include "racers/bikes.h"
 #include "racers/forced_fall.h"
@@ -15,6 +17,7 @@
 #include "tools/racesim/arcade_log.h"
 #include "tools/racesim/camera_log.h"
 #include "tools/racesim/catchup_trace.h"
+#include "tools/racesim/director_log.h"
 #include "tools/racesim/game_driver.h"
 #include "tools/racesim/race_digest.h"
 #include "tools/racesim/race_tally.h"
@@ -36,11 +39,21 @@ void CrashFirstCamerasBike() {
                 RaceClock::frame, MainLoop::stepCount, bike->crowdLevel[0], bike->crowdLevel[1]);
 }
 
-void HoldCameraKind(const Options& o) {
+// Each camera's bike when the race began: a held view stays on it.
+Bike* g_heldTargets[Cameras::kMaxActive] = {};
+
+void HoldCameraKind(const Options& o, bool first) {
     if (o.camera < 0) return;
+    // The view held stays on its bike too: the director chooses none, and a
+    // choice it made as the race started running is taken back.
+    CameraVars::autoswitchBike.Set(false);
+    CameraVars::autoswitchCamera.Set(false);
     for (i32 i = 0; i < Cameras::activeCount; ++i) {
         Camera* c = Cameras::active[i];
-        if (c && c->kind != o.camera) c->requestedKind = o.camera;
+        if (!c) continue;
+        if (first) g_heldTargets[i] = c->target;
+        if (c->kind != o.camera) c->requestedKind = o.camera;
+        if (g_heldTargets[i] && c->target != g_heldTargets[i]) c->pendingTarget = g_heldTargets[i];
     }
 }
 
@@ -51,6 +64,7 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
     RiderTrace trace(o.traceRider, stdout);
     bool traced = false;
     CatchupTrace catchup(stdout);
+    DirectorLog director(stdout);
     BeginTally(phases);
     const auto start = std::chrono::steady_clock::now();
     std::string why;
@@ -59,7 +73,7 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
     while (run.steps < limit) {
         const bool racing = InRace();
         // The kind asked for is taken over at the cameras' next update.
-        if (racing) HoldCameraKind(o);
+        if (racing) HoldCameraKind(o, run.steps == 0);
         if (racing && o.crashAt > 0 && run.steps == o.crashAt) CrashFirstCamerasBike();
         SetArcadeLogStep(run.steps + 1);
         if (!GameStep()) break;
@@ -80,6 +94,8 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
         if (o.traceCatchup) catchup.Step();
         if (digest) digest->Line(run.steps);
         if (log) log->Line(run.steps);
+        if (o.director) director.Step();
+        if (o.dumpTrackCams && run.steps == 1) DumpTrackCameras(stdout);
         for (const Grab& g : o.grabs) {
             if (g.step != run.steps) continue;
             if (GrabFrame(g.path, &why)) {

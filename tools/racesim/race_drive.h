@@ -25,7 +25,8 @@ struct DrivenRace {
 // phases (null for none); digest and log may be null.
 DrivenRace DriveRace(const Options& options, std::FILE* phases, DigestFile* digest, CameraLog* log);
 
-// The cameras held on the options' kind (none with --camera unset).
-void HoldCameraKind(const Options& options);
+// The cameras held on the options' kind (none with --camera unset) and on
+// the bikes they followed at the first call (first true).
+void HoldCameraKind(const Options& options, bool first);
 
 }  // namespace RaceSim

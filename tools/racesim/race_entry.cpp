@@ -97,6 +97,7 @@ bool WriteRaceSettings(const Options& o, std::string* why) {
     GameSettings::mode.Set(mode >= 0 ? u32(mode)
                            : o.start == StartKind::kPractice ? GameSettings::kModeGpPractice
                                                              : GameSettings::kModeQuickRace);
+    if (o.attract >= 0) RaceSetup::attractCounter = o.attract;
     GameSettings::raceEnd.Set(race_entry::RaceEnd(o.raceEnd));
     GameSettings::numLaps.Set(o.laps);
     GameSettings::noBackwardRiders.Set(o.backwards);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "race/race_setup.h"
 #include "racers/forced_fall.h"
 #include "racers/livery/livery.h"
 
@@ -84,6 +85,7 @@ const char* Usage() {
            "                      [--force-fall KIND] [--split side|stacked] [--crash-at STEP]\n"
            "                      [--passby FILE]\n"
            "                      [--custom ENTRANT:BASE:RRGGBB,RRGGBB,RRGGBB:NUMBER[:INITIALS]]...\n"
+           "                      [--attract ROW] [--director] [--dump-trackcams]\n"
            "  --players: local players among the bikes, ridden by a computer rider through\n"
            "         their pads (or by VELKOR_SCRIPT's pads)\n"
            "  --phases: the start phases on: none (the race starts at once), the lights, or all\n"
@@ -98,6 +100,13 @@ const char* Usage() {
            "  --digest FILE: a line a step: step, race frame, phase and a hash of the race\n"
            "  --trace-rider: print the animation rows bike N's rider goes through (and,\n"
            "         while it is off its bike, its lowest sphere's height every half second)\n"
+           "  --attract ROW: an attract race of that row (0..16) of the attract table, a\n"
+           "      minute unless --seconds says otherwise\n"
+           "  --director: the director cuts the first camera and chooses its bike once the\n"
+           "      race runs; a line a cut: cut FRAME KIND BIKE (and filter ON when every cut\n"
+           "      picks a picture filter)\n"
+           "  --dump-trackcams: each trackside camera's flags, window and spline positions\n"
+           "      and each helicopter point, once the race runs\n"
            "  --force-fall lowside|highside|endo|wheelie: knock bike 0 over that way at 10 s\n"
            "  --camera K: the views seen from camera kind K (0..21: chase 0, 1, 2,\n"
            "         cockpit 3, 4, rear 10, wheels 17, 18)\n"
@@ -139,6 +148,14 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.fit = true;
             continue;
         }
+        if (a == "--dump-trackcams") {
+            o.dumpTrackCams = true;
+            continue;
+        }
+        if (a == "--director") {
+            o.director = true;
+            continue;
+        }
         if (a == "--trace-catchup") {
             o.traceCatchup = true;
             continue;
@@ -174,6 +191,11 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.crashAt = i32(v);
         } else if (a == "--camera" && Number(value, 0, 21, &v) && v == f64(i32(v))) {
             o.camera = i32(v);
+        } else if (a == "--attract" && Number(value, 0, 16, &v) && v == f64(i32(v))) {
+            o.attract = i32(v);
+            o.track = std::to_string(RaceSetup::kAttractTable[o.attract].circuit);
+            o.mode = "demo";
+            if (o.seconds <= 0.0f) o.seconds = 60.0f;
         } else if (a == "--camera-log" && !value.empty()) {
             o.cameraLog = value;
         } else if (a == "--season" && Number(value, 1, 17, &v) && v == f64(i32(v))) {

@@ -72,6 +72,13 @@ struct Options {
     // none.
     i32 crashAt = 0;
     std::string cameraLog;  // a line a step of what the first camera did
+    // An attract race of this row of the attract table (0..16): its
+    // circuit, the demo mode and the attract counter; -1 none.
+    i32 attract = -1;
+    // The director chooses the first camera's kind and bike once the race
+    // runs, and each cut is printed.
+    bool director = false;
+    bool dumpTrackCams = false;  // print the circuit's camera windows when the race starts
     // Rounds of a season on circuits 0, 1, ... (0: one race); the riders
     // are the circuits' grid rows of the roster.
     i32 season = 0;
