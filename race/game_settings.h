@@ -6,14 +6,9 @@
 // first allowed value at or after the wanted one.
 #pragma once
 
+#include "core/tweak/tweak_kinds.h"
 #include "core/types.h"
 #include "race/race_end_settings.h"
-
-class TweakBool;
-class TweakEnum;
-class TweakFloat;
-class TweakInt;
-class TweakString;
 
 namespace GameSettings {
 
