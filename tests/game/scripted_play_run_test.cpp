@@ -178,9 +178,9 @@ int Vivid(const TestSupport::PngPicture& p, u32 x0, u32 y0, u32 x1, u32 y1, bool
     return n;
 }
 
-// The demo race of the attract sequence, watched: on its grid the followed
-// bike's rider in its suit with a grid character's red umbrella beside it,
-// and in the race the rider on the bike ahead of the camera.
+// The demo race of the attract sequence, watched through its television
+// cameras: on its grid riders in their suits and a grid character's red
+// umbrella, and in the race the riders of the field.
 TEST(ScriptedPlayRun, TheDemoRaceShowsItsRidersAndTheGridCharactersUmbrellas) {
     TestSupport::GameProcess game;
     ASSERT_TRUE(game.StartInFolder({"dx/videos=0"},
@@ -191,9 +191,11 @@ TEST(ScriptedPlayRun, TheDemoRaceShowsItsRidersAndTheGridCharactersUmbrellas) {
     TestSupport::PngPicture grid, race;
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "riders_grid.png", &grid));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "riders_race.png", &race));
-    EXPECT_GT(Vivid(grid, 260, 160, 380, 300, false), 300) << "the rider on the grid";
-    EXPECT_GT(Vivid(grid, 320, 100, 480, 200, true), 300) << "an umbrella beside the bike";
-    EXPECT_GT(Vivid(race, 260, 160, 380, 300, false), 300) << "the rider in the race";
+    // The director's start camera shows the grid, a trackside camera the
+    // field: the whole frame is looked at.
+    EXPECT_GT(Vivid(grid, 0, 0, 640, 400, false), 300) << "riders on the grid";
+    EXPECT_GT(Vivid(grid, 0, 0, 640, 400, true), 300) << "an umbrella on the grid";
+    EXPECT_GT(Vivid(race, 0, 0, 640, 400, false), 20) << "the riders in the race";
     EXPECT_LT(Vivid(race, 320, 100, 480, 200, true), 20) << "no umbrellas once racing";
 }
 

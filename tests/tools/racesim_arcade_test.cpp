@@ -56,15 +56,18 @@ TEST_F(RaceSimRun, AnArcadeRaceLogsItsScoringAndRepeatsFromItsSeed) {
     EXPECT_NE(out.find(" forfeited, top score "), std::string::npos);
 }
 
-// Music off: the race is silent but for its cues, so that the lap bonus's
-// cue stands out by its level.
+// Music and the bikes' sounds off, the tannoy at its least: the race is
+// silent but for its cues, so that the lap bonus's cue stands out by its
+// level.
 TEST_F(RaceSimRun, TheLapBonusCueSoundsAtTheLoggedSteps) {
-    constexpr int kSteps = 5200;
+    constexpr int kSteps = 6000;
     const std::string wav = folder_ + "arcade.wav";
     std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim",
                                      "--mode", "arcade", "--bikes", "8", "--players", "1", "--laps", "3",
                                      "--seed", "7", "--max-steps", std::to_string(kSteps),
-                                     "--set", "sound/stream/enable=off"};
+                                     "--set", "sound/stream/enable=off", "--set", "sound/bike/EnableEngine=0",
+                                     "--set", "sound/bike/EnableWind=0", "--set", "sound/bike/EnableRumble=0",
+                                     "--set", "sound/bike/EnableSkid=0", "--set", "sound/crowd/min_tannoy_volume=0"};
     TestSupport::ChildProcess child;
     ASSERT_TRUE(child.Start(argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=wav:" + wav}),
                             folder_ + "out.txt", folder_ + "err.txt"));
