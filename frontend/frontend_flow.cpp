@@ -2,6 +2,7 @@
 
 #include "career/player_profiles.h"
 #include "career/saved_settings.h"
+#include "career/unlockables.h"
 #include "core/shell/log.h"
 #include "core/shell/main_loop.h"
 #include "core/text/text.h"
@@ -254,6 +255,14 @@ void Start() {
 
 void Resume() {
     if (ShowNewRecords()) return;
+    // The rewards the last race earned: one announcement a resume, each
+    // leading back here through the top menu.
+    Unlockables::FrontendCalls calls;
+    calls.showTopMenu = ShowTopMenu;
+    // No reward videos are shown in the menus yet: their sequence goes
+    // straight on to the top menu.
+    calls.playVideos = ShowTopMenu;
+    if (Unlockables::Apply(true, calls)) return;
     Log::Printf("Frontend: resume %d\n", int(returnState));
     switch (returnState) {
     case kReturnSingleRace: FrontendFlow::ShowSingleSetup(); return;
