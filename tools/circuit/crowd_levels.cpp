@@ -7,11 +7,11 @@ namespace Circuit {
 
 namespace crowd_levels {
 
-constexpr int kFence = 40;        // spectators along the fences
-constexpr int kTurnOutside = 150;  // the outside of a turn, where the run-off is
-constexpr int kTurnInside = 80;
-constexpr int kStand = 235;       // the grandstand
-constexpr int kPitWall = 110;
+constexpr int kFence = 24;        // spectators along the fences
+constexpr int kTurnOutside = 96;  // the outside of a turn, where the run-off is
+constexpr int kTurnInside = 48;
+constexpr int kStand = 200;       // the grandstand
+constexpr int kPitWall = 90;
 // The grandstand's samples either side of the start line, and how far
 // beyond them its noise carries as it fades to the fences.
 constexpr int kStandHalf = 10;
