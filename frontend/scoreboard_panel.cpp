@@ -49,13 +49,16 @@ void BoardSetRow(Scoreboard::Row& row, const char* name, i32 value, bool player)
     row.player = player;
 }
 
-std::vector<std::string> BoardListRewards(const PlayerProfile& profile, i32 track, i32 mode, i32 difficulty) {
-    std::vector<std::string> out;
+std::vector<ScoreboardPanel::Reward> BoardListRewards(const PlayerProfile& profile, i32 track, i32 mode,
+                                                      i32 difficulty) {
+    std::vector<ScoreboardPanel::Reward> out;
     if (track < 0) return out;
     Unlockables::List list;
     Unlockables::FillMatching(&list, profile, track, mode, difficulty + 1, false);
     for (i32 i = 0; i < list.count; ++i) {
-        if (list.items[i]) out.push_back(list.items[i]->Describe(false));
+        if (!list.items[i]) continue;
+        out.push_back({list.items[i]->Describe(false),
+                       std::string(Text::Lookup(TextIds::Setup::kRewardsTitle)) + ": " + list.items[i]->RewardText()});
     }
     return out;
 }
@@ -129,7 +132,8 @@ void Ticker::Shown(i32 count, i32* a, i32* b, f32* fraction) const {
 
 }  // namespace Scoreboard
 
-std::vector<std::string> (*ScoreboardPanel::listRewards)(const PlayerProfile&, i32, i32, i32) = BoardListRewards;
+std::vector<ScoreboardPanel::Reward> (*ScoreboardPanel::listRewards)(const PlayerProfile&, i32, i32, i32) =
+    BoardListRewards;
 
 void ScoreboardPanel::Enter(const PlayerProfile& profile) {
     track = -1;
@@ -211,11 +215,18 @@ void ScoreboardPanel::Draw(const Vec2& min, const Vec2& max, f32 top, const char
     i32 a = 0, b = 0;
     f32 fraction = 0.0f;
     ticker.Shown(i32(rewards.size()), &a, &b, &fraction);
+    // Two lines a reward: the whole description when it fits, else the
+    // reward alone.
+    const f32 room = (clipMax.x - clipMin.x) * 1.8f;
+    const auto text = [&](i32 i) {
+        const Reward& r = rewards[size_t(i)];
+        return UiText::Width(tickerStyle, r.full.c_str()) <= room ? r.full.c_str() : r.brief.c_str();
+    };
     const f32 y = clipMin.y - fraction * block;
-    UiText::DrawInBox(Vec2{clipMin.x, y}, Vec2{clipMax.x, y + 2.0f * block}, tickerStyle, rewards[size_t(a)].c_str(),
-                      clipMin, clipMax, UiText::kWrap);
+    UiText::DrawInBox(Vec2{clipMin.x, y}, Vec2{clipMax.x, y + block}, tickerStyle, text(a), clipMin, clipMax,
+                      UiText::kWrap);
     if (a != b) {
-        UiText::DrawInBox(Vec2{clipMin.x, y + block}, Vec2{clipMax.x, y + 3.0f * block}, tickerStyle,
-                          rewards[size_t(b)].c_str(), clipMin, clipMax, UiText::kWrap);
+        UiText::DrawInBox(Vec2{clipMin.x, y + block}, Vec2{clipMax.x, y + 2.0f * block}, tickerStyle, text(b),
+                          clipMin, clipMax, UiText::kWrap);
     }
 }

@@ -60,7 +60,13 @@ public:
     i32 choice = 0;       // the board choice as the panel's menu edits it
     i32 savedChoice = 0;  // as the profile held it at Enter
     Scoreboard::Ticker ticker;
-    std::vector<std::string> rewards;  // the rewards still to be won on the track
+    // A reward still to be won on the track: what wins it and what it is,
+    // and the reward alone for a ticker too narrow for the whole.
+    struct Reward {
+        std::string full;
+        std::string brief;
+    };
+    std::vector<Reward> rewards;
 
     // Resets the panel and takes the profile's board choice.
     void Enter(const PlayerProfile& profile);
@@ -74,5 +80,5 @@ public:
     void Draw(const Vec2& min, const Vec2& max, f32 top, const char* playerName, f32 alpha) const;
 
     // The rewards the panel lists (tests replace it).
-    static std::vector<std::string> (*listRewards)(const PlayerProfile& profile, i32 track, i32 mode, i32 difficulty);
+    static std::vector<Reward> (*listRewards)(const PlayerProfile& profile, i32 track, i32 mode, i32 difficulty);
 };

@@ -52,9 +52,13 @@ struct ConfirmState {
 };
 ConfirmState g_confirm;
 
+// The name a new profile was refused under, kept while its alert shows.
+char g_takenName[SignOnLists::kNameBytes] = {};
+
 UiMenuItem g_okAnswer[2];
 UiMenuItem g_yesNo[3];
 std::string g_listFullText;
+std::string g_savingText;
 
 void OneButtonAlert(const ScreenStack::AlertText& text) {
     g_okAnswer[0] = UiMenuItem{UiMenuFlag::kTextId, TextIds::kOk, 0};
@@ -130,11 +134,11 @@ void OnNameEntered(ScreenParams* params, i32 result) {
     Str::CopyN(name, typed, sizeof name);
     if (ProfileFolders::ProfileExists(name)) {
         // Never overwritten: the player is told and the profile selected.
-        std::memcpy(g_delete.name, name, sizeof name);
+        std::memcpy(g_takenName, name, sizeof name);
         ScreenStack::AlertText text;
         text.format = "%(%s)s";
-        text.args[0] = Text::Lookup(TextIds::SignOn::kNameTaken);
-        text.args[1] = g_delete.name;
+        text.args[0] = g_takenName;
+        text.args[1] = Text::Lookup(TextIds::SignOn::kNameTaken);
         OneButtonAlert(text);
         if (SignOnScreen* screen = SignOnScreens::Get()) screen->SelectProfile(g_new.slot, name, false);
         return;
@@ -176,7 +180,13 @@ void OnCopySource(ScreenParams*, i32 result) {
     g_new.copyFrom = g_new.copyChoice >= 0 && g_new.copyChoice < SignOnLists::kProfiles
                          ? g_new.sources[g_new.copyChoice]
                          : nullptr;
-    SaveWarning::Show(SaveNewProfile, 0);
+    // The save warning names the new profile while its folder is written.
+    ScreenStack::AlertText text;
+    text.format = "%(%s)s";
+    text.args[0] = g_new.name;
+    text.args[1] = Text::Lookup(TextIds::SignOn::kNewProfileSaved);
+    g_savingText = text.Text();
+    SaveWarning::Show(SaveNewProfile, 0, g_savingText.c_str());
 }
 
 void AskDeleteProfile(i32 slot, const SignOnLists::Entry& entry) {
@@ -185,13 +195,14 @@ void AskDeleteProfile(i32 slot, const SignOnLists::Entry& entry) {
     g_delete.name[sizeof g_delete.name - 1] = 0;
     ScreenStack::AlertText text;
     text.format = "%(%s)s";
-    text.args[1] = g_delete.name;
+    text.args[0] = g_delete.name;
     if (!entry.usable) {
-        text.args[0] = Text::Lookup(TextIds::SignOn::kNotDeletable);
+        text.args[1] = Text::Lookup(TextIds::SignOn::kNotDeletable);
         OneButtonAlert(text);
         return;
     }
-    text.args[0] = Text::Lookup(entry.second ? TextIds::SignOn::kDeleteQuestionOther : TextIds::SignOn::kDeleteQuestion);
+    text.args[1] =
+        Text::Lookup(entry.second ? TextIds::SignOn::kDeleteQuestionOther : TextIds::SignOn::kDeleteQuestion);
     g_yesNo[0] = UiMenuItem{UiMenuFlag::kTextId, TextIds::kYes, 0};
     g_yesNo[1] = UiMenuItem{UiMenuFlag::kTextId, TextIds::kNo, 0};
     g_yesNo[2] = UiMenuItem{};

@@ -39,7 +39,7 @@ const char* Words(TextId id) {
     }
 }
 
-std::vector<std::string> NoRewards(const PlayerProfile&, i32, i32, i32) { return {}; }
+std::vector<ScoreboardPanel::Reward> NoRewards(const PlayerProfile&, i32, i32, i32) { return {}; }
 
 class SetupScreenTest : public FrontendTest::Fixture {
 protected:

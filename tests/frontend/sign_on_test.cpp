@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "career/player_profiles.h"
+#include "frontend/sign_on_flow.h"
 #include "core/text/text_ids.h"
 #include "frontend/sign_on_lists.h"
 #include "frontend/sign_on_screen.h"
@@ -28,6 +29,11 @@ const char* Words(TextId id) {
     case TextIds::SignOn::kUnusable: return "unusable";
     case TextIds::SignOn::kListFull: return "Full.";
     case TextIds::SignOn::kListFullHelp: return "Delete one.";
+    case TextIds::SignOn::kNotDeletable: return "%1 cannot go";
+    case TextIds::SignOn::kDeleteQuestion: return "Delete %1?";
+    case TextIds::SignOn::kDeleteQuestionOther: return "Delete %1 and all?";
+    case TextIds::kYes: return "Yes";
+    case TextIds::kNo: return "No";
     default: return "";
     }
 }
@@ -71,9 +77,11 @@ std::vector<Entry> Numbered(i32 n, bool usable) {
 }
 
 std::vector<std::string> g_alerts;
+u32 g_highlight = 0;
 i32 KeepAlert(const ScreenStack::Alert& alert) {
     g_alerts.push_back(alert.message);
-    return 0;
+    g_highlight = alert.highlight;
+    return alert.answerCount > 1 ? 1 : 0;  // "no" to every question
 }
 
 class SignOnTest : public FrontendTest::Fixture {
@@ -282,6 +290,24 @@ TEST_F(SignOnTest, ANewProfileWithAFullListShowsTheAlert) {
     EXPECT_EQ(Step(kConfirm), -1);
     ASSERT_EQ(g_alerts.size(), 1u);
     EXPECT_EQ(g_alerts[0], "Full. Delete one.");
+}
+
+TEST_F(SignOnTest, DeletingAsksWithNoFirstAndAnUnusableProfileCannotGo) {
+    g_world.profiles = {Profile("Ann"), Profile("Bob", false)};
+    screen->Enter(params);
+    screen->slots[0].selection = 1;
+    Step(0x10000000u);  // the delete key
+    ASSERT_EQ(g_alerts.size(), 1u);
+    EXPECT_EQ(g_alerts[0], "Bob cannot go");
+    screen->slots[0].selection = 0;
+    Step(ScreenEvent::kThird);
+    ASSERT_EQ(g_alerts.size(), 2u);
+    EXPECT_EQ(g_alerts[1], "Delete Ann?");
+    EXPECT_EQ(g_highlight, 1u);  // "no" is chosen first
+    // The guest and new lines cannot be deleted.
+    screen->slots[0].selection = 2;
+    Step(ScreenEvent::kThird);
+    EXPECT_EQ(g_alerts.size(), 2u);
 }
 
 TEST_F(SignOnTest, WindowsForOneToFourPads) {
