@@ -12,6 +12,9 @@
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "frontend/race_start.h"
+#include "frontend/setup_screen.h"
+#include "frontend/sign_on_flow.h"
+#include "frontend/sign_on_screen.h"
 #include "frontend/sound_options_menu.h"
 #include "platform/window.h"
 #include "race/game_settings.h"
@@ -102,14 +105,18 @@ void OnSetup(RaceStart::Kind kind, i32 result, i32 gameModeLine) {
 void (*quitGame)() = DestroyGameWindow;
 bool (*commandLineNetwork)() = CommandLineNetwork;
 
-void OnSignOn(ScreenParams*, i32 result) {
+void OnSignOn(ScreenParams* params, i32 result) {
     if (result < 0) {
         AskQuit();
         return;
     }
-    // The stand-in signs on one guest on the first pad.
-    const char* names[PlayerProfiles::kCount] = {"", nullptr, nullptr, nullptr};
+    // Each ready slot's choice: a profile's name, or an empty one for a guest.
+    const char* names[PlayerProfiles::kCount] = {};
+    for (i32 i = 0; i < PlayerProfiles::kCount && params; ++i) {
+        names[i] = params->Pointer<const char>(SignOnScreen::kNames + u32(i));
+    }
     PlayerProfiles::SignOn(names, 0);
+    Log::Printf("Sign-on: %d signed on\n", int(PlayerProfiles::activeCount));
     PlayerProfiles::LoadAll([](void*) { Frontend::Resume(); }, nullptr);
 }
 
@@ -144,16 +151,18 @@ void ShowMainMenu() { Show(FrontendScreens::kMainMenu, OnMainMenu, MainMenuScree
 void OnMainMenu(ScreenParams*, i32 result) {
     switch (result) {
     case ScreenResult::kBack:
+        // Everybody signs off; the sign-on screen starts afresh.
+        PlayerProfiles::SaveAll();
+        PlayerProfiles::SignOffAll(nullptr, nullptr);
+        Log::Printf("Frontend: sign-on\n");
         Show(FrontendScreens::kSignOn, OnSignOn, ScreenParams{});
         break;
     case MainMenuScreen::kPlay:
         if (PlayerProfiles::activeCount == 1) {
             Show(FrontendScreens::kGameModeMenu, OnGameModeMenu, GameModeMenuScreen::Params(0));
         } else {
-            // Several players confirm who plays first (the sign-on's mode 2).
-            ScreenParams confirm;
-            confirm.SetInt(0, kSignOnConfirmMode);
-            Show(FrontendScreens::kSignOn, OnPlayersConfirmed, confirm);
+            // Several players confirm who plays.
+            SignOnFlow::ShowConfirm([] { OnPlayersConfirmed(nullptr, 0); }, kSignOnConfirmMode);
         }
         break;
     case MainMenuScreen::kNetworkPlay: Show(FrontendScreens::kNetworkMenu, nullptr, ScreenParams{}); break;
@@ -202,9 +211,11 @@ void StartTimeTrial() {
     ShowTimeTrialSetup();
 }
 
-void ShowSingleSetup() { Show(FrontendScreens::kSingleRaceSetup, OnSingleSetup, ScreenParams{}); }
-void ResumeArcadeSetup() { Show(FrontendScreens::kArcadeSetup, OnArcadeSetup, ScreenParams{}); }
-void ShowTimeTrialSetup() { Show(FrontendScreens::kTimeTrialSetup, OnTimeTrialSetup, ScreenParams{}); }
+void ShowSingleSetup() { Show(FrontendScreens::kSingleRaceSetup, OnSingleSetup, SingleRaceSetupScreen::MakeParams(0)); }
+void ResumeArcadeSetup() { Show(FrontendScreens::kArcadeSetup, OnArcadeSetup, ArcadeSetupScreen::MakeParams(0)); }
+void ShowTimeTrialSetup() {
+    Show(FrontendScreens::kTimeTrialSetup, OnTimeTrialSetup, TimeTrialSetupScreen::MakeParams(0));
+}
 
 void OnSingleSetup(ScreenParams*, i32 result) {
     OnSetup(RaceStart::Kind::kSingleRace, result, GameModeMenuScreen::kSingleRace);

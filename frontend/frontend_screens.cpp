@@ -8,6 +8,8 @@
 #include "core/shell/log.h"
 #include "frontend/frontend_background.h"
 #include "frontend/frontend_menus.h"
+#include "frontend/setup_screen.h"
+#include "frontend/sign_on_screen.h"
 #include "frontend/sound_options_menu.h"
 #include "ui/alert_screen.h"
 #include "ui/bars.h"
@@ -27,8 +29,8 @@ void* AllocFromLevel(size_t bytes) { return Mem::Alloc(bytes); }
 Screen* g_slots[kSlotCount] = {};
 
 // What each slot holds: its name and how it is made.
-enum class Make { kBackground, kMenu, kAlert, kMainMenu, kOptions, kGameMode, kLogo, kTransition, kPage, kSetup,
-                  kPopup };
+enum class Make { kBackground, kMenu, kAlert, kMainMenu, kOptions, kGameMode, kLogo, kTransition, kPage, kPopup,
+                  kSignOn, kSingleSetup, kArcadeSetup, kTimeTrialSetup };
 struct SlotInfo {
     const char* name;
     Make make;
@@ -37,7 +39,7 @@ struct SlotInfo {
 constexpr SlotInfo kSlots[kSlotCount] = {
     {"Background", Make::kBackground, 0},
     {"Menu", Make::kMenu, 1},
-    {"Sign On", Make::kPage, 1},
+    {"Sign On", Make::kSignOn, 1},
     {"Alert", Make::kAlert, 3},
     {"Track Selection", Make::kPage, 1},
     {"Main Menu", Make::kMainMenu, 1},
@@ -51,9 +53,9 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Race Transition", Make::kTransition, 1},
     {"Credits", Make::kPage, 1},
     {"Yes or No", Make::kPopup, 3},
-    {"Single Race", Make::kSetup, 1},
-    {"Arcade", Make::kSetup, 1},
-    {"Time Trial", Make::kSetup, 1},
+    {"Single Race", Make::kSingleSetup, 1},
+    {"Arcade", Make::kArcadeSetup, 1},
+    {"Time Trial", Make::kTimeTrialSetup, 1},
     {"Create Rider", Make::kPage, 1},
     {"Championship Map", Make::kPage, 1},
     {"Extras", Make::kPage, 1},
@@ -108,6 +110,10 @@ Screen* MakeSlot(i32 slot) {
     case Make::kGameMode: return Create<GameModeMenuScreen>(s.name);
     case Make::kLogo: return Create<FrontendLogoScreen>(s.name);
     case Make::kTransition: return Create<TransitionStandIn>(s.name);
+    case Make::kSignOn: return Create<SignOnScreen>(s.name);
+    case Make::kSingleSetup: return Create<SingleRaceSetupScreen>(s.name);
+    case Make::kArcadeSetup: return Create<ArcadeSetupScreen>(s.name);
+    case Make::kTimeTrialSetup: return Create<TimeTrialSetupScreen>(s.name);
     // The shared class objects of the toolkit and the options page.
     case Make::kAlert: {
         AlertScreen::Get().InitFading();
@@ -119,11 +125,6 @@ Screen* MakeSlot(i32 slot) {
     }
     case Make::kPage:
     case Make::kPopup: return Create<StandInScreen>(s.name, "StandIn", s.name, s.layer);
-    case Make::kSetup: {
-        Screen* screen = Create<StandInScreen>(s.name, "SetupStandIn", s.name, s.layer);
-        static_cast<StandInScreen*>(screen)->moreOptions = true;
-        return screen;
-    }
     }
     return nullptr;
 }

@@ -1,8 +1,7 @@
 // The frontend's screen objects: one of each kind, created by the mode's
 // init from its memory level (they go with it) in a fixed order, each kept
 // in its slot. Screens whose own code is still to come are stand-ins: a
-// page with the screen's title whose confirm answers 0 and back -2 (the
-// sign-on stand-in signs on a guest).
+// page with the screen's title whose confirm answers 0 and back -2.
 #pragma once
 
 #include <cstddef>

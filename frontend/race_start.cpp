@@ -7,6 +7,7 @@
 #include "career/roster.h"
 #include "core/maths/random.h"
 #include "core/shell/log.h"
+#include "frontend/race_lengths.h"
 #include "race/entrants.h"
 #include "race/game_settings.h"
 #include "race/race_setup.h"
@@ -120,19 +121,7 @@ void FirstTrackIfNone(Kind kind, PlayerProfile& profile) {
     if (track == -1) track = 0;
 }
 
-i32 LapsForSetting(i32 setting, const CircuitRow* row) {
-    switch (setting) {
-    case 0: return 1;
-    case 1: return 2;
-    case 3: return 4;
-    case 4: return 5;
-    case 5: return 10;
-    case 6: return 15;
-    case 7: return 20;
-    case 8: return row ? row->fullLaps : 3;
-    default: return 3;
-    }
-}
+i32 LapsForSetting(i32 setting, const CircuitRow* row) { return RaceLengths::Laps(setting, row ? row->fullLaps : 3); }
 
 f32 SimulationFactor(Kind kind, i32 difficulty, i32 percentage) {
     const f32 share = f32(percentage) * 0.01f;

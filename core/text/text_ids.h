@@ -247,6 +247,54 @@ constexpr TextId kReversedNote = 1124;
 
 }  // namespace Fe
 
+// Signing on and the race set-ups.
+namespace SignOn {
+constexpr TextId kTitle = 1800;
+constexpr TextId kGuest = 1801;
+constexpr TextId kNewProfile = 1802;
+constexpr TextId kUnusable = 1803;
+constexpr TextId kPressToJoin = 1804;
+constexpr TextId kListFull = 1805;
+constexpr TextId kListFullHelp = 1806;
+constexpr TextId kNameTaken = 1807;       // %1 the name
+constexpr TextId kNotDeletable = 1808;    // %1 the name
+constexpr TextId kDeleteQuestion = 1809;  // %1 the name
+constexpr TextId kDeleteQuestionOther = 1810;
+constexpr TextId kCopyFrom = 1811;
+constexpr TextId kCopyNone = 1812;
+constexpr TextId kPromptJoin = 1813;
+constexpr TextId kPromptDelete = 1814;
+constexpr TextId kConfirmPlayers = 1815;  // the confirm mode's titles, by purpose 1..3
+constexpr TextId kConfirmOnePlayer = 1816;
+constexpr TextId kConfirmTwoPlayers = 1817;
+constexpr TextId kNewProfileSaved = 1818;  // %1 the name
+}  // namespace SignOn
+namespace Setup {
+constexpr TextId kStart = 1820;
+constexpr TextId kTrack = 1821;
+constexpr TextId kRider = 1822;
+constexpr TextId kDifficulty = 1823;
+constexpr TextId kRaceLength = 1824;
+constexpr TextId kSimulation = 1825;
+constexpr TextId kAbout = 1826;
+constexpr TextId kAboutText = 1827;
+constexpr TextId kInfoTrack = 1828;
+constexpr TextId kInfoMirrored = 1829;
+constexpr TextId kInfoReversed = 1830;
+constexpr TextId kInfoWeather = 1831;
+constexpr TextId kInfoRider = 1832;
+constexpr TextId kPromptOptions = 1833;
+constexpr TextId kWeatherFirst = 1835;     // sunny, cloudy, rain, the circuit's own, random, sunset
+constexpr u32 kWeatherCount = 6;
+constexpr TextId kRaceLengthFirst = 1841;  // 1, 2, 3, 4, 5, 10, 15, 20 laps, full distance (to 1849)
+constexpr u32 kRaceLengthCount = 9;
+constexpr TextId kBestTimes = 1850;
+constexpr TextId kBestScores = 1851;
+constexpr TextId kNothingToUnlock = 1852;
+constexpr TextId kRewardsTitle = 1853;
+constexpr TextId kNoRider = 1854;
+}  // namespace Setup
+
 // How many placeholders ("%1" to "%4") the callers of a text fill; texts not
 // listed get none and are shown as they stand. The message compiler warns
 // about any other placeholder a text holds.
@@ -257,6 +305,11 @@ struct TextPlaceholders {
 constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {kSaveNotLoaded, 2},
                                               {kProfileMissing, 2},
+                                              {SignOn::kNameTaken, 1},
+                                              {SignOn::kNotDeletable, 1},
+                                              {SignOn::kDeleteQuestion, 1},
+                                              {SignOn::kDeleteQuestionOther, 1},
+                                              {SignOn::kNewProfileSaved, 1},
                                               {kCheatNeedsPixelShaders, 1},
                                               {kCheatNeedsSceneTarget, 1},
                                               {kControllerDisconnected, 1},
@@ -302,6 +355,7 @@ constexpr u32 PlaceholdersOf(TextId id) {
     return 0;
 }
 
+
 // Every identifier above, for checks that walk them all.
 constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwrite, kPressStart,
                            kReadError, kReadErrorTitle,  kLoading,  kSaveNotLoaded, kSaveWriteFailed,
@@ -339,6 +393,10 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kAskQuitQualify, kAskQuitTraining, kGridTitle, kGridRowFirst, kGridRowFirst + 4,
                            kResultsTitle, kResultsChampionship, kResultsTagOwnership, kResultsTagKing,
                            kResultsTagMonopoly, kResultsStunt, kResultsGhosts, kResultsLapped, kPromptScroll,
-                           kStandingsTitle, kStandingsTagUnfinished, kPauseReplay};
+                           kStandingsTitle, kStandingsTagUnfinished, kPauseReplay,
+                           SignOn::kTitle, SignOn::kNewProfileSaved, Setup::kStart, Setup::kPromptOptions,
+                           Setup::kWeatherFirst, Setup::kWeatherFirst + Setup::kWeatherCount - 1,
+                           Setup::kRaceLengthFirst, Setup::kRaceLengthFirst + Setup::kRaceLengthCount - 1,
+                           Setup::kBestTimes, Setup::kNoRider};
 
 }  // namespace TextIds

@@ -22,6 +22,7 @@
 #include "frontend/frontend_flow.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
+#include "frontend/sign_on_screen.h"
 #include "platform/input/input.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/support/log_capture.h"
@@ -107,9 +108,18 @@ TEST_F(FrontendFlowTest, PlayGoesToTheGameModesAfterSeveralPlayersConfirm) {
     FrontendFlow::OnMainMenu(nullptr, 0);
     EXPECT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kGameModeMenu));
     SignOn(2);
+    for (i32 i = 0; i < 2; ++i) {
+        PlayerProfiles::Get(i).inUse = 1;
+        PlayerProfiles::Get(i).guest = 1;
+    }
     FrontendFlow::OnMainMenu(nullptr, 0);
     ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kSignOn));
-    EXPECT_EQ(ScreenStack::Active(1)->params.Int(0), 2);
+    // The confirm mode: a title, and the two guests kept as each slot's choice.
+    const ScreenParams& words = ScreenStack::Active(1)->params;
+    EXPECT_NE(words.words[SignOnScreen::kTitle], 0u);
+    EXPECT_EQ(words.Int(SignOnScreen::kChoices), 2);
+    EXPECT_EQ(words.Int(SignOnScreen::kChoices + 1), 2);
+    EXPECT_EQ(words.Int(SignOnScreen::kChoices + 2), 0);
     FrontendFlow::OnPlayersConfirmed(nullptr, 0);
     EXPECT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kGameModeMenu));
 }
