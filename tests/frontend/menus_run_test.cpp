@@ -93,6 +93,24 @@ f32 MeanDifference(const PngPicture& a, const PngPicture& b, f32 x0, f32 y0, f32
     return n ? sum / f32(n) : 0.0f;
 }
 
+// The mean share of sixteen tones (110 Hz up, four to an octave) over
+// every fourth step of a stretch of the WAV.
+std::vector<f64> ToneProfile(const TestSupport::WavSteps& wav, int from, int to) {
+    std::vector<f64> profile(16, 0.0);
+    int steps = 0;
+    for (int s = from; s < to; s += 4, ++steps) {
+        for (int k = 0; k < 16; ++k) profile[size_t(k)] += wav.ToneShare(size_t(s), 110.0 * std::pow(2.0, k / 4.0));
+    }
+    for (f64& v : profile) v /= steps > 0 ? steps : 1;
+    return profile;
+}
+
+f64 Distance(const std::vector<f64>& a, const std::vector<f64>& b) {
+    f64 sum = 0;
+    for (size_t i = 0; i < a.size(); ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
+    return std::sqrt(sum);
+}
+
 TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
     TestSupport::GameProcess game;
     WriteFixture(game.Folder());
@@ -147,11 +165,23 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
     EXPECT_GT(MeanDifference(plain, toon, 0.05f, 0.03f, 0.5f, 0.3f), 2.0f);
     EXPECT_GT(MeanDifference(plain, wire, 0.0f, 0.2f, 1.0f, 0.6f), 2.0f);
 
-    // The credits music replaces the frontend's while the roll is up.
+    // The credits music replaces the frontend's while the roll is up and
+    // the frontend's comes back after it: the music's mean tone profile
+    // over a few seconds of each stretch.
     const TestSupport::WavSteps wav(game.ReadFile("menus.wav"));
-    const int rollIn = StepOf(log, "press pad0 confirm");
-    ASSERT_GT(wav.Count(), 1000u);
-    ASSERT_GT(rollIn, 0);
+    const int extras = StepOf(log, "grab fe_extras"), credits = StepOf(log, "grab fe_credits"),
+              back = StepOf(log, "grab fe_gamemode_minigames");
+    ASSERT_GT(extras, 200);
+    ASSERT_GT(credits, extras);
+    ASSERT_GT(back, credits + 1000);
+    ASSERT_GT(wav.Count(), size_t(back));
+    const std::vector<f64> menus = ToneProfile(wav, extras - 170, extras);
+    const std::vector<f64> roll = ToneProfile(wav, credits - 180, credits);
+    const std::vector<f64> rollLater = ToneProfile(wav, credits + 540, credits + 740);
+    const std::vector<f64> after = ToneProfile(wav, back - 110, back);
+    EXPECT_GT(Distance(menus, roll), 0.25) << "the roll plays other music";
+    EXPECT_LT(Distance(roll, rollLater), 0.5 * Distance(menus, roll)) << "the credits music all through the roll";
+    EXPECT_LT(Distance(menus, after), 0.5 * Distance(menus, roll)) << "the frontend's music after it";
 }
 
 }  // namespace menus_run_test
