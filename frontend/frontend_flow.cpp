@@ -1,6 +1,7 @@
 #include "frontend/frontend_flow.h"
 
 #include "career/player_profiles.h"
+#include "career/record_layout.h"
 #include "career/saved_settings.h"
 #include "career/unlockables.h"
 #include "core/shell/log.h"
@@ -8,7 +9,12 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/command_line.h"
+#include "frontend/championship_menu.h"
+#include "frontend/cheats_menu.h"
+#include "frontend/extras_menu.h"
 #include "frontend/frontend_menus.h"
+#include "frontend/network_menu.h"
+#include "frontend/track_select_screen.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "frontend/race_start.h"
@@ -20,6 +26,7 @@
 #include "race/game_settings.h"
 #include "race/race_mode.h"
 #include "ui/alert_screen.h"
+#include "ui/popups.h"
 #include "ui/screen_stack.h"
 #include "ui/ui_services.h"
 
@@ -31,6 +38,27 @@ using FrontendScreens::Get;
 constexpr i32 kPageLayer = 1;
 constexpr i32 kAlertLayer = 3;
 constexpr i32 kSignOnConfirmMode = 2;
+// A set-up's answer asking for the track selection.
+constexpr i32 kChooseCircuit = 1;
+// And the cheats menu on the single race's cheat word.
+constexpr i32 kChooseCheats = 2;
+// The set-up kind whose circuit the track selection chooses.
+RaceStart::Kind g_trackKind = RaceStart::Kind::kSingleRace;
+
+// The kind's circuit, weather and variant words of the profile's set-up.
+struct TrackWords {
+    i32* track;
+    i32* weather;
+    i32* variants;
+};
+TrackWords WordsOf(RaceStart::Kind kind, PlayerProfile& profile) {
+    ProfileRecord& r = profile.record;
+    switch (kind) {
+    case RaceStart::Kind::kArcade: return {&r.arcade.track, &r.arcade.weather, &r.arcade.variants};
+    case RaceStart::Kind::kTimeTrial: return {&r.option788, &r.option792, nullptr};
+    default: return {&r.singleRace.track, &r.singleRace.weather, &r.singleRace.variants};
+    }
+}
 
 void DestroyGameWindow() { Plat::DestroyWindow(); }
 
@@ -72,6 +100,14 @@ void ShowTransition() {
     }
 }
 
+u32 g_cheatWord = 0;
+
+void ShowCheats() {
+    g_cheatWord = CurrentProfile().record.half752;
+    Show(FrontendScreens::kCheats, [](ScreenParams*, i32) { CurrentProfile().record.half752 = u16(g_cheatWord); },
+         CheatsMenu::MakeParams(&g_cheatWord, true));
+}
+
 void StartKind(RaceStart::Kind kind) {
     PlayerProfile& profile = CurrentProfile();
     const RaceStart::Choices choices = RaceStart::ChoicesOf(kind, profile);
@@ -95,6 +131,10 @@ void OnSetup(RaceStart::Kind kind, i32 result, i32 gameModeLine) {
         UiCue::Play(UiCue::kSelect);
     } else if (result == 0) {
         StartKind(kind);
+    } else if (result == kChooseCircuit) {
+        ShowTrackSelection(i32(kind));
+    } else if (result == kChooseCheats) {
+        ShowCheats();
     } else if (result < 0) {
         BackToGameModes(gameModeLine);
     }
@@ -165,9 +205,9 @@ void OnMainMenu(ScreenParams*, i32 result) {
             SignOnFlow::ShowConfirm([] { OnPlayersConfirmed(nullptr, 0); }, kSignOnConfirmMode);
         }
         break;
-    case MainMenuScreen::kNetworkPlay: Show(FrontendScreens::kNetworkMenu, nullptr, ScreenParams{}); break;
+    case MainMenuScreen::kNetworkPlay: Show(FrontendScreens::kNetworkMenu, OnNetworkMenu, NetworkMenu::Params(0)); break;
     case MainMenuScreen::kOptions: SoundOptionsMenu::Show(true); break;
-    case MainMenuScreen::kExtras: Show(FrontendScreens::kExtrasMenu, OnExtrasMenu, ScreenParams{}); break;
+    case MainMenuScreen::kExtras: Show(FrontendScreens::kExtrasMenu, OnExtrasMenu, ExtrasMenu::Params(0)); break;
     case MainMenuScreen::kQuit: AskQuit(); break;
     default: break;
     }
@@ -183,7 +223,7 @@ void OnGameModeMenu(ScreenParams*, i32 result) {
         }
         break;
     case GameModeMenuScreen::kSingleRace: StartSingleRace(); break;
-    case GameModeMenuScreen::kChampionship: Show(FrontendScreens::kChampionshipMenu, nullptr, ScreenParams{}); break;
+    case GameModeMenuScreen::kChampionship: StartCareer(); break;
     case GameModeMenuScreen::kArcade: ShowArcadeSetup(); break;
     case GameModeMenuScreen::kTimeTrial: StartTimeTrial(); break;
     case GameModeMenuScreen::kMiniGames: Show(FrontendScreens::kMiniGamesMenu, nullptr, ScreenParams{}); break;
@@ -232,14 +272,127 @@ void OnGhostLoaded(ScreenParams*, i32 result) {
     ShowTransition();
 }
 
+void ShowTrackSelection(i32 kind) {
+    g_trackKind = RaceStart::Kind(kind);
+    const TrackWords w = WordsOf(g_trackKind, CurrentProfile());
+    const u32 panels = TrackSelectScreen::kCircuitPanel | TrackSelectScreen::kWeatherPanel;
+    Show(FrontendScreens::kTrackSelection, OnTrackSelection,
+         TrackSelectScreen::Params(*w.track, *w.weather, w.variants ? *w.variants : 0, panels));
+}
+
+void OnTrackSelection(ScreenParams* params, i32 result) {
+    if (result >= 0 && params) {
+        const TrackWords w = WordsOf(g_trackKind, CurrentProfile());
+        *w.track = result;
+        *w.weather = params->Int(TrackSelectScreen::kWeather);
+        if (w.variants) *w.variants = params->Int(TrackSelectScreen::kVariant);
+        Log::Printf("Frontend: circuit %d chosen\n", int(result));
+    }
+    ScreenStack::Back(kPageLayer);
+}
+
+// Back from a menu behind the main menu: the main menu, or a step back
+// when it is the page before.
+void BackToMainMenu() {
+    if (PreviousPage() != Get(FrontendScreens::kMainMenu)) {
+        ShowMainMenu();
+    } else {
+        ScreenStack::Back(kPageLayer);
+    }
+}
+
+// A screen still to come, shown from a menu: its answers go back.
+void ShowStandIn(i32 slot) {
+    Show(slot, [](ScreenParams*, i32 r) {
+        if (r == ScreenResult::kBack || r == 0) ScreenStack::Back(kPageLayer);
+    }, ScreenParams{});
+}
+
 void OnExtrasMenu(ScreenParams*, i32 result) {
+    switch (result) {
+    case ScreenResult::kBack: BackToMainMenu(); break;
+    case ExtrasMenu::kReplays: ShowStandIn(FrontendScreens::kReplayList); break;
+    case ExtrasMenu::kLockedRewards:
+        // Whose rewards: the player chooser asks when several are signed on.
+        Popup::ShowWithCallback([](ScreenParams*, i32) { ShowStandIn(FrontendScreens::kLockedRewards); },
+                                0, Popup::kAskSetup);
+        break;
+    case ExtrasMenu::kVideos: ShowStandIn(FrontendScreens::kVideoGallery); break;
+    case ExtrasMenu::kCredits: Show(FrontendScreens::kCredits, nullptr, ScreenParams{}); break;
+    default: break;
+    }
+}
+
+void OnNetworkMenu(ScreenParams*, i32 result) {
+    switch (result) {
+    case ScreenResult::kBack: BackToMainMenu(); break;
+    // The network screens are stand-ins titled like them until network
+    // play comes.
+    case NetworkMenu::kJoinAddress:
+        if (Screen* s = Get(FrontendScreens::kAddressEntry)) {
+            ScreenStack::ShowScreen(s, nullptr, ScreenParams{}, -1, ScreenStack::kDefaultLayer, false);
+        }
+        break;
+    case NetworkMenu::kFindLan: ShowStandIn(FrontendScreens::kSession); break;
+    case NetworkMenu::kHostLan:
+    case NetworkMenu::kHostInternet: ShowStandIn(FrontendScreens::kLobby); break;
+    case NetworkMenu::kSplitScreen:
+        if (PlayerProfiles::activeCount > 1) {
+            ShowStandIn(FrontendScreens::kLobby);
+        } else {
+            ScreenParams signOn;
+            signOn.SetInt(0, PlayerProfiles::kSignOnTwoPlayers);
+            Show(FrontendScreens::kSignOn,
+                 [](ScreenParams*, i32 r) {
+                     if (r >= 0) ShowStandIn(FrontendScreens::kLobby);
+                 },
+                 signOn);
+        }
+        break;
+    default: break;
+    }
+}
+
+// The season the championship menu shows: the current player's current
+// season, null when none is running.
+const Season* RunningSeason(i32* riderKey) {
+    const i32 player = PlayerProfiles::activeCount > 0 ? PlayerProfiles::active[0] : 0;
+    const ProfileRecord& r = PlayerProfiles::Get(player).record;
+    const i32 slot = r.currentSeason;
+    if (slot < 0 || slot >= i32(ProfileLayout::kSeasonCount) || r.seasons[slot].free) return nullptr;
+    *riderKey = (slot << 16) | player;
+    return &r.seasons[slot];
+}
+
+void StartCareer() {
+    i32 key = 0;
+    if (RunningSeason(&key)) {
+        ShowChampionshipMenu();
+    } else {
+        Show(FrontendScreens::kCreateRider, nullptr, ScreenParams{});
+    }
+}
+
+void ShowChampionshipMenu() {
+    i32 key = 0;
+    const Season* season = RunningSeason(&key);
+    Frontend::returnState = Frontend::kReturnCareer;
+    Show(FrontendScreens::kChampionshipMenu, OnChampionshipMenu, ChampionshipMenu::Params(season, key, -1));
+}
+
+void OnChampionshipMenu(ScreenParams*, i32 result) {
     if (result == ScreenResult::kBack) {
-        if (PreviousPage() != Get(FrontendScreens::kMainMenu)) {
-            ShowMainMenu();
+        Frontend::returnState = Frontend::kReturnNone;
+        if (PreviousPage() != Get(FrontendScreens::kGameModeMenu)) {
+            Show(FrontendScreens::kGameModeMenu, OnGameModeMenu, GameModeMenuScreen::Params(GameModeMenuScreen::kChampionship));
         } else {
             ScreenStack::Back(kPageLayer);
         }
+        return;
     }
+    // What each entry opens comes with the career's flow; until then every
+    // choice goes to the season map.
+    if (result >= 0) ShowStandIn(FrontendScreens::kChampionshipMap);
 }
 
 }  // namespace FrontendFlow
@@ -277,9 +430,7 @@ void Resume() {
     Log::Printf("Frontend: resume %d\n", int(returnState));
     switch (returnState) {
     case kReturnSingleRace: FrontendFlow::ShowSingleSetup(); return;
-    case kReturnCareer:
-        FrontendFlow::Show(FrontendScreens::kChampionshipMenu, nullptr, ScreenParams{});
-        return;
+    case kReturnCareer: FrontendFlow::ShowChampionshipMenu(); return;
     case kReturnArcade: FrontendFlow::ResumeArcadeSetup(); return;
     case kReturnTimeTrial: FrontendFlow::ShowTimeTrialSetup(); return;
     case kReturnMiniGames: FrontendFlow::Show(FrontendScreens::kMiniGamesMenu, nullptr, ScreenParams{}); return;

@@ -48,6 +48,17 @@ void OnArcadeSetup(ScreenParams* params, i32 result);
 void OnTimeTrialSetup(ScreenParams* params, i32 result);
 void OnGhostLoaded(ScreenParams* params, i32 result);
 void OnExtrasMenu(ScreenParams* params, i32 result);
+void OnNetworkMenu(ScreenParams* params, i32 result);
+void BackToMainMenu();
+void ShowStandIn(i32 slot);
+// The championship: its menu while the current player runs a season,
+// else a new season's rider.
+void StartCareer();
+void ShowChampionshipMenu();
+void OnChampionshipMenu(ScreenParams* params, i32 result);
+// The set-up's circuit choice: the track selection on the kind's record.
+void ShowTrackSelection(i32 kind);
+void OnTrackSelection(ScreenParams* params, i32 result);
 
 // How a flow ends the game (tests replace it): the window is destroyed.
 extern void (*quitGame)();

@@ -6,7 +6,14 @@
 #include "core/memory/memory_context.h"
 #include "core/shell/app.h"
 #include "core/shell/log.h"
+#include "frontend/championship_menu.h"
+#include "frontend/cheats_menu.h"
+#include "frontend/credits_roll.h"
+#include "frontend/extras_menu.h"
 #include "frontend/frontend_background.h"
+#include "frontend/network_menu.h"
+#include "frontend/race_transition.h"
+#include "frontend/track_select_screen.h"
 #include "frontend/frontend_menus.h"
 #include "frontend/setup_screen.h"
 #include "frontend/sign_on_screen.h"
@@ -30,7 +37,8 @@ Screen* g_slots[kSlotCount] = {};
 
 // What each slot holds: its name and how it is made.
 enum class Make { kBackground, kMenu, kAlert, kMainMenu, kOptions, kGameMode, kLogo, kTransition, kPage, kPopup,
-                  kSignOn, kSingleSetup, kArcadeSetup, kTimeTrialSetup };
+                  kSignOn, kSingleSetup, kArcadeSetup, kTimeTrialSetup, kTrackSelect, kCheats, kCredits, kExtras,
+                  kNetwork, kChampionship };
 struct SlotInfo {
     const char* name;
     Make make;
@@ -41,27 +49,27 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Menu", Make::kMenu, 1},
     {"Sign On", Make::kSignOn, 1},
     {"Alert", Make::kAlert, 3},
-    {"Track Selection", Make::kPage, 1},
+    {"Track Selection", Make::kTrackSelect, 1},
     {"Main Menu", Make::kMainMenu, 1},
     {"Rider Selection", Make::kPage, 1},
     {"Options", Make::kOptions, 1},
     {"Number", Make::kPopup, 3},
     {"Choice", Make::kPopup, 3},
-    {"Cheats", Make::kPage, 1},
+    {"Cheats", Make::kCheats, 1},
     {"Race Rules", Make::kPage, 1},
     {"Text Entry", Make::kPopup, 3},
     {"Race Transition", Make::kTransition, 1},
-    {"Credits", Make::kPage, 1},
+    {"Credits", Make::kCredits, 1},
     {"Yes or No", Make::kPopup, 3},
     {"Single Race", Make::kSingleSetup, 1},
     {"Arcade", Make::kArcadeSetup, 1},
     {"Time Trial", Make::kTimeTrialSetup, 1},
     {"Create Rider", Make::kPage, 1},
     {"Championship Map", Make::kPage, 1},
-    {"Extras", Make::kPage, 1},
+    {"Extras", Make::kExtras, 1},
     {"Game Mode", Make::kGameMode, 1},
-    {"Network", Make::kPage, 1},
-    {"Championship", Make::kPage, 1},
+    {"Network", Make::kNetwork, 1},
+    {"Championship", Make::kChampionship, 1},
     {"Distribute Credits", Make::kPage, 1},
     {"Championship Results", Make::kPage, 1},
     {"Replays", Make::kPopup, 3},
@@ -109,11 +117,17 @@ Screen* MakeSlot(i32 slot) {
     case Make::kMainMenu: return Create<MainMenuScreen>(s.name);
     case Make::kGameMode: return Create<GameModeMenuScreen>(s.name);
     case Make::kLogo: return Create<FrontendLogoScreen>(s.name);
-    case Make::kTransition: return Create<TransitionStandIn>(s.name);
     case Make::kSignOn: return Create<SignOnScreen>(s.name);
     case Make::kSingleSetup: return Create<SingleRaceSetupScreen>(s.name);
     case Make::kArcadeSetup: return Create<ArcadeSetupScreen>(s.name);
     case Make::kTimeTrialSetup: return Create<TimeTrialSetupScreen>(s.name);
+    case Make::kTransition: return Create<RaceTransitionScreen>(s.name);
+    case Make::kTrackSelect: return Create<TrackSelectScreen>(s.name);
+    case Make::kCheats: return Create<CheatsMenu>(s.name);
+    case Make::kCredits: return Create<CreditsRoll>(s.name);
+    case Make::kExtras: return Create<ExtrasMenu>(s.name);
+    case Make::kNetwork: return Create<NetworkMenu>(s.name);
+    case Make::kChampionship: return Create<ChampionshipMenu>(s.name);
     // The shared class objects of the toolkit and the options page.
     case Make::kAlert: {
         AlertScreen::Get().InitFading();
@@ -160,6 +174,10 @@ i32 StandInScreen::Input(ScreenParams&, u32 event) {
     if (event & ScreenEvent::kConfirm) return 0;
     if (event & ScreenEvent::kBack) return ScreenResult::kBack;
     if (moreOptions && (event & ScreenEvent::kThird)) return 100;
+    // A set-up's circuit: right asks for the track selection.
+    if (moreOptions && (event & ScreenEvent::kRight)) return 1;
+    // And left the cheats menu.
+    if (moreOptions && (event & ScreenEvent::kLeft)) return 2;
     return ScreenResult::kNotHandled;
 }
 
@@ -173,19 +191,4 @@ void StandInScreen::Draw(ScreenParams&, f32 transition, bool) {
     const Colour body{20, 20, 24, u8(230.0f * (a > 0.0f ? a : 0.0f))};
     UiRect::Draw(Vec2{0.3f, 0.3f}, Vec2{0.7f, 0.45f}, body, 0);
     UiText::DrawLine(Vec2{0.5f, 0.375f}, TextStyle::Sized(18.0f, Colour{255, 255, 255, body.a}), title, 64);
-}
-
-TransitionStandIn::TransitionStandIn() : Screen("RaceTransition", 1, 7, FadeFrames(20.0f), 0) {}
-
-void TransitionStandIn::Enter(ScreenParams&) { steps = 0; }
-
-void TransitionStandIn::Tick(ScreenParams&) { ++steps; }
-
-i32 TransitionStandIn::Input(ScreenParams&, u32) {
-    return steps >= kHoldSteps ? ScreenResult::kClose : ScreenResult::kNotHandled;
-}
-
-void TransitionStandIn::Draw(ScreenParams&, f32 transition, bool) {
-    const f32 a = 1.0f - std::fabs(transition);
-    UiRect::Draw(Vec2{-1.0f, 0.0f}, Vec2{2.0f, 0.75f}, Colour{0, 0, 0, u8(255.0f * (a > 0.0f ? a : 0.0f))}, 0);
 }

@@ -82,7 +82,8 @@ const char* Name(i32 slot);
 }  // namespace FrontendScreens
 
 // A screen still to be built: its page shows its name; confirm answers 0,
-// back -2, and the third button 100 on a set-up stand-in.
+// back -2, and on a set-up stand-in the third button 100, right 1 (the
+// circuit's choice) and left 2 (the cheats).
 class StandInScreen : public FadingScreen {
 public:
     StandInScreen(const char* name, const char* title, i32 layer);
@@ -91,18 +92,4 @@ public:
 
     const char* title;
     bool moreOptions = false;
-};
-
-// The race transition's stand-in: a black page that answers by itself
-// once it has faded in (its callback enters the race).
-class TransitionStandIn : public Screen {
-public:
-    static constexpr i32 kHoldSteps = 20;
-    TransitionStandIn();
-    void Enter(ScreenParams& params) override;
-    void Tick(ScreenParams& params) override;
-    i32 Input(ScreenParams& params, u32 event) override;
-    void Draw(ScreenParams& params, f32 transition, bool isTop) override;
-
-    i32 steps = 0;
 };

@@ -244,6 +244,38 @@ constexpr TextId kStandingsPointsLine = 220;
 constexpr TextId kMirroredNote = 1122;
 constexpr TextId kCircuitNumber = 1123;  // %1 the circuit's number of turns
 constexpr TextId kReversedNote = 1124;
+// The cheats menu.
+constexpr TextId kCheatsTitle = 1900;
+constexpr TextId kVisualCheat = 1901;
+constexpr TextId kCheatNone = 1902;
+constexpr TextId kCheatWireframe = 1903;
+constexpr TextId kCheatBell = 1904;
+constexpr TextId kCheatTurbo = 1905;
+// The network menu.
+constexpr TextId kNetworkTitle = 1906;
+constexpr TextId kNetJoinAddress = 1907;
+constexpr TextId kNetFindLan = 1908;
+constexpr TextId kNetHostLan = 1909;
+constexpr TextId kNetHostInternet = 1910;
+constexpr TextId kNetSplitScreen = 1911;
+// The extras menu.
+constexpr TextId kExtrasTitle = 1912;
+constexpr TextId kSavedReplays = 1913;
+constexpr TextId kLockedRewards = 1914;
+constexpr TextId kVideos = 1915;
+constexpr TextId kCredits = 1916;
+// The championship menu.
+constexpr TextId kSeasonMap = 1917;
+constexpr TextId kPractice = 1918;
+constexpr TextId kQualifying = 1919;
+constexpr TextId kRace = 1920;
+constexpr TextId kRoundResults = 1921;
+constexpr TextId kLeaveSeason = 1922;
+constexpr TextId kSeasonStandings = 1923;
+// The track selection.
+constexpr TextId kChooseCircuit = 1924;
+constexpr TextId kPromptVariant = 1925;
+constexpr TextId kNetworkToCome = 1926;
 
 }  // namespace Fe
 
@@ -397,6 +429,12 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            SignOn::kTitle, SignOn::kNewProfileSaved, Setup::kStart, Setup::kPromptOptions,
                            Setup::kWeatherFirst, Setup::kWeatherFirst + Setup::kWeatherCount - 1,
                            Setup::kRaceLengthFirst, Setup::kRaceLengthFirst + Setup::kRaceLengthCount - 1,
-                           Setup::kBestTimes, Setup::kNoRider};
+                           Setup::kBestTimes, Setup::kNoRider,
+                           Fe::kCheatsTitle, Fe::kVisualCheat, Fe::kCheatNone, Fe::kCheatWireframe, Fe::kCheatBell,
+                           Fe::kCheatTurbo, Fe::kNetworkTitle, Fe::kNetJoinAddress, Fe::kNetFindLan,
+                           Fe::kNetHostLan, Fe::kNetHostInternet, Fe::kNetSplitScreen, Fe::kExtrasTitle,
+                           Fe::kSavedReplays, Fe::kLockedRewards, Fe::kVideos, Fe::kCredits, Fe::kSeasonMap,
+                           Fe::kPractice, Fe::kQualifying, Fe::kRace, Fe::kRoundResults, Fe::kLeaveSeason,
+                           Fe::kSeasonStandings, Fe::kChooseCircuit, Fe::kPromptVariant, Fe::kNetworkToCome};
 
 }  // namespace TextIds
