@@ -10,11 +10,9 @@
 #include "core/text/text_ids.h"
 #include "core/tweak/command_line.h"
 #include "frontend/championship_menu.h"
-#include "frontend/cheats_menu.h"
 #include "frontend/extras_menu.h"
 #include "frontend/frontend_menus.h"
 #include "frontend/network_menu.h"
-#include "frontend/track_select_screen.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "frontend/race_start.h"
@@ -38,28 +36,6 @@ using FrontendScreens::Get;
 constexpr i32 kPageLayer = 1;
 constexpr i32 kAlertLayer = 3;
 constexpr i32 kSignOnConfirmMode = 2;
-// A set-up's answer asking for the track selection.
-constexpr i32 kChooseCircuit = 1;
-// And the cheats menu on the single race's cheat word.
-constexpr i32 kChooseCheats = 2;
-// The set-up kind whose circuit the track selection chooses.
-RaceStart::Kind g_trackKind = RaceStart::Kind::kSingleRace;
-
-// The kind's circuit, weather and variant words of the profile's set-up.
-struct TrackWords {
-    i32* track;
-    i32* weather;
-    i32* variants;
-};
-TrackWords WordsOf(RaceStart::Kind kind, PlayerProfile& profile) {
-    ProfileRecord& r = profile.record;
-    switch (kind) {
-    case RaceStart::Kind::kArcade: return {&r.arcade.track, &r.arcade.weather, &r.arcade.variants};
-    case RaceStart::Kind::kTimeTrial: return {&r.option788, &r.option792, nullptr};
-    default: return {&r.singleRace.track, &r.singleRace.weather, &r.singleRace.variants};
-    }
-}
-
 void DestroyGameWindow() { Plat::DestroyWindow(); }
 
 PlayerProfile& CurrentProfile() {
@@ -100,14 +76,6 @@ void ShowTransition() {
     }
 }
 
-u32 g_cheatWord = 0;
-
-void ShowCheats() {
-    g_cheatWord = CurrentProfile().record.half752;
-    Show(FrontendScreens::kCheats, [](ScreenParams*, i32) { CurrentProfile().record.half752 = u16(g_cheatWord); },
-         CheatsMenu::MakeParams(&g_cheatWord, true));
-}
-
 void StartKind(RaceStart::Kind kind) {
     PlayerProfile& profile = CurrentProfile();
     const RaceStart::Choices choices = RaceStart::ChoicesOf(kind, profile);
@@ -131,10 +99,6 @@ void OnSetup(RaceStart::Kind kind, i32 result, i32 gameModeLine) {
         UiCue::Play(UiCue::kSelect);
     } else if (result == 0) {
         StartKind(kind);
-    } else if (result == kChooseCircuit) {
-        ShowTrackSelection(i32(kind));
-    } else if (result == kChooseCheats) {
-        ShowCheats();
     } else if (result < 0) {
         BackToGameModes(gameModeLine);
     }
@@ -270,25 +234,6 @@ void OnGhostLoaded(ScreenParams*, i32 result) {
     RaceStart::AddGhosts(CurrentProfile(), result);
     RaceStart::LogStart();
     ShowTransition();
-}
-
-void ShowTrackSelection(i32 kind) {
-    g_trackKind = RaceStart::Kind(kind);
-    const TrackWords w = WordsOf(g_trackKind, CurrentProfile());
-    const u32 panels = TrackSelectScreen::kCircuitPanel | TrackSelectScreen::kWeatherPanel;
-    Show(FrontendScreens::kTrackSelection, OnTrackSelection,
-         TrackSelectScreen::Params(*w.track, *w.weather, w.variants ? *w.variants : 0, panels));
-}
-
-void OnTrackSelection(ScreenParams* params, i32 result) {
-    if (result >= 0 && params) {
-        const TrackWords w = WordsOf(g_trackKind, CurrentProfile());
-        *w.track = result;
-        *w.weather = params->Int(TrackSelectScreen::kWeather);
-        if (w.variants) *w.variants = params->Int(TrackSelectScreen::kVariant);
-        Log::Printf("Frontend: circuit %d chosen\n", int(result));
-    }
-    ScreenStack::Back(kPageLayer);
 }
 
 // Back from a menu behind the main menu: the main menu, or a step back

@@ -56,9 +56,6 @@ void ShowStandIn(i32 slot);
 void StartCareer();
 void ShowChampionshipMenu();
 void OnChampionshipMenu(ScreenParams* params, i32 result);
-// The set-up's circuit choice: the track selection on the kind's record.
-void ShowTrackSelection(i32 kind);
-void OnTrackSelection(ScreenParams* params, i32 result);
 
 // How a flow ends the game (tests replace it): the window is destroyed.
 extern void (*quitGame)();

@@ -5,6 +5,7 @@
 #include "career/player_profiles.h"
 #include "career/progress.h"
 #include "career/roster.h"
+#include "core/shell/log.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
@@ -67,7 +68,10 @@ UiMenuItem g_suOkAnswer[2];
 f32 SetupBandTop() { return UiBars::topBarYBottom.Get(); }
 
 void SetupOnTrackChosen(ScreenParams* params, i32 result) {
-    if (result >= 0 && params && g_suAsking) g_suAsking->TrackChosen(result, params->Int(7), params->Int(8));
+    if (result >= 0 && params && g_suAsking) {
+        g_suAsking->TrackChosen(result, params->Int(7), params->Int(8));
+        Log::Printf("Frontend: circuit %d chosen\n", int(result));
+    }
     if (result >= 0 || result == ScreenResult::kBack) ScreenStack::Back(kSetupPageLayer);
 }
 

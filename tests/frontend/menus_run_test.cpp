@@ -151,19 +151,13 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
     // its box round (0.5, 0.194 + 0.181), 0.3 across turned by 0.4 rad, the
     // banner's dark red over it at "lock_y", and nothing of the outline
     // between the box and the list or the bars.
-    PngPicture tracks, plain, toon, wire;
+    PngPicture tracks;
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_tracks_03.png", &tracks));
     const auto light = [](const u8* c) { return Luma(c) > 170.0f && std::abs(int(c[0]) - int(c[2])) < 40; };
     const auto red = [](const u8* c) { return c[0] > 25 && c[0] > 2 * c[1] + 10 && c[0] > c[2] + 10; };
     EXPECT_GT(Count(tracks, 0.36f, 0.2f, 0.64f, 0.55f, light), 150u);
     EXPECT_LT(Count(tracks, 0.38f, 0.56f, 0.62f, 0.6f, light), 10u) << "below the outline's box";
     EXPECT_GT(Count(tracks, 0.45f, 0.37f, 0.55f, 0.41f, red), 100u) << "the locked banner";
-    // The toon preview draws the menu again over the plain one.
-    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_cheats_plain.png", &plain));
-    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_cheats_toon.png", &toon));
-    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_cheats_wire.png", &wire));
-    EXPECT_GT(MeanDifference(plain, toon, 0.05f, 0.03f, 0.5f, 0.3f), 2.0f);
-    EXPECT_GT(MeanDifference(plain, wire, 0.0f, 0.2f, 1.0f, 0.6f), 2.0f);
 
     // The credits music replaces the frontend's while the roll is up and
     // the frontend's comes back after it: the music's mean tone profile
