@@ -11,6 +11,7 @@
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "frontend/race_start.h"
+#include "frontend/rider_select.h"
 #include "frontend/sound_options_menu.h"
 #include "platform/window.h"
 #include "race/game_settings.h"
@@ -91,6 +92,9 @@ void OnSetup(RaceStart::Kind kind, i32 result, i32 gameModeLine) {
         UiCue::Play(UiCue::kSelect);
     } else if (result == 0) {
         StartKind(kind);
+    } else if (result == kSetupRiderLine) {
+        ShowRiderSelection(CurrentProfile(), false);
+        UiCue::Play(UiCue::kSelect);
     } else if (result < 0) {
         BackToGameModes(gameModeLine);
     }
@@ -99,6 +103,17 @@ void OnSetup(RaceStart::Kind kind, i32 result, i32 gameModeLine) {
 }  // namespace
 
 void (*quitGame)() = DestroyGameWindow;
+
+void ShowRiderSelection(PlayerProfile& profile, bool career) {
+    ScreenParams params;
+    params.SetPointer(RiderSelect::kWordProfile, &profile);
+    params.SetInt(RiderSelect::kWordFlags, career ? i32(RiderSelect::kCareerList) : 0);
+    Show(FrontendScreens::kRiderSelection, OnRiderChosen, params);
+}
+
+void OnRiderChosen(ScreenParams*, i32 result) {
+    if (result >= 0 || result == ScreenResult::kBack) ScreenStack::Back(kPageLayer);
+}
 bool (*commandLineNetwork)() = CommandLineNetwork;
 
 void OnSignOn(ScreenParams*, i32 result) {
@@ -106,8 +121,11 @@ void OnSignOn(ScreenParams*, i32 result) {
         AskQuit();
         return;
     }
-    // The stand-in signs on one guest on the first pad.
-    const char* names[PlayerProfiles::kCount] = {"", nullptr, nullptr, nullptr};
+    // The stand-in signs on the first pad the most recent profile of the
+    // settings record, or a guest when there is none.
+    const char* recent = SavedSettings::game.record.recentNames[0];
+    const char* names[PlayerProfiles::kCount] = {recent[0] ? recent : "", nullptr, nullptr, nullptr};
+    Log::Printf("Frontend: signed on %s\n", recent[0] ? recent : "a guest");
     PlayerProfiles::SignOn(names, 0);
     PlayerProfiles::LoadAll([](void*) { Frontend::Resume(); }, nullptr);
 }

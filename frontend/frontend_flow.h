@@ -8,6 +8,8 @@
 #include "core/types.h"
 #include "ui/screen.h"
 
+class PlayerProfile;
+
 namespace Frontend {
 
 // Begins the flow: the settings record's load, then Start.
@@ -48,6 +50,13 @@ void OnArcadeSetup(ScreenParams* params, i32 result);
 void OnTimeTrialSetup(ScreenParams* params, i32 result);
 void OnGhostLoaded(ScreenParams* params, i32 result);
 void OnExtrasMenu(ScreenParams* params, i32 result);
+
+// A set-up's rider line: the rider selection for the player's profile
+// (career: its season slots) with OnRiderChosen, which goes back to the
+// set-up whatever the answer (the screen stored a confirmed rider).
+constexpr i32 kSetupRiderLine = 2;
+void ShowRiderSelection(PlayerProfile& profile, bool career);
+void OnRiderChosen(ScreenParams* params, i32 result);
 
 // How a flow ends the game (tests replace it): the window is destroyed.
 extern void (*quitGame)();

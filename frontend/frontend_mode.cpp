@@ -9,6 +9,7 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "frontend/frontend_flow.h"
+#include "frontend/frontend_models.h"
 #include "frontend/frontend_rules.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
@@ -66,6 +67,7 @@ void Init() {
     Frontend::frameCounter = 0;
     Sound::LoadWaveBank("sounds/samples_velkor.xwb", 0);
     FrontendTextures::Load();
+    FrontendModels::Init();
     Replay::watchReplay = false;
     FrontendScreens::CreateAll();
     Popup::InitScreens();

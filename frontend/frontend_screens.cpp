@@ -1,13 +1,22 @@
 #include "frontend/frontend_screens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 
+#include "career/player_profiles.h"
+#include "career/roster.h"
 #include "core/memory/memory_context.h"
 #include "core/shell/app.h"
 #include "core/shell/log.h"
+#include "core/text/text.h"
+#include "core/text/text_ids.h"
 #include "frontend/frontend_background.h"
+#include "frontend/frontend_flow.h"
 #include "frontend/frontend_menus.h"
+#include "frontend/race_start.h"
+#include "frontend/rider_select.h"
 #include "frontend/sound_options_menu.h"
 #include "ui/alert_screen.h"
 #include "ui/bars.h"
@@ -17,6 +26,7 @@
 #include "ui/shapes.h"
 #include "ui/text_draw.h"
 #include "ui/text_style.h"
+#include "ui/ui_services.h"
 
 namespace FrontendScreens {
 
@@ -28,7 +38,7 @@ Screen* g_slots[kSlotCount] = {};
 
 // What each slot holds: its name and how it is made.
 enum class Make { kBackground, kMenu, kAlert, kMainMenu, kOptions, kGameMode, kLogo, kTransition, kPage, kSetup,
-                  kPopup };
+                  kPopup, kRiderSelect };
 struct SlotInfo {
     const char* name;
     Make make;
@@ -41,7 +51,7 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Alert", Make::kAlert, 3},
     {"Track Selection", Make::kPage, 1},
     {"Main Menu", Make::kMainMenu, 1},
-    {"Rider Selection", Make::kPage, 1},
+    {"Rider Selection", Make::kRiderSelect, 1},
     {"Options", Make::kOptions, 1},
     {"Number", Make::kPopup, 3},
     {"Choice", Make::kPopup, 3},
@@ -108,6 +118,7 @@ Screen* MakeSlot(i32 slot) {
     case Make::kGameMode: return Create<GameModeMenuScreen>(s.name);
     case Make::kLogo: return Create<FrontendLogoScreen>(s.name);
     case Make::kTransition: return Create<TransitionStandIn>(s.name);
+    case Make::kRiderSelect: return Create<RiderSelectScreen>(s.name);
     // The shared class objects of the toolkit and the options page.
     case Make::kAlert: {
         AlertScreen::Get().InitFading();
@@ -146,6 +157,29 @@ const char* Name(i32 slot) { return slot >= 0 && slot < kSlotCount ? kSlots[slot
 
 }  // namespace FrontendScreens
 
+namespace {
+
+// The set-up stand-in's two lines, the chosen one highlighted.
+void DrawSetupLines(i32 line, f32 transition) {
+    const f32 a = std::max(0.0f, 1.0f - std::fabs(transition));
+    const i32 player = PlayerProfiles::activeCount > 0 ? PlayerProfiles::active[0] : 0;
+    const RosterRider* rider = RaceStart::ChosenRider(PlayerProfiles::Get(player));
+    ScreenStack::AlertText riderLine;
+    riderLine.format = Text::Lookup(TextIds::Fe::kSetupRiderLine);
+    riderLine.args[0] = rider ? rider->Name() : "-";
+    const std::string texts[2] = {Text::Lookup(TextIds::Fe::kSetupStartLine), riderLine.Text()};
+    for (i32 i = 0; i < 2; ++i) {
+        const Vec2 at{UiSafeArea::Left(false) + 0.03f, UiSafeArea::Top() + 0.12f + 0.05f * f32(i)};
+        if (i == line) {
+            UiRect::Draw(Vec2{at.x - 0.01f, at.y - 0.005f}, Vec2{at.x + 0.42f, at.y + 0.04f},
+                         Colour{60, 90, 170, u8(200.0f * a)}, 0);
+        }
+        UiText::DrawLine(at, TextStyle::Sized(18.0f, Colour{255, 255, 255, u8(255.0f * a)}), texts[i].c_str(), 0);
+    }
+}
+
+}  // namespace
+
 StandInScreen::StandInScreen(const char* name, const char* title, i32 layer)
     : FadingScreen(name, layer, layer == 1 ? 3u : 1u), title(title) {
     if (layer == 1) {
@@ -155,8 +189,14 @@ StandInScreen::StandInScreen(const char* name, const char* title, i32 layer)
     }
 }
 
+void StandInScreen::Enter(ScreenParams&) { line = 0; }
+
 i32 StandInScreen::Input(ScreenParams&, u32 event) {
-    if (event & ScreenEvent::kConfirm) return 0;
+    if (moreOptions && (event & (ScreenEvent::kUp | ScreenEvent::kDown))) {
+        line = (event & ScreenEvent::kDown) ? 1 : 0;
+        UiCue::Play(UiCue::kCursorMoved);
+    }
+    if (event & ScreenEvent::kConfirm) return moreOptions && line == 1 ? FrontendFlow::kSetupRiderLine : 0;
     if (event & ScreenEvent::kBack) return ScreenResult::kBack;
     if (moreOptions && (event & ScreenEvent::kThird)) return 100;
     return ScreenResult::kNotHandled;
@@ -165,6 +205,7 @@ i32 StandInScreen::Input(ScreenParams&, u32 event) {
 void StandInScreen::Draw(ScreenParams&, f32 transition, bool) {
     if (layer == 1) {
         Ui::DrawFadeBox(title, transition);
+        if (moreOptions) DrawSetupLines(line, transition);
         return;
     }
     // A pop-up: a window in the middle with the title.

@@ -83,15 +83,19 @@ const char* Name(i32 slot);
 }  // namespace FrontendScreens
 
 // A screen still to be built: its page shows its name; confirm answers 0,
-// back -2, and the third button 100 on a set-up stand-in.
+// back -2, and the third button 100 on a set-up stand-in. A set-up
+// stand-in has two lines: the start (confirm answers 0) and the rider
+// line (confirm answers 2), with the player's chosen rider.
 class StandInScreen : public FadingScreen {
 public:
     StandInScreen(const char* name, const char* title, i32 layer);
+    void Enter(ScreenParams& params) override;
     i32 Input(ScreenParams& params, u32 event) override;
     void Draw(ScreenParams& params, f32 transition, bool isTop) override;
 
     const char* title;
     bool moreOptions = false;
+    i32 line = 0;
 };
 
 // The race transition's stand-in: a black page that answers by itself
