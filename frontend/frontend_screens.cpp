@@ -10,6 +10,7 @@
 #include "core/memory/memory_context.h"
 #include "core/shell/app.h"
 #include "core/shell/log.h"
+#include "core/text/format.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "frontend/frontend_background.h"
@@ -164,17 +165,17 @@ void DrawSetupLines(i32 line, f32 transition) {
     const f32 a = std::max(0.0f, 1.0f - std::fabs(transition));
     const i32 player = PlayerProfiles::activeCount > 0 ? PlayerProfiles::active[0] : 0;
     const RosterRider* rider = RaceStart::ChosenRider(PlayerProfiles::Get(player));
-    ScreenStack::AlertText riderLine;
-    riderLine.format = Text::Lookup(TextIds::Fe::kSetupRiderLine);
-    riderLine.args[0] = rider ? rider->Name() : "-";
-    const std::string texts[2] = {Text::Lookup(TextIds::Fe::kSetupStartLine), riderLine.Text()};
+    char riderLine[256];
+    Format::Sprintf(riderLine, sizeof riderLine, "%(%s)s", rider ? rider->Name() : "-",
+                    Text::Lookup(TextIds::Fe::kSetupRiderLine));
+    const char* texts[2] = {Text::Lookup(TextIds::Fe::kSetupStartLine), riderLine};
     for (i32 i = 0; i < 2; ++i) {
-        const Vec2 at{UiSafeArea::Left(false) + 0.03f, UiSafeArea::Top() + 0.12f + 0.05f * f32(i)};
+        const Vec2 at{UiSafeArea::Left(false) + 0.03f, UiBars::topBarYBottom.Get() + 0.04f + 0.05f * f32(i)};
         if (i == line) {
             UiRect::Draw(Vec2{at.x - 0.01f, at.y - 0.005f}, Vec2{at.x + 0.42f, at.y + 0.04f},
                          Colour{60, 90, 170, u8(200.0f * a)}, 0);
         }
-        UiText::DrawLine(at, TextStyle::Sized(18.0f, Colour{255, 255, 255, u8(255.0f * a)}), texts[i].c_str(), 0);
+        UiText::DrawLine(at, TextStyle::Sized(18.0f, Colour{255, 255, 255, u8(255.0f * a)}), texts[i], 0);
     }
 }
 

@@ -37,7 +37,7 @@ void Draw(const RosterRider* rider, const Vec2& topLeft, const Vec2& bottomRight
         const f32 w = h * f32(logo->GetWidth(true)) / f32(logo->GetHeight(true)) * 0.75f;
         const f32 cx = (topLeft.x + bottomRight.x) * 0.5f;
         UiSprite::Draw(Vec2{cx - w * 0.5f, topLeft.y}, Vec2{cx + w * 0.5f, bottomRight.y}, logo,
-                       Colour{255, 255, 255, 255}, 0);
+                       Colour{128, 128, 128, 255}, 0);
         return;
     }
     const Season* season = static_cast<const PlayerRider*>(rider)->Bound();
@@ -48,12 +48,14 @@ void Draw(const RosterRider* rider, const Vec2& topLeft, const Vec2& bottomRight
     TextStyle::SetSize(edge, width.Get(), height.Get());
     const TextStyle fill = TextStyle::WithColour(edge, RiderSelect::ColourOf(pair.fill, 255));
     char letters[4] = {key.code[0], key.code[1], key.code[2], 0};
+    // The letters are centred in the box (text flag 0x40 centres them).
+    const Vec2 at{(topLeft.x + bottomRight.x) * 0.5f, (topLeft.y + bottomRight.y) * 0.5f};
     const f32 o = outline.Get();
     const Vec2 offsets[4] = {{-o, -o}, {o, -o}, {o, o}, {-o, o}};
     for (const Vec2& d : offsets) {
-        UiText::DrawLine(Vec2{topLeft.x + d.x, topLeft.y + d.y}, edge, letters, kTextFlags);
+        UiText::DrawLine(Vec2{at.x + d.x, at.y + d.y}, edge, letters, kTextFlags);
     }
-    UiText::DrawLine(topLeft, fill, letters, kTextFlags);
+    UiText::DrawLine(at, fill, letters, kTextFlags);
 }
 
 }  // namespace RiderInitials

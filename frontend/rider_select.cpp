@@ -12,6 +12,7 @@
 #include "career/season_cursor.h"
 #include "career/season_record.h"
 #include "core/shell/log.h"
+#include "core/text/format.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
@@ -84,6 +85,13 @@ Colour Faded(Colour c, f32 alpha) {
     return c;
 }
 
+// A textured sprite's vertex colour for a picture tinted by rgb: halved, as
+// the texture stage doubles it (grey 128 draws a picture as it is).
+Colour Tint(u32 rgb, f32 alpha) {
+    return Colour{u8(((rgb >> 16) & 255) / 2), u8(((rgb >> 8) & 255) / 2), u8((rgb & 255) / 2),
+                  u8(std::clamp(alpha, 0.0f, 1.0f) * 255.0f)};
+}
+
 PlayerProfile* ProfileOf(const ScreenParams& params) { return params.Pointer<PlayerProfile>(RiderSelect::kWordProfile); }
 
 RiderSelect::Block& BlockFor(const ScreenParams& params) {
@@ -95,12 +103,11 @@ const RosterRider* EntryRider(const RiderSelect::Block& b, i32 i) {
     return i >= 0 && i < b.count ? b.list[i].rider : nullptr;
 }
 
-std::string FormatText(TextId id, const char* a, const char* b = nullptr) {
-    ScreenStack::AlertText text;
-    text.format = Text::Lookup(id);
-    text.args[0] = a;
-    text.args[1] = b;
-    return text.Text();
+// A localised text with its "%1" and "%2" filled in.
+std::string FormatText(TextId id, const char* a, const char* b = "") {
+    char out[256];
+    Format::Sprintf(out, sizeof out, "%(%s%s)s", a, b, Text::Lookup(id));
+    return out;
 }
 
 // The rider's colour for its number cell: a roster rider's livery colour,
@@ -130,7 +137,7 @@ void DrawFaceBadge(const RosterRider* rider, const Vec2& at, f32 size, f32 alpha
     }
     if (!rider->IsCreatedRider()) {
         if (const Texture* face = Roster::Pictures(rider->Identifier()).face) {
-            UiSprite::Draw(at, end, face, Faded(Colours::white, alpha), 0);
+            UiSprite::Draw(at, end, face, Tint(0xFFFFFFu, alpha), 0);
         } else {
             UiRect::Draw(at, end, Faded(kPanelFill, alpha), 0);
         }
@@ -142,7 +149,7 @@ void DrawFaceBadge(const RosterRider* rider, const Vec2& at, f32 size, f32 alpha
     const f32 inset = size * 0.12f;
     const Vec2 in0{at.x + inset, at.y + inset}, in1{end.x - inset, end.y - inset};
     if (const Texture* ellipse = FrontendTextures::Ellipse()) {
-        UiSprite::Draw(in0, in1, ellipse, RiderSelect::ColourOf(pair.fill, u8(alpha * 255.0f)), 0);
+        UiSprite::Draw(in0, in1, ellipse, Tint(pair.fill, alpha), 0);
     } else {
         UiRect::Draw(in0, in1, RiderSelect::ColourOf(pair.fill, u8(alpha * 255.0f)), 0);
     }
@@ -390,11 +397,12 @@ void RiderSelectScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
         // The race number in its coloured cell.
         const f32 cell = g_ellipseSize.Get() * 1.4f;
         const Vec2 cellAt{x + g_ellipseX.Get() - cell * 0.5f + 0.02f, textY + g_ellipsesYOffset.Get()};
-        const Colour cellColour = ColourOf(NumberColour(rider), u8(alpha * 255.0f));
         if (const Texture* ellipse = FrontendTextures::Ellipse()) {
-            UiSprite::Draw(cellAt, Vec2{cellAt.x + cell, cellAt.y + cell * 0.75f}, ellipse, cellColour, 0);
+            UiSprite::Draw(cellAt, Vec2{cellAt.x + cell, cellAt.y + cell * 0.75f}, ellipse,
+                           Tint(NumberColour(rider), alpha), 0);
         } else {
-            UiRect::Draw(cellAt, Vec2{cellAt.x + cell, cellAt.y + cell * 0.75f}, cellColour, 0);
+            UiRect::Draw(cellAt, Vec2{cellAt.x + cell, cellAt.y + cell * 0.75f},
+                         ColourOf(NumberColour(rider), u8(alpha * 255.0f)), 0);
         }
         char number[16];
         std::snprintf(number, sizeof number, "%d", int(rider->RaceNumber()));
@@ -428,7 +436,7 @@ void RiderSelectScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
         UiRect::Draw(band0, band1, Faded(Colours::black, 0.6f * alpha), 0);
         const Vec2 l0{lockAt.x - size * 0.5f, lockAt.y - size * 0.5f}, l1{lockAt.x + size * 0.5f, lockAt.y + size * 0.5f};
         if (const Texture* banner = FrontendTextures::LockedBanner()) {
-            UiSprite::DrawTexture(l0, l1, lockAt, g_lockAngle.Get(), banner, Faded(Colours::white, alpha), 0);
+            UiSprite::DrawTexture(l0, l1, lockAt, g_lockAngle.Get(), banner, Tint(0xFFFFFFu, alpha), 0);
         }
         TextStyle text = TextStyle::Sized(g_lockedSize.Get() * 1.6f, Faded(Colours::yellow, alpha));
         const char* word = Text::Lookup(TextIds::Fe::kRiderLocked);

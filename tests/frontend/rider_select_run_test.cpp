@@ -48,6 +48,7 @@ void WriteFixture(const std::string& gameFolder) {
         s.rider.initials.colours[0] = kRed;
         s.rider.initials.colours[1] = kBlue;
         s.rider.initials.colours[2] = kWhite;
+        for (u32 k = 0; k < 3; ++k) s.rider.number.colours[k] = s.rider.initials.colours[k];
         p.record.chosenRider = s.rider.identity;
         ASSERT_TRUE(p.Save());
         std::filesystem::create_directories(gameFolder + "save/Player Ann");
@@ -79,15 +80,16 @@ i32 Differing(const PngPicture& a, const PngPicture& b, f32 x0, f32 y0, f32 x1, 
 }
 
 // The created rider's badge: the box of its blue edge pixels in the panel's
-// upper left, whose middle holds the red fill.
+// upper left (left of the initials, whose outline is blue too), whose middle
+// holds the red fill.
 struct Badge {
     u32 x0 = 9999, y0 = 9999, x1 = 0, y1 = 0;
     u32 blue = 0;
 };
 Badge FindBadge(const PngPicture& p) {
     Badge b;
-    for (u32 y = 30; y < 260; ++y) {
-        for (u32 x = 0; x < 200; ++x) {
+    for (u32 y = 100; y < 260; ++y) {
+        for (u32 x = 0; x < 120; ++x) {
             if (!Near(p.At(x, y), kBlue, 24)) continue;
             ++b.blue;
             b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);

@@ -32,7 +32,7 @@ TEST(RiderSelectColours, LightenedColoursAndTheFirstPairApartByMoreThan64) {
         u32 colours[3];
         u32 fill, edge;
     } cases[] = {
-        {"first and second", {0xFF0000u, 0x00FF00u, 0x0000FFu}, 0xFF0000u, 0x00FF00u},
+        {"first and second, lightened", {0xFF0000u, 0x00FF00u, 0x0000FFu}, 0xFF1E1Eu, 0x1EFF1Eu},
         {"first and third: the first two alike once lightened", {0x101010u, 0x141414u, 0xFFFFFFu}, 0x1E1E1Eu,
          0xFFFFFFu},
         {"second and third", {0x505050u, 0x5A5A5Au, 0x404040u}, 0x5A5A5Au, 0x404040u},
@@ -149,6 +149,7 @@ TEST_F(RiderSelectList, TheSelectionStartsOnTheChosenRiderOrOnTheFirstEntry) {
 
 TEST_F(RiderSelectList, TheCarouselStopsAtItsEndsWithoutASound) {
     Tweak::ApplyLine("game/unlock_all_riders=1", false, false);
+    profile.record.chosenRider = ProfileRecord::kNoRider;
     ScreenParams p = Params(0);
     screen.Enter(p);
     const i32 count = RiderSelect::BlockOf(0).count;
