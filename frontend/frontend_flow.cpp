@@ -125,7 +125,7 @@ void OnSignOn(ScreenParams*, i32 result) {
     // settings record, or a guest when there is none.
     const char* recent = SavedSettings::game.record.recentNames[0];
     const char* names[PlayerProfiles::kCount] = {recent[0] ? recent : "", nullptr, nullptr, nullptr};
-    Log::Printf("Frontend: signed on %s\n", recent[0] ? recent : "a guest");
+    Log::Printf("Sign-on: %s\n", recent[0] ? recent : "a guest");
     PlayerProfiles::SignOn(names, 0);
     PlayerProfiles::LoadAll([](void*) { Frontend::Resume(); }, nullptr);
 }

@@ -114,7 +114,7 @@ TEST(RiderSelectRun, ChooseWalkTheCarouselDeleteTheCreatedRiderAndChooseAgain) {
 
     // Ann signed on; 5 locked riders, her own and 17 open ones, starting on
     // her own (entry 5); after the delete one fewer, on the rider chosen.
-    EXPECT_NE(log.find("Frontend: signed on Ann"), std::string::npos) << tail;
+    EXPECT_NE(log.find("Sign-on: Ann\n"), std::string::npos) << tail;
     EXPECT_NE(log.find("Frontend: rider selection 23 riders, 0 free, at 5"), std::string::npos) << tail;
     EXPECT_NE(log.find("Frontend: rider of season slot 2 deleted"), std::string::npos) << tail;
     EXPECT_NE(log.find("Frontend: rider selection 22 riders, 0 free, at 5"), std::string::npos) << tail;
