@@ -416,6 +416,8 @@ void RandomStart() {
 
 i32 Current() { return g_assets.clip; }
 
+bool ClipEnded() { return !g_assets.player || g_assets.player->IsFinished(); }
+
 void SetTexture(Texture* texture) {
     g_assets.riderTexture = texture;
     if (g_assets.rider && texture) g_assets.rider->mesh.SetPartValue(texture, 0);

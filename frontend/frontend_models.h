@@ -89,8 +89,9 @@ void Tick();
 // A clip chosen, then (a draw mod 300) frames into it, restarting the
 // clip each time it ends.
 void RandomStart();
-// The clip playing (-1 none).
+// The clip playing (-1 none), and whether it has played to its end.
 i32 Current();
+bool ClipEnded();
 
 // Texture slot 0 of the rider's skinned mesh.
 void SetTexture(Texture* texture);

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/files/file_system.h"
+#include "core/memory/memory_context.h"
 #include "frontend/frontend_models.h"
 #include "frontend/model_turntable.h"
+#include "tests/support/recording_graphics.h"
 
 namespace model_turntable_test {
 
@@ -164,6 +167,37 @@ TEST(FrontendRiderAnim, TwoThirdsNeutralOneThirdStretchFromASeededGenerator) {
         if (c >= FrontendRiderAnim::kFirstNeutral) neutral += counts[c];
     }
     EXPECT_NEAR(f32(neutral) / f32(kDraws), 2.0f / 3.0f, 0.03f);
+}
+
+// The idle clips from the data our generators built: the player starts on
+// "stretch_neutral" and moves to another clip only when one has ended.
+TEST(FrontendRiderAnim, AClipChangesOnlyAtItsEnd) {
+    FileSystem::SetProgramFolder(VELKOR_BINARY_DIR);
+    FileSystem::Start();
+    TestSupport::EnsureSharedGraphics();
+    const auto depth = Mem::MainContext().Depth();
+    Mem::MainContext().Push(0);
+    FrontendModels::Init();
+    EXPECT_EQ(FrontendRiderAnim::Current(), FrontendRiderAnim::kFirstNeutral);
+    ASSERT_FALSE(FrontendRiderAnim::ClipEnded()) << "the clips and skeleton read";
+    FrontendRiderAnim::random.state = 11;
+    i32 changes = 0, ended = 0;
+    for (i32 frame = 0; frame < 3000; ++frame) {
+        const i32 before = FrontendRiderAnim::Current();
+        const bool wasEnded = FrontendRiderAnim::ClipEnded();
+        ended += wasEnded;
+        FrontendRiderAnim::Tick();
+        if (FrontendRiderAnim::Current() != before) {
+            ++changes;
+            EXPECT_TRUE(wasEnded) << "frame " << frame;
+        }
+    }
+    EXPECT_GT(ended, 5) << "clips end";
+    EXPECT_GT(changes, 3) << "and others follow";
+    FrontendModels::Forget();
+    while (Mem::MainContext().Depth() > depth) Mem::MainContext().Pop();
+    FileSystem::ClearMounts();
+    FileSystem::SetProgramFolder(nullptr);
 }
 
 TEST(FrontendModels, TheLightIsNormalisedAndATooShortOneGivesNoLight) {
