@@ -16,6 +16,7 @@
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "frontend/race_start.h"
+#include "frontend/rider_select.h"
 #include "frontend/setup_screen.h"
 #include "frontend/sign_on_flow.h"
 #include "frontend/sign_on_screen.h"
@@ -107,6 +108,17 @@ void OnSetup(RaceStart::Kind kind, i32 result, i32 gameModeLine) {
 }  // namespace
 
 void (*quitGame)() = DestroyGameWindow;
+
+void ShowRiderSelection(PlayerProfile& profile, bool career) {
+    ScreenParams params;
+    params.SetPointer(RiderSelect::kWordProfile, &profile);
+    params.SetInt(RiderSelect::kWordFlags, career ? i32(RiderSelect::kCareerList) : 0);
+    Show(FrontendScreens::kRiderSelection, OnRiderChosen, params);
+}
+
+void OnRiderChosen(ScreenParams*, i32 result) {
+    if (result >= 0 || result == ScreenResult::kBack) ScreenStack::Back(kPageLayer);
+}
 bool (*commandLineNetwork)() = CommandLineNetwork;
 
 void OnSignOn(ScreenParams* params, i32 result) {

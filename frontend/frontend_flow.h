@@ -8,6 +8,8 @@
 #include "core/types.h"
 #include "ui/screen.h"
 
+class PlayerProfile;
+
 namespace Frontend {
 
 // Begins the flow: the settings record's load, then Start.
@@ -56,6 +58,12 @@ void ShowStandIn(i32 slot);
 void StartCareer();
 void ShowChampionshipMenu();
 void OnChampionshipMenu(ScreenParams* params, i32 result);
+
+// The rider selection for the player's profile (career: its season slots)
+// with OnRiderChosen, which goes back whatever the answer (the screen
+// stored a confirmed rider).
+void ShowRiderSelection(PlayerProfile& profile, bool career);
+void OnRiderChosen(ScreenParams* params, i32 result);
 
 // How a flow ends the game (tests replace it): the window is destroyed.
 extern void (*quitGame)();

@@ -9,6 +9,7 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "frontend/frontend_flow.h"
+#include "frontend/frontend_models.h"
 #include "frontend/frontend_rules.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
@@ -71,6 +72,7 @@ void Init() {
     Sound::LoadWaveBank("sounds/samples_velkor.xwb", 0);
     FrontendTextures::Load();
     FrontendTracks::Load();
+    FrontendModels::Init();
     Replay::watchReplay = false;
     Frontend::fadeLevel = 1.0f;
     FrontendScreens::CreateAll();

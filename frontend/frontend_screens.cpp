@@ -1,22 +1,32 @@
 #include "frontend/frontend_screens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 
+#include "career/player_profiles.h"
+#include "career/roster.h"
 #include "core/memory/memory_context.h"
 #include "core/shell/app.h"
 #include "core/shell/log.h"
+#include "core/text/format.h"
+#include "core/text/text.h"
+#include "core/text/text_ids.h"
 #include "frontend/championship_menu.h"
 #include "frontend/cheats_menu.h"
 #include "frontend/credits_roll.h"
 #include "frontend/extras_menu.h"
 #include "frontend/frontend_background.h"
-#include "frontend/network_menu.h"
-#include "frontend/race_transition.h"
-#include "frontend/track_select_screen.h"
+#include "frontend/frontend_flow.h"
 #include "frontend/frontend_menus.h"
+#include "frontend/network_menu.h"
+#include "frontend/race_start.h"
+#include "frontend/race_transition.h"
+#include "frontend/rider_select.h"
 #include "frontend/setup_screen.h"
 #include "frontend/sign_on_screen.h"
+#include "frontend/track_select_screen.h"
 #include "frontend/sound_options_menu.h"
 #include "ui/alert_screen.h"
 #include "ui/bars.h"
@@ -26,6 +36,7 @@
 #include "ui/shapes.h"
 #include "ui/text_draw.h"
 #include "ui/text_style.h"
+#include "ui/ui_services.h"
 
 namespace FrontendScreens {
 
@@ -38,7 +49,7 @@ Screen* g_slots[kSlotCount] = {};
 // What each slot holds: its name and how it is made.
 enum class Make { kBackground, kMenu, kAlert, kMainMenu, kOptions, kGameMode, kLogo, kTransition, kPage, kPopup,
                   kSignOn, kSingleSetup, kArcadeSetup, kTimeTrialSetup, kTrackSelect, kCheats, kCredits, kExtras,
-                  kNetwork, kChampionship };
+                  kNetwork, kChampionship, kRiderSelect };
 struct SlotInfo {
     const char* name;
     Make make;
@@ -51,7 +62,7 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Alert", Make::kAlert, 3},
     {"Track Selection", Make::kTrackSelect, 1},
     {"Main Menu", Make::kMainMenu, 1},
-    {"Rider Selection", Make::kPage, 1},
+    {"Rider Selection", Make::kRiderSelect, 1},
     {"Options", Make::kOptions, 1},
     {"Number", Make::kPopup, 3},
     {"Choice", Make::kPopup, 3},
@@ -128,6 +139,7 @@ Screen* MakeSlot(i32 slot) {
     case Make::kExtras: return Create<ExtrasMenu>(s.name);
     case Make::kNetwork: return Create<NetworkMenu>(s.name);
     case Make::kChampionship: return Create<ChampionshipMenu>(s.name);
+    case Make::kRiderSelect: return Create<RiderSelectScreen>(s.name);
     // The shared class objects of the toolkit and the options page.
     case Make::kAlert: {
         AlertScreen::Get().InitFading();
@@ -173,11 +185,6 @@ StandInScreen::StandInScreen(const char* name, const char* title, i32 layer)
 i32 StandInScreen::Input(ScreenParams&, u32 event) {
     if (event & ScreenEvent::kConfirm) return 0;
     if (event & ScreenEvent::kBack) return ScreenResult::kBack;
-    if (moreOptions && (event & ScreenEvent::kThird)) return 100;
-    // A set-up's circuit: right asks for the track selection.
-    if (moreOptions && (event & ScreenEvent::kRight)) return 1;
-    // And left the cheats menu.
-    if (moreOptions && (event & ScreenEvent::kLeft)) return 2;
     return ScreenResult::kNotHandled;
 }
 

@@ -82,8 +82,7 @@ const char* Name(i32 slot);
 }  // namespace FrontendScreens
 
 // A screen still to be built: its page shows its name; confirm answers 0,
-// back -2, and on a set-up stand-in the third button 100, right 1 (the
-// circuit's choice) and left 2 (the cheats).
+// back -2.
 class StandInScreen : public FadingScreen {
 public:
     StandInScreen(const char* name, const char* title, i32 layer);
@@ -91,5 +90,4 @@ public:
     void Draw(ScreenParams& params, f32 transition, bool isTop) override;
 
     const char* title;
-    bool moreOptions = false;
 };

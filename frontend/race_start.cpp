@@ -5,6 +5,7 @@
 #include "career/player_profile.h"
 #include "career/player_settings.h"
 #include "career/roster.h"
+#include "career/season_cursor.h"
 #include "core/maths/random.h"
 #include "core/shell/log.h"
 #include "frontend/race_lengths.h"
@@ -141,6 +142,11 @@ i32 ArcadeTime(i32 track, i32 difficulty) {
 RosterRider* ChosenRider(PlayerProfile& profile) {
     ProfileRecord& r = profile.record;
     if (RosterRider* rider = Roster::GetRider(r.chosenRider)) return rider;
+    // A season's own rider, while that season is in its slot.
+    if (r.chosenRider < 0) {
+        const i32 slot = SeasonCursor::SlotOfIdentity(profile, r.chosenRider);
+        if (slot >= 0) return Roster::SeasonRider(profile, slot);
+    }
     for (i32 i = 0; i < Roster::kRiders; ++i) {
         if (r.progress.Get(kFirstRiderBit + u32(i))) {
             r.chosenRider = i;

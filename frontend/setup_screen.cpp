@@ -13,6 +13,7 @@
 #include "frontend/race_info_panel.h"
 #include "frontend/race_lengths.h"
 #include "frontend/race_start.h"
+#include "frontend/rider_select.h"
 #include "race/game_settings.h"
 #include "ui/alert_screen.h"
 #include "ui/bars.h"
@@ -206,7 +207,10 @@ void SetupScreen::ShowTrackSelection() {
 void SetupScreen::ShowRiderSelection() {
     if (Screen* s = FrontendScreens::Get(FrontendScreens::kRiderSelection)) {
         g_suAsking = this;
-        ScreenStack::ShowScreen(s, SetupOnRiderChosen, ScreenParams{}, -1, kSetupPageLayer, true);
+        ScreenParams p;
+        p.SetPointer(RiderSelect::kWordProfile, &SetupScreens::CurrentProfile());
+        p.SetInt(RiderSelect::kWordFlags, 0);
+        ScreenStack::ShowScreen(s, SetupOnRiderChosen, p, -1, kSetupPageLayer, true);
     }
 }
 

@@ -277,6 +277,20 @@ constexpr TextId kChooseCircuit = 1924;
 constexpr TextId kPromptVariant = 1925;
 constexpr TextId kNetworkToCome = 1926;
 
+// The rider selection and the set-up's rider line.
+constexpr TextId kRiderSelectTitle = 2000;
+constexpr TextId kRiderSelectTitleOf = 2001;   // %1 the player's number, %2 the player's name
+constexpr TextId kRiderDeleteQuestion = 2002;
+constexpr TextId kPromptDelete = 2003;
+constexpr TextId kFreeSeasonSlot = 2004;       // %1 the slot's number, %2 the slots
+constexpr TextId kFreeSeasonHelp = 2005;
+constexpr TextId kRiderLocked = 2006;
+constexpr TextId kRiderSeason = 2007;          // %1 the season's number
+constexpr TextId kRiderRound = 2008;           // %1 the round, %2 the rounds
+constexpr TextId kSetupRiderLine = 2009;       // %1 the rider's name
+constexpr TextId kSetupStartLine = 2010;
+constexpr TextId kPromptTurn = 2011;
+
 }  // namespace Fe
 
 // Signing on and the race set-ups.
@@ -378,7 +392,12 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {kRewardNameCheat, 1},
                                               {kRewardNameDifficulty, 1},
                                               {kRewardNameVideo, 1},
-                                              {kVideoCircuitTitle, 1}};
+                                              {kVideoCircuitTitle, 1},
+                                              {Fe::kRiderSelectTitleOf, 2},
+                                              {Fe::kFreeSeasonSlot, 2},
+                                              {Fe::kRiderSeason, 1},
+                                              {Fe::kRiderRound, 2},
+                                              {Fe::kSetupRiderLine, 1}};
 
 constexpr u32 PlaceholdersOf(TextId id) {
     for (const TextPlaceholders& p : kPlaceholders) {
@@ -435,6 +454,10 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Fe::kNetHostLan, Fe::kNetHostInternet, Fe::kNetSplitScreen, Fe::kExtrasTitle,
                            Fe::kSavedReplays, Fe::kLockedRewards, Fe::kVideos, Fe::kCredits, Fe::kSeasonMap,
                            Fe::kPractice, Fe::kQualifying, Fe::kRace, Fe::kRoundResults, Fe::kLeaveSeason,
-                           Fe::kSeasonStandings, Fe::kChooseCircuit, Fe::kPromptVariant, Fe::kNetworkToCome};
+                           Fe::kSeasonStandings, Fe::kChooseCircuit, Fe::kPromptVariant, Fe::kNetworkToCome,
+                           Fe::kRiderSelectTitle, Fe::kRiderSelectTitleOf, Fe::kRiderDeleteQuestion,
+                           Fe::kPromptDelete, Fe::kFreeSeasonSlot, Fe::kFreeSeasonHelp, Fe::kRiderLocked,
+                           Fe::kRiderSeason, Fe::kRiderRound, Fe::kSetupRiderLine, Fe::kSetupStartLine,
+                           Fe::kPromptTurn};
 
 }  // namespace TextIds
