@@ -7,6 +7,7 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/command_line.h"
+#include "frontend/career_flow.h"
 #include "frontend/frontend_menus.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
@@ -106,8 +107,11 @@ void OnSignOn(ScreenParams*, i32 result) {
         AskQuit();
         return;
     }
-    // The stand-in signs on one guest on the first pad.
-    const char* names[PlayerProfiles::kCount] = {"", nullptr, nullptr, nullptr};
+    // The stand-in signs on the first saved profile on the first pad, or a
+    // guest when there is none.
+    static PlayerProfiles::ListEntry saved[PlayerProfiles::kListSize];
+    PlayerProfiles::Enumerate(saved);
+    const char* names[PlayerProfiles::kCount] = {saved[0].present ? saved[0].name : "", nullptr, nullptr, nullptr};
     PlayerProfiles::SignOn(names, 0);
     PlayerProfiles::LoadAll([](void*) { Frontend::Resume(); }, nullptr);
 }
@@ -173,7 +177,7 @@ void OnGameModeMenu(ScreenParams*, i32 result) {
         }
         break;
     case GameModeMenuScreen::kSingleRace: StartSingleRace(); break;
-    case GameModeMenuScreen::kChampionship: Show(FrontendScreens::kChampionshipMenu, nullptr, ScreenParams{}); break;
+    case GameModeMenuScreen::kChampionship: StartCareer(); break;
     case GameModeMenuScreen::kArcade: ShowArcadeSetup(); break;
     case GameModeMenuScreen::kTimeTrial: StartTimeTrial(); break;
     case GameModeMenuScreen::kMiniGames: Show(FrontendScreens::kMiniGamesMenu, nullptr, ScreenParams{}); break;
@@ -257,9 +261,7 @@ void Resume() {
     Log::Printf("Frontend: resume %d\n", int(returnState));
     switch (returnState) {
     case kReturnSingleRace: FrontendFlow::ShowSingleSetup(); return;
-    case kReturnCareer:
-        FrontendFlow::Show(FrontendScreens::kChampionshipMenu, nullptr, ScreenParams{});
-        return;
+    case kReturnCareer: FrontendFlow::ResumeCareer(); return;
     case kReturnArcade: FrontendFlow::ResumeArcadeSetup(); return;
     case kReturnTimeTrial: FrontendFlow::ShowTimeTrialSetup(); return;
     case kReturnMiniGames: FrontendFlow::Show(FrontendScreens::kMiniGamesMenu, nullptr, ScreenParams{}); return;
