@@ -72,7 +72,7 @@ NameEntry g_difficultyEntries[5];
 NameList g_difficultyList;
 // The race lengths in value order: 1, 2, 3, 4, 5, 10, 15, 20 laps, the
 // circuit's full distance.
-constexpr TextId kRaceLengthFirst = 2147;
+constexpr TextId kRaceLengthFirst = TextIds::Career::kRaceLengthFirst;
 EnumOption g_raceLengthOptions[10];
 IntValueItem g_simulationItem;
 EnumValueItem g_difficultyItem;
@@ -284,6 +284,8 @@ void StartCareer() {
         ScreenParams p;
         p.SetInt(0, 3);
         p.SetPointer(1, &profile);
+        // The current season's slot is the selection's.
+        p.SetInt(8, profile.record.currentSeason);
         screens.show(kRiderSelection, OnCareerRiderSelect, p, kPageLayer);
         return;
     }

@@ -290,6 +290,7 @@ constexpr TextId kMenuRestartWeekend = 2143;
 constexpr TextId kMenuResults = 2144;
 constexpr TextId kMenuRaceFromGrid = 2145;
 constexpr TextId kMenuTitle = 2146;
+constexpr TextId kRaceLengthFirst = 2147;    // 1, 2, 3, 4, 5, 10, 15, 20 laps, full distance (to 2155)
 }  // namespace Career
 
 // How many placeholders ("%1" to "%4") the callers of a text fill; texts not
@@ -401,6 +402,6 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Career::kCompletedResult, Career::kCompletedStandings, Career::kMenuChallenges,
                            Career::kMenuPractice, Career::kMenuQualifying, Career::kMenuRace,
                            Career::kMenuRestartWeekend, Career::kMenuResults, Career::kMenuRaceFromGrid,
-                           Career::kMenuTitle};
+                           Career::kMenuTitle, Career::kRaceLengthFirst, Career::kRaceLengthFirst + 8};
 
 }  // namespace TextIds

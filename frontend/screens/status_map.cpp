@@ -283,10 +283,11 @@ void StatusMapScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
         for (i32 m = 0; m < kMeshes; ++m) MapShape(shapes[m], camera, m == 0 ? kDimLand : kDimCountry);
         // The lens: 1 over the screen, 0 inside the circle; the cover where 1.
         const Vec2 lens = LensCentre();
+        // (The stencil passes draw clear black: nothing shows of them.)
         LensStencil(true, kAlways, 1, kReplace, false);
-        UiRect::Draw(Vec2{-1.0f, 0.0f}, Vec2{2.0f, 0.75f}, Colour{0, 0, 0, 255}, 0);
+        UiRect::Draw(Vec2{-1.0f, 0.0f}, Vec2{2.0f, 0.75f}, Colour{0, 0, 0, 0}, 0);
         LensStencil(true, kAlways, 0, kReplace, false);
-        MapDisc(lens, kLensRadius, 40, Colour{0, 0, 0, 255});
+        MapDisc(lens, kLensRadius, 40, Colour{0, 0, 0, 0});
         LensStencil(true, kEqual, 1, kKeep, true);
         UiRect::Draw(Vec2{-1.0f, 0.0f}, Vec2{2.0f, 0.75f}, Colour{0, 0, 0, u8(128.0f * a)}, 0);
         // Through the lens: the map in its colours, the round's country lit.
@@ -298,10 +299,11 @@ void StatusMapScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
         LensStencil(false, kAlways, 0, kKeep, true);
         // The round's circuit and the lens's ring.
         const i32 round = RoundOfEntry(selection);
-        if (round >= 0 && round < centreCount) {
+        const Vec2 marker = round >= 0 && round < centreCount ? Project(camera, centres[round]) : Vec2{-1.0f, -1.0f};
+        if (std::hypot(marker.x - lens.x, marker.y - lens.y) < kLensRadius) {
             // Radius zoom x 10 x 0.002 on the map.
             const f32 radius = camera.zoom * 10.0f * 0.002f * kScale / std::max(camera.zoom, 0.001f);
-            MapDisc(Project(camera, centres[round]), radius, 23, kMarker);
+            MapDisc(marker, radius, 23, kMarker);
         }
         Vec2 ring[61];
         for (i32 k = 0; k <= 60; ++k) {
@@ -312,8 +314,8 @@ void StatusMapScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
         UiLine::DrawStrip(ring, 61, 0.0012f, Colour{255, 220, 80, alpha}, 0);
     }
     // The list of rounds.
-    const f32 rowHeight = 0.3f * g_mapMenuFont.Get() * 0.0035f * 2.0f;
-    const f32 top = g_mapMenuY.Get() - 0.1f;
+    const f32 rowHeight = 0.3f * g_mapMenuFont.Get() * 0.0057f;
+    const f32 top = g_mapMenuY.Get() - 0.12f;
     for (i32 i = 0; i < kEntries; ++i) {
         const f32 y = top + f32(i) * rowHeight;
         const bool mine = i == selection;
@@ -332,12 +334,12 @@ void StatusMapScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
         } else {
             std::snprintf(line, sizeof line, "%s", text);
         }
-        UiText::DrawLine(Vec2{UiSafeArea::Left(false) + 0.02f, y}, TextStyle::Sized(g_mapMenuFont.Get() * 0.85f, ink), line,
+        UiText::DrawLine(Vec2{UiSafeArea::Left(false) + 0.02f, y}, TextStyle::Sized(g_mapMenuFont.Get() * 0.8f, ink), line,
                          UiText::kShadow);
     }
     // The bars at the right.
     const f32 x = 0.67f;
-    f32 y = UiSafeArea::Top() + 0.09f;
+    f32 y = UiSafeArea::Top() + 0.13f;
     if (selection == kTrainingEntry) {
         y = TrackInfoBars::DrawCaptionBar(x, y, Text::Lookup(TextIds::Fe::kStatusMapTrainingTitle),
                                           Text::Lookup(TextIds::Fe::kStatusMapTrainingBody));
