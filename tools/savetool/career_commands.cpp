@@ -243,10 +243,11 @@ int RunSeason(const std::string& file, const std::vector<std::string>& args, con
         Seasons::AdvanceState(season, player, false);
     }
     if (spend) {
-        // The credits earned so far go into the four ratings in turn, each up
-        // to its level.
+        // The credits earned before the last round played go into the four
+        // ratings in turn, each up to its level; the last round's gain is
+        // left to spend.
         i32 pool = 18 - season.stats.rating[0] - season.stats.rating[1] - season.stats.rating[2] -
-                   season.stats.rating[3];
+                   season.stats.rating[3] - season.latestGain;
         for (i32 p : season.careerPoints) pool += p;
         for (i32 g = 0; g < i32(Season::kCircuits); ++g) pool += Seasons::CountFlags(season, g);
         for (i32 k = 0; pool > 0 && k < 4 * 64; ++k) {
@@ -256,7 +257,6 @@ int RunSeason(const std::string& file, const std::vector<std::string>& args, con
                 --pool;
             }
         }
-        season.latestGain = 0;
         Line(out, Printf("ratings %d %d %d %d", int(season.stats.rating[0]), int(season.stats.rating[1]),
                          int(season.stats.rating[2]), int(season.stats.rating[3])));
     }

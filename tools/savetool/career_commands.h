@@ -8,8 +8,8 @@
 //   season FILE [--seed N] [difficulty=D] [rounds=R] [--spend]
 //       begins a season in the profile's first free slot and plays its
 //       first R rounds (all sixteen by default), the player finishing each
-//       in a place drawn from the seed; with --spend the credits earned go
-//       into the rider's ratings; prints the weather, each round's points
+//       in a place drawn from the seed; with --spend the credits earned before
+//       the last round go into the rider's ratings; prints the weather, each round's points
 //       and gain and the championship after the last round played.
 // The texts are the English message file beside the tool
 // (pcdata/text/English.msg).
