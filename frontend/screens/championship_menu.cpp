@@ -91,7 +91,7 @@ void ChampionshipMenuScreen::Draw(ScreenParams& params, f32 transition, bool isT
     drawer.flags |= UiMenuDrawer::kNoBar;
     drawer.Draw();
     const f32 x = 0.67f;
-    f32 y = UiSafeArea::Top() + 0.13f;
+    f32 y = UiSafeArea::Top() + 0.15f;
     const i32 round = season->roundIndex;
     if (const CircuitRow* row = CircuitTable::Row(round); row && round < Seasons::kRounds) {
         y = TrackInfoBars::DrawRoundName(x, y, *row, round);

@@ -17,11 +17,9 @@
 #include "frontend/frontend_files.h"
 #include "frontend/track_info_bars.h"
 #include "graphics/mesh.h"
-#include "graphics/render_flags.h"
 #include "platform/gfx/device.h"
 #include "track/circuit_table.h"
 #include "ui/button_prompts.h"
-#include "ui/draw_2d.h"
 #include "ui/menu_screen.h"
 #include "ui/safe_area.h"
 #include "ui/shapes.h"
@@ -125,19 +123,63 @@ void MapDisc(Vec2 centre, f32 radius, i32 n, const Colour& colour) {
     }
 }
 
-void FlushMap() { Ui2D::End(); }
-
-// The stencil test and write of the following 2D draws.
-void LensStencil(bool on, u32 func, u32 ref, u32 passOp, bool colour) {
-    FlushMap();
-    Render::SetStencil(func, ref, 0, 0, passOp, 0xFF, 0xFF);
-    u32 flags = on ? RenderFlags::kStencil : 0u;
-    if (!colour) flags |= RenderFlags::kNoColourWrite | RenderFlags::kNoAlphaWrite;
-    Render::SetRenderFlags(flags, RenderFlags::kStencil | RenderFlags::kNoColourWrite | RenderFlags::kNoAlphaWrite);
+// The lens as a convex polygon of 40 sides (screen units).
+constexpr i32 kLensSides = 40;
+void LensPolygon(Vec2 centre, Vec2 out[kLensSides]) {
+    for (i32 k = 0; k < kLensSides; ++k) {
+        const f32 a = 6.2831853f * f32(k) / f32(kLensSides);
+        out[k] = Vec2{centre.x + kLensRadius * std::cos(a), centre.y + kLensRadius * std::sin(a)};
+    }
 }
 
-// Compare functions and operations of SetStencil.
-constexpr u32 kEqual = 2, kAlways = 7, kKeep = 0, kReplace = 2;
+// A screen triangle cut to the lens (Sutherland-Hodgman over its sides),
+// drawn as a fan.
+void DrawClipped(const Vec2 tri[3], const Vec2 lens[kLensSides], Vec2 centre, const Colour& colour) {
+    std::vector<Vec2> poly(tri, tri + 3), next;
+    for (i32 k = 0; k < kLensSides && !poly.empty(); ++k) {
+        const Vec2 a = lens[k], b = lens[(k + 1) % kLensSides];
+        // Inside: the side of the edge the centre is on.
+        auto side = [&](Vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+        const f32 inner = side(centre) >= 0.0f ? 1.0f : -1.0f;
+        next.clear();
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const Vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
+            const f32 sp = side(p) * inner, sq = side(q) * inner;
+            if (sp >= 0.0f) next.push_back(p);
+            if ((sp >= 0.0f) != (sq >= 0.0f)) {
+                const f32 t = sp / (sp - sq);
+                next.push_back(Vec2{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t});
+            }
+        }
+        poly.swap(next);
+    }
+    for (size_t i = 1; i + 1 < poly.size(); ++i) {
+        const Vec2 corners[4] = {poly[0], poly[i], poly[i + 1], poly[i + 1]};
+        UiRect::DrawQuad(corners, colour);
+    }
+}
+
+void MapShapeInLens(const std::vector<Vec2>& triangles, const Camera& camera, const Vec2 lens[kLensSides],
+                    Vec2 centre, const Colour& colour) {
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const Vec2 tri[3] = {Project(camera, triangles[i]), Project(camera, triangles[i + 1]),
+                             Project(camera, triangles[i + 2])};
+        DrawClipped(tri, lens, centre, colour);
+    }
+}
+
+// The screen outside the lens: quads from each side of the lens out past
+// the screen's edges.
+void CoverOutsideLens(const Vec2 lens[kLensSides], Vec2 centre, const Colour& colour) {
+    for (i32 k = 0; k < kLensSides; ++k) {
+        const Vec2 a = lens[k], b = lens[(k + 1) % kLensSides];
+        const Vec2 fa{centre.x + (a.x - centre.x) * 20.0f, centre.y + (a.y - centre.y) * 20.0f};
+        const Vec2 fb{centre.x + (b.x - centre.x) * 20.0f, centre.y + (b.y - centre.y) * 20.0f};
+        const Vec2 corners[4] = {a, b, fb, fa};
+        UiRect::DrawQuad(corners, colour);
+    }
+}
+
 
 }  // namespace status_map
 
@@ -270,33 +312,21 @@ void StatusMapScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
     const i32 selection = std::clamp(params.Int(kSelection), 0, kEntries - 1);
     const f32 a = std::clamp(1.0f - std::fabs(transition), 0.0f, 1.0f);
     const u8 alpha = u8(255.0f * a);
-    Ui::DrawFadeBox(Text::Lookup(TextIds::Career::kMapTitle), transition);
     char line[160];
-    if (season) {
-        std::snprintf(line, sizeof line, "%s %d", Text::Lookup(TextIds::Career::kSeason), int(season->number + 1));
-        UiText::DrawLine(Vec2{UiSafeArea::Left(false) + 0.02f, UiSafeArea::Top() + 0.085f},
-                         TextStyle::Sized(16.0f, Colour{255, 220, 80, alpha}), line, UiText::kShadow);
-    }
     if (g_drawMap.Get()) {
         const i32 country = kEntryCountry[selection] + 1;
         // The whole map dimmed.
         for (i32 m = 0; m < kMeshes; ++m) MapShape(shapes[m], camera, m == 0 ? kDimLand : kDimCountry);
-        // The lens: 1 over the screen, 0 inside the circle; the cover where 1.
+        // The lens: the cover over everything outside it, and the map in
+        // its colours cut to it, the round's country lit.
         const Vec2 lens = LensCentre();
-        // (The stencil passes draw clear black: nothing shows of them.)
-        LensStencil(true, kAlways, 1, kReplace, false);
-        UiRect::Draw(Vec2{-1.0f, 0.0f}, Vec2{2.0f, 0.75f}, Colour{0, 0, 0, 0}, 0);
-        LensStencil(true, kAlways, 0, kReplace, false);
-        MapDisc(lens, kLensRadius, 40, Colour{0, 0, 0, 0});
-        LensStencil(true, kEqual, 1, kKeep, true);
-        UiRect::Draw(Vec2{-1.0f, 0.0f}, Vec2{2.0f, 0.75f}, Colour{0, 0, 0, u8(128.0f * a)}, 0);
-        // Through the lens: the map in its colours, the round's country lit.
-        LensStencil(true, kEqual, 0, kKeep, true);
+        Vec2 lensSides[kLensSides];
+        LensPolygon(lens, lensSides);
+        CoverOutsideLens(lensSides, lens, Colour{0, 0, 0, u8(128.0f * a)});
         for (i32 m = 0; m < kMeshes; ++m) {
-            if (m != country) MapShape(shapes[m], camera, shapeColours[m]);
+            if (m != country) MapShapeInLens(shapes[m], camera, lensSides, lens, shapeColours[m]);
         }
-        MapShape(shapes[country], camera, kHighlight);
-        LensStencil(false, kAlways, 0, kKeep, true);
+        MapShapeInLens(shapes[country], camera, lensSides, lens, kHighlight);
         // The round's circuit and the lens's ring.
         const i32 round = RoundOfEntry(selection);
         const Vec2 marker = round >= 0 && round < centreCount ? Project(camera, centres[round]) : Vec2{-1.0f, -1.0f};
@@ -313,9 +343,16 @@ void StatusMapScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
         UiLine::DrawStrip(ring, 61, 0.002f, Colour{255, 255, 255, u8(200.0f * a)}, 0);
         UiLine::DrawStrip(ring, 61, 0.0012f, Colour{255, 220, 80, alpha}, 0);
     }
+    // The title over the map.
+    Ui::DrawFadeBox(Text::Lookup(TextIds::Career::kMapTitle), transition);
+    if (season) {
+        std::snprintf(line, sizeof line, "%s %d", Text::Lookup(TextIds::Career::kSeason), int(season->number + 1));
+        UiText::DrawLine(Vec2{UiSafeArea::Left(false) + 0.02f, UiSafeArea::Top() + 0.085f},
+                         TextStyle::Sized(16.0f, Colour{255, 220, 80, alpha}), line, UiText::kShadow);
+    }
     // The list of rounds.
     const f32 rowHeight = 0.3f * g_mapMenuFont.Get() * 0.0057f;
-    const f32 top = g_mapMenuY.Get() - 0.12f;
+    const f32 top = g_mapMenuY.Get() - 0.105f;
     for (i32 i = 0; i < kEntries; ++i) {
         const f32 y = top + f32(i) * rowHeight;
         const bool mine = i == selection;
@@ -339,7 +376,7 @@ void StatusMapScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
     }
     // The bars at the right.
     const f32 x = 0.67f;
-    f32 y = UiSafeArea::Top() + 0.13f;
+    f32 y = UiSafeArea::Top() + 0.15f;
     if (selection == kTrainingEntry) {
         y = TrackInfoBars::DrawCaptionBar(x, y, Text::Lookup(TextIds::Fe::kStatusMapTrainingTitle),
                                           Text::Lookup(TextIds::Fe::kStatusMapTrainingBody));

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -74,14 +75,22 @@ TEST(SeasonEndRun, TheLastRoundRiddenToTheSeasonsEnd) {
                                     "VELKOR_SCREEN_TRACE=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-season-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    ASSERT_EQ(game.Wait(900), 0) << game.ReadFile("stderr.txt");
+    const int code = game.Wait(900);
     const std::string log = game.ReadFile("velkor.log");
+    ASSERT_EQ(code, 0) << game.ReadFile("stderr.txt") << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     for (const char* line : {"Frontend: show Championship Map", "Frontend: start gp_race track 15 laps 1",
                              "Frontend: show Distribute Credits", "Frontend: show Championship Completed",
                              "Frontend: show Championship Results"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     }
 
+    // The pictures kept for a look when asked (VELKOR_KEEP_PICTURES=folder).
+    if (const char* keep = std::getenv("VELKOR_KEEP_PICTURES")) {
+        for (const char* name : {"fe_map_15", "fe_map_ease", "fe_distribute_credits", "fe_completed", "fe_results"}) {
+            std::filesystem::copy_file(game.Folder() + name + ".png", std::string(keep) + "/" + name + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
     // The map on round 16 (spain): the lens's ring at (0.5, middle).
     PngPicture map;
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_map_15.png", &map));
