@@ -9,8 +9,8 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/command_line.h"
-#include "frontend/championship_menu.h"
 #include "frontend/extras_menu.h"
+#include "frontend/career_flow.h"
 #include "frontend/frontend_menus.h"
 #include "frontend/network_menu.h"
 #include "frontend/frontend_screens.h"
@@ -310,48 +310,6 @@ void OnNetworkMenu(ScreenParams*, i32 result) {
     }
 }
 
-// The season the championship menu shows: the current player's current
-// season, null when none is running.
-const Season* RunningSeason(i32* riderKey) {
-    const i32 player = PlayerProfiles::activeCount > 0 ? PlayerProfiles::active[0] : 0;
-    const ProfileRecord& r = PlayerProfiles::Get(player).record;
-    const i32 slot = r.currentSeason;
-    if (slot < 0 || slot >= i32(ProfileLayout::kSeasonCount) || r.seasons[slot].free) return nullptr;
-    *riderKey = (slot << 16) | player;
-    return &r.seasons[slot];
-}
-
-void StartCareer() {
-    i32 key = 0;
-    if (RunningSeason(&key)) {
-        ShowChampionshipMenu();
-    } else {
-        Show(FrontendScreens::kCreateRider, nullptr, ScreenParams{});
-    }
-}
-
-void ShowChampionshipMenu() {
-    i32 key = 0;
-    const Season* season = RunningSeason(&key);
-    Frontend::returnState = Frontend::kReturnCareer;
-    Show(FrontendScreens::kChampionshipMenu, OnChampionshipMenu, ChampionshipMenu::Params(season, key, -1));
-}
-
-void OnChampionshipMenu(ScreenParams*, i32 result) {
-    if (result == ScreenResult::kBack) {
-        Frontend::returnState = Frontend::kReturnNone;
-        if (PreviousPage() != Get(FrontendScreens::kGameModeMenu)) {
-            Show(FrontendScreens::kGameModeMenu, OnGameModeMenu, GameModeMenuScreen::Params(GameModeMenuScreen::kChampionship));
-        } else {
-            ScreenStack::Back(kPageLayer);
-        }
-        return;
-    }
-    // What each entry opens comes with the career's flow; until then every
-    // choice goes to the season map.
-    if (result >= 0) ShowStandIn(FrontendScreens::kChampionshipMap);
-}
-
 }  // namespace FrontendFlow
 
 namespace Frontend {
@@ -387,7 +345,7 @@ void Resume() {
     Log::Printf("Frontend: resume %d\n", int(returnState));
     switch (returnState) {
     case kReturnSingleRace: FrontendFlow::ShowSingleSetup(); return;
-    case kReturnCareer: FrontendFlow::ShowChampionshipMenu(); return;
+    case kReturnCareer: FrontendFlow::ResumeCareer(); return;
     case kReturnArcade: FrontendFlow::ResumeArcadeSetup(); return;
     case kReturnTimeTrial: FrontendFlow::ShowTimeTrialSetup(); return;
     case kReturnMiniGames: FrontendFlow::Show(FrontendScreens::kMiniGamesMenu, nullptr, ScreenParams{}); return;

@@ -44,7 +44,6 @@ void StartTimeTrial();
 void ShowSingleSetup();
 void ResumeArcadeSetup();
 void ShowTimeTrialSetup();
-
 void OnSingleSetup(ScreenParams* params, i32 result);
 void OnArcadeSetup(ScreenParams* params, i32 result);
 void OnTimeTrialSetup(ScreenParams* params, i32 result);
@@ -53,11 +52,6 @@ void OnExtrasMenu(ScreenParams* params, i32 result);
 void OnNetworkMenu(ScreenParams* params, i32 result);
 void BackToMainMenu();
 void ShowStandIn(i32 slot);
-// The championship: its menu while the current player runs a season,
-// else a new season's rider.
-void StartCareer();
-void ShowChampionshipMenu();
-void OnChampionshipMenu(ScreenParams* params, i32 result);
 
 // The rider selection for the player's profile (career: its season slots)
 // with OnRiderChosen, which goes back whatever the answer (the screen

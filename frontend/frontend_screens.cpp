@@ -13,7 +13,6 @@
 #include "core/text/format.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
-#include "frontend/championship_menu.h"
 #include "frontend/cheats_menu.h"
 #include "frontend/credits_roll.h"
 #include "frontend/extras_menu.h"
@@ -27,11 +26,17 @@
 #include "frontend/setup_screen.h"
 #include "frontend/sign_on_screen.h"
 #include "frontend/track_select_screen.h"
+#include "frontend/screens/championship_completed.h"
+#include "frontend/screens/championship_menu.h"
+#include "frontend/screens/championship_results.h"
+#include "frontend/screens/distribute_credits.h"
+#include "frontend/screens/status_map.h"
 #include "frontend/sound_options_menu.h"
 #include "ui/alert_screen.h"
 #include "ui/bars.h"
 #include "ui/draw_2d.h"
 #include "ui/menu_screen.h"
+#include "ui/popups.h"
 #include "ui/safe_area.h"
 #include "ui/shapes.h"
 #include "ui/text_draw.h"
@@ -49,7 +54,8 @@ Screen* g_slots[kSlotCount] = {};
 // What each slot holds: its name and how it is made.
 enum class Make { kBackground, kMenu, kAlert, kMainMenu, kOptions, kGameMode, kLogo, kTransition, kPage, kPopup,
                   kSignOn, kSingleSetup, kArcadeSetup, kTimeTrialSetup, kTrackSelect, kCheats, kCredits, kExtras,
-                  kNetwork, kChampionship, kRiderSelect };
+                  kNetwork, kRiderSelect, kEnumPopup, kStatusMap, kChampionshipMenu, kDistributeCredits,
+                  kChampionshipResults, kChampionshipCompleted };
 struct SlotInfo {
     const char* name;
     Make make;
@@ -65,7 +71,7 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Rider Selection", Make::kRiderSelect, 1},
     {"Options", Make::kOptions, 1},
     {"Number", Make::kPopup, 3},
-    {"Choice", Make::kPopup, 3},
+    {"Choice", Make::kEnumPopup, 3},
     {"Cheats", Make::kCheats, 1},
     {"Race Rules", Make::kPage, 1},
     {"Text Entry", Make::kPopup, 3},
@@ -76,13 +82,13 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Arcade", Make::kArcadeSetup, 1},
     {"Time Trial", Make::kTimeTrialSetup, 1},
     {"Create Rider", Make::kPage, 1},
-    {"Championship Map", Make::kPage, 1},
+    {"Championship Map", Make::kStatusMap, 1},
     {"Extras", Make::kExtras, 1},
     {"Game Mode", Make::kGameMode, 1},
     {"Network", Make::kNetwork, 1},
-    {"Championship", Make::kChampionship, 1},
-    {"Distribute Credits", Make::kPage, 1},
-    {"Championship Results", Make::kPage, 1},
+    {"Championship", Make::kChampionshipMenu, 1},
+    {"Distribute Credits", Make::kDistributeCredits, 1},
+    {"Championship Results", Make::kChampionshipResults, 1},
     {"Replays", Make::kPopup, 3},
     {"Challenges", Make::kPage, 1},
     {"Challenge", Make::kPage, 1},
@@ -97,7 +103,7 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Video Gallery", Make::kPage, 1},
     {"Mini-Games", Make::kPage, 1},
     {"Locked Rewards", Make::kPage, 1},
-    {"Championship Completed", Make::kPage, 1},
+    {"Championship Completed", Make::kChampionshipCompleted, 1},
     {"Save Warning", Make::kPopup, 3},
     {"Network Options", Make::kPage, 1},
     {"Network Player", Make::kPage, 1},
@@ -138,7 +144,6 @@ Screen* MakeSlot(i32 slot) {
     case Make::kCredits: return Create<CreditsRoll>(s.name);
     case Make::kExtras: return Create<ExtrasMenu>(s.name);
     case Make::kNetwork: return Create<NetworkMenu>(s.name);
-    case Make::kChampionship: return Create<ChampionshipMenu>(s.name);
     case Make::kRiderSelect: return Create<RiderSelectScreen>(s.name);
     // The shared class objects of the toolkit and the options page.
     case Make::kAlert: {
@@ -148,6 +153,16 @@ Screen* MakeSlot(i32 slot) {
     case Make::kOptions: {
         SoundOptionsMenu::InitScreens();
         return &OptionsMenu::Get();
+    }
+    // The career's screens.
+    case Make::kStatusMap: return Create<StatusMapScreen>(s.name);
+    case Make::kChampionshipMenu: return Create<ChampionshipMenuScreen>(s.name);
+    case Make::kDistributeCredits: return Create<DistributeCreditsScreen>(s.name);
+    case Make::kChampionshipResults: return Create<ChampionshipResultsScreen>(s.name);
+    case Make::kChampionshipCompleted: return Create<ChampionshipCompletedScreen>(s.name);
+    case Make::kEnumPopup: {
+        EnumPopup::Get().InitFading();
+        return &EnumPopup::Get();
     }
     case Make::kPage:
     case Make::kPopup: return Create<StandInScreen>(s.name, "StandIn", s.name, s.layer);

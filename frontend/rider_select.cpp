@@ -206,7 +206,10 @@ i32 BuildList(Block& block, PlayerProfile& profile, u32 flags) {
 }
 
 bool Confirmable(const Block& block, i32 i) {
-    return i >= 0 && i < block.count && block.list[i].rider && (u32(block.list[i].kind) & kLockedKind) == 0;
+    if (i < 0 || i >= block.count) return false;
+    // A free season slot of the career's list is chosen to start a season in.
+    if (!block.list[i].rider) return block.list[i].kind == i32(kFreeKind);
+    return (u32(block.list[i].kind) & kLockedKind) == 0;
 }
 
 bool Deletable(const Block& block, i32 i) {
@@ -294,8 +297,12 @@ i32 RiderSelectScreen::Input(ScreenParams& params, u32 event) {
     params.SetPointer(kWordEntry, &b.list[selected]);
     ShowRider(params, selected, false);
     if ((event & ScreenEvent::kConfirm) && Confirmable(b, selected)) {
-        if (PlayerProfile* profile = ProfileOf(params)) profile->SetRider(b.list[selected].rider);
-        Log::Printf("Frontend: rider %s chosen\n", b.list[selected].rider->Name());
+        if (RosterRider* rider = b.list[selected].rider) {
+            if (PlayerProfile* profile = ProfileOf(params)) profile->SetRider(rider);
+            Log::Printf("Frontend: rider %s chosen\n", rider->Name());
+        } else {
+            Log::Printf("Frontend: free season slot %d chosen\n", int(selected));
+        }
         return selected;
     }
     if (event & ScreenEvent::kBack) return ScreenResult::kBack;

@@ -340,6 +340,51 @@ constexpr TextId kNothingToUnlock = 1852;
 constexpr TextId kRewardsTitle = 1853;
 constexpr TextId kNoRider = 1854;
 }  // namespace Setup
+// The championship career: its options, the status map, the credits, the
+// round results and the season's end (2100..2199).
+namespace Career {
+constexpr TextId kOptionsTitle = 2100;
+constexpr TextId kOptionsSettings = 2101;
+constexpr TextId kOptionsCredits = 2102;
+constexpr TextId kOptionsEditRider = 2103;
+constexpr TextId kOptionsMore = 2104;
+constexpr TextId kDifficulty = 2105;
+constexpr TextId kDifficultyHelp = 2106;
+constexpr TextId kRaceLength = 2107;
+constexpr TextId kSimulation = 2108;
+constexpr TextId kRoundResultsTitle = 2109;
+constexpr TextId kRoundResultsRace = 2110;    // the three tables, in mode order
+constexpr TextId kRoundResultsStandings = 2111;
+constexpr TextId kRoundResultsPoints = 2112;
+constexpr TextId kAskNewSeasonEarly = 2113;
+constexpr TextId kAskNewSeason = 2114;
+constexpr TextId kAskRestartWeekend = 2115;
+constexpr TextId kMapTitle = 2116;
+constexpr TextId kSeason = 2117;              // before the season's number
+constexpr TextId kMapTraining = 2118;
+constexpr TextId kMapNewSeason = 2119;
+constexpr TextId kPromptCareerOptions = 2120;
+constexpr TextId kPromptChooseRound = 2121;
+constexpr TextId kCreditsTitle = 2122;
+constexpr TextId kCreditsEarned = 2123;
+constexpr TextId kCreditsLeft = 2124;
+constexpr TextId kRatingFirst = 2125;         // the four ratings' names (to 2128)
+constexpr TextId kResultsTitleFirst = 2129;   // the results' titles by mode (to 2131)
+constexpr TextId kResultsCaptionFirst = 2132; // and their captions (to 2134)
+constexpr TextId kPromptChangeRound = 2135;
+constexpr TextId kCompletedTitle = 2136;
+constexpr TextId kCompletedResult = 2137;     // %1 the place, %2 the points
+constexpr TextId kCompletedStandings = 2138;
+constexpr TextId kMenuChallenges = 2139;      // the championship menu's lines
+constexpr TextId kMenuPractice = 2140;
+constexpr TextId kMenuQualifying = 2141;
+constexpr TextId kMenuRace = 2142;
+constexpr TextId kMenuRestartWeekend = 2143;
+constexpr TextId kMenuResults = 2144;
+constexpr TextId kMenuRaceFromGrid = 2145;
+constexpr TextId kMenuTitle = 2146;
+constexpr TextId kRaceLengthFirst = 2147;    // 1, 2, 3, 4, 5, 10, 15, 20 laps, full distance (to 2155)
+}  // namespace Career
 
 // How many placeholders ("%1" to "%4") the callers of a text fill; texts not
 // listed get none and are shown as they stand. The message compiler warns
@@ -397,7 +442,8 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {Fe::kFreeSeasonSlot, 2},
                                               {Fe::kRiderSeason, 1},
                                               {Fe::kRiderRound, 2},
-                                              {Fe::kSetupRiderLine, 1}};
+                                              {Fe::kSetupRiderLine, 1},
+                                              {Career::kCompletedResult, 2}};
 
 constexpr u32 PlaceholdersOf(TextId id) {
     for (const TextPlaceholders& p : kPlaceholders) {
@@ -458,6 +504,21 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Fe::kRiderSelectTitle, Fe::kRiderSelectTitleOf, Fe::kRiderDeleteQuestion,
                            Fe::kPromptDelete, Fe::kFreeSeasonSlot, Fe::kFreeSeasonHelp, Fe::kRiderLocked,
                            Fe::kRiderSeason, Fe::kRiderRound, Fe::kSetupRiderLine, Fe::kSetupStartLine,
-                           Fe::kPromptTurn};
+                           Fe::kPromptTurn,
+                           Career::kOptionsTitle, Career::kOptionsSettings, Career::kOptionsCredits,
+                           Career::kOptionsEditRider, Career::kOptionsMore, Career::kDifficulty,
+                           Career::kDifficultyHelp, Career::kRaceLength, Career::kSimulation,
+                           Career::kRoundResultsTitle, Career::kRoundResultsRace, Career::kRoundResultsStandings,
+                           Career::kRoundResultsPoints, Career::kAskNewSeasonEarly, Career::kAskNewSeason,
+                           Career::kAskRestartWeekend, Career::kMapTitle, Career::kSeason, Career::kMapTraining,
+                           Career::kMapNewSeason, Career::kPromptCareerOptions, Career::kPromptChooseRound,
+                           Career::kCreditsTitle, Career::kCreditsEarned, Career::kCreditsLeft,
+                           Career::kRatingFirst, Career::kRatingFirst + 3, Career::kResultsTitleFirst,
+                           Career::kResultsTitleFirst + 2, Career::kResultsCaptionFirst,
+                           Career::kResultsCaptionFirst + 2, Career::kPromptChangeRound, Career::kCompletedTitle,
+                           Career::kCompletedResult, Career::kCompletedStandings, Career::kMenuChallenges,
+                           Career::kMenuPractice, Career::kMenuQualifying, Career::kMenuRace,
+                           Career::kMenuRestartWeekend, Career::kMenuResults, Career::kMenuRaceFromGrid,
+                           Career::kMenuTitle, Career::kRaceLengthFirst, Career::kRaceLengthFirst + 8};
 
 }  // namespace TextIds

@@ -87,7 +87,7 @@ protected:
 TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
     const std::pair<i32, i32> cases[] = {
         {0, FrontendScreens::kMainMenu},        {1, FrontendScreens::kSingleRaceSetup},
-        {2, FrontendScreens::kChampionshipMenu}, {3, FrontendScreens::kArcadeSetup},
+        {2, FrontendScreens::kMainMenu},         {3, FrontendScreens::kArcadeSetup},
         {4, FrontendScreens::kTimeTrialSetup},  {5, FrontendScreens::kMiniGamesMenu},
         {6, FrontendScreens::kReplayList},      {7, FrontendScreens::kMainMenu},
     };
@@ -97,6 +97,7 @@ TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
             Frontend::returnState = state;
             Frontend::Resume();
             // With "-connect" the network's start stands in for the main menu.
+            // The career without a season goes to the main menu itself.
             const i32 expected = connect && (state == 0 || state == 7) ? FrontendScreens::kSession : slot;
             EXPECT_EQ(Page(), FrontendScreens::Get(expected))
                 << "state " << state << (connect ? " with -connect" : "") << ": " << (Page() ? Page()->name : "none");

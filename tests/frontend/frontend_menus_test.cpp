@@ -1,12 +1,9 @@
-// The menus behind the main menu: the championship menu's entries by the
-// round's next step, the network menu's split-screen line by the pads
+// The menus behind the main menu: the network menu's split-screen line by the pads
 // connected, the extras' videos line and the game-mode menu's mini-games
 // line.
 #include <gtest/gtest.h>
 
-#include "career/season_record.h"
 #include "core/tweak/tweak_kinds.h"
-#include "frontend/championship_menu.h"
 #include "frontend/extras_menu.h"
 #include "frontend/frontend_menus.h"
 #include "frontend/frontend_state.h"
@@ -19,34 +16,6 @@
 namespace frontend_menus_test {
 
 bool Open(const UiMenuItem* items, i32 i) { return UiMenu::Selectable(items[i]); }
-
-TEST(ChampionshipMenuItems, EntriesOpenByTheRoundsNextStep) {
-    // next state -> practice, qualifying, race, results open
-    struct Case {
-        i32 next;
-        bool practice, qualifying, race, results;
-    };
-    const Case cases[] = {
-        {0, true, true, true, false},  {1, true, true, true, false},   {2, true, true, true, false},
-        {3, false, false, true, true}, {4, false, false, false, true}, {5, false, false, false, true},
-    };
-    Season season;
-    season.roundIndex = season.roundCounter = 4;
-    for (const Case& c : cases) {
-        season.nextState = c.next;
-        const UiMenuItem* items = ChampionshipMenu::ItemsFor(season);
-        ASSERT_EQ(UiMenu::Count(items), ChampionshipMenu::kRoundItems);
-        EXPECT_TRUE(Open(items, ChampionshipMenu::kMap)) << c.next;
-        EXPECT_EQ(Open(items, ChampionshipMenu::kPractice), c.practice) << c.next;
-        EXPECT_EQ(Open(items, ChampionshipMenu::kQualifying), c.qualifying) << c.next;
-        EXPECT_EQ(Open(items, ChampionshipMenu::kRace), c.race) << c.next;
-        EXPECT_EQ(Open(items, ChampionshipMenu::kResults), c.results) << c.next;
-        EXPECT_TRUE(Open(items, ChampionshipMenu::kLeave)) << c.next;
-    }
-    // Another round than the season's own: map, standings, leave.
-    season.roundIndex = 2;
-    EXPECT_EQ(UiMenu::Count(ChampionshipMenu::ItemsFor(season)), ChampionshipMenu::kOtherItems);
-}
 
 const char* Words(TextId) { return "x"; }
 
@@ -65,23 +34,6 @@ protected:
     }
     bool (*savedPads)(i32) = NetworkMenu::padConnected;
 };
-
-TEST_F(MenusTest, TheChampionshipMenuStartsOnTheNextStepAndAnswersTheThirdButton) {
-    Season season;
-    season.roundIndex = season.roundCounter = 3;
-    season.nextState = 2;
-    ChampionshipMenu menu;
-    ScreenStack::ShowScreen(&menu, nullptr, ChampionshipMenu::Params(&season, 0, -1), -1, 1, true);
-    Updates(30);
-    EXPECT_EQ(ScreenStack::Active(1)->params.Int(MenuScreen::kSelection), 2);
-    static i32 result = 0;
-    result = 0;
-    ScreenStack::ShowScreen(&menu, [](ScreenParams*, i32 r) { result = r; },
-                            ChampionshipMenu::Params(&season, 0, -1), -1, 1, false);
-    Updates(30);
-    UiTest::UpdateWithPress(ScreenEvent::kThird);
-    EXPECT_EQ(result, ChampionshipMenu::kMoreOptions);
-}
 
 TEST_F(MenusTest, SplitScreenNeedsTwoConnectedPads) {
     NetworkMenu menu;

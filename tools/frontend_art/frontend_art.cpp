@@ -522,18 +522,29 @@ TexWriter::TexSpec EnvMap() {
 
 // --- the championship map ---------------------------------------------------
 
-// Where each mesh lies on the map (x, y of its middle, its size), made-up
-// land in the mesh order: the rest of the world, then the countries.
+// Where each mesh lies on the map (x, y of its middle, its size), in the
+// mesh order: the rest of the world, then the countries. Each country sits
+// at the point the status map's camera looks at for it, about half its zoom
+// across, so that it fills the map's lens.
 struct MapPlace {
     f32 x, y, size;
     u32 colour;
 };
 constexpr MapPlace kMapPlaces[FrontendFiles::kMapMeshCount] = {
-    {0.0f, 0.0f, 9.0f, 0xFF2E3A2Eu},    {7.2f, -1.6f, 0.9f, 0xFF6F9A4Au}, {1.2f, 4.6f, 1.1f, 0xFF8C9A52u},
-    {-1.4f, -1.3f, 0.8f, 0xFF9A8A4Au},  {-0.6f, -2.2f, 0.8f, 0xFF7A9A5Au}, {0.3f, -1.2f, 0.6f, 0xFF8A7A4Au},
-    {-0.3f, -3.0f, 0.35f, 0xFF6A8A6Au}, {-1.0f, -3.5f, 0.5f, 0xFF5A8A5Au}, {0.4f, -2.9f, 0.55f, 0xFF7A8A4Au},
-    {0.9f, -2.5f, 0.4f, 0xFF8A9A6Au},   {6.4f, 4.4f, 1.6f, 0xFFA08A4Au},  {-1.9f, -1.2f, 0.35f, 0xFF6A9A4Au},
-    {-4.2f, 3.4f, 1.5f, 0xFF5A9A3Au},   {5.0f, 1.8f, 0.6f, 0xFF6A8A3Au},
+    {-0.12f, 0.02f, 0.62f, 0xFF2E3A2Eu},      // the rest of the world
+    {-0.5154f, 0.1601f, 0.09f, 0xFF6F9A4Au},  // japan
+    {-0.03f, -0.182f, 0.1f, 0xFF8C9A52u},     // south_africa
+    {0.0773f, 0.1457f, 0.054f, 0xFF9A8A4Au},  // spain
+    {0.054f, 0.1797f, 0.05f, 0xFF7A9A5Au},    // france
+    {0.0129f, 0.1579f, 0.053f, 0xFF8A7A4Au},  // italy
+    {0.0445f, 0.205f, 0.026f, 0xFF6A8A6Au},   // netherlands
+    {0.0722f, 0.2232f, 0.052f, 0xFF5A8A5Au},  // gb
+    {0.0249f, 0.2063f, 0.046f, 0xFF7A8A4Au},  // germany
+    {0.0091f, 0.1982f, 0.025f, 0xFF8A9A6Au},  // czech_republic
+    {-0.566f, -0.1544f, 0.185f, 0xFFA08A4Au}, // australia
+    {0.0868f, 0.1416f, 0.053f, 0xFF6A9A4Au},  // portugal
+    {0.33f, -0.09f, 0.1f, 0xFF5A9A3Au},       // brazil
+    {-0.36f, 0.02f, 0.06f, 0xFF6A8A3Au},      // malaysia
 };
 
 // A flat blob of land in the map's plane (y up from the map, z 0): a ring of
@@ -587,13 +598,14 @@ MeshWriter::MeshSpec MapMesh(i32 index) {
 }  // namespace
 
 std::vector<u8> TrackCentres() {
-    // Each circuit in the country of its round (the training ground at home,
-    // in the first country): x, y on the map, with a small spread.
-    static constexpr i32 kCountryOfCircuit[17] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 3, 4, 7, 7};
+    // Each circuit in the country of its round (the mesh after the rest of
+    // the world; the training ground in gb), a little off its middle.
+    static constexpr i32 kCountryOfCircuit[17] = {1, 2, 3, 4, 5, 3, 6, 7, 8, 9, 11, 12, 1, 13, 10, 3, 7};
     std::vector<u8> out;
     for (i32 i = 0; i < 17; ++i) {
         const MapPlace& p = kMapPlaces[kCountryOfCircuit[i]];
-        const f32 record[3] = {f32(i), p.x + 0.15f * std::sin(f32(i)), p.y + 0.15f * std::cos(f32(i))};
+        const f32 spread = 0.35f * p.size;
+        const f32 record[3] = {f32(i), p.x + spread * std::sin(f32(i)), p.y + spread * std::cos(f32(i))};
         for (f32 v : record) {
             u32 bits;
             std::memcpy(&bits, &v, 4);
