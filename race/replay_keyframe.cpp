@@ -7,6 +7,7 @@
 #include "core/input/pads.h"
 #include "core/shell/game_flags.h"
 #include "race/entrant.h"
+#include "race/lap_timer.h"
 #include "race/race_clock.h"
 #include "race/race_order.h"
 #include "racers/ai_catchup.h"
@@ -94,6 +95,11 @@ void WriteRaceBlock(ByteBuffer* b) {
     for (i32 v : {RaceClock::phase, RaceClock::phaseFrame, RaceClock::requestedPhase, i32(RaceClock::timed),
                   RaceClock::endFrame, i32(RaceClock::wipePending)})
         PutI32(b, v);
+    for (i32 k = 0; k < LapTimer::kSplitBests; ++k) {
+        const LapTimer::BestSplit split = LapTimer::GetBestSplit(k);
+        PutI32(b, split.bike);
+        PutI32(b, split.time);
+    }
     PutI32(b, RaceOrder::count);
     for (Bike** list : {RaceOrder::order, RaceOrder::progress, RaceOrder::bestLaps}) {
         for (i32 i = 0; i < RaceOrder::kMax; ++i) PutI32(b, list[i] ? list[i]->index : -1);
@@ -140,6 +146,12 @@ bool ReadRaceBlock(ByteBuffer* b) {
     RaceClock::timed = v[3] != 0;
     RaceClock::endFrame = v[4];
     RaceClock::wipePending = v[5] != 0;
+    LapTimer::BestSplit splits[LapTimer::kSplitBests];
+    for (LapTimer::BestSplit& split : splits) {
+        if (!ReadI32(b, &split.bike) || !ReadI32(b, &split.time) || split.bike < -1 || split.bike >= Bikes::kMax)
+            return false;
+    }
+    for (i32 k = 0; k < LapTimer::kSplitBests; ++k) LapTimer::SetBestSplit(k, splits[k]);
     i32 count = 0;
     if (!ReadI32(b, &count) || count < 0 || count > RaceOrder::kMax) return false;
     Bike* lists[3][RaceOrder::kMax];

@@ -99,7 +99,9 @@ TEST(GhostHeaderFuzz, ReplaysTheCorpus) {
     for (const auto& [name, bytes] : TestSupport::FuzzCorpus("ghost_header")) {
         const GhostHeaderFuzz::Outcome out = GhostHeaderFuzz::Run(bytes.data(), bytes.size());
         EXPECT_EQ(out.problem, "") << name;
-        if (name == "good") EXPECT_TRUE(out.taken);
+        if (name == "good") {
+            EXPECT_TRUE(out.taken);
+        }
         if (name == "valid_3") EXPECT_FALSE(out.taken);
         ++replayed;
     }

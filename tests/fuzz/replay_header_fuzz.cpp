@@ -95,8 +95,12 @@ TEST(ReplayHeaderFuzz, ReplaysTheCorpus) {
     for (const auto& [name, bytes] : TestSupport::FuzzCorpus("replay_header")) {
         const ReplayHeaderFuzz::Outcome out = ReplayHeaderFuzz::Run(bytes.data(), bytes.size());
         EXPECT_EQ(out.problem, "") << name;
-        if (name == "good" || name == "unterminated_name") EXPECT_TRUE(out.taken) << name;
-        if (name == "track_40") EXPECT_FALSE(out.taken);
+        if (name == "good" || name == "unterminated_name") {
+            EXPECT_TRUE(out.taken) << name;
+        }
+        if (name == "track_40") {
+            EXPECT_FALSE(out.taken);
+        }
         ++replayed;
     }
     EXPECT_GE(replayed, 5);

@@ -169,7 +169,7 @@ TEST(ReplayFiles, SlotNamesStayInsideTheReplayFolder) {
         const char* out;
     } cases[] = {
         {"Monza lap", "Monza lap"},
-        {"../../etc", "_._._etc"},
+        {"../../etc", "_.__._etc"},
         {"a/b\\c|d", "a_b_c_d"},
         {"tab\there", "tab_here"},
         {"", "_"},
@@ -307,7 +307,7 @@ TEST(ReplayFiles, ANameWithSeparatorsIsSavedInsideTheReplayFolder) {
     TempMounts mounts("replay_escape");
     RecordSomething();
     ASSERT_TRUE(Replay::Save("../../outside/x"));
-    EXPECT_TRUE(fs::exists(mounts.Folder() / "save/Replay _._._outside_x/buffer"));
+    EXPECT_TRUE(fs::exists(mounts.Folder() / "save/Replay _.__._outside_x/buffer"));
     EXPECT_FALSE(fs::exists(mounts.Folder() / "outside"));
     EXPECT_TRUE(Replay::Exists("../../outside/x"));
 }

@@ -42,7 +42,7 @@ void PrintLap(const Ghost::LapVerdict& v) {
 
 bool UseSaveDir(const Options& o, std::FILE* out) {
     if (o.saveDir.empty()) return true;
-    FileDriver* mount = FileSystem::FindMount("replay");
+    FileDriver* mount = FileSystem::FindMount("replay|");
     if (!mount) {
         std::fprintf(out, "velkor_racesim: no replay mount\n");
         return false;
