@@ -317,12 +317,16 @@ ByteBuffer* Current() { return replay::g_current; }
 i32 KeyframeInterval() { return replay::g_interval; }
 
 i32 IntervalFor(i32 laps, i32 rate, i32 instances, i32 bikes, i32 humans) {
+    return IntervalForBytes(laps, rate, instances, i64(bikes) * 620, humans);
+}
+
+i32 IntervalForBytes(i32 laps, i32 rate, i32 instances, i64 bikeBytes, i32 humans) {
     if (rate <= 0) return 3600;
     // In 64 bits: fifty laps of a slow circuit overflow 32.
     const i64 d = i64(laps) * 4800 / rate;
     const i64 r = 1017856 - i64(humans) * d * 120;
     if (r <= 0) return 3600;
-    const i64 frames = ((i64(instances) * 80 + i64(bikes) * 620 + 512) * d / r + 1) * 60;
+    const i64 frames = ((i64(instances) * 80 + bikeBytes + 512) * d / r + 1) * 60;
     return frames > 0x7FFFFFFF ? 0x7FFFFFFF : i32(frames);
 }
 
@@ -357,7 +361,11 @@ void Reset(bool restart) {
             r::g_current = &r::g_replay;
             const CircuitRow* row = Track::current ? Track::current->row : nullptr;
             const i32 rate = row ? row->fullLaps : 0;
-            r::g_interval = IntervalFor(GameSettings::numLaps.Get(), rate, 0, r::BikeCount(), r::Humans());
+            i64 bikeBytes = 0;
+            for (i32 i = 0; i < Bikes::count; ++i) {
+                if (Bikes::table[i]) bikeBytes += Bike::LargestState(Bikes::table[i]);
+            }
+            r::g_interval = IntervalForBytes(GameSettings::numLaps.Get(), rate, 0, bikeBytes, r::Humans());
         }
         return;
     }

@@ -55,6 +55,10 @@ i32 KeyframeInterval();
 // and H human riders: at least 60 frames; 3600 when the rate is 0 or less
 // or the race is too long for the buffer.
 i32 IntervalFor(i32 laps, i32 rate, i32 instances, i32 bikes, i32 humans);
+// The same with the bikes' share of a keyframe given in bytes (the race
+// measures its own: 620 a bike is far below what a bike's exact state
+// takes).
+i32 IntervalForBytes(i32 laps, i32 rate, i32 instances, i64 bikeBytes, i32 humans);
 
 // Allocates the replay buffer (1 MB) and the two ghost buffers.
 void CreateBuffers();

@@ -102,7 +102,9 @@ TEST(GhostHeaderFuzz, ReplaysTheCorpus) {
         if (name == "good") {
             EXPECT_TRUE(out.taken);
         }
-        if (name == "valid_3") EXPECT_FALSE(out.taken);
+        if (name == "valid_3") {
+            EXPECT_FALSE(out.taken);
+        }
         ++replayed;
     }
     EXPECT_GE(replayed, 4);

@@ -148,7 +148,9 @@ TEST(ReplayDataFuzz, ReplaysTheCorpus) {
             EXPECT_TRUE(out.taken);
             EXPECT_EQ(out.steps, 40);
         }
-        if (name == "loop" || name == "wild_link") EXPECT_FALSE(out.taken) << name;
+        if (name == "loop" || name == "wild_link") {
+            EXPECT_FALSE(out.taken) << name;
+        }
         ++replayed;
     }
     EXPECT_GE(replayed, 5);

@@ -36,7 +36,8 @@ constexpr i32 kMostPlaybackSteps = 1200 * 60;
 
 void PrintLap(const Ghost::LapVerdict& v) {
     if (!g_out) return;
-    std::fprintf(g_out, "ghost lap %d: %d frames%s, %s, cue %d\n", int(v.lap), int(v.time),
+    std::fprintf(g_out, "ghost lap %d at main-loop step %d: %d frames%s, %s, cue %d\n", int(v.lap),
+                 int(MainLoop::stepCount), int(v.time),
                  v.flagged ? " (flagged)" : "", v.replaced ? "replaces the ghost" : "keeps the ghost", int(v.cue));
 }
 
@@ -91,6 +92,7 @@ void PrepareReplayRace(const Options& o, std::FILE* out) {
 
 bool FinishRecordedRace(const Options& o, std::FILE* out) {
     namespace rr = replay_run;
+    if (o.ghost) std::fprintf(out, "ghost race ended at main-loop step %d\n", int(MainLoop::stepCount));
     if (!o.record && !o.verifyPlayback && o.saveReplay.empty()) return true;
     Replay::CloseRecording();
     ByteBuffer* buffer = Replay::Buffer();
@@ -123,8 +125,14 @@ bool FinishRecordedRace(const Options& o, std::FILE* out) {
     }
     std::vector<u8> now;
     ReplayKeyframe::Snapshot(&now);
-    const bool final = now == rr::g_final;
     const RaceKeyframe::Verdict& v = body.verdict;
+    if (!v.differs && buffer->overflow && Replay::PlaybackEnded()) {
+        // A full buffer ends the recording at its last keyframe.
+        std::fprintf(out, "keyframes matched %d/%d; the buffer was full at race frame %d\n", int(v.matched),
+                     int(v.compared), int(ByteBuffer::KeyframeFrame(buffer, buffer->last)));
+        return ok;
+    }
+    const bool final = now == rr::g_final;
     if (!v.differs && final && Replay::PlaybackEnded()) {
         std::fprintf(out, "keyframes matched %d/%d, final state matched\n", int(v.matched), int(v.compared));
         return ok;
