@@ -46,8 +46,10 @@ int main() {
     Replay::CreateBuffers();
     f64 with = 1e30, without = 1e30, seek = 1e30;
     u32 keyframes = 0, bytes = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        if (!Start(options, true)) return 1;
+    // The two runs take turns at going first, so that neither always meets
+    // the machine as the other left it.
+    auto recorded = [&] {
+        if (!Start(options, true)) return false;
         for (int s = 0; s < kWarmUp; ++s) RaceStep();
         with = std::min(with, StepTime(kSteps));
         ByteBuffer* buffer = Replay::Buffer();
@@ -59,12 +61,20 @@ int main() {
         seek = std::min(seek, RaceBench::Microseconds(Plat::PerfCounter() - t0) / kSeeks);
         ByteBuffer::EndRead(buffer, &ReplayKeyframe::Race(), false);
         RaceSim::Finish();
-        if (!Start(options, false)) return 1;
+        return true;
+    };
+    auto plain = [&] {
+        if (!Start(options, false)) return false;
         for (int s = 0; s < kWarmUp; ++s) RaceStep();
         without = std::min(without, StepTime(kSteps));
         RaceSim::Finish();
+        return true;
+    };
+    for (int round = 0; round < kRounds * 2; ++round) {
+        const bool ok = round % 2 == 0 ? recorded() && plain() : plain() && recorded();
+        if (!ok) return 1;
     }
-    std::printf("%s: 20 computer riders, best of %d rounds of %d steps, no drawing\n", options.track.c_str(), kRounds,
+    std::printf("%s: 20 computer riders, best of %d rounds of %d steps, no drawing\n", options.track.c_str(), kRounds * 2,
                 kSteps);
     std::printf("recording: %u keyframes, %u bytes\n", unsigned(keyframes), unsigned(bytes));
     std::printf("step with recording:    %8.1f us\n", with);
