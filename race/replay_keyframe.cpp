@@ -6,6 +6,7 @@
 #include "core/files/le_bytes.h"
 #include "core/input/pads.h"
 #include "core/shell/game_flags.h"
+#include "core/shell/log.h"
 #include "race/entrant.h"
 #include "race/lap_timer.h"
 #include "race/race_clock.h"
@@ -318,7 +319,15 @@ bool RaceKeyframe::Compare(const ByteBuffer* buffer, u32 keyframe) {
 }
 
 void RaceKeyframe::BeforeKeyframe(ByteBuffer* buffer, u32 keyframe) {
-    if (verify) Compare(buffer, keyframe);
+    if (!verify) return;
+    const bool differed = verdict.differs;
+    if (Compare(buffer, keyframe)) {
+        Log::Printf("Replay: keyframe at race frame %d matched (%d/%d)\n", int(ByteBuffer::KeyframeFrame(buffer, keyframe)),
+                    int(verdict.matched), int(verdict.compared));
+    } else if (!differed) {
+        Log::Printf("Replay: the playback differs at race frame %d: bike %d, byte %u of the keyframe\n",
+                    int(verdict.frame), int(verdict.bike), unsigned(verdict.offset));
+    }
 }
 
 u32 GhostKeyframe::Flags() const { return Game::flags; }
