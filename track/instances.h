@@ -4,6 +4,7 @@
 #pragma once
 
 struct TrackView;
+struct ByteBuffer;
 
 namespace Instances {
 void Load();
@@ -11,4 +12,8 @@ void ResetAll();
 // The per-step update: nothing to do.
 void Nop();
 void DrawAll(const TrackView& view);
+// The movable objects' state in a replay keyframe: a count, then each
+// object's record (instances_state.cpp). False when the record is bad.
+void SaveState(ByteBuffer* buffer);
+bool LoadState(ByteBuffer* buffer);
 }  // namespace Instances
