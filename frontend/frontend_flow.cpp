@@ -15,6 +15,7 @@
 #include "platform/window.h"
 #include "race/game_settings.h"
 #include "race/race_mode.h"
+#include "track/circuit_table.h"
 #include "ui/alert_screen.h"
 #include "ui/screen_stack.h"
 #include "ui/ui_services.h"
@@ -61,13 +62,6 @@ void BackToGameModes(i32 selection) {
     }
 }
 
-void ShowTransition() {
-    if (Screen* s = Get(FrontendScreens::kRaceTransition)) {
-        ScreenStack::ShowScreen(s, [](ScreenParams*, i32) { Frontend::StartRace(); }, ScreenParams{}, -1, kPageLayer,
-                                false);
-    }
-}
-
 void StartKind(RaceStart::Kind kind) {
     PlayerProfile& profile = CurrentProfile();
     const RaceStart::Choices choices = RaceStart::ChoicesOf(kind, profile);
@@ -98,6 +92,21 @@ void OnSetup(RaceStart::Kind kind, i32 result, i32 gameModeLine) {
 
 }  // namespace
 
+void ShowTransition() {
+    if (Screen* s = Get(FrontendScreens::kRaceTransition)) {
+        ScreenStack::ShowScreen(s, [](ScreenParams*, i32) { Frontend::StartRace(); }, ScreenParams{}, -1, kPageLayer,
+                                false);
+    }
+}
+
+void OnChampionshipStandIn(ScreenParams*, i32 result) {
+    if (result == 0) {
+        ShowChallenges(CircuitTable::kTrainingRow);
+    } else if (result == ScreenResult::kBack) {
+        ScreenStack::Back(kPageLayer);
+    }
+}
+
 void (*quitGame)() = DestroyGameWindow;
 bool (*commandLineNetwork)() = CommandLineNetwork;
 
@@ -106,8 +115,11 @@ void OnSignOn(ScreenParams*, i32 result) {
         AskQuit();
         return;
     }
-    // The stand-in signs on one guest on the first pad.
-    const char* names[PlayerProfiles::kCount] = {"", nullptr, nullptr, nullptr};
+    // The stand-in signs on the first saved profile on the first pad, or a
+    // guest when there is none.
+    static PlayerProfiles::ListEntry saved[PlayerProfiles::kListSize];
+    PlayerProfiles::Enumerate(saved);
+    const char* names[PlayerProfiles::kCount] = {saved[0].present ? saved[0].name : "", nullptr, nullptr, nullptr};
     PlayerProfiles::SignOn(names, 0);
     PlayerProfiles::LoadAll([](void*) { Frontend::Resume(); }, nullptr);
 }
@@ -173,7 +185,9 @@ void OnGameModeMenu(ScreenParams*, i32 result) {
         }
         break;
     case GameModeMenuScreen::kSingleRace: StartSingleRace(); break;
-    case GameModeMenuScreen::kChampionship: Show(FrontendScreens::kChampionshipMenu, nullptr, ScreenParams{}); break;
+    case GameModeMenuScreen::kChampionship:
+        Show(FrontendScreens::kChampionshipMenu, OnChampionshipStandIn, ScreenParams{});
+        break;
     case GameModeMenuScreen::kArcade: ShowArcadeSetup(); break;
     case GameModeMenuScreen::kTimeTrial: StartTimeTrial(); break;
     case GameModeMenuScreen::kMiniGames: Show(FrontendScreens::kMiniGamesMenu, nullptr, ScreenParams{}); break;
@@ -258,7 +272,11 @@ void Resume() {
     switch (returnState) {
     case kReturnSingleRace: FrontendFlow::ShowSingleSetup(); return;
     case kReturnCareer:
-        FrontendFlow::Show(FrontendScreens::kChampionshipMenu, nullptr, ScreenParams{});
+        if (GameSettings::mode.Get() == GameSettings::kModeTraining) {
+            FrontendFlow::ShowChallenges(i32(GameSettings::track.Get()));
+        } else {
+            FrontendFlow::Show(FrontendScreens::kChampionshipMenu, FrontendFlow::OnChampionshipStandIn, ScreenParams{});
+        }
         return;
     case kReturnArcade: FrontendFlow::ResumeArcadeSetup(); return;
     case kReturnTimeTrial: FrontendFlow::ShowTimeTrialSetup(); return;

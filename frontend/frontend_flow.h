@@ -48,6 +48,18 @@ void OnArcadeSetup(ScreenParams* params, i32 result);
 void OnTimeTrialSetup(ScreenParams* params, i32 result);
 void OnGhostLoaded(ScreenParams* params, i32 result);
 void OnExtrasMenu(ScreenParams* params, i32 result);
+// The race transition, whose callback enters the race.
+void ShowTransition();
+
+// The challenges (challenge_flow.cpp): a circuit's list, the chosen one's
+// description, and its start; false when the table has no such challenge.
+void ShowChallenges(i32 track);
+void OnChallengeList(ScreenParams* params, i32 result);
+void OnChallengeDescription(ScreenParams* params, i32 result);
+bool StartChallenge(i32 track, i32 number);
+// The championship page until the career's own screens come: confirm
+// opens the training circuit's challenges.
+void OnChampionshipStandIn(ScreenParams* params, i32 result);
 
 // How a flow ends the game (tests replace it): the window is destroyed.
 extern void (*quitGame)();

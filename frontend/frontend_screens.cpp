@@ -6,6 +6,8 @@
 #include "core/memory/memory_context.h"
 #include "core/shell/app.h"
 #include "core/shell/log.h"
+#include "frontend/challenge_description_screen.h"
+#include "frontend/challenge_list_screen.h"
 #include "frontend/frontend_background.h"
 #include "frontend/frontend_menus.h"
 #include "frontend/sound_options_menu.h"
@@ -28,7 +30,7 @@ Screen* g_slots[kSlotCount] = {};
 
 // What each slot holds: its name and how it is made.
 enum class Make { kBackground, kMenu, kAlert, kMainMenu, kOptions, kGameMode, kLogo, kTransition, kPage, kSetup,
-                  kPopup };
+                  kPopup, kChallengeList, kChallengeDescription };
 struct SlotInfo {
     const char* name;
     Make make;
@@ -63,8 +65,8 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Distribute Credits", Make::kPage, 1},
     {"Championship Results", Make::kPage, 1},
     {"Replays", Make::kPopup, 3},
-    {"Challenges", Make::kPage, 1},
-    {"Challenge", Make::kPage, 1},
+    {"Challenges", Make::kChallengeList, 1},
+    {"Challenge", Make::kChallengeDescription, 1},
     {"Logo", Make::kLogo, 2},
     {"Message", Make::kPage, 1},
     {"Players", Make::kPage, 1},
@@ -108,6 +110,8 @@ Screen* MakeSlot(i32 slot) {
     case Make::kGameMode: return Create<GameModeMenuScreen>(s.name);
     case Make::kLogo: return Create<FrontendLogoScreen>(s.name);
     case Make::kTransition: return Create<TransitionStandIn>(s.name);
+    case Make::kChallengeList: return Create<ChallengeListScreen>(s.name);
+    case Make::kChallengeDescription: return Create<ChallengeDescriptionScreen>(s.name);
     // The shared class objects of the toolkit and the options page.
     case Make::kAlert: {
         AlertScreen::Get().InitFading();
