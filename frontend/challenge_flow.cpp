@@ -53,7 +53,13 @@ void ShowChallenges(i32 track) {
 
 void OnChallengeList(ScreenParams*, i32 result) {
     if (result == ScreenResult::kBack) {
-        ScreenStack::Back(challenge_flow::kPageLayer);
+        // Back from a list shown after a race, with no page before it: the
+        // championship page.
+        if (ScreenStack::PeekHistory(challenge_flow::kPageLayer)) {
+            ScreenStack::Back(challenge_flow::kPageLayer);
+        } else {
+            challenge_flow::Show(FrontendScreens::kChampionshipMenu, OnChampionshipStandIn, ScreenParams{});
+        }
         return;
     }
     if (result < 0 || result == ChallengeListScreen::kMoreOptions) return;

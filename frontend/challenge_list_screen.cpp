@@ -32,10 +32,10 @@ TweakFloat g_starSize("frontend/chalenge_selection_screen/star_size", 0.015f, 0.
 TweakInt g_starBrightness("frontend/chalenge_selection_screen/star_brightness", 150, 0, 255);
 
 constexpr f32 kTextPoints = 18.0f;
-constexpr f32 kRowHeight = 0.045f;
+constexpr f32 kRowHeight = 0.04f;
 constexpr f32 kListWidth = 0.85f;
 constexpr f32 kListLeft = 0.04f;
-constexpr f32 kListTop = 0.11f;
+constexpr f32 kListTop = 0.125f;
 constexpr f32 kScrollingTop = 0.0303f;
 
 // A row's value word: its title text, whether it is done, its stars.
