@@ -528,7 +528,7 @@ void OnRoundChallenges(ScreenParams* params, i32 result) {
         p.SetPointer(0, season);
         p.SetInt(6, params ? params->Int(7) : season->roundIndex);
         p.SetInt(7, result);
-        screens.show(kChallengeDescription, OnChallengeDescription, p, kPageLayer);
+        screens.show(kChallengeDescription, OnRoundChallengeDescription, p, kPageLayer);
         return;
     }
     if (result != ScreenResult::kBack) return;
@@ -539,7 +539,7 @@ void OnRoundChallenges(ScreenParams* params, i32 result) {
     }
 }
 
-void OnChallengeDescription(ScreenParams* params, i32 result) {
+void OnRoundChallengeDescription(ScreenParams* params, i32 result) {
     if (result == ScreenResult::kBack) {
         screens.back(kPageLayer);
         return;

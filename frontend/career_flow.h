@@ -6,6 +6,7 @@
 // screen stack (tests put a recording stand-in there).
 #pragma once
 
+#include "core/text/text.h"
 #include "core/types.h"
 #include "ui/screen.h"
 
@@ -88,7 +89,7 @@ void OnRestartSeason(ScreenParams* params, i32 result);
 void OnChampionshipMenu(ScreenParams* params, i32 result);
 void OnRestartWeekend(ScreenParams* params, i32 result);
 void OnRoundChallenges(ScreenParams* params, i32 result);
-void OnChallengeDescription(ScreenParams* params, i32 result);
+void OnRoundChallengeDescription(ScreenParams* params, i32 result);
 void OnSeasonCompleted(ScreenParams* params, i32 result);
 void OnRoundResults(ScreenParams* params, i32 result);
 void OnResultsClosed(ScreenParams* params, i32 result);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "career/challenge_table.h"
 #include "career/player_profile.h"

@@ -24,6 +24,7 @@
 #include "platform/window.h"
 #include "race/game_settings.h"
 #include "race/race_mode.h"
+#include "track/circuit_table.h"
 #include "ui/alert_screen.h"
 #include "ui/popups.h"
 #include "ui/screen_stack.h"
@@ -70,13 +71,6 @@ void BackToGameModes(i32 selection) {
     }
 }
 
-void ShowTransition() {
-    if (Screen* s = Get(FrontendScreens::kRaceTransition)) {
-        ScreenStack::ShowScreen(s, [](ScreenParams*, i32) { Frontend::StartRace(); }, ScreenParams{}, -1, kPageLayer,
-                                false);
-    }
-}
-
 void StartKind(RaceStart::Kind kind) {
     PlayerProfile& profile = CurrentProfile();
     const RaceStart::Choices choices = RaceStart::ChoicesOf(kind, profile);
@@ -106,6 +100,13 @@ void OnSetup(RaceStart::Kind kind, i32 result, i32 gameModeLine) {
 }
 
 }  // namespace
+
+void ShowTransition() {
+    if (Screen* s = Get(FrontendScreens::kRaceTransition)) {
+        ScreenStack::ShowScreen(s, [](ScreenParams*, i32) { Frontend::StartRace(); }, ScreenParams{}, -1, kPageLayer,
+                                false);
+    }
+}
 
 void (*quitGame)() = DestroyGameWindow;
 

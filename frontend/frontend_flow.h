@@ -58,6 +58,15 @@ void ShowStandIn(i32 slot);
 // stored a confirmed rider).
 void ShowRiderSelection(PlayerProfile& profile, bool career);
 void OnRiderChosen(ScreenParams* params, i32 result);
+// The race transition, whose callback enters the race.
+void ShowTransition();
+
+// The challenges (challenge_flow.cpp): a circuit's list, the chosen one's
+// description, and its start; false when the table has no such challenge.
+void ShowChallenges(i32 track);
+void OnChallengeList(ScreenParams* params, i32 result);
+void OnChallengeDescription(ScreenParams* params, i32 result);
+bool StartChallenge(i32 track, i32 number);
 
 // How a flow ends the game (tests replace it): the window is destroyed.
 extern void (*quitGame)();

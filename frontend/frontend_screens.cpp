@@ -16,6 +16,8 @@
 #include "frontend/cheats_menu.h"
 #include "frontend/credits_roll.h"
 #include "frontend/extras_menu.h"
+#include "frontend/challenge_description_screen.h"
+#include "frontend/challenge_list_screen.h"
 #include "frontend/frontend_background.h"
 #include "frontend/frontend_flow.h"
 #include "frontend/frontend_menus.h"
@@ -55,7 +57,7 @@ Screen* g_slots[kSlotCount] = {};
 enum class Make { kBackground, kMenu, kAlert, kMainMenu, kOptions, kGameMode, kLogo, kTransition, kPage, kPopup,
                   kSignOn, kSingleSetup, kArcadeSetup, kTimeTrialSetup, kTrackSelect, kCheats, kCredits, kExtras,
                   kNetwork, kRiderSelect, kEnumPopup, kStatusMap, kChampionshipMenu, kDistributeCredits,
-                  kChampionshipResults, kChampionshipCompleted };
+                  kChampionshipResults, kChampionshipCompleted, kChallengeList, kChallengeDescription };
 struct SlotInfo {
     const char* name;
     Make make;
@@ -90,8 +92,8 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Distribute Credits", Make::kDistributeCredits, 1},
     {"Championship Results", Make::kChampionshipResults, 1},
     {"Replays", Make::kPopup, 3},
-    {"Challenges", Make::kPage, 1},
-    {"Challenge", Make::kPage, 1},
+    {"Challenges", Make::kChallengeList, 1},
+    {"Challenge", Make::kChallengeDescription, 1},
     {"Logo", Make::kLogo, 2},
     {"Message", Make::kPage, 1},
     {"Players", Make::kPage, 1},
@@ -145,6 +147,8 @@ Screen* MakeSlot(i32 slot) {
     case Make::kExtras: return Create<ExtrasMenu>(s.name);
     case Make::kNetwork: return Create<NetworkMenu>(s.name);
     case Make::kRiderSelect: return Create<RiderSelectScreen>(s.name);
+    case Make::kChallengeList: return Create<ChallengeListScreen>(s.name);
+    case Make::kChallengeDescription: return Create<ChallengeDescriptionScreen>(s.name);
     // The shared class objects of the toolkit and the options page.
     case Make::kAlert: {
         AlertScreen::Get().InitFading();

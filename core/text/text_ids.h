@@ -200,6 +200,24 @@ constexpr TextId kHudScoringKingOfTheHill = 1104;
 constexpr TextId kHudScoringMonopoly = 1105;
 constexpr TextId kHudScoringOwnership = 1106;
 
+// Challenges: why one failed (the log and its failed screen), and the
+// challenge list's title (%1 the circuit's name in capitals) and prompts.
+constexpr TextId kChallengeOutOfTime = 2300;
+constexpr TextId kChallengeCrashed = 2301;
+constexpr TextId kChallengeTooSlow = 2302;
+constexpr TextId kChallengeOffTrack = 2303;
+constexpr TextId kChallengeMissedStrip = 2304;
+constexpr TextId kChallengeNoSlide = 2305;
+constexpr TextId kChallengeWheelie = 2306;
+constexpr TextId kChallengeBurnout = 2307;
+constexpr TextId kChallengeStoppie = 2308;
+constexpr TextId kChallengeStop = 2309;
+constexpr TextId kChallengeFollow = 2310;
+constexpr TextId kChallengeListTitle = 2311;
+constexpr TextId kChallengeStart = 2312;
+constexpr TextId kChallengeInfo = 2313;
+constexpr TextId kChallengeMore = 2314;
+
 // The frontend (menus, new records, the track information bars).
 namespace Fe {
 // The main menu.
@@ -409,6 +427,7 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {Fe::kNewBestScore, 2},
                                               {Fe::kNewExtraScore, 2},
                                               {Fe::kCircuitNumber, 1},
+                                              {kChallengeListTitle, 1},
                                               {kUnlockYouHaveUnlocked, 1},
                                               {kUnlockPlayerHasUnlocked, 2},
                                               {kUnlockFinishPlace, 1},
@@ -519,6 +538,10 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Career::kCompletedResult, Career::kCompletedStandings, Career::kMenuChallenges,
                            Career::kMenuPractice, Career::kMenuQualifying, Career::kMenuRace,
                            Career::kMenuRestartWeekend, Career::kMenuResults, Career::kMenuRaceFromGrid,
-                           Career::kMenuTitle, Career::kRaceLengthFirst, Career::kRaceLengthFirst + 8};
+                           Career::kMenuTitle, Career::kRaceLengthFirst, Career::kRaceLengthFirst + 8,
+                           kChallengeOutOfTime, kChallengeCrashed, kChallengeTooSlow, kChallengeOffTrack,
+                           kChallengeMissedStrip, kChallengeNoSlide, kChallengeWheelie, kChallengeBurnout,
+                           kChallengeStoppie, kChallengeStop, kChallengeFollow, kChallengeListTitle, kChallengeStart,
+                           kChallengeInfo, kChallengeMore};
 
 }  // namespace TextIds

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "career/challenge_table.h"
 #include "career/player_profiles.h"
 #include "career/saved_settings.h"
 #include "core/input/pads.h"
@@ -17,6 +18,7 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/command_line.h"
+#include "frontend/challenge_description_screen.h"
 #include "frontend/chat_line.h"
 #include "frontend/frontend_background.h"
 #include "frontend/frontend_flow.h"
@@ -27,6 +29,10 @@
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/support/log_capture.h"
 #include "ui/alert_screen.h"
+#include "race/entrants.h"
+#include "race/game_settings.h"
+#include "track/circuit_table.h"
+#include "track/instance_vars.h"
 #include "ui/screen_stack.h"
 
 namespace frontend_flow_test {
@@ -230,6 +236,35 @@ TEST(ChatLineTest, ATypedCharacterIsAppendedAsItsUtf8Bytes) {
     EXPECT_STREQ(small, "ab");
     EXPECT_TRUE(ChatLine::AppendTyped(small, sizeof small, 'c'));
     EXPECT_STREQ(small, "abc");
+}
+
+}  // namespace frontend_flow_test
+
+namespace frontend_flow_test {
+
+// The training circuit's challenges: a challenge chosen on the list opens
+// its description, whose confirm writes the challenge's race.
+class ChallengeFlowTest : public FrontendFlowTest {};
+
+TEST_F(ChallengeFlowTest, FromTheChampionshipPageToAChallengesRace) {
+    Challenges::BuildTable();
+    FrontendFlow::ShowChallenges(CircuitTable::kTrainingRow);
+    ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kChallengeList));
+    FrontendFlow::OnChallengeList(nullptr, 2);
+    ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kChallengeDescription));
+    EXPECT_EQ(ScreenStack::Active(1)->params.Int(ChallengeDescriptionScreen::kChallengeWord), 2);
+    FrontendFlow::OnChallengeDescription(nullptr, ChallengeDescriptionScreen::kStart);
+    EXPECT_EQ(GameSettings::mode.Get(), u32(GameSettings::kModeTraining));
+    EXPECT_EQ(GameSettings::track.Get(), u32(CircuitTable::kTrainingRow));
+    EXPECT_EQ(GameSettings::challengeNumber.Get(), 2);
+    EXPECT_STREQ(GameSettings::startPointFile.Get(), "challenges/corvel_360/start");
+    EXPECT_STREQ(InstanceVars::fileName.Get(), "challenges/corvel_360/instances");
+    EXPECT_EQ(Entrants::count, 1);
+    EXPECT_EQ(Frontend::returnState, Frontend::kReturnCareer);
+    EXPECT_FALSE(FrontendFlow::StartChallenge(3, 2)) << "circuit 3 has two challenges";
+    EXPECT_FALSE(FrontendFlow::StartChallenge(-1, 0));
+
+    GameSettings::ResetDefaults();
 }
 
 }  // namespace frontend_flow_test

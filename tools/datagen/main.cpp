@@ -20,6 +20,7 @@ static DataGen::Generator g_folders("folders", MakeDataFolders);
 
 namespace DataGen {
 int RunFrontendLint(const std::string& programFolder);
+bool WriteChallenges(const std::string& programFolder);
 }
 
 int main(int argc, char** argv) {
@@ -38,6 +39,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "velkor_datagen: %s failed\n", g->name);
             return 1;
         }
+    }
+    // The challenge courses stand on the circuits written above.
+    if (!DataGen::WriteChallenges(root)) {
+        std::fprintf(stderr, "velkor_datagen: challenges failed\n");
+        return 1;
     }
     // The archives hold what the generators wrote.
     if (!DataGen::PackDataFolders(root + "pcdata/")) {
