@@ -199,6 +199,17 @@ constexpr TextId kHudScoringStunt = 900;
 constexpr TextId kHudScoringKingOfTheHill = 1104;
 constexpr TextId kHudScoringMonopoly = 1105;
 constexpr TextId kHudScoringOwnership = 1106;
+// The race information overlays: the arcade points box's label, the demo
+// lap's panel titles and speed units, the challenge clock's label and the
+// arcade stunt kinds' names (kind 0 .. 9, in the arcade rules' slot order).
+constexpr TextId kHudArcadeScore = 2400;
+constexpr TextId kHudDemoGear = 2401;
+constexpr TextId kHudDemoSpeed = 2402;
+constexpr TextId kHudMph = 2403;
+constexpr TextId kHudKmh = 2404;
+constexpr TextId kHudTimeRemaining = 2405;
+constexpr TextId kHudStuntFirst = 2410;
+constexpr i32 kHudStuntCount = 10;
 
 // The frontend (menus, new records, the track information bars).
 namespace Fe {
@@ -339,6 +350,8 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kAskQuitQualify, kAskQuitTraining, kGridTitle, kGridRowFirst, kGridRowFirst + 4,
                            kResultsTitle, kResultsChampionship, kResultsTagOwnership, kResultsTagKing,
                            kResultsTagMonopoly, kResultsStunt, kResultsGhosts, kResultsLapped, kPromptScroll,
-                           kStandingsTitle, kStandingsTagUnfinished, kPauseReplay};
+                           kStandingsTitle, kStandingsTagUnfinished, kPauseReplay,
+                           kHudArcadeScore, kHudDemoGear, kHudDemoSpeed, kHudMph, kHudKmh, kHudTimeRemaining,
+                           kHudStuntFirst, kHudStuntFirst + kHudStuntCount - 1};
 
 }  // namespace TextIds

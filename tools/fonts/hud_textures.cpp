@@ -1,5 +1,7 @@
 #include "tools/fonts/hud_textures.h"
 
+#include "tools/fonts/arrow_pages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -90,6 +92,10 @@ std::vector<HudTexture> HudTextures() {
     out.push_back(Make("overlays/overlay_ellipse.tex", 64, 64, EllipseTexel));
     out.push_back(Make("overlays/overlay_chequer.tex", 64, 32, ChequerTexel));
     out.push_back(Make("overlays/halo.tex", 64, 64, HaloTexel));
+    HudTexture helmet;
+    helmet.path = "overlays/overlay_alpha_helmet.tex";
+    helmet.texture = HelmetTexture();
+    out.push_back(helmet);
     for (i32 n = 1; n <= 10; ++n) {
         char path[64];
         std::snprintf(path, sizeof path, "overlays/countdown_%02d.tex", int(n));
