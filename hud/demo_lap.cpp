@@ -1,6 +1,7 @@
 #include "hud/demo_lap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -135,7 +136,10 @@ void PanelOverlay::Draw(Camera* camera, const Vec2& tl, const Vec2& br) {
     Panel(vx, vy + g_speedY.Get(), Text::Lookup(TextIds::kHudDemoSpeed));
     {
         const bool metric = Metric();
-        const f32 speed = bike ? (metric ? bike->speed * 1.609f : bike->speed) : 0.0f;
+        f32 speed = bike ? (metric ? bike->speed * 1.609f : bike->speed) : 0.0f;
+        // A bike not yet ridden may hold no usable speed.
+        if (!std::isfinite(speed)) speed = 0.0f;
+        speed = std::clamp(speed, 0.0f, 999.0f);
         char text[48];
         std::snprintf(text, sizeof text, "%d %s", int(speed), Text::Lookup(metric ? TextIds::kHudKmh : TextIds::kHudMph));
         const f32 right = vx + g_panelW.Get();
@@ -151,9 +155,10 @@ void PanelOverlay::Draw(Camera* camera, const Vec2& tl, const Vec2& br) {
         std::snprintf(name, sizeof name, "%s", row->texts[0] ? row->texts[0] : "");
         Utf8::ToUpperInPlace(name);
         const f32 bw = g_bigW.Get() * 0.5f;
+        // From the top of its box, clear of the second line below it.
         UiText::Draw(Vec2{cx - bw, vy + g_bigY.Get()}, Vec2{cx + bw, vy + g_bigY.Get() + g_bigH.Get()},
                      TextStyle::Sized(f32(g_bigFont.Get()), Colours::white), name,
-                     UiText::kMiddleCentre | UiText::kSingleLine);
+                     UiText::kTopCentre | UiText::kSingleLine);
         const f32 sw = g_smallW.Get() * 0.5f;
         const Vec2 s0{cx - sw, vy + g_smallY.Get()}, s1{cx + sw, vy + g_smallY.Get() + g_smallH.Get()};
         UiRect::Draw(s0, s1, Colour{0, 0, 0, 200}, 0);

@@ -17,6 +17,7 @@
 #include "core/tweak/tweak_file.h"
 #include "hud/arcade_points.h"
 #include "hud/helmets.h"
+#include "hud/lap_overlays.h"
 #include "hud/overlays.h"
 #include "hud/race_load_list.h"
 #include "hud/time_remaining.h"
@@ -207,9 +208,10 @@ TEST_F(RaceInfoGl, OneViewShowsPointsHelmetsTagTimesAndTheChallengeClock) {
     EXPECT_GT(Share(frame, box0, box1, {255, 255, 255}, 60), 0.03f) << "the label and the total";
     // The stunt list under it: white text.
     EXPECT_GT(Share(frame, Vec2{box0.x, box1.y}, Vec2{box1.x, box1.y + 0.06f}, {255, 255, 255}, 90), 0.01f);
-    // The helmets: grey, blue and dark red around their centres.
+    // The helmets: grey, blue and dark red around their centres (sprites
+    // take their colour at twice its value: grey 153 shows white).
     const f32 step = 0.0508f + 0.0223f;
-    const Rgb colours[3] = {{153, 153, 153}, {0, 0, 255}, {100, 0, 15}};
+    const Rgb colours[3] = {{255, 255, 255}, {0, 0, 255}, {200, 0, 30}};
     for (i32 s = 0; s < 3; ++s) {
         const f32 cx = 0.3f + step * f32(s);
         EXPECT_GT(Share(frame, Vec2{cx - 0.015f, 0.39f}, Vec2{cx + 0.015f, 0.41f}, colours[s], 40), 0.2f) << s;
@@ -248,6 +250,9 @@ TEST_F(RaceInfoGl, FourViewsShowCompactPointsAndStuntClocks) {
         points.shownTotal = points.targetTotal = 100 * (v + 1);
         points.Add(2, 50 + v);
         for (i32 i = 0; i < 30; ++i) points.Step(RaceClock::frame + i);
+        // The compact lap counter, drawn first in the view, leaves its
+        // bottom for the points box.
+        LapOverlays::multiBottom = tl.y + 0.03f;
         points.Draw(&cameras_[v], tl, br);
         TimeRemaining::Multi()->Draw(&cameras_[v], tl, br);
     }

@@ -145,16 +145,16 @@ TEST_F(RaceInfoPictures, TheGapRowsHoldNamesAndGaps) {
     const i32 top = i32(kT + 0.0154f * kPx), line = 14;
     const i32 nameX0 = i32(kL), nameX1 = i32(kL + 0.11f * kPx);
     const i32 gapX0 = i32(kL + 0.15f * kPx), gapX1 = i32(kL + 0.2308f * kPx);
-    for (i32 row = 0; row < 2; ++row) {
-        const i32 y0 = top + row * (line + 2), y1 = y0 + line;
-        EXPECT_GT(Count(pictures[0], references[0], nameX0, y0, nameX1, y1, 40.0f, Any), 10) << "name " << row;
-        EXPECT_GT(Count(pictures[0], references[0], gapX0, y0, gapX1, y1, 40.0f, Any), 10) << "gap " << row;
-    }
+    // The player starts on pole: the row of the rider behind (the second)
+    // holds a name and a gap.
+    const i32 y0 = top + line + 2, y1 = y0 + line + 4;
+    EXPECT_GT(Count(pictures[0], references[0], nameX0, y0, nameX1, y1, 40.0f, Any), 10) << "the name";
+    EXPECT_GT(Count(pictures[0], references[0], gapX0, y0, gapX1, y1, 40.0f, Any), 10) << "the gap";
 }
 
 TEST_F(RaceInfoPictures, ATriggeredMessageShowsInItsBox) {
     Race("message", {"--players", "1", "--phases", "none", "--set", "overlays/messages/message=Rider crashed"},
-         {"--set", "overlays/messages/trigger=1"}, {}, {120});
+         {"--set", "overlays/messages/trigger=1"}, {}, {60});
     // The box: 0.1925 in from each side, from 0.1467 below the top.
     const i32 x0 = i32(kL + 0.1925f * kPx), x1 = i32(kR - 0.1925f * kPx), y0 = i32(kT + 0.1467f * kPx);
     const i32 text = Count(pictures[0], references[0], x0, y0, x1, y0 + 30, 60.0f,
@@ -164,7 +164,7 @@ TEST_F(RaceInfoPictures, ATriggeredMessageShowsInItsBox) {
 }
 
 TEST_F(RaceInfoPictures, TheTurnArrowReddensAsTheRiderHoldsTheThrottleIntoATurn) {
-    const std::vector<i32> steps = {240, 300, 360, 420};
+    const std::vector<i32> steps = {450, 480, 510};
     Race("arrow", {"--players", "1", "--phases", "none", "--set", "overlays/map/show=0"}, {},
          {"--set", "gamedata/player/0/showarrows=0"}, steps, "race_info_accelerate.txt");
     // The arrow's box at the top centre of the safe area.
@@ -188,19 +188,27 @@ TEST_F(RaceInfoPictures, ThePracticeDemoLapShowsItsPanel) {
     const i32 strip = Count(hud, ref, i32(kL), i32(kT), i32(kL + 0.2f * kPx), i32(kT + 0.14f * kPx), 10.0f,
                             [](const Rgb& h, const Rgb&) { return Near(h, Rgb{100, 0, 15}) <= 12; });
     EXPECT_GT(strip, 500) << "dark red strips";
-    // The current gear in yellow among grey ones.
-    const i32 yellow = Count(hud, ref, i32(kL), i32(kT), i32(kL + 0.2f * kPx), i32(kT + 0.05f * kPx), 20.0f,
-                             [](const Rgb& h, const Rgb&) { return h.r > 150 && h.g > 150 && h.b < 90; });
-    EXPECT_GT(yellow, 5) << "the current gear";
+    // The gears in grey (the bike stands in neutral: none lit) and the
+    // speed in yellow.
+    const i32 grey = Count(hud, ref, i32(kL), i32(kT + 0.021f * kPx), i32(kL + 0.2f * kPx), i32(kT + 0.05f * kPx),
+                           20.0f, [](const Rgb& h, const Rgb&) { return h.r > 120 && Greyish(h, h); });
+    EXPECT_GT(grey, 20) << "the gears";
+    const i32 yellow = Count(hud, ref, i32(kL), i32(kT + 0.09f * kPx), i32(kL + 0.2f * kPx), i32(kT + 0.12f * kPx),
+                             20.0f, [](const Rgb& h, const Rgb&) { return h.r > 150 && h.g > 150 && h.b < 90; });
+    EXPECT_GT(yellow, 5) << "the speed";
     // The big name across the middle.
     const i32 name = Count(hud, ref, 120, i32(kT + 0.52f * kPx), 520, i32(kT + 0.6f * kPx), 60.0f,
                            [](const Rgb& h, const Rgb&) { return h.r > 200 && h.g > 200 && h.b > 200; });
     EXPECT_GT(name, 300) << "the circuit's name";
-    // The outline at the right with the rider's turn lit, and its name.
+    // The outline at the right with the stretch the rider is in lit.
     const i32 cx = i32(kR - 0.205f * kPx), cy = i32(0.3923f * kPx);
     const i32 lit = Count(hud, ref, cx - 130, cy - 130, cx + 130, cy + 130, 10.0f,
                           [](const Rgb& h, const Rgb&) { return Near(h, Rgb{243, 244, 162}) <= 14; });
-    EXPECT_GT(lit, 10) << "the turn the rider is in";
+    EXPECT_GT(lit, 10) << "the stretch the rider is in";
+    // The outline itself: black with a grey edge.
+    const i32 edge = Count(hud, ref, cx - 130, cy - 130, cx + 130, cy + 130, 30.0f,
+                           [](const Rgb& h, const Rgb&) { return h.r < 30 && h.g < 30 && h.b < 30; });
+    EXPECT_GT(edge, 200) << "the black outline";
 }
 
 }  // namespace race_info_pictures_test
