@@ -16,6 +16,7 @@
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_file.h"
 #include "hud/arcade_points.h"
+#include "hud/demo_lap.h"
 #include "hud/helmets.h"
 #include "hud/lap_overlays.h"
 #include "hud/overlays.h"
@@ -32,6 +33,7 @@
 #include "tests/support/tweak_values_guard.h"
 #include "tests/ui/golden_png.h"
 #include "tests/ui/ui_stack_gl_fixture.h"
+#include "track/circuit_table.h"
 #include "track/spline.h"
 #include "track/track.h"
 #include "track/track_sections.h"
@@ -268,6 +270,30 @@ TEST_F(RaceInfoGl, FourViewsShowCompactPointsAndStuntClocks) {
         // Each view's points text somewhere in its top half.
         EXPECT_GT(Share(frame, tl, Vec2{br.x, (tl.y + br.y) * 0.5f}, {255, 255, 255}, 60), 0.002f) << v;
     }
+}
+
+TEST_F(RaceInfoGl, TheDemoLapUpperCasesACopyOfTheCircuitsName) {
+    Views(1);
+    Vec2 safeMin, safeMax;
+    UiSafeArea::Get(safeMin, safeMax, false);
+    char name[] = "Harrowmere park";
+    CircuitRow row;
+    row.texts[0] = name;
+    row.texts[2] = "A fast park circuit";
+    Track track;
+    track.row = &row;
+    Track::current = &track;
+    Tweak::ApplyLine("game/phase/demo_lap=1", false, false);
+    Begin(false);
+    DemoLap::Overlay()->Draw(&cameras_[0], safeMin, safeMax);
+    const std::vector<u32> frame = Picture("race_info_demo_lap_name");
+    EXPECT_STREQ(name, "Harrowmere park") << "the shared name is left as it was";
+    EXPECT_GT(Share(frame, Vec2{0.2f, safeMin.y + 0.52f}, Vec2{0.8f, safeMin.y + 0.58f}, {255, 255, 255}, 60), 0.05f)
+        << "the big name";
+    EXPECT_GT(Share(frame, Vec2{safeMin.x, safeMin.y}, Vec2{safeMin.x + 0.2f, safeMin.y + 0.023f}, {100, 0, 15}, 12),
+              0.4f)
+        << "the gear panel's strip";
+    Track::current = nullptr;
 }
 
 }  // namespace race_info_gl_test

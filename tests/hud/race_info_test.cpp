@@ -27,6 +27,7 @@
 #include "race/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
+#include "race/camera.h"
 #include "tests/hud/hud_fixture.h"
 #include "track/spline.h"
 #include "ui/draw_2d.h"
@@ -307,6 +308,51 @@ TEST_F(RaceInfo, ArrowsFadeAndRedden) {
     v.Step(Arrows::kWrongWayZone, false, 110, false);
     EXPECT_EQ(v.kind, Arrows::kWrongWayZone);
     v.Stop();
+}
+
+TEST_F(RaceInfo, RidingAgainstTheTrackShowsTheWrongWaySign) {
+    // A straight of three samples pointing along +z, no turns.
+    SplineSample samples[3];
+    for (SplineSample& s : samples) {
+        s.forward = Vec3(0, 0, 1);
+        s.turnIndex = -1;
+    }
+    SplineSample* savedSamples = Spline::samples;
+    const i32 savedCount = Spline::count;
+    Spline::samples = samples;
+    Spline::count = 3;
+    Entrant computer;
+    computer.kind = kEntrantComputer;
+    Bike b;
+    b.entrant = &computer;
+    b.lapLimit = 3;
+    b.splinePos.segment = 1;
+    Camera camera;
+    camera.target = &b;
+    Arrows::View& v = Arrows::At(0);
+    struct Case {
+        f32 vz;
+        bool wrongWay;
+    } cases[] = {{-0.5f, true}, {-0.05f, false}, {0.5f, false}};
+    for (const Case& c : cases) {
+        v.Stop();
+        b.velocity = Vec3(0, 0, c.vz);
+        v.Update(&camera);
+        EXPECT_EQ(v.visible, c.wrongWay) << c.vz;
+        if (c.wrongWay) {
+            EXPECT_EQ(v.kind, Arrows::kWrongWayZone);
+            EXPECT_EQ(v.targetRed, 110);
+        }
+    }
+    // Not while crashed.
+    v.Stop();
+    b.velocity = Vec3(0, 0, -0.5f);
+    b.crashCount = 5;
+    v.Update(&camera);
+    EXPECT_FALSE(v.visible);
+    v.Stop();
+    Spline::samples = savedSamples;
+    Spline::count = savedCount;
 }
 
 class ArcadeDisplay : public RaceInfo {

@@ -92,10 +92,6 @@ std::vector<HudTexture> HudTextures() {
     out.push_back(Make("overlays/overlay_ellipse.tex", 64, 64, EllipseTexel));
     out.push_back(Make("overlays/overlay_chequer.tex", 64, 32, ChequerTexel));
     out.push_back(Make("overlays/halo.tex", 64, 64, HaloTexel));
-    HudTexture helmet;
-    helmet.path = "overlays/overlay_alpha_helmet.tex";
-    helmet.texture = HelmetTexture();
-    out.push_back(helmet);
     for (i32 n = 1; n <= 10; ++n) {
         char path[64];
         std::snprintf(path, sizeof path, "overlays/countdown_%02d.tex", int(n));
@@ -105,6 +101,10 @@ std::vector<HudTexture> HudTextures() {
                                         [n](u32, u32, i32 x, i32 y, i32 w, i32 h) { return DigitTexel(n, x, y, w, h); });
         out.push_back(t);
     }
+    HudTexture helmet;
+    helmet.path = "overlays/overlay_alpha_helmet.tex";
+    helmet.texture = HelmetTexture();
+    out.push_back(helmet);
     return out;
 }
 
