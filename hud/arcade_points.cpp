@@ -78,7 +78,8 @@ ArcadePointsOverlay& At(i32 index) { return arcade_points::g_views[std::clamp(in
 using ArcadePoints::arcade_points::kClearWhite;
 
 void ArcadePointsOverlay::Stop() {
-    Follow(nullptr);
+    // The race's bikes may be gone already: the link is dropped unread.
+    bike = nullptr;
     for (ArcadePointsEntry& e : entries) e = ArcadePointsEntry();
     for (i32 i = 0; i < kEntries; ++i) order[i] = &entries[i];
     shownTotal = targetTotal = 0;

@@ -111,6 +111,7 @@ protected:
     void TearDown() override {
         if (!IsSkipped()) {
             for (i32 i = 0; i < 4; ++i) {
+                ArcadePoints::At(i).Follow(nullptr);
                 ArcadePoints::At(i).Stop();
                 delete arcade_[i];
             }

@@ -408,7 +408,7 @@ void CheckMapZones(Lint& lint) {
             lint.Fail(file, Text("map zone %.0f is empty or off the page", k));
         }
     }
-    if (!(head.scale > 0 && std::isfinite(head.offsetX) && std::isfinite(head.offsetY))) {
+    if (!(head.scale != 0 && std::isfinite(head.scale) && std::isfinite(head.offsetX) && std::isfinite(head.offsetY))) {
         lint.Fail(file, "the map's scale or offsets are not usable");
     }
 }

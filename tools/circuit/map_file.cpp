@@ -33,11 +33,13 @@ std::vector<u8> MapFileOf(const GeneratedCircuit& c) {
     const double extent = frame.Extent();
     const double pixels = kMapPagePixels / extent;
     MapHead head;
-    // A world point's page pixel is (x + offset x) * scale: the frame's
-    // corner at the margin and its longer side kMapPagePixels across.
-    head.scale = f32(pixels);
-    head.offsetX = f32(-frame.minX + kMapMargin / pixels);
-    head.offsetY = f32(-frame.minZ + kMapMargin / pixels);
+    // A world point's page pixel is (x + offset x) * scale. Seen from above
+    // with x to the right, z runs up the page: a negative scale turns the
+    // circuit half round so that the page's y runs down (the frame's far
+    // corner at the margin, its longer side kMapPagePixels across).
+    head.scale = f32(-pixels);
+    head.offsetX = f32(-frame.maxX - kMapMargin / pixels);
+    head.offsetY = f32(-frame.maxZ - kMapMargin / pixels);
     const std::vector<SplineSample>& samples = c.spline.samples;
     const size_t n = samples.size();
     std::vector<PagePoint> line(n);

@@ -49,6 +49,9 @@ f32 SignCover(i32 k, f32 x, f32 y) {
     static const P kSharp[] = {{26, 74}, {26, 36}, {58, 36}};
     static const P kMedium[] = {{32, 74}, {32, 42}, {56, 20}};
     static const P kGentle[] = {{38, 74}, {38, 44}, {50, 16}};
+    // The turns are drawn bending right and shown mirrored: unflipped, a
+    // sign points to the track's positive side, the rider's left.
+    if (k != 1 && k != 5) x = kCell - x;
     switch (k) {
         case 0: return ArrowCover(x, y, kHairpin, 6);
         case 1: {
