@@ -148,6 +148,15 @@ void PanelOverlay::Draw(Camera* camera, const Vec2& tl, const Vec2& br) {
                      TextStyle::Sized(f32(g_speedFont.Get()), kGearLit), text,
                      UiText::kMiddleRight | UiText::kSingleLine);
     }
+    // The logo panel, a frame behind the names: centred on the viewport's
+    // middle plus logo_x_offset, drawn first so that the names lie on it.
+    {
+        const f32 lx = cx + g_logoX.Get();
+        const Colour pieces[UiPanel::kPieces] = {kStrip, Colours::black, kStrip, Colours::black, kStrip};
+        UiPanel::Draw(Vec2{lx - g_logoW.Get() * 0.5f, g_logoY.Get()},
+                      Vec2{lx + g_logoW.Get() * 0.5f, g_logoY.Get() + g_logoH.Get()}, pieces, Colours::black,
+                      Colours::black, 0);
+    }
     // The circuit's names: the shared row's text is upper-cased in a copy.
     const CircuitRow* row = Track::current ? Track::current->row : nullptr;
     if (row) {
@@ -164,14 +173,6 @@ void PanelOverlay::Draw(Camera* camera, const Vec2& tl, const Vec2& br) {
         UiRect::Draw(s0, s1, Colour{0, 0, 0, 200}, 0);
         UiText::Draw(s0, s1, TextStyle::Sized(f32(g_smallFont.Get()), Colours::white),
                      row->texts[2] ? row->texts[2] : "", UiText::kMiddleCentre | UiText::kSingleLine);
-    }
-    // The logo panel, left of the names.
-    {
-        const f32 lx = vx + g_logoX.Get() + g_logoW.Get() * 0.5f;
-        const Colour pieces[UiPanel::kPieces] = {kStrip, Colours::black, kStrip, Colours::black, kStrip};
-        UiPanel::Draw(Vec2{lx - g_logoW.Get() * 0.5f, g_logoY.Get()},
-                      Vec2{lx + g_logoW.Get() * 0.5f, g_logoY.Get() + g_logoH.Get()}, pieces, Colours::black,
-                      Colours::black, 0);
     }
     // The outline and the turns.
     const TrackOutline::Outline& outline = TrackOutline::Current();
