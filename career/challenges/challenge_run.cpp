@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "career/challenge.h"
+#include "career/challenge_clock.h"
 #include "career/challenge_table.h"
 #include "career/challenges/box_sequence.h"
 #include "career/challenges/requirements.h"
@@ -129,8 +130,12 @@ void Draw(const TrackView& view) {
 
 u32 GetStateFlags() { return current ? current->flags : 0; }
 TextId GetReason() { return current ? current->reason : Text::kNoText; }
-f32 GetInstanceScore() { return current && current->countdown ? current->countdown->remaining : 0.0f; }
-bool GetTimerValue() { return current && current->objectHit && current->objectHit->InGrace(); }
+f32 GetInstanceScore() {
+    return current && current->countdown ? current->countdown->remaining : InstanceRecordScore();
+}
+bool GetTimerValue() {
+    return current && current->objectHit ? current->objectHit->InGrace() : InstanceRecordInGrace();
+}
 
 void ObjectHit(bool playerBike) {
     if (IsActive() && current->objectHit) current->objectHit->Hit(playerBike);

@@ -199,6 +199,17 @@ constexpr TextId kHudScoringStunt = 900;
 constexpr TextId kHudScoringKingOfTheHill = 1104;
 constexpr TextId kHudScoringMonopoly = 1105;
 constexpr TextId kHudScoringOwnership = 1106;
+// The race information overlays: the arcade points box's label, the demo
+// lap's panel titles and speed units, the challenge clock's label and the
+// arcade stunt kinds' names (kind 0 .. 9, in the arcade rules' slot order).
+constexpr TextId kHudArcadeScore = 2400;
+constexpr TextId kHudDemoGear = 2401;
+constexpr TextId kHudDemoSpeed = 2402;
+constexpr TextId kHudMph = 2403;
+constexpr TextId kHudKmh = 2404;
+constexpr TextId kHudTimeRemaining = 2405;
+constexpr TextId kHudStuntFirst = 2410;
+constexpr i32 kHudStuntCount = 10;
 
 // Challenges: why one failed (the log and its failed screen), and the
 // challenge list's title (%1 the circuit's name in capitals) and prompts.
@@ -542,6 +553,8 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kChallengeOutOfTime, kChallengeCrashed, kChallengeTooSlow, kChallengeOffTrack,
                            kChallengeMissedStrip, kChallengeNoSlide, kChallengeWheelie, kChallengeBurnout,
                            kChallengeStoppie, kChallengeStop, kChallengeFollow, kChallengeListTitle, kChallengeStart,
-                           kChallengeInfo, kChallengeMore};
+                           kChallengeInfo, kChallengeMore,
+                           kHudArcadeScore, kHudDemoGear, kHudDemoSpeed, kHudMph, kHudKmh, kHudTimeRemaining,
+                           kHudStuntFirst, kHudStuntFirst + kHudStuntCount - 1};
 
 }  // namespace TextIds

@@ -1,5 +1,7 @@
 #include "tools/fonts/hud_textures.h"
 
+#include "tools/fonts/arrow_pages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -99,6 +101,10 @@ std::vector<HudTexture> HudTextures() {
                                         [n](u32, u32, i32 x, i32 y, i32 w, i32 h) { return DigitTexel(n, x, y, w, h); });
         out.push_back(t);
     }
+    HudTexture helmet;
+    helmet.path = "overlays/overlay_alpha_helmet.tex";
+    helmet.texture = HelmetTexture();
+    out.push_back(helmet);
     return out;
 }
 
