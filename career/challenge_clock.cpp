@@ -1,23 +1,19 @@
 #include "career/challenge_clock.h"
 
 #include "core/shell/log.h"
+#include "career/challenges/challenge_vars.h"
 #include "core/tweak/tweak_kinds.h"
 
 namespace Challenges {
 
 ChallengeInstance* instance = nullptr;
 
-namespace challenge_clock {
-TweakBool g_timed("challenge/timed", false);
-TweakFloat g_grace("challenge/requirements/instance/grace", 3.0f, 0.0f, 60.0f);
-}  // namespace challenge_clock
-
-TweakBool& timed = challenge_clock::g_timed;
+TweakBool& timed = ChallengeVars::timed;
 
 // The instance record's own view, when no running challenge answers.
 f32 InstanceRecordScore() { return instance ? instance->score : 0.0f; }
 
-bool InstanceRecordInGrace() { return instance && f32(instance->timerFrames) < challenge_clock::g_grace.Get() * 60.0f; }
+bool InstanceRecordInGrace() { return instance && f32(instance->timerFrames) < ChallengeVars::hitGrace.Get() * 60.0f; }
 
 }  // namespace Challenges
 
