@@ -473,7 +473,8 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {Fe::kRiderSeason, 1},
                                               {Fe::kRiderRound, 2},
                                               {Fe::kSetupRiderLine, 1},
-                                              {Career::kCompletedResult, 2}};
+                                              {Career::kCompletedResult, 2},
+                                              {kChallengeListTitle, 1}};
 
 constexpr u32 PlaceholdersOf(TextId id) {
     for (const TextPlaceholders& p : kPlaceholders) {
