@@ -473,8 +473,7 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {Fe::kRiderSeason, 1},
                                               {Fe::kRiderRound, 2},
                                               {Fe::kSetupRiderLine, 1},
-                                              {Career::kCompletedResult, 2},
-                                              {kChallengeListTitle, 1}};
+                                              {Career::kCompletedResult, 2}};
 
 constexpr u32 PlaceholdersOf(TextId id) {
     for (const TextPlaceholders& p : kPlaceholders) {

@@ -21,6 +21,8 @@ static DataGen::Generator g_folders("folders", MakeDataFolders);
 namespace DataGen {
 int RunFrontendLint(const std::string& programFolder);
 bool WriteChallenges(const std::string& programFolder);
+// Reads the written challenges back (after the packing); false with the faults printed.
+bool LintChallenges(const std::string& programFolder);
 }
 
 int main(int argc, char** argv) {
@@ -48,6 +50,11 @@ int main(int argc, char** argv) {
     // The archives hold what the generators wrote.
     if (!DataGen::PackDataFolders(root + "pcdata/")) {
         std::fprintf(stderr, "velkor_datagen: packing the archives failed\n");
+        return 1;
+    }
+    // The challenges are read back as the game reads them: from their archives.
+    if (!DataGen::LintChallenges(root)) {
+        std::fprintf(stderr, "velkor_datagen: the challenges' lint failed\n");
         return 1;
     }
     return 0;
