@@ -13,6 +13,7 @@
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
 #include "frontend/career_starts.h"
+#include "frontend/challenge_list_screen.h"
 #include "frontend/rider_select.h"
 #include "frontend/frontend_flow.h"
 #include "frontend/frontend_screens.h"
@@ -142,6 +143,10 @@ void ShowChampionshipMenu(i32 selection) {
 void ShowChallenges(i32 round) {
     ScreenParams p = SeasonParams(TheSeason(), 0);
     p.SetInt(7, round);
+    // The list's circuit: a round is run on the circuit of its number, the
+    // training ground on the training circuit.
+    p.SetInt(ChallengeListScreen::kTrackWord, round);
+    Log::Printf("Frontend: challenges of circuit %d\n", int(round));
     screens.show(kChallengeList, FrontendFlow::OnRoundChallenges, p, kPageLayer);
 }
 
@@ -330,7 +335,7 @@ void ShowCareer(bool showMap, bool refresh) {
     }
     // The screen after the session the flow resumed from.
     if (g_session == CareerStarts::kChallenge) {
-        ShowChallenges(g_round);
+        career_flow::ShowChallenges(g_round);
     } else if (g_session == CareerStarts::kRace && g_round == Seasons::kRounds - 1 &&
                season->roundCounter >= Seasons::kRounds) {
         ScreenParams p;
@@ -430,7 +435,7 @@ void OnStatusMap(ScreenParams* params, i32 result) {
     }
     if (result == kTrainingEntry) {
         season->roundIndex = kTrainingRound;
-        ShowChallenges(kTrainingRound);
+        career_flow::ShowChallenges(kTrainingRound);
         return;
     }
     if (result == kNewSeasonEntry) {
@@ -476,7 +481,7 @@ void OnChampionshipMenu(ScreenParams*, i32 result) {
     }
     if (season->roundIndex == season->roundCounter) {
         switch (result) {
-        case kChallenges: ShowChallenges(season->roundIndex); break;
+        case kChallenges: career_flow::ShowChallenges(season->roundIndex); break;
         case kPractice: StartPractice(); break;
         case kQualifying: StartQualifying(); break;
         case kRace: StartWeekendRace(); break;
@@ -487,7 +492,7 @@ void OnChampionshipMenu(ScreenParams*, i32 result) {
         return;
     }
     switch (result) {
-    case kOtherChallenges: ShowChallenges(season->roundIndex); break;
+    case kOtherChallenges: career_flow::ShowChallenges(season->roundIndex); break;
     case kOtherRaceFromGrid: StartRaceFromGrid(); break;
     case kOtherResults: ShowRoundResultsMenu(); break;
     default: break;

@@ -3,6 +3,7 @@
 // fall and recovery, damage, the wrong-way detector, what the wheels stand
 // on, the slow zones, the controls for the next step, the lap timer, the
 // back wheel's spin at the start and the values network play watches.
+#include <algorithm>
 #include <cmath>
 
 #include "core/tweak/tweak_kinds.h"
@@ -146,6 +147,11 @@ void Bike::Update(Bike* bike) {
         if (jumped) bike->lapInvalid = 1;
     }
     bike->lapCounter = bike->splinePos.highestLap;
+    // The crowd on each side and the cover overhead where the bike rides,
+    // for its sound: part of the race's state, so a replay hears the same.
+    bike->crowdLevel[0] = u8(std::clamp(bike->splinePos.channelB[0], 0.0f, 255.0f));
+    bike->crowdLevel[1] = u8(std::clamp(bike->splinePos.channelB[1], 0.0f, 255.0f));
+    bike->tunnelAmount = std::clamp(bike->splinePos.channelC, 0.0f, 255.0f);
     bike->crossed = bike->splinePos.highestLap > lapBefore ? 1 : 0;
     if (bike->crossed && IsLocalHuman(bike) && !IsOverTrack(bike)) {
         bike->lapInvalid = 1;

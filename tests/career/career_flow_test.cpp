@@ -8,6 +8,8 @@
 // results' tables, the completed screen) are checked on their objects.
 #include <gtest/gtest.h>
 
+#include "career/challenges/challenge_vars.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -52,13 +54,6 @@ TweakString* FollowName() {
     static TweakString* var = [] {
         auto* found = dynamic_cast<TweakString*>(TweakRegistry::Find("challenge/follow/name"));
         return found ? found : new TweakString("challenge/follow/name", 64, "");
-    }();
-    return var;
-}
-TweakInt* Timed() {
-    static TweakInt* var = [] {
-        auto* found = dynamic_cast<TweakInt*>(TweakRegistry::Find("challenge/timed"));
-        return found ? found : new TweakInt("challenge/timed", 1, 0, 1);
     }();
     return var;
 }
@@ -365,7 +360,7 @@ TEST_F(CareerFlowTest, FromAnEmptySlotThroughTheWeekendToTheSeasonsEnd) {
     ASSERT_NE(entry, nullptr);
     g_followOnLoad = Roster::GetRider(4)->Name();
     GameSettings::startPointFlags.Set(5);
-    Timed()->Set(1);
+    ChallengeVars::timed.Set(true);
     Answer(0);
     ASSERT_EQ(LastSlot(), kRaceTransition);
     EXPECT_EQ(season.roundState, 0);
@@ -380,7 +375,7 @@ TEST_F(CareerFlowTest, FromAnEmptySlotThroughTheWeekendToTheSeasonsEnd) {
     EXPECT_EQ(Entrants::table[1].gridSlot, 1);
     EXPECT_EQ(Entrants::table[1].kind, kEntrantComputer);
     EXPECT_STREQ(Entrants::table[1].name, Roster::GetRider(4)->Name());
-    EXPECT_EQ(Timed()->Get(), 0);
+    EXPECT_FALSE(ChallengeVars::timed.Get());
     // Back from the challenge: its round's challenge list.
     FrontendFlow::ResumeCareer();
     EXPECT_EQ(LastSlot(), kChallengeList);

@@ -89,6 +89,7 @@ TEST_F(RaceSimRun, AGhostRaceSoundsItsLapCues) {
                                      "--set", "sound/stream/enable=off", "--set", "sound/bike/EnableEngine=0",
                                      "--set", "sound/bike/EnableWind=0", "--set", "sound/bike/EnableRumble=0",
                                      "--set", "sound/bike/EnableSkid=0", "--set", "sound/crowd/min_tannoy_volume=0"};
+    argv.insert(argv.end(), std::begin(racesim_fixture::kCrowdSilenced), std::end(racesim_fixture::kCrowdSilenced));
     TestSupport::ChildProcess child;
     ASSERT_TRUE(child.Start(argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=wav:" + wav}),
                             folder_ + "out.txt", folder_ + "err.txt"));
