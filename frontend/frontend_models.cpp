@@ -91,8 +91,13 @@ struct Assets {
 Assets g_assets;
 
 // The bike the view stands: a bike record of its own in the first model
-// slot (no race runs while the frontend does).
-Bike g_bike;
+// slot (no race runs while the frontend does). Made on first use: a bike's
+// constructor reads the race's settings, which may not be made yet while
+// the program's globals are.
+Bike& TheBike() {
+    static Bike bike;
+    return bike;
+}
 Entrant g_entrant;
 
 struct View {
@@ -156,7 +161,7 @@ void DrawFloor() {
 // The bike's level-of-detail entry: everything at the nearest level.
 LodEntry BikeEntry() {
     LodEntry e;
-    e.object = &g_bike;
+    e.object = &TheBike();
     e.onScreen = e.shadowOnScreen = 1;
     e.meshLevel = 2;
     e.shadowLevel = 2;
@@ -178,15 +183,15 @@ Matrix44 RiderWorld() {
 void StandBike() {
     g_entrant = Entrant{};
     g_entrant.kind = kEntrantComputer;
-    g_bike = Bike{};
-    g_bike.index = 0;
-    g_bike.entrant = &g_entrant;
-    g_bike.drawPosition = Vec3(0.0f, 0.0f, kFrontZ);
-    g_bike.drawForward = Vec3(0.0f, 0.0f, 1.0f);
-    g_bike.drawUp = Vec3(0.0f, 1.0f, 0.0f);
+    TheBike() = Bike{};
+    TheBike().index = 0;
+    TheBike().entrant = &g_entrant;
+    TheBike().drawPosition = Vec3(0.0f, 0.0f, kFrontZ);
+    TheBike().drawForward = Vec3(0.0f, 0.0f, 1.0f);
+    TheBike().drawUp = Vec3(0.0f, 1.0f, 0.0f);
     // At rest each wheel's centre sits at its mounting point.
-    g_bike.wheelCentres[0] = Vec3(0.0f, 0.297f, 0.0f);
-    g_bike.wheelCentres[1] = Vec3(0.0f, 0.314f, -1.43f);
+    TheBike().wheelCentres[0] = Vec3(0.0f, 0.297f, 0.0f);
+    TheBike().wheelCentres[1] = Vec3(0.0f, 0.314f, -1.43f);
 }
 
 // What 3D drawing leaves set that the 2D screens must not inherit.
@@ -254,7 +259,7 @@ bool LoadBike(const char* name) {
     if (!name || !name[0]) return false;
     if (g_assets.bikeLoaded && std::strcmp(g_assets.bikeName, name) == 0) return true;
     std::snprintf(g_assets.bikeName, sizeof g_assets.bikeName, "%s", name);
-    g_assets.bikeLoaded = BikeModel::Load(&g_bike, kPrefix, name, false);
+    g_assets.bikeLoaded = BikeModel::Load(&TheBike(), kPrefix, name, false);
     if (!g_assets.bikeLoaded) Log::Printf("Frontend: the bike %s does not read\n", name);
     return g_assets.bikeLoaded;
 }

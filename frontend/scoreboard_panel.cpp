@@ -188,7 +188,7 @@ void ScoreboardPanel::Draw(const Vec2& min, const Vec2& max, f32 top, const char
             UiRect::Draw(Vec2{left + g_sbScoreX.Get() * 0.5f, y - 0.002f}, Vec2{left + g_sbScoreX2.Get() + 0.01f, y + gap - 0.006f},
                          Colour{255, 255, 255, u8(40 * alpha)}, 0);
         }
-        char rank[8];
+        char rank[16];
         std::snprintf(rank, sizeof rank, "%d", int(i + 1));
         UiText::Draw(Vec2{left, y}, Vec2{left + g_sbScoreX.Get() - 0.006f, y + gap}, style, rank, UiText::kTopRight | UiText::kSingleLine);
         UiText::Draw(Vec2{left + g_sbScoreX.Get(), y}, Vec2{left + g_sbScoreX2.Get() - 0.08f, y + gap}, style, rows[i].name,
