@@ -222,11 +222,11 @@ TEST_F(FontTool, TheHudTexturesReadBackThroughTheGamesReader) {
     EXPECT_EQ(ten.path, "overlays/countdown_10.tex");
     EXPECT_EQ(ten.texture.width, 2 * textures[3].texture.width);
     for (size_t i = 3; i < textures.size(); ++i) {
-        const TexWriter::TexSpec& spec = textures[i].texture;
-        EXPECT_EQ(spec.pixel(0, 0, 0, 0, spec.width, spec.height).a, 0) << textures[i].path;
+        const TexWriter::TexDesc& desc = textures[i].texture;
+        EXPECT_EQ(desc.pixel(0, 0, 0, 0, desc.width, desc.height).a, 0) << textures[i].path;
         i32 opaque = 0;
-        for (i32 y = 0; y < spec.height; y += 4) {
-            for (i32 x = 0; x < spec.width; x += 4) opaque += spec.pixel(0, 0, x, y, spec.width, spec.height).r == 255;
+        for (i32 y = 0; y < desc.height; y += 4) {
+            for (i32 x = 0; x < desc.width; x += 4) opaque += desc.pixel(0, 0, x, y, desc.width, desc.height).r == 255;
         }
         EXPECT_GT(opaque, 20) << textures[i].path;
     }

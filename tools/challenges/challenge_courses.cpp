@@ -245,9 +245,9 @@ TexWriter::Rgba ArrowPixel(i32 kind, i32 x, i32 y, i32 w, i32 h) {
 bool WriteArrowPictures(const std::string& dataFolder, std::string* why) {
     static const char* kFiles[3] = {"360_arrow.tex", "uturn_arrow.tex", "down_arrow.tex"};
     for (i32 k = 0; k < 3; ++k) {
-        const TexWriter::TexSpec spec = TexWriter::MakeSpec(
+        const TexWriter::TexDesc desc = TexWriter::MakeDesc(
             10, 64, 64, 1, [k](u32, u32, i32 x, i32 y, i32 w, i32 h) { return ArrowPixel(k, x, y, w, h); });
-        if (!TexWriter::Write(spec, dataFolder + "challenges/arrows/" + kFiles[k], why)) return false;
+        if (!TexWriter::Write(desc, dataFolder + "challenges/arrows/" + kFiles[k], why)) return false;
     }
     return true;
 }

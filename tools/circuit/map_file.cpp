@@ -93,7 +93,7 @@ std::vector<u8> MapFileOf(const GeneratedCircuit& c) {
     // The rider dot in the page's bottom-right corner.
     const f32 dot0 = f32(kMapTexels) - kMapDotPixels - 2, dot1 = dot0 + kMapDotPixels;
     const f32 centre = (dot0 + dot1) * 0.5f, radius = kMapDotPixels * 0.5f - 0.5f;
-    head.texture = TexWriter::Encode(TexWriter::MakeSpec(10, i32(kMapTexels), i32(kMapTexels), 1,
+    head.texture = TexWriter::Encode(TexWriter::MakeDesc(10, i32(kMapTexels), i32(kMapTexels), 1,
                                                          [&](u32, u32, i32 x, i32 y, i32 w, i32) {
         // The mip levels take the nearest texel of the full page.
         const i32 s = i32(kMapTexels) / std::max(1, w);
@@ -113,7 +113,7 @@ std::vector<u8> MapFileOf(const GeneratedCircuit& c) {
 
 std::vector<u8> StartLightsTexture() {
     constexpr i32 kW = 64, kH = 16;
-    return TexWriter::Encode(TexWriter::MakeSpec(10, kW, kH, 1, [](u32, u32, i32 x, i32 y, i32, i32) {
+    return TexWriter::Encode(TexWriter::MakeDesc(10, kW, kH, 1, [](u32, u32, i32 x, i32 y, i32, i32) {
         // Lamp k's centre at (6 + 13k, 8), radius 5.
         const i32 k = (x - 0) / 13;
         const double dx = x + 0.5 - (6.5 + 13 * k), dy = y + 0.5 - kH / 2.0;

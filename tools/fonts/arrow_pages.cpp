@@ -94,7 +94,7 @@ TexWriter::Rgba ArrowTexel(i32 x, i32 y, i32 w) {
 ZonedPage Page(const char* path, i32 size) {
     ZonedPage page;
     page.path = path;
-    page.texture = TexWriter::MakeSpec(10, size, size, 1, [](u32, u32, i32 x, i32 y, i32 w, i32) {
+    page.texture = TexWriter::MakeDesc(10, size, size, 1, [](u32, u32, i32 x, i32 y, i32 w, i32) {
         return ArrowTexel(x, y, w);
     });
     for (i32 k = 0; k < 6; ++k) {
@@ -122,8 +122,8 @@ std::vector<ZonedPage> ArrowPages() {
     return {arrow_pages::Page("overlays/arrows.tpage", 256), arrow_pages::Page("overlays/arrows_small.tpage", 128)};
 }
 
-TexWriter::TexSpec HelmetTexture() {
-    return TexWriter::MakeSpec(10, 64, 64, 1,
+TexWriter::TexDesc HelmetTexture() {
+    return TexWriter::MakeDesc(10, 64, 64, 1,
                                [](u32, u32, i32 x, i32 y, i32 w, i32 h) { return arrow_pages::HelmetTexel(x, y, w, h); });
 }
 

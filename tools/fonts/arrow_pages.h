@@ -11,6 +11,6 @@
 namespace FontTool {
 
 std::vector<ZonedPage> ArrowPages();
-TexWriter::TexSpec HelmetTexture();
+TexWriter::TexDesc HelmetTexture();
 
 }  // namespace FontTool

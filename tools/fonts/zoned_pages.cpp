@@ -61,7 +61,7 @@ Zone PageZone(f32 x, f32 y, f32 w, f32 h) {
 std::vector<ZonedPage> HudPages() {
     ZonedPage speedo;
     speedo.path = "overlays/speedo.tpage";
-    speedo.texture = TexWriter::MakeSpec(10, kSpeedoPage, kSpeedoPage, 1,
+    speedo.texture = TexWriter::MakeDesc(10, kSpeedoPage, kSpeedoPage, 1,
                                          [](u32, u32, i32 x, i32 y, i32 w, i32) { return SpeedoTexel(x, y, w); });
     speedo.zones = {PageZone(0, 0, 192, 192), PageZone(200, 0, 16, 96), PageZone(216, 104, 32, 32)};
     std::vector<ZonedPage> pages = {speedo};

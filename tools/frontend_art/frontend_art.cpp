@@ -114,7 +114,7 @@ public:
             }
         }
     }
-    TexWriter::TexSpec Spec(u8 type, u8 levels = 1) const {
+    TexWriter::TexDesc Desc(u8 type, u8 levels = 1) const {
         auto pixels = std::make_shared<std::vector<Rgba>>();
         pixels->reserve(px_.size());
         for (const Col& c : px_) {
@@ -122,7 +122,7 @@ public:
                                    u8(Clamp01(c.b) * 255 + 0.5f), u8(Clamp01(c.a) * 255 + 0.5f)});
         }
         const i32 w0 = w_, h0 = h_;
-        return TexWriter::MakeSpec(type, w_, h_, levels, [pixels, w0, h0](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+        return TexWriter::MakeDesc(type, w_, h_, levels, [pixels, w0, h0](u32, u32, i32 x, i32 y, i32 w, i32 h) {
             // Smaller levels take the nearest texel of level 0.
             const i32 sx = std::min(w0 - 1, x * w0 / std::max(1, w));
             const i32 sy = std::min(h0 - 1, y * h0 / std::max(1, h));
@@ -507,8 +507,8 @@ Canvas ChallengeBackground() {
 }
 
 // The environment map: six faces of sky above, ground below.
-TexWriter::TexSpec EnvMap() {
-    return TexWriter::MakeSpec(
+TexWriter::TexDesc EnvMap() {
+    return TexWriter::MakeDesc(
         1, 32, 32, 1,
         [](u32, u32 face, i32, i32 y, i32, i32 h) {
             const f32 v = (f32(y) + 0.5f) / f32(h);
@@ -550,9 +550,9 @@ constexpr MapPlace kMapPlaces[FrontendFiles::kMapMeshCount] = {
 // A flat blob of land in the map's plane (y up from the map, z 0): a ring of
 // 24 points round the middle, wobbling by the mesh's number, as a triangle
 // list, coloured by its vertices over a white texture.
-MeshWriter::MeshSpec MapMesh(i32 index) {
+MeshWriter::MeshDesc MapMesh(i32 index) {
     const MapPlace& place = kMapPlaces[index];
-    MeshWriter::MeshSpec recipe;
+    MeshWriter::MeshDesc recipe;
     recipe.groups.resize(1);
     MeshWriter::Part part;
     part.flags = 0x01;
@@ -645,32 +645,32 @@ bool EncodeVideo(std::vector<std::uint8_t>* out, std::string* error) {
     return Movie::EncodeMovie(frames, 40, 61, out, error);
 }
 
-TexWriter::TexSpec Picture(const FrontendFiles::File& file, const std::string& language) {
+TexWriter::TexDesc Picture(const FrontendFiles::File& file, const std::string& language) {
     switch (file.art) {
-    case Art::kBarTop: return Bar(true).Spec(7);
-    case Art::kBarBottom: return Bar(false).Spec(7);
-    case Art::kFlag: return Flag(file.index, FrontendFiles::FlagCode(file.index)).Spec(1, 4);
+    case Art::kBarTop: return Bar(true).Desc(7);
+    case Art::kBarBottom: return Bar(false).Desc(7);
+    case Art::kFlag: return Flag(file.index, FrontendFiles::FlagCode(file.index)).Desc(1, 4);
     case Art::kWeatherSunny:
     case Art::kWeatherCloudy:
     case Art::kWeatherRainy:
-    case Art::kWeatherSunset: return Weather(file.art).Spec(10);
-    case Art::kRadiosity: return Radiosity().Spec(5);
+    case Art::kWeatherSunset: return Weather(file.art).Desc(10);
+    case Art::kRadiosity: return Radiosity().Desc(5);
     case Art::kEnvMap: return EnvMap();
-    case Art::kOutfitLogo: return OutfitLogo(file.index).Spec(2);
-    case Art::kBikeLogo: return BikeLogo(file.index, false).Spec(2);
-    case Art::kBikeLogoSmall: return BikeLogo(file.index, true).Spec(8);
-    case Art::kEmptyFace: return EmptyFace().Spec(5);
-    case Art::kEllipse: return Ellipse().Spec(10);
-    case Art::kLockedBanner: return LockedBanner(language).Spec(2);
-    case Art::kLobbyIcon: return LobbyIcon(file.index).Spec(9);
-    case Art::kTick: return Tick().Spec(10);
-    case Art::kStar: return Star().Spec(10);
-    case Art::kChallengeBackground: return ChallengeBackground().Spec(1);
+    case Art::kOutfitLogo: return OutfitLogo(file.index).Desc(2);
+    case Art::kBikeLogo: return BikeLogo(file.index, false).Desc(2);
+    case Art::kBikeLogoSmall: return BikeLogo(file.index, true).Desc(8);
+    case Art::kEmptyFace: return EmptyFace().Desc(5);
+    case Art::kEllipse: return Ellipse().Desc(10);
+    case Art::kLockedBanner: return LockedBanner(language).Desc(2);
+    case Art::kLobbyIcon: return LobbyIcon(file.index).Desc(9);
+    case Art::kTick: return Tick().Desc(10);
+    case Art::kStar: return Star().Desc(10);
+    case Art::kChallengeBackground: return ChallengeBackground().Desc(1);
     case Art::kMapLand:
     case Art::kMapCountry:
     case Art::kMapCentres: break;  // not pictures: MapMesh and TrackCentres
     }
-    return Canvas(4, 4).Spec(10);
+    return Canvas(4, 4).Desc(10);
 }
 
 namespace {
@@ -728,11 +728,11 @@ bool WriteAll(const std::string& dataFolder, std::vector<Written>* written, std:
             continue;
         }
         for (const auto& [path, language] : PathsOf(files[i])) {
-            const TexWriter::TexSpec spec = Picture(files[i], language);
+            const TexWriter::TexDesc desc = Picture(files[i], language);
             std::error_code ec;
             std::filesystem::create_directories(std::filesystem::path(dataFolder + path).parent_path(), ec);
-            if (!TexWriter::Write(spec, dataFolder + path, error)) return false;
-            if (written) written->push_back({path, spec.type});
+            if (!TexWriter::Write(desc, dataFolder + path, error)) return false;
+            if (written) written->push_back({path, desc.type});
         }
     }
     return true;
