@@ -180,10 +180,19 @@ AllocFn alloc = AllocFromLevel;
 
 void CreateAll() {
     for (i32 i = 0; i < kSlotCount; ++i) g_slots[i] = MakeSlot(i);
+    // The screens go with the mode's memory level.
+    Mem::MainContext().AddReleaseCallback([](void*) { ForgetAll(); }, nullptr);
 }
 
 void ForgetAll() {
-    for (Screen*& s : g_slots) s = nullptr;
+    // The screens made here hold lists and strings of their own: each is
+    // destroyed before its memory goes. The toolkit's shared screens stay.
+    for (i32 i = 0; i < kSlotCount; ++i) {
+        const Make m = kSlots[i].make;
+        const bool shared = m == Make::kAlert || m == Make::kOptions || m == Make::kEnumPopup;
+        if (g_slots[i] && !shared) g_slots[i]->~Screen();
+        g_slots[i] = nullptr;
+    }
 }
 
 Screen* Get(i32 slot) { return slot >= 0 && slot < kSlotCount ? g_slots[slot] : nullptr; }

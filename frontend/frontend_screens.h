@@ -70,8 +70,10 @@ extern AllocFn alloc;
 
 // Creates every screen in slot order. A screen that cannot be made ends
 // the game through the fatal-error path: no screen slot is ever left empty.
+// The screens are destroyed when the current memory level is released.
 void CreateAll();
-// Forgets every slot (the mode's memory is going; tests).
+// Destroys the screens made here and empties every slot (the mode's memory
+// is going; tests).
 void ForgetAll();
 
 // The screen of a slot; null before CreateAll or outside the table.

@@ -4,20 +4,25 @@
 // where every circuit is locked.
 #include <gtest/gtest.h>
 
+#include <bitset>
+
 #include "frontend/track_select_screen.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/ui/cue_recorder.h"
 #include "tests/ui/pad_events.h"
+#include "track/circuit_table.h"
 #include "ui/screen_stack.h"
 
 namespace track_select_test {
 
 const char* Words(TextId) { return "x"; }
 
-// Circuit c variant v is open when bit (c * 4 + v) of the mask is set.
-u64 g_open = 0;
-bool Unlocked(i32 circuit, i32 variant) { return (g_open >> (circuit * 4 + variant)) & 1; }
-u64 Bit(i32 circuit, i32 variant) { return u64(1) << (circuit * 4 + variant); }
+// Circuit c variant v is open when bit (c * 4 + v) of the mask is set:
+// seventeen circuits of four variants, more bits than a word holds.
+using OpenMask = std::bitset<CircuitTable::kRows * 4>;
+OpenMask g_open;
+bool Unlocked(i32 circuit, i32 variant) { return g_open.test(size_t(circuit * 4 + variant)); }
+OpenMask Bit(i32 circuit, i32 variant) { return OpenMask().set(size_t(circuit * 4 + variant)); }
 
 class TrackSelectTest : public FrontendTest::Fixture {
 protected:
@@ -83,7 +88,7 @@ TEST_F(TrackSelectTest, MovingOntoACircuitWithoutTheVariantFallsBackToThePlainCi
 }
 
 TEST_F(TrackSelectTest, WithEveryCircuitLockedConfirmDoesNothing) {
-    g_open = 0;
+    g_open.reset();
     Show(-1, 0);
     EXPECT_EQ(Params().Int(TrackSelectScreen::kCircuit), TrackSelectScreen::kNone);
     for (u32 bits : {ScreenEvent::kDown, ScreenEvent::kUp, ScreenEvent::kThird, ScreenEvent::kConfirm}) {

@@ -28,7 +28,8 @@ struct Outcome {
 Outcome Run(const u8* data, size_t size) {
     Outcome out;
     std::vector<u8> bytes(ReplayFiles::kGhostHeaderSize, 0);
-    std::memcpy(bytes.data(), data, std::min<size_t>(size, bytes.size()));
+    // An empty input may come with no buffer at all.
+    if (size > 0) std::memcpy(bytes.data(), data, std::min<size_t>(size, bytes.size()));
     u8 valid = 0;
     u32 words[7];
     ReplayBikeRecord record;

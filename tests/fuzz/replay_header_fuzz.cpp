@@ -28,7 +28,8 @@ bool Terminated(const char* text, u32 size) { return std::memchr(text, 0, size) 
 Outcome Run(const u8* data, size_t size) {
     Outcome out;
     std::vector<u8> bytes(ReplayFiles::kHeaderSize, 0);
-    std::memcpy(bytes.data(), data, std::min<size_t>(size, bytes.size()));
+    // An empty input may come with no buffer at all.
+    if (size > 0) std::memcpy(bytes.data(), data, std::min<size_t>(size, bytes.size()));
     ReplayFiles::Header h;
     const char* why = nullptr;
     out.taken = ReplayFiles::DecodeHeader(bytes.data(), &h, &why);
