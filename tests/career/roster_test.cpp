@@ -43,7 +43,7 @@ TEST(Roster, TwentyTwoRidersWithTheirOwnKeysNumbersAndNames) {
     for (i32 i = 0; i < Roster::kRiders; ++i) {
         EXPECT_EQ(riders[i]->Identifier(), i);
         EXPECT_FALSE(riders[i]->IsCreatedRider());
-        char key[16];
+        char key[24];  // room for any int the format could print
         std::snprintf(key, sizeof key, "rider%02d", int(i + 1));
         EXPECT_STREQ(riders[i]->Key(), key);
         EXPECT_TRUE(names.insert(riders[i]->Name()).second);

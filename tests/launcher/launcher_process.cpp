@@ -23,7 +23,7 @@ bool LauncherProcess::Start(const std::string& programPath, const std::vector<st
     // libraries are not ours (sanitizer builds).
     std::vector<std::string> settings = {"NO_AT_BRIDGE=1"};
     if (!std::getenv("LSAN_OPTIONS")) {
-        settings.push_back("LSAN_OPTIONS=suppressions=" VELKOR_SOURCE_DIR "/tests/lsan.supp");
+        settings.push_back("LSAN_OPTIONS=" VELKOR_LSAN_OPTIONS);
     }
     settings.insert(settings.end(), env.begin(), env.end());
     return child_.Start(argv, TestSupport::ChildEnvironment(settings), outputPrefix + ".out", outputPrefix + ".err");

@@ -44,7 +44,7 @@ bool GameProcess::StartInFolder(const std::vector<std::string>& args, const std:
     // The game's graphics load system libraries whose own leaks are not ours
     // (the list the test programs use); a sanitizer build would fail on them.
     if (!std::getenv("LSAN_OPTIONS")) {
-        settings.push_back("LSAN_OPTIONS=suppressions=" VELKOR_SOURCE_DIR "/tests/lsan.supp");
+        settings.push_back("LSAN_OPTIONS=" VELKOR_LSAN_OPTIONS);
     }
     settings.insert(settings.end(), env.begin(), env.end());
     return child_.Start(argv, ChildEnvironment(settings), "", errorName.empty() ? "" : folder_ + errorName,

@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     setenv("VELKOR_HEADLESS", "1", 0);
-    setenv("LSAN_OPTIONS", "suppressions=" VELKOR_SOURCE_DIR "/tests/lsan.supp", 0);
+    setenv("LSAN_OPTIONS", VELKOR_LSAN_OPTIONS, 0);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
