@@ -195,8 +195,14 @@ TEST(RiderSelectRun, ChooseWalkTheCarouselDeleteTheCreatedRiderAndChooseAgain) {
         }
         return n;
     };
+    // The backdrop under the created rider's model: the band begins in its
+    // edge colour (blue) at the view's left.
+    const u8* band = At(f0, 0.43f, 0.22f);
+    EXPECT_GT(band[2], 150) << int(band[0]) << " " << int(band[1]) << " " << int(band[2]);
+    EXPECT_LT(band[0], 120) << int(band[0]) << " " << int(band[1]) << " " << int(band[2]);
+    // The bike's own yellow (its tank in the shine) is in both.
     EXPECT_GT(yellow(locked), 40);
-    EXPECT_LT(yellow(f0), 10);
+    EXPECT_GT(yellow(locked), yellow(f0) + 30);
 }
 
 }  // namespace rider_select_run_test
