@@ -14,6 +14,7 @@
 #include "core/memory/memory_context.h"
 #include "core/shell/log.h"
 #include "core/tweak/tweak_kinds.h"
+#include "frontend/frontend_textures.h"
 #include "frontend/model_turntable.h"
 #include "graphics/camera.h"
 #include "graphics/device.h"
@@ -38,6 +39,7 @@
 #include "racers/rider.h"
 #include "racers/rider_anims.h"
 #include "track/effects/shadows.h"
+#include "track/effects/shine.h"
 #include "ui/draw_2d.h"
 
 namespace FrontendModels {
@@ -87,7 +89,10 @@ struct Assets {
     i32 clip = -1;
     bool bikeLoaded = false;
     char bikeName[64] = {};
+    bool shineTaken = false;
 };
+
+void ForgetOnRelease(void*) { FrontendModels::Forget(); }
 Assets g_assets;
 
 // The bike the view stands: a bike record of its own in the first model
@@ -216,6 +221,8 @@ Vec3 LightDirection(f32 x, f32 y, f32 z) {
 }
 
 void Forget() {
+    // The shine's pictures were the frontend's: no longer there.
+    if (g_assets.shineTaken) Shine::textures[0] = Shine::textures[1] = nullptr;
     g_assets = Assets{};
     g_view = View{};
     BikeModel::Forget();
@@ -244,9 +251,20 @@ void LoadRiderMesh() {
     }
 }
 
+void TakeShine(Texture* radiosity, Texture* environment) {
+    Shine::textures[0] = radiosity;
+    Shine::textures[1] = environment;
+    g_assets.shineTaken = true;
+}
+
 void Init() {
     Forget();
+    Mem::MainContext().AddReleaseCallback(ForgetOnRelease, nullptr);
     Render::ClearRadiosityExtent();
+    // The bike's shine: the radiosity picture and the cube environment map,
+    // the latter only with cube maps and pixel shaders (else no shine).
+    TakeShine(FrontendTextures::Radiosity(),
+              Dx::cubemap.Get() && Dx::pixelShader.Get() ? FrontendTextures::EnvMap() : nullptr);
     StandBike();
     LoadBikeTextures();
     LoadRiderMesh();

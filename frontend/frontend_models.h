@@ -13,9 +13,12 @@
 // in the stencil and the darkening pass, then the bike's glass.
 #pragma once
 
+#include <vector>
+
 #include "core/maths/vec3.h"
 #include "core/maths/random.h"
 #include "core/types.h"
+#include "ui/colour.h"
 
 class Texture;
 class TweakFloat;
@@ -31,9 +34,14 @@ extern TweakFloat lightX, lightY, lightZ, lightDiffuse, lightAmbient;
 Vec3 LightDirection(f32 x, f32 y, f32 z);
 
 // Frontend start: forgets what the last frontend loaded (its memory went
-// with it), zeroes the track's radiosity extent, loads the bike textures,
-// the rider's meshes and clips, and the roster's pictures.
+// with it), zeroes the track's radiosity extent, hands the bike's shine the
+// frontend's radiosity picture and, with cube maps and pixel shaders, its
+// cube environment map, loads the bike textures, the rider's meshes and
+// clips, and the roster's pictures. All of it is forgotten again when the
+// mode's memory goes.
 void Init();
+// The shine's two pictures (radiosity, environment; either may be null).
+void TakeShine(Texture* radiosity, Texture* environment);
 void LoadBikeTextures();
 void LoadRiderMesh();
 // Forgets every asset without freeing (the memory level owns them).
@@ -61,6 +69,44 @@ void DrawBikeAndRider(const ModelTurntable& turntable);
 // suit and bike, a player's rider the preview form of its custom leathers
 // (its suit colours) on its bike. Null shows nothing.
 void ShowRider(const RosterRider* rider);
+
+// --- single meshes (the championship map's countries) ----------------------
+
+// A mesh the view draws in one colour: the corners of its triangles (three
+// a triangle), read back from the mesh's first vertex and index buffers
+// when it loads. Empty when the file did not read or holds no triangle.
+struct FlatMesh {
+    std::vector<Vec3> corners;
+};
+
+// The camera of the single-mesh draws: it looks straight down on the plane
+// z = 0 (from the side of negative z) from distance, its up direction at
+// angle (radians from the plane's x axis), so that the plane's point
+// target lands on the screen point at (x 0..1, y 0..0.75).
+struct MeshView {
+    Vec2 target;
+    f32 distance = 1.0f;
+    f32 angle = 1.5707963f;
+    Vec2 at{0.5f, 0.375f};
+};
+
+// The field of view of the single-mesh draws.
+constexpr f32 kMeshFieldOfView = 1.35f;
+// How far from the plane the camera stands so that one screen unit (the
+// screen is 1 across) spans span units of the plane.
+f32 DistanceForSpan(f32 span);
+// Where a point of the plane lands on the screen (x 0..1, y 0..0.75); off
+// screen (-1, -1) when it is behind the camera.
+Vec2 ProjectPoint(const MeshView& view, const Vec3& point);
+
+// Reads "path" (a mount path) as a mesh; false, with nothing kept, when it
+// does not read.
+bool LoadMesh(FlatMesh& model, const char* path);
+// Draws the mesh's triangles in the colour through the device under the
+// view's perspective camera, both faces, without depth, under the render
+// flags in force for the stencil (the caller's stencil state holds). The 2D
+// drawing's camera comes back afterwards.
+void DrawMesh(const FlatMesh& model, const MeshView& view, const Colour& colour);
 
 }  // namespace FrontendModels
 

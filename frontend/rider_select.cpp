@@ -16,9 +16,11 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
+#include "frontend/frontend_files.h"
 #include "frontend/frontend_models.h"
 #include "frontend/frontend_textures.h"
 #include "frontend/rider_initials.h"
+#include "graphics/texture.h"
 #include "ui/alert_screen.h"
 #include "ui/bars.h"
 #include "ui/button_prompts.h"
@@ -162,6 +164,33 @@ namespace RiderSelect {
 using namespace rider_select;
 
 Block& BlockOf(i32 player) { return g_blocks[std::clamp(player, 0, kPlayers - 1)]; }
+
+void DrawBackdrop(const RosterRider* rider, f32 left, f32 alpha) {
+    const f32 top = UiBars::topBarYBottom.Get(), bottom = UiBars::bottomBarDrawYTop.Get();
+    if (!rider || !(bottom > top) || !(alpha > 0.0f)) return;
+    // The band reaches past the screen's right edge (the wide layout).
+    const Vec2 band0{left, top}, band1{1.2f, bottom};
+    const Texture* picture = nullptr;
+    if (rider->IsCreatedRider()) {
+        const auto* own = static_cast<const PlayerRider*>(rider);
+        const Season* s = own->Bound();
+        const ColourPair pair = PickContrastingColours(s ? s->rider.initials.colours : nullptr);
+        UiRect::DrawEx(band0, band1, ColourOf(pair.edge, u8(alpha * 255.0f)), ColourOf(pair.fill, u8(alpha * 255.0f)),
+                       0.1f, 0);
+        picture = FrontendTextures::BikeLogo(own->NumberStyle() % FrontendFiles::kBikeLogoCount, false);
+    } else {
+        UiRect::Draw(band0, band1, Faded(kPanelFill, 0.75f * alpha), 0);
+        const i32 team = RosterTable::Get(rider->Identifier()).team;
+        picture = FrontendTextures::OutfitLogo(std::clamp(team, 0, FrontendFiles::kOutfitLogoCount - 1));
+    }
+    if (!picture) return;
+    const f32 height = bottom - top;
+    const i32 w = picture->GetWidth(false), h = picture->GetHeight(false);
+    const f32 width = h > 0 ? height * f32(w) / f32(h) : height;
+    const f32 middle = 0.5f * (left + 1.0f);
+    UiSprite::Draw(Vec2{middle - 0.5f * width, top}, Vec2{middle + 0.5f * width, bottom}, picture,
+                   Tint(0xFFFFFFu, 0.45f * alpha), 0);
+}
 
 u32 Lighten(u32 word) {
     u32 out = 0;
@@ -346,6 +375,7 @@ void RiderSelectScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
     // The rider on its bike, in the band between the bars.
     const f32 top = UiBars::topBarYBottom.Get(), bottom = UiBars::bottomBarDrawYTop.Get();
     if (rider && !free && alpha > 0.0f) {
+        DrawBackdrop(rider, kViewLeft, alpha);
         FrontendModels::BeginView(0.0f, 0.0f, top / 0.75f, bottom / 0.75f, kViewLeft, 1.0f - kViewLeft);
         FrontendModels::DrawBikeAndRider(b.turntable);
         FrontendModels::EndView();

@@ -59,6 +59,13 @@ Colour ColourOf(u32 word, u8 alpha);
 // the riders that are not free slots (at least one), times index, + 1.53.
 f32 ShowAngle(i32 index, i32 count, i32 freeSlots);
 
+// Under the rider model: the band between the bars filled with the rider's
+// picture (a roster rider's outfit badge, a player rider's bike logo of
+// its number style) at the band's height, centred over the view from left
+// to the screen's right; for a player rider the band is first filled with
+// the contrasting pair of its initials colours, as the face badge is.
+void DrawBackdrop(const RosterRider* rider, f32 left, f32 alpha);
+
 // The list built for the player (Enter's first half): the count, the free
 // slots, and the selection (the profile's chosen rider, else entry 0).
 i32 BuildList(Block& block, PlayerProfile& profile, u32 flags);

@@ -16,7 +16,9 @@
 #include "core/tweak/tweak_kinds.h"
 #include "frontend/frontend_files.h"
 #include "frontend/track_info_bars.h"
-#include "graphics/mesh.h"
+#include "frontend/frontend_models.h"
+#include "graphics/render_flags.h"
+#include "ui/draw_2d.h"
 #include "platform/gfx/device.h"
 #include "track/circuit_table.h"
 #include "ui/button_prompts.h"
@@ -65,51 +67,15 @@ const Colour kMarker{230, 40, 30, 255};
 
 const Season* MapSeason(const ScreenParams& p) { return p.Pointer<const Season>(StatusMapScreen::kSeason); }
 
-// The mesh's triangles (its first vertex and index buffers) on the map's
-// plane, three points each.
-std::vector<Vec2> MapTriangles(const Mesh& mesh) {
-    std::vector<Vec2> out;
-    if (mesh.vertexBufferCount < 1 || mesh.indexBufferCount < 1 || !mesh.vertexBuffers || !mesh.indexBuffers) {
-        return out;
-    }
-    IDirect3DVertexBuffer9* vb = mesh.vertexBuffers[0];
-    IDirect3DIndexBuffer9* ib = mesh.indexBuffers[0];
-    const i32 stride = mesh.vertexStrides ? mesh.vertexStrides[0] : 0;
-    const i32 count = mesh.vertexCounts ? mesh.vertexCounts[0] : 0;
-    D3DINDEXBUFFER_DESC desc{};
-    if (!vb || !ib || stride < 12 || count <= 0 || FAILED(ib->GetDesc(&desc))) return out;
-    void* vertices = nullptr;
-    void* indices = nullptr;
-    if (FAILED(vb->Lock(0, 0, &vertices, D3DLOCK_READONLY))) return out;
-    if (FAILED(ib->Lock(0, 0, &indices, D3DLOCK_READONLY))) {
-        vb->Unlock();
-        return out;
-    }
-    const u32 indexCount = desc.Size / 2;
-    for (u32 i = 0; i + 2 < indexCount + 2 && i < indexCount; ++i) {
-        u16 index = 0;
-        std::memcpy(&index, static_cast<const u8*>(indices) + 2 * i, 2);
-        if (index >= u32(count)) {
-            out.clear();
-            break;
-        }
-        f32 xy[2];
-        std::memcpy(xy, static_cast<const u8*>(vertices) + size_t(index) * size_t(stride), sizeof xy);
-        out.push_back(Vec2{xy[0], xy[1]});
-    }
-    out.resize(out.size() / 3 * 3);
-    ib->Unlock();
-    vb->Unlock();
-    return out;
-}
-
-void MapShape(const std::vector<Vec2>& triangles, const Camera& camera, const Colour& colour) {
-    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-        const Vec2 a = Project(camera, triangles[i]), b = Project(camera, triangles[i + 1]),
-                   c = Project(camera, triangles[i + 2]);
-        const Vec2 corners[4] = {a, b, c, c};
-        UiRect::DrawQuad(corners, colour);
-    }
+// The map camera as the model view's single-mesh camera: looking down on
+// the camera's point of the map, which lands in the lens's middle.
+FrontendModels::MeshView MapView(const Camera& camera) {
+    FrontendModels::MeshView view;
+    view.target = Vec2{-camera.x, -camera.y};
+    view.distance = FrontendModels::DistanceForSpan(std::max(camera.zoom, 0.001f) / kScale);
+    view.angle = g_mapAngle.Get();
+    view.at = LensCentre();
+    return view;
 }
 
 // A filled disc of n triangles.
@@ -123,63 +89,55 @@ void MapDisc(Vec2 centre, f32 radius, i32 n, const Colour& colour) {
     }
 }
 
-// The lens as a convex polygon of 40 sides (screen units).
-constexpr i32 kLensSides = 40;
-void LensPolygon(Vec2 centre, Vec2 out[kLensSides]) {
-    for (i32 k = 0; k < kLensSides; ++k) {
-        const f32 a = 6.2831853f * f32(k) / f32(kLensSides);
-        out[k] = Vec2{centre.x + kLensRadius * std::cos(a), centre.y + kLensRadius * std::sin(a)};
+// The lens's stencil: 1 over the whole screen, 0 inside the circle. The
+// cover darkens where it is 1; the lit pass and the marker show where it
+// is 0.
+constexpr u32 kStencilAlways = 7, kStencilEqual = 2, kStencilKeep = 0, kStencilReplace = 2;
+constexpr u32 kMaskOnly = RenderFlags::kStencil | RenderFlags::kNoColourWrite | RenderFlags::kNoAlphaWrite;
+
+// Draws the 2D shapes of draw into the stencil alone, writing value.
+template <typename Shapes>
+void MarkStencil(u32 value, u32 flags, Shapes draw) {
+    Ui2D::End();
+    Render::SetStencil(kStencilAlways, value, kStencilKeep, kStencilKeep, kStencilReplace, 0xFF, 0xFF);
+    Render::SetRenderFlags(flags | kMaskOnly);
+    draw();
+    Ui2D::End();
+    Render::SetRenderFlags(flags);
+}
+
+// The following draws only where the stencil holds value.
+void DrawWhereStencil(u32 value, u32 flags) {
+    Ui2D::End();
+    Render::SetStencil(kStencilEqual, value, kStencilKeep, kStencilKeep, kStencilKeep, 0xFF, 0);
+    Render::SetRenderFlags(flags | RenderFlags::kStencil);
+}
+
+void StencilOff(u32 flags) {
+    Ui2D::End();
+    Render::SetRenderFlags(flags & ~RenderFlags::kStencil);
+}
+
+// The circle of the lens: four quarter fans of ten segments each.
+void LensFans(Vec2 centre) {
+    constexpr i32 kSegments = 40;
+    const f32 step = 6.2831853f / f32(kSegments);
+    for (i32 k = 0; k < kSegments; ++k) {
+        const Vec2 a{centre.x + kLensRadius * std::cos(step * f32(k)), centre.y + kLensRadius * std::sin(step * f32(k))};
+        const Vec2 b{centre.x + kLensRadius * std::cos(step * f32(k + 1)),
+                     centre.y + kLensRadius * std::sin(step * f32(k + 1))};
+        const Vec2 corners[4] = {centre, a, b, b};
+        UiRect::DrawQuad(corners, Colours::black);
     }
 }
 
-// A screen triangle cut to the lens (Sutherland-Hodgman over its sides),
-// drawn as a fan.
-void DrawClipped(const Vec2 tri[3], const Vec2 lens[kLensSides], Vec2 centre, const Colour& colour) {
-    std::vector<Vec2> poly(tri, tri + 3), next;
-    for (i32 k = 0; k < kLensSides && !poly.empty(); ++k) {
-        const Vec2 a = lens[k], b = lens[(k + 1) % kLensSides];
-        // Inside: the side of the edge the centre is on.
-        auto side = [&](Vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
-        const f32 inner = side(centre) >= 0.0f ? 1.0f : -1.0f;
-        next.clear();
-        for (size_t i = 0; i < poly.size(); ++i) {
-            const Vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
-            const f32 sp = side(p) * inner, sq = side(q) * inner;
-            if (sp >= 0.0f) next.push_back(p);
-            if ((sp >= 0.0f) != (sq >= 0.0f)) {
-                const f32 t = sp / (sp - sq);
-                next.push_back(Vec2{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t});
-            }
-        }
-        poly.swap(next);
-    }
-    for (size_t i = 1; i + 1 < poly.size(); ++i) {
-        const Vec2 corners[4] = {poly[0], poly[i], poly[i + 1], poly[i + 1]};
-        UiRect::DrawQuad(corners, colour);
-    }
+// The whole screen, and then some (x -1..2, y 0..0.75).
+void WholeScreen(const Colour& colour) {
+    const f32 saved = Ui2D::depth;
+    Ui2D::depth = 0.05f;
+    UiRect::Draw(Vec2{-1.0f, 0.0f}, Vec2{2.0f, 0.75f}, colour, 0);
+    Ui2D::depth = saved;
 }
-
-void MapShapeInLens(const std::vector<Vec2>& triangles, const Camera& camera, const Vec2 lens[kLensSides],
-                    Vec2 centre, const Colour& colour) {
-    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-        const Vec2 tri[3] = {Project(camera, triangles[i]), Project(camera, triangles[i + 1]),
-                             Project(camera, triangles[i + 2])};
-        DrawClipped(tri, lens, centre, colour);
-    }
-}
-
-// The screen outside the lens: quads from each side of the lens out past
-// the screen's edges.
-void CoverOutsideLens(const Vec2 lens[kLensSides], Vec2 centre, const Colour& colour) {
-    for (i32 k = 0; k < kLensSides; ++k) {
-        const Vec2 a = lens[k], b = lens[(k + 1) % kLensSides];
-        const Vec2 fa{centre.x + (a.x - centre.x) * 20.0f, centre.y + (a.y - centre.y) * 20.0f};
-        const Vec2 fb{centre.x + (b.x - centre.x) * 20.0f, centre.y + (b.y - centre.y) * 20.0f};
-        const Vec2 corners[4] = {a, b, fb, fa};
-        UiRect::DrawQuad(corners, colour);
-    }
-}
-
 
 }  // namespace status_map
 
@@ -230,11 +188,7 @@ i32 ReadCentres(const u8* data, size_t size, Vec2 out[kCircuits]) {
 
 Vec2 LensCentre() { return Vec2{kLensX, 0.5f * (UiSafeArea::Top() + UiSafeArea::Bottom())}; }
 
-Vec2 Project(const Camera& camera, Vec2 p) {
-    const f32 scale = kScale / std::max(camera.zoom, 0.001f);
-    const Vec2 lens = LensCentre();
-    return Vec2{lens.x + (p.x + camera.x) * scale, lens.y - (p.y + camera.y) * scale};
-}
+Vec2 Project(const Camera& camera, Vec2 p) { return FrontendModels::ProjectPoint(MapView(camera), Vec3(p.x, p.y, 0.0f)); }
 
 }  // namespace StatusMap
 
@@ -259,8 +213,7 @@ void StatusMapScreen::Load() {
         const FrontendFiles::File& f = files[i];
         const std::string path = std::string("data(noassert)|") + f.path;
         if (f.kind == FrontendFiles::Kind::kMapMesh && f.index >= 0 && f.index < kMeshes) {
-            Mesh mesh;
-            if (mesh.Build(path.c_str(), nullptr, 1, 0, 0)) shapes[f.index] = MapTriangles(mesh);
+            FrontendModels::LoadMesh(meshes[f.index], path.c_str());
         } else if (f.kind == FrontendFiles::Kind::kMapCentres) {
             FileReader reader;
             ::Stream* stream = reader.Open(path.c_str()) ? reader.Stream() : nullptr;
@@ -315,26 +268,32 @@ void StatusMapScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
     char line[160];
     if (g_drawMap.Get()) {
         const i32 country = kEntryCountry[selection] + 1;
-        // The whole map dimmed.
-        for (i32 m = 0; m < kMeshes; ++m) MapShape(shapes[m], camera, m == 0 ? kDimLand : kDimCountry);
-        // The lens: the cover over everything outside it, and the map in
-        // its colours cut to it, the round's country lit.
+        const FrontendModels::MeshView view = MapView(camera);
         const Vec2 lens = LensCentre();
-        Vec2 lensSides[kLensSides];
-        LensPolygon(lens, lensSides);
-        CoverOutsideLens(lensSides, lens, Colour{0, 0, 0, u8(128.0f * a)});
+        const u32 flags = Render::GetRenderFlags() & ~RenderFlags::kStencil;
+        // The stencil: 1 everywhere.
+        MarkStencil(1, flags, [] { WholeScreen(Colours::black); });
+        // The whole map dimmed.
+        for (i32 m = 0; m < kMeshes; ++m) FrontendModels::DrawMesh(meshes[m], view, m == 0 ? kDimLand : kDimCountry);
+        // The lens: its circle cleared to 0, the cover over what stays 1.
+        MarkStencil(0, flags, [&] { LensFans(lens); });
+        DrawWhereStencil(1, flags);
+        WholeScreen(Colour{0, 0, 0, u8(128.0f * a)});
+        // The map in its colours through the lens, the round's country lit,
+        // and the disc on the round's circuit.
+        DrawWhereStencil(0, flags);
         for (i32 m = 0; m < kMeshes; ++m) {
-            if (m != country) MapShapeInLens(shapes[m], camera, lensSides, lens, shapeColours[m]);
+            if (m != country) FrontendModels::DrawMesh(meshes[m], view, shapeColours[m]);
         }
-        MapShapeInLens(shapes[country], camera, lensSides, lens, kHighlight);
-        // The round's circuit and the lens's ring.
+        FrontendModels::DrawMesh(meshes[country], view, kHighlight);
         const i32 round = RoundOfEntry(selection);
-        const Vec2 marker = round >= 0 && round < centreCount ? Project(camera, centres[round]) : Vec2{-1.0f, -1.0f};
-        if (std::hypot(marker.x - lens.x, marker.y - lens.y) < kLensRadius) {
+        if (round >= 0 && round < centreCount) {
             // Radius zoom x 10 x 0.002 on the map.
-            const f32 radius = camera.zoom * 10.0f * 0.002f * kScale / std::max(camera.zoom, 0.001f);
-            MapDisc(marker, radius, 23, kMarker);
+            const Vec2 marker = Project(camera, centres[round]);
+            const Vec2 edge = Project(camera, Vec2{centres[round].x + camera.zoom * 10.0f * 0.002f, centres[round].y});
+            MapDisc(marker, std::hypot(edge.x - marker.x, edge.y - marker.y), 23, kMarker);
         }
+        StencilOff(flags);
         Vec2 ring[61];
         for (i32 k = 0; k <= 60; ++k) {
             const f32 t = 6.2831853f * f32(k) / 60.0f;

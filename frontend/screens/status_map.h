@@ -9,9 +9,8 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
-
 #include "core/types.h"
+#include "frontend/frontend_models.h"
 #include "ui/colour.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
@@ -60,7 +59,8 @@ void Ease(Camera& camera, const Camera& target);
 // a circuit without one gets no marker. Returns the count read.
 i32 ReadCentres(const u8* data, size_t size, Vec2 out[kCircuits]);
 
-// Where a map point lands on the screen under the camera.
+// Where a map point lands on the screen under the camera (the camera's
+// point in the lens's middle).
 Vec2 Project(const Camera& camera, Vec2 point);
 // The middle of the lens.
 Vec2 LensCentre();
@@ -85,9 +85,9 @@ public:
     StatusMap::Camera camera;
     bool alertPending = false;
     bool loaded = false;
-    // Each mesh's triangles on the map's plane, three points each, and the
-    // colour of its vertices.
-    std::vector<Vec2> shapes[StatusMap::kMeshes];
+    // The rest of the world and the thirteen countries, and the colour of
+    // each in the lens.
+    FrontendModels::FlatMesh meshes[StatusMap::kMeshes];
     Colour shapeColours[StatusMap::kMeshes];
     Vec2 centres[StatusMap::kCircuits] = {};
     i32 centreCount = 0;

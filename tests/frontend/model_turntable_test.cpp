@@ -222,6 +222,37 @@ TEST(FrontendModels, TheLightIsNormalisedAndATooShortOneGivesNoLight) {
     EXPECT_NEAR(d.z, 2.0f / 3.0f, 1e-6f);
 }
 
+// The single-mesh camera of the map: the looked-at point lands where asked,
+// the distance gives the asked span, the map's up is the screen's up at
+// the default angle, and turning the angle turns the map.
+TEST(FrontendModels, TheMeshViewPutsItsPointWhereAskedAtTheAskedSpan) {
+    FrontendModels::MeshView view;
+    view.target = Vec2{0.3f, -0.2f};
+    view.distance = FrontendModels::DistanceForSpan(0.4f);
+    view.at = Vec2{0.5f, 0.31f};
+    struct Case {
+        Vec2 point;  // on the map
+        Vec2 screen;
+    } cases[] = {
+        {{0.3f, -0.2f}, {0.5f, 0.31f}},
+        // A tenth of a screen's width is 0.04 of the map across and down.
+        {{0.34f, -0.2f}, {0.6f, 0.31f}},
+        {{0.26f, -0.2f}, {0.4f, 0.31f}},
+        {{0.3f, -0.16f}, {0.5f, 0.21f}},
+        {{0.3f, -0.24f}, {0.5f, 0.41f}},
+    };
+    for (const Case& c : cases) {
+        const Vec2 s = FrontendModels::ProjectPoint(view, Vec3(c.point.x, c.point.y, 0.0f));
+        EXPECT_NEAR(s.x, c.screen.x, 1e-4f) << c.point.x << " " << c.point.y;
+        EXPECT_NEAR(s.y, c.screen.y, 1e-4f) << c.point.x << " " << c.point.y;
+    }
+    // Up at angle 0 is the map's x: a point to its right lands above.
+    view.angle = 0.0f;
+    const Vec2 s = FrontendModels::ProjectPoint(view, Vec3(0.34f, -0.2f, 0.0f));
+    EXPECT_NEAR(s.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(s.y, 0.21f, 1e-4f);
+}
+
 }  // namespace model_turntable_test
 
 namespace model_turntable_probe_test {

@@ -195,8 +195,21 @@ TEST(RiderSelectRun, ChooseWalkTheCarouselDeleteTheCreatedRiderAndChooseAgain) {
         }
         return n;
     };
+    // The backdrop under the created rider's model: the band begins in its
+    // edge colour (blue) right of the information panel, under the faint
+    // bike logo: most of that stretch is blue.
+    i32 blueBand = 0, samples = 0;
+    for (f32 y = 0.14f; y < 0.26f; y += 0.004f) {
+        for (f32 x = 0.5f; x < 0.62f; x += 0.004f) {
+            const u8* c = At(f0, x, y);
+            blueBand += c[2] > 120 && c[2] > c[0] + 60;
+            ++samples;
+        }
+    }
+    EXPECT_GT(blueBand, samples / 3) << blueBand << " of " << samples;
+    // The bike's own yellow (its tank in the shine) is in both.
     EXPECT_GT(yellow(locked), 40);
-    EXPECT_LT(yellow(f0), 10);
+    EXPECT_GT(yellow(locked), yellow(f0) + 30);
 }
 
 }  // namespace rider_select_run_test

@@ -25,6 +25,10 @@ constexpr u32 kFontToolFirstLargeCode = 4096;
 constexpr f32 kFontToolLargeScale = 1.23f;
 constexpr u32 kFontToolFallbackCode = 127;
 constexpr u32 kEmblemFirst = 384, kEmblemLast = 388;      // "0".."4" moved up by 336
+// The emblem's caption prints the glyphs 0, 1, 2, 1, 3, 4: together they
+// spell the game's name, the word in the first glyph and the number in the
+// fourth; the others are empty and take no room.
+constexpr const char* kEmblemPieces[5] = {"VELKOR", "", "", "2", ""};
 constexpr u32 kDisplayFirst = 389, kDisplayColon = 399;  // "0".."9" and ":" moved up by 341
 constexpr i32 kMinZoneWidth = 8;
 constexpr i32 kAtlasGap = 2;
@@ -109,6 +113,45 @@ bool Rasterise(FT_Face face, u32 code, i32 pixels, bool hinted, GlyphPicture* ou
     return true;
 }
 
+// A word of the face set as one picture: its letters side by side at their
+// advances, sharing the baseline. An empty word is an empty picture that
+// takes no room.
+bool RasteriseWord(FT_Face face, const char* word, i32 pixels, bool hinted, GlyphPicture* out) {
+    *out = GlyphPicture{};
+    std::vector<GlyphPicture> letters;
+    std::vector<i32> pens;
+    i32 pen = 0, above = 0, below = 0, right = 0, left = 0;
+    for (const char* c = word; *c; ++c) {
+        GlyphPicture g;
+        if (!Rasterise(face, u8(*c), pixels, hinted, &g)) return false;
+        pens.push_back(pen);
+        left = std::min(left, pen + g.left);
+        right = std::max(right, pen + g.left + g.width);
+        above = std::max(above, g.above);
+        below = std::max(below, g.height - g.above);
+        pen += g.advance;
+        letters.push_back(std::move(g));
+    }
+    if (letters.empty()) return true;
+    out->width = right - left;
+    out->height = above + below;
+    out->alpha.assign(size_t(out->width) * size_t(out->height), 0);
+    for (size_t i = 0; i < letters.size(); ++i) {
+        const GlyphPicture& g = letters[i];
+        const i32 x0 = pens[i] + g.left - left, y0 = above - g.above;
+        for (i32 y = 0; y < g.height; ++y) {
+            for (i32 x = 0; x < g.width; ++x) {
+                u8& t = out->alpha[size_t(y0 + y) * size_t(out->width) + size_t(x0 + x)];
+                t = std::max(t, g.alpha[size_t(y) * size_t(g.width) + size_t(x)]);
+            }
+        }
+    }
+    out->left = left;
+    out->above = above;
+    out->advance = pen;
+    return true;
+}
+
 // Fills the rectangle x0..x1 x y0..y1 (texels, half-open) of a picture.
 void FillGlyphRect(GlyphPicture& p, i32 x0, i32 y0, i32 x1, i32 y1) {
     for (i32 y = std::max(0, y0); y < std::min(p.height, y1); ++y) {
@@ -176,7 +219,7 @@ bool MakePicture(FreeType& ft, const Faces& faces, u32 code, i32 pixels, bool hi
     }
     if (code >= kEmblemFirst && code <= kEmblemLast) {
         FT_Face face = ft.Face(faces.emblem, error);
-        return face && Rasterise(face, '0' + (code - kEmblemFirst), pixels, hinted, out);
+        return face && RasteriseWord(face, kEmblemPieces[code - kEmblemFirst], pixels, hinted, out);
     }
     if (code < 32) return false;
     if (code >= kFontToolFirstLargeCode) {

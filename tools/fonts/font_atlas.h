@@ -1,6 +1,6 @@
 // Our font tool: glyphs rasterised with FreeType from free fonts (a bold
 // Latin face, a CJK face for codes from 4096) and drawn procedurally (the
-// fall-back box of code 127, the emblem digits, the display digits) into
+// fall-back box of code 127, the emblem's caption, the display digits) into
 // one glyph atlas, written as the game's ".font" zoned texture and ".zones"
 // range table.
 //
@@ -26,7 +26,7 @@ namespace FontTool {
 struct Faces {
     std::string latin;  // a bold Latin face (codes below 4096)
     std::string cjk;    // a CJK face (codes from 4096); may be the same
-    std::string emblem; // a bold oblique face for the emblem digits
+    std::string emblem; // a bold oblique face for the emblem's caption
 };
 
 // The Debian fonts the game's fonts are made from (fonts-dejavu-core,
