@@ -189,10 +189,13 @@ ReplayScanPopup& ReplayScanPopup::Get() {
 
 void ReplayScanPopup::Enter(ScreenParams& params) {
     firstTick = true;
+    closing = false;
     AlertScreen::Enter(params);
 }
 
 void ReplayScanPopup::Tick(ScreenParams&) {
+    // Ticks go on while the pop-up fades out.
+    if (closing) return;
     if (firstTick) {
         firstTick = false;
         scannedAt = PerfTimer::Milliseconds();
@@ -202,6 +205,7 @@ void ReplayScanPopup::Tick(ScreenParams&) {
     const u32 elapsed = PerfTimer::Milliseconds() - scannedAt;
     if (!ReplayPaging::ScanShownLongEnough(elapsed)) return;
     Log::Printf("Frontend: scanning closed after %u ms\n", unsigned(elapsed));
+    closing = true;
     ScreenStack::CloseClass(this);
 }
 

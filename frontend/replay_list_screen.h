@@ -67,6 +67,7 @@ public:
     // What the first tick runs (the list's scan).
     void (*scan)() = nullptr;
     bool firstTick = false;
+    bool closing = false;
     u32 scannedAt = 0;
 };
 

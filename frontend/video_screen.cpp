@@ -12,7 +12,9 @@
 #include "graphics/device_vars.h"
 #include "sound/sound.h"
 #include "sound/sound_stream.h"
+#include "ui/colour.h"
 #include "ui/screen_stack.h"
+#include "ui/shapes.h"
 #include "ui/ui_services.h"
 #include "ui/video_player.h"
 
@@ -29,7 +31,7 @@ constexpr u32 kSecondSound = 6;
 
 bool MusicExists(const std::string& name) {
     FileReader reader;
-    return reader.Open(("music|" + name + ".ogg").c_str());
+    return reader.Open(("music(noassert)|" + name + ".ogg").c_str());
 }
 
 }  // namespace video_screen
@@ -110,7 +112,9 @@ i32 FullScreenVideoScreen::Input(ScreenParams&, u32 event) {
 void FullScreenVideoScreen::Draw(ScreenParams&, f32 transition, bool) {
     if (transition > 0.0f) state.fade = 1.0f - transition;
     const f32 fade = std::clamp(state.fade, 0.0f, 1.0f);
-    VideoPlayer::SetFlags(255, u8(255.0f * (1.0f - fade)));
+    // The movie fades over black, not over what the last frame left.
+    UiRect::Draw(Vec2{0.0f, 0.0f}, Vec2{1.0f, 0.75f}, Colours::black, 0);
+    VideoPlayer::SetFlags(u8(255.0f * fade), 0);
     VideoPlayer::Draw();
 }
 
