@@ -140,12 +140,18 @@ const char* ShortKey(i32 id) {
     const CircuitRow* row = CircuitTable::Row(id - kFirstCircuitVideo);
     return row ? row->shortKey : "";
 }
+// The circuit videos are written under the circuit's identifier (the
+// movie generator's names), as its track files are.
+const char* Identifier(i32 id) {
+    const CircuitRow* row = CircuitTable::Row(id - kFirstCircuitVideo);
+    return row ? row->identifier : "";
+}
 }  // namespace
 
 std::string VideoFile(i32 id) {
     char name[96];
     if (id >= kFirstCircuitVideo && id <= kLastCircuitVideo) {
-        std::snprintf(name, sizeof name, "video|colors_%s.vid", ShortKey(id));
+        std::snprintf(name, sizeof name, "video|colors_%s.vid", Identifier(id));
     } else if (id == kEndVideo) {
         std::snprintf(name, sizeof name, "video|end.vid");
     } else {

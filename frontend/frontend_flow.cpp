@@ -24,6 +24,7 @@
 #include "platform/window.h"
 #include "race/game_settings.h"
 #include "race/race_mode.h"
+#include "race/replay_files.h"
 #include "track/circuit_table.h"
 #include "ui/alert_screen.h"
 #include "ui/popups.h"
@@ -76,9 +77,8 @@ void StartKind(RaceStart::Kind kind) {
     const RaceStart::Choices choices = RaceStart::ChoicesOf(kind, profile);
     RaceStart::Write(kind, choices, profile, Frontend::frameCounter);
     if (kind == RaceStart::Kind::kTimeTrial) {
-        // No ghost laps are stored yet: the load answers at once that there
-        // is none.
-        OnGhostLoaded(nullptr, 3);
+        // The player's ghost of the circuit (asked first when there is one).
+        Ghost::Load([](void*, i32 result) { OnGhostLoaded(nullptr, result); }, nullptr);
         return;
     }
     RaceStart::LogStart();
@@ -243,7 +243,9 @@ void OnTimeTrialSetup(ScreenParams*, i32 result) {
 }
 
 void OnGhostLoaded(ScreenParams*, i32 result) {
-    Frontend::raceHasGhost = result != 3;
+    // Only a loaded ghost rides: none, a refused or a declined load leave
+    // the ghost entrant without a recorded bike.
+    Frontend::raceHasGhost = result == 0;
     RaceStart::AddGhosts(CurrentProfile(), result);
     RaceStart::LogStart();
     ShowTransition();
@@ -269,13 +271,16 @@ void ShowStandIn(i32 slot) {
 void OnExtrasMenu(ScreenParams*, i32 result) {
     switch (result) {
     case ScreenResult::kBack: BackToMainMenu(); break;
-    case ExtrasMenu::kReplays: ShowStandIn(FrontendScreens::kReplayList); break;
+    case ExtrasMenu::kReplays: ShowReplayList(); break;
     case ExtrasMenu::kLockedRewards:
         // Whose rewards: the player chooser asks when several are signed on.
         Popup::ShowWithCallback([](ScreenParams*, i32) { ShowStandIn(FrontendScreens::kLockedRewards); },
                                 0, Popup::kAskSetup);
         break;
-    case ExtrasMenu::kVideos: ShowStandIn(FrontendScreens::kVideoGallery); break;
+    case ExtrasMenu::kVideos:
+        // Whose videos: the player chooser asks when several are signed on.
+        Popup::ShowWithCallback([](ScreenParams*, i32) { ShowVideoGallery(); }, 0, Popup::kAskSetup);
+        break;
     case ExtrasMenu::kCredits: Show(FrontendScreens::kCredits, nullptr, ScreenParams{}); break;
     default: break;
     }
@@ -339,9 +344,7 @@ void Resume() {
     // leading back here through the top menu.
     Unlockables::FrontendCalls calls;
     calls.showTopMenu = ShowTopMenu;
-    // No reward videos are shown in the menus yet: their sequence goes
-    // straight on to the top menu.
-    calls.playVideos = ShowTopMenu;
+    calls.playVideos = FrontendFlow::PlayRewardVideos;
     if (Unlockables::Apply(true, calls)) return;
     Log::Printf("Frontend: resume %d\n", int(returnState));
     switch (returnState) {
@@ -350,7 +353,7 @@ void Resume() {
     case kReturnArcade: FrontendFlow::ResumeArcadeSetup(); return;
     case kReturnTimeTrial: FrontendFlow::ShowTimeTrialSetup(); return;
     case kReturnMiniGames: FrontendFlow::Show(FrontendScreens::kMiniGamesMenu, nullptr, ScreenParams{}); return;
-    case kReturnReplayChoice: FrontendFlow::Show(FrontendScreens::kReplayList, nullptr, ScreenParams{}); return;
+    case kReturnReplayChoice: FrontendFlow::ShowReplayList(); return;
     default: break;
     }
     if (FrontendFlow::commandLineNetwork()) return;

@@ -53,6 +53,15 @@ void OnNetworkMenu(ScreenParams* params, i32 result);
 void BackToMainMenu();
 void ShowStandIn(i32 slot);
 
+// Saved replays and videos (replay_video_flow.cpp): the replay list and
+// its choice, a loaded replay's start, the gallery, and the reward videos'
+// sequence (the transition, each video, then the top menu).
+void ShowReplayList();
+void OnReplayChoice(ScreenParams* params, i32 result);
+void StartReplay(i32 error);
+void ShowVideoGallery();
+void PlayRewardVideos();
+
 // The rider selection for the player's profile (career: its season slots)
 // with OnRiderChosen, which goes back whatever the answer (the screen
 // stored a confirmed rider).

@@ -24,10 +24,13 @@
 #include "frontend/network_menu.h"
 #include "frontend/race_start.h"
 #include "frontend/race_transition.h"
+#include "frontend/replay_list_screen.h"
 #include "frontend/rider_select.h"
 #include "frontend/setup_screen.h"
 #include "frontend/sign_on_screen.h"
 #include "frontend/track_select_screen.h"
+#include "frontend/video_gallery.h"
+#include "frontend/video_screen.h"
 #include "frontend/screens/championship_completed.h"
 #include "frontend/screens/championship_menu.h"
 #include "frontend/screens/championship_results.h"
@@ -57,7 +60,8 @@ Screen* g_slots[kSlotCount] = {};
 enum class Make { kBackground, kMenu, kAlert, kMainMenu, kOptions, kGameMode, kLogo, kTransition, kPage, kPopup,
                   kSignOn, kSingleSetup, kArcadeSetup, kTimeTrialSetup, kTrackSelect, kCheats, kCredits, kExtras,
                   kNetwork, kRiderSelect, kEnumPopup, kStatusMap, kChampionshipMenu, kDistributeCredits,
-                  kChampionshipResults, kChampionshipCompleted, kChallengeList, kChallengeDescription };
+                  kChampionshipResults, kChampionshipCompleted, kChallengeList, kChallengeDescription,
+                  kReplayList, kVideo, kVideoGallery };
 struct SlotInfo {
     const char* name;
     Make make;
@@ -91,7 +95,7 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Championship", Make::kChampionshipMenu, 1},
     {"Distribute Credits", Make::kDistributeCredits, 1},
     {"Championship Results", Make::kChampionshipResults, 1},
-    {"Replays", Make::kPopup, 3},
+    {"Replays", Make::kReplayList, 1},
     {"Challenges", Make::kChallengeList, 1},
     {"Challenge", Make::kChallengeDescription, 1},
     {"Logo", Make::kLogo, 2},
@@ -100,9 +104,9 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Session", Make::kPage, 1},
     {"Lobby", Make::kPage, 1},
     {"Network Busy", Make::kPopup, 6},
-    {"Video", Make::kPage, 1},
+    {"Video", Make::kVideo, 1},
     {"Race Options", Make::kPage, 1},
-    {"Video Gallery", Make::kPage, 1},
+    {"Video Gallery", Make::kVideoGallery, 1},
     {"Mini-Games", Make::kPage, 1},
     {"Locked Rewards", Make::kPage, 1},
     {"Championship Completed", Make::kChampionshipCompleted, 1},
@@ -149,6 +153,9 @@ Screen* MakeSlot(i32 slot) {
     case Make::kRiderSelect: return Create<RiderSelectScreen>(s.name);
     case Make::kChallengeList: return Create<ChallengeListScreen>(s.name);
     case Make::kChallengeDescription: return Create<ChallengeDescriptionScreen>(s.name);
+    case Make::kReplayList: return Create<ReplayListScreen>(s.name);
+    case Make::kVideo: return Create<FullScreenVideoScreen>(s.name);
+    case Make::kVideoGallery: return Create<VideoGalleryScreen>(s.name);
     // The shared class objects of the toolkit and the options page.
     case Make::kAlert: {
         AlertScreen::Get().InitFading();

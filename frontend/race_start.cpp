@@ -12,6 +12,7 @@
 #include "race/entrants.h"
 #include "race/game_settings.h"
 #include "race/race_setup.h"
+#include "race/replay_files.h"
 #include "track/cheats.h"
 #include "track/circuit_table.h"
 
@@ -166,12 +167,18 @@ void Write(Kind kind, const Choices& choices, PlayerProfile& profile, u32 frameC
 }
 
 void AddGhosts(PlayerProfile& profile, i32 ghostResult) {
-    (void)ghostResult;
     RosterRider* rider = ChosenRider(profile);
     Entrant* player = RaceSetup::AddEntrant(kEntrantLocalPlayer, rider, 0, &profile);
-    // The stored ghost lap (its bike comes from the ghost's record once
-    // ghosts are stored) and the ghost of the lap being ridden.
-    RaceSetup::AddEntrant(kEntrantGhost, rider, 1, nullptr);
+    // The stored ghost lap, its rider and bike from the ghost's record when
+    // one was loaded, and the ghost of the lap being ridden.
+    Entrant* stored = RaceSetup::AddEntrant(kEntrantGhost, rider, 1, nullptr);
+    const ReplayBikeRecord* record = Ghost::LoadedRecord();
+    if (stored && record && ghostResult == 0) {
+        ReplayBikeRecord::Restore(stored, *record);
+        stored->kind = kEntrantGhost;
+        stored->controllerIndex = -1;
+        stored->gridSlot = 1;
+    }
     if (Entrant* live = RaceSetup::AddEntrant(kEntrantGhost, rider, 2, nullptr); live && player) {
         live->CopyFrom(*player);
         live->kind = kEntrantGhost;

@@ -6,6 +6,7 @@
 
 #include "core/input/pads.h"
 #include "frontend/frontend_mode.h"
+#include "game/app.h"
 #include "game/attract.h"
 #include "game/game_init.h"
 #include "game/mode_switch.h"
@@ -33,6 +34,7 @@ void InstallShellHooks() {
     RaceShell::hooks.markStartPressed = Attract::MarkStartPressed;
     RaceShell::hooks.updateBlink = Attract::UpdateBlink;
     RaceShell::hooks.drawPressStart = Attract::DrawPressStart;
+    RaceShell::hooks.centreCursor = App::CentreCursor;
     Pads::filler = AutopilotSwitch() ? Autopilot::FillPad : nullptr;
 }
 

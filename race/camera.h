@@ -253,6 +253,12 @@ struct Camera {
     void UpdateCrash();
     // Kinds 11 to 16 (cameras/onbike_camera.cpp) with their preset.
     void UpdateOnBike(const OnBikePreset& preset);
+    // Kinds 20 and 21 (cameras/debug_camera.cpp), steered by the window's
+    // keyboard and mouse, and the shared eye of "camera/debug/really_free"
+    // flown after every camera's own update.
+    void UpdateFreeDebug();
+    void UpdateOrbit();
+    void UpdateSharedEye();
     // The yaw and pitch of the direction, then TurnTo.
     void AimAt(const Vec3& direction, bool snapping);
     // Set (snapping) or, with aim, driven toward yaw and pitch by the kind's

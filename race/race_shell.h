@@ -21,6 +21,9 @@ struct Hooks {
     // its drawing over the race.
     void (*updateBlink)(bool held) = nullptr;
     void (*drawPressStart)(i32 level) = nullptr;
+    // Hides the pointer and puts it back in the window's centre (the debug
+    // cameras steer by its movement from there).
+    void (*centreCursor)() = nullptr;
 };
 
 extern Hooks hooks;

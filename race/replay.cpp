@@ -50,6 +50,8 @@ Bike* g_savedTarget = nullptr;
 i32 g_wipeCountdown = 0;
 bool g_verify = false;
 bool g_ended = false;
+// StartPlayback ran in this race.
+bool g_started = false;
 
 GhostKeyframe g_ghostWriter;
 GhostKeyframe g_ghostReader;
@@ -350,6 +352,7 @@ void Reset(bool restart) {
         r::g_recordingActive = r::g_ghostPlaying = r::g_ghostRecording = r::g_ghostPending = false;
         r::g_wipeCountdown = 0;
         r::g_ended = false;
+        r::g_started = false;
         if (!GameSettings::storeReplay.Get() && !watchReplay) {
             if (GameSettings::ghostBike.Get() && Buffer()) {
                 r::g_ghostPlayer = &r::g_ghostA;
@@ -426,6 +429,7 @@ bool StartPlayback(Completion callback, const u32* descriptor, bool resume) {
         if (!ByteBuffer::BeginRead(buffer, &body, false)) return false;
     }
     Game::flags |= Game::kFlagReplayPlayback;
+    r::g_started = true;
     playbackState = 0;
     std::memset(r::g_queue, 0, sizeof r::g_queue);
     QueueCommand(kFirst);
@@ -457,6 +461,7 @@ f32 Progress() {
 void SetVerify(bool on) { replay::g_verify = on; }
 bool Verifying() { return replay::g_verify; }
 bool PlaybackEnded() { return replay::g_ended; }
+bool PlaybackStarted() { return replay::g_started; }
 
 Bike* PlaybackTarget() {
     for (i32 i = 0; i < Bikes::count; ++i) {

@@ -85,6 +85,8 @@ void SetVerify(bool on);
 bool Verifying();
 // Playback has read past the last keyframe.
 bool PlaybackEnded();
+// A playback was started in this race (cleared by a race's first reset).
+bool PlaybackStarted();
 // The first bike of the recording a playback follows: the first local
 // player's, or the leader's when the recording has none.
 Bike* PlaybackTarget();

@@ -41,6 +41,8 @@
 #include "core/files/stream_write.h"
 #include "core/memory/byte_buffer.h"
 #include "core/shell/log.h"
+#include "core/text/text.h"
+#include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
 #include "race/entrant.h"
 #include "race/entrants.h"
@@ -54,6 +56,7 @@
 #include "racers/bikes.h"
 #include "track/cheats.h"
 #include "track/circuit_table.h"
+#include "ui/alert_screen.h"
 
 namespace replay_files {
 
@@ -94,6 +97,8 @@ u8 g_ghostBytes[ReplayFiles::kGhostHeaderSize];
 ReplayBikeRecord g_ghostRecord;
 // The last ghost load completed without an error.
 bool g_ghostLoadOk = false;
+// The last ghost load delivered a ghost (g_ghostRecord holds its rider).
+bool g_ghostLoaded = false;
 
 struct PendingLoad {
     void (*callback)(void*, i32) = nullptr;
@@ -155,6 +160,7 @@ void OnGhostLoaded(SaveFile::Record*, i32 result) {
               valid == 1;
     if (ok) ok = ByteBuffer::SetDescriptor(a, FromWords(words));
     if (!ok && a) ByteBuffer::Clear(a);
+    g_ghostLoaded = ok;
     if (g_ghostLoad.callback) g_ghostLoad.callback(g_ghostLoad.arg, result);
 }
 
@@ -168,6 +174,56 @@ bool CopyFile(const std::string& from, const std::string& to) {
     FileWriter writer;
     if (!writer.Open(SavePair::Quiet(to).c_str()) || !writer.Stream()) return false;
     return writer.Stream()->Write(bytes.data(), u32(size)) && writer.Close();
+}
+
+// The cheats that spoil a lap: no ghost is loaded or saved with one on.
+bool GhostCheatOn() {
+    return Cheats::render[Cheats::kMirrorTrack].Get() || Cheats::render[Cheats::kReverseTrack].Get() ||
+           Cheats::render[Cheats::kTurbo].Get();
+}
+
+// The ghost load waiting for the player's answer to the load prompt.
+struct GhostPrompt {
+    std::string folder;
+    i32 track = 0;
+    void (*callback)(void*, i32) = nullptr;
+    void* arg = nullptr;
+    u32 generation = 0;
+};
+GhostPrompt g_prompt;
+UiMenuItem g_promptAnswers[3];
+
+void OnGhostPromptAnswer(ScreenParams* params, i32 answer) {
+    // An answer to a prompt that a newer load replaced is dropped.
+    if (!params || params->words[4] != std::uintptr_t(g_prompt.generation)) return;
+    if (answer == 0) {
+        Ghost::LoadFrom(g_prompt.folder.c_str(), g_prompt.track, g_prompt.callback, g_prompt.arg);
+        return;
+    }
+    g_ghostLoadOk = false;
+    if (ByteBuffer* a = Ghost::BufferA()) ByteBuffer::Clear(a);
+    if (g_prompt.callback) g_prompt.callback(g_prompt.arg, 1);
+}
+
+// The save service's load prompt: the question with the circuit's name.
+void AskGhostLoad(const std::string& folder, i32 track, void (*callback)(void*, i32), void* arg) {
+    g_prompt.folder = folder;
+    g_prompt.track = track;
+    g_prompt.callback = callback;
+    g_prompt.arg = arg;
+    ++g_prompt.generation;
+    const CircuitRow* row = CircuitTable::Row(track);
+    ScreenStack::AlertText message;
+    message.format = "%(%s%s)s";
+    message.args[0] = row && row->texts[0][0] ? row->texts[0] : (row ? row->identifier : "");
+    message.args[1] = "";
+    message.args[2] = Text::Lookup(TextIds::kGhostLoadQuestion);
+    g_promptAnswers[0] = UiMenuItem{UiMenuFlag::kString, reinterpret_cast<std::uintptr_t>(Text::Lookup(TextIds::kYes)), 0};
+    g_promptAnswers[1] = UiMenuItem{UiMenuFlag::kString, reinterpret_cast<std::uintptr_t>(Text::Lookup(TextIds::kNo)), 0};
+    g_promptAnswers[2] = UiMenuItem{};
+    ScreenStack::AlertMenu menu;
+    menu.items = g_promptAnswers;
+    ScreenStack::ShowAlert(message, menu, OnGhostPromptAnswer, 3, -1, std::uintptr_t(g_prompt.generation), 0);
 }
 
 bool RemoveFile(const std::string& path) {
@@ -654,9 +710,7 @@ bool SaveBest() {
     const i32 player = first && first->entrant ? first->entrant->playerIndex : -1;
     if (!SaveFile::SavingOn() || !replay_files::g_ghostLoadOk || player < 0 || player >= PlayerProfiles::kCount)
         return false;
-    if (Cheats::render[Cheats::kMirrorTrack].Get() || Cheats::render[Cheats::kReverseTrack].Get() ||
-        Cheats::render[Cheats::kTurbo].Get())
-        return false;
+    if (replay_files::GhostCheatOn()) return false;
     const PlayerProfile& profile = PlayerProfiles::Get(player);
     if (!profile.HasFile()) return false;
     return SaveTo(profile.folder, i32(GameSettings::track.Get()));
@@ -676,6 +730,37 @@ void LoadFrom(const char* folder, i32 track, void (*callback)(void*, i32), void*
     SaveFile::LoadWithChecksum(name, replay_files::g_ghostBytes, ReplayFiles::kGhostHeaderSize, a->data, a->size,
                                ReplayFiles::kVersion, replay_files::OnGhostLoaded, "", "", 0, 0, 1, 1, nullptr);
 }
+
+void Load(void (*callback)(void*, i32), void* arg) {
+    replay_files::g_ghostLoaded = false;
+    const i32 player = PlayerProfiles::activeCount > 0 ? PlayerProfiles::active[0] : -1;
+    const bool profileInUse = player >= 0 && player < PlayerProfiles::kCount && PlayerProfiles::Get(player).HasFile();
+    if (!profileInUse || replay_files::GhostCheatOn()) {
+        replay_files::g_ghostLoadOk = false;
+        if (callback) callback(arg, -1);
+        return;
+    }
+    const PlayerProfile& profile = PlayerProfiles::Get(player);
+    const i32 track = i32(GameSettings::track.Get());
+    char name[256];
+    FileName(profile.folder, track, name, sizeof name);
+    bool found = false;
+    {
+        FileReader probe;
+        found = probe.Open(SavePair::Quiet(name).c_str());
+    }
+    if (!found) {
+        // Nothing to load: the ghost race starts without one, and the lap
+        // it records may be saved as the first.
+        if (ByteBuffer* a = BufferA()) ByteBuffer::Clear(a);
+        replay_files::g_ghostLoadOk = SaveFile::LoadingOn() && SaveFile::SavingOn();
+        if (callback) callback(arg, replay_files::g_ghostLoadOk ? kNoGhost : -1);
+        return;
+    }
+    replay_files::AskGhostLoad(std::string(profile.folder), track, callback, arg);
+}
+
+const ReplayBikeRecord* LoadedRecord() { return replay_files::g_ghostLoaded ? &replay_files::g_ghostRecord : nullptr; }
 
 bool CopyBetweenFolders(const char* from, const char* to, i32 track) {
     if (!from || !to || !from[0] || !to[0]) return false;

@@ -127,4 +127,16 @@ void LoadFrom(const char* folder, i32 track, void (*callback)(void* arg, i32 res
 // Copies the ghost and its data from one folder to another: data first,
 // header last; false (and no half copy left) when either copy fails.
 bool CopyBetweenFolders(const char* from, const char* to, i32 track);
+
+// A ghost load's answer beside the save service's: the player has no ghost
+// of the circuit yet (the lap ridden is then saved as the first).
+constexpr i32 kNoGhost = 3;
+// Loads the current local player's ghost of "game/track" into buffer A.
+// When the file is there the player is asked first: yes loads, no answers
+// 1. callback(arg, result): -1 refused (no profile, loading or saving off,
+// a cheat that spoils laps on), 0 loaded, 1 given up or declined, 2
+// declined overwriting, kNoGhost none yet.
+void Load(void (*callback)(void* arg, i32 result), void* arg);
+// The rider and bike of the ghost loaded last; null when none was.
+const ReplayBikeRecord* LoadedRecord();
 }  // namespace Ghost

@@ -7,6 +7,7 @@
 #include "core/input/pads.h"
 #include "core/shell/game_flags.h"
 #include "core/shell/log.h"
+#include "race/camera.h"
 #include "race/entrant.h"
 #include "race/lap_timer.h"
 #include "race/race_clock.h"
@@ -225,6 +226,9 @@ bool RaceKeyframe::ReadState(ByteBuffer* buffer, u32 flags, i32 frame, bool full
     namespace rk = replay_keyframe;
     Game::flags = (flags & ~kPlaybackFlags) | (Game::flags & kPlaybackFlags);
     RaceClock::frame = frame;
+    // A seek jumps: every camera cuts to its new picture instead of
+    // sweeping there from the old one.
+    if (full) Cameras::snapAll = 1;
     bool ok = true;
     for (i32 i = 0; i < Bikes::count && ok; ++i) {
         if (Bikes::table[i]) ok = Bike::LoadState(Bikes::table[i], buffer, full);

@@ -317,6 +317,9 @@ struct Bike {
     static bool IsComputer(const Bike* bike);
     // Places the bike in the pit lane by its grid slot (start_placement.cpp).
     static void PlaceInPitLane(Bike* bike);
+    // Puts the bike at a position facing a direction, upright, and seats it
+    // on the track there (the debug camera's bike drop).
+    static void PlaceAt(Bike* bike, const Vec3& position, const Vec3& forward);
     // Seats the spline cursor where the bike stands (no lap counted) and
     // starts its lap count (pit-lane aware).
     static void SeatOnSpline(Bike* bike);

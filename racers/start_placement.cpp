@@ -111,6 +111,15 @@ void Bike::PlaceInPitLane(Bike* bike) {
     sp::Settle(bike);
 }
 
+void Bike::PlaceAt(Bike* bike, const Vec3& position, const Vec3& forward) {
+    if (!bike) return;
+    bike->position = position;
+    Vec3 heading = forward;
+    bike->forward = Vec3::Normalize(heading, heading);
+    bike->up = Vec3(0, 1, 0);
+    start_placement::Settle(bike);
+}
+
 namespace Bikes {
 
 void PlaceForStart() {

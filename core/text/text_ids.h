@@ -229,6 +229,16 @@ constexpr TextId kChallengeStart = 2312;
 constexpr TextId kChallengeInfo = 2313;
 constexpr TextId kChallengeMore = 2314;
 
+// Replays and videos: the ghost's load prompt, the saved replay list and
+// the video gallery.
+constexpr TextId kGhostLoadQuestion = 2700;     // %1%2 the circuit: load its ghost lap?
+constexpr TextId kReplayScanning = 2701;        // the pop-up while the replays are listed
+constexpr TextId kReplayListTitle = 2702;
+constexpr TextId kReplayListEmpty = 2703;
+constexpr TextId kReplayDeleteQuestion = 2704;  // %1 the replay's name
+constexpr TextId kVideoGalleryTitle = 2705;
+constexpr TextId kVideoLocked = 2706;           // %1 the circuit: how its video is unlocked
+
 // The frontend (menus, new records, the track information bars).
 namespace Fe {
 // The main menu.
@@ -423,6 +433,9 @@ struct TextPlaceholders {
     u32 count;
 };
 constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
+                                              {kGhostLoadQuestion, 2},
+                                              {kReplayDeleteQuestion, 1},
+                                              {kVideoLocked, 1},
                                               {kSaveNotLoaded, 2},
                                               {kProfileMissing, 2},
                                               {SignOn::kNameTaken, 1},
@@ -555,6 +568,8 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kChallengeStoppie, kChallengeStop, kChallengeFollow, kChallengeListTitle, kChallengeStart,
                            kChallengeInfo, kChallengeMore,
                            kHudArcadeScore, kHudDemoGear, kHudDemoSpeed, kHudMph, kHudKmh, kHudTimeRemaining,
-                           kHudStuntFirst, kHudStuntFirst + kHudStuntCount - 1};
+                           kHudStuntFirst, kHudStuntFirst + kHudStuntCount - 1,
+                           kGhostLoadQuestion, kReplayScanning, kReplayListTitle, kReplayListEmpty,
+                           kReplayDeleteQuestion, kVideoGalleryTitle, kVideoLocked};
 
 }  // namespace TextIds

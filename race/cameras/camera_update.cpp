@@ -82,7 +82,9 @@ void Camera::UpdateKind() {
         UpdateOnBike(OnBikePreset::FromVariables(kind - kOnBike1));
         OnBikeRandomSwitch();
         break;
-    // The chase cameras, and every kind without an update of its own yet.
+    case kFreeDebug: UpdateFreeDebug(); break;
+    case kOrbit: UpdateOrbit(); break;
+    // The chase cameras.
     default: UpdateNormal(); break;
     }
 }
@@ -128,7 +130,8 @@ void Camera::Update(bool hold) {
     focus = position + forward * Vec3::Length(lookAt - position);
     lookAtValid = 0;
 
-    const i32 passes = snap ? 2 : 1;
+    // The window-steered kinds move once an update, snapping or not.
+    const i32 passes = snap && kind != kFreeDebug && kind != kOrbit ? 2 : 1;
     for (i32 pass = 0; pass < passes; ++pass) {
         const Vec3 oldPosition = position, oldForward = forward;
         const bool snapping = snap != 0;
@@ -154,6 +157,7 @@ void Camera::Update(bool hold) {
         }
     }
 
+    UpdateSharedEye();
     RepairView();
     if (!lookAtValid) {
         lookAt = position + forward * kLookAhead;

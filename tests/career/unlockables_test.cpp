@@ -271,7 +271,7 @@ TEST_F(Rewards, TwoPlayersAreNamedInTheirAnnouncements) {
 TEST_F(Rewards, DescriptionsJoinConditionCircuitAndReward) {
     EXPECT_EQ(Unlockables::DescribeItem(RewardKind::kCircuit, 3), "place 3 at C2 -> circuit C3");
     EXPECT_EQ(Unlockables::DescribeItem(RewardKind::kCircuit, 0), "");
-    EXPECT_EQ(Unlockables::VideoFile(20), "video|colors_circuit05.vid");
+    EXPECT_EQ(Unlockables::VideoFile(20), "video|colors_circuit05_2002.vid");
     EXPECT_EQ(Unlockables::VideoFile(34), "video|end.vid");
     EXPECT_EQ(Unlockables::VideoFile(33), "video|pellar.vid");
     EXPECT_EQ(Unlockables::VideoName(5), "Unknown Video?");

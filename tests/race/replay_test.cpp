@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "career/player_profile.h"
+#include "career/player_profiles.h"
 #include "career/save_file.h"
 #include "core/files/le_bytes.h"
 #include "core/memory/byte_buffer.h"
@@ -15,6 +17,7 @@
 #include "race/replay.h"
 #include "race/replay_files.h"
 #include "tests/support/temp_mounts.h"
+#include "ui/alert_screen.h"
 
 namespace {
 
@@ -323,6 +326,49 @@ TEST(GhostFiles, ACopyWhoseDataCopyFailsLeavesNothing) {
     EXPECT_TRUE(Ghost::CopyBetweenFolders("save(noassert)|Player a", "save(noassert)|Player b", 3));
     EXPECT_EQ(mounts.Get("save/Player b/ghost3"), "header only");
     EXPECT_EQ(mounts.Get("save/Player b/ghost3_"), "data");
+}
+
+i32 g_ghostResult = -9;
+i32 g_prompts = 0;
+i32 g_promptAnswer = 1;
+
+TEST(GhostFiles, TheLoadAsksFirstWhenThePlayersGhostIsThere) {
+    TempMounts mounts("ghost_prompt");
+    Replay::CreateBuffers();
+    ScreenStack::SetAlertHandler([](const ScreenStack::Alert&) {
+        ++g_prompts;
+        return g_promptAnswer;
+    });
+    const auto load = [] {
+        g_ghostResult = -9;
+        Ghost::Load([](void*, i32 result) { g_ghostResult = result; }, nullptr);
+        return g_ghostResult;
+    };
+    // No profile in use: refused at once.
+    PlayerProfiles::activeCount = 0;
+    EXPECT_EQ(load(), -1);
+    // A profile without a ghost of the circuit: none yet, nothing asked.
+    PlayerProfile& profile = PlayerProfiles::Get(0);
+    profile.inUse = 1;
+    profile.guest = 0;
+    ASSERT_TRUE(profile.SetNameAndFolder("a"));
+    PlayerProfiles::activeCount = 1;
+    PlayerProfiles::active[0] = 0;
+    EXPECT_EQ(load(), Ghost::kNoGhost);
+    EXPECT_EQ(g_prompts, 0);
+    EXPECT_EQ(Ghost::LoadedRecord(), nullptr);
+    // With a ghost file the player is asked; "no" gives it up.
+    char name[256];
+    Ghost::FileName(profile.folder, 0, name, sizeof name);
+    const std::string file = std::string(name).substr(std::string(name).find('|') + 1);
+    mounts.Put("save/" + file, "a ghost");
+    EXPECT_EQ(load(), 1);
+    EXPECT_EQ(g_prompts, 1);
+    EXPECT_EQ(Ghost::LoadedRecord(), nullptr);
+    ScreenStack::SetAlertHandler(nullptr);
+    PlayerProfiles::activeCount = 0;
+    profile.inUse = 0;
+    profile.folder[0] = 0;
 }
 
 }  // namespace

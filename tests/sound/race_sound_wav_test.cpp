@@ -4,8 +4,10 @@
 // music under them, the same bytes on every run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -116,6 +118,63 @@ TEST_F(RaceSoundWav, TheGridRevsBeforeTheLightsAndTheEnginesAfterTheGo) {
     EXPECT_GT(EngineBand(race, 680), 5.0 * EngineBand(quiet, 680));
     // Switched off, the engines leave the band as it was under the lights.
     EXPECT_LE(EngineBand(quiet, 580), 3.0 * EngineBand(quiet, 470));
+}
+
+// The mean square difference of two runs over a stretch of main-loop steps
+// (the runs write the same bytes but for what one of them leaves out).
+f64 Difference(const Wav& a, const Wav& b, u32 fromStep, u32 steps) {
+    const size_t start = size_t(fromStep) * kFramesPerStep + kLatencyFrames, n = size_t(steps) * kFramesPerStep;
+    if (start + n > a.mono.size() || start + n > b.mono.size()) return -1.0;
+    f64 sum = 0.0;
+    for (size_t i = start; i < start + n; ++i) sum += f64(a.mono[i] - b.mono[i]) * f64(a.mono[i] - b.mono[i]);
+    return sum / f64(n);
+}
+
+// With the engines switched off the backfires still play: the run differs
+// from one whose backfire samples are silenced. A forced fall of the
+// followed bike is gasped at within a few steps: the run differs from one
+// with a silent gasp from then on, not before.
+TEST_F(RaceSoundWav, BackfiresOutliveTheEnginesAndAFallIsGasped) {
+    const std::vector<std::string> common = {"--phases", "none", "--max-steps", "600", "--set",
+                                             "sound/stream/enable=off", "--set", "sound/bike/EnableEngine=0",
+                                             "--crash-at", "300"};
+    const Wav race = Race("backfires.wav", common);
+    std::vector<std::string> noBackfires = common;
+    noBackfires.insert(noBackfires.end(), {"--set", "sound/vol/bikes/engine/BACKFIRE01=0", "--set",
+                                           "sound/vol/bikes/engine/BACKFIRE02=0"});
+    const Wav quiet = Race("no_backfires.wav", noBackfires);
+    ASSERT_GT(race.mono.size(), size_t(500) * kFramesPerStep);
+    EXPECT_GT(Difference(race, quiet, 40, 540), 10.0) << "no backfire heard with the engines off";
+
+    // The gasp: the crowd's loops, tannoy and horns silent, the gasp on.
+    std::vector<std::string> gasping = common;
+    for (const char* v : {"CROWD_BACKGROUND", "CROWD_CHEER", "CROWD_TANNOY", "CROWD_HORN_01", "CROWD_HORN_02",
+                          "CROWD_HORN_03"}) {
+        gasping.insert(gasping.end(), {"--set", std::string("sound/vol/environment/") + v + "=0"});
+    }
+    const Wav gasp = Race("gasp.wav", gasping, true);
+    std::vector<std::string> silent = gasping;
+    silent.insert(silent.end(), {"--set", "sound/vol/environment/CROWD_GASP=0"});
+    const Wav none = Race("no_gasp.wav", silent, true);
+    const std::string out = Read(folder_ + "gasp.wav.txt");
+    const size_t at = out.find("main-loop step ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const u32 fall = u32(std::atoi(out.c_str() + at + 15));
+    ASSERT_GT(fall, 300u);
+    // The gasp's peak step after the fall, and its onset: the first step
+    // above a hundredth of the peak. (The printed step and the file's
+    // timing may differ by a step or two of the output's latency.)
+    f64 peak = 0.0;
+    for (u32 s = fall; s < fall + 60; ++s) peak = std::max(peak, Difference(gasp, none, s, 1));
+    ASSERT_GT(peak, 1000.0) << "no gasp after the fall";
+    i32 onset = -1;
+    for (u32 s = 20; s < fall + 60; ++s) {
+        if (Difference(gasp, none, s, 1) > 0.01 * peak) {
+            onset = i32(s);
+            break;
+        }
+    }
+    EXPECT_LE(std::abs(onset - i32(fall)), 8) << "the gasp starts at step " << onset << ", the fall at " << fall;
 }
 
 TEST_F(RaceSoundWav, TheMusicPlaysUnderTheRaceAndEveryRunWritesTheSameBytes) {

@@ -1,6 +1,7 @@
 #include "tools/racesim/race_drive.h"
 
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "racers/bike.h"
 #include "tools/racesim/arcade_log.h"
 #include "tools/racesim/camera_log.h"
+#include "tools/racesim/contact_sheet.h"
 #include "tools/racesim/catchup_trace.h"
 #include "tools/racesim/director_log.h"
 #include "tools/racesim/game_driver.h"
@@ -68,6 +70,8 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
     BeginTally(phases);
     const auto start = std::chrono::steady_clock::now();
     std::string why;
+    std::unique_ptr<ContactSheet> sheet;
+    if (!o.contactSheet.empty()) sheet = std::make_unique<ContactSheet>(o.contactSheet);
     const char* script = std::getenv("VELKOR_SCRIPT");
     const bool scripted = script && script[0];
     while (run.steps < limit) {
@@ -105,6 +109,10 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
                 run.pictures = false;
             }
         }
+        if (sheet) {
+            if (!sheet->Step()) run.pictures = false;
+            if (sheet->Done()) break;
+        }
         // Over once every bike has finished, or once it asks to be left;
         // a scripted run goes on through the race's screens until the race
         // mode is left.
@@ -112,6 +120,18 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
         if (!InRace() || (!scripted && (run.finished || (Game::flags & Game::kFlagLeave)))) break;
     }
     run.seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
+    if (sheet) {
+        if (sheet->Write(&why)) {
+            std::printf("wrote %s\n", o.contactSheet.c_str());
+        } else {
+            std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
+            run.pictures = false;
+        }
+        if (!sheet->Done()) {
+            std::fprintf(stderr, "velkor_racesim: the race ended before every camera was filmed\n");
+            run.pictures = false;
+        }
+    }
     if (o.traceCatchup) catchup.End();
     return run;
 }

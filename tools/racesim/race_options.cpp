@@ -80,6 +80,7 @@ const char* Usage() {
            "                      [--seed S] [--seconds S] [--max-steps N] [--laps N] [--visible N]\n"
            "                      [--models a,b,...] [--backwards] [--set NAME=VALUE]... [--fit]\n"
            "                      [--png-chase FILE] [--png-cockpit FILE] [--grab STEP:FILE]...\n"
+           "                      [--contact-sheet FILE]\n"
            "                      [--digest FILE] [--trace-rider N] [--camera K] [--camera-log FILE]\n"
            "                      [--season N] [--difficulty N] [--trace-catchup]\n"
            "                      [--force-fall KIND] [--split side|stacked] [--crash-at STEP]\n"
@@ -105,6 +106,7 @@ const char* Usage() {
            "  --png-chase, --png-cockpit: pictures at the end from a chase view and from\n"
            "         bike 0's cockpit\n"
            "  --grab STEP:FILE: the frame drawn after race step STEP, as a PNG\n"
+           "  --contact-sheet FILE: one PNG of 22 tiles, camera kinds 0 to 21 of this race\n"
            "  --digest FILE: a line a step: step, race frame, phase and a hash of the race\n"
            "  --trace-rider: print the animation rows bike N's rider goes through (and,\n"
            "         while it is off its bike, its lowest sphere's height every half second)\n"
@@ -232,6 +234,8 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.pngChase = value;
         } else if (a == "--png-cockpit" && !value.empty()) {
             o.pngCockpit = value;
+        } else if (a == "--contact-sheet" && !value.empty()) {
+            o.contactSheet = value;
         } else if (a == "--grab" && ParseGrab(value, &grab)) {
             o.grabs.push_back(grab);
         } else if (a == "--custom" && ParseCustom(value, &custom)) {

@@ -60,6 +60,7 @@ struct Options {
     std::string pngChase;    // a picture from the chase view at the end, when named
     std::string pngCockpit;  // ... and from bike 0's cockpit
     std::vector<Grab> grabs;
+    std::string contactSheet;  // one picture of every camera kind, when named
     std::string digest;      // a line a step: step, frame, phase, the state's hash
     i32 traceRider = -1;     // the rider whose animation rows are printed; -1 none
     std::vector<CustomLivery> custom;

@@ -182,7 +182,8 @@ int PlaySavedReplay(const Options& o, DigestFile* digest, std::FILE* out) {
     while (ran && step < rr::kMostPlaybackSteps) {
         if (!started) {
             if (!GameStep()) break;
-            started = Replay::StartPlayback(nullptr, nullptr, false);
+            // The race starts a watched replay's playback itself.
+            started = Replay::PlaybackStarted() || Replay::StartPlayback(nullptr, nullptr, false);
             if (!started) {
                 std::fprintf(stderr, "velkor_racesim: the replay holds nothing to play\n");
                 ran = false;
