@@ -166,8 +166,6 @@ i32 RepositionScreen::Input(ScreenParams&, u32 event) {
             if (const Pad* pad = Pads::Get(b->entrant->controllerIndex)) {
                 stick = pad->state.secondAxis;
                 buttons = pad->state.buttons;
-                // The direction buttons held, not only their repeats.
-                event |= buttons & (ScreenEvent::kUp | ScreenEvent::kDown);
             }
         }
         Step(Drive(event, stick, buttons), &position, &velocity);

@@ -57,6 +57,18 @@ bool ReadProfile(const std::string& folder, ProfileRecord* record) {
     return true;
 }
 
+// With VELKOR_GOLDEN_PNG set the run's pictures are kept in the build
+// folder for a person to look at.
+void KeepPictures(const std::string& folder) {
+    if (!std::getenv("VELKOR_GOLDEN_PNG")) return;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.path().extension() != ".png") continue;
+        std::filesystem::copy_file(entry.path(), std::string(VELKOR_BINARY_DIR) + "/" + entry.path().filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    }
+}
+
 std::string RunScript(TestSupport::GameProcess& game, const char* script, const char* wav) {
     PutProfile(game.Folder());
     const std::string path = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script;
@@ -68,18 +80,6 @@ std::string RunScript(TestSupport::GameProcess& game, const char* script, const 
     EXPECT_EQ(game.Wait(400), 0) << game.ReadFile("stderr.txt");
     KeepPictures(game.Folder());
     return game.ReadFile("velkor.log");
-}
-
-// With VELKOR_GOLDEN_PNG set the run's pictures are kept in the build
-// folder for a person to look at.
-void KeepPictures(const std::string& folder) {
-    if (!std::getenv("VELKOR_GOLDEN_PNG")) return;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (entry.path().extension() != ".png") continue;
-        std::filesystem::copy_file(entry.path(), std::string(VELKOR_BINARY_DIR) + "/" + entry.path().filename().string(),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-    }
 }
 
 bool Has(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }

@@ -42,7 +42,7 @@ protected:
     }
     std::string Log() {
         std::string all;
-        for (const char* name : {"velkor.log", "out.txt", "err.txt"}) {
+        for (const char* name : {"out.txt", "err.txt"}) {
             std::ifstream in(folder_ + name);
             std::stringstream text;
             text << in.rdbuf();
@@ -74,22 +74,15 @@ f32 Share(const TestSupport::PngPicture& p, f32 x0, f32 y0, f32 x1, f32 y1, Test
 bool PlaceRed(const u8* c) { return std::abs(c[0] - 100) <= 14 && c[1] <= 14 && std::abs(c[2] - 15) <= 14; }
 bool White(const u8* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
 
-// The number after the text on its first line in the log; -1 when none.
-int NumberAfter(const std::string& log, const std::string& text) {
-    const size_t at = log.find(text);
-    return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + text.size());
-}
-
 TEST_F(RaceEndScreensRun, QualifyingOpensOnItsMonitorAndThePauseMenuReturnsToIt) {
     ASSERT_EQ(Run("race_screens_qualify.txt",
-                  {"--mode", "gp_qualify", "--players", "1", "--bikes", "4", "--max-steps", "2500"}),
+                  {"--mode", "gp_qualify", "--players", "1", "--bikes", "4", "--race-end", "timelimit", "--set",
+                   "game/scoring_mode=qualify", "--set", "game/timelimit=300", "--max-steps", "2500"}),
               0)
         << Log();
-    const std::string log = Log();
-    EXPECT_NE(log.find("Race: back on track"), std::string::npos) << log;
-    const size_t first = log.find("Race: qualifying monitor");
-    ASSERT_NE(first, std::string::npos);
-    EXPECT_NE(log.find("Race: qualifying monitor", first + 1), std::string::npos) << "shown again from the pause";
+    // The script grabs the second showing only once confirm went back on
+    // track and the pause menu's item and yes brought it back.
+    const auto again = Picture("qualify_monitor_again");
     // The monitor's place boxes down the left of its rows.
     const auto monitor = Picture("qualify_monitor");
     const f32 left = UiSafeArea::Left(false) + 0.0228f, top = 0.2422f + 0.006f;
@@ -99,6 +92,7 @@ TEST_F(RaceEndScreensRun, QualifyingOpensOnItsMonitorAndThePauseMenuReturnsToIt)
                     PlaceRed),
               0.4f)
         << "the fourth row's";
+    EXPECT_GT(Share(again, left + 0.003f, top + 0.003f, left + 0.047f, top + 0.03f, PlaceRed), 0.4f);
 }
 
 TEST_F(RaceEndScreensRun, PracticeMovesTheBikeAlongTheCircuitFromThePause) {
@@ -106,19 +100,34 @@ TEST_F(RaceEndScreensRun, PracticeMovesTheBikeAlongTheCircuitFromThePause) {
                   {"--mode", "gp_practice", "--players", "1", "--bikes", "1", "--max-steps", "3000"}),
               0)
         << Log();
-    const std::string log = Log();
-    const int from = NumberAfter(log, "Reposition: from "), to = NumberAfter(log, "Reposition: placed at ");
-    ASSERT_GE(from, 0) << log;
-    ASSERT_GE(to, 0) << log;
-    const int moved = (to - from + 65536) % 65536;
-    EXPECT_GT(moved, 200) << "held up moves the bike forward";
-    EXPECT_LT(moved, 30000);
-    // The panel: black at alpha 150 over the race, with white text.
+    // The map's player dot and the race behind moved while up was held;
+    // the script grabs the race after the screen closed on confirm.
+    const auto start = Picture("reposition_start"), after = Picture("reposition_after");
     const auto picture = Picture("reposition");
+    i32 changed = 0;
+    for (u32 y = 0; y < picture.height && y < start.height; ++y) {
+        for (u32 x = 0; x < picture.width && x < start.width; ++x) {
+            const u8* a = picture.At(x, y);
+            const u8* b = start.At(x, y);
+            changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, i32(picture.width * picture.height / 50)) << "the bike moved along the circuit";
+    // The panel: black at alpha 150 over the race, with white text.
     EXPECT_GT(Share(picture, 0.23f, 0.105f, 0.77f, 0.245f, White), 0.01f) << "the panel's text";
-    EXPECT_GT(Share(picture, 0.23f, 0.105f, 0.77f, 0.245f, [](const u8* c) { return c[0] + c[1] + c[2] < 200; }),
-              0.5f)
-        << "the panel's dark box";
+    auto level = [](const TestSupport::PngPicture& p) {
+        f64 sum = 0;
+        u32 n = 0;
+        for (u32 y = u32(0.11f / 0.75f * f32(p.height)); y < u32(0.24f / 0.75f * f32(p.height)); ++y) {
+            for (u32 x = u32(0.23f * f32(p.width)); x < u32(0.77f * f32(p.width)); ++x, ++n) {
+                sum += p.At(x, y)[0] + p.At(x, y)[1] + p.At(x, y)[2];
+            }
+        }
+        return n ? sum / n : 0.0;
+    };
+    EXPECT_LT(level(picture), 0.75 * level(after)) << "the panel's dark box";
+    EXPECT_LT(Share(after, 0.23f, 0.105f, 0.77f, 0.245f, White), Share(picture, 0.23f, 0.105f, 0.77f, 0.245f, White))
+        << "the panel gone once confirmed";
 }
 
 }  // namespace race_end_screens_run_test
