@@ -124,6 +124,18 @@ TextId GetReason();
 f32 GetInstanceScore();
 // Whether the grace period after a counted object hit runs.
 bool GetTimerValue();
+// The rate the countdown runs at (1 steady; the time display flashes at
+// any other, e.g. off the track); 1 without a countdown.
+f32 GetClockRate();
+// Lists a function the countdown tells of every penalty (seconds taken
+// off); one listed already is not added again. False without a countdown
+// or when its list is full.
+bool AddPenaltyListener(void (*listener)(f32 seconds));
+// The player's current season and the current challenge ("game/track",
+// "challenge/number"): the latest gain 1 when it was not passed before
+// (0 when it was), and its mark set.
+void NotePassedBefore();
+void MarkPassed();
 // A hit of a placed object, as the placed objects' collisions report it.
 void ObjectHit(bool playerBike);
 
@@ -131,7 +143,5 @@ void ObjectHit(bool playerBike);
 // bikes of a step into the challenge, and a cue played.
 extern void (*readBikes)(Challenge& challenge);
 extern void (*playCue)(u32 sample);
-// Steps the race goes on after the challenge ended, before its end screen.
-constexpr i32 kEndHoldSteps = 90;
 
 }  // namespace Challenges

@@ -140,16 +140,6 @@ void ShowChampionshipMenu(i32 selection) {
     screens.show(kChampionshipMenu, FrontendFlow::OnChampionshipMenu, p, kPageLayer);
 }
 
-void ShowChallenges(i32 round) {
-    ScreenParams p = SeasonParams(TheSeason(), 0);
-    p.SetInt(7, round);
-    // The list's circuit: a round is run on the circuit of its number, the
-    // training ground on the training circuit.
-    p.SetInt(ChallengeListScreen::kTrackWord, round);
-    Log::Printf("Frontend: challenges of circuit %d\n", int(round));
-    screens.show(kChallengeList, FrontendFlow::OnRoundChallenges, p, kPageLayer);
-}
-
 ScreenParams CreditsParams(PlayerRider* rider, i32 pool, i32 mode) {
     ScreenParams p;
     p.SetPointer(0, &TheProfile());
@@ -335,7 +325,7 @@ void ShowCareer(bool showMap, bool refresh) {
     }
     // The screen after the session the flow resumed from.
     if (g_session == CareerStarts::kChallenge) {
-        career_flow::ShowChallenges(g_round);
+        FrontendFlow::ShowChallenges(g_round);
     } else if (g_session == CareerStarts::kRace && g_round == Seasons::kRounds - 1 &&
                season->roundCounter >= Seasons::kRounds) {
         ScreenParams p;
@@ -435,7 +425,7 @@ void OnStatusMap(ScreenParams* params, i32 result) {
     }
     if (result == kTrainingEntry) {
         season->roundIndex = kTrainingRound;
-        career_flow::ShowChallenges(kTrainingRound);
+        FrontendFlow::ShowChallenges(kTrainingRound);
         return;
     }
     if (result == kNewSeasonEntry) {
@@ -481,7 +471,7 @@ void OnChampionshipMenu(ScreenParams*, i32 result) {
     }
     if (season->roundIndex == season->roundCounter) {
         switch (result) {
-        case kChallenges: career_flow::ShowChallenges(season->roundIndex); break;
+        case kChallenges: FrontendFlow::ShowChallenges(season->roundIndex); break;
         case kPractice: StartPractice(); break;
         case kQualifying: StartQualifying(); break;
         case kRace: StartWeekendRace(); break;
@@ -492,7 +482,7 @@ void OnChampionshipMenu(ScreenParams*, i32 result) {
         return;
     }
     switch (result) {
-    case kOtherChallenges: career_flow::ShowChallenges(season->roundIndex); break;
+    case kOtherChallenges: FrontendFlow::ShowChallenges(season->roundIndex); break;
     case kOtherRaceFromGrid: StartRaceFromGrid(); break;
     case kOtherResults: ShowRoundResultsMenu(); break;
     default: break;
@@ -520,6 +510,16 @@ void OnRoundResults(ScreenParams*, i32 result) {
 }
 
 void OnResultsClosed(ScreenParams*, i32) { screens.back(kPageLayer); }
+
+void ShowChallenges(i32 round) {
+    ScreenParams p = SeasonParams(TheSeason(), 0);
+    p.SetInt(7, round);
+    // The list's circuit: a round is run on the circuit of its number, the
+    // training ground on the training circuit.
+    p.SetInt(ChallengeListScreen::kTrackWord, round);
+    Log::Printf("Frontend: challenges of circuit %d\n", int(round));
+    screens.show(kChallengeList, OnRoundChallenges, p, kPageLayer);
+}
 
 void OnRoundChallenges(ScreenParams* params, i32 result) {
     Season* season = TheSeason();

@@ -5,11 +5,10 @@
 #include <cstring>
 
 #include "career/challenge_table.h"
+#include "career/challenges/challenge_vars.h"
 #include "career/player_profile.h"
 #include "career/roster.h"
 #include "career/season_rounds.h"
-#include "core/tweak/owned_tweak.h"
-#include "core/tweak/tweak_file.h"
 #include "frontend/race_start.h"
 #include "race/entrant.h"
 #include "race/entrants.h"
@@ -25,13 +24,13 @@ constexpr i32 kAiRiders = 19;
 // The grid slot a player without a qualifying place starts from.
 constexpr i32 kLastGridSlot = 19;
 
-OwnedTweak g_followName("challenge/follow/name");
-OwnedTweak g_timed("challenge/timed");
+// A challenge is never ended by laps: its course or its clock ends it.
+constexpr i32 kChallengeLaps = 99;
 
+// The challenge settings reset, then the challenge's "game.cfg" over them.
 void LoadChallengeConfig(const char* identifier) {
-    char path[160];
-    std::snprintf(path, sizeof path, "noassert|challenges/%s/game.cfg", identifier);
-    Tweak::LoadFile(path, false);
+    ChallengeVars::ResetSettings();
+    ChallengeVars::ReadSettings(identifier);
 }
 
 // The player's own rider of the slot on the grid, the profile's chosen
@@ -149,6 +148,7 @@ bool StartChallenge(PlayerProfile& profile, i32 slot, i32 number) {
     GameSettings::startPointFlags.Set((GameSettings::startPointFlags.Get() & ~1) | 2);
     GameSettings::mode.Set(GameSettings::kModeTraining);
     GameSettings::raceEnd.Set(GameSettings::kEndNever);
+    GameSettings::numLaps.Set(career_starts::kChallengeLaps);
     GameSettings::storeReplay.Set(false);
     GameSettings::messageLeader.Set(GameSettings::kNever);
     GameSettings::messageCrash.Set(GameSettings::kNever);
@@ -156,14 +156,14 @@ bool StartChallenge(PlayerProfile& profile, i32 slot, i32 number) {
     GameSettings::messageWinner.Set(GameSettings::kNever);
     GameSettings::noBackwardRiders.Set(false);
     career_starts::AddPlayer(profile, slot, 0);
-    const TweakString* follow = dynamic_cast<const TweakString*>(career_starts::g_followName.Var());
-    if (follow && follow->Get() && follow->Get()[0]) {
+    // A challenge that names a rider to follow races him, untimed.
+    const char* follow = ChallengeVars::followName.Get();
+    if (follow && follow[0]) {
         for (i32 i = 0; i < Roster::kRiders; ++i) {
             RosterRider* rider = Roster::GetRider(i);
-            if (!rider || std::strcmp(rider->Name(), follow->Get()) != 0) continue;
+            if (!rider || std::strcmp(rider->Name(), follow) != 0) continue;
             RaceSetup::AddRosterEntrant(rider, 1, 0, kEntrantComputer);
-            if (TweakInt* timed = career_starts::g_timed.IntVar()) timed->Set(0);
-            if (TweakEnum* timed = career_starts::g_timed.Enum()) timed->Set(0u);
+            ChallengeVars::timed.Set(false);
             break;
         }
     }

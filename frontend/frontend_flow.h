@@ -70,12 +70,10 @@ void OnRiderChosen(ScreenParams* params, i32 result);
 // The race transition, whose callback enters the race.
 void ShowTransition();
 
-// The challenges (challenge_flow.cpp): a circuit's list, the chosen one's
-// description, and its start; false when the table has no such challenge.
-void ShowChallenges(i32 track);
-void OnChallengeList(ScreenParams* params, i32 result);
-void OnChallengeDescription(ScreenParams* params, i32 result);
-bool StartChallenge(i32 track, i32 number);
+// The challenge list of a round of the current season (the training
+// ground's is round 16), with the career's callbacks (career_flow.h): a
+// challenge chosen opens its description, whose confirm starts it.
+void ShowChallenges(i32 round);
 
 // How a flow ends the game (tests replace it): the window is destroyed.
 extern void (*quitGame)();

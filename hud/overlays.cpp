@@ -15,6 +15,7 @@
 #include "hud/lap_overlays.h"
 #include "hud/messages.h"
 #include "hud/race_load_list.h"
+#include "hud/race_messages.h"
 #include "hud/rider_gaps.h"
 #include "hud/safe_area_frame.h"
 #include "hud/speedometers.h"
@@ -205,6 +206,7 @@ void Start(RaceLoadList& files) {
     for (HudOverlayList& l : viewLists) StartList(l, files);
     StartList(globalList, files);
     files.AddTexture("overlays/overlay_ellipse.tex", &ellipse);
+    RaceMessages::Start();
 }
 
 void Update() {
@@ -213,6 +215,7 @@ void Update() {
         for (i32 k = 0; k < viewLists[i].count; ++k) viewLists[i].items[k]->Update(camera);
     }
     for (i32 k = 0; k < globalList.count; ++k) globalList.items[k]->Update(nullptr);
+    RaceMessages::Update();
 }
 
 void Shutdown() {

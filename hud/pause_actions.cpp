@@ -8,6 +8,8 @@
 #include "core/text/text_ids.h"
 #include "frontend/player_popups.h"
 #include "hud/pause_menu.h"
+#include "hud/qualify_monitor.h"
+#include "hud/reposition.h"
 #include "hud/race_screens.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"
@@ -139,6 +141,16 @@ void Quit() {
     }
     Ask(message, OnQuit);
 }
+
+void OnQualifyMonitor(ScreenParams*, i32 answer) {
+    if (answer != 0) return;
+    Resume();
+    ::QualifyMonitor::Show();
+}
+
+void ShowQualifyMonitor() { Ask(TextIds::kAskQualifyMonitor, OnQualifyMonitor); }
+
+void Reposition() { ::Reposition::Show(); }
 
 void Options() { PlayerPopups::ShowPlayerSettings(); }
 

@@ -25,6 +25,10 @@ void Resume();
 void Restart();
 // Asks, then quits: race flags 0x980 and the race's finish.
 void Quit();
+// Asks, then resumes and shows the qualifying monitor.
+void ShowQualifyMonitor();
+// Shows the reposition screen over the pause.
+void Reposition();
 void Options();
 void BikeSetup();
 void ToggleSplitLayout();

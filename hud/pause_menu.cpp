@@ -58,9 +58,9 @@ Situation Current() {
     s.directSession = NetRace::SessionActive() && NetRace::DirectSession();
     s.twoViewports = Cameras::activeCount >= 2;
     s.storeReplay = GameSettings::storeReplay.Get();
-    // The qualifying monitor, the reposition and replay screens, the
-    // session screens and the ghost item are not in the race yet.
-    s.screens = 0;
+    // The replay screen, the session screens and the ghost item are not in
+    // the race yet.
+    s.screens = (1u << kQualify) | (1u << kReposition);
     return s;
 }
 
@@ -78,6 +78,8 @@ UiMenuItem ItemFor(PauseMenu::Item kind, i32 mode) {
     const bool training = mode == GameSettings::kModeTraining;
     switch (kind) {
     case kTitle: return TextItem(training ? TextIds::kPauseContinueTraining : TextIds::kPauseContinue);
+    case kQualify: return TextItem(TextIds::kPauseQualify);
+    case kReposition: return TextItem(TextIds::kPauseReposition);
     case kLeave: return TextItem(training ? TextIds::kPauseRestartTraining : TextIds::kPauseRestart);
     case kTrainingEnd: return TextItem(TextIds::kPauseQuitTraining);
     case kEnd: return TextItem(TextIds::kPauseQuit);
@@ -97,6 +99,8 @@ void RunAction(PauseMenu::Item kind) {
     using namespace PauseMenu;
     switch (kind) {
     case kTitle: PauseActions::Resume(); break;
+    case kQualify: PauseActions::ShowQualifyMonitor(); break;
+    case kReposition: PauseActions::Reposition(); break;
     case kLeave: PauseActions::Restart(); break;
     case kTrainingEnd:
     case kEnd: PauseActions::Quit(); break;

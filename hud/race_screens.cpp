@@ -7,12 +7,16 @@
 #include "core/shell/log.h"
 #include "core/tweak/tweak_kinds.h"
 #include "frontend/player_popups.h"
+#include "hud/challenge_screens.h"
 #include "hud/champ_standings.h"
 #include "hud/hud_fade.h"
 #include "hud/pause_actions.h"
 #include "hud/pause_menu.h"
+#include "hud/qualify_monitor.h"
 #include "hud/race_results.h"
+#include "hud/reposition.h"
 #include "hud/starting_grid.h"
+#include "hud/stunt_results.h"
 #include "race/game_settings.h"
 #include "race/race_clock.h"
 #include "race/standings.h"
@@ -105,8 +109,12 @@ void Init() {
     RaceResultsScreen::Get().InitFading();
     AlertScreen::Get().InitFading();
     PlayerPopups::InitScreens();
+    QualifyMonitorScreen::Get().InitFading();
     StartingGridScreen::Get().InitFading();
     StandingsScreen::Get().InitFading();
+    StuntResultsScreen::Get().InitFading();
+    RepositionScreen::Get().InitFading();
+    ChallengeScreens::InitScreens();
     ScreenStack::Init(kHistoryDepth);
     HudFade::Set(1.0f);
     PauseActions::pendingPlayer = -1;
@@ -117,7 +125,10 @@ void Init() {
 void Restart(bool skipGrid) {
     CloseAll();
     Race::pauseLock = false;
-    if (GameSettings::mode.Get() == GameSettings::kModeGpRace && !skipGrid && GameSettings::phaseStartingGrid.Get()) {
+    if (GameSettings::scoringMode.Get() == GameSettings::kScoreQualify) {
+        QualifyMonitor::Show();
+    } else if (GameSettings::mode.Get() == GameSettings::kModeGpRace && !skipGrid &&
+               GameSettings::phaseStartingGrid.Get()) {
         StartingGrid::Show();
     }
 }
@@ -154,18 +165,33 @@ void ShowEndScreen() {
         Race::pauseLock = true;
         ScreenStack::ShowScreen(screen, callback, ScreenParams{}, -1, ScreenStack::kDefaultLayer, false);
     };
+    const bool qualifying = GameSettings::scoringMode.Get() == GameSettings::kScoreQualify;
     switch (GameSettings::mode.Get()) {
-    case GameSettings::kModeQuickRace:
+    case GameSettings::kModeQuickRace: show(&RaceResultsScreen::Get(), OnResults); break;
     case GameSettings::kModeSplitScreen:
     case GameSettings::kModeLan:
-    case GameSettings::kModeLive: show(&RaceResultsScreen::Get(), OnResults); break;
+    case GameSettings::kModeLive:
+        if (qualifying) {
+            QualifyMonitor::Show();
+        } else {
+            show(&RaceResultsScreen::Get(), OnResults);
+        }
+        break;
+    case GameSettings::kModeGpQualify:
+        if (ScreenStack::IsClassShown(&QualifyMonitorScreen::Get())) {
+            Finish();
+        } else {
+            QualifyMonitor::Show();
+        }
+        break;
     case GameSettings::kModeGpRace: show(&RaceResultsScreen::Get(), OnChampionshipResults); break;
-    case GameSettings::kModeGpPractice: break;
-    // A challenge's complete and failed screens are not in the race yet:
-    // its end finishes the race at once.
-    case GameSettings::kModeTraining: Finish(); break;
-    // The stunt results and the qualifying monitor are not in the race
-    // yet: those modes finish at once, as the modes without a screen do.
+    // A challenge ends through its passed and failed screens.
+    case GameSettings::kModeGpPractice:
+    case GameSettings::kModeTraining: break;
+    case GameSettings::kModeArcade:
+        Race::pauseLock = true;
+        StuntResults::Show();
+        break;
     default: Finish(); break;
     }
 }

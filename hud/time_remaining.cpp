@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "career/challenge_clock.h"
+#include "career/challenge.h"
+#include "career/challenges/challenge_vars.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
@@ -54,9 +55,11 @@ TimeRemainingOverlay g_overlay;
 f32 ChallengeSeconds() { return Challenges::GetInstanceScore() + 59.0f / 60.0f; }
 
 void ChallengeColour(Colour* out) {
-    *out = ClockColour(Challenges::GetTimerValue(), Challenges::instance ? Challenges::instance->second : 1.0f,
-                       RaceClock::frame);
+    *out = ClockColour(Challenges::GetTimerValue(), Challenges::GetClockRate(), RaceClock::frame);
 }
+
+// A penalty's seconds shown as the time they took off.
+void PenaltyShown(f32 seconds) { TimeRemainingOverlay::Trigger(-seconds); }
 
 Colour BoxBlack() {
     Colour c;
@@ -115,7 +118,7 @@ bool RightCorner(i32 views, i32 index, i32 splitLayout) {
 TimeRemainingOverlay::TimeRemainingOverlay() { instance = this; }
 
 void TimeRemainingOverlay::Start(RaceLoadList&) {
-    if (GameSettings::mode.Get() == GameSettings::kModeTraining && Challenges::timed.Get()) {
+    if (GameSettings::mode.Get() == GameSettings::kModeTraining && ChallengeVars::timed.Get()) {
         valueGetter = TimeRemaining::time_remaining::ChallengeSeconds;
         colourGetter = TimeRemaining::time_remaining::ChallengeColour;
     } else {
@@ -130,7 +133,9 @@ void TimeRemainingOverlay::Stop() { age = TimeRemaining::time_remaining::g_maxTi
 
 void TimeRemainingOverlay::Update(Camera*) {
     age += 1.0f / 60.0f;
-    if (started && valueGetter && Challenges::instance) Challenges::instance->AddCallback(Trigger);
+    // The countdown exists once the race's challenge has loaded; the
+    // trigger is listed with it on the first update.
+    if (started && valueGetter) Challenges::AddPenaltyListener(TimeRemaining::time_remaining::PenaltyShown);
     started = false;
     if (TimeRemaining::time_remaining::g_testTrigger.Get()) {
         TimeRemaining::time_remaining::g_testTrigger.Set(false);

@@ -1,17 +1,16 @@
 // The challenge of a race: made when the circuit has loaded (game mode 6
-// only), fed the race's bikes every step, ended through the race's end
-// screen a little after its result, and freed with the race's memory.
+// only), fed the race's bikes every step, ended by its passed or failed
+// screen, and freed with the race's memory.
 #include <cstdio>
 
 #include "career/challenge.h"
-#include "career/challenge_clock.h"
 #include "career/challenge_table.h"
 #include "career/challenges/box_sequence.h"
 #include "career/challenges/requirements.h"
 #include "career/player_profiles.h"
 #include "core/memory/memory_context.h"
 #include "core/shell/log.h"
-#include "hud/race_screens.h"
+#include "hud/challenge_screens.h"
 #include "race/arcade_rules.h"
 #include "race/game_settings.h"
 #include "racers/bike.h"
@@ -56,25 +55,27 @@ void Release(void* challenge) {
     delete static_cast<Challenge*>(challenge);
 }
 
-// The challenge-complete screen's part until the race's own result screens
-// come: the challenge marked done in the player's current season (row the
-// circuit, column the challenge), with a latest gain of 1 the first time.
-void RecordCompletion(u32) {
+// The current challenge's mark in the player's current season (row the
+// circuit, column the challenge); null outside the table or without one.
+Season* PlayerSeason() {
     const i32 player = PlayerProfiles::activeCount > 0 ? PlayerProfiles::active[0] : -1;
-    if (player < 0 || player >= PlayerProfiles::kCount) return;
+    if (player < 0 || player >= PlayerProfiles::kCount) return nullptr;
     ProfileRecord& record = PlayerProfiles::Get(player).record;
-    if (record.currentSeason < 0 || record.currentSeason >= i32(ProfileLayout::kSeasonCount)) return;
-    const i32 row = i32(GameSettings::track.Get()), column = GameSettings::challengeNumber.Get();
-    if (row < 0 || row >= i32(Season::kCircuits) || column < 0 || column >= Challenges::kPerGroup) return;
-    Season& season = record.seasons[record.currentSeason];
-    u8& done = season.challengesDone[row][column];
-    season.latestGain = done ? 0 : 1;
-    done = 1;
-    Log::Printf("Challenge: season %d marks circuit %d challenge %d done, latest gain %d\n",
-                int(record.currentSeason), int(row), int(column), int(season.latestGain));
+    if (record.currentSeason < 0 || record.currentSeason >= i32(ProfileLayout::kSeasonCount)) return nullptr;
+    return &record.seasons[record.currentSeason];
 }
 
-void NoteFailure(u32) {}
+u8* DoneMark(Season** season) {
+    *season = PlayerSeason();
+    const i32 row = i32(GameSettings::track.Get()), column = GameSettings::challengeNumber.Get();
+    if (!*season || row < 0 || row >= i32(Season::kCircuits) || column < 0 || column >= Challenges::kPerGroup) {
+        return nullptr;
+    }
+    return &(*season)->challengesDone[row][column];
+}
+
+void ShowPassed(u32) { ChallengeScreens::ShowPassed(); }
+void ShowFailed(u32) { ChallengeScreens::ShowFailed(); }
 
 }  // namespace challenge_run
 
@@ -102,8 +103,8 @@ void Load() {
     std::snprintf(folder, sizeof folder, "challenges/%s/", entry->identifier);
     Log::Printf("Challenge: %s from \"%s\"\n", c->name, folder);
     c->CreateRequirements(folder);
-    c->onFail.Add(challenge_run::NoteFailure, Challenge::kScreenArgument);
-    c->onSuccess.Add(challenge_run::RecordCompletion, Challenge::kScreenArgument);
+    c->onFail.Add(challenge_run::ShowFailed, Challenge::kScreenArgument);
+    c->onSuccess.Add(challenge_run::ShowPassed, Challenge::kScreenArgument);
     current = c;
     readBikes(*c);
     c->Reset();
@@ -121,7 +122,6 @@ void Tick() {
     if (!IsActive()) return;
     readBikes(*current);
     current->Tick();
-    if (current->Ended() && ++current->stepsEnded == kEndHoldSteps) RaceScreens::ShowEndScreen();
 }
 
 void Draw(const TrackView& view) {
@@ -130,11 +130,25 @@ void Draw(const TrackView& view) {
 
 u32 GetStateFlags() { return current ? current->flags : 0; }
 TextId GetReason() { return current ? current->reason : Text::kNoText; }
-f32 GetInstanceScore() {
-    return current && current->countdown ? current->countdown->remaining : InstanceRecordScore();
+f32 GetInstanceScore() { return current && current->countdown ? current->countdown->remaining : 0.0f; }
+bool GetTimerValue() { return current && current->objectHit && current->objectHit->InGrace(); }
+f32 GetClockRate() { return current && current->countdown ? current->countdown->rate : 1.0f; }
+bool AddPenaltyListener(void (*listener)(f32 seconds)) {
+    return current && current->countdown && current->countdown->AddListener(listener);
 }
-bool GetTimerValue() {
-    return current && current->objectHit ? current->objectHit->InGrace() : InstanceRecordInGrace();
+
+void NotePassedBefore() {
+    Season* season = nullptr;
+    if (const u8* done = challenge_run::DoneMark(&season)) season->latestGain = *done ? 0 : 1;
+}
+
+void MarkPassed() {
+    Season* season = nullptr;
+    u8* done = challenge_run::DoneMark(&season);
+    if (!done) return;
+    *done = 1;
+    Log::Printf("Challenge: circuit %d challenge %d marked done, latest gain %d\n", int(GameSettings::track.Get()),
+                int(GameSettings::challengeNumber.Get()), int(season->latestGain));
 }
 
 void ObjectHit(bool playerBike) {

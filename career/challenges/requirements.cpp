@@ -44,7 +44,10 @@ void CountdownRequirement::Penalise(f32 seconds) {
 }
 
 bool CountdownRequirement::AddListener(Listener listener) {
-    if (listenerCount >= kMaxListeners) return false;
+    for (i32 i = 0; i < listenerCount; ++i) {
+        if (listeners[i] == listener) return true;
+    }
+    if (listenerCount >= kMaxListeners || !listener) return false;
     listeners[listenerCount++] = listener;
     return true;
 }

@@ -24,6 +24,7 @@ public:
     // Seconds taken off while running, with the penalty cue, and told to
     // every listener; nothing for 0 or less.
     void Penalise(f32 seconds);
+    // Lists the function unless listed already; false when the list is full.
     bool AddListener(Listener listener);
     // The whole seconds left + 1, as the time display shows them.
     i32 ShownSeconds() const;

@@ -238,6 +238,37 @@ constexpr TextId kReplayListEmpty = 2703;
 constexpr TextId kReplayDeleteQuestion = 2704;  // %1 the replay's name
 constexpr TextId kVideoGalleryTitle = 2705;
 constexpr TextId kVideoLocked = 2706;           // %1 the circuit: how its video is unlocked
+// The screens that end a challenge in the race: the passed screen's title
+// and congratulation, the failed screen's title, its line under the
+// reason and its prompt.
+constexpr TextId kChallengePassedTitle = 2800;
+constexpr TextId kChallengeWellDone = 2801;
+constexpr TextId kChallengeFailedTitle = 2802;
+constexpr TextId kChallengeTryAgain = 2803;
+constexpr TextId kChallengeRetry = 2804;
+// The stunt results at the end of an arcade race: its total's label and
+// its title (the rows take the stunt kinds' names above).
+constexpr TextId kStuntResultsTotal = 2805;
+constexpr TextId kStuntResultsTitle = 2806;
+// The qualifying monitor: its title and its confirm prompt (back on track
+// while time is left; then ending qualifying, or going on in other modes).
+constexpr TextId kQualifyMonitorTitle = 2807;
+constexpr TextId kQualifyBackOnTrack = 2808;
+constexpr TextId kQualifyEndSession = 2809;
+constexpr TextId kQualifyContinue = 2810;
+// The pause menu's item back to the qualifying monitor, and its question.
+constexpr TextId kPauseQualify = 2811;
+constexpr TextId kAskQualifyMonitor = 2812;
+// The race's announcements (%1 the rider): a crash, a new leader, and a
+// new fastest rider in qualifying.
+constexpr TextId kMessageCrashed = 2813;
+constexpr TextId kMessageLeads = 2814;
+constexpr TextId kMessageFastest = 2815;
+// The reposition screen: its instruction, its button help and the pause
+// menu's item that opens it.
+constexpr TextId kRepositionHelp = 2816;
+constexpr TextId kRepositionButtons = 2817;
+constexpr TextId kPauseReposition = 2818;
 
 // The frontend (menus, new records, the track information bars).
 namespace Fe {
@@ -452,6 +483,9 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {Fe::kNewExtraScore, 2},
                                               {Fe::kCircuitNumber, 1},
                                               {kChallengeListTitle, 1},
+                                              {kMessageCrashed, 1},
+                                              {kMessageLeads, 1},
+                                              {kMessageFastest, 1},
                                               {kUnlockYouHaveUnlocked, 1},
                                               {kUnlockPlayerHasUnlocked, 2},
                                               {kUnlockFinishPlace, 1},
@@ -567,6 +601,11 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kChallengeMissedStrip, kChallengeNoSlide, kChallengeWheelie, kChallengeBurnout,
                            kChallengeStoppie, kChallengeStop, kChallengeFollow, kChallengeListTitle, kChallengeStart,
                            kChallengeInfo, kChallengeMore,
+                           kChallengePassedTitle, kChallengeWellDone, kChallengeFailedTitle, kChallengeTryAgain,
+                           kChallengeRetry, kStuntResultsTotal, kStuntResultsTitle, kQualifyMonitorTitle,
+                           kQualifyBackOnTrack, kQualifyEndSession, kQualifyContinue, kPauseQualify,
+                           kAskQualifyMonitor, kMessageCrashed, kMessageLeads, kMessageFastest,
+                           kRepositionHelp, kRepositionButtons, kPauseReposition,
                            kHudArcadeScore, kHudDemoGear, kHudDemoSpeed, kHudMph, kHudKmh, kHudTimeRemaining,
                            kHudStuntFirst, kHudStuntFirst + kHudStuntCount - 1,
                            kGhostLoadQuestion, kReplayScanning, kReplayListTitle, kReplayListEmpty,

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -56,15 +57,28 @@ bool ReadProfile(const std::string& folder, ProfileRecord* record) {
     return true;
 }
 
+// With VELKOR_GOLDEN_PNG set the run's pictures are kept in the build
+// folder for a person to look at.
+void KeepPictures(const std::string& folder) {
+    if (!std::getenv("VELKOR_GOLDEN_PNG")) return;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.path().extension() != ".png") continue;
+        std::filesystem::copy_file(entry.path(), std::string(VELKOR_BINARY_DIR) + "/" + entry.path().filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    }
+}
+
 std::string RunScript(TestSupport::GameProcess& game, const char* script, const char* wav) {
     PutProfile(game.Folder());
     const std::string path = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script;
     EXPECT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + path,
+                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCREEN_TRACE=1", "VELKOR_SCRIPT=" + path,
                                     "VELKOR_AUDIO=wav:" + game.Folder() + wav,
                                     "VELKOR_INSTANCE_NAME=velkor-test-challenge-" + std::to_string(getpid())},
                                    "stderr.txt"));
     EXPECT_EQ(game.Wait(400), 0) << game.ReadFile("stderr.txt");
+    KeepPictures(game.Folder());
     return game.ReadFile("velkor.log");
 }
 
@@ -103,17 +117,38 @@ bool ArrowYellow(const u8* c) {
     return c[0] > 120 && c[1] > 0.6f * c[0] && c[1] < 0.95f * c[0] && c[2] < 0.35f * c[0];
 }
 
+// How much two pictures differ over a rectangle: the share of pixels whose
+// luma moved by more than 24.
+f64 Changed(const PngPicture& a, const PngPicture& b, f32 x0, f32 y0, f32 x1, f32 y1) {
+    int n = 0, changed = 0;
+    for (u32 y = u32(y0 / 0.75f * f32(a.height)); y < u32(y1 / 0.75f * f32(a.height)); ++y) {
+        for (u32 x = u32(x0 * f32(a.width)); x < u32(x1 * f32(a.width)); ++x) {
+            ++n;
+            changed += std::abs(Luma(a.At(x, y)) - Luma(b.At(x, y))) > 24.0f ? 1 : 0;
+        }
+    }
+    return n ? f64(changed) / n : 0.0;
+}
+
 TEST(ChallengeRun, FullThrottleWinsTheFirstLessonAndTheSeasonRecordsIt) {
-    // The challenges are reached through the career's status map now; its
-    // description's start does not yet hand the race over (the career's and
-    // the challenges' start are still to be made one).
-    GTEST_SKIP() << "the career's challenge start is not joined to the description screen yet";
     TestSupport::GameProcess game;
     const std::string log = RunScript(game, "fe_challenge_win.txt", "win.wav");
     EXPECT_TRUE(Has(log, "Challenge: training_2002_1 from \"challenges/corvel_180/\"")) << log;
     EXPECT_TRUE(Has(log, "Challenge: training_2002_1 succeeded")) << log;
-    EXPECT_FALSE(Has(log, "failed")) << log;
+    EXPECT_FALSE(Has(log, "Challenge: training_2002_1 failed")) << log;
+    EXPECT_TRUE(Has(log, "Race: challenge passed screen")) << log;
+    EXPECT_TRUE(Has(log, "Challenge: circuit 16 challenge 0 marked done, latest gain 1")) << log;
     EXPECT_TRUE(Has(log, "Frontend: resume 2"));
+    EXPECT_FALSE(Has(log, "Race: restart"));
+
+    // The passed screen over the race, which runs on under it: its title
+    // box at the top, and the road below changing between the two grabs.
+    PngPicture passed, later;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_challenge_passed.png", &passed));
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_challenge_passed_later.png", &later));
+    EXPECT_GT(Count(passed, 0.05f, 0.2f, 0.9f, 0.3f, [](const u8* c) { return Luma(c) > 200; }), 300)
+        << "the congratulation's text";
+    EXPECT_GT(Changed(passed, later, 0.0f, 0.35f, 1.0f, 0.7f), 0.05) << "the race runs under the screen";
 
     ProfileRecord record;
     ASSERT_TRUE(ReadProfile(game.Folder(), &record));
@@ -149,14 +184,17 @@ TEST(ChallengeRun, FullThrottleWinsTheFirstLessonAndTheSeasonRecordsIt) {
 }
 
 TEST(ChallengeRun, BrakingRunsOutOfTimeUnderTheCoursesArrow) {
-    // The challenges are reached through the career's status map now; its
-    // description's start does not yet hand the race over (the career's and
-    // the challenges' start are still to be made one).
-    GTEST_SKIP() << "the career's challenge start is not joined to the description screen yet";
     TestSupport::GameProcess game;
     const std::string log = RunScript(game, "fe_challenge_fail.txt", "fail.wav");
     EXPECT_TRUE(Has(log, "Challenge: training_2002_1 failed: out of time")) << log;
     EXPECT_FALSE(Has(log, "succeeded")) << log;
+    // The failed screen, then back: the challenge runs again, and the pause
+    // menu's quit leaves for the list.
+    const size_t failedScreen = log.find("Race: challenge failed screen"), restart = log.find("Race: restart");
+    ASSERT_NE(failedScreen, std::string::npos) << log;
+    ASSERT_NE(restart, std::string::npos) << log;
+    EXPECT_LT(failedScreen, restart);
+    EXPECT_TRUE(Has(log.substr(restart), "Frontend: resume 2")) << log;
     ProfileRecord record;
     ASSERT_TRUE(ReadProfile(game.Folder(), &record));
     EXPECT_EQ(record.seasons[0].challengesDone[16][0], 0);
@@ -166,6 +204,13 @@ TEST(ChallengeRun, BrakingRunsOutOfTimeUnderTheCoursesArrow) {
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_challenge_arrows.png", &race));
     const int yellow = Count(race, 0.3f, 0.02f, 0.7f, 0.4f, ArrowYellow);
     EXPECT_GT(yellow, 40) << "the arrow's yellow over the road ahead";
+
+    // The failed screen on the race background: the reason's white text
+    // under the title and the background's light band at the bottom.
+    PngPicture failedPicture;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_challenge_failed.png", &failedPicture));
+    EXPECT_GT(Count(failedPicture, 0.05f, 0.2f, 0.9f, 0.3f, [](const u8* c) { return Luma(c) > 200; }), 200)
+        << "the reason";
 
     // The failure's falling saw (300 to 150 Hz) when the clock runs out.
     const TestSupport::WavSteps wav(game.ReadFile("fail.wav"));

@@ -239,32 +239,3 @@ TEST(ChatLineTest, ATypedCharacterIsAppendedAsItsUtf8Bytes) {
 }
 
 }  // namespace frontend_flow_test
-
-namespace frontend_flow_test {
-
-// The training circuit's challenges: a challenge chosen on the list opens
-// its description, whose confirm writes the challenge's race.
-class ChallengeFlowTest : public FrontendFlowTest {};
-
-TEST_F(ChallengeFlowTest, FromTheChampionshipPageToAChallengesRace) {
-    Challenges::BuildTable();
-    FrontendFlow::ShowChallenges(CircuitTable::kTrainingRow);
-    ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kChallengeList));
-    FrontendFlow::OnChallengeList(nullptr, 2);
-    ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kChallengeDescription));
-    EXPECT_EQ(ScreenStack::Active(1)->params.Int(ChallengeDescriptionScreen::kChallengeWord), 2);
-    FrontendFlow::OnChallengeDescription(nullptr, ChallengeDescriptionScreen::kStart);
-    EXPECT_EQ(GameSettings::mode.Get(), u32(GameSettings::kModeTraining));
-    EXPECT_EQ(GameSettings::track.Get(), u32(CircuitTable::kTrainingRow));
-    EXPECT_EQ(GameSettings::challengeNumber.Get(), 2);
-    EXPECT_STREQ(GameSettings::startPointFile.Get(), "challenges/corvel_360/start");
-    EXPECT_STREQ(InstanceVars::fileName.Get(), "challenges/corvel_360/instances");
-    EXPECT_EQ(Entrants::count, 1);
-    EXPECT_EQ(Frontend::returnState, Frontend::kReturnCareer);
-    EXPECT_FALSE(FrontendFlow::StartChallenge(3, 2)) << "circuit 3 has two challenges";
-    EXPECT_FALSE(FrontendFlow::StartChallenge(-1, 0));
-
-    GameSettings::ResetDefaults();
-}
-
-}  // namespace frontend_flow_test

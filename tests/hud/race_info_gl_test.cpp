@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "career/challenge_clock.h"
+#include "career/challenge.h"
+#include "career/challenges/requirements.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_file.h"
 #include "hud/arcade_points.h"
@@ -118,7 +119,7 @@ protected:
             Bikes::count = savedCount_;
             for (i32 i = 0; i < Bikes::kMax; ++i) Bikes::table[i] = savedTable_[i];
             RaceClock::frame = savedFrame_;
-            Challenges::instance = nullptr;
+            Challenges::current = nullptr;
             Helmets::helmet = nullptr;
             Track::current = nullptr;
         }
@@ -191,20 +192,27 @@ TEST_F(RaceInfoGl, OneViewShowsPointsHelmetsTagTimesAndTheChallengeClock) {
     tag->Draw(&cameras_[0], safeMin, safeMax);
     Spline::count = savedSplineCount;
     // The challenge clock: 42 s left, steady, and a pop-out of +5.
-    ChallengeInstance instance;
-    instance.score = 42.0f;
-    instance.timerFrames = 100000;
-    Challenges::instance = &instance;
+    Challenge challenge;
+    challenge.countdown = new CountdownRequirement(challenge);
+    challenge.Add(challenge.countdown);
+    challenge.countdown->Reset();
+    challenge.countdown->remaining = 47.0f;
+    challenge.countdown->Start();
+    Challenges::current = &challenge;
+    void (*savedCue)(u32) = Challenges::playCue;
+    Challenges::playCue = [](u32) {};
     Tweak::ApplyLine("game/mode=training", false, false);
     Tweak::ApplyLine("challenge/timed=1", false, false);
     TimeRemainingOverlay& clock = *TimeRemainingOverlay::instance;
     RaceLoadList files;
     clock.Start(files);
     clock.Update(nullptr);
-    instance.TimeChangedBy(-5.0f);
+    challenge.countdown->Penalise(5.0f);
+    Challenges::playCue = savedCue;
     for (i32 i = 0; i < 20; ++i) clock.Animate();
     clock.Draw(&cameras_[0], safeMin, safeMax);
     const std::vector<u32> frame = Picture("race_info_one_view");
+    Challenges::current = nullptr;
 
     // The points box at the top right: black at 0.6 over black, with text.
     const Vec2 box0{safeMax.x - 0.1977f, safeMin.y}, box1{safeMax.x, safeMin.y + 0.048f};

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "career/challenge_clock.h"
+#include "career/challenge.h"
+#include "career/challenges/requirements.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "hud/arcade_points.h"
@@ -531,9 +532,16 @@ TEST_F(RaceInfo, TheChallengeClockRoundsUpAndListsItsTriggerOnce) {
     EXPECT_TRUE(TimeRemaining::RightCorner(4, 2, 0));
     EXPECT_FALSE(TimeRemaining::RightCorner(4, 3, 0));
 
-    ChallengeInstance instance;
-    ChallengeInstance* saved = Challenges::instance;
-    Challenges::instance = &instance;
+    // The running challenge's countdown is the clock: its penalties pop out.
+    Challenge challenge;
+    challenge.countdown = new CountdownRequirement(challenge);
+    challenge.Add(challenge.countdown);
+    challenge.countdown->Reset();
+    challenge.countdown->Start();
+    Challenge* saved = Challenges::current;
+    void (*savedCue)(u32) = Challenges::playCue;
+    Challenges::playCue = [](u32) {};
+    Challenges::current = &challenge;
     Set("game/mode=training");
     Set("challenge/timed=1");
     TimeRemainingOverlay& o = *TimeRemainingOverlay::instance;
@@ -543,20 +551,27 @@ TEST_F(RaceInfo, TheChallengeClockRoundsUpAndListsItsTriggerOnce) {
         o.Update(nullptr);
         o.Update(nullptr);
     }
-    EXPECT_EQ(instance.callbackCount, 1) << "added twice, kept once";
+    EXPECT_EQ(challenge.countdown->listenerCount, 1) << "added twice, kept once";
     EXPECT_FALSE(o.PopShowing());
-    instance.TimeChangedBy(-5.0f);
+    challenge.countdown->Penalise(5.0f);
     EXPECT_EQ(o.number, 5);
     EXPECT_TRUE(o.PopShowing());
     for (i32 i = 0; i < 61; ++i) o.Update(nullptr);
     EXPECT_FALSE(o.PopShowing()) << "hidden after max_time";
-    // A full list leaves the trigger out.
-    ChallengeInstance full;
-    for (ChallengeInstance::TimeChanged& fn : full.callbacks) fn = [](f32) {};
-    full.callbackCount = ChallengeInstance::kMaxCallbacks;
-    EXPECT_FALSE(full.AddCallback(&TimeRemainingOverlay::Trigger));
-    EXPECT_EQ(full.callbackCount, ChallengeInstance::kMaxCallbacks);
-    Challenges::instance = saved;
+    // The clock flashes while the countdown runs at another rate.
+    EXPECT_FLOAT_EQ(Challenges::GetClockRate(), 1.0f);
+    challenge.countdown->rate = 2.0f;
+    EXPECT_FLOAT_EQ(Challenges::GetClockRate(), 2.0f);
+    // A full list leaves a new function out.
+    for (i32 i = challenge.countdown->listenerCount; i < CountdownRequirement::kMaxListeners; ++i) {
+        challenge.countdown->listeners[i] = [](f32) {};
+    }
+    challenge.countdown->listenerCount = CountdownRequirement::kMaxListeners;
+    EXPECT_FALSE(Challenges::AddPenaltyListener([](f32) {}));
+    EXPECT_EQ(challenge.countdown->listenerCount, CountdownRequirement::kMaxListeners);
+    Challenges::current = saved;
+    Challenges::playCue = savedCue;
+    EXPECT_FALSE(Challenges::AddPenaltyListener([](f32) {})) << "no challenge, no list";
     Set("challenge/timed=0");
     o.Start(files);
     EXPECT_EQ(TimeRemainingOverlay::valueGetter, nullptr);

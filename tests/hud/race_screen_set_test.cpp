@@ -4,6 +4,8 @@
 // game mode.
 #include <gtest/gtest.h>
 
+#include "hud/qualify_monitor.h"
+#include "hud/stunt_results.h"
 #include "tests/hud/race_screens_fixture.h"
 
 namespace race_screen_set_test {
@@ -79,11 +81,11 @@ TEST_F(RaceScreenSetTest, TheEndScreenByGameMode) {
         {GameSettings::kModeNone, &RaceScreens::Blank::Get(), true},
         {GameSettings::kModeTimeTrial, &RaceScreens::Blank::Get(), true},
         {GameSettings::kModeDemo, &RaceScreens::Blank::Get(), true},
-        // Their screens are not in the race yet: they finish at once.
-        {GameSettings::kModeArcade, &RaceScreens::Blank::Get(), true},
-        {GameSettings::kModeGpQualify, &RaceScreens::Blank::Get(), true},
-        // A challenge's own end screens are not in the race yet either.
-        {GameSettings::kModeTraining, &RaceScreens::Blank::Get(), true},
+        // The stunt results and the qualifying monitor.
+        {GameSettings::kModeArcade, &StuntResultsScreen::Get(), false},
+        {GameSettings::kModeGpQualify, &QualifyMonitorScreen::Get(), false},
+        // A challenge ends through its own passed and failed screens.
+        {GameSettings::kModeTraining, nullptr, false},
     };
     for (const Case& c : cases) {
         RaceScreens::Init();
