@@ -160,8 +160,14 @@ void Draw(const TrackView& view, const LodCamera* lod) {
     Device::SetRenderTarget(surface, target->depthSurface);
     surface->Release();
     Device::SetViewport(view.viewX, view.viewY, view.viewW, view.viewH);
+    // What the mirrored sky leaves open shows the sky's colour, whitened by
+    // a lightning flash as the sky is.
+    const f32 flash = f32(Lightning::FlashLevel(view)) / 255.0f;
+    auto tint = [flash](i32 sky) { return u32(f32(sky) * (1.0f - flash) + 255.0f * flash) & 0xFFu; };
     device->Clear(0, nullptr, Device::ClearFlagsForTargets(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL),
-                  D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
+                  D3DCOLOR_ARGB(255, tint(TrackEnvironment::skyR.Get()), tint(TrackEnvironment::skyG.Get()),
+                                tint(TrackEnvironment::skyB.Get())),
+                  1.0f, 0);
     // The world mirrored in the ground, the picture turned upside down so
     // that the road's upside-down overlay puts it back: the two flips keep
     // the triangles' winding.
