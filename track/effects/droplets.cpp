@@ -176,7 +176,9 @@ void Load(bool frontend) {
         state.lastKind[c] = camera ? camera->kind : -1;
         state.lastPosition[c] = camera ? camera->position : Vec3();
     }
-    if (state.enabled && Device::device && !g_texture) {
+    // The texture belongs to the race's memory level: each race loads its own.
+    g_texture = nullptr;
+    if (state.enabled && Device::device) {
         FileReader reader("misc/droplet.tex");
         if (reader.IsOpen() && reader.Stream()) g_texture = Texture::Load(reader.Stream(), false);
     }

@@ -340,10 +340,12 @@ bool Enabled(bool strict) {
 }
 
 void Load() {
+    // The textures belong to the race's memory level: each race loads its own.
+    g_flare = g_glare = nullptr;
     if (!Enabled(false)) return;
     if (Device::device) {
-        if (!g_flare) g_flare = LoadTexture("misc/flare.tex");
-        if (!g_glare) g_glare = LoadTexture("misc/glare.tex");
+        g_flare = LoadTexture("misc/flare.tex");
+        g_glare = LoadTexture("misc/glare.tex");
     }
     for (SunView& v : views) v = SunView{};
     strength = 0.0f;

@@ -107,7 +107,9 @@ void Load() {
     for (i32& b : state.bikeTrail) b = -1;
     state.clock = 0.0f;
     state.wakeCount = 0;
-    if (state.active && Device::device && !g_page) {
+    // The page belongs to the race's memory level: each race loads its own.
+    g_page = nullptr;
+    if (state.active && Device::device) {
         FileReader reader("misc/watertrail.tpage");
         if (reader.IsOpen() && reader.Stream()) g_page = Texture::Load(reader.Stream(), false);
     }
