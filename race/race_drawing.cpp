@@ -14,6 +14,7 @@
 #include "racers/livery/livery_race.h"
 #include "racers/rider_draw.h"
 #include "track/drawing/track_switches.h"
+#include "track/effects/reflections.h"
 #include "track/effects/shadows.h"
 
 namespace RaceDrawing {
@@ -22,16 +23,19 @@ namespace {
 
 bool g_loaded = false;
 
-// In the rain the road shows the wet reflection's stand-in: no reflection
-// picture is drawn yet, so the road lays the sky's strip over itself.
-TrackSwitches::ReflectionTarget NoPictureYet() { return {nullptr, true}; }
+// The wet road's reflection of the view being drawn.
+TrackSwitches::ReflectionTarget ReflectionPicture() {
+    TrackSwitches::ReflectionTarget out;
+    out.texture = Reflections::Target(&out.strength);
+    out.exists = Reflections::Enabled();
+    return out;
+}
 
 }  // namespace
 
 void Load() {
     if (!Device::device || g_loaded) return;
-    TrackSwitches::reflectionSource =
-        GameSettings::weather.Get() == GameSettings::kWeatherRainy ? NoPictureYet : nullptr;
+    TrackSwitches::reflectionSource = ReflectionPicture;
     if (!BikeDraw::LoadShared(kPrefix)) Log::Printf("Race: the shared bike textures do not read\n");
     for (i32 i = 0; i < Bikes::count; ++i) {
         const Bike* b = Bikes::table[i];

@@ -59,6 +59,8 @@ TweakBool drawPathTaken("display/ai/path_taken", false);
 TweakBool drawRacePositions("display/race_positions", false);
 
 LodBike g_lodBikes[Bikes::kMax];
+// Each view as it was drawn, for the sun's passes over the finished views.
+TrackView g_drawnViews[Cameras::kMaxActive];
 
 // A rider's box about its seat, wide enough for a rider lying or flying.
 const Vec3 kRiderBoxMin(-0.9f, -1.0f, -1.0f), kRiderBoxMax(0.9f, 1.0f, 1.0f);
@@ -102,6 +104,7 @@ void DrawView(i32 index) {
     // The viewport, its render view, projection and view, light and fog.
     Cameras::SetupForDrawing(index);
     const TrackView view = camera->DrawnView();
+    if (index >= 0 && index < Cameras::kMaxActive) g_drawnViews[index] = view;
     // The passes below set transforms and fog of their own: the camera's
     // come back between them as they were set (no second shake).
     auto apply = [&] {
@@ -124,7 +127,8 @@ void DrawView(i32 index) {
     Sky::Draw(*track, view);
     apply();
     track->DrawOpaque(view);
-    Reflections::Draw(view);
+    Reflections::Draw(view, &lod);
+    apply();
     track->DrawRoad(view);
     WaterTrails::Draw(view);
     track->DrawOpaque2(view);
@@ -152,8 +156,29 @@ void DrawView(i32 index) {
     if (IsCockpit(camera->kind)) Droplets::DrawStencilled(view);
     Markers::Draw(view);
     Particles::Draw(view);
+    if (!IsCockpit(camera->kind)) {
+        Droplets::Draw(view);
+        Droplets::DrawStencilled(view);
+    }
     SunFlare::TestVisibility(view);
-    Sun2::Draw(view);
+    Sun2::TestVisibility(view);
+    Render::FlushDynamicVertices(2);
+}
+
+// Over every finished view: the sun's flare, then the second sun.
+void DrawSunPasses(i32 views) {
+    for (i32 pass = 0; pass < 2; ++pass) {
+        for (i32 i = 0; i < views; ++i) {
+            const Camera* c = Cameras::active[i];
+            if (!c) continue;
+            Device::SetViewport(c->viewX, c->viewY, c->viewW, c->viewH);
+            if (pass == 0) {
+                SunFlare::Draw(g_drawnViews[i]);
+            } else {
+                Sun2::RenderPass(g_drawnViews[i]);
+            }
+        }
+    }
     Render::FlushDynamicVertices(2);
 }
 
@@ -199,6 +224,7 @@ void Render() {
             Cameras::SetupForDrawing(i);
         }
     }
+    if (drawing) rr::DrawSunPasses(views);
     if (mirror) RenderFlags::orMask &= ~0x1u;
     const f32 brightness = ScreenFade::Brightness();
     RenderView::ScaleColours(brightness, brightness, brightness);

@@ -21,6 +21,8 @@
 #include "race/cameras/camera_vars.h"
 #include "race/cameras/camera_view.h"
 #include "track/cheats.h"
+#include "track/effects/lightning.h"
+#include "track/effects/sun_flare.h"
 #include "track/track.h"
 #include "track/track_environment.h"
 #include "track/drawing/track_view.h"
@@ -36,6 +38,14 @@ OwnedTweak ambient[3] = {OwnedTweak("track/light/ambient_r"), OwnedTweak("track/
                          OwnedTweak("track/light/ambient_b")};
 
 constexpr f32 kLookDistance = 10.0f;
+
+// The sun's wash-out of each view this frame (SunFlare::ForCamera, asked once
+// a frame as the view is set up): its strength and its cube.
+struct SunWash {
+    f32 strength = 0.0f;
+    f32 cube = 0.0f;
+};
+SunWash sunWash[Cameras::kMaxActive];
 
 // The colour scale of a kind's picture.
 void ColourScale(i32 kind, f32* r, f32* g, f32* b) {
@@ -86,6 +96,17 @@ void SetupForDrawing(i32 i) {
     Camera& camera = *active[i];
     camera.SetupView();
     camera.Apply();
+    {
+        f32 value1 = 0.0f, value2 = 0.0f;
+        i32 r = 255, g = 255, b = 255;
+        camera_view::SunWash& wash = camera_view::sunWash[i];
+        wash = {};
+        if (SunFlare::Enabled(true)) {
+            SunFlare::ForCamera(camera.DrawnView(), 0.5f, &value1, &value2, &r, &g, &b);
+            wash.strength = 1.0f - f32(r) / 255.0f;
+            wash.cube = SunFlare::strength;
+        }
+    }
     SetSceneLight();
     camera.ApplyFog();
 }
@@ -140,7 +161,17 @@ void Camera::Apply() {
 }
 
 void Camera::ApplyFog() {
-    const CameraFog::Result fog = CameraFog::Compute(CameraFog::FromTrack(NearClip(), zoom, glare));
+    CameraFog::Inputs in = CameraFog::FromTrack(NearClip(), zoom, glare);
+    in.flash = Lightning::FlashLevel(target);
+    // Looking into the sun washes the view out: the fog comes nearer and
+    // turns towards white.
+    if (index >= 0 && index < Cameras::kMaxActive) {
+        const camera_view::SunWash& wash = camera_view::sunWash[index];
+        in.start = in.start - (std::fabs(in.start) + 2.0f * 0.5f) * wash.cube;
+        in.end = in.end - std::fabs(in.end) * wash.cube;
+        for (i32 c = 0; c < 3; ++c) in.fog[c] = 255 - i32((1.0f - wash.strength) * f32(255 - in.fog[c]));
+    }
+    const CameraFog::Result fog = CameraFog::Compute(in);
     Render::SetFog(fog.start, fog.end > fog.start ? fog.end : fog.start + 1.0f);
     Render::SetFogColour(fog.colour[0], fog.colour[1], fog.colour[2], true);
 }
@@ -154,5 +185,14 @@ TrackView Camera::DrawnView() const {
     view.view = t.view;
     view.projection = t.projection;
     view.viewProjection = t.viewProjection;
+    view.kind = kind;
+    view.up = up;
+    view.fov = fov;
+    view.zoom = zoom;
+    view.aspect = aspect;
+    view.viewX = viewX, view.viewY = viewY, view.viewW = viewW, view.viewH = viewH;
+    view.velocity = velocity;
+    view.target = target;
+    view.flash = f32(Lightning::FlashLevel(target));
     return view;
 }

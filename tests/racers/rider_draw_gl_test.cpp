@@ -28,6 +28,7 @@
 #include "tools/gl_pictures/gl_pictures.h"
 #include "tools/racesim/race_run.h"
 #include "track/drawing/track_view.h"
+#include "track/effects/sun_flare.h"
 
 namespace rider_draw_gl_test {
 
@@ -41,6 +42,7 @@ protected:
     }
     void TearDown() override {
         RiderDraw::draw.Set(true);
+        SunFlare::on.Set(true);
         MainLoop::render = MainLoop::frameRender = nullptr;
         RaceSim::Finish();
         FileSystem::ClearMounts();
@@ -54,6 +56,9 @@ protected:
         o.bikes = bikes;
         o.players = 1;
         o.phases = RaceSim::PhaseChoice::kLights;
+        // The sun's glow and wash-out settle over several frames: the frames
+        // compared here differ by the riders alone.
+        SunFlare::on.Set(false);
         if (!RaceSim::Start(o, why)) return false;
         for (i32 i = 0; i < 40; ++i) RaceSim::Step();
         MainLoop::render = MainLoop::frameRender = RaceMode::Render;

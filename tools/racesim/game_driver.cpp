@@ -1,5 +1,7 @@
 #include "tools/racesim/game_driver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "race/race_mode.h"
 #include "racers/autopilot.h"
 #include "racers/bikes.h"
+#include "track/track.h"
 #include "tools/gl_pictures/gl_pictures.h"
 #include "tools/racesim/race_entry.h"
 
@@ -95,6 +98,28 @@ void ChaseView() {
     if (!c) return;
     c->SetKind(Camera::kChase1);
     c->Update(false);
+}
+
+void FaceTheSun() {
+    Camera* c = Cameras::activeCount > 0 ? Cameras::active[0] : nullptr;
+    if (!c || !Track::current) return;
+    const Vec3 sun = Track::current->sun;
+    Vec3 flat(sun.x, 0.0f, sun.z);
+    const f32 across = Vec3::Length(flat);
+    if (across < 1e-4f) return;
+    flat = flat * (1.0f / across);
+    // The sun a little under the top of the picture when it stands high.
+    const f32 rise = std::min(sun.y / across, std::tan(c->fov * 0.4f));
+    Vec3 forward = flat + Vec3(0.0f, rise, 0.0f);
+    forward = forward * (1.0f / Vec3::Length(forward));
+    Vec3 side;
+    Vec3::Cross(side, Vec3(0, 1, 0), forward);
+    side = side * (1.0f / Vec3::Length(side));
+    Vec3 up;
+    Vec3::Cross(up, forward, side);
+    c->forward = forward;
+    c->up = up;
+    for (int frame = 0; frame < 8; ++frame) Render::RenderFrame(false);
 }
 
 void CockpitView() {

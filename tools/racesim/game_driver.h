@@ -29,6 +29,9 @@ bool InRace();
 bool GrabFrame(const std::string& path, std::string* why);
 // Camera 0 on the chase view of its bike, or in bike 0's cockpit.
 void ChaseView();
+// The chase camera turned towards the sun's bearing, lifted to show it, and
+// the views drawn a few frames so that the sun's measures settle.
+void FaceTheSun();
 void CockpitView();
 // The game's normal end.
 void StopGame();

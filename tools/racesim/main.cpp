@@ -68,6 +68,7 @@ bool EndPictures(const RaceSim::Options& o) {
             return false;
         }
         view();
+        if (view == RaceSim::ChaseView && o.sunFacing) RaceSim::FaceTheSun();
         if (!RaceSim::GrabFrame(*path, &why)) {
             std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
             return false;

@@ -79,7 +79,7 @@ const char* Usage() {
            "                      [--mode MODE] [--race-end lapcount|timelimit|never] [--phases none|lights|all]\n"
            "                      [--seed S] [--seconds S] [--max-steps N] [--laps N] [--visible N]\n"
            "                      [--models a,b,...] [--backwards] [--set NAME=VALUE]... [--fit]\n"
-           "                      [--png-chase FILE] [--png-cockpit FILE] [--grab STEP:FILE]...\n"
+           "                      [--png-chase FILE] [--png-cockpit FILE] [--sun-facing] [--grab STEP:FILE]...\n"
            "                      [--contact-sheet FILE]\n"
            "                      [--digest FILE] [--trace-rider N] [--camera K] [--camera-log FILE]\n"
            "                      [--season N] [--difficulty N] [--trace-catchup]\n"
@@ -105,6 +105,7 @@ const char* Usage() {
            "         tools/circuit/ai_fits.cpp\n"
            "  --png-chase, --png-cockpit: pictures at the end from a chase view and from\n"
            "         bike 0's cockpit\n"
+           "  --sun-facing: the chase picture turns towards the sun for its last frames\n"
            "  --grab STEP:FILE: the frame drawn after race step STEP, as a PNG\n"
            "  --contact-sheet FILE: one PNG of 22 tiles, camera kinds 0 to 21 of this race\n"
            "  --digest FILE: a line a step: step, race frame, phase and a hash of the race\n"
@@ -156,6 +157,10 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
         }
         if (a == "--fit") {
             o.fit = true;
+            continue;
+        }
+        if (a == "--sun-facing") {
+            o.sunFacing = true;
             continue;
         }
         if (a == "--dump-trackcams") {

@@ -59,6 +59,7 @@ struct Options {
     bool fit = false;
     std::string pngChase;    // a picture from the chase view at the end, when named
     std::string pngCockpit;  // ... and from bike 0's cockpit
+    bool sunFacing = false;  // the chase picture looks towards the sun
     std::vector<Grab> grabs;
     std::string contactSheet;  // one picture of every camera kind, when named
     std::string digest;      // a line a step: step, frame, phase, the state's hash

@@ -149,7 +149,7 @@ static_assert(sizeof(OverlayVertex) == 24, "a format-1 dynamic vertex");
 
 // The overlay over the pixels the road marked: the unit square over the
 // viewport, the texture's top row along the bottom of the screen.
-void LayOverlay(Texture* texture, u32 shade, f32 start, f32 span) {
+void LayOverlay(Texture* texture, u32 shade, u32 alpha, f32 start, f32 span) {
     const Render::Transforms saved = Render::GetTransforms();
     Render::SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f, false);
     Render::SetStencil(2, 1, 1, 1, 1, 0xFFFFFFFFu, 0xFFFFFFFFu);
@@ -160,7 +160,7 @@ void LayOverlay(Texture* texture, u32 shade, f32 start, f32 span) {
     u32 base = 0;
     auto* v = static_cast<OverlayVertex*>(Render::LockDynamicVertices(Render::kTriangles, 1, 4, 6, &indices, &base));
     if (v) {
-        const u32 colour = 0x60000000u | shade << 16 | shade << 8 | shade;
+        const u32 colour = alpha << 24 | shade << 16 | shade << 8 | shade;
         const OverlayVertex quad[4] = {{0, 1, 0, colour, start, 0},
                                        {1, 1, 0, colour, start + span, 0},
                                        {1, 0, 0, colour, start + span, 1},
@@ -184,18 +184,13 @@ void Track::DrawRoad(const TrackView& camera) const {
     Render::SetWorldMatrix(Matrix44::identity, 1.0f);
     u32 flags = FilterBits(anisoRoad) | kBase;
 
-    // What is laid over the road: the wet road's reflection, or while it
-    // cannot be drawn this frame a strip of the sky turning with the heading.
+    // What is laid over the road: the wet road's reflection, by its strength.
     const ReflectionTarget reflection = Reflection();
     Texture* overlay = reflection.exists ? reflection.texture : nullptr;
-    u32 shade = 0x80;
-    f32 start = 0.0f, span = 1.0f;
-    if (reflection.exists && (!reflection.texture || Dx::noRenderReflect.Get())) {
-        overlay = skyMesh && skyMesh->textures && skyMesh->textureCount > 0 ? skyMesh->textures[0] : nullptr;
-        shade = 0x40;
-        span = 0.5f;
-        start = std::atan2(camera.forward.z, camera.forward.x) / 3.14159265f;
-    }
+    const u32 shade = 0x80;
+    const f32 start = 0.0f, span = 1.0f;
+    const f32 strength = reflection.strength < 0.0f ? 0.0f : reflection.strength > 1.0f ? 1.0f : reflection.strength;
+    if (overlay && strength <= 0.0f) overlay = nullptr;
 
     const u32 kind = TrackGroupShaders::table[TrackGroupShaders::kRoadGroup] & 0xFFu;
     if (kind == 2 && overlay) {
@@ -213,7 +208,7 @@ void Track::DrawRoad(const TrackView& camera) const {
         DrawGroup(*trackMesh, 0, flags);
     }
     Render::SetMaterialHook(nullptr);
-    if (overlay) LayOverlay(overlay, shade, start, span);
+    if (overlay) LayOverlay(overlay, shade, u32(f32(0x60) * strength), start, span);
 }
 
 void Track::DrawOpaque2(const TrackView& camera) const {

@@ -14,6 +14,8 @@
 #include "core/maths/vec3.h"
 #include "core/types.h"
 
+struct Bike;
+
 struct TrackView {
     i32 index = 0;  // 0..3
     Vec3 position;
@@ -24,6 +26,18 @@ struct TrackView {
     f32 skyFog = 0.0f;      // 0 none; pulls the sky's fog in by 150 a unit
     f32 flash = 0.0f;       // the lightning flash, 0..255
     f32 shake = 0.0f;       // depth offset while the track is drawn
+    // What the weather's effects read of the camera: its kind, its up axis,
+    // vertical field of view (radians), zoom and aspect factors, viewport
+    // (screen fractions from the top left), its motion in the last step and
+    // the bike it follows (null: none).
+    i32 kind = 0;
+    Vec3 up = Vec3(0, 1, 0);
+    f32 fov = 1.15f;
+    f32 zoom = 1.0f;
+    f32 aspect = 0.75f;
+    f32 viewX = 0.0f, viewY = 0.0f, viewW = 1.0f, viewH = 1.0f;
+    Vec3 velocity;
+    const Bike* target = nullptr;
 };
 
 struct Track;

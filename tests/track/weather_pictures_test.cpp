@@ -1,0 +1,141 @@
+// The weather's effects in real races drawn by the race program: each
+// picture beside the same frame with the effect switched off. The wet
+// road's reflection changes the road under the bikes only in the rain; the
+// drops on the lens mark the picture in the chase and the cockpit views; a
+// forced lightning flash brightens the sky; facing the sun, the flare and
+// the second sun brighten the picture round the sun.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/png_file.h"
+
+namespace weather_pictures_test {
+
+namespace fs = std::filesystem;
+using TestSupport::PngPicture;
+
+f32 Level(const u8* c) { return (f32(c[0]) + f32(c[1]) + f32(c[2])) / 3.0f; }
+
+f32 MeanDiff(const PngPicture& a, const PngPicture& b, i32 x0, i32 y0, i32 x1, i32 y1) {
+    f64 sum = 0;
+    i32 n = 0;
+    for (i32 y = y0; y < y1; ++y) {
+        for (i32 x = x0; x < x1; ++x, ++n) {
+            const u8 *p = a.At(u32(x), u32(y)), *q = b.At(u32(x), u32(y));
+            sum += std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])});
+        }
+    }
+    return n ? f32(sum / n) : 0.0f;
+}
+
+f32 MeanLevel(const PngPicture& p, i32 x0, i32 y0, i32 x1, i32 y1) {
+    f64 sum = 0;
+    i32 n = 0;
+    for (i32 y = y0; y < y1; ++y) {
+        for (i32 x = x0; x < x1; ++x, ++n) sum += Level(p.At(u32(x), u32(y)));
+    }
+    return n ? f32(sum / n) : 0.0f;
+}
+
+// Pixels of a box at least `by` brighter in a than in b.
+i32 BrighterPixels(const PngPicture& a, const PngPicture& b, i32 x0, i32 y0, i32 x1, i32 y1, f32 by) {
+    i32 n = 0;
+    for (i32 y = y0; y < y1; ++y) {
+        for (i32 x = x0; x < x1; ++x) n += Level(a.At(u32(x), u32(y))) - Level(b.At(u32(x), u32(y))) >= by ? 1 : 0;
+    }
+    return n;
+}
+
+class WeatherPictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/velkor-weather-XXXXXX";
+        folder_ = mkdtemp(tmpl);
+        folder_ += "/";
+    }
+    void TearDown() override {
+        if (!HasFailure()) {
+            std::error_code ec;
+            fs::remove_all(folder_, ec);
+        }
+    }
+    // One race on a circuit with lightning; the chase picture (and the
+    // cockpit's when asked) at the end.
+    void Race(const std::string& name, const std::vector<std::string>& args, bool cockpit = false) {
+        std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim", "--track",
+                                         "circuit09_2002", "--bikes", "6", "--laps", "2", "--phases", "none",
+                                         "--max-steps", "150", "--set", "overlays/render=0"};
+        for (const char* pass : {"opaque", "masked", "road", "crowd", "alpha"}) {
+            argv.insert(argv.end(), {"--set", std::string("track/aniso/") + pass + "=none"});
+        }
+        argv.insert(argv.end(), args.begin(), args.end());
+        argv.insert(argv.end(), {"--png-chase", folder_ + name + "_chase.png"});
+        if (cockpit) argv.insert(argv.end(), {"--png-cockpit", folder_ + name + "_cockpit.png"});
+        TestSupport::ChildProcess child;
+        ASSERT_TRUE(child.Start(argv,
+                                TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null",
+                                                               "LP_NUM_THREADS=2"}),
+                                folder_ + name + "_out.txt", folder_ + name + "_err.txt"));
+        ASSERT_EQ(child.Wait(240), 0) << name;
+        ASSERT_TRUE(TestSupport::ReadPng(folder_ + name + "_chase.png", &chase[name])) << name;
+        ASSERT_EQ(chase[name].width, 640u);
+        if (cockpit) {
+            ASSERT_TRUE(TestSupport::ReadPng(folder_ + name + "_cockpit.png", &cockpitView[name])) << name;
+        }
+    }
+    std::string folder_;
+    std::map<std::string, PngPicture> chase, cockpitView;
+};
+
+const std::vector<std::string> kEffectsOff = {"--set", "display/reflection/draw=0", "--set", "display/droplets/draw=0",
+                                              "--set", "watertrail/on=0"};
+
+std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(WeatherPictures, TheRainMirrorsTheRoadAndMarksTheLens) {
+    const std::vector<std::string> rain = {"--set", "game/weather=rainy"}, dry = {"--set", "game/weather=sunny"};
+    Race("rain", rain, true);
+    Race("rain_reflection", With(rain, {"--set", "display/droplets/draw=0", "--set", "watertrail/on=0"}));
+    Race("rain_off", With(rain, kEffectsOff), true);
+    Race("dry", dry);
+    Race("dry_off", With(dry, kEffectsOff));
+    // The road under the followed bike: the reflection there in the rain only.
+    const i32 x0 = 240, y0 = 330, x1 = 400, y1 = 440;
+    EXPECT_GT(MeanDiff(chase["rain_reflection"], chase["rain_off"], x0, y0, x1, y1), 2.0f);
+    EXPECT_LT(MeanDiff(chase["dry"], chase["dry_off"], x0, y0, x1, y1), 0.5f);
+    // The drops: bright specks over the whole picture, in both views.
+    EXPECT_GT(BrighterPixels(chase["rain"], chase["rain_reflection"], 0, 0, 640, 480, 20.0f), 2000);
+    EXPECT_GT(BrighterPixels(cockpitView["rain"], cockpitView["rain_off"], 0, 0, 640, 480, 20.0f), 2000);
+    // Nothing of it is a black or empty frame.
+    EXPECT_GT(MeanLevel(chase["rain"], 0, 0, 640, 480), 40.0f);
+    EXPECT_GT(MeanLevel(chase["rain_off"], 0, 0, 640, 480), 40.0f);
+}
+
+TEST_F(WeatherPictures, AForcedFlashBrightensTheSky) {
+    const std::vector<std::string> rain = With({"--set", "game/weather=rainy"}, kEffectsOff);
+    Race("dark", rain);
+    Race("flash", With(rain, {"--set", "display/lightning/force=200"}));
+    // The sky over the track.
+    EXPECT_GT(MeanLevel(chase["flash"], 0, 0, 640, 140), MeanLevel(chase["dark"], 0, 0, 640, 140) + 15.0f);
+}
+
+TEST_F(WeatherPictures, FacingTheSunGlows) {
+    const std::vector<std::string> sun = {"--set", "game/weather=sunny", "--sun-facing"};
+    Race("sun", sun);
+    Race("sun_off", With(sun, {"--set", "sun/on=0"}));
+    EXPECT_GT(MeanLevel(chase["sun"], 0, 0, 640, 300), MeanLevel(chase["sun_off"], 0, 0, 640, 300) + 5.0f);
+    EXPECT_GT(BrighterPixels(chase["sun"], chase["sun_off"], 0, 0, 640, 300, 30.0f), 5000);
+}
+
+}  // namespace weather_pictures_test

@@ -1,0 +1,219 @@
+#include "track/effects/reflections.h"
+
+#include <cmath>
+
+#include "core/files/file_task.h"
+#include "core/files/stream.h"
+#include "core/tweak/owned_tweak.h"
+#include "core/tweak/tweak_kinds.h"
+#include "graphics/camera.h"
+#include "graphics/device.h"
+#include "graphics/device_vars.h"
+#include "graphics/dynamic_vertices.h"
+#include "graphics/game_targets.h"
+#include "graphics/lod/lod.h"
+#include "graphics/material_state.h"
+#include "graphics/render_flags.h"
+#include "graphics/texture.h"
+#include "physics/collision_triangle.h"
+#include "race/camera.h"
+#include "race/game_settings.h"
+#include "race/race_clock.h"
+#include "racers/bike.h"
+#include "racers/bike_draw.h"
+#include "racers/rider_draw.h"
+#include "track/cheats.h"
+#include "track/drawing/sky.h"
+#include "track/drawing/track_view.h"
+#include "track/effects/lightning.h"
+#include "track/track.h"
+#include "track/track_environment.h"
+
+namespace Reflections {
+
+TweakBool draw("display/reflection/draw", true);
+TweakFloat voffset("display/reflection/voffset", 0.01f, 0.0f, 2.0f);
+TweakFloat rvoffset("display/reflection/rvoffset", 0.0f, 0.0f, 2.0f);
+TweakFloat angScale("display/reflection/ang_scale", 1.0f, 0.0f, 2.0f);
+TweakFloat pitchBase("display/reflection/pitch_base", 1.2f, 0.0f, 2.0f);
+TweakFloat pitchScale("display/reflection/pitch_scale", 1.0f, 0.0f, 2.0f);
+TweakFloat heightBase("display/reflection/height_base", 1.25f, 0.0f, 2.0f);
+TweakFloat heightScale("display/reflection/height_scale", 0.8f, 0.0f, 2.0f);
+
+namespace {
+
+bool g_enabled = false;
+f32 g_strength = 0.0f;
+bool g_drawn = false;
+Texture g_targetTexture;
+
+f32 Clamp01(f32 v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
+
+Vec3 Normalised(const Vec3& v) {
+    const f32 l = Vec3::Length(v);
+    return l > 1e-6f ? v * (1.0f / l) : Vec3();
+}
+
+// The mirror in the plane n.p + d = 0, for row vectors.
+Matrix44 MirrorIn(const Vec3& n, f32 d) {
+    Matrix44 m = Matrix44::identity;
+    const f32 v[3] = {n.x, n.y, n.z};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) m.m[r][c] = (r == c ? 1.0f : 0.0f) - 2.0f * v[r] * v[c];
+        m.m[3][r] = -2.0f * d * v[r];
+    }
+    return m;
+}
+
+// The ground under a point: the collision mesh's face five units down.
+bool GroundBelow(const Vec3& p, Vec3* normal, f32* d) {
+    f32 t = 0.0f;
+    const CollisionTriangle* hit = Track::RaycastCollision(p, p - Vec3(0.0f, 5.0f, 0.0f), &t);
+    if (!hit) return false;
+    *normal = hit->face.normal;
+    *d = hit->face.d;
+    return true;
+}
+
+}  // namespace
+
+void Load() {
+    static OwnedTweak layers("display/texture/layers"), stencilBits("vmode/current/stencil_bits");
+    g_enabled = draw.Get() && GameSettings::weather.Get() == GameSettings::kWeatherRainy &&
+                Cameras::NumCameras() < 3;
+    if (!((Dx::pixelShader.Get() && layers.Int(4) >= 4) || stencilBits.Int(0) != 0)) g_enabled = false;
+    g_drawn = false;
+    g_strength = 0.0f;
+}
+
+bool Enabled() { return g_enabled && draw.Get(); }
+
+f32 Strength(const StrengthInputs& in) {
+    f32 s = 1.0f - angScale.Get() * std::fabs(in.roll);
+    const f32 pb = in.started ? pitchBase.Get() : 1.0f, ps = in.started ? pitchScale.Get() : 8.0f;
+    s *= Clamp01(pb - ps * std::fabs(in.horizon));
+    s *= 1.0f - Clamp01((in.height - heightBase.Get()) * heightScale.Get());
+    const f32 k1 = Clamp01(2.0f * (in.along + 1.0f)), k2 = Clamp01(2.0f - 2.0f * in.along);
+    s *= (1.0f - k1) + k1 * in.a0 / 255.0f;
+    s *= (1.0f - k2) + k2 * in.a1 / 255.0f;
+    s *= 1.0f - in.c / 255.0f;
+    return Clamp01(s);
+}
+
+void ViewAngles(const TrackView& view, f32* roll, f32* horizon, f32* along) {
+    const Vec3 f = view.forward, u = view.up;
+    const Vec3 s = Normalised(Vec3(f.z, 0.0f, -f.x));
+    *roll = std::asin(std::fmax(-1.0f, std::fmin(1.0f, Vec3::Dot(s, u))));
+    if (Cheats::render[Cheats::kMirrorTrack].Get()) *roll = -*roll;
+    Vec3 side;
+    Vec3::Cross(side, u, f);
+    const Vec3 h = Normalised(Vec3(-side.z, 0.0f, side.x));
+    const Vec3 w = Normalised(u - h * Vec3::Dot(u, h));
+    const f32 pitch = std::asin(std::fmax(-1.0f, std::fmin(1.0f, Vec3::Dot(w, f))));
+    const f32 t = std::tan(view.fov * 0.5f);
+    *horizon = (t != 0.0f ? std::tan(pitch) / t : 0.0f) + voffset.Get() - rvoffset.Get() * std::fabs(*roll);
+    *along = 1.0f;
+    if (view.target) *along = Vec3::Dot(h, Normalised(view.target->splinePos.forward));
+}
+
+void Draw(const TrackView& view, const LodCamera* lod) {
+    g_drawn = false;
+    RenderTarget* target = GameTargets::shared;
+    IDirect3DDevice9* device = Device::device;
+    if (!Enabled() || !target || !target->texture || !device || !Track::current) return;
+    // The strength of this view's reflection.
+    StrengthInputs in;
+    ViewAngles(view, &in.roll, &in.horizon, &in.along);
+    in.started = RaceClock::phase >= 5;
+    if (const Bike* bike = view.target) {
+        in.height = view.position.y - bike->splinePos.centre.y;
+        in.a0 = bike->splinePos.channelA[0];
+        in.a1 = bike->splinePos.channelA[1];
+        in.c = bike->splinePos.channelC;
+    }
+    g_strength = Strength(in);
+    if (Dx::noRenderReflect.Get()) {
+        g_drawn = true;
+        return;
+    }
+    // The ground the picture mirrors in: under the followed bike.
+    Vec3 normal(0.0f, 1.0f, 0.0f);
+    f32 d = 0.0f;
+    const Vec3 probe = view.target ? view.target->position + view.target->up * -0.25f + view.target->forward * 0.75f
+                                   : view.position;
+    if (!GroundBelow(probe + Vec3(0.0f, 1.0f, 0.0f), &normal, &d)) d = -(view.target ? view.target->position.y : 0.0f);
+
+    IDirect3DSurface9* oldColour = nullptr;
+    IDirect3DSurface9* oldDepth = nullptr;
+    device->GetRenderTarget(0, &oldColour);
+    device->GetDepthStencilSurface(&oldDepth);
+    D3DVIEWPORT9 viewport{};
+    device->GetViewport(&viewport);
+    const Render::Transforms saved = Render::GetTransforms();
+    const u32 flags = Render::GetRenderFlags();
+    IDirect3DSurface9* surface = nullptr;
+    if (FAILED(target->texture->GetSurfaceLevel(0, &surface)) || !surface) {
+        if (oldColour) oldColour->Release();
+        if (oldDepth) oldDepth->Release();
+        return;
+    }
+    Device::SetRenderTarget(surface, target->depthSurface);
+    surface->Release();
+    Device::SetViewport(view.viewX, view.viewY, view.viewW, view.viewH);
+    // What the mirrored sky leaves open shows the sky's colour, whitened by
+    // a lightning flash as the sky is.
+    const f32 flash = f32(Lightning::FlashLevel(view)) / 255.0f;
+    auto tint = [flash](i32 sky) { return u32(f32(sky) * (1.0f - flash) + 255.0f * flash) & 0xFFu; };
+    device->Clear(0, nullptr, Device::ClearFlagsForTargets(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL),
+                  D3DCOLOR_ARGB(255, tint(TrackEnvironment::skyR.Get()), tint(TrackEnvironment::skyG.Get()),
+                                tint(TrackEnvironment::skyB.Get())),
+                  1.0f, 0);
+    // The world mirrored in the ground, the picture turned upside down so
+    // that the road's upside-down overlay puts it back: the two flips keep
+    // the triangles' winding.
+    Matrix44 mirroredView;
+    Matrix44::Multiply(mirroredView, MirrorIn(normal, d), view.view);
+    Matrix44 flip = Matrix44::identity;
+    flip.m[1][1] = -1.0f;
+    Matrix44 flippedProjection;
+    Matrix44::Multiply(flippedProjection, view.projection, flip);
+    Render::SetProjectionMatrix(flippedProjection);
+    Render::SetViewMatrix(mirroredView);
+    TrackView mirrored = view;
+    mirrored.view = mirroredView;
+    mirrored.projection = flippedProjection;
+    Matrix44::Multiply(mirrored.viewProjection, mirroredView, flippedProjection);
+    Sky::Draw(*Track::current, mirrored);
+    // The mirrored objects under a dim fog of the sky's colour.
+    const f32 f = std::fmax(view.zoom * 0.1f + 0.9f, 1.0f);
+    const f32 far = TrackEnvironment::farClip.Get() * f * 0.1f;
+    Render::SetFog(-far, far);
+    Render::SetFogColour(u8(TrackEnvironment::skyR.Get() / 3), u8(TrackEnvironment::skyG.Get() / 3),
+                         u8(TrackEnvironment::skyB.Get() / 3), true);
+    Render::SetProjectionMatrix(flippedProjection);
+    Render::SetViewMatrix(mirroredView);
+    if (lod && !Cheats::render[Cheats::kToon].Get()) {
+        BikeDraw::DrawAll(*lod, view.index, false);
+        Riders::DrawAll(*lod, false);
+    }
+    Render::FlushDynamicVertices(2);
+    Device::SetRenderTarget(oldColour, oldDepth);
+    if (oldColour) oldColour->Release();
+    if (oldDepth) oldDepth->Release();
+    device->SetViewport(&viewport);
+    Render::SetProjectionMatrix(saved.projection);
+    Render::SetViewMatrix(saved.view);
+    Render::SetWorldMatrix(saved.world, 1.0f);
+    Render::SetRenderFlags(flags);
+    g_targetTexture.texture = target->texture;
+    g_targetTexture.flags = 0;
+    g_drawn = true;
+}
+
+Texture* Target(f32* strength) {
+    if (strength) *strength = g_strength;
+    if (!Enabled() || !g_drawn) return nullptr;
+    return &g_targetTexture;
+}
+
+}  // namespace Reflections

@@ -1,0 +1,46 @@
+// The wet road's reflections in a rainy race with one or two views: once a
+// view, before the track's road, the reflection target is filled with the
+// sky and the bikes and riders drawn mirrored about the ground under the
+// followed bike; the road pass lays that picture upside down over the road,
+// by a strength the view's roll, pitch and height and the spline's channels
+// give (channel A0 looking along the track, A1 against it, C the cover).
+#pragma once
+
+#include "core/types.h"
+
+class Texture;
+class TweakBool;
+class TweakFloat;
+struct LodCamera;
+struct TrackView;
+
+namespace Reflections {
+
+extern TweakBool draw;  // "display/reflection/draw"
+extern TweakFloat voffset, rvoffset, angScale, pitchBase, pitchScale, heightBase, heightScale;
+
+// Enabled in the rain with fewer than three views, when pixel shaders with
+// four texture layers or a stencil buffer can lay it.
+void Load();
+bool Enabled();
+// Renders one view's reflection (the bike and rider draw lists of lod).
+void Draw(const TrackView& view, const LodCamera* lod);
+// The reflection's picture and its strength for the road pass; null when
+// there is none.
+Texture* Target(f32* strength);
+
+// The strength of a view's reflection, 0..1.
+struct StrengthInputs {
+    f32 roll = 0.0f;          // radians
+    f32 horizon = 0.0f;       // the horizon offset, in half view heights
+    f32 height = 0.0f;        // the camera over the track's centre at the bike
+    f32 along = 1.0f;         // the view's horizontal forward . the track's forward
+    f32 a0 = 255.0f, a1 = 255.0f, c = 0.0f;  // the spline's byte channels
+    bool started = true;      // from start phase 5 on
+};
+f32 Strength(const StrengthInputs& in);
+// The roll, the horizon offset and the camera's horizontal forward of a
+// view (the roll negated under the mirror cheat).
+void ViewAngles(const TrackView& view, f32* roll, f32* horizon, f32* along);
+
+}  // namespace Reflections
