@@ -255,11 +255,11 @@ TEST_F(LiveryLogoGl, ALogoChangesOnlyItsRectanglesAndNoLevelBelowFour) {
 TEST_F(LiveryLogoGl, ATextElementIsDrawnOnBothFlanks) {
     FontTool::Atlas atlas;
     FontTool::Options options;
-    options.size = 256;
+    options.size = 512;
     std::vector<u32> codes;
     for (u32 c = 32; c < 128; ++c) codes.push_back(c);
     std::string error;
-    if (!FontTool::Build(FontTool::DebianFaces(), codes, options, &atlas, &error)) GTEST_SKIP() << error;
+    ASSERT_TRUE(FontTool::Build(FontTool::DebianFaces(), codes, options, &atlas, &error)) << error;
     const std::vector<u8> font = FontTool::FontFile(atlas), zones = FontTool::ZonesFile(atlas);
     shaders.Mounts().Put("pcdata/fonts/logo_test.font", std::string(font.begin(), font.end()));
     shaders.Mounts().Put("pcdata/fonts/logo_test.zones", std::string(zones.begin(), zones.end()));
