@@ -9,7 +9,6 @@
 #include "graphics/device_vars.h"
 #include "graphics/material_colours.h"
 #include "graphics/material_state.h"
-#include "graphics/shader_select.h"
 #include "graphics/texture.h"
 #include "graphics/vertex_constants.h"
 #include "race/game_settings.h"
@@ -231,38 +230,6 @@ TEST_F(ShineTest, SpecularFromDirtLevels) {
     Shine::SetupMaterial(Vec3(), Vec3(), nullptr, false, 1.0f, 1.0f, 0.0f, 1.0f, 255);
     Shine::SetSpecular(1.0f, 1.0f);
     EXPECT_EQ(s.specularPower, 0.0f);
-}
-
-// The shine and specular colours set for a bike or its wheels reach the
-// pixel shader's constants with the next part: the shine stage reads
-// constant 0, the damage stage constant 1.
-TEST_F(ShineTest, TheColoursReachThePixelConstants) {
-    Dx::pixelShader.Set(true);
-    Cheats::render[Cheats::kToon].Set(false);
-    Render::SetPixelShaderConstant(0, 0, 0, 0, 0);
-    Render::SetPixelShaderConstant(0, 0, 0, 0, 1);
-    Shine::SetupMaterial(Vec3(), Vec3(), nullptr, false, 0.5f, 0.8f, 0.6f, 0.5f, 255);
-    Render::PendingMaterial m;
-    m.layerCount = 2;
-    Shine::Apply(Shine::state.setup, m);
-    f32 r, g, b, a;
-    Render::GetPixelShaderConstant(&r, &g, &b, &a, 0);
-    EXPECT_FLOAT_EQ(r, 0.4f) << "environment 0.8 times intensity 0.5";
-    EXPECT_FLOAT_EQ(a, 0.4f);
-    Render::GetPixelShaderConstant(&r, &g, &b, &a, 1);
-    EXPECT_FLOAT_EQ(r, 0.5f);
-    EXPECT_FLOAT_EQ(a, 0.6f * 0.5f * 0.5f) << "the damage tint's weight";
-    // The wheels' intensity and dirt, set between parts, reach the next one.
-    Shine::SetIntensity(0.25f);
-    Shine::SetSpecular(1.0f, 0.0f);
-    Render::PendingMaterial wheel;
-    wheel.layerCount = 1;
-    Shine::Apply(Shine::state.setup, wheel);
-    Render::GetPixelShaderConstant(&r, &g, &b, &a, 0);
-    EXPECT_FLOAT_EQ(g, 0.2f);
-    Render::GetPixelShaderConstant(&r, &g, &b, &a, 1);
-    EXPECT_FLOAT_EQ(r, 0.27f);
-    EXPECT_FLOAT_EQ(a, 1.0f * 0.6f * 0.5f);
 }
 
 TEST_F(ShineTest, PartIntensityByWeather) {

@@ -5,7 +5,6 @@
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/material_colours.h"
 #include "graphics/shader_keys.h"
-#include "graphics/shader_select.h"
 #include "graphics/vertex_constants.h"
 #include "race/game_settings.h"
 #include "racers/bikes.h"
@@ -52,15 +51,6 @@ void ShineStages(Render::PendingMaterial& m) {
     if (!g_anisoEnvmap.Get()) m.filters[2] = kNoAnisotropy;
 }
 
-// The shine stage reads pixel constant 0 (the shine colour) and the damage
-// stage after it constant 1 (the specular colour, its power the tint's
-// weight): the colours set since the last part reach the shader here.
-void ShineConstants(bool specular) {
-    const Render::MaterialColours& c = Render::materialColours;
-    Render::SetPixelShaderConstant(c.shine[0], c.shine[1], c.shine[2], c.shine[3], 0);
-    if (specular) Render::SetPixelShaderConstant(c.specular[0], c.specular[1], c.specular[2], c.specularPower, 1);
-}
-
 void PartHook(Render::PendingMaterial& part) { Apply(state.setup, part); }
 
 }  // namespace shine
@@ -78,7 +68,6 @@ void Apply(Setup setup, Render::PendingMaterial& m) {
                 m.modes[3] = StageOp::kTexConstant;
             }
             ShineStages(m);
-            ShineConstants(true);
             m.modes[0] = kOpShineBase;
             m.modes[1] = StageOp::kRad;
             m.modes[2] = StageOp::kShine;
@@ -87,7 +76,6 @@ void Apply(Setup setup, Render::PendingMaterial& m) {
             break;
         case Setup::kShine:
             ShineStages(m);
-            ShineConstants(false);
             m.modes[0] = kOpShineBase;
             m.modes[1] = StageOp::kRad;
             m.modes[2] = StageOp::kShine;
