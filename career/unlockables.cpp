@@ -73,7 +73,8 @@ void ToVideos(ScreenParams*, i32) {
     if (g_calls.playVideos) g_calls.playVideos();
 }
 
-void Announce(const std::string& text, ScreenCallback completion) {
+void Announce(const UnlockableItem& item, const std::string& text, ScreenCallback completion) {
+    Log::Printf("Unlockables: announced %s\n", item.RewardName().c_str());
     std::snprintf(g_message, sizeof g_message, "%s", text.c_str());
     ScreenStack::AlertText message;
     message.format = "%s";  // a text from the message files is never a format
@@ -151,13 +152,13 @@ bool Apply(bool announce, const FrontendCalls& calls) {
             if (!announce || item.ExtraId() != -1) continue;
             const i32 video = item.VideoId();
             if (video == -1) {
-                unlockables::Announce(announcement, unlockables::ToTopMenu);
+                unlockables::Announce(item, announcement, unlockables::ToTopMenu);
                 return true;
             }
             if (video == kDevelopersVideo) continue;
             if (!Dx::videos.Get()) {
                 // Without videos the reward is still told, and the menu follows.
-                unlockables::Announce(announcement, unlockables::ToTopMenu);
+                unlockables::Announce(item, announcement, unlockables::ToTopMenu);
                 return true;
             }
             videoToPlay = video;
@@ -165,7 +166,7 @@ bool Apply(bool announce, const FrontendCalls& calls) {
             if (video == kTrainingVideo) {
                 unlockables::ToVideos(nullptr, 0);
             } else {
-                unlockables::Announce(announcement, unlockables::ToVideos);
+                unlockables::Announce(item, announcement, unlockables::ToVideos);
             }
             return true;
         }

@@ -9,6 +9,7 @@
 #include "core/shell/game_flags.h"
 #include "core/shell/main_loop.h"
 #include "core/text/str.h"
+#include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/device.h"
 #include "graphics/device_vars.h"
@@ -79,14 +80,14 @@ Pictures pictures;
 namespace cheats {
 
 // Texts of table 0.
-constexpr TextId kNoCheatText = 1133;
-constexpr TextId kBrringAlone = 1128, kBrringJoined = 1129;
-constexpr TextId kTurboAlone = 1138, kTurboJoined = 1139;
+constexpr TextId kNoCheatText = TextIds::kCheatNoCheat;
+constexpr TextId kBrringAlone = TextIds::kCheatBellName, kBrringJoined = TextIds::kCheatBellJoined;
+constexpr TextId kTurboAlone = TextIds::kCheatTurboName, kTurboJoined = TextIds::kCheatTurboJoined;
 
 TextId ExclusiveText(u32 n) {
     switch (n) {
         case kToon: return 1137;
-        case kWireframe: return 1142;
+        case kWireframe: return TextIds::kCheatWireframeName;
         case kGrowColor: return 22;
         case kSketch: return 1136;
         case kEmboss: return 1131;

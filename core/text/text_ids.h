@@ -182,6 +182,13 @@ constexpr TextId kCheatEmboss = 1131;
 constexpr TextId kCheatPopVideo = 1134;
 constexpr TextId kCheatSketch = 1136;
 constexpr TextId kCheatToon = 1137;
+// The names of the cheats that a reward grants and a network game's packed
+// cheat word shows: bell and turbo alone or after another name, wireframe,
+// and no cheat at all.
+constexpr TextId kCheatBellName = 1128, kCheatBellJoined = 1129;
+constexpr TextId kCheatTurboName = 1138, kCheatTurboJoined = 1139;
+constexpr TextId kCheatWireframeName = 1142;
+constexpr TextId kCheatNoCheat = 1133;
 constexpr TextId kCheatNeedsPixelShaders = 1463;  // pixel shaders are off
 constexpr TextId kCheatNeedsSceneTarget = 1464;   // the video mode draws no scene target
 
@@ -609,6 +616,8 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kHudArcadeScore, kHudDemoGear, kHudDemoSpeed, kHudMph, kHudKmh, kHudTimeRemaining,
                            kHudStuntFirst, kHudStuntFirst + kHudStuntCount - 1,
                            kGhostLoadQuestion, kReplayScanning, kReplayListTitle, kReplayListEmpty,
-                           kReplayDeleteQuestion, kVideoGalleryTitle, kVideoLocked};
+                           kReplayDeleteQuestion, kVideoGalleryTitle, kVideoLocked,
+                           kCheatBellName, kCheatBellJoined, kCheatTurboName, kCheatTurboJoined, kCheatWireframeName,
+                           kCheatNoCheat};
 
 }  // namespace TextIds

@@ -17,6 +17,7 @@
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "track/spline.h"
+#include "track/track.h"
 
 namespace ai_controller {
 
@@ -155,10 +156,32 @@ void ChooseLine(AiController* ai) {
     if (std::fabs(at::forceOffset.Get()) > 0.01f) ai->lineOffset = at::forceOffset.Get();
 }
 
+// In the pit lane the rider follows the lane's line to its end, where it
+// joins the track: the racing line lies beyond the pit wall. False outside
+// the lane, past its end, or on a circuit without one.
+bool PitLaneTargets(const Bike* bike, f32 lookAhead, Vec3 target[2]) {
+    const Track* track = Track::current;
+    if (!bike->inPitLane || !track) return false;
+    Vec3 along = track->pitEnd - track->pitStart;
+    along.y = 0.0f;
+    const f32 length = Length(along);
+    if (length < 1.0f) return false;
+    const Vec3 d = along * (1.0f / length);
+    const f32 s = Vec3::Dot(bike->position - track->pitStart, d);
+    if (s >= length) return false;
+    for (i32 k = 0; k < 2; ++k) {
+        const f32 at = std::min(std::max(s, 0.0f) + (1.0f + 0.7f * f32(k)) * lookAhead, length);
+        target[k] = track->pitStart + d * at;
+        target[k].y = bike->position.y;
+    }
+    return true;
+}
+
 // Step 10: the two points the rider steers at.
 void SteeringTargets(const AiController* ai) {
     Ai::Work& w = work;
     const Bike* bike = ai->bike;
+    if (PitLaneTargets(bike, w.lookAhead, w.target)) return;
     const SplinePos& c = bike->splinePos;
     const i32 sample = c.segment;
     const f32 segment = Spline::segmentLength ? Spline::segmentLength[sample] : 0.0f;

@@ -17,6 +17,9 @@
 #include "racers/livery/livery.h"
 #include "graphics/game_targets.h"
 #include "graphics/texture.h"
+#include "ui/font.h"
+#include "ui/text_draw.h"
+#include "ui/text_style.h"
 
 namespace Livery {
 
@@ -157,10 +160,74 @@ Matrix44 LogoElementMatrix(const LogoText& e, i32 side) {
     return m;
 }
 
+namespace livery_logo {
+
+// A text element: the UI font's glyphs at 512 points in the element's
+// colour, the line centred on the element's origin, each glyph quad taken
+// through the world matrix. The text's bytes are Latin-1 codes.
+void DrawLogoTextElement(const LogoText& e, const Matrix44& world, u32 argb) {
+    char text[LogoText::kTextBytes + 1];
+    const u32 count = LogoTextString(e, text);
+    const ZonedTexture& atlas = ::Font::Atlas();
+    const f32 tw = ::Font::TexelWidth(), th = ::Font::TexelHeight();
+    if (count == 0 || !atlas.texture || tw <= 0.0f || th <= 0.0f) return;
+    TextStyle style = TextStyle::Size(512.0f);
+    f32 width = 0.0f;
+    for (u32 i = 0; i < count; ++i) width += UiText::CharAdvance(u8(text[i]), style);
+    width -= TextStyle::Gap(style);  // no gap after the last
+    const f32 height = TextStyle::FontHeight(style);
+    f32 pen = -width / 2.0f;
+    const f32 top = -height / 2.0f;
+    // The vertex colour is doubled by the textured shader's colour scale.
+    const u32 colour = (argb & 0xFF000000u) | ((argb >> 1) & 0x007F7F7Fu);
+    const u8 modes[Render::kMaterialLayers] = {41, 0, 0, 0};
+    Texture* const textures[Render::kMaterialLayers] = {atlas.texture, nullptr, nullptr, nullptr};
+    const u32 flags = Render::GetRenderFlags();
+    Render::SetRenderFlags((flags & ~RenderFlags::kBlendBits) | RenderFlags::BlendMode(1));
+    Render::SetTexturedState(textures, modes, Render::GetRenderFlags(), 0, nullptr);
+    for (u32 i = 0; i < count; ++i) {
+        const u32 code = u8(text[i]);
+        const f32 advance = UiText::CharAdvance(code, style);
+        f32 scale = 1.0f;
+        const Zone* z = code == ' ' ? nullptr : ::Font::GlyphZone(::Font::DrawnGlyph(code, &scale));
+        if (z) {
+            const f32 sx = style.scaleX * scale, sy = style.scaleY * scale;
+            const f32 x0 = pen + tw * z->leftPad * sx, y0 = top + th * z->topPad * sy;
+            const f32 x1 = pen + tw * (z->uMax - z->uMin + z->leftPad) * sx;
+            const f32 y1 = top + th * (z->vMax - z->vMin + z->topPad) * sy;
+            const f32 corner[4][4] = {{x0, y0, z->uMin, z->vMin}, {x1, y0, z->uMax, z->vMin},
+                                      {x1, y1, z->uMax, z->vMax}, {x0, y1, z->uMin, z->vMax}};
+            u16* indices = nullptr;
+            u32 base = 0;
+            auto* v = static_cast<TexturedVertex*>(
+                Render::LockDynamicVertices(Render::kTriangles, 1, 4, 6, &indices, &base));
+            if (!v) break;
+            for (u32 k = 0; k < 4; ++k) {
+                f32 x = 0, y = 0;
+                Apply(world, corner[k][0], corner[k][1], &x, &y);
+                v[k] = TexturedVertex{x, y, 0.0f, colour, corner[k][2], corner[k][3]};
+            }
+            const u16 b = u16(base);
+            const u16 quad[6] = {b, u16(b + 1), u16(b + 2), b, u16(b + 2), u16(b + 3)};
+            std::memcpy(indices, quad, sizeof quad);
+            Render::FlushDynamicVertices(2);
+        }
+        pen += advance;
+    }
+    Render::SetRenderFlags(flags);
+}
+
+}  // namespace livery_logo
+
 void DrawLogoElement(const LogoText& e, i32 side, const Matrix44& flank, bool outline, u32 outlineColour) {
+    if (e.type == LogoText::kText) {
+        // An outlined text is the text itself in the outline's colour.
+        DrawLogoTextElement(e, Multiply(LogoElementMatrix(e, side), flank), outline ? outlineColour : Argb(e.colour));
+        return;
+    }
     f32 pts[26][2];
     const u32 n = ShapePoints(e.type, pts);
-    if (n == 0) return;  // none, text (drawn by nobody yet) and unknown types
+    if (n == 0) return;  // none and unknown types
     const Matrix44 world = Multiply(LogoElementMatrix(e, side), flank);
     const u32 colour = outline ? outlineColour : Argb(e.colour);
     Render::SetPlainState(nullptr, 0);

@@ -36,7 +36,8 @@ void LogoRectangle(const LogoArea& area, i32 w, i32 h, bool blockAligned, i32 ou
 // rotation x slant, moved by its offset.
 Matrix44 LogoElementMatrix(const LogoText& element, i32 side);
 // One element, filled or as an outline of the given colour (argb), under
-// the element matrix times the flank matrix. Text elements draw nothing yet.
+// the element matrix times the flank matrix. A text element draws the UI
+// font's glyphs, an outlined one in the outline's colour.
 void DrawLogoElement(const LogoText& element, i32 side, const Matrix44& flank, bool outline, u32 outlineColour);
 void DrawLogoElements(const LogoText* logo, i32 side, const Matrix44& flank);
 // The two areas of the working target read back and compressed into every

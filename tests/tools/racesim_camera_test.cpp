@@ -3,6 +3,7 @@
 // log along the pit lane's wall of a generated circuit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -159,7 +160,7 @@ std::vector<LogLine> ReadLog(const std::string& text, std::string* bad) {
 }
 
 // Down a long pit lane between its walls and out onto the track: the chase
-// views, the rear view and a wheel camera keep their eyes out of the walls
+// views, the rear view and a wheel camera keep their eyes clear of the walls
 // and above the ground, move no further in a step than the bike but where
 // they cut (a kind changed, the bike put back), while it lies fallen or
 // just after a knock, and read no NaN anywhere.
@@ -197,12 +198,13 @@ TEST_F(RaceSimRun, TheCameraLogAlongThePitWall) {
             EXPECT_LE(std::sqrt(dx * dx + dy * dy + dz * dz), l.bikeStep + 0.15) << "a jump at step " << l.step;
             ++checked;
         }
+        // The rider follows the lane's line between its walls, so the
+        // chase views' eyes stay clear of them, and rides out without a fall.
         if (kind == 0 || kind == 2) {
-            EXPECT_GT(nearWall, 300) << "the eye rides along the wall";
+            EXPECT_EQ(nearWall, 0) << "the eye within 5 m of a wall";
         }
-        // Computer riders leaving the pit lane still fall there again and
-        // again: the steps ridden between the falls are what is checked.
-        EXPECT_GT(checked, 120);
+        EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const LogLine& l) { return l.down; }), 0);
+        EXPECT_GT(checked, 1200);
     }
 }
 

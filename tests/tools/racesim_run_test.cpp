@@ -71,6 +71,19 @@ TEST_F(RaceSimRun, AShortRaceEndsInItsLastPhaseAndTwoRunsRaceAlike) {
 
 // The race picture's looks: sky in the top band, road in the bottom
 // corners' inner parts, and colourful bikes in the middle.
+// Computer riders started in the pit lane ride it out to the track: on the
+// circuits whose pit wall runs beside the lane none falls on the way (they
+// once steered straight for the racing line beyond the wall).
+TEST_F(RaceSimRun, ComputerRidersRideOutOfThePitLane) {
+    for (const char* track : {"0", "3"}) {
+        SCOPED_TRACE(track);
+        const Outcome run = Race({"--track", track, "--bikes", "4", "--start", "pit", "--phases", "none",
+                                  "--max-steps", "900"});
+        ASSERT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
+        EXPECT_NE(run.out.find("(0 falls in"), std::string::npos) << run.out;
+    }
+}
+
 TEST_F(RaceSimRun, AGrabbedFrameShowsSkyRoadAndBikes) {
     const std::string png = folder_ + "race.png";
     const Outcome run = Race({"--phases", "none", "--camera", "0", "--max-steps", "120", "--grab", "120:" + png});

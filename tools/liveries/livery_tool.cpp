@@ -17,6 +17,8 @@
 #include "core/files/file_system.h"
 #include "graphics/device.h"
 #include "graphics/game_targets.h"
+#include "graphics/shader_select.h"
+#include "ui/font.h"
 #include "core/memory/memory_context.h"
 #include "platform/gfx/png_writer.h"
 #include "racers/livery/livery.h"
@@ -97,9 +99,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velkor_livery: %s\n", why.c_str());
         return 1;
     }
-    // The working and shared targets the logo borrows, as the game makes them.
+    // The working and shared targets the logo borrows, as the game makes them,
+    // and the shaders' colour scale as a frame of the game has it.
     GameTargets::Create();
+    Render::ResetPixelShaderState();
     Livery::dataPrefix = "data(noassert)|";
+    // The logo's text elements draw with the game's font.
+    Font::Load("fonts/eurostile_bold_26pt", 1);
     Livery::LoadCustom(preview);
     // A preview is built inside the frontend's frame.
     if (preview) Device::device->BeginScene();

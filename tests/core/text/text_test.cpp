@@ -15,6 +15,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/temp_mounts.h"
 #include "tools/ark_pack/ark_writer.h"
+#include "track/cheats.h"
 
 namespace {
 
@@ -174,6 +175,8 @@ TEST_F(TextTables, TheSampleDataHasEveryTextInEveryLanguage) {
         ASSERT_TRUE(Text::RegisterTable(file.data(), file.size(), 0)) << l;
         EXPECT_EQ(Text::Count(0), TextIds::kTextCount) << l;
         for (TextId id : TextIds::kAll) EXPECT_STRNE(Text::Lookup(id), "") << l << " " << id;
+        // Every cheat a reward grants has its name (a reward once read "Cheat: ").
+        for (i32 c = 0; c < i32(Cheats::kCount); ++c) EXPECT_STRNE(Text::Lookup(Cheats::NameText(c)), "") << l << " cheat " << c;
         if (std::string(l) == "English") english = Text::Lookup(TextIds::kLoading);
         else EXPECT_NE(english, Text::Lookup(TextIds::kLoading)) << l << " is not translated";
     }

@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "graphics/device.h"
 #include "graphics/game_targets.h"
+#include "graphics/shader_select.h"
 #include "graphics/video_mode.h"
 #include "platform/gfx/png_writer.h"
 #include "racers/livery/livery.h"
@@ -17,7 +19,9 @@
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/graphics/shader_data.h"
 #include "tests/platform/gfx_fixture.h"
+#include "tools/fonts/font_atlas.h"
 #include "tools/liveries/livery_data.h"
+#include "ui/font.h"
 #include "ui/bars.h"
 #include "tools/liveries/livery_pictures.h"
 
@@ -70,6 +74,30 @@ TEST(LiveryLogo, TextIsMirroredOnTheLeftFlankOnly) {
     EXPECT_NEAR(m.m[0][1], 0.5f, 1e-5f);
     EXPECT_NEAR(m.m[1][0], -0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(m.m[3][0], -0.25f);
+}
+
+// A text reads correctly on both flanks of every base: its world matrix
+// turns but never mirrors, while a shape takes the left flank's mirror.
+TEST(LiveryLogo, TextReadsCorrectlyOnBothFlanks) {
+    auto det = [](const Livery::LogoText& e, u32 base, i32 side) {
+        Matrix44 w;
+        Matrix44::Multiply(w, Livery::LogoElementMatrix(e, side), Livery::LogoSideMatrix(base, side));
+        return w.m[0][0] * w.m[1][1] - w.m[0][1] * w.m[1][0];
+    };
+    Livery::LogoText text, square;
+    text.type = Livery::LogoText::kText;
+    square.type = Livery::LogoText::kSquare;
+    text.angle = square.angle = 40;
+    for (u32 base = 0; base < 9; ++base) {
+        for (i32 side = 0; side < 2; ++side) {
+            EXPECT_GT(det(text, base, side), 0.0f) << "base " << base << " side " << side;
+            if (side == 0) {
+                EXPECT_LT(det(square, base, side), 0.0f) << "base " << base;
+            } else {
+                EXPECT_GT(det(square, base, side), 0.0f) << "base " << base;
+            }
+        }
+    }
 }
 
 TEST(LiveryLogo, RectanglesAreClampedToTheTexture) {
@@ -220,6 +248,51 @@ TEST_F(LiveryLogoGl, ALogoChangesOnlyItsRectanglesAndNoLevelBelowFour) {
         if (w >= 128) {
             EXPECT_GT(insideYellow, inside / 4) << "level " << l << ": the square fills much of its area";
         }
+    }
+}
+
+// A text element is drawn with the UI font on both flanks.
+TEST_F(LiveryLogoGl, ATextElementIsDrawnOnBothFlanks) {
+    FontTool::Atlas atlas;
+    FontTool::Options options;
+    options.size = 512;
+    std::vector<u32> codes;
+    for (u32 c = 32; c < 128; ++c) codes.push_back(c);
+    std::string error;
+    ASSERT_TRUE(FontTool::Build(FontTool::DebianFaces(), codes, options, &atlas, &error)) << error;
+    const std::vector<u8> font = FontTool::FontFile(atlas), zones = FontTool::ZonesFile(atlas);
+    shaders.Mounts().Put("pcdata/fonts/logo_test.font", std::string(font.begin(), font.end()));
+    shaders.Mounts().Put("pcdata/fonts/logo_test.zones", std::string(zones.begin(), zones.end()));
+    Font::Load("fonts/logo_test", 1);
+    ASSERT_NE(Font::Atlas().texture, nullptr);
+    Render::ResetPixelShaderState();  // the colour scale a frame of the game sets
+    const std::vector<LiveryPictures::Level> plain = Build(nullptr);
+    Livery::LogoText logo[Livery::kLogoElements];
+    logo[0].type = Livery::LogoText::kText;
+    std::memcpy(logo[0].text, "V8", 3);
+    logo[0].colour = Livery::Colour{255, 255, 0, 255};
+    logo[0].scaleX = logo[0].scaleY = 255;
+    const std::vector<LiveryPictures::Level> withText = Build(logo);
+    Font::Forget();
+    ASSERT_FALSE(plain.empty());
+    ASSERT_FALSE(withText.empty());
+    const i32 w = plain[0].width, h = plain[0].height;
+    i32 r[2][4];
+    Rectangles(w, h, r);
+    std::vector<u8> picture = withText[0].rgba;
+    Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/livery_logo_text.png", u32(w), u32(h), picture);
+    for (int side = 0; side < 2; ++side) {
+        i32 yellow = 0, inside = 0;
+        for (i32 y = r[side][1]; y < r[side][3]; ++y) {
+            for (i32 x = r[side][0]; x < r[side][2]; ++x) {
+                const u8* a = &plain[0].rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+                const u8* b = &withText[0].rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+                ++inside;
+                yellow += b[0] > 180 && b[1] > 180 && b[2] < 100 && !(a[0] > 180 && a[1] > 180 && a[2] < 100);
+            }
+        }
+        EXPECT_GT(yellow, inside / 50) << "side " << side << ": the text's glyphs";
+        EXPECT_LT(yellow, inside * 3 / 4) << "side " << side << ": glyphs, not a filled box";
     }
 }
 
