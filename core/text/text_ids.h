@@ -486,7 +486,9 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {Fe::kRiderSeason, 1},
                                               {Fe::kRiderRound, 2},
                                               {Fe::kSetupRiderLine, 1},
-                                              {Career::kCompletedResult, 2}};
+                                              {Career::kCompletedResult, 2},
+                                              {Net::kRiderJoined, 1},
+                                              {Net::kRiderLeft, 1}};
 
 constexpr u32 PlaceholdersOf(TextId id) {
     for (const TextPlaceholders& p : kPlaceholders) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -43,7 +44,7 @@ TEST(NetBusyRun, TheIndicatorIsDrawnOverTheNetworkMenuWhileTheSearchWaits) {
     if (broadcastPort == gamePort) broadcastPort = u16(gamePort + 1);
     ASSERT_TRUE(game.StartInFolder(
         {"main/start_mode=frontend"},
-        {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script, "VELKOR_AUDIO=null",
+        {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script, "VELKOR_AUDIO=null", "VELKOR_EXIT_AFTER_STEPS=480",
          "VELKOR_NET_PORTS=" + std::to_string(gamePort) + "," + std::to_string(broadcastPort),
          "VELKOR_NET_LAN=127.255.255.255:" + std::to_string(gamePort),
          "VELKOR_INSTANCE_NAME=velkor-test-netbusy-" + std::to_string(getpid())},
@@ -75,20 +76,32 @@ TEST(NetBusyRun, TheIndicatorIsDrawnOverTheNetworkMenuWhileTheSearchWaits) {
     around /= f32(na);
     EXPECT_GT(std::fabs(centre - around), 15.0f) << "centre " << centre << ", around " << around;
 
-    // The marks: the band beside the icon, left mirrored onto right.
+    // The marks: the white pixels of the band beside the icon, the left ones
+    // mirrored onto the right ones (what is behind them differs).
     const f32 y0 = cy - 0.034f - 0.03f, y1 = cy - 0.034f + 0.03f;
-    f32 diff = 0, leftLight = 0, rightLight = 0;
-    int n = 0;
-    for (f32 y = y0; y <= y1; y += 0.002f) {
-        for (f32 d = 0.032f; d <= 0.09f; d += 0.002f) {
-            const f32 l = Luma(At(p, 0.5f - d, y)), r = Luma(At(p, 0.5f + d, y));
-            diff += std::fabs(l - r);
-            leftLight += l;
-            rightLight += r;
-            ++n;
+    auto white = [](const u8* c) {
+        const int hi = std::max(c[0], std::max(c[1], c[2])), lo = std::min(c[0], std::min(c[1], c[2]));
+        return lo > 150 && hi - lo < 40;
+    };
+    // Pixel columns mirror about the screen's middle: x and width - 1 - x.
+    auto whiteNear = [&](u32 x, u32 y) {
+        for (int dx = -1; dx <= 1; ++dx)
+            if (white(p.At(u32(int(x) + dx), y))) return true;
+        return false;
+    };
+    int both = 0, either = 0;
+    const u32 py0 = u32(y0 / 0.75f * f32(p.height)), py1 = u32(y1 / 0.75f * f32(p.height));
+    const u32 px0 = u32((0.5f + 0.032f) * f32(p.width)), px1 = u32((0.5f + 0.09f) * f32(p.width));
+    for (u32 y = py0; y < py1; ++y) {
+        for (u32 x = px0; x < px1; ++x) {
+            const bool r = white(p.At(x, y)), l = white(p.At(p.width - 1 - x, y));
+            if (!l && !r) continue;
+            ++either;
+            both += (r && whiteNear(p.width - 1 - x, y)) || (l && whiteNear(x, y));
         }
     }
-    EXPECT_LT(diff / f32(n), 20.0f) << "left " << leftLight / f32(n) << ", right " << rightLight / f32(n);
+    EXPECT_GT(either, 10);
+    EXPECT_GT(f32(both), 0.6f * f32(either)) << both << " of " << either;
 }
 
 }  // namespace net_busy_run_test
