@@ -50,13 +50,11 @@ void Show(i32 slot, ScreenCallback callback, const ScreenParams& params) {
     if (Screen* s = Get(slot)) ScreenStack::ShowScreen(s, callback, params, -1, kPageLayer, true);
 }
 
-// "-host" or "-connect": the session screen stands in for the network start
-// from the command line, which comes with network play.
+// "-host" or "-connect": the network session starts.
 bool CommandLineNetwork() {
     if (!CommandLine::host && !CommandLine::connectAddress[0]) return false;
     Log::Printf("Frontend: network start from the command line\n");
-    Show(FrontendScreens::kSession, nullptr, ScreenParams{});
-    return true;
+    return StartNetworkFromCommandLine();
 }
 
 // The screen before this one on layer 1: the newest record of its history.
@@ -289,16 +287,10 @@ void OnExtrasMenu(ScreenParams*, i32 result) {
 void OnNetworkMenu(ScreenParams*, i32 result) {
     switch (result) {
     case ScreenResult::kBack: BackToMainMenu(); break;
-    // The network screens are stand-ins titled like them until network
-    // play comes.
-    case NetworkMenu::kJoinAddress:
-        if (Screen* s = Get(FrontendScreens::kAddressEntry)) {
-            ScreenStack::ShowScreen(s, nullptr, ScreenParams{}, -1, ScreenStack::kDefaultLayer, false);
-        }
-        break;
-    case NetworkMenu::kFindLan: ShowStandIn(FrontendScreens::kSession); break;
-    case NetworkMenu::kHostLan:
-    case NetworkMenu::kHostInternet: ShowStandIn(FrontendScreens::kLobby); break;
+    case NetworkMenu::kJoinAddress: ShowAddressEntry(); break;
+    case NetworkMenu::kFindLan: FindLanSessions(); break;
+    case NetworkMenu::kHostLan: HostSession(false); break;
+    case NetworkMenu::kHostInternet: HostSession(true); break;
     case NetworkMenu::kSplitScreen:
         if (PlayerProfiles::activeCount > 1) {
             ShowStandIn(FrontendScreens::kLobby);

@@ -50,6 +50,14 @@ void OnTimeTrialSetup(ScreenParams* params, i32 result);
 void OnGhostLoaded(ScreenParams* params, i32 result);
 void OnExtrasMenu(ScreenParams* params, i32 result);
 void OnNetworkMenu(ScreenParams* params, i32 result);
+// The network's sessions (network_flow.cpp): the network menu (shown with
+// history), the address entry and the join it starts, the LAN search,
+// hosting, and the start from "-host" or "-connect".
+void ShowNetworkMenu();
+void ShowAddressEntry();
+void FindLanSessions();
+void HostSession(bool online);
+bool StartNetworkFromCommandLine();
 void BackToMainMenu();
 void ShowStandIn(i32 slot);
 

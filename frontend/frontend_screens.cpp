@@ -22,6 +22,8 @@
 #include "frontend/frontend_flow.h"
 #include "frontend/frontend_menus.h"
 #include "frontend/network_menu.h"
+#include "net/ip_entry_screen.h"
+#include "net/net_busy.h"
 #include "frontend/race_start.h"
 #include "frontend/race_transition.h"
 #include "frontend/replay_list_screen.h"
@@ -61,7 +63,7 @@ enum class Make { kBackground, kMenu, kAlert, kMainMenu, kOptions, kGameMode, kL
                   kSignOn, kSingleSetup, kArcadeSetup, kTimeTrialSetup, kTrackSelect, kCheats, kCredits, kExtras,
                   kNetwork, kRiderSelect, kEnumPopup, kStatusMap, kChampionshipMenu, kDistributeCredits,
                   kChampionshipResults, kChampionshipCompleted, kChallengeList, kChallengeDescription,
-                  kReplayList, kVideo, kVideoGallery };
+                  kReplayList, kVideo, kVideoGallery, kNetBusy, kAddress };
 struct SlotInfo {
     const char* name;
     Make make;
@@ -103,7 +105,7 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Players", Make::kPage, 1},
     {"Session", Make::kPage, 1},
     {"Lobby", Make::kPage, 1},
-    {"Network Busy", Make::kPopup, 6},
+    {"Network Busy", Make::kNetBusy, 6},
     {"Video", Make::kVideo, 1},
     {"Race Options", Make::kPage, 1},
     {"Video Gallery", Make::kVideoGallery, 1},
@@ -113,7 +115,7 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Save Warning", Make::kPopup, 3},
     {"Network Options", Make::kPage, 1},
     {"Network Player", Make::kPage, 1},
-    {"Address", Make::kPopup, 3},
+    {"Address", Make::kAddress, 3},
     {"Control Style", Make::kPage, 1},
     {"Chat", Make::kPopup, 5},
 };
@@ -156,6 +158,8 @@ Screen* MakeSlot(i32 slot) {
     case Make::kReplayList: return Create<ReplayListScreen>(s.name);
     case Make::kVideo: return Create<FullScreenVideoScreen>(s.name);
     case Make::kVideoGallery: return Create<VideoGalleryScreen>(s.name);
+    case Make::kNetBusy: return Create<NetBusyScreen>(s.name);
+    case Make::kAddress: return Create<IpEntryScreen>(s.name);
     // The shared class objects of the toolkit and the options page.
     case Make::kAlert: {
         AlertScreen::Get().InitFading();

@@ -3,6 +3,10 @@
 #include "core/input/pads.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
+#include "core/shell/log.h"
+#include "net/net.h"
+#include "net/net_game_session.h"
+#include "net/net_machine.h"
 #include "net/net_race.h"
 
 namespace {
@@ -26,9 +30,14 @@ void NetOpenFirstThree() {
     for (i32 i = 0; i < 3; ++i) g_netItems[i].flags &= ~UiMenuFlag::kUnselectable;
 }
 
-// Sessions come with network play; until then none is ever running and
-// there is nothing to end.
-void NetEndSession() {}
+// A button while a session runs ends it: a client tells its host it
+// leaves, a host tells every client the session is closed.
+void NetEndSession() {
+    if (NetGameSession* s = Net::Program().current) {
+        Log::Printf("NetworkMenu: ending the session\n");
+        s->End(nullptr);
+    }
+}
 
 }  // namespace
 
@@ -44,7 +53,6 @@ const UiMenuItem* NetworkMenu::Items() { return g_netItems; }
 
 void NetworkMenu::Enter(ScreenParams& params) {
     NetOpenFirstThree();
-    if (NetRace::SessionActive()) NetEndSession();
     i32 connected = 0;
     for (i32 pad = 0; pad < kNetPads; ++pad) connected += padConnected(pad) ? 1 : 0;
     if (connected < 2) {
@@ -62,7 +70,7 @@ void NetworkMenu::Tick(ScreenParams& params) {
 
 i32 NetworkMenu::Input(ScreenParams& params, u32 event) {
     if (NetRace::SessionActive()) {
-        NetEndSession();
+        if (event & (ScreenEvent::kConfirm | ScreenEvent::kBack | ScreenEvent::kThird)) NetEndSession();
         return ScreenResult::kNotHandled;
     }
     return MenuScreen::Input(params, event);

@@ -1,7 +1,7 @@
 // The network menu: join by address, find a LAN game, host on the LAN or
 // the Internet, and split screen on this machine (greyed while fewer than
-// two pads are connected). Entering it ends a running session; while one
-// still runs, any button only ends it.
+// two pads are connected). Until the lobby exists it stands in for it: while
+// a session runs, any button only ends the session.
 #pragma once
 
 #include "core/types.h"

@@ -81,6 +81,8 @@ void ShutDownServices() {
     Sound::StopSounds(7);
     SwitchSoundOff();
     Render::Shutdown();
+    // A running session is left: its machines are told, not left waiting.
+    Net::LeaveAtExit();
     MasterServer::FinalReport();
     ModeHeap::PopLast();
 }

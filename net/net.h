@@ -25,8 +25,23 @@ void FinalReport();
 void HandleQuery(const u8* data, u32 length, u32 ip, u16 port);
 }  // namespace MasterServer
 
+class NetDirectSession;
+class NetLocalSession;
+
 namespace Net {
 // The keep-alive, connection polls and session updates (every 100 ms timer
-// message, every transition step and every loading-progress frame).
+// message, every transition step and every loading-progress frame): the
+// tasks of the current and of the pending session run, then the current
+// one (else the pending one) shows its event.
 void Pump();
+// The program's two sessions.
+NetDirectSession& Direct();
+NetLocalSession& Local();
+// Whether a session is current and active.
+bool SessionRunning();
+// Called after an ended session's pop-up has closed and the session has
+// ended (the frontend goes back to its network menu).
+extern void (*onSessionEnded)();
+// Leaves a running session at once (the program quits).
+void LeaveAtExit();
 }  // namespace Net

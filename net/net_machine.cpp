@@ -1,6 +1,11 @@
 #include "net/net_machine.h"
 
+#include <cstdlib>
+#include <string>
+
+#include "core/shell/log.h"
 #include "net/net_session.h"
+#include "platform/net/net_switches.h"
 
 NetMachine::NetMachine(Plat::Udp::Transport& t, u16 gamePort, u16 broadcastPort) : transport(&t) {
     ports[0] = gamePort;
@@ -31,9 +36,57 @@ void NetMachine::ReturnPlayer(NetPlayer& player) {
 
 u16 NetMachine::LocalPlayerId() const { return session && session->local ? session->local->id : 0; }
 
+namespace net_machine {
+
+// The program's transport: the system's, or over it the faults that
+// "VELKOR_NET_FAULTS" asks for.
+Plat::Udp::Transport& ProgramTransport() {
+    const char* text = std::getenv("VELKOR_NET_FAULTS");
+    if (!text || !text[0]) return Plat::Udp::System();
+    Plat::NetSwitches::Faults faults;
+    std::string error;
+    if (!Plat::NetSwitches::ParseFaults(text, &faults, &error)) {
+        Log::Printf("Net: VELKOR_NET_FAULTS=%s is not used: %s\n", text, error.c_str());
+        return Plat::Udp::System();
+    }
+    static Plat::NetSwitches::FaultyTransport faulty(Plat::Udp::System(), faults);
+    Log::Printf("Net: received datagrams are lost (%s), repeated and delayed as VELKOR_NET_FAULTS=%s says\n",
+                faults.conditions.loss > 0 ? "some" : "none", text);
+    return faulty;
+}
+
+void ApplySwitches(NetMachine& machine) {
+    std::string error;
+    if (const char* text = std::getenv("VELKOR_NET_PORTS"); text && text[0]) {
+        Plat::NetSwitches::Ports ports;
+        if (Plat::NetSwitches::ParsePorts(text, &ports, &error)) {
+            machine.ports[0] = ports.game;
+            machine.ports[1] = ports.broadcast;
+            machine.lanTargets[0].port = ports.game;
+        } else {
+            Log::Printf("Net: VELKOR_NET_PORTS=%s is not used: %s\n", text, error.c_str());
+        }
+    }
+    if (const char* text = std::getenv("VELKOR_NET_LAN"); text && text[0]) {
+        Plat::NetSwitches::LanTargets lan;
+        if (Plat::NetSwitches::ParseLan(text, &lan, &error)) {
+            for (int i = 0; i < lan.count && i < NetMachine::kMaxLanTargets; ++i) machine.lanTargets[i] = lan.targets[i];
+            machine.lanTargetCount = lan.count;
+        } else {
+            Log::Printf("Net: VELKOR_NET_LAN=%s is not used: %s\n", text, error.c_str());
+        }
+    }
+    Log::Printf("Net: game port %d, broadcast port %d, %d search target(s)\n", i32(machine.ports[0]),
+                i32(machine.ports[1]), machine.lanTargetCount);
+}
+
+}  // namespace net_machine
+
 namespace Net {
 NetMachine& Program() {
-    static NetMachine machine(Plat::Udp::System());
+    static NetMachine machine(net_machine::ProgramTransport());
+    static const bool configured = (net_machine::ApplySwitches(machine), true);
+    (void)configured;
     return machine;
 }
 }  // namespace Net

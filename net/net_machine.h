@@ -13,6 +13,7 @@
 #include "net/net_player.h"
 #include "platform/net/udp_socket.h"
 
+class NetGameSession;
 struct NetSession;
 
 struct NetInterfaceList {
@@ -45,6 +46,15 @@ struct NetMachine {
     u32 ownIp = 0;     // chosen from the interface list when a session starts
     u32 publicIp = 0;  // as a host saw this machine; 0: not behind a translator
     NetSession* session = nullptr;
+    // The session the pump shows, and one waiting to become current.
+    NetGameSession* current = nullptr;
+    NetGameSession* pending = nullptr;
+    u16 idCounter = 0;  // the player id counter (ids are its values times 4)
+    // Where a LAN search goes: 255.255.255.255 at the game port, or the
+    // places "VELKOR_NET_LAN" names.
+    static constexpr int kMaxLanTargets = 8;
+    Plat::Udp::Endpoint lanTargets[kMaxLanTargets] = {{Plat::Udp::kBroadcastIp, NetAddress::kGamePort}};
+    i32 lanTargetCount = 1;
     NetPacket received;  // the receive loop's buffer
     NetPlayer pool[kPoolSize];
 };

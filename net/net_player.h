@@ -56,6 +56,7 @@ struct NetPlayer {
     i32 lastGameStateSendFrame = kNoFrame;
     i32 chatConfirmed = 0;
     i32 chatShown = 0;
+    i32 loggedState = -1;  // the state the log last named
 
     NetSession* session = nullptr;  // the session holding the record; null: free
 

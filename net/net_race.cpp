@@ -1,12 +1,15 @@
 #include "net/net_race.h"
 
 #include "core/shell/log.h"
+#include "net/net.h"
+#include "net/net_direct_session.h"
+#include "net/net_machine.h"
 
 namespace NetRace {
 
-bool SessionActive() { return false; }
+bool SessionActive() { return Net::SessionRunning(); }
 
-bool DirectSession() { return false; }
+bool DirectSession() { return Net::Program().current == &Net::Direct(); }
 
 void SetupPlayers() {}
 

@@ -1,8 +1,8 @@
 // What the race asks of network play: whether a session is active (and
 // whether it is the direct-connection session), the per-player set-up the
-// race init calls and the network race set-up a new race goes through. A
-// stand-in until the session, lobby and network race exist: no session is
-// ever active, and the set-up only logs.
+// race init calls and the network race set-up a new race goes through. The
+// race set-up is a stand-in until the lobby and the network race exist: it
+// only logs.
 #pragma once
 
 namespace NetRace {

@@ -1,5 +1,7 @@
 // The mount table, the static drivers and the file system's start-up.
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/files/file_driver.h"
@@ -56,13 +58,23 @@ FileDriver* Provided(const char* name, FileDriver* fallback) {
 
 void SetRoots() {
     const std::string program = ProgramFolder();
+    // "VELKOR_RUN_DIR": the run's own files (log, settings file, saves,
+    // screenshots) go there, so that several processes of one program
+    // folder each keep their own; the data stays beside the program.
+    std::string run = program;
+    if (const char* folder = std::getenv("VELKOR_RUN_DIR"); folder && folder[0]) {
+        run = folder;
+        if (run.back() != '/') run += '/';
+        std::error_code ec;
+        std::filesystem::create_directories(run + "save", ec);
+    }
     g_data.SetRoot((program + "pcdata/").c_str());
     g_dataFolder.SetRoot((program + "pcdata/").c_str());
-    g_exe.SetRoot(program.c_str());
-    g_stdio.SetRoot(program.c_str());
+    g_exe.SetRoot(run.c_str());
+    g_stdio.SetRoot(run.c_str());
     g_music.SetRoot((program + "pcdata/music/").c_str());
     g_video.SetRoot((program + "pcdata/videos/").c_str());
-    const std::string save = program + "save/";
+    const std::string save = run + "save/";
     g_settings.SetRoot(save.c_str());
     g_save.SetRoot(save.c_str());
     g_replay.SetRoot(save.c_str());

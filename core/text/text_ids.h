@@ -369,6 +369,19 @@ constexpr TextId kSetupStartLine = 2010;
 constexpr TextId kPromptTurn = 2011;
 
 }  // namespace Fe
+// Network sessions: the ended-session pop-ups, the announcements (%1 the
+// rider's name) and the address entry's title.
+namespace Net {
+constexpr TextId kCouldNotJoin = 3100;
+constexpr TextId kConnectionLost = 3101;
+constexpr TextId kSessionFull = 3102;
+constexpr TextId kRemoved = 3103;
+constexpr TextId kBanned = 3104;
+constexpr TextId kSessionClosed = 3105;
+constexpr TextId kRiderJoined = 3106;
+constexpr TextId kRiderLeft = 3107;
+constexpr TextId kAddressTitle = 3108;
+}  // namespace Net
 
 // Signing on and the race set-ups.
 namespace SignOn {
@@ -527,7 +540,9 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {Fe::kRiderSeason, 1},
                                               {Fe::kRiderRound, 2},
                                               {Fe::kSetupRiderLine, 1},
-                                              {Career::kCompletedResult, 2}};
+                                              {Career::kCompletedResult, 2},
+                                              {Net::kRiderJoined, 1},
+                                              {Net::kRiderLeft, 1}};
 
 constexpr u32 PlaceholdersOf(TextId id) {
     for (const TextPlaceholders& p : kPlaceholders) {
@@ -618,6 +633,9 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kGhostLoadQuestion, kReplayScanning, kReplayListTitle, kReplayListEmpty,
                            kReplayDeleteQuestion, kVideoGalleryTitle, kVideoLocked,
                            kCheatBellName, kCheatBellJoined, kCheatTurboName, kCheatTurboJoined, kCheatWireframeName,
-                           kCheatNoCheat};
+                           kCheatNoCheat,
+                           Net::kCouldNotJoin, Net::kConnectionLost, Net::kSessionFull, Net::kRemoved,
+                           Net::kBanned, Net::kSessionClosed, Net::kRiderJoined, Net::kRiderLeft,
+                           Net::kAddressTitle};
 
 }  // namespace TextIds

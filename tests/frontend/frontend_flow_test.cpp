@@ -25,6 +25,8 @@
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "frontend/sign_on_screen.h"
+#include "net/net.h"
+#include "net/net_machine.h"
 #include "platform/input/input.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/support/log_capture.h"
@@ -98,17 +100,23 @@ TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
         {6, FrontendScreens::kReplayList},      {7, FrontendScreens::kMainMenu},
     };
     for (bool connect : {false, true}) {
-        std::snprintf(CommandLine::connectAddress, sizeof CommandLine::connectAddress, "%s", connect ? "10.0.0.1" : "");
+        std::snprintf(CommandLine::connectAddress, sizeof CommandLine::connectAddress, "%s", connect ? "127.0.0.1" : "");
         for (const auto& [state, slot] : cases) {
             Frontend::returnState = state;
             Frontend::Resume();
-            // With "-connect" the network's start stands in for the main menu.
-            // The career without a season goes to the main menu itself.
-            const i32 expected = connect && (state == 0 || state == 7) ? FrontendScreens::kSession : slot;
+            // With "-connect" the join starts over the network menu instead of
+            // the main menu. The career without a season goes to the main menu
+            // itself.
+            const i32 expected = connect && (state == 0 || state == 7) ? FrontendScreens::kNetworkMenu : slot;
             EXPECT_EQ(Page(), FrontendScreens::Get(expected))
                 << "state " << state << (connect ? " with -connect" : "") << ": " << (Page() ? Page()->name : "none");
         }
     }
+    // The joins started are left: nothing was pumped, nothing was sent.
+    Net::LeaveAtExit();
+    Net::Program().current = nullptr;
+    Net::Program().session = nullptr;
+    CommandLine::connectAddress[0] = '\0';
 }
 
 TEST_F(FrontendFlowTest, PlayGoesToTheGameModesAfterSeveralPlayersConfirm) {

@@ -17,6 +17,7 @@
 // cut) the second test makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -112,8 +113,12 @@ TEST(ShaderFilesFuzz, TheCorpusLoadsIntoItsEntriesWhole) {
 }
 
 std::vector<u8> Seed(bool pixel, u32 index, const std::string& text) {
-    std::vector<u8> seed{u8(pixel ? 1 : 0), u8(index)};
-    seed.insert(seed.end(), text.begin(), text.end());
+    // Sized whole first: growing a two-byte list trips a false array-bounds
+    // warning of the compiler.
+    std::vector<u8> seed(2 + text.size());
+    seed[0] = u8(pixel ? 1 : 0);
+    seed[1] = u8(index);
+    std::copy(text.begin(), text.end(), seed.begin() + 2);
     return seed;
 }
 

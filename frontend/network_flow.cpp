@@ -1,0 +1,148 @@
+// The network menu's sessions: hosting on the LAN or the Internet, the LAN
+// search, joining a typed address, and the start from the command line
+// ("-host", "-connect ADDRESS -port PORT"). Until the lobby and the session
+// list exist, a started or joined session shows the network menu, whose
+// buttons then end it, and the search's finds are in the log.
+#include <cstdlib>
+#include <cstring>
+
+#include "career/player_profiles.h"
+#include "core/shell/log.h"
+#include "core/text/text_ids.h"
+#include "core/tweak/command_line.h"
+#include "frontend/frontend_flow.h"
+#include "frontend/frontend_screens.h"
+#include "frontend/network_menu.h"
+#include "net/ip_entry_screen.h"
+#include "net/net.h"
+#include "net/net_direct_session.h"
+#include "net/net_local_view.h"
+#include "ui/screen_stack.h"
+
+namespace FrontendFlow {
+
+namespace {
+
+constexpr i32 kPageLayer = 1;
+
+// The address and port the entry edits; kept between entries.
+u32 g_joinIp = 0;
+u16 g_joinPort = IpEntry::kDefaultPort;
+
+// The riders this machine brings to a session: its signed-on players.
+class FrontendNetView final : public NetLocalView {
+public:
+    i32 RiderCount() const override { return PlayerProfiles::activeCount > 0 ? PlayerProfiles::activeCount : 1; }
+    const char* RiderName(i32 i) const override {
+        if (i < 0 || i >= PlayerProfiles::activeCount || i >= PlayerProfiles::kCount) return "Player";
+        const char* name = PlayerProfiles::Get(PlayerProfiles::active[i]).record.name;
+        return name[0] ? name : "Player";
+    }
+};
+
+FrontendNetView g_view;
+
+// An ended session's pop-up has closed: back to the network menu.
+void OnSessionEnded() {
+    Screen* menu = FrontendScreens::Get(FrontendScreens::kNetworkMenu);
+    if (menu && ScreenStack::GetScreen(kPageLayer) != menu) ShowNetworkMenu();
+}
+
+void UseFrontendView() {
+    NetLocalViews::installed = &g_view;
+    Net::onSessionEnded = OnSessionEnded;
+}
+
+void ShowMenuAfterSession() {
+    Net::Direct().joinDone = nullptr;
+    ShowNetworkMenu();
+}
+
+void JoinTarget(u32 ip, u16 port) {
+    UseFrontendView();
+    NetDirectSession& direct = Net::Direct();
+    direct.joinDone = ShowMenuAfterSession;
+    direct.Join(ip, port);
+}
+
+void OnAddressEntered(ScreenParams*, i32 result) {
+    if (result != 0) return;
+    JoinTarget(g_joinIp, g_joinPort);
+}
+
+}  // namespace
+
+void ShowNetworkMenu() {
+    if (Screen* s = FrontendScreens::Get(FrontendScreens::kNetworkMenu))
+        ScreenStack::ShowScreen(s, OnNetworkMenu, NetworkMenu::Params(0), -1, kPageLayer, true);
+}
+
+void ShowAddressEntry() {
+    Screen* s = FrontendScreens::Get(FrontendScreens::kAddressEntry);
+    if (!s) return;
+    ScreenParams params;
+    params.SetInt(IpEntryScreen::kTitle, i32(TextIds::Net::kAddressTitle));
+    params.SetPointer(IpEntryScreen::kAddress, &g_joinIp);
+    params.SetPointer(IpEntryScreen::kPort, &g_joinPort);
+    ScreenStack::ShowScreen(s, OnAddressEntered, params, -1, ScreenStack::kDefaultLayer, false);
+}
+
+void FindLanSessions() {
+    UseFrontendView();
+    NetDirectSession& direct = Net::Direct();
+    direct.SetTargetAddress(0);
+    direct.StartSearch([]() {
+        Log::Printf("Frontend: the search found %d sessions\n", Net::Direct().foundCount);
+        // The session list's stand-in: confirm joins the first session found.
+        Screen* list = FrontendScreens::Get(FrontendScreens::kSession);
+        if (!list) return;
+        ScreenStack::ShowScreen(
+            list,
+            [](ScreenParams*, i32 result) {
+                if (result == ScreenResult::kBack) {
+                    ScreenStack::Back(kPageLayer);
+                } else if (result == 0 && Net::Direct().foundCount > 0) {
+                    UseFrontendView();
+                    Net::Direct().joinDone = ShowMenuAfterSession;
+                    Net::Direct().JoinListed(0);
+                }
+            },
+            ScreenParams{}, -1, kPageLayer, true);
+    });
+}
+
+void HostSession(bool online) {
+    UseFrontendView();
+    NetDirectSession& direct = Net::Direct();
+    direct.Activate();
+    direct.advertiseOnline = online ? 1 : 0;
+    direct.Host(ShowMenuAfterSession);
+}
+
+bool StartNetworkFromCommandLine() {
+    if (CommandLine::host) {
+        Log::Printf("Frontend: hosting from the command line\n");
+        HostSession(true);
+        return true;
+    }
+    if (!CommandLine::connectAddress[0]) return false;
+    u32 ip = 0;
+    u16 port = IpEntry::kDefaultPort;
+    char text[sizeof CommandLine::connectAddress + sizeof CommandLine::port + 2];
+    if (CommandLine::port[0]) {
+        std::snprintf(text, sizeof text, "%s:%s", CommandLine::connectAddress, CommandLine::port);
+    } else {
+        std::snprintf(text, sizeof text, "%s", CommandLine::connectAddress);
+    }
+    if (!IpEntry::Accept(text, &ip, &port)) {
+        Log::Printf("Frontend: \"%s\" is no address to join\n", text);
+        ShowNetworkMenu();
+        return true;
+    }
+    Log::Printf("Frontend: joining %s from the command line\n", text);
+    ShowNetworkMenu();
+    JoinTarget(ip, port);
+    return true;
+}
+
+}  // namespace FrontendFlow

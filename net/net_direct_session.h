@@ -1,0 +1,92 @@
+// The session of play between machines: hosting (on the LAN, or on the
+// Internet with the online reports), the LAN search and its list of found
+// sessions, and joining a listed session or a typed address.
+#pragma once
+
+#include "net/net_game_session.h"
+
+// One session a LAN search found.
+struct NetFoundSession {
+    u32 ip = 0;     // the reply's source
+    u16 port = 0;   // the host's game port
+    u32 riders = 0;
+    u32 freeSlots = 0;
+    char name[51] = {};
+    u8 racing = 0;
+    u32 optionMean = 0;
+    u32 option = 0;
+    u16 optionWord = 0;
+    u32 options[4] = {};
+};
+
+class NetDirectSession;
+
+// Sends the search four times, 15 frames apart, and lists the replies.
+class NetSearchTask final : public NetTask {
+public:
+    static constexpr i32 kFrames = 60;
+    static constexpr i32 kPace = 15;
+    NetSearchTask(NetDirectSession& owner);
+    void Reset() override;
+    void Tick() override;
+    // A reply's message (cursor past its head byte) from ip:port.
+    void TakeReply(NetReader& message, u32 ip, u16 port);
+
+    NetDirectSession& direct;
+    i32 framesLeft = 0;
+    i32 resultsSeen = 0;
+    NetAddress target;  // ip 0: the whole LAN
+
+private:
+    void Send();
+    void ReceiveOne();
+};
+
+// Starts the session as a client of the target and waits until it joins.
+class NetJoinTask final : public NetTask {
+public:
+    static constexpr i32 kStart = 5, kWaiting = 6, kJoined = 7, kIdle = 0;
+    static constexpr i32 kGiveUpFrames = 216000;
+    NetJoinTask(NetDirectSession& owner);
+    void Reset() override;
+    void Tick() override;
+
+    NetDirectSession& direct;
+    i32 step = kIdle;
+    i32 counter = 0;
+    i32 listed = -1;
+    bool cancelled = false;
+};
+
+class NetDirectSession final : public NetGameSession {
+public:
+    static constexpr i32 kMaxFound = 25;
+
+    explicit NetDirectSession(NetMachine& machine);
+
+    void Host(Callback callback) override;
+    void StartSearch(Callback callback) override;
+    void JoinListed(i32 index) override;
+    void SetTargetAddress(u32 ip) override;
+    void Join(u32 ip, u16 port) override;
+    bool AnswerSearch(const NetReader& datagram) override;
+    void CancelWait() override;
+
+    // 1: an Internet host (online reports run while it is current).
+    u8 advertiseOnline = 0;
+    NetFoundSession found[kMaxFound];
+    i32 foundCount = 0;
+    u32 targetIp = 0;
+    u16 targetPort = 0;
+    NetSearchTask search;
+    NetJoinTask join;
+    Callback searchDone;
+    // Called when the busy indicator of a join closes on a joined session.
+    Callback joinDone;
+
+protected:
+    void AddTasks() override;
+
+private:
+    void BeginJoin();
+};

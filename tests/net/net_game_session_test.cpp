@@ -1,0 +1,368 @@
+// Sessions between machines over the virtual network (losses, repeats and
+// reordering): the join handshake, the refusals, the silences after which a
+// machine is given up, leaving and closing; the player ids and colours.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/shell/game_flags.h"
+#include "core/text/text_ids.h"
+#include "net/net_datagram.h"
+#include "net/net_direct_session.h"
+#include "net/net_local_view.h"
+#include "net/net_machine.h"
+#include "net/net_messages.h"
+#include "platform/net/virtual_network.h"
+#include "race/game_settings.h"
+
+namespace {
+
+using Plat::Udp::Ipv4;
+
+const u32 kHostIp = Ipv4(10, 1, 0, 1);
+const u32 kClientIp = Ipv4(10, 1, 0, 2);
+const u32 kPeerIp = Ipv4(10, 1, 0, 9);
+
+class NamedView final : public NetLocalView {
+public:
+    NamedView(std::string n, i32 riders) : name(std::move(n)), count(riders) {}
+    i32 RiderCount() const override { return count; }
+    const char* RiderName(i32) const override { return name.c_str(); }
+    std::string name;
+    i32 count;
+};
+
+// One machine of the network with its direct (or local) session.
+struct Station {
+    Station(Plat::Udp::VirtualNetwork& network, u32 ip, const char* name, i32 riders, bool local = false)
+        : machine(network.AddMachine(ip), 41455, 41456), view(name, riders) {
+        if (local)
+            session = std::make_unique<NetLocalSession>(machine);
+        else
+            session = std::make_unique<NetDirectSession>(machine);
+        session->view = &view;
+    }
+    NetDirectSession& Direct() { return static_cast<NetDirectSession&>(*session); }
+    NetMachine machine;
+    NamedView view;
+    std::unique_ptr<NetGameSession> session;
+};
+
+class NetGameSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedFlags = Game::flags;
+        Game::flags = Game::kFlagFrontend;
+        savedMaxBikes = GameSettings::maxBikes.Get();
+        GameSettings::maxBikes.Set(16);
+    }
+    void TearDown() override {
+        Game::flags = savedFlags;
+        GameSettings::maxBikes.Set(savedMaxBikes);
+    }
+    // Frames in which the given stations run; the network ticks each frame.
+    static void Run(Plat::Udp::VirtualNetwork& network, std::vector<Station*> running, int frames) {
+        for (int f = 0; f < frames; ++f) {
+            for (Station* s : running) s->session->TickTasks();
+            network.Tick();
+        }
+    }
+    static bool Joined(Station& host, Station& client) {
+        const NetSession& cs = client.session->session;
+        if (!cs.local || cs.local->state != 2 || !cs.host || cs.host->state != 2) return false;
+        const NetPlayer* known = host.session->session.FindPlayer(cs.local->id);
+        return known && known->state == 2;
+    }
+    // Runs until the client has joined (at most the frames given); the frames taken.
+    static int JoinAndWait(Plat::Udp::VirtualNetwork& network, Station& host, Station& client, int limit = 3000) {
+        host.session->Host(nullptr);
+        client.Direct().Join(kHostIp, 41455);
+        for (int f = 0; f < limit; ++f) {
+            host.session->TickTasks();
+            client.session->TickTasks();
+            network.Tick();
+            if (Joined(host, client)) return f;
+        }
+        return -1;
+    }
+    u32 savedFlags = 0;
+    i32 savedMaxBikes = 16;
+};
+
+// Raw datagrams from a socket of the peer machine.
+struct Peer {
+    Peer(Plat::Udp::VirtualNetwork& network, u32 ip, u16 port = 41455)
+        : transport(network.AddMachine(ip)), socket(transport.Open(port, true, nullptr)) {}
+    void Send(const std::vector<u8>& message, u32 ip, u16 port = 41455, u16 senderId = 0) {
+        NetOutgoing out;
+        out.Append(message.data(), u32(message.size()));
+        const u32 n = out.Finish();
+        out.bytes[0] = u8(senderId >> 8);
+        out.bytes[1] = u8(senderId);
+        transport.SendTo(socket, out.bytes, n, {ip, port});
+    }
+    // The first message type of every datagram waiting.
+    std::vector<u8> Types() {
+        std::vector<u8> types;
+        u8 buffer[2048];
+        Plat::Udp::Endpoint from;
+        for (;;) {
+            const long n = transport.ReceiveFrom(socket, buffer, sizeof buffer, &from);
+            if (n < 0) break;
+            if (n >= 3) types.push_back(u8(buffer[2] & NetMsg::kTypeMask));
+        }
+        return types;
+    }
+    Plat::Udp::Transport& transport;
+    Plat::Udp::Socket socket;
+};
+
+template <typename Message>
+std::vector<u8> Written(const Message& m) {
+    u8 buffer[1400];
+    NetWriter w(buffer, sizeof buffer);
+    NetMessage::Write(w, m);
+    return std::vector<u8>(buffer, buffer + w.used);
+}
+
+int Count(const std::vector<u8>& types, u8 type) {
+    int n = 0;
+    for (u8 t : types) n += t == type;
+    return n;
+}
+
+TEST_F(NetGameSessionTest, TheHandshakeEndsInStateTwoOnBothSidesThroughLossesRepeatsAndReordering) {
+    for (u64 seed : {1u, 2u, 3u}) {
+        Plat::Udp::VirtualNetwork network(seed);
+        network.SetConditions({0.2, 0.05, 0, 6});
+        Station host(network, kHostIp, "Hosting Hana", 1);
+        Station client(network, kClientIp, "Client Carl", 2);
+        const int frames = JoinAndWait(network, host, client);
+        ASSERT_GE(frames, 0) << "seed " << seed;
+        // Each knows the other's riders.
+        Run(network, {&host, &client}, 200);
+        const NetPlayer* known = host.session->session.FindPlayer(client.session->session.local->id);
+        ASSERT_NE(known, nullptr);
+        EXPECT_EQ(known->riderCount, 2);
+        EXPECT_STREQ(known->riders[1].name, "Client Carl");
+        EXPECT_STREQ(client.session->session.host->riders[0].name, "Hosting Hana");
+        EXPECT_EQ(host.session->FreeRiderSlots(), 13);
+        EXPECT_EQ(client.Direct().join.step, NetJoinTask::kJoined);
+        EXPECT_EQ(client.session->CurrentEvent(), nullptr);
+    }
+}
+
+TEST_F(NetGameSessionTest, AJoinAskingForMoreRidersThanAreFreeEndsWithTheSessionFullText) {
+    GameSettings::maxBikes.Set(2);
+    Plat::Udp::VirtualNetwork network(4);
+    network.SetConditions({0.2, 0.05, 0, 6});
+    Station host(network, kHostIp, "Host", 1);
+    Station client(network, kClientIp, "Pair", 2);
+    EXPECT_EQ(JoinAndWait(network, host, client, 600), -1);
+    const NetEvent* event = client.session->CurrentEvent();
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->kind, NetEventKind::kEnded);
+    EXPECT_EQ(event->text, TextIds::Net::kSessionFull);
+    // The refused machine is gone from the host.
+    EXPECT_EQ(host.session->session.playerCount, 1);
+}
+
+TEST_F(NetGameSessionTest, JoinsFromOneAddressAreAnsweredAgainAndOthersAreRefused) {
+    Plat::Udp::VirtualNetwork network(5);
+    Station host(network, kHostIp, "Host", 1);
+    host.session->Host(nullptr);
+    Peer peer(network, kPeerIp);
+    NetJoin join;
+    join.ridersWanted = 1;
+    // A Join, the same Join again: the same machine, accepted twice.
+    peer.Send(Written(join), kHostIp);
+    Run(network, {&host}, 2);
+    peer.Send(Written(join), kHostIp);
+    Run(network, {&host}, 2);
+    std::vector<u8> types = peer.Types();
+    EXPECT_EQ(Count(types, NetMsg::kJoinAccepted), 2);
+    EXPECT_EQ(host.session->session.playerCount, 2);
+    // A message other than a Join from a machine nobody knows: Leave.
+    Peer stranger(network, Ipv4(10, 1, 0, 10));
+    NetProgress progress;
+    stranger.Send(Written(progress), kHostIp);
+    Run(network, {&host}, 2);
+    EXPECT_EQ(stranger.Types(), std::vector<u8>{NetMsg::kLeave});
+}
+
+TEST_F(NetGameSessionTest, TheLocalSessionAnswersAJoinWithLeave) {
+    Plat::Udp::VirtualNetwork network(6);
+    Station local(network, kHostIp, "Sofa", 2, true);
+    local.session->Host(nullptr);
+    Peer peer(network, kPeerIp);
+    NetJoin join;
+    join.ridersWanted = 1;
+    peer.Send(Written(join), kHostIp);
+    Run(network, {&local}, 3);
+    const std::vector<u8> types = peer.Types();
+    EXPECT_GE(Count(types, NetMsg::kLeave), 1);
+    EXPECT_EQ(Count(types, NetMsg::kJoinAccepted), 0);
+    EXPECT_EQ(local.session->session.playerCount, 1);
+}
+
+TEST_F(NetGameSessionTest, ASilentHostEndsTheClientWithConnectionLostAfter480Frames) {
+    Plat::Udp::VirtualNetwork network(7);
+    network.SetConditions({0.2, 0.05, 0, 6});
+    Station host(network, kHostIp, "Host", 1);
+    Station client(network, kClientIp, "Client", 1);
+    ASSERT_GE(JoinAndWait(network, host, client), 0);
+    Run(network, {&host, &client}, 100);
+    int frames = 0;
+    i32 silent = 0;  // the frames of silence the client counted before the end
+    while (!client.session->CurrentEvent() && frames < 1000) {
+        silent = client.session->session.host->framesSinceReceive;
+        Run(network, {&client}, 1);
+        ++frames;
+    }
+    const NetEvent* event = client.session->CurrentEvent();
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->kind, NetEventKind::kEnded);
+    EXPECT_EQ(event->text, TextIds::Net::kConnectionLost);
+    EXPECT_EQ(silent, 479);
+    EXPECT_LE(frames, 481);
+}
+
+TEST_F(NetGameSessionTest, TheHostRemovesASilentClientAfter720FramesWithoutAMessage) {
+    Plat::Udp::VirtualNetwork network(8);
+    Station host(network, kHostIp, "Host", 1);
+    Station client(network, kClientIp, "Client", 1);
+    ASSERT_GE(JoinAndWait(network, host, client), 0);
+    Run(network, {&host, &client}, 100);
+    // Whatever the client was sent so far is read away.
+    Run(network, {&client}, 1);
+    int frames = 0;
+    i32 silent = 0;
+    const u16 clientId = client.session->session.local->id;
+    while (host.session->session.playerCount > 1 && frames < 1000) {
+        silent = host.session->session.FindPlayer(clientId)->framesSinceReceive;
+        Run(network, {&host}, 1);
+        ++frames;
+    }
+    EXPECT_EQ(host.session->session.playerCount, 1);
+    EXPECT_EQ(silent, 719);
+    EXPECT_LE(frames, 721);
+    // No reject was sent to it: its socket holds no 0x16..0x19.
+    u8 buffer[2048];
+    Plat::Udp::Endpoint from;
+    const i32 socket = client.machine.sockets[0];
+    for (;;) {
+        const long n = client.machine.transport->ReceiveFrom(socket, buffer, sizeof buffer, &from);
+        if (n < 0) break;
+        if (n == 3) {
+            EXPECT_FALSE(buffer[2] >= NetMsg::kSessionFull && buffer[2] <= NetMsg::kSessionClosed);
+        }
+    }
+    // The departed rider is announced on the host.
+    EXPECT_EQ(host.session->session.departedCount, 1);
+}
+
+TEST_F(NetGameSessionTest, LeavingSendsSixNoticesAndLeavesNoPlayerBehind) {
+    for (bool hostLeaves : {false, true}) {
+        Plat::Udp::VirtualNetwork network(9);
+        Station host(network, kHostIp, "Host", 1);
+        Station client(network, kClientIp, "Client", 1);
+        ASSERT_GE(JoinAndWait(network, host, client), 0);
+        Run(network, {&host, &client}, 100);
+        Station& leaving = hostLeaves ? host : client;
+        Station& staying = hostLeaves ? client : host;
+        // Whatever was on its way arrives and is read first.
+        Run(network, {&staying}, 3);
+        bool ended = false;
+        leaving.session->End([&ended]() { ended = true; });
+        Run(network, {&leaving}, 5);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(leaving.session->session.playerCount, 0);
+        EXPECT_EQ(leaving.session->session.active, 0);
+        EXPECT_FALSE(leaving.session->IsCurrent());
+        for (const NetPlayer& p : leaving.machine.pool) EXPECT_EQ(p.session, nullptr);
+        const u8 notice = hostLeaves ? NetMsg::kSessionClosed : NetMsg::kLeave;
+        u8 buffer[2048];
+        Plat::Udp::Endpoint from;
+        int notices = 0;
+        for (;;) {
+            const long n = staying.machine.transport->ReceiveFrom(staying.machine.sockets[0], buffer, sizeof buffer,
+                                                                  &from);
+            if (n < 0) break;
+            notices += n == 3 && buffer[2] == notice;
+        }
+        EXPECT_EQ(notices, 6) << (hostLeaves ? "host" : "client");
+    }
+}
+
+TEST_F(NetGameSessionTest, AClosedSessionTellsTheClientWithTheClosedText) {
+    Plat::Udp::VirtualNetwork network(10);
+    network.SetConditions({0.2, 0.05, 0, 6});
+    Station host(network, kHostIp, "Host", 1);
+    Station client(network, kClientIp, "Client", 1);
+    ASSERT_GE(JoinAndWait(network, host, client), 0);
+    Run(network, {&host, &client}, 50);
+    host.session->End(nullptr);
+    Run(network, {&host, &client}, 30);
+    const NetEvent* event = client.session->CurrentEvent();
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->text, TextIds::Net::kSessionClosed);
+}
+
+TEST(NetIds, NoIdIsZeroInUseOrStartsWithABackslash) {
+    std::set<u16> inUse = {4 * 5, 4 * 6};
+    u16 counter = 0;
+    std::set<u16> seen;
+    for (int i = 0; i < 0x3FFF; ++i) {
+        counter = NetIds::Next(counter, [&inUse](u16 id) { return inUse.count(id) > 0; });
+        const u16 id = u16(counter * 4);
+        ASSERT_NE(counter, 0);
+        EXPECT_NE(id >> 8, 0x5C) << id;
+        EXPECT_EQ(inUse.count(id), 0u) << id;
+        seen.insert(id);
+    }
+    // Every counter value but 0, the 64 whose id starts with 0x5C and the
+    // two in use comes round.
+    EXPECT_EQ(seen.size(), size_t(0x3FFF - 64 - 2));
+    // All taken: none.
+    EXPECT_EQ(NetIds::Next(7, [](u16) { return true; }), 0);
+}
+
+TEST_F(NetGameSessionTest, ColoursGoToTheLeastUsedIndexTiesToTheSmallest) {
+    Plat::Udp::VirtualNetwork network(11);
+    Station host(network, kHostIp, "Host", 2);
+    NetSession& s = host.session->session;
+    host.session->Host(nullptr);
+    struct Case {
+        std::vector<std::vector<i32>> others;  // colours of the riders of the other machines
+        i32 riders;
+        std::vector<i32> expected;
+    };
+    const Case cases[] = {
+        {{}, 3, {1, 2, 3}},
+        {{{1, 2}}, 2, {3, 4}},
+        {{{1}, {1, 3}}, 2, {2, 4}},
+        {{{2, 3, 4}}, 1, {1}},
+    };
+    for (const Case& c : cases) {
+        for (int i = s.playerCount - 1; i >= 0; --i)
+            if (s.players[i] != s.local) s.RemovePlayer(*s.players[i]);
+        // The host's own riders take part too: give them colours of a case.
+        s.local->riderCount = 0;
+        u16 id = 100;
+        for (const auto& machineColours : c.others) {
+            NetPlayer& p = *s.AddPlayer();
+            s.SetPlayerId(p, id += 4);
+            p.riderCount = i32(machineColours.size());
+            for (size_t r = 0; r < machineColours.size(); ++r) p.riders[r].colour = machineColours[r];
+        }
+        NetPlayer& joining = *s.AddPlayer();
+        joining.riderCount = c.riders;
+        host.session->AssignColours(joining);
+        for (i32 r = 0; r < c.riders; ++r) EXPECT_EQ(joining.riders[r].colour, c.expected[size_t(r)]) << r;
+    }
+}
+
+}  // namespace

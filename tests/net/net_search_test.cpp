@@ -1,0 +1,147 @@
+// The LAN search over the virtual network: four searches 15 frames apart,
+// the list of the replies (one entry an address, 25 at most, malformed ones
+// ignored), and a host's answer.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/shell/game_flags.h"
+#include "net/net_datagram.h"
+#include "net/net_direct_session.h"
+#include "net/net_machine.h"
+#include "net/net_messages.h"
+#include "platform/net/virtual_network.h"
+
+namespace {
+
+using Plat::Udp::Ipv4;
+
+const u32 kSearcherIp = Ipv4(10, 2, 0, 1);
+
+struct Searcher {
+    explicit Searcher(Plat::Udp::VirtualNetwork& network)
+        : machine(network.AddMachine(kSearcherIp), 41455, 41456), session(machine) {}
+    NetMachine machine;
+    NetDirectSession session;
+};
+
+// A machine that answers (or not) on the game port.
+struct Responder {
+    Responder(Plat::Udp::VirtualNetwork& network, u32 address)
+        : ip(address), transport(network.AddMachine(address)), socket(transport.Open(41455, false, nullptr)) {}
+    // The frames (counted by the caller) at which searches arrived, answered
+    // with `replies` replies each, whose second byte is `zero`.
+    void Serve(int frame, int replies, u8 zero = 0) {
+        u8 buffer[2048];
+        Plat::Udp::Endpoint from;
+        for (;;) {
+            const long n = transport.ReceiveFrom(socket, buffer, sizeof buffer, &from);
+            if (n < 0) break;
+            if (n != 3 || buffer[2] != NetMsg::kSearch) continue;
+            searches.push_back(frame);
+            for (int r = 0; r < replies; ++r) {
+                NetSearchReply reply;
+                reply.zero = zero;
+                reply.host.Set(ip, 41455, 0, &ip);
+                reply.riders = 3;
+                reply.freeSlots = 13;
+                std::snprintf(reply.name, sizeof reply.name, "Host %d", int(Plat::Udp::Ipv4Byte(ip, 3)));
+                u8 m[128];
+                NetWriter w(m, sizeof m);
+                NetMessage::Write(w, reply);
+                u8 datagram[160];
+                const u32 length = NetDatagram::Single(datagram, sizeof datagram, m, w.used);
+                datagram[0] = 0;
+                datagram[1] = 4;
+                transport.SendTo(socket, datagram, length, from);
+            }
+        }
+    }
+    u32 ip;
+    Plat::Udp::Transport& transport;
+    Plat::Udp::Socket socket;
+    std::vector<int> searches;
+};
+
+// Runs a whole search (60 frames and a few more) with the responders.
+void Search(Plat::Udp::VirtualNetwork& network, Searcher& searcher,
+            std::vector<std::unique_ptr<Responder>>& responders, int replies, u8 zero = 0) {
+    searcher.session.SetTargetAddress(0);
+    searcher.session.StartSearch(nullptr);
+    for (int frame = 0; frame < 64; ++frame) {
+        searcher.session.TickTasks();
+        network.Tick();
+        for (auto& r : responders) r->Serve(frame, replies, zero);
+    }
+}
+
+TEST(NetSearch, FourSearchesGoOutFifteenFramesApartFromTheFirstFrame) {
+    Plat::Udp::VirtualNetwork network(1);
+    Searcher searcher(network);
+    std::vector<std::unique_ptr<Responder>> responders;
+    responders.push_back(std::make_unique<Responder>(network, Ipv4(10, 2, 0, 2)));
+    Search(network, searcher, responders, 1);
+    EXPECT_EQ(responders[0]->searches, (std::vector<int>{0, 15, 30, 45}));
+    ASSERT_EQ(searcher.session.foundCount, 1);
+    const NetFoundSession& f = searcher.session.found[0];
+    EXPECT_EQ(f.ip, Ipv4(10, 2, 0, 2));
+    EXPECT_EQ(f.port, 41455);
+    EXPECT_EQ(f.riders, 3u);
+    EXPECT_EQ(f.freeSlots, 13u);
+    EXPECT_STREQ(f.name, "Host 2");
+    // The search's wait is over.
+    EXPECT_EQ(searcher.session.CurrentEvent(), nullptr);
+}
+
+TEST(NetSearch, TheListHoldsOneEntryAnAddressAndTwentyFiveAtMost) {
+    struct Case {
+        int hosts;
+        int replies;
+        u8 zero;
+        int expected;
+    };
+    const Case cases[] = {
+        {1, 2, 0, 1},    // two replies from one address a search
+        {26, 1, 0, 25},  // the 26th is not listed
+        {3, 1, 1, 0},    // a reply whose second byte is not 0
+        {0, 0, 0, 0},    // nobody answers
+    };
+    for (const Case& c : cases) {
+        Plat::Udp::VirtualNetwork network(2);
+        Searcher searcher(network);
+        // A list from before: emptied by a search that finds nothing.
+        searcher.session.foundCount = 2;
+        std::vector<std::unique_ptr<Responder>> responders;
+        for (int i = 0; i < c.hosts; ++i)
+            responders.push_back(std::make_unique<Responder>(network, Ipv4(10, 2, 1, u8(10 + i))));
+        Search(network, searcher, responders, c.replies, c.zero);
+        EXPECT_EQ(searcher.session.foundCount, c.expected) << c.hosts << " hosts, " << c.replies << " replies";
+    }
+}
+
+TEST(NetSearch, AHostAnswersWithItsRidersFreeSlotsAndName) {
+    const u32 saved = Game::flags;
+    Game::flags = Game::kFlagFrontend;
+    Plat::Udp::VirtualNetwork network(3);
+    Searcher searcher(network);
+    NetMachine hostMachine(network.AddMachine(Ipv4(10, 2, 0, 7)), 41455, 41456);
+    NetDirectSession host(hostMachine);
+    host.Host(nullptr);
+    searcher.session.SetTargetAddress(0);
+    searcher.session.StartSearch(nullptr);
+    for (int frame = 0; frame < 64; ++frame) {
+        searcher.session.TickTasks();
+        host.TickTasks();
+        network.Tick();
+    }
+    ASSERT_EQ(searcher.session.foundCount, 1);
+    EXPECT_EQ(searcher.session.found[0].riders, 1u);
+    EXPECT_EQ(searcher.session.found[0].freeSlots, 15u);
+    EXPECT_STREQ(searcher.session.found[0].name, "Player");
+    // The host took no player for the searches.
+    EXPECT_EQ(host.session.playerCount, 1);
+    Game::flags = saved;
+}
+
+}  // namespace
