@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "career/nationalities.h"
+#include "career/player_profile.h"
 #include "career/rider_styles.h"
 #include "core/shell/log.h"
 #include "core/text/format.h"
@@ -170,7 +172,13 @@ i32 CreateRiderScreen::Input(ScreenParams& params, u32 event) {
         case kNickname:
             p.SetPointer(CreateRiderPopups::TextWindow::kTitle,
                          RiderText(selected == kName ? TextIds::Rider::kNameTitle : TextIds::Rider::kNicknameTitle));
-            p.SetInt(CreateRiderPopups::TextWindow::kTarget, selected == kName ? CreateRiderPopups::TextWindow::kName : CreateRiderPopups::TextWindow::kNickname);
+            p.SetInt(CreateRiderPopups::TextWindow::kTarget,
+                     selected == kName ? CreateRiderPopups::TextWindow::kName : CreateRiderPopups::TextWindow::kNickname);
+            if (const auto* profile = params.Pointer<const PlayerProfile>(kProfile)) {
+                const char* field = selected == kName ? draft.rider.name : draft.rider.nickname;
+                p.SetInt(CreateRiderPopups::TextWindow::kReplace,
+                         std::strncmp(field, profile->record.name, sizeof draft.rider.name) == 0 ? 1 : 0);
+            }
             ScreenStack::ShowScreen(&textWindow, nullptr, p, -1, ScreenStack::kDefaultLayer, false);
             break;
         case kNumberKey:

@@ -5,7 +5,8 @@
 // new rider (an accept line; back asks before it abandons the rider) or to
 // edit one (no accept line; back keeps the edits).
 //
-// Parameter words: 0 the PlayerRider to edit, 2 and 3 where the edited
+// Parameter words: 0 the PlayerRider to edit, 1 its player's profile (a
+// name still the profile's is replaced by typing), 2 and 3 where the edited
 // statistics (RiderStats) and record (PlayerRiderRecord, its identity kept)
 // are written on accept, or on back when editing; 7 non-zero for a new
 // rider. The callback gets 0 on accept and -2 on back.
@@ -25,7 +26,7 @@
 
 class CreateRiderScreen : public FadingScreen {
 public:
-    enum Word : u32 { kRider = 0, kStatsOut = 2, kRecordOut = 3, kNewRider = 7 };
+    enum Word : u32 { kRider = 0, kProfile = 1, kStatsOut = 2, kRecordOut = 3, kNewRider = 7 };
     enum Line : i32 {
         kAccept = 0,
         kName,

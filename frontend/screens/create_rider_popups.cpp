@@ -330,6 +330,7 @@ void TextWindow::Enter(ScreenParams& params) {
         text = logo;
     }
     entry.SetText(text);
+    entry.replaceOnType = params.Int(kReplace) ? 1 : 0;
     entry.row = TextEntry::kRows - 1;
     entry.column = TextEntry::kDoneColumn;
     Pads::textEntry = 1;

@@ -64,11 +64,12 @@ struct Adjuster {
 };
 
 // The text entry: word 0 the title, 1 what it edits (Target), 2 the livery
-// slot; the entry takes at most the field's bytes.
+// slot, 3 set when typing replaces the text shown (a name that is still the
+// profile's); the entry takes at most the field's bytes.
 class TextWindow : public PopupScreen {
 public:
     enum Target : i32 { kName = 0, kNickname = 1, kLogoText = 2 };
-    enum Word : u32 { kTitle = 0, kTarget = 1, kSlot = 2 };
+    enum Word : u32 { kTitle = 0, kTarget = 1, kSlot = 2, kReplace = 3 };
     TextWindow();
     void Enter(ScreenParams& params) override;
     void Tick(ScreenParams& params) override;

@@ -45,7 +45,7 @@ void OptionsAlert(TextId text, const char* argument, ScreenCallback callback, bo
         {UiMenuFlag::kTextId, TextIds::kYes, 0}, {UiMenuFlag::kTextId, TextIds::kNo, 0}, {}};
     ScreenStack::AlertText t;
     if (argument) {
-        t.format = "%(%s%s)s";
+        t.format = "%(%s)s";
         t.args[0] = argument;
         t.args[1] = Text::Lookup(text);
     } else {
