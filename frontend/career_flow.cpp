@@ -156,8 +156,10 @@ void ShowCreateRider(ScreenCallback callback, i32 acceptLine) {
         g_draftRider = s->rider;
     }
     ScreenParams p;
-    p.SetPointer(0, &TheProfile());
-    p.SetPointer(1, SeasonCursor::FindRider(TheProfile()));
+    p.SetPointer(0, SeasonCursor::FindRider(TheProfile()));
+    p.SetPointer(1, &TheProfile());
+    p.SetPointer(2, &g_draftStats);
+    p.SetPointer(3, &g_draftRider);
     p.SetInt(7, acceptLine);
     screens.show(kCreateRider, callback, p, kPageLayer);
 }

@@ -14,6 +14,7 @@
 #include "frontend/frontend_menus.h"
 #include "frontend/network_menu.h"
 #include "frontend/frontend_screens.h"
+#include "frontend/screens/race_options_menu.h"
 #include "frontend/frontend_state.h"
 #include "frontend/race_start.h"
 #include "frontend/rider_select.h"
@@ -88,7 +89,7 @@ void OnSetup(RaceStart::Kind kind, i32 result, i32 gameModeLine) {
         if (kind == RaceStart::Kind::kTimeTrial) {
             GameSettings::track.Set(u32(RaceStart::ChoicesOf(kind, CurrentProfile()).track));
         }
-        Show(FrontendScreens::kSetupOptions, nullptr, ScreenParams{});
+        Show(FrontendScreens::kSetupOptions, nullptr, RaceOptionsMenu::Params(i32(kind), &CurrentProfile()));
         UiCue::Play(UiCue::kSelect);
     } else if (result == 0) {
         StartKind(kind);

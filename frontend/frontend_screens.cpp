@@ -36,6 +36,10 @@
 #include "frontend/screens/championship_completed.h"
 #include "frontend/screens/championship_menu.h"
 #include "frontend/screens/championship_results.h"
+#include "frontend/screens/control_style.h"
+#include "frontend/screens/create_rider.h"
+#include "frontend/screens/race_options_menu.h"
+#include "frontend/rules_editor.h"
 #include "frontend/screens/distribute_credits.h"
 #include "frontend/screens/status_map.h"
 #include "frontend/sound_options_menu.h"
@@ -63,7 +67,8 @@ enum class Make { kBackground, kMenu, kAlert, kMainMenu, kOptions, kGameMode, kL
                   kSignOn, kSingleSetup, kArcadeSetup, kTimeTrialSetup, kTrackSelect, kCheats, kCredits, kExtras,
                   kNetwork, kRiderSelect, kEnumPopup, kStatusMap, kChampionshipMenu, kDistributeCredits,
                   kChampionshipResults, kChampionshipCompleted, kChallengeList, kChallengeDescription,
-                  kReplayList, kVideo, kVideoGallery, kNetBusy, kAddress };
+                  kReplayList, kVideo, kVideoGallery, kNetBusy, kAddress, kCreateRider,
+                  kRulesEditor, kRaceOptions, kControlStyle };
 struct SlotInfo {
     const char* name;
     Make make;
@@ -81,7 +86,7 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Number", Make::kPopup, 3},
     {"Choice", Make::kEnumPopup, 3},
     {"Cheats", Make::kCheats, 1},
-    {"Race Rules", Make::kPage, 1},
+    {"Race Rules", Make::kRulesEditor, 1},
     {"Text Entry", Make::kPopup, 3},
     {"Race Transition", Make::kTransition, 1},
     {"Credits", Make::kCredits, 1},
@@ -89,7 +94,7 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Single Race", Make::kSingleSetup, 1},
     {"Arcade", Make::kArcadeSetup, 1},
     {"Time Trial", Make::kTimeTrialSetup, 1},
-    {"Create Rider", Make::kPage, 1},
+    {"Create Rider", Make::kCreateRider, 1},
     {"Championship Map", Make::kStatusMap, 1},
     {"Extras", Make::kExtras, 1},
     {"Game Mode", Make::kGameMode, 1},
@@ -107,7 +112,7 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Lobby", Make::kPage, 1},
     {"Network Busy", Make::kNetBusy, 6},
     {"Video", Make::kVideo, 1},
-    {"Race Options", Make::kPage, 1},
+    {"Race Options", Make::kRaceOptions, 1},
     {"Video Gallery", Make::kVideoGallery, 1},
     {"Mini-Games", Make::kPage, 1},
     {"Locked Rewards", Make::kPage, 1},
@@ -116,7 +121,7 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Network Options", Make::kPage, 1},
     {"Network Player", Make::kPage, 1},
     {"Address", Make::kAddress, 3},
-    {"Control Style", Make::kPage, 1},
+    {"Control Style", Make::kControlStyle, 1},
     {"Chat", Make::kPopup, 5},
 };
 
@@ -179,6 +184,10 @@ Screen* MakeSlot(i32 slot) {
         EnumPopup::Get().InitFading();
         return &EnumPopup::Get();
     }
+    case Make::kCreateRider: return Create<CreateRiderScreen>(s.name, s.name);
+    case Make::kRulesEditor: return Create<RulesEditor::EditorScreen>(s.name, s.name);
+    case Make::kRaceOptions: return Create<RaceOptionsMenu>(s.name, s.name);
+    case Make::kControlStyle: return Create<ControlStyleScreen>(s.name, s.name);
     case Make::kPage:
     case Make::kPopup: return Create<StandInScreen>(s.name, "StandIn", s.name, s.layer);
     }

@@ -6,6 +6,8 @@
 #include "career/saved_settings.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
+#include "frontend/frontend_screens.h"
+#include "frontend/screens/control_style.h"
 #include "frontend/sound_options_menu.h"
 #include "ui/popups.h"
 #include "ui/screen_stack.h"
@@ -87,8 +89,14 @@ void OnPlayerOptionsChoice(ScreenParams*, i32 result) {
     if (item.flags & UiMenuFlag::kDimmed) return;
     switch (result) {
     case PlayerOptionsMenu::kSound: SoundOptionsMenu::Show(true); break;
-    // The controller page is not built yet.
-    case PlayerOptionsMenu::kController: UiCue::Play(UiCue::kRefused); break;
+    case PlayerOptionsMenu::kController:
+        if (Screen* style = FrontendScreens::Get(FrontendScreens::kControlStyle)) {
+            ScreenStack::ShowScreen(style, nullptr, ControlStyleScreen::Params(PlayerOptionsMenu::Get().player), -1,
+                                    kPageLayer, true);
+        } else {
+            UiCue::Play(UiCue::kRefused);
+        }
+        break;
     default: UiMenu::Activate(item, std::uintptr_t(u32(PlayerOptionsMenu::Get().player))); break;
     }
 }

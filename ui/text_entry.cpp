@@ -1,5 +1,7 @@
 #include "ui/text_entry.h"
 
+#include <algorithm>
+
 #include "core/input/input_history.h"
 #include "core/input/pads.h"
 #include "core/shell/main_loop.h"
@@ -82,7 +84,7 @@ void TextEntry::SetText(const char* initial) {
     const char* p = initial;
     while (*p && count < maxChars) {
         const u32 length = Utf8::CharLength(p);
-        if (length == 0 || bytes + length > kTextBytes) break;
+        if (length == 0 || bytes + length > size_t(maxBytes)) break;
         bytes += length;
         p += length;
         ++count;
@@ -90,10 +92,12 @@ void TextEntry::SetText(const char* initial) {
     Str::CopyN(text, initial, bytes + 1);
 }
 
+void TextEntry::SetMaxBytes(i32 n) { maxBytes = std::clamp(n, 1, i32(kTextBytes)); }
+
 bool TextEntry::AddChar(u32 code) {
     const size_t bytes = Str::Length(text);
     const u32 length = Utf8::EncodedLength(code);
-    if (i32(Utf8::Length(text)) >= maxChars || bytes + length > kTextBytes) return false;
+    if (i32(Utf8::Length(text)) >= maxChars || bytes + length > size_t(maxBytes)) return false;
     const TextStyle style = TextStyle::Sized(kWidthPoints, Colours::white);
     if (UiText::Width(style, text) + UiText::CharAdvance(code, style) > maxWidth) return false;
     Utf8::Encode(text + bytes, code);

@@ -63,6 +63,9 @@ struct TextEntry {
     void Draw(const Vec2& position, f32 width, f32 alpha) const;
 
     void SetMaxWidth(f32 w) { maxWidth = w; }
+    // The most bytes the text may take (a record's field less its end),
+    // clamped to 1..256; the text is cut between two characters.
+    void SetMaxBytes(i32 n);
     // Clamped to 1..256.
     void SetMaxChars(i32 n);
     // The cursor moved: the cursor cue, at most once every 3 frames.
@@ -80,6 +83,7 @@ struct TextEntry {
     u8 replaceOnType = 0;
     f32 maxWidth = 0.0f;
     i32 maxChars = kMaxChars;
+    i32 maxBytes = i32(kTextBytes);
     i32 result = kEditing;
 
 private:

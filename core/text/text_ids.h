@@ -476,6 +476,114 @@ constexpr TextId kMenuTitle = 2146;
 constexpr TextId kRaceLengthFirst = 2147;    // 1, 2, 3, 4, 5, 10, 15, 20 laps, full distance (to 2155)
 }  // namespace Career
 
+// The create-rider screen, the race options menu, the control-style screen
+// and the race rules editor (3000..3099).
+namespace Rider {
+constexpr TextId kTitleNew = 3000;
+constexpr TextId kTitleEdit = 3001;
+constexpr TextId kAccept = 3002;
+constexpr TextId kName = 3003;
+constexpr TextId kNickname = 3004;
+constexpr TextId kNumberKey = 3005;
+constexpr TextId kInitialsKey = 3006;
+constexpr TextId kLivery = 3007;
+constexpr TextId kInitials = 3008;
+constexpr TextId kNumber = 3009;
+constexpr TextId kNationality = 3010;
+constexpr TextId kNameTitle = 3011;
+constexpr TextId kNicknameTitle = 3012;
+constexpr TextId kNationalityTitle = 3013;
+constexpr TextId kNumberTitle = 3014;
+constexpr TextId kInitialsTitle = 3015;
+constexpr TextId kNumberKeyTitle = 3016;
+constexpr TextId kInitialsKeyTitle = 3017;
+constexpr TextId kStyle = 3018;
+constexpr TextId kColourFirst = 3019;
+constexpr TextId kColourSecond = 3020;
+constexpr TextId kColourThird = 3021;
+constexpr TextId kRandomColours = 3022;
+constexpr TextId kCopyInitialsColours = 3023;
+constexpr TextId kCopyNumberColours = 3024;
+constexpr TextId kNumberColourFirst = 3025;
+constexpr TextId kNumberColourSecond = 3026;
+constexpr TextId kNumberColourThird = 3027;
+constexpr TextId kInitialsColourFirst = 3028;
+constexpr TextId kInitialsColourSecond = 3029;
+constexpr TextId kInitialsColourThird = 3030;
+constexpr TextId kLogoColour = 3031;
+constexpr TextId kLiveryTitle = 3032;
+constexpr TextId kLiverySlotTitle = 3033;
+constexpr TextId kAdjustTitle = 3034;
+constexpr TextId kKindFirst = 3035;
+constexpr TextId kKindText = 3036;
+constexpr TextId kKindStripe = 3037;
+constexpr TextId kKindChequers = 3038;
+constexpr TextId kKindFlame = 3039;
+constexpr TextId kKindStar = 3040;
+constexpr TextId kKind = 3041;
+constexpr TextId kLogoColourLine = 3042;
+constexpr TextId kLogoPosition = 3043;
+constexpr TextId kLogoSize = 3044;
+constexpr TextId kLogoAngle = 3045;
+constexpr TextId kLogoSlant = 3046;
+constexpr TextId kLogoText = 3047;
+constexpr TextId kAdjustPosition = 3048;
+constexpr TextId kAdjustSize = 3049;
+constexpr TextId kAdjustAngle = 3050;
+constexpr TextId kAdjustSlant = 3051;
+constexpr TextId kLogoTextTitle = 3052;
+constexpr TextId kAbandon = 3053;
+constexpr TextId kPromptCopy = 3054;
+constexpr TextId kPromptPaste = 3055;
+constexpr TextId kPromptChange = 3056;
+}  // namespace Rider
+namespace RaceOptions {
+constexpr TextId kTitle = 3060;
+constexpr TextId kHelp = 3061;
+constexpr TextId kHelpText = 3062;
+constexpr TextId kReset = 3063;
+constexpr TextId kResetQuestion = 3064;
+constexpr TextId kLoadGhost = 3065;
+constexpr TextId kNoGhost = 3066;
+constexpr TextId kGhostLoaded = 3067;
+constexpr TextId kGhost = 3068;
+constexpr TextId kCheats = 3069;
+}  // namespace RaceOptions
+namespace ControlStyle {
+constexpr TextId kTitle = 3070;
+constexpr TextId kStyle = 3071;
+constexpr TextId kStandard = 3072;
+constexpr TextId kExpert = 3073;
+constexpr TextId kAssist = 3074;
+constexpr TextId kRumble = 3075;
+constexpr TextId kRestoreQuestion = 3076;
+constexpr TextId kPromptDefaults = 3077;
+}  // namespace ControlStyle
+namespace Rules {
+constexpr TextId kTitle = 3078;
+constexpr TextId kCircuits = 3079;
+constexpr TextId kWeather = 3080;
+constexpr TextId kVariantA = 3081;
+constexpr TextId kVariantB = 3082;
+constexpr TextId kAiShare = 3083;
+constexpr TextId kDamage = 3084;
+constexpr TextId kGrip = 3085;
+constexpr TextId kCount = 3086;
+constexpr TextId kAssists = 3087;
+constexpr TextId kStart = 3088;
+constexpr TextId kFinish = 3089;
+constexpr TextId kDifficulty = 3090;
+constexpr TextId kScoring = 3091;
+constexpr TextId kScoringChoice = 3092;
+constexpr TextId kScoreWeights = 3093;
+constexpr TextId kSave = 3094;
+constexpr TextId kPresetsTitle = 3095;
+constexpr TextId kPresetNameTitle = 3096;
+constexpr TextId kPresetName = 3097;
+constexpr TextId kSlot = 3098;
+constexpr TextId kLaps = 3099;
+}  // namespace Rules
+
 // How many placeholders ("%1" to "%4") the callers of a text fill; texts not
 // listed get none and are shown as they stand. The message compiler warns
 // about any other placeholder a text holds.
@@ -487,6 +595,11 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {kGhostLoadQuestion, 2},
                                               {kReplayDeleteQuestion, 1},
                                               {kVideoLocked, 1},
+                                              {Rider::kLiverySlotTitle, 1},
+                                              {Rider::kAdjustTitle, 1},
+                                              {RaceOptions::kNoGhost, 1},
+                                              {RaceOptions::kGhostLoaded, 1},
+                                              {Rules::kPresetName, 1},
                                               {kSaveNotLoaded, 2},
                                               {kProfileMissing, 2},
                                               {SignOn::kNameTaken, 1},
@@ -636,6 +749,32 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kCheatNoCheat,
                            Net::kCouldNotJoin, Net::kConnectionLost, Net::kSessionFull, Net::kRemoved,
                            Net::kBanned, Net::kSessionClosed, Net::kRiderJoined, Net::kRiderLeft,
-                           Net::kAddressTitle};
+                           Net::kAddressTitle,
+                           Rider::kTitleNew, Rider::kTitleEdit, Rider::kAccept, Rider::kName, Rider::kNickname,
+                           Rider::kNumberKey, Rider::kInitialsKey, Rider::kLivery, Rider::kInitials, Rider::kNumber,
+                           Rider::kNationality, Rider::kNameTitle, Rider::kNicknameTitle, Rider::kNationalityTitle,
+                           Rider::kNumberTitle, Rider::kInitialsTitle, Rider::kNumberKeyTitle,
+                           Rider::kInitialsKeyTitle, Rider::kStyle, Rider::kColourFirst, Rider::kColourSecond,
+                           Rider::kColourThird, Rider::kRandomColours, Rider::kCopyInitialsColours,
+                           Rider::kCopyNumberColours, Rider::kNumberColourFirst, Rider::kNumberColourSecond,
+                           Rider::kNumberColourThird, Rider::kInitialsColourFirst, Rider::kInitialsColourSecond,
+                           Rider::kInitialsColourThird, Rider::kLogoColour, Rider::kLiveryTitle,
+                           Rider::kLiverySlotTitle, Rider::kAdjustTitle, Rider::kKindFirst, Rider::kKindText,
+                           Rider::kKindStripe, Rider::kKindChequers, Rider::kKindFlame, Rider::kKindStar,
+                           Rider::kKind, Rider::kLogoColourLine, Rider::kLogoPosition, Rider::kLogoSize,
+                           Rider::kLogoAngle, Rider::kLogoSlant, Rider::kLogoText, Rider::kAdjustPosition,
+                           Rider::kAdjustSize, Rider::kAdjustAngle, Rider::kAdjustSlant, Rider::kLogoTextTitle,
+                           Rider::kAbandon, Rider::kPromptCopy, Rider::kPromptPaste, Rider::kPromptChange,
+                           RaceOptions::kTitle, RaceOptions::kHelp, RaceOptions::kHelpText, RaceOptions::kReset,
+                           RaceOptions::kResetQuestion, RaceOptions::kLoadGhost, RaceOptions::kNoGhost,
+                           RaceOptions::kGhostLoaded, RaceOptions::kGhost, RaceOptions::kCheats,
+                           ControlStyle::kTitle, ControlStyle::kStyle, ControlStyle::kStandard,
+                           ControlStyle::kExpert, ControlStyle::kAssist, ControlStyle::kRumble,
+                           ControlStyle::kRestoreQuestion, ControlStyle::kPromptDefaults, Rules::kTitle,
+                           Rules::kCircuits, Rules::kWeather, Rules::kVariantA, Rules::kVariantB, Rules::kAiShare,
+                           Rules::kDamage, Rules::kGrip, Rules::kCount, Rules::kAssists, Rules::kStart,
+                           Rules::kFinish, Rules::kDifficulty, Rules::kScoring, Rules::kScoringChoice,
+                           Rules::kScoreWeights, Rules::kSave, Rules::kPresetsTitle, Rules::kPresetNameTitle,
+                           Rules::kPresetName, Rules::kSlot, Rules::kLaps};
 
 }  // namespace TextIds
