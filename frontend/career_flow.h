@@ -8,6 +8,7 @@
 
 #include "core/text/text.h"
 #include "core/types.h"
+#include "frontend/frontend_screens.h"
 #include "ui/screen.h"
 
 class PlayerProfile;
@@ -18,7 +19,7 @@ struct PlayerRiderRecord;
 namespace CareerFlow {
 
 // The layers the career's screens use.
-constexpr i32 kPageLayer = 1;
+using FrontendScreens::kPageLayer;
 constexpr i32 kPopupLayer = 3;
 
 // How the flow reaches the screens.

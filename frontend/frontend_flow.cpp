@@ -37,8 +37,8 @@ namespace FrontendFlow {
 namespace {
 
 using FrontendScreens::Get;
-constexpr i32 kPageLayer = 1;
-constexpr i32 kAlertLayer = 3;
+using FrontendScreens::kPageLayer;
+using FrontendScreens::kAlertLayer;
 constexpr i32 kSignOnConfirmMode = 2;
 void DestroyGameWindow() { Plat::DestroyWindow(); }
 

@@ -11,6 +11,11 @@
 
 namespace FrontendScreens {
 
+// The stack layers the flows open their screens on: pages at the bottom,
+// the questions and notices above them.
+constexpr i32 kPageLayer = 1;
+constexpr i32 kAlertLayer = 3;
+
 enum Slot : i32 {
     kBackground = 0,
     kMenu,

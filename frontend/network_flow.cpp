@@ -23,7 +23,7 @@ namespace FrontendFlow {
 
 namespace {
 
-constexpr i32 kPageLayer = 1;
+using FrontendScreens::kPageLayer;
 
 // The address and port the entry edits; kept between entries.
 u32 g_joinIp = 0;

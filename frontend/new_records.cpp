@@ -7,6 +7,7 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "frontend/frontend_flow.h"
+#include "frontend/frontend_screens.h"
 #include "track/circuit_table.h"
 #include "ui/alert_screen.h"
 #include "ui/screen_stack.h"
@@ -16,7 +17,7 @@ namespace Frontend {
 
 namespace {
 
-constexpr i32 kAlertLayer = 3;
+using FrontendScreens::kAlertLayer;
 constexpr u32 kExtraScores = 6;
 
 // The notice's arguments live until the next notice.

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr i32 kPageLayer = 1;
+using FrontendScreens::kPageLayer;
 constexpr i32 kRumbleMaximum = 10;
 // The set-up's fields: two of 2 bits, three of 4 bits.
 constexpr i32 kSetupMaximum[5] = {3, 3, 15, 15, 15};

@@ -16,7 +16,7 @@ namespace FrontendFlow {
 
 namespace {
 
-constexpr i32 kPageLayer = 1;
+using FrontendScreens::kPageLayer;
 
 void Show(i32 slot, ScreenCallback callback, const ScreenParams& params) {
     if (Screen* s = FrontendScreens::Get(slot)) ScreenStack::ShowScreen(s, callback, params, -1, kPageLayer, true);

@@ -18,8 +18,8 @@ namespace SignOnFlow {
 
 namespace {
 
-constexpr i32 kAlertLayer = 3;
-constexpr i32 kPageLayer = 1;
+using FrontendScreens::kAlertLayer;
+using FrontendScreens::kPageLayer;
 constexpr i32 kNameLimit = 24;
 
 // The profile being made.

@@ -22,7 +22,7 @@
 namespace video_gallery {
 
 constexpr u32 kGalleryFlags = 112;
-constexpr i32 kPageLayer = 1;
+using FrontendScreens::kPageLayer;
 constexpr u32 kCircuitMark = 0xFF;
 constexpr i32 kFirstGalleryCircuit = 16;
 // The header before the developers' video.

@@ -127,8 +127,13 @@ TEST(SoundtracksFuzz, TheCorpusListsOnlyFoldersWhosePicksOpen) {
 
 // A record of the input.
 std::vector<u8> Entry(u8 kind, const std::string& name) {
-    std::vector<u8> out{kind, u8(name.size())};
-    out.insert(out.end(), name.begin(), name.end());
+    // Byte by byte: gcc's bounds warning misreads an insert after a
+    // two-byte list as a copy past it.
+    std::vector<u8> out;
+    out.reserve(2 + name.size());
+    out.push_back(kind);
+    out.push_back(u8(name.size()));
+    for (const char c : name) out.push_back(u8(c));
     return out;
 }
 
