@@ -17,18 +17,6 @@ void Draw(const TrackView&) {}
 void RenderPass(const TrackView&) {}
 }  // namespace Sun2
 
-namespace Skids {
-void Load() {}
-void Update() {}
-void Draw(const TrackView&) {}
-}  // namespace Skids
-
-namespace Particles {
-void Load() {}
-void Update() {}
-void Draw(const TrackView&) {}
-}  // namespace Particles
-
 namespace Lightning {
 void Load() {}
 void Update() {}

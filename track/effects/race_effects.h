@@ -1,10 +1,13 @@
 // The track's effects that a race loads, steps and draws: wet-road
 // reflections, the sun's flare and second glow, skid marks, particles,
-// lightning, water trails and rain droplets. Stand-ins with the race's entry
+// lightning, water trails and rain droplets (the skid marks and particles
+// have files of their own). Stand-ins with the race's entry
 // points until the effects are built: they load, step and draw nothing.
 #pragma once
 
 #include "core/types.h"
+#include "track/effects/particles.h"
+#include "track/effects/skids.h"
 
 struct TrackView;
 
@@ -25,17 +28,6 @@ void Draw(const TrackView& view);
 void RenderPass(const TrackView& view);
 }  // namespace Sun2
 
-namespace Skids {
-void Load();
-void Update();
-void Draw(const TrackView& view);
-}  // namespace Skids
-
-namespace Particles {
-void Load();
-void Update();
-void Draw(const TrackView& view);
-}  // namespace Particles
 
 namespace Lightning {
 void Load();

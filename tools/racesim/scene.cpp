@@ -1,0 +1,186 @@
+#include "tools/racesim/scene.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "bike/bike_body.h"
+#include "bike/bike_shape.h"
+#include "core/maths/matrix.h"
+#include "race/camera.h"
+#include "race/race_clock.h"
+#include "racers/bike.h"
+#include "racers/bikes.h"
+#include "racers/forced_fall.h"
+#include "track/effects/particles.h"
+#include "track/effects/skids.h"
+#include "track/instances.h"
+#include "tools/racesim/game_driver.h"
+#include "tools/racesim/race_options.h"
+
+#ifndef VELKOR_SCENES_DIR
+#define VELKOR_SCENES_DIR "tools/racesim/scenes"
+#endif
+
+namespace RaceSim {
+
+namespace scene_run {
+
+const Scene kScenes[] = {
+    {"smoke", 150, "sunny", nullptr},
+    {"spray", 150, "rainy", nullptr},
+    {"sparks", 330, "sunny", nullptr},
+    {"grass", 150, "sunny", nullptr},
+    {"skids", 300, "sunny", nullptr},
+    {"cones", 200, "sunny", nullptr},
+};
+
+constexpr i32 kSparksFallStep = 240;
+
+Vec3 Flat(const Vec3& v) {
+    Vec3 f(v.x, 0.0f, v.z);
+    const f32 l = std::sqrt(Vec3::Dot(f, f));
+    return l > 1e-4f ? f * (1.0f / l) : Vec3(0, 0, 1);
+}
+
+// Bike 0 at p facing forward, on the ground, moving at speed (m/s).
+void Place(Bike* bike, const Vec3& p, const Vec3& forward, f32 speed) {
+    BikeBody* body = bike->body;
+    Vec3 side;
+    const Vec3 up(0, 1, 0);
+    Vec3::Cross(side, up, forward);
+    Matrix33 rows;
+    rows.SetRow(0, side);
+    rows.SetRow(1, up);
+    rows.SetRow(2, forward);
+    body->Reset(p + Vec3(0.0f, 0.6f, 0.0f), rows);
+    bike->forward = forward;
+    bike->up = up;
+    Bike::PlaceOnGrid(bike);
+    Bike::SeatOnSpline(bike);
+    body->SetVelocities(bike->forward * speed, Vec3::zero);
+    bike->cameraReset = 1;
+}
+
+// Steps with the bike as it stands and says whether its wheels are on grass.
+bool OnGrass(const Bike* bike) {
+    const BikeBody* body = bike->body;
+    return body->wheels[0].inContact && body->wheels[1].inContact && body->wheels[0].surface == 4 &&
+           body->wheels[1].surface == 4;
+}
+
+bool SetUp(const Scene& scene, Bike* bike) {
+    const Vec3 forward = Flat(bike->forward);
+    Vec3 side;
+    Vec3::Cross(side, Vec3(0, 1, 0), forward);
+    const Vec3 grid = bike->position;
+    if (std::strcmp(scene.name, "grass") == 0) {
+        // Off the road on whichever side has grass.
+        for (f32 offset : {9.0f, -9.0f, 12.0f, -12.0f, 15.0f, -15.0f, 7.0f, -7.0f}) {
+            Place(bike, grid + side * offset - forward * 10.0f, forward, 0.0f);
+            for (i32 i = 0; i < 4; ++i) GameStep();
+            if (OnGrass(bike)) {
+                Place(bike, grid + side * offset - forward * 10.0f, forward, 14.0f);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (std::strcmp(scene.name, "cones") == 0) {
+        Instance* first = Instances::At(0);
+        if (!first) return false;
+        // Along the cones' line, 25 m before the first.
+        Vec3 along = Flat(first->axes.Row(2));
+        if (Instance* second = Instances::At(1)) along = Flat(second->position - first->position);
+        Place(bike, first->position - along * 25.0f, along, 15.0f);
+        return true;
+    }
+    return true;
+}
+
+// The camera above the bike's path, looking down at it.
+void TopView(const Vec3& from, const Vec3& to) {
+    Camera* c = Cameras::activeCount > 0 ? Cameras::active[0] : nullptr;
+    if (!c) return;
+    const Vec3 middle = (from + to) * 0.5f;
+    const Vec3 along = Flat(to - from);
+    c->kind = Camera::kRandomFixed;
+    c->position = middle + Vec3(0.0f, 14.0f, 0.0f) - along * 6.0f;
+    Vec3 look = middle - c->position;
+    Vec3::Normalize(look, look);
+    c->forward = look;
+    c->up = along;
+    c->velocity = Vec3();
+}
+
+// Trails that have held marks since the load.
+i32 TrailsUsed() {
+    i32 used = 0;
+    for (i32 i = 0; i < Skids::Count(); ++i) used += Skids::At(i)->countdown != Skids::kNeverUsed ? 1 : 0;
+    return used;
+}
+
+}  // namespace scene_run
+
+bool FindScene(const std::string& name, Scene* out) {
+    for (const Scene& s : scene_run::kScenes) {
+        if (name == s.name) {
+            *out = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string SceneScript(const std::string& name) {
+    const char* dir = std::getenv("VELKOR_SCENES");
+    return std::string(dir && dir[0] ? dir : VELKOR_SCENES_DIR) + "/" + name + ".txt";
+}
+
+void PrepareScene(const Scene& scene, Options* o) {
+    setenv("VELKOR_SCRIPT", SceneScript(scene.name).c_str(), 1);
+    o->bikes = 1;
+    o->players = 1;
+    o->phases = PhaseChoice::kNone;
+    o->raceEnd = "never";
+    o->settings.push_back(std::string("game/weather=") + scene.weather);
+    if (scene.setting) o->settings.push_back(scene.setting);
+}
+
+bool RunScene(const Scene& scene, const std::string& picture, std::FILE* out, std::string* why) {
+    using namespace scene_run;
+    for (i32 i = 0; i < 600 && !InRace(); ++i) GameStep();
+    Bike* bike = Bikes::count > 0 ? Bikes::table[0] : nullptr;
+    if (!InRace() || !bike || !bike->body) {
+        *why = "the scene's race did not start";
+        return false;
+    }
+    if (!SetUp(scene, bike)) {
+        *why = std::string("scene ") + scene.name + ": bike 0 could not be set where the scene needs it";
+        return false;
+    }
+    const Vec3 start = bike->position;
+    const bool sparks = std::strcmp(scene.name, "sparks") == 0;
+    for (i32 step = 1; step <= scene.steps && InRace(); ++step) {
+        if (sparks && step == kSparksFallStep) ForcedFall::Knock(bike, ForcedFall::kHighside);
+        if (!GameStep()) break;
+    }
+    static const char* const kTypeNames[Particles::kTypeCount] = {"grass", "gravel", "smoke", "spark", "spray", "dust"};
+    std::fprintf(out, "scene %s: particles", scene.name);
+    for (i32 t = 0; t < Particles::kTypeCount; ++t) std::fprintf(out, " %s %d", kTypeNames[t], Particles::LiveCount(t));
+    std::fprintf(out, "\nscene %s: skid trails %d active %d vertices %u\n", scene.name, TrailsUsed(),
+                 Skids::ActiveCount(), Skids::VerticesLaid());
+    std::fprintf(out, "scene %s: instances %d moved %d\n", scene.name, Instances::Count(), Instances::MovedCount());
+    if (picture.empty()) return true;
+    if (!InRace()) {
+        *why = picture + ": the race has been left";
+        return false;
+    }
+    ChaseView();
+    if (std::strcmp(scene.name, "skids") == 0) TopView(start, bike->position);
+    if (!GrabFrame(picture, why)) return false;
+    std::fprintf(out, "wrote %s\n", picture.c_str());
+    return true;
+}
+
+}  // namespace RaceSim
