@@ -222,13 +222,14 @@ void Place(const std::vector<InstanceFile::Type>& types) {
             break;
         }
         Mesh* mesh = &g_instanceMeshes[g_instanceMeshCount];
-        static u32 keys[1] = {ShaderKey(9, 0, 0, 0)};
+        static u32 keys[3] = {ShaderKey(9, 0, 0, 0), ShaderKey(9, 0, 0, 0), ShaderKey(9, 0, 0, 0)};
         char path[1100];
         std::snprintf(path, sizeof path, "instances/%s.mesh", type.name.c_str());
         // Without a device (tests, tools) the objects collide undrawn.
-        if (Device::device && mesh->Build(path, keys, 1, 0, 0)) {
+        if (Device::device && mesh->Build(path, keys, 3, 0, 0)) {
             ++g_instanceMeshCount;
         } else {
+            if (Device::device) Log::Printf("Instances: %s cannot be drawn\n", path);
             mesh = nullptr;
         }
         const std::vector<Sphere> notWorld = LoadSpheres(type.name, "notworld");

@@ -158,8 +158,12 @@ TEST(ParticleEmitters, GrassSourcesAndLift) {
         Particles::GrassRule(b, 4, &s);
         const Vec3 expected = c.source == 0 ? b.wheelPoint[0] : c.source == 1 ? b.wheelPoint[1] : b.groundPoint;
         EXPECT_EQ(s.rate > 0.0f, c.source >= 0) << c.what;
-        if (c.source >= 0) EXPECT_TRUE(Vec3::NearlyEqual(s.position, expected)) << c.what;
-        if (c.source == 2) EXPECT_FLOAT_EQ(s.rate, 1.5f) << c.what;
+        if (c.source >= 0) {
+            EXPECT_TRUE(Vec3::NearlyEqual(s.position, expected)) << c.what;
+        }
+        if (c.source == 2) {
+            EXPECT_FLOAT_EQ(s.rate, 1.5f) << c.what;
+        }
     }
     EmitterSample gravel;
     Particles::GrassRule(b, 7, &gravel);
@@ -198,7 +202,9 @@ TEST(ParticleEmitters, SmokeThresholdsAndTheBackfire) {
         EmitterSample s;
         Particles::SmokeRule(b, 100, 0, &s);
         EXPECT_EQ(s.rate > 0.0f, c.smokes) << c.what;
-        if (c.backfire && c.smokes) EXPECT_FLOAT_EQ(s.shade, 0.9f);
+        if (c.backfire && c.smokes) {
+            EXPECT_FLOAT_EQ(s.shade, 0.9f);
+        }
     }
 }
 

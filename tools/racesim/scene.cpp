@@ -1,12 +1,15 @@
 #include "tools/racesim/scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "bike/bike_body.h"
 #include "bike/bike_shape.h"
+#include "core/input/pads.h"
 #include "core/maths/matrix.h"
+#include "graphics/render_frame.h"
 #include "race/camera.h"
 #include "race/race_clock.h"
 #include "racers/bike.h"
@@ -15,6 +18,7 @@
 #include "track/effects/particles.h"
 #include "track/effects/skids.h"
 #include "track/instances.h"
+#include "track/track.h"
 #include "tools/racesim/game_driver.h"
 #include "tools/racesim/race_options.h"
 
@@ -32,7 +36,7 @@ const Scene kScenes[] = {
     {"sparks", 330, "sunny", nullptr},
     {"grass", 150, "sunny", nullptr},
     {"skids", 300, "sunny", nullptr},
-    {"cones", 200, "sunny", nullptr},
+    {"cones", 150, "sunny", nullptr},
 };
 
 constexpr i32 kSparksFallStep = 240;
@@ -43,9 +47,10 @@ Vec3 Flat(const Vec3& v) {
     return l > 1e-4f ? f * (1.0f / l) : Vec3(0, 0, 1);
 }
 
-// Bike 0 at p facing forward, on the ground, moving at speed (m/s).
+// Bike 0 at p facing forward, on the ground below, moving at speed (m/s).
 void Place(Bike* bike, const Vec3& p, const Vec3& forward, f32 speed) {
     BikeBody* body = bike->body;
+    const Vec3 ground = Track::current ? Track::current->GroundPoint(p.x, p.y + 3.0f, p.z, 0) : p;
     Vec3 side;
     const Vec3 up(0, 1, 0);
     Vec3::Cross(side, up, forward);
@@ -53,46 +58,28 @@ void Place(Bike* bike, const Vec3& p, const Vec3& forward, f32 speed) {
     rows.SetRow(0, side);
     rows.SetRow(1, up);
     rows.SetRow(2, forward);
-    body->Reset(p + Vec3(0.0f, 0.6f, 0.0f), rows);
+    bike->position = ground;
     bike->forward = forward;
     bike->up = up;
-    Bike::PlaceOnGrid(bike);
+    body->Reset(ground + up * 0.55f, rows);
+    bike->shape->Place(body->position, body->rotation);
     Bike::SeatOnSpline(bike);
-    body->SetVelocities(bike->forward * speed, Vec3::zero);
+    body->SetVelocities(forward * speed, Vec3::zero);
     bike->cameraReset = 1;
 }
 
-// Steps with the bike as it stands and says whether its wheels are on grass.
-bool OnGrass(const Bike* bike) {
-    const BikeBody* body = bike->body;
-    return body->wheels[0].inContact && body->wheels[1].inContact && body->wheels[0].surface == 4 &&
-           body->wheels[1].surface == 4;
-}
-
 bool SetUp(const Scene& scene, Bike* bike) {
-    const Vec3 forward = Flat(bike->forward);
-    Vec3 side;
-    Vec3::Cross(side, Vec3(0, 1, 0), forward);
-    const Vec3 grid = bike->position;
-    if (std::strcmp(scene.name, "grass") == 0) {
-        // Off the road on whichever side has grass.
-        for (f32 offset : {9.0f, -9.0f, 12.0f, -12.0f, 15.0f, -15.0f, 7.0f, -7.0f}) {
-            Place(bike, grid + side * offset - forward * 10.0f, forward, 0.0f);
-            for (i32 i = 0; i < 4; ++i) GameStep();
-            if (OnGrass(bike)) {
-                Place(bike, grid + side * offset - forward * 10.0f, forward, 14.0f);
-                return true;
-            }
-        }
-        return false;
-    }
-    if (std::strcmp(scene.name, "cones") == 0) {
+    const bool grass = std::strcmp(scene.name, "grass") == 0;
+    if (grass || std::strcmp(scene.name, "cones") == 0) {
+        // The cones stand down the middle of the grass between the road and
+        // the pit lane's entry: through them, or along them 2.5 m aside.
         Instance* first = Instances::At(0);
         if (!first) return false;
-        // Along the cones' line, 25 m before the first.
         Vec3 along = Flat(first->axes.Row(2));
         if (Instance* second = Instances::At(1)) along = Flat(second->position - first->position);
-        Place(bike, first->position - along * 25.0f, along, 15.0f);
+        Vec3 aside;
+        Vec3::Cross(aside, Vec3(0, 1, 0), along);
+        Place(bike, first->position - along * 10.0f + aside * (grass ? 2.5f : 0.0f), along, grass ? 11.0f : 9.0f);
         return true;
     }
     return true;
@@ -102,15 +89,26 @@ bool SetUp(const Scene& scene, Bike* bike) {
 void TopView(const Vec3& from, const Vec3& to) {
     Camera* c = Cameras::activeCount > 0 ? Cameras::active[0] : nullptr;
     if (!c) return;
-    const Vec3 middle = (from + to) * 0.5f;
     const Vec3 along = Flat(to - from);
+    // The last stretch of the path, where the brakes went on.
+    const Vec3 middle = to - along * 8.0f;
     c->kind = Camera::kRandomFixed;
-    c->position = middle + Vec3(0.0f, 14.0f, 0.0f) - along * 6.0f;
+    c->position = middle + Vec3(0.0f, 8.0f, 0.0f) - along * 3.0f;
     Vec3 look = middle - c->position;
     Vec3::Normalize(look, look);
     c->forward = look;
     c->up = along;
     c->velocity = Vec3();
+}
+
+// The scenes' pad: the brake trigger works the front brake alone (a
+// burnout), or in the braking scene both brakes at once.
+bool g_bothBrakes = false;
+void ScenePad(i32 pad, PadState* state) {
+    if (pad != 0) return;
+    state->trigger[0] = std::max(state->trigger[0], state->brake);
+    if (g_bothBrakes) state->trigger[1] = std::max(state->trigger[1], state->brake);
+    state->brake = 0;
 }
 
 // Trails that have held marks since the load.
@@ -160,10 +158,14 @@ bool RunScene(const Scene& scene, const std::string& picture, std::FILE* out, st
         return false;
     }
     const Vec3 start = bike->position;
+    g_bothBrakes = std::strcmp(scene.name, "skids") == 0;
+    Pads::filler = ScenePad;
     const bool sparks = std::strcmp(scene.name, "sparks") == 0;
     for (i32 step = 1; step <= scene.steps && InRace(); ++step) {
         if (sparks && step == kSparksFallStep) ForcedFall::Knock(bike, ForcedFall::kHighside);
         if (!GameStep()) break;
+        // Every step is drawn: the emitters work for bikes in view.
+        Render::RenderFrame(true);
     }
     static const char* const kTypeNames[Particles::kTypeCount] = {"grass", "gravel", "smoke", "spark", "spray", "dust"};
     std::fprintf(out, "scene %s: particles", scene.name);

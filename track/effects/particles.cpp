@@ -859,7 +859,7 @@ void Draw(const TrackView& view) {
         const f32 d = f32(p.duration);
         Render::SetRenderFlags(p.additive ? 0x22000u : 0x12000u);
         if (p.additive) Render::SetFogColour(0, 0, 0, false);
-        Render::PutVertexConstant(24, frame, 0, 0, 1);
+        Render::PutVertexConstant(24, frame, 1.0f / d, 0, 1);
         PutCurve(25, p.vel, d, 1.0f);
         PutCurve(26, p.grav, d, 1.0f);
         const f32 angle = TrackEnvironment::skyRotate.Get();

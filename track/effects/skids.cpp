@@ -403,7 +403,8 @@ void SelectMaterial(DrawState& state, i32 material) {
         state.fog = fog;
         state.fogChanged = true;
     }
-    Render::SetRenderFlags(loose ? 0x5a000u : 0x3a000u);
+    // Trails run either way across the view: both faces are drawn.
+    Render::SetRenderFlags((loose ? 0x5a000u : 0x3a000u) | RenderFlags::kNoCull);
     Render::SetPlainState(page, ShaderKey(2, 1, 0, 0));
 }
 
