@@ -259,6 +259,7 @@ void Nop() {}
 
 void DrawAll(const TrackView&) {
     if (!InstanceVars::render.Get()) return;
+    bool drawn = false;
     for (i32 i = 0; i < g_instanceCount; ++i) {
         Instance* instance = g_instanceTable[i].get();
         if (!instance || !instance->mesh) continue;
@@ -269,7 +270,10 @@ void DrawAll(const TrackView&) {
         Matrix44::FromMatrix3x4(world, instance->body.rotation, instance->body.position);
         Render::SetWorldMatrix(world, 1.0f);
         instance->mesh->Draw(0, instance->renderFlags | 0x400000u, 0);
+        drawn = true;
     }
+    // What follows is lit as it would have been without the objects.
+    if (drawn) Render::SetMaterialColour(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 i32 Count() { return g_instanceCount; }

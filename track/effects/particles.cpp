@@ -17,6 +17,7 @@
 #include "graphics/render_flags.h"
 #include "graphics/shader_keys.h"
 #include "graphics/shader_select.h"
+#include "graphics/shader_values.h"
 #include "graphics/shadowed_vertex_buffer.h"
 #include "graphics/texture.h"
 #include "graphics/vertex_constants.h"
@@ -839,6 +840,7 @@ void Draw(const TrackView& view) {
     (void)view;
     if (!g_particles.enabled || !on.Get() || PictureCheatOn()) return;
     IDirect3DDevice9* device = Device::device;
+    const u32 savedFlags = Render::GetRenderFlags();
     Render::SetWorldMatrix(Matrix44::identity, 1.0f);
     g_particles.buffer.Bind();
     if (device) {
@@ -892,6 +894,9 @@ void Draw(const TrackView& view) {
         device->SetRenderState(D3DRS_POINTSPRITEENABLE, 0);
         device->SetRenderState(D3DRS_POINTSCALEENABLE, 0);
     }
+    Render::SetRenderFlags(savedFlags);
+    // c24 on held the curves: the groups kept there are written anew.
+    Render::InvalidateConstants(0xFFFFFFFFu);
 }
 
 }  // namespace Particles
