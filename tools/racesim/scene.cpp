@@ -40,6 +40,10 @@ const Scene kScenes[] = {
 };
 
 constexpr i32 kSparksFallStep = 240;
+// The cones scene's slant across the line (radians) and its run-up to the
+// cone it rides through.
+constexpr f32 kConesSlant = 0.35f;
+constexpr f32 kConesRunUp = 14.0f;
 
 Vec3 Flat(const Vec3& v) {
     Vec3 f(v.x, 0.0f, v.z);
@@ -72,14 +76,22 @@ bool SetUp(const Scene& scene, Bike* bike) {
     const bool grass = std::strcmp(scene.name, "grass") == 0;
     if (grass || std::strcmp(scene.name, "cones") == 0) {
         // The cones stand down the middle of the grass between the road and
-        // the pit lane's entry: through them, or along them 2.5 m aside.
+        // the pit lane's entry: along them 2.5 m aside, or across their line
+        // at a slant through the third, so that the chase view sees the rest
+        // of the line beside the bike rather than hidden behind its rider.
         Instance* first = Instances::At(0);
         if (!first) return false;
         Vec3 along = Flat(first->axes.Row(2));
         if (Instance* second = Instances::At(1)) along = Flat(second->position - first->position);
         Vec3 aside;
         Vec3::Cross(aside, Vec3(0, 1, 0), along);
-        Place(bike, first->position - along * 10.0f + aside * (grass ? 2.5f : 0.0f), along, grass ? 11.0f : 9.0f);
+        if (grass) {
+            Place(bike, first->position - along * 10.0f + aside * 2.5f, along, 11.0f);
+            return true;
+        }
+        const Instance* target = Instances::At(2) ? Instances::At(2) : first;
+        const Vec3 heading = Flat(along * std::cos(kConesSlant) + aside * std::sin(kConesSlant));
+        Place(bike, target->position - heading * kConesRunUp, heading, 9.0f);
         return true;
     }
     return true;
