@@ -3,7 +3,9 @@
 // drawn once with the effect and once with it switched off; the difference
 // lies where the scene puts the effect and has the effect's colour: smoke
 // and dust behind the rear wheel of a burnout, dark tyre marks under the
-// path of hard braking seen from above, grass bits behind a bike on grass.
+// path of hard braking seen from above, grass bits behind a bike on grass,
+// orange cones standing on the grass beside a bike that rode through their
+// line.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -125,6 +127,22 @@ TEST(EffectScenes, GrassFliesBehindABikeOnTheGrass) {
     const Difference behind = Diff(p.on, p.off, {270, 310, 370, 420});
     EXPECT_GT(behind.mean, 2.0f) << "behind the rear wheel";
     EXPECT_LT(Diff(p.on, p.off, kSky).mean, 2.0f);
+}
+
+TEST(EffectScenes, PlacedConesStandBesideTheBikeThatRodeThroughThem) {
+    const Pair p = Both("cones", {"instances/render=0"});
+    ASSERT_EQ(p.on.width, 640u);
+    EXPECT_NE(p.printed.find("scene cones: instances 16 "), std::string::npos) << p.printed;
+    EXPECT_EQ(p.printed.find(" moved 0\n"), std::string::npos) << "a cone was knocked: " << p.printed;
+    // The rest of the line stands on the grass to the left of the bike,
+    // ahead of it: orange over green, more red and no more blue.
+    const Difference cones = Diff(p.on, p.off, {170, 210, 250, 270});
+    EXPECT_GT(cones.mean, 3.0f) << "the cones are drawn";
+    EXPECT_GT(cones.r, 8.0f);
+    EXPECT_GT(cones.r, 3.0f * std::fabs(cones.g));
+    EXPECT_LE(cones.b, 0.0f);
+    EXPECT_GT(cones.mean, 20.0f * Diff(p.on, p.off, kWhole).mean) << "and only there";
+    EXPECT_LT(Diff(p.on, p.off, {400, 0, 640, 480}).mean, 0.5f) << "the other side is left alone";
 }
 
 }  // namespace effect_scenes_test
