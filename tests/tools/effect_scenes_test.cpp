@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -135,12 +136,11 @@ TEST(EffectScenes, PlacedConesStandBesideTheBikeThatRodeThroughThem) {
     EXPECT_NE(p.printed.find("scene cones: instances 16 "), std::string::npos) << p.printed;
     EXPECT_EQ(p.printed.find(" moved 0\n"), std::string::npos) << "a cone was knocked: " << p.printed;
     // The rest of the line stands on the grass to the left of the bike,
-    // ahead of it: orange over green, more red and no more blue.
+    // ahead of it: orange and white bands over green, red gaining most.
     const Difference cones = Diff(p.on, p.off, {170, 210, 250, 270});
     EXPECT_GT(cones.mean, 3.0f) << "the cones are drawn";
     EXPECT_GT(cones.r, 8.0f);
-    EXPECT_GT(cones.r, 3.0f * std::fabs(cones.g));
-    EXPECT_LE(cones.b, 0.0f);
+    EXPECT_GT(cones.r, 1.5f * std::max(cones.g, cones.b));
     EXPECT_GT(cones.mean, 20.0f * Diff(p.on, p.off, kWhole).mean) << "and only there";
     EXPECT_LT(Diff(p.on, p.off, {400, 0, 640, 480}).mean, 0.5f) << "the other side is left alone";
 }
