@@ -81,8 +81,8 @@ void SetUpSound() {
         b.shownGear = 1 + i % 6;
         b.throttle = i % 3 ? 200 : 0;
         b.engineModel = 1 + i % 9;
-        b.splinePos.channelB[0] = 120;
-        b.splinePos.channelB[1] = 60;
+        b.crowdLevel[0] = 120;
+        b.crowdLevel[1] = 60;
         Bikes::table[i] = &b;
     }
     Bikes::count = kBikes;

@@ -46,8 +46,8 @@ void GridCorner(u32 g, f32* x, f32* y) {
     *y = 1.0f - f32(g / kGridsAcross + 1) * (2.0f / (kDraws / kGridsAcross));
 }
 
-MeshWriter::MeshSpec Scene() {
-    MeshWriter::MeshSpec recipe;
+MeshWriter::MeshDesc Scene() {
+    MeshWriter::MeshDesc recipe;
     recipe.groups.resize(1);
     MeshWriter::Part part;
     part.flags = 0x01;
@@ -88,7 +88,7 @@ MeshWriter::MeshSpec Scene() {
     recipe.groups[0].parts.push_back(part);
     recipe.vertexBuffers.push_back(vb);
     recipe.indexBuffers.push_back(indices);
-    recipe.textures.push_back(TexWriter::MakeSpec(10, 64, 64, TexWriter::FullChain(64, 64),
+    recipe.textures.push_back(TexWriter::MakeDesc(10, 64, 64, TexWriter::FullChain(64, 64),
                                                 [](u32, u32, i32 x, i32 y, i32, i32) {
                                                     return ((x / 8 + y / 8) & 1) ? TexWriter::Rgba{255, 255, 255, 255}
                                                                                  : TexWriter::Rgba{64, 96, 128, 255};

@@ -53,7 +53,7 @@ int main() {
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("velkor_bench_texture_" + std::to_string(getpid()));
     fs::create_directories(folder / "pcdata");
-    TexWriter::TexSpec recipe;
+    TexWriter::TexDesc recipe;
     recipe.type = 10;
     recipe.width = recipe.height = kEdge;
     recipe.levels = TexWriter::FullChain(kEdge, kEdge);

@@ -1,22 +1,137 @@
-// The current challenge, as force feedback and the race read it. The race's
-// entry points (load, restart, tick, draw) are stand-ins until challenges
-// are built: no challenge is ever current.
+// A challenge: a short task on a circuit played as a race in the training
+// mode, read from the folder "challenges/<identifier>/" of its table entry
+// (career/challenge_table.h): "game.cfg" (its settings), "boxes" and
+// "arrows" (its course), "instances" and "start". While such a race runs
+// one Challenge exists; every step each of its requirements checks its
+// condition, and the first report of success or failure ends it, sets its
+// state flags, runs its action lists and plays its cue.
+//
+// The race mode calls Load when the circuit has loaded, Restart on every
+// restart, Tick every step and Draw in each view; force feedback, the
+// sound and the bike controls read the state flags of Challenges::current.
 #pragma once
 
+#include "career/challenges/trigger_box.h"
+#include "core/text/text.h"
 #include "core/types.h"
 
-struct Challenge {
-    // 0x10 failed (0x11 failed, 0x21 succeeded; bit 0 finished).
-    u32 flags = 0;
+struct TrackView;
+class Challenge;
+class CountdownRequirement;
+class ObjectHitRequirement;
+
+// One condition of a challenge, checked every step while it runs.
+class ChallengeRequirement {
+public:
+    explicit ChallengeRequirement(Challenge& owner) : challenge(owner) {}
+    virtual ~ChallengeRequirement() = default;
+    virtual void Reset() {}
+    virtual void Update() {}
+    virtual void Draw(const TrackView& view) { (void)view; }
+    virtual bool IsSatisfied() const { return true; }
+    virtual bool AllowsFailure() const { return true; }
+
+    Challenge& challenge;
+};
+
+class Challenge {
+public:
+    // State flags: 0 running; bit 0 ended, 0x10 failed.
+    static constexpr u32 kEnded = 0x01;
     static constexpr u32 kFailed = 0x10;
+    static constexpr u32 kFailedFlags = 0x11;
+    static constexpr u32 kSucceededFlags = 0x21;
+    static constexpr u32 kSucceedCue = 43;
+    static constexpr u32 kFailCue = 44;
+    // The word the result screens are registered with.
+    static constexpr u32 kScreenArgument = 0xBEEFCACCu;
+    static constexpr i32 kMaxActions = 30;
+    static constexpr i32 kMaxRequirements = 10;
+    static constexpr i32 kMaxBikes = 20;
+
+    using Action = void (*)(u32 argument);
+    struct ActionList {
+        Action functions[kMaxActions] = {};
+        u32 arguments[kMaxActions] = {};
+        i32 count = 0;
+        bool Add(Action function, u32 argument);
+        void Run() const;
+    };
+
+    Challenge() = default;
+    ~Challenge();
+    Challenge(const Challenge&) = delete;
+    Challenge& operator=(const Challenge&) = delete;
+
+    // Appends a requirement (owned from then on); false when the list is full.
+    bool Add(ChallengeRequirement* requirement);
+    // The requirements the settings ask for, in their fixed order: the
+    // countdown, the course (from folder, when "challenge/boxes" is on),
+    // object hits, no crash, the minimum speed and staying on the track
+    // (when switched on), and the off-track clock.
+    void CreateRequirements(const char* folder);
+
+    // Running again: no reason, flags 0, every requirement reset.
+    void Reset();
+    // While running, every requirement's update in list order.
+    void Tick();
+    void Draw(const TrackView& view);
+
+    // The reports. Fail asks every other requirement whether it allows the
+    // failure; an ended challenge ignores both.
+    void Fail(ChallengeRequirement* caller, TextId why);
+    void Succeed(ChallengeRequirement* caller);
+
+    bool Ended() const { return (flags & kEnded) != 0; }
+    const BoxBikeState& Player() const { return bikes[0]; }
+    BoxFrame Frame() const { return BoxFrame{bikes, bikeCount}; }
+
+    u32 flags = 0;
+    TextId reason = Text::kNoText;
+    ActionList onFail, onSuccess, onEnd;
+    ChallengeRequirement* requirements[kMaxRequirements] = {};
+    i32 requirementCount = 0;
+    CountdownRequirement* countdown = nullptr;
+    ObjectHitRequirement* objectHit = nullptr;
+    // The name the log gives it ("<circuit>_<number>").
+    char name[64] = "challenge";
+    // The race's bikes as the requirements read them this step; bikes[0]
+    // is the player's (at least one entry, standing still, without bikes).
+    BoxBikeState bikes[kMaxBikes];
+    i32 bikeCount = 1;
+    // Steps since the challenge ended.
+    i32 stepsEnded = 0;
 };
 
 namespace Challenges {
+
 // Null when no challenge runs.
 extern Challenge* current;
-// The current challenge's load, restart, per-step update and draw.
+
+// Game mode 6 with a challenge made.
+bool IsActive();
+// The race mode's entry points (see above); all but Load do nothing
+// unless a challenge is active.
 void Load();
 void Restart();
 void Tick();
-void Draw();
+void Draw(const TrackView& view);
+
+// The queries of the race's screens and HUD, asked while a challenge exists.
+u32 GetStateFlags();
+TextId GetReason();
+// The countdown's remaining seconds (0 without a countdown).
+f32 GetInstanceScore();
+// Whether the grace period after a counted object hit runs.
+bool GetTimerValue();
+// A hit of a placed object, as the placed objects' collisions report it.
+void ObjectHit(bool playerBike);
+
+// What a challenge takes from outside (tests replace them): the race's
+// bikes of a step into the challenge, and a cue played.
+extern void (*readBikes)(Challenge& challenge);
+extern void (*playCue)(u32 sample);
+// Steps the race goes on after the challenge ended, before its end screen.
+constexpr i32 kEndHoldSteps = 90;
+
 }  // namespace Challenges

@@ -34,6 +34,11 @@ struct ControllerChoice {
     BikeSetupFields setup;
 };
 
+class RosterRider;
+namespace Roster {
+struct Selectable;
+}
+
 class PlayerProfile {
 public:
     static constexpr i32 kGameModeScore = 2;
@@ -109,6 +114,13 @@ public:
     bool Changed() const;
     // In use, not a guest and with a folder: the profile has a file.
     bool HasFile() const { return inUse && !guest && folder[0]; }
+
+    // The chosen rider's place in a rider selection list: the first
+    // selectable entry (kind 0) whose rider is the chosen one; -1 when none.
+    i32 FindRiderIndex(const Roster::Selectable* list, i32 count) const;
+    // The rider chosen for the coming play (a roster index or a season's
+    // identity); null changes nothing.
+    void SetRider(const RosterRider* rider);
 
     // The path of the record's file; empty without a folder.
     std::string FilePath() const;

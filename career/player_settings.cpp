@@ -40,7 +40,9 @@ Block::Block(i32 p)
       displayNamesAi(TweakName::Format("gamedata/player/%d/displaynames_ai", p), false),
       cameraType(TweakName::Format("gamedata/player/%d/cameratype", p), 0, kAnyInt, kAnyIntMax),
       bestLap(TweakName::Format("gamedata/player/%d/best_lap", p), 18000, kAnyInt, kAnyIntMax),
-      highScore(TweakName::Format("gamedata/player/%d/high_score", p), 0, kAnyInt, kAnyIntMax) {}
+      highScore(TweakName::Format("gamedata/player/%d/high_score", p), 0, kAnyInt, kAnyIntMax),
+      showMap(TweakName::Format("gamedata/player/%d/showmap", p), true),
+      showArrows(TweakName::Format("gamedata/player/%d/showarrows", p), true) {}
 
 Block BuildBlock(i32 player) { return Block(player); }
 

@@ -1,5 +1,5 @@
 // The settings each local player carries into a race and brings back: a
-// block of 25 tweak variables under "gamedata/player/N/" for N = 0..3,
+// block of 27 tweak variables under "gamedata/player/N/" for N = 0..3,
 // filled from the player's profile before a race (and in the frontend),
 // read by the pad input, the race and the HUD, and read back into the
 // profile after the race.
@@ -12,6 +12,8 @@
 //   cameratype             integer, 0
 //   best_lap               integer in 1/60 s, 18000 (five minutes)
 //   high_score             integer, 0
+//   showmap                on/off, on (the HUD's track map)
+//   showarrows             on/off, on (the HUD's turn arrows)
 #pragma once
 
 #include "core/tweak/tweak_kinds.h"
@@ -45,6 +47,8 @@ struct Block {
     TweakInt cameraType;
     TweakInt bestLap;
     TweakInt highScore;
+    TweakBool showMap;
+    TweakBool showArrows;
 };
 
 // The block of a player 0..3: every variable registered under

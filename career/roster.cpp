@@ -130,6 +130,17 @@ i32 PlayerRider::NumberStyle() const {
     return season_ ? std::clamp(i32(season_->rider.number.style), 0, RiderKey::kStyleCount - 1) : 0;
 }
 
+i32 PlayerProfile::FindRiderIndex(const Roster::Selectable* list, i32 count) const {
+    for (i32 i = 0; list && i < count && i < Roster::kSelectableMax; ++i) {
+        if (list[i].kind == 0 && list[i].rider && list[i].rider->Identifier() == record.chosenRider) return i;
+    }
+    return -1;
+}
+
+void PlayerProfile::SetRider(const RosterRider* rider) {
+    if (rider) record.chosenRider = rider->Identifier();
+}
+
 namespace Roster {
 
 i32 ListAll(RosterRider** out) {

@@ -261,6 +261,8 @@ void LoadWithChecksum(const char* name, void* header, u32 headerSize, void* data
 bool LoadPending() { return g_job.active; }
 
 bool CopyIcon() { return true; }
+bool LoadingOn() { return g_doLoad.Get(); }
+bool SavingOn() { return g_doSave.Get(); }
 u32 FreeSpace() { return 0xFFFFFFFFu; }
 
 }  // namespace SaveFile

@@ -71,6 +71,9 @@ bool LoadPending();
 
 // Nothing to copy here: reports success.
 bool CopyIcon();
+// "load/do_load" and "load/do_save".
+bool LoadingOn();
+bool SavingOn();
 // No limit: the largest value.
 u32 FreeSpace();
 

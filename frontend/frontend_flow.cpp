@@ -1,21 +1,32 @@
 #include "frontend/frontend_flow.h"
 
 #include "career/player_profiles.h"
+#include "career/record_layout.h"
 #include "career/saved_settings.h"
+#include "career/unlockables.h"
 #include "core/shell/log.h"
 #include "core/shell/main_loop.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/command_line.h"
+#include "frontend/extras_menu.h"
+#include "frontend/career_flow.h"
 #include "frontend/frontend_menus.h"
+#include "frontend/network_menu.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "frontend/race_start.h"
+#include "frontend/rider_select.h"
+#include "frontend/setup_screen.h"
+#include "frontend/sign_on_flow.h"
+#include "frontend/sign_on_screen.h"
 #include "frontend/sound_options_menu.h"
 #include "platform/window.h"
 #include "race/game_settings.h"
 #include "race/race_mode.h"
+#include "track/circuit_table.h"
 #include "ui/alert_screen.h"
+#include "ui/popups.h"
 #include "ui/screen_stack.h"
 #include "ui/ui_services.h"
 
@@ -27,7 +38,6 @@ using FrontendScreens::Get;
 constexpr i32 kPageLayer = 1;
 constexpr i32 kAlertLayer = 3;
 constexpr i32 kSignOnConfirmMode = 2;
-
 void DestroyGameWindow() { Plat::DestroyWindow(); }
 
 PlayerProfile& CurrentProfile() {
@@ -61,13 +71,6 @@ void BackToGameModes(i32 selection) {
     }
 }
 
-void ShowTransition() {
-    if (Screen* s = Get(FrontendScreens::kRaceTransition)) {
-        ScreenStack::ShowScreen(s, [](ScreenParams*, i32) { Frontend::StartRace(); }, ScreenParams{}, -1, kPageLayer,
-                                false);
-    }
-}
-
 void StartKind(RaceStart::Kind kind) {
     PlayerProfile& profile = CurrentProfile();
     const RaceStart::Choices choices = RaceStart::ChoicesOf(kind, profile);
@@ -98,17 +101,39 @@ void OnSetup(RaceStart::Kind kind, i32 result, i32 gameModeLine) {
 
 }  // namespace
 
+void ShowTransition() {
+    if (Screen* s = Get(FrontendScreens::kRaceTransition)) {
+        ScreenStack::ShowScreen(s, [](ScreenParams*, i32) { Frontend::StartRace(); }, ScreenParams{}, -1, kPageLayer,
+                                false);
+    }
+}
+
 void (*quitGame)() = DestroyGameWindow;
+
+void ShowRiderSelection(PlayerProfile& profile, bool career) {
+    ScreenParams params;
+    params.SetPointer(RiderSelect::kWordProfile, &profile);
+    params.SetInt(RiderSelect::kWordFlags, career ? i32(RiderSelect::kCareerList) : 0);
+    Show(FrontendScreens::kRiderSelection, OnRiderChosen, params);
+}
+
+void OnRiderChosen(ScreenParams*, i32 result) {
+    if (result >= 0 || result == ScreenResult::kBack) ScreenStack::Back(kPageLayer);
+}
 bool (*commandLineNetwork)() = CommandLineNetwork;
 
-void OnSignOn(ScreenParams*, i32 result) {
+void OnSignOn(ScreenParams* params, i32 result) {
     if (result < 0) {
         AskQuit();
         return;
     }
-    // The stand-in signs on one guest on the first pad.
-    const char* names[PlayerProfiles::kCount] = {"", nullptr, nullptr, nullptr};
+    // Each ready slot's choice: a profile's name, or an empty one for a guest.
+    const char* names[PlayerProfiles::kCount] = {};
+    for (i32 i = 0; i < PlayerProfiles::kCount && params; ++i) {
+        names[i] = params->Pointer<const char>(SignOnScreen::kNames + u32(i));
+    }
     PlayerProfiles::SignOn(names, 0);
+    Log::Printf("Sign-on: %d signed on\n", int(PlayerProfiles::activeCount));
     PlayerProfiles::LoadAll([](void*) { Frontend::Resume(); }, nullptr);
 }
 
@@ -143,21 +168,23 @@ void ShowMainMenu() { Show(FrontendScreens::kMainMenu, OnMainMenu, MainMenuScree
 void OnMainMenu(ScreenParams*, i32 result) {
     switch (result) {
     case ScreenResult::kBack:
+        // Everybody signs off; the sign-on screen starts afresh.
+        PlayerProfiles::SaveAll();
+        PlayerProfiles::SignOffAll(nullptr, nullptr);
+        Log::Printf("Frontend: sign-on\n");
         Show(FrontendScreens::kSignOn, OnSignOn, ScreenParams{});
         break;
     case MainMenuScreen::kPlay:
         if (PlayerProfiles::activeCount == 1) {
             Show(FrontendScreens::kGameModeMenu, OnGameModeMenu, GameModeMenuScreen::Params(0));
         } else {
-            // Several players confirm who plays first (the sign-on's mode 2).
-            ScreenParams confirm;
-            confirm.SetInt(0, kSignOnConfirmMode);
-            Show(FrontendScreens::kSignOn, OnPlayersConfirmed, confirm);
+            // Several players confirm who plays.
+            SignOnFlow::ShowConfirm([] { OnPlayersConfirmed(nullptr, 0); }, kSignOnConfirmMode);
         }
         break;
-    case MainMenuScreen::kNetworkPlay: Show(FrontendScreens::kNetworkMenu, nullptr, ScreenParams{}); break;
+    case MainMenuScreen::kNetworkPlay: Show(FrontendScreens::kNetworkMenu, OnNetworkMenu, NetworkMenu::Params(0)); break;
     case MainMenuScreen::kOptions: SoundOptionsMenu::Show(true); break;
-    case MainMenuScreen::kExtras: Show(FrontendScreens::kExtrasMenu, OnExtrasMenu, ScreenParams{}); break;
+    case MainMenuScreen::kExtras: Show(FrontendScreens::kExtrasMenu, OnExtrasMenu, ExtrasMenu::Params(0)); break;
     case MainMenuScreen::kQuit: AskQuit(); break;
     default: break;
     }
@@ -173,7 +200,7 @@ void OnGameModeMenu(ScreenParams*, i32 result) {
         }
         break;
     case GameModeMenuScreen::kSingleRace: StartSingleRace(); break;
-    case GameModeMenuScreen::kChampionship: Show(FrontendScreens::kChampionshipMenu, nullptr, ScreenParams{}); break;
+    case GameModeMenuScreen::kChampionship: StartCareer(); break;
     case GameModeMenuScreen::kArcade: ShowArcadeSetup(); break;
     case GameModeMenuScreen::kTimeTrial: StartTimeTrial(); break;
     case GameModeMenuScreen::kMiniGames: Show(FrontendScreens::kMiniGamesMenu, nullptr, ScreenParams{}); break;
@@ -201,9 +228,11 @@ void StartTimeTrial() {
     ShowTimeTrialSetup();
 }
 
-void ShowSingleSetup() { Show(FrontendScreens::kSingleRaceSetup, OnSingleSetup, ScreenParams{}); }
-void ResumeArcadeSetup() { Show(FrontendScreens::kArcadeSetup, OnArcadeSetup, ScreenParams{}); }
-void ShowTimeTrialSetup() { Show(FrontendScreens::kTimeTrialSetup, OnTimeTrialSetup, ScreenParams{}); }
+void ShowSingleSetup() { Show(FrontendScreens::kSingleRaceSetup, OnSingleSetup, SingleRaceSetupScreen::MakeParams(0)); }
+void ResumeArcadeSetup() { Show(FrontendScreens::kArcadeSetup, OnArcadeSetup, ArcadeSetupScreen::MakeParams(0)); }
+void ShowTimeTrialSetup() {
+    Show(FrontendScreens::kTimeTrialSetup, OnTimeTrialSetup, TimeTrialSetupScreen::MakeParams(0));
+}
 
 void OnSingleSetup(ScreenParams*, i32 result) {
     OnSetup(RaceStart::Kind::kSingleRace, result, GameModeMenuScreen::kSingleRace);
@@ -220,13 +249,65 @@ void OnGhostLoaded(ScreenParams*, i32 result) {
     ShowTransition();
 }
 
+// Back from a menu behind the main menu: the main menu, or a step back
+// when it is the page before.
+void BackToMainMenu() {
+    if (PreviousPage() != Get(FrontendScreens::kMainMenu)) {
+        ShowMainMenu();
+    } else {
+        ScreenStack::Back(kPageLayer);
+    }
+}
+
+// A screen still to come, shown from a menu: its answers go back.
+void ShowStandIn(i32 slot) {
+    Show(slot, [](ScreenParams*, i32 r) {
+        if (r == ScreenResult::kBack || r == 0) ScreenStack::Back(kPageLayer);
+    }, ScreenParams{});
+}
+
 void OnExtrasMenu(ScreenParams*, i32 result) {
-    if (result == ScreenResult::kBack) {
-        if (PreviousPage() != Get(FrontendScreens::kMainMenu)) {
-            ShowMainMenu();
-        } else {
-            ScreenStack::Back(kPageLayer);
+    switch (result) {
+    case ScreenResult::kBack: BackToMainMenu(); break;
+    case ExtrasMenu::kReplays: ShowStandIn(FrontendScreens::kReplayList); break;
+    case ExtrasMenu::kLockedRewards:
+        // Whose rewards: the player chooser asks when several are signed on.
+        Popup::ShowWithCallback([](ScreenParams*, i32) { ShowStandIn(FrontendScreens::kLockedRewards); },
+                                0, Popup::kAskSetup);
+        break;
+    case ExtrasMenu::kVideos: ShowStandIn(FrontendScreens::kVideoGallery); break;
+    case ExtrasMenu::kCredits: Show(FrontendScreens::kCredits, nullptr, ScreenParams{}); break;
+    default: break;
+    }
+}
+
+void OnNetworkMenu(ScreenParams*, i32 result) {
+    switch (result) {
+    case ScreenResult::kBack: BackToMainMenu(); break;
+    // The network screens are stand-ins titled like them until network
+    // play comes.
+    case NetworkMenu::kJoinAddress:
+        if (Screen* s = Get(FrontendScreens::kAddressEntry)) {
+            ScreenStack::ShowScreen(s, nullptr, ScreenParams{}, -1, ScreenStack::kDefaultLayer, false);
         }
+        break;
+    case NetworkMenu::kFindLan: ShowStandIn(FrontendScreens::kSession); break;
+    case NetworkMenu::kHostLan:
+    case NetworkMenu::kHostInternet: ShowStandIn(FrontendScreens::kLobby); break;
+    case NetworkMenu::kSplitScreen:
+        if (PlayerProfiles::activeCount > 1) {
+            ShowStandIn(FrontendScreens::kLobby);
+        } else {
+            ScreenParams signOn;
+            signOn.SetInt(0, PlayerProfiles::kSignOnTwoPlayers);
+            Show(FrontendScreens::kSignOn,
+                 [](ScreenParams*, i32 r) {
+                     if (r >= 0) ShowStandIn(FrontendScreens::kLobby);
+                 },
+                 signOn);
+        }
+        break;
+    default: break;
     }
 }
 
@@ -254,12 +335,18 @@ void Start() {
 
 void Resume() {
     if (ShowNewRecords()) return;
+    // The rewards the last race earned: one announcement a resume, each
+    // leading back here through the top menu.
+    Unlockables::FrontendCalls calls;
+    calls.showTopMenu = ShowTopMenu;
+    // No reward videos are shown in the menus yet: their sequence goes
+    // straight on to the top menu.
+    calls.playVideos = ShowTopMenu;
+    if (Unlockables::Apply(true, calls)) return;
     Log::Printf("Frontend: resume %d\n", int(returnState));
     switch (returnState) {
     case kReturnSingleRace: FrontendFlow::ShowSingleSetup(); return;
-    case kReturnCareer:
-        FrontendFlow::Show(FrontendScreens::kChampionshipMenu, nullptr, ScreenParams{});
-        return;
+    case kReturnCareer: FrontendFlow::ResumeCareer(); return;
     case kReturnArcade: FrontendFlow::ResumeArcadeSetup(); return;
     case kReturnTimeTrial: FrontendFlow::ShowTimeTrialSetup(); return;
     case kReturnMiniGames: FrontendFlow::Show(FrontendScreens::kMiniGamesMenu, nullptr, ScreenParams{}); return;

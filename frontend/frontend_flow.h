@@ -8,6 +8,8 @@
 #include "core/types.h"
 #include "ui/screen.h"
 
+class PlayerProfile;
+
 namespace Frontend {
 
 // Begins the flow: the settings record's load, then Start.
@@ -42,12 +44,29 @@ void StartTimeTrial();
 void ShowSingleSetup();
 void ResumeArcadeSetup();
 void ShowTimeTrialSetup();
-
 void OnSingleSetup(ScreenParams* params, i32 result);
 void OnArcadeSetup(ScreenParams* params, i32 result);
 void OnTimeTrialSetup(ScreenParams* params, i32 result);
 void OnGhostLoaded(ScreenParams* params, i32 result);
 void OnExtrasMenu(ScreenParams* params, i32 result);
+void OnNetworkMenu(ScreenParams* params, i32 result);
+void BackToMainMenu();
+void ShowStandIn(i32 slot);
+
+// The rider selection for the player's profile (career: its season slots)
+// with OnRiderChosen, which goes back whatever the answer (the screen
+// stored a confirmed rider).
+void ShowRiderSelection(PlayerProfile& profile, bool career);
+void OnRiderChosen(ScreenParams* params, i32 result);
+// The race transition, whose callback enters the race.
+void ShowTransition();
+
+// The challenges (challenge_flow.cpp): a circuit's list, the chosen one's
+// description, and its start; false when the table has no such challenge.
+void ShowChallenges(i32 track);
+void OnChallengeList(ScreenParams* params, i32 result);
+void OnChallengeDescription(ScreenParams* params, i32 result);
+bool StartChallenge(i32 track, i32 number);
 
 // How a flow ends the game (tests replace it): the window is destroyed.
 extern void (*quitGame)();

@@ -3,6 +3,8 @@
 #include "career/player_profiles.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
+#include "core/tweak/tweak_kinds.h"
+#include "frontend/frontend_state.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ UiMenuItem g_mainItems[MainMenuScreen::kCount + 1] = {
     {},
 };
 
-const UiMenuItem g_gameModeItems[GameModeMenuScreen::kCount + 1] = {
+UiMenuItem g_gameModeItems[GameModeMenuScreen::kCount + 1] = {
     {UiMenuFlag::kTextId, TextIds::Fe::kSingleRace, 0},
     {UiMenuFlag::kTextId, TextIds::Fe::kChampionship, 0},
     {UiMenuFlag::kTextId, TextIds::Fe::kArcade, 0},
@@ -44,6 +46,18 @@ ScreenParams MainMenuScreen::Params() {
 const UiMenuItem* MainMenuScreen::Items() { return g_mainItems; }
 
 GameModeMenuScreen::GameModeMenuScreen() : MenuScreen("GameModeMenu") { InitFading(); }
+
+void GameModeMenuScreen::Enter(ScreenParams& params) {
+    // The mini-games line shows only once they are unlocked.
+    if (Frontend::miniGamesUnlocked.Get()) {
+        g_gameModeItems[kMiniGames] = {UiMenuFlag::kTextId, TextIds::Fe::kMiniGames, 0};
+    } else {
+        g_gameModeItems[kMiniGames] = {};
+    }
+    params.SetInt(kSelection, UiMenu::FixSelection(g_gameModeItems, params.Int(kSelection)));
+}
+
+const UiMenuItem* GameModeMenuScreen::Items() { return g_gameModeItems; }
 
 ScreenParams GameModeMenuScreen::Params(i32 selection) {
     return MenuScreen::Params(Text::Lookup(TextIds::Fe::kGameModeTitle), g_gameModeItems, nullptr, selection,

@@ -21,5 +21,8 @@ class GameModeMenuScreen : public MenuScreen {
 public:
     enum Item : i32 { kSingleRace = 0, kChampionship, kArcade, kTimeTrial, kMiniGames, kCount };
     GameModeMenuScreen();
+    // The mini-games line only while "debugcheat/minigames_unlocked" is on.
+    void Enter(ScreenParams& params) override;
     static ScreenParams Params(i32 selection);
+    static const UiMenuItem* Items();
 };

@@ -9,10 +9,12 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "frontend/frontend_flow.h"
+#include "frontend/frontend_models.h"
 #include "frontend/frontend_rules.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "frontend/frontend_textures.h"
+#include "frontend/frontend_tracks.h"
 #include "frontend/player_popups.h"
 #include "graphics/device_vars.h"
 #include "net/net.h"
@@ -25,6 +27,9 @@
 #include "ui/bars.h"
 #include "ui/popups.h"
 #include "ui/screen_stack.h"
+#include "ui/draw_2d.h"
+#include "ui/shapes.h"
+#include "graphics/render_flags.h"
 #include "ui/video_player.h"
 
 namespace FrontendMode {
@@ -66,7 +71,10 @@ void Init() {
     Frontend::frameCounter = 0;
     Sound::LoadWaveBank("sounds/samples_velkor.xwb", 0);
     FrontendTextures::Load();
+    FrontendTracks::Load();
+    FrontendModels::Init();
     Replay::watchReplay = false;
+    Frontend::fadeLevel = 1.0f;
     FrontendScreens::CreateAll();
     Popup::InitScreens();
     PlayerPopups::InitScreens();
@@ -107,6 +115,18 @@ void Update() {
     CheckControllers();
 }
 
-void Render() { ScreenStack::Render(nullptr); }
+// The screens, then the frontend's fade: black over everything as the
+// fade level falls.
+void Render() {
+    ScreenStack::Render(nullptr);
+    if (Frontend::fadeLevel < 1.0f) {
+        const f32 level = Frontend::fadeLevel > 0.0f ? Frontend::fadeLevel : 0.0f;
+        Ui2D::SetOrtho43Flip();
+        Ui2D::Reset();
+        ::Render::SetRenderFlags(0x11002u);
+        UiRect::Draw(Vec2{-1.0f, -1.0f}, Vec2{2.0f, 2.0f}, Colour{0, 0, 0, u8(255.0f * (1.0f - level))}, 0);
+        Ui2D::End();
+    }
+}
 
 }  // namespace FrontendMode

@@ -1,7 +1,8 @@
 // The frontend game mode's (init, update, render) triple: the menus before
 // and between races.
 //
-// Init: the wave bank, the frontend's textures, every screen object, the
+// Init: the wave bank, the frontend's textures, the model view's assets
+// (frontend_models.h), every screen object, the
 // screen stack, the background and the top of the flow (frontend_flow.h),
 // the background video or still picture and the frontend's music.
 // One step (Update): the screen stack (a callback that switched modes ends

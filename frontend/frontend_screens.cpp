@@ -1,22 +1,49 @@
 #include "frontend/frontend_screens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 
+#include "career/player_profiles.h"
+#include "career/roster.h"
 #include "core/memory/memory_context.h"
 #include "core/shell/app.h"
 #include "core/shell/log.h"
+#include "core/text/format.h"
+#include "core/text/text.h"
+#include "core/text/text_ids.h"
+#include "frontend/cheats_menu.h"
+#include "frontend/credits_roll.h"
+#include "frontend/extras_menu.h"
+#include "frontend/challenge_description_screen.h"
+#include "frontend/challenge_list_screen.h"
 #include "frontend/frontend_background.h"
+#include "frontend/frontend_flow.h"
 #include "frontend/frontend_menus.h"
+#include "frontend/network_menu.h"
+#include "frontend/race_start.h"
+#include "frontend/race_transition.h"
+#include "frontend/rider_select.h"
+#include "frontend/setup_screen.h"
+#include "frontend/sign_on_screen.h"
+#include "frontend/track_select_screen.h"
+#include "frontend/screens/championship_completed.h"
+#include "frontend/screens/championship_menu.h"
+#include "frontend/screens/championship_results.h"
+#include "frontend/screens/distribute_credits.h"
+#include "frontend/screens/status_map.h"
 #include "frontend/sound_options_menu.h"
 #include "ui/alert_screen.h"
 #include "ui/bars.h"
 #include "ui/draw_2d.h"
 #include "ui/menu_screen.h"
+#include "ui/popups.h"
 #include "ui/safe_area.h"
 #include "ui/shapes.h"
 #include "ui/text_draw.h"
 #include "ui/text_style.h"
+#include "ui/ui_services.h"
 
 namespace FrontendScreens {
 
@@ -27,8 +54,10 @@ void* AllocFromLevel(size_t bytes) { return Mem::Alloc(bytes); }
 Screen* g_slots[kSlotCount] = {};
 
 // What each slot holds: its name and how it is made.
-enum class Make { kBackground, kMenu, kAlert, kMainMenu, kOptions, kGameMode, kLogo, kTransition, kPage, kSetup,
-                  kPopup };
+enum class Make { kBackground, kMenu, kAlert, kMainMenu, kOptions, kGameMode, kLogo, kTransition, kPage, kPopup,
+                  kSignOn, kSingleSetup, kArcadeSetup, kTimeTrialSetup, kTrackSelect, kCheats, kCredits, kExtras,
+                  kNetwork, kRiderSelect, kEnumPopup, kStatusMap, kChampionshipMenu, kDistributeCredits,
+                  kChampionshipResults, kChampionshipCompleted, kChallengeList, kChallengeDescription };
 struct SlotInfo {
     const char* name;
     Make make;
@@ -37,34 +66,34 @@ struct SlotInfo {
 constexpr SlotInfo kSlots[kSlotCount] = {
     {"Background", Make::kBackground, 0},
     {"Menu", Make::kMenu, 1},
-    {"Sign On", Make::kPage, 1},
+    {"Sign On", Make::kSignOn, 1},
     {"Alert", Make::kAlert, 3},
-    {"Track Selection", Make::kPage, 1},
+    {"Track Selection", Make::kTrackSelect, 1},
     {"Main Menu", Make::kMainMenu, 1},
-    {"Rider Selection", Make::kPage, 1},
+    {"Rider Selection", Make::kRiderSelect, 1},
     {"Options", Make::kOptions, 1},
     {"Number", Make::kPopup, 3},
-    {"Choice", Make::kPopup, 3},
-    {"Cheats", Make::kPage, 1},
+    {"Choice", Make::kEnumPopup, 3},
+    {"Cheats", Make::kCheats, 1},
     {"Race Rules", Make::kPage, 1},
     {"Text Entry", Make::kPopup, 3},
     {"Race Transition", Make::kTransition, 1},
-    {"Credits", Make::kPage, 1},
+    {"Credits", Make::kCredits, 1},
     {"Yes or No", Make::kPopup, 3},
-    {"Single Race", Make::kSetup, 1},
-    {"Arcade", Make::kSetup, 1},
-    {"Time Trial", Make::kSetup, 1},
+    {"Single Race", Make::kSingleSetup, 1},
+    {"Arcade", Make::kArcadeSetup, 1},
+    {"Time Trial", Make::kTimeTrialSetup, 1},
     {"Create Rider", Make::kPage, 1},
-    {"Championship Map", Make::kPage, 1},
-    {"Extras", Make::kPage, 1},
+    {"Championship Map", Make::kStatusMap, 1},
+    {"Extras", Make::kExtras, 1},
     {"Game Mode", Make::kGameMode, 1},
-    {"Network", Make::kPage, 1},
-    {"Championship", Make::kPage, 1},
-    {"Distribute Credits", Make::kPage, 1},
-    {"Championship Results", Make::kPage, 1},
+    {"Network", Make::kNetwork, 1},
+    {"Championship", Make::kChampionshipMenu, 1},
+    {"Distribute Credits", Make::kDistributeCredits, 1},
+    {"Championship Results", Make::kChampionshipResults, 1},
     {"Replays", Make::kPopup, 3},
-    {"Challenges", Make::kPage, 1},
-    {"Challenge", Make::kPage, 1},
+    {"Challenges", Make::kChallengeList, 1},
+    {"Challenge", Make::kChallengeDescription, 1},
     {"Logo", Make::kLogo, 2},
     {"Message", Make::kPage, 1},
     {"Players", Make::kPage, 1},
@@ -76,7 +105,7 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Video Gallery", Make::kPage, 1},
     {"Mini-Games", Make::kPage, 1},
     {"Locked Rewards", Make::kPage, 1},
-    {"Championship Completed", Make::kPage, 1},
+    {"Championship Completed", Make::kChampionshipCompleted, 1},
     {"Save Warning", Make::kPopup, 3},
     {"Network Options", Make::kPage, 1},
     {"Network Player", Make::kPage, 1},
@@ -107,7 +136,19 @@ Screen* MakeSlot(i32 slot) {
     case Make::kMainMenu: return Create<MainMenuScreen>(s.name);
     case Make::kGameMode: return Create<GameModeMenuScreen>(s.name);
     case Make::kLogo: return Create<FrontendLogoScreen>(s.name);
-    case Make::kTransition: return Create<TransitionStandIn>(s.name);
+    case Make::kSignOn: return Create<SignOnScreen>(s.name);
+    case Make::kSingleSetup: return Create<SingleRaceSetupScreen>(s.name);
+    case Make::kArcadeSetup: return Create<ArcadeSetupScreen>(s.name);
+    case Make::kTimeTrialSetup: return Create<TimeTrialSetupScreen>(s.name);
+    case Make::kTransition: return Create<RaceTransitionScreen>(s.name);
+    case Make::kTrackSelect: return Create<TrackSelectScreen>(s.name);
+    case Make::kCheats: return Create<CheatsMenu>(s.name);
+    case Make::kCredits: return Create<CreditsRoll>(s.name);
+    case Make::kExtras: return Create<ExtrasMenu>(s.name);
+    case Make::kNetwork: return Create<NetworkMenu>(s.name);
+    case Make::kRiderSelect: return Create<RiderSelectScreen>(s.name);
+    case Make::kChallengeList: return Create<ChallengeListScreen>(s.name);
+    case Make::kChallengeDescription: return Create<ChallengeDescriptionScreen>(s.name);
     // The shared class objects of the toolkit and the options page.
     case Make::kAlert: {
         AlertScreen::Get().InitFading();
@@ -117,13 +158,18 @@ Screen* MakeSlot(i32 slot) {
         SoundOptionsMenu::InitScreens();
         return &OptionsMenu::Get();
     }
+    // The career's screens.
+    case Make::kStatusMap: return Create<StatusMapScreen>(s.name);
+    case Make::kChampionshipMenu: return Create<ChampionshipMenuScreen>(s.name);
+    case Make::kDistributeCredits: return Create<DistributeCreditsScreen>(s.name);
+    case Make::kChampionshipResults: return Create<ChampionshipResultsScreen>(s.name);
+    case Make::kChampionshipCompleted: return Create<ChampionshipCompletedScreen>(s.name);
+    case Make::kEnumPopup: {
+        EnumPopup::Get().InitFading();
+        return &EnumPopup::Get();
+    }
     case Make::kPage:
     case Make::kPopup: return Create<StandInScreen>(s.name, "StandIn", s.name, s.layer);
-    case Make::kSetup: {
-        Screen* screen = Create<StandInScreen>(s.name, "SetupStandIn", s.name, s.layer);
-        static_cast<StandInScreen*>(screen)->moreOptions = true;
-        return screen;
-    }
     }
     return nullptr;
 }
@@ -134,10 +180,19 @@ AllocFn alloc = AllocFromLevel;
 
 void CreateAll() {
     for (i32 i = 0; i < kSlotCount; ++i) g_slots[i] = MakeSlot(i);
+    // The screens go with the mode's memory level.
+    Mem::MainContext().AddReleaseCallback([](void*) { ForgetAll(); }, nullptr);
 }
 
 void ForgetAll() {
-    for (Screen*& s : g_slots) s = nullptr;
+    // The screens made here hold lists and strings of their own: each is
+    // destroyed before its memory goes. The toolkit's shared screens stay.
+    for (i32 i = 0; i < kSlotCount; ++i) {
+        const Make m = kSlots[i].make;
+        const bool shared = m == Make::kAlert || m == Make::kOptions || m == Make::kEnumPopup;
+        if (g_slots[i] && !shared) g_slots[i]->~Screen();
+        g_slots[i] = nullptr;
+    }
 }
 
 Screen* Get(i32 slot) { return slot >= 0 && slot < kSlotCount ? g_slots[slot] : nullptr; }
@@ -158,7 +213,6 @@ StandInScreen::StandInScreen(const char* name, const char* title, i32 layer)
 i32 StandInScreen::Input(ScreenParams&, u32 event) {
     if (event & ScreenEvent::kConfirm) return 0;
     if (event & ScreenEvent::kBack) return ScreenResult::kBack;
-    if (moreOptions && (event & ScreenEvent::kThird)) return 100;
     return ScreenResult::kNotHandled;
 }
 
@@ -172,19 +226,4 @@ void StandInScreen::Draw(ScreenParams&, f32 transition, bool) {
     const Colour body{20, 20, 24, u8(230.0f * (a > 0.0f ? a : 0.0f))};
     UiRect::Draw(Vec2{0.3f, 0.3f}, Vec2{0.7f, 0.45f}, body, 0);
     UiText::DrawLine(Vec2{0.5f, 0.375f}, TextStyle::Sized(18.0f, Colour{255, 255, 255, body.a}), title, 64);
-}
-
-TransitionStandIn::TransitionStandIn() : Screen("RaceTransition", 1, 7, FadeFrames(20.0f), 0) {}
-
-void TransitionStandIn::Enter(ScreenParams&) { steps = 0; }
-
-void TransitionStandIn::Tick(ScreenParams&) { ++steps; }
-
-i32 TransitionStandIn::Input(ScreenParams&, u32) {
-    return steps >= kHoldSteps ? ScreenResult::kClose : ScreenResult::kNotHandled;
-}
-
-void TransitionStandIn::Draw(ScreenParams&, f32 transition, bool) {
-    const f32 a = 1.0f - std::fabs(transition);
-    UiRect::Draw(Vec2{-1.0f, 0.0f}, Vec2{2.0f, 0.75f}, Colour{0, 0, 0, u8(255.0f * (a > 0.0f ? a : 0.0f))}, 0);
 }

@@ -1,8 +1,7 @@
 // The frontend's screen objects: one of each kind, created by the mode's
 // init from its memory level (they go with it) in a fixed order, each kept
 // in its slot. Screens whose own code is still to come are stand-ins: a
-// page with the screen's title whose confirm answers 0 and back -2 (the
-// sign-on stand-in signs on a guest).
+// page with the screen's title whose confirm answers 0 and back -2.
 #pragma once
 
 #include <cstddef>
@@ -71,8 +70,10 @@ extern AllocFn alloc;
 
 // Creates every screen in slot order. A screen that cannot be made ends
 // the game through the fatal-error path: no screen slot is ever left empty.
+// The screens are destroyed when the current memory level is released.
 void CreateAll();
-// Forgets every slot (the mode's memory is going; tests).
+// Destroys the screens made here and empties every slot (the mode's memory
+// is going; tests).
 void ForgetAll();
 
 // The screen of a slot; null before CreateAll or outside the table.
@@ -83,7 +84,7 @@ const char* Name(i32 slot);
 }  // namespace FrontendScreens
 
 // A screen still to be built: its page shows its name; confirm answers 0,
-// back -2, and the third button 100 on a set-up stand-in.
+// back -2.
 class StandInScreen : public FadingScreen {
 public:
     StandInScreen(const char* name, const char* title, i32 layer);
@@ -91,19 +92,4 @@ public:
     void Draw(ScreenParams& params, f32 transition, bool isTop) override;
 
     const char* title;
-    bool moreOptions = false;
-};
-
-// The race transition's stand-in: a black page that answers by itself
-// once it has faded in (its callback enters the race).
-class TransitionStandIn : public Screen {
-public:
-    static constexpr i32 kHoldSteps = 20;
-    TransitionStandIn();
-    void Enter(ScreenParams& params) override;
-    void Tick(ScreenParams& params) override;
-    i32 Input(ScreenParams& params, u32 event) override;
-    void Draw(ScreenParams& params, f32 transition, bool isTop) override;
-
-    i32 steps = 0;
 };

@@ -5,6 +5,8 @@
 
 #include "core/types.h"
 
+class TweakBool;
+
 namespace Frontend {
 
 // The flow the frontend resumes when it is next entered.
@@ -21,6 +23,14 @@ extern i32 returnState;
 
 // Frontend updates since the mode was entered (blinks and animations).
 extern u32 frameCounter;
+
+// How much of the frontend shows (1 all of it, 0 black): the race
+// transition fades it out, the credits roll with its last line.
+extern f32 fadeLevel;
+
+// "debugcheat/minigames_unlocked": the game-mode menu offers the
+// mini-games (the credits roll's secret line sets it).
+extern TweakBool& miniGamesUnlocked;
 
 // Whether the time trial being started rides against a stored ghost lap.
 extern bool raceHasGhost;

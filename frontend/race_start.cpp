@@ -5,8 +5,10 @@
 #include "career/player_profile.h"
 #include "career/player_settings.h"
 #include "career/roster.h"
+#include "career/season_cursor.h"
 #include "core/maths/random.h"
 #include "core/shell/log.h"
+#include "frontend/race_lengths.h"
 #include "race/entrants.h"
 #include "race/game_settings.h"
 #include "race/race_setup.h"
@@ -120,19 +122,7 @@ void FirstTrackIfNone(Kind kind, PlayerProfile& profile) {
     if (track == -1) track = 0;
 }
 
-i32 LapsForSetting(i32 setting, const CircuitRow* row) {
-    switch (setting) {
-    case 0: return 1;
-    case 1: return 2;
-    case 3: return 4;
-    case 4: return 5;
-    case 5: return 10;
-    case 6: return 15;
-    case 7: return 20;
-    case 8: return row ? row->fullLaps : 3;
-    default: return 3;
-    }
-}
+i32 LapsForSetting(i32 setting, const CircuitRow* row) { return RaceLengths::Laps(setting, row ? row->fullLaps : 3); }
 
 f32 SimulationFactor(Kind kind, i32 difficulty, i32 percentage) {
     const f32 share = f32(percentage) * 0.01f;
@@ -152,6 +142,11 @@ i32 ArcadeTime(i32 track, i32 difficulty) {
 RosterRider* ChosenRider(PlayerProfile& profile) {
     ProfileRecord& r = profile.record;
     if (RosterRider* rider = Roster::GetRider(r.chosenRider)) return rider;
+    // A season's own rider, while that season is in its slot.
+    if (r.chosenRider < 0) {
+        const i32 slot = SeasonCursor::SlotOfIdentity(profile, r.chosenRider);
+        if (slot >= 0) return Roster::SeasonRider(profile, slot);
+    }
     for (i32 i = 0; i < Roster::kRiders; ++i) {
         if (r.progress.Get(kFirstRiderBit + u32(i))) {
             r.chosenRider = i;

@@ -30,8 +30,8 @@ Choices ChoicesOf(Kind kind, const PlayerProfile& profile);
 // Track -1 of the kind's record becomes 0 (entering its set-up).
 void FirstTrackIfNone(Kind kind, PlayerProfile& profile);
 
-// Laps of a race-length setting: 0 1, 1 2, 3 4, 4 5, 5 10, 6 15, 7 20, 8
-// the circuit's full distance (3 without a row), anything else 3.
+// Laps of a race-length setting (frontend/race_lengths.h): the full
+// distance is the circuit's (3 without a row).
 i32 LapsForSetting(i32 setting, const CircuitRow* row);
 // The three simulation values of a start: from the difficulty's base
 // (single race and arcade, which also set "game/ai_difficulty" to the

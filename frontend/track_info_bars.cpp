@@ -12,9 +12,13 @@
 #include "core/tweak/tweak_kinds.h"
 #include "frontend/frontend_draw.h"
 #include "frontend/frontend_textures.h"
+#include "frontend/frontend_tracks.h"
+#include "frontend/track_outline.h"
 #include "track/circuit_table.h"
 #include "ui/bars.h"
 #include "ui/colour.h"
+#include "ui/menu.h"
+#include "ui/menu_drawer.h"
 #include "ui/safe_area.h"
 #include "ui/text_style.h"
 
@@ -108,14 +112,79 @@ void CircuitDetails(f32 x, f32 y, const CircuitRow& row) {
 
 i32 (*challengesInGroup)(i32 group) = Challenges::CountInGroup;
 
+namespace {
+
+constexpr i32 kTrainingTrack = 16;
+constexpr i32 kWeatherSunset = 3;
+UiMenuItem g_weatherItems[kWeatherCount + 1] = {};
+
+// The row's icons; the cloudy place shows the sunset on the training ground.
+void FillWeatherItems(i32 track) {
+    for (i32 i = 0; i < kWeatherCount; ++i) {
+        const i32 texture = i == kWeatherCloudy && track == kTrainingTrack ? kWeatherSunset : i;
+        g_weatherItems[i] = {UiMenuFlag::kIcon, std::uintptr_t(FrontendTextures::Weather(texture)), 0};
+    }
+    g_weatherItems[kWeatherCount] = {};
+}
+
+}  // namespace
+
+f32 DrawWeatherPanel(f32 x, f32 y, i32 selection, f32 scroll) {
+    Box(x, y, g_weatherHeight.Get());
+    UiMenuDrawer::Range range;
+    UiMenuDrawer::Rows rows;
+    rows.size = g_weatherIconSize.Get();
+    rows.selectedExtra = g_weatherIconGrow.Get();
+    rows.compute = false;
+    UiMenuDrawer::Width width;
+    width.width = g_weatherIconSize.Get();
+    width.compute = false;
+    UiMenuDrawer::Spacing spacing;
+    spacing.spacing = 0.01f;
+    UiMenuDrawer::Sizes sizes;
+    sizes.textSize = 18.0f;
+    if (!g_weatherItems[0].text) FillWeatherItems(0);
+    // Textures missing (no device): nothing to show in the row.
+    if (g_weatherItems[0].text) {
+        UiMenuDrawer drawer(g_weatherItems, selection, scroll, Vec2{x + g_weatherX.Get(), y + g_weatherY.Get()}, range,
+                            rows, width, spacing, sizes, UiMenuDrawer::kHorizontal | UiMenuDrawer::kExtraEveryRow);
+        drawer.Draw();
+    }
+    return Next(y, g_weatherHeight.Get());
+}
+
+bool HandleWeatherInput(i32& selection, f32 scroll, u32 event, i32 track) {
+    FillWeatherItems(track);
+    if (!g_weatherItems[0].text) {
+        // No icons to move over: the selection still moves by the row's rule.
+        for (i32 i = 0; i < kWeatherCount; ++i) g_weatherItems[i] = {UiMenuFlag::kString, std::uintptr_t(""), 0};
+    }
+    return UiMenu::HandleInput(g_weatherItems, selection, scroll, event, true);
+}
+
+void ScrollWeather(i32& selection, f32& scroll) {
+    if (!g_weatherItems[0].text) {
+        for (i32 i = 0; i < kWeatherCount; ++i) g_weatherItems[i] = {UiMenuFlag::kString, std::uintptr_t(""), 0};
+    }
+    UiMenu::UpdateScroll(g_weatherItems, selection, scroll);
+}
+
 f32 OutlineAngle(i32 track) { return track >= 0 && track < CircuitTable::kRows ? g_rotation[track].Get() : 0.0f; }
 
 void DrawTrack(i32 track, bool mirrored, bool reversed, bool locked) {
     const CircuitRow* row = CircuitTable::Row(track);
     if (!row || track < 0 || track >= CircuitTable::kRows) return;
-    // The outline comes with the frontend's track outlines (drawn turned
-    // by OutlineAngle(track) when it is not 0).
     const f32 sx = g_splineX.Get();
+    const TrackOutline* outline = FrontendTracks::Outline(track);
+    const Vec2 at{sx, UiBars::topBarYBottom.Get() + g_splineY.Get()};
+    const f32 size = 2.0f * g_splineSize.Get();
+    const u32 flags = mirrored ? TrackOutline::kMirrored : 0u;
+    const f32 angle = OutlineAngle(track);
+    if (angle == 0.0f) {
+        TrackOutline::DrawDefault(outline, at, size, flags);
+    } else {
+        TrackOutline::DrawRotated(outline, at, size, angle, flags);
+    }
     if (locked) {
         const f32 s = g_lockSize.Get(), ly = g_lockY.Get();
         FrontendDraw::Use().turned(Vec2{sx - s, ly - s / 4}, Vec2{sx + s, ly + s / 4}, Vec2{sx, ly}, g_lockAngle.Get(),

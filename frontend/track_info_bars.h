@@ -31,6 +31,15 @@ f32 DrawStatusBar(f32 x, f32 y, const Colour& colour, const char* status, i32 po
                   i32 total);
 f32 DrawStandings(f32 x, f32 y, const Season& season, i32 riderKey);
 
+// The weather row: sunny, cloudy (the sunset on the training ground) and
+// rainy icons, the selected one grown.
+f32 DrawWeatherPanel(f32 x, f32 y, i32 selection, f32 scroll);
+// Left and right move the weather selection (track: the circuit the icons
+// are for). True when it moved.
+bool HandleWeatherInput(i32& selection, f32 scroll, u32 event, i32 track);
+// Glides the weather row's scroll toward its selection.
+void ScrollWeather(i32& selection, f32& scroll);
+
 // The challenges of a group (16 the training ground's): the challenge
 // table's count (tests replace it).
 extern i32 (*challengesInGroup)(i32 group);

@@ -297,6 +297,7 @@ MultiTimesOverlay g_multiTimes;
 }  // namespace
 
 HudOverlay* Counter() { return &g_counter; }
+f32 CounterHeight() { return g_height.Get(); }
 HudOverlay* Times() { return &g_times; }
 HudOverlay* MultiCounter() { return &g_multiCounter; }
 HudOverlay* MultiTimes() { return &g_multiTimes; }

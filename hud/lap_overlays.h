@@ -20,5 +20,7 @@ extern Texture* chequer;
 // Where the compact lap counter's box ends (its bottom, the inner edges of
 // the last boxes on the left and the right), for the message overlay.
 extern f32 multiBottom, multiLeftInner, multiRightInner;
+// "overlays/lap_counter/height": a counter box's height.
+f32 CounterHeight();
 
 }  // namespace LapOverlays

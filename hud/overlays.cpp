@@ -6,13 +6,21 @@
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/camera.h"
 #include "graphics/render_flags.h"
+#include "hud/arcade_points.h"
+#include "hud/arrows.h"
 #include "hud/countdown.h"
+#include "hud/demo_lap.h"
+#include "hud/helmets.h"
 #include "hud/hud_fade.h"
 #include "hud/lap_overlays.h"
+#include "hud/messages.h"
 #include "hud/race_load_list.h"
+#include "hud/rider_gaps.h"
 #include "hud/safe_area_frame.h"
 #include "hud/speedometers.h"
 #include "hud/start_lights.h"
+#include "hud/time_remaining.h"
+#include "hud/track_map.h"
 #include "race/camera.h"
 #include "race/cameras.h"
 #include "race/entrant.h"
@@ -58,10 +66,7 @@ private:
     const char* name_;
 };
 
-PlaceHolder g_positionTester("position tester"), g_riderDifferences("rider differences"),
-    g_debugPanel("debug panel"), g_arcadePoints("arcade points"), g_tagTimes("tag times"),
-    g_timeRemaining("time remaining"), g_demoLap("demo lap"), g_arrows("arrows"), g_helmetRow("helmet row"),
-    g_messages("messages"), g_trackMap("track map");
+PlaceHolder g_debugPanel("debug panel");
 
 i32 g_builtViews = 0;
 
@@ -71,11 +76,10 @@ void Build(i32 views) {
     if (views == 1) {
         HudOverlayList& l = viewLists[0];
         for (HudOverlay* o : {Speedometers::Dial(), LapOverlays::Counter(), LapOverlays::Times(),
-                              static_cast<HudOverlay*>(&g_positionTester), static_cast<HudOverlay*>(&g_riderDifferences),
-                              static_cast<HudOverlay*>(&g_debugPanel), static_cast<HudOverlay*>(&g_arcadePoints),
-                              static_cast<HudOverlay*>(&g_tagTimes), static_cast<HudOverlay*>(&g_timeRemaining),
-                              static_cast<HudOverlay*>(&g_demoLap), static_cast<HudOverlay*>(&g_arrows),
-                              Countdown::ForView(0), static_cast<HudOverlay*>(&g_helmetRow)}) {
+                              RiderGaps::PositionTester(), RiderGaps::Overlay(),
+                              static_cast<HudOverlay*>(&g_debugPanel), ArcadePoints::ForView(0),
+                              Helmets::TagTimes(), TimeRemaining::Overlay(), DemoLap::Overlay(), Arrows::ForView(0),
+                              Countdown::ForView(0), Helmets::Overlay()}) {
             l.Add(o);
         }
     } else {
@@ -83,16 +87,16 @@ void Build(i32 views) {
             HudOverlayList& l = viewLists[i];
             l.Add(views == 2 ? Speedometers::Dial() : Speedometers::Compact());
             l.Add(LapOverlays::MultiCounter());
-            l.Add(&g_arcadePoints);
+            l.Add(ArcadePoints::ForView(i));
             l.Add(LapOverlays::MultiTimes());
-            l.Add(&g_timeRemaining);
-            l.Add(&g_arrows);
+            l.Add(TimeRemaining::Multi());
+            l.Add(Arrows::ForView(i));
             l.Add(Countdown::ForView(i));
         }
     }
     globalList.Add(StartLights::Overlay());
-    globalList.Add(&g_messages);
-    globalList.Add(&g_trackMap);
+    globalList.Add(Messages::Overlay());
+    globalList.Add(TrackMap::Overlay());
 }
 
 Camera* ViewCamera(i32 i) { return i < Cameras::activeCount ? Cameras::active[i] : nullptr; }
@@ -194,6 +198,10 @@ void Start(RaceLoadList& files) {
     g_builtViews = 0;
     if (GameSettings::mode.Get() != GameSettings::kModeDemo) Build(Cameras::NumCameras());
     Countdown::QueueDigits(files);
+    if (g_builtViews > 0) {
+        files.AddZonedTexture(g_builtViews < 3 ? "overlays/arrows.tpage" : "overlays/arrows_small.tpage",
+                              &Arrows::atlas);
+    }
     for (HudOverlayList& l : viewLists) StartList(l, files);
     StartList(globalList, files);
     files.AddTexture("overlays/overlay_ellipse.tex", &ellipse);

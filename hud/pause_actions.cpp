@@ -34,6 +34,7 @@ RaceFacts Facts() {
     facts.gameMode = i32(GameSettings::mode.Get());
     facts.circuit = i32(GameSettings::track.Get());
     facts.aiDifficulty = i32(GameSettings::aiDifficulty.Get());
+    facts.demo = GameSettings::mode.Get() == GameSettings::kModeDemo;
     return facts;
 }
 
@@ -83,12 +84,19 @@ void RebuildBike(Bike* bike) {
 }
 
 void RecordPlayerResults() {
-    const RaceFacts facts = Facts();
+    RaceFacts facts = Facts();
+    const auto ofPlayer = [](const Bike* b) {
+        return b && b->entrant && b->entrant->playerIndex >= 0 && b->entrant->playerIndex < PlayerProfiles::kCount;
+    };
+    facts.activeLocalPlayers = 0;
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        if (ofPlayer(Bikes::table[i]) && Bikes::table[i]->entrant->kind == kEntrantLocalPlayer) ++facts.activeLocalPlayers;
+    }
     for (i32 i = 0; i < Bikes::count; ++i) {
         const Bike* b = Bikes::table[i];
-        if (!b || !b->entrant || b->entrant->playerIndex < 0 || b->entrant->playerIndex >= PlayerProfiles::kCount) {
-            continue;
-        }
+        if (!ofPlayer(b)) continue;
+        // The place counts only for a rider who saw the flag.
+        facts.position = Bike::IsPastLapLimit(b) ? b->racePosition : -1;
         PlayerProfiles::Get(b->entrant->playerIndex).RecordRaceResult(facts, RaceRider{});
     }
 }

@@ -160,8 +160,10 @@ void ShowEndScreen() {
     case GameSettings::kModeLan:
     case GameSettings::kModeLive: show(&RaceResultsScreen::Get(), OnResults); break;
     case GameSettings::kModeGpRace: show(&RaceResultsScreen::Get(), OnChampionshipResults); break;
-    case GameSettings::kModeGpPractice:
-    case GameSettings::kModeTraining: break;
+    case GameSettings::kModeGpPractice: break;
+    // A challenge's complete and failed screens are not in the race yet:
+    // its end finishes the race at once.
+    case GameSettings::kModeTraining: Finish(); break;
     // The stunt results and the qualifying monitor are not in the race
     // yet: those modes finish at once, as the modes without a screen do.
     default: Finish(); break;

@@ -9,10 +9,21 @@
 //   per zone 8 f32: uMin, uMax, vMin, vMax, left, right, top and bottom pad
 //
 // Zones 0 .. count-2 are the track's segments in drawing order, the last
-// the rider dot. Zone rectangles are in pixels of a 640-wide page.
+// the rider dot. Zone rectangles are in pixels of a 640-wide page; the
+// atlas's texture holds the page's top-left corner, a texel a pixel.
+//
+// The map overlay (global list) draws the segments in grey (in tag
+// scoring a section's owner's colour) and a dot for every rider still in
+// the race, the local players' on top, flashing larger. Its place: one
+// view, the bottom-left of the safe area ("overlays/map/off_x", "off_y");
+// two side by side, centred at the bottom; otherwise the centre. With two
+// or more views it hides while the start lights show. It is drawn when
+// "overlays/map/show" and the first local player's
+// "gamedata/player/N/showmap" are on.
 #pragma once
 
 #include "core/types.h"
+#include "ui/colour.h"
 
 class Stream;
 class Texture;
@@ -22,6 +33,9 @@ struct MapZone {
     f32 left = 0, right = 0, top = 0, bottom = 0;
 };
 
+class HudOverlay;
+struct Bike;
+
 struct TrackMapData {
     f32 offsetX = 0, offsetY = 0, scale = 0;
     Texture* texture = nullptr;  // null without a graphics device
@@ -29,6 +43,8 @@ struct TrackMapData {
     MapZone* zones = nullptr;  // from the current memory level
     // The largest right and bottom edge over the segment zones, / 640.
     f32 width = 0, height = 0;
+    // Steps into the player's dot's flash (0 .. 2 x bike_flashtime).
+    i32 flashCounter = 0;
 };
 
 namespace TrackMap {
@@ -48,5 +64,28 @@ extern TrackMapData data;
 bool SetBounds(Stream& stream);
 // No map (memory of the old one goes with its level).
 void Clear();
+
+// The overlay of the global list.
+HudOverlay* Overlay();
+// Draws the map with its top-left at topLeft (the rectangle's other corner
+// is not used), without the show checks.
+void DrawAt(const Vec2& topLeft, const Vec2& bottomRight);
+// Where the map's top-left goes in a rectangle for a number of views.
+Vec2 Placement(i32 views, bool sideBySide, const Vec2& topLeft, const Vec2& bottomRight);
+// One step of the flash counter.
+void StepFlash();
+// The scale of the local player's dot at the flash counter now.
+f32 PlayerDotScale();
+// A segment's zone for the i-th drawn segment (reversed circuits draw all
+// but the last in reverse order); -1 past the segments.
+i32 SegmentZone(i32 i, bool reversed);
+// The map position of a world point (x across, z down), mirrored within
+// the map's width when asked.
+Vec2 MapPoint(f32 worldX, f32 worldZ, bool mirrored);
+// The three sweeps of the riders' dots: 0 the others, 1 remote humans, 2
+// the local players (drawn last, on top).
+i32 DotSweep(const Bike& bike);
+// The colour of a bike by its index.
+Colour BikeColour(i32 index);
 
 }  // namespace TrackMap

@@ -261,6 +261,10 @@ LapTimer::BestSplit LapTimer::GetBestSplit(i32 k) {
     return k >= 0 && k < kSplitBests ? lap_timer::g_bestSplits[k] : BestSplit();
 }
 
+void LapTimer::SetBestSplit(i32 k, const BestSplit& split) {
+    if (k >= 0 && k < kSplitBests) lap_timer::g_bestSplits[k] = split;
+}
+
 void LapTimer::UpdateBestSplit(i32 k, const BestSplit& split) {
     if (k < 0 || k >= kSplitBests) return;
     const Bike* bike = split.bike >= 0 && split.bike < Bikes::kMax ? Bikes::table[split.bike] : nullptr;

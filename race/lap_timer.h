@@ -107,4 +107,6 @@ struct LapTimer {
     static BestSplit GetBestSplit(i32 k);
     // Records a smaller time, unless the bike's entrant is a ghost.
     static void UpdateBestSplit(i32 k, const BestSplit& split);
+    // Puts split k back as a replay keyframe recorded it.
+    static void SetBestSplit(i32 k, const BestSplit& split);
 };

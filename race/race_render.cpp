@@ -146,7 +146,7 @@ void DrawView(i32 index) {
     apply();
     track->DrawAlpha(view);
     Render::SetRenderFlags(saved);
-    Challenges::Draw();
+    Challenges::Draw(view);
     if (IsCockpit(camera->kind)) Droplets::Draw(view);
     BikeDraw::DrawAllReverse(lod);
     if (IsCockpit(camera->kind)) Droplets::DrawStencilled(view);

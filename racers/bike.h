@@ -15,6 +15,7 @@ struct RumbleState;
 struct LapTimer;
 struct BikeStatWatch;
 struct ArcadeRules;
+struct ByteBuffer;
 class BikeBody;
 class BikeShape;
 class BikeContact;
@@ -324,4 +325,16 @@ struct Bike {
     // Seats the spline cursor where the bike stands (no lap counted) and
     // starts its lap count (pit-lane aware).
     static void SeatOnSpline(Bike* bike);
+
+    // The bike's keyframe record in a replay (bike_replay_state.cpp): body,
+    // shape, placement, damage, the spline cursor, the lap timer, the race
+    // marks, the computer rider and the rider, then what a race step carries
+    // over of the bike. Fields a full buffer cannot take are skipped.
+    static void SaveState(const Bike* bike, ByteBuffer* buffer);
+    // Reads the same fields, each only when the buffer yields it (the rest
+    // stay as they were); with releaseSkids the skid trails are let go.
+    // False when the record ended early or held a bad value.
+    static bool LoadState(Bike* bike, ByteBuffer* buffer, bool releaseSkids);
+    // The most bytes SaveState can write for this bike.
+    static u32 LargestState(const Bike* bike);
 };

@@ -122,11 +122,12 @@ bool ReadPad(Bike* bike, const Pad** read) {
 // The computer rider on the bike's own controls; a finished player's bike
 // that rides into the pit lane is put back, and the player's pad still
 // passes its pause buttons.
-void Drive(Bike* bike, bool human) {
+void Drive(Bike* bike, bool human, bool readPad = true) {
     RunComputer(bike, &bike->controls);
     bike->pressed = bike->controls.buttons & ~bike->previousControls.buttons;
     if (!human) return;
     if (bike->inPitLane && bike->resetFade == 0) bike->resetRequested = 1;
+    if (!readPad) return;
     if (const Pad* pad = Pads::Get(bike->entrant->controllerIndex)) {
         bike->pressed |= pad->pressed & BikeControls::kPassedWhileDriven;
     }
@@ -173,6 +174,11 @@ void Bike::UpdateControls(Bike* bike) {
         if (computerDrives) bc::Drive(bike, true);
     } else if (computerDrives) {
         bc::Drive(bike, false);
+    } else if (local && playback && IsPastLapLimit(bike)) {
+        // A finished player's bike rode on its computer rider in the race:
+        // its playback runs the same two updates (the pad is not read).
+        bc::RunComputer(bike, &bike->aiSuggestion);
+        bc::Drive(bike, true, false);
     } else {
         bc::RunComputer(bike, &bike->aiSuggestion);
     }

@@ -3,6 +3,7 @@
 // fall and recovery, damage, the wrong-way detector, what the wheels stand
 // on, the slow zones, the controls for the next step, the lap timer, the
 // back wheel's spin at the start and the values network play watches.
+#include <algorithm>
 #include <cmath>
 
 #include "core/tweak/tweak_kinds.h"
@@ -10,6 +11,7 @@
 #include "bike/bike_contact.h"
 #include "bike/bike_params.h"
 #include "net/bike_session.h"
+#include "physics/surface_material.h"
 #include "net/bike_stat_watch.h"
 #include "race/camera.h"
 #include "race/entrant.h"
@@ -77,6 +79,21 @@ void TakePose(Bike* bike) {
     bike->velocity = b->velocity * (1.0f / kStepsPerSecond);
 }
 
+// The step's hardest knock, for the sound, the rumble and the rider: the
+// other body's kind (the circuit itself 0, a crash barrier of it 1, a bike
+// 2, a placed object 3 to 7) and the impulse's size; -1 and 0 for none.
+void TakeCollision(Bike* bike) {
+    const BikeBody* b = bike->body;
+    bike->collisionKind = -1;
+    bike->collisionStrength = 0.0f;
+    if (!(b->biggestImpulse > 0.0f)) return;
+    i32 kind = b->biggestImpulseKind;
+    if (kind == 0 && b->biggestImpulseSurface == SurfaceMaterial::kCrashBarrier) kind = 1;
+    if (kind < 0 || kind > 7) return;
+    bike->collisionKind = kind;
+    bike->collisionStrength = b->biggestImpulse;
+}
+
 // The first slow-down zone holding the bike gives its top speed.
 void UpdateSlowZone(Bike* bike) {
     bike->slowZoneLimit = -1;
@@ -108,12 +125,15 @@ void Bike::Update(Bike* bike) {
     if (NetBikeSessions::OtherThanLocalRuns()) UpdateNetPresence(bike);
     if (bike->inactive) {
         bike->crossed = 0;
+        bike->collisionKind = -1;
+        bike->collisionStrength = 0.0f;
         bu::SetContact(bike, false);
         LapTimer::Update(bike);
         return;
     }
     bu::SetContact(bike, true);
     bu::TakePose(bike);
+    bu::TakeCollision(bike);
     UpdateVisualMotion(bike);
 
     const u8 invalidBefore = bike->lapInvalid;
@@ -128,6 +148,11 @@ void Bike::Update(Bike* bike) {
         if (jumped) bike->lapInvalid = 1;
     }
     bike->lapCounter = bike->splinePos.highestLap;
+    // The crowd on each side and the cover overhead where the bike rides,
+    // for its sound: part of the race's state, so a replay hears the same.
+    bike->crowdLevel[0] = u8(std::clamp(bike->splinePos.channelB[0], 0.0f, 255.0f));
+    bike->crowdLevel[1] = u8(std::clamp(bike->splinePos.channelB[1], 0.0f, 255.0f));
+    bike->tunnelAmount = std::clamp(bike->splinePos.channelC, 0.0f, 255.0f);
     bike->crossed = bike->splinePos.highestLap > lapBefore ? 1 : 0;
     if (bike->crossed && IsLocalHuman(bike) && !IsOverTrack(bike)) {
         bike->lapInvalid = 1;

@@ -7,6 +7,8 @@
 #include <new>
 
 #include "core/files/file_cache.h"
+#include "core/files/le_bytes.h"
+#include "core/memory/byte_buffer.h"
 #include "core/shell/log.h"
 #include "bike/bike_body.h"
 #include "bike/bike_contact.h"
@@ -198,6 +200,32 @@ Bike* FindFirstAi() {
         if (table[i] && Bike::IsComputer(table[i])) return table[i];
     }
     return nullptr;
+}
+
+void SaveSlipstream(ByteBuffer* buffer) {
+    for (i32 i = 0; i < count; ++i) {
+        const SlipstreamBike& s = g_slip[i];
+        for (f32 v : {s.wind.x, s.wind.y, s.wind.z, s.alignment}) {
+            if (u8* p = ByteBuffer::Write(buffer, 4, 0)) LeBytes::StoreF32(p, v);
+        }
+        ByteBuffer::PutU32(buffer, u32(s.source));
+        ByteBuffer::PutU8(buffer, s.side);
+    }
+}
+
+bool LoadSlipstream(ByteBuffer* buffer) {
+    for (i32 i = 0; i < count; ++i) {
+        const u8* p = ByteBuffer::Read(buffer, 20, 4);
+        const u8* side = p ? ByteBuffer::Read(buffer, 1, 1) : nullptr;
+        if (!side) return false;
+        SlipstreamBike& s = g_slip[i];
+        s.wind = Vec3(LeBytes::LoadF32(p), LeBytes::LoadF32(p + 4), LeBytes::LoadF32(p + 8));
+        s.alignment = LeBytes::LoadF32(p + 12);
+        const i32 source = i32(LeBytes::LoadU32(p + 16));
+        s.source = source >= 0 && source < kMax ? source : -1;
+        s.side = *side != 0;
+    }
+    return true;
 }
 
 }  // namespace Bikes

@@ -12,6 +12,7 @@
 
 struct Bike;
 struct SlipstreamBike;
+struct ByteBuffer;
 
 namespace Bikes {
 
@@ -52,6 +53,10 @@ void UpdateSlipstream();
 // The slipstream record of bike index (its wake's source is a bike index,
 // -1 none); null for an empty slot.
 const SlipstreamBike* SlipstreamOf(i32 index);
+// Every bike's slipstream record in a replay keyframe; false when a record
+// did not read whole (the rest are kept).
+void SaveSlipstream(ByteBuffer* buffer);
+bool LoadSlipstream(ByteBuffer* buffer);
 // The first bike of a computer entrant, or null.
 Bike* FindFirstAi();
 

@@ -76,9 +76,6 @@ void AssignNearest() {
         Bike* b = Bikes::table[i];
         if (!b) continue;
         b->backfire = 0;
-        b->crowdLevel[0] = u8(std::clamp(b->splinePos.channelB[0], 0.0f, 255.0f));
-        b->crowdLevel[1] = u8(std::clamp(b->splinePos.channelB[1], 0.0f, 255.0f));
-        b->tunnelAmount = std::clamp(b->splinePos.channelC, 0.0f, 255.0f);
         if (OutOfRace(b)) continue;
         Wanted best{b, nullptr, 0.0f};
         for (i32 v = 0; v < Cameras::activeCount; ++v) {

@@ -18,6 +18,7 @@
 #include "track/instance_file.h"
 
 struct TrackView;
+struct ByteBuffer;
 class Mesh;
 
 struct Instance {
@@ -81,5 +82,10 @@ u32 SaveState(u8* buffer, u32 capacity);
 // Reads what SaveState wrote; returns the bytes read, 0 (and nothing
 // changed past the instance that failed) for a short or bad record.
 u32 LoadState(const u8* buffer, u32 size);
+// The same records in a replay keyframe: the count of objects, the bytes
+// of their records, then the records (instances_state.cpp). False when
+// the record is bad or does not match the placed objects.
+void SaveState(ByteBuffer* buffer);
+bool LoadState(ByteBuffer* buffer);
 
 }  // namespace Instances

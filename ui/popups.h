@@ -128,6 +128,8 @@ public:
     SaveWarning();
     static SaveWarning& Get();
     static void Show(SaveFn save, std::uintptr_t argument);
+    // The same with a text of the caller's (it must outlive the warning).
+    static void Show(SaveFn save, std::uintptr_t argument, const char* text);
 
     void Enter(ScreenParams& params) override;
     i32 Input(ScreenParams& params, u32 event) override;

@@ -34,8 +34,12 @@ SaveWarning& SaveWarning::Get() {
 }
 
 void SaveWarning::Show(SaveFn save, std::uintptr_t argument) {
+    Show(save, argument, Text::Lookup(TextIds::kSaveWarning));
+}
+
+void SaveWarning::Show(SaveFn save, std::uintptr_t argument, const char* text) {
     ScreenParams p;
-    p.SetPointer(kFormat, Text::Lookup(TextIds::kSaveWarning));
+    p.SetPointer(kFormat, text);
     p.words[kSave] = reinterpret_cast<std::uintptr_t>(save);
     p.words[kArgument] = argument;
     ScreenStack::ShowScreen(&Get(), nullptr, p, -1, ScreenStack::kDefaultLayer, true);

@@ -199,6 +199,35 @@ constexpr TextId kHudScoringStunt = 900;
 constexpr TextId kHudScoringKingOfTheHill = 1104;
 constexpr TextId kHudScoringMonopoly = 1105;
 constexpr TextId kHudScoringOwnership = 1106;
+// The race information overlays: the arcade points box's label, the demo
+// lap's panel titles and speed units, the challenge clock's label and the
+// arcade stunt kinds' names (kind 0 .. 9, in the arcade rules' slot order).
+constexpr TextId kHudArcadeScore = 2400;
+constexpr TextId kHudDemoGear = 2401;
+constexpr TextId kHudDemoSpeed = 2402;
+constexpr TextId kHudMph = 2403;
+constexpr TextId kHudKmh = 2404;
+constexpr TextId kHudTimeRemaining = 2405;
+constexpr TextId kHudStuntFirst = 2410;
+constexpr i32 kHudStuntCount = 10;
+
+// Challenges: why one failed (the log and its failed screen), and the
+// challenge list's title (%1 the circuit's name in capitals) and prompts.
+constexpr TextId kChallengeOutOfTime = 2300;
+constexpr TextId kChallengeCrashed = 2301;
+constexpr TextId kChallengeTooSlow = 2302;
+constexpr TextId kChallengeOffTrack = 2303;
+constexpr TextId kChallengeMissedStrip = 2304;
+constexpr TextId kChallengeNoSlide = 2305;
+constexpr TextId kChallengeWheelie = 2306;
+constexpr TextId kChallengeBurnout = 2307;
+constexpr TextId kChallengeStoppie = 2308;
+constexpr TextId kChallengeStop = 2309;
+constexpr TextId kChallengeFollow = 2310;
+constexpr TextId kChallengeListTitle = 2311;
+constexpr TextId kChallengeStart = 2312;
+constexpr TextId kChallengeInfo = 2313;
+constexpr TextId kChallengeMore = 2314;
 
 // The frontend (menus, new records, the track information bars).
 namespace Fe {
@@ -244,8 +273,147 @@ constexpr TextId kStandingsPointsLine = 220;
 constexpr TextId kMirroredNote = 1122;
 constexpr TextId kCircuitNumber = 1123;  // %1 the circuit's number of turns
 constexpr TextId kReversedNote = 1124;
+// The cheats menu.
+constexpr TextId kCheatsTitle = 1900;
+constexpr TextId kVisualCheat = 1901;
+constexpr TextId kCheatNone = 1902;
+constexpr TextId kCheatWireframe = 1903;
+constexpr TextId kCheatBell = 1904;
+constexpr TextId kCheatTurbo = 1905;
+// The network menu.
+constexpr TextId kNetworkTitle = 1906;
+constexpr TextId kNetJoinAddress = 1907;
+constexpr TextId kNetFindLan = 1908;
+constexpr TextId kNetHostLan = 1909;
+constexpr TextId kNetHostInternet = 1910;
+constexpr TextId kNetSplitScreen = 1911;
+// The extras menu.
+constexpr TextId kExtrasTitle = 1912;
+constexpr TextId kSavedReplays = 1913;
+constexpr TextId kLockedRewards = 1914;
+constexpr TextId kVideos = 1915;
+constexpr TextId kCredits = 1916;
+// The championship menu.
+constexpr TextId kSeasonMap = 1917;
+constexpr TextId kPractice = 1918;
+constexpr TextId kQualifying = 1919;
+constexpr TextId kRace = 1920;
+constexpr TextId kRoundResults = 1921;
+constexpr TextId kLeaveSeason = 1922;
+constexpr TextId kSeasonStandings = 1923;
+// The track selection.
+constexpr TextId kChooseCircuit = 1924;
+constexpr TextId kPromptVariant = 1925;
+constexpr TextId kNetworkToCome = 1926;
+
+// The rider selection and the set-up's rider line.
+constexpr TextId kRiderSelectTitle = 2000;
+constexpr TextId kRiderSelectTitleOf = 2001;   // %1 the player's number, %2 the player's name
+constexpr TextId kRiderDeleteQuestion = 2002;
+constexpr TextId kPromptDelete = 2003;
+constexpr TextId kFreeSeasonSlot = 2004;       // %1 the slot's number, %2 the slots
+constexpr TextId kFreeSeasonHelp = 2005;
+constexpr TextId kRiderLocked = 2006;
+constexpr TextId kRiderSeason = 2007;          // %1 the season's number
+constexpr TextId kRiderRound = 2008;           // %1 the round, %2 the rounds
+constexpr TextId kSetupRiderLine = 2009;       // %1 the rider's name
+constexpr TextId kSetupStartLine = 2010;
+constexpr TextId kPromptTurn = 2011;
 
 }  // namespace Fe
+
+// Signing on and the race set-ups.
+namespace SignOn {
+constexpr TextId kTitle = 1800;
+constexpr TextId kGuest = 1801;
+constexpr TextId kNewProfile = 1802;
+constexpr TextId kUnusable = 1803;
+constexpr TextId kPressToJoin = 1804;
+constexpr TextId kListFull = 1805;
+constexpr TextId kListFullHelp = 1806;
+constexpr TextId kNameTaken = 1807;       // %1 the name
+constexpr TextId kNotDeletable = 1808;    // %1 the name
+constexpr TextId kDeleteQuestion = 1809;  // %1 the name
+constexpr TextId kDeleteQuestionOther = 1810;
+constexpr TextId kCopyFrom = 1811;
+constexpr TextId kCopyNone = 1812;
+constexpr TextId kPromptJoin = 1813;
+constexpr TextId kPromptDelete = 1814;
+constexpr TextId kConfirmPlayers = 1815;  // the confirm mode's titles, by purpose 1..3
+constexpr TextId kConfirmOnePlayer = 1816;
+constexpr TextId kConfirmTwoPlayers = 1817;
+constexpr TextId kNewProfileSaved = 1818;  // %1 the name
+}  // namespace SignOn
+namespace Setup {
+constexpr TextId kStart = 1820;
+constexpr TextId kTrack = 1821;
+constexpr TextId kRider = 1822;
+constexpr TextId kDifficulty = 1823;
+constexpr TextId kRaceLength = 1824;
+constexpr TextId kSimulation = 1825;
+constexpr TextId kAbout = 1826;
+constexpr TextId kAboutText = 1827;
+constexpr TextId kInfoTrack = 1828;
+constexpr TextId kInfoMirrored = 1829;
+constexpr TextId kInfoReversed = 1830;
+constexpr TextId kInfoWeather = 1831;
+constexpr TextId kInfoRider = 1832;
+constexpr TextId kPromptOptions = 1833;
+constexpr TextId kWeatherFirst = 1835;     // sunny, cloudy, rain, the circuit's own, random, sunset
+constexpr u32 kWeatherCount = 6;
+constexpr TextId kRaceLengthFirst = 1841;  // 1, 2, 3, 4, 5, 10, 15, 20 laps, full distance (to 1849)
+constexpr u32 kRaceLengthCount = 9;
+constexpr TextId kBestTimes = 1850;
+constexpr TextId kBestScores = 1851;
+constexpr TextId kNothingToUnlock = 1852;
+constexpr TextId kRewardsTitle = 1853;
+constexpr TextId kNoRider = 1854;
+}  // namespace Setup
+// The championship career: its options, the status map, the credits, the
+// round results and the season's end (2100..2199).
+namespace Career {
+constexpr TextId kOptionsTitle = 2100;
+constexpr TextId kOptionsSettings = 2101;
+constexpr TextId kOptionsCredits = 2102;
+constexpr TextId kOptionsEditRider = 2103;
+constexpr TextId kOptionsMore = 2104;
+constexpr TextId kDifficulty = 2105;
+constexpr TextId kDifficultyHelp = 2106;
+constexpr TextId kRaceLength = 2107;
+constexpr TextId kSimulation = 2108;
+constexpr TextId kRoundResultsTitle = 2109;
+constexpr TextId kRoundResultsRace = 2110;    // the three tables, in mode order
+constexpr TextId kRoundResultsStandings = 2111;
+constexpr TextId kRoundResultsPoints = 2112;
+constexpr TextId kAskNewSeasonEarly = 2113;
+constexpr TextId kAskNewSeason = 2114;
+constexpr TextId kAskRestartWeekend = 2115;
+constexpr TextId kMapTitle = 2116;
+constexpr TextId kSeason = 2117;              // before the season's number
+constexpr TextId kMapTraining = 2118;
+constexpr TextId kMapNewSeason = 2119;
+constexpr TextId kPromptCareerOptions = 2120;
+constexpr TextId kPromptChooseRound = 2121;
+constexpr TextId kCreditsTitle = 2122;
+constexpr TextId kCreditsEarned = 2123;
+constexpr TextId kCreditsLeft = 2124;
+constexpr TextId kRatingFirst = 2125;         // the four ratings' names (to 2128)
+constexpr TextId kResultsTitleFirst = 2129;   // the results' titles by mode (to 2131)
+constexpr TextId kResultsCaptionFirst = 2132; // and their captions (to 2134)
+constexpr TextId kPromptChangeRound = 2135;
+constexpr TextId kCompletedTitle = 2136;
+constexpr TextId kCompletedResult = 2137;     // %1 the place, %2 the points
+constexpr TextId kCompletedStandings = 2138;
+constexpr TextId kMenuChallenges = 2139;      // the championship menu's lines
+constexpr TextId kMenuPractice = 2140;
+constexpr TextId kMenuQualifying = 2141;
+constexpr TextId kMenuRace = 2142;
+constexpr TextId kMenuRestartWeekend = 2143;
+constexpr TextId kMenuResults = 2144;
+constexpr TextId kMenuRaceFromGrid = 2145;
+constexpr TextId kMenuTitle = 2146;
+constexpr TextId kRaceLengthFirst = 2147;    // 1, 2, 3, 4, 5, 10, 15, 20 laps, full distance (to 2155)
+}  // namespace Career
 
 // How many placeholders ("%1" to "%4") the callers of a text fill; texts not
 // listed get none and are shown as they stand. The message compiler warns
@@ -257,6 +425,11 @@ struct TextPlaceholders {
 constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {kSaveNotLoaded, 2},
                                               {kProfileMissing, 2},
+                                              {SignOn::kNameTaken, 1},
+                                              {SignOn::kNotDeletable, 1},
+                                              {SignOn::kDeleteQuestion, 1},
+                                              {SignOn::kDeleteQuestionOther, 1},
+                                              {SignOn::kNewProfileSaved, 1},
                                               {kCheatNeedsPixelShaders, 1},
                                               {kCheatNeedsSceneTarget, 1},
                                               {kControllerDisconnected, 1},
@@ -265,6 +438,7 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {Fe::kNewBestScore, 2},
                                               {Fe::kNewExtraScore, 2},
                                               {Fe::kCircuitNumber, 1},
+                                              {kChallengeListTitle, 1},
                                               {kUnlockYouHaveUnlocked, 1},
                                               {kUnlockPlayerHasUnlocked, 2},
                                               {kUnlockFinishPlace, 1},
@@ -293,7 +467,13 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {kRewardNameCheat, 1},
                                               {kRewardNameDifficulty, 1},
                                               {kRewardNameVideo, 1},
-                                              {kVideoCircuitTitle, 1}};
+                                              {kVideoCircuitTitle, 1},
+                                              {Fe::kRiderSelectTitleOf, 2},
+                                              {Fe::kFreeSeasonSlot, 2},
+                                              {Fe::kRiderSeason, 1},
+                                              {Fe::kRiderRound, 2},
+                                              {Fe::kSetupRiderLine, 1},
+                                              {Career::kCompletedResult, 2}};
 
 constexpr u32 PlaceholdersOf(TextId id) {
     for (const TextPlaceholders& p : kPlaceholders) {
@@ -301,6 +481,7 @@ constexpr u32 PlaceholdersOf(TextId id) {
     }
     return 0;
 }
+
 
 // Every identifier above, for checks that walk them all.
 constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwrite, kPressStart,
@@ -339,6 +520,41 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kAskQuitQualify, kAskQuitTraining, kGridTitle, kGridRowFirst, kGridRowFirst + 4,
                            kResultsTitle, kResultsChampionship, kResultsTagOwnership, kResultsTagKing,
                            kResultsTagMonopoly, kResultsStunt, kResultsGhosts, kResultsLapped, kPromptScroll,
-                           kStandingsTitle, kStandingsTagUnfinished, kPauseReplay};
+                           kStandingsTitle, kStandingsTagUnfinished, kPauseReplay,
+                           SignOn::kTitle, SignOn::kNewProfileSaved, Setup::kStart, Setup::kPromptOptions,
+                           Setup::kWeatherFirst, Setup::kWeatherFirst + Setup::kWeatherCount - 1,
+                           Setup::kRaceLengthFirst, Setup::kRaceLengthFirst + Setup::kRaceLengthCount - 1,
+                           Setup::kBestTimes, Setup::kNoRider,
+                           Fe::kCheatsTitle, Fe::kVisualCheat, Fe::kCheatNone, Fe::kCheatWireframe, Fe::kCheatBell,
+                           Fe::kCheatTurbo, Fe::kNetworkTitle, Fe::kNetJoinAddress, Fe::kNetFindLan,
+                           Fe::kNetHostLan, Fe::kNetHostInternet, Fe::kNetSplitScreen, Fe::kExtrasTitle,
+                           Fe::kSavedReplays, Fe::kLockedRewards, Fe::kVideos, Fe::kCredits, Fe::kSeasonMap,
+                           Fe::kPractice, Fe::kQualifying, Fe::kRace, Fe::kRoundResults, Fe::kLeaveSeason,
+                           Fe::kSeasonStandings, Fe::kChooseCircuit, Fe::kPromptVariant, Fe::kNetworkToCome,
+                           Fe::kRiderSelectTitle, Fe::kRiderSelectTitleOf, Fe::kRiderDeleteQuestion,
+                           Fe::kPromptDelete, Fe::kFreeSeasonSlot, Fe::kFreeSeasonHelp, Fe::kRiderLocked,
+                           Fe::kRiderSeason, Fe::kRiderRound, Fe::kSetupRiderLine, Fe::kSetupStartLine,
+                           Fe::kPromptTurn,
+                           Career::kOptionsTitle, Career::kOptionsSettings, Career::kOptionsCredits,
+                           Career::kOptionsEditRider, Career::kOptionsMore, Career::kDifficulty,
+                           Career::kDifficultyHelp, Career::kRaceLength, Career::kSimulation,
+                           Career::kRoundResultsTitle, Career::kRoundResultsRace, Career::kRoundResultsStandings,
+                           Career::kRoundResultsPoints, Career::kAskNewSeasonEarly, Career::kAskNewSeason,
+                           Career::kAskRestartWeekend, Career::kMapTitle, Career::kSeason, Career::kMapTraining,
+                           Career::kMapNewSeason, Career::kPromptCareerOptions, Career::kPromptChooseRound,
+                           Career::kCreditsTitle, Career::kCreditsEarned, Career::kCreditsLeft,
+                           Career::kRatingFirst, Career::kRatingFirst + 3, Career::kResultsTitleFirst,
+                           Career::kResultsTitleFirst + 2, Career::kResultsCaptionFirst,
+                           Career::kResultsCaptionFirst + 2, Career::kPromptChangeRound, Career::kCompletedTitle,
+                           Career::kCompletedResult, Career::kCompletedStandings, Career::kMenuChallenges,
+                           Career::kMenuPractice, Career::kMenuQualifying, Career::kMenuRace,
+                           Career::kMenuRestartWeekend, Career::kMenuResults, Career::kMenuRaceFromGrid,
+                           Career::kMenuTitle, Career::kRaceLengthFirst, Career::kRaceLengthFirst + 8,
+                           kChallengeOutOfTime, kChallengeCrashed, kChallengeTooSlow, kChallengeOffTrack,
+                           kChallengeMissedStrip, kChallengeNoSlide, kChallengeWheelie, kChallengeBurnout,
+                           kChallengeStoppie, kChallengeStop, kChallengeFollow, kChallengeListTitle, kChallengeStart,
+                           kChallengeInfo, kChallengeMore,
+                           kHudArcadeScore, kHudDemoGear, kHudDemoSpeed, kHudMph, kHudKmh, kHudTimeRemaining,
+                           kHudStuntFirst, kHudStuntFirst + kHudStuntCount - 1};
 
 }  // namespace TextIds

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "career/challenge_table.h"
 #include "career/player_profiles.h"
 #include "career/saved_settings.h"
 #include "core/input/pads.h"
@@ -17,15 +18,21 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/command_line.h"
+#include "frontend/challenge_description_screen.h"
 #include "frontend/chat_line.h"
 #include "frontend/frontend_background.h"
 #include "frontend/frontend_flow.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
+#include "frontend/sign_on_screen.h"
 #include "platform/input/input.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/support/log_capture.h"
 #include "ui/alert_screen.h"
+#include "race/entrants.h"
+#include "race/game_settings.h"
+#include "track/circuit_table.h"
+#include "track/instance_vars.h"
 #include "ui/screen_stack.h"
 
 namespace frontend_flow_test {
@@ -86,7 +93,7 @@ protected:
 TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
     const std::pair<i32, i32> cases[] = {
         {0, FrontendScreens::kMainMenu},        {1, FrontendScreens::kSingleRaceSetup},
-        {2, FrontendScreens::kChampionshipMenu}, {3, FrontendScreens::kArcadeSetup},
+        {2, FrontendScreens::kMainMenu},         {3, FrontendScreens::kArcadeSetup},
         {4, FrontendScreens::kTimeTrialSetup},  {5, FrontendScreens::kMiniGamesMenu},
         {6, FrontendScreens::kReplayList},      {7, FrontendScreens::kMainMenu},
     };
@@ -96,6 +103,7 @@ TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
             Frontend::returnState = state;
             Frontend::Resume();
             // With "-connect" the network's start stands in for the main menu.
+            // The career without a season goes to the main menu itself.
             const i32 expected = connect && (state == 0 || state == 7) ? FrontendScreens::kSession : slot;
             EXPECT_EQ(Page(), FrontendScreens::Get(expected))
                 << "state " << state << (connect ? " with -connect" : "") << ": " << (Page() ? Page()->name : "none");
@@ -107,9 +115,18 @@ TEST_F(FrontendFlowTest, PlayGoesToTheGameModesAfterSeveralPlayersConfirm) {
     FrontendFlow::OnMainMenu(nullptr, 0);
     EXPECT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kGameModeMenu));
     SignOn(2);
+    for (i32 i = 0; i < 2; ++i) {
+        PlayerProfiles::Get(i).inUse = 1;
+        PlayerProfiles::Get(i).guest = 1;
+    }
     FrontendFlow::OnMainMenu(nullptr, 0);
     ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kSignOn));
-    EXPECT_EQ(ScreenStack::Active(1)->params.Int(0), 2);
+    // The confirm mode: a title, and the two guests kept as each slot's choice.
+    const ScreenParams& words = ScreenStack::Active(1)->params;
+    EXPECT_NE(words.words[SignOnScreen::kTitle], 0u);
+    EXPECT_EQ(words.Int(SignOnScreen::kChoices), 2);
+    EXPECT_EQ(words.Int(SignOnScreen::kChoices + 1), 2);
+    EXPECT_EQ(words.Int(SignOnScreen::kChoices + 2), 0);
     FrontendFlow::OnPlayersConfirmed(nullptr, 0);
     EXPECT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kGameModeMenu));
 }
@@ -219,6 +236,35 @@ TEST(ChatLineTest, ATypedCharacterIsAppendedAsItsUtf8Bytes) {
     EXPECT_STREQ(small, "ab");
     EXPECT_TRUE(ChatLine::AppendTyped(small, sizeof small, 'c'));
     EXPECT_STREQ(small, "abc");
+}
+
+}  // namespace frontend_flow_test
+
+namespace frontend_flow_test {
+
+// The training circuit's challenges: a challenge chosen on the list opens
+// its description, whose confirm writes the challenge's race.
+class ChallengeFlowTest : public FrontendFlowTest {};
+
+TEST_F(ChallengeFlowTest, FromTheChampionshipPageToAChallengesRace) {
+    Challenges::BuildTable();
+    FrontendFlow::ShowChallenges(CircuitTable::kTrainingRow);
+    ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kChallengeList));
+    FrontendFlow::OnChallengeList(nullptr, 2);
+    ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kChallengeDescription));
+    EXPECT_EQ(ScreenStack::Active(1)->params.Int(ChallengeDescriptionScreen::kChallengeWord), 2);
+    FrontendFlow::OnChallengeDescription(nullptr, ChallengeDescriptionScreen::kStart);
+    EXPECT_EQ(GameSettings::mode.Get(), u32(GameSettings::kModeTraining));
+    EXPECT_EQ(GameSettings::track.Get(), u32(CircuitTable::kTrainingRow));
+    EXPECT_EQ(GameSettings::challengeNumber.Get(), 2);
+    EXPECT_STREQ(GameSettings::startPointFile.Get(), "challenges/corvel_360/start");
+    EXPECT_STREQ(InstanceVars::fileName.Get(), "challenges/corvel_360/instances");
+    EXPECT_EQ(Entrants::count, 1);
+    EXPECT_EQ(Frontend::returnState, Frontend::kReturnCareer);
+    EXPECT_FALSE(FrontendFlow::StartChallenge(3, 2)) << "circuit 3 has two challenges";
+    EXPECT_FALSE(FrontendFlow::StartChallenge(-1, 0));
+
+    GameSettings::ResetDefaults();
 }
 
 }  // namespace frontend_flow_test

@@ -111,7 +111,7 @@ TEST(SoundOptionsRun, TheOverwriteQuestionThenThePageDrivenByAScript) {
 
     // The stack's operations: the alert over the background before any
     // page, answered with its first answer (overwrite) and gone; the
-    // sign-on stand-in, the main menu, its options line to the page, the
+    // sign-on (a guest), the main menu, its options line to the page, the
     // list over it with history, back to the page.
     const std::vector<std::string> expected = {
         "3 AlertScreen Enter",
@@ -122,17 +122,18 @@ TEST(SoundOptionsRun, TheOverwriteQuestionThenThePageDrivenByAScript) {
         "3 AlertScreen Leave",
         "3 AlertScreen Input 0",
         "3 AlertScreen Callback 0",
-        "1 StandIn Enter",
+        "1 SignOnScreen Enter",
         "2 FrontendLogo Start",
         "0 FrontendBackground Start",
         "3 AlertScreen Exit",
-        "1 StandIn Start",
+        "1 SignOnScreen Start",
         "- - Save",
-        "1 StandIn Input 0",
-        "1 StandIn Callback 0",
-        "1 StandIn Leave",
+        "1 SignOnScreen Input -1",
+        "1 SignOnScreen Input 1",
+        "1 SignOnScreen Callback 1",
+        "1 SignOnScreen Leave",
         "1 MainMenu Enter",
-        "1 StandIn Exit",
+        "1 SignOnScreen Exit",
         "1 MainMenu Start",
         "- - Save",
         "1 MainMenu Input -1",
@@ -221,7 +222,8 @@ TEST(SoundOptionsRun, TheOverwriteQuestionThenThePageDrivenByAScript) {
     const std::string kinds = StepKinds(game.ReadFile("run.wav"));
     const std::vector<Onset> onsets = Onsets(kinds);
     const std::vector<std::pair<char, std::string>> presses = {
-        {'b', "press pad0 up"},   {'s', "press pad0 confirm"}, {'s', "press pad0 confirm"},
+        {'b', "press pad0 up"},   {'s', "press pad0 confirm"}, {'b', "press pad0 up"},
+        {'s', "press pad0 confirm"},
         {'b', "press pad0 down"}, {'b', "press pad0 down"},    {'s', "press pad0 confirm"},
         {'b', "press pad0 down"}, {'b', "press pad0 down"},    {'s', "press pad0 confirm"},
         {'s', "press pad0 cancel"},

@@ -26,7 +26,7 @@
 
 namespace mesh_test {
 
-using MeshWriter::MeshSpec;
+using MeshWriter::MeshDesc;
 
 TweakInt* LodOverride() { return static_cast<TweakInt*>(TweakRegistry::Find("lod/override")); }
 TweakInt* LodSector() { return static_cast<TweakInt*>(TweakRegistry::Find("lod/sector")); }
@@ -51,7 +51,7 @@ protected:
         LodOverride()->Set(-1);
         LodSector()->Set(-1);
     }
-    bool Load(Mesh* mesh, const MeshSpec& recipe, i32 colourSet = 0, i32 extraSlots = 0) {
+    bool Load(Mesh* mesh, const MeshDesc& recipe, i32 colourSet = 0, i32 extraSlots = 0) {
         const std::vector<u8> bytes = MeshWriter::Encode(recipe);
         mounts.Put("pcdata/test/m.mesh", std::string(bytes.begin(), bytes.end()));
         const u32 keys[8] = {2, 2, 2, 2, 2, 2, 2, 2};
@@ -107,8 +107,8 @@ TEST(MeshLayout, StrideAndColourOffsetFollowThePartFlags) {
 
 // One part with a colour and three or four layers whose coordinate pairs
 // differ: layer k's pair is (k + 1, 10 (k + 1)).
-MeshSpec LayeredQuad(u32 flags, u8 layerCount) {
-    MeshSpec recipe = MeshCorpus::Quad();
+MeshDesc LayeredQuad(u32 flags, u8 layerCount) {
+    MeshDesc recipe = MeshCorpus::Quad();
     MeshWriter::Part& part = recipe.groups[0].parts[0];
     MeshWriter::VertexBuffer& vb = recipe.vertexBuffers[0];
     part.flags = vb.flags = flags;
@@ -232,7 +232,7 @@ TEST_F(MeshRead, AColourSetReplacesTheVertexColoursAndAMissingOneKeepsThem) {
 }
 
 TEST_F(MeshRead, OnlyTexturesOfKeptLayersAreMadeAndExtraSlotsTakeRunTimeTextures) {
-    MeshSpec recipe = SampleMeshes::BikeStandIn();
+    MeshDesc recipe = SampleMeshes::BikeStandIn();
     recipe.groups[SampleMeshes::kBody].parts[1].textures[1] = -2;  // the tank's tint: extra slot 0
     Mesh mesh;
     ASSERT_TRUE(Load(&mesh, recipe, 0, 2));

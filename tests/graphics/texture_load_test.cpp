@@ -85,7 +85,7 @@ TEST_F(TextureLoad, ChoosesTheKeptSizeAndLevels) {
 
 TEST_F(TextureLoad, EveryFormatIsCopiedStraightFromTheFile) {
     for (u8 type = 1; type <= 10; ++type) {
-        TexWriter::TexSpec recipe = TexTest::Spec(type, 8, 8, 2, LoadTestPixels());
+        TexWriter::TexDesc recipe = TexTest::Desc(type, 8, 8, 2, LoadTestPixels());
         if (type == 4) {
             recipe.palette.resize(5, LoadRgba{1, 2, 3, 4});
             recipe.index = [](u32, u32, i32 x, i32 y, i32, i32) { return u8((x + y) % 5); };
@@ -112,7 +112,7 @@ TEST_F(TextureLoad, EveryFormatIsCopiedStraightFromTheFile) {
 
 TEST_F(TextureLoad, Rgb24IntoRgb32GainsAZeroFourthByte) {
     LoadAs(TS::kRgb24, TS::kRgb32);
-    const std::vector<u8> file = TexWriter::Encode(TexTest::Spec(6, 4, 4, 1, LoadTestPixels()));
+    const std::vector<u8> file = TexWriter::Encode(TexTest::Desc(6, 4, 4, 1, LoadTestPixels()));
     const TexTest::Loaded loaded = TexTest::LoadBytes(mounts, file);
     ASSERT_NE(loaded.texture->texture, nullptr);
     EXPECT_EQ(TexTest::LevelDesc(loaded.texture->texture, 0).Format, D3DFMT_X8R8G8B8);
@@ -128,8 +128,8 @@ TEST_F(TextureLoad, Rgb24IntoRgb32GainsAZeroFourthByte) {
 // Type 7 stores four bytes a pixel: two such files one after the other in
 // a stream both load, whether copied or converted.
 TEST_F(TextureLoad, Rgb32SourcesReadFourBytesAPixel) {
-    std::vector<u8> file = TexWriter::Encode(TexTest::Spec(7, 4, 4, 3, LoadTestPixels()));
-    const std::vector<u8> second = TexWriter::Encode(TexTest::Spec(10, 2, 2, 1, LoadTestPixels()));
+    std::vector<u8> file = TexWriter::Encode(TexTest::Desc(7, 4, 4, 3, LoadTestPixels()));
+    const std::vector<u8> second = TexWriter::Encode(TexTest::Desc(10, 2, 2, 1, LoadTestPixels()));
     file.insert(file.end(), second.begin(), second.end());
     TexTest::Loaded loaded = TexTest::LoadBytes(mounts, file, false, 2);
     ASSERT_NE(loaded.texture->texture, nullptr);
@@ -152,7 +152,7 @@ TEST_F(TextureLoad, Rgb32SourcesReadFourBytesAPixel) {
 
 TEST_F(TextureLoad, ACubeWithoutMipmapsKeepsOneLevelAndSkipsTheRest) {
     Dx::cubeMipmap.Set(false);
-    const std::vector<u8> file = TexWriter::Encode(TexTest::Spec(10, 8, 8, 4, LoadTestPixels(), 0x1000));
+    const std::vector<u8> file = TexWriter::Encode(TexTest::Desc(10, 8, 8, 4, LoadTestPixels(), 0x1000));
     const TexTest::Loaded loaded = TexTest::LoadBytes(mounts, file);
     ASSERT_NE(loaded.texture->texture, nullptr);
     EXPECT_EQ(loaded.texture->texture->GetType(), D3DRTYPE_CUBETEXTURE);
@@ -175,7 +175,7 @@ TEST_F(TextureLoad, ACubeWithoutMipmapsKeepsOneLevelAndSkipsTheRest) {
 }
 
 TEST_F(TextureLoad, APalettedSourceLoadsAsPaletteAndComesBackAfterAReset) {
-    TexWriter::TexSpec recipe = TexTest::Spec(4, 300, 300, 1, nullptr);
+    TexWriter::TexDesc recipe = TexTest::Desc(4, 300, 300, 1, nullptr);
     recipe.palette = {{10, 20, 30, 255}, {200, 100, 50, 255}};
     recipe.index = [](u32, u32, i32 x, i32, i32, i32) { return u8(x & 1); };
     Calls().Clear();
@@ -193,7 +193,7 @@ TEST_F(TextureLoad, APalettedSourceLoadsAsPaletteAndComesBackAfterAReset) {
 
 TEST_F(TextureLoad, APalettedSourceThatMustBeResampledBecomesRgb16) {
     TS::downsize.value = 1;
-    TexWriter::TexSpec recipe = TexTest::Spec(4, 16, 16, 1, nullptr);
+    TexWriter::TexDesc recipe = TexTest::Desc(4, 16, 16, 1, nullptr);
     recipe.palette = {{0, 0, 0, 255}, {0, 0, 0, 255}, {200, 100, 48, 255}};
     recipe.index = [](u32, u32, i32, i32, i32, i32) { return u8(2); };
     const TexTest::Loaded loaded = TexTest::LoadBytes(mounts, TexWriter::Encode(recipe));
@@ -209,7 +209,7 @@ TEST_F(TextureLoad, APalettedSourceThatMustBeResampledBecomesRgb16) {
 
 TEST_F(TextureLoad, Dxt1IntoDxt5OfTheSameSizeConvertsBlockByBlock) {
     LoadAs(TS::kDxt1, TS::kDxt5);
-    const std::vector<u8> file = TexWriter::Encode(TexTest::Spec(1, 8, 8, 1, [](u32, u32, i32 x, i32 y, i32, i32) {
+    const std::vector<u8> file = TexWriter::Encode(TexTest::Desc(1, 8, 8, 1, [](u32, u32, i32 x, i32 y, i32, i32) {
         return (x + y) % 5 == 0 ? LoadRgba{0, 0, 0, 0} : LoadTestTexel(0, 0, x, y);
     }));
     const TexTest::Loaded loaded = TexTest::LoadBytes(mounts, file);
@@ -230,7 +230,7 @@ LoadRgba CompressTestTexel(i32 x, i32 y) {
 TEST_F(TextureLoad, SourcesLoadedAsDxtAreCompressedByOurEncoder) {
     for (u32 format : {TS::kDxt1, TS::kDxt5}) {
         LoadAs(TS::kRgba32, format);
-        const std::vector<u8> file = TexWriter::Encode(TexTest::Spec(10, 16, 16, 1, [](u32, u32, i32 x, i32 y, i32, i32) {
+        const std::vector<u8> file = TexWriter::Encode(TexTest::Desc(10, 16, 16, 1, [](u32, u32, i32 x, i32 y, i32, i32) {
             return CompressTestTexel(x, y);
         }));
         const TexTest::Loaded loaded = TexTest::LoadBytes(mounts, file);
@@ -278,7 +278,7 @@ TEST_F(TextureLoad, ResamplingKeepsAUniformBorderAndConvertsDxtSources) {
     TS::downsize.value = 1;
     // A 16x16 DXT5 of one colour resampled to 8x8 and converted to RGBA32.
     LoadAs(TS::kDxt5, TS::kRgba32);
-    const std::vector<u8> file = TexWriter::Encode(TexTest::Spec(2, 16, 16, 1, [](u32, u32, i32, i32, i32, i32) {
+    const std::vector<u8> file = TexWriter::Encode(TexTest::Desc(2, 16, 16, 1, [](u32, u32, i32, i32, i32, i32) {
         return LoadRgba{255, 0, 0, 85};
     }));
     const TexTest::Loaded loaded = TexTest::LoadBytes(mounts, file);
@@ -339,10 +339,10 @@ TEST_F(TextureLoad, BadHeadersAreReadErrorsOfTheStream) {
 }
 
 TEST_F(TextureLoad, SkipMovesBehindTheTextureAndItsFlagsAndExtraAreKept) {
-    TexWriter::TexSpec env = TexTest::Spec(5, 16, 8, 3, LoadTestPixels(), 0x8300);
+    TexWriter::TexDesc env = TexTest::Desc(5, 16, 8, 3, LoadTestPixels(), 0x8300);
     env.extra = 0.75f;
     std::vector<u8> file = TexWriter::Encode(env);
-    TexWriter::TexSpec pal = TexTest::Spec(4, 4, 4, 1, nullptr);
+    TexWriter::TexDesc pal = TexTest::Desc(4, 4, 4, 1, nullptr);
     pal.palette.resize(256);
     pal.index = [](u32, u32, i32 x, i32, i32, i32) { return u8(x); };
     const std::vector<u8> palFile = TexWriter::Encode(pal);
@@ -366,7 +366,7 @@ TEST_F(TextureLoad, SkipMovesBehindTheTextureAndItsFlagsAndExtraAreKept) {
 TEST_F(TextureLoad, DxtLevelsBelowFourAreWholeBlocks) {
     // A 16x16 DXT1 file with five levels (16, 8 and three of 4) into a
     // texture of 16, 8, 4, 2 and 1: the small levels hold one block each.
-    const std::vector<u8> file = TexWriter::Encode(TexTest::Spec(1, 16, 16, 5, LoadTestPixels()));
+    const std::vector<u8> file = TexWriter::Encode(TexTest::Desc(1, 16, 16, 5, LoadTestPixels()));
     const TexTest::Loaded loaded = TexTest::LoadBytes(mounts, file);
     ASSERT_NE(loaded.texture->texture, nullptr);
     EXPECT_EQ(loaded.position, loaded.size);
@@ -379,7 +379,7 @@ TEST_F(TextureLoad, DxtLevelsBelowFourAreWholeBlocks) {
     }
     // A 2x2 picture of one block, kept at its size, loads in 32 bits.
     TS::minSize.value = 1;
-    const TexTest::Loaded tiny = TexTest::LoadBytes(mounts, TexWriter::Encode(TexTest::Spec(2, 2, 2, 1, LoadTestPixels())));
+    const TexTest::Loaded tiny = TexTest::LoadBytes(mounts, TexWriter::Encode(TexTest::Desc(2, 2, 2, 1, LoadTestPixels())));
     ASSERT_NE(tiny.texture->texture, nullptr);
     EXPECT_EQ(TexTest::LevelDesc(tiny.texture->texture, 0).Format, D3DFMT_A8R8G8B8);
     EXPECT_TRUE(LogHas("Texture: 2x2 is not whole blocks, loading TEX_DXT5 as TEX_RGBA32\n"));
@@ -387,7 +387,7 @@ TEST_F(TextureLoad, DxtLevelsBelowFourAreWholeBlocks) {
 
 TEST_F(TextureLoad, AFormatWithoutImageClassLoadsTheSourcesOwn) {
     LoadAs(TS::kRgba32, TS::kYuy2);
-    const TexTest::Loaded loaded = TexTest::LoadBytes(mounts, TexWriter::Encode(TexTest::Spec(10, 4, 4, 1, LoadTestPixels())));
+    const TexTest::Loaded loaded = TexTest::LoadBytes(mounts, TexWriter::Encode(TexTest::Desc(10, 4, 4, 1, LoadTestPixels())));
     ASSERT_NE(loaded.texture->texture, nullptr);
     EXPECT_EQ(TexTest::LevelDesc(loaded.texture->texture, 0).Format, D3DFMT_A8R8G8B8);
     EXPECT_TRUE(LogHas("Texture: no load format YUY2 for TEX_RGBA32, loading as TEX_RGBA32\n"));

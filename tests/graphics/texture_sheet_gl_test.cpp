@@ -28,7 +28,7 @@ constexpr i32 kGap = 2;
 
 // The stored pixels of a level (face) as the file holds them: DXT levels
 // decoded from the writer's blocks, palette indices looked up.
-std::vector<SheetRgba> StoredLevel(const TexWriter::TexSpec& recipe, u32 level, u32 face, i32* w, i32* h) {
+std::vector<SheetRgba> StoredLevel(const TexWriter::TexDesc& recipe, u32 level, u32 face, i32* w, i32* h) {
     TexWriter::LevelSize(recipe, level, w, h);
     std::vector<SheetRgba> pixels(size_t(*w) * size_t(*h));
     for (i32 y = 0; y < *h; ++y) {
@@ -82,7 +82,7 @@ SheetRgba Quantise(u32 format, SheetRgba c) {
 
 // What the loader puts in level `level` (face) of a sample with load format
 // `format`, at the level's stored size.
-std::vector<SheetRgba> ExpectedLevel(const TexWriter::TexSpec& recipe, u32 format, u32 level, u32 face, i32* w, i32* h,
+std::vector<SheetRgba> ExpectedLevel(const TexWriter::TexDesc& recipe, u32 format, u32 level, u32 face, i32* w, i32* h,
                                 bool resampled) {
     std::vector<SheetRgba> pixels = StoredLevel(recipe, level, face, w, h);
     if (recipe.type <= 2) pixels = ThroughDxt(recipe.type, pixels, *w, *h);
@@ -218,7 +218,7 @@ TEST_F(TextureSheetGl, EverySampleTextureLevelAndFaceDrawsAsItsSourceSays) {
         ASSERT_NE(texture, nullptr) << sample.path;
         ASSERT_NE(texture->texture, nullptr) << sample.path;
         EXPECT_EQ(reader.Stream()->Size(), 0u) << "the whole file read: " << sample.path;
-        const TexWriter::TexSpec& recipe = sample.recipe;
+        const TexWriter::TexDesc& recipe = sample.recipe;
         EXPECT_EQ(texture->extra, recipe.extra) << sample.path;
         EXPECT_EQ(u32(texture->flags) & 0x9300u, recipe.flags & 0x9300u) << sample.path;
         u32 format = TS::TypeVar(recipe.type)->index;

@@ -80,8 +80,8 @@ inline D3DSURFACE_DESC LevelDesc(IDirect3DBaseTexture9* t, u32 level) {
 inline u32 LevelCount(IDirect3DBaseTexture9* t) { return t->GetLevelCount(); }
 
 // A texture recipe of one colour function.
-inline TexWriter::TexSpec Spec(u8 type, i32 w, i32 h, u8 levels, TexWriter::PixelFn pixel, u16 flags = 0) {
-    return TexWriter::MakeSpec(type, w, h, levels, std::move(pixel), flags);
+inline TexWriter::TexDesc Desc(u8 type, i32 w, i32 h, u8 levels, TexWriter::PixelFn pixel, u16 flags = 0) {
+    return TexWriter::MakeDesc(type, w, h, levels, std::move(pixel), flags);
 }
 
 }  // namespace TexTest

@@ -60,7 +60,7 @@ TEST_F(OverlayLists, EachViewportCountGetsItsListsInOrder) {
                                           "rider differences", "debug panel", "arcade points", "tag times",
                                           "time remaining", "demo lap", "arrows", "countdown", "helmet row"};
     const std::vector<std::string> two = {"speedometer", "multiplayer lap counter", "arcade points",
-                                          "multiplayer lap times", "time remaining", "arrows", "countdown"};
+                                          "multiplayer lap times", "time remaining multi", "arrows", "countdown"};
     std::vector<std::string> four = two;
     four[0] = "compact speedometer";
     const std::vector<std::string> global = {"start lights", "messages", "track map"};

@@ -76,13 +76,14 @@ TEST_F(RaceScreenSetTest, TheEndScreenByGameMode) {
         {GameSettings::kModeSplitScreen, &RaceResultsScreen::Get(), false},
         {GameSettings::kModeLan, &RaceResultsScreen::Get(), false},
         {GameSettings::kModeGpPractice, nullptr, false},
-        {GameSettings::kModeTraining, nullptr, false},
         {GameSettings::kModeNone, &RaceScreens::Blank::Get(), true},
         {GameSettings::kModeTimeTrial, &RaceScreens::Blank::Get(), true},
         {GameSettings::kModeDemo, &RaceScreens::Blank::Get(), true},
         // Their screens are not in the race yet: they finish at once.
         {GameSettings::kModeArcade, &RaceScreens::Blank::Get(), true},
         {GameSettings::kModeGpQualify, &RaceScreens::Blank::Get(), true},
+        // A challenge's own end screens are not in the race yet either.
+        {GameSettings::kModeTraining, &RaceScreens::Blank::Get(), true},
     };
     for (const Case& c : cases) {
         RaceScreens::Init();

@@ -47,8 +47,8 @@ void Float(std::string& out, f32 f) {
 
 // groups groups; only the first holds the slab at height y (with normals
 // and a red texture when lit, else black in its vertex colour).
-MeshWriter::MeshSpec Slab(u32 groups, f32 y, bool lit) {
-    MeshWriter::MeshSpec recipe;
+MeshWriter::MeshDesc Slab(u32 groups, f32 y, bool lit) {
+    MeshWriter::MeshDesc recipe;
     MeshWriter::VertexBuffer vb;
     vb.flags = lit ? 0x04u | 0x01u : 0x01u;
     if (lit) vb.modes[0] = 1;
@@ -85,7 +85,7 @@ MeshWriter::MeshSpec Slab(u32 groups, f32 y, bool lit) {
     return recipe;
 }
 
-std::string Bytes(const MeshWriter::MeshSpec& recipe) {
+std::string Bytes(const MeshWriter::MeshDesc& recipe) {
     const std::vector<u8> b = MeshWriter::Encode(recipe);
     return std::string(b.begin(), b.end());
 }

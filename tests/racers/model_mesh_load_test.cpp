@@ -24,7 +24,7 @@ namespace model_mesh_load_test {
 
 // Our sample bike's mesh with its groups repeated to make count.
 std::string MeshOfGroups(size_t count) {
-    MeshWriter::MeshSpec recipe = SampleMeshes::BikeStandIn();
+    MeshWriter::MeshDesc recipe = SampleMeshes::BikeStandIn();
     const std::vector<MeshWriter::Group> groups = recipe.groups;
     recipe.groups.clear();
     while (recipe.groups.size() < count) recipe.groups.push_back(groups[recipe.groups.size() % groups.size()]);

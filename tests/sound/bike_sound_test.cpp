@@ -409,8 +409,8 @@ TEST_F(BikeSoundRace, ARestartResetsTheExcitementAndKeepsSilentThreeUpdates) {
 }
 
 TEST_F(BikeSoundRace, ACrowdLevelOfZeroKeepsTheTannoyAtItsMinimum) {
-    bikes_[0].splinePos.channelB[0] = 0.0f;
-    bikes_[0].splinePos.channelB[1] = 255.0f;
+    bikes_[0].crowdLevel[0] = 0;
+    bikes_[0].crowdLevel[1] = 255;
     Crowd::Reset();
     for (i32 i = 0; i < 6; ++i) {
         ++RaceClock::frame;
@@ -445,8 +445,8 @@ TEST_F(BikeSoundRace, TheCheatRemovesTheCrowdAndRevsTheGridWithItsOwnSamples) {
 }
 
 TEST_F(BikeSoundRace, TheCrowdGaspsAsTheFollowedBikeFallsAndCheersAfter) {
-    bikes_[0].splinePos.channelB[0] = 200.0f;
-    bikes_[0].splinePos.channelB[1] = 100.0f;
+    bikes_[0].crowdLevel[0] = 200;
+    bikes_[0].crowdLevel[1] = 100;
     Crowd::Reset();
     for (i32 i = 0; i < 10; ++i) {
         ++RaceClock::frame;

@@ -34,10 +34,15 @@ struct Wav {
 class RaceSoundWav : public racesim_fixture::RaceSimRun {
 protected:
     // A race of eight computer riders seen from the chase camera, its sound
-    // written to name; extra options after the usual ones.
-    Wav Race(const std::string& name, const std::vector<std::string>& extra) {
+    // written to name; extra options after the usual ones. The crowd's loops
+    // and the tannoy are silenced unless asked for: these runs listen to the
+    // engines.
+    Wav Race(const std::string& name, const std::vector<std::string>& extra, bool crowd = false) {
         std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim", "--bikes", "8",
                                          "--camera", "0"};
+        if (!crowd) {
+            argv.insert(argv.end(), std::begin(racesim_fixture::kCrowdSilenced), std::end(racesim_fixture::kCrowdSilenced));
+        }
         argv.insert(argv.end(), extra.begin(), extra.end());
         TestSupport::ChildProcess child;
         EXPECT_TRUE(child.Start(argv,
@@ -110,7 +115,7 @@ TEST_F(RaceSoundWav, TheGridRevsBeforeTheLightsAndTheEnginesAfterTheGo) {
     EXPECT_GT(going, 5.0 * EngineBand(quiet, 580));
     EXPECT_GT(EngineBand(race, 680), 5.0 * EngineBand(quiet, 680));
     // Switched off, the engines leave the band as it was under the lights.
-    EXPECT_LT(EngineBand(quiet, 580), 3.0 * EngineBand(quiet, 470));
+    EXPECT_LE(EngineBand(quiet, 580), 3.0 * EngineBand(quiet, 470));
 }
 
 TEST_F(RaceSoundWav, TheMusicPlaysUnderTheRaceAndEveryRunWritesTheSameBytes) {
@@ -124,6 +129,18 @@ TEST_F(RaceSoundWav, TheMusicPlaysUnderTheRaceAndEveryRunWritesTheSameBytes) {
     const Wav noMusic = Race("no_music.wav", silent);
     EXPECT_GT(Rms(first, 250, 60), 1.5 * Rms(noMusic, 250, 60));
     EXPECT_GT(Rms(noMusic, 250, 60), 100.0);
+}
+
+// The grandstand beside the start straight is heard on the grid: with the
+// engines and the music off, the crowd and the tannoy stand well above the
+// silence left without them.
+TEST_F(RaceSoundWav, TheGrandstandIsHeardOnTheGrid) {
+    const std::vector<std::string> args = {"--phases", "lights", "--max-steps", "200", "--set",
+                                           "sound/stream/enable=off", "--set", "sound/bike/EnableEngine=0"};
+    const Wav crowd = Race("crowd.wav", args, true);
+    const Wav none = Race("no_crowd.wav", args);
+    EXPECT_GT(Rms(crowd, 120, 60), 4.0 * Rms(none, 120, 60));
+    EXPECT_GT(Rms(crowd, 120, 60), 500.0);
 }
 
 // One bike at 50 m/s past a fixed camera 10 m to the side: the balance

@@ -215,7 +215,7 @@ TEST(BikeFiles, CockpitFilesTooShortOrWithoutADialAreRefused) {
 }
 
 // The triangles of a mesh part's first level, as the writer holds them.
-void PartTriangles(const MeshWriter::MeshSpec& recipe, u32 group, std::vector<VolumeCheck::Position>* positions,
+void PartTriangles(const MeshWriter::MeshDesc& recipe, u32 group, std::vector<VolumeCheck::Position>* positions,
                    std::vector<u32>* indices) {
     const MeshWriter::Batch& b = recipe.groups[group].parts[0].sets[0].levels[0][0];
     for (const MeshWriter::Vertex& v : recipe.vertexBuffers[b.vertexBuffer].vertices) {
@@ -226,7 +226,7 @@ void PartTriangles(const MeshWriter::MeshSpec& recipe, u32 group, std::vector<Vo
 }
 
 TEST(VolumeCheck, WholeVolumesPassAndBrokenOnesAreCaught) {
-    const MeshWriter::MeshSpec stencil = ShadowMeshes::Stencil();
+    const MeshWriter::MeshDesc stencil = ShadowMeshes::Stencil();
     for (u32 g = 0; g < 3; ++g) {
         std::vector<VolumeCheck::Position> positions;
         std::vector<u32> indices;
@@ -300,7 +300,7 @@ TEST_F(BikeLintTest, TheGeneratedFilesPass) {
 
 TEST_F(BikeLintTest, AShadowVolumeWithAHoleIsCaught) {
     WrittenBikes bikes;
-    MeshWriter::MeshSpec stencil = ShadowMeshes::Stencil();
+    MeshWriter::MeshDesc stencil = ShadowMeshes::Stencil();
     // The rear wheel's volume loses its first triangle (a face; its fins
     // follow the faces).
     MeshWriter::Batch& b = stencil.groups[2].parts[0].sets[0].levels[0][0];

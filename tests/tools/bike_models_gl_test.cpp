@@ -217,8 +217,8 @@ TEST_F(BikeModelsGl, ANearDamagedBikeTakesItsShineWithTheDamageLayer) {
     Bike& bike = Stand();
     bike.damage = 1.0f;
     // The shine's two textures: a plain light map and a cube map of the sky.
-    auto load = [&](const TexWriter::TexSpec& spec, const char* name) {
-        const std::vector<u8> bytes = TexWriter::Encode(spec);
+    auto load = [&](const TexWriter::TexDesc& desc, const char* name) {
+        const std::vector<u8> bytes = TexWriter::Encode(desc);
         shaders.Mounts().Put(std::string("pcdata/") + name, std::string(bytes.begin(), bytes.end()));
         FileReader reader;
         EXPECT_TRUE(reader.Open((std::string("data(noassert)|") + name).c_str(), 1));

@@ -160,6 +160,32 @@ TEST(CircuitGenerator, TheLoadedCollisionHasRoadUnderEverySampleCentre) {
     }
 }
 
+// The crowd the sound follows: the grandstand side of the start (away from
+// the pit lane) is the loudest, every sample has people on both sides, and
+// the outside of a turn has more than its inside.
+TEST(CircuitGenerator, TheGrandstandIsTheLoudestAndEverySampleHasACrowd) {
+    for (u32 row : {0u, 5u, Circuit::kTrainingRow}) {
+        const Circuit::GeneratedCircuit& c = AllRows()[row];
+        SCOPED_TRACE(c.name);
+        const std::vector<SplineSample>& s = c.spline.samples;
+        const int stand = 1 - c.sections.pit.side;
+        u8 loudest = 0;
+        for (const SplineSample& sample : s) {
+            EXPECT_GT(sample.pairB[0], 0);
+            EXPECT_GT(sample.pairB[1], 0);
+            loudest = std::max({loudest, sample.pairB[0], sample.pairB[1]});
+        }
+        EXPECT_EQ(s[0].pairB[stand], loudest);
+        EXPECT_GT(s[0].pairB[stand], s[0].pairB[1 - stand]);
+        EXPECT_GT(s[0].pairB[stand], s[s.size() / 2].pairB[stand]);
+        for (const Circuit::TurnSpan& t : c.turns) {
+            const SplineSample& apex = s[size_t(t.tightest)];
+            if (t.first < 60 || t.first + t.length > int(s.size()) - 60) continue;  // beside the stand
+            EXPECT_GT(apex.pairB[t.towardsPositive ? 0 : 1], apex.pairB[t.towardsPositive ? 1 : 0]) << t.first;
+        }
+    }
+}
+
 TEST(CircuitGenerator, TheSurfacesAcrossTheTrackAreTheOnesItsSectionsName) {
     const Circuit::GeneratedCircuit& c = AllRows()[Circuit::kTrainingRow];
     LoadedCollision loaded(c);

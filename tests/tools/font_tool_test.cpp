@@ -189,12 +189,23 @@ TEST_F(FontTool, TheHudPagesReadBackThroughTheGamesReader) {
     EXPECT_EQ(speedo.texture.pixel(0, 0, 208, 90, 256, 256).a, 255);
     EXPECT_EQ(speedo.texture.pixel(0, 0, 201, 5, 256, 256).a, 0);
     EXPECT_EQ(speedo.texture.pixel(0, 0, 232, 120, 256, 256).a, 255);
+    // The warning signs, large and small: six zones; the wrong-way disc is
+    // opaque above its bar and clear on it.
+    for (size_t k = 1; k <= 2; ++k) {
+        const ::FontTool::ZonedPage& signs = pages[k];
+        ASSERT_EQ(signs.zones.size(), 6u) << signs.path;
+        const i32 w = signs.texture.width;
+        const ::FontTool::Zone& wrong = signs.zones[5];
+        const i32 cx = i32((wrong.uMin + wrong.uMax) * 0.5f * f32(w)), cy = i32((wrong.vMin + wrong.vMax) * 0.5f * f32(w));
+        EXPECT_EQ(signs.texture.pixel(0, 0, cx, cy - w / 16, w, w).a, 255) << signs.path;
+        EXPECT_EQ(signs.texture.pixel(0, 0, cx, cy, w, w).a, 0) << signs.path;
+    }
 }
 
 TEST_F(FontTool, TheHudTexturesReadBackThroughTheGamesReader) {
     const fs::path built = fs::path(VELKOR_BINARY_DIR) / "pcdata";
     const std::vector<::FontTool::HudTexture> textures = ::FontTool::HudTextures();
-    ASSERT_EQ(textures.size(), 13u);
+    ASSERT_EQ(textures.size(), 14u);
     for (const ::FontTool::HudTexture& t : textures) {
         mounts.Put("pcdata/" + t.path, Bytes(built / t.path));
         FileReader reader;
@@ -207,15 +218,15 @@ TEST_F(FontTool, TheHudTexturesReadBackThroughTheGamesReader) {
     }
     // The countdown's "10" is twice as wide as its single figures, and each
     // figure has an opaque stroke and clear corners.
-    const ::FontTool::HudTexture& ten = textures.back();
+    const ::FontTool::HudTexture& ten = textures[12];
     EXPECT_EQ(ten.path, "overlays/countdown_10.tex");
     EXPECT_EQ(ten.texture.width, 2 * textures[3].texture.width);
     for (size_t i = 3; i < textures.size(); ++i) {
-        const TexWriter::TexSpec& spec = textures[i].texture;
-        EXPECT_EQ(spec.pixel(0, 0, 0, 0, spec.width, spec.height).a, 0) << textures[i].path;
+        const TexWriter::TexDesc& desc = textures[i].texture;
+        EXPECT_EQ(desc.pixel(0, 0, 0, 0, desc.width, desc.height).a, 0) << textures[i].path;
         i32 opaque = 0;
-        for (i32 y = 0; y < spec.height; y += 4) {
-            for (i32 x = 0; x < spec.width; x += 4) opaque += spec.pixel(0, 0, x, y, spec.width, spec.height).r == 255;
+        for (i32 y = 0; y < desc.height; y += 4) {
+            for (i32 x = 0; x < desc.width; x += 4) opaque += desc.pixel(0, 0, x, y, desc.width, desc.height).r == 255;
         }
         EXPECT_GT(opaque, 20) << textures[i].path;
     }

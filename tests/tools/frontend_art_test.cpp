@@ -67,13 +67,13 @@ TEST(FrontendArt, PicturesAreNotBlankAndFlagsDiffer) {
     std::set<std::vector<u8>> flags;
     for (size_t i = 0; i < count; ++i) {
         if (files[i].kind != FrontendFiles::Kind::kTexture) continue;
-        const TexWriter::TexSpec spec = FrontendArt::Picture(files[i], "English");
-        if (spec.flags & 0x1000) continue;  // the cube map
+        const TexWriter::TexDesc desc = FrontendArt::Picture(files[i], "English");
+        if (desc.flags & 0x1000) continue;  // the cube map
         std::set<u32> colours;
         std::vector<u8> texels;
-        for (i32 y = 0; y < spec.height; y += 2) {
-            for (i32 x = 0; x < spec.width; x += 2) {
-                const TexWriter::Rgba c = spec.pixel(0, 0, x, y, spec.width, spec.height);
+        for (i32 y = 0; y < desc.height; y += 2) {
+            for (i32 x = 0; x < desc.width; x += 2) {
+                const TexWriter::Rgba c = desc.pixel(0, 0, x, y, desc.width, desc.height);
                 colours.insert(u32(c.r) | u32(c.g) << 8 | u32(c.b) << 16 | u32(c.a) << 24);
                 texels.insert(texels.end(), {c.r, c.g, c.b});
             }

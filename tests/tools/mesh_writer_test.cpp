@@ -27,7 +27,7 @@ TEST(MeshWriter, EverySampleReadsBackAsItWasWritten) {
     Mem::MainContext().Push(0);
     for (const SampleMeshes::Sample& sample : SampleMeshes::All()) {
         SCOPED_TRACE(sample.path);
-        const MeshWriter::MeshSpec& recipe = sample.recipe;
+        const MeshWriter::MeshDesc& recipe = sample.recipe;
         const std::vector<u8> bytes = MeshWriter::Encode(recipe);
         mounts.Put("pcdata/" + sample.path, std::string(bytes.begin(), bytes.end()));
         std::vector<u32> keys(recipe.groups.size(), 2);

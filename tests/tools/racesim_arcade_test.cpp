@@ -56,7 +56,7 @@ TEST_F(RaceSimRun, AnArcadeRaceLogsItsScoringAndRepeatsFromItsSeed) {
     EXPECT_NE(out.find(" forfeited, top score "), std::string::npos);
 }
 
-// Music and the bikes' sounds off, the tannoy at its least: the race is
+// Music, the bikes' sounds and the crowd off, the tannoy at its least: the race is
 // silent but for its cues, so that the lap bonus's cue stands out by its
 // level.
 TEST_F(RaceSimRun, TheLapBonusCueSoundsAtTheLoggedSteps) {
@@ -68,6 +68,7 @@ TEST_F(RaceSimRun, TheLapBonusCueSoundsAtTheLoggedSteps) {
                                      "--set", "sound/stream/enable=off", "--set", "sound/bike/EnableEngine=0",
                                      "--set", "sound/bike/EnableWind=0", "--set", "sound/bike/EnableRumble=0",
                                      "--set", "sound/bike/EnableSkid=0", "--set", "sound/crowd/min_tannoy_volume=0"};
+    argv.insert(argv.end(), std::begin(racesim_fixture::kCrowdSilenced), std::end(racesim_fixture::kCrowdSilenced));
     TestSupport::ChildProcess child;
     ASSERT_TRUE(child.Start(argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=wav:" + wav}),
                             folder_ + "out.txt", folder_ + "err.txt"));

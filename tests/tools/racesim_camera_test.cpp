@@ -95,7 +95,9 @@ TEST_F(RaceSimViews, PlayersViewsAreSplitByBars) {
     } cases[] = {{1, false, false, false}, {2, false, true, false}, {3, true, true, true}, {4, true, true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.players << " players");
-        const PngPicture p = Grab({"--players", std::to_string(c.players)}, "players" + std::to_string(c.players));
+        // The track map, centred over the views, is left out of the picture.
+        const PngPicture p = Grab({"--players", std::to_string(c.players), "--set", "overlays/map/show=0"},
+                                  "players" + std::to_string(c.players));
         if (p.rgba.size() != size_t(kWidth) * kHeight * 4) return;
         // Along the middle lines, away from where they cross.
         const f64 down = Share(p, kWidth / 2, 8, kWidth / 2 + 1, kHeight / 2 - 8, isBar) +

@@ -15,6 +15,14 @@
 
 namespace racesim_fixture {
 
+// Options that silence the crowd, its tannoy, horns and gasps: for runs
+// that listen to the engines or to the cues.
+inline const char* const kCrowdSilenced[] = {
+    "--set", "sound/vol/environment/CROWD_BACKGROUND=0", "--set", "sound/vol/environment/CROWD_CHEER=0",
+    "--set", "sound/vol/environment/CROWD_TANNOY=0",     "--set", "sound/vol/environment/CROWD_HORN_01=0",
+    "--set", "sound/vol/environment/CROWD_HORN_02=0",    "--set", "sound/vol/environment/CROWD_HORN_03=0",
+    "--set", "sound/vol/environment/CROWD_GASP=0"};
+
 struct Outcome {
     int status = -1;
     std::string out;

@@ -104,12 +104,14 @@ TEST_F(RaceSimRun, AGrabbedFrameShowsSkyRoadAndBikes) {
     EXPECT_GT(bikes, 300) << "bikes on the road";
 }
 
-// The lockstep WAV of a race with its lights: only the race's ambience (the
-// tannoy) on the grid, the circuit's music from the start at frame 0.
+// The lockstep WAV of a race with its lights, the crowd and its tannoy
+// silenced: the grid's revving alone before the start, the circuit's music
+// from the start at frame 0.
 TEST_F(RaceSimRun, TheRacesMusicIsHeardFromTheStart) {
     const std::string wav = folder_ + "race.wav";
     std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim", "--bikes", "2", "--phases",
                                      "lights", "--max-steps", "400"};
+    argv.insert(argv.end(), std::begin(racesim_fixture::kCrowdSilenced), std::end(racesim_fixture::kCrowdSilenced));
     TestSupport::ChildProcess child;
     ASSERT_TRUE(child.Start(argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=wav:" + wav}),
                             folder_ + "out.txt", folder_ + "err.txt"));

@@ -21,7 +21,7 @@ struct Picture {
     const Rgba& At(i32 x, i32 y) const { return pixels[size_t(y * w + x)]; }
 };
 
-Picture Draw(const TexWriter::TexSpec& recipe) {
+Picture Draw(const TexWriter::TexDesc& recipe) {
     Picture p;
     p.w = recipe.width;
     p.h = recipe.height;

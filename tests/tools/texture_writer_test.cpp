@@ -39,7 +39,7 @@ TEST(TextureWriter, TheSampleSetHoldsEveryKindOfTexture) {
     std::set<std::string> paths;
     bool cube = false, envmap = false, wrapU = false, wrapV = false, strip = false, dxtBelow4 = false;
     for (const SampleTextures::Sample& s : SampleTextures::All()) {
-        const TexWriter::TexSpec& t = s.recipe;
+        const TexWriter::TexDesc& t = s.recipe;
         types.insert(t.type);
         paths.insert(s.path);
         cube = cube || (t.flags & 0x1000);
@@ -61,7 +61,7 @@ TEST(TextureWriter, EverySampleFileEndsWhereTheReaderSaysItDoes) {
     std::string error;
     ASSERT_TRUE(SampleTextures::WriteAll(mounts.Data().string() + "/", &error)) << error;
     for (const SampleTextures::Sample& s : SampleTextures::All()) {
-        const TexWriter::TexSpec& t = s.recipe;
+        const TexWriter::TexDesc& t = s.recipe;
         u64 expected = 8 + ((t.flags & 0x8000) ? 4 : 0) + (t.type == 4 ? 1 + 4 * t.palette.size() : 0);
         for (u32 level = 0; level < t.levels; ++level) {
             i32 w = 0, h = 0;

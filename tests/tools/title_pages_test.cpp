@@ -49,7 +49,7 @@ TEST(TitlePages, AQuarterIsItsCornerOfThePage) {
     ASSERT_TRUE(TitlePages::Draw("halvex", &page, &why)) << why;
     const i32 half = page.size / 2;
     for (i32 q = 0; q < 4; ++q) {
-        const TexWriter::TexSpec t = TitlePages::Quarter(page, q);
+        const TexWriter::TexDesc t = TitlePages::Quarter(page, q);
         EXPECT_EQ(t.width, half);
         EXPECT_EQ(t.height, half);
         EXPECT_EQ(t.type, 5) << "5-6-5 colour";

@@ -90,7 +90,7 @@ TEST_F(TrackRenderTest, TextureListsComeBackThroughTheTextureReader) {
     TempMounts mounts("track_render_textures");
     for (int w = 0; w < kWeathers; ++w) {
         SCOPED_TRACE(kWeatherWords[w]);
-        const std::vector<TexWriter::TexSpec> pictures = WeatherTextures(w);
+        const std::vector<TexWriter::TexDesc> pictures = WeatherTextures(w);
         mounts.Put("pcdata/list.tex", Text(EncodeTextureList(pictures)));
         FileReader reader;
         ASSERT_TRUE(reader.Open("data(noassert)|list.tex"));
@@ -113,7 +113,7 @@ TEST_F(TrackRenderTest, TextureListsComeBackThroughTheTextureReader) {
 TEST_F(TrackRenderTest, TheTrackMeshComesBackThroughTheMeshReader) {
     const Circuit::GeneratedCircuit& c = Generated();
     const std::vector<TrackTriangle> triangles = TrackTriangles(c);
-    const MeshWriter::MeshSpec mesh = TrackMesh(c, triangles, CircuitShade(c, triangles));
+    const MeshWriter::MeshDesc mesh = TrackMesh(c, triangles, CircuitShade(c, triangles));
     TempMounts mounts("track_render_mesh");
     mounts.Put("pcdata/t.track", Text(MeshWriter::Encode(mesh)));
     u32 keys[kTrackGroups];
@@ -210,18 +210,18 @@ TEST_F(TrackRenderTest, TheLintCatchesEachBrokenFile) {
     const Circuit::GeneratedCircuit& c = Generated();
     const std::vector<TrackTriangle> triangles = TrackTriangles(c);
     const ShadeField shade = CircuitShade(c, triangles);
-    auto mesh = [&](const std::function<void(MeshWriter::MeshSpec&)>& change) {
-        MeshWriter::MeshSpec mesh = TrackMesh(c, triangles, shade);
+    auto mesh = [&](const std::function<void(MeshWriter::MeshDesc&)>& change) {
+        MeshWriter::MeshDesc mesh = TrackMesh(c, triangles, shade);
         change(mesh);
         return Text(MeshWriter::Encode(mesh));
     };
-    auto list = [&](const std::function<void(std::vector<TexWriter::TexSpec>&)>& change) {
-        std::vector<TexWriter::TexSpec> pictures = WeatherTextures(1);
+    auto list = [&](const std::function<void(std::vector<TexWriter::TexDesc>&)>& change) {
+        std::vector<TexWriter::TexDesc> pictures = WeatherTextures(1);
         change(pictures);
         return Text(EncodeTextureList(pictures));
     };
     // A part of sector 3 whose sector's box no longer holds it.
-    const std::string brokenSector = mesh([](MeshWriter::MeshSpec& mesh) {
+    const std::string brokenSector = mesh([](MeshWriter::MeshDesc& mesh) {
         mesh.sectors[3][3] = mesh.sectors[3][0] + 1.0f;
     });
     struct Case {
@@ -233,9 +233,9 @@ TEST_F(TrackRenderTest, TheLintCatchesEachBrokenFile) {
     const Case cases[] = {
         {"a sector's box too small for its parts", n + ".track", brokenSector, "outside its sector 3's box"},
         {"a set naming a sector past the last", n + ".track",
-         mesh([](MeshWriter::MeshSpec& mesh) { mesh.groups[5].parts[0].sets[0].sector = 999; }), "names sector 999"},
+         mesh([](MeshWriter::MeshDesc& mesh) { mesh.groups[5].parts[0].sets[0].sector = 999; }), "names sector 999"},
         {"the road without its detail layer", n + ".track",
-         mesh([](MeshWriter::MeshSpec& mesh) {
+         mesh([](MeshWriter::MeshDesc& mesh) {
              MeshWriter::Part& road = mesh.groups[0].parts[0];
              road.modes[1] = 0;
              for (const MeshWriter::Set& set : road.sets) {
@@ -247,19 +247,19 @@ TEST_F(TrackRenderTest, TheLintCatchesEachBrokenFile) {
          "no detail layer"},
         {"a cut-short mesh", n + ".track", brokenSector.substr(0, 5000), "the mesh reader refuses it"},
         {"the detail flag lost", n + ".cloudy_textures",
-         list([](std::vector<TexWriter::TexSpec>& s) { s[kDetail].flags &= u16(~kDetailFlag); }), "detail flag"},
+         list([](std::vector<TexWriter::TexDesc>& s) { s[kDetail].flags &= u16(~kDetailFlag); }), "detail flag"},
         {"the detail flag on the grass too", n + ".cloudy_textures",
-         list([](std::vector<TexWriter::TexSpec>& s) { s[kGrass].flags |= kDetailFlag; }), "2 textures carry"},
+         list([](std::vector<TexWriter::TexDesc>& s) { s[kGrass].flags |= kDetailFlag; }), "2 textures carry"},
         {"a texture 96 texels wide", n + ".cloudy_textures",
-         list([](std::vector<TexWriter::TexSpec>& s) { s[kGravel].width = 96; s[kGravel].levels = 1; }),
+         list([](std::vector<TexWriter::TexDesc>& s) { s[kGravel].width = 96; s[kGravel].levels = 1; }),
          "96 x 64 is not a power of two"},
         {"a light map 100 texels square", n + ".radiosity-rainy",
-         Text(TexWriter::Encode(TexWriter::MakeSpec(7, 100, 100, 1, [](u32, u32, i32, i32, i32, i32) {
+         Text(TexWriter::Encode(TexWriter::MakeDesc(7, 100, 100, 1, [](u32, u32, i32, i32, i32, i32) {
              return TexWriter::Rgba{};
          }))),
          "not a power of two"},
         {"a flat picture for a cube map", "sunny.glass_reflection",
-         Text(TexWriter::Encode(TexWriter::MakeSpec(7, 16, 16, 1, [](u32, u32, i32, i32, i32, i32) {
+         Text(TexWriter::Encode(TexWriter::MakeDesc(7, 16, 16, 1, [](u32, u32, i32, i32, i32, i32) {
              return TexWriter::Rgba{};
          }))),
          "not a cube map"},
@@ -272,7 +272,7 @@ TEST_F(TrackRenderTest, TheLintCatchesEachBrokenFile) {
          "63 bins, not 64"},
         {"a sky whose picture is 100 texels wide", "cloudy.sky",
          [] {
-             MeshWriter::MeshSpec sky = SkyDome(1);
+             MeshWriter::MeshDesc sky = SkyDome(1);
              sky.textures[0].width = 100;
              sky.textures[0].levels = 1;
              return Text(MeshWriter::Encode(sky));

@@ -89,7 +89,8 @@ TEST(TrackLoad, TheTrainingCircuitLoadsEveryFile) {
     EXPECT_TRUE(OrientedBox::AnyContains(t->skidPanCentre + Vec3(0, 0.5f, 0), t->skidPanBoxCount, t->skidPanBoxes));
     ASSERT_NE(t->sections, nullptr);
     EXPECT_GT(t->sections->count, 0);
-    EXPECT_EQ(TrackMap::data.zoneCount, 2u);
+    // A zone a section's piece of the centre line, and the rider dot.
+    EXPECT_EQ(TrackMap::data.zoneCount, u32(t->sections->count) + 1u);
     EXPECT_GT(TrackMap::data.width, 0.0f);
     // Where the map puts the spline: inside the map's rectangle.
     for (i32 i = 0; i < Spline::count; i += 50) {
@@ -116,7 +117,8 @@ TEST(TrackLoad, WithADeviceTheMapAndStartLightsBecomeTextures) {
     EXPECT_EQ(TrackGlobals::startLights->GetWidth(true), 64);
     ASSERT_NE(TrackMap::data.texture, nullptr);
     EXPECT_NE(TrackMap::data.texture->texture, nullptr);
-    EXPECT_EQ(TrackMap::data.zoneCount, 2u) << "the zones follow the atlas's texture";
+    EXPECT_EQ(TrackMap::data.zoneCount, u32(Track::current->sections->count) + 1u)
+        << "the zones follow the atlas's texture";
     // And the weather set's meshes are built, one level-of-detail record a
     // sector of the track.
     const Track* t = Track::current;

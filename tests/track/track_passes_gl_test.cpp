@@ -48,8 +48,8 @@ constexpr D3DCOLOR kRoadColour = 0xFF404040u;
 // Sector k: a square 8 wide and 8 deep at z 10k; the last one far away.
 f32 SectorZ(u32 k) { return k + 1 < kSectors ? 10.0f * f32(k) : 300.0f; }
 
-MeshWriter::MeshSpec RowOfSectors() {
-    MeshWriter::MeshSpec recipe;
+MeshWriter::MeshDesc RowOfSectors() {
+    MeshWriter::MeshDesc recipe;
     recipe.levelCount = 3;
     recipe.groups.resize(TrackGroupShaders::kGroups);
     MeshWriter::Part part;
@@ -296,8 +296,8 @@ TEST_F(TrackPassesGl, TheRoadMarksTheStencilAndTheOverlayLandsOnItAlone) {
 // itself: grey 128 becomes 255 in red alone), and nothing of the sky's own
 // picture (green) nor of the map's other faces (blue).
 TEST_F(TrackPassesGl, TheSunnyRoadsGlareReadsTheGlassCubeMapUpwards) {
-    auto put = [&](const char* name, const TexWriter::TexSpec& spec) {
-        const std::vector<u8> bytes = TexWriter::Encode(spec);
+    auto put = [&](const char* name, const TexWriter::TexDesc& desc) {
+        const std::vector<u8> bytes = TexWriter::Encode(desc);
         shaders.Mounts().Put(std::string("pcdata/") + name, std::string(bytes.begin(), bytes.end()));
         FileReader reader;
         EXPECT_TRUE(reader.Open((std::string("data(noassert)|") + name).c_str(), 1));
@@ -306,13 +306,13 @@ TEST_F(TrackPassesGl, TheSunnyRoadsGlareReadsTheGlassCubeMapUpwards) {
     Texture* grey = put("grey.tex", MeshWriter::SolidTexture({128, 128, 128, 255}));
     Texture* green = put("green.tex", MeshWriter::SolidTexture({0, 255, 0, 255}));
     // Faces +x, -x, +y, -y, +z, -z: red up, blue elsewhere.
-    Texture* cube = put("glass.tex", TexWriter::MakeSpec(7, 4, 4, 1, [](u32, u32 face, i32, i32, i32, i32) {
+    Texture* cube = put("glass.tex", TexWriter::MakeDesc(7, 4, 4, 1, [](u32, u32 face, i32, i32, i32, i32) {
         return face == 2 ? TexWriter::Rgba{255, 0, 0, 255} : TexWriter::Rgba{0, 0, 255, 255};
     }, 0x1000));
     ASSERT_TRUE(grey && green && cube);
 
     // One road square under the camera, textured grey, in one sector.
-    MeshWriter::MeshSpec recipe;
+    MeshWriter::MeshDesc recipe;
     recipe.levelCount = 1;
     recipe.groups.resize(TrackGroupShaders::kGroups);
     recipe.sectors.push_back({-4.0f, -1.0f, 35.0f, 4.0f, 1.0f, 43.0f});

@@ -71,7 +71,7 @@ TEST(WeatherSet, TheGroupTableStartsWithGlassAndFaceMeKinds) {
 }
 
 std::vector<u8> TinyTexture(u8 grey) {
-    return TexWriter::Encode(TexWriter::MakeSpec(10, 4, 4, 1, [grey](u32, u32, i32, i32, i32, i32) {
+    return TexWriter::Encode(TexWriter::MakeDesc(10, 4, 4, 1, [grey](u32, u32, i32, i32, i32, i32) {
         return TexWriter::Rgba{grey, grey, grey, 255};
     }));
 }

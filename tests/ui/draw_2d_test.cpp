@@ -167,7 +167,7 @@ std::string ZonedFile(u32 count, const std::vector<f32>& floats) {
     };
     put(7);
     const std::vector<u8> tex = TexWriter::Encode(
-        TexWriter::MakeSpec(10, 4, 4, 1, [](u32, u32, i32, i32, i32, i32) { return TexWriter::Rgba{1, 2, 3, 4}; }));
+        TexWriter::MakeDesc(10, 4, 4, 1, [](u32, u32, i32, i32, i32, i32) { return TexWriter::Rgba{1, 2, 3, 4}; }));
     out.append(tex.begin(), tex.end());
     put(count);
     for (f32 f : floats) {

@@ -64,9 +64,9 @@ std::vector<SkeletonWriter::Bone> Skeleton() {
     return out;
 }
 
-MeshWriter::MeshSpec Mesh() {
+MeshWriter::MeshDesc Mesh() {
     // Skinned positions only: drawn white by the plain skinned vertex kind.
-    MeshWriter::MeshSpec recipe;
+    MeshWriter::MeshDesc recipe;
     MeshWriter::VertexBuffer buffer;
     buffer.flags = 0x20;
     std::vector<u16> indices;

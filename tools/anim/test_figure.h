@@ -30,7 +30,7 @@ const std::vector<BoneShape>& Bones();
 void LocalOffset(u32 bone, f32 out[3]);
 
 std::vector<SkeletonWriter::Bone> Skeleton();
-MeshWriter::MeshSpec Mesh();
+MeshWriter::MeshDesc Mesh();
 
 // Frame-major poses of the clips (local positions and rotations).
 ClipEncoder::Clip Walk();

@@ -177,14 +177,14 @@ Vec3 Origin(Part part, const std::vector<Vec3>& pivots) {
 
 }  // namespace bike_model
 
-TexWriter::TexSpec PaintTexture(const Look& look) {
+TexWriter::TexDesc PaintTexture(const Look& look) {
     // The base atlas with the paint laid on: the paint region takes the
     // fairing's colour with a band of the trim's colour along it, the other
     // regions stay as the atlas has them. The bike's vertex kind gives only
     // the first layer (and the fourth) the part's own coordinates (the
     // second and third follow the track's light map and the reflection), so
     // the paint is part of the first layer's picture, not a layer of its own.
-    return TexWriter::MakeSpec(1, 256, 256, TexWriter::FullChain(256, 256), [look](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+    return TexWriter::MakeDesc(1, 256, 256, TexWriter::FullChain(256, 256), [look](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const f32 u = (f32(x) + 0.5f) / f32(w), v = (f32(y) + 0.5f) / f32(h);
         const u32 grain = u32(512 / w);
         TexWriter::Rgba c = BikeTextures::AtlasTexel(u, v, u32(x) * grain, u32(y) * grain, false);
@@ -219,7 +219,7 @@ Built Make(const Look& look) {
     Built out;
     out.pivots = Pivots(look.exhausts);
     out.bounds = {1e9f, 1e9f, 1e9f, -1e9f, -1e9f, -1e9f};
-    MeshWriter::MeshSpec& recipe = out.mesh;
+    MeshWriter::MeshDesc& recipe = out.mesh;
     recipe.levelCount = 3;
     recipe.groups.resize(kParts);
     for (u32 p = 0; p < kParts; ++p) {

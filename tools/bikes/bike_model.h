@@ -59,7 +59,7 @@ struct Look {
 const std::vector<Look>& Looks();
 
 struct Built {
-    MeshWriter::MeshSpec mesh;
+    MeshWriter::MeshDesc mesh;
     std::vector<Vec3> pivots;  // 7 + exhausts points
     std::array<f32, 6> bounds;  // least x, y, z, greatest x, y, z
     u32 triangles[3] = {};      // a level's triangles over all parts
@@ -74,7 +74,7 @@ constexpr f32 kFrontRadius = 0.23f + 0.067f, kRearRadius = 0.21f + 0.104f, kWhee
 
 Built Make(const Look& look);
 // The model's paint texture.
-TexWriter::TexSpec PaintTexture(const Look& look);
+TexWriter::TexDesc PaintTexture(const Look& look);
 
 // Bytes of the ".pivots" and ".bounds" files.
 std::vector<u8> PivotsBytes(const std::vector<Vec3>& pivots);

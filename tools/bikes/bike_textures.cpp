@@ -92,21 +92,21 @@ Rgba Windscreen(i32 x, i32 y, i32 w, i32 h) {
 
 std::vector<File> All() {
     using namespace bike_textures;
-    using TexWriter::MakeSpec;
+    using TexWriter::MakeDesc;
     std::vector<File> files;
     for (bool wet : {false, true}) {
         files.push_back({wet ? "generic_wet_512x512.tex" : "generic_512x512.tex",
-                         MakeSpec(1, 512, 512, TexWriter::FullChain(512, 512),
+                         MakeDesc(1, 512, 512, TexWriter::FullChain(512, 512),
                                   [wet](u32, u32, i32 x, i32 y, i32 w, i32 h) {
                                       return Atlas((f32(x) + 0.5f) / f32(w), (f32(y) + 0.5f) / f32(h), u32(x),
                                                    u32(y), wet);
                                   })});
         files.push_back({wet ? "wet_damage.tex" : "damage.tex",
-                         MakeSpec(2, 256, 256, TexWriter::FullChain(256, 256),
+                         MakeDesc(2, 256, 256, TexWriter::FullChain(256, 256),
                                   [wet](u32, u32, i32 x, i32 y, i32 w, i32 h) { return Damage(x, y, w, h, wet); },
                                   0x300)});
     }
-    files.push_back({"windscreen.tex", MakeSpec(2, 128, 128, TexWriter::FullChain(128, 128),
+    files.push_back({"windscreen.tex", MakeDesc(2, 128, 128, TexWriter::FullChain(128, 128),
                                                 [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
                                                     return Windscreen(x, y, w, h);
                                                 })});

@@ -15,7 +15,7 @@ namespace BikeTextures {
 
 struct File {
     std::string name;  // below "bikes_2002/"
-    TexWriter::TexSpec recipe;
+    TexWriter::TexDesc recipe;
 };
 
 std::vector<File> All();

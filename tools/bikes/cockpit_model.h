@@ -24,7 +24,7 @@ struct RevPoint {
 };
 
 struct Built {
-    MeshWriter::MeshSpec mesh;
+    MeshWriter::MeshDesc mesh;
     Vec3 axisTop, axisBottom;
     std::vector<RevPoint> revPoints;    // hub first (key -1)
     std::vector<Vec3> speedoPoints;     // 30

@@ -21,8 +21,8 @@ constexpr u32 kParts = 3;
 const Paint kBlack{0xFF000000u, 0xFF000000u};
 
 // One part a group, each level of the part its own batch of one buffer.
-MeshWriter::MeshSpec Assemble(const Level (&parts)[kParts], u32 flags) {
-    MeshWriter::MeshSpec recipe;
+MeshWriter::MeshDesc Assemble(const Level (&parts)[kParts], u32 flags) {
+    MeshWriter::MeshDesc recipe;
     recipe.levelCount = 1;
     recipe.groups.resize(kParts);
     for (u32 p = 0; p < kParts; ++p) {
@@ -156,7 +156,7 @@ Vec3 DiscPoint(f32 s, f32 t, const void* context) {
 
 }  // namespace shadow_meshes
 
-MeshWriter::MeshSpec Stencil() {
+MeshWriter::MeshDesc Stencil() {
     using namespace shadow_meshes;
     Level parts[kParts];
     // The body: a frustum from behind the nose to the tail round the
@@ -174,7 +174,7 @@ MeshWriter::MeshSpec Stencil() {
     return Assemble(parts, 0x04);
 }
 
-MeshWriter::MeshSpec Planar() {
+MeshWriter::MeshDesc Planar() {
     using namespace shadow_meshes;
     Level parts[kParts];
     BikeShapes::AddSheet(parts[0], SidePoint, nullptr, 8, 1, Region{}, kBlack);
@@ -186,7 +186,7 @@ MeshWriter::MeshSpec Planar() {
     return Assemble(parts, 0x01);
 }
 
-MeshWriter::MeshSpec DistantPlanar() {
+MeshWriter::MeshDesc DistantPlanar() {
     using namespace shadow_meshes;
     Level parts[kParts];
     struct Quad {

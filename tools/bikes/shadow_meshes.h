@@ -20,12 +20,12 @@ namespace ShadowMeshes {
 
 struct File {
     std::string name;  // below "bikes_2002/shadow/"
-    MeshWriter::MeshSpec mesh;
+    MeshWriter::MeshDesc mesh;
 };
 
-MeshWriter::MeshSpec Stencil();
-MeshWriter::MeshSpec Planar();
-MeshWriter::MeshSpec DistantPlanar();
+MeshWriter::MeshDesc Stencil();
+MeshWriter::MeshDesc Planar();
+MeshWriter::MeshDesc DistantPlanar();
 std::vector<File> All();
 
 }  // namespace ShadowMeshes

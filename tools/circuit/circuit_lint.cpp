@@ -387,6 +387,32 @@ void CheckSections(Lint& lint) {
     }
 }
 
+// The map's atlas: a zone for each section's piece of the line and the
+// rider dot last, each inside the 640-pixel page and not empty; the line's
+// pieces within the texture they are cut from.
+void CheckMapZones(Lint& lint) {
+    std::vector<u8> bytes;
+    if (!lint.Read(".map", &bytes)) return;
+    MapHead head;
+    std::vector<TrackSection> sections;
+    std::string why;
+    if (!TrackRecords::DecodeMap(bytes, &head, &sections, &why)) return;  // CheckSections says why
+    const std::string file = lint.File(".map");
+    if (head.zones.size() != sections.size() + 1) {
+        lint.Fail(file, Text("%.0f map zones for %.0f sections and the dot", head.zones.size(), sections.size()));
+        return;
+    }
+    for (size_t k = 0; k < head.zones.size(); ++k) {
+        const MapZoneRect& z = head.zones[k];
+        if (!(z.uMin >= 0 && z.vMin >= 0 && z.uMax <= 640 && z.vMax <= 640 && z.uMin < z.uMax && z.vMin < z.vMax)) {
+            lint.Fail(file, Text("map zone %.0f is empty or off the page", k));
+        }
+    }
+    if (!(head.scale != 0 && std::isfinite(head.scale) && std::isfinite(head.offsetX) && std::isfinite(head.offsetY))) {
+        lint.Fail(file, "the map's scale or offsets are not usable");
+    }
+}
+
 void CheckCameras(Lint& lint, bool skidPan) {
     using namespace TrackRecords;
     for (const char* ext : {".trackcams", ".tolvarcams"}) {
@@ -598,6 +624,7 @@ LintResult LintCircuit(const std::string& name, bool skidPan) {
         u32 screens = 0;
         lint.Decoded(".screens", DecodeScreens, &screens);
         CheckSections(lint);
+        CheckMapZones(lint);
         CheckCameras(lint, skidPan);
         Vec3 sun;
         if (lint.Decoded(".sun", DecodeSun, &sun) && (std::fabs(Vec3::Length(sun) - 1) > 0.01f || sun.y <= 0)) {

@@ -20,6 +20,9 @@ static DataGen::Generator g_folders("folders", MakeDataFolders);
 
 namespace DataGen {
 int RunFrontendLint(const std::string& programFolder);
+bool WriteChallenges(const std::string& programFolder);
+// Reads the written challenges back (after the packing); false with the faults printed.
+bool LintChallenges(const std::string& programFolder);
 }
 
 int main(int argc, char** argv) {
@@ -39,9 +42,19 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // The challenge courses stand on the circuits written above.
+    if (!DataGen::WriteChallenges(root)) {
+        std::fprintf(stderr, "velkor_datagen: challenges failed\n");
+        return 1;
+    }
     // The archives hold what the generators wrote.
     if (!DataGen::PackDataFolders(root + "pcdata/")) {
         std::fprintf(stderr, "velkor_datagen: packing the archives failed\n");
+        return 1;
+    }
+    // The challenges are read back as the game reads them: from their archives.
+    if (!DataGen::LintChallenges(root)) {
+        std::fprintf(stderr, "velkor_datagen: the challenges' lint failed\n");
         return 1;
     }
     return 0;

@@ -145,8 +145,8 @@ bool WriteButtonIcons(const std::string& dataFolder, std::string* error) {
     if (!ButtonIcons(DebianFaces(), &icons, error)) return false;
     for (const IconPicture& icon : icons) {
         const std::vector<u8>* rgba = &icon.rgba;
-        TexWriter::TexSpec recipe =
-            TexWriter::MakeSpec(10, kIconSize, kIconSize, 1, [rgba](u32, u32, i32 x, i32 y, i32 w, i32) {
+        TexWriter::TexDesc recipe =
+            TexWriter::MakeDesc(10, kIconSize, kIconSize, 1, [rgba](u32, u32, i32 x, i32 y, i32 w, i32) {
                 const u8* p = &(*rgba)[(size_t(y) * size_t(w) + size_t(x)) * 4];
                 return TexWriter::Rgba{p[0], p[1], p[2], p[3]};
             });

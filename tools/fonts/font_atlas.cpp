@@ -376,7 +376,7 @@ bool Build(const Faces& faces, const std::vector<u32>& codes, const Options& opt
     return true;
 }
 
-std::vector<u8> ZonedTextureFile(const TexWriter::TexSpec& texture, const std::vector<Zone>& zones) {
+std::vector<u8> ZonedTextureFile(const TexWriter::TexDesc& texture, const std::vector<Zone>& zones) {
     std::vector<u8> out;
     PutFontWord(out, 1);  // version
     const std::vector<u8> bytes = TexWriter::Encode(texture);
@@ -390,7 +390,7 @@ std::vector<u8> ZonedTextureFile(const TexWriter::TexSpec& texture, const std::v
 
 std::vector<u8> FontFile(const Atlas& atlas) {
     const Atlas* a = &atlas;
-    const TexWriter::TexSpec recipe = TexWriter::MakeSpec(
+    const TexWriter::TexDesc recipe = TexWriter::MakeDesc(
         3, atlas.width, atlas.height, u8(atlas.levels), [a](u32 level, u32, i32 x, i32 y, i32 w, i32) {
             return TexWriter::Rgba{255, 255, 255, a->alpha[level][size_t(y) * size_t(w) + size_t(x)]};
         });

@@ -69,7 +69,7 @@ bool Build(const Faces& faces, const std::vector<u32>& codes, const Options& opt
            std::string* error);
 
 // A zoned-texture file of a texture and its zones.
-std::vector<u8> ZonedTextureFile(const TexWriter::TexSpec& texture, const std::vector<Zone>& zones);
+std::vector<u8> ZonedTextureFile(const TexWriter::TexDesc& texture, const std::vector<Zone>& zones);
 // The files' bytes.
 std::vector<u8> FontFile(const Atlas& atlas);
 std::vector<u8> ZonesFile(const Atlas& atlas);

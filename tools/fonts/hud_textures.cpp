@@ -1,5 +1,7 @@
 #include "tools/fonts/hud_textures.h"
 
+#include "tools/fonts/arrow_pages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -78,7 +80,7 @@ TexWriter::Rgba ChequerTexel(i32 x, i32 y, i32 w, i32 h) {
 HudTexture Make(const std::string& path, i32 w, i32 h, TexWriter::Rgba (*texel)(i32, i32, i32, i32)) {
     HudTexture t;
     t.path = path;
-    t.texture = TexWriter::MakeSpec(10, w, h, 1,
+    t.texture = TexWriter::MakeDesc(10, w, h, 1,
                                     [texel](u32, u32, i32 x, i32 y, i32 lw, i32 lh) { return texel(x, y, lw, lh); });
     return t;
 }
@@ -95,10 +97,14 @@ std::vector<HudTexture> HudTextures() {
         std::snprintf(path, sizeof path, "overlays/countdown_%02d.tex", int(n));
         HudTexture t;
         t.path = path;
-        t.texture = TexWriter::MakeSpec(10, n == 10 ? 256 : 128, 128, 1,
+        t.texture = TexWriter::MakeDesc(10, n == 10 ? 256 : 128, 128, 1,
                                         [n](u32, u32, i32 x, i32 y, i32 w, i32 h) { return DigitTexel(n, x, y, w, h); });
         out.push_back(t);
     }
+    HudTexture helmet;
+    helmet.path = "overlays/overlay_alpha_helmet.tex";
+    helmet.texture = HelmetTexture();
+    out.push_back(helmet);
     return out;
 }
 

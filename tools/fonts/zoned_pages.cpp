@@ -1,5 +1,7 @@
 #include "tools/fonts/zoned_pages.h"
 
+#include "tools/fonts/arrow_pages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -59,10 +61,12 @@ Zone PageZone(f32 x, f32 y, f32 w, f32 h) {
 std::vector<ZonedPage> HudPages() {
     ZonedPage speedo;
     speedo.path = "overlays/speedo.tpage";
-    speedo.texture = TexWriter::MakeSpec(10, kSpeedoPage, kSpeedoPage, 1,
+    speedo.texture = TexWriter::MakeDesc(10, kSpeedoPage, kSpeedoPage, 1,
                                          [](u32, u32, i32 x, i32 y, i32 w, i32) { return SpeedoTexel(x, y, w); });
     speedo.zones = {PageZone(0, 0, 192, 192), PageZone(200, 0, 16, 96), PageZone(216, 104, 32, 32)};
-    return {speedo};
+    std::vector<ZonedPage> pages = {speedo};
+    for (ZonedPage& p : ArrowPages()) pages.push_back(p);
+    return pages;
 }
 
 bool WriteHudPages(const std::string& dataFolder, std::string* error) {

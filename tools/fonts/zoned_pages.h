@@ -13,7 +13,7 @@ namespace FontTool {
 
 struct ZonedPage {
     std::string path;  // below the data folder
-    TexWriter::TexSpec texture;
+    TexWriter::TexDesc texture;
     std::vector<Zone> zones;
 };
 

@@ -114,7 +114,7 @@ public:
             }
         }
     }
-    TexWriter::TexSpec Spec(u8 type, u8 levels = 1) const {
+    TexWriter::TexDesc Desc(u8 type, u8 levels = 1) const {
         auto pixels = std::make_shared<std::vector<Rgba>>();
         pixels->reserve(px_.size());
         for (const Col& c : px_) {
@@ -122,7 +122,7 @@ public:
                                    u8(Clamp01(c.b) * 255 + 0.5f), u8(Clamp01(c.a) * 255 + 0.5f)});
         }
         const i32 w0 = w_, h0 = h_;
-        return TexWriter::MakeSpec(type, w_, h_, levels, [pixels, w0, h0](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+        return TexWriter::MakeDesc(type, w_, h_, levels, [pixels, w0, h0](u32, u32, i32 x, i32 y, i32 w, i32 h) {
             // Smaller levels take the nearest texel of level 0.
             const i32 sx = std::min(w0 - 1, x * w0 / std::max(1, w));
             const i32 sy = std::min(h0 - 1, y * h0 / std::max(1, h));
@@ -507,8 +507,8 @@ Canvas ChallengeBackground() {
 }
 
 // The environment map: six faces of sky above, ground below.
-TexWriter::TexSpec EnvMap() {
-    return TexWriter::MakeSpec(
+TexWriter::TexDesc EnvMap() {
+    return TexWriter::MakeDesc(
         1, 32, 32, 1,
         [](u32, u32 face, i32, i32 y, i32, i32 h) {
             const f32 v = (f32(y) + 0.5f) / f32(h);
@@ -522,26 +522,37 @@ TexWriter::TexSpec EnvMap() {
 
 // --- the championship map ---------------------------------------------------
 
-// Where each mesh lies on the map (x, y of its middle, its size), made-up
-// land in the mesh order: the rest of the world, then the countries.
+// Where each mesh lies on the map (x, y of its middle, its size), in the
+// mesh order: the rest of the world, then the countries. Each country sits
+// at the point the status map's camera looks at for it, about half its zoom
+// across, so that it fills the map's lens.
 struct MapPlace {
     f32 x, y, size;
     u32 colour;
 };
 constexpr MapPlace kMapPlaces[FrontendFiles::kMapMeshCount] = {
-    {0.0f, 0.0f, 9.0f, 0xFF2E3A2Eu},    {7.2f, -1.6f, 0.9f, 0xFF6F9A4Au}, {1.2f, 4.6f, 1.1f, 0xFF8C9A52u},
-    {-1.4f, -1.3f, 0.8f, 0xFF9A8A4Au},  {-0.6f, -2.2f, 0.8f, 0xFF7A9A5Au}, {0.3f, -1.2f, 0.6f, 0xFF8A7A4Au},
-    {-0.3f, -3.0f, 0.35f, 0xFF6A8A6Au}, {-1.0f, -3.5f, 0.5f, 0xFF5A8A5Au}, {0.4f, -2.9f, 0.55f, 0xFF7A8A4Au},
-    {0.9f, -2.5f, 0.4f, 0xFF8A9A6Au},   {6.4f, 4.4f, 1.6f, 0xFFA08A4Au},  {-1.9f, -1.2f, 0.35f, 0xFF6A9A4Au},
-    {-4.2f, 3.4f, 1.5f, 0xFF5A9A3Au},   {5.0f, 1.8f, 0.6f, 0xFF6A8A3Au},
+    {-0.12f, 0.02f, 0.62f, 0xFF2E3A2Eu},      // the rest of the world
+    {-0.5154f, 0.1601f, 0.09f, 0xFF6F9A4Au},  // japan
+    {-0.03f, -0.182f, 0.1f, 0xFF8C9A52u},     // south_africa
+    {0.0773f, 0.1457f, 0.054f, 0xFF9A8A4Au},  // spain
+    {0.054f, 0.1797f, 0.05f, 0xFF7A9A5Au},    // france
+    {0.0129f, 0.1579f, 0.053f, 0xFF8A7A4Au},  // italy
+    {0.0445f, 0.205f, 0.026f, 0xFF6A8A6Au},   // netherlands
+    {0.0722f, 0.2232f, 0.052f, 0xFF5A8A5Au},  // gb
+    {0.0249f, 0.2063f, 0.046f, 0xFF7A8A4Au},  // germany
+    {0.0091f, 0.1982f, 0.025f, 0xFF8A9A6Au},  // czech_republic
+    {-0.566f, -0.1544f, 0.185f, 0xFFA08A4Au}, // australia
+    {0.0868f, 0.1416f, 0.053f, 0xFF6A9A4Au},  // portugal
+    {0.33f, -0.09f, 0.1f, 0xFF5A9A3Au},       // brazil
+    {-0.36f, 0.02f, 0.06f, 0xFF6A8A3Au},      // malaysia
 };
 
 // A flat blob of land in the map's plane (y up from the map, z 0): a ring of
 // 24 points round the middle, wobbling by the mesh's number, as a triangle
 // list, coloured by its vertices over a white texture.
-MeshWriter::MeshSpec MapMesh(i32 index) {
+MeshWriter::MeshDesc MapMesh(i32 index) {
     const MapPlace& place = kMapPlaces[index];
-    MeshWriter::MeshSpec recipe;
+    MeshWriter::MeshDesc recipe;
     recipe.groups.resize(1);
     MeshWriter::Part part;
     part.flags = 0x01;
@@ -587,13 +598,14 @@ MeshWriter::MeshSpec MapMesh(i32 index) {
 }  // namespace
 
 std::vector<u8> TrackCentres() {
-    // Each circuit in the country of its round (the training ground at home,
-    // in the first country): x, y on the map, with a small spread.
-    static constexpr i32 kCountryOfCircuit[17] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 3, 4, 7, 7};
+    // Each circuit in the country of its round (the mesh after the rest of
+    // the world; the training ground in gb), a little off its middle.
+    static constexpr i32 kCountryOfCircuit[17] = {1, 2, 3, 4, 5, 3, 6, 7, 8, 9, 11, 12, 1, 13, 10, 3, 7};
     std::vector<u8> out;
     for (i32 i = 0; i < 17; ++i) {
         const MapPlace& p = kMapPlaces[kCountryOfCircuit[i]];
-        const f32 record[3] = {f32(i), p.x + 0.15f * std::sin(f32(i)), p.y + 0.15f * std::cos(f32(i))};
+        const f32 spread = 0.35f * p.size;
+        const f32 record[3] = {f32(i), p.x + spread * std::sin(f32(i)), p.y + spread * std::cos(f32(i))};
         for (f32 v : record) {
             u32 bits;
             std::memcpy(&bits, &v, 4);
@@ -633,32 +645,32 @@ bool EncodeVideo(std::vector<std::uint8_t>* out, std::string* error) {
     return Movie::EncodeMovie(frames, 40, 61, out, error);
 }
 
-TexWriter::TexSpec Picture(const FrontendFiles::File& file, const std::string& language) {
+TexWriter::TexDesc Picture(const FrontendFiles::File& file, const std::string& language) {
     switch (file.art) {
-    case Art::kBarTop: return Bar(true).Spec(7);
-    case Art::kBarBottom: return Bar(false).Spec(7);
-    case Art::kFlag: return Flag(file.index, FrontendFiles::FlagCode(file.index)).Spec(1, 4);
+    case Art::kBarTop: return Bar(true).Desc(7);
+    case Art::kBarBottom: return Bar(false).Desc(7);
+    case Art::kFlag: return Flag(file.index, FrontendFiles::FlagCode(file.index)).Desc(1, 4);
     case Art::kWeatherSunny:
     case Art::kWeatherCloudy:
     case Art::kWeatherRainy:
-    case Art::kWeatherSunset: return Weather(file.art).Spec(10);
-    case Art::kRadiosity: return Radiosity().Spec(5);
+    case Art::kWeatherSunset: return Weather(file.art).Desc(10);
+    case Art::kRadiosity: return Radiosity().Desc(5);
     case Art::kEnvMap: return EnvMap();
-    case Art::kOutfitLogo: return OutfitLogo(file.index).Spec(2);
-    case Art::kBikeLogo: return BikeLogo(file.index, false).Spec(2);
-    case Art::kBikeLogoSmall: return BikeLogo(file.index, true).Spec(8);
-    case Art::kEmptyFace: return EmptyFace().Spec(5);
-    case Art::kEllipse: return Ellipse().Spec(10);
-    case Art::kLockedBanner: return LockedBanner(language).Spec(2);
-    case Art::kLobbyIcon: return LobbyIcon(file.index).Spec(9);
-    case Art::kTick: return Tick().Spec(10);
-    case Art::kStar: return Star().Spec(10);
-    case Art::kChallengeBackground: return ChallengeBackground().Spec(1);
+    case Art::kOutfitLogo: return OutfitLogo(file.index).Desc(2);
+    case Art::kBikeLogo: return BikeLogo(file.index, false).Desc(2);
+    case Art::kBikeLogoSmall: return BikeLogo(file.index, true).Desc(8);
+    case Art::kEmptyFace: return EmptyFace().Desc(5);
+    case Art::kEllipse: return Ellipse().Desc(10);
+    case Art::kLockedBanner: return LockedBanner(language).Desc(2);
+    case Art::kLobbyIcon: return LobbyIcon(file.index).Desc(9);
+    case Art::kTick: return Tick().Desc(10);
+    case Art::kStar: return Star().Desc(10);
+    case Art::kChallengeBackground: return ChallengeBackground().Desc(1);
     case Art::kMapLand:
     case Art::kMapCountry:
     case Art::kMapCentres: break;  // not pictures: MapMesh and TrackCentres
     }
-    return Canvas(4, 4).Spec(10);
+    return Canvas(4, 4).Desc(10);
 }
 
 namespace {
@@ -716,11 +728,11 @@ bool WriteAll(const std::string& dataFolder, std::vector<Written>* written, std:
             continue;
         }
         for (const auto& [path, language] : PathsOf(files[i])) {
-            const TexWriter::TexSpec spec = Picture(files[i], language);
+            const TexWriter::TexDesc desc = Picture(files[i], language);
             std::error_code ec;
             std::filesystem::create_directories(std::filesystem::path(dataFolder + path).parent_path(), ec);
-            if (!TexWriter::Write(spec, dataFolder + path, error)) return false;
-            if (written) written->push_back({path, spec.type});
+            if (!TexWriter::Write(desc, dataFolder + path, error)) return false;
+            if (written) written->push_back({path, desc.type});
         }
     }
     return true;

@@ -15,7 +15,7 @@
 namespace FrontendArt {
 
 // The picture of a table entry (the language word for the locked banner).
-TexWriter::TexSpec Picture(const FrontendFiles::File& file, const std::string& language);
+TexWriter::TexDesc Picture(const FrontendFiles::File& file, const std::string& language);
 
 // The circuits' centres on the championship map ("map/tracks.centers"):
 // 17 records of three little-endian floats.

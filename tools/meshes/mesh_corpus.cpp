@@ -8,8 +8,8 @@
 
 namespace MeshCorpus {
 
-MeshWriter::MeshSpec Quad() {
-    MeshWriter::MeshSpec recipe;
+MeshWriter::MeshDesc Quad() {
+    MeshWriter::MeshDesc recipe;
     recipe.groups.resize(1);
     MeshWriter::Part part;
     part.flags = 0x01;
@@ -29,24 +29,24 @@ MeshWriter::MeshSpec Quad() {
     return recipe;
 }
 
-std::vector<std::pair<std::string, MeshWriter::MeshSpec>> Damaged() {
-    std::vector<std::pair<std::string, MeshWriter::MeshSpec>> out;
+std::vector<std::pair<std::string, MeshWriter::MeshDesc>> Damaged() {
+    std::vector<std::pair<std::string, MeshWriter::MeshDesc>> out;
     auto add = [&out](const char* name, auto change) {
-        MeshWriter::MeshSpec recipe = Quad();
+        MeshWriter::MeshDesc recipe = Quad();
         change(recipe, recipe.groups[0].parts[0].sets[0].levels[0][0]);
         out.emplace_back(name, recipe);
     };
-    using Spec = MeshWriter::MeshSpec;
+    using Desc = MeshWriter::MeshDesc;
     using Batch = MeshWriter::Batch;
-    add("vertex_buffer_index", [](Spec&, Batch& b) { b.vertexBuffer = 1; });
-    add("index_buffer_index", [](Spec&, Batch& b) { b.indexBuffer = 3; });
-    add("primitive_kind", [](Spec&, Batch& b) { b.primitive = 7; });
-    add("index_value", [](Spec& s, Batch&) { s.indexBuffers[0][5] = 4; });
-    add("index_range", [](Spec&, Batch& b) { b.firstIndex = 2; });
-    add("vertex_range", [](Spec&, Batch& b) { b.vertexCount = 5; });
-    add("texture_index", [](Spec& s, Batch&) { s.groups[0].parts[0].textures[0] = 1; });
-    add("extra_slot", [](Spec& s, Batch&) { s.groups[0].parts[0].textures[0] = -3; });
-    add("level_count", [](Spec& s, Batch&) { s.levelCount = 4; });
+    add("vertex_buffer_index", [](Desc&, Batch& b) { b.vertexBuffer = 1; });
+    add("index_buffer_index", [](Desc&, Batch& b) { b.indexBuffer = 3; });
+    add("primitive_kind", [](Desc&, Batch& b) { b.primitive = 7; });
+    add("index_value", [](Desc& s, Batch&) { s.indexBuffers[0][5] = 4; });
+    add("index_range", [](Desc&, Batch& b) { b.firstIndex = 2; });
+    add("vertex_range", [](Desc&, Batch& b) { b.vertexCount = 5; });
+    add("texture_index", [](Desc& s, Batch&) { s.groups[0].parts[0].textures[0] = 1; });
+    add("extra_slot", [](Desc& s, Batch&) { s.groups[0].parts[0].textures[0] = -3; });
+    add("level_count", [](Desc& s, Batch&) { s.levelCount = 4; });
     return out;
 }
 

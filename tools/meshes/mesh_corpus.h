@@ -11,9 +11,9 @@
 namespace MeshCorpus {
 
 // (name, mesh) pairs: a one-quad mesh with one fault each.
-std::vector<std::pair<std::string, MeshWriter::MeshSpec>> Damaged();
+std::vector<std::pair<std::string, MeshWriter::MeshDesc>> Damaged();
 // The one-quad mesh they start from (it reads).
-MeshWriter::MeshSpec Quad();
+MeshWriter::MeshDesc Quad();
 
 // Writes the fuzz seeds below folder: a settings byte (bits 0-1 the layers
 // allowed - 1, bits 2-3 the colour set, bit 4 "dx/modulate_2x" off) and a

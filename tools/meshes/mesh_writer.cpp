@@ -74,7 +74,7 @@ u32 Stride(u32 flags, const u8* modes) {
     return size;
 }
 
-std::vector<u8> Encode(const MeshSpec& recipe) {
+std::vector<u8> Encode(const MeshDesc& recipe) {
     std::vector<u8> out;
     PutU32(out, u32(recipe.sectors.size()));
     for (const auto& box : recipe.sectors) {
@@ -122,14 +122,14 @@ std::vector<u8> Encode(const MeshSpec& recipe) {
         for (u16 i : ib) PutU16(out, i);
     }
     PutU32(out, u32(recipe.textures.size()));
-    for (const TexWriter::TexSpec& t : recipe.textures) {
+    for (const TexWriter::TexDesc& t : recipe.textures) {
         const std::vector<u8> bytes = TexWriter::Encode(t);
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
     return out;
 }
 
-bool Write(const MeshSpec& recipe, const std::string& path, std::string* error) {
+bool Write(const MeshDesc& recipe, const std::string& path, std::string* error) {
     std::error_code ec;
     const std::filesystem::path file(path);
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
@@ -161,8 +161,8 @@ void AddRect(VertexBuffer& buffer, f32 x0, f32 y0, f32 x1, f32 y1, f32 z, u32 co
     }
 }
 
-TexWriter::TexSpec SolidTexture(TexWriter::Rgba colour) {
-    return TexWriter::MakeSpec(10, 4, 4, 1, [colour](u32, u32, i32, i32, i32, i32) { return colour; });
+TexWriter::TexDesc SolidTexture(TexWriter::Rgba colour) {
+    return TexWriter::MakeDesc(10, 4, 4, 1, [colour](u32, u32, i32, i32, i32, i32) { return colour; });
 }
 
 }  // namespace MeshWriter

@@ -61,27 +61,27 @@ struct VertexBuffer {
     std::vector<std::vector<u32>> colourBlocks;
 };
 
-struct MeshSpec {
+struct MeshDesc {
     std::vector<std::array<f32, 6>> sectors;
     u32 levelCount = 1;
     std::vector<Group> groups;
     std::vector<VertexBuffer> vertexBuffers;
     std::vector<std::vector<u16>> indexBuffers;
-    std::vector<TexWriter::TexSpec> textures;
+    std::vector<TexWriter::TexDesc> textures;
 };
 
 // The vertex stride of a layout (as the reader works it out).
 u32 Stride(u32 flags, const u8* modes);
 // The bytes of the file.
-std::vector<u8> Encode(const MeshSpec& recipe);
+std::vector<u8> Encode(const MeshDesc& recipe);
 // Writes the file, creating its folder; false with *error set on failure.
-bool Write(const MeshSpec& recipe, const std::string& path, std::string* error);
+bool Write(const MeshDesc& recipe, const std::string& path, std::string* error);
 
 // Helpers for the sample meshes and the tests.
 // The four corners of an axis-aligned rectangle at depth z (x0,y0), (x1,y0),
 // (x0,y1), (x1,y1), each with the colour and coordinates 0..1.
 void AddRect(VertexBuffer& buffer, f32 x0, f32 y0, f32 x1, f32 y1, f32 z, u32 colour);
 // A one-level texture of one colour (RGBA, 4 x 4).
-TexWriter::TexSpec SolidTexture(TexWriter::Rgba colour);
+TexWriter::TexDesc SolidTexture(TexWriter::Rgba colour);
 
 }  // namespace MeshWriter

@@ -7,7 +7,7 @@ namespace SampleMeshes {
 namespace {
 
 using MeshWriter::Batch;
-using MeshWriter::MeshSpec;
+using MeshWriter::MeshDesc;
 using MeshWriter::Part;
 using MeshWriter::Set;
 using MeshWriter::VertexBuffer;
@@ -58,8 +58,8 @@ const std::vector<Rgba>& BikeTextureColours() {
 
 f32 LevelRight(const BikePart& part, u32 level) { return part.x0 + (part.x1 - part.x0) * f32(3 - level) / 3.0f; }
 
-MeshSpec BikeStandIn() {
-    MeshSpec recipe;
+MeshDesc BikeStandIn() {
+    MeshDesc recipe;
     recipe.levelCount = 3;
     recipe.groups.resize(kBikeGroups);
     recipe.indexBuffers.push_back(kLevelIndices);
@@ -84,16 +84,16 @@ MeshSpec BikeStandIn() {
     }
     for (const Rgba& c : BikeTextureColours()) recipe.textures.push_back(MeshWriter::SolidTexture(c));
     // A texture no layer uses: the reader skips it without making it.
-    recipe.textures.push_back(TexWriter::MakeSpec(1, 8, 8, 2, [](u32, u32, i32 x, i32 y, i32, i32) {
+    recipe.textures.push_back(TexWriter::MakeDesc(1, 8, 8, 2, [](u32, u32, i32 x, i32 y, i32, i32) {
         return Rgba{u8(x * 30), u8(y * 30), 90, 255};
     }));
     return recipe;
 }
 
-MeshSpec TrackSlab() {
+MeshDesc TrackSlab() {
     // Four tiles of ground, one sector each, two levels: the fine level
     // splits a tile into four quads, the coarse one draws it whole.
-    MeshSpec recipe;
+    MeshDesc recipe;
     recipe.levelCount = 2;
     recipe.groups.resize(1);
     Part part;
@@ -128,7 +128,7 @@ MeshSpec TrackSlab() {
     recipe.groups[0].parts.push_back(part);
     recipe.vertexBuffers.push_back(buffer);
     recipe.indexBuffers.push_back(indices);
-    recipe.textures.push_back(TexWriter::MakeSpec(10, 16, 16, TexWriter::FullChain(16, 16),
+    recipe.textures.push_back(TexWriter::MakeDesc(10, 16, 16, TexWriter::FullChain(16, 16),
                                                 [](u32, u32, i32 x, i32 y, i32 w, i32) {
                                                     const bool dark = ((x * 4 / w) + (y * 4 / w)) % 2 != 0;
                                                     return dark ? Rgba{70, 80, 70, 255} : Rgba{120, 130, 110, 255};
@@ -137,10 +137,10 @@ MeshSpec TrackSlab() {
     return recipe;
 }
 
-MeshSpec SkinnedTestMesh() {
+MeshDesc SkinnedTestMesh() {
     // Two boxes' faces, the lower bound to bone 0, the upper to bone 1, with
     // a normal and one colour set.
-    MeshSpec recipe;
+    MeshDesc recipe;
     recipe.groups.resize(1);
     Part part;
     part.flags = 0x25;
@@ -162,9 +162,9 @@ MeshSpec SkinnedTestMesh() {
     return recipe;
 }
 
-MeshSpec Logo() {
+MeshDesc Logo() {
     // One quad with the logo picture: a pale V on a dark band.
-    MeshSpec recipe;
+    MeshDesc recipe;
     recipe.groups.resize(1);
     Part part;
     part.flags = 0x01;
@@ -180,7 +180,7 @@ MeshSpec Logo() {
     recipe.groups[0].parts.push_back(part);
     recipe.vertexBuffers.push_back(buffer);
     recipe.indexBuffers.push_back({0, 1, 2, 3});
-    recipe.textures.push_back(TexWriter::MakeSpec(10, 64, 16, 1, [](u32, u32, i32 x, i32 y, i32, i32) {
+    recipe.textures.push_back(TexWriter::MakeDesc(10, 64, 16, 1, [](u32, u32, i32 x, i32 y, i32, i32) {
         const f32 u = (f32(x) + 0.5f) / 64.0f - 0.5f, v = 1.0f - (f32(y) + 0.5f) / 16.0f;
         const bool stroke = std::fabs(std::fabs(u) * 4.0f - v) < 0.25f;
         return stroke ? Rgba{240, 230, 200, 255} : Rgba{30, 30, 50, 160};

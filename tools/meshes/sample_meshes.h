@@ -37,14 +37,14 @@ f32 LevelRight(const BikePart& part, u32 level);
 // The depth of every rectangle of the stand-in.
 constexpr f32 kBikeDepth = 0.5f;
 
-MeshWriter::MeshSpec BikeStandIn();
-MeshWriter::MeshSpec TrackSlab();
-MeshWriter::MeshSpec SkinnedTestMesh();
-MeshWriter::MeshSpec Logo();
+MeshWriter::MeshDesc BikeStandIn();
+MeshWriter::MeshDesc TrackSlab();
+MeshWriter::MeshDesc SkinnedTestMesh();
+MeshWriter::MeshDesc Logo();
 
 struct Sample {
     std::string path;  // below the data folder
-    MeshWriter::MeshSpec recipe;
+    MeshWriter::MeshDesc recipe;
 };
 std::vector<Sample> All();
 // Writes every sample below dataFolder (which ends with "/").

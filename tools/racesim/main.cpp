@@ -27,6 +27,7 @@
 #include "tools/racesim/race_fit.h"
 #include "tools/racesim/race_options.h"
 #include "tools/racesim/race_tally.h"
+#include "tools/racesim/replay_run.h"
 #include "tools/racesim/scene.h"
 #include "tools/racesim/season.h"
 
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
     if (!options.passby.empty()) return Passby(options);
     if (!options.scene.empty()) return SceneMain(options);
     if (options.season > 0) return SeasonMain(options);
+    if (options.listReplays) return RaceSim::ListSavedReplays(options, stdout);
+    RaceSim::AddReplaySettings(&options);
     RaceSim::DigestFile digest;
     RaceSim::CameraLog log;
     if ((!options.digest.empty() && !digest.Open(options.digest, &why)) ||
@@ -135,11 +138,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
         return 1;
     }
+    if (!options.playReplay.empty()) {
+        const int code = RaceSim::PlaySavedReplay(options, options.digest.empty() ? nullptr : &digest, stdout);
+        std::fflush(stdout);
+        return code;
+    }
     if (!RaceSim::StartGame(&why) || !RaceSim::EnterRace(options, &why)) {
         std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
         RaceSim::StopGame();
         return 1;
     }
+    RaceSim::PrepareReplayRace(options, stdout);
     const i32 entrants = Entrants::count;
     const bool arcade = options.mode == "arcade";
     if (arcade) RaceSim::StartArcadeLog(stdout);
@@ -151,11 +160,12 @@ int main(int argc, char** argv) {
         RaceSim::StopArcadeLog();
     }
     const bool pictures = run.pictures && EndPictures(options);
+    const bool replayed = RaceSim::FinishRecordedRace(options, stdout);
     i32 made = 0;
     for (i32 i = 0; i < Bikes::count; ++i) made += Bikes::table[i] ? 1 : 0;
     const f64 perSecond = run.seconds > 0.0 ? f64(run.steps) / run.seconds : 0.0;
     std::printf("steps/s %.0f (%.1fx real time)\n", perSecond, perSecond / 60.0);
     std::fflush(stdout);
     RaceSim::StopGame();
-    return made == entrants && pictures ? 0 : 1;
+    return made == entrants && pictures && replayed ? 0 : 1;
 }

@@ -86,9 +86,15 @@ bool DrivePassby(std::string* why) {
         *why = "the pass-by's race did not start";
         return false;
     }
-    // Only the bike is heard: no music, no tannoy, no rumble of its wheels.
+    // Only the bike is heard: no music, no tannoy or crowd, no rumble of its wheels.
     pb::Set("sound/stream/enable", "off");
     pb::Set("sound/crowd/min_tannoy_volume", "0");
+    for (const char* loop : {"sound/vol/environment/CROWD_BACKGROUND", "sound/vol/environment/CROWD_CHEER",
+                             "sound/vol/environment/CROWD_TANNOY", "sound/vol/environment/CROWD_HORN_01",
+                             "sound/vol/environment/CROWD_HORN_02", "sound/vol/environment/CROWD_HORN_03",
+                             "sound/vol/environment/CROWD_GASP"}) {
+        pb::Set(loop, "0");
+    }
     pb::Set("sound/bike/EnableRumble", "0");
     // The straight as the bike stands on the grid; the camera 10 m to its
     // right, looking across the track.

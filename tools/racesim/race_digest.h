@@ -1,7 +1,7 @@
 // A digest of the race's state after a step, for checking that two runs (or
-// two builds) race alike: FNV-1a 64 over every bike's body and shape
-// records, its axes, velocity, spline cursor, lap timer, computer rider and
-// rider, and the race clock; and a line of it a step in a file.
+// two builds, or a race and its replay) race alike: FNV-1a 64 over the
+// bytes a replay keyframe of the race holds (race/replay_keyframe.h); and a
+// line of it a step in a file.
 #pragma once
 
 #include <cstdio>

@@ -86,6 +86,14 @@ const char* Usage() {
            "                      [--passby FILE]\n"
            "                      [--custom ENTRANT:BASE:RRGGBB,RRGGBB,RRGGBB:NUMBER[:INITIALS]]...\n"
            "                      [--attract ROW] [--director] [--dump-trackcams]\n"
+           "                      [--record] [--verify-playback] [--perturb-step F] [--save-replay NAME]\n"
+           "                      [--save-dir DIR] [--play-replay NAME] [--list-replays] [--ghost]\n"
+           "  --record --verify-playback: the race's recording played back at its end,\n"
+           "      each keyframe compared with the race played again; --perturb-step F\n"
+           "      nudges bike 0 at playback step F. --save-replay NAME keeps the\n"
+           "      recording in DIR (--save-dir), --play-replay NAME plays it instead of\n"
+           "      a race, --list-replays prints the saved ones. --ghost: a ghost race\n"
+           "      (bike 0 against its best lap), each lap's verdict and cue printed\n"
            "  --players: local players among the bikes, ridden by a computer rider through\n"
            "         their pads (or by VELKOR_SCRIPT's pads)\n"
            "  --phases: the start phases on: none (the race starts at once), the lights, or all\n"
@@ -163,6 +171,12 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.traceCatchup = true;
             continue;
         }
+        if (a == "--record" || a == "--verify-playback" || a == "--list-replays" || a == "--ghost") {
+            (a == "--record" ? o.record : a == "--verify-playback" ? o.verifyPlayback
+                                        : a == "--list-replays"    ? o.listReplays
+                                                                   : o.ghost) = true;
+            continue;
+        }
         if (!hasValue) {
             *why = a + ": unknown option or missing value";
             return false;
@@ -227,6 +241,14 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.grabs.push_back(grab);
         } else if (a == "--custom" && ParseCustom(value, &custom)) {
             o.custom.push_back(custom);
+        } else if (a == "--perturb-step" && Number(value, 0, 1e9, &v) && v == f64(i32(v))) {
+            o.perturbStep = i32(v);
+        } else if (a == "--save-replay" && !value.empty()) {
+            o.saveReplay = value;
+        } else if (a == "--save-dir" && !value.empty()) {
+            o.saveDir = value;
+        } else if (a == "--play-replay" && !value.empty()) {
+            o.playReplay = value;
         } else if (a == "--digest" && !value.empty()) {
             o.digest = value;
         } else if (a == "--models" && !value.empty()) {

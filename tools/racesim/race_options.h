@@ -90,6 +90,19 @@ struct Options {
     // Two players' views side by side (1) or stacked (0), the saved
     // settings' split byte; -1 leaves it.
     i32 split = -1;
+    // Replays (replay_run.h): the race's recording played back in the same
+    // run with every keyframe compared; a float of one bike nudged at that
+    // playback step (-1 none); saved under a name into a folder; a saved
+    // one played instead of a race; the saved ones listed; each ghost lap's
+    // verdict printed.
+    bool record = false;
+    bool verifyPlayback = false;
+    i32 perturbStep = -1;
+    std::string saveReplay;
+    std::string saveDir;
+    std::string playReplay;
+    bool listReplays = false;
+    bool ghost = false;
 };
 
 // ENTRANT:BASE:RRGGBB,RRGGBB,RRGGBB:NUMBER[:INITIALS] (BASE 0..8 or a base

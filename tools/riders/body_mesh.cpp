@@ -83,8 +83,8 @@ std::vector<Ring> Profile(Detail detail, f32 length, f32 r) {
 
 u32 Sides(Detail detail) { return detail == Detail::kHigh ? 10 : detail == Detail::kMid ? 7 : 4; }
 
-MeshWriter::MeshSpec OnePart(MeshWriter::VertexBuffer vb, std::vector<u16> ib, u32 flags, bool textured) {
-    MeshWriter::MeshSpec recipe;
+MeshWriter::MeshDesc OnePart(MeshWriter::VertexBuffer vb, std::vector<u16> ib, u32 flags, bool textured) {
+    MeshWriter::MeshDesc recipe;
     vb.flags = flags;
     MeshWriter::Part part;
     part.flags = flags;
@@ -126,7 +126,7 @@ constexpr u32 kNormalFlag = 0x04, kColourFlag = 0x01, kSkinFlag = 0x20;
 
 }  // namespace
 
-MeshWriter::MeshSpec SkinnedWith(const Rig::Skeleton& s, Detail detail, const std::vector<Extra>& extras) {
+MeshWriter::MeshDesc SkinnedWith(const Rig::Skeleton& s, Detail detail, const std::vector<Extra>& extras) {
     MeshWriter::VertexBuffer vb;
     std::vector<u16> ib;
     AddBones(vb, ib, s, detail, true);
@@ -134,9 +134,9 @@ MeshWriter::MeshSpec SkinnedWith(const Rig::Skeleton& s, Detail detail, const st
     return OnePart(std::move(vb), std::move(ib), kNormalFlag | kColourFlag | kSkinFlag, true);
 }
 
-MeshWriter::MeshSpec Skinned(const Rig::Skeleton& s, Detail detail) { return SkinnedWith(s, detail, {}); }
+MeshWriter::MeshDesc Skinned(const Rig::Skeleton& s, Detail detail) { return SkinnedWith(s, detail, {}); }
 
-MeshWriter::MeshSpec PlanarWith(const Rig::Skeleton& s, const std::vector<Extra>& extras) {
+MeshWriter::MeshDesc PlanarWith(const Rig::Skeleton& s, const std::vector<Extra>& extras) {
     MeshWriter::VertexBuffer vb;
     std::vector<u16> ib;
     AddBones(vb, ib, s, Detail::kLow, false);
@@ -144,9 +144,9 @@ MeshWriter::MeshSpec PlanarWith(const Rig::Skeleton& s, const std::vector<Extra>
     return OnePart(std::move(vb), std::move(ib), kSkinFlag, false);
 }
 
-MeshWriter::MeshSpec Planar(const Rig::Skeleton& s) { return PlanarWith(s, {}); }
+MeshWriter::MeshDesc Planar(const Rig::Skeleton& s) { return PlanarWith(s, {}); }
 
-MeshWriter::MeshSpec Volume(const Rig::Skeleton& s) {
+MeshWriter::MeshDesc Volume(const Rig::Skeleton& s) {
     MeshWriter::VertexBuffer vb;
     std::vector<u16> ib;
     for (u32 i = 0; i < s.Count(); ++i) {

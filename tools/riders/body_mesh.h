@@ -20,11 +20,11 @@ enum class Detail : u8 { kHigh, kMid, kLow };
 
 // Lit, textured and skinned; the texture layer names the caller's extra
 // slot 0 (the game gives each character its own texture there).
-MeshWriter::MeshSpec Skinned(const Rig::Skeleton& skeleton, Detail detail);
+MeshWriter::MeshDesc Skinned(const Rig::Skeleton& skeleton, Detail detail);
 // Positions and bones only (the flat shadows).
-MeshWriter::MeshSpec Planar(const Rig::Skeleton& skeleton);
+MeshWriter::MeshDesc Planar(const Rig::Skeleton& skeleton);
 // Positions, face normals and bones (the shadow volume).
-MeshWriter::MeshSpec Volume(const Rig::Skeleton& skeleton);
+MeshWriter::MeshDesc Volume(const Rig::Skeleton& skeleton);
 
 // Extra solids a rig may carry on a bone beside its tubes (the grid
 // character's umbrella): a cone from base to apex and a thin shaft.
@@ -34,7 +34,7 @@ struct Extra {
     f32 radius;
     u32 material;
 };
-MeshWriter::MeshSpec SkinnedWith(const Rig::Skeleton& skeleton, Detail detail, const std::vector<Extra>& extras);
-MeshWriter::MeshSpec PlanarWith(const Rig::Skeleton& skeleton, const std::vector<Extra>& extras);
+MeshWriter::MeshDesc SkinnedWith(const Rig::Skeleton& skeleton, Detail detail, const std::vector<Extra>& extras);
+MeshWriter::MeshDesc PlanarWith(const Rig::Skeleton& skeleton, const std::vector<Extra>& extras);
 
 }  // namespace BodyMesh

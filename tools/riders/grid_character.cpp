@@ -163,15 +163,15 @@ ClipRecipe::Recipe IdleRecipe(u32 index) {
 
 ClipEncoder::Clip Idle(u32 index) { return ClipRecipe::Build(Skeleton(), &Find, IdleRecipe(index), nullptr); }
 
-TexWriter::TexSpec Texture(u32 outfit) {
+TexWriter::TexDesc Texture(u32 outfit) {
     const Outfit o = OutfitOf(outfit);
-    return TexWriter::MakeSpec(1, 64, 64, TexWriter::FullChain(64, 64), [=](u32, u32, i32 x, i32, i32 w, i32) {
+    return TexWriter::MakeDesc(1, 64, 64, TexWriter::FullChain(64, 64), [=](u32, u32, i32 x, i32, i32 w, i32) {
         const u32 strip = u32((f32(x) + 0.5f) / f32(w) * BodyMesh::kStrips);
         return MaterialColour(o, strip);
     });
 }
 
-TexWriter::TexSpec Sprite(u32 outfit) {
+TexWriter::TexDesc Sprite(u32 outfit) {
     // The stance seen from the front: every bone a rounded stroke of its
     // material's colour, nearer bones over farther ones, the canopy a
     // dome; transparent round it.
@@ -196,7 +196,7 @@ TexWriter::TexSpec Sprite(u32 outfit) {
     const Rgba canopy = MaterialColour(o, kCanopy);
     // 2.3 units of height over the picture, the feet at its foot.
     const f32 scale = 2.3f / f32(kSpriteHeight);
-    return TexWriter::MakeSpec(10, kSpriteWidth, kSpriteHeight, 1, [=](u32, u32, i32 x, i32 y, i32, i32) {
+    return TexWriter::MakeDesc(10, kSpriteWidth, kSpriteHeight, 1, [=](u32, u32, i32 x, i32 y, i32, i32) {
         // Seen from the front: the figure's right on the picture's left.
         const f32 px = -(f32(x) + 0.5f - f32(kSpriteWidth) * 0.5f) * scale;
         const f32 py = (f32(kSpriteHeight - y) - 0.5f) * scale;

@@ -37,7 +37,7 @@ ClipRecipe::Recipe IdleRecipe(u32 index);
 ClipEncoder::Clip Idle(u32 index);
 
 // Its texture (the outfit strips) and sprite picture i (0..5).
-TexWriter::TexSpec Texture(u32 outfit);
-TexWriter::TexSpec Sprite(u32 outfit);
+TexWriter::TexDesc Texture(u32 outfit);
+TexWriter::TexDesc Sprite(u32 outfit);
 
 }  // namespace GridCharacter

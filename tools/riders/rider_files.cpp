@@ -109,7 +109,7 @@ bool WriteAll(const std::string& dataFolder, u32 threads, std::string* error) {
     }
     // The grid character.
     const Rig::Skeleton& girl = GridCharacter::Skeleton();
-    MeshWriter::MeshSpec girlMesh = BodyMesh::SkinnedWith(girl, BodyMesh::Detail::kMid, GridCharacter::Umbrella());
+    MeshWriter::MeshDesc girlMesh = BodyMesh::SkinnedWith(girl, BodyMesh::Detail::kMid, GridCharacter::Umbrella());
     girlMesh.groups[0].parts[0].textures[0] = 0;  // its own outfit texture, inside the file
     girlMesh.textures.push_back(GridCharacter::Texture(0));
     if (!SkeletonWriter::WriteBytes(SkeletonWriter::Encode(girl.Written()), dataFolder + kGridSkeleton, error) ||

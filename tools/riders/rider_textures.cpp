@@ -41,14 +41,14 @@ const std::vector<std::string>& Keys() {
     return keys;
 }
 
-TexWriter::TexSpec Suit(u32 keyIndex) {
+TexWriter::TexDesc Suit(u32 keyIndex) {
     // The golden angle spreads the main colours round the wheel; the second
     // colour sits opposite, the helmet takes a third.
     const f32 hue = std::fmod(0.07f + 0.381966f * f32(keyIndex), 1.0f);
     const Rgba main = Hsv(hue, 0.75f, 0.85f), second = keyIndex % 3 == 0 ? Rgba{235, 235, 235, 255} : Hsv(std::fmod(hue + 0.5f, 1.0f), 0.6f, 0.9f);
     const Rgba helmet = Hsv(std::fmod(hue + 0.25f, 1.0f), 0.5f, 0.95f), dark{28, 28, 32, 255}, visor{40, 60, 90, 255};
     const u32 pattern = keyIndex % 4;
-    return TexWriter::MakeSpec(1, kSize, kSize, TexWriter::FullChain(kSize, kSize), [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+    return TexWriter::MakeDesc(1, kSize, kSize, TexWriter::FullChain(kSize, kSize), [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const f32 u = (f32(x) + 0.5f) / f32(w), v = (f32(y) + 0.5f) / f32(h);
         const u32 strip = u32(u * BodyMesh::kStrips);
         const f32 round = u * BodyMesh::kStrips - f32(strip);  // 0..1 round the tube

@@ -17,7 +17,7 @@ constexpr i32 kSize = 128;
 
 // The roster's texture keys.
 const std::vector<std::string>& Keys();
-TexWriter::TexSpec Suit(u32 keyIndex);
+TexWriter::TexDesc Suit(u32 keyIndex);
 // Whether a limb's texel (round: 0..1 round the tube, v: 0..1 along it)
 // lies on the second colour in pattern 0..3: a stripe along the limb, bands
 // across it, two thin stripes, or the lower part.

@@ -140,8 +140,8 @@ Colour LogoPixel(i32 row, f32 x, f32 y, f32 px) {
     return c;
 }
 
-TexWriter::TexSpec Picture(i32 width, i32 height, f32 unitsAcross, Colour (*pixel)(i32, f32, f32, f32), i32 row) {
-    return TexWriter::MakeSpec(10, width, height, 1, [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+TexWriter::TexDesc Picture(i32 width, i32 height, f32 unitsAcross, Colour (*pixel)(i32, f32, f32, f32), i32 row) {
+    return TexWriter::MakeDesc(10, width, height, 1, [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const f32 px = unitsAcross / f32(w);
         // Four samples a pixel.
         Colour sum{0, 0, 0, 0};
@@ -160,11 +160,11 @@ TexWriter::TexSpec Picture(i32 width, i32 height, f32 unitsAcross, Colour (*pixe
 
 namespace RosterPictures {
 
-TexWriter::TexSpec Face(i32 row) {
+TexWriter::TexDesc Face(i32 row) {
     return roster_pictures::Picture(kFaceSize, kFaceSize, 1.0f, roster_pictures::FacePixel, row);
 }
 
-TexWriter::TexSpec Logo(i32 row) {
+TexWriter::TexDesc Logo(i32 row) {
     return roster_pictures::Picture(kLogoWidth, kLogoHeight, 2.0f, roster_pictures::LogoPixel, row);
 }
 

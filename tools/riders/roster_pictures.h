@@ -17,8 +17,8 @@ constexpr i32 kLogoHeight = 64;
 constexpr const char* kFolder = "frontend/";
 
 // Row 0..21 of the roster.
-TexWriter::TexSpec Face(i32 row);
-TexWriter::TexSpec Logo(i32 row);
+TexWriter::TexDesc Face(i32 row);
+TexWriter::TexDesc Logo(i32 row);
 // The two files of a row below the data folder.
 std::string FacePath(i32 row);
 std::string LogoPath(i32 row);

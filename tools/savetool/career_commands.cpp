@@ -174,12 +174,20 @@ int RunUnlocks(const std::string& file, const std::vector<std::string>& args, co
 
 int RunSeason(const std::string& file, const std::vector<std::string>& args, const std::string& textFile,
               std::string* out, std::string* error) {
-    i32 seed = 1, difficulty = GameSettings::kAiNormal;
+    i32 seed = 1, difficulty = GameSettings::kAiNormal, rounds = Seasons::kRounds;
+    bool spend = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--seed" && i + 1 < args.size() && Option("seed=" + args[i + 1], "seed", &seed)) {
             ++i;
+        } else if (args[i] == "--spend") {
+            spend = true;
+        } else if (Option(args[i], "rounds", &rounds)) {
+            if (rounds < 0 || rounds > Seasons::kRounds) {
+                *error = "rounds takes 0..16";
+                return 2;
+            }
         } else if (!Option(args[i], "difficulty", &difficulty) || difficulty < 0 || difficulty > 4) {
-            *error = "season takes [--seed N] [difficulty=0..4]";
+            *error = "season takes [--seed N] [difficulty=0..4] [rounds=0..16] [--spend]";
             return 2;
         }
     }
@@ -207,7 +215,7 @@ int RunSeason(const std::string& file, const std::vector<std::string>& args, con
         Line(out, Printf("  %2d %-14s %s %s %s", int(c), CircuitTable::Row(c)->shortKey, kWeather[season.weather[c][0]],
                          kWeather[season.weather[c][1]], kWeather[season.weather[c][2]]));
     }
-    for (i32 round = 0; round < Seasons::kRounds; ++round) {
+    for (i32 round = 0; round < rounds; ++round) {
         // The race: the round's simulated riders, the player in a drawn place.
         Standings::RaceResults race;
         Standings::Clear(race);
@@ -234,10 +242,28 @@ int RunSeason(const std::string& file, const std::vector<std::string>& args, con
                          int(season.latestGain)));
         Seasons::AdvanceState(season, player, false);
     }
+    if (spend) {
+        // The credits earned before the last round played go into the four
+        // ratings in turn, each up to its level; the last round's gain is
+        // left to spend.
+        i32 pool = 18 - season.stats.rating[0] - season.stats.rating[1] - season.stats.rating[2] -
+                   season.stats.rating[3] - season.latestGain;
+        for (i32 p : season.careerPoints) pool += p;
+        for (i32 g = 0; g < i32(Season::kCircuits); ++g) pool += Seasons::CountFlags(season, g);
+        for (i32 k = 0; pool > 0 && k < 4 * 64; ++k) {
+            i32& rating = season.stats.rating[k % 4];
+            if (rating < season.stats.level[k % 4]) {
+                ++rating;
+                --pool;
+            }
+        }
+        Line(out, Printf("ratings %d %d %d %d", int(season.stats.rating[0]), int(season.stats.rating[1]),
+                         int(season.stats.rating[2]), int(season.stats.rating[3])));
+    }
     Line(out, Printf("finished %d, rider levels %d", int(season.finished), int(season.stats.level[0])));
     Line(out, "championship:");
     StandingsEntry* order[Seasons::kGrid];
-    Standings::SortByPosition(season.thirdTable[Seasons::kRounds - 1], Seasons::kGrid, order);
+    Standings::SortByPosition(season.thirdTable[std::max(rounds, 1) - 1], Seasons::kGrid, order);
     for (i32 i = 0; i < Seasons::kGrid && order[i]->kind != StandingsEntry::kEmpty; ++i) {
         Line(out, Printf("  %2d %-20s %3d", int(i + 1), RiderName(profile.record, *order[i]), int(order[i]->value)));
     }

@@ -5,11 +5,12 @@
 //       counted from 1, AI difficulty) and grants every reward it has
 //       earned, without announcing; prints each reward granted with its
 //       announcement and description.
-//   season FILE [--seed N] [difficulty=D]
+//   season FILE [--seed N] [difficulty=D] [rounds=R] [--spend]
 //       begins a season in the profile's first free slot and plays its
-//       sixteen rounds, the player finishing each in a place drawn from the
-//       seed; prints the weather, each round's points and gain and the
-//       final championship.
+//       first R rounds (all sixteen by default), the player finishing each
+//       in a place drawn from the seed; with --spend the credits earned before
+//       the last round go into the rider's ratings; prints the weather, each round's points
+//       and gain and the championship after the last round played.
 // The texts are the English message file beside the tool
 // (pcdata/text/English.msg).
 #pragma once

@@ -22,7 +22,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: velkor_savetool dump FILE\n"
                  "       velkor_savetool unlocks FILE mode=M track=T pos=P [difficulty=D]\n"
-                 "       velkor_savetool season FILE [--seed N] [difficulty=D]\n");
+                 "       velkor_savetool season FILE [--seed N] [difficulty=D] [rounds=R] [--spend]\n");
     return 2;
 }
 

@@ -5,7 +5,7 @@
 namespace SampleTextures {
 
 using TexWriter::Rgba;
-using TexWriter::TexSpec;
+using TexWriter::TexDesc;
 
 namespace {
 
@@ -23,8 +23,8 @@ const u8 kDigitRows[10][5] = {
     {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
 };
 
-TexSpec Plain(u8 type, i32 w, i32 h, u8 levels, TexWriter::PixelFn pixel) {
-    return TexWriter::MakeSpec(type, w, h, levels, std::move(pixel));
+TexDesc Plain(u8 type, i32 w, i32 h, u8 levels, TexWriter::PixelFn pixel) {
+    return TexWriter::MakeDesc(type, w, h, levels, std::move(pixel));
 }
 
 Rgba LevelDigit(u32 level, i32 x, i32 y, i32 w, i32 h) {
@@ -61,7 +61,7 @@ Rgba Digit(u32 digit, i32 x, i32 y, i32 w, i32 h, Rgba ink, Rgba paper) {
 std::vector<Sample> All() {
     std::vector<Sample> out;
     const std::string folder = "textures/sample/";
-    auto add = [&](const std::string& path, TexSpec recipe) { out.push_back({path, std::move(recipe)}); };
+    auto add = [&](const std::string& path, TexDesc recipe) { out.push_back({path, std::move(recipe)}); };
     auto checker = [](u32, u32, i32 x, i32 y, i32 w, i32 h) { return Checkerboard(x, y, w, h); };
     auto gradient = [](u32, u32, i32 x, i32 y, i32 w, i32 h) { return GradientAlpha(x, y, w, h); };
     auto paper = [](u32 level, u32, i32 x, i32 y, i32, i32) { return NoisePaper(level + 1, x, y); };
@@ -75,14 +75,14 @@ std::vector<Sample> All() {
     add(folder + "type_rgb24.tex", Plain(6, 32, 16, 1, checker));
     add(folder + "type_rgb32.tex", Plain(7, 16, 16, 1, gradient));
     add(folder + "type_rgba4444.tex", Plain(8, 32, 32, 1, gradient));
-    TexSpec digitAlpha = Plain(9, 32, 32, 1, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+    TexDesc digitAlpha = Plain(9, 32, 32, 1, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         return Digit(7, x, y, w, h, {255, 255, 255, 255}, {40, 160, 40, 0});
     });
     add(folder + "type_rgba16.tex", digitAlpha);
     add(folder + "type_rgba32.tex", Plain(10, 32, 32, TexWriter::FullChain(32, 32), gradient));
 
     // Paletted: digits in four inks over a checker of two papers.
-    TexSpec pal = Plain(4, 32, 32, 2, nullptr);
+    TexDesc pal = Plain(4, 32, 32, 2, nullptr);
     pal.palette = {{20, 20, 40, 255}, {60, 60, 90, 255}, {250, 240, 90, 255}, {250, 120, 200, 128}};
     pal.index = [](u32 level, u32, i32 x, i32 y, i32 w, i32 h) {
         const Rgba ink{1, 1, 1, 255}, none{0, 0, 0, 255};
@@ -92,7 +92,7 @@ std::vector<Sample> All() {
     add(folder + "type_pal.tex", pal);
 
     // A cube map with its full chain, each face its digit.
-    TexSpec cube = Plain(10, 16, 16, TexWriter::FullChain(16, 16), [](u32, u32 face, i32 x, i32 y, i32 w, i32 h) {
+    TexDesc cube = Plain(10, 16, 16, TexWriter::FullChain(16, 16), [](u32, u32 face, i32 x, i32 y, i32 w, i32 h) {
         static const Rgba kFaces[6] = {{200, 40, 40, 255},  {40, 200, 40, 255},  {40, 40, 200, 255},
                                        {200, 200, 40, 255}, {40, 200, 200, 255}, {200, 40, 200, 255}};
         return Digit(face, x, y, w, h, {255, 255, 255, 255}, kFaces[face]);
@@ -101,7 +101,7 @@ std::vector<Sample> All() {
     add(folder + "cube.tex", cube);
 
     // An environment-map texture with its shine factor.
-    TexSpec env = Plain(5, 16, 16, 1, paper);
+    TexDesc env = Plain(5, 16, 16, 1, paper);
     env.flags = 0x8000;
     env.extra = 0.75f;
     add(folder + "envmap.tex", env);
@@ -110,7 +110,7 @@ std::vector<Sample> All() {
     const u16 wraps[3] = {0x100, 0x200, 0x300};
     const char* const wrapNames[3] = {"wrap_u.tex", "wrap_v.tex", "wrap_uv.tex"};
     for (int i = 0; i < 3; ++i) {
-        TexSpec s = Plain(10, 16, 16, 1, checker);
+        TexDesc s = Plain(10, 16, 16, 1, checker);
         s.flags = wraps[i];
         add(folder + wrapNames[i], s);
     }

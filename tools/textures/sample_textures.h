@@ -23,7 +23,7 @@ TexWriter::Rgba Digit(u32 digit, i32 x, i32 y, i32 w, i32 h, TexWriter::Rgba ink
 
 struct Sample {
     std::string path;  // below the data folder, such as "textures/sample/type_dxt1.tex"
-    TexWriter::TexSpec recipe;
+    TexWriter::TexDesc recipe;
 };
 
 // Every sample texture.

@@ -15,8 +15,8 @@ Rgba CorpusTexel(u32 level, u32 face, i32 x, i32 y) {
     return {u8(h), u8(h >> 8), u8(h >> 16), u8(h >> 24)};
 }
 
-TexSpec CorpusSpec(u8 type, i32 w, i32 h, u8 levels, u16 flags = 0) {
-    TexSpec s = MakeSpec(type, w, h, levels,
+TexDesc CorpusSpec(u8 type, i32 w, i32 h, u8 levels, u16 flags = 0) {
+    TexDesc s = MakeDesc(type, w, h, levels,
                          [](u32 level, u32 face, i32 x, i32 y, i32, i32) { return CorpusTexel(level, face, x, y); }, flags);
     if (type == 4) {
         s.palette = {{0, 0, 0, 0}, {255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 255}};
@@ -61,7 +61,7 @@ bool WriteCorpus(const std::string& folder, std::string* error) {
     ok = ok && put("palette_resampled", 0x02, Encode(CorpusSpec(4, 16, 16, 2)));
     ok = ok && put("cube", 0x00, Encode(CorpusSpec(10, 8, 8, 4, 0x1000)));
     ok = ok && put("cube_one_level", 0x08, Encode(CorpusSpec(1, 8, 8, 2, 0x1000)));
-    TexSpec env = CorpusSpec(5, 8, 4, 2, 0x8300);
+    TexDesc env = CorpusSpec(5, 8, 4, 2, 0x8300);
     env.extra = 0.5f;
     ok = ok && put("envmap_wrap", 0x01, Encode(env));
     ok = ok && put("dxt_below_4", 0x00, Encode(CorpusSpec(2, 8, 8, 4)));

@@ -21,8 +21,8 @@ void PushU16(std::vector<u8>& out, u16 v) {
 
 }  // namespace
 
-TexSpec MakeSpec(u8 type, i32 width, i32 height, u8 levels, PixelFn pixel, u16 flags) {
-    TexSpec s;
+TexDesc MakeDesc(u8 type, i32 width, i32 height, u8 levels, PixelFn pixel, u16 flags) {
+    TexDesc s;
     s.type = type;
     s.width = width;
     s.height = height;
@@ -32,7 +32,7 @@ TexSpec MakeSpec(u8 type, i32 width, i32 height, u8 levels, PixelFn pixel, u16 f
     return s;
 }
 
-void LevelSize(const TexSpec& recipe, u32 level, i32* w, i32* h) {
+void LevelSize(const TexDesc& recipe, u32 level, i32* w, i32* h) {
     const i32 minimum = WriterIsDxt(recipe.type) ? 4 : 1;
     i32 x = recipe.width, y = recipe.height;
     for (u32 i = 0; i < level; ++i) {
@@ -93,7 +93,7 @@ std::vector<u8> PackLevel(u8 type, const std::vector<Rgba>& pixels, i32 w, i32 h
     return out;
 }
 
-std::vector<u8> Encode(const TexSpec& recipe) {
+std::vector<u8> Encode(const TexDesc& recipe) {
     std::vector<u8> out;
     PushU16(out, recipe.flags);
     out.push_back(recipe.type);
@@ -130,7 +130,7 @@ std::vector<u8> Encode(const TexSpec& recipe) {
     return out;
 }
 
-bool Write(const TexSpec& recipe, const std::string& path, std::string* error) {
+bool Write(const TexDesc& recipe, const std::string& path, std::string* error) {
     const std::vector<u8> bytes = Encode(recipe);
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();

@@ -22,7 +22,7 @@ using PixelFn = std::function<Rgba(u32 level, u32 face, i32 x, i32 y, i32 w, i32
 // The palette index of a texel, for type 4.
 using IndexFn = std::function<u8(u32 level, u32 face, i32 x, i32 y, i32 w, i32 h)>;
 
-struct TexSpec {
+struct TexDesc {
     u16 flags = 0;      // 0x100 wrap u, 0x200 wrap v, 0x1000 cube, 0x8000 extra value follows
     u8 type = 10;       // 1 DXT1, 2 DXT5, 3 alpha, 4 palette, 5 R5G6B5, 6 R8G8B8, 7 X8R8G8B8,
                         // 8 A4R4G4B4, 9 A1R5G5B5, 10 A8R8G8B8
@@ -36,9 +36,9 @@ struct TexSpec {
 };
 
 // A texture of one pixel function.
-TexSpec MakeSpec(u8 type, i32 width, i32 height, u8 levels, PixelFn pixel, u16 flags = 0);
+TexDesc MakeDesc(u8 type, i32 width, i32 height, u8 levels, PixelFn pixel, u16 flags = 0);
 // The stored size of a level.
-void LevelSize(const TexSpec& recipe, u32 level, i32* w, i32* h);
+void LevelSize(const TexDesc& recipe, u32 level, i32* w, i32* h);
 // Levels of a full chain from width x height down to 1x1.
 u8 FullChain(i32 width, i32 height);
 // One colour in a non-DXT source type's bytes (little-endian words).
@@ -47,8 +47,8 @@ void PackPixel(u8 type, Rgba c, u8* out);
 // block, the edges padded by repeating the last column and row).
 std::vector<u8> PackLevel(u8 type, const std::vector<Rgba>& pixels, i32 w, i32 h);
 // The whole file.
-std::vector<u8> Encode(const TexSpec& recipe);
+std::vector<u8> Encode(const TexDesc& recipe);
 // Writes the file; false with *error set on failure.
-bool Write(const TexSpec& recipe, const std::string& path, std::string* error);
+bool Write(const TexDesc& recipe, const std::string& path, std::string* error);
 
 }  // namespace TexWriter

@@ -242,11 +242,11 @@ bool Draw(const std::string& name, Image* out, std::string* error) {
     return true;
 }
 
-TexWriter::TexSpec Quarter(const Image& page, i32 q) {
+TexWriter::TexDesc Quarter(const Image& page, i32 q) {
     const i32 half = page.size / 2;
     const i32 ox = (q % 2) * half, oy = (q / 2) * half;
     const Image* source = &page;
-    return TexWriter::MakeSpec(5, half, half, 1, [source, ox, oy, half](u32, u32, i32 x, i32 y, i32, i32) {
+    return TexWriter::MakeDesc(5, half, half, 1, [source, ox, oy, half](u32, u32, i32 x, i32 y, i32, i32) {
         return source->pixels[size_t(oy + std::min(y, half - 1)) * source->size + size_t(ox + std::min(x, half - 1))];
     });
 }

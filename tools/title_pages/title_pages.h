@@ -35,7 +35,7 @@ struct Image {
 // name is unknown.
 bool Draw(const std::string& name, Image* out, std::string* error);
 // Quarter q (0..3) of the page as a texture of type R5G6B5.
-TexWriter::TexSpec Quarter(const Image& page, i32 q);
+TexWriter::TexDesc Quarter(const Image& page, i32 q);
 // Writes every page's quarters below the program folder root.
 bool WritePages(const std::string& root, std::string* error);
 

@@ -23,11 +23,11 @@ void PushF32(std::vector<u8>& out, f32 v) {
 
 }  // namespace detail_blur
 
-TexWriter::TexSpec DetailBlurTexture(u32 bin) {
+TexWriter::TexDesc DetailBlurTexture(u32 bin) {
     using namespace detail_blur;
     const double angle = bin * kPi / kBlurBins;
     const double du = std::cos(angle) * kSmear, dv = std::sin(angle) * kSmear;
-    return TexWriter::MakeSpec(1, kBlurEdge, kBlurEdge, 1, [du, dv](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+    return TexWriter::MakeDesc(1, kBlurEdge, kBlurEdge, 1, [du, dv](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         double sum = 0;
         for (int t = 0; t < kTaps; ++t) {
             const double f = double(t) / (kTaps - 1) - 0.5;

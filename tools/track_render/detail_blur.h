@@ -15,7 +15,7 @@ constexpr u32 kBlurBins = 64;
 constexpr i32 kBlurEdge = 32;
 
 // The variant of bin.
-TexWriter::TexSpec DetailBlurTexture(u32 bin);
+TexWriter::TexDesc DetailBlurTexture(u32 bin);
 // ".detail_blur": the count, then the 64 variants.
 std::vector<u8> EncodeDetailBlur();
 // ".detail_color": three floats, red, green, blue 0..255.

@@ -9,7 +9,7 @@ namespace TrackRender {
 
 namespace effect_textures {
 
-using TexWriter::MakeSpec;
+using TexWriter::MakeDesc;
 
 // Distance from the centre, 0 there and 1 at the middle of an edge.
 double Radius(i32 x, i32 y, i32 w, i32 h) {
@@ -20,8 +20,8 @@ double Radius(i32 x, i32 y, i32 w, i32 h) {
 u8 Byte(double v) { return u8(std::lround(std::clamp(v, 0.0, 255.0))); }
 
 // A soft round blob of colour c, alpha falling to 0 at the edge.
-TexWriter::TexSpec Blob(Rgba c, double softness, u32 grain) {
-    return MakeSpec(10, 32, 32, TexWriter::FullChain(32, 32), [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+TexWriter::TexDesc Blob(Rgba c, double softness, u32 grain) {
+    return MakeDesc(10, 32, 32, TexWriter::FullChain(32, 32), [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const double r = Radius(x, y, w, h);
         double a = std::clamp((1 - r) / softness, 0.0, 1.0);
         if (grain) a *= 0.6 + 0.4 * TileNoise(Along(x, w), Along(y, h), 4, 2, grain);
@@ -30,8 +30,8 @@ TexWriter::TexSpec Blob(Rgba c, double softness, u32 grain) {
 }
 
 // A tread page: rows of blocks across (u) repeating along the trail (v).
-TexWriter::TexSpec Tread(Rgba mark, int blocks, u32 seed) {
-    return MakeSpec(2, 64, 64, TexWriter::FullChain(64, 64), [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+TexWriter::TexDesc Tread(Rgba mark, int blocks, u32 seed) {
+    return MakeDesc(2, 64, 64, TexWriter::FullChain(64, 64), [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const double u = Along(x, w), v = Along(y, h);
         const double edge = std::min(u, 1 - u) * 8;  // fades at the sides
         const bool block = int(v * blocks * 2 + (int(u * 4) % 2) * 0.5) % 2 == 0;
@@ -47,12 +47,12 @@ std::vector<EffectTexture> EffectTextures() {
     using namespace effect_textures;
     std::vector<EffectTexture> out;
     // The sun's glow: a warm halo; the streaks: a bright cross with rays.
-    out.push_back({"misc/glare.tex", MakeSpec(10, 64, 64, 1, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+    out.push_back({"misc/glare.tex", MakeDesc(10, 64, 64, 1, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const double r = Radius(x, y, w, h);
         const double a = std::pow(std::clamp(1 - r, 0.0, 1.0), 2.0);
         return Rgba{255, 240, 200, Byte(255 * a)};
     })});
-    out.push_back({"misc/flare.tex", MakeSpec(10, 64, 64, 1, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+    out.push_back({"misc/flare.tex", MakeDesc(10, 64, 64, 1, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const double u = std::fabs(Along(x, w) * 2 - 1), v = std::fabs(Along(y, h) * 2 - 1);
         const double cross = std::max(std::clamp(1 - v * 12, 0.0, 1.0) * (1 - u),
                                       std::clamp(1 - u * 12, 0.0, 1.0) * (1 - v));
@@ -61,12 +61,12 @@ std::vector<EffectTexture> EffectTextures() {
     })});
     // The lens droplet: a clear bead with a bright rim; its bump map the
     // bead's slope, x and y in red and green around 128.
-    out.push_back({"misc/droplet.tex", MakeSpec(10, 32, 32, 1, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+    out.push_back({"misc/droplet.tex", MakeDesc(10, 32, 32, 1, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const double r = Radius(x, y, w, h);
         const double a = r < 1 ? 0.35 + 0.5 * std::pow(r, 4.0) : 0;
         return Rgba{210, 225, 240, Byte(255 * a)};
     })});
-    out.push_back({"misc/droplet.bumpmap", MakeSpec(10, 32, 32, 1, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+    out.push_back({"misc/droplet.bumpmap", MakeDesc(10, 32, 32, 1, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const double u = Along(x, w) * 2 - 1, v = Along(y, h) * 2 - 1, r = std::sqrt(u * u + v * v);
         if (r >= 1) return Rgba{128, 128, 255, 0};
         return Rgba{Byte(128 + u * 100), Byte(128 + v * 100), Byte(255 * std::sqrt(1 - r * r)), 255};
@@ -74,7 +74,7 @@ std::vector<EffectTexture> EffectTextures() {
     // The tread pages and the water trail's spray page.
     out.push_back({"misc/skid-track.tpage", Tread({20, 20, 20, 255}, 8, 91)});
     out.push_back({"misc/skid-grass.tpage", Tread({70, 50, 30, 255}, 5, 92)});
-    out.push_back({"misc/watertrail.tpage", MakeSpec(10, 64, 64, 1, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+    out.push_back({"misc/watertrail.tpage", MakeDesc(10, 64, 64, 1, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const double u = Along(x, w), v = Along(y, h);
         const double across = std::sin(u * 3.14159265);
         const double n = TileNoise(u, v, 8, 3, 93);
@@ -87,17 +87,17 @@ std::vector<EffectTexture> EffectTextures() {
     out.push_back({"misc/spark1.particle", Blob({255, 210, 120, 255}, 0.6, 0)});
     out.push_back({"misc/spray1.particle", Blob({220, 230, 240, 255}, 0.8, 105)});
     out.push_back({"misc/dust1.particle", Blob({190, 170, 130, 255}, 1.0, 106)});
-    out.push_back({"misc/toon1.particle", MakeSpec(10, 32, 32, 1, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+    out.push_back({"misc/toon1.particle", MakeDesc(10, 32, 32, 1, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const double r = Radius(x, y, w, h);
         return r < 0.8 ? Rgba{255, 255, 255, 255} : r < 1 ? Rgba{0, 0, 0, 255} : Rgba{0, 0, 0, 0};
     })});
     // The wet-road reflection's gradients: strong at the bottom of the
     // screen, none at the top; the second the reverse.
-    out.push_back({"misc/reflection.tex", MakeSpec(10, 4, 64, 1, [](u32, u32, i32, i32 y, i32, i32 h) {
+    out.push_back({"misc/reflection.tex", MakeDesc(10, 4, 64, 1, [](u32, u32, i32, i32 y, i32, i32 h) {
         const u8 g = Byte(255 * Along(y, h));
         return Rgba{g, g, g, g};
     })});
-    out.push_back({"misc/ireflection.tex", MakeSpec(10, 4, 64, 1, [](u32, u32, i32, i32 y, i32, i32 h) {
+    out.push_back({"misc/ireflection.tex", MakeDesc(10, 4, 64, 1, [](u32, u32, i32, i32 y, i32, i32 h) {
         const u8 g = Byte(255 * (1 - Along(y, h)));
         return Rgba{g, g, g, g};
     })});

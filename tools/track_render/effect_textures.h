@@ -14,7 +14,7 @@ namespace TrackRender {
 
 struct EffectTexture {
     std::string path;  // below the data folder
-    TexWriter::TexSpec texture;
+    TexWriter::TexDesc texture;
 };
 
 std::vector<EffectTexture> EffectTextures();

@@ -91,8 +91,8 @@ struct Builder {
             }
         }
     }
-    MeshWriter::MeshSpec Mesh(TexWriter::TexSpec texture) {
-        MeshWriter::MeshSpec mesh;
+    MeshWriter::MeshDesc Mesh(TexWriter::TexDesc texture) {
+        MeshWriter::MeshDesc mesh;
         MeshWriter::Part part;
         part.flags = vb.flags;
         part.modes[0] = 1;
@@ -109,8 +109,8 @@ struct Builder {
 };
 
 // Horizontal bands of two colours down the picture.
-TexWriter::TexSpec Bands(Rgba a, Rgba b, int bands) {
-    return TexWriter::MakeSpec(1, 32, 32, 1, [=](u32, u32, i32, i32 y, i32, i32 h) {
+TexWriter::TexDesc Bands(Rgba a, Rgba b, int bands) {
+    return TexWriter::MakeDesc(1, 32, 32, 1, [=](u32, u32, i32, i32 y, i32, i32 h) {
         return (y * bands / h) % 2 == 0 ? a : b;
     }, 0x100);
 }
@@ -147,7 +147,7 @@ std::vector<InstanceType> InstanceTypes() {
         Builder b;
         b.Box(-0.6f, 0.0f, -0.05f, 0.6f, 1.2f, 0.05f);
         // White with black chevrons pointing into the corner.
-        TexWriter::TexSpec face = TexWriter::MakeSpec(1, 64, 64, 1, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+        TexWriter::TexDesc face = TexWriter::MakeDesc(1, 64, 64, 1, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
             const double u = (x + 0.5) / w, v = (y + 0.5) / h;
             const double c = std::fmod(u * 3 + std::fabs(v - 0.5) * 2, 1.0);
             return c < 0.45 ? Rgba{20, 20, 20, 255} : Rgba{245, 245, 245, 255};

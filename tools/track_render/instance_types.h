@@ -19,7 +19,7 @@ struct Sphere {
 
 struct InstanceType {
     std::string name;
-    MeshWriter::MeshSpec mesh;
+    MeshWriter::MeshDesc mesh;
     std::string params;
     std::vector<Sphere> world, notWorld;
 };

@@ -38,7 +38,7 @@ struct Canvas {
 };
 
 // The texture's top level scaled into a tile (its own aspect kept).
-void DrawTile(Canvas& canvas, const TexWriter::TexSpec& t, i32 x0, i32 y0) {
+void DrawTile(Canvas& canvas, const TexWriter::TexDesc& t, i32 x0, i32 y0) {
     const i32 w = t.width >= t.height ? kTile : kTile * t.width / t.height;
     const i32 h = t.height >= t.width ? kTile : kTile * t.height / t.width;
     for (i32 y = 0; y < h; ++y) {
@@ -50,7 +50,7 @@ void DrawTile(Canvas& canvas, const TexWriter::TexSpec& t, i32 x0, i32 y0) {
 }
 
 // The average colour of a texture's top level, a few texels looked at.
-TexWriter::Rgba Average(const TexWriter::TexSpec& t) {
+TexWriter::Rgba Average(const TexWriter::TexDesc& t) {
     u32 sum[4] = {};
     u32 n = 0;
     for (i32 y = 0; y < t.height; y += std::max(1, t.height / 8)) {
@@ -77,7 +77,7 @@ bool WriteRenderPictures(const Circuit::GeneratedCircuit& c, const std::string& 
     const i32 columns = kTrackTextureCount + 2;
     Canvas sheet(u32(columns * (kTile + kGap) + kGap), u32(kWeathers * (kTile + kGap) + kGap));
     for (int w = 0; w < kWeathers; ++w) {
-        const std::vector<TexWriter::TexSpec> list = WeatherTextures(w);
+        const std::vector<TexWriter::TexDesc> list = WeatherTextures(w);
         const i32 y = kGap + w * (kTile + kGap);
         for (size_t i = 0; i < list.size(); ++i) DrawTile(sheet, list[i], kGap + i32(i) * (kTile + kGap), y);
         DrawTile(sheet, SkyTexture(w), kGap + i32(list.size()) * (kTile + kGap), y);
@@ -91,7 +91,7 @@ bool WriteRenderPictures(const Circuit::GeneratedCircuit& c, const std::string& 
 
     // The mesh from above, lowest triangles first, each in its texture's
     // average colour times the sun's shade at its centre.
-    const std::vector<TexWriter::TexSpec> sunny = WeatherTextures(0);
+    const std::vector<TexWriter::TexDesc> sunny = WeatherTextures(0);
     TexWriter::Rgba colours[kTrackPartKinds];
     for (u32 k = 0; k < kTrackPartKinds; ++k) colours[k] = Average(sunny[size_t(PartInfo(TrackPartKind(k)).texture)]);
     const double extent = std::max(box.max.x - box.min.x, box.max.z - box.min.z);

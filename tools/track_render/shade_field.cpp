@@ -77,9 +77,9 @@ TexWriter::Rgba WeatherShade(int weather, double light) {
     return TexWriter::Rgba{c(t[0]), c(t[1]), c(t[2]), 255};
 }
 
-TexWriter::TexSpec LightMap(const ShadeField& field, int weather, i32 size) {
+TexWriter::TexDesc LightMap(const ShadeField& field, int weather, i32 size) {
     const ShadeField* f = &field;
-    return TexWriter::MakeSpec(1, size, size, 1, [f, weather](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+    return TexWriter::MakeDesc(1, size, size, 1, [f, weather](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const double wx = f->x0 + Along(x, w) * (f->x1 - f->x0);
         const double wz = f->z0 + Along(y, h) * (f->z1 - f->z0);
         return WeatherShade(weather, f->At(wx, wz));

@@ -38,6 +38,6 @@ private:
 TexWriter::Rgba WeatherShade(int weather, double light);
 
 // The light map: the field's light over its rectangle, tinted by the weather.
-TexWriter::TexSpec LightMap(const ShadeField& field, int weather, i32 size);
+TexWriter::TexDesc LightMap(const ShadeField& field, int weather, i32 size);
 
 }  // namespace TrackRender

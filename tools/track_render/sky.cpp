@@ -48,15 +48,15 @@ std::array<f32, 3> SkyHorizon(int weather) {
     return {f32(p.horizon.r), f32(p.horizon.g), f32(p.horizon.b)};
 }
 
-TexWriter::TexSpec SkyTexture(int weather) {
-    return TexWriter::MakeSpec(1, 128, 64, TexWriter::FullChain(128, 64), [weather](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+TexWriter::TexDesc SkyTexture(int weather) {
+    return TexWriter::MakeDesc(1, 128, 64, TexWriter::FullChain(128, 64), [weather](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         return SkyColour(weather, 1 - Along(y, h), Along(x, w));
     }, 0x100);
 }
 
-MeshWriter::MeshSpec SkyDome(int weather) {
+MeshWriter::MeshDesc SkyDome(int weather) {
     using namespace sky;
-    MeshWriter::MeshSpec mesh;
+    MeshWriter::MeshDesc mesh;
     mesh.levelCount = 1;
     MeshWriter::VertexBuffer vb;
     vb.flags = 1;
@@ -114,8 +114,8 @@ MeshWriter::MeshSpec SkyDome(int weather) {
     return mesh;
 }
 
-TexWriter::TexSpec SkyCube(int weather, i32 edge) {
-    return TexWriter::MakeSpec(7, edge, edge, 1, [weather](u32, u32 face, i32 x, i32 y, i32 w, i32 h) {
+TexWriter::TexDesc SkyCube(int weather, i32 edge) {
+    return TexWriter::MakeDesc(7, edge, edge, 1, [weather](u32, u32 face, i32 x, i32 y, i32 w, i32 h) {
         // Face order +x, -x, +y, -y, +z, -z; s and t from -1 to 1 across.
         const double s = Along(x, w) * 2 - 1, t = Along(y, h) * 2 - 1;
         double d[3];

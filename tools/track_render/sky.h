@@ -25,10 +25,10 @@ std::array<f32, 3> SkyHorizon(int weather);
 
 // The gradient-and-cloud picture: u round the dome (twice), v from the top
 // (the zenith) down to the horizon.
-TexWriter::TexSpec SkyTexture(int weather);
-MeshWriter::MeshSpec SkyDome(int weather);
+TexWriter::TexDesc SkyTexture(int weather);
+MeshWriter::MeshDesc SkyDome(int weather);
 // A cube map of the sky seen from the ground, edge texels a face.
-TexWriter::TexSpec SkyCube(int weather, i32 edge);
+TexWriter::TexDesc SkyCube(int weather, i32 edge);
 
 std::vector<u8> EncodeSkyColour(int weather);
 

@@ -177,7 +177,7 @@ std::vector<TrackTriangle> TrackTriangles(const Circuit::GeneratedCircuit& c) {
     return out;
 }
 
-MeshWriter::MeshSpec TrackMesh(const Circuit::GeneratedCircuit& c, const std::vector<TrackTriangle>& triangles,
+MeshWriter::MeshDesc TrackMesh(const Circuit::GeneratedCircuit& c, const std::vector<TrackTriangle>& triangles,
                                const ShadeField& shade) {
     using namespace track_mesh;
     const std::vector<Circuit::PlanPoint>& samples = c.samples;
@@ -203,7 +203,7 @@ MeshWriter::MeshSpec TrackMesh(const Circuit::GeneratedCircuit& c, const std::ve
         byKind[tri.kind][nearest / kSamplesPerSector].push_back(t);
     }
 
-    MeshWriter::MeshSpec mesh;
+    MeshWriter::MeshDesc mesh;
     mesh.levelCount = 3;
     mesh.sectors.assign(sectors, {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f});
     mesh.groups.resize(kTrackGroups);

@@ -63,7 +63,7 @@ struct TrackTriangle {
 std::vector<TrackTriangle> TrackTriangles(const Circuit::GeneratedCircuit& circuit);
 
 // The mesh of those triangles, shaded by the field.
-MeshWriter::MeshSpec TrackMesh(const Circuit::GeneratedCircuit& circuit, const std::vector<TrackTriangle>& triangles,
+MeshWriter::MeshDesc TrackMesh(const Circuit::GeneratedCircuit& circuit, const std::vector<TrackTriangle>& triangles,
                                const ShadeField& shade);
 
 }  // namespace TrackRender

@@ -11,7 +11,7 @@ const char* const kWeatherWords[kWeathers] = {"sunny", "cloudy", "rainy"};
 
 namespace weather_textures {
 
-using TexWriter::MakeSpec;
+using TexWriter::MakeDesc;
 using TexWriter::PixelFn;
 
 constexpr u16 kWrap = 0x300;
@@ -19,15 +19,15 @@ constexpr u16 kWrap = 0x300;
 // How the weather lights a picture: full sun, dull cloud, dark rain.
 double Light(int weather) { return weather == 0 ? 1.0 : weather == 1 ? 0.85 : 0.68; }
 
-TexWriter::TexSpec Tiled(u8 type, i32 size, PixelFn pixel, u16 flags = kWrap) {
-    return MakeSpec(type, size, size, TexWriter::FullChain(size, size), std::move(pixel), flags);
+TexWriter::TexDesc Tiled(u8 type, i32 size, PixelFn pixel, u16 flags = kWrap) {
+    return MakeDesc(type, size, size, TexWriter::FullChain(size, size), std::move(pixel), flags);
 }
 
 }  // namespace weather_textures
 
 double DetailValue(double u, double v) { return 128 + (TileNoise(u, v, 8, 3, 501) - 0.5) * 200; }
 
-TexWriter::TexSpec DetailTexture() {
+TexWriter::TexDesc DetailTexture() {
     using namespace weather_textures;
     return Tiled(1, 64, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const u8 g = u8(std::lround(std::clamp(DetailValue(Along(x, w), Along(y, h)), 0.0, 255.0)));
@@ -35,11 +35,11 @@ TexWriter::TexSpec DetailTexture() {
     }, kWrap | kDetailFlag);
 }
 
-std::vector<TexWriter::TexSpec> WeatherTextures(int weather) {
+std::vector<TexWriter::TexDesc> WeatherTextures(int weather) {
     using namespace weather_textures;
     const double light = Light(weather);
     const bool wet = weather == 2;
-    std::vector<TexWriter::TexSpec> list(kTrackTextureCount);
+    std::vector<TexWriter::TexDesc> list(kTrackTextureCount);
     list[kAsphalt] = Tiled(1, 128, [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const double u = Along(x, w), v = Along(y, h);
         const double n = TileNoise(u, v, 16, 3, 11);
@@ -78,7 +78,7 @@ std::vector<TexWriter::TexSpec> WeatherTextures(int weather) {
         const double ring = std::fabs(std::sin(u * 3.14159265 * 8)) * std::fabs(std::sin(v * 3.14159265 * 4));
         return Scale(Mix(Rgba{20, 20, 22, 255}, Rgba{60, 60, 64, 255}, ring), light);
     });
-    list[kCrowd] = MakeSpec(1, 128, 64, TexWriter::FullChain(128, 64), [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+    list[kCrowd] = MakeDesc(1, 128, 64, TexWriter::FullChain(128, 64), [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         // Rows of seats, each seat a spectator's shirt of its own colour.
         const double u = Along(x, w) * 32, v = Along(y, h) * 8;
         const i32 seat = i32(u), row = i32(v);
@@ -89,7 +89,7 @@ std::vector<TexWriter::TexSpec> WeatherTextures(int weather) {
         const bool head = fv < 0.3 && fu > 0.3 && fu < 0.7;
         return Scale(head ? Rgba{225, 180, 150, 255} : shirt, light);
     }, kWrap);
-    list[kStand] = MakeSpec(1, 128, 64, TexWriter::FullChain(128, 64), [=](u32, u32, i32, i32 y, i32, i32 h) {
+    list[kStand] = MakeDesc(1, 128, 64, TexWriter::FullChain(128, 64), [=](u32, u32, i32, i32 y, i32, i32 h) {
         const double fv = Along(y, h) * 8 - std::floor(Along(y, h) * 8);
         return Scale(fv > 0.8 ? Rgba{90, 90, 95, 255} : Rgba{60, 90, 150, 255}, light);
     }, kWrap);
@@ -103,11 +103,11 @@ std::vector<TexWriter::TexSpec> WeatherTextures(int weather) {
     return list;
 }
 
-std::vector<u8> EncodeTextureList(const std::vector<TexWriter::TexSpec>& textures) {
+std::vector<u8> EncodeTextureList(const std::vector<TexWriter::TexDesc>& textures) {
     std::vector<u8> out;
     const u32 n = u32(textures.size());
     for (int k = 0; k < 4; ++k) out.push_back(u8(n >> (8 * k)));
-    for (const TexWriter::TexSpec& t : textures) {
+    for (const TexWriter::TexDesc& t : textures) {
         const std::vector<u8> bytes = TexWriter::Encode(t);
         out.insert(out.end(), bytes.begin(), bytes.end());
     }

@@ -38,12 +38,12 @@ enum TrackTexture : i16 {
 constexpr u16 kDetailFlag = 0x4000;
 
 // The list's textures for a weather.
-std::vector<TexWriter::TexSpec> WeatherTextures(int weather);
+std::vector<TexWriter::TexDesc> WeatherTextures(int weather);
 // The detail noise alone (the speed blur's variants are drawn from it).
-TexWriter::TexSpec DetailTexture();
+TexWriter::TexDesc DetailTexture();
 // Its pattern at (u, v) in 0..1, grey 0..255.
 double DetailValue(double u, double v);
 // The file's bytes: the count, then the textures back to back.
-std::vector<u8> EncodeTextureList(const std::vector<TexWriter::TexSpec>& textures);
+std::vector<u8> EncodeTextureList(const std::vector<TexWriter::TexDesc>& textures);
 
 }  // namespace TrackRender

@@ -5,10 +5,13 @@
 // (its archives when they are there), and prints what was loaded.
 //
 //   velkor_trackinfo ID [WEATHER]
+//   velkor_trackinfo outlines
 //
 // ID is a circuit's identifier ("circuit03_2002") or row number (0..16);
 // WEATHER a "game/weather" word or number (default sunny). Exit code 0 when
-// every file was read.
+// every file was read. "outlines" reads every circuit's outline as the
+// frontend does (every fifth spline sample) and prints, per circuit, the
+// points kept, the scale and the aspect.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +22,8 @@
 #include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
+#include "frontend/frontend_tracks.h"
+#include "frontend/track_outline.h"
 #include "hud/track_map.h"
 #include "physics/collision_world.h"
 #include "physics/tri_mesh_shape.h"
@@ -84,11 +89,32 @@ void PrintTrack(const Track& t) {
     std::printf("sections: %d\n", t.sections ? t.sections->count : 0);
 }
 
+int PrintOutlines() {
+    FileSystem::Start();
+    Mem::MainContext().Push(0);
+    int refused = 0;
+    for (i32 i = 0; i < CircuitTable::kRows; ++i) {
+        const CircuitRow* row = CircuitTable::Row(i);
+        TrackOutline outline;
+        if (!row || !FrontendTracks::LoadOne(row->identifier, outline, "data(noassert)|")) {
+            std::printf("circuit %2d %-18s refused\n", int(i), row ? row->identifier : "?");
+            ++refused;
+            continue;
+        }
+        std::printf("circuit %2d %-18s kept %4d scale %.8f aspect %.6f\n", int(i), row->identifier, int(outline.count),
+                    outline.scale, outline.aspect);
+    }
+    Archive::FreeIndex();
+    Mem::MainContext().Pop();
+    return refused == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "outlines") return PrintOutlines();
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: velkor_trackinfo ID [WEATHER]\n");
+        std::fprintf(stderr, "usage: velkor_trackinfo ID [WEATHER] | outlines\n");
         return 2;
     }
     const char* id = argv[1];

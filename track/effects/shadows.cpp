@@ -351,6 +351,15 @@ void DrawAll(const LodCamera& view, bool selfPass) {
     Render::SetRenderFlags(saved);
 }
 
+void DrawBikeVolume(const LodEntry& entry) {
+    if (bikeMeshes.stencil) Volume(entry);
+}
+
+void DrawSkinnedVolume(AnimMesh* mesh, AnimChannels* pose, const Matrix44& world, u8 slot) {
+    if (!mesh || !pose) return;
+    VolumePasses(slot, [&](u32 flags) { DrawSkinned(mesh, pose, world, flags); });
+}
+
 void Darken() {
     Render::SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f, false);
     Render::FogOff();

@@ -93,5 +93,10 @@ u32 BeginSelfShadow(const LodEntry& entry);
 void DrawAll(const LodCamera& view, bool selfPass);
 // The darkening pass alone (after the marks).
 void Darken();
+// One bike's volume, or one skinned volume in its pose placed by world,
+// counted into the stencil under slot (the menus' model view draws its
+// own shadow with these, then Darken).
+void DrawBikeVolume(const LodEntry& entry);
+void DrawSkinnedVolume(AnimMesh* mesh, AnimChannels* pose, const Matrix44& world, u8 slot);
 
 }  // namespace Shadow

@@ -1,9 +1,0 @@
-#include "career/challenge.h"
-
-namespace Challenges {
-Challenge* current = nullptr;
-void Load() {}
-void Restart() {}
-void Tick() {}
-void Draw() {}
-}  // namespace Challenges

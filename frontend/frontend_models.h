@@ -1,0 +1,100 @@
+// The menus' 3D model view: the bike a rider sits on, lit and turning on a
+// turntable in the band between the title and prompt bars, with the
+// rider's stencil shadow on the turntable's floor. The shared assets (the
+// three bike textures, the rider's skeleton, skinned and shadow meshes and
+// its eleven idle clips) are loaded when the frontend starts, into the
+// frontend's memory level; the bike of the rider being shown is loaded
+// when it changes. Every asset may be missing: what did not load is not
+// drawn.
+//
+// Drawing goes through the device as a race does: a perspective camera
+// orbiting the model by the turntable's angle and tilt, the sun light from
+// "frontend/mesh/light_*", the bike, the rider, the shadow volumes counted
+// in the stencil and the darkening pass, then the bike's glass.
+#pragma once
+
+#include "core/maths/vec3.h"
+#include "core/maths/random.h"
+#include "core/types.h"
+
+class Texture;
+class TweakFloat;
+class RosterRider;
+struct ModelTurntable;
+
+namespace FrontendModels {
+
+extern TweakFloat lightX, lightY, lightZ, lightDiffuse, lightAmbient;
+
+// The light direction of (x, y, z): normalised, or zero when shorter than
+// 0.00001.
+Vec3 LightDirection(f32 x, f32 y, f32 z);
+
+// Frontend start: forgets what the last frontend loaded (its memory went
+// with it), zeroes the track's radiosity extent, loads the bike textures,
+// the rider's meshes and clips, and the roster's pictures.
+void Init();
+void LoadBikeTextures();
+void LoadRiderMesh();
+// Forgets every asset without freeing (the memory level owns them).
+void Forget();
+// True when the rider's skeleton and skinned mesh loaded.
+bool RiderReady();
+
+// The bike of the model: "bikes_2002/bikes/<name>.mesh" with its pivot
+// file (read by the bike's own pivot reader); false when one does not read.
+// The same name again keeps the loaded model.
+bool LoadBike(const char* name);
+
+// The model view's band: the screen from top to bottom (fractions of the
+// screen's height; 0 and 1 the whole screen), and across from left over
+// width (fractions of its width), becomes the viewport; a and b are kept
+// for the camera (a: extra distance, b: extra height).
+void BeginView(f32 a, f32 b, f32 top, f32 bottom, f32 left = 0.0f, f32 width = 1.0f);
+void EndView();
+
+// Draws the bike, its rider in the current pose, the shadow volumes with
+// the darkening pass, then the windscreen.
+void DrawBikeAndRider(const ModelTurntable& turntable);
+
+// The rider whose texture and bike the view shows: a roster rider takes its
+// suit and bike, a player's rider the preview form of its custom leathers
+// (its suit colours) on its bike. Null shows nothing.
+void ShowRider(const RosterRider* rider);
+
+}  // namespace FrontendModels
+
+// The rider's idle animation: seven stretch clips and four neutral ones.
+namespace FrontendRiderAnim {
+
+constexpr i32 kStretchClips = 7;
+constexpr i32 kNeutralClips = 4;
+constexpr i32 kClips = kStretchClips + kNeutralClips;  // stretch first, then neutral
+constexpr i32 kFirstNeutral = kStretchClips;
+
+// The generator the clip choices draw from (looks only; never the race's).
+extern Random random;
+
+// The clip name of index 0..10 (stretch1..7, then the neutral four).
+const char* ClipName(i32 index);
+// The next clip from two draws: when r mod 3 is not 0 one of the neutral
+// clips (by the second draw), else one of the stretch clips.
+i32 ChooseClip(u32 r, u32 second);
+i32 ChooseClip();
+
+// Starts "stretch_neutral" (frontend start).
+void Init();
+// When the current clip has ended, the next one; then one frame.
+void Tick();
+// A clip chosen, then (a draw mod 300) frames into it, restarting the
+// clip each time it ends.
+void RandomStart();
+// The clip playing (-1 none), and whether it has played to its end.
+i32 Current();
+bool ClipEnded();
+
+// Texture slot 0 of the rider's skinned mesh.
+void SetTexture(Texture* texture);
+void SetTextureByName(const RosterRider* rider);
+
+}  // namespace FrontendRiderAnim

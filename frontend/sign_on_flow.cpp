@@ -1,0 +1,280 @@
+#include "frontend/sign_on_flow.h"
+
+#include <cstring>
+
+#include "career/player_profiles.h"
+#include "career/profile_folders.h"
+#include "core/shell/log.h"
+#include "core/text/str.h"
+#include "core/text/text.h"
+#include "core/text/text_ids.h"
+#include "frontend/frontend_screens.h"
+#include "frontend/sign_on_screen.h"
+#include "ui/alert_screen.h"
+#include "ui/popups.h"
+#include "ui/screen_stack.h"
+
+namespace SignOnFlow {
+
+namespace {
+
+constexpr i32 kAlertLayer = 3;
+constexpr i32 kPageLayer = 1;
+constexpr i32 kNameLimit = 24;
+
+// The profile being made.
+struct NewProfileState {
+    i32 slot = 0;
+    char name[SignOnLists::kNameBytes] = {};
+    bool createAtOnce = false;
+    // The copy-source choice: -1 none, else an index of sources.
+    i32 copyChoice = -1;
+    char sources[SignOnLists::kProfiles][SignOnLists::kNameBytes] = {};
+    NameEntry entries[SignOnLists::kProfiles + 2];
+    NameList list;
+    const char* copyFrom = nullptr;
+};
+NewProfileState g_new;
+
+// The profile asked about for deletion.
+struct DeleteState {
+    i32 slot = 0;
+    char name[SignOnLists::kNameBytes] = {};
+};
+DeleteState g_delete;
+
+// The confirm mode: what to run next, and each profile's player as it was.
+struct ConfirmState {
+    void (*continuation)() = nullptr;
+    i32 purpose = 0;
+    i32 state[PlayerProfiles::kCount] = {};  // 0 not in use, 2 a guest, 3 a named profile
+    char names[PlayerProfiles::kCount][SignOnLists::kNameBytes] = {};
+};
+ConfirmState g_confirm;
+
+// The name a new profile was refused under, kept while its alert shows.
+char g_takenName[SignOnLists::kNameBytes] = {};
+
+UiMenuItem g_okAnswer[2];
+UiMenuItem g_yesNo[3];
+std::string g_listFullText;
+std::string g_savingText;
+
+void OneButtonAlert(const ScreenStack::AlertText& text) {
+    g_okAnswer[0] = UiMenuItem{UiMenuFlag::kTextId, TextIds::kOk, 0};
+    g_okAnswer[1] = UiMenuItem{};
+    ScreenStack::AlertMenu menu;
+    menu.items = g_okAnswer;
+    menu.flags = ScreenStack::kAlertOneButton;
+    ScreenStack::ShowAlert(text, menu, nullptr, kAlertLayer, -1, 0, 0);
+}
+
+void SaveNewProfile(std::uintptr_t);
+
+void FinishNewProfile(void*, bool made) {
+    if (!made) Log::Printf("Sign-on: the profile %s could not be made\n", g_new.name);
+    SignOnScreen* screen = SignOnScreens::Get();
+    if (!screen) return;
+    screen->RefreshProfileLists();
+    screen->SelectProfile(g_new.slot, g_new.name, false);
+    if (made && g_new.createAtOnce) screen->Join(g_new.slot);
+    if (made) Log::Printf("Sign-on: new profile %s\n", g_new.name);
+}
+
+void SaveNewProfile(std::uintptr_t) {
+    if (!ProfileFolders::CreateProfile(g_new.slot, g_new.name, g_new.copyFrom, FinishNewProfile, nullptr)) {
+        FinishNewProfile(nullptr, false);
+    }
+}
+
+PlayerProfiles::SignOnResult SignOnNames(const ScreenParams& params) {
+    const char* names[PlayerProfiles::kCount] = {};
+    for (i32 i = 0; i < PlayerProfiles::kCount; ++i) {
+        names[i] = params.Pointer<const char>(SignOnScreen::kNames + u32(i));
+    }
+    return PlayerProfiles::SignOn(names, 0);
+}
+
+void SignOnKept() {
+    const char* names[PlayerProfiles::kCount] = {};
+    for (i32 i = 0; i < PlayerProfiles::kCount; ++i) {
+        if (g_confirm.state[i] == 3) names[i] = g_confirm.names[i];
+        else if (g_confirm.state[i] == 2) names[i] = "";
+    }
+    PlayerProfiles::SignOn(names, 0);
+}
+
+}  // namespace
+
+const char* PendingName() { return g_new.name; }
+const char* PendingCopySource() { return g_new.copyFrom ? g_new.copyFrom : ""; }
+
+void EnterName(i32 slot) {
+    g_new.slot = slot;
+    SignOnScreen* screen = SignOnScreens::Get();
+    PlayerProfiles::ListEntry listed[PlayerProfiles::kListSize];
+    i32 count = 0;
+    if (screen) {
+        for (i32 i = 0; i < screen->lists.count && i < PlayerProfiles::kListSize; ++i, ++count) {
+            std::memcpy(listed[i].name, screen->lists.entries[i].name, sizeof listed[i].name);
+            listed[i].present = 1;
+        }
+    }
+    char proposal[120];
+    ProfileFolders::ProposeName(Text::Lookup(TextIds::kDefaultProfileName), listed, count, proposal);
+    TextEntryPopup::Show(Text::Lookup(TextIds::kEnterName), proposal, kNameLimit, 0.0f, TextEntryPopup::kReplaceOnType,
+                         OnNameEntered);
+}
+
+void OnNameEntered(ScreenParams* params, i32 result) {
+    if (result < 0 || !params) return;
+    const char* typed = params->Pointer<const char>(TextEntryPopup::kText);
+    if (!typed || !typed[0]) return;
+    char name[SignOnLists::kNameBytes] = {};
+    Str::CopyN(name, typed, sizeof name);
+    if (ProfileFolders::ProfileExists(name)) {
+        // Never overwritten: the player is told and the profile selected.
+        std::memcpy(g_takenName, name, sizeof name);
+        ScreenStack::AlertText text;
+        text.format = "%(%s)s";
+        text.args[0] = g_takenName;
+        text.args[1] = Text::Lookup(TextIds::SignOn::kNameTaken);
+        OneButtonAlert(text);
+        if (SignOnScreen* screen = SignOnScreens::Get()) screen->SelectProfile(g_new.slot, name, false);
+        return;
+    }
+    NewProfile(g_new.slot, name, false);
+}
+
+void NewProfile(i32 slot, const char* name, bool createAtOnce) {
+    g_new.slot = slot;
+    if (name != g_new.name) Str::CopyN(g_new.name, name ? name : "", sizeof g_new.name);
+    g_new.createAtOnce = createAtOnce;
+    g_new.copyChoice = -1;
+    g_new.copyFrom = nullptr;
+    i32 n = 0;
+    g_new.entries[n++] = NameEntry{TextIds::SignOn::kCopyNone, nullptr, 1};
+    if (SignOnScreen* screen = SignOnScreens::Get()) {
+        for (i32 i = 0; i < screen->lists.count && i < SignOnLists::kProfiles; ++i) {
+            if (!screen->lists.entries[i].usable) continue;
+            std::memcpy(g_new.sources[n - 1], screen->lists.entries[i].name, SignOnLists::kNameBytes);
+            g_new.entries[n] = NameEntry{Text::kNoText, g_new.sources[n - 1], 1};
+            ++n;
+        }
+    }
+    g_new.entries[n] = NameEntry{};
+    g_new.list = NameList{};
+    g_new.list.value = &g_new.copyChoice;
+    g_new.list.base = 1;
+    g_new.list.entries = g_new.entries;
+    g_new.list.description = TextIds::SignOn::kCopyFrom;
+    if (n < 2) {
+        OnCopySource(nullptr, 0);
+        return;
+    }
+    EnumPopup::Show(&g_new.list, false, OnCopySource);
+}
+
+void OnCopySource(ScreenParams*, i32 result) {
+    if (result < 0) return;
+    g_new.copyFrom = g_new.copyChoice >= 0 && g_new.copyChoice < SignOnLists::kProfiles
+                         ? g_new.sources[g_new.copyChoice]
+                         : nullptr;
+    // The save warning names the new profile while its folder is written.
+    ScreenStack::AlertText text;
+    text.format = "%(%s)s";
+    text.args[0] = g_new.name;
+    text.args[1] = Text::Lookup(TextIds::SignOn::kNewProfileSaved);
+    g_savingText = text.Text();
+    SaveWarning::Show(SaveNewProfile, 0, g_savingText.c_str());
+}
+
+void AskDeleteProfile(i32 slot, const SignOnLists::Entry& entry) {
+    g_delete.slot = slot;
+    std::memcpy(g_delete.name, entry.name, sizeof g_delete.name);
+    g_delete.name[sizeof g_delete.name - 1] = 0;
+    ScreenStack::AlertText text;
+    text.format = "%(%s)s";
+    text.args[0] = g_delete.name;
+    if (!entry.usable) {
+        text.args[1] = Text::Lookup(TextIds::SignOn::kNotDeletable);
+        OneButtonAlert(text);
+        return;
+    }
+    text.args[1] =
+        Text::Lookup(entry.second ? TextIds::SignOn::kDeleteQuestionOther : TextIds::SignOn::kDeleteQuestion);
+    g_yesNo[0] = UiMenuItem{UiMenuFlag::kTextId, TextIds::kYes, 0};
+    g_yesNo[1] = UiMenuItem{UiMenuFlag::kTextId, TextIds::kNo, 0};
+    g_yesNo[2] = UiMenuItem{};
+    ScreenStack::AlertMenu menu;
+    menu.items = g_yesNo;
+    menu.flags = 1;  // "no" first: deleting cannot be undone
+    ScreenStack::ShowAlert(text, menu, OnDeleteAnswer, kAlertLayer, -1, 0, 0);
+}
+
+void OnDeleteAnswer(ScreenParams*, i32 answer) {
+    if (answer != 0) return;
+    char folder[PlayerProfile::kFolderSize];
+    if (!PlayerProfile::FolderOf(g_delete.name, folder)) return;
+    SaveFolder::DeleteTree(folder);
+    Log::Printf("Sign-on: deleted profile %s\n", g_delete.name);
+    if (SignOnScreen* screen = SignOnScreens::Get()) {
+        screen->SelectProfile(g_delete.slot, g_delete.name, true);
+        screen->RefreshProfileLists();
+    }
+}
+
+void ShowListFull() {
+    g_listFullText = std::string(Text::Lookup(TextIds::SignOn::kListFull)) + " " +
+                     Text::Lookup(TextIds::SignOn::kListFullHelp);
+    ScreenStack::AlertText text;
+    text.format = "%s";
+    text.args[0] = g_listFullText.c_str();
+    OneButtonAlert(text);
+    Log::Printf("Sign-on: the profile list is full\n");
+}
+
+void ShowConfirm(void (*continuation)(), i32 purpose) {
+    g_confirm = ConfirmState{};
+    g_confirm.continuation = continuation;
+    g_confirm.purpose = purpose;
+    for (i32 p = 0; p < PlayerProfiles::kCount; ++p) {
+        const PlayerProfile& profile = PlayerProfiles::Get(p);
+        if (!profile.inUse) continue;
+        g_confirm.state[p] = profile.guest ? 2 : 3;
+        if (!profile.guest) Str::CopyN(g_confirm.names[p], profile.record.name, sizeof g_confirm.names[p]);
+    }
+    PlayerProfiles::SaveAll();
+    PlayerProfiles::SignOffAll(nullptr, nullptr);
+    ScreenParams params;
+    for (i32 p = 0; p < PlayerProfiles::kCount; ++p) {
+        if (g_confirm.state[p] == 0) continue;
+        params.SetPointer(SignOnScreen::kNames + u32(p), g_confirm.names[p]);
+        params.SetInt(SignOnScreen::kChoices + u32(p), g_confirm.state[p]);
+    }
+    static const TextId kTitles[3] = {TextIds::SignOn::kConfirmPlayers, TextIds::SignOn::kConfirmOnePlayer,
+                                      TextIds::SignOn::kConfirmTwoPlayers};
+    const TextId title = purpose >= 1 && purpose <= 3 ? kTitles[purpose - 1] : TextIds::SignOn::kConfirmPlayers;
+    params.SetPointer(SignOnScreen::kTitle, Text::Lookup(title));
+    if (Screen* s = FrontendScreens::Get(FrontendScreens::kSignOn)) {
+        ScreenStack::ShowScreen(s, OnConfirm, params, -1, kPageLayer, true);
+    }
+}
+
+void OnConfirm(ScreenParams* params, i32 result) {
+    if (result >= 0 && params) {
+        SignOnNames(*params);
+        PlayerProfiles::LoadAll(
+            [](void*) {
+                if (g_confirm.continuation) g_confirm.continuation();
+            },
+            nullptr);
+        return;
+    }
+    if (result == ScreenResult::kBack) {
+        SignOnKept();
+        PlayerProfiles::LoadAll([](void*) { ScreenStack::Back(kPageLayer); }, nullptr);
+    }
+}
+
+}  // namespace SignOnFlow

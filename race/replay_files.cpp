@@ -1,0 +1,700 @@
+// Replay and ghost files.
+//
+// ReplayBikeRecord, 468 bytes: +0 u32 kind; +4 u8 flag byte; +5 the rider's
+// name (40 bytes); +45 u8 the rider byte; +48 u32 the rider word; +52 i32
+// player index; +56 the bike's model, +96 the entrant's further values
+// (realism 3 x f32, off-road f32, pad i32, double-tap steps i32, roster
+// rider i32 (-1 none), see-through u8, custom livery u8), +136 the display
+// name (40 bytes each); +176 nine u32 (four ratings, grid slot, order, the
+// three session words as f32); +212 u8 rain flag; +216 five f32 set-up
+// values; +236, +256 the bike's and the rider's 20-byte livery blocks;
+// +276 the eight 24-byte livery texts.
+//
+// The replay header, 9520 bytes: +0 u8 valid; +4 the recording's 7-word
+// descriptor; +32 20 bike records; +9392 the catch-up's seed (u64, low word
+// first); +9400 the cheat mask; +9404 weather, track, mode, AI difficulty,
+// laps; +9424 five 0/1 bytes (no collisions, pit-lane start, catch-up,
+// ghost bike, store replay); +9432 scoring mode, tag mode, race end;
+// +9444 four 0/1 bytes of the start phases; +9448 the six message
+// settings; +9472 the eleven stunt values; +9516 the time limit.
+//
+// The ghost header, 500 bytes: +0 u8 valid, +4 the descriptor, +32 the
+// ghost's bike record.
+#include "race/replay_files.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "career/player_profile.h"
+#include "career/player_profiles.h"
+#include "career/profile_folders.h"
+#include "career/roster.h"
+#include "career/save_file.h"
+#include "core/files/file_find.h"
+#include "core/files/file_task.h"
+#include "core/files/le_bytes.h"
+#include "core/files/save_pair.h"
+#include "core/files/stream.h"
+#include "core/files/stream_write.h"
+#include "core/memory/byte_buffer.h"
+#include "core/shell/log.h"
+#include "core/tweak/tweak_kinds.h"
+#include "race/entrant.h"
+#include "race/entrants.h"
+#include "race/game_settings.h"
+#include <bit>
+#include "race/race_end_settings.h"
+#include "race/race_setup.h"
+#include "race/replay.h"
+#include "racers/ai_catchup.h"
+#include "racers/bike.h"
+#include "racers/bikes.h"
+#include "track/cheats.h"
+#include "track/circuit_table.h"
+
+namespace replay_files {
+
+// Copies text into a fixed field: at most size - 1 bytes, cut where a
+// character begins, always terminated.
+void CopyText(char* out, u32 size, const char* text) {
+    std::memset(out, 0, size);
+    if (!text) return;
+    u32 n = u32(strnlen(text, size));
+    if (n >= size) {
+        n = size - 1;
+        while (n > 0 && (u8(text[n]) & 0xC0) == 0x80) --n;
+    }
+    std::memcpy(out, text, n);
+}
+
+// Reads a fixed text field from outside: forced terminated, cut at a
+// character boundary.
+void LoadText(char* out, u32 size, const u8* in) {
+    char raw[64] = {};
+    std::memcpy(raw, in, std::min<u32>(size, sizeof raw - 1));
+    raw[std::min<u32>(size, sizeof raw - 1)] = 0;
+    CopyText(out, size, raw);
+}
+
+struct Put {
+    u8* p;
+    void U32(u32 at, u32 v) { LeBytes::StoreU32(p + at, v); }
+    void F32(u32 at, f32 v) { LeBytes::StoreF32(p + at, v); }
+};
+
+bool EnumOk(const TweakEnum& var, u32 v) { return v < var.NameCount() && var.IsAllowed(v); }
+bool IntOk(const TweakInt& var, i32 v) { return v >= var.min && v <= var.max; }
+
+ReplayFiles::Header g_header;
+u8 g_headerBytes[ReplayFiles::kHeaderSize];
+u8 g_ghostBytes[ReplayFiles::kGhostHeaderSize];
+ReplayBikeRecord g_ghostRecord;
+// The last ghost load completed without an error.
+bool g_ghostLoadOk = false;
+
+struct PendingLoad {
+    void (*callback)(void*, i32) = nullptr;
+    void* arg = nullptr;
+};
+PendingLoad g_replayLoad;
+PendingLoad g_ghostLoad;
+
+std::string ReplayFolder(const char* safeName) { return std::string("replay(noassert)|Replay ") + safeName; }
+
+// The replay buffer's memory and the header block's descriptor.
+ByteBuffer* ReplayBufferOrNull() { return Replay::Buffer(); }
+
+void DescriptorWords(const BufferDescriptor& d, u32* out) {
+    out[0] = d.base;
+    out[1] = d.size;
+    out[2] = u32(d.lapTime);
+    out[3] = d.flag;
+    out[4] = d.first;
+    out[5] = d.last;
+    out[6] = d.dataEnd;
+}
+
+BufferDescriptor FromWords(const u32* w) {
+    BufferDescriptor d;
+    d.base = w[0];
+    d.size = w[1];
+    d.lapTime = i32(w[2]);
+    d.flag = w[3];
+    d.first = w[4];
+    d.last = w[5];
+    d.dataEnd = w[6];
+    return d;
+}
+
+void OnReplayLoaded(SaveFile::Record*, i32 result) {
+    const char* why = nullptr;
+    bool ok = result == 0;
+    ReplayFiles::Header header;
+    if (ok) ok = ReplayFiles::DecodeHeader(g_headerBytes, &header, &why) && header.valid == 1;
+    ByteBuffer* buffer = ReplayBufferOrNull();
+    if (ok && buffer) ok = ByteBuffer::SetDescriptor(buffer, FromWords(header.descriptor), &why);
+    if (ok) ok = ReplayFiles::ApplyHeader(header, &why);
+    if (!ok) {
+        if (buffer) ByteBuffer::Clear(buffer);
+        Log::Printf("Replay: the replay is refused: %s\n", why ? why : "it did not load");
+    } else {
+        g_header = header;
+    }
+    if (g_replayLoad.callback) g_replayLoad.callback(g_replayLoad.arg, ok ? 0 : 1);
+}
+
+void OnGhostLoaded(SaveFile::Record*, i32 result) {
+    g_ghostLoadOk = result == 0;
+    ByteBuffer* a = Ghost::BufferA();
+    u8 valid = 0;
+    u32 words[7];
+    bool ok = result == 0 && a && ReplayFiles::DecodeGhostHeader(g_ghostBytes, &valid, words, &g_ghostRecord) &&
+              valid == 1;
+    if (ok) ok = ByteBuffer::SetDescriptor(a, FromWords(words));
+    if (!ok && a) ByteBuffer::Clear(a);
+    if (g_ghostLoad.callback) g_ghostLoad.callback(g_ghostLoad.arg, result);
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+    FileReader reader;
+    if (!reader.Open(SavePair::Quiet(from).c_str()) || !reader.Stream()) return false;
+    const u64 size = reader.Stream()->Size();
+    if (size > 0x4000000) return false;
+    std::vector<u8> bytes(size_t(size) + 1);
+    if (reader.Stream()->Read(bytes.data(), u32(size)) != u32(size)) return false;
+    FileWriter writer;
+    if (!writer.Open(SavePair::Quiet(to).c_str()) || !writer.Stream()) return false;
+    return writer.Stream()->Write(bytes.data(), u32(size)) && writer.Close();
+}
+
+bool RemoveFile(const std::string& path) {
+    RemoveTask remove;
+    return remove.Run(SavePair::Quiet(path).c_str());
+}
+
+}  // namespace replay_files
+
+void ReplayBikeRecord::Fill(const Entrant& e, ReplayBikeRecord* r) {
+    namespace rf = replay_files;
+    *r = ReplayBikeRecord();
+    r->kind = u32(e.kind);
+    r->playerFlag = e.playerFlag;
+    rf::CopyText(r->riderName, kTextSize, e.riderName);
+    r->riderByte = e.riderByte;
+    r->riderWord = e.riderWord;
+    r->playerIndex = e.playerIndex;
+    rf::CopyText(r->model, kTextSize, e.model);
+    rf::CopyText(r->displayName, kTextSize, e.displayName ? e.displayName : e.name);
+    // The further values, in the second text's place.
+    u8* v = reinterpret_cast<u8*>(r->secondName);
+    for (i32 i = 0; i < 3; ++i) LeBytes::StoreF32(v + 4 * i, e.realism[i]);
+    LeBytes::StoreF32(v + 12, e.offRoad);
+    LeBytes::StoreU32(v + 16, u32(e.controllerIndex));
+    LeBytes::StoreU32(v + 20, u32(e.doubleTapSteps));
+    i32 roster = -1;
+    for (i32 i = 0; i < Roster::kRiders; ++i) {
+        if (e.rider && Roster::GetRider(i) == e.rider) roster = i;
+    }
+    LeBytes::StoreU32(v + 24, u32(roster));
+    v[28] = e.seeThrough;
+    v[29] = e.customLivery;
+    for (i32 i = 0; i < 4; ++i) r->words[i] = u32(e.ratings[i]);
+    r->words[4] = u32(e.gridSlot);
+    r->words[5] = u32(e.order);
+    for (i32 i = 0; i < 3; ++i) r->words[6 + i] = std::bit_cast<u32>(e.sessionWords[i]);
+    r->rainy = e.rainy;
+    for (i32 i = 0; i < 5; ++i) r->setup[i] = std::bit_cast<u32>(e.setup[i]);
+    for (i32 k = 0; k < 2; ++k) {
+        const LiveryBlock& b = e.livery[k];
+        LeBytes::StoreU32(r->livery[k], b.style);
+        for (i32 c = 0; c < 3; ++c) LeBytes::StoreU32(r->livery[k] + 4 + 4 * c, b.colours[c]);
+        std::memcpy(r->livery[k] + 16, b.spare, 4);
+    }
+    for (i32 t = 0; t < 8; ++t) {
+        const LiveryText& l = e.liveryTexts[t];
+        u8* p = r->liveryTexts[t];
+        LeBytes::StoreU32(p, l.word);
+        std::memcpy(p + 4, l.text, 9);
+        std::memcpy(p + 13, l.colour, 4);
+        std::memcpy(p + 17, l.markers, 2);
+        std::memcpy(p + 19, l.spare, 5);
+    }
+}
+
+void ReplayBikeRecord::Restore(Entrant* e, const ReplayBikeRecord& r) {
+    e->kind = i32(r.kind);
+    e->playerFlag = r.playerFlag;
+    e->riderName = r.riderName;
+    e->riderByte = r.riderByte;
+    e->riderWord = r.riderWord;
+    e->playerIndex = r.playerIndex;
+    replay_files::CopyText(e->model, sizeof e->model, r.model);
+    const u8* v = reinterpret_cast<const u8*>(r.secondName);
+    for (i32 i = 0; i < 3; ++i) e->realism[i] = LeBytes::LoadF32(v + 4 * i);
+    e->offRoad = LeBytes::LoadF32(v + 12);
+    e->controllerIndex = i32(LeBytes::LoadU32(v + 16));
+    e->doubleTapSteps = i32(LeBytes::LoadU32(v + 20));
+    e->rider = Roster::GetRider(i32(LeBytes::LoadU32(v + 24)));
+    e->seeThrough = v[28];
+    e->customLivery = v[29];
+    for (i32 i = 0; i < 4; ++i) e->ratings[i] = i32(r.words[i]);
+    e->gridSlot = i32(r.words[4]);
+    e->order = i32(r.words[5]);
+    for (i32 i = 0; i < 3; ++i) e->sessionWords[i] = std::bit_cast<f32>(r.words[6 + i]);
+    e->rainy = r.rainy;
+    for (i32 i = 0; i < 5; ++i) e->setup[i] = std::bit_cast<f32>(r.setup[i]);
+    for (i32 k = 0; k < 2; ++k) {
+        LiveryBlock& b = e->livery[k];
+        b.style = LeBytes::LoadU32(r.livery[k]);
+        for (i32 c = 0; c < 3; ++c) b.colours[c] = LeBytes::LoadU32(r.livery[k] + 4 + 4 * c);
+        std::memcpy(b.spare, r.livery[k] + 16, 4);
+    }
+    for (i32 t = 0; t < 8; ++t) {
+        LiveryText& l = e->liveryTexts[t];
+        const u8* p = r.liveryTexts[t];
+        l.word = LeBytes::LoadU32(p);
+        std::memcpy(l.text, p + 4, 9);
+        l.text[8] = 0;
+        std::memcpy(l.colour, p + 13, 4);
+        std::memcpy(l.markers, p + 17, 2);
+        std::memcpy(l.spare, p + 19, 5);
+    }
+    e->SetName(r.displayName, false);
+}
+
+void ReplayBikeRecord::Encode(const ReplayBikeRecord& r, u8* out) {
+    std::memset(out, 0, kSize);
+    LeBytes::StoreU32(out, r.kind);
+    out[4] = r.playerFlag;
+    std::memcpy(out + 5, r.riderName, kTextSize);
+    out[45] = r.riderByte;
+    LeBytes::StoreU32(out + 48, r.riderWord);
+    LeBytes::StoreU32(out + 52, u32(r.playerIndex));
+    std::memcpy(out + 56, r.model, kTextSize);
+    std::memcpy(out + 96, r.secondName, kTextSize);
+    std::memcpy(out + 136, r.displayName, kTextSize);
+    for (i32 i = 0; i < 9; ++i) LeBytes::StoreU32(out + 176 + 4 * i, r.words[i]);
+    out[212] = r.rainy;
+    for (i32 i = 0; i < 5; ++i) LeBytes::StoreU32(out + 216 + 4 * i, r.setup[i]);
+    std::memcpy(out + 236, r.livery[0], 20);
+    std::memcpy(out + 256, r.livery[1], 20);
+    for (i32 t = 0; t < 8; ++t) std::memcpy(out + 276 + 24 * t, r.liveryTexts[t], 24);
+}
+
+bool ReplayBikeRecord::Decode(const u8* in, ReplayBikeRecord* r) {
+    namespace rf = replay_files;
+    ReplayBikeRecord d;
+    d.kind = LeBytes::LoadU32(in);
+    if (d.kind > u32(kEntrantRemotePlayer)) return false;
+    d.playerFlag = in[4];
+    rf::LoadText(d.riderName, kTextSize, in + 5);
+    d.riderByte = in[45];
+    d.riderWord = LeBytes::LoadU32(in + 48);
+    d.playerIndex = i32(LeBytes::LoadU32(in + 52));
+    rf::LoadText(d.model, kTextSize, in + 56);
+    std::memcpy(d.secondName, in + 96, kTextSize);
+    rf::LoadText(d.displayName, kTextSize, in + 136);
+    for (i32 i = 0; i < 9; ++i) d.words[i] = LeBytes::LoadU32(in + 176 + 4 * i);
+    d.rainy = in[212];
+    for (i32 i = 0; i < 5; ++i) d.setup[i] = LeBytes::LoadU32(in + 216 + 4 * i);
+    std::memcpy(d.livery[0], in + 236, 20);
+    std::memcpy(d.livery[1], in + 256, 20);
+    for (i32 t = 0; t < 8; ++t) std::memcpy(d.liveryTexts[t], in + 276 + 24 * t, 24);
+    // A model name must name a file in the model folder: no separators.
+    for (const char* c = d.model; *c; ++c) {
+        if (*c == '/' || *c == '\\' || *c == '|' || u8(*c) < 32) return false;
+    }
+    if (d.kind != 0 && !d.model[0]) return false;
+    *r = d;
+    return true;
+}
+
+namespace ReplayFiles {
+
+void EncodeHeader(const Header& h, u8* out) {
+    std::memset(out, 0, kHeaderSize);
+    replay_files::Put p{out};
+    out[0] = h.valid;
+    for (u32 i = 0; i < 7; ++i) p.U32(4 + 4 * i, h.descriptor[i]);
+    for (u32 i = 0; i < 20; ++i) ReplayBikeRecord::Encode(h.bikes[i], out + 32 + ReplayBikeRecord::kSize * i);
+    p.U32(9392, u32(h.aiSeed));
+    p.U32(9396, u32(h.aiSeed >> 32));
+    p.U32(9400, h.cheatMask);
+    p.U32(9404, h.weather);
+    p.U32(9408, h.track);
+    p.U32(9412, h.mode);
+    p.U32(9416, h.aiDifficulty);
+    p.U32(9420, h.numLaps);
+    for (u32 i = 0; i < 5; ++i) out[9424 + i] = h.switches[i];
+    p.U32(9432, h.scoringMode);
+    p.U32(9436, h.tagMode);
+    p.U32(9440, h.raceEnd);
+    for (u32 i = 0; i < 4; ++i) out[9444 + i] = h.phases[i];
+    for (u32 i = 0; i < 6; ++i) p.U32(9448 + 4 * i, h.messages[i]);
+    for (u32 i = 0; i < 11; ++i) p.U32(9472 + 4 * i, u32(h.stunts[i]));
+    p.U32(9516, u32(h.timeLimit));
+}
+
+bool DecodeHeader(const u8* in, Header* out, const char** why) {
+    Header h;
+    auto refuse = [&](const char* text) {
+        if (why) *why = text;
+        return false;
+    };
+    h.valid = in[0];
+    if (h.valid > 1) return refuse("the valid byte is neither 0 nor 1");
+    for (u32 i = 0; i < 7; ++i) h.descriptor[i] = LeBytes::LoadU32(in + 4 + 4 * i);
+    for (u32 i = 0; i < 20; ++i) {
+        if (!ReplayBikeRecord::Decode(in + 32 + ReplayBikeRecord::kSize * i, &h.bikes[i]))
+            return refuse("a bike record is not one the game can take");
+    }
+    h.aiSeed = u64(LeBytes::LoadU32(in + 9392)) | u64(LeBytes::LoadU32(in + 9396)) << 32;
+    h.cheatMask = LeBytes::LoadU32(in + 9400);
+    h.weather = LeBytes::LoadU32(in + 9404);
+    h.track = LeBytes::LoadU32(in + 9408);
+    h.mode = LeBytes::LoadU32(in + 9412);
+    h.aiDifficulty = LeBytes::LoadU32(in + 9416);
+    h.numLaps = LeBytes::LoadU32(in + 9420);
+    for (u32 i = 0; i < 5; ++i) h.switches[i] = in[9424 + i];
+    h.scoringMode = LeBytes::LoadU32(in + 9432);
+    h.tagMode = LeBytes::LoadU32(in + 9436);
+    h.raceEnd = LeBytes::LoadU32(in + 9440);
+    for (u32 i = 0; i < 4; ++i) h.phases[i] = in[9444 + i];
+    for (u32 i = 0; i < 6; ++i) h.messages[i] = LeBytes::LoadU32(in + 9448 + 4 * i);
+    for (u32 i = 0; i < 11; ++i) h.stunts[i] = i32(LeBytes::LoadU32(in + 9472 + 4 * i));
+    h.timeLimit = i32(LeBytes::LoadU32(in + 9516));
+    // Every value through its variable's allowed values and range.
+    using namespace GameSettings;
+    if (h.cheatMask >= (1u << Cheats::kCount)) return refuse("the cheat mask names no cheat");
+    if (!replay_files::EnumOk(track, h.track) || !CircuitTable::Row(i32(h.track))) return refuse("the circuit is not in the table");
+    if (!replay_files::EnumOk(weather, h.weather)) return refuse("the weather is out of range");
+    if (!replay_files::EnumOk(mode, h.mode)) return refuse("the game mode is out of range");
+    if (!replay_files::EnumOk(aiDifficulty, h.aiDifficulty)) return refuse("the difficulty is out of range");
+    if (!replay_files::IntOk(numLaps, i32(h.numLaps))) return refuse("the laps are out of range");
+    for (u8 s : h.switches) {
+        if (s > 1) return refuse("an on/off byte is neither 0 nor 1");
+    }
+    for (u8 s : h.phases) {
+        if (s > 1) return refuse("a start phase byte is neither 0 nor 1");
+    }
+    if (!replay_files::EnumOk(scoringMode, h.scoringMode) || !replay_files::EnumOk(tagMode, h.tagMode) ||
+        !replay_files::EnumOk(raceEnd, h.raceEnd))
+        return refuse("the scoring mode, tag mode or race end is out of range");
+    TweakEnum* messages[6] = {&messageLeader,  &messageCrash,       &messageSplit,
+                              &messageSection, &messageFastestLap, &messageWinner};
+    for (u32 i = 0; i < 6; ++i) {
+        if (!replay_files::EnumOk(*messages[i], h.messages[i])) return refuse("a message setting is out of range");
+    }
+    for (u32 i = 0; i < 11; ++i) {
+        if (!replay_files::IntOk(stuntScores[i], h.stunts[i])) return refuse("a stunt value is out of range");
+    }
+    if (!replay_files::IntOk(timeLimit, h.timeLimit)) return refuse("the time limit is out of range");
+    *out = h;
+    if (why) *why = nullptr;
+    return true;
+}
+
+bool DecodeGhostHeader(const u8* in, u8* valid, u32 (&descriptor)[7], ReplayBikeRecord* record) {
+    if (in[0] > 1) return false;
+    *valid = in[0];
+    for (u32 i = 0; i < 7; ++i) descriptor[i] = LeBytes::LoadU32(in + 4 + 4 * i);
+    return ReplayBikeRecord::Decode(in + 32, record);
+}
+
+void EncodeGhostHeader(u8 valid, const u32 (&descriptor)[7], const ReplayBikeRecord& record, u8* out) {
+    std::memset(out, 0, kGhostHeaderSize);
+    out[0] = valid;
+    for (u32 i = 0; i < 7; ++i) LeBytes::StoreU32(out + 4 + 4 * i, descriptor[i]);
+    ReplayBikeRecord::Encode(record, out + 32);
+}
+
+void HeaderOfRace(Header* h) {
+    using namespace GameSettings;
+    *h = Header();
+    h->valid = 1;
+    if (const ByteBuffer* b = Replay::Buffer()) replay_files::DescriptorWords(ByteBuffer::GetDescriptor(b), h->descriptor);
+    for (i32 i = 0; i < 20; ++i) {
+        const Bike* bike = i < Bikes::count ? Bikes::table[i] : nullptr;
+        if (bike && bike->entrant) ReplayBikeRecord::Fill(*bike->entrant, &h->bikes[i]);
+    }
+    h->aiSeed = AiCatchup::SavedStream();
+    for (i32 i = 0; i < i32(Cheats::kCount); ++i) {
+        if (Cheats::render[i].Get()) h->cheatMask |= 1u << i;
+    }
+    h->weather = weather.Get();
+    h->track = track.Get();
+    h->mode = mode.Get();
+    h->aiDifficulty = aiDifficulty.Get();
+    h->numLaps = u32(numLaps.Get());
+    h->switches[0] = noCollisions.Get();
+    h->switches[1] = pitLaneStart.Get();
+    h->switches[2] = aiCatchup.Get();
+    h->switches[3] = ghostBike.Get();
+    h->switches[4] = storeReplay.Get();
+    h->scoringMode = scoringMode.Get();
+    h->tagMode = tagMode.Get();
+    h->raceEnd = raceEnd.Get();
+    h->phases[0] = phaseStartingGrid.Get();
+    h->phases[1] = phaseUmbrellaGirls.Get();
+    h->phases[2] = phaseSpinCamera.Get();
+    h->phases[3] = phaseStartingLights.Get();
+    const TweakEnum* messages[6] = {&messageLeader,  &messageCrash,       &messageSplit,
+                                    &messageSection, &messageFastestLap, &messageWinner};
+    for (u32 i = 0; i < 6; ++i) h->messages[i] = messages[i]->Get();
+    for (u32 i = 0; i < 11; ++i) h->stunts[i] = stuntScores[i].Get();
+    h->timeLimit = timeLimit.Get();
+}
+
+bool ApplyHeader(const Header& h, const char** why) {
+    using namespace GameSettings;
+    // Checked again: the header may come from anywhere.
+    u8 bytes[kHeaderSize];
+    EncodeHeader(h, bytes);
+    Header checked;
+    if (!DecodeHeader(bytes, &checked, why)) return false;
+    static Header s_kept;  // the entrants' texts point into it
+    s_kept = checked;
+    ResetDefaults();
+    if (!RaceSetup::SetTrack(i32(h.track), i32(h.weather), (h.cheatMask & 2) != 0, (h.cheatMask & 4) != 0)) {
+        if (why) *why = "the circuit could not be set";
+        return false;
+    }
+    mode.Set(h.mode);
+    aiDifficulty.Set(h.aiDifficulty);
+    numLaps.Set(i32(h.numLaps));
+    noCollisions.Set(h.switches[0] != 0);
+    pitLaneStart.Set(h.switches[1] != 0);
+    aiCatchup.Set(h.switches[2] != 0);
+    ghostBike.Set(false);
+    storeReplay.Set(true);
+    scoringMode.Set(h.scoringMode);
+    tagMode.Set(h.tagMode);
+    raceEnd.Set(h.raceEnd);
+    phaseStartingGrid.Set(false);
+    phaseUmbrellaGirls.Set(false);
+    phaseSpinCamera.Set(false);
+    phaseStartingLights.Set(false);
+    phaseDemoLap.Set(false);
+    TweakEnum* messages[6] = {&messageLeader,  &messageCrash,       &messageSplit,
+                              &messageSection, &messageFastestLap, &messageWinner};
+    for (u32 i = 0; i < 6; ++i) messages[i]->Set(h.messages[i]);
+    for (u32 i = 0; i < 11; ++i) stuntScores[i].Set(h.stunts[i]);
+    timeLimit.Set(h.timeLimit);
+    for (i32 i = 0; i < i32(Cheats::kCount); ++i) Cheats::render[i].Set((h.cheatMask >> i) & 1);
+    RaceSetup::ClearEntrants();
+    for (const ReplayBikeRecord& r : s_kept.bikes) {
+        Entrant record;
+        ReplayBikeRecord::Restore(&record, r);
+        Entrant* e = RaceSetup::AddEntrantCopy(record);
+        if (!e) break;
+        e->rider = record.rider;
+        e->controllerIndex = record.controllerIndex;
+        e->playerIndex = record.playerIndex;
+        for (i32 k = 0; k < 3; ++k) e->realism[k] = record.realism[k];
+        e->offRoad = record.offRoad;
+        e->doubleTapSteps = record.doubleTapSteps;
+        e->seeThrough = record.seeThrough;
+        e->customLivery = record.customLivery;
+    }
+    AiCatchup::RestoreSavedStream(h.aiSeed);
+    disableGridOverlay.Set(true);
+    return true;
+}
+
+void SafeName(const char* name, char (&out)[kSlotNameSize]) {
+    char cleaned[kSlotNameSize * 2] = {};
+    u32 n = 0;
+    for (const char* c = name ? name : ""; *c && n + 1 < sizeof cleaned; ++c) {
+        const u8 b = u8(*c);
+        const bool bad = b < 32 || b == 127 || *c == '/' || *c == '\\' || *c == '|' || *c == ':' || *c == '*' ||
+                         *c == '?';
+        cleaned[n++] = bad ? '_' : *c;
+    }
+    // ".." anywhere would climb out of the replay folder.
+    for (u32 i = 0; i + 1 < n; ++i) {
+        if (cleaned[i] == '.' && cleaned[i + 1] == '.') cleaned[i] = '_';
+    }
+    if (n == 0) cleaned[n++] = '_';
+    replay_files::CopyText(out, kSlotNameSize, cleaned);
+}
+
+}  // namespace ReplayFiles
+
+namespace Replay {
+
+i32 CountSlots() {
+    if (!SaveFile::LoadingOn()) return 0;
+    FindTask find("replay(noassert)|Replay *", FindObject::kFolders, 0);
+    i32 n = 0;
+    while (find.Next(nullptr)) ++n;
+    return n;
+}
+
+i32 ListSlots(const Slot* anchor, bool backwards, SlotList* out) {
+    *out = SlotList();
+    if (!SaveFile::LoadingOn()) return 0;
+    std::vector<Slot> all;
+    FindTask find("replay(noassert)|Replay *", FindObject::kFolders, 0);
+    FindEntry entry;
+    while (find.Next(&entry)) {
+        const char* name = entry.name + entry.nameOffset;
+        if (std::strncmp(name, "Replay ", 7) != 0) continue;
+        Slot s;
+        replay_files::CopyText(s.name, sizeof s.name, name + 7);
+        s.stamp = entry.lastWriteTime;
+        all.push_back(s);
+    }
+    auto before = [](const Slot& a, const Slot& b) {
+        return a.stamp != b.stamp ? a.stamp < b.stamp : std::strcmp(a.name, b.name) < 0;
+    };
+    std::sort(all.begin(), all.end(), before);
+    std::vector<Slot> picked;
+    if (!backwards) {
+        size_t start = 0;
+        if (anchor) {
+            while (start < all.size() && !before(*anchor, all[start])) ++start;
+        }
+        out->moreBefore = start > 0;
+        for (size_t i = start; i < all.size() && picked.size() < size_t(ReplayFiles::kMaxSlots); ++i) picked.push_back(all[i]);
+        out->moreAfter = start + picked.size() < all.size();
+    } else {
+        size_t end = all.size();
+        if (anchor && anchor->stamp != 0) {
+            end = 0;
+            while (end < all.size() && before(all[end], *anchor)) ++end;
+        }
+        out->moreAfter = end < all.size();
+        for (size_t i = end; i > 0 && picked.size() < size_t(ReplayFiles::kMaxSlots); --i) picked.push_back(all[i - 1]);
+        out->moreBefore = end > picked.size();
+    }
+    for (const Slot& s : picked) out->slots[out->count++] = s;
+    return out->count;
+}
+
+bool Exists(const char* name) {
+    char safe[ReplayFiles::kSlotNameSize];
+    ReplayFiles::SafeName(name, safe);
+    FileReader reader;
+    return reader.Open((replay_files::ReplayFolder(safe) + "/buffer").c_str());
+}
+
+bool Delete(const char* name) {
+    char safe[ReplayFiles::kSlotNameSize];
+    ReplayFiles::SafeName(name, safe);
+    const std::string folder = replay_files::ReplayFolder(safe);
+    replay_files::RemoveFile(folder + "/buffer");
+    replay_files::RemoveFile(folder + "/buffer_");
+    return SaveFolder::DeleteTree(folder.c_str());
+}
+
+bool Save(const char* name) {
+    ByteBuffer* buffer = Buffer();
+    if (!SaveFile::LoadingOn() || !buffer || ByteBuffer::IsEmpty(buffer)) return false;
+    char safe[ReplayFiles::kSlotNameSize];
+    ReplayFiles::SafeName(name, safe);
+    ReplayFiles::Header header;
+    ReplayFiles::HeaderOfRace(&header);
+    ReplayFiles::EncodeHeader(header, replay_files::g_headerBytes);
+    const std::string folder = replay_files::ReplayFolder(safe);
+    MakeDirectoryTask make;
+    make.Run(folder.c_str());
+    SaveFile::CopyIcon();
+    return SaveFile::SaveWithChecksum((folder + "/buffer").c_str(), replay_files::g_headerBytes,
+                                      ReplayFiles::kHeaderSize, buffer->data, buffer->size, ReplayFiles::kVersion);
+}
+
+void Load(const char* name, void (*callback)(void*, i32), void* arg) {
+    ByteBuffer* buffer = Buffer();
+    if (!SaveFile::LoadingOn() || !buffer) {
+        if (callback) callback(arg, 1);
+        return;
+    }
+    char safe[ReplayFiles::kSlotNameSize];
+    ReplayFiles::SafeName(name, safe);
+    replay_files::g_replayLoad = {callback, arg};
+    std::memset(replay_files::g_headerBytes, 0, sizeof replay_files::g_headerBytes);
+    const std::string path = replay_files::ReplayFolder(safe) + "/buffer";
+    SaveFile::LoadWithChecksum(path.c_str(), replay_files::g_headerBytes, ReplayFiles::kHeaderSize, buffer->data,
+                               buffer->size, ReplayFiles::kVersion, replay_files::OnReplayLoaded, safe, "", 0, 0, 1,
+                               1, nullptr);
+}
+
+}  // namespace Replay
+
+namespace Ghost {
+
+void FileName(const char* folder, i32 track, char* out, u32 size) {
+    std::snprintf(out, size, "%s/ghost%d", folder ? folder : "", int(track));
+}
+
+bool SaveTo(const char* folder, i32 track) {
+    ByteBuffer* player = Player();
+    if (!SaveFile::SavingOn() || !player || !folder || !folder[0]) return false;
+    newBest = false;
+    u32 words[7];
+    replay_files::DescriptorWords(ByteBuffer::GetDescriptor(player), words);
+    ReplayBikeRecord record;
+    if (Bikes::count > 0 && Bikes::table[0] && Bikes::table[0]->entrant) {
+        ReplayBikeRecord::Fill(*Bikes::table[0]->entrant, &record);
+    }
+    ReplayFiles::EncodeGhostHeader(1, words, record, replay_files::g_ghostBytes);
+    char name[256];
+    FileName(folder, track, name, sizeof name);
+    return SaveFile::SaveWithChecksum(name, replay_files::g_ghostBytes, ReplayFiles::kGhostHeaderSize, player->data,
+                                      player->size, ReplayFiles::kVersion);
+}
+
+bool SaveBest() {
+    // Kept in the first bike's player's profile folder, when the ghost
+    // loaded at the start did, and no cheat that spoils a lap is on.
+    const Bike* first = Bikes::count > 0 ? Bikes::table[0] : nullptr;
+    const i32 player = first && first->entrant ? first->entrant->playerIndex : -1;
+    if (!SaveFile::SavingOn() || !replay_files::g_ghostLoadOk || player < 0 || player >= PlayerProfiles::kCount)
+        return false;
+    if (Cheats::render[Cheats::kMirrorTrack].Get() || Cheats::render[Cheats::kReverseTrack].Get() ||
+        Cheats::render[Cheats::kTurbo].Get())
+        return false;
+    const PlayerProfile& profile = PlayerProfiles::Get(player);
+    if (!profile.HasFile()) return false;
+    return SaveTo(profile.folder, i32(GameSettings::track.Get()));
+}
+
+void LoadFrom(const char* folder, i32 track, void (*callback)(void*, i32), void* arg) {
+    ByteBuffer* a = BufferA();
+    if (!SaveFile::LoadingOn() || !SaveFile::SavingOn() || !a || !folder || !folder[0]) {
+        replay_files::g_ghostLoadOk = false;
+        if (callback) callback(arg, -1);
+        return;
+    }
+    replay_files::g_ghostLoad = {callback, arg};
+    std::memset(replay_files::g_ghostBytes, 0, sizeof replay_files::g_ghostBytes);
+    char name[256];
+    FileName(folder, track, name, sizeof name);
+    SaveFile::LoadWithChecksum(name, replay_files::g_ghostBytes, ReplayFiles::kGhostHeaderSize, a->data, a->size,
+                               ReplayFiles::kVersion, replay_files::OnGhostLoaded, "", "", 0, 0, 1, 1, nullptr);
+}
+
+bool CopyBetweenFolders(const char* from, const char* to, i32 track) {
+    if (!from || !to || !from[0] || !to[0]) return false;
+    char source[256], target[256];
+    FileName(from, track, source, sizeof source);
+    FileName(to, track, target, sizeof target);
+    auto quietHeader = [](const char* path) { return std::string(path); };
+    // Data first, header last: a header is never left beside data that is
+    // not its own.
+    if (!replay_files::CopyFile(std::string(source) + "_", std::string(target) + "_")) {
+        replay_files::RemoveFile(std::string(target) + "_");
+        return false;
+    }
+    if (!replay_files::CopyFile(quietHeader(source), quietHeader(target))) {
+        replay_files::RemoveFile(std::string(target) + "_");
+        replay_files::RemoveFile(target);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Ghost

@@ -1,0 +1,130 @@
+// Replay and ghost files in the save area. A replay is saved by name into a
+// folder of its own, "replay(noassert)|Replay NAME", as the checksummed
+// header "buffer" (the recording's descriptor, the race's riders and
+// settings) and its data file "buffer_" (the recording); it can be listed,
+// tested, loaded (which sets the recorded race up again) and deleted. A
+// ghost is the best lap of a circuit, "%s/ghost%d" in the player's profile
+// folder, loaded at the start of a ghost race and saved after a better lap.
+#pragma once
+
+#include "core/types.h"
+
+struct Entrant;
+struct BufferDescriptor;
+
+// The part of an entrant a recording needs (468 bytes on disk).
+struct ReplayBikeRecord {
+    static constexpr u32 kSize = 468;
+    static constexpr u32 kTextSize = 40;
+    u32 kind = 0;
+    u8 playerFlag = 0;
+    char riderName[kTextSize] = {};
+    u8 riderByte = 0;
+    u32 riderWord = 2;
+    i32 playerIndex = -1;
+    // The bike's model, the entrant's second text and its display name.
+    char model[kTextSize] = {};
+    char secondName[kTextSize] = {};
+    char displayName[kTextSize] = {};
+    // Ratings (4), grid slot, order, the three session words.
+    u32 words[9] = {};
+    u8 rainy = 0;
+    u32 setup[5] = {};
+    u8 livery[2][20] = {};
+    u8 liveryTexts[8][24] = {};
+
+    static void Fill(const Entrant& entrant, ReplayBikeRecord* record);
+    // The entrant from the record; its texts point into the record, which
+    // must outlive it.
+    static void Restore(Entrant* entrant, const ReplayBikeRecord& record);
+    static void Encode(const ReplayBikeRecord& record, u8* out);
+    // False when a field is out of its range (kind, texts).
+    static bool Decode(const u8* in, ReplayBikeRecord* record);
+};
+
+namespace ReplayFiles {
+
+constexpr u32 kHeaderSize = 9520;
+constexpr u32 kGhostHeaderSize = 500;
+constexpr i32 kMaxSlots = 16;
+constexpr u32 kSlotNameSize = 64;
+constexpr u16 kVersion = 1;
+
+// The replay header block (see replay_files.cpp for its layout).
+struct Header {
+    u8 valid = 0;
+    u32 descriptor[7] = {};
+    ReplayBikeRecord bikes[20];
+    u64 aiSeed = 0;
+    u32 cheatMask = 0;
+    u32 weather = 0, track = 0, mode = 0, aiDifficulty = 0, numLaps = 3;
+    u8 switches[5] = {};  // no collisions, pit-lane start, catch-up, ghost bike, store replay
+    u32 scoringMode = 0, tagMode = 0, raceEnd = 0;
+    u8 phases[4] = {};
+    u32 messages[6] = {};
+    i32 stunts[11] = {};
+    i32 timeLimit = 0;
+};
+
+void EncodeHeader(const Header& header, u8* out);
+// False with the reason when a field is not one the game can take.
+bool DecodeHeader(const u8* in, Header* header, const char** why);
+// The ghost header: valid byte, descriptor words, bike record. False when
+// the valid byte is neither 0 nor 1 or the record is not one the game can
+// take.
+bool DecodeGhostHeader(const u8* in, u8* valid, u32 (&descriptor)[7], ReplayBikeRecord* record);
+void EncodeGhostHeader(u8 valid, const u32 (&descriptor)[7], const ReplayBikeRecord& record, u8* out);
+// The header of the race as it stands.
+void HeaderOfRace(Header* header);
+// Sets the recorded race up: settings and entrants. False (nothing
+// changed) when a value is outside its variable's allowed values.
+bool ApplyHeader(const Header& header, const char** why);
+
+// A slot name made safe as a folder name: separators, ".." and control
+// characters replaced, cut at a character boundary to fit.
+void SafeName(const char* name, char (&out)[kSlotNameSize]);
+
+}  // namespace ReplayFiles
+
+namespace Replay {
+
+struct Slot {
+    char name[ReplayFiles::kSlotNameSize] = {};
+    u64 stamp = 0;
+};
+struct SlotList {
+    Slot slots[ReplayFiles::kMaxSlots];
+    i32 count = 0;
+    bool moreBefore = false;
+    bool moreAfter = false;
+};
+
+i32 CountSlots();
+// At most 16 folders in (time stamp, name) order after the anchor (or,
+// backwards, before it, nearest first); a null anchor with backwards starts
+// from the newest end.
+i32 ListSlots(const Slot* anchor, bool backwards, SlotList* out);
+bool Exists(const char* name);
+bool Delete(const char* name);
+// Saves the replay buffer under name; false while "load/do_load" is off
+// or when a file could not be written.
+bool Save(const char* name);
+// Loads the replay name into the replay buffer and sets its race up;
+// callback(arg, 0) on success, 1 on failure.
+void Load(const char* name, void (*callback)(void* arg, i32 result), void* arg);
+
+}  // namespace Replay
+
+namespace Ghost {
+// The file of a ghost: "%s/ghost%d" in the folder.
+void FileName(const char* folder, i32 track, char* out, u32 size);
+// Saves the ghost player's lap for the first bike's profile.
+bool SaveTo(const char* folder, i32 track);
+// Loads folder's ghost of the circuit into buffer A; callback(arg, result)
+// with the save service's completion (-1 refused at once, 0 loaded, 1 given
+// up, 2 declined).
+void LoadFrom(const char* folder, i32 track, void (*callback)(void* arg, i32 result), void* arg);
+// Copies the ghost and its data from one folder to another: data first,
+// header last; false (and no half copy left) when either copy fails.
+bool CopyBetweenFolders(const char* from, const char* to, i32 track);
+}  // namespace Ghost

@@ -1,0 +1,181 @@
+// The menus behind the main menu end to end: the game in a private program
+// folder holding a saved profile in the middle of a season (circuit 3
+// locked, three visual cheats unlocked), headless in lockstep, driven by
+// tests/scripts/fe_menus.txt with its sound in a WAV file. The log tells the
+// secret line's unlock and the race on the chosen circuit; the track
+// selection's picture shows the outline in its box with the locked banner
+// over it, and the toon preview changes the menu.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "career/player_profile.h"
+#include "career/progress.h"
+#include "core/files/file_system.h"
+#include "tests/support/game_process.h"
+#include "tests/support/png_file.h"
+#include "tests/support/wav_steps.h"
+#include "track/cheats.h"
+
+namespace menus_run_test {
+
+using TestSupport::PngPicture;
+
+std::vector<std::string> Tagged(const std::string& log, const std::string& tag) {
+    std::vector<std::string> out;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(tag, 0) == 0) out.push_back(line.substr(tag.size()));
+    }
+    return out;
+}
+
+int StepOf(const std::string& log, const std::string& scriptLine) {
+    for (const std::string& l : Tagged(log, "Script: ")) {
+        const size_t space = l.find(' ');
+        if (l.substr(space + 1) == scriptLine) return std::stoi(l.substr(0, space));
+    }
+    return -1;
+}
+
+// The saved profile the stand-in sign-on picks up.
+void WriteFixture(const std::string& folder) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder + "save/Player Fixture");
+    FileSystem::SetProgramFolder(folder.c_str());
+    FileSystem::Start();
+    auto profile = std::make_unique<PlayerProfile>(0);
+    profile->inUse = 1;
+    profile->SetNameAndFolder("Fixture");
+    ProfileRecord& r = profile->record;
+    for (i32 t = 0; t < Progress::kCircuits; ++t) Progress::SetTrackFlag(r.progress, t, 0, t != 3);
+    Progress::SetTrackFlag(r.progress, 4, 1, true);
+    Progress::SetTrackFlag(r.progress, 4, 2, true);
+    Progress::SetTrackFlag(r.progress, 6, 1, true);
+    for (i32 c : {Cheats::kToon, Cheats::kWireframe, Cheats::kMosaic}) Progress::SetCheat(r.progress, c, true);
+    r.currentSeason = 0;
+    r.seasons[0].free = 0;
+    r.seasons[0].roundIndex = r.seasons[0].roundCounter = 5;
+    r.seasons[0].nextState = 2;
+    EXPECT_TRUE(profile->Save());
+    FileSystem::ClearMounts();
+    FileSystem::SetProgramFolder(nullptr);
+}
+
+f32 Luma(const u8* c) { return 0.299f * f32(c[0]) + 0.587f * f32(c[1]) + 0.114f * f32(c[2]); }
+
+// Pixels of a rectangle (screen units: x 0..1, y 0..0.75) that pass a test.
+template <typename Test>
+u32 Count(const PngPicture& p, f32 x0, f32 y0, f32 x1, f32 y1, Test test) {
+    u32 n = 0;
+    for (u32 y = u32(y0 / 0.75f * f32(p.height)); y < u32(y1 / 0.75f * f32(p.height)); ++y) {
+        for (u32 x = u32(x0 * f32(p.width)); x < u32(x1 * f32(p.width)); ++x) n += test(p.At(x, y)) ? 1 : 0;
+    }
+    return n;
+}
+
+f32 MeanDifference(const PngPicture& a, const PngPicture& b, f32 x0, f32 y0, f32 x1, f32 y1) {
+    f32 sum = 0;
+    u32 n = 0;
+    for (u32 y = u32(y0 / 0.75f * f32(a.height)); y < u32(y1 / 0.75f * f32(a.height)); ++y) {
+        for (u32 x = u32(x0 * f32(a.width)); x < u32(x1 * f32(a.width)); ++x) {
+            sum += std::fabs(Luma(a.At(x, y)) - Luma(b.At(x, y)));
+            ++n;
+        }
+    }
+    return n ? sum / f32(n) : 0.0f;
+}
+
+// The mean share of sixteen tones (110 Hz up, four to an octave) over
+// every fourth step of a stretch of the WAV.
+std::vector<f64> ToneProfile(const TestSupport::WavSteps& wav, int from, int to) {
+    std::vector<f64> profile(16, 0.0);
+    int steps = 0;
+    for (int s = from; s < to; s += 4, ++steps) {
+        for (int k = 0; k < 16; ++k) profile[size_t(k)] += wav.ToneShare(size_t(s), 110.0 * std::pow(2.0, k / 4.0));
+    }
+    for (f64& v : profile) v /= steps > 0 ? steps : 1;
+    return profile;
+}
+
+f64 Distance(const std::vector<f64>& a, const std::vector<f64>& b) {
+    f64 sum = 0;
+    for (size_t i = 0; i < a.size(); ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
+    return std::sqrt(sum);
+}
+
+TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
+    TestSupport::GameProcess game;
+    WriteFixture(game.Folder());
+    const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_menus.txt";
+    ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
+                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script,
+                                    "VELKOR_AUDIO=wav:" + game.Folder() + "menus.wav",
+                                    "VELKOR_INSTANCE_NAME=velkor-test-menus-" + std::to_string(getpid())},
+                                   "stderr.txt"));
+    const int exitCode = game.Wait(400);
+    const std::string log = game.ReadFile("velkor.log");
+    // The run's pictures, log and sound kept in build/menus_run/ to be looked at.
+    {
+        namespace fs = std::filesystem;
+        const fs::path kept = fs::path(VELKOR_BINARY_DIR) / "menus_run";
+        fs::create_directories(kept);
+        for (const auto& entry : fs::directory_iterator(game.Folder())) {
+            const std::string ext = entry.path().extension().string();
+            if (ext == ".png" || ext == ".log" || ext == ".wav" || ext == ".txt") {
+                std::error_code ec;
+                fs::copy_file(entry.path(), kept / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
+            }
+        }
+    }
+    ASSERT_EQ(exitCode, 0) << game.ReadFile("stderr.txt") << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+
+    const std::vector<std::string> fe = Tagged(log, "Frontend: ");
+    const auto has = [&](const std::string& line) { return std::find(fe.begin(), fe.end(), line) != fe.end(); };
+    EXPECT_TRUE(has("credits secret line in view")) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    EXPECT_TRUE(has("debugcheat/minigames_unlocked = on"));
+    EXPECT_TRUE(has("circuit 5 chosen"));
+    EXPECT_TRUE(std::any_of(fe.begin(), fe.end(), [](const std::string& l) {
+        return l.rfind("start quick_race track 5 ", 0) == 0;
+    }));
+    EXPECT_TRUE(has("quit"));
+
+    // The track selection on circuit 3: the outline (light lines) inside
+    // its box round (0.5, 0.194 + 0.181), 0.3 across turned by 0.4 rad, the
+    // banner's dark red over it at "lock_y", and nothing of the outline
+    // between the box and the list or the bars.
+    PngPicture tracks;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_tracks_03.png", &tracks));
+    const auto light = [](const u8* c) { return Luma(c) > 170.0f && std::abs(int(c[0]) - int(c[2])) < 40; };
+    const auto red = [](const u8* c) { return c[0] > 25 && c[0] > 2 * c[1] + 10 && c[0] > c[2] + 10; };
+    EXPECT_GT(Count(tracks, 0.36f, 0.2f, 0.64f, 0.55f, light), 150u);
+    EXPECT_LT(Count(tracks, 0.38f, 0.56f, 0.62f, 0.6f, light), 10u) << "below the outline's box";
+    EXPECT_GT(Count(tracks, 0.45f, 0.37f, 0.55f, 0.41f, red), 100u) << "the locked banner";
+
+    // The credits music replaces the frontend's while the roll is up and
+    // the frontend's comes back after it: the music's mean tone profile
+    // over a few seconds of each stretch.
+    const TestSupport::WavSteps wav(game.ReadFile("menus.wav"));
+    const int extras = StepOf(log, "grab fe_extras"), credits = StepOf(log, "grab fe_credits"),
+              back = StepOf(log, "grab fe_gamemode_minigames");
+    ASSERT_GT(extras, 200);
+    ASSERT_GT(credits, extras);
+    ASSERT_GT(back, credits + 1000);
+    ASSERT_GT(wav.Count(), size_t(back));
+    const std::vector<f64> menus = ToneProfile(wav, extras - 170, extras);
+    const std::vector<f64> roll = ToneProfile(wav, credits - 180, credits);
+    const std::vector<f64> rollLater = ToneProfile(wav, credits + 540, credits + 740);
+    const std::vector<f64> after = ToneProfile(wav, back - 110, back);
+    EXPECT_GT(Distance(menus, roll), 0.25) << "the roll plays other music";
+    EXPECT_LT(Distance(roll, rollLater), 0.5 * Distance(menus, roll)) << "the credits music all through the roll";
+    EXPECT_LT(Distance(menus, after), 0.5 * Distance(menus, roll)) << "the frontend's music after it";
+}
+
+}  // namespace menus_run_test

@@ -1,0 +1,122 @@
+// A season's last round end to end: a saved profile whose season has run
+// fifteen rounds (made with the save tool's season command), the game
+// headless in lockstep, driven by tests/scripts/fe_season_end.txt. The log
+// names the race's start and the screens; the status map's picture shows the
+// lens (darker outside), the selected country lit and the circuit's marker;
+// the profile saved afterwards holds the finished season.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "career/profile_record.h"
+#include "core/maths/random.h"
+#include "core/files/checksum_stream.h"
+#include "core/files/le_bytes.h"
+#include "tests/support/game_process.h"
+#include "tests/support/png_file.h"
+#include "tools/savetool/career_commands.h"
+#include "tools/savetool/save_dump.h"
+
+namespace season_end_run_test {
+
+using TestSupport::PngPicture;
+
+const u8* At(const PngPicture& p, f32 x, f32 y) {
+    return p.At(u32(x * f32(p.width)), u32(y / 0.75f * f32(p.height)));
+}
+f32 Luma(const u8* c) { return 0.299f * f32(c[0]) + 0.587f * f32(c[1]) + 0.114f * f32(c[2]); }
+
+// Mean luminance over a ring of points round the lens's middle.
+f32 RingLuma(const PngPicture& p, f32 cx, f32 cy, f32 radius) {
+    f32 sum = 0.0f;
+    for (i32 k = 0; k < 32; ++k) {
+        const f32 a = 6.2831853f * f32(k) / 32.0f;
+        sum += Luma(At(p, cx + radius * std::cos(a), cy + radius * std::sin(a)));
+    }
+    return sum / 32.0f;
+}
+
+bool WriteFile(const std::string& path, const std::vector<u8>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out.flush());
+}
+
+TEST(SeasonEndRun, TheLastRoundRiddenToTheSeasonsEnd) {
+    TestSupport::GameProcess game;
+    // The fixture: "Ada"'s profile, fifteen rounds played, the credits spent.
+    const std::string folder = game.Folder() + "save/Player Ada/";
+    std::filesystem::create_directories(folder);
+    auto record = std::make_unique<ProfileRecord>();
+    Random draws;
+    record->SetDefaults(&draws);
+    std::snprintf(record->name, sizeof record->name, "Ada");
+    // The save file: kind, size, the record and the checksum of them.
+    std::vector<u8> file(6 + ProfileLayout::kSize + 4);
+    LeBytes::StoreU16(file.data(), ProfileLayout::kSaveKind);
+    LeBytes::StoreU32(file.data() + 2, ProfileLayout::kSize);
+    ProfileBytes::Encode(*record, file.data() + 6);
+    LeBytes::StoreU32(file.data() + 6 + ProfileLayout::kSize, Checksum::Of(file.data(), 6 + ProfileLayout::kSize));
+    ASSERT_TRUE(WriteFile(folder + "profile", file));
+    std::string out, error;
+    ASSERT_EQ(SaveTool::RunSeason(folder + "profile", {"rounds=15", "--spend", "difficulty=2"}, "", &out, &error), 0)
+        << error;
+    // The rewards the season has earned so far are taken already: the run
+    // starts without their announcements.
+    ASSERT_EQ(SaveTool::RunUnlocks(folder + "profile", {"mode=5", "track=14", "pos=0"}, "", &out, &error), 0) << error;
+
+    const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_season_end.txt";
+    ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
+                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script, "VELKOR_AUTOPILOT=1",
+                                    "VELKOR_SCREEN_TRACE=1",
+                                    "VELKOR_INSTANCE_NAME=velkor-test-season-" + std::to_string(getpid())},
+                                   "stderr.txt"));
+    const int code = game.Wait(900);
+    const std::string log = game.ReadFile("velkor.log");
+    ASSERT_EQ(code, 0) << game.ReadFile("stderr.txt") << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    for (const char* line : {"Frontend: show Championship Map", "Frontend: start gp_race track 15 laps 1",
+                             "Frontend: show Distribute Credits", "Frontend: show Championship Completed",
+                             "Frontend: show Championship Results"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    }
+
+    // The pictures kept for a look when asked (VELKOR_KEEP_PICTURES=folder).
+    if (const char* keep = std::getenv("VELKOR_KEEP_PICTURES")) {
+        for (const char* name : {"fe_map_15", "fe_map_ease", "fe_distribute_credits", "fe_completed", "fe_results"}) {
+            std::filesystem::copy_file(game.Folder() + name + ".png", std::string(keep) + "/" + name + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+    // The map on round 16 (spain): the lens's ring at (0.5, middle).
+    PngPicture map;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_map_15.png", &map));
+    const f32 cy = 0.375f;
+    const f32 inside = RingLuma(map, 0.5f, cy, 0.09f), outside = RingLuma(map, 0.5f, cy, 0.22f);
+    EXPECT_GT(inside, outside + 20.0f) << "inside " << inside << " outside " << outside;
+    // The lit country's yellow inside the lens, and the marker's red disc.
+    i32 yellow = 0, red = 0;
+    for (f32 y = cy - 0.14f; y < cy + 0.14f; y += 0.004f) {
+        for (f32 x = 0.36f; x < 0.64f; x += 0.004f) {
+            const u8* c = At(map, x, y);
+            if (c[0] > 220 && c[1] > 190 && c[1] < 240 && c[2] < 120) ++yellow;
+            if (c[0] > 180 && c[1] < 80 && c[2] < 80) ++red;
+        }
+    }
+    EXPECT_GT(yellow, 200);
+    EXPECT_GT(red, 0);
+
+    // The profile written afterwards: the season finished.
+    const std::string saved = game.ReadFile("save/Player Ada/profile");
+    std::string dump;
+    ASSERT_TRUE(SaveDump::DumpBytes(reinterpret_cast<const u8*>(saved.data()), saved.size(), &dump));
+    EXPECT_NE(dump.find("finished 1"), std::string::npos) << dump.substr(0, 3000);
+}
+
+}  // namespace season_end_run_test

@@ -1,0 +1,164 @@
+// Signing on and the race set-ups end to end: the game in a private program
+// folder, headless in lockstep. tests/scripts/fe_sign_on.txt makes the
+// profile "Rider One" through the name entry, signs a second pad on as a
+// guest beside it and tries back with two pads and with one;
+// tests/scripts/fe_setup.txt then signs the saved profile on, changes the
+// single race's difficulty and simulation and starts the race. The profile
+// file, the log's answers and the pictures' windows and rows are checked.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/game_process.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/png_file.h"
+#include "tools/savetool/save_dump.h"
+
+namespace sign_on_run_test {
+
+using TestSupport::PngPicture;
+
+f32 Luma(const u8* c) { return 0.299f * f32(c[0]) + 0.587f * f32(c[1]) + 0.114f * f32(c[2]); }
+
+// Luminance statistics of a rectangle in screen units (x 0..1, y 0..0.75).
+struct Stats {
+    f32 mean = 0, low = 255, high = 0;
+};
+Stats Region(const PngPicture& p, f32 x0, f32 y0, f32 x1, f32 y1) {
+    Stats s;
+    u32 n = 0;
+    for (u32 y = u32(y0 / 0.75f * f32(p.height)); y < u32(y1 / 0.75f * f32(p.height)); ++y) {
+        for (u32 x = u32(x0 * f32(p.width)); x < u32(x1 * f32(p.width)); ++x) {
+            const f32 l = Luma(p.At(x, y));
+            s.mean += l;
+            s.low = std::min(s.low, l);
+            s.high = std::max(s.high, l);
+            ++n;
+        }
+    }
+    if (n) s.mean /= f32(n);
+    return s;
+}
+
+// The lines of the log between two of the script's log lines.
+std::string Between(const std::string& log, const std::string& from, const std::string& to) {
+    const size_t a = log.find(from);
+    const size_t b = to.empty() ? std::string::npos : log.find(to, a == std::string::npos ? 0 : a);
+    if (a == std::string::npos) return "";
+    return log.substr(a, b == std::string::npos ? std::string::npos : b - a);
+}
+
+// The window layout of the sign-on screen: the safe area's edges, the bars'
+// inner edges and the gaps between windows.
+constexpr f32 kLeft = 0.034f, kRight = 0.966f, kTop = 0.194f, kBottom = 0.634f, kXGap = 0.04f, kYGap = 0.01f;
+constexpr f32 kW = (kRight - kLeft) * 0.5f - 1.5f * kXGap, kH = (kBottom - kTop) * 0.5f - 1.5f * kYGap;
+
+// The brightest pixel row of a band: its mean luminance between x0 and x1.
+Stats BrightestRow(const PngPicture& p, f32 x0, f32 x1, f32 y0, f32 y1) {
+    Stats best;
+    best.mean = -1.0f;
+    for (u32 y = u32(y0 / 0.75f * f32(p.height)); y <= u32(y1 / 0.75f * f32(p.height)) && y < p.height; ++y) {
+        Stats row;
+        u32 n = 0;
+        for (u32 x = u32(x0 * f32(p.width)); x < u32(x1 * f32(p.width)); ++x, ++n) row.mean += Luma(p.At(x, y));
+        if (n) row.mean /= f32(n);
+        if (row.mean > best.mean) best = row;
+    }
+    return best;
+}
+
+// A window's light rim along its top edge and its dark pane under it.
+void ExpectWindow(const PngPicture& p, f32 x, f32 y, const char* what) {
+    const Stats rim = BrightestRow(p, x + 0.02f, x + kW - 0.02f, y - 0.003f, y + 0.004f);
+    EXPECT_GT(rim.mean, 150.0f) << what << " rim at " << x << ", " << y;
+    const Stats pane = Region(p, x + 0.02f, y + 0.006f, x + kW - 0.02f, y + 0.012f);
+    EXPECT_LT(pane.mean + 60.0f, rim.mean) << what << " pane at " << x << ", " << y;
+}
+
+TEST(SignOnRun, ANewProfileAGuestBesideItThenTheSetupOfTheSavedProfile) {
+    TestSupport::GameProcess game;
+    const std::string dir = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/";
+    const std::string name = "VELKOR_INSTANCE_NAME=velkor-test-signon-" + std::to_string(getpid());
+    ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
+                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCREEN_TRACE=1", "VELKOR_SCRIPT=" + dir + "fe_sign_on.txt",
+                                    name},
+                                   "stderr.txt"));
+    ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr.txt");
+    const std::string log = game.ReadFile("velkor.log");
+    const std::string tail = log.substr(log.size() > 5000 ? log.size() - 5000 : 0);
+
+    // The profile's folder and record, named as typed.
+    const std::string saved = game.ReadFile("save/Player Rider One/profile");
+    std::string dump;
+    ASSERT_TRUE(SaveDump::DumpBytes(reinterpret_cast<const u8*>(saved.data()), saved.size(), &dump)) << tail;
+    EXPECT_NE(dump.find("\"Rider One\""), std::string::npos) << dump.substr(0, 1000);
+    EXPECT_NE(log.find("Sign-on: 2 signed on"), std::string::npos) << tail;
+    EXPECT_NE(log.find("Frontend: resume 0"), std::string::npos) << tail;
+    // Back with two pads asks nothing; with one pad it asks to quit.
+    const std::string two = Between(log, "back with two pads\n", "back with two pads done");
+    ASSERT_FALSE(two.empty()) << tail;
+    EXPECT_EQ(two.find("AlertScreen Enter"), std::string::npos) << two;
+    const std::string one = Between(log, "back with one pad\n", "");
+    EXPECT_NE(one.find("3 AlertScreen Enter"), std::string::npos) << tail;
+    EXPECT_EQ(log.find("Frontend: quit"), std::string::npos) << "no was chosen";
+
+    // One pad: one large menu and no windows (the middle is not divided).
+    PngPicture one1, two2, four4;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_signon_1.png", &one1));
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_signon_2.png", &two2));
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_signon_4.png", &four4));
+    const Stats menu = Region(one1, 0.08f, 0.3f, 0.4f, 0.5f);
+    EXPECT_GT(menu.high, 200.0f);
+    EXPECT_GT(menu.high - menu.low, 120.0f);
+    EXPECT_GT(Region(one1, 0.4985f, 0.25f, 0.5015f, 0.6f).high, 20.0f) << "no divider with one pad";
+    // Two pads: two windows side by side, centred between the bars, and the
+    // black divider between them.
+    const f32 yc = kTop + (kBottom - kTop) * 0.5f - kH * 0.5f;
+    const f32 x0 = kLeft + kXGap, x1 = x0 + kW + kXGap, y0 = kTop + kYGap, y1 = y0 + kH + kYGap;
+    ExpectWindow(two2, x0, yc, "two pads, left");
+    ExpectWindow(two2, x1, yc, "two pads, right");
+    EXPECT_LT(Region(two2, 0.4985f, 0.25f, 0.5015f, 0.6f).high, 12.0f);
+    // The left window names the ready profile; the right one's menu has text.
+    EXPECT_GT(Region(two2, x0 + 0.05f, yc + 0.05f, x0 + kW - 0.05f, yc + kH - 0.05f).high, 200.0f);
+    EXPECT_GT(Region(two2, x1 + 0.03f, yc + 0.02f, x1 + kW - 0.03f, yc + kH - 0.02f).high, 200.0f);
+    // Four pads: four windows and both dividers.
+    ExpectWindow(four4, x0, y0, "four pads");
+    ExpectWindow(four4, x1, y0, "four pads");
+    ExpectWindow(four4, x0, y1, "four pads");
+    ExpectWindow(four4, x1, y1, "four pads");
+    EXPECT_LT(Region(four4, 0.1f, (kTop + kBottom) * 0.5f - 0.0015f, 0.45f, (kTop + kBottom) * 0.5f + 0.0015f).high, 12.0f);
+
+    // The set-ups with the saved profile.
+    ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
+                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + dir + "fe_setup.txt", name}, "stderr2.txt"));
+    ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr2.txt");
+    const std::string log2 = game.ReadFile("velkor.log");
+    const std::string tail2 = log2.substr(log2.size() > 5000 ? log2.size() - 5000 : 0);
+    EXPECT_NE(log2.find("Frontend: start quick_race track 0 laps 3"), std::string::npos) << tail2;
+    const std::string saved2 = game.ReadFile("save/Player Rider One/profile");
+    ASSERT_TRUE(SaveDump::DumpBytes(reinterpret_cast<const u8*>(saved2.data()), saved2.size(), &dump));
+    EXPECT_NE(dump.find("singleRace = track 0 weather 0 difficulty 1 raceLength 2 simulation 20 "), std::string::npos)
+        << dump.substr(0, 3000);
+
+    // Each set-up: the menu's lines, the race information panel (a dark box
+    // with light lines) and the scoreboard's nine rows, each a line of text.
+    for (const char* file : {"fe_setup_single.png", "fe_setup_arcade.png", "fe_setup_tt.png"}) {
+        PngPicture p;
+        ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + file, &p)) << file;
+        const Stats lines = Region(p, 0.05f, 0.21f, 0.4f, 0.3f);
+        EXPECT_GT(lines.high - lines.low, 150.0f) << file;
+        const Stats info = Region(p, 0.06f, 0.45f, 0.42f, 0.6f);
+        EXPECT_GT(info.high, 200.0f) << file;
+        EXPECT_LT(info.low, 30.0f) << file;
+        for (i32 row = 0; row < 9; ++row) {
+            const f32 y = kTop + 0.0163f + 0.0657f + 0.01f + f32(row) * 0.033f;
+            const Stats r = Region(p, 0.53f, y, 0.79f, y + 0.025f);
+            EXPECT_GT(r.high - r.low, 100.0f) << file << " row " << row;
+        }
+    }
+}
+
+}  // namespace sign_on_run_test

@@ -1,0 +1,328 @@
+// Replays and ghosts: the ghost's replacement rule, the keyframe interval,
+// the replay header's layout and checks, and replay and ghost files in a
+// temporary save folder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "career/save_file.h"
+#include "core/files/le_bytes.h"
+#include "core/memory/byte_buffer.h"
+#include "race/entrants.h"
+#include "race/replay.h"
+#include "race/replay_files.h"
+#include "tests/support/temp_mounts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Ghost, ANewLapReplacesTheHeldOneByTheseRules) {
+    struct Case {
+        const char* name;
+        bool holds, heldFlagged;
+        i32 heldTime;
+        bool newFlagged;
+        i32 newTime;
+        bool replaces;
+    };
+    const Case cases[] = {
+        {"held none, new unflagged", false, false, 0, false, 5000, true},
+        {"held none, new flagged", false, false, 0, true, 5000, true},
+        {"held flagged, new unflagged slower", true, true, 4000, false, 5000, true},
+        {"held unflagged, new unflagged faster", true, false, 5000, false, 4000, true},
+        {"held unflagged, new unflagged slower", true, false, 4000, false, 5000, false},
+        {"held unflagged, new unflagged equal", true, false, 4000, false, 4000, false},
+        {"held unflagged, new flagged faster", true, false, 5000, true, 1000, false},
+        {"held flagged, new flagged faster", true, true, 5000, true, 4000, true},
+        {"held flagged, new flagged slower", true, true, 4000, true, 5000, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Ghost::Replaces(c.holds, c.heldFlagged, c.heldTime, c.newFlagged, c.newTime), c.replaces)
+            << c.name;
+    }
+}
+
+TEST(Replay, TheKeyframeIntervalTable) {
+    struct Case {
+        i32 laps, rate, instances, bikes, humans, frames;
+    };
+    const Case cases[] = {
+        {3, 20, 0, 20, 1, 600},           // (12912 x 720 / 931456 + 1) x 60
+        {1, 1000, 0, 1, 0, 60},           // never below 60 frames
+        {3, 0, 0, 20, 1, 3600},           // no rate
+        {3, -4, 0, 20, 1, 3600},          // a negative rate
+        {50, 1, 0, 20, 4, 3600},          // too long for the buffer
+        {50, 1, 1000, 20, 0, 1314480},    // 92912 x 240000 passes 32 bits
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Replay::IntervalFor(c.laps, c.rate, c.instances, c.bikes, c.humans), c.frames)
+            << c.laps << " laps, rate " << c.rate;
+    }
+}
+
+ReplayFiles::Header SampleHeader() {
+    ReplayFiles::Header h;
+    h.valid = 1;
+    for (u32 i = 0; i < 7; ++i) h.descriptor[i] = 0x100 + i;
+    h.bikes[0].kind = 3;
+    std::snprintf(h.bikes[0].model, sizeof h.bikes[0].model, "%s", "sport_a");
+    std::snprintf(h.bikes[0].displayName, sizeof h.bikes[0].displayName, "%s", "Rider One");
+    h.bikes[1].kind = 1;
+    std::snprintf(h.bikes[1].model, sizeof h.bikes[1].model, "%s", "sport_b");
+    h.aiSeed = 0x1122334455667788ull;
+    h.cheatMask = 0x6;
+    h.weather = 1;
+    h.track = 2;
+    h.mode = 1;
+    h.aiDifficulty = 3;
+    h.numLaps = 7;
+    h.switches[0] = 1;
+    h.switches[4] = 1;
+    h.phases[3] = 1;
+    h.messages[5] = 1;
+    h.stunts[10] = 123;
+    h.timeLimit = 240;
+    return h;
+}
+
+TEST(ReplayFiles, TheHeaderLaysItsFieldsAtTheirOffsets) {
+    std::vector<u8> bytes(ReplayFiles::kHeaderSize);
+    ReplayFiles::EncodeHeader(SampleHeader(), bytes.data());
+    const u8* b = bytes.data();
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(LeBytes::LoadU32(b + 4), 0x100u);
+    EXPECT_EQ(LeBytes::LoadU32(b + 28), 0x106u);
+    EXPECT_EQ(LeBytes::LoadU32(b + 32), 3u);                         // bike 0's kind
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 32 + 56)), "sport_a");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 32 + 136)), "Rider One");
+    EXPECT_EQ(LeBytes::LoadU32(b + 32 + 468), 1u);                   // bike 1's kind
+    EXPECT_EQ(LeBytes::LoadU32(b + 9392), 0x55667788u);              // seed, low word first
+    EXPECT_EQ(LeBytes::LoadU32(b + 9396), 0x11223344u);
+    EXPECT_EQ(LeBytes::LoadU32(b + 9400), 0x6u);
+    EXPECT_EQ(LeBytes::LoadU32(b + 9404), 1u);
+    EXPECT_EQ(LeBytes::LoadU32(b + 9408), 2u);
+    EXPECT_EQ(LeBytes::LoadU32(b + 9420), 7u);
+    EXPECT_EQ(b[9424], 1);
+    EXPECT_EQ(b[9428], 1);
+    EXPECT_EQ(b[9447], 1);
+    EXPECT_EQ(LeBytes::LoadU32(b + 9468), 1u);
+    EXPECT_EQ(LeBytes::LoadU32(b + 9512), 123u);
+    EXPECT_EQ(LeBytes::LoadU32(b + 9516), 240u);
+
+    ReplayFiles::Header back;
+    const char* why = nullptr;
+    ASSERT_TRUE(ReplayFiles::DecodeHeader(b, &back, &why)) << why;
+    std::vector<u8> again(ReplayFiles::kHeaderSize);
+    ReplayFiles::EncodeHeader(back, again.data());
+    EXPECT_EQ(again, bytes);
+}
+
+TEST(ReplayFiles, DamagedHeadersAreRefusedAndTextsTerminated) {
+    std::vector<u8> good(ReplayFiles::kHeaderSize);
+    ReplayFiles::EncodeHeader(SampleHeader(), good.data());
+    struct Case {
+        const char* name;
+        u32 offset;
+        u32 value;
+    };
+    const Case cases[] = {
+        {"track 40", 9408, 40},
+        {"laps 0", 9420, 0},
+        {"laps 51", 9420, 51},
+        {"weather past the list", 9404, 99},
+        {"valid byte 7", 0, 7},
+        {"a cheat that does not exist", 9400, 1u << 20},
+        {"an on/off byte of 2", 9424, 2},
+        {"a bike kind of 9", 32, 9},
+        {"a model with a separator", 32 + 56, u32('.') | u32('/') << 8},
+    };
+    for (const Case& c : cases) {
+        std::vector<u8> b = good;
+        if (c.offset == 0 || c.offset == 9424) {
+            b[c.offset] = u8(c.value);
+        } else {
+            LeBytes::StoreU32(b.data() + c.offset, c.value);
+        }
+        ReplayFiles::Header h;
+        const char* why = nullptr;
+        EXPECT_FALSE(ReplayFiles::DecodeHeader(b.data(), &h, &why)) << c.name;
+        EXPECT_NE(why, nullptr) << c.name;
+    }
+    // A name that fills its field whole is cut and terminated, at a
+    // character's start.
+    std::vector<u8> b = good;
+    std::memset(b.data() + 32 + 136, 'x', 40);
+    b[32 + 136 + 38] = 0xC3;  // the first byte of a two-byte character at the cut
+    b[32 + 136 + 39] = 0xA9;
+    ReplayFiles::Header h;
+    ASSERT_TRUE(ReplayFiles::DecodeHeader(b.data(), &h, nullptr));
+    EXPECT_EQ(std::string(h.bikes[0].displayName), std::string(38, 'x'));
+}
+
+TEST(ReplayFiles, SlotNamesStayInsideTheReplayFolder) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Monza lap", "Monza lap"},
+        {"../../etc", "_.__._etc"},
+        {"a/b\\c|d", "a_b_c_d"},
+        {"tab\there", "tab_here"},
+        {"", "_"},
+    };
+    for (const auto& c : cases) {
+        char out[ReplayFiles::kSlotNameSize];
+        ReplayFiles::SafeName(c.in, out);
+        EXPECT_STREQ(out, c.out) << c.in;
+    }
+    char out[ReplayFiles::kSlotNameSize];
+    const std::string longName(70, 'n');
+    ReplayFiles::SafeName(longName.c_str(), out);
+    EXPECT_EQ(std::string(out).size(), ReplayFiles::kSlotNameSize - 1);
+}
+
+// A few keyframes of a counter in the replay buffer.
+class Tally : public KeyframeBody {
+public:
+    i32 frame = 0;
+    u32 Flags() const override { return 0; }
+    i32 Frame() const override { return frame; }
+    void WriteState(ByteBuffer* b) override { ByteBuffer::PutU32(b, u32(frame) * 3); }
+    bool ReadState(ByteBuffer* b, u32, i32 f, bool) override {
+        frame = f;
+        return ByteBuffer::Read(b, 4, 0) != nullptr;
+    }
+    bool WriteFrame(ByteBuffer*) override { return true; }
+    bool ReadFrame(ByteBuffer*) override { return true; }
+};
+
+void RecordSomething() {
+    Replay::CreateBuffers();
+    ByteBuffer* b = Replay::Buffer();
+    Tally t;
+    ByteBuffer::BeginRecording(b, &t);
+    for (t.frame = 1; t.frame <= 40; ++t.frame) ByteBuffer::RecordFrame(b, t.frame % 10 == 0, &t);
+}
+
+void Loaded(void* arg, i32 result) { *static_cast<i32*>(arg) = result; }
+
+i32 LoadNamed(const char* name) {
+    i32 result = -9;
+    Replay::Load(name, Loaded, &result);
+    return result;
+}
+
+TEST(ReplayFiles, ARoundTripThroughTheSaveFolder) {
+    TempMounts mounts("replay_round_trip");
+    RecordSomething();
+    const BufferDescriptor before = ByteBuffer::GetDescriptor(Replay::Buffer());
+    ASSERT_TRUE(Replay::Save("Lap one"));
+    EXPECT_TRUE(fs::exists(mounts.Folder() / "save/Replay Lap one/buffer"));
+    EXPECT_TRUE(fs::exists(mounts.Folder() / "save/Replay Lap one/buffer_"));
+    EXPECT_TRUE(Replay::Exists("Lap one"));
+    EXPECT_FALSE(Replay::Exists("Lap two"));
+
+    ByteBuffer::Clear(Replay::Buffer());
+    ASSERT_EQ(LoadNamed("Lap one"), 0);
+    const BufferDescriptor after = ByteBuffer::GetDescriptor(Replay::Buffer());
+    EXPECT_EQ(after.first, before.first);
+    EXPECT_EQ(after.last, before.last);
+    EXPECT_EQ(after.dataEnd, before.dataEnd);
+    // No bike raced: twenty empty entrant slots.
+    EXPECT_EQ(Entrants::count, 20);
+    for (i32 i = 0; i < Entrants::count; ++i) EXPECT_EQ(Entrants::table[i].kind, 0) << i;
+
+    EXPECT_TRUE(Replay::Delete("Lap one"));
+    EXPECT_FALSE(fs::exists(mounts.Folder() / "save/Replay Lap one"));
+}
+
+TEST(ReplayFiles, DamagedFilesFailToLoadCleanly) {
+    TempMounts mounts("replay_damage");
+    RecordSomething();
+    ASSERT_TRUE(Replay::Save("good"));
+    const std::string header = mounts.Get("save/Replay good/buffer");
+    const std::string data = mounts.Get("save/Replay good/buffer_");
+    ASSERT_FALSE(header.empty());
+
+    // The checksum: a changed byte of the header.
+    std::string flipped = header;
+    flipped[40] = char(flipped[40] ^ 0x5A);
+    mounts.Put("save/Replay good/buffer", flipped);
+    EXPECT_EQ(LoadNamed("good"), 1) << "checksum";
+    EXPECT_TRUE(ByteBuffer::IsEmpty(Replay::Buffer()));
+
+    // Short data.
+    mounts.Put("save/Replay good/buffer", header);
+    mounts.Put("save/Replay good/buffer_", data.substr(0, data.size() / 2));
+    EXPECT_EQ(LoadNamed("good"), 1) << "short data";
+
+    // A wild offset and a track past the table, written with good checksums.
+    mounts.Put("save/Replay good/buffer_", data);
+    for (const auto& [offset, value] : {std::pair<u32, u32>{4 + 16, 0x7FFFFFF0u}, {9408, 40u}}) {
+        ReplayFiles::Header h = SampleHeader();
+        for (auto& bike : h.bikes) bike = ReplayBikeRecord();
+        const BufferDescriptor d = ByteBuffer::GetDescriptor(Replay::Buffer());
+        (void)d;
+        std::vector<u8> bytes(ReplayFiles::kHeaderSize);
+        RecordSomething();
+        const BufferDescriptor good = ByteBuffer::GetDescriptor(Replay::Buffer());
+        const u32 words[7] = {0, good.size, u32(good.lapTime), good.flag, good.first, good.last, good.dataEnd};
+        for (u32 i = 0; i < 7; ++i) h.descriptor[i] = words[i];
+        ReplayFiles::EncodeHeader(h, bytes.data());
+        LeBytes::StoreU32(bytes.data() + offset, value);
+        ASSERT_TRUE(SaveFile::SaveWithChecksum("replay(noassert)|Replay good/buffer", bytes.data(), u32(bytes.size()),
+                                               Replay::Buffer()->data, Replay::Buffer()->size, ReplayFiles::kVersion));
+        EXPECT_EQ(LoadNamed("good"), 1) << "offset " << offset;
+        EXPECT_TRUE(ByteBuffer::IsEmpty(Replay::Buffer())) << "offset " << offset;
+    }
+}
+
+TEST(ReplayFiles, SeventeenFoldersAreListedSixteenAtATime) {
+    TempMounts mounts("replay_list");
+    for (i32 i = 0; i < 17; ++i) {
+        fs::create_directories(mounts.Folder() / ("save/Replay r" + std::to_string(100 + i)));
+    }
+    fs::create_directories(mounts.Folder() / "save/Player x");  // not a replay
+    EXPECT_EQ(Replay::CountSlots(), 17);
+    Replay::SlotList list;
+    EXPECT_EQ(Replay::ListSlots(nullptr, false, &list), 16);
+    EXPECT_FALSE(list.moreBefore);
+    EXPECT_TRUE(list.moreAfter);
+    Replay::SlotList back;
+    EXPECT_EQ(Replay::ListSlots(nullptr, true, &back), 16);
+    EXPECT_TRUE(back.moreBefore);
+    EXPECT_FALSE(back.moreAfter);
+    // Onwards from the last of the first page: the one left.
+    Replay::SlotList rest;
+    EXPECT_EQ(Replay::ListSlots(&list.slots[15], false, &rest), 1);
+    EXPECT_TRUE(rest.moreBefore);
+    EXPECT_FALSE(rest.moreAfter);
+}
+
+TEST(ReplayFiles, ANameWithSeparatorsIsSavedInsideTheReplayFolder) {
+    TempMounts mounts("replay_escape");
+    RecordSomething();
+    ASSERT_TRUE(Replay::Save("../../outside/x"));
+    EXPECT_TRUE(fs::exists(mounts.Folder() / "save/Replay _.__._outside_x/buffer"));
+    EXPECT_FALSE(fs::exists(mounts.Folder() / "outside"));
+    EXPECT_TRUE(Replay::Exists("../../outside/x"));
+}
+
+TEST(GhostFiles, ACopyWhoseDataCopyFailsLeavesNothing) {
+    TempMounts mounts("ghost_copy");
+    mounts.Put("save/Player a/ghost3", "header only");
+    EXPECT_FALSE(Ghost::CopyBetweenFolders("save(noassert)|Player a", "save(noassert)|Player b", 3));
+    EXPECT_FALSE(fs::exists(mounts.Folder() / "save/Player b/ghost3"));
+    EXPECT_FALSE(fs::exists(mounts.Folder() / "save/Player b/ghost3_"));
+    mounts.Put("save/Player a/ghost3_", "data");
+    fs::create_directories(mounts.Folder() / "save/Player b");
+    EXPECT_TRUE(Ghost::CopyBetweenFolders("save(noassert)|Player a", "save(noassert)|Player b", 3));
+    EXPECT_EQ(mounts.Get("save/Player b/ghost3"), "header only");
+    EXPECT_EQ(mounts.Get("save/Player b/ghost3_"), "data");
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+#include "tools/racesim/replay_run.h"
+
+#include <string>
+#include <vector>
+
+#include "core/files/file_driver.h"
+#include "core/files/file_system.h"
+#include "core/shell/game_flags.h"
+#include "core/shell/main_loop.h"
+#include "core/shell/scripted_play.h"
+#include "race/camera.h"
+#include "race/cameras.h"
+#include "race/entrant.h"
+#include "race/entrants.h"
+#include "race/race_clock.h"
+#include "race/race_mode.h"
+#include "race/replay.h"
+#include "race/replay_files.h"
+#include "race/replay_keyframe.h"
+#include "racers/bike.h"
+#include "racers/bikes.h"
+#include "physics/rigid_body.h"
+#include "bike/bike_body.h"
+#include "tools/racesim/game_driver.h"
+#include "tools/racesim/race_digest.h"
+
+namespace RaceSim {
+
+namespace replay_run {
+
+std::FILE* g_out = nullptr;
+// The race as it stood when recording stopped.
+std::vector<u8> g_final;
+// The longest playback: the recording's frames and some.
+constexpr i32 kMostPlaybackSteps = 1200 * 60;
+
+void PrintLap(const Ghost::LapVerdict& v) {
+    if (!g_out) return;
+    std::fprintf(g_out, "ghost lap %d at main-loop step %d: %d frames%s, %s, cue %d\n", int(v.lap),
+                 int(MainLoop::stepCount), int(v.time),
+                 v.flagged ? " (flagged)" : "", v.replaced ? "replaces the ghost" : "keeps the ghost", int(v.cue));
+}
+
+bool UseSaveDir(const Options& o, std::FILE* out) {
+    if (o.saveDir.empty()) return true;
+    FileDriver* mount = FileSystem::FindMount("replay|");
+    if (!mount) {
+        std::fprintf(out, "velkor_racesim: no replay mount\n");
+        return false;
+    }
+    std::string root = o.saveDir;
+    if (root.back() != '/') root += '/';
+    mount->SetRoot(root.c_str());
+    return true;
+}
+
+void HoldCamera(const Options& o) {
+    if (o.camera < 0) return;
+    for (i32 i = 0; i < Cameras::activeCount; ++i) {
+        Camera* c = Cameras::active[i];
+        if (c && c->kind != o.camera) c->requestedKind = o.camera;
+    }
+}
+
+// Nudges bike 0's body: a float the next keyframe must show changed.
+void Perturb() {
+    Bike* b = Bikes::count > 0 ? Bikes::table[0] : nullptr;
+    if (b && b->body) b->body->position.x += 0.001f;
+}
+
+void OnLoaded(void* arg, i32 result) { *static_cast<i32*>(arg) = result; }
+
+}  // namespace replay_run
+
+void AddReplaySettings(Options* o) {
+    if (o->record || o->verifyPlayback || !o->saveReplay.empty()) o->settings.push_back("game/store_replay=1");
+    if (o->ghost) {
+        o->settings.push_back("game/store_replay=0");
+        o->settings.push_back("game/ghost_bike=1");
+    }
+}
+
+void PrepareReplayRace(const Options& o, std::FILE* out) {
+    replay_run::g_out = out;
+    replay_run::UseSaveDir(o, out);
+    if (o.verifyPlayback) Replay::SetVerify(true);
+    if (!o.ghost) return;
+    // The ghost rides the second and third slots.
+    for (i32 i = 1; i <= 2 && i < Entrants::count; ++i) Entrants::table[i].kind = kEntrantGhost;
+    Ghost::lapListener = replay_run::PrintLap;
+}
+
+bool FinishRecordedRace(const Options& o, std::FILE* out) {
+    namespace rr = replay_run;
+    if (o.ghost) std::fprintf(out, "ghost race ended at main-loop step %d\n", int(MainLoop::stepCount));
+    if (!o.record && !o.verifyPlayback && o.saveReplay.empty()) return true;
+    Replay::CloseRecording();
+    ByteBuffer* buffer = Replay::Buffer();
+    if (!buffer || ByteBuffer::IsEmpty(buffer)) {
+        std::fprintf(out, "velkor_racesim: nothing was recorded\n");
+        return false;
+    }
+    std::fprintf(out, "recorded %u keyframes, %u bytes, a keyframe every %d frames\n", unsigned(buffer->keyframes),
+                 unsigned(buffer->writePos), int(Replay::KeyframeInterval()));
+    ReplayKeyframe::Snapshot(&rr::g_final);
+    bool ok = true;
+    if (!o.saveReplay.empty()) {
+        const bool saved = Replay::Save(o.saveReplay.c_str());
+        std::fprintf(out, "%s replay \"%s\"\n", saved ? "saved" : "could not save", o.saveReplay.c_str());
+        ok = saved;
+    }
+    if (!o.verifyPlayback) return ok;
+    Replay::SetVerify(true);
+    if (!Replay::StartPlayback(nullptr, nullptr, false)) {
+        std::fprintf(out, "velkor_racesim: the playback did not start\n");
+        return false;
+    }
+    const RaceKeyframe& body = ReplayKeyframe::Race();
+    i32 step = 0, differsAt = -1;
+    while (step < rr::kMostPlaybackSteps && !Replay::PlaybackEnded() && InRace()) {
+        if (o.perturbStep >= 0 && step == o.perturbStep) rr::Perturb();
+        if (!GameStep()) break;
+        ++step;
+        if (body.verdict.differs && differsAt < 0) differsAt = step;
+    }
+    std::vector<u8> now;
+    ReplayKeyframe::Snapshot(&now);
+    const RaceKeyframe::Verdict& v = body.verdict;
+    if (!v.differs && buffer->overflow && Replay::PlaybackEnded()) {
+        // A full buffer ends the recording at its last keyframe.
+        std::fprintf(out, "keyframes matched %d/%d; the buffer was full at race frame %d\n", int(v.matched),
+                     int(v.compared), int(ByteBuffer::KeyframeFrame(buffer, buffer->last)));
+        return ok;
+    }
+    const bool final = now == rr::g_final;
+    if (!v.differs && final && Replay::PlaybackEnded()) {
+        std::fprintf(out, "keyframes matched %d/%d, final state matched\n", int(v.matched), int(v.compared));
+        return ok;
+    }
+    if (v.differs) {
+        std::fprintf(out,
+                     "playback differs at step %d (race frame %d): bike %d, byte offset %u of the keyframe "
+                     "(%u of the bike's record)\n",
+                     int(differsAt), int(v.frame), int(v.bike), unsigned(v.offset), unsigned(v.bikeOffset));
+    } else if (!Replay::PlaybackEnded()) {
+        std::fprintf(out, "the playback did not reach the end of the recording\n");
+    } else {
+        u32 at = 0;
+        while (at < now.size() && at < rr::g_final.size() && now[at] == rr::g_final[at]) ++at;
+        std::fprintf(out, "keyframes matched %d/%d, final state differs at byte %u\n", int(v.matched),
+                     int(v.compared), unsigned(at));
+    }
+    return false;
+}
+
+int PlaySavedReplay(const Options& o, DigestFile* digest, std::FILE* out) {
+    namespace rr = replay_run;
+    std::string why;
+    if (!StartGame(&why)) {
+        std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
+        StopGame();
+        return 1;
+    }
+    rr::g_out = out;
+    i32 result = -9;
+    if (!rr::UseSaveDir(o, out)) result = 1;
+    if (result != 1) Replay::Load(o.playReplay.c_str(), rr::OnLoaded, &result);
+    if (result != 0) {
+        std::fprintf(stderr, "velkor_racesim: the replay \"%s\" did not load\n", o.playReplay.c_str());
+        StopGame();
+        return 1;
+    }
+    Replay::watchReplay = true;
+    ScriptedPlay::Begin();
+    MainLoop::EnterMode(RaceMode::Init, RaceMode::Update, RaceMode::Render);
+    // Into the race, then the playback.
+    i32 step = 0;
+    while (!InRace() && step < 600 && GameStep()) ++step;
+    bool started = false;
+    bool ran = InRace();
+    step = 0;
+    while (ran && step < rr::kMostPlaybackSteps) {
+        if (!started) {
+            if (!GameStep()) break;
+            started = Replay::StartPlayback(nullptr, nullptr, false);
+            if (!started) {
+                std::fprintf(stderr, "velkor_racesim: the replay holds nothing to play\n");
+                ran = false;
+            }
+            continue;
+        }
+        rr::HoldCamera(o);
+        if (!GameStep() || !InRace()) break;
+        ++step;
+        if (digest) digest->Line(step);
+        if (Replay::PlaybackEnded()) break;
+    }
+    std::fprintf(out, "played replay \"%s\": %d steps to race frame %d\n", o.playReplay.c_str(), int(step),
+                 int(RaceClock::frame));
+    StopGame();
+    return ran && Replay::PlaybackEnded() ? 0 : 1;
+}
+
+int ListSavedReplays(const Options& o, std::FILE* out) {
+    std::string why;
+    if (!StartGame(&why)) {
+        std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
+        StopGame();
+        return 1;
+    }
+    replay_run::UseSaveDir(o, out);
+    Replay::SlotList list;
+    Replay::ListSlots(nullptr, false, &list);
+    std::fprintf(out, "%d replays (%d listed)%s%s\n", int(Replay::CountSlots()), int(list.count),
+                 list.moreBefore ? ", more before" : "", list.moreAfter ? ", more after" : "");
+    for (i32 i = 0; i < list.count; ++i) std::fprintf(out, "  %2d %s\n", int(i), list.slots[i].name);
+    StopGame();
+    return 0;
+}
+
+}  // namespace RaceSim
