@@ -8,6 +8,7 @@
 #include "career/challenges/challenge_vars.h"
 #include "career/player_profiles.h"
 #include "core/shell/log.h"
+#include "frontend/career_flow.h"
 #include "frontend/challenge_description_screen.h"
 #include "frontend/challenge_list_screen.h"
 #include "frontend/frontend_flow.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/memory/memory_context.h"
 #include "core/shell/log.h"
 #include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_kinds.h"
@@ -187,10 +188,19 @@ void Clear() {
     g_instanceCount = 0;
 }
 
+// The objects' bodies live in the race's collision world and their meshes
+// in its memory level: both are let go before that level is released.
+void Forget(void*) {
+    Clear();
+    for (Mesh& mesh : g_instanceMeshes) mesh = Mesh();
+    g_instanceMeshCount = 0;
+}
+
 void Load() {
     Clear();
     ClearHooks();
     g_instanceMeshCount = 0;
+    Mem::MainContext().AddReleaseCallback(Forget, nullptr);
     if (std::strcmp(InstanceVars::fileName.Get(), InstanceVars::kNoInstances) == 0) return;
     // An empty name is the circuit's own file.
     if (!InstanceVars::fileName.Get()[0] && Track::current && Track::current->row) {

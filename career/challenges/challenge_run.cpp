@@ -3,6 +3,7 @@
 // screen a little after its result, and freed with the race's memory.
 #include <cstdio>
 
+#include "bike/bike_body.h"
 #include "career/challenge.h"
 #include "career/challenge_clock.h"
 #include "career/challenge_table.h"
@@ -12,6 +13,8 @@
 #include "core/memory/memory_context.h"
 #include "core/shell/log.h"
 #include "hud/race_screens.h"
+#include "physics/contact.h"
+#include "physics/instance_hooks.h"
 #include "race/arcade_rules.h"
 #include "race/game_settings.h"
 #include "racers/bike.h"
@@ -76,6 +79,7 @@ void RecordCompletion(u32) {
 
 void NoteFailure(u32) {}
 
+
 }  // namespace challenge_run
 
 namespace Challenges {
@@ -105,6 +109,8 @@ void Load() {
     c->onFail.Add(challenge_run::NoteFailure, Challenge::kScreenArgument);
     c->onSuccess.Add(challenge_run::RecordCompletion, Challenge::kScreenArgument);
     current = c;
+    // The placed objects were loaded before and cleared their hooks.
+    if (!Instances::AddHook(ObjectHook, nullptr)) Log::Printf("Challenge: no room for the object hook\n");
     readBikes(*c);
     c->Reset();
     if (!Mem::MainContext().AddReleaseCallback(challenge_run::Release, c)) {
@@ -139,6 +145,12 @@ bool GetTimerValue() {
 
 void ObjectHit(bool playerBike) {
     if (IsActive() && current->objectHit) current->objectHit->Hit(playerBike);
+}
+
+void ObjectHook(Contact* contact, void*) {
+    const Bike* player = Bikes::count > 0 ? Bikes::table[0] : nullptr;
+    const RigidBody* body = player ? player->body : nullptr;
+    ObjectHit(body && contact && (contact->owner == body || contact->other == body));
 }
 
 }  // namespace Challenges

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/memory/byte_buffer.h"
+#include "core/memory/memory_context.h"
 #include "physics/collision_world.h"
 #include "tests/track/track_fixture.h"
 #include "tools/track_render/instance_types.h"
@@ -139,6 +141,50 @@ TEST(Instances, TheReplayRecordRoundTrips) {
     EXPECT_TRUE(Vec3::NearlyEqual(Instances::At(1)->body.velocity, speed));
     EXPECT_EQ(Instances::LoadState(record.data(), bytes - 1), 0u) << "a cut record";
     EXPECT_EQ(Instances::SaveState(record.data(), 10), 0u) << "a buffer too small";
+}
+
+TEST(Instances, AReplayKeyframeCarriesTheRecordsForTheSameObjects) {
+    ObjectFolder objects;
+    objects.Load(Encode({{"cone", {Vec3(0, 10, 0), Vec3(3, 10, 0)}}}));
+    ASSERT_EQ(Instances::Count(), 2);
+    Instances::At(0)->body.Wake();
+    for (int i = 0; i < 10; ++i) CollisionWorld::Step(1.0f / 60.0f);
+    const Vec3 falling = Instances::At(0)->body.position;
+    std::vector<u8> memory(4096);
+    ByteBuffer buffer;
+    ByteBuffer::Attach(&buffer, memory.data(), u32(memory.size()));
+    Instances::SaveState(&buffer);
+    EXPECT_EQ(buffer.writePos, 8 + Instances::kStateBytes + Instances::kStateBytes - 32);
+    Instances::ResetAll();
+    buffer.readPos = 0;
+    EXPECT_TRUE(Instances::LoadState(&buffer));
+    EXPECT_EQ(buffer.readPos, buffer.writePos);
+    EXPECT_TRUE(Vec3::NearlyEqual(Instances::At(0)->body.position, falling));
+
+    const struct {
+        u32 at, value;
+        const char* what;
+    } kBad[] = {{0, 3, "a record of three objects for two"}, {4, 9999, "more bytes than two records"},
+                {8, 7, "a body state no body has"}};
+    for (const auto& c : kBad) {
+        std::vector<u8> bad(memory.begin(), memory.begin() + buffer.writePos);
+        for (int k = 0; k < 4; ++k) bad[c.at + u32(k)] = u8(c.value >> (8 * k));
+        ByteBuffer b;
+        ByteBuffer::Attach(&b, bad.data(), u32(bad.size()));
+        b.writePos = u32(bad.size());
+        EXPECT_FALSE(Instances::LoadState(&b)) << c.what;
+    }
+}
+
+TEST(Instances, TheObjectsGoWithTheMemoryLevelTheyWereLoadedIn) {
+    ObjectFolder objects;
+    ASSERT_NE(Mem::MainContext().Push(0), nullptr);
+    objects.Load(Encode({{"cone", {Vec3(0, 10, 0), Vec3(3, 10, 0)}}}));
+    EXPECT_EQ(Instances::Count(), 2);
+    ASSERT_TRUE(Mem::MainContext().Pop());
+    EXPECT_EQ(Instances::Count(), 0) << "no body is left in the world the level took";
+    objects.Load(Encode({{"barrel", {Vec3(0, 1, 0)}}}));
+    EXPECT_EQ(Instances::Count(), 1) << "a later load places afresh";
 }
 
 TEST(Instances, FileFaults) {

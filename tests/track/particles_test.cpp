@@ -198,7 +198,9 @@ TEST(ParticleEmitters, SmokeThresholdsAndTheBackfire) {
         b.revs = c.revs;
         b.backfire = c.backfire;
         b.exhaustCount = c.exhausts;
-        b.displaySpeed = 0;
+        // Above half the ceiling the speed share outweighs the random one,
+        // so the sign of the rate does not depend on the draw.
+        b.displaySpeed = 0.6f * b.revCeiling;
         EmitterSample s;
         Particles::SmokeRule(b, 100, 0, &s);
         EXPECT_EQ(s.rate > 0.0f, c.smokes) << c.what;

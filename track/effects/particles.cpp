@@ -7,6 +7,7 @@
 
 #include "bike/bike_body.h"
 #include "core/files/file_task.h"
+#include "core/memory/memory_context.h"
 #include "core/maths/random.h"
 #include "core/tweak/owned_tweak.h"
 #include "graphics/camera.h"
@@ -657,6 +658,8 @@ Texture* LoadParticleTexture(const char* path) {
 
 void Load() {
     Unload();
+    // What the pool holds points into the race: it goes with the race's memory level.
+    Mem::MainContext().AddReleaseCallback([](void*) { Unload(); }, nullptr);
     if (!on.Get() || density.Get() <= 0 || Cameras::NumCameras() != 1) return;
     const u32 weather = GameSettings::weather.Get();
     i32 total = 0;

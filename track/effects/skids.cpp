@@ -7,6 +7,7 @@
 
 #include "bike/bike_body.h"
 #include "core/files/file_task.h"
+#include "core/memory/memory_context.h"
 #include "core/shell/log.h"
 #include "graphics/device.h"
 #include "graphics/device_vars.h"
@@ -16,6 +17,7 @@
 #include "graphics/material_state.h"
 #include "graphics/render_flags.h"
 #include "graphics/shader_keys.h"
+#include "graphics/shader_select.h"
 #include "graphics/shadowed_vertex_buffer.h"
 #include "graphics/texture.h"
 #include "race/entrant.h"
@@ -194,6 +196,8 @@ void Unload() {
 
 void Load() {
     Unload();
+    // What the pool holds points into the race: it goes with the race's memory level.
+    Mem::MainContext().AddReleaseCallback([](void*) { Unload(); }, nullptr);
     const Sizes sizes = SizesFor(density.Get());
     if (sizes.trails == 0) return;
     g_skidPool.sizes = sizes;
