@@ -156,7 +156,9 @@ Instance::~Instance() {
 
 void Instance::Reset() {
     body.Reset(position, axes);
-    shape.Place(position, axes);
+    // The shape takes the body's own rotation (made from its quaternion),
+    // as a replay record restored from that quaternion gives it again.
+    shape.Place(position, body.rotation);
     body.sleepState = RigidBody::kAsleep;
 }
 

@@ -5,6 +5,7 @@
 // faults (too many placements, an overlong name, a cut file).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -160,6 +161,13 @@ TEST(Instances, AReplayKeyframeCarriesTheRecordsForTheSameObjects) {
     EXPECT_TRUE(Instances::LoadState(&buffer));
     EXPECT_EQ(buffer.readPos, buffer.writePos);
     EXPECT_TRUE(Vec3::NearlyEqual(Instances::At(0)->body.position, falling));
+    // What was restored records the same bytes again: a playback checks that.
+    std::vector<u8> again(memory.size());
+    ByteBuffer second;
+    ByteBuffer::Attach(&second, again.data(), u32(again.size()));
+    Instances::SaveState(&second);
+    ASSERT_EQ(second.writePos, buffer.writePos);
+    EXPECT_TRUE(std::equal(again.begin(), again.begin() + second.writePos, memory.begin()));
 
     const struct {
         u32 at, value;
