@@ -32,6 +32,9 @@ f32 Friction(const BikeBody& body, const Wheel& wheel, i32 index) {
 
 // A crashed bike on the ground: drag by the surface, spin damped, and at
 // speed a tumble and a lift.
+// The ground speed at which a fallen bike scrapes at its fullest (20 mph).
+constexpr f32 kScrapeFull = 20.0f * BikeBody::kMetresPerSecond;
+
 void CrashedContacts(BikeBody& body) {
     namespace bh = BikeHandling;
     f32 m = 0.0f;
@@ -46,6 +49,8 @@ void CrashedContacts(BikeBody& body) {
     const f32 D = std::fmin(std::sqrt(m) * bh::crash.drag.value, bh::crash.dragMax.value);
     Vec3 h(body.velocity.x, 0.0f, body.velocity.z);
     const f32 flat = Vec3::Length(h);
+    // The fallen bike scrapes along the ground: fully from kScrapeFull on.
+    body.scrapeLevel = std::fmax(body.scrapeLevel, std::fmin(1.0f, flat / kScrapeFull));
     h = flat < 1e-5f ? Vec3::zero : h * (1.0f / flat);
     body.force = body.force - h * D;
     body.angularMomentum = body.angularMomentum * bh::crash.angmomDamping.value;

@@ -16,6 +16,7 @@
 #include "core/types.h"
 
 struct TrackView;
+struct Contact;
 class Challenge;
 class CountdownRequirement;
 class ObjectHitRequirement;
@@ -138,6 +139,9 @@ void NotePassedBefore();
 void MarkPassed();
 // A hit of a placed object, as the placed objects' collisions report it.
 void ObjectHit(bool playerBike);
+// The placed objects' hook (registered by Load): a hit counts for the
+// player when the player's bike is either side of the contact.
+void ObjectHook(Contact* contact, void* argument);
 
 // What a challenge takes from outside (tests replace them): the race's
 // bikes of a step into the challenge, and a cue played.

@@ -15,6 +15,7 @@
 #include "racers/ai_catchup.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
+#include "track/effects/skids.h"
 #include "track/instances.h"
 
 namespace replay_keyframe {
@@ -236,6 +237,8 @@ bool RaceKeyframe::ReadState(ByteBuffer* buffer, u32 flags, i32 frame, bool full
     for (i32 i = 0; i < Bikes::count && ok; ++i) {
         if (Bikes::table[i]) ok = rk::ReadPad(Bikes::table[i], i, buffer, true);
     }
+    // A restored state leaves no trail open: the marks start afresh.
+    if (full) Skids::ResetAll();
     return ok && Instances::LoadState(buffer) && rk::ReadRaceBlock(buffer);
 }
 

@@ -21,6 +21,7 @@ class BikeShape;
 class BikeContact;
 class AiController;
 class Rider;
+struct Skid;
 
 // Surface materials of the track's collision mesh, as the wheels report
 // them (the physics names the same rows SurfaceMaterial::kTrack, ...).
@@ -231,6 +232,10 @@ struct Bike {
     u8 soundDamping = 0;
     i32 engineModel = 0;
     u8 backfire = 0;
+    // The tyre marks each wheel lays (front, rear; null: none), the
+    // track's effects' own records (track/effects/skids.h). The wheel-skid
+    // flags the smoke reads are tractionFlags above.
+    Skid* skidTrails[2] = {};
 
     // The lap counter is past the lap limit.
     static bool IsPastLapLimit(const Bike* bike) { return i32(bike->lapCounter) > bike->lapLimit; }

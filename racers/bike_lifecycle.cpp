@@ -13,6 +13,7 @@
 #include "racers/rider.h"
 #include "core/tweak/tweak_kinds.h"
 #include "net/bike_stat_watch.h"
+#include "track/effects/skids.h"
 #include "track/spline.h"
 
 bool Bike::IsLocalHuman(const Bike* bike) { return bike->entrant && bike->entrant->kind == kEntrantLocalPlayer; }
@@ -65,6 +66,7 @@ void Bike::Destroy(Bike* bike) {
 }
 
 void Bike::ResetForRace(Bike* bike) {
+    Skids::ReleaseBike(bike);
     PadState::Clear(&bike->controls);
     PadState::Clear(&bike->previousControls);
     PadState::Clear(&bike->aiSuggestion);

@@ -11,6 +11,7 @@
 #include "race/camera.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
+#include "track/effects/skids.h"
 #include "track/spline.h"
 #include "track/track.h"
 
@@ -54,6 +55,7 @@ void SpoilLap(Bike* bike) {
 }  // namespace bike_recovery
 
 void Bike::ResetState(Bike* bike) {
+    Skids::ReleaseBike(bike);
     BikeSplinePos& c = bike->splinePos;
     if (c.segment < 0 && Spline::count > 0) Spline::FindNearest(c, bike->position, false, false, nullptr);
     if (c.segment >= 0) {

@@ -22,6 +22,7 @@
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "racers/rider.h"
+#include "track/effects/skids.h"
 
 namespace bike_replay_state {
 
@@ -502,8 +503,9 @@ void Bike::SaveState(const Bike* bike, ByteBuffer* buffer) {
 
 bool Bike::LoadState(Bike* bike, ByteBuffer* buffer, bool releaseSkids) {
     namespace brs = bike_replay_state;
-    (void)releaseSkids;
     brs::Reader r{buffer};
+    // A restored state starts the bike's tyre marks afresh.
+    if (releaseSkids) Skids::ReleaseBike(bike);
     if (bike->body) {
         const u8* p = r.Take(bike->body->StateSize());
         if (p && !bike->body->LoadState(p, releaseSkids ? 1u : 0u)) r.ok = false;

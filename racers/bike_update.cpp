@@ -24,6 +24,7 @@
 #include "racers/bikes.h"
 #include "track/spline.h"
 #include "track/track.h"
+#include "track/effects/skids.h"
 #include "ui/screen_stack.h"
 
 namespace bike_update {
@@ -174,6 +175,7 @@ void Bike::Update(Bike* bike) {
     if (bike->focus && Cameras::activeCount > 0 && Cameras::active[0]) Cameras::active[0]->focusedBike = bike->index;
     bu::UpdateSlowZone(bike);
     UpdateControls(bike);
+    Skids::UpdateBike(bike);
     Rumble::UpdateBike(bike);
 
     // The lap timer sees a lap spoiled at the end of the last step or in

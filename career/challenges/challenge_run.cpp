@@ -3,6 +3,7 @@
 // screen, and freed with the race's memory.
 #include <cstdio>
 
+#include "bike/bike_body.h"
 #include "career/challenge.h"
 #include "career/challenge_table.h"
 #include "career/challenges/box_sequence.h"
@@ -11,6 +12,8 @@
 #include "core/memory/memory_context.h"
 #include "core/shell/log.h"
 #include "hud/challenge_screens.h"
+#include "physics/contact.h"
+#include "physics/instance_hooks.h"
 #include "race/arcade_rules.h"
 #include "race/game_settings.h"
 #include "racers/bike.h"
@@ -77,6 +80,7 @@ u8* DoneMark(Season** season) {
 void ShowPassed(u32) { ChallengeScreens::ShowPassed(); }
 void ShowFailed(u32) { ChallengeScreens::ShowFailed(); }
 
+
 }  // namespace challenge_run
 
 namespace Challenges {
@@ -106,6 +110,8 @@ void Load() {
     c->onFail.Add(challenge_run::ShowFailed, Challenge::kScreenArgument);
     c->onSuccess.Add(challenge_run::ShowPassed, Challenge::kScreenArgument);
     current = c;
+    // The placed objects were loaded before and cleared their hooks.
+    if (!Instances::AddHook(ObjectHook, nullptr)) Log::Printf("Challenge: no room for the object hook\n");
     readBikes(*c);
     c->Reset();
     if (!Mem::MainContext().AddReleaseCallback(challenge_run::Release, c)) {
@@ -153,6 +159,12 @@ void MarkPassed() {
 
 void ObjectHit(bool playerBike) {
     if (IsActive() && current->objectHit) current->objectHit->Hit(playerBike);
+}
+
+void ObjectHook(Contact* contact, void*) {
+    const Bike* player = Bikes::count > 0 ? Bikes::table[0] : nullptr;
+    const RigidBody* body = player ? player->body : nullptr;
+    ObjectHit(body && contact && (contact->owner == body || contact->other == body));
 }
 
 }  // namespace Challenges

@@ -7,13 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "bike/bike_body.h"
 #include "career/challenge.h"
 #include "career/challenges/box_files.h"
 #include "career/challenges/box_sequence.h"
 #include "career/challenges/challenge_vars.h"
 #include "career/challenges/requirements.h"
 #include "core/text/text_ids.h"
+#include "physics/contact.h"
+#include "physics/instance_hooks.h"
+#include "race/entrant.h"
+#include "race/game_settings.h"
 #include "race/race_end_settings.h"
+#include "racers/bike.h"
+#include "racers/bikes.h"
 
 namespace challenge_object_test {
 
@@ -184,6 +191,48 @@ TEST_F(ChallengeTest, PenaltiesKeepWholeSecondsAndTheGraceRestartsOnEveryHit) {
         EXPECT_TRUE(challenge.objectHit->InGrace() == c.player || !c.player) << c.what;
     }
     EXPECT_EQ(std::count(g_cues.begin(), g_cues.end(), CountdownRequirement::kPenaltyCue), 2);
+}
+
+TEST_F(ChallengeTest, APlacedObjectHitByThePlayersBikeCostsTheRunningChallenge) {
+    Build({Gate("start_timer", 0), Gate("enter", 100)});
+    PlayerAt(-10);
+    Steps(1);
+    ChallengeVars::instancePenalty.Set(2.0f);
+    const u32 savedMode = GameSettings::mode.Get();
+    GameSettings::mode.Set(GameSettings::kModeTraining);
+    Entrant entrant;
+    Bike player, rival;
+    BikeBody playerBody{&player}, rivalBody{&rival};
+    player.entrant = rival.entrant = &entrant;
+    player.body = &playerBody;
+    rival.body = &rivalBody;
+    Bike* const savedTable[2] = {Bikes::table[0], Bikes::table[1]};
+    const i32 savedCount = Bikes::count;
+    Bikes::table[0] = &player;
+    Bikes::table[1] = &rival;
+    Bikes::count = 2;
+    Challenges::current = &challenge;
+    Instances::ClearHooks();
+    ASSERT_TRUE(Instances::AddHook(Challenges::ObjectHook, nullptr));
+
+    Contact hit{};
+    hit.other = &rivalBody;
+    Instances::CallHooks(&hit);
+    Steps(1);
+    EXPECT_FALSE(challenge.objectHit->InGrace()) << "the rival's hit does not count";
+    hit.owner = &playerBody;
+    Instances::CallHooks(&hit);
+    const f32 before = challenge.countdown->remaining;
+    Steps(1);
+    EXPECT_NEAR(before - challenge.countdown->remaining, 2.0f + 1.0f / 60.0f, 1e-3f);
+    EXPECT_EQ(std::count(g_cues.begin(), g_cues.end(), CountdownRequirement::kPenaltyCue), 1);
+
+    Instances::ClearHooks();
+    Challenges::current = nullptr;
+    Bikes::table[0] = savedTable[0];
+    Bikes::table[1] = savedTable[1];
+    Bikes::count = savedCount;
+    GameSettings::mode.Set(savedMode);
 }
 
 TEST_F(ChallengeTest, ASecondReportInOneStepHasNoEffect) {

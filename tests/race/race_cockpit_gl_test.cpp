@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/files/file_system.h"
@@ -97,19 +98,35 @@ TEST_F(RaceCockpitGl, ALeaningBikesCockpitViewLeansHalfWayWithIt) {
     }
 
     // The display's red digits and needle, a row along the bike's side to
-    // side axis on the dash: the long axis of the red pixels.
-    f64 n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    // side axis on the dash: the long axis of the red pixels. Red things out
+    // on the circuit (a barrel far down the straight) are not the display:
+    // only the red pixels near their median point count.
+    std::vector<std::pair<u32, u32>> red;
     for (u32 y = 0; y < kHeight; ++y) {
         for (u32 x = 0; x < kWidth; ++x) {
             const Rgb c = At(rgba, x, y);
-            if (c.r < 180 || c.g > 40 || c.b > 40) continue;
-            n += 1;
-            sx += x;
-            sy += y;
-            sxx += f64(x) * x;
-            syy += f64(y) * y;
-            sxy += f64(x) * y;
+            if (c.r >= 180 && c.g <= 40 && c.b <= 40) red.push_back({x, y});
         }
+    }
+    ASSERT_FALSE(red.empty()) << "the display is in view";
+    std::vector<u32> xs, ys;
+    for (const auto& [x, y] : red) {
+        xs.push_back(x);
+        ys.push_back(y);
+    }
+    std::nth_element(xs.begin(), xs.begin() + xs.size() / 2, xs.end());
+    std::nth_element(ys.begin(), ys.begin() + ys.size() / 2, ys.end());
+    const i32 mx = i32(xs[xs.size() / 2]), my = i32(ys[ys.size() / 2]);
+    constexpr i32 kDisplayReach = 90;
+    f64 n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (const auto& [x, y] : red) {
+        if (std::abs(i32(x) - mx) > kDisplayReach || std::abs(i32(y) - my) > kDisplayReach) continue;
+        n += 1;
+        sx += x;
+        sy += y;
+        sxx += f64(x) * x;
+        syy += f64(y) * y;
+        sxy += f64(x) * y;
     }
     ASSERT_GT(n, 100.0) << "the display is in view";
     const f64 vx = sxx / n - (sx / n) * (sx / n), vy = syy / n - (sy / n) * (sy / n), cxy = sxy / n - (sx / n) * (sy / n);

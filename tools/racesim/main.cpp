@@ -28,6 +28,7 @@
 #include "tools/racesim/race_options.h"
 #include "tools/racesim/race_tally.h"
 #include "tools/racesim/replay_run.h"
+#include "tools/racesim/scene.h"
 #include "tools/racesim/season.h"
 
 namespace {
@@ -94,6 +95,23 @@ int Passby(RaceSim::Options options) {
     return 0;
 }
 
+// An effect scene: bike 0 alone, ridden by the scene's script.
+int SceneMain(RaceSim::Options options) {
+    std::string why;
+    RaceSim::Scene scene;
+    if (!RaceSim::FindScene(options.scene, &scene)) {
+        std::fprintf(stderr, "velkor_racesim: --scene %s: no such scene\n", options.scene.c_str());
+        return 2;
+    }
+    RaceSim::PrepareScene(scene, &options);
+    const bool ran = RaceSim::StartGame(&why) && RaceSim::EnterRace(options, &why) &&
+                     RaceSim::RunScene(scene, options.pngChase, stdout, &why);
+    if (!ran) std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
+    std::fflush(stdout);
+    RaceSim::StopGame();
+    return ran ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +128,7 @@ int main(int argc, char** argv) {
     }
     if (options.fit) return Fit(options);
     if (!options.passby.empty()) return Passby(options);
+    if (!options.scene.empty()) return SceneMain(options);
     if (options.season > 0) return SeasonMain(options);
     if (options.listReplays) return RaceSim::ListSavedReplays(options, stdout);
     RaceSim::AddReplaySettings(&options);

@@ -116,6 +116,9 @@ const char* Usage() {
            "  --director: the director cuts the first camera and chooses its bike once the\n"
            "      race runs; a line a cut: cut FRAME KIND BIKE (and filter ON when every cut\n"
            "      picks a picture filter)\n"
+           "  --scene NAME: bike 0 alone, set where the effect scene needs it and ridden\n"
+           "      by tools/racesim/scenes/NAME.txt; the live particles, skid trails and\n"
+           "      objects moved at its end, and --png-chase's picture then\n"
            "  --dump-trackcams: each trackside camera's flags, window and spline positions\n"
            "      and each helicopter point, once the race runs\n"
            "  --force-fall lowside|highside|endo|wheelie: knock bike 0 over that way at 10 s\n"
@@ -206,6 +209,8 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.visible = i32(v);
         } else if (a == "--trace-rider" && Number(value, 0, 19, &v)) {
             o.traceRider = i32(v);
+        } else if (a == "--scene" && !value.empty()) {
+            o.scene = value;
         } else if (a == "--passby" && !value.empty()) {
             o.passby = value;
         } else if (a == "--crash-at" && Number(value, 1, 1e9, &v) && v == f64(i32(v))) {

@@ -80,6 +80,8 @@ struct Options {
     // The director chooses the first camera's kind and bike once the race
     // runs, and each cut is printed.
     bool director = false;
+    // An effect scene (tools/racesim/scenes/NAME.txt); empty: a race.
+    std::string scene;
     bool dumpTrackCams = false;  // print the circuit's camera windows when the race starts
     // Rounds of a season on circuits 0, 1, ... (0: one race); the riders
     // are the circuits' grid rows of the roster.

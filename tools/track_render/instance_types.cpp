@@ -20,7 +20,7 @@ struct Builder {
     std::vector<u16> indices;
 
     Builder() {
-        vb.flags = MeshFlag::kNormal | 1;
+        vb.flags = MeshFlag::kNormal;  // no colour in the vertices: the light comes from where it stands
         vb.modes[0] = 1;
     }
     u16 Add(f32 x, f32 y, f32 z, f32 nx, f32 ny, f32 nz, f32 u, f32 v) {
