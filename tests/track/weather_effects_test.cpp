@@ -9,6 +9,7 @@
 
 #include "core/tweak/owned_tweak.h"
 #include "core/tweak/tweak_kinds.h"
+#include "race/camera.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"
 #include "racers/bike.h"
@@ -353,13 +354,13 @@ TEST_F(DropletsTest, NoRainNoSplitNoDrops) {
 
 TEST_F(DropletsTest, BirthsFollowSpeedCoverAndDirection) {
     // The trackside set's base rate is high: drops come at a standstill.
-    EXPECT_GT(Run(Camera(Camera::kTrackside, 0.0f), 60), 0);
+    EXPECT_GT(Run(Camera(::Camera::kTrackside, 0.0f), 60), 0);
     Droplets::state = Droplets::State{};
     Droplets::state.enabled = 1;
     // Reversing: no base rate, and the speed term is 0.
-    EXPECT_EQ(Run(Camera(Camera::kTrackside, -0.5f), 300), 0);
+    EXPECT_EQ(Run(Camera(::Camera::kTrackside, -0.5f), 300), 0);
     // Under a roof none are born.
-    Droplets::CameraInput covered = Camera(Camera::kTrackside, 0.0f);
+    Droplets::CameraInput covered = Camera(::Camera::kTrackside, 0.0f);
     covered.cover = 240.0f;
     EXPECT_EQ(Run(covered, 300), 0);
     // Kinds without a set have none.
@@ -367,7 +368,7 @@ TEST_F(DropletsTest, BirthsFollowSpeedCoverAndDirection) {
 }
 
 TEST_F(DropletsTest, ACutClearsTheCamerasDrops) {
-    Droplets::CameraInput in = Camera(Camera::kTrackside, 0.0f);
+    Droplets::CameraInput in = Camera(::Camera::kTrackside, 0.0f);
     ASSERT_GT(Run(in, 120), 5);
     f32 ys[Droplets::kMax];
     for (i32 i = 0; i < Droplets::kMax; ++i) ys[i] = Droplets::state.drops[i].camera == 0 ? Droplets::state.drops[i].size : -1.0f;
@@ -386,10 +387,10 @@ TEST_F(DropletsTest, ACutClearsTheCamerasDrops) {
 }
 
 TEST_F(DropletsTest, DropsOfAKindWithoutASetHoldStill) {
-    Droplets::CameraInput in = Camera(Camera::kChase1, 1.0f);
+    Droplets::CameraInput in = Camera(::Camera::kChase1, 1.0f);
     ASSERT_GT(Run(in, 400), 0);
-    Droplets::CameraInput crash = Camera(Camera::kCrash, 1.0f);
-    Droplets::state.lastKind[0] = Camera::kCrash;
+    Droplets::CameraInput crash = Camera(::Camera::kCrash, 1.0f);
+    Droplets::state.lastKind[0] = ::Camera::kCrash;
     // A kind change is a cut: take the drops over to the crash kind by hand.
     Droplets::Droplet before[Droplets::kMax];
     for (i32 i = 0; i < Droplets::kMax; ++i) before[i] = Droplets::state.drops[i];
