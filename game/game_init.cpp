@@ -42,6 +42,7 @@
 #include "ui/font.h"
 #include "ui/start_up.h"
 #include "platform/window.h"
+#include "net/net_machine.h"
 
 namespace Game {
 
@@ -65,7 +66,12 @@ void StartTelnet() {
 }
 void CreateDirect3D() { Render::CreateDirect3D(); }
 void ClearRenderViews() { RenderView::Reset(); }
-void LogSettingsDump() { Log::WriteSettings(); }
+// The settings, then what the network switches set (read before the log
+// could be written).
+void LogSettingsDump() {
+    Log::WriteSettings();
+    Net::LogSwitches();
+}
 void SetVideoMode() { VideoMode::SetInitial(); }
 // Every text the player reads comes from this table, the read-error box's
 // too, so a missing or damaged file can only end the program with a fixed

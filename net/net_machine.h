@@ -62,4 +62,7 @@ struct NetMachine {
 namespace Net {
 // The program's own machine, over the system's sockets.
 NetMachine& Program();
+// Writes the lines the network switches left when they were read (ports,
+// search targets, refused values) into the log, once it is open.
+void LogSwitches();
 }  // namespace Net

@@ -120,6 +120,10 @@ void DrawCentredLine(f32 y, f32 points, const Colour& colour, const char* text) 
     UiText::DrawLine(Vec2{(w.min.x + w.max.x) * 0.5f, y}, TextStyle::Sized(points, colour), text, 64);
 }
 
+}  // namespace create_rider_popups
+
+using namespace create_rider_popups;
+
 // A vertical list in the window: rows 3.2 high in 16-point text, centred
 // between the bars and moved down by the offset.
 void DrawList(const UiMenuItem* items, i32 selection, f32 scroll, f32 offset) {
@@ -147,9 +151,6 @@ void SetString(UiMenuItem& item, const char* text, bool selectable) {
                       reinterpret_cast<std::uintptr_t>(text), 0};
 }
 
-}  // namespace create_rider_popups
-
-using namespace create_rider_popups;
 
 Window WindowRect() {
     const f32 left = UiSafeArea::Left(false) + g_windowX.Get();

@@ -31,6 +31,11 @@ Window WindowRect();
 // 1 - |transition|, leaves the factor there for the contents and returns
 // the factor it found (the caller puts it back).
 f32 DrawWindow(const char* title, f32 transition);
+// A vertical list in the window: rows in 16-point text, centred between the
+// bars and moved down by the offset.
+void DrawList(const UiMenuItem* items, i32 selection, f32 scroll, f32 offset);
+// A text row of a list, selectable or not.
+void SetString(UiMenuItem& item, const char* text, bool selectable);
 
 // The numbers 0..99 that no roster rider races with, in order; returns how
 // many (at most 100).

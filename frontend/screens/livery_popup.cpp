@@ -27,31 +27,6 @@ namespace livery_popup {
 
 const char* LiveryText(TextId id) { return Text::Lookup(id); }
 
-// A vertical list in the window, centred between the bars, 0.02 lower.
-void DrawPageList(const UiMenuItem* items, i32 selection, f32 scroll) {
-    const Window w = WindowRect();
-    UiMenuDrawer::Sizes sizes;
-    sizes.textSize = 16.0f;
-    sizes.selectedGrowth = 2.0f;
-    UiMenuDrawer::Width width;
-    width.width = w.max.x - w.min.x - 0.04f;
-    width.compute = false;
-    UiMenuDrawer::Spacing spacing;
-    spacing.spacing = 0.002f;
-    UiMenuDrawer drawer(items, selection, scroll, Vec2{w.min.x + 0.02f, 0.0f}, UiMenuDrawer::Range{},
-                        UiMenuDrawer::Rows{}, width, spacing, sizes, UiMenuDrawer::kFitText);
-    drawer.Layout();
-    drawer.position.y =
-        (UiBars::topBarYBottom.Get() + UiBars::bottomBarYTop.Get()) * 0.5f - drawer.Extent() * 0.5f + 0.02f;
-    drawer.Layout();
-    drawer.DrawSelectionBar();
-    drawer.Draw();
-}
-
-void Item(UiMenuItem& item, const char* text, bool selectable) {
-    item = UiMenuItem{UiMenuFlag::kString | (selectable ? 0u : UiMenuFlag::kUnselectable),
-                      reinterpret_cast<std::uintptr_t>(text), 0};
-}
 
 TextId KindText(u32 kind) {
     return TextId(TextIds::Rider::kKindFirst + std::min<u32>(kind, LiveryPopup::kKinds - 1));
@@ -87,7 +62,7 @@ void LiveryPopup::BuildLists() {
     for (i32 i = 0; i < 8; ++i) {
         const u32 k = owner ? owner->draft.rider.livery[i].kind : 0;
         std::snprintf(slotTexts[i], sizeof slotTexts[i], "%d: %s", int(i + 1), LiveryText(KindText(k)));
-        Item(slotItems[i], slotTexts[i], true);
+        SetString(slotItems[i], slotTexts[i], true);
     }
     slotItems[8] = UiMenuItem{};
     const LiverySlot& s = Slot();
@@ -103,9 +78,9 @@ void LiveryPopup::BuildLists() {
     Utf8::FromLatin1(utf8, sizeof utf8, text);
     std::snprintf(editTexts[kText], sizeof editTexts[0], "%s: %s", LiveryText(TextIds::Rider::kLogoText),
                   s.kind == 1 ? utf8 : "");
-    Item(editItems[kKind], editTexts[kKind], true);
-    for (i32 i = kColour; i < kText; ++i) Item(editItems[i], editTexts[i], any);
-    Item(editItems[kText], editTexts[kText], s.kind == 1);
+    SetString(editItems[kKind], editTexts[kKind], true);
+    for (i32 i = kColour; i < kText; ++i) SetString(editItems[i], editTexts[i], any);
+    SetString(editItems[kText], editTexts[kText], s.kind == 1);
     editItems[kEditLines] = UiMenuItem{};
     for (i32 i = 0; i < kKinds; ++i) {
         kindItems[i] = UiMenuItem{UiMenuFlag::kTextId, std::uintptr_t(TextIds::Rider::kKindFirst + u32(i)), 0};
@@ -253,16 +228,16 @@ void LiveryPopup::Draw(ScreenParams&, f32 transition, bool isTop) {
     const f32 p = pagePosition;
     if (p < 1.0f) {
         Ui2D::alphaFactor = fade * (1.0f - p);
-        DrawPageList(slotItems, slot, slotScroll);
+        DrawList(slotItems, slot, slotScroll, 0.02f);  // 0.02 below the centre
     }
     if (p > 0.0f && p < 2.0f) {
         Ui2D::alphaFactor = fade * (1.0f - std::fabs(p - 1.0f));
-        DrawPageList(editItems, edit, editScroll);
+        DrawList(editItems, edit, editScroll, 0.02f);
     }
     if (p > 1.0f) {
         Ui2D::alphaFactor = fade * (p - 1.0f);
         if (edit == kKind) {
-            DrawPageList(kindItems, kind, kindScroll);
+            DrawList(kindItems, kind, kindScroll, 0.02f);
         } else {
             const Window w = WindowRect();
             char description[256];

@@ -1,4 +1,5 @@
 #include "platform/net/net_switches.h"
+#include "platform/net/splitmix.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -45,18 +46,7 @@ bool Fraction(const char* begin, const char* end, f64* out) {
     return true;
 }
 
-// splitmix64, as the virtual network draws.
-struct Generator {
-    u64 state;
-    u64 Next() {
-        u64 z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    f64 Unit() { return f64(Next() >> 11) * (1.0 / 9007199254740992.0); }
-    int Between(int low, int high) { return high <= low ? low : low + int(Next() % u64(high - low + 1)); }
-};
+using Generator = Plat::SplitMix;
 
 struct Held {
     u64 due = 0;
