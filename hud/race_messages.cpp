@@ -6,6 +6,7 @@
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
 #include "hud/messages.h"
+#include "race/camera.h"
 #include "race/cameras.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"
@@ -13,6 +14,11 @@
 #include "race/race_order.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
+#include "track/track.h"
+#include "track/track_sections.h"
+#include "ui/time_format.h"
+
+#include <cstdio>
 
 namespace RaceMessages {
 
@@ -22,7 +28,10 @@ TweakBool g_none("overlays/messages/none", false);
 
 CrashGenerator g_crash;
 LeaderGenerator g_leader;
-Generator* const g_generators[] = {&g_crash, &g_leader};
+LapGenerator g_lap;
+SplitGenerator g_split;
+SectionGenerator g_section;
+Generator* const g_generators[] = {&g_crash, &g_leader, &g_lap, &g_split, &g_section};
 i32 g_lastFrame = 0;
 bool g_started = false;
 
@@ -51,10 +60,38 @@ void PostToOverlay(const char* text) {
     MessageOverlay::Post(text);
 }
 
+void PostColouredToOverlay(const char* text, const Colour& colour) {
+    Log::Printf("Race: message at frame %d: %s (%d,%d,%d)\n", int(RaceClock::frame), text, colour.r, colour.g,
+                colour.b);
+    MessageOverlay::PostColoured(text, colour);
+}
+
+const Bike* BikeAt(i32 index) { return index >= 0 && index < Bikes::kMax ? Bikes::table[index] : nullptr; }
+
+// A ghost's bike says nothing.
+bool Silent(const Bike* b) { return b && b->entrant && b->entrant->kind == kEntrantGhost; }
+
+// "split 2", or the line for the last split.
+void SplitName(char* out, size_t size, i32 k) {
+    if (k >= LapTimer::SplitPoints()) {
+        Messages::CopyText(out, u32(size), Text::Lookup(TextIds::kMessageSplitLine));
+        return;
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", int(k + 1));
+    Format::Sprintf(out, size, "%(%s)s", number, Text::Lookup(TextIds::kMessageSplitName));
+}
+
 }  // namespace race_messages
 using namespace race_messages;
 
 void (*post)(const char* text) = PostToOverlay;
+void (*postColoured)(const char* text, const Colour& colour) = PostColouredToOverlay;
+
+const Colour kOverallBestColour{64, 255, 64, 255};
+const Colour kRiderBestColour{255, 255, 0, 255};
+const Colour kTimeColour{255, 255, 255, 255};
+const Colour kLapColour{204, 204, 204, 255};
 
 bool Wanted(const Bike* b, u32 audience) {
     if (!b || !b->entrant || Bike::IsPastLapLimit(b)) return false;
@@ -122,6 +159,110 @@ void LeaderGenerator::Update() {
     }
     humanInvolved = false;
     announced = leader;
+}
+
+void LapGenerator::Reset() { lastLap = -1; }
+
+void LapGenerator::Update() {
+    const Bike* leader = RaceOrder::count > 0 ? RaceOrder::order[0] : nullptr;
+    if (!leader) return;
+    const i32 lap = leader->lapCounter;
+    if (lap <= lastLap) return;
+    const bool first = lastLap < 0;
+    lastLap = lap;
+    if (first || lap < 2 || lap > leader->lapLimit) return;
+    const char* format = Text::Lookup(TextIds::kMessageLap);
+    if (!format) return;
+    char number[16], limit[16], line[HudMessage::kTextBytes];
+    std::snprintf(number, sizeof number, "%d", int(lap));
+    std::snprintf(limit, sizeof limit, "%d", int(leader->lapLimit));
+    Format::Sprintf(line, sizeof line, "%(%s%s)s", number, limit, format);
+    post(line);
+}
+
+void SplitGenerator::Reset() {
+    for (i32 k = 0; k < LapTimer::kSplitBests; ++k) {
+        records[k] = Record();
+        records[k].split = k;
+    }
+}
+
+void SplitGenerator::Update() {
+    if (GameSettings::scoringMode.Get() != GameSettings::kScoreTag) return;
+    const u32 audience = GameSettings::messageSplit.Get();
+    for (Record& r : records) {
+        const LapTimer::BestSplit best = LapTimer::GetBestSplit(r.split);
+        if (best.time < 0 || best.bike == r.bike) continue;
+        const Bike* now = BikeAt(best.bike);
+        const Bike* was = BikeAt(r.bike);
+        if (now && was && r.time >= 0) {
+            char split[64], difference[32], line[HudMessage::kTextBytes];
+            SplitName(split, sizeof split, r.split);
+            TimeFormat::FormatTimeSigned(difference, sizeof difference, best.time - r.time, 2, 0);
+            if (Cameras::viewCount <= 1) {
+                if ((IsLocal(now) || IsLocal(was)) && (Wanted(now, audience) || Wanted(was, audience))) {
+                    Format::Sprintf(line, sizeof line, "%(%s%s%s%s)s", NameOf(now), split, NameOf(was), difference,
+                                    Text::Lookup(TextIds::kMessageSplitTaken));
+                    post(line);
+                }
+            } else {
+                if (IsLocal(now) && Wanted(now, audience)) {
+                    Format::Sprintf(line, sizeof line, "%(%s%s%s)s", split, NameOf(was), difference,
+                                    Text::Lookup(TextIds::kMessageSplitYouTook));
+                    post(line);
+                }
+                if (IsLocal(was) && Wanted(was, audience)) {
+                    Format::Sprintf(line, sizeof line, "%(%s%s%s)s", split, NameOf(now), difference,
+                                    Text::Lookup(TextIds::kMessageSplitYouLost));
+                    post(line);
+                }
+            }
+        }
+        r.lastTime = r.time;
+        r.time = best.time;
+        r.bike = best.bike;
+        r.rider = NameOf(now);
+    }
+}
+
+void SectionGenerator::Reset() {
+    for (i32& s : lastSection) s = -1;
+}
+
+void SectionGenerator::Update() {
+    const TrackSectionTable* table = Track::current ? Track::current->sections : nullptr;
+    const i32 count = table ? table->count : 0;
+    for (i32 i = 0; i < Bikes::count && i < Bikes::kMax; ++i) {
+        const Bike* b = Bikes::table[i];
+        const LapTimer* t = b ? b->lapTimer : nullptr;
+        if (!t) continue;
+        const i32 section = t->section;
+        if (section == lastSection[i]) continue;
+        const bool first = lastSection[i] < 0;
+        lastSection[i] = section;
+        if (first || section < 0 || Cameras::viewCount > 1) continue;
+        if (Silent(b) || !Wanted(b, GameSettings::messageSection.Get())) continue;
+        const bool lapEnd = count > 0 ? section % count == 0 : b->lapCompleted != 0;
+        i32 time = t->lastSectionTime;
+        Colour colour = kTimeColour;
+        if (lapEnd) {
+            time = t->lastLap;
+            colour = kLapColour;
+        } else {
+            // The section left (the timer's bests are a lap's sections).
+            const i32 k = count > 0 ? (section - 1) % count : section - 1;
+            const TrackSection* best = count > 0 ? &table->sections[k] : nullptr;
+            if (best && time >= 0 && best->bestValue == u32(time) && best->bestOwner == u32(b->index)) {
+                colour = kOverallBestColour;
+            } else if (k >= 0 && k < LapTimer::kSectionBests && t->sectionBests[k] == time) {
+                colour = kRiderBestColour;
+            }
+        }
+        if (time <= 0) continue;
+        char line[32];
+        TimeFormat::FormatTime(line, sizeof line, time, 2, 0);
+        postColoured(line, colour);
+    }
 }
 
 void Start() {

@@ -271,6 +271,20 @@ constexpr TextId kAskQualifyMonitor = 2812;
 constexpr TextId kMessageCrashed = 2813;
 constexpr TextId kMessageLeads = 2814;
 constexpr TextId kMessageFastest = 2815;
+// The leader's new lap (%1 the lap, %2 the race's laps); a timing split taken
+// (%1 the new holder, %2 the split, %3 the old holder, %4 the difference),
+// told in a view of several to the new holder (%1 the split, %2 the old
+// holder, %3 the difference) and to the old one (%2 the new holder); the
+// split's names (%1 its number) and the line's.
+constexpr TextId kMessageLap = 3250;
+constexpr TextId kMessageSplitTaken = 3251;
+constexpr TextId kMessageSplitYouTook = 3252;
+constexpr TextId kMessageSplitYouLost = 3253;
+constexpr TextId kMessageSplitName = 3254;
+constexpr TextId kMessageSplitLine = 3255;
+// The months' names, January first (a saved replay's default name).
+constexpr TextId kMonthFirst = 3256;
+constexpr i32 kMonthCount = 12;
 // The reposition screen: its instruction, its button help and the pause
 // menu's item that opens it.
 constexpr TextId kRepositionHelp = 2816;
@@ -619,6 +633,11 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {kMessageCrashed, 1},
                                               {kMessageLeads, 1},
                                               {kMessageFastest, 1},
+                                              {kMessageLap, 2},
+                                              {kMessageSplitTaken, 4},
+                                              {kMessageSplitYouTook, 3},
+                                              {kMessageSplitYouLost, 3},
+                                              {kMessageSplitName, 1},
                                               {kUnlockYouHaveUnlocked, 1},
                                               {kUnlockPlayerHasUnlocked, 2},
                                               {kUnlockFinishPlace, 1},
@@ -740,6 +759,8 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kChallengeRetry, kStuntResultsTotal, kStuntResultsTitle, kQualifyMonitorTitle,
                            kQualifyBackOnTrack, kQualifyEndSession, kQualifyContinue, kPauseQualify,
                            kAskQualifyMonitor, kMessageCrashed, kMessageLeads, kMessageFastest,
+                           kMessageLap, kMessageSplitTaken, kMessageSplitYouTook, kMessageSplitYouLost,
+                           kMessageSplitName, kMessageSplitLine, kMonthFirst, kMonthFirst + kMonthCount - 1,
                            kRepositionHelp, kRepositionButtons, kPauseReposition,
                            kHudArcadeScore, kHudDemoGear, kHudDemoSpeed, kHudMph, kHudKmh, kHudTimeRemaining,
                            kHudStuntFirst, kHudStuntFirst + kHudStuntCount - 1,

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "career/challenge.h"
+#include "core/text/text.h"
+#include "core/text/text_ids.h"
 #include "hud/challenge_screens.h"
 #include "hud/pause_actions.h"
 #include "hud/pause_menu.h"
@@ -285,8 +287,138 @@ protected:
     void Crash(i32 bike, bool down) { bikes_[bike].crashCount = down ? 1 : 0; }
 
     static inline std::vector<std::string> lines;
+    static inline std::vector<Colour> colours;
     void (*saved_)(const char*) = RaceMessages::post;
 };
+
+// The lap, split and section generators, with their own settings.
+class RaceTimingMessagesTest : public RaceMessagesTest {
+protected:
+    void SetUp() override {
+        RaceMessagesTest::SetUp();
+        colours.clear();
+        savedColoured_ = RaceMessages::postColoured;
+        RaceMessages::postColoured = [](const char* text, const Colour& c) {
+            lines.emplace_back(text);
+            colours.push_back(c);
+        };
+        for (i32 k = 0; k < LapTimer::kSplitBests; ++k) LapTimer::SetBestSplit(k, {});
+        for (i32 i = 0; i < kBikes; ++i) timers_[i].section = -1;
+        Text::SetLookupHook([](TextId id) -> const char* {
+            switch (id) {
+            case TextIds::kMessageLap: return "Lap %1 of %2";
+            case TextIds::kMessageSplitTaken: return "%1 takes %2 from %3 (%4)";
+            case TextIds::kMessageSplitYouTook: return "You take %1 from %2 (%3)";
+            case TextIds::kMessageSplitYouLost: return "%2 takes %1 from you (%3)";
+            case TextIds::kMessageSplitName: return "split %1";
+            case TextIds::kMessageSplitLine: return "the line";
+            default: return "";
+            }
+        });
+    }
+    void TearDown() override {
+        RaceMessages::postColoured = savedColoured_;
+        Text::SetLookupHook(nullptr);
+        for (i32 k = 0; k < LapTimer::kSplitBests; ++k) LapTimer::SetBestSplit(k, {});
+        GameSettings::messageSplit.Set(GameSettings::kNever);
+        GameSettings::messageSection.Set(GameSettings::kNever);
+        RaceMessagesTest::TearDown();
+    }
+    void (*savedColoured_)(const char*, const Colour&) = nullptr;
+};
+
+TEST_F(RaceTimingMessagesTest, TheLeadersNewLapsAreAnnouncedAfterTheFirst) {
+    bikes_[0].lapLimit = 3;
+    bikes_[0].lapCounter = 1;
+    Steps(5);
+    EXPECT_TRUE(lines.empty()) << "the first lap seen";
+    bikes_[0].lapCounter = 2;
+    Steps(1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Lap 2 of 3");
+    bikes_[0].lapCounter = 4;  // finished: no lap past the limit
+    Steps(1);
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(RaceTimingMessagesTest, ATakenSplitIsToldToTheLocalRidersInTagScoringOnly) {
+    GameSettings::messageSplit.Set(GameSettings::kAlways);
+    // Outside tag scoring nothing.
+    LapTimer::SetBestSplit(0, {1, 600});
+    Steps(1);
+    LapTimer::SetBestSplit(0, {0, 570});
+    Steps(1);
+    EXPECT_TRUE(lines.empty());
+    GameSettings::scoringMode.Set(GameSettings::kScoreTag);
+    RaceMessages::Start();
+    // The first holder takes the split from nobody: no line.
+    LapTimer::SetBestSplit(0, {1, 600});
+    Steps(1);
+    EXPECT_TRUE(lines.empty());
+    // The player takes it from a computer rider by half a second.
+    entrants_[0].displayName = "Ann";
+    entrants_[1].displayName = "Bob";
+    LapTimer::SetBestSplit(0, {0, 570});
+    Steps(1);
+    ASSERT_EQ(lines.size(), 1u);
+    // Without a circuit's split points the one split is the line.
+    EXPECT_EQ(lines[0], "Ann takes the line from Bob (-00.50)");
+    // Between two computer riders: nothing.
+    LapTimer::SetBestSplit(1, {1, 900});
+    Steps(1);
+    LapTimer::SetBestSplit(1, {2, 880});
+    Steps(1);
+    EXPECT_EQ(lines.size(), 1u);
+    // With two views each local rider hears his own line.
+    const i32 views = Cameras::viewCount;
+    Cameras::viewCount = 2;
+    LapTimer::SetBestSplit(0, {1, 540});
+    Steps(1);
+    Cameras::viewCount = views;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "Bob takes the line from you (-00.50)");
+}
+
+TEST_F(RaceTimingMessagesTest, SectionAndLapTimesTakeTheirKindsColours) {
+    GameSettings::messageSection.Set(GameSettings::kAlways);
+    LapTimer& t = timers_[0];
+    t.section = 0;
+    Steps(1);
+    EXPECT_TRUE(lines.empty()) << "the first section seen";
+    // An ordinary time, then the rider's best, each as the section is left.
+    t.section = 1;
+    t.lastSectionTime = 700;
+    t.sectionBests[0] = 650;
+    Steps(1);
+    t.section = 2;
+    t.lastSectionTime = 640;
+    t.sectionBests[1] = 640;
+    Steps(1);
+    // The line: the lap time in the lap's grey.
+    t.section = 3;
+    t.lastLap = 3725;
+    bikes_[0].lapCompleted = 1;
+    Steps(1);
+    bikes_[0].lapCompleted = 0;
+    ASSERT_EQ(colours.size(), 3u);
+    EXPECT_EQ(lines[0], "0:11.66");
+    EXPECT_EQ(colours[0].g, RaceMessages::kTimeColour.g);
+    EXPECT_EQ(colours[0].b, 255);
+    EXPECT_EQ(colours[1].b, RaceMessages::kRiderBestColour.b);
+    EXPECT_EQ(colours[2].r, 204);
+    EXPECT_EQ(lines[2], "1:02.08");
+    // A ghost says nothing; nor does anybody in a view of several.
+    entrants_[0].kind = kEntrantGhost;
+    t.section = 4;
+    Steps(1);
+    entrants_[0].kind = kEntrantLocalPlayer;
+    const i32 views = Cameras::viewCount;
+    Cameras::viewCount = 2;
+    t.section = 5;
+    Steps(1);
+    Cameras::viewCount = views;
+    EXPECT_EQ(colours.size(), 3u);
+}
 
 TEST_F(RaceMessagesTest, CrashesWithin120UpdatesGiveOneLineAndTheSecondLater) {
     Steps(130);
