@@ -20,7 +20,10 @@
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/graphics/shader_data.h"
 #include "tests/platform/gfx_fixture.h"
+#include "track/effects/haze_grid.h"
 #include "track/effects/view_fx.h"
+#include "core/tweak/tweak_kinds.h"
+#include <bit>
 
 namespace view_fx_gl {
 
@@ -188,6 +191,32 @@ TEST_F(ViewFxGl, WithoutTheDrawerOrPixelShadersTheViewIsCopiedPlain) {
             EXPECT_TRUE(Near(At(frame, 500, 100), kGreen, 4));
         }
     }
+}
+
+TEST_F(ViewFxGl, AViewInHazeIsDrawnAsTheGridWithItsEdgesInPlace) {
+    HazeGrid::Register();
+    Haze::showGrid.Set(true);
+    auto hazyView = [] {
+        RenderView::Reset();
+        RenderView* view = RenderView::Add();
+        view->words[1] = std::bit_cast<u32>(1.0f);
+        view->words[2] = std::bit_cast<u32>(0.5f);
+        view->words[3] = std::bit_cast<u32>(3.0f);
+    };
+    hazyView();
+    const std::vector<u32> grid = Frame("haze_grid");
+    Haze::showGrid.Set(false);
+    hazyView();
+    const std::vector<u32> haze = Frame("haze");
+    // Shown, the cells darken the picture by their alpha: most near the
+    // middle of the focus row, not at all at the left and right edges.
+    const u32 middle = At(grid, 300, 250), edge = At(grid, 2, 300);
+    EXPECT_LT(middle & 0xFF, 180u) << std::hex << middle;
+    EXPECT_TRUE(Near(edge, kBlue, 16)) << std::hex << edge;
+    // Drawn, the edges keep the picture and the rows without weight too.
+    EXPECT_TRUE(Near(At(haze, 2, 100), kRed, 16));
+    EXPECT_TRUE(Near(At(haze, 637, 400), kYellow, 16));
+    EXPECT_TRUE(Near(At(haze, 160, 10), kRed, 16));
 }
 
 }  // namespace view_fx_gl

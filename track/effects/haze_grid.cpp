@@ -92,8 +92,11 @@ void DrawView(const RenderView& view, const Render::ComposeRects& rects, u32 col
             out[c].x = rects.screen[0] + (rects.screen[1] - rects.screen[0]) * v.x;
             out[c].y = rects.screen[2] + (rects.screen[3] - rects.screen[2]) * v.y;
             out[c].z = 0.0f;
-            // The grid shown: each vertex in the grey of its alpha.
-            out[c].colour = showGrid ? (0xFF000000u | a << 16 | a << 8 | a) : ((colour & 0xFFFFFFu) | a << 24);
+            // The grid shown: each vertex's alpha as its colour, opaque (half
+            // of it, which the doubling modulation makes the picture's own
+            // brightness at full alpha).
+            const u32 grey = a >> 1;
+            out[c].colour = showGrid ? (0xFF000000u | grey << 16 | grey << 8 | grey) : ((colour & 0xFFFFFFu) | a << 24);
             out[c].u = rects.texture[0] + (rects.texture[1] - rects.texture[0]) * v.u;
             out[c].v = rects.texture[2] + (rects.texture[3] - rects.texture[2]) * v.v;
         }
