@@ -38,6 +38,8 @@
 #include "race/replay.h"
 #include "sound/sound.h"
 #include "track/cheats.h"
+#include "track/effects/haze_grid.h"
+#include "track/effects/view_fx.h"
 #include "ui/console_message.h"
 #include "ui/font.h"
 #include "ui/start_up.h"
@@ -110,7 +112,11 @@ void LoadIconsBarsLogo() {
     FrontendIcons::Load();
     LogoWipe::LoadMesh();
 }
-void CreateRenderTargets() { GameTargets::Create(); }
+void CreateRenderTargets() {
+    GameTargets::Create();
+    ViewFx::Register();
+    HazeGrid::Register();
+}
 void StartSoundReplaysArchivesUnlockables() {
     Sound::Init();
     Replay::CreateBuffers();

@@ -12,6 +12,7 @@ namespace GameTargets {
 
 RenderTarget* targets[3] = {nullptr, nullptr, nullptr};
 RenderTarget* shared = nullptr;
+RenderTarget* coordinateMap = nullptr;
 i32 workingBaseFlags = 0;
 
 namespace {
@@ -36,6 +37,7 @@ void Create() {
     targets[1] = Make(std::min(m, 512), std::min(m, 512), false, DetailBlur());
     targets[2] = Make(128, 64, false, false);
     shared = targets[0];
+    coordinateMap = Make(std::min(m, 256), std::min(m, 256), false, false);
     if (targets[1]) {
         targets[1]->flags |= 0x28300;
         workingBaseFlags = targets[1]->flags & 0x80FF;

@@ -1,6 +1,7 @@
 // The three render targets made at game initialisation and kept for the run:
 // the shared target (reflections, livery logos), the square working target
-// (detail blur, logos) and a small 128 x 64 one.
+// (detail blur, logos) and a small 128 x 64 one; beside them the picture
+// cheats' coordinate map.
 #pragma once
 
 #include "graphics/render_target.h"
@@ -11,6 +12,9 @@ namespace GameTargets {
 extern RenderTarget* targets[3];
 // The target drawing code borrows by default: the first one.
 extern RenderTarget* shared;
+// The coordinate map of the mosaic and kaleidoscope cheats, square, made
+// with the three (null where the allocation failed).
+extern RenderTarget* coordinateMap;
 // The second target's base flags (its flags masked with 0x80FF).
 extern i32 workingBaseFlags;
 

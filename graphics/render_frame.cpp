@@ -1,5 +1,6 @@
 #include "graphics/render_frame.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/tweak/owned_tweak.h"
@@ -17,6 +18,7 @@
 #include "graphics/dynamic_vertices.h"
 #include "graphics/effects/cheat_banner.h"
 #include "graphics/effects/render_cheats.h"
+#include "graphics/effects/view_drawers.h"
 #include "graphics/material_state.h"
 #include "graphics/texture.h"
 #include "graphics/shader_select.h"
@@ -26,6 +28,7 @@
 namespace Render {
 
 std::atomic<u32> deviceState{0};
+ViewDrawers viewDrawers;
 
 namespace {
 
@@ -48,24 +51,43 @@ bool NeedsColourClear() {
     return g_frameWireframe.On() || !g_frameShowSky.On() || (Game::flags & Game::kFlagFrontend) || g_frameReallyFree.On();
 }
 
+// The mapped cheats' passes, through the drawer the track lent.
+void MosaicPass(Texture* target, const ComposeRects& rects, i32 r, i32 g, i32 b, i32 alpha) {
+    viewDrawers.mapped(target, rects, r, g, b, alpha, false);
+}
+void KaleidoscopePass(Texture* target, const ComposeRects& rects, i32 r, i32 g, i32 b, i32 alpha) {
+    viewDrawers.mapped(target, rects, r, g, b, alpha, true);
+}
+bool Always() { return true; }
+bool HasMapped() { return viewDrawers.mapped != nullptr; }
+bool Never() { return false; }
+
 // The render cheats that replace the plain copy, in the order they are
-// looked at; each only while pixel shaders are on.
+// looked at; each only while pixel shaders are on. The first cheat that is
+// on decides: without its drawer the view is copied plain.
 using CheatPass = void (*)(Texture*, const ComposeRects&, i32, i32, i32, i32);
 struct ComposeCheat {
     OwnedTweak cheat;
     CheatPass pass;
+    bool (*drawable)();
 };
 ComposeCheat g_composeCheats[] = {
-    {OwnedTweak("cheats/render/sketch"), SketchPass},         {OwnedTweak("cheats/render/edged"), EdgedPass},
-    {OwnedTweak("cheats/render/emboss"), EmbossPass},         {OwnedTweak("cheats/render/toon"), ToonPass},
-    {OwnedTweak("cheats/render/grow_color"), GrowColourPass}, {OwnedTweak("cheats/render/kill_color"), KillColourPass},
+    {OwnedTweak("cheats/render/sketch"), SketchPass, Always},
+    {OwnedTweak("cheats/render/pop_video"), nullptr, Never},
+    {OwnedTweak("cheats/render/edged"), EdgedPass, Always},
+    {OwnedTweak("cheats/render/emboss"), EmbossPass, Always},
+    {OwnedTweak("cheats/render/toon"), ToonPass, Always},
+    {OwnedTweak("cheats/render/grow_color"), GrowColourPass, Always},
+    {OwnedTweak("cheats/render/kill_color"), KillColourPass, Always},
+    {OwnedTweak("cheats/render/mosaic"), MosaicPass, HasMapped},
+    {OwnedTweak("cheats/render/kalidescope"), KaleidoscopePass, HasMapped},
 };
 
 // The first cheat that is on, or null for the plain copy.
 CheatPass ChosenCheat() {
     if (!Dx::pixelShader.Get()) return nullptr;
     for (ComposeCheat& entry : g_composeCheats)
-        if (entry.cheat.On()) return entry.pass;
+        if (entry.cheat.On()) return entry.drawable() ? entry.pass : nullptr;
     return nullptr;
 }
 
@@ -116,6 +138,11 @@ void EmitComposeQuad(const RenderView& view) {
     const D3DCOLOR colour = D3DCOLOR_ARGB(alpha, ColourByte(view.r), ColourByte(view.g), ColourByte(view.b));
     ComposeRects rects{};
     ComposeRectsOf(view, &rects);
+    // A view in heat haze is drawn as the haze's grid where the track lent it.
+    if (viewDrawers.hazeGrid && std::bit_cast<f32>(view.words[1]) > 0.0f) {
+        viewDrawers.hazeGrid(view, rects, colour);
+        return;
+    }
     const f32 u0 = rects.texture[0], u1 = rects.texture[1], v0 = rects.texture[2], v1 = rects.texture[3];
     const f32 x0 = rects.screen[0], x1 = rects.screen[1], y0 = rects.screen[2], y1 = rects.screen[3];
     // No culling, depth off; alpha blending when the view fades.

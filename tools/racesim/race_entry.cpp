@@ -10,6 +10,8 @@
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_kinds.h"
+#include "graphics/device_vars.h"
+#include "graphics/video_mode.h"
 #include "race/arcade_setup.h"
 #include "race/entrant.h"
 #include "race/entrants.h"
@@ -121,7 +123,16 @@ bool WriteRaceSettings(const Options& o, std::string* why) {
         if (o.difficulty < 0) GameSettings::aiDifficulty.Set(2);
         ArcadeSetup::Apply();
     }
+    const u32 currentMultisamples = Vmode::current.multisamples.index;
     for (const std::string& line : o.settings) Tweak::ApplyLine(line.c_str(), false, true);
+    // A multisampling mode named on the command line (the special one draws
+    // through the scene target) needs the device made again.
+    if (Vmode::current.multisamples.index != currentMultisamples) {
+        Vmode::requested.multisamples.index = Vmode::current.multisamples.index;
+    }
+    if (Vmode::requested.multisamples.index != currentMultisamples && !Device::SetVideoMode()) {
+        std::fprintf(stderr, "velkor_racesim: the video mode could not be set again\n");
+    }
     // A weather the settings lines chose ("real", "random") is resolved for
     // the circuit before the entrants are added in it.
     GameSettings::weather.Set(u32(CircuitTable::ResolveWeather(*CircuitTable::Row(circuit),
