@@ -4,6 +4,9 @@
 // it fades in, bright in its middle, darker again as a confirm fades it out,
 // and the gallery comes back with the frontend's music.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include <filesystem>
@@ -84,6 +87,16 @@ TEST(VideosRun, AnUnlockedCircuitVideoPlaysFadesAndIsSkipped) {
     const std::string tail = log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
     ASSERT_EQ(exitCode, 0) << game.ReadFile("stderr.txt") << tail;
     EXPECT_NE(log.find("Frontend: gallery video 18"), std::string::npos) << tail;
+    // Back from the video the gallery is on the line that started it.
+    const size_t from = log.find("Frontend: gallery video 18 from line ");
+    const size_t lastGallery = log.rfind("Frontend: video gallery on line ");
+    ASSERT_NE(from, std::string::npos) << tail;
+    ASSERT_NE(lastGallery, std::string::npos) << tail;
+    ASSERT_GT(lastGallery, from);
+    const int startedFrom = std::atoi(log.c_str() + from + std::strlen("Frontend: gallery video 18 from line "));
+    const int cameBackTo = std::atoi(log.c_str() + lastGallery + std::strlen("Frontend: video gallery on line "));
+    EXPECT_GT(startedFrom, 0);
+    EXPECT_EQ(cameBackTo, startedFrom);
     EXPECT_NE(log.find("Frontend: video 18 \"video|colors_circuit03_2002.vid\""), std::string::npos) << tail;
 
     PngPicture in, mid, skip, back;
