@@ -190,12 +190,14 @@ std::string VideoGalleryScreen::DescriptionOf(i32 i) const {
     const i32 video = VideoOf(i);
     if (video < 0) return "";
     const u32 index = (items[i].flags >> kIndexShift) & 0xFF;
+    std::string text;
     if (index == video_gallery::kCircuitMark) {
-        const std::string circuit = video_gallery::CircuitOf(video);
-        return Unlocked(video) ? circuit : video_gallery::LockedText(video);
+        text = Unlocked(video) ? video_gallery::CircuitOf(video) : video_gallery::LockedText(video);
+    } else if (const UnlockableItem* item = Unlockables::Item(i32(index))) {
+        text = item->Describe(true);
     }
-    const UnlockableItem* item = Unlockables::Item(i32(index));
-    return item ? item->Describe(true) : "";
+    // Without a text of its own the line's name describes it.
+    return text.empty() ? std::string(names[i]) : text;
 }
 
 void VideoGalleryScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
