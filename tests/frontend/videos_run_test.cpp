@@ -104,6 +104,17 @@ TEST(VideosRun, AnUnlockedCircuitVideoPlaysFadesAndIsSkipped) {
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_video_mid.png", &mid));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_video_skip.png", &skip));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_video_back.png", &back));
+    // The description panel right of the list: light text on its dark box,
+    // in the gallery and back on it.
+    PngPicture gallery;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_video_gallery.png", &gallery));
+    for (const PngPicture* p : {&gallery, &back}) {
+        u32 light = 0;
+        for (u32 y = u32(0.35f / 0.75f * f32(p->height)); y < u32(0.41f / 0.75f * f32(p->height)); ++y) {
+            for (u32 x = u32(0.64f * f32(p->width)); x < u32(0.96f * f32(p->width)); ++x) light += Luma(p->At(x, y)) > 200.0f;
+        }
+        EXPECT_GT(light, 60u) << "the description panel";
+    }
     const f32 a = MeanLuma(in), b = MeanLuma(mid), c = MeanLuma(skip);
     EXPECT_GT(b, 30.0f) << "the movie in full";
     EXPECT_LT(a, 0.6f * b) << "fading in";
