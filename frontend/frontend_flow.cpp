@@ -290,8 +290,8 @@ void OnNetworkMenu(ScreenParams*, i32 result) {
     case ScreenResult::kBack: BackToMainMenu(); break;
     case NetworkMenu::kJoinAddress: ShowAddressEntry(); break;
     case NetworkMenu::kFindLan: FindLanSessions(); break;
-    case NetworkMenu::kHostLan: HostSession(false); break;
-    case NetworkMenu::kHostInternet: HostSession(true); break;
+    case NetworkMenu::kHostLan: ShowHostRules(false); break;
+    case NetworkMenu::kHostInternet: ShowHostRules(true); break;
     case NetworkMenu::kSplitScreen:
         if (PlayerProfiles::activeCount > 1) {
             ShowStandIn(FrontendScreens::kLobby);

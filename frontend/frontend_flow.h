@@ -57,6 +57,9 @@ void ShowNetworkMenu();
 void ShowAddressEntry();
 void FindLanSessions();
 void HostSession(bool online);
+// Hosting from the network menu: the race rules editor first (its preset
+// chooser shown); leaving it through the preset list starts the session.
+void ShowHostRules(bool online);
 bool StartNetworkFromCommandLine();
 void BackToMainMenu();
 void ShowStandIn(i32 slot);

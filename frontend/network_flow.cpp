@@ -13,6 +13,7 @@
 #include "frontend/frontend_flow.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/network_menu.h"
+#include "frontend/rules_editor.h"
 #include "net/ip_entry_screen.h"
 #include "net/net.h"
 #include "net/net_direct_session.h"
@@ -117,6 +118,30 @@ void HostSession(bool online) {
     direct.Activate();
     direct.advertiseOnline = online ? 1 : 0;
     direct.Host(ShowMenuAfterSession);
+}
+
+void ShowHostRules(bool online) {
+    static bool s_online = false;
+    Screen* editor = FrontendScreens::Get(FrontendScreens::kRulesEditor);
+    if (!editor) {
+        HostSession(online);
+        return;
+    }
+    s_online = online;
+    Log::Printf("Frontend: race rules for hosting\n");
+    // The editor pops its own record and goes back to the network menu
+    // after calling this with back; the session starts under that menu.
+    ScreenStack::ShowScreen(
+        editor,
+        [](ScreenParams*, i32 result) {
+            if (result != ScreenResult::kBack) return;
+            UseFrontendView();
+            NetDirectSession& direct = Net::Direct();
+            direct.Activate();
+            direct.advertiseOnline = s_online ? 1 : 0;
+            direct.Host(nullptr);
+        },
+        RulesEditor::MakeParams(true, true), -1, kPageLayer, true);
 }
 
 bool StartNetworkFromCommandLine() {

@@ -13,6 +13,7 @@
 #include "core/text/text_ids.h"
 #include "core/text/utf8.h"
 #include "frontend/frontend_screens.h"
+#include "frontend/reward_description.h"
 #include "frontend/video_screen.h"
 #include "track/circuit_table.h"
 #include "ui/alert_screen.h"
@@ -32,10 +33,27 @@ char g_lockText[256];
 
 void ShowVideo(i32 video);
 
+// The line a video was started from: the gallery comes back on it.
+i32 g_playedLine = 0;
+
 void ShowGallery() {
     if (Screen* s = FrontendScreens::Get(FrontendScreens::kVideoGallery)) {
-        ScreenStack::ShowScreen(s, nullptr, VideoGalleryScreen::Params(), -1, kPageLayer, false);
+        ScreenStack::ShowScreen(s, nullptr, VideoGalleryScreen::Params(g_playedLine), -1, kPageLayer, false);
     }
+}
+
+// The circuit of a circuit video, by name.
+std::string CircuitOf(i32 video) {
+    const CircuitRow* row = CircuitTable::Row(video - kFirstGalleryCircuit);
+    if (!row) return "";
+    return row->texts[0][0] ? row->texts[0] : row->identifier;
+}
+
+std::string LockedText(i32 video) {
+    std::string text = Text::Lookup(TextIds::kVideoLocked);
+    const size_t at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, CircuitOf(video));
+    return text;
 }
 
 // Through the race transition, the video; at its end the gallery again.
@@ -72,8 +90,8 @@ void ShowLocked(const char* text) {
 
 VideoGalleryScreen::VideoGalleryScreen() : MenuScreen("VideoGallery") { InitFading(); }
 
-ScreenParams VideoGalleryScreen::Params() {
-    return MenuScreen::Params(Text::Lookup(TextIds::kVideoGalleryTitle), nullptr, nullptr, 0,
+ScreenParams VideoGalleryScreen::Params(i32 selection) {
+    return MenuScreen::Params(Text::Lookup(TextIds::kVideoGalleryTitle), nullptr, nullptr, selection,
                               video_gallery::kGalleryFlags);
 }
 
@@ -139,6 +157,7 @@ void VideoGalleryScreen::Enter(ScreenParams& params) {
     Build();
     params.SetPointer(kItems, items);
     params.SetInt(kSelection, UiMenu::FixSelection(items, params.Int(kSelection)));
+    Log::Printf("Frontend: video gallery on line %d\n", int(params.Int(kSelection)));
 }
 
 i32 VideoGalleryScreen::Input(ScreenParams& params, u32 event) {
@@ -153,20 +172,39 @@ i32 VideoGalleryScreen::Input(ScreenParams& params, u32 event) {
     if (video < 0) return ScreenResult::kNotHandled;
     UiCue::Play(UiCue::kSelect);
     if (Unlocked(video)) {
-        Log::Printf("Frontend: gallery video %d\n", int(video));
+        Log::Printf("Frontend: gallery video %d from line %d\n", int(video), int(selection));
+        vg::g_playedLine = selection;
         vg::ShowVideo(video);
         return ScreenResult::kNotHandled;
     }
     const u32 index = (items[selection].flags >> kIndexShift) & 0xFF;
     if (index == vg::kCircuitMark) {
-        const CircuitRow* row = CircuitTable::Row(video - vg::kFirstGalleryCircuit);
-        const std::string circuit = row && row->texts[0][0] ? row->texts[0] : (row ? row->identifier : "");
-        std::string text = Text::Lookup(TextIds::kVideoLocked);
-        const size_t at = text.find("%1");
-        if (at != std::string::npos) text.replace(at, 2, circuit);
-        vg::ShowLocked(text.c_str());
+        vg::ShowLocked(vg::LockedText(video).c_str());
     } else if (const UnlockableItem* item = Unlockables::Item(i32(index))) {
         vg::ShowLocked(item->Describe(true).c_str());
     }
     return ScreenResult::kNotHandled;
+}
+
+std::string VideoGalleryScreen::DescriptionOf(i32 i) const {
+    const i32 video = VideoOf(i);
+    if (video < 0) return "";
+    const u32 index = (items[i].flags >> kIndexShift) & 0xFF;
+    std::string text;
+    if (index == video_gallery::kCircuitMark) {
+        text = Unlocked(video) ? video_gallery::CircuitOf(video) : video_gallery::LockedText(video);
+    } else if (const UnlockableItem* item = Unlockables::Item(i32(index))) {
+        text = item->Describe(true);
+    }
+    // Without a text of its own the line's name describes it.
+    return text.empty() ? std::string(names[i]) : text;
+}
+
+void VideoGalleryScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
+    MenuScreen::Draw(params, transition, isTop);
+    const std::string text = DescriptionOf(params.Int(kSelection));
+    if (text.empty()) return;
+    const char* texts[1] = {text.c_str()};
+    const f32 alpha = 1.0f - (transition < 0.0f ? -transition : transition);
+    RewardDescription::Draw(texts, 1, alpha);
 }

@@ -1,9 +1,12 @@
 // The video gallery (extras, while "dx/videos" is on): the rewards that
 // carry a video, then the sixteen circuit videos, each greyed until a
 // signed-on player has it. Confirming an unlocked one plays it full screen
-// after the race transition and comes back here; a locked one tells how it
-// is won.
+// after the race transition and comes back here, on the same line; a locked
+// one tells how it is won. A panel beside the list describes the line
+// chosen.
 #pragma once
+
+#include <string>
 
 #include "career/unlockables.h"
 #include "core/types.h"
@@ -19,15 +22,23 @@ public:
     static constexpr u32 kIndexShift = 16, kNumberShift = 24;
 
     VideoGalleryScreen();
-    static ScreenParams Params();
+    // The gallery's parameters with a line chosen (the one a video was
+    // started from, when coming back from it).
+    static ScreenParams Params(i32 selection = 0);
 
     void Enter(ScreenParams& params) override;
     i32 Input(ScreenParams& params, u32 event) override;
+    // The menu, and the description panel of the line chosen.
+    void Draw(ScreenParams& params, f32 transition, bool isTop) override;
 
     // The items for the signed-on players' progress (built at Enter).
     void Build();
     // The video an item plays; -1 for a header.
     i32 VideoOf(i32 item) const;
+    // The text the description panel shows for an item ("" for a header):
+    // a reward's condition and reward; a circuit video's circuit, and how
+    // it is won while locked.
+    std::string DescriptionOf(i32 item) const;
     // Whether a signed-on player has the video.
     static bool Unlocked(i32 video);
     // A name copied into its buffer, cut at a character boundary.

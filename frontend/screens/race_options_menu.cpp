@@ -14,6 +14,7 @@
 #include "frontend/screens/create_rider.h"
 #include "frontend/screens/distribute_credits.h"
 #include "race/game_settings.h"
+#include "race/replay_files.h"
 #include "track/circuit_table.h"
 #include "ui/alert_screen.h"
 #include "ui/screen_stack.h"
@@ -104,7 +105,24 @@ void OnOptionsReset(ScreenParams*, i32 answer) {
 }
 
 void OnOptionsNoGhost(ScreenParams*, i32 answer) {
+    // Yes: the lap a time trial rides next is saved as the first ghost.
     if (answer == 0) Log::Printf("Frontend: no ghost lap to save yet\n");
+}
+
+// The circuit whose ghost the options menu loads.
+i32 g_roGhostTrack = 0;
+
+// The load's answer: loaded says so; anything else asks to save one.
+void OnOptionsGhostLoaded(void*, i32 result) {
+    const char* circuit = OptionsCircuitName(g_roGhostTrack);
+    if (result == 0) {
+        Log::Printf("Frontend: ghost lap loaded for %s\n", circuit);
+        OptionsAlert(TextIds::RaceOptions::kGhostLoaded, circuit, nullptr, false);
+        return;
+    }
+    if (result == 1 || result == 2) return;  // declined
+    Log::Printf("Frontend: no ghost lap for %s\n", circuit);
+    OptionsAlert(TextIds::RaceOptions::kNoGhost, circuit, OnOptionsNoGhost, true);
 }
 
 }  // namespace race_options_menu
@@ -255,13 +273,12 @@ i32 RaceOptionsMenu::Input(ScreenParams& params, u32 event) {
             ScreenStack::ShowScreen(s, OnOptionsCheatsClosed, CheatsMenu::MakeParams(&cheatWord, true), -1, 1, true);
         }
         break;
-    case kLoadGhost: {
-        // No ghost laps are stored yet: the load reports that there is none.
-        const char* circuit = OptionsCircuitName(OptionsTrackOf(*this));
-        Log::Printf("Frontend: no ghost lap for %s\n", circuit);
-        OptionsAlert(TextIds::RaceOptions::kNoGhost, circuit, OnOptionsNoGhost, true);
+    case kLoadGhost:
+        // The player's ghost lap of the circuit, as a time trial saved it.
+        g_roGhostTrack = OptionsTrackOf(*this);
+        GameSettings::track.Set(u32(g_roGhostTrack));
+        Ghost::Load(OnOptionsGhostLoaded, nullptr);
         break;
-    }
     default: break;
     }
     return ScreenResult::kNotHandled;

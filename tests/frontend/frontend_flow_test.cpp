@@ -24,8 +24,11 @@
 #include "frontend/frontend_flow.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
+#include "frontend/network_menu.h"
+#include "frontend/rules_editor.h"
 #include "frontend/sign_on_screen.h"
 #include "net/net.h"
+#include "net/net_direct_session.h"
 #include "net/net_machine.h"
 #include "platform/input/input.h"
 #include "tests/frontend/frontend_fixture.h"
@@ -91,6 +94,30 @@ protected:
     }
     TestSupport::LogCapture log;
 };
+
+TEST_F(FrontendFlowTest, HostingOpensTheRulesEditorAndItsBackStartsTheSession) {
+    for (const i32 line : {i32(NetworkMenu::kHostLan), i32(NetworkMenu::kHostInternet)}) {
+        FrontendFlow::ShowNetworkMenu();
+        FrontendFlow::OnNetworkMenu(nullptr, line);
+        ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kRulesEditor)) << (Page() ? Page()->name : "none");
+        EXPECT_TRUE(RulesEditor::hostSetup);
+        EXPECT_TRUE(RulesEditor::slotChooserShown);
+        EXPECT_FALSE(Net::Direct().session.isHost) << "no session before the rules are left";
+        const ScreenInstance* editor = ScreenStack::Active(1);
+        ASSERT_NE(editor->callback, nullptr);
+        ScreenParams params = editor->params;
+        editor->callback(&params, 0);
+        EXPECT_FALSE(Net::Direct().session.isHost) << "only back starts the session";
+        editor->callback(&params, ScreenResult::kBack);
+        EXPECT_TRUE(Net::Direct().session.isHost);
+        EXPECT_EQ(Net::Direct().advertiseOnline, line == NetworkMenu::kHostInternet ? 1 : 0);
+        Net::LeaveAtExit();
+        Net::Program().current = nullptr;
+        Net::Program().session = nullptr;
+        Net::Direct().session.isHost = 0;
+        Net::Direct().session.active = 0;
+    }
+}
 
 TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
     const std::pair<i32, i32> cases[] = {

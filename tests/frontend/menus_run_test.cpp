@@ -4,7 +4,8 @@
 // tests/scripts/fe_menus.txt with its sound in a WAV file. The log tells the
 // secret line's unlock and the race on the chosen circuit; the track
 // selection's picture shows the outline in its box with the locked banner
-// over it, and the toon preview changes the menu.
+// over it, and the cheats menu's toon and wireframe previews change the
+// menu against its plain look.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -68,6 +69,10 @@ void WriteFixture(const std::string& folder) {
     FileSystem::ClearMounts();
     FileSystem::SetProgramFolder(nullptr);
 }
+
+// The cheats menu's title box above its open list (screen units: left,
+// top, right, bottom).
+constexpr f32 kMenuBox[4] = {0.02f, 0.02f, 0.6f, 0.12f};
 
 f32 Luma(const u8* c) { return 0.299f * f32(c[0]) + 0.587f * f32(c[1]) + 0.114f * f32(c[2]); }
 
@@ -158,6 +163,22 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
     EXPECT_GT(Count(tracks, 0.36f, 0.2f, 0.64f, 0.55f, light), 150u);
     EXPECT_LT(Count(tracks, 0.38f, 0.56f, 0.62f, 0.6f, light), 10u) << "below the outline's box";
     EXPECT_GT(Count(tracks, 0.45f, 0.37f, 0.55f, 0.41f, red), 100u) << "the locked banner";
+
+    // The cheats menu's previews over the same menu with its list open:
+    // the toon look and the wireframe each change the menu's title box
+    // against the plain menu (the list on "none": measured 4.7 and 21.8).
+    PngPicture plain, toon, wire;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_cheats_plain.png", &plain));
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_cheats_toon.png", &toon));
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_cheats_wire.png", &wire));
+    ASSERT_EQ(plain.width, toon.width);
+    ASSERT_EQ(plain.height, toon.height);
+    ASSERT_EQ(plain.width, wire.width);
+    ASSERT_EQ(plain.height, wire.height);
+    EXPECT_GT(MeanDifference(toon, plain, kMenuBox[0], kMenuBox[1], kMenuBox[2], kMenuBox[3]), 2.5f)
+        << "the toon preview";
+    EXPECT_GT(MeanDifference(wire, plain, kMenuBox[0], kMenuBox[1], kMenuBox[2], kMenuBox[3]), 2.5f)
+        << "the wireframe preview";
 
     // The credits music replaces the frontend's while the roll is up and
     // the frontend's comes back after it: the music's mean tone profile

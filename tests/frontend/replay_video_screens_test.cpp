@@ -281,6 +281,25 @@ TEST(VideoGallery, LockedVideosAreGreyedAndTheEntryFollowsTheSwitch) {
     EXPECT_EQ(open, 1);
     EXPECT_TRUE(VideoGalleryScreen::Unlocked(18));
     EXPECT_FALSE(VideoGalleryScreen::Unlocked(19));
+
+    // The description panel: nothing for a header (the videos' texts are
+    // looked at in the gallery's run, where the texts are loaded).
+    i32 line18 = -1, line19 = -1;
+    for (i32 i = 0; i < gallery->count; ++i) {
+        if (gallery->VideoOf(i) < 0) {
+            EXPECT_EQ(gallery->DescriptionOf(i), "") << "line " << i;
+        }
+        if (gallery->VideoOf(i) == 18) line18 = i;
+        if (gallery->VideoOf(i) == 19) line19 = i;
+    }
+    ASSERT_GE(line18, 0);
+    ASSERT_GE(line19, 0);
+    EXPECT_EQ(gallery->DescriptionOf(-1), "");
+    EXPECT_EQ(gallery->DescriptionOf(gallery->count), "");
+    // Coming back from a video the gallery opens on the line it started.
+    ScreenParams back = VideoGalleryScreen::Params(line18);
+    gallery->Enter(back);
+    EXPECT_EQ(back.Int(MenuScreen::kSelection), line18);
     profile.record.progress = saved;
     PlayerProfiles::activeCount = 0;
 

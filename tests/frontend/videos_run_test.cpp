@@ -4,6 +4,9 @@
 // it fades in, bright in its middle, darker again as a confirm fades it out,
 // and the gallery comes back with the frontend's music.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include <filesystem>
@@ -84,6 +87,16 @@ TEST(VideosRun, AnUnlockedCircuitVideoPlaysFadesAndIsSkipped) {
     const std::string tail = log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
     ASSERT_EQ(exitCode, 0) << game.ReadFile("stderr.txt") << tail;
     EXPECT_NE(log.find("Frontend: gallery video 18"), std::string::npos) << tail;
+    // Back from the video the gallery is on the line that started it.
+    const size_t from = log.find("Frontend: gallery video 18 from line ");
+    const size_t lastGallery = log.rfind("Frontend: video gallery on line ");
+    ASSERT_NE(from, std::string::npos) << tail;
+    ASSERT_NE(lastGallery, std::string::npos) << tail;
+    ASSERT_GT(lastGallery, from);
+    const int startedFrom = std::atoi(log.c_str() + from + std::strlen("Frontend: gallery video 18 from line "));
+    const int cameBackTo = std::atoi(log.c_str() + lastGallery + std::strlen("Frontend: video gallery on line "));
+    EXPECT_GT(startedFrom, 0);
+    EXPECT_EQ(cameBackTo, startedFrom);
     EXPECT_NE(log.find("Frontend: video 18 \"video|colors_circuit03_2002.vid\""), std::string::npos) << tail;
 
     PngPicture in, mid, skip, back;
@@ -91,6 +104,17 @@ TEST(VideosRun, AnUnlockedCircuitVideoPlaysFadesAndIsSkipped) {
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_video_mid.png", &mid));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_video_skip.png", &skip));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_video_back.png", &back));
+    // The description panel right of the list: light text on its dark box,
+    // in the gallery and back on it.
+    PngPicture gallery;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_video_gallery.png", &gallery));
+    for (const PngPicture* p : {&gallery, &back}) {
+        u32 light = 0;
+        for (u32 y = u32(0.35f / 0.75f * f32(p->height)); y < u32(0.41f / 0.75f * f32(p->height)); ++y) {
+            for (u32 x = u32(0.64f * f32(p->width)); x < u32(0.96f * f32(p->width)); ++x) light += Luma(p->At(x, y)) > 200.0f;
+        }
+        EXPECT_GT(light, 60u) << "the description panel";
+    }
     const f32 a = MeanLuma(in), b = MeanLuma(mid), c = MeanLuma(skip);
     EXPECT_GT(b, 30.0f) << "the movie in full";
     EXPECT_LT(a, 0.6f * b) << "fading in";
