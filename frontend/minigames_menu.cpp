@@ -16,10 +16,6 @@
 #include "ui/shapes.h"
 #include "ui/text_draw.h"
 
-namespace CupidLevel {
-i32 level = 0;
-}
-
 i32 MiniGamesMenu::rememberedSelection = 0;
 i32 MiniGamesMenu::rememberedResult = -1;
 
@@ -103,7 +99,7 @@ i32 MiniGamesMenu::Input(ScreenParams& params, u32 event) {
     rememberedSelection = params.Int(kSelection);
     if (result >= 0 && result < kCount) {
         if (!Unlocked(result)) return ScreenResult::kNotHandled;
-        if (result >= kCupid1) CupidLevel::level = result - kCupid1;
+        if (result >= kCupid1) CupidGame::level = result - kCupid1;
         rememberedResult = result;
         Frontend::returnState = Frontend::kReturnMiniGames;
         Log::Printf("Frontend: mini-game %d\n", int(result));

@@ -31,8 +31,3 @@ public:
     static i32 rememberedSelection;
     static i32 rememberedResult;
 };
-
-// The cupid level (0..2) the cupid game plays.
-namespace CupidLevel {
-extern i32 level;
-}

@@ -42,6 +42,7 @@ void Render() { DrawFrame(); }
 }  // namespace PinballGame
 
 namespace CupidGame {
+i32 level = 0;
 void Init() {
     Sound::LoadWaveBank("sounds/samples_cupid.xwb", 77);
     MiniGame::InitScreens();
