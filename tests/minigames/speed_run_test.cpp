@@ -98,6 +98,13 @@ TEST(SpeedRun, MenuGameAlertAndReturn) {
     ASSERT_EQ(run.code, 0) << tail;
     ASSERT_FALSE(FinalScore(run.log).empty()) << tail;
 
+    // The pictures stay beside the test programs for a look.
+    for (const char* name : {"mg_menu_hint", "mg_speed_wave0", "mg_speed_two_views", "mg_speed_pad_alert",
+                             "mg_frontend_back"}) {
+        std::error_code ec;
+        std::filesystem::copy_file(run.folder + name + ".png", std::string(VELKOR_BINARY_DIR) + "/tests/" + name + ".png",
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    }
     TestSupport::PngPicture menu, wave0, two, alert, back;
     ASSERT_TRUE(TestSupport::ReadPng(run.folder + "mg_menu_hint.png", &menu));
     ASSERT_TRUE(TestSupport::ReadPng(run.folder + "mg_speed_wave0.png", &wave0));
