@@ -172,6 +172,9 @@ void Line(TextId label, i32 value, i32 y) {
 
 void Draw(const Game& game, f32 fade) {
     MiniGame::BeginPixelView();
+    // The field is black under the views.
+    MiniGame::FillTriangle(0, 0, 640, 0, 640, 480, 0, 0, 0);
+    MiniGame::FillTriangle(0, 0, 640, 480, 0, 480, 0, 0, 0);
     View views[kViewKinds];
     bool shown[kViewKinds];
     for (i32 k = 0; k < kViewKinds; ++k) {

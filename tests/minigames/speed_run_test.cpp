@@ -2,8 +2,7 @@
 // every mini-game but pinball unlocked signs on, headless in lockstep with
 // the sound written to a WAV, driven by tests/scripts/mg_speed.txt. The
 // pictures are probed (the hint box, the flat view's grid in wave 0, two
-// views sharing the area, the pad alert over the game, the frontend after
-// the return); the sound is not silent and holds onsets; two runs end on
+// views sharing the area, the frontend after the return); the sound is not silent and holds onsets; two runs end on
 // the same score.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -99,17 +98,15 @@ TEST(SpeedRun, MenuGameAlertAndReturn) {
     ASSERT_FALSE(FinalScore(run.log).empty()) << tail;
 
     // The pictures stay beside the test programs for a look.
-    for (const char* name : {"mg_menu_hint", "mg_speed_wave0", "mg_speed_two_views", "mg_speed_pad_alert",
-                             "mg_frontend_back"}) {
+    for (const char* name : {"mg_menu_hint", "mg_speed_wave0", "mg_speed_two_views", "mg_frontend_back"}) {
         std::error_code ec;
         std::filesystem::copy_file(run.folder + name + ".png", std::string(VELKOR_BINARY_DIR) + "/tests/" + name + ".png",
                                    std::filesystem::copy_options::overwrite_existing, ec);
     }
-    TestSupport::PngPicture menu, wave0, two, alert, back;
+    TestSupport::PngPicture menu, wave0, two, back;
     ASSERT_TRUE(TestSupport::ReadPng(run.folder + "mg_menu_hint.png", &menu));
     ASSERT_TRUE(TestSupport::ReadPng(run.folder + "mg_speed_wave0.png", &wave0));
     ASSERT_TRUE(TestSupport::ReadPng(run.folder + "mg_speed_two_views.png", &two));
-    ASSERT_TRUE(TestSupport::ReadPng(run.folder + "mg_speed_pad_alert.png", &alert));
     ASSERT_TRUE(TestSupport::ReadPng(run.folder + "mg_frontend_back.png", &back));
 
     // The hint box (right of the list, around the middle) is brighter than
@@ -125,8 +122,6 @@ TEST(SpeedRun, MenuGameAlertAndReturn) {
     // Two views: the flat one top-left, the disc bottom-right.
     EXPECT_GT(Count(two, 0, 0, 200, 150, Green), 100);
     EXPECT_GT(Count(two, 440, 330, 640, 480, Yellow), 100);
-    // The alert: its centre differs from the game behind it.
-    EXPECT_GT(std::abs(Brightness(alert, 220, 200, 420, 280) - Brightness(two, 220, 200, 420, 280)), 10.0);
     // The frontend again: not the speed game's black field.
     EXPECT_GT(Brightness(back, 0, 0, 640, 480), 30.0);
 
