@@ -96,6 +96,10 @@ TEST(SpeedRun, MenuGameAlertAndReturn) {
     const std::string tail = run.log.substr(run.log.size() > 4000 ? run.log.size() - 4000 : 0);
     ASSERT_EQ(run.code, 0) << tail;
     ASSERT_FALSE(FinalScore(run.log).empty()) << tail;
+    // The first game's score is the profile's first best; the frontend
+    // announces it.
+    EXPECT_NE(run.log.find("Speed: new best " + FinalScore(run.log)), std::string::npos) << tail;
+    EXPECT_NE(run.log.find("Alert: New best score"), std::string::npos) << tail;
 
     // The pictures stay beside the test programs for a look.
     for (const char* name : {"mg_menu_hint", "mg_speed_wave0", "mg_speed_two_views", "mg_frontend_back"}) {
