@@ -21,7 +21,6 @@
 #include "core/files/le_bytes.h"
 #include "core/maths/random.h"
 #include "tests/support/game_process.h"
-#include "tests/support/log_lines.h"
 #include "tests/support/png_file.h"
 #include "tests/support/wav_steps.h"
 
@@ -85,9 +84,10 @@ f64 Brightness(const TestSupport::PngPicture& p, u32 x0, u32 y0, u32 x1, u32 y1)
 }
 
 std::string FinalScore(const std::string& log) {
-    std::string last;
-    for (const std::string& line : TestSupport::TaggedLines(log, "Speed: game over, score ")) last = line;
-    return last;
+    const std::string tag = "Speed: game over, score ";
+    const size_t at = log.rfind(tag);
+    if (at == std::string::npos) return "";
+    return log.substr(at + tag.size(), log.find('\n', at) - at - tag.size());
 }
 
 TEST(SpeedRun, MenuGameAlertAndReturn) {
