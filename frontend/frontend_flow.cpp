@@ -12,6 +12,7 @@
 #include "frontend/extras_menu.h"
 #include "frontend/career_flow.h"
 #include "frontend/frontend_menus.h"
+#include "frontend/minigames_menu.h"
 #include "frontend/network_menu.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/screens/race_options_menu.h"
@@ -68,6 +69,21 @@ void BackToGameModes(i32 selection) {
         Show(FrontendScreens::kGameModeMenu, OnGameModeMenu, GameModeMenuScreen::Params(selection));
     } else {
         ScreenStack::Back(kPageLayer);
+    }
+}
+
+// The mini-games menu: an unlocked game starts after the race transition;
+// back returns to the game-mode menu on its mini-games line.
+void OnMiniGamesMenu(ScreenParams*, i32 result) {
+    if (result == ScreenResult::kBack) {
+        BackToGameModes(GameModeMenuScreen::kMiniGames);
+        return;
+    }
+    if (result < 0 || result >= MiniGamesMenu::kCount || !MiniGamesMenu::Unlocked(result)) return;
+    if (Screen* s = Get(FrontendScreens::kRaceTransition)) {
+        ScreenStack::ShowScreen(
+            s, [](ScreenParams*, i32) { MiniGamesMenu::StartGame(MiniGamesMenu::rememberedResult); }, ScreenParams{},
+            -1, kPageLayer, false);
     }
 }
 
@@ -202,10 +218,12 @@ void OnGameModeMenu(ScreenParams*, i32 result) {
     case GameModeMenuScreen::kChampionship: StartCareer(); break;
     case GameModeMenuScreen::kArcade: ShowArcadeSetup(); break;
     case GameModeMenuScreen::kTimeTrial: StartTimeTrial(); break;
-    case GameModeMenuScreen::kMiniGames: Show(FrontendScreens::kMiniGamesMenu, nullptr, ScreenParams{}); break;
+    case GameModeMenuScreen::kMiniGames: ShowMiniGamesMenu(); break;
     default: break;
     }
 }
+
+void ShowMiniGamesMenu() { Show(FrontendScreens::kMiniGamesMenu, OnMiniGamesMenu, MiniGamesMenu::Params()); }
 
 void StartSingleRace() {
     RaceStart::FirstTrackIfNone(RaceStart::Kind::kSingleRace, CurrentProfile());
@@ -345,7 +363,7 @@ void Resume() {
     case kReturnCareer: FrontendFlow::ResumeCareer(); return;
     case kReturnArcade: FrontendFlow::ResumeArcadeSetup(); return;
     case kReturnTimeTrial: FrontendFlow::ShowTimeTrialSetup(); return;
-    case kReturnMiniGames: FrontendFlow::Show(FrontendScreens::kMiniGamesMenu, nullptr, ScreenParams{}); return;
+    case kReturnMiniGames: FrontendFlow::ShowMiniGamesMenu(); return;
     case kReturnReplayChoice: FrontendFlow::ShowReplayList(); return;
     default: break;
     }

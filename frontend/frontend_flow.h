@@ -39,6 +39,7 @@ void ShowMainMenu();
 
 // The game-mode menu's entries and Resume's returns to the set-ups.
 void StartSingleRace();
+void ShowMiniGamesMenu();
 void ShowArcadeSetup();
 void StartTimeTrial();
 void ShowSingleSetup();

@@ -21,6 +21,7 @@
 #include "frontend/frontend_background.h"
 #include "frontend/frontend_flow.h"
 #include "frontend/frontend_menus.h"
+#include "frontend/minigames_menu.h"
 #include "frontend/network_menu.h"
 #include "net/ip_entry_screen.h"
 #include "net/net_busy.h"
@@ -63,7 +64,7 @@ void* AllocFromLevel(size_t bytes) { return Mem::Alloc(bytes); }
 Screen* g_slots[kSlotCount] = {};
 
 // What each slot holds: its name and how it is made.
-enum class Make { kBackground, kMenu, kAlert, kMainMenu, kOptions, kGameMode, kLogo, kTransition, kPage, kPopup,
+enum class Make { kMiniGames, kBackground, kMenu, kAlert, kMainMenu, kOptions, kGameMode, kLogo, kTransition, kPage, kPopup,
                   kSignOn, kSingleSetup, kArcadeSetup, kTimeTrialSetup, kTrackSelect, kCheats, kCredits, kExtras,
                   kNetwork, kRiderSelect, kEnumPopup, kStatusMap, kChampionshipMenu, kDistributeCredits,
                   kChampionshipResults, kChampionshipCompleted, kChallengeList, kChallengeDescription,
@@ -114,7 +115,7 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Video", Make::kVideo, 1},
     {"Race Options", Make::kRaceOptions, 1},
     {"Video Gallery", Make::kVideoGallery, 1},
-    {"Mini-Games", Make::kPage, 1},
+    {"Mini-Games", Make::kMiniGames, 1},
     {"Locked Rewards", Make::kPage, 1},
     {"Championship Completed", Make::kChampionshipCompleted, 1},
     {"Save Warning", Make::kPopup, 3},
@@ -146,6 +147,7 @@ Screen* MakeSlot(i32 slot) {
     }
     case Make::kMainMenu: return Create<MainMenuScreen>(s.name);
     case Make::kGameMode: return Create<GameModeMenuScreen>(s.name);
+    case Make::kMiniGames: return Create<MiniGamesMenu>(s.name);
     case Make::kLogo: return Create<FrontendLogoScreen>(s.name);
     case Make::kSignOn: return Create<SignOnScreen>(s.name);
     case Make::kSingleSetup: return Create<SingleRaceSetupScreen>(s.name);

@@ -1,47 +1,52 @@
 #include "minigames/minigame_modes.h"
 
+#include "core/input/pads.h"
+#include "minigames/minigame_frame.h"
 #include "sound/sound.h"
-#include "ui/screen_stack.h"
 
-// Each mini-game's init starts by loading its own wave bank (beast-fish plays
-// the resident menu samples and has none) and its screen stack, which keeps
-// one page of history; its frame functions drive the stack.
+// The games still to come: each loads its own wave bank (beast-fish plays
+// the resident menu samples and has none) and runs the shared frame, so a
+// lost pad freezes it and the back button returns to the frontend.
 
 namespace {
-constexpr i32 kHistoryDepth = 1;
-void UpdateScreens() { ScreenStack::Update(); }
-void DrawScreens() { ScreenStack::Render(nullptr); }
+void UpdateFrame() {
+    if (!MiniGame::BeginUpdate()) return;
+    const Pad* pad = MiniGame::FirstPad();
+    if (pad && (pad->pressed & 0x1200u)) MiniGame::ReturnToFrontend();
+}
+void DrawFrame() { MiniGame::RenderTail(); }
 }  // namespace
 
 namespace FishGame {
 void Init() {
     Sound::LoadWaveBank("sounds/samples_fish.xwb", 68);
-    ScreenStack::Init(kHistoryDepth);
+    MiniGame::InitScreens();
 }
-void Update() { UpdateScreens(); }
-void Render() { DrawScreens(); }
+void Update() { UpdateFrame(); }
+void Render() { DrawFrame(); }
 }  // namespace FishGame
 
 namespace BeastGame {
-void Init() { ScreenStack::Init(kHistoryDepth); }
-void Update() { UpdateScreens(); }
-void Render() { DrawScreens(); }
+void Init() { MiniGame::InitScreens(); }
+void Update() { UpdateFrame(); }
+void Render() { DrawFrame(); }
 }  // namespace BeastGame
 
 namespace PinballGame {
 void Init() {
     Sound::LoadWaveBank("sounds/samples_pinball.xwb", 86);
-    ScreenStack::Init(kHistoryDepth);
+    MiniGame::InitScreens();
 }
-void Update() { UpdateScreens(); }
-void Render() { DrawScreens(); }
+void Update() { UpdateFrame(); }
+void Render() { DrawFrame(); }
 }  // namespace PinballGame
 
 namespace CupidGame {
+i32 level = 0;
 void Init() {
     Sound::LoadWaveBank("sounds/samples_cupid.xwb", 77);
-    ScreenStack::Init(kHistoryDepth);
+    MiniGame::InitScreens();
 }
-void Update() { UpdateScreens(); }
-void Render() { DrawScreens(); }
+void Update() { UpdateFrame(); }
+void Render() { DrawFrame(); }
 }  // namespace CupidGame

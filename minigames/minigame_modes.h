@@ -1,6 +1,8 @@
 // The (init, update, render) triples of the mini-games the shell can start.
 #pragma once
 
+#include "core/types.h"
+
 namespace FishGame {
 void Init();
 void Update();
@@ -20,6 +22,8 @@ void Render();
 }  // namespace PinballGame
 
 namespace CupidGame {
+// The level (0..2) the next game plays; the mini-games menu sets it.
+extern i32 level;
 void Init();
 void Update();
 void Render();

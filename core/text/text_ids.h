@@ -598,6 +598,20 @@ constexpr TextId kSlot = 3098;
 constexpr TextId kLaps = 3099;
 }  // namespace Rules
 
+// The speed mini-game's labels and floating texts.
+namespace Speed {
+constexpr TextId kLives = 3300;
+constexpr TextId kScore = 3301;
+constexpr TextId kBest = 3302;
+constexpr TextId kWaveComplete = 3303;
+constexpr TextId kBonus = 3304;
+constexpr TextId kBases = 3305;
+constexpr TextId kNewBest = 3306;
+constexpr TextId kShipLost = 3307;
+constexpr TextId kLastLife = 3308;
+constexpr TextId kLivesLeft = 3309;
+}  // namespace Speed
+
 // How many placeholders ("%1" to "%4") the callers of a text fill; texts not
 // listed get none and are shown as they stand. The message compiler warns
 // about any other placeholder a text holds.
@@ -796,6 +810,8 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Rules::kDamage, Rules::kGrip, Rules::kCount, Rules::kAssists, Rules::kStart,
                            Rules::kFinish, Rules::kDifficulty, Rules::kScoring, Rules::kScoringChoice,
                            Rules::kScoreWeights, Rules::kSave, Rules::kPresetsTitle, Rules::kPresetNameTitle,
-                           Rules::kPresetName, Rules::kSlot, Rules::kLaps};
+                           Rules::kPresetName, Rules::kSlot, Rules::kLaps, Speed::kLives, Speed::kScore,
+                           Speed::kBest, Speed::kWaveComplete, Speed::kBonus, Speed::kBases, Speed::kNewBest,
+                           Speed::kShipLost, Speed::kLastLife, Speed::kLivesLeft};
 
 }  // namespace TextIds
