@@ -18,6 +18,7 @@
 #include "core/text/utf8.h"
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/profile_fixture.h"
 #include "tests/support/temp_mounts.h"
 #include "tools/savetool/save_dump.h"
 #include "ui/safe_area.h"
@@ -26,23 +27,7 @@ namespace create_rider_run_test {
 
 using TestSupport::PngPicture;
 
-void WriteFixture(const std::string& gameFolder) {
-    TempMounts mounts("create_rider");
-    std::filesystem::create_directories(mounts.Folder() / "save" / "Player Cy");
-    SavedSettings::Create();
-    SavedSettings::PushRecentName(&SavedSettings::game.record, "Cy");
-    ASSERT_TRUE(SavedSettings::Save());
-    PlayerProfile& p = PlayerProfiles::Get(0);
-    p.Reset(0);
-    p.inUse = 1;
-    ASSERT_TRUE(p.SetNameAndFolder("Cy"));
-    ASSERT_TRUE(p.Save());
-    std::filesystem::create_directories(gameFolder + "save/Player Cy");
-    std::filesystem::copy_file(mounts.Folder() / "save" / "settings", gameFolder + "save/settings");
-    std::filesystem::copy_file(mounts.Folder() / "save" / "Player Cy" / "profile", gameFolder + "save/Player Cy/profile");
-    p.Reset(0);
-    SavedSettings::Create();
-}
+void WriteFixture(const std::string& gameFolder) { TestSupport::WriteSignedOnProfile(gameFolder, "Cy"); }
 
 // The value of a dump line "key = value".
 std::string Line(const std::string& dump, const std::string& key) {

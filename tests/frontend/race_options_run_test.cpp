@@ -13,6 +13,7 @@
 #include "career/saved_settings.h"
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/profile_fixture.h"
 #include "tests/support/temp_mounts.h"
 #include "tools/savetool/save_dump.h"
 
@@ -20,23 +21,7 @@ namespace race_options_run_test {
 
 using TestSupport::PngPicture;
 
-void WriteFixture(const std::string& gameFolder) {
-    TempMounts mounts("race_options");
-    std::filesystem::create_directories(mounts.Folder() / "save" / "Player Bo");
-    SavedSettings::Create();
-    SavedSettings::PushRecentName(&SavedSettings::game.record, "Bo");
-    ASSERT_TRUE(SavedSettings::Save());
-    PlayerProfile& p = PlayerProfiles::Get(0);
-    p.Reset(0);
-    p.inUse = 1;
-    ASSERT_TRUE(p.SetNameAndFolder("Bo"));
-    ASSERT_TRUE(p.Save());
-    std::filesystem::create_directories(gameFolder + "save/Player Bo");
-    std::filesystem::copy_file(mounts.Folder() / "save" / "settings", gameFolder + "save/settings");
-    std::filesystem::copy_file(mounts.Folder() / "save" / "Player Bo" / "profile", gameFolder + "save/Player Bo/profile");
-    p.Reset(0);
-    SavedSettings::Create();
-}
+void WriteFixture(const std::string& gameFolder) { TestSupport::WriteSignedOnProfile(gameFolder, "Bo"); }
 
 // Pixels brighter than a dark backdrop over the middle band.
 i32 Bright(const PngPicture& p) {
