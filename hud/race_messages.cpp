@@ -273,7 +273,8 @@ void Start() {
 
 void Update() {
     if (!g_started) Start();
-    const i32 step = RaceClock::frame - g_lastFrame;
+    // Wide: the first frame after a reset is far from the last one kept.
+    const i64 step = i64(RaceClock::frame) - i64(g_lastFrame);
     g_lastFrame = RaceClock::frame;
     if (step < 0 || step > 2) {
         for (Generator* g : g_generators) g->Reset();
