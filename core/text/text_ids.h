@@ -12,7 +12,7 @@
 namespace TextIds {
 
 // The number of identifiers: every message file holds this many strings.
-constexpr u32 kTextCount = 3400;
+constexpr u32 kTextCount = 4000;
 
 constexpr TextId kOk = 132;                    // the single answer of a notice
 constexpr TextId kSaveCorrupt = 653;           // %1%2: a damaged save; overwrite it?
