@@ -1,6 +1,6 @@
 // The data generator's circuit commands, run as the program: the sample
-// data's seventeen circuits pass the lint, one thread writes the same bytes
-// as the sample-data build's two, and a wrong command line is refused.
+// data's seventeen circuits pass the lint, a circuit made alone on one thread has
+// the bytes of the sample-data build's, and a wrong command line is refused.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,19 +48,23 @@ TEST_F(CircuitCommand, TheSampleDataCircuitsPassTheLint) {
 }
 
 TEST_F(CircuitCommand, OneThreadWritesTheBytesOfTheSampleDataBuild) {
-    ASSERT_EQ(RunDatagen("circuits --threads 1 --out " + folder_.string()), 0);
-    const std::filesystem::path made = folder_ / "pcdata/tracks";
+    // A circuit made alone on one thread matches the one the sample-data build
+    // made beside others on two: the first row, one from the middle and the
+    // training circuit (every row would only repeat the check, at a minute a
+    // row in the sanitizer build).
     const std::filesystem::path sample = std::filesystem::path(VELKOR_BINARY_DIR) / "pcdata/tracks";
-    int files = 0;
-    for (u32 row = 0; row < Circuit::kCircuitRows; ++row) {
+    const std::filesystem::path made = folder_ / "pcdata/tracks";
+    for (const u32 row : {0u, Circuit::kCircuitRows / 2, Circuit::kTrainingRow}) {
+        ASSERT_EQ(RunDatagen("circuit " + std::to_string(row) + " --out " + folder_.string()), 0) << row;
         const std::string name = Circuit::FolderOf(row);
+        int files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(made / name)) {
             const std::filesystem::path file = entry.path().filename();
             ASSERT_EQ(Bytes(entry.path()), Bytes(sample / name / file)) << name << "/" << file.string();
             ++files;
         }
+        EXPECT_GE(files, 23) << name;
     }
-    EXPECT_GE(files, 17 * 23);
 }
 
 TEST_F(CircuitCommand, AWrongCommandLineIsRefused) {
