@@ -79,7 +79,10 @@ TEST_F(ComputerRace, TwentyRidersFinishThreeLapsAsFittedTheSameEveryTime) {
 }
 
 TEST_F(ComputerRace, ARaceAfterOneOnAnotherCircuitStartsOnItsOwnGrid) {
-    Race("circuit01_2002");
+    RaceSim::Options first;
+    first.track = "circuit01_2002";
+    first.laps = 1;
+    Race(first);
     RaceSim::Finish();
     RaceSim::Options o;
     o.track = "circuit02_2002";
