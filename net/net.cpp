@@ -9,6 +9,7 @@
 #include "net/net_game_session.h"
 #include "net/net_machine.h"
 #include "net/net_socket.h"
+#include "net/online.h"
 #include "ui/alert_screen.h"
 #include "ui/screen_stack.h"
 
@@ -20,18 +21,6 @@ namespace NetInterfaces {
 bool Query(i32 socket) { return Query(Net::Program(), socket); }
 i32 Count() { return Net::Program().interfaces.count; }
 }  // namespace NetInterfaces
-
-namespace MasterServer {
-namespace {
-bool g_active = false;
-}
-void Reset() { g_active = false; }
-void FinalReport() {
-    if (!g_active) return;
-    g_active = false;
-}
-void HandleQuery(const u8*, u32, u32, u16) {}
-}  // namespace MasterServer
 
 namespace Net {
 
@@ -91,6 +80,7 @@ bool ShowEvent(NetGameSession& s) {
 }  // namespace
 
 void Pump() {
+    Online::Update();
     NetMachine& m = Program();
     NetGameSession* current = m.current;
     NetGameSession* pending = m.pending;

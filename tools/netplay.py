@@ -18,6 +18,13 @@ client is stopped until the host removes it, the other leaves from the
 network menu, and the host is stopped until the last client ends with the
 connection-lost text.
 
+"master": our master server (tools/fakemaster.py) on a free port; a host
+started with -host reports to it (online/master_host), answers its
+challenge, queries, echo, client messages and error; a client joins with
+-connect more than 10 s after the first heartbeat, which brings a state-1
+heartbeat with two riders; then the host quits, which sends the leaving
+heartbeat. Exits with the master's status (about 25 seconds).
+
 --netns runs every process in a network namespace of tools/netns.sh (root
 only): fixed ports 41455/41456 and true broadcast on a bridge with no route
 out of it.
@@ -50,9 +57,17 @@ await "Frontend: resume" 2000
 wait 40
 """
 
+# "-host" opens the hosting set-up (the race rules) as the sign-on ends;
+# leaving it and its preset list starts the session.
+HOST_SETUP = """press pad0 cancel
+wait 30
+press pad0 cancel
+await "Net: the direct session started as host" 600
+"""
+
 SCRIPTS = {
-    # Hosts from the command line.
-    "host": SIGN_ON + 'await "Net: player" 100000\n',
+    # Hosts from the command line: leaves the hosting set-up as it is.
+    "host": SIGN_ON + HOST_SETUP + 'await "Net: player" 100000\n',
     # Joins from the command line.
     "connect": SIGN_ON + 'await "Net: joined the session" 100000\n',
     # The network menu's address entry, then leaves once a rider has left.
@@ -293,9 +308,87 @@ def session(args):
     return 0
 
 
+def master(args):
+    game = os.path.abspath(args.game)
+    base = args.keep or tempfile.mkdtemp(prefix="velkor-netplay-master-")
+    os.makedirs(base, exist_ok=True)
+    master_port, host_game, host_broadcast, client_game, client_broadcast = free_udp_ports(5)
+    lan = "127.255.255.255:%d,%d" % (host_game, client_game)
+    common = ["main/start_mode=frontend", "run/speed=%g" % args.speed]
+    host = Machine("host", os.path.join(base, "host"),
+                   common + ["-host", "online/master_host=127.0.0.1:%d" % master_port],
+                   {"VELKOR_NET_PORTS": "%d,%d" % (host_game, host_broadcast), "VELKOR_NET_LAN": lan},
+                   SCRIPTS["host"])
+    client = Machine("connect", os.path.join(base, "connect"),
+                     common + ["-connect", "127.0.0.1", "-port", str(host_game)],
+                     {"VELKOR_NET_PORTS": "%d,%d" % (client_game, client_broadcast), "VELKOR_NET_LAN": lan},
+                     SCRIPTS["connect"])
+    run = Run([host, client], args.timeout)
+    master_log_path = os.path.join(base, "master.txt")
+    master_log = open(master_log_path, "w")
+    command = [sys.executable, os.path.join(HERE, "fakemaster.py"), "--port", str(master_port), "--game-port",
+               str(host_game), "--riders", "2", "--timeout", str(max(10.0, args.timeout - 10))]
+    print("netplay master: master on port %d, host game port %d, folders in %s" % (master_port, host_game, base),
+          flush=True)
+    fake = subprocess.Popen(command, stdout=master_log, stderr=subprocess.STDOUT)
+    status = 1
+    try:
+        host.start(game)
+        first = run.wait_for(host, r"QueryReport: heartbeat state 3", "first heartbeat", 60)
+        t_first = time.time()
+        run.wait_for(host, r"Online: reporting to the master server 127\.0\.0\.1:%d" % master_port,
+                     "reports to our master", 5)
+        run.wait_for(host, r"Online: the master server reports error 9: Test master", "the master's error", 30)
+        if first:
+            time.sleep(max(0.0, t_first + 11.0 - time.time()))
+        client.start(game)
+        run.wait_for(client, r"Net: joined the session as player (\d+)", "joined by -connect", 60)
+        run.wait_for(host, r"QueryReport: heartbeat state 1", "state-1 heartbeat", 30)
+        time.sleep(1.0)
+        # The host quits: it leaves the session and the master hears of it.
+        host.process.terminate()
+        try:
+            host.process.wait(15)
+        except subprocess.TimeoutExpired:
+            pass
+        run.poll()
+        run.wait_for(host, r"QueryReport: heartbeat state 2", "leaving heartbeat", 5)
+        try:
+            status = fake.wait(30)
+        except subprocess.TimeoutExpired:
+            fake.kill()
+            fake.wait()
+            run.failures.append("master: did not finish")
+    finally:
+        for m in (host, client):
+            m.stop()
+        if fake.poll() is None:
+            fake.kill()
+            fake.wait()
+        master_log.close()
+        run.poll()
+    with open(master_log_path) as f:
+        checks = [line.rstrip() for line in f if " ok " in line or "FAIL" in line]
+    print("master:")
+    for line in checks:
+        print("  " + line)
+    print("master exit status %d; log %s" % (status, master_log_path))
+    if run.failures:
+        print("FAILED: %d checks" % len(run.failures))
+        for f in run.failures:
+            print("  " + f)
+        if status == 0:
+            status = 1
+    elif status == 0:
+        print("all checks held")
+        if not args.keep:
+            shutil.rmtree(base, ignore_errors=True)
+    return status
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("scenario", choices=["session"])
+    parser.add_argument("scenario", choices=["session", "master"])
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "velkor2"))
     parser.add_argument("--speed", type=float, default=4.0, help="run/speed of every process (default 4)")
     parser.add_argument("--keep", help="run folders here, kept afterwards")
@@ -307,6 +400,11 @@ def main():
         return 2
     if args.netns:
         subprocess.check_call([os.path.join(HERE, "netns.sh"), "up", "4"])
+    if args.scenario == "master":
+        if args.netns:
+            print("netplay: master runs on loopback only")
+            return 2
+        return master(args)
     try:
         return session(args)
     finally:

@@ -397,6 +397,15 @@ constexpr TextId kRiderLeft = 3107;
 constexpr TextId kAddressTitle = 3108;
 }  // namespace Net
 
+// Internet hosting: the line before a failed announcement's error name, and
+// the kinds of play as the master server lists them (by rules kind).
+namespace Online {
+constexpr TextId kReportFailed = 3550;
+constexpr TextId kModeFirst = 3551;  // four kinds
+constexpr u32 kModeCount = 4;
+constexpr TextId kLaps = 3555;
+}  // namespace Online
+
 // Signing on and the race set-ups.
 namespace SignOn {
 constexpr TextId kTitle = 1800;
@@ -757,6 +766,7 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Career::kRoundResultsPoints, Career::kAskNewSeasonEarly, Career::kAskNewSeason,
                            Career::kAskRestartWeekend, Career::kMapTitle, Career::kSeason, Career::kMapTraining,
                            Career::kMapNewSeason, Career::kPromptCareerOptions, Career::kPromptChooseRound,
+                           Online::kReportFailed, Online::kModeFirst, Online::kModeFirst + Online::kModeCount - 1, Online::kLaps,
                            Career::kCreditsTitle, Career::kCreditsEarned, Career::kCreditsLeft,
                            Career::kRatingFirst, Career::kRatingFirst + 3, Career::kResultsTitleFirst,
                            Career::kResultsTitleFirst + 2, Career::kResultsCaptionFirst,

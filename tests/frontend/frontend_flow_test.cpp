@@ -127,8 +127,10 @@ TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
         {6, FrontendScreens::kReplayList},      {7, FrontendScreens::kMainMenu},
     };
     for (bool connect : {false, true}) {
-        std::snprintf(CommandLine::connectAddress, sizeof CommandLine::connectAddress, "%s", connect ? "127.0.0.1" : "");
         for (const auto& [state, slot] : cases) {
+            // The switches act once: each start is given them anew.
+            std::snprintf(CommandLine::connectAddress, sizeof CommandLine::connectAddress, "%s",
+                          connect ? "127.0.0.1" : "");
             Frontend::returnState = state;
             Frontend::Resume();
             // With "-connect" the join starts over the network menu instead of

@@ -1,0 +1,159 @@
+// Fuzz target of the master-server packets: any bytes arrive as one packet
+// of the game socket that the receive path hands to the query-and-report
+// engine (a running engine whose instance key is 01 02 03 04, over a
+// recording transport, with a game of two riders). Then every reply stays
+// within the 2048-byte packet, an acknowledgement is 9 bytes, an echo at
+// most 37, and an error's text at most 95 characters.
+//
+// Input: the packet. Build as a libFuzzer target with
+// -DVELKOR_FUZZ_QUERY_REPORT; the tests below replay the corpus
+// tests/fuzz/corpus/query_report/ (good_ inputs get an answer or reach the
+// game, bad_ ones do not).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "net/query_report.h"
+#include "platform/net/udp_socket.h"
+#include "tests/support/fuzz_corpus.h"
+
+namespace QueryReportFuzz {
+
+class Recorder final : public Plat::Udp::Transport {
+public:
+    Plat::Udp::Socket Open(u16, bool, const char**) override { return 3; }
+    void Close(Plat::Udp::Socket) override {}
+    u16 LocalPort(Plat::Udp::Socket) override { return 41455; }
+    long SendTo(Plat::Udp::Socket, const void* data, size_t size, Plat::Udp::Endpoint) override {
+        const u8* p = static_cast<const u8*>(data);
+        sent.emplace_back(p, p + size);
+        return long(size);
+    }
+    long ReceiveFrom(Plat::Udp::Socket, void*, size_t, Plat::Udp::Endpoint*) override {
+        return Plat::Udp::kWouldBlock;
+    }
+    int Interfaces(Plat::Udp::Interface*, int) override { return 0; }
+    std::vector<std::vector<u8>> sent;
+};
+
+class Game final : public QrCallbacks {
+public:
+    void ServerKey(u8 key, QrValue& out) override {
+        if (key == 1) out.Set(std::string(300, 'h').c_str());
+        if (key == 5) out.Set("Harbour");
+    }
+    void PlayerKey(u8 key, int index, QrValue& out) override {
+        if (key == 21) out.Set(index ? "Bo" : "Ana");
+    }
+    void KeyList(QrKind kind, QrKeyList& out) override {
+        if (kind == QrKind::kServer)
+            for (u8 k : {1, 3, 4, 5, 2, 8, 10}) out.Add(k);
+        if (kind == QrKind::kPlayer) out.Add(21);
+    }
+    int Count(QrKind kind) override { return kind == QrKind::kPlayer ? 2 : 0; }
+    void AddError(int, const char* text) override {
+        ++reached;
+        if (std::strlen(text) > 95) problem = "an error text longer than 95 characters";
+    }
+    void ClientMessage(const u8*, u32) override { ++reached; }
+    void NatNegotiate(u32) override { ++reached; }
+    int reached = 0;
+    std::string problem;
+};
+
+u32 Clock() { return 1000; }
+
+// "" when the checks held; *taken says whether anything was answered or
+// reached the game.
+std::string Run(const u8* data, size_t size, bool* taken = nullptr) {
+    Recorder transport;
+    Game game;
+    QueryReport engine;
+    QueryReport::Settings s;
+    s.transport = &transport;
+    s.socket = 3;
+    s.gameName = "velkor2";
+    s.secretKey = "Kw7Pz3";
+    s.callbacks = &game;
+    s.masterHost = "127.0.0.1";
+    s.clock = Clock;
+    if (engine.Init(s) != QrResult::kOk) return "the engine did not start";
+    const u8 key[4] = {1, 2, 3, 4};
+    std::memcpy(engine.instanceKey, key, 4);
+    engine.HandlePacket(data, u32(size), 0x0100007F, 5000);
+    if (taken) *taken = !transport.sent.empty() || game.reached > 0;
+    if (!game.problem.empty()) return game.problem;
+    for (const std::vector<u8>& reply : transport.sent) {
+        if (reply.size() > QrBuffer::kCapacity) return "a reply longer than the packet buffer";
+        if (reply.empty()) return "an empty reply";
+        if (reply[0] == QrPacket::kClientAck && reply.size() != 9) return "an acknowledgement that is not 9 bytes";
+        if (reply[0] == QrPacket::kEchoReply && reply.size() > 37) return "an echo longer than 32 bytes";
+    }
+    return "";
+}
+
+std::vector<u8> Packet(u8 type, std::vector<u8> payload, const u8* key = nullptr) {
+    static const u8 kOurs[4] = {1, 2, 3, 4};
+    const u8* k = key ? key : kOurs;
+    std::vector<u8> out = {0xFE, 0xFD, type, k[0], k[1], k[2], k[3]};
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+std::vector<u8> Bytes(const std::string& s) { return std::vector<u8>(s.begin(), s.end()); }
+
+std::map<std::string, std::vector<u8>> Seeds() {
+    static const u8 kOther[4] = {9, 9, 9, 9};
+    std::vector<u8> challenge(64, 'c'), tooLong(65, 'c');
+    challenge.push_back(0);
+    tooLong.push_back(0);
+    std::vector<u8> longError = {4};
+    for (int i = 0; i < 200; ++i) longError.push_back('e');
+    return {
+        {"good_query_every_key", Packet(0, {255, 255, 255})},
+        {"good_query_lists", Packet(0, {3, 1, 99, 5, 1, 21, 1, 28})},
+        {"good_text_query", Bytes("\\status\\")},
+        {"good_challenge_64", Packet(1, challenge)},
+        {"good_echo", Packet(2, std::vector<u8>(50, 7))},
+        {"good_client_message", Packet(6, {0, 0, 0, 1, 'h', 'i'})},
+        {"good_nat_cookie", Packet(6, {0, 0, 0, 2, 0xFD, 0xFC, 0x1E, 0x66, 0x6A, 0xB2, 1, 2, 3, 4})},
+        {"good_error_long_text", Packet(4, longError)},
+        {"bad_short_header", {0xFE, 0xFD, 0, 1, 2, 3}},
+        {"bad_query_cut", Packet(0, {3, 1, 2})},
+        {"bad_challenge_65", Packet(1, tooLong)},
+        {"bad_challenge_unterminated", Packet(1, {'a', 'b'})},
+        {"bad_unknown_type", Packet(9, {255, 255, 0})},
+        {"bad_error_other_key", Packet(4, {1, 'x'}, kOther)},
+        {"bad_message_other_key", Packet(6, {0, 0, 0, 1}, kOther)},
+    };
+}
+
+}  // namespace QueryReportFuzz
+
+#ifdef VELKOR_FUZZ_QUERY_REPORT
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    TestSupport::FuzzAbortOn(QueryReportFuzz::Run(data, size));
+    return 0;
+}
+#endif
+
+namespace {
+
+TEST(QueryReportFuzz, ReplaysTheCorpus) {
+    const TestSupport::Replayed r = TestSupport::ReplayCorpus("query_report", [](const std::vector<u8>& bytes) {
+        bool taken = false;
+        EXPECT_EQ(QueryReportFuzz::Run(bytes.data(), bytes.size(), &taken), "");
+        return taken;
+    });
+    EXPECT_GE(r.files, 15);
+}
+
+TEST(QueryReportFuzz, TheCorpusHoldsTheSeeds) {
+    TestSupport::ExpectCorpusHoldsSeeds("query_report", QueryReportFuzz::Seeds());
+}
+
+}  // namespace
