@@ -11,11 +11,11 @@
 #include "graphics/material_state.h"
 #include "graphics/render_flags.h"
 #include "graphics/texture.h"
-#include "minigames/cupid_shapes.h"
 #include "minigames/flat_draw.h"
 #include "minigames/minigame_frame.h"
 #include "ui/draw_2d.h"
 #include "ui/sprites.h"
+#include "ui/vertices_2d.h"
 #include "ui/zoned_texture.h"
 
 namespace CupidGame {
@@ -78,7 +78,19 @@ void EndSprites() {
     Render::SetPlainState(nullptr, 0);
 }
 
-// The span drawer: a run of wall pixels on one row, in 128-pixel pieces.
+// The brightness (0..255 of the vertex colour, 128 showing the texture as
+// it is) of a wall point lit from the craft: full beside it, dimmer with
+// distance, the face turned towards it a little brighter.
+u8 WallLight(f32 x, f32 y) {
+    const World& w = *world;
+    const f32 dx = x - (w.craft.x + w.camX), dy = f32(y) - (w.craft.y + w.camY);
+    const f32 d = std::sqrt(dx * dx + dy * dy);
+    const f32 near = std::clamp(1.0f - d / 420.0f, 0.0f, 1.0f);
+    return u8(std::clamp(40.0f + 150.0f * near * near, 0.0f, 255.0f));
+}
+
+// The span drawer: a run of wall pixels on one row, in 128-pixel pieces, as
+// a quad one pixel high textured in 256-pixel tiles fixed to the level.
 void DrawSpan(i32 y, i32 x0, i32 x1) {
     if (x1 - x0 > 128) {
         const i32 mid = (x0 + x1) / 2;
@@ -87,44 +99,25 @@ void DrawSpan(i32 y, i32 x0, i32 x1) {
         return;
     }
     const World& w = *world;
-    const f32 cx = w.craft.x + w.camX, cy = w.craft.y + w.camY;
-    auto light = [&](f32 x, f32* lu, f32* lv) {
-        const f32 dx = x - cx, dy = f32(y) - cy;
-        const f32 l = std::sqrt(dx * dx + dy * dy);
-        const f32 nx = l > 0 ? dx / l : 0.0f, ny = l > 0 ? dy / l : 0.0f;
-        *lu = (1.0f - nx) * 0.5f;
-        *lv = (1.0f - ny) * 0.5f;
-    };
     const f32 u0 = (f32(x0) - w.camX) / 256.0f, u1 = (f32(x1) - w.camX) / 256.0f;
     const f32 v0 = (f32(y) - w.camY) / 256.0f, v1 = (f32(y + 1) - w.camY) / 256.0f;
+    u32 c0 = 0xFF808080u, c1 = 0xFF808080u;
     if (pictures.bumpMapped) {
-        f32 lu0 = 0, lv0 = 0, lu1 = 0, lv1 = 0;
-        light(f32(x0), &lu0, &lv0);
-        light(f32(x1), &lu1, &lv1);
-        ShapeCorner q[4];
-        ShapeInit(&q[0], f32(x0), f32(y), 0, 255, 255, 255, 64, u0, v0, lu0, lv0);
-        ShapeInit(&q[1], f32(x1), f32(y), 0, 255, 255, 255, 64, u1, v0, lu1, lv1);
-        ShapeInit(&q[2], f32(x1), f32(y + 1), 0, 255, 255, 255, 64, u1, v1, lu1, lv1);
-        ShapeInit(&q[3], f32(x0), f32(y + 1), 0, 255, 255, 255, 64, u0, v1, lu0, lv0);
-        DrawShape(q[0], q[1], q[2], q[3]);
-        return;
+        const u32 l0 = WallLight(f32(x0), f32(y)), l1 = WallLight(f32(x1), f32(y));
+        c0 = 0xFF000000u | (l0 << 16) | (l0 << 8) | l0;
+        c1 = 0xFF000000u | (l1 << 16) | (l1 << 8) | l1;
     }
-    const u32 grey = 0xFF404040u;
-    u32 words[24];
-    const f32 corners[4][4] = {{f32(x0), f32(y), u0, v0},
-                               {f32(x1), f32(y), u1, v0},
-                               {f32(x1), f32(y + 1), u1, v1},
-                               {f32(x0), f32(y + 1), u0, v1}};
-    for (i32 k = 0; k < 4; ++k) {
-        const f32 z = 0.0f;
-        std::memcpy(&words[k * 6 + 0], &corners[k][0], 4);
-        std::memcpy(&words[k * 6 + 1], &corners[k][1], 4);
-        std::memcpy(&words[k * 6 + 2], &z, 4);
-        words[k * 6 + 3] = grey;
-        std::memcpy(&words[k * 6 + 4], &corners[k][2], 4);
-        std::memcpy(&words[k * 6 + 5], &corners[k][3], 4);
-    }
-    Render::AddQuad(words);
+    u16* indices = nullptr;
+    u32 base = 0;
+    TexturedVertex2D* v = Vertices2D::LockTextured(4, 6, &indices, &base);
+    if (!v) return;
+    const f32 z = Ui2D::depth;
+    const f32 sx0 = f32(x0) / kScreen, sx1 = f32(x1) / kScreen, sy0 = f32(y) / kScreen, sy1 = f32(y + 1) / kScreen;
+    v[0] = {sx0, sy0, z, c0, u0, v0};
+    v[1] = {sx1, sy0, z, c1, u1, v0};
+    v[2] = {sx1, sy1, z, c1, u1, v1};
+    v[3] = {sx0, sy1, z, c0, u0, v1};
+    Vertices2D::QuadIndices(indices, base, 0, 1, 2, 3);
 }
 
 // Scanline fill of everything outside the cave, even-odd, down to the
@@ -181,41 +174,20 @@ void FillWalls() {
     }
 }
 
+// The walls are drawn opaque, in the 2D toolkit's textured batch.
 void SetWallState() {
-    if (pictures.bumpMapped) {
-        Texture* layers[4] = {pictures.wall, pictures.light, nullptr, nullptr};
-        const u8 modes[4] = {33, 33, 0, 0};
-        Render::SetTexturedState(layers, modes, 0xc1802u, 2u | (2u << 8), nullptr);
-    } else {
-        Render::SetRenderFlags(0x1002u);
-        Render::SetPlainState(pictures.wall, 0);
-    }
+    MiniGame::Flush();
+    Render::SetRenderFlags(0x1002u);
+    Ui2D::SetOrtho43();
+    Ui2D::Reset();
+    Ui2D::SetMode(Ui2D::kTextured);
+    Ui2D::SetTexture(pictures.wall);
 }
 
 void EndWalls() {
-    if (Render::HasPendingVertices()) {
-        Render::CommitState();
-        Render::FlushDynamicVertices(2);
-    }
+    Ui2D::End();
+    CupidPixelCamera(true);
     Render::SetPlainState(nullptr, 0);
-}
-
-// The lights of the bump-mapped walls: a soft square at the craft, smaller
-// ones at every heart and arrow.
-void DrawLights() {
-    if (!pictures.light) return;
-    const World& w = *world;
-    Render::SetRenderFlags(0x21402u);
-    BeginSprites();
-    const Colour c{127, 127, 127, 255};
-    auto at = [&](f32 x, f32 y, f32 size) {
-        const f32 sx = x + w.camX, sy = y + w.camY;
-        UiSprite::Draw(PixelUnits(sx - size / 2, sy - size / 2), PixelUnits(sx + size / 2, sy + size / 2), pictures.light, c, 0);
-    };
-    at(w.craft.x, w.craft.y, 666.0f);
-    for (i32 i = 0; i < w.hearts.count; ++i) at(w.hearts.items[i].x, w.hearts.items[i].y, 333.0f);
-    for (i32 i = 0; i < w.arrows.count; ++i) at(w.arrows.items[i].x, w.arrows.items[i].y, 333.0f);
-    EndSprites();
 }
 
 void DrawZoneSprite(f32 x0, f32 y0, f32 x1, f32 y1, const ZonedTexture& page, i32 zone) {
@@ -458,7 +430,6 @@ void DrawFrame() {
     ScreenQuad(0, 0, 0, 0);
     MiniGame::Flush();
     CupidPixelCamera(true);
-    if (pictures.bumpMapped) DrawLights();
     SetWallState();
     FillWalls();
     EndWalls();
