@@ -135,6 +135,7 @@ void Init() {
 void Update() {
     World& w = g_world;
     if (w.fade < 255) {
+        if (w.fade <= 0) return;  // the frontend is on its way
         w.fade -= 10;
         if (w.fade <= 0) {
             w.fade = 0;
