@@ -40,13 +40,3 @@ void Init() {
 void Update() { UpdateFrame(); }
 void Render() { DrawFrame(); }
 }  // namespace PinballGame
-
-namespace CupidGame {
-i32 level = 0;
-void Init() {
-    Sound::LoadWaveBank("sounds/samples_cupid.xwb", 77);
-    MiniGame::InitScreens();
-}
-void Update() { UpdateFrame(); }
-void Render() { DrawFrame(); }
-}  // namespace CupidGame

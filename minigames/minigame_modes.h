@@ -22,7 +22,8 @@ void Render();
 }  // namespace PinballGame
 
 namespace CupidGame {
-// The level (0..2) the next game plays; the mini-games menu sets it.
+// The level (0..2) the next game plays; the mini-games menu sets it
+// (minigames/cupid/).
 extern i32 level;
 void Init();
 void Update();

@@ -621,6 +621,14 @@ constexpr TextId kLastLife = 3308;
 constexpr TextId kLivesLeft = 3309;
 }  // namespace Speed
 
+// The cupid mini-game's labels and its sixteen people.
+namespace Cupid {
+constexpr TextId kScore = 3650;
+constexpr TextId kBest = 3651;
+constexpr TextId kNames[16] = {3652, 3653, 3654, 3655, 3656, 3657, 3658, 3659,
+                               3660, 3661, 3662, 3663, 3664, 3665, 3666, 3667};
+}  // namespace Cupid
+
 // How many placeholders ("%1" to "%4") the callers of a text fill; texts not
 // listed get none and are shown as they stand. The message compiler warns
 // about any other placeholder a text holds.
@@ -822,6 +830,10 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Rules::kScoreWeights, Rules::kSave, Rules::kPresetsTitle, Rules::kPresetNameTitle,
                            Rules::kPresetName, Rules::kSlot, Rules::kLaps, Speed::kLives, Speed::kScore,
                            Speed::kBest, Speed::kWaveComplete, Speed::kBonus, Speed::kBases, Speed::kNewBest,
-                           Speed::kShipLost, Speed::kLastLife, Speed::kLivesLeft};
+                           Speed::kShipLost, Speed::kLastLife, Speed::kLivesLeft,
+                           Cupid::kScore, Cupid::kBest, Cupid::kNames[0], Cupid::kNames[1], Cupid::kNames[2],
+                           Cupid::kNames[3], Cupid::kNames[4], Cupid::kNames[5], Cupid::kNames[6], Cupid::kNames[7],
+                           Cupid::kNames[8], Cupid::kNames[9], Cupid::kNames[10], Cupid::kNames[11], Cupid::kNames[12],
+                           Cupid::kNames[13], Cupid::kNames[14], Cupid::kNames[15]};
 
 }  // namespace TextIds

@@ -1,0 +1,277 @@
+// The cupid game end to end, headless in lockstep with the sound written to
+// a WAV: the first cave from the start switch played to its end
+// (tests/scripts/mg_cupid0.txt), the other two from the mini-games menu
+// (mg_cupid_menu.txt) and the first on the plain wall path, twice
+// (mg_cupid_plain.txt). The pictures are probed: the craft, the score, the
+// walls outside the cave and the dark inside it, flowers after a hit, the
+// game-over picture; the sound holds the arrows' onsets.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "career/profile_record.h"
+#include "career/progress.h"
+#include "core/files/checksum_stream.h"
+#include "core/files/le_bytes.h"
+#include "core/maths/random.h"
+#include "minigames/cupid/cupid_levels.h"
+#include "tests/support/game_process.h"
+#include "tests/support/png_file.h"
+#include "tests/support/wav_steps.h"
+
+namespace cupid_run_test {
+
+using TestSupport::PngPicture;
+
+bool WriteProfile(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    auto record = std::make_unique<ProfileRecord>();
+    Random draws;
+    record->SetDefaults(&draws);
+    std::snprintf(record->name, sizeof record->name, "Ada");
+    for (i32 extra = 0; extra < Progress::kExtras; ++extra) Progress::SetExtra(record->progress, extra, extra != 1);
+    std::vector<u8> file(6 + ProfileLayout::kSize + 4);
+    LeBytes::StoreU16(file.data(), ProfileLayout::kSaveKind);
+    LeBytes::StoreU32(file.data() + 2, ProfileLayout::kSize);
+    ProfileBytes::Encode(*record, file.data() + 6);
+    LeBytes::StoreU32(file.data() + 6 + ProfileLayout::kSize, Checksum::Of(file.data(), 6 + ProfileLayout::kSize));
+    std::ofstream out(folder + "profile", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    return bool(out.flush());
+}
+
+struct RunResult {
+    std::string log, folder;
+    int code = -1;
+};
+
+RunResult Play(TestSupport::GameProcess& game, const char* script, std::vector<std::string> args, bool profile,
+               const char* tag) {
+    RunResult run;
+    if (profile && !WriteProfile(game.Folder() + "save/Player Ada/")) return run;
+    const std::string path = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script;
+    if (!game.StartInFolder(args,
+                            {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + path, "VELKOR_AUDIO=wav:" + game.Folder() + "run.wav",
+                             "VELKOR_INSTANCE_NAME=velkor-test-cupid-" + std::string(tag) + std::to_string(getpid())},
+                            "stderr.txt")) {
+        return run;
+    }
+    run.code = game.Wait(600);
+    run.log = game.ReadFile("velkor.log");
+    run.folder = game.Folder();
+    return run;
+}
+
+std::string Tail(const std::string& log) { return log.substr(log.size() > 4000 ? log.size() - 4000 : 0); }
+
+// Reads a picture and keeps a copy beside the test programs for a look.
+bool Picture(const RunResult& run, const char* name, PngPicture* out) {
+    std::error_code ec;
+    std::filesystem::copy_file(run.folder + name + ".png", std::string(VELKOR_BINARY_DIR) + "/tests/" + name + ".png",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    return TestSupport::ReadPng(run.folder + name + ".png", out);
+}
+
+template <typename Test>
+int Count(const PngPicture& p, u32 x0, u32 y0, u32 x1, u32 y1, Test test) {
+    int n = 0;
+    for (u32 y = y0; y < y1; ++y) {
+        for (u32 x = x0; x < x1; ++x) n += test(p.At(x, y)) ? 1 : 0;
+    }
+    return n;
+}
+bool Near(const u8* c, int r, int g, int b, int tolerance) {
+    return std::abs(c[0] - r) <= tolerance && std::abs(c[1] - g) <= tolerance && std::abs(c[2] - b) <= tolerance;
+}
+bool CraftBlue(const u8* c) { return Near(c, 0, 48, 192, 24); }
+bool ScoreOrange(const u8* c) { return c[0] > 180 && c[1] > 70 && c[1] < 170 && c[2] < 60; }
+bool Yellow(const u8* c) { return c[0] > 200 && c[1] > 170 && c[2] < 110; }
+int Light(const u8* c) { return c[0] + c[1] + c[2]; }
+f64 Brightness(const PngPicture& p, u32 x0, u32 y0, u32 x1, u32 y1) {
+    f64 sum = 0;
+    for (u32 y = y0; y < y1; ++y) {
+        for (u32 x = x0; x < x1; ++x) sum += Light(p.At(x, y));
+    }
+    return sum / f64((x1 - x0) * (y1 - y0));
+}
+
+// Even-odd: inside the open cave of a level.
+bool InCave(const CupidGame::Level& l, f32 x, f32 y) {
+    bool inside = false;
+    for (i32 i = 0; i < l.wallCount; ++i) {
+        const i32* s = l.walls[i];
+        if ((f32(s[1]) > y) != (f32(s[3]) > y)) {
+            const f32 cx = f32(s[0]) + f32(s[2] - s[0]) * (y - f32(s[1])) / f32(s[3] - s[1]);
+            if (x < cx) inside = !inside;
+        }
+    }
+    return inside;
+}
+f32 WallDistance(const CupidGame::Level& l, f32 x, f32 y) {
+    f32 best = 1e9f;
+    for (i32 i = 0; i < l.wallCount; ++i) {
+        const i32* s = l.walls[i];
+        const f32 dx = f32(s[2] - s[0]), dy = f32(s[3] - s[1]);
+        const f32 len2 = dx * dx + dy * dy;
+        const f32 t = len2 > 0 ? std::clamp(((x - f32(s[0])) * dx + (y - f32(s[1])) * dy) / len2, 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, std::hypot(x - f32(s[0]) - t * dx, y - f32(s[1]) - t * dy));
+    }
+    return best;
+}
+
+// The start picture of a level: the craft's disc at the centre, the score
+// in its box, wall texture outside the cave and dark open space inside it
+// (away from the walls' lines, the texts, the craft and the people).
+void CheckStart(const PngPicture& p, i32 level) {
+    SCOPED_TRACE(level);
+    EXPECT_GT(Count(p, 280, 200, 360, 280, CraftBlue), 600);
+    EXPECT_GT(Count(p, 16, 8, 140, 26, ScoreOrange), 20);
+    const CupidGame::Level& l = CupidGame::LevelOf(level);
+    f32 craftX = 0, craftY = 0;
+    for (i32 e = 0; e < l.entryCount; ++e) {
+        if (l.entries[e][CupidGame::kEntryKind] == CupidGame::kEntryCraft) {
+            craftX = f32(l.entries[e][CupidGame::kEntryX]);
+            craftY = f32(l.entries[e][CupidGame::kEntryY]);
+        }
+    }
+    // The status list: a row for each person above the bottom.
+    const u32 listTop = u32(472 - 18 * l.entryCount - 8);
+    int wall = 0, wallLit = 0, open = 0, openDark = 0;
+    for (u32 y = 4; y < 480; y += 6) {
+        for (u32 x = 4; x < 640; x += 6) {
+            if ((x < 220 && (y < 50 || y > listTop)) || (x > 250 && x < 390 && y > 170 && y < 310)) continue;
+            const f32 lx = f32(x) - 320.0f + craftX, ly = f32(y) - 240.0f + craftY;
+            if (WallDistance(l, lx, ly) < 24) continue;
+            bool person = false;
+            for (i32 e = 0; e < l.entryCount; ++e) {
+                const i32* entry = l.entries[e];
+                person |= entry[CupidGame::kEntryKind] == CupidGame::kEntryPerson &&
+                          std::fabs(lx - f32(entry[CupidGame::kEntryX])) < 50 && ly > f32(entry[CupidGame::kEntryY]) - 90 &&
+                          ly < f32(entry[CupidGame::kEntryY]) + 10;
+            }
+            if (person) continue;
+            if (InCave(l, lx, ly)) {
+                ++open;
+                openDark += Light(p.At(x, y)) < 30 ? 1 : 0;
+            } else {
+                ++wall;
+                wallLit += Light(p.At(x, y)) > 60 ? 1 : 0;
+            }
+        }
+    }
+    // The view holds both, in the shares the level gives them.
+    ASSERT_GT(wall, 100);
+    ASSERT_GT(open, 100);
+    EXPECT_GT(f64(wallLit) / wall, 0.9) << wallLit << " of " << wall;
+    EXPECT_GT(f64(openDark) / open, 0.9) << openDark << " of " << open;
+}
+
+std::string Score(const std::string& log, const char* tag) {
+    const size_t at = log.rfind(tag);
+    if (at == std::string::npos) return "";
+    const size_t from = at + std::string(tag).size();
+    return log.substr(from, log.find('\n', at) - from);
+}
+
+int Count(const std::string& log, const std::string& line) {
+    int n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+}
+
+TEST(CupidRun, FirstCavePlayedToItsEnd) {
+    TestSupport::GameProcess game;
+    const RunResult run = Play(game, "mg_cupid0.txt", {"main/start_mode=cupid"}, false, "a");
+    ASSERT_EQ(run.code, 0) << Tail(run.log);
+    ASSERT_NE(run.log.find("Cupid: start level 0, 5 people, bump-mapped walls"), std::string::npos) << Tail(run.log);
+    ASSERT_NE(run.log.find("Cupid: final hit Milo"), std::string::npos) << Tail(run.log);
+    const std::string score = Score(run.log, "Cupid: over, score ");
+    ASSERT_FALSE(score.empty()) << Tail(run.log);
+    EXPECT_EQ(Score(run.log, "Cupid: quit, score "), score);
+    EXPECT_EQ(Score(run.log, "Cupid: new best "), score);
+
+    PngPicture start, flowers, over, after;
+    ASSERT_TRUE(Picture(run, "cupid0_start", &start));
+    ASSERT_TRUE(Picture(run, "cupid0_flowers", &flowers));
+    ASSERT_TRUE(Picture(run, "cupid0_over", &over));
+    ASSERT_TRUE(Picture(run, "cupid0_after", &after));
+    CheckStart(start, 0);
+    // The hit's flowers: far more yellow than the people's shirts at the start.
+    EXPECT_GT(Count(flowers, 0, 0, 640, 480, Yellow), Count(start, 0, 0, 640, 480, Yellow) + 400);
+    // The game-over picture over the cave, brighter than the band around it.
+    const f64 box = Brightness(over, 64, 136, 576, 264);
+    const f64 band = (Brightness(over, 0, 80, 640, 136) + Brightness(over, 0, 264, 640, 320)) * 0.5;
+    EXPECT_GT(box, band + 40.0) << box << " " << band;
+    // The frontend again.
+    EXPECT_GT(Brightness(after, 0, 0, 640, 480), 60.0);
+
+    // The sound: not silent, with an onset for every arrow fired.
+    std::ifstream in(run.folder + "run.wav", std::ios::binary);
+    const std::string wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const TestSupport::WavSteps steps(wav);
+    ASSERT_GT(steps.Count(), 2000u);
+    int loud = 0, onsets = 0;
+    f64 previous = 0;
+    for (size_t s = 0; s < steps.Count(); ++s) {
+        const f64 rms = steps.Rms(s);
+        loud += rms > 300 ? 1 : 0;
+        onsets += rms > 300 && rms > previous * 1.5 ? 1 : 0;
+        previous = rms;
+    }
+    const int arrows = Count(run.log, "Cupid: arrow");
+    EXPECT_GE(arrows, 3);
+    EXPECT_GT(loud, 1000);
+    EXPECT_GE(onsets, arrows);
+}
+
+TEST(CupidMenuRun, OtherCavesFromTheMenu) {
+    TestSupport::GameProcess game;
+    const RunResult run = Play(game, "mg_cupid_menu.txt", {"main/start_mode=frontend"}, true, "m");
+    ASSERT_EQ(run.code, 0) << Tail(run.log);
+    EXPECT_NE(run.log.find("Cupid: start level 1, 8 people"), std::string::npos) << Tail(run.log);
+    EXPECT_NE(run.log.find("Cupid: start level 2, 12 people"), std::string::npos) << Tail(run.log);
+    EXPECT_EQ(Count(run.log, "Cupid: new best "), 2) << Tail(run.log);
+    for (i32 level = 1; level <= 2; ++level) {
+        const std::string name = "cupid" + std::to_string(level);
+        PngPicture start, mid;
+        ASSERT_TRUE(Picture(run, (name + "_start").c_str(), &start));
+        ASSERT_TRUE(Picture(run, (name + "_mid").c_str(), &mid));
+        CheckStart(start, level);
+        // Still playing: the craft and its score.
+        EXPECT_GT(Count(mid, 0, 0, 640, 480, CraftBlue), 300);
+        EXPECT_GT(Count(mid, 16, 8, 140, 26, ScoreOrange), 20);
+    }
+    PngPicture back;
+    ASSERT_TRUE(Picture(run, "cupid_menu_back", &back));
+    EXPECT_GT(Brightness(back, 0, 0, 640, 480), 60.0);
+}
+
+TEST(CupidPlainRun, PlainWallsAndTheSameScoreTwice) {
+    std::string scores[2];
+    for (int i = 0; i < 2; ++i) {
+        TestSupport::GameProcess game;
+        const RunResult run = Play(game, "mg_cupid_plain.txt", {"main/start_mode=cupid", "vmode/alpha_bits=0"}, false,
+                                   i == 0 ? "p" : "q");
+        ASSERT_EQ(run.code, 0) << Tail(run.log);
+        ASSERT_NE(run.log.find("Cupid: start level 0, 5 people, plain walls"), std::string::npos) << Tail(run.log);
+        scores[i] = Score(run.log, "Cupid: quit, score ");
+        ASSERT_FALSE(scores[i].empty());
+        if (i > 0) continue;
+        PngPicture start, mid;
+        ASSERT_TRUE(Picture(run, "cupid_plain_start", &start));
+        ASSERT_TRUE(Picture(run, "cupid_plain_mid", &mid));
+        CheckStart(start, 0);
+        EXPECT_GT(Count(mid, 0, 0, 640, 480, CraftBlue), 300);
+    }
+    EXPECT_EQ(scores[0], scores[1]);
+}
+
+}  // namespace cupid_run_test
