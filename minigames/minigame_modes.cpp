@@ -4,7 +4,7 @@
 #include "minigames/minigame_frame.h"
 #include "sound/sound.h"
 
-// The games still to come: each loads its own wave bank (beast-fish plays
+// The games still to come (pinball has its own mode, pinball_mode.cpp): each loads its own wave bank (beast-fish plays
 // the resident menu samples and has none) and runs the shared frame, so a
 // lost pad freezes it and the back button returns to the frontend.
 
@@ -31,15 +31,6 @@ void Init() { MiniGame::InitScreens(); }
 void Update() { UpdateFrame(); }
 void Render() { DrawFrame(); }
 }  // namespace BeastGame
-
-namespace PinballGame {
-void Init() {
-    Sound::LoadWaveBank("sounds/samples_pinball.xwb", 86);
-    MiniGame::InitScreens();
-}
-void Update() { UpdateFrame(); }
-void Render() { DrawFrame(); }
-}  // namespace PinballGame
 
 namespace CupidGame {
 i32 level = 0;

@@ -612,6 +612,13 @@ constexpr TextId kLastLife = 3308;
 constexpr TextId kLivesLeft = 3309;
 }  // namespace Speed
 
+// The pinball mini-game's score panel.
+namespace Pinball {
+constexpr TextId kScore = 3600;
+constexpr TextId kLives = 3601;
+constexpr TextId kBest = 3602;
+}  // namespace Pinball
+
 // How many placeholders ("%1" to "%4") the callers of a text fill; texts not
 // listed get none and are shown as they stand. The message compiler warns
 // about any other placeholder a text holds.
@@ -812,6 +819,7 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Rules::kScoreWeights, Rules::kSave, Rules::kPresetsTitle, Rules::kPresetNameTitle,
                            Rules::kPresetName, Rules::kSlot, Rules::kLaps, Speed::kLives, Speed::kScore,
                            Speed::kBest, Speed::kWaveComplete, Speed::kBonus, Speed::kBases, Speed::kNewBest,
-                           Speed::kShipLost, Speed::kLastLife, Speed::kLivesLeft};
+                           Speed::kShipLost, Speed::kLastLife, Speed::kLivesLeft, Pinball::kScore,
+                           Pinball::kLives, Pinball::kBest};
 
 }  // namespace TextIds
