@@ -20,7 +20,7 @@ namespace {
 
 Pinball::Game g_game;
 Pinball::Textures g_textures;
-// The camera height the view was last told to have passed.
+// Whether the view's last trip to the top of the table was told.
 bool g_cameraUpTold = false;
 bool g_left = false;
 
@@ -107,12 +107,14 @@ void Update() {
         Log::Printf(g_game.lives < 1 ? "Pinball: last ball lost, score %d\n" : "Pinball: quit, score %d\n",
                     int(g_game.score));
     }
-    const f32 start = Pinball::PinballCamera{}.y;
-    if (!g_cameraUpTold && g_game.camera.y > start + 0.5f) {
+    // The view's trips up the table: told once each time it reaches the top.
+    const Pinball::PinballCamera& camera = g_game.camera;
+    const f32 top = Pinball::kTableHeight - camera.height * 0.5f;
+    if (!g_cameraUpTold && camera.y >= top) {
         g_cameraUpTold = true;
-        Log::Printf("Pinball: camera up, y %.3f\n", f64(g_game.camera.y));
+        Log::Printf("Pinball: camera up, y %.3f\n", f64(camera.y));
     }
-    if (g_game.camera.y <= start) g_cameraUpTold = false;
+    if (camera.y <= Pinball::PinballCamera{}.y) g_cameraUpTold = false;
     if (done) Exit();
 }
 

@@ -22,6 +22,7 @@
 #include "career/progress.h"
 #include "core/files/checksum_stream.h"
 #include "core/files/le_bytes.h"
+#include "platform/input/input.h"
 #include "core/maths/random.h"
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
@@ -55,8 +56,19 @@ RunResult Play(TestSupport::GameProcess& game, const char* tag) {
     RunResult run;
     if (!WriteProfile(game.Folder() + "save/Player Ada/")) return run;
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/mg_pinball.txt";
-    if (!game.StartInFolder({"main/start_mode=frontend"},
-                            {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script, "VELKOR_AUDIO=wav:" + game.Folder() + "run.wav",
+    // The keyboard goes to the fourth player, so that the first player's pad
+    // is the script's controller alone and can be pulled out.
+    std::vector<std::string> args = {"main/start_mode=frontend", "PCcontrol/0/count=0", "PCcontrol/3/count=1"};
+    // The keyboard's identifier in the settings' four portions.
+    const Plat::Input::Guid& g = Plat::Input::kSysKeyboard;
+    const i32 keyboard[4] = {i32(g.data1), i32(u32(g.data2) | u32(g.data3) << 16), i32(LeBytes::LoadU32(g.data4)),
+                             i32(LeBytes::LoadU32(g.data4 + 4))};
+    for (i32 k = 0; k < 4; ++k) {
+        args.push_back("PCcontrol/3/controller0/portion" + std::to_string(k) + "=" + std::to_string(keyboard[k]));
+    }
+    if (!game.StartInFolder(args,
+                            // Four steps a drawn frame: the balls take their time to drain.
+                            {"VELKOR_LOCKSTEP=4", "VELKOR_SCRIPT=" + script, "VELKOR_AUDIO=wav:" + game.Folder() + "run.wav",
                              "VELKOR_INSTANCE_NAME=velkor-test-pinball-" + std::string(tag) + std::to_string(getpid())},
                             "stderr.txt")) {
         return run;
@@ -144,14 +156,16 @@ TEST(PinballRun, LaunchFlippersAlertFadeAndBest) {
     const f32 bottom = 0.375f;
     EXPECT_GT(CountAround(start, 0.9426f, 0.225f, bottom, 6, Steel), 40);
     EXPECT_LT(CountAround(start, 0.9426f, 0.5f, bottom, 6, Steel), 10) << "the ball has not settled";
-    EXPECT_GT(CountAround(start, 0.2845f, 0.3833f, bottom, 4, Plastic), 10);
-    EXPECT_GT(CountAround(start, 0.6233f, 0.3828f, bottom, 4, Plastic), 10);
+    // The flippers' white plastic half way along them (at rest they point
+    // down toward the drain).
+    EXPECT_GT(CountAround(start, 0.344f, 0.346f, bottom, 4, Plastic), 20);
+    EXPECT_GT(CountAround(start, 0.562f, 0.350f, bottom, 4, Plastic), 20);
     // After the launch the view has followed the ball up the table, and the
     // upper flippers show at their pivots.
     const f64 cameraY = LoggedNumber(run.log, "Pinball: camera up, y ");
-    EXPECT_GT(cameraY, 0.875) << tail;
-    EXPECT_GT(CountAround(scrolled, 0.4848f, 1.414f, f32(cameraY), 4, Plastic), 10);
-    EXPECT_GT(CountAround(scrolled, 0.8351f, 1.419f, f32(cameraY), 4, Plastic), 10);
+    EXPECT_GT(cameraY, 1.6) << tail;
+    EXPECT_GT(CountAround(scrolled, 0.544f, 1.378f, f32(cameraY), 4, Plastic), 20);
+    EXPECT_GT(CountAround(scrolled, 0.800f, 1.359f, f32(cameraY), 4, Plastic), 20);
 
     // The pad alert: its panel in the middle differs from the game around it.
     const f64 panel = Brightness(alert, 220, 200, 420, 280);

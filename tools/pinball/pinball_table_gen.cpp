@@ -37,7 +37,7 @@ const P kRightGuide[2] = {{kLaneInner, kGuideTop}, {0.64f, 0.418f}};
 const P kUpperLeftRamp[2] = {{0.12f, 1.56f}, {0.47f, 1.445f}};
 const P kUpperRightGuide[2] = {{kLaneInner, 1.56f}, {0.838f, 1.452f}};
 // Turns a ball falling down the left wall toward the left bumper.
-const P kLeftDeflector[2] = {{kLeftWall, 1.47f}, {0.17f, 1.40f}};
+const P kLeftDeflector[2] = {{kLeftWall, 1.58f}, {0.13f, 1.41f}};
 const P kLeftSlingBack = {0.19f, 0.58f};
 const P kRightSlingBack = {0.72f, 0.58f};
 
