@@ -59,8 +59,9 @@ bool ParseTable(const u8* data, size_t size, std::vector<PinballSegment>* out, s
         f32 v[4];
         for (u32 k = 0; k < 4; ++k) {
             v[k] = LeBytes::LoadF32(data + 4 + i * 16 + k * 4);
-            if (!std::isfinite(v[k])) {
-                std::snprintf(text, sizeof text, "segment %u holds a coordinate that is not a number", unsigned(i));
+            if (!(std::fabs(v[k]) <= kMaxCoordinate)) {
+                std::snprintf(text, sizeof text, "segment %u holds a coordinate that is not a number or too far out",
+                              unsigned(i));
                 *error = text;
                 return false;
             }

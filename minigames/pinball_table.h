@@ -16,6 +16,8 @@ namespace Pinball {
 constexpr f32 kTableHeight = 2.0625f;
 // Segments a table file may hold.
 constexpr u32 kMaxSegments = 65536;
+// The largest coordinate a table file may hold (either sign).
+constexpr f32 kMaxCoordinate = 1000.0f;
 
 // A wall: end points ordered by x (the smaller x first), then the
 // differences. The slope and intercept are kept for tools; contacts use the
@@ -29,8 +31,8 @@ struct PinballSegment {
 PinballSegment MakeSegment(f32 x0, f32 y0, f32 x1, f32 y1);
 
 // Reads a table file's bytes. The count must match the bytes that follow
-// it exactly and every coordinate must be a finite number; false with
-// *error set otherwise (out is then empty).
+// it exactly and every coordinate must be a number within
+// kMaxCoordinate; false with *error set otherwise (out is then empty).
 bool ParseTable(const u8* data, size_t size, std::vector<PinballSegment>* out, std::string* error);
 // The same from a stream's position to its end; a file that does not read
 // is a read error of the stream.
