@@ -4,9 +4,10 @@
 #include "minigames/minigame_frame.h"
 #include "sound/sound.h"
 
-// The games still to come (pinball has its own mode, pinball_mode.cpp): each loads its own wave bank (beast-fish plays
-// the resident menu samples and has none) and runs the shared frame, so a
-// lost pad freezes it and the back button returns to the frontend.
+// The games still to come (speed and pinball have modes of their own): each
+// loads its own wave bank (beast-fish plays the resident menu samples and
+// has none) and runs the shared frame, so a lost pad freezes it and the
+// back button returns to the frontend.
 
 namespace {
 void UpdateFrame() {

@@ -353,8 +353,8 @@ TexWriter::TexDesc BallTexture() {
         const f32 d2 = dx * dx + dy * dy;
         const f32 nz = std::sqrt(std::max(0.0f, 1.0f - d2));
         const f32 light = std::max(0.0f, -0.45f * dx + 0.45f * dy + 0.77f * nz);
-        const f32 spec = std::pow(light, 24.0f);
-        const f32 v = 0.35f + 0.45f * light + 0.6f * spec;
+        const f32 shine = std::pow(light, 24.0f);
+        const f32 v = 0.35f + 0.45f * light + 0.6f * shine;
         *out = Rgbaf{std::min(1.0f, v), std::min(1.0f, v), std::min(1.0f, v * 1.05f), 1.0f};
         return (std::sqrt(d2) - 1.0f) * 0.48f;
     });
