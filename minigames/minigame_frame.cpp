@@ -52,8 +52,10 @@ bool BeginUpdate() {
     static char number[16];
     std::snprintf(number, sizeof number, "%d", int(pad + 1));
     ScreenStack::AlertText text;
-    text.format = Text::Lookup(TextIds::kControllerDisconnected);
+    // The localised text is the format of the number ("%1").
+    text.format = "%(%s)s";
     text.args[0] = number;
+    text.args[1] = Text::Lookup(TextIds::kControllerDisconnected);
     ScreenStack::ShowAlert(text, ScreenStack::AlertMenu{}, nullptr, kAlertLayer, -1, 0, 0);
     return false;
 }

@@ -235,6 +235,8 @@ void InputDevice::ReadKeyboard() {
     recordB.buttons |= bits;
     recordB.trigger[0] = down(kKeyLeftControl) ? 255 : 0;
     recordB.trigger[1] = down(kKeyRightControl) ? 255 : 0;
+    handTriggers[0] = recordB.trigger[0];
+    handTriggers[1] = recordB.trigger[1];
     recordB.stick[2] = down(kKeyPad4) ? -127 : down(kKeyPad6) ? 127 : 0;
     recordB.stick[3] = down(kKeyPad2) ? -127 : down(kKeyPad8) ? 127 : 0;
 }
@@ -266,10 +268,16 @@ void InputDevice::ReadMouse() {
 }
 
 void InputDevice::ReadController() {
+    handTriggers[0] = handTriggers[1] = 0;
     if (!device->Acquire()) return;
     device->Poll();
     Plat::Input::JoyState j;
     if (!device->GetJoyState(&j)) return;
+    // A game controller's triggers as they stand, whatever they are bound to.
+    if (m_mappedKind == Plat::Input::DeviceKind::Controller) {
+        handTriggers[0] = u8(std::clamp(j.z, 0, 65535) / 257);
+        handTriggers[1] = u8(std::clamp(j.rz, 0, 65535) / 257);
+    }
     if (j.buttons[0] & 0x80) recordB.buttons |= PadButton::kSelect;
     if (j.buttons[1] & 0x80) recordB.buttons |= PadButton::kBack;
     if (j.buttons[2] & 0x80) recordB.buttons |= PadButton::kThird;
@@ -294,6 +302,7 @@ void InputDevice::ClearState() {
     PadState::Clear(&recordA);
     PadState::Clear(&recordB);
     PadState::Clear(&recordC);
+    handTriggers[0] = handTriggers[1] = 0;
     held = 0;
     mouseAccumX = mouseAccumY = 0;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "core/input/controller_config.h"
@@ -49,9 +50,11 @@ void Pad::Poll() {
     for (const auto& d : devices) d->UsePadBindings(bound ? bindings : nullptr);
 
     PadState::Clear(&state);
+    triggers[0] = triggers[1] = 0;
     for (const auto& d : devices) {
         d->Poll();
         PadState::Merge(&state, d->recordC);
+        for (i32 side = 0; side < 2; ++side) triggers[side] = std::max(triggers[side], d->handTriggers[side]);
     }
     if (Pads::filler) Pads::filler(index, &state);
     PadState::Update(this, false);

@@ -117,6 +117,10 @@ public:
     PadState recordB;
     PadState recordC;
     u32 held = 0;
+    // The left and right triggers as the hands hold them (0..255), whatever
+    // the maps make of them: a game controller's trigger axes, the
+    // keyboard's left and right Control keys (0 or 255).
+    u8 handTriggers[2] = {};
     f32 mouseAccumX = 0;
     f32 mouseAccumY = 0;
     std::unique_ptr<Plat::Input::Device> device;
@@ -148,6 +152,7 @@ struct Pad {
     u16 hold[16] = {};        // steps held (at most 0xFFFE), 0xFFFF while released
     i32 idleSteps = 0;
     i32 rumbleAge = 0;        // steps since the last rumble command
+    u8 triggers[2] = {};      // left and right as held: the devices' hand triggers, the larger of each
     i32 index = 0;
     PadState lastWritten;     // as last written to or read from a replay
     std::vector<std::unique_ptr<InputDevice>> devices;

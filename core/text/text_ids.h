@@ -628,6 +628,12 @@ constexpr TextId kBest = 3651;
 constexpr TextId kNames[16] = {3652, 3653, 3654, 3655, 3656, 3657, 3658, 3659,
                                3660, 3661, 3662, 3663, 3664, 3665, 3666, 3667};
 }  // namespace Cupid
+// The pinball mini-game's score panel.
+namespace Pinball {
+constexpr TextId kScore = 3600;
+constexpr TextId kLives = 3601;
+constexpr TextId kBest = 3602;
+}  // namespace Pinball
 
 // How many placeholders ("%1" to "%4") the callers of a text fill; texts not
 // listed get none and are shown as they stand. The message compiler warns
@@ -834,6 +840,8 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Cupid::kScore, Cupid::kBest, Cupid::kNames[0], Cupid::kNames[1], Cupid::kNames[2],
                            Cupid::kNames[3], Cupid::kNames[4], Cupid::kNames[5], Cupid::kNames[6], Cupid::kNames[7],
                            Cupid::kNames[8], Cupid::kNames[9], Cupid::kNames[10], Cupid::kNames[11], Cupid::kNames[12],
-                           Cupid::kNames[13], Cupid::kNames[14], Cupid::kNames[15]};
+                           Cupid::kNames[13], Cupid::kNames[14], Cupid::kNames[15],
+                           Speed::kShipLost, Speed::kLastLife, Speed::kLivesLeft, Pinball::kScore,
+                           Pinball::kLives, Pinball::kBest};
 
 }  // namespace TextIds
