@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,15 @@
 #include "core/files/stream.h"
 #include "core/tweak/tweak_var.h"
 #include "core/tweak/tweak_kinds.h"
+#include "graphics/camera.h"
 #include "graphics/game_targets.h"
 #include "graphics/texture.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/graphics/shader_data.h"
 #include "tests/graphics/texture_test_files.h"
 #include "tests/support/log_capture.h"
+#include "platform/gfx/png_writer.h"
+#include "tests/platform/gfx_fixture.h"
 #include "tools/textures/tex_writer.h"
 #include "track/drawing/track_view.h"
 #include "track/effects/detail_blur.h"
@@ -154,6 +158,123 @@ TEST_F(DetailBlurFiles, SplitScreenOrNoDetailTextureLeavesTheListAlone) {
     cameras->Set(savedCameras);
     for (RenderTarget*& t : GameTargets::targets) t = nullptr;
     GameTargets::shared = nullptr;
+}
+
+// On the OpenGL device: the sharp pattern is upright stripes, every blurred
+// variant flat grey. A standing camera's target shows the stripes, a fast
+// one's the grey; the target is written to "detail_blur_*.png".
+class DetailBlurGl : public GfxTest::GraphicsTest {
+protected:
+    void SetUp() override {
+        if (!rig.StartGl()) GTEST_SKIP() << "no OpenGL 4.5 context";
+        Vmode::requested.width.Set(640);
+        Vmode::requested.height.Set(480);
+        Vmode::requested.windowed.Set(true);
+        ASSERT_TRUE(Device::SetVideoMode());
+        shaders.Load();
+        GameTargets::Create();
+        ASSERT_NE(GameTargets::targets[1], nullptr);
+        const std::vector<u8> stripes =
+            TexWriter::Encode(TexWriter::MakeDesc(10, 64, 64, 1, [](u32, u32, i32 x, i32, i32, i32) {
+                const u8 v = (x / 8) % 2 ? 230 : 20;
+                return TexWriter::Rgba{v, v, v, 255};
+            }, 0x300));
+        // The shaders' folder holds the test's textures too.
+        TempMounts& mounts = const_cast<TempMounts&>(shaders.Mounts());
+        sharp = TexTest::LoadBytes(mounts, stripes, false, 1, "sharp.tex").texture;
+        ASSERT_NE(sharp, nullptr);
+        grey = TexTest::LoadBytes(mounts, Flat(125), false, 1, "grey.tex").texture;
+        ASSERT_NE(grey, nullptr);
+        Texture* variants[DetailBlur::kBins];
+        for (Texture*& t : variants) t = grey;
+        DetailBlur::SetForTest(variants, sharp);
+        ASSERT_TRUE(DetailBlur::Active());
+    }
+    void TearDown() override {
+        DetailBlur::Unload();
+        for (RenderTarget*& t : GameTargets::targets) t = nullptr;
+        GameTargets::shared = nullptr;
+    }
+    // The target's red bytes, shown over the whole 640 x 480 screen, after
+    // an update for the motion.
+    std::vector<u8> Redraw(const Vec3& motion, const char* name) {
+        TrackView view;
+        view.blurMotion = motion;
+        IDirect3DDevice9* d = Device::device;
+        d->BeginScene();
+        DetailBlur::Update(view);
+        // The target laid over the screen as it is.
+        Render::SetProjectionMatrix(Matrix44::identity);
+        Render::SetViewMatrix(Matrix44::identity);
+        Render::SetWorldMatrix(Matrix44::identity, 1.0f);
+        Render::SetRenderFlags(0x1102);
+        static Texture shown;
+        shown.texture = GameTargets::targets[1]->texture;
+        shown.flags = 0;
+        Render::SetPlainState(&shown, 0);
+        struct Vertex {
+            f32 x, y, z;
+            u32 colour;
+            f32 u, v;
+        };
+        u16* indices = nullptr;
+        u32 base = 0;
+        auto* v = static_cast<Vertex*>(Render::LockDynamicVertices(Render::kTriangles, 1, 4, 6, &indices, &base));
+        if (v) {
+            const Vertex quad[4] = {{-1, 1, 0, 0xFF808080u, 0, 0}, {1, 1, 0, 0xFF808080u, 1, 0},
+                                    {1, -1, 0, 0xFF808080u, 1, 1}, {-1, -1, 0, 0xFF808080u, 0, 1}};
+            std::memcpy(v, quad, sizeof quad);
+            const u16 b = u16(base);
+            const u16 corners[6] = {b, u16(b + 1), u16(b + 2), b, u16(b + 2), u16(b + 3)};
+            std::memcpy(indices, corners, sizeof corners);
+            Render::FlushDynamicVertices(2);
+        }
+        shown.texture = nullptr;
+        d->EndScene();
+        d->Present(nullptr, nullptr, nullptr, nullptr);
+        const std::vector<u32> frame = GfxTest::ReadFront(d, 640, 480);
+        std::vector<u8> rgba(frame.size() * 4), red(frame.size());
+        for (size_t k = 0; k < frame.size(); ++k) {
+            rgba[4 * k] = u8(frame[k] >> 16);
+            rgba[4 * k + 1] = u8(frame[k] >> 8);
+            rgba[4 * k + 2] = u8(frame[k]);
+            rgba[4 * k + 3] = 255;
+            red[k] = u8(frame[k] >> 16);
+        }
+        Gfx::WritePng(std::string("detail_blur_") + name + ".png", 640, 480, rgba);
+        return red;
+    }
+
+    GfxTest::ShaderData shaders;
+    Texture* sharp = nullptr;
+    Texture* grey = nullptr;
+};
+
+TEST_F(DetailBlurGl, AStandingCameraSeesTheSharpPatternAMovingOneTheBlur) {
+    const std::vector<u8> standing = Redraw(Vec3(0, 0, 0), "standing");
+    ASSERT_EQ(standing.size(), 640u * 480u);
+    // Eight stripes across the target: dark and light along a row, the
+    // same down a column.
+    for (u32 k = 0; k < 8; ++k) {
+        const u8 v = standing[240 * 640 + k * 80 + 40];
+        if (k % 2) {
+            EXPECT_GT(v, 200) << "stripe " << k;
+        } else {
+            EXPECT_LT(v, 50) << "stripe " << k;
+        }
+        EXPECT_NEAR(standing[60 * 640 + k * 80 + 40], v, 8) << "stripe " << k;
+    }
+    const std::vector<u8> moving = Redraw(Vec3(0, 0, 50.0f), "moving");
+    u32 far = 0;
+    for (u32 k = 0; k < moving.size(); k += 7) far += std::abs(i32(moving[k]) - 125) > 12 ? 1 : 0;
+    EXPECT_EQ(far, 0u) << "a fast camera sees only the blurred variants";
+    // Between: the stripes at reduced contrast.
+    const std::vector<u8> slow = Redraw(Vec3(0, 0, 0.5f + std::sqrt(5.0f)), "slow");
+    const u8 light = slow[240 * 640 + 120], dark = slow[240 * 640 + 40];
+    EXPECT_GT(light, 140);
+    EXPECT_LT(light, 200);
+    EXPECT_GT(dark, 50);
+    EXPECT_LT(dark, 100);
 }
 
 }  // namespace detail_blur_test
