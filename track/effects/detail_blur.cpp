@@ -201,8 +201,9 @@ void SetForTest(Texture* const* variants, Texture* sharp) {
 void Update(const TrackView& view) {
     RenderTarget* target = GameTargets::targets[1];
     IDirect3DDevice9* d = Device::device;
-    if (!g_active || !on.Get() || !target || !target->texture || !d) {
-        Render::SetDetailMipBias(0.0f);
+    if (!g_active) return;
+    if (!on.Get() || !target || !target->texture || !d) {
+        Render::SetDetailMipBias(disable.Get() ? view.shake : 0.0f);
         return;
     }
     const Blend blend = BlendFor(view.blurMotion, scale.Get());
