@@ -39,6 +39,7 @@
 #include "sound/sound.h"
 #include "track/cheats.h"
 #include "track/effects/haze_grid.h"
+#include "track/effects/pop_video.h"
 #include "track/effects/view_fx.h"
 #include "ui/console_message.h"
 #include "ui/font.h"
@@ -116,6 +117,7 @@ void CreateRenderTargets() {
     GameTargets::Create();
     ViewFx::Register();
     HazeGrid::Register();
+    Pop::Register();
 }
 void StartSoundReplaysArchivesUnlockables() {
     Sound::Init();

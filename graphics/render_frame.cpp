@@ -58,9 +58,12 @@ void MosaicPass(Texture* target, const ComposeRects& rects, i32 r, i32 g, i32 b,
 void KaleidoscopePass(Texture* target, const ComposeRects& rects, i32 r, i32 g, i32 b, i32 alpha) {
     viewDrawers.mapped(target, rects, r, g, b, alpha, true);
 }
+void PopPass(Texture* target, const ComposeRects& rects, i32 r, i32 g, i32 b, i32 alpha) {
+    viewDrawers.pop(target, rects, r, g, b, alpha);
+}
 bool Always() { return true; }
+bool HasPop() { return viewDrawers.pop != nullptr; }
 bool HasMapped() { return viewDrawers.mapped != nullptr; }
-bool Never() { return false; }
 
 // The render cheats that replace the plain copy, in the order they are
 // looked at; each only while pixel shaders are on. The first cheat that is
@@ -73,7 +76,7 @@ struct ComposeCheat {
 };
 ComposeCheat g_composeCheats[] = {
     {OwnedTweak("cheats/render/sketch"), SketchPass, Always},
-    {OwnedTweak("cheats/render/pop_video"), nullptr, Never},
+    {OwnedTweak("cheats/render/pop_video"), PopPass, HasPop},
     {OwnedTweak("cheats/render/edged"), EdgedPass, Always},
     {OwnedTweak("cheats/render/emboss"), EmbossPass, Always},
     {OwnedTweak("cheats/render/toon"), ToonPass, Always},

@@ -1,5 +1,8 @@
 #include "track/music_beat.h"
 
+#include "track/effects/pop_video.h"
+
 namespace MusicBeat {
-void Update() {}
+// The pop video cheat keeps its beat here.
+void Update() { Pop::Tick(); }
 }

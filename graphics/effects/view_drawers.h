@@ -23,8 +23,13 @@ using MappedViewDrawer = void (*)(Texture* picture, const ComposeRects& rects, i
 // under the plain copy's state; colour is the view's vertex colour.
 using HazeViewDrawer = void (*)(const RenderView& view, const ComposeRects& rects, u32 colour);
 
+// Draws one view of the picture with the pop video cheat's current look;
+// draws and flushes its own geometry.
+using PopViewDrawer = void (*)(Texture* picture, const ComposeRects& rects, i32 r, i32 g, i32 b, i32 alpha);
+
 struct ViewDrawers {
     MappedViewDrawer mapped = nullptr;
+    PopViewDrawer pop = nullptr;
     HazeViewDrawer hazeGrid = nullptr;
 };
 

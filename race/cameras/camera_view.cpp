@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 
+#include "core/shell/game_flags.h"
 #include "core/shell/render_view.h"
 #include "core/tweak/owned_tweak.h"
 #include "core/tweak/tweak_kinds.h"
@@ -21,7 +22,9 @@
 #include "race/cameras/camera_vars.h"
 #include "race/cameras/camera_view.h"
 #include "track/cheats.h"
+#include "track/effects/detail_blur.h"
 #include "track/effects/lightning.h"
+#include "track/effects/pop_video.h"
 #include "track/effects/sun_flare.h"
 #include "track/track.h"
 #include "track/track_environment.h"
@@ -155,8 +158,14 @@ void Camera::Apply() {
         if (Vec3::Normalize(n, dir) != Vec3::zero) dir = n;
     }
     Render::MakePerspective(fov, aspect, NearClip(), FarClip(), Cheats::render[Cheats::kMirrorTrack].Get());
-    // No wobbling cheat turns the view about its axis yet.
-    Render::LookAt(position, position + dir * kLookDistance, up);
+    // The pop video cheat tilts the view about its axis to the beat.
+    Vec3 tilted = up;
+    if (const f32 roll = Pop::CameraShake(index); roll != 0.0f) {
+        Vec3 side;
+        Vec3::Cross(side, dir, up);
+        tilted = up * std::cos(roll) + side * std::sin(roll);
+    }
+    Render::LookAt(position, position + dir * kLookDistance, tilted);
     Haze(RenderView::Get(index));
 }
 
@@ -194,5 +203,16 @@ TrackView Camera::DrawnView() const {
     view.velocity = velocity;
     view.target = target;
     view.flash = f32(Lightning::FlashLevel(target));
+    DetailBlur::MotionInputs motion;
+    motion.velocity = velocity;
+    motion.forwardVelocity = forwardVelocity;
+    motion.zoom = zoom;
+    motion.kind = kind;
+    motion.position = position;
+    motion.forward = forward;
+    motion.lookAt = lookAt;
+    motion.lookPoint = lookAtPrevious;
+    motion.stillCrash = kind == kCrash && (Game::flags & Game::kFlagReplayPlayback);
+    view.blurMotion = DetailBlur::CameraMotion(motion);
     return view;
 }

@@ -18,6 +18,7 @@
 #include "track/circuit_table.h"
 #include "track/drawing/track_view.h"
 #include "track/effects/droplets.h"
+#include "track/effects/particles.h"
 #include "track/effects/lightning.h"
 #include "track/effects/reflections.h"
 #include "track/effects/sun2.h"
@@ -365,6 +366,24 @@ TEST_F(DropletsTest, BirthsFollowSpeedCoverAndDirection) {
     EXPECT_EQ(Run(covered, 300), 0);
     // Kinds without a set have none.
     for (i32 kind : {5, 7, 8, 10, 19, 20, 21}) EXPECT_EQ(Run(Camera(kind, 1.0f), 100), 0) << kind;
+}
+
+// The drops draw from the effects' stream that the particles use: the
+// same stream state gives the same drops, and births move it on.
+TEST_F(DropletsTest, BirthsDrawFromTheParticlesStream) {
+    Random& shared = Particles::SharedRandom();
+    const Random saved = shared;
+    shared.state = 77;
+    const i32 first = Run(Camera(::Camera::kTrackside, 0.0f), 60);
+    EXPECT_GT(first, 0);
+    EXPECT_NE(shared.state, 77u) << "the births drew from the shared stream";
+    const f32 x = Droplets::state.drops[0].x;
+    Droplets::state = Droplets::State{};
+    Droplets::state.enabled = 1;
+    shared.state = 77;
+    EXPECT_EQ(Run(Camera(::Camera::kTrackside, 0.0f), 60), first);
+    EXPECT_EQ(Droplets::state.drops[0].x, x);
+    shared = saved;
 }
 
 TEST_F(DropletsTest, ACutClearsTheCamerasDrops) {

@@ -18,6 +18,7 @@
 #include "graphics/texture.h"
 #include "graphics/texture_stages.h"
 #include "race/game_settings.h"
+#include "track/effects/detail_blur.h"
 #include "track/track.h"
 #include "track/drawing/track_view.h"
 #include "track/drawing/track_lod.h"
@@ -181,6 +182,7 @@ void LayOverlay(Texture* texture, u32 shade, u32 alpha, f32 start, f32 span) {
 void Track::DrawRoad(const TrackView& camera) const {
     using namespace track_passes;
     if (!trackMesh || !showRoad.Get()) return;
+    DetailBlur::Update(camera);
     Render::SetWorldMatrix(Matrix44::identity, 1.0f);
     u32 flags = FilterBits(anisoRoad) | kBase;
 

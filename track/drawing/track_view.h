@@ -38,6 +38,8 @@ struct TrackView {
     f32 viewX = 0.0f, viewY = 0.0f, viewW = 1.0f, viewH = 1.0f;
     Vec3 velocity;
     const Bike* target = nullptr;
+    // The motion the road's speed blur follows (zero: the road stays sharp).
+    Vec3 blurMotion;
 };
 
 struct Track;

@@ -27,6 +27,7 @@
 #include "graphics/shader_values.h"
 #include "graphics/texture_stages.h"
 #include "race/game_settings.h"
+#include "track/effects/detail_blur.h"
 #include "track/effects/shine.h"
 #include "track/track.h"
 #include "track/track_environment.h"
@@ -90,6 +91,7 @@ Mesh* BuildMesh(const char* path, const u32* keys, i32 keyCount, i32 extra, i32 
 }
 
 void ForgetOnRelease(void*) {
+    DetailBlur::Unload();
     WeatherSet::Clear();
     Shine::textures[0] = nullptr;
     Shine::textures[1] = nullptr;
@@ -103,6 +105,7 @@ bool Track::LoadWeather(const char* id) {
     skyMesh = nullptr;
     sectorStates = nullptr;
     sectorStateCount = 0;
+    DetailBlur::Unload();
     WeatherSet::Clear();
     Mem::MainContext().AddReleaseCallback(weather_load::ForgetOnRelease, nullptr);
     const u32 w = GameSettings::weather.Get();
@@ -172,6 +175,8 @@ bool Track::LoadWeather(const char* id) {
     Shine::textures[0] = WeatherSet::radiosity;
     Shine::textures[1] = WeatherSet::bikeReflection;
     Shine::WeatherLoaded();
+    // The road's detail pattern blurs with the camera's motion.
+    DetailBlur::Load(WeatherSet::trackTextures, WeatherSet::trackTextureCount, id);
     for (u32 i = 0; i < WeatherSet::trackTextureCount; ++i) {
         trackMesh->SetPartValue(WeatherSet::trackTextures[i], i32(i));
     }

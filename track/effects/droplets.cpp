@@ -22,6 +22,7 @@
 #include "racers/bike.h"
 #include "track/cheats.h"
 #include "track/drawing/track_view.h"
+#include "track/effects/particles.h"
 #include "track/effects/sun_draw.h"
 
 namespace Droplets {
@@ -75,13 +76,8 @@ Vars& TheVars() {
 Texture* g_texture = nullptr;
 constexpr f32 kRandomScale = 1.5259022e-05f;  // 1 / 65535
 
-u32 Random16() {
-    Random r;
-    r.state = state.random;
-    const u32 v = r.Next();
-    state.random = r.state;
-    return (v >> 8) & 0xFFFFu;
-}
+// From the effects' stream the particles draw from too.
+u32 Random16() { return (Particles::SharedRandom().Next() >> 8) & 0xFFFFu; }
 f32 RandomUnit() { return f32(Random16()) * kRandomScale; }
 
 Vec3 Normalised(const Vec3& v) {
@@ -170,7 +166,6 @@ void Load(bool frontend) {
     state.enabled = draw.Get() && (frontend || (numCameras.Int(1) == 1 &&
                                                 GameSettings::weather.Get() == GameSettings::kWeatherRainy));
     for (Droplet& d : state.drops) d = Droplet{};
-    state.random = 0x2545F491u;
     for (i32 c = 0; c < 4; ++c) {
         const Camera* camera = c < Cameras::activeCount ? Cameras::active[c] : nullptr;
         state.lastKind[c] = camera ? camera->kind : -1;

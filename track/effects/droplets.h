@@ -46,7 +46,6 @@ struct State {
     Droplet drops[kMax];
     i32 lastKind[4] = {-1, -1, -1, -1};
     Vec3 lastPosition[4];
-    u64 random = 1;
 };
 extern State state;
 

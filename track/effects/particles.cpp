@@ -656,6 +656,8 @@ Texture* LoadParticleTexture(const char* path) {
 }
 }  // namespace
 
+Random& SharedRandom() { return g_particles.random; }
+
 void Load() {
     Unload();
     // What the pool holds points into the race: it goes with the race's memory level.

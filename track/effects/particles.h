@@ -8,6 +8,7 @@
 
 #include "core/maths/vec3.h"
 #include "core/tweak/tweak_kinds.h"
+#include "core/maths/random.h"
 #include "core/types.h"
 
 struct Bike;
@@ -103,6 +104,8 @@ struct Ring {
 };
 
 void Load();
+// The effects' random stream, which the rain drops on the lens share.
+Random& SharedRandom();
 void Unload();
 void Update();
 void Draw(const TrackView& view);
