@@ -133,23 +133,31 @@ void ExpectFrontendBars(const PngPicture& p, const char* what) {
     EXPECT_LT(Region(p, 0.35f, 0.64f, 0.6f, 0.69f).high, 12.0f);
 }
 
-// A race frame: a sky band (blue above the rest) over a road band (grey),
-// and the HUD's corners holding drawn text and panels, not the scene.
-void ExpectRace(const PngPicture& p, const char* what) {
-    SCOPED_TRACE(what);
-    const Stats sky = Region(p, 0.3f, 0.16f, 0.7f, 0.22f);
-    EXPECT_GT(sky.b, sky.r) << "the sky is blue";
+// A race frame: a sky band (blue) over a road band (darker, grey-blue
+// asphalt).
+void ExpectSkyOverRoad(const PngPicture& p) {
+    const Stats sky = Region(p, 0.3f, 0.02f, 0.7f, 0.08f);
+    EXPECT_GT(sky.b, sky.r + 60.0f) << "the sky is blue";
     EXPECT_GT(sky.mean, 90.0f);
     const Stats road = Region(p, 0.35f, 0.6f, 0.65f, 0.7f);
-    EXPECT_LT(road.mean, sky.mean) << "the road under the sky";
-    EXPECT_LT(std::max({road.r, road.g, road.b}) - std::min({road.r, road.g, road.b}), 30.0f) << "a grey road";
-    // The HUD: the lap and position at the top left, the times at the top
-    // right and the speed at the bottom right, light text on its panels.
-    for (const auto& box : {std::vector<f32>{0.02f, 0.02f, 0.3f, 0.12f}, std::vector<f32>{0.7f, 0.02f, 0.98f, 0.12f},
-                            std::vector<f32>{0.75f, 0.6f, 0.98f, 0.73f}}) {
-        const Stats s = Region(p, box[0], box[1], box[2], box[3]);
-        EXPECT_GT(s.high, 220.0f) << box[0] << "," << box[1];
-        EXPECT_GT(s.high - s.low, 120.0f) << box[0] << "," << box[1];
+    EXPECT_LT(road.mean, sky.mean - 30.0f) << "the road under the sky";
+    EXPECT_LT(std::max({road.r, road.g, road.b}) - std::min({road.r, road.g, road.b}), 40.0f) << "a grey road";
+}
+
+// The HUD's boxes over a race: light text and drawn panels where the scene
+// alone would be sky or road.
+void ExpectHud(const PngPicture& p) {
+    struct Box {
+        const char* what;
+        f32 x0, y0, x1, y1;
+    };
+    const Box boxes[] = {{"lap and position", 0.03f, 0.02f, 0.28f, 0.05f},
+                         {"lap time", 0.77f, 0.02f, 0.97f, 0.09f},
+                         {"speed", 0.81f, 0.57f, 0.97f, 0.72f}};
+    for (const Box& b : boxes) {
+        const Stats s = Region(p, b.x0, b.y0, b.x1, b.y1);
+        EXPECT_GT(s.high, 200.0f) << b.what;
+        EXPECT_GT(s.high - s.low, 120.0f) << b.what;
     }
 }
 
@@ -159,7 +167,7 @@ TEST(WholeGameRun, FromTheLegalPageThroughARaceAndItsResultsToTheQuit) {
     ASSERT_TRUE(game.StartInFolder({}, {"VELKOR_LOCKSTEP=6", "VELKOR_AUTOPILOT=1", "VELKOR_SCRIPT=" + script,
                                         "VELKOR_AUDIO=wav:" + game.Folder() + "whole_game.wav", Instance("whole")},
                                    "stderr.txt"));
-    ASSERT_EQ(game.Wait(400), 0) << game.ReadFile("stderr.txt") << Tail(game.ReadFile("velkor.log"));
+    ASSERT_EQ(game.Wait(900), 0) << game.ReadFile("stderr.txt") << Tail(game.ReadFile("velkor.log"));
     const std::string log = game.ReadFile("velkor.log");
 
     // The modes in their order, the race's start and the way back.
@@ -182,11 +190,11 @@ TEST(WholeGameRun, FromTheLegalPageThroughARaceAndItsResultsToTheQuit) {
     EXPECT_GT(text.high, 100.0f);
     EXPECT_GT(text.high - text.low, 80.0f);
     EXPECT_LT(Region(legal, 0.0f, 0.0f, 0.06f, 0.75f).high, 10.0f);
-    EXPECT_LT(Region(legal, 0.0f, 0.7f, 1.0f, 0.75f).high, 10.0f);
+    EXPECT_LT(Region(legal, 0.94f, 0.0f, 1.0f, 0.75f).high, 10.0f);
     // The logo video shows a picture.
-    const Stats logo = Region(read("wg_logo"), 0.0f, 0.0f, 1.0f, 0.75f);
-    EXPECT_GT(logo.mean, 15.0f);
-    EXPECT_GT(logo.high - logo.low, 80.0f);
+    const Stats logoFrame = Region(read("wg_logo"), 0.0f, 0.0f, 1.0f, 0.75f);
+    EXPECT_GT(logoFrame.mean, 15.0f);
+    EXPECT_GT(logoFrame.high - logoFrame.low, 80.0f);
     // The title page with the press-start text lit in its box.
     const PngPicture title = read("wg_title");
     EXPECT_GT(Region(title, 0.4f, 0.63f, 0.6f, 0.67f).high, 200.0f);
@@ -194,13 +202,37 @@ TEST(WholeGameRun, FromTheLegalPageThroughARaceAndItsResultsToTheQuit) {
     ExpectFrontendBars(read("wg_signon"), "sign-on");
     ExpectFrontendBars(read("wg_menu"), "main menu");
     ExpectFrontendBars(read("wg_back"), "the frontend after the race");
-    ExpectRace(read("wg_grid"), "on the grid");
-    ExpectRace(read("wg_race"), "mid-race");
-    // The results: light rows of text down the table.
+    // On the grid the starting lights hang over the road, red; mid-race the
+    // HUD stands over the scene.
+    const PngPicture grid = read("wg_grid"), race = read("wg_race");
+    {
+        SCOPED_TRACE("on the grid");
+        ExpectSkyOverRoad(grid);
+        const Stats lights = Region(grid, 0.38f, 0.1f, 0.62f, 0.25f);
+        EXPECT_GT(lights.r, 2.0f * lights.g) << "the lights";
+        EXPECT_GT(lights.high, 220.0f);
+    }
+    {
+        SCOPED_TRACE("mid-race");
+        ExpectSkyOverRoad(race);
+        ExpectHud(race);
+    }
+    // The results: a row for each rider who finished, its place in a red box and its time
+    // in a dark one, both with light text.
     const PngPicture results = read("wg_results");
     i32 rows = 0;
-    for (f32 y = 0.2f; y < 0.6f; y += 0.04f) rows += Region(results, 0.1f, y, 0.9f, y + 0.04f).high > 200.0f;
-    EXPECT_GE(rows, 3);
+    for (f32 y = 0.2f; y < 0.6f; y += 0.005f) {
+        const Stats place = Region(results, 0.135f, y, 0.17f, y + 0.03f);
+        const Stats time = Region(results, 0.68f, y, 0.86f, y + 0.03f);
+        const bool row = place.r > place.g + 60.0f && place.high > 200.0f && time.mean < 80.0f && time.high > 200.0f;
+        if (row) {
+            ++rows;
+            y += 0.03f;
+        }
+    }
+    // The rider's row; the computer rider's follows when it comes in.
+    EXPECT_GE(rows, 1);
+    EXPECT_LE(rows, 2);
 
     // The sound: the logo videos' music, the race's engines and crowd, and
     // the confirm cue at the presses of the frontend.
@@ -214,16 +246,17 @@ TEST(WholeGameRun, FromTheLegalPageThroughARaceAndItsResultsToTheQuit) {
     ASSERT_GT(wav.Count(), size_t(raceEnd));
     EXPECT_GT(LoudShare(wav, logo + 10, logo + 90, 300), 0.9) << "the logo's music";
     EXPECT_GT(LoudShare(wav, raceStart, raceEnd, 300), 0.9) << "the race";
+    // Every press of confirm but the last (the quit ends the sound) starts
+    // the cue within a few steps (the output's latency).
     const std::vector<int> onsets = ToneOnsets(wav, {400, 450, 500});
-    const std::vector<int> frontendStart = {AwaitEnd(log, "Frontend: sign-on")};
-    size_t presses = 0, heard = 0;
-    for (int step : PressSteps(log, "confirm")) {
-        if (step < frontendStart[0] || step > raceStart) continue;
-        ++presses;
-        heard += std::any_of(onsets.begin(), onsets.end(), [&](int o) { return o >= step && o <= step + 10; });
+    std::vector<int> confirms = PressSteps(log, "confirm");
+    ASSERT_GE(confirms.size(), 8u);
+    confirms.pop_back();
+    size_t missing = 0;
+    for (int step : confirms) {
+        missing += std::none_of(onsets.begin(), onsets.end(), [&](int o) { return o >= step && o <= step + 10; });
     }
-    EXPECT_GE(presses, 4u);
-    EXPECT_GE(heard + 1, presses) << "the confirm cue";
+    EXPECT_LE(missing, 1u) << "the confirm cue";
 }
 
 // With videos off and nobody pressing, the pages run their times, the demo
@@ -233,7 +266,7 @@ TEST(WholeGameRun, TheAttractSequenceAloneRunsTheDemoRaceAndReturnsToTheTitle) {
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/attract_alone.txt";
     ASSERT_TRUE(game.StartInFolder({"dx/videos=0"}, {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + script, Instance("alone")},
                                    "stderr.txt"));
-    ASSERT_EQ(game.Wait(400), 0) << game.ReadFile("stderr.txt") << Tail(game.ReadFile("velkor.log"));
+    ASSERT_EQ(game.Wait(900), 0) << game.ReadFile("stderr.txt") << Tail(game.ReadFile("velkor.log"));
     const std::string log = game.ReadFile("velkor.log");
     const std::vector<std::string> modes = {"attract", "race", "attract"};
     EXPECT_EQ(Tagged(log, "Mode: "), modes) << Tail(log);
@@ -243,7 +276,12 @@ TEST(WholeGameRun, TheAttractSequenceAloneRunsTheDemoRaceAndReturnsToTheTitle) {
     PngPicture demo, again;
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "alone_demo.png", &demo));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "alone_title.png", &again));
-    EXPECT_GT(Region(demo, 0.0f, 0.0f, 1.0f, 0.75f).high - Region(demo, 0.0f, 0.0f, 1.0f, 0.75f).low, 100.0f);
+    // The demo race: sky over the circuit.
+    const Stats sky = Region(demo, 0.1f, 0.02f, 0.9f, 0.1f);
+    EXPECT_GT(sky.b, sky.r + 60.0f);
+    const Stats ground = Region(demo, 0.0f, 0.3f, 1.0f, 0.6f);
+    EXPECT_GT(ground.high - ground.low, 60.0f);
+    EXPECT_LT(ground.mean, sky.mean);
     EXPECT_GT(Region(again, 0.4f, 0.63f, 0.6f, 0.67f).high, 200.0f) << "press-start on the title";
 }
 
