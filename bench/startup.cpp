@@ -61,6 +61,9 @@ int RunBare() {
 
 // Milliseconds from fork to the child's exit; negative when it failed.
 double RunOnce(const std::vector<std::string>& command) {
+    // What is printed already must not be printed again by the child's
+    // redirection.
+    std::fflush(stdout);
     const Clock::time_point start = Clock::now();
     const pid_t child = fork();
     if (child < 0) return -1;
