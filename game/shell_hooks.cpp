@@ -36,9 +36,6 @@ void InstallShellHooks() {
     RaceShell::hooks.drawPressStart = Attract::DrawPressStart;
     RaceShell::hooks.centreCursor = App::CentreCursor;
     Pads::filler = AutopilotSwitch() ? Autopilot::FillPad : nullptr;
-    // The autopilot steers the players' own pads: a pad nobody attached
-    // stays out of the sign-on.
-    Pads::fillerConnects = false;
 }
 
 }  // namespace Game
