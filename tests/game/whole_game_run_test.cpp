@@ -261,7 +261,7 @@ TEST(WholeGameRun, FromTheLegalPageThroughARaceAndItsResultsToTheQuit) {
 
 // With videos off and nobody pressing, the pages run their times, the demo
 // race starts and after its minute the title comes back.
-TEST(WholeGameRun, TheAttractSequenceAloneRunsTheDemoRaceAndReturnsToTheTitle) {
+TEST(AttractAloneRun, TheDemoRaceStartsAndReturnsToTheTitle) {
     TestSupport::GameProcess game;
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/attract_alone.txt";
     ASSERT_TRUE(game.StartInFolder({"dx/videos=0"}, {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + script, Instance("alone")},
@@ -287,7 +287,7 @@ TEST(WholeGameRun, TheAttractSequenceAloneRunsTheDemoRaceAndReturnsToTheTitle) {
 
 // Whatever mode runs when the game is told to stop, the shut-down runs in
 // its order and the game exits with 0.
-TEST(WholeGameRun, ShutDownFromEachModeRunsInOrder) {
+TEST(ShutDownRun, FromEachModeRunsInOrderAndExitsWithZero) {
     struct Case {
         const char* startMode;
         const char* mode;
