@@ -5,7 +5,10 @@
 // argument "bare"). Both run headless when VELKOR_HEADLESS is set, the
 // game with VELKOR_EXIT_AFTER_STEPS=1. Prints the median of each and their
 // ratio, and what the processor clock measurement of the start-up report
-// spins (it runs on a thread of its own beside the start-up).
+// spins (it runs on a thread of its own beside the start-up). Then the game
+// in real time until the attract sequence's legal page stands at full
+// brightness (a script waits for it and quits), beside the same bare
+// program.
 //   bench_startup [runs]   (default 15)
 #include <SDL.h>
 #include <sys/wait.h>
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +61,9 @@ int RunBare() {
 
 // Milliseconds from fork to the child's exit; negative when it failed.
 double RunOnce(const std::vector<std::string>& command) {
+    // What is printed already must not be printed again by the child's
+    // redirection.
+    std::fflush(stdout);
     const Clock::time_point start = Clock::now();
     const pid_t child = fork();
     if (child < 0) return -1;
@@ -113,6 +120,34 @@ int main(int argc, char** argv) {
                 std::getenv("VELKOR_HEADLESS") ? ", headless" : "");
     std::printf("  bare SDL2 + OpenGL %7.1f ms | game %7.1f ms = %.2fx the bare program\n", bareMedian, gameMedian,
                 gameMedian / bareMedian);
+
+    // The legal page: the game's own timing, no step limit.
+    unsetenv("VELKOR_EXIT_AFTER_STEPS");
+    const std::string script = "/tmp/bench_startup_legal_" + std::to_string(getpid()) + ".txt";
+    {
+        std::ofstream out(script);
+        out << "await \"Attract: row 0 at full brightness\" 600\nquit\n";
+    }
+    setenv("VELKOR_SCRIPT", script.c_str(), 1);
+    std::vector<double> legalMs, legalBareMs;
+    for (int run = 0; run < runs + 1; ++run) {
+        const double b = RunOnce(bare);
+        const double g = RunOnce({game[0], "main/start_mode=attract"});
+        if (b < 0 || g < 0) {
+            std::fprintf(stderr, "%s failed on the legal page\n", b < 0 ? "the bare program" : "the game");
+            std::remove(script.c_str());
+            return 1;
+        }
+        if (run == 0) continue;
+        legalBareMs.push_back(b);
+        legalMs.push_back(g);
+    }
+    unsetenv("VELKOR_SCRIPT");
+    std::remove(script.c_str());
+    const double legalBare = Median(legalBareMs), legal = Median(legalMs);
+    std::printf("exec until the legal page stands at full brightness, then exit (median of %d):\n", runs);
+    std::printf("  bare SDL2 + OpenGL %7.1f ms | game %7.1f ms = %.2fx the bare program\n", legalBare, legal,
+                legal / legalBare);
 
     const Clock::time_point start = Clock::now();
     const f32 mhz = Log::MeasureCpuMhz();

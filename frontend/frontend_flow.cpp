@@ -14,6 +14,7 @@
 #include "frontend/frontend_menus.h"
 #include "frontend/minigames_menu.h"
 #include "frontend/network_menu.h"
+#include "frontend/player_popups.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/screens/race_options_menu.h"
 #include "frontend/frontend_state.h"
@@ -198,7 +199,14 @@ void OnMainMenu(ScreenParams*, i32 result) {
         }
         break;
     case MainMenuScreen::kNetworkPlay: Show(FrontendScreens::kNetworkMenu, OnNetworkMenu, NetworkMenu::Params(0)); break;
-    case MainMenuScreen::kOptions: SoundOptionsMenu::Show(true); break;
+    case MainMenuScreen::kOptions:
+        // One player gets their own options; several share the options menu.
+        if (PlayerProfiles::activeCount == 1) {
+            PlayerPopups::ShowPlayerSettings();
+        } else {
+            SoundOptionsMenu::Show(true);
+        }
+        break;
     case MainMenuScreen::kExtras: Show(FrontendScreens::kExtrasMenu, OnExtrasMenu, ExtrasMenu::Params(0)); break;
     case MainMenuScreen::kQuit: AskQuit(); break;
     default: break;

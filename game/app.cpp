@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/input/pads.h"
 #include "core/tweak/command_line.h"
 #include "game/game_init.h"
 #include "core/shell/log.h"
@@ -119,6 +120,9 @@ int WinMain(int argc, char** argv) {
 
     MasterServer::Reset();
     Game::InstallShellHooks();
+    // In the game the autopilot steers the players' own pads: a pad nobody
+    // attached stays out of the sign-on.
+    Pads::fillerConnects = false;
     Game::Init();
     readErrorHook = ReadErrorAbort;
     Plat::SetTimer(100);

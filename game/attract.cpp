@@ -215,6 +215,7 @@ void Start(bool fromBeginning) {
         state.videoPlaying = 1;
         at::OpenRowMedia();
     }
+    Log::Printf("Mode: attract\n");
     Log::Printf("Attract: start at row %d\n", int(state.row));
     MainLoop::update = Update;
     MainLoop::render = Render;
@@ -277,12 +278,15 @@ void Render() {
         Ui2D::End();
     }
     if (state.row == kTitleRow && !at::TitleVideoRunning()) {
+        if (!state.pressStartShown) Log::Printf("Attract: press-start shows\n");
+        state.pressStartShown = 1;
         DrawPressStart(0);
     } else {
         ResetBlink();
     }
     state.blackFrames = state.level == 0 ? state.blackFrames + 1 : 0;
     state.fullFrames = state.level == 255 ? state.fullFrames + 1 : 0;
+    if (state.fullFrames == 1) Log::Printf("Attract: row %d at full brightness\n", int(state.row));
 }
 
 void UpdateBlink(bool held) { state.blink = state.blink >= 100 && !held ? 0 : state.blink + 1; }

@@ -53,6 +53,8 @@ struct State {
     u8 startWithoutVideo = 0;
     // A button ended the demo race: the title starts out skipping.
     u8 startPressed = 0;
+    // The press-start text has been drawn since the start (logged once).
+    u8 pressStartShown = 0;
 };
 extern State state;
 // "overlays/press_start": the press-start text is drawn.

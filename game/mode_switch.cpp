@@ -8,10 +8,13 @@
 #include "core/shell/game_flags.h"
 #include "core/files/loader_progress.h"
 #include "core/memory/mode_heap.h"
+#include "core/shell/log.h"
 #include "core/shell/perf_timer.h"
 #include "frontend/frontend_mode.h"
 #include "graphics/loading_draw.h"
 #include "graphics/render_frame.h"
+#include "minigames/minigame_modes.h"
+#include "minigames/speed_mode.h"
 #include "ui/video_player.h"
 #include "net/net.h"
 #include "race/race_mode.h"
@@ -40,6 +43,23 @@ u32 g_generation = 0;
 
 void Trace(Event e) {
     if (trace) trace(e, level);
+}
+
+// The name the log gives a mode once it is installed.
+const char* ModeName(MainLoop::ModeFn update) {
+    struct Named {
+        MainLoop::ModeFn update;
+        const char* name;
+    };
+    const Named kNames[] = {
+        {FrontendMode::Update, "frontend"}, {RaceMode::Update, "race"},       {SpeedGame::Update, "speed"},
+        {PinballGame::Update, "pinball"},   {FishGame::Update, "fish"},       {BeastGame::Update, "beast"},
+        {CupidGame::Update, "cupid"},
+    };
+    for (const Named& n : kNames) {
+        if (n.update == update) return n.name;
+    }
+    return "other";
 }
 
 }  // namespace
@@ -115,6 +135,7 @@ void TransitionStep() {
     } else {
         Game::flags = 0;
     }
+    Log::Printf("Mode: %s\n", ModeName(ModeSwitch::update));
     Trace(Event::Installed);
 }
 

@@ -166,6 +166,7 @@ void ShowEndScreen() {
         ScreenStack::ShowScreen(screen, callback, ScreenParams{}, -1, ScreenStack::kDefaultLayer, false);
     };
     const bool qualifying = GameSettings::scoringMode.Get() == GameSettings::kScoreQualify;
+    Log::Printf("Race: end screens\n");
     switch (GameSettings::mode.Get()) {
     case GameSettings::kModeQuickRace: show(&RaceResultsScreen::Get(), OnResults); break;
     case GameSettings::kModeSplitScreen:

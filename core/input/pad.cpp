@@ -75,7 +75,7 @@ void Pad::Poll() {
 }
 
 bool Pad::IsConnected() const {
-    if (Pads::filler) return true;
+    if (Pads::filler && Pads::fillerConnects) return true;
     for (const auto& d : devices) {
         if (d->Attached()) return true;
     }

@@ -17,6 +17,7 @@ namespace Pads {
 
 u32 textEntry = 0;
 Filler filler = nullptr;
+bool fillerConnects = true;
 u32 confirmSuppressed = 0;
 void (*musicKeyHook)() = nullptr;
 

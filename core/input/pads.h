@@ -199,9 +199,12 @@ void SendToAll(f32 small, f32 large);
 extern u32 textEntry;
 // When set, called for every pad after its devices are merged and before
 // its edges are worked out, to add what it fills in (the autopilot's
-// computer rider); a pad it fills counts as connected.
+// computer rider); a pad it fills counts as connected unless
+// fillerConnects is cleared (the game's autopilot rides the pads the player
+// has, so the sign-on still sees only the attached ones).
 using Filler = void (*)(i32 pad, PadState* state);
 extern Filler filler;
+extern bool fillerConnects;
 // Set while a typed character has just moved a text entry's cursor onto its
 // done key: the keyboard's Return (and the keypad's Enter) does not select,
 // so a line typed with a Return at its end is not finished by it.

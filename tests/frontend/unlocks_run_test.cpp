@@ -87,7 +87,7 @@ TEST(UnlocksRun, OneAnnouncementPerResumeThenTheMenu) {
     // main menu.
     std::ostringstream script;
     script << "set track/aniso/opaque=none\nset track/aniso/masked=none\nset dx/videos=0\n"
-              "await \"Frontend: sign-on\" 200\nwait 40\npress pad0 confirm\nwait 20\npress pad0 confirm\n";
+              "await \"Frontend: sign-on\" 200\nwait 40\npress pad0 confirm\n";
     for (i32 i = 0; i < expected; ++i) script << "await \"Unlockables: announced\" 300\nwait 40\npress pad0 confirm\n";
     script << "await \"Frontend: resume 0\" 300\nwait 40\n";
     for (int i = 0; i < 4; ++i) script << "press pad0 down\nwait 12\n";
