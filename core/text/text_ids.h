@@ -612,6 +612,18 @@ constexpr TextId kLastLife = 3308;
 constexpr TextId kLivesLeft = 3309;
 }  // namespace Speed
 
+// The fish mini-game's heads-up texts and the music visualiser's titles.
+namespace Fish {
+constexpr TextId kBestScore = 3750;
+constexpr TextId kLevelScore = 3751;
+constexpr TextId kLevelComplete = 3752;
+constexpr TextId kGameOver = 3753;
+}  // namespace Fish
+namespace Beast {
+constexpr TextId kTitle = 3754;
+constexpr TextId kHelp = 3755;
+}  // namespace Beast
+
 // How many placeholders ("%1" to "%4") the callers of a text fill; texts not
 // listed get none and are shown as they stand. The message compiler warns
 // about any other placeholder a text holds.
@@ -688,7 +700,9 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {Fe::kSetupRiderLine, 1},
                                               {Career::kCompletedResult, 2},
                                               {Net::kRiderJoined, 1},
-                                              {Net::kRiderLeft, 1}};
+                                              {Net::kRiderLeft, 1},
+                                              {Fish::kBestScore, 1},
+                                              {Fish::kLevelScore, 1}};
 
 constexpr u32 PlaceholdersOf(TextId id) {
     for (const TextPlaceholders& p : kPlaceholders) {
@@ -812,6 +826,8 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Rules::kScoreWeights, Rules::kSave, Rules::kPresetsTitle, Rules::kPresetNameTitle,
                            Rules::kPresetName, Rules::kSlot, Rules::kLaps, Speed::kLives, Speed::kScore,
                            Speed::kBest, Speed::kWaveComplete, Speed::kBonus, Speed::kBases, Speed::kNewBest,
-                           Speed::kShipLost, Speed::kLastLife, Speed::kLivesLeft};
+                           Speed::kShipLost, Speed::kLastLife, Speed::kLivesLeft,
+                           Fish::kBestScore, Fish::kLevelScore, Fish::kLevelComplete, Fish::kGameOver,
+                           Beast::kTitle, Beast::kHelp};
 
 }  // namespace TextIds
