@@ -145,6 +145,21 @@ i32 NextEffect(i32 effect) {
     return effect;
 }
 
+u32 HandlePresses(Visualiser& v, u32 pressed, i32 musicSource, Random& random) {
+    if (pressed & 0x1200u) return kLeave;
+    u32 actions = 0;
+    if (pressed & 0x100u) {
+        Reshuffle(v, random);
+        actions |= kReshuffled;
+    }
+    if ((pressed & 0x100000u) && musicSource != 0) actions |= kMusic;
+    if (pressed & 0x400u) {
+        v.effect = NextEffect(v.effect);
+        actions |= kEffect;
+    }
+    return actions;
+}
+
 f32 Gene(const Creature& c, i32 index) {
     if (!c.morphing) return c.genes.g[index];
     return (1.0f - c.morphBlend) * c.genes.g[index] + c.morphBlend * c.target.g[index];

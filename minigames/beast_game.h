@@ -62,6 +62,12 @@ void InitVisualiser(Visualiser& v, Random& random);
 // video, sketch, emboss, mosaic; an effect outside the cycle stays.
 i32 NextEffect(i32 effect);
 
+// What one pad's new presses did: back leaves (nothing else is read),
+// confirm reshuffles, the music button restarts the music only while the
+// saved source is not 0, the third button moves the effect on.
+enum Action : u32 { kLeave = 1, kReshuffled = 2, kMusic = 4, kEffect = 8 };
+u32 HandlePresses(Visualiser& v, u32 pressed, i32 musicSource, Random& random);
+
 // One creature's step (fade, morph, segments) under the segment-speed pulse.
 void StepCreature(Creature& c, f32 phaseC);
 // The step after the pads: phases, creatures, chance appearances and

@@ -27,11 +27,6 @@ namespace BeastGame {
 
 namespace {
 
-constexpr u32 kBackButtons = 0x1200u;
-constexpr u32 kReshuffleButton = 0x100u;
-constexpr u32 kEffectButton = 0x400u;
-constexpr u32 kMusicButton = 0x100000u;
-
 Beast::Visualiser g_visualiser;
 Texture* g_glow = nullptr;
 
@@ -43,28 +38,20 @@ i32 MusicSource() { return SavedSettings::game.record.musicSource; }
 bool ReadPads() {
     for (i32 i = 0; i < Pads::Count(); ++i) {
         const Pad* pad = Pads::Get(i);
-        if (!pad) continue;
-        const u32 pressed = pad->pressed;
-        if (pressed & kBackButtons) {
+        if (!pad || !pad->pressed) continue;
+        const u32 actions = Beast::HandlePresses(g_visualiser, pad->pressed, MusicSource(), Random::global);
+        if (actions & Beast::kLeave) {
             Cue(kSampleMenuTransition);
             Log::Printf("Beast: leave\n");
             MiniGame::ReturnToFrontend();
             return false;
         }
-        if (pressed & kReshuffleButton) {
-            Cue(kSampleMenuBig);
-            Beast::Reshuffle(g_visualiser, Random::global);
+        if (actions) Cue(kSampleMenuBig);
+        if (actions & Beast::kReshuffled) {
             Log::Printf("Beast: reshuffle, %d creatures\n", int(Beast::CountShown(g_visualiser)));
         }
-        if ((pressed & kMusicButton) && MusicSource() != 0) {
-            Cue(kSampleMenuBig);
-            StartMusic();
-        }
-        if (pressed & kEffectButton) {
-            Cue(kSampleMenuBig);
-            g_visualiser.effect = Beast::NextEffect(g_visualiser.effect);
-            Log::Printf("Beast: effect %d\n", int(g_visualiser.effect));
-        }
+        if (actions & Beast::kMusic) StartMusic();
+        if (actions & Beast::kEffect) Log::Printf("Beast: effect %d (pad %d)\n", int(g_visualiser.effect), int(i));
     }
     return true;
 }

@@ -142,3 +142,37 @@ TEST(BeastGame, SegmentSprites) {
 }
 
 }  // namespace beast_game_test
+
+namespace beast_game_test {
+
+TEST(BeastGame, PadPresses) {
+    auto v = std::make_unique<Visualiser>();
+    Random random{11};
+    InitVisualiser(*v, random);
+    struct Case {
+        u32 pressed;
+        i32 source;
+        u32 actions;
+        i32 effectAfter;
+    };
+    const Case cases[] = {
+        {0x100000u, 0, 0u, 0},                    // the music button with source 0: nothing
+        {0x100000u, 1, kMusic, 0},
+        {0x100000u, 2, kMusic, 0},
+        {0x400u, 0, kEffect, 14},
+        {0x400u | 0x100u, 0, kEffect | kReshuffled, 4},
+        {0x200u | 0x400u, 0, kLeave, 4},          // back first: nothing else
+        {0x1000u, 1, kLeave, 4},
+        {0x80u, 1, 0u, 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HandlePresses(*v, c.pressed, c.source, random), c.actions) << c.pressed << " " << c.source;
+        EXPECT_EQ(v->effect, c.effectAfter) << c.pressed;
+    }
+    // A mode outside the cycle stays.
+    v->effect = 9;
+    EXPECT_EQ(HandlePresses(*v, 0x400u, 0, random), u32(kEffect));
+    EXPECT_EQ(v->effect, 9);
+}
+
+}  // namespace beast_game_test
