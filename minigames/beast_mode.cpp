@@ -78,7 +78,7 @@ void DrawTitles() {
 
 }  // namespace
 
-const Beast::Visualiser& Current() { return g_visualiser; }
+Beast::Visualiser& Current() { return g_visualiser; }
 
 void StartMusic() {
     SoundStream::Stop(1);

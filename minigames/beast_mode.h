@@ -14,7 +14,7 @@ void Render();
 // own music (stream kinds 2 and 3); all loop.
 void StartMusic();
 
-// The running visualiser (tests).
-const Beast::Visualiser& Current();
+// The running visualiser (tests and benchmarks).
+Beast::Visualiser& Current();
 
 }  // namespace BeastGame
