@@ -37,6 +37,7 @@ Fish::Game g_game;
 ZonedTexture g_fishPage, g_levelPage, g_backgroundPage;
 i32 g_loggedLevel = 0;
 bool g_loggedOver = false;
+bool g_stepped = false;
 
 const Colour kNeutral{128, 128, 128, 255};
 
@@ -149,6 +150,7 @@ void Init() {
     MiniGame::StartMusic("fishbounce");
     g_loggedLevel = g_game.level;
     g_loggedOver = false;
+    g_stepped = false;
     Log::Printf("Fish: start, level %d, %d fish\n", int(g_game.level), int(g_game.toThrow));
 }
 
@@ -156,10 +158,17 @@ void Update() {
     if (!MiniGame::BeginUpdate()) return;
     Pad* pad = MiniGame::FirstPad();
     const i32 padIndex = PlayerProfiles::activeCount > 0 ? PlayerProfiles::active[0] : 0;
-    const i32 stick = pad ? pad->state.stick[0] : 0;
+    // The first stick's x: the pad's stick bytes where a device fills them
+    // (the keypad, a network pad), else the steering axis the controller's
+    // stick drives.
+    const i32 stick = !pad ? 0 : pad->state.stick[0] != 0 ? pad->state.stick[0] : pad->state.steer;
     const bool quit = pad && (pad->pressed & 0x1200u);
     const bool wasOver = g_game.levelOver;
     const bool done = Fish::Update(g_game, stick, padIndex, quit);
+    if (!g_stepped) {
+        g_stepped = true;
+        Log::Printf("Fish: first step\n");
+    }
     PlayRequests();
     if (g_game.levelOver && !wasOver) {
         Log::Printf("Fish: level %d over, score %d (%d at its start)%s\n", int(g_game.level), int(g_game.score),

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,8 @@
 #include "core/files/checksum_stream.h"
 #include "core/files/le_bytes.h"
 #include "core/maths/random.h"
+#include "minigames/fish_game.h"
+#include "minigames/minigame_rand.h"
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
 #include "tests/support/wav_steps.h"
@@ -43,6 +46,93 @@ bool WriteProfile(const std::string& folder) {
     return bool(out.flush());
 }
 
+// A player for the first level: the same rules and generator as the game
+// (seeded as at start-up), the board always slid under the fish that will
+// come down on it first, a little left of it so that the bounce pushes the
+// fish on towards the goal. Its stick, step by step, becomes the script's
+// middle part; the grabs are placed at fixed steps of the level.
+std::string BoardPlayer(i32 grabStart, i32 grabFlight, i32* steps) {
+    using namespace Fish;
+    MiniGame::SeedRand(1);
+    auto game = std::make_unique<Game>();
+    Game& g = *game;
+    StartRun(g, LevelPieces{});
+    auto comesDown = [&g](const FishObject& start, i32* when, f64* x) {
+        FishObject f = start;
+        for (i32 t = 1; t < 600; ++t) {
+            f.x += f.vx;
+            f.y += f.vy;
+            if (f.x < 0) {
+                f.x = 0;
+                f.vx = -f.vx;
+            }
+            if (f.x + kSpriteSize > g.geometry.width) {
+                f.x = g.geometry.width - kSpriteSize;
+                f.vx = -f.vx;
+            }
+            if (f.y < 0) f.vy *= 0.9;
+            if (f.vy > 0 && f.y + kSpriteSize >= g.board.y - 1) {
+                *when = t;
+                *x = f.x;
+                return f.y + kSpriteSize <= g.board.y + kBoardWindow + 12;
+            }
+            f.vy += 0.08;
+            f.vx *= 0.99;
+        }
+        return false;
+    };
+    std::vector<i32> sticks;
+    for (i32 step = 0; step < 8000 && !g.levelOver; ++step) {
+        i32 first = 1 << 30;
+        f64 target = g.board.x;
+        for (i32 i = 0; i < g.active; ++i) {
+            const FishObject& f = g.fish[i];
+            if ((f.state != kFlying && f.state != kLaunched) || f.y + kSpriteSize > g.board.y + kBoardWindow) continue;
+            i32 when = 0;
+            f64 x = 0;
+            if (!comesDown(f, &when, &x)) continue;
+            // One the goal bucket will catch is left alone.
+            if (x + 40 > g.geometry.goalLeft - 10 && f.grace <= when) continue;
+            if (when < first) {
+                first = when;
+                target = x + 40 - 20;
+            }
+        }
+        const f64 d = target - g.board.x;
+        const i32 stick = d > 12 ? 127 : d < -12 ? -127 : 0;
+        sticks.push_back(stick);
+        Update(g, stick, 0, false);
+    }
+    *steps = i32(sticks.size());
+    std::string out;
+    const i32 n = i32(sticks.size());
+    // The game's first step, which the script awaits, is already past.
+    for (i32 i = 1; i < n;) {
+        i32 j = i + 1;
+        while (j < n && sticks[j] == sticks[i] && j != grabStart && j != grabFlight) ++j;
+        if (i == grabStart) out += "grab mg_fish_start\n";
+        if (i == grabFlight) out += "grab mg_fish_flight\n";
+        out += "stick pad0 left " + std::to_string(sticks[i]) + " 0 " + std::to_string(j - i) + "\nwait " +
+               std::to_string(j - i) + "\n";
+        i = j;
+    }
+    return g.score > g.levelStartScore ? out : "";
+}
+
+// tests/scripts/mg_fish.txt with the board player's part at its marker.
+bool WriteScript(const std::string& path) {
+    std::ifstream in(std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/mg_fish.txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string marker = "# (the board player)\n";
+    const size_t at = text.find(marker);
+    i32 steps = 0;
+    const std::string player = BoardPlayer(20, 100, &steps);
+    if (at == std::string::npos || player.empty()) return false;
+    std::ofstream out(path, std::ios::trunc);
+    out << text.substr(0, at) << player << text.substr(at + marker.size());
+    return bool(out.flush());
+}
+
 struct RunResult {
     std::string log, folder;
     int code = -1;
@@ -51,9 +141,10 @@ struct RunResult {
 RunResult Play(TestSupport::GameProcess& game, const char* tag) {
     RunResult run;
     if (!WriteProfile(game.Folder() + "save/Player Ada/")) return run;
-    const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/mg_fish.txt";
+    const std::string script = game.Folder() + "mg_fish.txt";
+    if (!WriteScript(script)) return run;
     if (!game.StartInFolder({"main/start_mode=frontend"},
-                            {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script, "VELKOR_AUDIO=wav:" + game.Folder() + "run.wav",
+                            {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + script, "VELKOR_AUDIO=wav:" + game.Folder() + "run.wav",
                              "VELKOR_INSTANCE_NAME=velkor-test-fish-" + std::string(tag) + std::to_string(getpid())},
                             "stderr.txt")) {
         return run;
@@ -61,6 +152,7 @@ RunResult Play(TestSupport::GameProcess& game, const char* tag) {
     run.code = game.Wait(600);
     run.log = game.ReadFile("velkor.log");
     run.folder = game.Folder();
+
     return run;
 }
 
