@@ -262,3 +262,28 @@ TEST(FishGame, RenderZoneByState) {
 }
 
 }  // namespace fish_game_test
+
+#include "minigames/minigame_pages.h"
+#include "ui/zoned_texture.h"
+
+namespace fish_game_test {
+
+// A zone the page lacks has no size (and UiSprite draws nothing for it): the
+// table is never read past its end; without the level page the level keeps
+// the generator's piece sizes.
+TEST(FishGame, MissingZonesHaveNoSize) {
+    Zone zones[2] = {{0.0f, 0.0f, 0.5f, 0.5f, 0, 0, 0, 0}, {0.5f, 0.5f, 1.0f, 1.0f, 0, 0, 0, 0}};
+    ZonedTexture page;
+    page.zones = zones;
+    page.zoneCount = 2;
+    for (const u32 zone : {0u, 1u, 2u, 27u, 0xFFFFFFFFu}) {
+        i32 w = -1, h = -1;
+        MiniGame::ZoneSize(page, zone, &w, &h);
+        EXPECT_EQ(w, 0) << zone;  // no texture either
+        EXPECT_EQ(h, 0) << zone;
+    }
+    EXPECT_EQ(ZonedTexture::At(page, 2), nullptr);
+    EXPECT_NE(ZonedTexture::At(page, 1), nullptr);
+}
+
+}  // namespace fish_game_test
