@@ -8,6 +8,9 @@
 // loads its own wave bank (beast-fish plays the resident menu samples and
 // has none) and runs the shared frame, so a lost pad freezes it and the
 // back button returns to the frontend.
+// The games still to come: each loads its own wave bank and runs the shared
+// frame, so a lost pad freezes it and the back button returns to the
+// frontend.
 
 namespace {
 void UpdateFrame() {
@@ -17,21 +20,6 @@ void UpdateFrame() {
 }
 void DrawFrame() { MiniGame::RenderTail(); }
 }  // namespace
-
-namespace FishGame {
-void Init() {
-    Sound::LoadWaveBank("sounds/samples_fish.xwb", 68);
-    MiniGame::InitScreens();
-}
-void Update() { UpdateFrame(); }
-void Render() { DrawFrame(); }
-}  // namespace FishGame
-
-namespace BeastGame {
-void Init() { MiniGame::InitScreens(); }
-void Update() { UpdateFrame(); }
-void Render() { DrawFrame(); }
-}  // namespace BeastGame
 
 namespace PinballGame {
 void Init() {

@@ -634,6 +634,17 @@ constexpr TextId kScore = 3600;
 constexpr TextId kLives = 3601;
 constexpr TextId kBest = 3602;
 }  // namespace Pinball
+// The fish mini-game's heads-up texts and the music visualiser's titles.
+namespace Fish {
+constexpr TextId kBestScore = 3750;
+constexpr TextId kLevelScore = 3751;
+constexpr TextId kLevelComplete = 3752;
+constexpr TextId kGameOver = 3753;
+}  // namespace Fish
+namespace Beast {
+constexpr TextId kTitle = 3754;
+constexpr TextId kHelp = 3755;
+}  // namespace Beast
 
 // How many placeholders ("%1" to "%4") the callers of a text fill; texts not
 // listed get none and are shown as they stand. The message compiler warns
@@ -711,7 +722,9 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {Fe::kSetupRiderLine, 1},
                                               {Career::kCompletedResult, 2},
                                               {Net::kRiderJoined, 1},
-                                              {Net::kRiderLeft, 1}};
+                                              {Net::kRiderLeft, 1},
+                                              {Fish::kBestScore, 1},
+                                              {Fish::kLevelScore, 1}};
 
 constexpr u32 PlaceholdersOf(TextId id) {
     for (const TextPlaceholders& p : kPlaceholders) {
@@ -842,6 +855,8 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Cupid::kNames[8], Cupid::kNames[9], Cupid::kNames[10], Cupid::kNames[11], Cupid::kNames[12],
                            Cupid::kNames[13], Cupid::kNames[14], Cupid::kNames[15],
                            Speed::kShipLost, Speed::kLastLife, Speed::kLivesLeft, Pinball::kScore,
-                           Pinball::kLives, Pinball::kBest};
+                           Pinball::kLives, Pinball::kBest,
+                           Fish::kBestScore, Fish::kLevelScore, Fish::kLevelComplete, Fish::kGameOver,
+                           Beast::kTitle, Beast::kHelp};
 
 }  // namespace TextIds

@@ -38,7 +38,7 @@ Outcome PlayIn(TestSupport::GameProcess& game, const std::string& script, const 
     Outcome run;
     // A first mode that draws nothing (the attract sequence would draw its
     // legal page), so that the frames hold the banner alone.
-    EXPECT_TRUE(game.StartInFolder({"main/start_mode=fish"},
+    EXPECT_TRUE(game.StartInFolder({"main/start_mode=pinball"},
                                    {"VELKOR_LOCKSTEP=" + std::string(lockstep), "VELKOR_SCRIPT=" + script,
                                         InstanceEnv(tag)},
                                    "stderr.txt"));

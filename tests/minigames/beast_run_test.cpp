@@ -1,0 +1,112 @@
+// The music visualiser end to end: started directly, headless in lockstep
+// with the sound written to a WAV, driven by tests/scripts/mg_beast.txt.
+// The pictures show glowing creatures on a dark screen, a reshuffle changes
+// them, the wireframe effect draws them otherwise; a second pad moves the
+// effect on; the music plays; back returns to the frontend.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/game_process.h"
+#include "tests/support/png_file.h"
+#include "tests/support/wav_steps.h"
+
+namespace beast_run_test {
+
+int Bright(const TestSupport::PngPicture& p) {
+    int n = 0;
+    for (u32 y = 0; y < p.height; ++y) {
+        for (u32 x = 0; x < p.width; ++x) {
+            const u8* c = p.At(x, y);
+            n += std::max({c[0], c[1], c[2]}) > 60 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+int Dark(const TestSupport::PngPicture& p) {
+    int n = 0;
+    for (u32 y = 0; y < p.height; ++y) {
+        for (u32 x = 0; x < p.width; ++x) {
+            const u8* c = p.At(x, y);
+            n += std::max({c[0], c[1], c[2]}) < 20 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+int Differing(const TestSupport::PngPicture& a, const TestSupport::PngPicture& b) {
+    int n = 0;
+    for (u32 y = 0; y < a.height; ++y) {
+        for (u32 x = 0; x < a.width; ++x) {
+            const u8* p = a.At(x, y);
+            const u8* q = b.At(x, y);
+            n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+std::string PadOf(const std::string& log, const std::string& tag) {
+    const size_t at = log.find(tag);
+    if (at == std::string::npos) return "";
+    return log.substr(at + tag.size(), log.find('\n', at) - at - tag.size());
+}
+
+TEST(BeastRun, CreaturesEffectsAndReturn) {
+    TestSupport::GameProcess game;
+    const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/mg_beast.txt";
+    ASSERT_TRUE(game.StartInFolder({"main/start_mode=beast"},
+                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script,
+                                    "VELKOR_AUDIO=wav:" + game.Folder() + "run.wav",
+                                    "VELKOR_INSTANCE_NAME=velkor-test-beast-" + std::to_string(getpid())},
+                                   "stderr.txt"));
+    const int code = game.Wait(300);
+    const std::string log = game.ReadFile("velkor.log");
+    const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    ASSERT_EQ(code, 0) << tail;
+    EXPECT_NE(log.find("Beast: leave"), std::string::npos) << tail;
+    EXPECT_NE(log.find("Frontend:", log.find("Beast: leave")), std::string::npos) << tail;
+    // The second effect came from another pad than the first.
+    const std::string firstPad = PadOf(log, "Beast: effect 14 ");
+    const std::string secondPad = PadOf(log, "Beast: effect 4 ");
+    ASSERT_FALSE(firstPad.empty());
+    ASSERT_FALSE(secondPad.empty());
+    EXPECT_NE(firstPad, secondPad);
+
+    const char* const names[] = {"mg_beast_first", "mg_beast_second", "mg_beast_reshuffled", "mg_beast_wireframe"};
+    TestSupport::PngPicture pictures[4];
+    for (int i = 0; i < 4; ++i) {
+        std::error_code ec;
+        std::filesystem::copy_file(game.Folder() + names[i] + ".png",
+                                   std::string(VELKOR_BINARY_DIR) + "/tests/" + names[i] + ".png",
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + names[i] + ".png", &pictures[i])) << names[i];
+    }
+    const int area = 640 * 480;
+    // Glowing sprites on a dark screen.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GT(Bright(pictures[i]), 300) << names[i];
+        EXPECT_GT(Dark(pictures[i]), area * 3 / 5) << names[i];
+    }
+    // The creatures move between two frames; a reshuffle changes them.
+    EXPECT_GT(Differing(pictures[0], pictures[1]), 200);
+    EXPECT_GT(Differing(pictures[1], pictures[2]), 200);
+    // The wireframe effect draws the sprites' edges: far fewer glowing pixels.
+    EXPECT_LT(Bright(pictures[3]) * 3, Bright(pictures[2]));
+
+    // The visualiser's music: most steps above a floor.
+    std::ifstream in(game.Folder() + "run.wav", std::ios::binary);
+    const std::string wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const TestSupport::WavSteps steps(wav);
+    ASSERT_GT(steps.Count(), 400u);
+    size_t loud = 0;
+    for (size_t s = 0; s < steps.Count(); ++s) loud += steps.Rms(s) > 200 ? 1 : 0;
+    EXPECT_GT(loud, steps.Count() / 2);
+}
+
+}  // namespace beast_run_test
