@@ -70,6 +70,12 @@ struct NetSession {
     i32 laps = 0;
     u32 raceNumber = 0;
     u32 raceSlot1Sequence = 0;  // the slot-1 sequence the race was set up with
+    u32 acknowledgedRace = 0;   // the last race number this machine has seen
+    i32 scoringKind = 0;        // the race's: 0 championship, 1 tag, 2 stunt, 3 qualify
+    u8 qualifyingRound = 0;     // the next race is the qualifying round of a race
+    u8 resultsPending = 0;      // a qualifying round's results give no points
+    u8 resultsHold = 0;         // points are not recomputed
+    u8 startAssignment = 0;     // a race's start-of-race sender assignment waits
     u8 raceSettings[NetSlotPayload::kRaceSettingsSize] = {};
     // Entrant-list parts as received (client): slots 4-7 messages.
     u8 entrantParts[4][NetSlotBuffer::kCapacity] = {};
