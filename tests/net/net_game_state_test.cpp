@@ -16,7 +16,7 @@
 #include "net/net_session.h"
 #include "platform/net/virtual_network.h"
 
-namespace {
+namespace net_game_state_test {
 
 TEST(NetBikeBlock, PackedFieldsAsATable) {
     struct Case {
@@ -267,4 +267,4 @@ TEST_F(NetGameStateTest, TheFirstMessageAfterAResetGoesWhateverTheFrame) {
     EXPECT_EQ(peer.lastGameStateSendFrame, -175);
 }
 
-}  // namespace
+}  // namespace net_game_state_test

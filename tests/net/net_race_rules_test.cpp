@@ -12,7 +12,7 @@
 #include "net/net_session.h"
 #include "platform/net/virtual_network.h"
 
-namespace {
+namespace net_race_rules_test {
 
 using namespace NetRaceRules;
 
@@ -303,4 +303,4 @@ TEST(NetRaceRiderNumber, DigitsOnlyAtMostFourBytesUpTo99) {
     for (const Case& c : cases) EXPECT_EQ(RiderNumber(c.code, c.size), c.want) << (c.code ? c.code : "null");
 }
 
-}  // namespace
+}  // namespace net_race_rules_test
