@@ -15,6 +15,7 @@
 #include "net/net_messages.h"
 #include "net/net_race_bikes.h"
 #include "net/net_race_rules.h"
+#include "net/net_race_seats.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"
 #include "race/race_mode.h"
@@ -178,6 +179,10 @@ void Setup() {
         }
     }
     game->ResetRaceFrames();
+    NetRaceSeats& seats = NetRaceSeats::Get();
+    seats.session = &s;
+    seats.builtInLocal = game->RefusesJoins();
+    NetBikeSessions::current = &seats;
     Log::Printf("NetRace: race %d set up with %d riders on circuit %d\n", i32(s.raceNumber), s.riderRecordCount,
                 settings.Circuit());
     if (MainLoop::requestMode) MainLoop::requestMode(RaceMode::Init, RaceMode::Update, RaceMode::Render);

@@ -9,6 +9,7 @@
 
 #include "net/net_machine.h"
 #include "net/net_race_rules.h"
+#include "net/net_race_seats.h"
 #include "net/net_session.h"
 #include "platform/net/virtual_network.h"
 
@@ -304,3 +305,39 @@ TEST(NetRaceRiderNumber, DigitsOnlyAtMostFourBytesUpTo99) {
 }
 
 }  // namespace net_race_rules_test
+
+namespace net_race_seats_test {
+
+TEST(NetRaceSeats, BikeSlotsFollowTheRecordsSenders) {
+    Plat::Udp::VirtualNetwork network{3};
+    NetMachine machine{network.AddMachine(Plat::Udp::Ipv4(10, 0, 0, 1)), 41455, 41456};
+    NetSession s{machine};
+    NetRaceSeats seats;
+    seats.session = &s;
+    EXPECT_FALSE(seats.Running());
+    s.active = 1;
+    s.local = s.AddPlayer();
+    s.SetPlayerId(*s.local, 4);
+    s.local->state = 5;
+    s.riderRecordCount = 3;
+    s.records[0].owner = s.records[0].sender = 8;
+    s.records[1].computer = 1;
+    s.records[1].sender = 4;
+    s.records[2].computer = 1;
+    s.records[2].sender = 0;
+    ASSERT_TRUE(seats.Running());
+    EXPECT_EQ(seats.LocalPlayerId(), 4);
+    const NetBikeSlot* human = seats.Slot(0);
+    ASSERT_NE(human, nullptr);
+    EXPECT_EQ(human->id, 8);
+    EXPECT_EQ(human->secondId, 8);
+    EXPECT_EQ(human->computer, 0);
+    EXPECT_EQ(seats.Slot(1)->id, 4) << "the machine that sends the computer rider drives it";
+    EXPECT_EQ(seats.Slot(1)->secondId, 4);
+    EXPECT_EQ(seats.Slot(2)->secondId, 0) << "nobody sends it";
+    EXPECT_EQ(seats.Slot(3), nullptr);
+    EXPECT_EQ(seats.FindPlayerById(4)->state, 5);
+    EXPECT_EQ(seats.FindPlayerById(12), nullptr);
+}
+
+}  // namespace net_race_seats_test
