@@ -395,6 +395,7 @@ constexpr TextId kSessionClosed = 3105;
 constexpr TextId kRiderJoined = 3106;
 constexpr TextId kRiderLeft = 3107;
 constexpr TextId kAddressTitle = 3108;
+constexpr TextId kNotInRace = 3500;
 }  // namespace Net
 
 // Internet hosting: the line before a failed announcement's error name, and
@@ -821,7 +822,7 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kCheatNoCheat,
                            Net::kCouldNotJoin, Net::kConnectionLost, Net::kSessionFull, Net::kRemoved,
                            Net::kBanned, Net::kSessionClosed, Net::kRiderJoined, Net::kRiderLeft,
-                           Net::kAddressTitle,
+                           Net::kAddressTitle, Net::kNotInRace,
                            Rider::kTitleNew, Rider::kTitleEdit, Rider::kAccept, Rider::kName, Rider::kNickname,
                            Rider::kNumberKey, Rider::kInitialsKey, Rider::kLivery, Rider::kInitials, Rider::kNumber,
                            Rider::kNationality, Rider::kNameTitle, Rider::kNicknameTitle, Rider::kNationalityTitle,
