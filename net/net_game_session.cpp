@@ -7,6 +7,7 @@
 #include "core/shell/log.h"
 #include "core/text/str.h"
 #include "core/text/text_ids.h"
+#include "net/chat.h"
 #include "net/chat_log.h"
 #include "net/net_busy.h"
 #include "net/net_datagram.h"
@@ -286,6 +287,7 @@ void NetGameSession::Start(bool isHost) {
     network.stopping = 0;
     framesSinceActive = 0;
     chatClock = 0;
+    Chat::Reset();
 
     NetPlayer* local = s.AddPlayer();
     if (!local) {
@@ -384,6 +386,9 @@ void NetGameSession::FrameStep() {
                         p.state == NetPlayer::kStateLeft ? "left" : "silent for 720 frames");
             s.RemovePlayer(p);
         }
+    }
+    for (int i = 0; i < s.playerCount; ++i) {
+        if (s.players[i] != s.local) Chat::Send(s, *s.players[i], i, chatClock);
     }
     s.FlushAll();
     ++framesSinceActive;
@@ -524,6 +529,8 @@ void NetLocalSession::Close(Callback done) {
 
 // ---------------------------------------------------------------------------
 // The session's messages.
+
+bool NetSessionHandlers::OnChat(NetPlayer& sender, NetReader& message) { return Chat::Receive(sender, message); }
 
 bool NetSessionHandlers::TakeWhole(const NetReader& datagram) { return game_.AnswerSearch(datagram); }
 

@@ -13,6 +13,8 @@ bool DirectSession() { return Net::Program().current == &Net::Direct(); }
 
 void SetupPlayers() {}
 
+void StartSessionRace() { Log::Printf("NetRace: the host starts a race; network races are still to come\n"); }
+
 void Setup() { Log::Printf("NetRace: no network session to set a race up from\n"); }
 
 }  // namespace NetRace

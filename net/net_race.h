@@ -15,5 +15,7 @@ bool DirectSession();
 void SetupPlayers();
 // Sets up the next network race from the session's settings.
 void Setup();
+// The host starts the session's next race (the lobby's start, confirmed).
+void StartSessionRace();
 
 }  // namespace NetRace
