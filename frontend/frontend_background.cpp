@@ -131,12 +131,16 @@ void FrontendBackground::Draw(ScreenParams&, f32 transition, bool) {
     UiRect::DrawEx(Vec2{-0.1f, UiBars::topBarYTop.Get()}, Vec2{UiBars::titleBarFadeWidth.Get(), topBottom - white},
                    Colours::transparentBlack, glow, 0.3f, 0);
     Ui2D::SetOrtho43();
-    // 6. The chat box, while a session shares it.
-    if (UiBars::noBarsMode.Get()) {
-        Screen* chat = FrontendScreens::Get(FrontendScreens::kChatEntry);
-        const bool typing = chat && ScreenStack::IsClassShown(chat);
-        Chat::DrawBox(typing ? ChatLine::input : nullptr, Frontend::frameCounter, a);
-    }
+}
+
+// Over the pages (their backdrops would cover it from below), while a
+// session shares it.
+void FrontendBackground::DrawChatBox() {
+    if (!UiBars::noBarsMode.Get()) return;
+    Screen* chat = FrontendScreens::Get(FrontendScreens::kChatEntry);
+    const bool typing = chat && ScreenStack::IsClassShown(chat);
+    Chat::DrawBox(typing ? ChatLine::input : nullptr, Frontend::frameCounter, Frontend::fadeLevel);
+    Ui2D::End();
 }
 
 FrontendLogoScreen::FrontendLogoScreen() : Screen("FrontendLogo", 2, 8, FadeFrames(20.0f), FadeFrames(20.0f)) {}

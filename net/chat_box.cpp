@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/shell/log.h"
 #include "core/tweak/tweak_kinds.h"
 #include "net/chat_log.h"
 #include "ui/bars.h"
@@ -16,8 +17,8 @@ namespace {
 
 TweakFloat g_chatSize("ui/chat/size", 10.6f, 1.0f, 20.0f);
 
-constexpr f32 kBoxLeft = 0.565f;
-constexpr f32 kBoxRight = 0.985f;
+constexpr f32 kBoxLeft = 0.02f;
+constexpr f32 kBoxRight = 0.62f;
 constexpr f32 kPad = 0.006f;
 
 u8 Scaled(u8 v, f32 alpha) {
@@ -36,14 +37,21 @@ BoxLayout Layout() {
     BoxLayout box;
     const TextStyle style = TextStyle::Sized(g_chatSize.Get(), Colours::white);
     box.lineHeight = TextStyle::LineHeight(style);
-    box.max = Vec2{kBoxRight, UiBars::bottomBarYTop.Get() - 0.008f};
-    box.min = Vec2{kBoxLeft, box.max.y - f32(kBoxLines + 1) * box.lineHeight - 2.0f * kPad};
+    // Under the bottom bar's top edge, which no-bars mode raises to make room.
+    box.min = Vec2{kBoxLeft, UiBars::bottomBarYTop.Get() + 0.012f};
+    box.max = Vec2{kBoxRight, box.min.y + f32(kBoxLines + 1) * box.lineHeight + 2.0f * kPad};
     return box;
 }
 
 void DrawBox(const char* input, u32 frame, f32 alpha) {
     if (g_chatSize.Get() <= 0.0f || alpha <= 0.0f) return;
     const BoxLayout box = Layout();
+    static f32 s_loggedTop = -1.0f;
+    if (box.min.y != s_loggedTop) {
+        s_loggedTop = box.min.y;
+        Log::Printf("Chat: box %.4f %.4f %.4f %.4f line %.4f\n", box.min.x, box.min.y, box.max.x, box.max.y,
+                    box.lineHeight);
+    }
     Ui2D::SetOrtho43();
     UiRect::Draw(box.min, box.max, Colour{8, 12, 28, Scaled(170, alpha)}, 0);
     const TextStyle white = TextStyle::Sized(g_chatSize.Get(), Colour{235, 235, 235, Scaled(255, alpha)});
