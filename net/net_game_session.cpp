@@ -7,6 +7,7 @@
 #include "core/shell/log.h"
 #include "core/text/str.h"
 #include "core/text/text_ids.h"
+#include "net/chat.h"
 #include "net/chat_log.h"
 #include "net/net_busy.h"
 #include "net/net_datagram.h"
@@ -274,6 +275,7 @@ void NetGameSession::Start(bool isHost) {
     network.stopping = 0;
     framesSinceActive = 0;
     chatClock = 0;
+    Chat::Reset();
 
     NetPlayer* local = s.AddPlayer();
     if (!local) {
@@ -374,6 +376,9 @@ void NetGameSession::FrameStep() {
         }
     }
     NetRace::SessionFrame(*this);
+    for (int i = 0; i < s.playerCount; ++i) {
+        if (s.players[i] != s.local) Chat::Send(s, *s.players[i], i, chatClock);
+    }
     s.FlushAll();
     ++framesSinceActive;
 
@@ -520,6 +525,7 @@ bool NetSessionHandlers::OnGameState(NetPlayer& sender, NetReader& message) {
     NetGameStates::Receive(session_, sender, message, NetRaceBikesOfRace::Get());
     return true;
 }
+bool NetSessionHandlers::OnChat(NetPlayer& sender, NetReader& message) { return Chat::Receive(sender, message); }
 
 bool NetSessionHandlers::TakeWhole(const NetReader& datagram) { return game_.AnswerSearch(datagram); }
 

@@ -80,6 +80,7 @@ private:
     bool OnPlayerInfo(NetPlayer& sender, NetReader& message);
     bool OnJoinAccepted(NetPlayer& host, NetReader& message);
     bool OnHostInfo(NetPlayer& host, NetReader& message);
+    bool OnChat(NetPlayer& sender, NetReader& message) override;
     NetGameSession& game_;
 };
 
