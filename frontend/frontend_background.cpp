@@ -5,6 +5,8 @@
 #include "core/input/input_history.h"
 #include "core/tweak/tweak_kinds.h"
 #include "frontend/chat_line.h"
+#include "frontend/frontend_state.h"
+#include "net/chat_box.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_textures.h"
 #include "graphics/device_vars.h"
@@ -129,6 +131,16 @@ void FrontendBackground::Draw(ScreenParams&, f32 transition, bool) {
     UiRect::DrawEx(Vec2{-0.1f, UiBars::topBarYTop.Get()}, Vec2{UiBars::titleBarFadeWidth.Get(), topBottom - white},
                    Colours::transparentBlack, glow, 0.3f, 0);
     Ui2D::SetOrtho43();
+}
+
+// Over the pages (their backdrops would cover it from below), while a
+// session shares it.
+void FrontendBackground::DrawChatBox() {
+    if (!UiBars::noBarsMode.Get()) return;
+    Screen* chat = FrontendScreens::Get(FrontendScreens::kChatEntry);
+    const bool typing = chat && ScreenStack::IsClassShown(chat);
+    Chat::DrawBox(typing ? ChatLine::input : nullptr, Frontend::frameCounter, Frontend::fadeLevel);
+    Ui2D::End();
 }
 
 FrontendLogoScreen::FrontendLogoScreen() : Screen("FrontendLogo", 2, 8, FadeFrames(20.0f), FadeFrames(20.0f)) {}

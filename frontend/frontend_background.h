@@ -4,7 +4,7 @@
 // between the bars with a colour fade over its left half, three framed
 // panels and the red glow at the left of the top bar. While it shows, the
 // logo screen is on layer 2; in no-bars mode a typed character opens the
-// chat entry.
+// chat entry and the chat box shows under the raised bottom bar.
 #pragma once
 
 #include "core/types.h"
@@ -18,6 +18,9 @@ public:
     void Leave(ScreenParams& params) override;
     void Tick(ScreenParams& params) override;
     void Draw(ScreenParams& params, f32 transition, bool isTop) override;
+
+    // The chat box, drawn over the screens while a session runs.
+    static void DrawChatBox();
 
     // Always idle: the network's announcements may be posted.
     bool IsIdle() const { return true; }

@@ -1,5 +1,7 @@
 #include "frontend/frontend_mode.h"
 
+#include "frontend/frontend_background.h"
+
 #include <cstdio>
 
 #include "career/player_profiles.h"
@@ -119,6 +121,7 @@ void Update() {
 // fade level falls.
 void Render() {
     ScreenStack::Render(nullptr);
+    FrontendBackground::DrawChatBox();
     if (Frontend::fadeLevel < 1.0f) {
         const f32 level = Frontend::fadeLevel > 0.0f ? Frontend::fadeLevel : 0.0f;
         Ui2D::SetOrtho43Flip();

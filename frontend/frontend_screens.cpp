@@ -13,6 +13,7 @@
 #include "core/text/format.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
+#include "frontend/chat_entry_screen.h"
 #include "frontend/cheats_menu.h"
 #include "frontend/credits_roll.h"
 #include "frontend/extras_menu.h"
@@ -39,6 +40,10 @@
 #include "frontend/screens/championship_results.h"
 #include "frontend/screens/control_style.h"
 #include "frontend/screens/create_rider.h"
+#include "frontend/screens/lobby_screen.h"
+#include "frontend/screens/network_options_menu.h"
+#include "frontend/screens/network_session_screen.h"
+#include "frontend/screens/player_list_screen.h"
 #include "frontend/screens/race_options_menu.h"
 #include "frontend/rules_editor.h"
 #include "frontend/screens/distribute_credits.h"
@@ -69,7 +74,8 @@ enum class Make { kMiniGames, kBackground, kMenu, kAlert, kMainMenu, kOptions, k
                   kNetwork, kRiderSelect, kEnumPopup, kStatusMap, kChampionshipMenu, kDistributeCredits,
                   kChampionshipResults, kChampionshipCompleted, kChallengeList, kChallengeDescription,
                   kReplayList, kVideo, kVideoGallery, kNetBusy, kAddress, kCreateRider,
-                  kRulesEditor, kRaceOptions, kControlStyle };
+                  kRulesEditor, kRaceOptions, kControlStyle, kChat, kPlayerList, kSession,
+                  kLobby, kNetworkOptions, kPlayerActions };
 struct SlotInfo {
     const char* name;
     Make make;
@@ -108,9 +114,9 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Challenge", Make::kChallengeDescription, 1},
     {"Logo", Make::kLogo, 2},
     {"Message", Make::kPage, 1},
-    {"Players", Make::kPage, 1},
-    {"Session", Make::kPage, 1},
-    {"Lobby", Make::kPage, 1},
+    {"Players", Make::kPlayerList, 1},
+    {"Session", Make::kSession, 1},
+    {"Lobby", Make::kLobby, 1},
     {"Network Busy", Make::kNetBusy, 6},
     {"Video", Make::kVideo, 1},
     {"Race Options", Make::kRaceOptions, 1},
@@ -119,11 +125,11 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Locked Rewards", Make::kPage, 1},
     {"Championship Completed", Make::kChampionshipCompleted, 1},
     {"Save Warning", Make::kPopup, 3},
-    {"Network Options", Make::kPage, 1},
-    {"Network Player", Make::kPage, 1},
+    {"Network Options", Make::kNetworkOptions, 1},
+    {"Network Player", Make::kPlayerActions, 1},
     {"Address", Make::kAddress, 3},
     {"Control Style", Make::kControlStyle, 1},
-    {"Chat", Make::kPopup, 5},
+    {"Chat", Make::kChat, 5},
 };
 
 template <typename T, typename... Args>
@@ -190,6 +196,12 @@ Screen* MakeSlot(i32 slot) {
     case Make::kRulesEditor: return Create<RulesEditor::EditorScreen>(s.name, s.name);
     case Make::kRaceOptions: return Create<RaceOptionsMenu>(s.name, s.name);
     case Make::kControlStyle: return Create<ControlStyleScreen>(s.name, s.name);
+    case Make::kChat: return Create<ChatEntryScreen>(s.name, s.name);
+    case Make::kPlayerList: return Create<PlayerListScreen>(s.name, s.name);
+    case Make::kSession: return Create<NetSessionScreen>(s.name, s.name);
+    case Make::kLobby: return Create<LobbyScreen>(s.name, s.name);
+    case Make::kNetworkOptions: return Create<NetworkOptionsMenu>(s.name, s.name);
+    case Make::kPlayerActions: return Create<PlayerActionsScreen>(s.name, s.name);
     case Make::kPage:
     case Make::kPopup: return Create<StandInScreen>(s.name, "StandIn", s.name, s.layer);
     }

@@ -1,9 +1,8 @@
 // The network menu's sessions: hosting on the LAN or the Internet, the LAN
-// search, joining a typed address, and the start from the command line
-// ("-host", "-connect ADDRESS -port PORT"). Until the lobby and the session
-// list exist, a started or joined session shows the network menu, whose
-// buttons then end it, and the search's finds are in the log.
-#include <cstdio>
+// search and the session screen listing its finds, joining a typed address,
+// and the start from the command line ("-host", "-connect ADDRESS -port
+// PORT"). A started or joined session shows the lobby; leaving it goes back
+// to the network menu.
 #include <cstdlib>
 #include <cstring>
 
@@ -14,11 +13,19 @@
 #include "frontend/frontend_flow.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/network_menu.h"
+#include "frontend/rider_select.h"
 #include "frontend/rules_editor.h"
+#include "frontend/screens/control_style.h"
+#include "frontend/screens/lobby_screen.h"
+#include "frontend/screens/network_options_menu.h"
+#include "frontend/screens/network_session_screen.h"
+#include "frontend/screens/player_list_screen.h"
+#include "frontend/track_select_screen.h"
 #include "net/ip_entry_screen.h"
 #include "net/net.h"
 #include "net/net_direct_session.h"
 #include "net/net_local_view.h"
+#include "net/net_race.h"
 #include "ui/screen_stack.h"
 
 namespace FrontendFlow {
@@ -40,6 +47,11 @@ public:
         const char* name = PlayerProfiles::Get(PlayerProfiles::active[i]).record.name;
         return name[0] ? name : "Player";
     }
+    // 1 while the lobby shows.
+    i32 FrontendState() const override {
+        Screen* lobby = FrontendScreens::Get(FrontendScreens::kLobby);
+        return lobby && ScreenStack::GetScreen(kPageLayer) == lobby ? 1 : 2;
+    }
 };
 
 FrontendNetView g_view;
@@ -50,20 +62,64 @@ void OnSessionEnded() {
     if (menu && ScreenStack::GetScreen(kPageLayer) != menu) ShowNetworkMenu();
 }
 
+void ShowLobby() {
+    Net::Direct().joinDone = nullptr;
+    if (Screen* lobby = FrontendScreens::Get(FrontendScreens::kLobby))
+        ScreenStack::ShowScreen(lobby, nullptr, ScreenParams{}, -1, kPageLayer, false);
+}
+
+PlayerProfile* ProfileOf(i32 player) {
+    if (player >= 0 && player < PlayerProfiles::kCount && PlayerProfiles::Get(player).inUse)
+        return &PlayerProfiles::Get(player);
+    if (PlayerProfiles::activeCount > 0) return &PlayerProfiles::Get(PlayerProfiles::active[0]);
+    return nullptr;
+}
+
+void ShowPage(i32 slot, const ScreenParams& params, ScreenCallback callback) {
+    if (Screen* s = FrontendScreens::Get(slot)) ScreenStack::ShowScreen(s, callback, params, -1, kPageLayer, true);
+}
+
+void BackOnPage(ScreenParams*, i32) { ScreenStack::Back(kPageLayer); }
+
+// What the session screen, the lobby and the network options menu open.
+void WireNetworkScreens() {
+    NetSessionScreen::host = []() { ShowHostRules(false); };
+    NetSessionScreen::join = [](i32 index) {
+        Net::Direct().joinDone = ShowLobby;
+        Net::Direct().JoinListed(index);
+    };
+    NetSessionScreen::search = []() { Net::Direct().StartSearch(NetSessionScreen::OnSearchDone); };
+    Lobby::startRace = [] { NetRace::StartRace(); };
+    Lobby::left = []() { ShowNetworkMenu(); };
+    Lobby::openOptions = NetworkOptions::Show;
+    using namespace NetworkOptions;
+    open[kPlayers] = [](i32) { PlayerList::Open(); };
+    open[kRules] = [](i32) {
+        ShowPage(FrontendScreens::kRulesEditor, RulesEditor::MakeParams(false, true), nullptr);
+    };
+    open[kRider] = [](i32 player) {
+        if (PlayerProfile* profile = ProfileOf(player)) ShowRiderSelection(*profile, false);
+    };
+    open[kControls] = [](i32 player) {
+        ShowPage(FrontendScreens::kControlStyle, ControlStyleScreen::Params(player < 0 ? 0 : player), BackOnPage);
+    };
+    open[kCreateRider] = [](i32) { ShowPage(FrontendScreens::kCreateRider, ScreenParams{}, BackOnPage); };
+    open[kCredits] = [](i32) { ShowPage(FrontendScreens::kDistributeCredits, ScreenParams{}, BackOnPage); };
+    open[kTrack] = [](i32) {
+        ShowPage(FrontendScreens::kTrackSelection, TrackSelectScreen::Params(0, 0, 0, 0), BackOnPage);
+    };
+}
+
 void UseFrontendView() {
     NetLocalViews::installed = &g_view;
     Net::onSessionEnded = OnSessionEnded;
-}
-
-void ShowMenuAfterSession() {
-    Net::Direct().joinDone = nullptr;
-    ShowNetworkMenu();
+    WireNetworkScreens();
 }
 
 void JoinTarget(u32 ip, u16 port) {
     UseFrontendView();
     NetDirectSession& direct = Net::Direct();
-    direct.joinDone = ShowMenuAfterSession;
+    direct.joinDone = ShowLobby;
     direct.Join(ip, port);
 }
 
@@ -95,21 +151,14 @@ void FindLanSessions() {
     direct.SetTargetAddress(0);
     direct.StartSearch([]() {
         Log::Printf("Frontend: the search found %d sessions\n", Net::Direct().foundCount);
-        // The session list's stand-in: confirm joins the first session found.
         Screen* list = FrontendScreens::Get(FrontendScreens::kSession);
         if (!list) return;
         ScreenStack::ShowScreen(
             list,
             [](ScreenParams*, i32 result) {
-                if (result == ScreenResult::kBack) {
-                    ScreenStack::Back(kPageLayer);
-                } else if (result == 0 && Net::Direct().foundCount > 0) {
-                    UseFrontendView();
-                    Net::Direct().joinDone = ShowMenuAfterSession;
-                    Net::Direct().JoinListed(0);
-                }
+                if (result == ScreenResult::kBack) ScreenStack::Back(kPageLayer);
             },
-            ScreenParams{}, -1, kPageLayer, true);
+            NetSessionScreen::Params(), -1, kPageLayer, true);
     });
 }
 
@@ -118,7 +167,7 @@ void HostSession(bool online) {
     NetDirectSession& direct = Net::Direct();
     direct.Activate();
     direct.advertiseOnline = online ? 1 : 0;
-    direct.Host(ShowMenuAfterSession);
+    direct.Host(ShowLobby);
 }
 
 void ShowHostRules(bool online) {
@@ -140,49 +189,32 @@ void ShowHostRules(bool online) {
             NetDirectSession& direct = Net::Direct();
             direct.Activate();
             direct.advertiseOnline = s_online ? 1 : 0;
-            direct.Host(nullptr);
+            direct.Host(ShowLobby);
         },
         RulesEditor::MakeParams(true, true), -1, kPageLayer, true);
 }
 
-namespace {
-
-// The switches act once per program run.
-void ForgetNetworkSwitches() {
-    CommandLine::host = 0;
-    CommandLine::connectAddress[0] = '\0';
-    CommandLine::port[0] = '\0';
-}
-
-}  // namespace
-
 bool StartNetworkFromCommandLine() {
     if (CommandLine::host) {
-        ForgetNetworkSwitches();
         Log::Printf("Frontend: hosting from the command line\n");
-        Net::Direct().Activate();
-        Net::Direct().advertiseOnline = 1;
-        ShowHostRules(true);
+        HostSession(true);
         return true;
     }
     if (!CommandLine::connectAddress[0]) return false;
     u32 ip = 0;
     u16 port = IpEntry::kDefaultPort;
     char text[sizeof CommandLine::connectAddress + sizeof CommandLine::port + 2];
-    // A port of 0 (or none) joins the game port.
-    const bool ownPort = CommandLine::port[0] && std::strtol(CommandLine::port, nullptr, 10) != 0;
-    if (ownPort) {
+    if (CommandLine::port[0]) {
         std::snprintf(text, sizeof text, "%s:%s", CommandLine::connectAddress, CommandLine::port);
     } else {
         std::snprintf(text, sizeof text, "%s", CommandLine::connectAddress);
     }
-    ForgetNetworkSwitches();
     if (!IpEntry::Accept(text, &ip, &port)) {
         Log::Printf("Frontend: \"%s\" is no address to join\n", text);
         ShowNetworkMenu();
         return true;
     }
-    Log::Printf("Frontend: joining %s from the command line (port %d)\n", text, int(port));
+    Log::Printf("Frontend: joining %s from the command line\n", text);
     ShowNetworkMenu();
     JoinTarget(ip, port);
     return true;

@@ -277,6 +277,20 @@ ScreenParams MakeParams(bool slotChooser, bool host) {
     return p;
 }
 
+const char* OptionText(i32 item, i32 value) {
+    using namespace rules_editor;
+    if (item < 0 || item >= kOptionItems || value < 0 || value >= kMaxOptions) return "";
+    const Option& o = kOptionTables[item][value];
+    if (o.string) return o.string;
+    return o.text != Text::kNoText ? Text::Lookup(o.text) : "";
+}
+
+const char* Label(i32 item) {
+    return item >= 0 && item < kItemCount && rules_editor::kLabels[item] != Text::kNoText
+               ? Text::Lookup(rules_editor::kLabels[item])
+               : "";
+}
+
 void LoadValues() {
     Build();
     const ModeSettings& rules = SavedSettings::currentRules;

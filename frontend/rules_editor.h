@@ -72,6 +72,10 @@ extern bool (*anyLegend)();
 // The 14 parameter words of the editor's menu screen; sets the two flags.
 ScreenParams MakeParams(bool slotChooser, bool host);
 
+// The name of an option item's value ("" past its table), and an item's label.
+const char* OptionText(i32 item, i32 value);
+const char* Label(i32 item);
+
 void LoadValues();
 void StoreValues();
 void RebuildMenu();

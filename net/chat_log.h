@@ -7,7 +7,7 @@
 namespace ChatLog {
 
 constexpr i32 kEntries = 30;
-constexpr u32 kSystemColour = 0xFFFFD040u;  // RGBA: the announcements' colour
+constexpr u32 kSystemColour = 0xFFD040FFu;  // 0xRRGGBBAA: the announcements' colour
 
 struct Entry {
     char name[120] = {};

@@ -2,6 +2,7 @@
 // set-up and acknowledgements it sends back.
 #include "net/net_bytes.h"
 #include "net/net_delivery.h"
+#include "net/net_queue.h"
 #include "net/net_messages.h"
 #include "net/net_session.h"
 
@@ -60,10 +61,7 @@ void ClientSend(NetSession& s) {
             if (id != 0) ack.unknownIds[ack.unknownCount++] = id;
             id = 0;
         }
-        u8 bytes[64];
-        NetWriter w(bytes, sizeof bytes);
-        NetMessage::Write(w, ack);
-        host->QueueMessage(bytes, w.used);
+        NetQueue::Send(*host, ack);
         s.ackNeeded = 0;
         host->framesSinceSlot = 0;
     }

@@ -3,29 +3,12 @@
 #include "net/net_bytes.h"
 #include "net/net_delivery.h"
 #include "net/net_messages.h"
+#include "net/net_queue.h"
 #include "net/net_session.h"
 
 namespace NetDelivery {
 
 namespace {
-
-// Builds a message in a scratch buffer and queues it.
-template <typename Message>
-bool QueueHostMessage(NetPlayer& player, const Message& message) {
-    u8 bytes[NetSlotBuffer::kCapacity];
-    NetWriter w(bytes, sizeof bytes);
-    if (!NetMessage::Write(w, message)) return false;
-    return player.QueueMessage(bytes, w.used);
-}
-
-bool QueuePeerInfo(NetPlayer& player, const NetPlayer& peer) {
-    NetPlayerInfo info;
-    peer.WriteInfo(info);
-    u8 bytes[NetSlotBuffer::kCapacity];
-    NetWriter w(bytes, sizeof bytes);
-    if (!NetMessage::Write(w, NetMsg::kPeerInfo, info)) return false;
-    return player.QueueMessage(bytes, w.used);
-}
 
 void QueueHostStatus(const NetSession& s, NetPlayer& player) {
     NetHostStatus status;
@@ -43,7 +26,7 @@ void QueueHostStatus(const NetSession& s, NetPlayer& player) {
             status.tailValue = u16(s.secondsLeft > 0xFFFF ? 0xFFFF : s.secondsLeft);
         }
     }
-    QueueHostMessage(player, status);
+    NetQueue::Send(player, status);
 }
 
 }  // namespace
@@ -55,7 +38,7 @@ void HostSend(NetSession& s, NetPlayer& p) {
             if (requested == 0) continue;
             const NetPlayer* peer = s.FindPlayer(requested);
             requested = 0;
-            if (peer && peer != &p && peer != s.local && QueuePeerInfo(p, *peer)) p.framesSinceSlot = 0;
+            if (peer && peer != &p && peer != s.local && NetQueue::Info(p, NetMsg::kPeerInfo, *peer)) p.framesSinceSlot = 0;
             break;
         }
     }

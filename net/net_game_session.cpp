@@ -7,11 +7,15 @@
 #include "core/shell/log.h"
 #include "core/text/str.h"
 #include "core/text/text_ids.h"
+#include "net/chat.h"
 #include "net/chat_log.h"
 #include "net/net_busy.h"
 #include "net/net_datagram.h"
 #include "net/net_local_view.h"
 #include "net/net_machine.h"
+#include "net/net_queue.h"
+#include "net/net_race.h"
+#include "net/net_race_bikes.h"
 #include "net/net_slots.h"
 #include "net/net_socket.h"
 #include "race/game_settings.h"
@@ -28,24 +32,6 @@ namespace net_game_session {
 
 constexpr i32 kRaceMaxRiders = 16;
 constexpr i32 kColours = 19;
-
-// Queues one message built by its writer; false when it did not fit.
-template <typename Message>
-bool QueueTo(NetPlayer& player, const Message& message) {
-    u8 bytes[NetSlotBuffer::kCapacity];
-    NetWriter w(bytes, sizeof bytes);
-    if (!NetMessage::Write(w, message)) return false;
-    return player.QueueMessage(bytes, w.used);
-}
-
-bool QueueInfoTo(NetPlayer& player, const NetPlayer& about) {
-    NetPlayerInfo info;
-    about.WriteInfo(info);
-    u8 bytes[NetSlotBuffer::kCapacity];
-    NetWriter w(bytes, sizeof bytes);
-    if (!NetMessage::Write(w, NetMsg::kPlayerInfo, info)) return false;
-    return player.QueueMessage(bytes, w.used);
-}
 
 // "a.b.c.d:port" for the log.
 struct AddressText {
@@ -266,6 +252,9 @@ void NetGameSession::Start(bool isHost) {
     std::memset(s.entrantParts, 0, sizeof s.entrantParts);
     std::memset(s.entrantPartLength, 0, sizeof s.entrantPartLength);
     s.raceNumber = 0;
+    s.acknowledgedRace = s.enteringRace = 0;
+    s.scoringKind = 0;
+    s.qualifyingRound = s.resultsPending = s.resultsHold = s.startAssignment = 0;
     s.raceSlot1Sequence = 0;
     s.departedCount = 0;
     s.ackNeeded = s.setupResend = 0;
@@ -286,6 +275,7 @@ void NetGameSession::Start(bool isHost) {
     network.stopping = 0;
     framesSinceActive = 0;
     chatClock = 0;
+    Chat::Reset();
 
     NetPlayer* local = s.AddPlayer();
     if (!local) {
@@ -385,6 +375,10 @@ void NetGameSession::FrameStep() {
             s.RemovePlayer(p);
         }
     }
+    NetRace::SessionFrame(*this);
+    for (int i = 0; i < s.playerCount; ++i) {
+        if (s.players[i] != s.local) Chat::Send(s, *s.players[i], i, chatClock);
+    }
     s.FlushAll();
     ++framesSinceActive;
 
@@ -426,7 +420,7 @@ bool NetGameSession::ClientStep() {
             NetJoin join;
             join.ridersWanted = u8(local->riderCount);
             join.address = local->address;
-            QueueTo(*host, join);
+            NetQueue::Send(*host, join);
             host->framesSinceStatus = 0;
         }
         return true;
@@ -439,7 +433,8 @@ bool NetGameSession::ClientStep() {
     if (host->HasDataDue() && (host->framesSinceStatus > 60 || s.sameStateFrames < 6)) {
         NetProgress progress;
         progress.state = local->StateByte();
-        QueueTo(*host, progress);
+        NetRace::FillProgress(s, progress);
+        NetQueue::Send(*host, progress);
         host->framesSinceStatus = 0;
     }
     return true;
@@ -525,6 +520,13 @@ void NetLocalSession::Close(Callback done) {
 // ---------------------------------------------------------------------------
 // The session's messages.
 
+bool NetSessionHandlers::OnGameState(NetPlayer& sender, NetReader& message) {
+    if (!NetDeliveryHandlers::OnGameState(sender, message)) return false;
+    NetGameStates::Receive(session_, sender, message, NetRaceBikesOfRace::Get());
+    return true;
+}
+bool NetSessionHandlers::OnChat(NetPlayer& sender, NetReader& message) { return Chat::Receive(sender, message); }
+
 bool NetSessionHandlers::TakeWhole(const NetReader& datagram) { return game_.AnswerSearch(datagram); }
 
 bool NetSessionHandlers::OnSessionMessage(NetPlayer*& sender, u8 type, NetReader& message) {
@@ -539,6 +541,7 @@ bool NetSessionHandlers::OnSessionMessage(NetPlayer*& sender, u8 type, NetReader
             const i32 state = progress.state & 0x0F;
             if (sender->state != 0 && sender->state != NetPlayer::kStateLeft && state >= 1 && state <= 9)
                 sender->SetStateByte(progress.state);
+            if (sender->state != NetPlayer::kStateLeft) NetRace::TakeProgress(s, sender->id, progress);
             return true;
         }
         case NetMsg::kLeave:
@@ -625,7 +628,7 @@ bool NetSessionHandlers::OnJoin(NetPlayer*& sender, NetReader& message) {
     accepted.id = p->id;
     for (int r = 0; r < p->riderCount && r < NetMsg::kMaxRiders; ++r) accepted.colours[r] = u8(p->riders[r].colour);
     accepted.address = p->address;
-    QueueTo(*p, accepted);
+    NetQueue::Send(*p, accepted);
     return true;
 }
 
@@ -648,7 +651,7 @@ bool NetSessionHandlers::OnPlayerInfo(NetPlayer& sender, NetReader& message) {
     NetHostInfo hostInfo;
     hostInfo.raceNumber = s.raceNumber;
     if (s.local) s.local->WriteInfo(hostInfo.host);
-    QueueTo(sender, hostInfo);
+    NetQueue::Send(sender, hostInfo);
     return true;
 }
 
@@ -666,7 +669,7 @@ bool NetSessionHandlers::OnJoinAccepted(NetPlayer& host, NetReader& message) {
     m.publicIp = (NetInterfaces::IsOwnAddress(m, ip) || Plat::Udp::Ipv4Byte(ip, 0) == 127) ? 0 : ip;
     local->address.ip = ip;
     local->address.port = accepted.address.port;
-    QueueInfoTo(host, *local);
+    NetQueue::Info(host, NetMsg::kPlayerInfo, *local);
     return true;
 }
 

@@ -69,6 +69,8 @@ class NetSessionHandlers final : public NetDeliveryHandlers {
 public:
     NetSessionHandlers(NetGameSession& game, NetSession& session) : NetDeliveryHandlers(session), game_(game) {}
     bool TakeWhole(const NetReader& datagram) override;
+    // A game state is read whole, then placed on the race's bikes.
+    bool OnGameState(NetPlayer& sender, NetReader& message) override;
 
 protected:
     bool OnSessionMessage(NetPlayer*& sender, u8 type, NetReader& message) override;
@@ -78,6 +80,7 @@ private:
     bool OnPlayerInfo(NetPlayer& sender, NetReader& message);
     bool OnJoinAccepted(NetPlayer& host, NetReader& message);
     bool OnHostInfo(NetPlayer& host, NetReader& message);
+    bool OnChat(NetPlayer& sender, NetReader& message) override;
     NetGameSession& game_;
 };
 

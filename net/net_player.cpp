@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/tweak/tweak_kinds.h"
+#include "net/chat.h"
 #include "net/net_session.h"
 #include "net/net_socket.h"
 
@@ -14,6 +15,8 @@ void NetPlayer::Reset() {
     NetSession* const owner = session;
     *this = NetPlayer();
     session = owner;
+    // Lines typed before the machine arrived are never sent to it.
+    chatConfirmed = Chat::Counter();
     bandwidth = u16(NetVars::bandwidth.Clamp(NetVars::bandwidth.Get()));
 }
 

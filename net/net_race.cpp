@@ -1,11 +1,61 @@
 #include "net/net_race.h"
 
+#include <algorithm>
+
+#include "career/roster.h"
+#include "core/maths/random.h"
+#include "core/shell/game_flags.h"
 #include "core/shell/log.h"
+#include "core/shell/main_loop.h"
+#include "core/text/text_ids.h"
 #include "net/net.h"
 #include "net/net_direct_session.h"
+#include "net/net_game_state.h"
 #include "net/net_machine.h"
+#include "net/net_messages.h"
+#include "net/net_race_bikes.h"
+#include "net/net_race_rules.h"
+#include "net/net_race_seats.h"
+#include "race/entrant.h"
+#include "race/game_settings.h"
+#include "race/race_mode.h"
+#include "race/race_setup.h"
+
+namespace net_race {
+
+NetGameSession* Current() {
+    NetGameSession* game = Net::Program().current;
+    return game && game->session.active && game->session.local ? game : nullptr;
+}
+
+u32 Draw() { return Random::global.Next(); }
+
+bool Racing() { return (Game::flags & Game::kFlagRaceRunning) != 0; }
+
+// The series logged after each result change (host and clients alike).
+i32 loggedResults = -1;
+
+void LogResults(const NetSession& s) {
+    i32 finals = 0;
+    for (i32 r = 0; r < s.riderRecordCount; ++r) finals += s.records[r].final;
+    const i32 signature = finals * 1000 + s.riderRecordCount + i32(s.raceNumber) * 100000;
+    if (signature == loggedResults) return;
+    loggedResults = signature;
+    for (i32 r = 0; r < s.riderRecordCount; ++r) {
+        const NetRiderRecord& record = s.records[r];
+        Log::Printf("NetRace: race %d record %d owner %d sender %d%s confirmed %d final %d points %d\n",
+                    i32(s.raceNumber), r, i32(record.owner), i32(record.sender), record.computer ? " (computer)" : "",
+                    record.confirmed, i32(record.final), record.points);
+    }
+}
+
+void EnterAtOnce() { NetRace::Setup(); }
+
+}  // namespace net_race
 
 namespace NetRace {
+
+void (*enterRace)() = &net_race::EnterAtOnce;
 
 bool SessionActive() { return Net::SessionRunning(); }
 
@@ -13,6 +63,135 @@ bool DirectSession() { return Net::Program().current == &Net::Direct(); }
 
 void SetupPlayers() {}
 
-void Setup() { Log::Printf("NetRace: no network session to set a race up from\n"); }
+bool StartRace() {
+    NetGameSession* game = net_race::Current();
+    if (!game || !game->session.isHost) {
+        Log::Printf("NetRace: no hosted session to start a race in\n");
+        return false;
+    }
+    NetSession& s = game->session;
+    NetRaceRules::StartOnHost(s, GameSettings::maxBikes.Get(), &net_race::Draw);
+    Log::Printf("NetRace: race %d started with %d riders\n", i32(s.raceNumber), s.riderRecordCount);
+    s.enteringRace = s.raceNumber;
+    if (enterRace) enterRace();
+    return true;
+}
+
+void FillProgress(const NetSession& s, NetProgress& progress) {
+    progress.count = 0;
+    if (s.raceNumber == 0) return;
+    for (i32 r = 0; r < s.riderRecordCount && progress.count < NetMsg::kMaxRiderRecords; ++r) {
+        if (!NetGameStates::SentLocally(s, r) || s.records[r].progress < 0) continue;
+        progress.keys[progress.count] = NetRaceRules::ProgressKey(s, r);
+        progress.values[progress.count] = u32(s.records[r].progress);
+        ++progress.count;
+    }
+}
+
+void TakeProgress(NetSession& s, u16 machine, const NetProgress& progress) {
+    if (s.raceNumber == 0) return;
+    for (u8 i = 0; i < progress.count; ++i) NetRaceRules::ApplyProgressEntry(s, machine, progress.keys[i], progress.values[i]);
+}
+
+namespace {
+
+// A client's new race list: the records rebuilt while no race runs, and a
+// race this machine rides in entered once (else it is told it is not in it).
+void TakeNewList(NetGameSession& game) {
+    NetSession& s = game.session;
+    if (!(Game::flags & (Game::kFlagRaceRunning | Game::kFlagFrontend))) return;
+    u32 number = 0;
+    if (!NetRaceRules::ListComplete(s, &number) || number == 0) return;
+    if (!net_race::Racing() && number != s.raceNumber) NetRaceRules::RebuildFromList(s);
+    if (number <= s.acknowledgedRace || number == s.enteringRace || s.raceNumber != number) return;
+    if (!NetRaceRules::LocalMachineRides(s)) {
+        s.acknowledgedRace = number;
+        Log::Printf("NetRace: race %d runs without this machine; it enters the next\n", i32(number));
+        game.network.event.Set(NetEventKind::kMessage, TextIds::Net::kNotInRace);
+        return;
+    }
+    s.enteringRace = number;
+    Log::Printf("NetRace: entering race %d\n", i32(number));
+    if (enterRace) enterRace();
+}
+
+}  // namespace
+
+void SessionFrame(NetGameSession& game) {
+    NetSession& s = game.session;
+    if (!s.active || !s.local) return;
+    if (!s.isHost) TakeNewList(game);
+    if (s.raceNumber == 0) return;
+    if (s.isHost && net_race::Racing()) NetRaceRules::AssignSenders(s, false);
+    if (net_race::Racing() && s.local->state >= 4 && s.local->state <= 8) {
+        NetRaceBikesOfRace& bikes = NetRaceBikesOfRace::Get();
+        for (i32 r = 0; r < s.riderRecordCount; ++r) {
+            if (!NetGameStates::SentLocally(s, r)) continue;
+            const i32 value = bikes.Progress(r, s.scoringKind);
+            s.records[r].progress = value;
+            if (s.isHost && value >= 0) NetRaceRules::ApplyProgress(s, r, value, true);
+        }
+        NetGameStates::Send(s, bikes);
+        if (s.isHost) {
+            i32 leader = -1;
+            const i32 laps = GameSettings::numLaps.Get();
+            for (i32 r = 0; r < s.riderRecordCount; ++r)
+                if (!s.records[r].computer) leader = std::max(leader, bikes.LapProgress(r, laps));
+            s.leaderProgress = std::min(leader, laps * 100);
+            s.laps = laps;
+        }
+    } else if (s.isHost) {
+        s.leaderProgress = -1;
+        s.secondsLeft = -1;
+    }
+    net_race::LogResults(s);
+}
+
+void Setup() {
+    NetGameSession* game = net_race::Current();
+    if (!game) {
+        Log::Printf("NetRace: no network session to set a race up from\n");
+        return;
+    }
+    NetSession& s = game->session;
+    if (!s.isHost) NetRaceRules::RebuildFromList(s);
+    s.acknowledgedRace = s.raceNumber;
+    s.enteringRace = 0;
+
+    const NetRaceSettings settings(s.raceSettings);
+    GameSettings::mode.Set(GameSettings::kModeLan);
+    RaceSetup::ClearEntrants();
+    if (!RaceSetup::SetTrack(settings.Circuit(), settings.Weather(), false, false))
+        RaceSetup::SetTrack(0, settings.Weather(), false, false);
+    GameSettings::numLaps.Set(std::clamp(settings.Laps(), 1, 99));
+    GameSettings::scoringMode.Set(std::clamp(s.scoringKind, 0, 3));
+    const u16 localId = s.local ? s.local->id : 0;
+    for (i32 r = 0; r < s.riderRecordCount; ++r) {
+        const NetRiderRecord& record = s.records[r];
+        const i32 rosterIndex = record.look.rider >= 0 ? record.look.rider : (r % NetRaceRules::kRosterRiders);
+        const bool local = record.owner != 0 && u16(record.owner & 0xFFFC) == localId;
+        const i32 kind = local ? kEntrantLocalPlayer : record.computer ? kEntrantComputer : kEntrantRemoteHuman;
+        Entrant* e = RaceSetup::AddEntrant(kind, Roster::GetRider(rosterIndex), r, nullptr);
+        if (!e) break;
+        if (local) {
+            e->controllerIndex = record.owner & 3;
+            e->playerIndex = record.owner & 3;
+        }
+    }
+    game->ResetRaceFrames();
+    NetRaceSeats& seats = NetRaceSeats::Get();
+    seats.session = &s;
+    seats.builtInLocal = game->RefusesJoins();
+    NetBikeSessions::current = &seats;
+    Log::Printf("NetRace: race %d set up with %d riders on circuit %d\n", i32(s.raceNumber), s.riderRecordCount,
+                settings.Circuit());
+    if (MainLoop::requestMode) MainLoop::requestMode(RaceMode::Init, RaceMode::Update, RaceMode::Render);
+}
+
+void AfterRace() {
+    NetGameSession* game = net_race::Current();
+    if (!game || !game->session.isHost) return;
+    if (NetRaceRules::NextRace(game->session)) Log::Printf("NetRace: the series' list starts again\n");
+}
 
 }  // namespace NetRace

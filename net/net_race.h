@@ -1,9 +1,15 @@
-// What the race asks of network play: whether a session is active (and
-// whether it is the direct-connection session), the per-player set-up the
-// race init calls and the network race set-up a new race goes through. The
-// race set-up is a stand-in until the lobby and the network race exist: it
-// only logs.
+// What the race and the frontend ask of network play: whether a session is
+// active (and whether it is the direct-connection one), the per-player
+// set-up the race init calls, the session's race start (the host's confirm
+// in the lobby, or a script), each session frame's race work, and the
+// network race set-up a new race goes through.
 #pragma once
+
+#include "core/types.h"
+
+class NetGameSession;
+struct NetProgress;
+struct NetSession;
 
 namespace NetRace {
 
@@ -13,7 +19,25 @@ bool SessionActive();
 bool DirectSession();
 // The session's per-player set-up, called by the race init.
 void SetupPlayers();
-// Sets up the next network race from the session's settings.
+// The host starts the next race of the series: the rider records, the
+// grid and a new race number, then this machine enters it. False when no
+// session is hosted.
+bool StartRace();
+// Enters a race this machine rides in: by default the set-up at once; the
+// frontend puts its race intro screen (whose completion runs Setup) here.
+extern void (*enterRace)();
+// Each session frame (the session's frame step, before the flush): the
+// senders of the riders (host), progress and points, the game state, and on
+// a client a new race list.
+void SessionFrame(NetGameSession& game);
+// A client's Progress: its state byte and the values of the riders it sends.
+void FillProgress(const NetSession& session, NetProgress& progress);
+// A host's Progress from machine: the values it carries.
+void TakeProgress(NetSession& session, u16 machine, const NetProgress& progress);
+// Sets up the next network race from the session: the race settings, one
+// entrant per rider record, the game-state frames, then the race mode.
 void Setup();
+// After a network race (the frontend resumes): the series moves on.
+void AfterRace();
 
 }  // namespace NetRace

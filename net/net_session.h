@@ -11,6 +11,8 @@
 #include "net/net_rider_look.h"
 #include "net/net_slot_payload.h"
 
+struct Bike;
+struct NetBikeState;
 struct NetMachine;
 
 // One rider of the race (16 at most).
@@ -70,6 +72,13 @@ struct NetSession {
     i32 laps = 0;
     u32 raceNumber = 0;
     u32 raceSlot1Sequence = 0;  // the slot-1 sequence the race was set up with
+    u32 acknowledgedRace = 0;   // the last race number this machine has seen
+    u32 enteringRace = 0;       // the race being entered (0 none): entered once
+    i32 scoringKind = 0;        // the race's: 0 championship, 1 tag, 2 stunt, 3 qualify
+    u8 qualifyingRound = 0;     // the next race is the qualifying round of a race
+    u8 resultsPending = 0;      // a qualifying round's results give no points
+    u8 resultsHold = 0;         // points are not recomputed
+    u8 startAssignment = 0;     // a race's start-of-race sender assignment waits
     u8 raceSettings[NetSlotPayload::kRaceSettingsSize] = {};
     // Entrant-list parts as received (client): slots 4-7 messages.
     u8 entrantParts[4][NetSlotBuffer::kCapacity] = {};
@@ -99,6 +108,10 @@ struct NetSession {
     void CountFrame();
     // Flushes every player's datagram that holds data.
     void FlushAll();
+    // A received record into its bike (net_bike_apply.cpp): the pose moved
+    // on by the message's age, the momenta, the control values; the bike's
+    // own suspension stays. head is the record's head byte.
+    static void ApplyBikeState(Bike& bike, u8 head, const NetBikeState& state, i32 age);
 };
 
 namespace NetPacing {

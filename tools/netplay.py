@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Network sessions between real game processes.
 
-    tools/netplay.py session [--game PATH] [--speed N] [--keep DIR] [--netns]
+    tools/netplay.py session|lobby [--game PATH] [--speed N] [--keep DIR] [--netns]
 
 Starts headless game processes, each in a run folder of its own (its log,
 settings, saves and grabs; VELKOR_RUN_DIR), on ports of its own
@@ -24,6 +24,15 @@ challenge, queries, echo, client messages and error; a client joins with
 -connect more than 10 s after the first heartbeat, which brings a state-1
 heartbeat with two riders; then the host quits, which sends the leaving
 heartbeat. Exits with the master's status (about 25 seconds).
+"lobby": a host started with -host; a client that finds it with the LAN
+search on the session screen; a client joining with -connect. Each types a
+chat line; then the host opens the player list from the network options
+menu and removes a client through the actions pop-up. Pictures: the
+session screen with the found session, the lobby on the host and on a
+client, the player list, the actions pop-up and the chat box. Checks: both
+lobbies show the same number of rider rows, the start prompt only on the
+host, one chat box line per line in the log, each chat line exactly once in
+every other machine's log, and the removed client's removed event.
 
 --netns runs every process in a network namespace of tools/netns.sh (root
 only): fixed ports 41455/41456 and true broadcast on a bridge with no route
@@ -81,6 +90,8 @@ type "127.0.0.1:{host_port}\\n"
 await "Net: joined the session" 100000
 await "has left the session" 100000
 wait 30
+press pad0 back
+wait 30
 press pad0 confirm
 await "Net: left the direct session" 2000
 """,
@@ -101,6 +112,264 @@ press pad0 confirm
 await "Net: joined the session" 100000
 """,
 }
+
+
+LOBBY_SCRIPTS = {
+    "host": SIGN_ON + """await "has joined the session" 100000
+await "has joined the session" 100000
+wait 120
+type "hello from the host\\n"
+await "Chat: <" 100000
+await "Chat: <" 100000
+wait 60
+grab lobby_host
+wait 20
+press pad0 x
+wait 40
+press pad0 confirm
+await "Players: list shown" 200
+wait 40
+grab players
+press pad0 confirm
+wait 40
+grab actions
+press pad0 confirm
+wait 30
+press pad0 confirm
+await "marked for removal" 200
+await "removed: left" 2000
+wait 60
+""",
+    "search": SIGN_ON + """press pad0 down
+wait 10
+press pad0 confirm
+wait 30
+press pad0 down
+wait 10
+press pad0 confirm
+await "Frontend: the search found" 2000
+wait 40
+grab session
+press pad0 confirm
+await "Frontend: lobby shown" 100000
+await "Chat: <" 100000
+wait 20
+type "hi from the search\\n"
+await "Chat: <" 100000
+wait 90
+grab lobby_client
+wait 2
+grab chat
+await "session ended" 100000
+""",
+    "connect": SIGN_ON + """await "Chat: <" 100000
+wait 40
+type "hi from the address\\n"
+await "session ended" 100000
+""",
+}
+
+
+def read_png(path):
+    """(width, height, rows of (r, g, b) tuples) of an 8-bit RGB or RGBA PNG."""
+    import struct
+    import zlib
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG: " + path)
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or colour not in (2, 6) or body[12] != 0:
+                raise ValueError("unsupported PNG: " + path)
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                pred = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
+                line[i] = (line[i] + pred) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def text_pixels(picture, x0, y0, x1, y1, bright=540):
+    """Bright pixels (text) in a box given in screen units (0..1 across, 0..0.75 down)."""
+    width, height, rows = picture
+    count = 0
+    for y in range(max(0, int(y0 / 0.75 * height)), min(height, int(y1 / 0.75 * height))):
+        row = rows[y]
+        for x in range(max(0, int(x0 * width)), min(width, int(x1 * width))):
+            r, g, b = row[x]
+            if r + g + b > bright:
+                count += 1
+    return count
+
+
+def rider_rows(picture, bar):
+    """Rows of the lobby's rider list above the bottom bar's top that hold text
+    in the name column."""
+    top, step = 0.2054 + 0.012, (0.573 - 0.2054 - 0.012) / 16
+    shown = [i for i in range(16) if top + (i + 1) * step < bar]
+    return sum(1 for i in shown if text_pixels(picture, 0.09, top + i * step, 0.36, top + (i + 1) * step) > 12)
+
+
+def prompt_left_edge(picture):
+    """The left end of the text in the right half of the prompt line (screen units)."""
+    width, height, rows = picture
+    y0, y1 = int(0.662 / 0.75 * height), int(0.70 / 0.75 * height)
+    for x in range(width // 3, width):
+        for y in range(y0, y1):
+            r, g, b = rows[y][x]
+            if r + g + b > 540:
+                return x / width
+    return 1.0
+
+
+def lobby(args):
+    game = os.path.abspath(args.game)
+    base = args.keep or tempfile.mkdtemp(prefix="velkor-lobby-")
+    names = ["host", "search", "connect"]
+    flat = free_udp_ports(2 * len(names))
+    ports = [(flat[2 * i], flat[2 * i + 1]) for i in range(len(names))]
+    lan = "127.255.255.255:" + ",".join(str(g) for g, _ in ports)
+    host_port = ports[0][0]
+    common = ["main/start_mode=frontend", "run/speed=%g" % args.speed]
+    machine_args = {"host": common + ["-host"], "search": common,
+                    "connect": common + ["-connect", "127.0.0.1", "-port", str(host_port)]}
+    machines = []
+    for i, name in enumerate(names):
+        env = {"VELKOR_NET_PORTS": "%d,%d" % ports[i], "VELKOR_NET_LAN": lan}
+        machines.append(Machine(name, os.path.join(base, name), machine_args[name], env, LOBBY_SCRIPTS[name]))
+    host, search, connect = machines
+    run = Run(machines, args.timeout)
+    print("netplay lobby: %d machines in %s" % (len(machines), base), flush=True)
+    said = {"host": "hello from the host", "search": "hi from the search", "connect": "hi from the address"}
+    try:
+        host.start(game)
+        run.wait_for(host, r"Frontend: lobby shown", "hosts and shows the lobby", 60)
+        search.start(game)
+        run.wait_for(search, r"Frontend: session screen with [1-9]", "lists the found session", 60)
+        run.wait_for(search, r"Frontend: lobby shown", "joined from the session screen", 60)
+        connect.start(game)
+        run.wait_for(connect, r"Frontend: lobby shown", "joined by address", 60)
+        for m in machines:
+            run.wait_for(m, r"Chat: said \d+ <[^>]*> " + said[m.name], "said its line", 60)
+        for m in machines:
+            for other in machines:
+                if other is not m:
+                    run.wait_for(m, r"Chat: <[^>]*> " + said[other.name], "showed %s's line" % other.name, 30)
+        run.wait_for(host, r"marked for removal", "removed a client from the player list", 60)
+        removed = None
+        until = time.time() + 30
+        while removed is None and time.time() < until:
+            run.poll()
+            for m in (search, connect):
+                if m.find(r"session ended: The host has removed you"):
+                    removed = m
+            time.sleep(0.1)
+        if removed:
+            removed.checks.append(("logged the removed event", True))
+            print("  %-8s logged the removed event" % removed.name, flush=True)
+        else:
+            run.failures.append("no client logged the removed event")
+        run.wait_for(search, r"Script: .*grab chat", "grabbed the chat box", 30)
+        time.sleep(1.0)
+    finally:
+        for m in machines:
+            m.stop()
+        run.poll()
+    # Each line exactly once in every other machine's log.
+    for m in machines:
+        for other in machines:
+            if other is m:
+                continue
+            n = sum(1 for line in m.lines if re.search(r"Chat: <[^>]*> " + re.escape(said[other.name]) + "$", line))
+            if n != 1:
+                run.failures.append("%s shows %s's line %d times" % (m.name, other.name, n))
+    # The pictures.
+    pictures = {}
+    for name, folder in (("session", search.folder), ("lobby_host", host.folder), ("lobby_client", search.folder),
+                         ("players", host.folder), ("actions", host.folder), ("chat", search.folder)):
+        path = os.path.join(folder, name + ".png")
+        if not os.path.exists(path):
+            run.failures.append("no picture " + path)
+            continue
+        pictures[name] = read_png(path)
+        print("picture: %s" % path)
+    if "lobby_host" in pictures and "lobby_client" in pictures:
+        bars = {}
+        for m in (host, search):
+            for l in m.lines:
+                found = re.search(r"Chat: box [\d.]+ ([\d.]+) ", l)
+                if found:
+                    bars[m.name] = float(found.group(1)) - 0.012
+        rows_host = rider_rows(pictures["lobby_host"], bars.get("host", 0.634))
+        rows_client = rider_rows(pictures["lobby_client"], bars.get("search", 0.634))
+        print("  rider rows: host %d, client %d" % (rows_host, rows_client))
+        if rows_host != rows_client or rows_host != 3:
+            run.failures.append("rider rows differ: host %d, client %d (3 riders)" % (rows_host, rows_client))
+        edge_host, edge_client = prompt_left_edge(pictures["lobby_host"]), prompt_left_edge(pictures["lobby_client"])
+        print("  prompts start at %.3f on the host, %.3f on the client" % (edge_host, edge_client))
+        if edge_host > edge_client - 0.04:
+            run.failures.append("the host's prompt line holds no more prompts than the client's")
+    if "chat" in pictures:
+        grab_at = next((i for i, l in enumerate(search.lines) if re.search(r"Script: .*grab chat", l)), len(search.lines))
+        box = None
+        for l in search.lines[:grab_at]:
+            box = re.search(r"Chat: box ([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+) line ([\d.]+)", l) or box
+        held = sum(1 for l in search.lines[:grab_at]
+                   if not l.startswith("Script:") and re.search(r"Chat: said |Chat: <|Net: announced: ", l))
+        if box:
+            x0, y0, x1, y1, h = (float(v) for v in box.groups())
+            bands = sum(1 for i in range(8)
+                        if text_pixels(pictures["chat"], x0, y0 + 0.006 + i * h, x1, y0 + 0.006 + (i + 1) * h, 330) > 8)
+            print("  chat box: %d lines with text, %d in the log" % (bands, min(held, 8)))
+            if bands != min(held, 8):
+                run.failures.append("the chat box shows %d lines, the log holds %d" % (bands, min(held, 8)))
+        else:
+            run.failures.append("the chat box's layout is not in the log")
+    return finish(run, machines, base, args)
+
+
+def finish(run, machines, base, args):
+    print("machines:")
+    for m in machines:
+        held = sum(1 for _, ok in m.checks if ok)
+        print("  %-8s %2d of %2d checks held, %4d log lines, folder %s" % (m.name, held, len(m.checks), len(m.lines),
+                                                                            m.folder))
+    if run.failures:
+        print("FAILED: %d checks" % len(run.failures))
+        for f in run.failures:
+            print("  " + f)
+        return 1
+    print("all checks held")
+    if not args.keep:
+        shutil.rmtree(base, ignore_errors=True)
+    return 0
 
 
 def free_udp_ports(n):
@@ -388,13 +657,18 @@ def master(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("scenario", choices=["session", "master"])
+    parser.add_argument("scenario", choices=["session", "lobby", "master"])
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "velkor2"))
     parser.add_argument("--speed", type=float, default=4.0, help="run/speed of every process (default 4)")
     parser.add_argument("--keep", help="run folders here, kept afterwards")
     parser.add_argument("--timeout", type=float, default=150.0, help="seconds for the whole run")
     parser.add_argument("--netns", action="store_true", help="run in the namespaces of tools/netns.sh (root)")
     args = parser.parse_args()
+    if args.scenario == "lobby":
+        if args.netns:
+            print("netplay: the lobby runs on loopback only")
+            return 2
+        return lobby(args)
     if args.netns and os.geteuid() != 0:
         print("netplay: --netns needs root (tools/netns.sh makes the namespaces)")
         return 2

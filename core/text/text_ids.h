@@ -395,7 +395,71 @@ constexpr TextId kSessionClosed = 3105;
 constexpr TextId kRiderJoined = 3106;
 constexpr TextId kRiderLeft = 3107;
 constexpr TextId kAddressTitle = 3108;
+constexpr TextId kNotInRace = 3500;
 }  // namespace Net
+// The network screens: the session list, the race set-up panel, the lobby,
+// the player list and its actions, the network options menu and chat.
+namespace Lobby {
+constexpr TextId kChatSend = 3400;
+constexpr TextId kChatCancel = 3401;
+constexpr TextId kSessionTitle = 3402;
+constexpr TextId kSessionHost = 3403;
+constexpr TextId kSessionSearch = 3404;
+constexpr TextId kAddressLabel = 3405;
+constexpr TextId kSessionNone = 3406;
+constexpr TextId kSessionRiders = 3407;
+constexpr TextId kHostTitle = 3408;
+constexpr TextId kPanelMode = 3410;
+constexpr TextId kPanelTrack = 3411;
+constexpr TextId kPanelWeather = 3412;
+constexpr TextId kPanelLaps = 3413;
+constexpr TextId kPanelTimeLimit = 3414;
+constexpr TextId kPanelDifficulty = 3415;
+constexpr TextId kPanelComputer = 3416;
+constexpr TextId kPanelGrid = 3417;
+constexpr TextId kPanelQualifying = 3418;
+constexpr TextId kPanelPlaces = 3419;
+constexpr TextId kOn = 3420;
+constexpr TextId kOff = 3421;
+constexpr TextId kScoringFirst = 3422;
+constexpr TextId kGridFirst = 3426;
+constexpr TextId kEveryCircuit = 3432;
+constexpr TextId kEveryCircuitShuffled = 3433;
+constexpr TextId kMinutes = 3434;
+constexpr TextId kLobbyTitle = 3440;
+constexpr TextId kYourAddress = 3441;
+constexpr TextId kPromptStart = 3442;
+constexpr TextId kPromptLeave = 3443;
+constexpr TextId kPromptOptions = 3444;
+constexpr TextId kPromptScroll = 3445;
+constexpr TextId kStatusFirst = 3446;
+constexpr TextId kLeaveQuestion = 3450;
+constexpr TextId kStartBusy = 3451;
+constexpr TextId kStartJoining = 3452;
+constexpr TextId kStartLeaving = 3453;
+constexpr TextId kStartQuestion = 3454;
+constexpr TextId kPlayersTitle = 3460;
+constexpr TextId kPlayersEmpty = 3461;
+constexpr TextId kPromptChoose = 3462;
+constexpr TextId kActionRemove = 3463;
+constexpr TextId kActionClose = 3464;
+constexpr TextId kRemoveQuestion = 3465;
+constexpr TextId kPausePlayers = 3466;
+constexpr TextId kOptionsTitle = 3470;
+constexpr TextId kOptPlayers = 3471;
+constexpr TextId kOptRules = 3472;
+constexpr TextId kOptRider = 3473;
+constexpr TextId kOptControls = 3474;
+constexpr TextId kOptCreateRider = 3475;
+constexpr TextId kOptCredits = 3476;
+constexpr TextId kOptTrack = 3477;
+constexpr TextId kOptResetPoints = 3478;
+constexpr TextId kOptResetQuestion = 3479;
+constexpr TextId kOptDone = 3480;
+constexpr u32 kScoringCount = 4;  // race, tag, stunts, qualifying
+constexpr u32 kGridCount = 6;     // the grid options 0..5
+constexpr u32 kStatusCount = 4;   // ready, joining, racing, leaving
+}  // namespace Lobby
 
 // Internet hosting: the line before a failed announcement's error name, and
 // the kinds of play as the master server lists them (by rules kind).
@@ -722,9 +786,10 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {Fe::kSetupRiderLine, 1},
                                               {Career::kCompletedResult, 2},
                                               {Net::kRiderJoined, 1},
-                                              {Net::kRiderLeft, 1},
                                               {Fish::kBestScore, 1},
-                                              {Fish::kLevelScore, 1}};
+                                              {Fish::kLevelScore, 1},
+                                              {Lobby::kRemoveQuestion, 1},
+                                              {Net::kRiderLeft, 1}};
 
 constexpr u32 PlaceholdersOf(TextId id) {
     for (const TextPlaceholders& p : kPlaceholders) {
@@ -821,7 +886,25 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kCheatNoCheat,
                            Net::kCouldNotJoin, Net::kConnectionLost, Net::kSessionFull, Net::kRemoved,
                            Net::kBanned, Net::kSessionClosed, Net::kRiderJoined, Net::kRiderLeft,
+                           Net::kNotInRace,
                            Net::kAddressTitle,
+                           Lobby::kChatSend, Lobby::kChatCancel, Lobby::kSessionTitle, Lobby::kSessionHost,
+                           Lobby::kSessionSearch, Lobby::kAddressLabel, Lobby::kSessionNone, Lobby::kSessionRiders,
+                           Lobby::kHostTitle, Lobby::kPanelMode, Lobby::kPanelTrack, Lobby::kPanelWeather,
+                           Lobby::kPanelLaps, Lobby::kPanelTimeLimit, Lobby::kPanelDifficulty, Lobby::kPanelComputer,
+                           Lobby::kPanelGrid, Lobby::kPanelQualifying, Lobby::kPanelPlaces, Lobby::kOn, Lobby::kOff,
+                           Lobby::kScoringFirst, Lobby::kScoringFirst + 1, Lobby::kScoringFirst + 2,
+                           Lobby::kScoringFirst + 3, Lobby::kGridFirst, Lobby::kGridFirst + 1, Lobby::kGridFirst + 2,
+                           Lobby::kGridFirst + 3, Lobby::kGridFirst + 4, Lobby::kGridFirst + 5, Lobby::kEveryCircuit,
+                           Lobby::kEveryCircuitShuffled, Lobby::kMinutes, Lobby::kLobbyTitle, Lobby::kYourAddress,
+                           Lobby::kPromptStart, Lobby::kPromptLeave, Lobby::kPromptOptions, Lobby::kPromptScroll,
+                           Lobby::kStatusFirst, Lobby::kStatusFirst + 1, Lobby::kStatusFirst + 2,
+                           Lobby::kStatusFirst + 3, Lobby::kLeaveQuestion, Lobby::kStartBusy, Lobby::kStartJoining,
+                           Lobby::kStartLeaving, Lobby::kStartQuestion, Lobby::kPlayersTitle, Lobby::kPlayersEmpty,
+                           Lobby::kPromptChoose, Lobby::kActionRemove, Lobby::kActionClose, Lobby::kRemoveQuestion,
+                           Lobby::kPausePlayers, Lobby::kOptionsTitle, Lobby::kOptPlayers, Lobby::kOptRules,
+                           Lobby::kOptRider, Lobby::kOptControls, Lobby::kOptCreateRider, Lobby::kOptCredits,
+                           Lobby::kOptTrack, Lobby::kOptResetPoints, Lobby::kOptResetQuestion, Lobby::kOptDone,
                            Rider::kTitleNew, Rider::kTitleEdit, Rider::kAccept, Rider::kName, Rider::kNickname,
                            Rider::kNumberKey, Rider::kInitialsKey, Rider::kLivery, Rider::kInitials, Rider::kNumber,
                            Rider::kNationality, Rider::kNameTitle, Rider::kNicknameTitle, Rider::kNationalityTitle,

@@ -293,7 +293,11 @@ TEST_F(NetGameSessionTest, LeavingSendsSixNoticesAndLeavesNoPlayerBehind) {
             if (n < 0) break;
             notices += n == 3 && buffer[2] == notice;
         }
-        EXPECT_EQ(notices, 6) << (hostLeaves ? "host" : "client");
+        // Six notices; a leaving client also refuses, with a Leave of its own,
+        // the datagram the host queued before (its chat message, sent every
+        // half second even when it carries no line).
+        EXPECT_GE(notices, 6) << (hostLeaves ? "host" : "client");
+        EXPECT_LE(notices, hostLeaves ? 6 : 7) << (hostLeaves ? "host" : "client");
     }
 }
 

@@ -1,0 +1,112 @@
+#include "net/chat.h"
+
+#include <cstring>
+
+#include "core/shell/log.h"
+#include "core/text/str.h"
+#include "net/chat_log.h"
+#include "net/net_bytes.h"
+#include "net/net_messages.h"
+#include "net/net_player.h"
+#include "net/net_session.h"
+
+namespace Chat {
+
+namespace {
+
+char g_ring[kRingLines][kLineBytes] = {};
+i32 g_writeIndex = 0;
+i32 g_counter = 0;
+
+// The riders' colours by index: strong hues that read on the dark chat box.
+constexpr u32 kColourTable[kColours] = {
+    0xFFFFFFFFu, 0xFF4040FFu, 0x40A0FFFFu, 0x40E040FFu, 0xFFD020FFu, 0xFF8020FFu, 0xC060FFFFu,
+    0x40E0E0FFu, 0xFF60C0FFu, 0xA0FF40FFu, 0xFFA0A0FFu, 0x8080FFFFu, 0xE0C080FFu, 0x20C0A0FFu,
+    0xFF4080FFu, 0xC0C0C0FFu, 0x80C0FFFFu, 0xFFFF80FFu, 0xE08040FFu, 0x60FF90FFu,
+};
+
+}  // namespace
+
+void Reset() {
+    for (auto& line : g_ring) line[0] = 0;
+    g_writeIndex = 0;
+    g_counter = 0;
+}
+
+void AddLine(const char* text) {
+    Str::CopyN(g_ring[g_writeIndex], text ? text : "", kLineBytes);
+    g_writeIndex = (g_writeIndex + 1) % kRingLines;
+    ++g_counter;
+}
+
+i32 Counter() { return g_counter; }
+i32 WriteIndex() { return g_writeIndex; }
+
+i32 SlotOf(i32 writeIndex, i32 counter, i32 number) {
+    const i32 r = (writeIndex - counter + number - 1) % kRingLines;
+    return r < 0 ? r + kRingLines : r;
+}
+
+const char* Line(i32 number) {
+    if (number < 1 || number > g_counter || number <= g_counter - kRingLines) return nullptr;
+    return g_ring[SlotOf(g_writeIndex, g_counter, number)];
+}
+
+bool Travels(i32 state) { return state == 1 || state == 2 || state == 9; }
+
+bool Due(i32 clock, i32 players, i32 position) {
+    if (players < 1) return false;
+    const i32 step = kPacing / players;
+    const i32 period = step * players;
+    if (period <= 0) return false;
+    const i32 phase = ((clock % period) + period) % period;
+    return phase == step * position;
+}
+
+bool Send(NetSession& s, NetPlayer& peer, i32 position, i32 clock) {
+    if (!s.local || !Travels(s.local->state) || !Travels(peer.state)) {
+        peer.chatConfirmed = g_counter;
+        return false;
+    }
+    if (!Due(clock, s.playerCount, position)) return false;
+    NetChat m;
+    m.ack = u32(peer.chatShown);
+    i32 first = peer.chatConfirmed + 1;
+    if (first < g_counter - (kRingLines - 1)) first = g_counter - (kRingLines - 1);
+    for (i32 k = first; k <= g_counter && m.count < NetChat::kMaxLines; ++k) {
+        NetChat::Line& line = m.lines[m.count++];
+        line.number = u32(k);
+        Str::CopyN(line.text, Line(k), sizeof line.text);
+    }
+    u8 bytes[1 + 4 + NetChat::kMaxLines * (4 + kLineBytes)];
+    NetWriter w(bytes, sizeof bytes);
+    if (!NetMessage::Write(w, m)) return false;
+    return peer.QueueMessage(bytes, w.used);
+}
+
+bool Receive(NetPlayer& peer, NetReader& message) {
+    NetChat m;
+    if (!NetMessage::Read(message, m)) {
+        Log::Printf("Chat: a malformed message from player %d ignored\n", i32(peer.id));
+        return false;
+    }
+    if (i32(m.ack) > peer.chatConfirmed) peer.chatConfirmed = i32(m.ack);
+    for (u8 i = 0; i < m.count; ++i) {
+        const NetChat::Line& line = m.lines[i];
+        if (i32(line.number) <= peer.chatShown) continue;
+        peer.chatShown = i32(line.number);
+        const NetRider* rider = peer.riderCount > 0 ? &peer.riders[0] : nullptr;
+        const char* name = rider ? rider->name : "";
+        ChatLog::Add(name, ColourOf(rider ? rider->colour : 0), line.text);
+        Log::Printf("Chat: <%s> %s\n", name, line.text);
+    }
+    return true;
+}
+
+u32 ColourOf(i32 index) {
+    if (index < 0) index = 0;
+    if (index >= kColours) index = kColours - 1;
+    return kColourTable[index];
+}
+
+}  // namespace Chat

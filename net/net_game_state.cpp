@@ -1,0 +1,113 @@
+#include "net/net_game_state.h"
+
+#include "core/shell/game_flags.h"
+#include "net/net_bytes.h"
+#include "net/net_messages.h"
+#include "net/net_session.h"
+
+namespace NetFrameWord {
+
+u16 Make(i32 raceFrame, u32 raceNumber) {
+    u32 word = u32(raceFrame) & 0x1FFFu;
+    if (raceFrame < kFarPast) word |= 0x2000u;
+    word |= (raceNumber & 3u) << 14;
+    return u16(word);
+}
+
+bool SameRace(u16 word, u32 raceNumber) { return u32(word >> 14) == (raceNumber & 3u); }
+
+i32 FullFrame(u16 word, i32 localFrame) {
+    if ((word & 0x2000u) != 0 || localFrame < kTrustedFrom) return localFrame;
+    // The 13-bit difference, sign-extended: the nearest frame to the local
+    // one with the sent low bits.
+    const u32 shifted = (u32(word) - u32(localFrame)) << 19;
+    const i32 difference = i32(shifted) >> 19;
+    const i64 full = i64(localFrame) + difference;
+    return full > i64(INT32_MAX) ? INT32_MAX : i32(full);
+}
+
+}  // namespace NetFrameWord
+
+namespace NetGameStates {
+
+namespace {
+
+bool InRaceState(i32 state) { return state != 0 && state != NetPlayer::kStateLeft; }
+
+}  // namespace
+
+bool SentLocally(const NetSession& s, i32 index) {
+    if (!s.local || index < 0 || index >= s.riderRecordCount) return false;
+    const u16 sender = s.records[index].sender;
+    return sender != 0 && u16(sender & 0xFFFC) == s.local->id;
+}
+
+u32 Compose(const NetSession& s, NetRaceBikes& bikes, u8* out, u32 capacity) {
+    NetWriter w(out, capacity);
+    w.U8(NetMsg::kGameState);
+    w.U16(NetFrameWord::Make(bikes.RaceFrame(), s.raceNumber));
+    u32 appended = 0;
+    const i32 records = s.riderRecordCount < NetMsg::kMaxRiderRecords ? s.riderRecordCount : NetMsg::kMaxRiderRecords;
+    for (i32 r = 0; r < records; ++r) {
+        if (!SentLocally(s, r)) continue;
+        u8 flags = 0, key = NetGameState::kNoValueKey;
+        u32 value = 0;
+        NetBikeState state;
+        if (!bikes.Capture(r, &flags, &key, &value, state)) continue;
+        u8 block[NetBikeBlock::kSize];
+        NetBikeBlock::Encode(state, block);
+        w.U8(u8((r & 0x1F) | (flags & 0xC0)));
+        w.Compact(key, value);
+        w.Bytes(block, sizeof block);
+        if (w.overflow) return 0;
+        ++appended;
+    }
+    return appended ? w.used : 0;
+}
+
+void Send(NetSession& s, NetRaceBikes& bikes) {
+    if (!s.local || !InRaceState(s.local->state)) return;
+    if (s.gameStateTimer <= s.gameStateInterval) return;
+    s.gameStateTimer = 0;
+    u8 bytes[4096];
+    const u32 length = Compose(s, bikes, bytes, sizeof bytes);
+    if (length == 0) return;
+    const i32 frame = bikes.RaceFrame();
+    for (int i = 0; i < s.playerCount; ++i) {
+        NetPlayer& p = *s.players[i];
+        if (&p == s.local || p.state < 4 || p.state > 8) continue;
+        // "Never sent" lets the first message go whatever the frame; the
+        // difference is taken in 64 bits, where it cannot overflow.
+        const bool never = p.lastGameStateSendFrame == NetPlayer::kNoFrame;
+        if (!never && i64(frame) - i64(p.lastGameStateSendFrame) <= i64(p.sendInterval)) continue;
+        p.lastGameStateSendFrame = frame;
+        p.QueueMessage(bytes, length);
+    }
+}
+
+void Receive(NetSession& s, NetPlayer& sender, NetReader& message, NetRaceBikes& bikes) {
+    if (!(Game::flags & Game::kFlagRaceRunning)) return;
+    if (!s.local || !InRaceState(s.local->state)) return;
+    NetGameState state;
+    if (!NetMessage::Read(message, state)) return;
+    if (!NetFrameWord::SameRace(state.frameWord, s.raceNumber)) return;
+    const i32 local = bikes.RaceFrame();
+    const i32 full = NetFrameWord::FullFrame(state.frameWord, local);
+    if (sender.lastGameStateFrame != NetPlayer::kNoFrame && full <= sender.lastGameStateFrame) return;
+    sender.lastGameStateFrame = full;
+    bikes.RaiseRemoteFrame(full);
+    const i64 ageWide = i64(local) - i64(full);
+    const i32 age = ageWide < 0 ? 0 : ageWide > INT32_MAX ? INT32_MAX : i32(ageWide);
+    for (u8 i = 0; i < state.count; ++i) {
+        const NetGameState::Record& record = state.records[i];
+        const i32 index = record.head & 0x1F;
+        if (index >= s.riderRecordCount) break;
+        // A peer never drives a bike this machine sends itself.
+        if (SentLocally(s, index)) continue;
+        NetBikeState decoded;
+        NetBikeBlock::Decode(record.block, decoded);
+        bikes.Apply(index, record.head, record.valueKey, record.value, decoded, age);
+    }
+}
+
+}  // namespace NetGameStates

@@ -1,0 +1,58 @@
+// The game state of a network race: each machine sends, for every rider
+// record it is the sender of, the bike's head byte, one replicated value
+// and its 56-byte block in one GameState message; a receiver places each
+// record on its bike, moved on by the message's age.
+//
+// Frame word: bits 0-12 the race frame's low 13 bits, bit 13 set while the
+// race frame is below -18000, bits 14-15 the race number's low two bits.
+#pragma once
+
+#include "core/types.h"
+#include "net/net_bike_block.h"
+
+struct NetPlayer;
+struct NetReader;
+struct NetSession;
+
+// What the game state reads and writes of the race's bikes (the race's
+// adapter, or a test's).
+class NetRaceBikes {
+public:
+    virtual ~NetRaceBikes() = default;
+    virtual i32 RaceFrame() const = 0;
+    // A peer's frame: the race clock's highest remote frame rises to it.
+    virtual void RaiseRemoteFrame(i32 frame) = 0;
+    // The bike of rider record index: its head flags (bit 6 the body's flags
+    // are set, bit 7 its network flag), its replicated value (key 0x3F
+    // when it has none) and its state. False when there is no bike.
+    virtual bool Capture(i32 index, u8* headFlags, u8* valueKey, u32* value, NetBikeState& state) = 0;
+    // A received record for the bike of index.
+    virtual void Apply(i32 index, u8 head, u8 valueKey, u32 value, const NetBikeState& state, i32 age) = 0;
+};
+
+namespace NetFrameWord {
+constexpr i32 kFarPast = -18000;
+constexpr i32 kTrustedFrom = -300;
+
+u16 Make(i32 raceFrame, u32 raceNumber);
+// Whether the word belongs to the race; the message's full frame as the
+// receiver rebuilds it from its own frame local.
+bool SameRace(u16 word, u32 raceNumber);
+i32 FullFrame(u16 word, i32 localFrame);
+}  // namespace NetFrameWord
+
+namespace NetGameStates {
+// Whether this machine sends the record's state: its sender id is one of
+// this machine's rider ids.
+bool SentLocally(const NetSession& session, i32 recordIndex);
+// The GameState message of every record this machine sends, into out;
+// its length, 0 when no record was appended.
+u32 Compose(const NetSession& session, NetRaceBikes& bikes, u8* out, u32 capacity);
+// Each session frame of a race: when the game-state timer is past the
+// interval, the message goes to every other machine in states 4 to 8 whose
+// send interval has passed (always the first time after a reset).
+void Send(NetSession& session, NetRaceBikes& bikes);
+// A GameState message from a known machine (the reader after the head
+// byte). Records of bikes this machine sends are read past.
+void Receive(NetSession& session, NetPlayer& sender, NetReader& message, NetRaceBikes& bikes);
+}  // namespace NetGameStates

@@ -1,0 +1,314 @@
+#include "net/net_race_rules.h"
+
+#include <algorithm>
+
+#include "career/mode_settings.h"
+#include "net/net_bytes.h"
+#include "net/net_session.h"
+#include "net/net_slot_payload.h"
+#include "race/standings.h"
+
+i32 NetRaceSettings::Circuit() const {
+    const u32 current = bytes[kCurrentRace] < ModeSettings::kMaxRaces ? bytes[kCurrentRace] : 0;
+    return i32(ModeSettingsByte::GetModeIndex(bytes[ModeSettings::kFirstRace + current]));
+}
+
+i32 NetRaceSettings::Weather() const {
+    const u32 current = bytes[kCurrentRace] < ModeSettings::kMaxRaces ? bytes[kCurrentRace] : 0;
+    return i32(ModeSettingsByte::GetChoice(bytes[ModeSettings::kFirstRace + current]));
+}
+
+namespace NetRaceRules {
+
+namespace {
+
+bool Present(const NetPlayer& p) { return p.state != 0 && p.state != NetPlayer::kStateLeft; }
+bool Racing(const NetPlayer& p) { return p.state >= 4 && p.state <= 8; }
+
+struct Previous {
+    u16 owner;
+    i32 value;
+};
+
+i32 PreviousResult(const Previous* previous, i32 n, u16 owner) {
+    if (owner == 0) return -1;
+    for (i32 i = 0; i < n; ++i)
+        if (previous[i].owner == owner) return previous[i].value;
+    return -1;
+}
+
+i32 PointsTotal(const NetSession& s, const NetRiderRecord& r) {
+    if (r.computer || r.owner == 0) return 0;
+    const NetRider* rider = s.FindRider(r.owner);
+    return rider ? rider->points : 0;
+}
+
+bool Ranked(i32 scoring) { return scoring == NetScoring::kChampionship || scoring == NetScoring::kQualify; }
+
+}  // namespace
+
+i32 GridKey(i32 option, i32 scoring, i32 previous, i32 pointsTotal, u32 randomNumber) {
+    i32 result = 0;
+    if (previous >= 0) result = Ranked(scoring) ? NetScoring::kNoTime - previous : previous;
+    switch (option) {
+    case 0:
+    case 1: return result;
+    case 2: return i32(randomNumber & 0x7FFFFFFFu);
+    case 3: return pointsTotal;
+    case 4: return -result;
+    case 5: return -pointsTotal;
+    default: return 0;
+    }
+}
+
+void StartOnHost(NetSession& s, i32 maxBikes, u32 (*random)()) {
+    const NetRaceSettings settings(s.raceSettings);
+    Previous previous[kMaxRecords];
+    i32 previousCount = 0;
+    for (i32 r = 0; r < s.riderRecordCount && r < kMaxRecords; ++r)
+        previous[previousCount++] = {s.records[r].owner, s.records[r].confirmed};
+    const i32 previousScoring = s.scoringKind;
+    if (s.raceNumber == 0) s.qualifyingRound = settings.Qualifies() ? 1 : 0;
+
+    NetRiderRecord records[kMaxRecords];
+    i32 count = 0;
+    for (i32 i = 0; i < s.playerCount && count < kMaxRecords; ++i) {
+        const NetPlayer& p = *s.players[i];
+        if (!Present(p)) continue;
+        for (i32 r = 0; r < p.riderCount && r < NetMsg::kMaxRiders && count < kMaxRecords; ++r) {
+            NetRiderRecord& record = records[count++];
+            record = NetRiderRecord();
+            record.owner = record.sender = u16(p.id | r);
+            record.colour = p.riders[r].colour;
+            record.look = p.riders[r].look;
+        }
+    }
+    const i32 wanted = std::min(maxBikes, kMaxRecords);
+    if (settings.Computers() && !settings.Qualifies() && settings.Scoring() != NetScoring::kQualify) {
+        while (count < wanted) {
+            i32 roster = 0;
+            for (; roster < kRosterRiders; ++roster) {
+                bool used = false;
+                for (i32 r = 0; r < count && !used; ++r) used = records[r].look.rider == roster;
+                if (!used) break;
+            }
+            if (roster == kRosterRiders) break;
+            NetRiderRecord& record = records[count++];
+            record = NetRiderRecord();
+            record.look.rider = i8(roster);
+            record.computer = 1;
+            record.colour = 0;
+        }
+    }
+
+    // The grid: largest key first, equal keys in record order.
+    i32 keys[kMaxRecords] = {};
+    i32 order[kMaxRecords];
+    for (i32 r = 0; r < count; ++r) {
+        order[r] = r;
+        const u32 number = settings.GridOption() == 2 && random ? random() : 0;
+        keys[r] = GridKey(settings.GridOption(), previousScoring,
+                          PreviousResult(previous, previousCount, records[r].owner),
+                          PointsTotal(s, records[r]), number);
+    }
+    std::stable_sort(order, order + count, [&](i32 a, i32 b) { return keys[a] > keys[b]; });
+    for (i32 r = 0; r < count; ++r) s.records[r] = records[order[r]];
+    for (i32 r = count; r < kMaxRecords; ++r) s.records[r] = NetRiderRecord();
+    s.riderRecordCount = count;
+
+    s.scoringKind = s.qualifyingRound ? NetScoring::kQualify : settings.Scoring();
+    s.resultsPending = s.qualifyingRound && settings.Scoring() != NetScoring::kQualify ? 1 : 0;
+    AssignSenders(s, true);
+    ++s.raceNumber;
+    s.raceSlot1Sequence = u32(s.slotSequence[1]);
+    s.resultsHold = 0;
+    s.startAssignment = 1;
+}
+
+bool ListComplete(const NetSession& s, u32* raceNumber) {
+    u32 number = 0;
+    for (i32 k = 0; k < 4; ++k) {
+        const u32 length = s.entrantPartLength[k];
+        if (length < 13 || length > NetSlotBuffer::kCapacity) return false;
+        const u32 race = NetBytes::GetU32(s.entrantParts[k] + 5);
+        const u32 slot1 = NetBytes::GetU32(s.entrantParts[k] + 9);
+        if (k > 0 && race != number) return false;
+        number = race;
+        if (slot1 > u32(s.slotSequence[1])) return false;
+    }
+    if (raceNumber) *raceNumber = number;
+    return true;
+}
+
+bool RebuildFromList(NetSession& s) {
+    u32 number = 0;
+    if (!ListComplete(s, &number)) return false;
+    NetRiderRecord records[kMaxRecords];
+    i32 count = 0;
+    for (i32 k = 0; k < 4; ++k) {
+        NetReader reader(s.entrantParts[k], s.entrantPartLength[k], 5);
+        NetSlotPayload part;
+        if (!part.Read(reader, u8(4 + k))) return false;
+        for (i32 e = 0; e < part.count && e < 4 && count < kMaxRecords; ++e) {
+            NetRiderRecord& record = records[count++];
+            record = NetRiderRecord();
+            record.owner = record.sender = part.entrants[e].owner;
+            record.computer = (part.entrants[e].entrantByte & NetSlotPayload::kComputerRider) ? 1 : 0;
+            record.colour = part.entrants[e].entrantByte & 0x7F;
+            record.look = part.entrants[e].look;
+        }
+    }
+    for (i32 r = 0; r < kMaxRecords; ++r) s.records[r] = r < count ? records[r] : NetRiderRecord();
+    s.riderRecordCount = count;
+    s.raceNumber = number;
+    return true;
+}
+
+bool LocalMachineRides(const NetSession& s) {
+    if (!s.local || s.local->id == 0) return false;
+    for (i32 r = 0; r < s.riderRecordCount; ++r)
+        if (s.records[r].owner != 0 && u16(s.records[r].owner & 0xFFFC) == s.local->id) return true;
+    return false;
+}
+
+void AssignSenders(NetSession& s, bool raceStart) {
+    if (!raceStart && s.startAssignment) {
+        const i32 state = s.local ? s.local->state : 0;
+        if (state < 5 || state > 7) return;
+        s.startAssignment = 0;
+    }
+    NetPlayer* machines[NetSession::kMaxPlayers];
+    i32 load[NetSession::kMaxPlayers] = {};
+    i32 n = 0;
+    for (i32 i = 0; i < s.playerCount; ++i) {
+        NetPlayer* p = s.players[i];
+        if (raceStart ? !Present(*p) : !Racing(*p)) continue;
+        load[n] = raceStart ? p->riderCount : 0;
+        machines[n++] = p;
+    }
+    auto machineOf = [&](u16 riderId) -> i32 {
+        if (riderId == 0) return -1;
+        for (i32 m = 0; m < n; ++m)
+            if (machines[m]->id == u16(riderId & 0xFFFC)) return m;
+        return -1;
+    };
+    bool orphan[kMaxRecords] = {};
+    for (i32 r = 0; r < s.riderRecordCount && r < kMaxRecords; ++r) {
+        NetRiderRecord& record = s.records[r];
+        const i32 owner = record.computer ? -1 : machineOf(record.owner);
+        if (owner >= 0) {
+            record.sender = record.owner;
+            if (!raceStart) ++load[owner];
+            continue;
+        }
+        const i32 sender = raceStart ? -1 : machineOf(record.sender);
+        if (sender >= 0) {
+            ++load[sender];
+            continue;
+        }
+        orphan[r] = true;
+    }
+    for (i32 r = 0; r < s.riderRecordCount && r < kMaxRecords; ++r) {
+        if (!orphan[r]) continue;
+        NetRiderRecord& record = s.records[r];
+        if (s.scoringKind == NetScoring::kQualify) {
+            record.sender = 0;
+            continue;
+        }
+        i32 best = -1;
+        for (i32 m = 0; m < n; ++m)
+            if (load[m] < kMostPerMachine && (best < 0 || load[m] < load[best])) best = m;
+        if (best < 0) {
+            record.sender = 0;
+            continue;
+        }
+        ++load[best];
+        record.sender = machines[best]->id;
+    }
+}
+
+u8 ProgressKey(const NetSession& s, i32 index) { return u8((s.raceNumber % 3) * 20 + u32(index)); }
+
+bool ApplyProgress(NetSession& s, i32 index, i32 value, bool authoritative) {
+    if (index < 0 || index >= s.riderRecordCount || index >= kMaxRecords) return false;
+    NetRiderRecord& record = s.records[index];
+    if (record.final && !authoritative) return false;
+    const bool changed = value != record.confirmed || (authoritative && !record.final);
+    if (!changed) return false;
+    record.confirmed = value;
+    if (authoritative || record.computer) record.final = 1;
+    if (!s.resultsHold && !s.resultsPending) RecomputePoints(s);
+    return true;
+}
+
+bool ApplyProgressEntry(NetSession& s, u16 machineId, u8 key, u32 value) {
+    if (u32(key / 20) != s.raceNumber % 3) return false;
+    const i32 index = key % 20;
+    if (index >= s.riderRecordCount) return false;
+    const NetRiderRecord& record = s.records[index];
+    const u16 machine = u16(machineId & 0xFFFC);
+    const bool sends = record.sender != 0 && u16(record.sender & 0xFFFC) == machine;
+    const bool owns = record.owner != 0 && u16(record.owner & 0xFFFC) == machine;
+    if (!sends && !owns) return false;
+    // The machine that sends the bike rides it: its measure is the one
+    // that counts.
+    return ApplyProgress(s, index, i32(value), sends);
+}
+
+void RecomputePoints(NetSession& s) {
+    const i32 count = std::min(s.riderRecordCount, kMaxRecords);
+    for (i32 r = 0; r < count; ++r) {
+        NetRiderRecord& record = s.records[r];
+        if (!record.final) continue;
+        if (!record.computer)
+            if (NetRider* rider = s.FindRider(record.owner)) rider->points -= record.points;
+        record.points = 0;
+    }
+    if (Ranked(s.scoringKind)) {
+        i32 order[kMaxRecords];
+        i32 n = 0;
+        for (i32 r = 0; r < count; ++r)
+            if (s.records[r].final) order[n++] = r;
+        auto rankValue = [&](i32 r) { return s.records[r].confirmed < 0 ? NetScoring::kNoTime : s.records[r].confirmed; };
+        std::stable_sort(order, order + n, [&](i32 a, i32 b) { return rankValue(a) < rankValue(b); });
+        for (i32 position = 0; position < n; ++position)
+            s.records[order[position]].points = Championship::PointsForPosition(position);
+    } else {
+        for (i32 r = 0; r < count; ++r)
+            if (s.records[r].final) s.records[r].points = std::max(s.records[r].confirmed, 0);
+    }
+    for (i32 r = 0; r < count; ++r) {
+        const NetRiderRecord& record = s.records[r];
+        if (!record.final || record.computer) continue;
+        if (NetRider* rider = s.FindRider(record.owner)) rider->points += record.points;
+    }
+}
+
+bool NextRace(NetSession& s) {
+    const NetRaceSettings settings(s.raceSettings);
+    if (settings.Qualifies()) {
+        s.qualifyingRound ^= 1;
+        if (!s.qualifyingRound) return false;
+    }
+    u8& current = s.raceSettings[NetRaceSettings::kCurrentRace];
+    current = u8(current + 1);
+    if (current >= s.raceSettings[NetRaceSettings::kRaceCount]) {
+        current = 0;
+        return true;
+    }
+    return false;
+}
+
+i32 RiderNumber(const char* code, u32 size) {
+    if (!code) return 0;
+    i32 number = 0;
+    u32 digits = 0;
+    for (u32 i = 0; i < size && i < 4 && code[i] != 0; ++i) {
+        if (code[i] < '0' || code[i] > '9') return 0;
+        number = number * 10 + (code[i] - '0');
+        ++digits;
+    }
+    return digits > 0 && number <= 99 ? number : 0;
+}
+
+}  // namespace NetRaceRules

@@ -1,0 +1,87 @@
+// The rules of a network race series, on the session's rider records: the
+// host's start of a race (the entrants, computer riders, grid order, race
+// number), a client's new list, the machine that sends each rider's state,
+// the progress values the machines report and the host confirms, and the
+// points those values give.
+#pragma once
+
+#include "core/types.h"
+
+struct NetSession;
+
+namespace NetScoring {
+constexpr i32 kChampionship = 0, kTag = 1, kStunt = 2, kQualify = 3;
+// A time that never came counts as this one when ranking.
+constexpr i32 kNoTime = 151200;
+}  // namespace NetScoring
+
+// What a race's rules read of the session's race settings (the first 136
+// bytes of a rules block): byte 4 + byte 73 the current race's packed
+// circuit and weather, 72 the number of races, 73 the current one, 75 the
+// time limit in minutes, 78 the laps, 79 computer riders, 81 the grid
+// option, 84 the scoring kind.
+struct NetRaceSettings {
+    static constexpr u32 kRaceCount = 72;
+    static constexpr u32 kCurrentRace = 73;
+    static constexpr u32 kTimeLimit = 75;
+    static constexpr u32 kLaps = 78;
+    static constexpr u32 kComputers = 79;
+    static constexpr u32 kGrid = 81;
+    static constexpr u32 kScoring = 84;
+
+    explicit NetRaceSettings(const u8* raceSettings) : bytes(raceSettings) {}
+    i32 Circuit() const;
+    i32 Weather() const;
+    i32 Laps() const { return bytes[kLaps] ? bytes[kLaps] : 1; }
+    i32 TimeLimitMinutes() const { return bytes[kTimeLimit]; }
+    bool Computers() const { return bytes[kComputers] != 0; }
+    i32 GridOption() const { return bytes[kGrid] <= 5 ? bytes[kGrid] : 0; }
+    i32 Scoring() const { return bytes[kScoring] <= 3 ? bytes[kScoring] : 0; }
+    // A qualifying round comes before each race.
+    bool Qualifies() const { return GridOption() == 1 && Scoring() != NetScoring::kQualify; }
+    const u8* bytes;
+};
+
+namespace NetRaceRules {
+
+constexpr i32 kMaxRecords = 16;
+constexpr i32 kRosterRiders = 22;
+constexpr i32 kMostPerMachine = 42;
+
+// The host's start of a race; random gives the grid option 2 its numbers.
+void StartOnHost(NetSession& session, i32 maxBikes, u32 (*random)());
+// The grid key of a record for the option (before sorting, largest first).
+i32 GridKey(i32 option, i32 scoring, i32 previous, i32 pointsTotal, u32 randomNumber);
+
+// Client: whether all four entrant-list parts are there for one race and
+// no newer than the race settings applied; their race number.
+bool ListComplete(const NetSession& session, u32* raceNumber);
+// The rider records from the four parts (the race number taken too).
+bool RebuildFromList(NetSession& session);
+// Whether one of the records is owned by this machine.
+bool LocalMachineRides(const NetSession& session);
+
+// The senders of the riders: at the start of a race, or every frame.
+void AssignSenders(NetSession& session, bool raceStart);
+
+// Progress: a value for record index, from this host's own bike
+// (authoritative) or from a Progress entry of the machine machineId.
+// False when it was not taken.
+bool ApplyProgress(NetSession& session, i32 index, i32 value, bool authoritative);
+bool ApplyProgressEntry(NetSession& session, u16 machineId, u8 key, u32 value);
+// The Progress key of record index in the current race.
+u8 ProgressKey(const NetSession& session, i32 index);
+// Every final record's points taken back from its rider and given again.
+void RecomputePoints(NetSession& session);
+
+// After a network race: the qualifying round toggles (staying on the
+// track it decided), otherwise the series moves to its next circuit.
+// Whether the settings' list is used up (the rules block must be applied
+// again).
+bool NextRace(NetSession& session);
+
+// The rider number a number key's code gives: at most its four bytes,
+// digits only, 0..99; anything else 0.
+i32 RiderNumber(const char* code, u32 size);
+
+}  // namespace NetRaceRules

@@ -1,0 +1,184 @@
+// Fuzz target of a network race's readers: the first byte picks what the
+// rest is, a GameState message body received from a known machine, or an
+// entrant-list part a client rebuilds its rider records from (the other
+// three parts well-formed), or a Progress message the host applies. Checks
+// beyond "no crash": a placed record's index is below the record count and
+// never a bike this machine sends; records stay at 16 or fewer and every
+// confirmed value comes from a machine that owns or sends its record. The
+// test replays corpus/net_race. Built with -DVELKOR_FUZZ_NET_RACE and
+// -fsanitize=fuzzer it is a libFuzzer target.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/shell/game_flags.h"
+#include "net/net_bytes.h"
+#include "net/net_game_state.h"
+#include "net/net_machine.h"
+#include "net/net_messages.h"
+#include "net/net_race.h"
+#include "net/net_race_rules.h"
+#include "net/net_session.h"
+#include "net/net_slot_payload.h"
+#include "platform/net/virtual_network.h"
+#include "tests/support/fuzz_corpus.h"
+
+namespace net_race_fuzz {
+
+class CheckedBikes final : public NetRaceBikes {
+public:
+    explicit CheckedBikes(const NetSession& s) : session(s) {}
+    i32 RaceFrame() const override { return 500; }
+    void RaiseRemoteFrame(i32) override {}
+    bool Capture(i32, u8*, u8*, u32*, NetBikeState&) override { return false; }
+    void Apply(i32 index, u8, u8, u32, const NetBikeState&, i32 age) override {
+        if (index >= session.riderRecordCount) problem = "a record past the record count was placed";
+        if (NetGameStates::SentLocally(session, index)) problem = "a bike this machine sends was driven";
+        if (age < 0) problem = "a negative age";
+    }
+    const NetSession& session;
+    std::string problem;
+};
+
+// A session of machine 4 with a peer 8 and four records: 0 sent here, 1 and
+// 2 by the peer, 3 a computer rider sent here.
+struct Race {
+    Race() {
+        s.local = s.AddPlayer();
+        s.SetPlayerId(*s.local, 4);
+        s.local->state = 5;
+        s.isHost = 1;
+        peer = s.AddPlayer();
+        s.SetPlayerId(*peer, 8);
+        peer->state = 5;
+        s.riderRecordCount = 4;
+        s.raceNumber = 2;
+        const u16 owners[4] = {4, 8, 9, 0};
+        const u16 senders[4] = {4, 8, 9, 5};
+        for (i32 r = 0; r < 4; ++r) {
+            s.records[r].owner = owners[r];
+            s.records[r].sender = senders[r];
+            s.records[r].computer = owners[r] == 0;
+        }
+    }
+    Plat::Udp::VirtualNetwork network{1};
+    NetMachine machine{network.AddMachine(Plat::Udp::Ipv4(10, 0, 0, 1)), 41455, 41456};
+    NetSession s{machine};
+    NetPlayer* peer = nullptr;
+};
+
+// A well-formed entrant-list part k of race 3 with n riders.
+std::vector<u8> Part(u8 k, u8 n) {
+    NetSlotPayload p;
+    p.slot = u8(4 + k);
+    p.raceNumber = 3;
+    p.slot1Sequence = 0;
+    p.count = n;
+    for (u8 i = 0; i < n; ++i) p.entrants[i].owner = u16(4 * (i + 1));
+    u8 bytes[NetSlotBuffer::kCapacity];
+    NetWriter w(bytes, sizeof bytes);
+    w.U8(u8(4 + k));
+    w.U32(1);
+    p.Write(w);
+    return std::vector<u8>(bytes, bytes + w.used);
+}
+
+std::string FuzzOne(const u8* data, size_t size) {
+    if (size == 0) return "";
+    Race race;
+    NetSession& s = race.s;
+    const u8 kind = data[0] % 3;
+    const u8* body = data + 1;
+    const u32 length = u32(size - 1);
+    if (kind == 0) {
+        CheckedBikes bikes(s);
+        NetReader r(body, length);
+        NetGameStates::Receive(s, *race.peer, r, bikes);
+        return bikes.problem;
+    }
+    if (kind == 1) {
+        s.isHost = 0;
+        for (u8 k = 0; k < 4; ++k) {
+            const std::vector<u8> part = Part(k, 2);
+            std::memcpy(s.entrantParts[k], part.data(), part.size());
+            s.entrantPartLength[k] = u32(part.size());
+        }
+        const u32 kept = length < NetSlotBuffer::kCapacity ? length : NetSlotBuffer::kCapacity;
+        std::memcpy(s.entrantParts[1], body, kept);
+        s.entrantPartLength[1] = length;
+        NetRaceRules::RebuildFromList(s);
+        if (s.riderRecordCount > NetMsg::kMaxRiderRecords) return "more than 16 records";
+        return "";
+    }
+    NetProgress progress;
+    NetReader r(body, length);
+    if (!NetMessage::Read(r, progress)) return "";
+    NetRace::TakeProgress(s, 8, progress);
+    if (s.records[0].confirmed != -1 || s.records[3].confirmed != -1)
+        return "a value of a record machine 8 neither owns nor sends was taken";
+    return "";
+}
+
+std::vector<std::pair<std::string, std::vector<u8>>> Seeds() {
+    std::vector<std::pair<std::string, std::vector<u8>>> seeds;
+    auto add = [&](const char* name, u8 kind, const std::vector<u8>& rest) {
+        std::vector<u8> bytes{kind};
+        bytes.insert(bytes.end(), rest.begin(), rest.end());
+        seeds.emplace_back(name, bytes);
+    };
+    // Game states: two records of race 2 at frame 498, one of a bike sent here.
+    std::vector<u8> state{u8(498 & 0xFF), u8((498 >> 8) | (2 << 6))};
+    for (u8 index : {u8(1), u8(0), u8(7)}) {
+        state.push_back(index);
+        state.push_back(0x3F);
+        state.push_back(0);
+        state.insert(state.end(), 56, 0x40);
+    }
+    add("state_three_records", 0, state);
+    add("state_truncated", 0, std::vector<u8>(state.begin(), state.begin() + 40));
+    add("state_empty", 0, {});
+    add("list_part", 1, Part(1, 4));
+    add("list_part_too_many", 1, Part(1, 4) /* count rewritten below */);
+    seeds.back().second[1 + 5 + 8] = 9;
+    add("list_short", 1, {5, 0, 0, 0});
+    add("progress_own_and_other", 2, {0x00, u8(2 * 20 + 1), 0x55, u8(2 * 20 + 0), 0x66, u8(2 * 20 + 3), 0x77});
+    add("progress_other_race", 2, {0x00, u8(1 * 20 + 1), 0x55});
+    return seeds;
+}
+
+TEST(NetRaceFuzz, CorpusKeepsTheRecordsSound) {
+    const u32 saved = Game::flags;
+    Game::flags = Game::kFlagRaceRunning;
+    int files = 0;
+    for (const auto& [name, bytes] : TestSupport::FuzzCorpus("net_race")) {
+        EXPECT_EQ(FuzzOne(bytes.data(), bytes.size()), "") << name;
+        ++files;
+    }
+    EXPECT_GE(files, 8);
+    Game::flags = saved;
+}
+
+// The corpus is what the seeds above write; run this to write it again.
+TEST(NetRaceFuzz, DISABLED_WriteCorpus) {
+    const std::filesystem::path folder = std::filesystem::path(VELKOR_SOURCE_DIR) / "tests/fuzz/corpus/net_race";
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, bytes] : Seeds()) {
+        std::ofstream out(folder / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+}
+
+}  // namespace net_race_fuzz
+
+#ifdef VELKOR_FUZZ_NET_RACE
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Game::flags = Game::kFlagRaceRunning;
+    TestSupport::FuzzAbortOn(net_race_fuzz::FuzzOne(data, size));
+    return 0;
+}
+#endif

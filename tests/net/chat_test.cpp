@@ -1,0 +1,218 @@
+// Chat between machines: the pacing of messages to each peer, the line ring
+// and its slots across the counter's wrap, what a late peer is sent, lines
+// shown once, the latest 8 when more wait, and the log's cut of long lines.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "net/chat.h"
+#include "net/chat_log.h"
+#include "net/net_messages.h"
+#include "net/net_session.h"
+#include "platform/net/virtual_network.h"
+#include "tests/net/net_test_machines.h"
+
+namespace {
+
+using Plat::Udp::Ipv4;
+
+// A session of n machines, the local one first, every one in state 2.
+struct ChatSession {
+    explicit ChatSession(int n) {
+        NetTest::StartHost(host, Ipv4(10, 0, 0, 1), 1);
+        for (int i = 1; i < n; ++i) {
+            NetPlayer& p = *host.session.AddPlayer();
+            host.session.SetPlayerId(p, u16(4 * (i + 1)));
+            p.state = 2;
+            NetTest::NameRiders(p, 1);
+        }
+    }
+    NetPlayer& Peer(int i) { return *host.session.players[i]; }
+
+    Plat::Udp::VirtualNetwork network{3};
+    NetTest::Machine host{network.AddMachine(Ipv4(10, 0, 0, 1)), 41455, 41456};
+};
+
+// The chat message queued last for a peer, decoded (count 0xFF: none).
+NetChat Queued(const NetPlayer& peer) {
+    NetChat m;
+    m.count = 0xFF;
+    if (!peer.out.HasData()) return m;
+    NetReader r(peer.out.bytes + peer.out.lastStart, peer.out.used - peer.out.lastStart);
+    if (r.U8() != NetMsg::kChat || !NetMessage::Read(r, m)) m.count = 0xFE;
+    return m;
+}
+
+// A Chat message holding the lines given, as a reader past its head byte.
+struct ChatBytes {
+    ChatBytes(u32 ack, const std::vector<std::pair<u32, std::string>>& lines) {
+        NetWriter w(bytes, sizeof bytes);
+        w.U32(ack);
+        for (const auto& [number, text] : lines) {
+            w.U32(number);
+            w.Bytes(text.data(), u32(text.size()));
+            w.U8(0);
+        }
+        length = w.used;
+    }
+    NetReader Reader() const { return NetReader(bytes, length); }
+    u8 bytes[4096] = {};
+    u32 length = 0;
+};
+
+class ChatTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Chat::Reset();
+        ChatLog::Reset();
+    }
+};
+
+TEST_F(ChatTest, EachPeerIsServedOncePerPeriodAtItsOwnFrame) {
+    struct Case {
+        int players;
+        int period;
+        std::vector<int> frames;  // by position
+    };
+    const Case cases[] = {
+        {1, 30, {0}},
+        {2, 30, {0, 15}},
+        {3, 30, {0, 10, 20}},
+        {23, 23, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}},
+    };
+    for (const Case& c : cases) {
+        for (int position = 0; position < c.players; ++position) {
+            std::vector<int> due;
+            for (int clock = 0; clock < 2 * c.period; ++clock)
+                if (Chat::Due(clock, c.players, position)) due.push_back(clock);
+            const std::vector<int> want{c.frames[position], c.frames[position] + c.period};
+            EXPECT_EQ(due, want) << c.players << " players, position " << position;
+        }
+    }
+}
+
+TEST_F(ChatTest, RingSlotsStayInsideTheRingAcrossTheCountersWrap) {
+    struct Case {
+        int index, counter, number, slot;
+    };
+    const Case cases[] = {
+        {3, 11, 4, 3},   // (3 - 11 + 4 - 1) = -5: the ring's slot 3, not -5
+        {3, 11, 11, 2},  // the latest line sits before the write index
+        {3, 11, 10, 1},
+        {0, 8, 1, 0},
+        {0, 8, 8, 7},
+        {1, 1, 1, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Chat::SlotOf(c.index, c.counter, c.number), c.slot) << c.counter;
+    // Eleven lines typed: the latest 8 are there by number, the older gone.
+    for (int k = 1; k <= 11; ++k) Chat::AddLine(("line " + std::to_string(k)).c_str());
+    EXPECT_EQ(Chat::Counter(), 11);
+    EXPECT_EQ(Chat::WriteIndex(), 3);
+    for (int k = 4; k <= 11; ++k) EXPECT_STREQ(Chat::Line(k), ("line " + std::to_string(k)).c_str());
+    EXPECT_EQ(Chat::Line(3), nullptr);
+    EXPECT_EQ(Chat::Line(12), nullptr);
+}
+
+TEST_F(ChatTest, APeerArrivingAfterFiveLinesGetsNoneAndTheNextTravelsAsSix) {
+    ChatSession cs(2);
+    for (int k = 1; k <= 5; ++k) Chat::AddLine("early");
+    NetPlayer& late = *cs.host.session.AddPlayer();
+    cs.host.session.SetPlayerId(late, 40);
+    late.state = 2;
+    const int position = 2;
+    ASSERT_EQ(&cs.Peer(position), &late);
+    // Its first message carries no line.
+    ASSERT_TRUE(Chat::Send(cs.host.session, late, position, 20));
+    EXPECT_EQ(Queued(late).count, 0);
+    late.out.Clear();
+    Chat::AddLine("hello");
+    ASSERT_TRUE(Chat::Send(cs.host.session, late, position, 50));
+    const NetChat m = Queued(late);
+    ASSERT_EQ(m.count, 1);
+    EXPECT_EQ(m.lines[0].number, 6u);
+    EXPECT_STREQ(m.lines[0].text, "hello");
+}
+
+TEST_F(ChatTest, MoreThanEightUnconfirmedLinesSendTheLatestEight) {
+    ChatSession cs(2);
+    NetPlayer& peer = cs.Peer(1);
+    peer.chatShown = 7;
+    for (int k = 1; k <= 12; ++k) Chat::AddLine(("l" + std::to_string(k)).c_str());
+    ASSERT_TRUE(Chat::Send(cs.host.session, peer, 1, 15));
+    const NetChat m = Queued(peer);
+    EXPECT_EQ(m.ack, 7u);
+    ASSERT_EQ(m.count, 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(m.lines[i].number, u32(5 + i));
+        EXPECT_EQ(std::string(m.lines[i].text), "l" + std::to_string(5 + i));
+    }
+    // The peer confirms 10: only 11 and 12 go next time.
+    ChatBytes ack(10, {});
+    NetReader r = ack.Reader();
+    EXPECT_TRUE(Chat::Receive(peer, r));
+    peer.out.Clear();
+    ASSERT_TRUE(Chat::Send(cs.host.session, peer, 1, 45));
+    const NetChat next = Queued(peer);
+    ASSERT_EQ(next.count, 2);
+    EXPECT_EQ(next.lines[0].number, 11u);
+}
+
+TEST_F(ChatTest, OutsideStatesOneTwoAndNineNothingTravelsAndTheConfirmedNumberFollows) {
+    struct Case {
+        int local, peer;
+        bool travels;
+    };
+    const Case cases[] = {{2, 2, true}, {1, 9, true}, {9, 1, true}, {2, 0, false}, {3, 2, false},
+                          {2, 5, false}, {10, 2, false}, {2, 8, false}};
+    for (const Case& c : cases) {
+        Chat::Reset();
+        ChatSession cs(2);
+        for (int k = 1; k <= 3; ++k) Chat::AddLine("x");
+        cs.host.session.local->state = c.local;
+        NetPlayer& peer = cs.Peer(1);
+        peer.state = c.peer;
+        peer.chatConfirmed = 0;
+        EXPECT_EQ(Chat::Send(cs.host.session, peer, 1, 15), c.travels) << c.local << "/" << c.peer;
+        EXPECT_EQ(peer.chatConfirmed, c.travels ? 0 : 3) << c.local << "/" << c.peer;
+    }
+}
+
+TEST_F(ChatTest, ALineIsShownOnceUnderItsRidersNameAndColourAndCutToTheLogsText) {
+    ChatSession cs(2);
+    NetPlayer& peer = cs.Peer(1);
+    peer.riders[0].colour = 25;  // clamped to the table's last colour
+    const std::string longLine(239, 'w');
+    ChatBytes first(0, {{1, "hi there"}, {2, longLine}});
+    NetReader r = first.Reader();
+    ASSERT_TRUE(Chat::Receive(peer, r));
+    ChatBytes again(0, {{1, "hi there"}, {2, longLine}, {3, "third"}});
+    NetReader r2 = again.Reader();
+    ASSERT_TRUE(Chat::Receive(peer, r2));
+    ASSERT_EQ(ChatLog::Count(), 3);
+    EXPECT_STREQ(ChatLog::At(0)->text, "hi there");
+    EXPECT_STREQ(ChatLog::At(0)->name, peer.riders[0].name);
+    EXPECT_EQ(ChatLog::At(0)->colour, Chat::ColourOf(19));
+    EXPECT_EQ(std::strlen(ChatLog::At(1)->text), 95u);
+    EXPECT_STREQ(ChatLog::At(2)->text, "third");
+    EXPECT_EQ(peer.chatShown, 3);
+}
+
+TEST_F(ChatTest, AMalformedMessageShowsNothing) {
+    ChatSession cs(2);
+    NetPlayer& peer = cs.Peer(1);
+    ChatBytes bytes(0, {{1, "fine"}});
+    bytes.bytes[bytes.length - 1] = 'x';  // no terminating zero
+    NetReader r = bytes.Reader();
+    EXPECT_FALSE(Chat::Receive(peer, r));
+    EXPECT_EQ(ChatLog::Count(), 0);
+    EXPECT_EQ(peer.chatShown, 0);
+}
+
+TEST_F(ChatTest, ALongTypedLineIsKeptTo89Characters) {
+    Chat::AddLine(std::string(120, 'k').c_str());
+    EXPECT_EQ(std::strlen(Chat::Line(1)), 89u);
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// The game state of a network race: the 56-byte bike block with its packed
+// fields, the frame words, and messages between two sessions: the records a
+// machine sends, the ones a receiver takes, ages, drops and stops.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/files/le_bytes.h"
+#include "core/shell/game_flags.h"
+#include "net/net_bike_block.h"
+#include "net/net_bytes.h"
+#include "net/net_game_state.h"
+#include "net/net_machine.h"
+#include "net/net_messages.h"
+#include "net/net_session.h"
+#include "platform/net/virtual_network.h"
+
+namespace net_game_state_test {
+
+TEST(NetBikeBlock, PackedFieldsAsATable) {
+    struct Case {
+        const char* what;
+        NetBikeState in;
+        u32 byte;
+        u8 want;
+    };
+    auto with = [](auto set) {
+        NetBikeState s;
+        set(s);
+        return s;
+    };
+    const Case cases[] = {
+        {"quaternion x at +1: 127.5 held at 127", with([](NetBikeState& s) { s.orientation = Quat(1, 0, 0, 0); }), 12, 127},
+        {"quaternion y at -1: -127.5 truncated to -127", with([](NetBikeState& s) { s.orientation = Quat(0, -1, 0, 0); }), 13, u8(i8(-127))},
+        {"quaternion w at 0", with([](NetBikeState& s) { s.orientation = Quat(0, 0, 0, 0); }), 15, 0},
+        {"quaternion z at 0.5 truncates 63.75", with([](NetBikeState& s) { s.orientation = Quat(0, 0, 0.5f, 0); }), 14, 63},
+        {"steering -1", with([](NetBikeState& s) { s.steer = -1.0f; }), 52, u8(i8(-127))},
+        {"a 1.0 gives 15 (15.5 held), b 0.5 gives 7", with([](NetBikeState& s) { s.a = 1.0f; s.b = 0.5f; }), 53, 0xF7},
+        {"a above 1 is held at 15, b negative at 0", with([](NetBikeState& s) { s.a = 3.0f; s.b = -1.0f; }), 53, 0xF0},
+        {"c 1.0 gives 7, d 0.5 gives 3", with([](NetBikeState& s) { s.c = 1.0f; s.d = 0.5f; }), 54, u8(7 << 5 | 3 << 2)},
+        {"c above 1 held at 7, d negative at 0", with([](NetBikeState& s) { s.c = 9.0f; s.d = -2.0f; }), 54, u8(7 << 5)},
+        {"e -0.5 gives 1", with([](NetBikeState& s) { s.e = -0.5f; }), 54, 1},
+        {"e -1 gives 2", with([](NetBikeState& s) { s.e = -1.0f; }), 54, 2},
+        {"e -3 is held at 2", with([](NetBikeState& s) { s.e = -3.0f; }), 54, 2},
+        {"e 0.25 is not above 0.25: 0", with([](NetBikeState& s) { s.e = 0.25f; }), 54, 0},
+        {"e 0.26 gives 3", with([](NetBikeState& s) { s.e = 0.26f; }), 54, 3},
+        {"lean 0.02 gives 6 in both nibbles", with([](NetBikeState& s) { s.lean = 0.02f; }), 55, 0x66},
+        {"lean 1 is held at 15", with([](NetBikeState& s) { s.lean = 1.0f; }), 55, 0xFF},
+        {"lean negative gives 0", with([](NetBikeState& s) { s.lean = -0.3f; }), 55, 0x00},
+    };
+    for (const Case& c : cases) {
+        u8 block[NetBikeBlock::kSize];
+        NetBikeBlock::Encode(c.in, block);
+        EXPECT_EQ(block[c.byte], c.want) << c.what;
+    }
+}
+
+TEST(NetBikeBlock, DecodedValues) {
+    u8 block[NetBikeBlock::kSize] = {};
+    block[12] = 127;
+    block[13] = u8(i8(-127));
+    block[52] = u8(i8(-64));
+    block[53] = 0xF3;
+    block[54] = u8(7 << 5 | 2 << 2 | 3);
+    block[55] = 0x93;  // the two nibbles differ: both decoded
+    LeBytes::StoreF32(block + 4, 12.5f);
+    LeBytes::StoreF32(block + 44, -3.0f);
+    NetBikeState s;
+    NetBikeBlock::Decode(block, s);
+    EXPECT_FLOAT_EQ(s.orientation.x, 1.0f);
+    EXPECT_FLOAT_EQ(s.orientation.y, -1.0f);
+    EXPECT_FLOAT_EQ(s.orientation.w, 0.0f);
+    EXPECT_FLOAT_EQ(s.steer, -64.0f / 127.0f);
+    EXPECT_FLOAT_EQ(s.a, 1.0f);
+    EXPECT_FLOAT_EQ(s.b, 3.0f / 15.0f);
+    EXPECT_FLOAT_EQ(s.c, 1.0f);
+    EXPECT_FLOAT_EQ(s.d, 2.0f / 7.0f);
+    EXPECT_FLOAT_EQ(s.e, 1.0f) << "3 decodes to 1.0";
+    EXPECT_FLOAT_EQ(s.leanHigh, 9.0f / 300.0f);
+    EXPECT_FLOAT_EQ(s.leanLow, 3.0f / 300.0f);
+    EXPECT_FLOAT_EQ(s.position.y, 12.5f);
+    EXPECT_FLOAT_EQ(s.second.y, -3.0f);
+    EXPECT_FLOAT_EQ(NetBikeBlock::BrakeValue(1), -0.5f);
+    EXPECT_FLOAT_EQ(NetBikeBlock::BrakeValue(2), -1.0f);
+    // Not a number packs as 0.
+    NetBikeState nan;
+    nan.a = std::nanf("");
+    u8 packed[NetBikeBlock::kSize];
+    NetBikeBlock::Encode(nan, packed);
+    EXPECT_EQ(packed[53], 0);
+}
+
+TEST(NetFrameWord, WrapsAndFarFrames) {
+    struct Case {
+        const char* what;
+        i32 sent;
+        i32 local;
+        i32 want;
+    };
+    const Case cases[] = {
+        {"same frame", 500, 500, 500},
+        {"a little behind", 497, 500, 497},
+        {"ahead across the 13-bit wrap", 8195, 8190, 8195},
+        {"behind across the 13-bit wrap", 8190, 8195, 8190},
+        {"4095 ahead is ahead", 4095 + 100, 100, 4195},
+        {"4096 ahead reads as behind", 4096 + 100, 100, 100 - 4096},
+        {"the local frame at -400 is taken as the message's", 20, -400, -400},
+        {"the local frame at -300 is trusted", -290, -300, -290},
+        {"bit 13: a sender far before the start", -20000, 1000, 1000},
+    };
+    for (const Case& c : cases) {
+        const u16 word = NetFrameWord::Make(c.sent, 7);
+        EXPECT_TRUE(NetFrameWord::SameRace(word, 3)) << c.what;
+        EXPECT_FALSE(NetFrameWord::SameRace(word, 2)) << c.what;
+        EXPECT_EQ(NetFrameWord::FullFrame(word, c.local), c.want) << c.what;
+    }
+    EXPECT_EQ(NetFrameWord::Make(-18001, 0) & 0x2000, 0x2000);
+    EXPECT_EQ(NetFrameWord::Make(-18000, 0) & 0x2000, 0);
+    EXPECT_EQ(NetFrameWord::Make(INT32_MIN, 0) & 0x2000, 0x2000);
+}
+
+// Bikes of a test race: each record index has a state; applied records are logged.
+class FakeBikes final : public NetRaceBikes {
+public:
+    struct Applied {
+        i32 index;
+        u8 head;
+        NetBikeState state;
+        i32 age;
+    };
+    i32 RaceFrame() const override { return frame; }
+    void RaiseRemoteFrame(i32 f) override { remote = std::max(remote, f); }
+    bool Capture(i32 index, u8* flags, u8* key, u32* value, NetBikeState& state) override {
+        *flags = 0x80;
+        *key = 22;
+        *value = u32(1000 + index);
+        state.position = Vec3(f32(index), 1, 2);
+        state.velocity = Vec3(6, 0, 0);
+        return true;
+    }
+    void Apply(i32 index, u8 head, u8, u32, const NetBikeState& state, i32 age) override {
+        applied.push_back({index, head, state, age});
+    }
+    i32 frame = 100;
+    i32 remote = INT32_MIN;
+    std::vector<Applied> applied;
+};
+
+class NetGameStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = Game::flags;
+        Game::flags = Game::kFlagRaceRunning;
+        a.local = a.AddPlayer();
+        a.SetPlayerId(*a.local, 8);
+        a.local->state = 5;
+        b.local = b.AddPlayer();
+        b.SetPlayerId(*b.local, 4);
+        b.local->state = 5;
+        from = b.AddPlayer();
+        b.SetPlayerId(*from, 8);
+        from->state = 5;
+        // Records: 0 is b's rider, 1 and 2 are a's (2 a computer rider a sends).
+        for (NetSession* s : {&a, &b}) {
+            s->riderRecordCount = 3;
+            s->raceNumber = 5;
+            s->records[0].owner = s->records[0].sender = 4;
+            s->records[1].owner = s->records[1].sender = 8;
+            s->records[2].computer = 1;
+            s->records[2].sender = 9;
+        }
+    }
+    void TearDown() override { Game::flags = saved; }
+    // The message a sends, received by b.
+    void Deliver(const u8* bytes, u32 length) {
+        NetReader r(bytes, length, 1);
+        NetGameStates::Receive(b, *from, r, bBikes);
+    }
+    u32 Compose(u8* out) { return NetGameStates::Compose(a, aBikes, out, 4096); }
+
+    Plat::Udp::VirtualNetwork network{7};
+    NetMachine ma{network.AddMachine(Plat::Udp::Ipv4(10, 0, 0, 1)), 41455, 41456};
+    NetMachine mb{network.AddMachine(Plat::Udp::Ipv4(10, 0, 0, 2)), 41455, 41456};
+    NetSession a{ma}, b{mb};
+    NetPlayer* from = nullptr;
+    FakeBikes aBikes, bBikes;
+    u32 saved = 0;
+};
+
+TEST_F(NetGameStateTest, TheSenderAppendsTheRecordsItSendsAndTheReceiverMovesThemOnByTheAge) {
+    u8 bytes[4096];
+    aBikes.frame = 100;
+    const u32 length = Compose(bytes);
+    ASSERT_EQ(length, 3u + 2 * (1 + 1 + 2 + 56));
+    bBikes.frame = 103;
+    Deliver(bytes, length);
+    ASSERT_EQ(bBikes.applied.size(), 2u);
+    EXPECT_EQ(bBikes.applied[0].index, 1);
+    EXPECT_EQ(bBikes.applied[1].index, 2);
+    EXPECT_EQ(bBikes.applied[0].age, 3);
+    EXPECT_EQ(bBikes.applied[0].head & 0x80, 0x80);
+    EXPECT_EQ(bBikes.remote, 100);
+    EXPECT_EQ(from->lastGameStateFrame, 100);
+    // The same frame again is dropped; the message of an older frame too.
+    Deliver(bytes, length);
+    EXPECT_EQ(bBikes.applied.size(), 2u);
+    // A message of another race is ignored whole.
+    aBikes.frame = 110;
+    a.raceNumber = 6;
+    const u32 other = Compose(bytes);
+    Deliver(bytes, other);
+    EXPECT_EQ(bBikes.applied.size(), 2u);
+    EXPECT_EQ(from->lastGameStateFrame, 100);
+    // A machine sending nothing composes nothing.
+    a.records[1].sender = a.records[2].sender = 4;
+    EXPECT_EQ(Compose(bytes), 0u);
+}
+
+TEST_F(NetGameStateTest, ARecordOfABikeThisMachineSendsIsReadPastAndAnIndexPastTheRecordsEndsTheMessage) {
+    // b claims record 1 itself: a's record for it must not drive b's bike.
+    b.records[1].sender = 4;
+    u8 bytes[4096];
+    u32 length = Compose(bytes);
+    Deliver(bytes, length);
+    ASSERT_EQ(bBikes.applied.size(), 1u);
+    EXPECT_EQ(bBikes.applied[0].index, 2);
+    // Record 2 past b's record count: the message ends at it.
+    b.records[1].sender = 8;
+    b.riderRecordCount = 2;
+    aBikes.frame = 200;
+    length = Compose(bytes);
+    Deliver(bytes, length);
+    ASSERT_EQ(bBikes.applied.size(), 2u);
+    EXPECT_EQ(bBikes.applied[1].index, 1);
+}
+
+TEST_F(NetGameStateTest, TheFirstMessageAfterAResetGoesWhateverTheFrame) {
+    NetPlayer& peer = *a.AddPlayer();
+    a.SetPlayerId(peer, 4);
+    peer.state = 5;
+    peer.address.Set(Plat::Udp::Ipv4(10, 0, 0, 2), 41455, 0, nullptr);
+    peer.sendInterval = 4;
+    a.gameStateInterval = 2;
+    for (i32 frame : {0, 2000000000, -180}) {
+        peer.lastGameStateSendFrame = NetPlayer::kNoFrame;
+        peer.out = NetOutgoing();
+        a.gameStateTimer = 10;
+        aBikes.frame = frame;
+        NetGameStates::Send(a, aBikes);
+        EXPECT_EQ(peer.lastGameStateSendFrame, frame) << frame;
+        EXPECT_GT(peer.out.used, 0u) << frame;
+    }
+    // Then only after the send interval.
+    a.gameStateTimer = 10;
+    aBikes.frame = -180 + 4;
+    NetGameStates::Send(a, aBikes);
+    EXPECT_EQ(peer.lastGameStateSendFrame, -180);
+    a.gameStateTimer = 10;
+    aBikes.frame = -180 + 5;
+    NetGameStates::Send(a, aBikes);
+    EXPECT_EQ(peer.lastGameStateSendFrame, -175);
+    // Nothing while the game-state timer has not passed the interval.
+    a.gameStateTimer = 2;
+    aBikes.frame = 1000;
+    NetGameStates::Send(a, aBikes);
+    EXPECT_EQ(peer.lastGameStateSendFrame, -175);
+}
+
+}  // namespace net_game_state_test

@@ -1,0 +1,343 @@
+// The rules of a network race series on the session's rider records: the
+// host's start with computer riders and grid orders, the senders of the
+// riders, progress values and the points they give, the next race, and the
+// rider number of a number key.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "net/net_machine.h"
+#include "net/net_race_rules.h"
+#include "net/net_race_seats.h"
+#include "net/net_session.h"
+#include "platform/net/virtual_network.h"
+
+namespace net_race_rules_test {
+
+using namespace NetRaceRules;
+
+class NetRaceRulesTest : public ::testing::Test {
+protected:
+    // Machines with ids 4, 8, 12, ... each with riders riders, in state.
+    void Machines(i32 machines, i32 riders, i32 state = 2) {
+        for (i32 m = 0; m < machines; ++m) {
+            NetPlayer& p = *s.AddPlayer();
+            s.SetPlayerId(p, u16(4 * (m + 1)));
+            p.state = state;
+            p.riderCount = riders;
+            for (i32 r = 0; r < riders; ++r) {
+                p.riders[r].colour = 1 + r;
+                p.riders[r].look.rider = RiderLook::kOwnRider;
+            }
+            if (m == 0) s.local = s.host = &p;
+        }
+        s.isHost = 1;
+    }
+    void Settings(i32 grid, i32 scoring, bool computers) {
+        s.raceSettings[NetRaceSettings::kGrid] = u8(grid);
+        s.raceSettings[NetRaceSettings::kScoring] = u8(scoring);
+        s.raceSettings[NetRaceSettings::kComputers] = computers ? 1 : 0;
+        s.raceSettings[NetRaceSettings::kRaceCount] = 3;
+    }
+    std::vector<u16> Owners() const {
+        std::vector<u16> out;
+        for (i32 r = 0; r < s.riderRecordCount; ++r) out.push_back(s.records[r].owner);
+        return out;
+    }
+    i32 Computers() const {
+        i32 n = 0;
+        for (i32 r = 0; r < s.riderRecordCount; ++r) n += s.records[r].computer;
+        return n;
+    }
+
+    Plat::Udp::VirtualNetwork network{7};
+    NetMachine machine{network.AddMachine(Plat::Udp::Ipv4(10, 0, 0, 1)), 41455, 41456};
+    NetSession s{machine};
+};
+
+TEST_F(NetRaceRulesTest, ComputerRidersFillTheFieldUpToTheBikeLimit) {
+    struct Case {
+        const char* what;
+        i32 machines, riders, maxBikes, grid, scoring;
+        bool computers;
+        i32 wantRecords, wantComputers;
+    };
+    const Case cases[] = {
+        // Three machines of four riders and 20 bikes: the 16-rider limit
+        // leaves room for four computer riders.
+        {"3 x 4 riders, 20 bikes", 3, 4, 20, 0, 0, true, 16, 4},
+        {"1 rider, 6 bikes", 1, 1, 6, 0, 0, true, 6, 5},
+        {"computer riders off", 2, 1, 6, 0, 0, false, 2, 0},
+        {"qualifying scoring has none", 2, 1, 6, 0, 3, true, 2, 0},
+        {"a qualifying round first has none", 2, 1, 6, 1, 0, true, 2, 0},
+        {"full already", 4, 4, 16, 0, 0, true, 16, 0},
+    };
+    for (const Case& c : cases) {
+        NetRaceRulesTest::TearDown();
+        while (s.playerCount) s.RemovePlayer(*s.players[0]);
+        s.riderRecordCount = 0;
+        s.raceNumber = 0;
+        Machines(c.machines, c.riders);
+        Settings(c.grid, c.scoring, c.computers);
+        StartOnHost(s, c.maxBikes, nullptr);
+        EXPECT_EQ(s.riderRecordCount, c.wantRecords) << c.what;
+        EXPECT_EQ(Computers(), c.wantComputers) << c.what;
+        EXPECT_EQ(s.raceNumber, 1u) << c.what;
+        // Each computer rider takes the smallest roster rider not used yet.
+        i32 next = 0;
+        for (i32 r = 0; r < s.riderRecordCount; ++r) {
+            if (!s.records[r].computer) continue;
+            EXPECT_EQ(s.records[r].look.rider, next++) << c.what;
+            EXPECT_EQ(s.records[r].owner, 0) << c.what;
+            EXPECT_NE(s.records[r].sender, 0) << c.what << ": a computer rider has a sender";
+        }
+    }
+}
+
+TEST_F(NetRaceRulesTest, GridOrdersByPreviousResultsAndPoints) {
+    // Rider totals: 4 has 10, 8 has 30, 12 has 20. Previous times: 4 won in 900, 8 none, 12 in 1000.
+    struct Case {
+        i32 grid;
+        std::vector<u16> want;
+    };
+    const Case cases[] = {
+        {0, {4, 12, 8}},  // best previous time first, none last
+        {1, {4, 12, 8}},
+        {3, {8, 12, 4}},  // highest total first
+        {4, {8, 12, 4}},  // minus the result: none (0) first, then the slowest
+        {5, {4, 12, 8}},  // lowest total first
+    };
+    for (const Case& c : cases) {
+        while (s.playerCount) s.RemovePlayer(*s.players[0]);
+        Machines(3, 1);
+        s.players[0]->riders[0].points = 10;
+        s.players[1]->riders[0].points = 30;
+        s.players[2]->riders[0].points = 20;
+        s.riderRecordCount = 3;
+        s.scoringKind = NetScoring::kChampionship;
+        s.records[0] = {};
+        s.records[0].owner = 4;
+        s.records[0].confirmed = 900;
+        s.records[1] = {};
+        s.records[1].owner = 8;
+        s.records[1].confirmed = -1;
+        s.records[2] = {};
+        s.records[2].owner = 12;
+        s.records[2].confirmed = 1000;
+        s.raceNumber = 4;
+        Settings(c.grid, 0, false);
+        s.raceSettings[NetRaceSettings::kGrid] = u8(c.grid);
+        StartOnHost(s, 6, nullptr);
+        EXPECT_EQ(Owners(), c.want) << "grid option " << c.grid;
+        EXPECT_EQ(s.raceNumber, 5u);
+    }
+    // Option 2 draws at random: the order follows the numbers drawn.
+    EXPECT_EQ(GridKey(2, 0, 900, 10, 77), 77);
+    EXPECT_EQ(GridKey(0, 1, 40, 0, 0), 40) << "tag scores order as they are";
+    EXPECT_EQ(GridKey(0, 0, -1, 0, 0), 0) << "no previous result";
+}
+
+TEST_F(NetRaceRulesTest, SendersGoToTheLeastLoadedMachineAndMoveWhenItLeaves) {
+    Machines(3, 1, 5);
+    s.players[0]->riderCount = 2;  // machine 4 rides two
+    Settings(0, 0, true);
+    StartOnHost(s, 8, nullptr);
+    ASSERT_EQ(s.riderRecordCount, 8);
+    i32 load[3] = {};
+    for (i32 r = 0; r < 8; ++r) {
+        const NetRiderRecord& record = s.records[r];
+        if (!record.computer) {
+            EXPECT_EQ(record.sender, record.owner);
+        }
+        ++load[record.sender / 4 - 1];
+    }
+    // 2 + 1 + 1 riders, four computer riders: 8 places, ties to the earlier id.
+    EXPECT_EQ(load[0], 2 + 1);  // 2, then the tie at 3 each... machine 4 gets one
+    EXPECT_EQ(load[0] + load[1] + load[2], 8);
+    EXPECT_LE(std::max({load[0], load[1], load[2]}) - std::min({load[0], load[1], load[2]}), 1);
+
+    // Machine 8 leaves: its computer riders go to the others; its own rider
+    // has nobody to send it.
+    s.startAssignment = 0;
+    s.players[1]->state = NetPlayer::kStateLeft;
+    AssignSenders(s, false);
+    for (i32 r = 0; r < 8; ++r) {
+        const NetRiderRecord& record = s.records[r];
+        if (record.owner == 8) continue;
+        EXPECT_NE(record.sender & 0xFFFC, 8) << r;
+        EXPECT_NE(record.sender, 0) << r;
+    }
+    // In qualifying orphans get nobody.
+    s.scoringKind = NetScoring::kQualify;
+    s.players[2]->state = NetPlayer::kStateLeft;
+    AssignSenders(s, false);
+    for (i32 r = 0; r < 8; ++r)
+        if (s.records[r].computer && (s.records[r].sender & 0xFFFC) != 4) {
+            EXPECT_EQ(s.records[r].sender, 0);
+        }
+    // A pending start assignment waits until this machine races.
+    s.scoringKind = 0;
+    s.startAssignment = 1;
+    s.local->state = 4;
+    s.players[1]->state = 5;
+    const NetRiderRecord before = s.records[1];
+    AssignSenders(s, false);
+    EXPECT_EQ(s.startAssignment, 1);
+    s.local->state = 5;
+    AssignSenders(s, false);
+    EXPECT_EQ(s.startAssignment, 0);
+    (void)before;
+}
+
+TEST_F(NetRaceRulesTest, ProgressIsTakenOnlyForThisRaceAndFromItsRidersMachines) {
+    Machines(2, 1, 5);
+    Settings(0, 0, true);
+    StartOnHost(s, 3, nullptr);
+    ASSERT_EQ(s.riderRecordCount, 3);
+    i32 mine = -1, theirs = -1, computer = -1;
+    for (i32 r = 0; r < 3; ++r) {
+        if (s.records[r].owner == 4) mine = r;
+        if (s.records[r].owner == 8) theirs = r;
+        if (s.records[r].computer) computer = r;
+    }
+    const u8 key = ProgressKey(s, theirs);
+    EXPECT_EQ(key / 20, s.raceNumber % 3);
+    EXPECT_FALSE(ApplyProgressEntry(s, 8, u8(((s.raceNumber + 1) % 3) * 20 + theirs), 700)) << "another race part";
+    EXPECT_FALSE(ApplyProgressEntry(s, 8, ProgressKey(s, mine), 700)) << "neither owns nor sends it";
+    EXPECT_FALSE(ApplyProgressEntry(s, 8, u8((s.raceNumber % 3) * 20 + 5), 700)) << "past the records";
+    EXPECT_TRUE(ApplyProgressEntry(s, 8, key, 700));
+    EXPECT_EQ(s.records[theirs].confirmed, 700);
+    EXPECT_EQ(s.records[theirs].final, 1);
+    // A computer rider sent by machine 4 (or 8): its sender's value is final.
+    const u16 computerSender = s.records[computer].sender;
+    EXPECT_TRUE(ApplyProgressEntry(s, computerSender, ProgressKey(s, computer), 800));
+    EXPECT_EQ(s.records[computer].final, 1);
+}
+
+TEST_F(NetRaceRulesTest, PointsFollowFinalValuesAndAreTakenBackBeforeTheyAreGivenAgain) {
+    Machines(3, 1, 5);
+    s.riderRecordCount = 4;
+    s.scoringKind = NetScoring::kChampionship;
+    const u16 owners[4] = {4, 8, 12, 0};
+    for (i32 r = 0; r < 4; ++r) {
+        s.records[r] = {};
+        s.records[r].owner = s.records[r].sender = owners[r];
+        s.records[r].computer = owners[r] == 0;
+    }
+    NetRider& r4 = s.players[0]->riders[0];
+    NetRider& r8 = s.players[1]->riders[0];
+    NetRider& r12 = s.players[2]->riders[0];
+    r4.points = 100;
+    ApplyProgress(s, 0, 1200, true);
+    EXPECT_EQ(r4.points, 125);
+    // A non-authoritative value does not replace a final one.
+    EXPECT_FALSE(ApplyProgress(s, 0, 1100, false));
+    EXPECT_EQ(s.records[0].confirmed, 1200);
+    // A faster rider: 4 drops to second, its points taken back first.
+    ApplyProgress(s, 1, 1000, true);
+    EXPECT_EQ(r8.points, 25);
+    EXPECT_EQ(r4.points, 120);
+    // A negative value ranks as 151200; ties by record order.
+    ApplyProgress(s, 2, -1, true);
+    ApplyProgress(s, 3, 1200, false);  // a computer rider's value is final at once
+    EXPECT_EQ(s.records[3].final, 1);
+    EXPECT_EQ(s.records[3].points, 16) << "tied with record 0, after it";
+    EXPECT_EQ(s.records[2].points, 13);
+    EXPECT_EQ(r12.points, 13);
+    EXPECT_EQ(r4.points, 120);
+    // Recomputing again changes nothing.
+    RecomputePoints(s);
+    EXPECT_EQ(r4.points, 120);
+    EXPECT_EQ(r8.points, 25);
+    // Tag and stunt scoring: the value is the points, at least 0.
+    s.scoringKind = NetScoring::kStunt;
+    RecomputePoints(s);
+    EXPECT_EQ(s.records[0].points, 1200);
+    EXPECT_EQ(r4.points, 100 + 1200);
+    EXPECT_EQ(s.records[2].points, 0);
+    // Held results give no points.
+    s.resultsHold = 1;
+    ApplyProgress(s, 1, 5000, true);
+    EXPECT_EQ(r8.points, 1000);
+}
+
+TEST_F(NetRaceRulesTest, TheQualifyingRoundTogglesAndKeepsItsTrack) {
+    Machines(1, 1);
+    Settings(1, 0, false);
+    s.raceSettings[NetRaceSettings::kRaceCount] = 2;
+    StartOnHost(s, 4, nullptr);
+    EXPECT_EQ(s.qualifyingRound, 1);
+    EXPECT_EQ(s.scoringKind, NetScoring::kQualify);
+    EXPECT_EQ(s.resultsPending, 1);
+    EXPECT_FALSE(NextRace(s));
+    EXPECT_EQ(s.qualifyingRound, 0);
+    EXPECT_EQ(s.raceSettings[NetRaceSettings::kCurrentRace], 0) << "the race its qualifying decided";
+    StartOnHost(s, 4, nullptr);
+    EXPECT_EQ(s.scoringKind, NetScoring::kChampionship);
+    EXPECT_EQ(s.resultsPending, 0);
+    EXPECT_FALSE(NextRace(s));
+    EXPECT_EQ(s.qualifyingRound, 1);
+    EXPECT_EQ(s.raceSettings[NetRaceSettings::kCurrentRace], 1);
+    EXPECT_FALSE(NextRace(s));
+    EXPECT_TRUE(NextRace(s)) << "the list is used up";
+    EXPECT_EQ(s.raceSettings[NetRaceSettings::kCurrentRace], 0);
+    // Without qualifying every race moves on.
+    Settings(0, 0, false);
+    s.raceSettings[NetRaceSettings::kRaceCount] = 2;
+    EXPECT_FALSE(NextRace(s));
+    EXPECT_EQ(s.raceSettings[NetRaceSettings::kCurrentRace], 1);
+}
+
+TEST(NetRaceRiderNumber, DigitsOnlyAtMostFourBytesUpTo99) {
+    struct Case {
+        const char* code;
+        u32 size;
+        i32 want;
+    };
+    const char unterminated[6] = {'4', '2', '4', '2', '4', '2'};
+    const Case cases[] = {
+        {"7", 8, 7},       {"42", 8, 42},   {"099", 8, 99}, {"100", 8, 0}, {"4x", 8, 0},
+        {"", 8, 0},        {"-5", 8, 0},    {unterminated, 6, 0}, {unterminated, 2, 42},
+        {nullptr, 4, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RiderNumber(c.code, c.size), c.want) << (c.code ? c.code : "null");
+}
+
+}  // namespace net_race_rules_test
+
+namespace net_race_seats_test {
+
+TEST(NetRaceSeats, BikeSlotsFollowTheRecordsSenders) {
+    Plat::Udp::VirtualNetwork network{3};
+    NetMachine machine{network.AddMachine(Plat::Udp::Ipv4(10, 0, 0, 1)), 41455, 41456};
+    NetSession s{machine};
+    NetRaceSeats seats;
+    seats.session = &s;
+    EXPECT_FALSE(seats.Running());
+    s.active = 1;
+    s.local = s.AddPlayer();
+    s.SetPlayerId(*s.local, 4);
+    s.local->state = 5;
+    s.riderRecordCount = 3;
+    s.records[0].owner = s.records[0].sender = 8;
+    s.records[1].computer = 1;
+    s.records[1].sender = 4;
+    s.records[2].computer = 1;
+    s.records[2].sender = 0;
+    ASSERT_TRUE(seats.Running());
+    EXPECT_EQ(seats.LocalPlayerId(), 4);
+    const NetBikeSlot* human = seats.Slot(0);
+    ASSERT_NE(human, nullptr);
+    EXPECT_EQ(human->id, 8);
+    EXPECT_EQ(human->secondId, 8);
+    EXPECT_EQ(human->computer, 0);
+    EXPECT_EQ(seats.Slot(1)->id, 4) << "the machine that sends the computer rider drives it";
+    EXPECT_EQ(seats.Slot(1)->secondId, 4);
+    EXPECT_EQ(seats.Slot(2)->secondId, 0) << "nobody sends it";
+    EXPECT_EQ(seats.Slot(3), nullptr);
+    EXPECT_EQ(seats.FindPlayerById(4)->state, 5);
+    EXPECT_EQ(seats.FindPlayerById(12), nullptr);
+}
+
+}  // namespace net_race_seats_test

@@ -1,0 +1,154 @@
+// A network race list between a host and two clients over the virtual
+// network: the host's start reaches every machine through the slots, a
+// machine in the list enters the race once, and a machine outside it is told
+// so and waits for the next; a client's progress reaches the host's records.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/shell/game_flags.h"
+#include "core/text/text_ids.h"
+#include "net/net_bytes.h"
+#include "net/net_direct_session.h"
+#include "net/net_local_view.h"
+#include "net/net_machine.h"
+#include "net/net_messages.h"
+#include "net/net_race.h"
+#include "net/net_race_rules.h"
+#include "platform/net/virtual_network.h"
+#include "race/game_settings.h"
+
+namespace net_race_session_test {
+
+using Plat::Udp::Ipv4;
+
+const u32 kHostIp = Ipv4(10, 2, 0, 1);
+
+class OneRiderView final : public NetLocalView {
+public:
+    i32 RiderCount() const override { return 1; }
+    const char* RiderName(i32) const override { return "Rider"; }
+};
+
+struct Station {
+    Station(Plat::Udp::VirtualNetwork& network, u32 ip) : machine(network.AddMachine(ip), 41455, 41456) {
+        session = std::make_unique<NetDirectSession>(machine);
+        session->view = &view;
+    }
+    NetMachine machine;
+    OneRiderView view;
+    std::unique_ptr<NetDirectSession> session;
+    NetSession& S() { return session->session; }
+};
+
+std::vector<u32> entered;
+NetSession* entering = nullptr;
+void CountEntry() { entered.push_back(entering ? entering->raceNumber : 0); }
+
+class NetRaceSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedFlags = Game::flags;
+        Game::flags = Game::kFlagFrontend;
+        savedMaxBikes = GameSettings::maxBikes.Get();
+        GameSettings::maxBikes.Set(6);
+        savedEnter = NetRace::enterRace;
+        NetRace::enterRace = &CountEntry;
+        entered.clear();
+    }
+    void TearDown() override {
+        Game::flags = savedFlags;
+        GameSettings::maxBikes.Set(savedMaxBikes);
+        NetRace::enterRace = savedEnter;
+    }
+    void Run(std::vector<Station*> stations, int frames) {
+        for (int f = 0; f < frames; ++f) {
+            for (Station* s : stations) {
+                entering = &s->S();
+                s->session->TickTasks();
+            }
+            network.Tick();
+        }
+    }
+    bool Join(Station& host, Station& client) {
+        client.session->Join(kHostIp, 41455);
+        for (int f = 0; f < 3000; ++f) {
+            Run({&host, &client}, 1);
+            const NetSession& cs = client.S();
+            if (cs.local && cs.local->state == 2 && host.S().FindPlayer(cs.local->id)) return true;
+        }
+        return false;
+    }
+
+    Plat::Udp::VirtualNetwork network{11};
+    u32 savedFlags = 0;
+    i32 savedMaxBikes = 16;
+    void (*savedEnter)() = nullptr;
+};
+
+TEST_F(NetRaceSessionTest, EveryListedMachineEntersOnceAndALateJoinerWaitsForTheNextRace) {
+    Station host(network, kHostIp), a(network, Ipv4(10, 2, 0, 2)), late(network, Ipv4(10, 2, 0, 3));
+    host.session->Host(nullptr);
+    ASSERT_TRUE(Join(host, a));
+    host.S().raceSettings[NetRaceSettings::kComputers] = 1;
+    host.S().raceSettings[NetRaceSettings::kRaceCount] = 2;
+    Run({&host, &a}, 60);
+    NetRaceRules::StartOnHost(host.S(), GameSettings::maxBikes.Get(), nullptr);
+    ASSERT_EQ(host.S().riderRecordCount, 6);
+    Run({&host, &a}, 400);
+    ASSERT_EQ(a.S().raceNumber, 1u);
+    ASSERT_EQ(a.S().riderRecordCount, 6);
+    for (i32 r = 0; r < 6; ++r) {
+        EXPECT_EQ(a.S().records[r].owner, host.S().records[r].owner) << r;
+        EXPECT_EQ(a.S().records[r].computer, host.S().records[r].computer) << r;
+        EXPECT_EQ(a.S().records[r].sender, host.S().records[r].sender) << r << ": slot 8 carries the senders";
+    }
+    EXPECT_EQ(entered, std::vector<u32>{1}) << "the client entered race 1 once";
+
+    // A machine that joins now finds a list without its rider.
+    a.S().acknowledgedRace = 1;  // what the race set-up does
+    ASSERT_TRUE(Join(host, late));
+    Run({&host, &a, &late}, 400);
+    EXPECT_EQ(late.S().raceNumber, 1u);
+    EXPECT_EQ(late.S().acknowledgedRace, 1u);
+    EXPECT_EQ(entered, std::vector<u32>{1}) << "the late machine did not enter";
+    // It is told so; the pop-up's close clears the message.
+    ASSERT_NE(late.session->CurrentEvent(), nullptr);
+    EXPECT_EQ(late.session->CurrentEvent()->kind, NetEventKind::kMessage);
+    EXPECT_EQ(late.session->CurrentEvent()->text, TextIds::Net::kNotInRace);
+    late.session->network.event.Clear();
+
+    // The next race has every machine in it.
+    NetRaceRules::StartOnHost(host.S(), GameSettings::maxBikes.Get(), nullptr);
+    Run({&host, &a, &late}, 400);
+    EXPECT_EQ(host.S().raceNumber, 2u);
+    EXPECT_TRUE(NetRaceRules::LocalMachineRides(late.S()));
+    ASSERT_EQ(entered.size(), 3u);
+    EXPECT_EQ(entered[1], 2u);
+    EXPECT_EQ(entered[2], 2u);
+}
+
+TEST_F(NetRaceSessionTest, AClientsProgressBecomesTheHostsConfirmedValue) {
+    Station host(network, kHostIp), a(network, Ipv4(10, 2, 0, 2));
+    host.session->Host(nullptr);
+    ASSERT_TRUE(Join(host, a));
+    Run({&host, &a}, 30);
+    NetRaceRules::StartOnHost(host.S(), 2, nullptr);
+    Run({&host, &a}, 300);
+    ASSERT_EQ(a.S().raceNumber, 1u);
+    i32 mine = -1;
+    for (i32 r = 0; r < a.S().riderRecordCount; ++r)
+        if (a.S().records[r].owner == a.S().local->id) mine = r;
+    ASSERT_GE(mine, 0);
+    a.S().records[mine].progress = 4321;
+    Run({&host, &a}, 200);
+    EXPECT_EQ(host.S().records[mine].confirmed, 4321);
+    EXPECT_EQ(host.S().records[mine].final, 1);
+    EXPECT_EQ(host.S().records[mine].points, 25);
+    Run({&host, &a}, 200);
+    EXPECT_EQ(a.S().records[mine].confirmed, 4321) << "slot 9 carries the confirmed values back";
+}
+
+}  // namespace net_race_session_test
