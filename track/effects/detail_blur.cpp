@@ -25,7 +25,10 @@
 
 namespace DetailBlur {
 
-TweakBool on("display/detail_blur/on", true);
+// Off unless asked for: the software renderer samples the road's detail
+// layer from the working target anisotropically at about two seconds a
+// frame, against a few milliseconds for the sharp texture it replaces.
+TweakBool on("display/detail_blur/on", false);
 TweakBool disable("display/detail_blur/disable", false);
 TweakFloat scale("display/detail_blur/scale", 0.1f, 0.0f, 100.0f);
 
