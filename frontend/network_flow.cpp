@@ -3,6 +3,7 @@
 // and the start from the command line ("-host", "-connect ADDRESS -port
 // PORT"). A started or joined session shows the lobby; leaving it goes back
 // to the network menu.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -194,27 +195,44 @@ void ShowHostRules(bool online) {
         RulesEditor::MakeParams(true, true), -1, kPageLayer, true);
 }
 
+namespace {
+
+// The switches act once per program run.
+void ForgetNetworkSwitches() {
+    CommandLine::host = 0;
+    CommandLine::connectAddress[0] = '\0';
+    CommandLine::port[0] = '\0';
+}
+
+}  // namespace
+
 bool StartNetworkFromCommandLine() {
     if (CommandLine::host) {
+        ForgetNetworkSwitches();
         Log::Printf("Frontend: hosting from the command line\n");
-        HostSession(true);
+        Net::Direct().Activate();
+        Net::Direct().advertiseOnline = 1;
+        ShowHostRules(true);
         return true;
     }
     if (!CommandLine::connectAddress[0]) return false;
     u32 ip = 0;
     u16 port = IpEntry::kDefaultPort;
     char text[sizeof CommandLine::connectAddress + sizeof CommandLine::port + 2];
-    if (CommandLine::port[0]) {
+    // A port of 0 (or none) joins the game port.
+    const bool ownPort = CommandLine::port[0] && std::strtol(CommandLine::port, nullptr, 10) != 0;
+    if (ownPort) {
         std::snprintf(text, sizeof text, "%s:%s", CommandLine::connectAddress, CommandLine::port);
     } else {
         std::snprintf(text, sizeof text, "%s", CommandLine::connectAddress);
     }
+    ForgetNetworkSwitches();
     if (!IpEntry::Accept(text, &ip, &port)) {
         Log::Printf("Frontend: \"%s\" is no address to join\n", text);
         ShowNetworkMenu();
         return true;
     }
-    Log::Printf("Frontend: joining %s from the command line\n", text);
+    Log::Printf("Frontend: joining %s from the command line (port %d)\n", text, int(port));
     ShowNetworkMenu();
     JoinTarget(ip, port);
     return true;

@@ -115,7 +115,7 @@ await "Net: joined the session" 100000
 
 
 LOBBY_SCRIPTS = {
-    "host": SIGN_ON + """await "has joined the session" 100000
+    "host": SIGN_ON + HOST_SETUP + """await "has joined the session" 100000
 await "has joined the session" 100000
 wait 120
 type "hello from the host\\n"

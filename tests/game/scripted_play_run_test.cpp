@@ -36,8 +36,9 @@ struct Outcome {
 
 Outcome PlayIn(TestSupport::GameProcess& game, const std::string& script, const char* lockstep, const char* tag) {
     Outcome run;
-    // A first mode that draws nothing (the attract sequence would draw its
-    // legal page), so that the frames hold the banner alone.
+    // A first mode that stands still without input and draws in 2D, which
+    // the scene cheats leave alone (the attract sequence would fade its
+    // legal page in): the banner is what changes between the frames.
     EXPECT_TRUE(game.StartInFolder({"main/start_mode=pinball"},
                                    {"VELKOR_LOCKSTEP=" + std::string(lockstep), "VELKOR_SCRIPT=" + script,
                                         InstanceEnv(tag)},
@@ -48,8 +49,8 @@ Outcome PlayIn(TestSupport::GameProcess& game, const std::string& script, const 
     return run;
 }
 
-// Bright pixels in the banner's rows at the top, and the darkest of the
-// rest (the frame below the banner is cleared to black).
+// Bright pixels in the banner's rows at the top, and the brightest grey
+// below them.
 struct Looks {
     int bright = 0;
     int brightestBelow = 0;
@@ -109,8 +110,12 @@ TEST(ScriptedPlayRun, PlaysTheScriptGrabsTwoFramesAndQuitsTheSameEveryRun) {
             EXPECT_EQ(p->height, 480u);
             const Looks l = Look(*p);
             EXPECT_GT(l.bright, 300) << "the banner's text";
-            EXPECT_LT(l.brightestBelow, 8) << "black below the banner";
+            EXPECT_GT(l.brightestBelow, 8) << "the game below the banner";
         }
+        // Below the banner the game's picture stays as it was.
+        size_t below = 0;
+        for (size_t i = size_t(640 * 64 * 4); i < first.rgba.size(); ++i) below += first.rgba[i] != second.rgba[i];
+        EXPECT_LT(below, size_t(640 * 416 * 4 / 100)) << "the game under the banners";
         // Each banner names its own cheat.
         size_t differ = 0;
         for (size_t i = 0; i < size_t(640 * 24 * 4); ++i) differ += first.rgba[i] != second.rgba[i];
