@@ -23,6 +23,7 @@
 #include "race/arcade_rules.h"
 #include "race/camera.h"
 #include "race/cameras.h"
+#include "race/cameras/camera_spray.h"
 #include "race/entrants.h"
 #include "race/game_settings.h"
 #include "race/lap_timer.h"
@@ -94,7 +95,10 @@ i32 LocalPlayers() {
 }
 
 void StepWorld() { CollisionWorld::Step(kStep); }
-void DropletsUpdate() { Droplets::Update(0); }
+void DropletsUpdate() {
+    CameraSpray::UpdateAll(Droplets::state.enabled != 0);
+    Droplets::Update(0);
+}
 void CamerasUpdate() { Cameras::Update(0); }
 void CamerasFrozen() { Cameras::Update(1); }
 void SkyUpdate() {
