@@ -21,6 +21,7 @@
 #include "frontend/frontend_background.h"
 #include "frontend/frontend_flow.h"
 #include "frontend/frontend_menus.h"
+#include "frontend/locked_rewards_screen.h"
 #include "frontend/minigames_menu.h"
 #include "frontend/network_menu.h"
 #include "net/ip_entry_screen.h"
@@ -69,7 +70,7 @@ enum class Make { kMiniGames, kBackground, kMenu, kAlert, kMainMenu, kOptions, k
                   kNetwork, kRiderSelect, kEnumPopup, kStatusMap, kChampionshipMenu, kDistributeCredits,
                   kChampionshipResults, kChampionshipCompleted, kChallengeList, kChallengeDescription,
                   kReplayList, kVideo, kVideoGallery, kNetBusy, kAddress, kCreateRider,
-                  kRulesEditor, kRaceOptions, kControlStyle };
+                  kRulesEditor, kRaceOptions, kControlStyle, kLockedRewards };
 struct SlotInfo {
     const char* name;
     Make make;
@@ -116,7 +117,7 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Race Options", Make::kRaceOptions, 1},
     {"Video Gallery", Make::kVideoGallery, 1},
     {"Mini-Games", Make::kMiniGames, 1},
-    {"Locked Rewards", Make::kPage, 1},
+    {"Locked Rewards", Make::kLockedRewards, 1},
     {"Championship Completed", Make::kChampionshipCompleted, 1},
     {"Save Warning", Make::kPopup, 3},
     {"Network Options", Make::kPage, 1},
@@ -165,6 +166,7 @@ Screen* MakeSlot(i32 slot) {
     case Make::kReplayList: return Create<ReplayListScreen>(s.name);
     case Make::kVideo: return Create<FullScreenVideoScreen>(s.name);
     case Make::kVideoGallery: return Create<VideoGalleryScreen>(s.name);
+    case Make::kLockedRewards: return Create<LockedRewardsScreen>(s.name);
     case Make::kNetBusy: return Create<NetBusyScreen>(s.name);
     case Make::kAddress: return Create<IpEntryScreen>(s.name);
     // The shared class objects of the toolkit and the options page.
