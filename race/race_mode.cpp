@@ -48,6 +48,7 @@
 #include "ui/bars.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
+#include "ui/controller_alert.h"
 #include "ui/alert_screen.h"
 #include "ui/screen_stack.h"
 
@@ -174,15 +175,7 @@ void CheckControllers() {
         ++list;
         const Pad* pad = Pads::Get(e.controllerIndex);
         if (!pad || pad->IsConnected()) continue;
-        // The number outlives the alert that shows it.
-        static char number[16];
-        std::snprintf(number, sizeof number, "%d", int(list));
-        ScreenStack::AlertText text;
-        text.format = "%(%s)s";
-        text.args[0] = number;
-        text.args[1] = Text::Lookup(TextIds::kControllerDisconnected);
-        ScreenStack::ShowAlert(text, ScreenStack::AlertMenu(), [](ScreenParams*, i32) {}, kAlertLayer,
-                               e.controllerIndex, 0, 0);
+        ControllerAlert::Show(list, kAlertLayer, e.controllerIndex, [](ScreenParams*, i32) {});
         return;
     }
 }
