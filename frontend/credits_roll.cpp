@@ -11,6 +11,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
 #include "frontend/frontend_screens.h"
+#include "frontend/locked_rewards_screen.h"
 #include "frontend/frontend_state.h"
 #include "sound/sound_stream.h"
 #include "ui/bars.h"
@@ -77,12 +78,10 @@ u32 CrPadButtons(i32 player) {
 
 void CrShowLockedRewards(ScreenParams*, i32 result) {
     if (result < 0) return;
-    ScreenStack::ShowScreen(
-        FrontendScreens::Get(FrontendScreens::kLockedRewards),
-        [](ScreenParams*, i32 r) {
-            if (r == ScreenResult::kBack || r == 0) ScreenStack::Back(kCrPageLayer);
-        },
-        ScreenParams{}, -1, kCrPageLayer, true);
+    // The player the stack answers for, else the first one signed on.
+    i32 player = ScreenStack::CurrentPlayer();
+    if (player < 0 || player >= PlayerProfiles::kCount) player = PlayerProfiles::activeCount > 0 ? PlayerProfiles::active[0] : 0;
+    LockedRewardsScreen::Show(player);
 }
 
 // One player: the rewards list; several confirm who it is for first.

@@ -18,6 +18,7 @@
 #include "frontend/frontend_screens.h"
 #include "frontend/screens/race_options_menu.h"
 #include "frontend/frontend_state.h"
+#include "frontend/locked_rewards_screen.h"
 #include "frontend/race_start.h"
 #include "frontend/rider_select.h"
 #include "frontend/setup_screen.h"
@@ -299,8 +300,8 @@ void OnExtrasMenu(ScreenParams*, i32 result) {
     case ExtrasMenu::kReplays: ShowReplayList(); break;
     case ExtrasMenu::kLockedRewards:
         // Whose rewards: the player chooser asks when several are signed on.
-        Popup::ShowWithCallback([](ScreenParams*, i32) { ShowStandIn(FrontendScreens::kLockedRewards); },
-                                0, Popup::kAskSetup);
+        Popup::ShowWithCallback([](ScreenParams*, i32 player) { LockedRewardsScreen::Show(player); }, 0,
+                                Popup::kAskSetup);
         break;
     case ExtrasMenu::kVideos:
         // Whose videos: the player chooser asks when several are signed on.

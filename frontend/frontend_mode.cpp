@@ -29,6 +29,7 @@
 #include "ui/bars.h"
 #include "ui/popups.h"
 #include "ui/screen_stack.h"
+#include "ui/controller_alert.h"
 #include "ui/draw_2d.h"
 #include "ui/shapes.h"
 #include "graphics/render_flags.h"
@@ -59,12 +60,7 @@ void CheckControllers() {
     }
     const i32 pad = FrontendRules::DisconnectedPad(view);
     if (pad < 0) return;
-    static char number[16];
-    std::snprintf(number, sizeof number, "%d", int(pad + 1));
-    ScreenStack::AlertText text;
-    text.format = Text::Lookup(TextIds::kControllerDisconnected);
-    text.args[0] = number;
-    ScreenStack::ShowAlert(text, ScreenStack::AlertMenu{}, nullptr, kControllerAlertLayer, -1, 0, 0);
+    ControllerAlert::Show(pad + 1, kControllerAlertLayer, -1, nullptr);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "frontend/frontend_background.h"
 #include "frontend/frontend_flow.h"
 #include "frontend/frontend_menus.h"
+#include "frontend/locked_rewards_screen.h"
 #include "frontend/minigames_menu.h"
 #include "frontend/network_menu.h"
 #include "net/ip_entry_screen.h"
@@ -75,7 +76,7 @@ enum class Make { kMiniGames, kBackground, kMenu, kAlert, kMainMenu, kOptions, k
                   kChampionshipResults, kChampionshipCompleted, kChallengeList, kChallengeDescription,
                   kReplayList, kVideo, kVideoGallery, kNetBusy, kAddress, kCreateRider,
                   kRulesEditor, kRaceOptions, kControlStyle, kChat, kPlayerList, kSession,
-                  kLobby, kNetworkOptions, kPlayerActions };
+                  kLobby, kNetworkOptions, kPlayerActions, kLockedRewards };
 struct SlotInfo {
     const char* name;
     Make make;
@@ -122,7 +123,7 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     {"Race Options", Make::kRaceOptions, 1},
     {"Video Gallery", Make::kVideoGallery, 1},
     {"Mini-Games", Make::kMiniGames, 1},
-    {"Locked Rewards", Make::kPage, 1},
+    {"Locked Rewards", Make::kLockedRewards, 1},
     {"Championship Completed", Make::kChampionshipCompleted, 1},
     {"Save Warning", Make::kPopup, 3},
     {"Network Options", Make::kNetworkOptions, 1},
@@ -171,6 +172,7 @@ Screen* MakeSlot(i32 slot) {
     case Make::kReplayList: return Create<ReplayListScreen>(s.name);
     case Make::kVideo: return Create<FullScreenVideoScreen>(s.name);
     case Make::kVideoGallery: return Create<VideoGalleryScreen>(s.name);
+    case Make::kLockedRewards: return Create<LockedRewardsScreen>(s.name);
     case Make::kNetBusy: return Create<NetBusyScreen>(s.name);
     case Make::kAddress: return Create<IpEntryScreen>(s.name);
     // The shared class objects of the toolkit and the options page.

@@ -26,6 +26,7 @@
 #include "graphics/device.h"
 #include "graphics/dynamic_vertices.h"
 #include "graphics/game_targets.h"
+#include "graphics/screen_copy.h"
 #include "graphics/occlusion_query.h"
 #include "graphics/shader_tables.h"
 #include "graphics/texture_settings.h"
@@ -115,6 +116,7 @@ void LoadIconsBarsLogo() {
 }
 void CreateRenderTargets() {
     GameTargets::Create();
+    ScreenCopy::Create();
     ViewFx::Register();
     HazeGrid::Register();
     Pop::Register();

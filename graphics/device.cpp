@@ -50,6 +50,11 @@ RenderTarget& SceneTargetObject() {
     return target;
 }
 
+RenderTarget& PreviousFrameObject() {
+    static RenderTarget target;
+    return target;
+}
+
 void Present(bool grab) {
     if (!device) return;
     const HRESULT hr = device->Present(nullptr, nullptr, nullptr, nullptr);
@@ -175,6 +180,7 @@ void ReleaseObject(void* object) {
         // Listed resources have release records of their own; the scene
         // target lives with the device.
         SceneTargetObject().OnDeviceLost();
+        PreviousFrameObject().OnDeviceLost();
         device = nullptr;
         Render::deviceState.store(0);
     }
@@ -189,6 +195,7 @@ void ForgetAll() {
     sceneTarget = nullptr;
     sceneTargetWidth = sceneTargetHeight = 0;
     SceneTargetObject() = RenderTarget();
+    PreviousFrameObject() = RenderTarget();
     clearOnce = 0;
     presentParams = {};
     ClearResources();

@@ -42,6 +42,10 @@ extern i32 sceneTargetWidth;
 extern i32 sceneTargetHeight;
 // The scene target object, made empty with the first mode and kept for the run.
 RenderTarget& SceneTargetObject();
+// The copy of the last composed frame's scene picture (the heat haze mixes
+// it in), made at the scene target's size when first wanted; it lives and
+// dies with the scene target.
+RenderTarget& PreviousFrameObject();
 
 // Present; on success saves a screenshot when grab is set. A lost device posts
 // WM_KILLFOCUS and sets the lost bit.

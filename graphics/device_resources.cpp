@@ -101,11 +101,13 @@ void RemoveResource(DeviceResource* resource) {
 
 void ResourcesLost() {
     SceneTargetObject().OnDeviceLost();
+    PreviousFrameObject().OnDeviceLost();
     for (size_t i = 0; i < g_resources.size(); ++i) g_resources[i]->OnDeviceLost();
 }
 
 void ResourcesReset() {
     SceneTargetObject().OnDeviceReset();
+    PreviousFrameObject().OnDeviceReset();
     for (size_t i = 0; i < g_resources.size(); ++i) g_resources[i]->OnDeviceReset();
 }
 

@@ -35,6 +35,9 @@ namespace {
 i64 g_calls = 0;
 u32 g_frames = 0;
 bool g_sceneComposed = false;
+// The frame whose scene picture the previous-frame copy holds, plus one
+// (0: none).
+u32 g_keptFrame = 0;
 
 // The plain copy's layer modes, which are also its pixel-shader key.
 constexpr PixelShaderKey kComposeLayerModes = ShaderKey(41, 0, 0, 0);
@@ -165,7 +168,36 @@ void EmitComposeQuad(const RenderView& view) {
     std::memcpy(indices, corners, sizeof(corners));
 }
 
+// Copies the scene picture for the next frame's haze while it asks for it.
+void KeepPreviousFrame() {
+    g_keptFrame = 0;
+    if (!Haze::prevFrame.Get() || !Device::sceneTarget || !Device::sceneTarget->texture) return;
+    RenderTarget& kept = Device::PreviousFrameObject();
+    const i32 w = Device::sceneTarget->width, h = Device::sceneTarget->height;
+    if (!kept.texture || kept.width != w || kept.height != h) {
+        kept.OnDeviceLost();
+        kept.Init(w, h, false, 0, false, false);
+        if (!kept.texture) return;
+    }
+    IDirect3DSurface9* from = nullptr;
+    IDirect3DSurface9* to = nullptr;
+    if (SUCCEEDED(Device::sceneTarget->texture->GetSurfaceLevel(0, &from)) && from &&
+        SUCCEEDED(kept.texture->GetSurfaceLevel(0, &to)) && to &&
+        SUCCEEDED(Device::device->StretchRect(from, nullptr, to, nullptr, D3DTEXF_POINT))) {
+        g_keptFrame = g_frames + 1;
+    }
+    if (from) from->Release();
+    if (to) to->Release();
+}
+
 }  // namespace
+
+IDirect3DTexture9* PreviousSceneTexture() {
+    const RenderTarget& kept = Device::PreviousFrameObject();
+    // Kept by the frame before this one (the counter moves after each frame).
+    if (!Haze::prevFrame.Get() || !kept.texture || g_keptFrame == 0 || g_keptFrame != g_frames) return nullptr;
+    return kept.texture;
+}
 
 bool BeginFrame() {
     IDirect3DDevice9* device = Device::device;
@@ -237,6 +269,7 @@ void ComposeScene() {
     }
     g_sceneTexture.texture = nullptr;
     device->SetTexture(0, nullptr);
+    KeepPreviousFrame();
     // The stages were set here without the caches.
     ForgetTextureStages();
 }

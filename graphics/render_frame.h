@@ -9,6 +9,8 @@
 
 #include "core/types.h"
 
+class IDirect3DTexture9;
+
 namespace Render {
 
 // The device state word. The console thread sets request bits while the main
@@ -34,6 +36,10 @@ void RenderSceneNow();
 void EndFrame();
 // Copies the scene target onto the back buffer, one quad a view.
 void ComposeScene();
+// The scene picture of the frame composed just before this one, kept while
+// "display/haze/prev_frame" is on; null when none was kept (the setting was
+// off, the first frame, a mode set or a lost device since).
+IDirect3DTexture9* PreviousSceneTexture();
 // The render side's shut-down hook (at exit and on the fatal paths).
 void Shutdown();
 

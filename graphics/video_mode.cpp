@@ -128,6 +128,8 @@ bool SetVideoMode() {
     RenderTarget& scene = SceneTargetObject();
     scene.OnDeviceLost();
     scene.Init(0, 0, false, 0, false, false);
+    PreviousFrameObject().OnDeviceLost();
+    PreviousFrameObject().Init(0, 0, false, 0, false, false);
 
     const u32 ms = req.multisamples.index;
     if (Dx::noSwapcopyAlpha.Get() && ms == Vmode::kSpecial) req.alphaBits.Set(0);

@@ -11,6 +11,7 @@
 #include "net/net.h"
 #include "sound/sound.h"
 #include "sound/sound_stream.h"
+#include "ui/controller_alert.h"
 #include "ui/alert_screen.h"
 #include "ui/screen_stack.h"
 
@@ -48,15 +49,7 @@ bool BeginUpdate() {
     ScreenStack::Update();
     const i32 pad = DisconnectedPad();
     if (pad < 0) return true;
-    // The number outlives the alert that shows it.
-    static char number[16];
-    std::snprintf(number, sizeof number, "%d", int(pad + 1));
-    ScreenStack::AlertText text;
-    // The localised text is the format of the number ("%1").
-    text.format = "%(%s)s";
-    text.args[0] = number;
-    text.args[1] = Text::Lookup(TextIds::kControllerDisconnected);
-    ScreenStack::ShowAlert(text, ScreenStack::AlertMenu{}, nullptr, kAlertLayer, -1, 0, 0);
+    ControllerAlert::Show(pad + 1, kAlertLayer, -1, nullptr);
     return false;
 }
 

@@ -136,6 +136,7 @@ struct Camera {
     Vec3 velocity;          // the eye's change in the last update
     Vec3 forwardVelocity;   // the forward vector's change in the last update
     f32 glare = 0.0f;       // headlight glare, 0..1
+    f32 sprayExposure = 0.0f;  // 0..1, in the spray of the bikes ahead (race/cameras/camera_spray.h)
     Bike* target = nullptr;
     Bike* pendingTarget = nullptr;  // taken over at the next update
     ChaseCameraState chase;

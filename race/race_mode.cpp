@@ -23,6 +23,7 @@
 #include "race/arcade_rules.h"
 #include "race/camera.h"
 #include "race/cameras.h"
+#include "race/cameras/camera_spray.h"
 #include "race/entrants.h"
 #include "race/game_settings.h"
 #include "race/lap_timer.h"
@@ -47,6 +48,7 @@
 #include "ui/bars.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
+#include "ui/controller_alert.h"
 #include "ui/alert_screen.h"
 #include "ui/screen_stack.h"
 
@@ -94,7 +96,10 @@ i32 LocalPlayers() {
 }
 
 void StepWorld() { CollisionWorld::Step(kStep); }
-void DropletsUpdate() { Droplets::Update(0); }
+void DropletsUpdate() {
+    CameraSpray::UpdateAll(Droplets::state.enabled != 0);
+    Droplets::Update(0);
+}
 void CamerasUpdate() { Cameras::Update(0); }
 void CamerasFrozen() { Cameras::Update(1); }
 void SkyUpdate() {
@@ -170,15 +175,7 @@ void CheckControllers() {
         ++list;
         const Pad* pad = Pads::Get(e.controllerIndex);
         if (!pad || pad->IsConnected()) continue;
-        // The number outlives the alert that shows it.
-        static char number[16];
-        std::snprintf(number, sizeof number, "%d", int(list));
-        ScreenStack::AlertText text;
-        text.format = "%(%s)s";
-        text.args[0] = number;
-        text.args[1] = Text::Lookup(TextIds::kControllerDisconnected);
-        ScreenStack::ShowAlert(text, ScreenStack::AlertMenu(), [](ScreenParams*, i32) {}, kAlertLayer,
-                               e.controllerIndex, 0, 0);
+        ControllerAlert::Show(list, kAlertLayer, e.controllerIndex, [](ScreenParams*, i32) {});
         return;
     }
 }

@@ -8,6 +8,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/camera.h"
 #include "graphics/device.h"
+#include "graphics/screen_copy.h"
 #include "graphics/dynamic_vertices.h"
 #include "graphics/effects/screen_fade.h"
 #include "graphics/lod/lod.h"
@@ -151,6 +152,9 @@ void DrawView(i32 index) {
     track->DrawAlpha(view);
     Render::SetRenderFlags(saved);
     Challenges::Draw(view);
+    // The picture so far, for the drops on the lens and the next frame's
+    // wet-road reflection.
+    if (Droplets::state.enabled || Reflections::Enabled()) ScreenCopy::Capture();
     if (IsCockpit(camera->kind)) Droplets::Draw(view);
     BikeDraw::DrawAllReverse(lod);
     if (IsCockpit(camera->kind)) Droplets::DrawStencilled(view);

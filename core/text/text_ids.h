@@ -245,6 +245,7 @@ constexpr TextId kReplayListEmpty = 2703;
 constexpr TextId kReplayDeleteQuestion = 2704;  // %1 the replay's name
 constexpr TextId kVideoGalleryTitle = 2705;
 constexpr TextId kVideoLocked = 2706;           // %1 the circuit: how its video is unlocked
+constexpr TextId kNothingLocked = 3975;         // the locked rewards list with every reward won
 // The screens that end a challenge in the race: the passed screen's title
 // and congratulation, the failed screen's title, its line under the
 // reason and its prompt.
@@ -881,7 +882,7 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kHudArcadeScore, kHudDemoGear, kHudDemoSpeed, kHudMph, kHudKmh, kHudTimeRemaining,
                            kHudStuntFirst, kHudStuntFirst + kHudStuntCount - 1,
                            kGhostLoadQuestion, kReplayScanning, kReplayListTitle, kReplayListEmpty,
-                           kReplayDeleteQuestion, kVideoGalleryTitle, kVideoLocked,
+                           kReplayDeleteQuestion, kVideoGalleryTitle, kVideoLocked, kNothingLocked,
                            kCheatBellName, kCheatBellJoined, kCheatTurboName, kCheatTurboJoined, kCheatWireframeName,
                            kCheatNoCheat,
                            Net::kCouldNotJoin, Net::kConnectionLost, Net::kSessionFull, Net::kRemoved,

@@ -2,7 +2,8 @@
 // ridden by a scene script through the real race step and drawing), each
 // drawn once with the effect and once with it switched off; the difference
 // lies where the scene puts the effect and has the effect's colour: smoke
-// and dust behind the rear wheel of a burnout, dark tyre marks under the
+// and dust behind the rear wheel of a burnout, spray behind it in the rain,
+// yellow-white sparks at a bike sliding on its side, dark tyre marks under the
 // path of hard braking seen from above, grass bits behind a bike on grass,
 // orange cones standing on the grass beside a bike that rode through their
 // line.
@@ -30,27 +31,33 @@ struct Region {
     i32 x0, y0, x1, y1;
 };
 
-// The scene drawn with (on) or without the effect; the printed figures.
-bool RunScene(const std::string& scene, const std::vector<std::string>& off, bool on, PngPicture* picture,
-              std::string* printed) {
+// The scene drawn with (on) or without the effect: its picture and printed
+// figures go to files named after the scene.
+struct SceneRun {
+    TestSupport::ChildProcess child;
+    std::string png, out;
+};
+
+bool StartScene(const std::string& scene, const std::vector<std::string>& off, bool on, SceneRun* run) {
     const std::string folder = std::filesystem::temp_directory_path().string() + "/velkor_scene_" +
                                std::to_string(getpid()) + "_";
-    const std::string png = folder + scene + (on ? "_on.png" : "_off.png");
+    run->png = folder + scene + (on ? "_on.png" : "_off.png");
+    run->out = folder + scene + (on ? "_on.txt" : "_off.txt");
     std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim", "--scene", scene,
-                                     "--players", "1", "--png-chase", png};
+                                     "--players", "1", "--png-chase", run->png};
     if (!on) {
         for (const std::string& s : off) argv.insert(argv.end(), {"--set", s});
     }
-    TestSupport::ChildProcess child;
-    const std::string out = folder + scene + (on ? "_on.txt" : "_off.txt");
-    if (!child.Start(argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null", "LP_NUM_THREADS=2"}),
-                     out, out + ".err")) {
-        return false;
-    }
-    if (child.Wait(240) != 0) return false;
-    std::ifstream in(out);
+    return run->child.Start(
+        argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null", "LP_NUM_THREADS=2"}), run->out,
+        run->out + ".err");
+}
+
+bool FinishScene(SceneRun* run, PngPicture* picture, std::string* printed) {
+    if (run->child.Wait(240) != 0) return false;
+    std::ifstream in(run->out);
     printed->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return TestSupport::ReadPng(png, picture);
+    return TestSupport::ReadPng(run->png, picture);
 }
 
 // Mean absolute difference over the region and each channel's mean signed
@@ -88,14 +95,23 @@ struct Pair {
 Pair Both(const std::string& scene, const std::vector<std::string>& off) {
     Pair p;
     std::string ignored;
-    EXPECT_TRUE(RunScene(scene, off, true, &p.on, &p.printed)) << scene;
-    EXPECT_TRUE(RunScene(scene, off, false, &p.off, &ignored)) << scene;
+    // Both runs at once: each is one process drawing in software.
+    SceneRun on, offRun;
+    const bool started = StartScene(scene, off, true, &on) && StartScene(scene, off, false, &offRun);
+    EXPECT_TRUE(started) << scene;
+    if (!started) return p;
+    EXPECT_TRUE(FinishScene(&on, &p.on, &p.printed)) << scene;
+    EXPECT_TRUE(FinishScene(&offRun, &p.off, &ignored)) << scene;
     EXPECT_EQ(p.on.width, p.off.width);
     return p;
 }
 
 constexpr Region kWhole{0, 0, 640, 480};
 constexpr Region kSky{0, 0, 640, 120};
+// Where the sliding bike's sparks fly and the burnout's spray rises in the
+// chase pictures.
+constexpr Region kSparksRegion{440, 220, 520, 280};
+constexpr Region kSprayRegion{280, 300, 360, 400};
 
 TEST(EffectScenes, ABurnoutSmokesBehindTheRearWheel) {
     const Pair p = Both("smoke", {"particles/on=0"});
@@ -109,6 +125,32 @@ TEST(EffectScenes, ABurnoutSmokesBehindTheRearWheel) {
     EXPECT_GT(behind.r + behind.g + behind.b, 0.0f);
     EXPECT_LT(std::fabs(behind.r - behind.b), 0.8f * std::fabs(behind.r + behind.g + behind.b) / 3.0f + 4.0f);
     EXPECT_LT(Diff(p.on, p.off, kSky).mean, 2.0f) << "the sky is left alone";
+}
+
+TEST(EffectScenes, ABikeSlidingOnItsSideStrikesSparks) {
+    const Pair p = Both("sparks", {"particles/on=0"});
+    ASSERT_EQ(p.on.width, 640u);
+    EXPECT_EQ(p.printed.find(" spark 0 "), std::string::npos) << "sparks are alive: " << p.printed;
+    const Difference under = Diff(p.on, p.off, kSparksRegion);
+    EXPECT_GT(under.mean, 3.0f) << "at the sliding bike's rear wheel";
+    // Bright yellow-white: every channel gains, blue least.
+    EXPECT_GT(under.r, 3.0f);
+    EXPECT_GT(under.g, 0.8f * under.r);
+    EXPECT_LT(under.b, under.r);
+    EXPECT_GT(under.mean, 10.0f * Diff(p.on, p.off, kWhole).mean) << "and mostly there";
+    EXPECT_LT(Diff(p.on, p.off, kSky).mean, 2.0f) << "the sky is left alone";
+}
+
+TEST(EffectScenes, ABurnoutInTheRainThrowsSprayBehindTheRearWheel) {
+    const Pair p = Both("spray", {"particles/on=0"});
+    ASSERT_EQ(p.on.width, 640u);
+    EXPECT_EQ(p.printed.find(" spray 0 "), std::string::npos) << "spray is alive: " << p.printed;
+    const Difference behind = Diff(p.on, p.off, kSprayRegion);
+    EXPECT_GT(behind.mean, 4.0f) << "behind the rear wheel";
+    // Pale water: lighter than the wet road, no channel far from the others.
+    EXPECT_GT(behind.r + behind.g + behind.b, 0.0f);
+    EXPECT_LT(std::fabs(behind.r - behind.b), 0.8f * std::fabs(behind.r + behind.g + behind.b) / 3.0f + 4.0f);
+    EXPECT_GT(behind.mean, 3.0f * Diff(p.on, p.off, kWhole).mean) << "and mostly there";
 }
 
 TEST(EffectScenes, HardBrakingLeavesDarkMarksUnderThePath) {

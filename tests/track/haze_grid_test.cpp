@@ -52,4 +52,28 @@ TEST(HazeGrid, TheMiddleColumnWobblesAndTheEdgesStay) {
     EXPECT_EQ(again[40].corners[1].u, quads[40].corners[1].u);
 }
 
+TEST(HazeGrid, ThePreviousFramesPointsWobbleOnlyWhenItIsMixedIn) {
+    Haze::currentFrame.Set(true);
+    for (bool previous : {false, true}) {
+        Haze::prevFrame.Set(previous);
+        const std::vector<HazeGrid::Quad> quads = HazeGrid::Cut(1.0f, 0.5f, 3.0f, 255, 99);
+        f32 middleMove = 0.0f;
+        for (const HazeGrid::Quad& q : quads) {
+            for (const HazeGrid::Vertex& v : q.corners) {
+                if (!previous || v.x == 0.0f || v.x == 1.0f) {
+                    EXPECT_EQ(v.pu, v.x) << "previous " << previous;
+                    EXPECT_EQ(v.pv, v.y) << "previous " << previous;
+                }
+                if (std::fabs(v.x - 0.5f) < 1e-6f) middleMove = std::fmax(middleMove, std::fabs(v.pu - v.x) + std::fabs(v.pv - v.y));
+            }
+        }
+        EXPECT_EQ(middleMove > 0.0f, previous);
+    }
+    // Its own draws: the current frame's points are not the previous frame's.
+    const std::vector<HazeGrid::Quad> mixed = HazeGrid::Cut(1.0f, 0.5f, 3.0f, 255, 99);
+    const HazeGrid::Vertex& v = mixed[1 + 3 * 24 + 12].corners[0];
+    EXPECT_NE(v.u - v.x, v.pu - v.x);
+    Haze::prevFrame.Set(false);
+}
+
 }  // namespace haze_grid

@@ -219,4 +219,45 @@ TEST_F(ViewFxGl, AViewInHazeIsDrawnAsTheGridWithItsEdgesInPlace) {
     EXPECT_TRUE(Near(At(haze, 160, 10), kRed, 16));
 }
 
+// The quadrants turned over: top-left yellow, bottom-right red.
+void TurnedScene() {
+    IDirect3DDevice9* d = Device::device;
+    const D3DRECT tl{0, 0, 320, 240}, tr{320, 0, 640, 240}, bl{0, 240, 320, 480}, br{320, 240, 640, 480};
+    d->Clear(1, &tl, D3DCLEAR_TARGET, 0xFF000000 | kYellow, 1.0f, 0);
+    d->Clear(1, &tr, D3DCLEAR_TARGET, 0xFF000000 | kBlue, 1.0f, 0);
+    d->Clear(1, &bl, D3DCLEAR_TARGET, 0xFF000000 | kGreen, 1.0f, 0);
+    d->Clear(1, &br, D3DCLEAR_TARGET, 0xFF000000 | kRed, 1.0f, 0);
+}
+
+TEST_F(ViewFxGl, TheHazeMixesThePreviousFrameWhereItFades) {
+    HazeGrid::Register();
+    Haze::prevFrame.Set(true);
+    auto hazyView = [] {
+        RenderView::Reset();
+        RenderView* view = RenderView::Add();
+        view->words[1] = std::bit_cast<u32>(1.0f);
+        view->words[2] = std::bit_cast<u32>(0.5f);
+        view->words[3] = std::bit_cast<u32>(3.0f);
+    };
+    hazyView();
+    Frame("haze_before");
+    MainLoop::render = MainLoop::frameRender = TurnedScene;
+    hazyView();
+    const std::vector<u32> mixed = Frame("haze_mixed");
+    Haze::prevFrame.Set(false);
+    hazyView();
+    const std::vector<u32> alone = Frame("haze_alone");
+    // Just left of the middle above the focus row: the red of the frame
+    // before under this frame's yellow turns it orange; alone it stays
+    // nearly yellow.
+    const u32 m = At(mixed, 300, 225), a = At(alone, 300, 225);
+    EXPECT_LT(i32(m >> 8 & 0xFF), i32(a >> 8 & 0xFF) - 30) << std::hex << m << " " << a;
+    EXPECT_GT(i32(m >> 16), 0xC0) << std::hex << m;
+    EXPECT_LT(i32(m & 0xFF), 0x60) << std::hex << m;
+    // The edges and the rows without haze show this frame alone.
+    EXPECT_TRUE(Near(At(mixed, 2, 100), kYellow, 16)) << std::hex << At(mixed, 2, 100);
+    EXPECT_TRUE(Near(At(mixed, 637, 400), kRed, 16)) << std::hex << At(mixed, 637, 400);
+    EXPECT_TRUE(Near(At(mixed, 160, 10), kYellow, 16));
+}
+
 }  // namespace view_fx_gl

@@ -33,13 +33,19 @@ namespace scene_run {
 const Scene kScenes[] = {
     {"smoke", 150, "sunny", nullptr},
     {"spray", 150, "rainy", nullptr},
-    {"sparks", 330, "sunny", nullptr},
+    {"sparks", 36, "sunny", nullptr},
     {"grass", 150, "sunny", nullptr},
     {"skids", 300, "sunny", nullptr},
     {"cones", 150, "sunny", nullptr},
 };
 
-constexpr i32 kSparksFallStep = 240;
+// The sparks scene: bike 0 set in the middle of the start straight, sliding
+// down it at this speed (m/s), and knocked over at this step, so that by the
+// scene's end (36 steps) it has slid on its side long enough to strike
+// sparks (they start after 30 steps of sliding) and still slides on the
+// road, long before the wipe that puts a fallen bike back.
+constexpr f32 kSparksSpeed = 30.0f;
+constexpr i32 kSparksFallStep = 1;
 // The cones scene's slant across the line (radians) and its run-up to the
 // cone it rides through.
 constexpr f32 kConesSlant = 0.35f;
@@ -94,6 +100,17 @@ bool SetUp(const Scene& scene, Bike* bike) {
         Place(bike, target->position - heading * kConesRunUp, heading, 9.0f);
         return true;
     }
+    if (std::strcmp(scene.name, "sparks") == 0) {
+        // A fall throws the bike out to its side: set across the straight,
+        // moving down it, it slides along the road instead of off it onto
+        // the grass.
+        const bool onSpline = bike->splinePos.segment >= 0;
+        const Vec3 along = Flat(onSpline ? bike->splinePos.forward : bike->forward);
+        Vec3 across;
+        Vec3::Cross(across, along, Vec3(0, 1, 0));
+        Place(bike, onSpline ? bike->splinePos.centre : bike->position, across, 0.0f);
+        bike->body->SetVelocities(along * kSparksSpeed, Vec3::zero);
+    }
     return true;
 }
 
@@ -110,6 +127,20 @@ void TopView(const Vec3& from, const Vec3& to) {
     Vec3::Normalize(look, look);
     c->forward = look;
     c->up = along;
+    c->velocity = Vec3();
+}
+
+// The camera behind a sliding bike, low, looking down the slide at it.
+void SlideView(const Vec3& from, const Vec3& to) {
+    Camera* c = Cameras::activeCount > 0 ? Cameras::active[0] : nullptr;
+    if (!c) return;
+    const Vec3 along = Flat(to - from);
+    c->kind = Camera::kRandomFixed;
+    c->position = to - along * 3.5f + Vec3(0.0f, 1.2f, 0.0f);
+    Vec3 look = to - c->position;
+    Vec3::Normalize(look, look);
+    c->forward = look;
+    c->up = Vec3(0, 1, 0);
     c->velocity = Vec3();
 }
 
@@ -174,7 +205,7 @@ bool RunScene(const Scene& scene, const std::string& picture, std::FILE* out, st
     Pads::filler = ScenePad;
     const bool sparks = std::strcmp(scene.name, "sparks") == 0;
     for (i32 step = 1; step <= scene.steps && InRace(); ++step) {
-        if (sparks && step == kSparksFallStep) ForcedFall::Knock(bike, ForcedFall::kHighside);
+        if (sparks && step == kSparksFallStep) ForcedFall::Knock(bike, ForcedFall::kLowside);
         if (!GameStep()) break;
         // Every step is drawn: the emitters work for bikes in view.
         Render::RenderFrame(true);
@@ -192,6 +223,7 @@ bool RunScene(const Scene& scene, const std::string& picture, std::FILE* out, st
     }
     ChaseView();
     if (std::strcmp(scene.name, "skids") == 0) TopView(start, bike->position);
+    if (sparks) SlideView(start, bike->position);
     if (!GrabFrame(picture, why)) return false;
     std::fprintf(out, "wrote %s\n", picture.c_str());
     return true;

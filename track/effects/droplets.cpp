@@ -16,6 +16,7 @@
 #include "graphics/dynamic_vertices.h"
 #include "graphics/material_state.h"
 #include "graphics/render_flags.h"
+#include "graphics/screen_copy.h"
 #include "graphics/texture.h"
 #include "race/camera.h"
 #include "race/game_settings.h"
@@ -154,7 +155,7 @@ f32 Value(i32 set, Key key) {
     return TheVars().vars[set][key]->Get();
 }
 
-bool RefractionAvailable() { return false; }
+bool RefractionAvailable() { return ScreenCopy::Target() != nullptr; }
 
 bool StencilEnabled() {
     static OwnedTweak stencilBits("vmode/current/stencil_bits");
@@ -279,7 +280,7 @@ void Update(bool frontend) {
         in.up = camera->up;
         in.velocity = camera->velocity;
         in.aspect = camera->aspect;
-        in.sprayExposure = 0.0f;
+        in.sprayExposure = camera->sprayExposure;
     }
     Step(inputs, count, false);
 }
@@ -309,6 +310,57 @@ void Draw(const TrackView&) {
     if (!state.enabled || !RefractionAvailable()) return;
 }
 
+namespace {
+
+// The share of a drop the refracted picture fills (inside the rim) and how
+// many drop sizes of the picture it shows.
+constexpr f32 kLensShare = 0.7f;
+constexpr f32 kLensView = 2.5f;
+
+// What each drop refracts: the picture round it, turned upside down and
+// shrunk as a bead of water shows it, inside the bead's rim.
+void DrawLenses(const TrackView& view, f32 k, f32 a) {
+    Texture* copy = ScreenCopy::AsTexture();
+    if (!copy) return;
+    const f32 aspect = view.aspect > 0.0f ? view.aspect : 1.0f;
+    const f32 left = 0.5f - 0.5f / aspect;
+    const f32 sx = ScreenCopy::ScaleU(), sy = ScreenCopy::ScaleV();
+    const i32 set = SetOfKind(view.kind);
+    Render::SetPlainState(copy, 0);
+    bool any = false;
+    for (const Droplet& d : state.drops) {
+        if (d.camera != view.index) continue;
+        const f32 x = (d.x - 0.5f) * k + 0.5f, y = (d.y - 0.5f) * k + 0.5f;
+        const f32 size = d.size * k * kLensShare;
+        f32 alpha = d.alpha * a * 1.5f;
+        alpha = alpha < 0.0f ? 0.0f : alpha > 1.0f ? 1.0f : alpha;
+        if (alpha <= 0.0f) continue;
+        f32 dx = 0, dy = 1, stretch = 1;
+        Direction(d, set, true, &dx, &dy, &stretch);
+        const f32 ax = -dy, ay = dx;
+        // The drop's centre as fractions of the view, and the span it sees.
+        const f32 cx = (x - left) * aspect, cy = y;
+        const f32 spanX = size * kLensView * aspect, spanY = size * kLensView;
+        const u32 colour = SunDraw::Pack(255, 255, 255, i32(alpha * 255.0f));
+        const f32 corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        u32 words[24];
+        for (int c = 0; c < 4; ++c) {
+            const f32 cu = corner[c][0] - 0.5f, cv = corner[c][1] - 0.5f;
+            const f32 px = x + ax * cu * size + dx * cv * size * stretch;
+            const f32 py = y + ay * cu * size + dy * cv * size * stretch;
+            const f32 u = cx - cu * spanX, v = cy - cv * spanY;
+            const f32 values[6] = {px, py, 0.0f, 0.0f, sx * (view.viewX + u * view.viewW),
+                                   sy * (view.viewY + v * view.viewH)};
+            for (int w = 0; w < 6; ++w) std::memcpy(&words[c * 6 + w], &values[w], 4);
+            words[c * 6 + 3] = colour;
+        }
+        if (Render::AddQuad(words)) any = true;
+    }
+    if (any) Render::FlushDynamicVertices(2);
+}
+
+}  // namespace
+
 void DrawStencilled(const TrackView& view) {
     if (!state.enabled || !draw.Get()) return;
     using namespace Cheats;
@@ -332,6 +384,8 @@ void DrawStencilled(const TrackView& view) {
     const u32 flags = Render::GetRenderFlags();
     const f32 aspect = view.aspect > 0.0f ? view.aspect : 1.0f;
     Render::SetOrtho(0.5f - 0.5f / aspect, 0.5f + 0.5f / aspect, 0.0f, 1.0f, -1.0f, 1.0f, false);
+    Render::SetRenderFlags(0x1102u | 0x10000u);
+    if (RefractionAvailable() && ScreenCopy::Captures() > 0) DrawLenses(view, k, a);
     Render::SetRenderFlags(0x1102u | 0x10000u);
     Render::SetPlainState(g_texture, 0);
     bool any = false;

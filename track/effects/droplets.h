@@ -67,9 +67,8 @@ void Load(bool frontend);
 void Update(bool frontend);
 // The step over given cameras (tests and the race's update).
 void Step(const CameraInput* cameras, i32 count, bool frontend);
-// Whether refraction can be drawn (a screen copy, the droplet target and
-// pixel shaders); this build has no screen copy, so the drops are drawn
-// with their own texture.
+// Whether refraction can be drawn: with a screen copy each drop shows the
+// picture round it upside down inside its rim, stretched along its path.
 bool RefractionAvailable();
 void Draw(const TrackView& view);
 void DrawStencilled(const TrackView& view);

@@ -1,7 +1,9 @@
 // The heat haze over a view's picture: while the view has haze its plain
 // copy is cut into a grid of 8 rows by 24 columns whose vertices fade and
 // wobble, most in the middle column and the focus row, not at all at the
-// left and right edges. A view without haze is one quad.
+// left and right edges. A view without haze is one quad. With
+// "display/haze/prev_frame" on the previous frame's picture lies under the
+// faded grid, wobbled by the same rule, so the haze mixes the two frames.
 #pragma once
 
 #include <vector>
@@ -16,10 +18,12 @@ namespace HazeGrid {
 constexpr i32 kRows = 8, kColumns = 24;
 
 // A vertex of the grid: its place across the view (0..1 from the top-left
-// corner), the point of the picture it shows in the same terms, and its alpha.
+// corner), the point of the picture it shows in the same terms, the point
+// of the previous frame's picture it shows, and its alpha.
 struct Vertex {
     f32 x, y, u, v;
     i32 alpha;
+    f32 pu = 0.0f, pv = 0.0f;
 };
 // A quad, corners top-left, top-right, bottom-right, bottom-left.
 struct Quad {

@@ -1,6 +1,7 @@
 #include "track/effects/reflections.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/files/file_task.h"
 #include "core/files/stream.h"
@@ -14,6 +15,7 @@
 #include "graphics/lod/lod.h"
 #include "graphics/material_state.h"
 #include "graphics/render_flags.h"
+#include "graphics/screen_copy.h"
 #include "graphics/texture.h"
 #include "physics/collision_triangle.h"
 #include "race/camera.h"
@@ -26,6 +28,7 @@
 #include "track/drawing/sky.h"
 #include "track/drawing/track_view.h"
 #include "track/effects/lightning.h"
+#include "track/effects/sun_draw.h"
 #include "track/track.h"
 #include "track/track_environment.h"
 
@@ -75,7 +78,51 @@ bool GroundBelow(const Vec3& p, Vec3* normal, f32* d) {
     return true;
 }
 
+// The mirrored corner of the view corner (x, y) (x right, y up, -1..1): the
+// point of the picture, as fractions of the viewport (v down), that it shows.
+void MirroredCorner(f32 x, f32 y, f32 roll, f32 horizon, f32 aspect, f32* u, f32* v) {
+    const f32 c = std::cos(2.0f * roll), s = std::sin(2.0f * roll);
+    x /= aspect;
+    const f32 rx = c * x - s * y, ry = s * x + c * y;
+    // q: (0, horizon) turned by the roll, added twice.
+    const f32 qx = -std::sin(roll) * horizon, qy = std::cos(roll) * horizon;
+    *u = (rx + 2.0f * qx) * aspect * 0.5f + 0.5f;
+    *v = 0.5f - (ry + 2.0f * qy) * 0.5f;
+}
+
 }  // namespace
+
+void FillFromScreen(const TrackView& view, f32 roll, f32 horizon) {
+    Texture* copy = ScreenCopy::AsTexture();
+    if (!copy) return;
+    const f32 aspect = view.aspect > 0.0f ? view.aspect : 1.0f;
+    const f32 sx = ScreenCopy::ScaleU(), sy = ScreenCopy::ScaleV();
+    const f32 flash = f32(Lightning::FlashLevel(view)) / 255.0f;
+    auto tint = [flash](i32 sky) { return i32((f32(sky) / 255.0f * (1.0f - flash) + flash) * 255.0f); };
+    const u32 colour = SunDraw::Pack(tint(TrackEnvironment::skyR.Get()), tint(TrackEnvironment::skyG.Get()),
+                                     tint(TrackEnvironment::skyB.Get()), 255);
+    Render::SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f, false);
+    Render::SetViewMatrix(Matrix44::identity);
+    Render::SetWorldMatrix(Matrix44::identity, 1.0f);
+    Render::FogOff();
+    Render::SetRenderFlags(0x1102u);
+    Render::SetPlainState(copy, 0);
+    // The view's corners in the target's order: top left, top right, bottom
+    // right, bottom left; the target holds the picture upright so that the
+    // road's upside-down overlay mirrors it about the horizon.
+    const f32 corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+    const f32 placed[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    u32 words[24];
+    for (int k = 0; k < 4; ++k) {
+        f32 u = 0, v = 0;
+        MirroredCorner(corners[k][0], corners[k][1], roll, horizon, aspect, &u, &v);
+        const f32 values[6] = {placed[k][0], placed[k][1], 0.0f, 0.0f, sx * (view.viewX + u * view.viewW),
+                               sy * (view.viewY + v * view.viewH)};
+        for (int w = 0; w < 6; ++w) std::memcpy(&words[k * 6 + w], &values[w], 4);
+        words[k * 6 + 3] = colour;
+    }
+    if (Render::AddQuad(words)) Render::FlushDynamicVertices(2);
+}
 
 void Load() {
     static OwnedTweak layers("display/texture/layers"), stencilBits("vmode/current/stencil_bits");
@@ -183,7 +230,12 @@ void Draw(const TrackView& view, const LodCamera* lod) {
     mirrored.view = mirroredView;
     mirrored.projection = flippedProjection;
     Matrix44::Multiply(mirrored.viewProjection, mirroredView, flippedProjection);
-    Sky::Draw(*Track::current, mirrored);
+    if (ScreenCopy::Captures() > 0 && ScreenCopy::Target()) {
+        // Last frame's picture, mirrored about the horizon line.
+        FillFromScreen(view, in.roll, in.horizon);
+    } else {
+        Sky::Draw(*Track::current, mirrored);
+    }
     // The mirrored objects under a dim fog of the sky's colour.
     const f32 f = std::fmax(view.zoom * 0.1f + 0.9f, 1.0f);
     const f32 far = TrackEnvironment::farClip.Get() * f * 0.1f;

@@ -25,6 +25,10 @@ void Load();
 bool Enabled();
 // Renders one view's reflection (the bike and rider draw lists of lod).
 void Draw(const TrackView& view, const LodCamera* lod);
+// Fills the bound reflection target with the screen copy's picture, turned
+// by twice the view's roll and moved to the horizon line (offset in half
+// view heights), tinted by the sky and a lightning flash.
+void FillFromScreen(const TrackView& view, f32 roll, f32 horizon);
 // The reflection's picture and its strength for the road pass; null when
 // there is none.
 Texture* Target(f32* strength);
