@@ -3,6 +3,7 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "hud/pause_actions.h"
+#include "hud/replay_screen.h"
 #include "net/net_race.h"
 #include "race/camera.h"
 #include "race/game_settings.h"
@@ -58,9 +59,8 @@ Situation Current() {
     s.directSession = NetRace::SessionActive() && NetRace::DirectSession();
     s.twoViewports = Cameras::activeCount >= 2;
     s.storeReplay = GameSettings::storeReplay.Get();
-    // The replay screen, the session screens and the ghost item are not in
-    // the race yet.
-    s.screens = (1u << kQualify) | (1u << kReposition);
+    // The session screens and the ghost item are not in the race yet.
+    s.screens = (1u << kQualify) | (1u << kReposition) | (1u << kReplay);
     return s;
 }
 
@@ -107,6 +107,7 @@ void RunAction(PauseMenu::Item kind) {
     case kOptions: PauseActions::Options(); break;
     case kBikeSetup: PauseActions::BikeSetup(); break;
     case kLayout: PauseActions::ToggleSplitLayout(); break;
+    case kReplay: ReplayUi::ShowFromPause(); break;
     default: break;
     }
 }

@@ -14,6 +14,7 @@
 #include "hud/pause_menu.h"
 #include "hud/qualify_monitor.h"
 #include "hud/race_results.h"
+#include "hud/replay_screen.h"
 #include "hud/reposition.h"
 #include "hud/starting_grid.h"
 #include "hud/stunt_results.h"
@@ -114,6 +115,8 @@ void Init() {
     StandingsScreen::Get().InitFading();
     StuntResultsScreen::Get().InitFading();
     RepositionScreen::Get().InitFading();
+    ReplayScreen::Get().InitFading();
+    ReplayUi::QueuePages();
     ChallengeScreens::InitScreens();
     ScreenStack::Init(kHistoryDepth);
     HudFade::Set(1.0f);

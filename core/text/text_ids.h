@@ -800,6 +800,24 @@ constexpr u32 PlaceholdersOf(TextId id) {
 }
 
 
+// The replay screen's buttons, headings and save question.
+constexpr TextId kReplayRider = 3950;
+constexpr TextId kReplayCamera = 3951;
+constexpr TextId kReplayEnd = 3952;
+constexpr TextId kReplayForward = 3953;
+constexpr TextId kReplayPause = 3954;
+constexpr TextId kReplayPlay = 3955;
+constexpr TextId kReplayRewind = 3956;
+constexpr TextId kReplaySlow = 3957;
+constexpr TextId kReplayStart = 3958;
+constexpr TextId kReplayStop = 3959;
+constexpr TextId kReplaySave = 3960;
+constexpr TextId kReplayHide = 3961;
+constexpr TextId kReplayFilter = 3962;
+constexpr TextId kReplayHeadingChoice = 3963;
+constexpr TextId kReplayHeadingButton = 3964;
+constexpr TextId kReplaySavePrompt = 3965;
+
 // Every identifier above, for checks that walk them all.
 constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwrite, kPressStart,
                            kReadError, kReadErrorTitle,  kLoading,  kSaveNotLoaded, kSaveWriteFailed,
@@ -941,6 +959,7 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Speed::kShipLost, Speed::kLastLife, Speed::kLivesLeft, Pinball::kScore,
                            Pinball::kLives, Pinball::kBest,
                            Fish::kBestScore, Fish::kLevelScore, Fish::kLevelComplete, Fish::kGameOver,
-                           Beast::kTitle, Beast::kHelp};
+                           Beast::kTitle, Beast::kHelp,
+                           kReplayRider, kReplayCamera, kReplayEnd, kReplayForward, kReplayPause, kReplayPlay, kReplayRewind, kReplaySlow, kReplayStart, kReplayStop, kReplaySave, kReplayHide, kReplayFilter, kReplayHeadingChoice, kReplayHeadingButton, kReplaySavePrompt};
 
 }  // namespace TextIds

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "hud/replay_panel.h"
+#include "hud/replay_screen.h"
+#include "core/text/utf8.h"
 #include "race/replay.h"
 
 namespace replay_panel_test {
@@ -160,3 +162,20 @@ TEST_F(ReplayPanelTest, TheTransportButtonsQueueTheirCommands) {
 }
 
 }  // namespace replay_panel_test
+
+// The clock moves its code points up by 341 into the display digits; its
+// dark copy shows every digit as the display "8" and keeps the colon.
+TEST(ReplayClock, DisplayDigitsOverDarkEights) {
+    char clock[32], eights[32];
+    ReplayScreen::ClockTexts(3600 * 2 + 60 * 7, clock, eights, sizeof clock);
+    const u32 wantClock[] = {'2' + 341, ':' + 341, '0' + 341, '7' + 341};
+    const u32 wantEights[] = {'8' + 341, ':' + 341, '8' + 341, '8' + 341};
+    const char* c = clock;
+    const char* e = eights;
+    for (i32 i = 0; i < 4; ++i) {
+        EXPECT_EQ(Utf8::Next(c), wantClock[i]) << i;
+        EXPECT_EQ(Utf8::Next(e), wantEights[i]) << i;
+    }
+    EXPECT_EQ(*c, 0);
+    EXPECT_EQ(*e, 0);
+}

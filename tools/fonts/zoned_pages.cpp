@@ -1,6 +1,7 @@
 #include "tools/fonts/zoned_pages.h"
 
 #include "tools/fonts/arrow_pages.h"
+#include "tools/fonts/replay_pages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,7 @@ std::vector<ZonedPage> HudPages() {
     speedo.zones = {PageZone(0, 0, 192, 192), PageZone(200, 0, 16, 96), PageZone(216, 104, 32, 32)};
     std::vector<ZonedPage> pages = {speedo};
     for (ZonedPage& p : ArrowPages()) pages.push_back(p);
+    for (ZonedPage& p : ReplayPages()) pages.push_back(p);
     return pages;
 }
 

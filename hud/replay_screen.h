@@ -1,0 +1,39 @@
+// The replay screen over a playback: the panel's logo, its twelve buttons,
+// the race clock in display digits over dark eights, and the caption of
+// the selected button. It fades in and out with the panel's hide button,
+// starts the playback when it opens and pauses it once when another screen
+// opens above it. Shown from the pause menu (parameters all 0) or after the
+// race (word 6 set).
+#pragma once
+
+#include "core/types.h"
+#include "hud/replay_panel.h"
+#include "ui/screen.h"
+
+class ReplayScreen : public FadingScreen {
+public:
+    ReplayScreen();
+    static ReplayScreen& Get();
+
+    void Enter(ScreenParams& params) override;
+    void Tick(ScreenParams& params) override;
+    i32 Input(ScreenParams& params, u32 event) override;
+    void Draw(ScreenParams& params, f32 transition, bool isTop) override;
+
+    // The clock's text for a race frame count ("%d:%02d") moved into the
+    // display digits, and the same with every digit a dark "8".
+    static void ClockTexts(i32 frames, char* clock, char* eights, size_t size);
+
+    ReplayUi::Panel panel;
+    f32 fade = 0.0f;
+    i32 pausedPlayer = -1;
+};
+
+namespace ReplayUi {
+// Queues the panel's pages on the race's load list (race start).
+void QueuePages();
+// Shows the replay screen from the pause menu for the pausing player.
+void ShowFromPause();
+// Whether the save job ran and how it went (for the racesim's log).
+extern i32 saveResult;
+}  // namespace ReplayUi
