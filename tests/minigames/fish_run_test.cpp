@@ -24,27 +24,13 @@
 #include "minigames/fish_game.h"
 #include "minigames/minigame_rand.h"
 #include "tests/support/game_process.h"
+#include "tests/support/minigame_profile.h"
 #include "tests/support/png_file.h"
 #include "tests/support/wav_steps.h"
 
 namespace fish_run_test {
 
-bool WriteProfile(const std::string& folder) {
-    std::filesystem::create_directories(folder);
-    auto record = std::make_unique<ProfileRecord>();
-    Random draws;
-    record->SetDefaults(&draws);
-    std::snprintf(record->name, sizeof record->name, "Ada");
-    for (i32 extra = 0; extra < Progress::kExtras; ++extra) Progress::SetExtra(record->progress, extra, extra != 1);
-    std::vector<u8> file(6 + ProfileLayout::kSize + 4);
-    LeBytes::StoreU16(file.data(), ProfileLayout::kSaveKind);
-    LeBytes::StoreU32(file.data() + 2, ProfileLayout::kSize);
-    ProfileBytes::Encode(*record, file.data() + 6);
-    LeBytes::StoreU32(file.data() + 6 + ProfileLayout::kSize, Checksum::Of(file.data(), 6 + ProfileLayout::kSize));
-    std::ofstream out(folder + "profile", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    return bool(out.flush());
-}
+bool WriteProfile(const std::string& folder) { return TestSupport::WriteMiniGameProfile(folder, 1); }
 
 // A player for the first level: the same rules and generator as the game
 // (seeded as at start-up), the board always slid under the fish that will
