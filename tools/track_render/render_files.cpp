@@ -49,7 +49,7 @@ const SharedRenderBytes& SharedBytes() {
             b.textureLists[w] = EncodeTextureList(WeatherTextures(w));
             b.skies[w] = MeshWriter::Encode(SkyDome(w));
             b.skyColours[w] = EncodeSkyColour(w);
-            b.bikeReflections[w] = TexWriter::Encode(SkyCube(w, kBikeCubeEdge, kBikeReflectionSky, kBikeReflectionGround));
+            b.bikeReflections[w] = TexWriter::Encode(SkyCube(w, kBikeCubeEdge));
             b.glassReflections[w] = TexWriter::Encode(SkyCube(w, kGlassCubeEdge));
         }
         b.detailBlur = EncodeDetailBlur();

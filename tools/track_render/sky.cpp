@@ -114,8 +114,8 @@ MeshWriter::MeshDesc SkyDome(int weather) {
     return mesh;
 }
 
-TexWriter::TexDesc SkyCube(int weather, i32 edge, double sky, double ground) {
-    return TexWriter::MakeDesc(7, edge, edge, 1, [=](u32, u32 face, i32 x, i32 y, i32 w, i32 h) {
+TexWriter::TexDesc SkyCube(int weather, i32 edge) {
+    return TexWriter::MakeDesc(7, edge, edge, 1, [weather](u32, u32 face, i32 x, i32 y, i32 w, i32 h) {
         // Face order +x, -x, +y, -y, +z, -z; s and t from -1 to 1 across.
         const double s = Along(x, w) * 2 - 1, t = Along(y, h) * 2 - 1;
         double d[3];
@@ -129,8 +129,7 @@ TexWriter::TexDesc SkyCube(int weather, i32 edge, double sky, double ground) {
         }
         const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         const double heading = std::atan2(d[0], d[2]) / (2 * sky::kPi) + 0.5;
-        const double elevation = d[1] / len;
-        return Scale(SkyColour(weather, elevation, heading), elevation < 0 ? ground : sky);
+        return SkyColour(weather, d[1] / len, heading);
     }, 0x1000);
 }
 

@@ -27,12 +27,8 @@ std::array<f32, 3> SkyHorizon(int weather);
 // (the zenith) down to the horizon.
 TexWriter::TexDesc SkyTexture(int weather);
 MeshWriter::MeshDesc SkyDome(int weather);
-// A cube map of the sky seen from the ground, edge texels a face; sky and
-// ground scale the brightness above and below the horizon (the bikes' shine
-// is added over their paint, so their cube is much darker than the glass's).
-TexWriter::TexDesc SkyCube(int weather, i32 edge, double sky = 1.0, double ground = 1.0);
-// The bikes' and riders' reflection: a dim sky over a darker ground.
-constexpr double kBikeReflectionSky = 0.3, kBikeReflectionGround = 0.12;
+// A cube map of the sky seen from the ground, edge texels a face.
+TexWriter::TexDesc SkyCube(int weather, i32 edge);
 
 std::vector<u8> EncodeSkyColour(int weather);
 

@@ -5,7 +5,6 @@
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/material_colours.h"
 #include "graphics/shader_keys.h"
-#include "graphics/shader_select.h"
 #include "graphics/vertex_constants.h"
 #include "race/game_settings.h"
 #include "racers/bikes.h"
@@ -52,15 +51,7 @@ void ShineStages(Render::PendingMaterial& m) {
     if (!g_anisoEnvmap.Get()) m.filters[2] = kNoAnisotropy;
 }
 
-// The shine stages read the shine colour in pixel constant 0 and the
-// damage layer its tint (alpha: its strength) in constant 1.
-void PartHook(Render::PendingMaterial& part) {
-    Apply(state.setup, part);
-    if (state.setup != Setup::kShine && state.setup != Setup::kShineSpecular) return;
-    const Render::MaterialColours& c = Render::materialColours;
-    Render::SetPixelShaderConstant(c.shine[0], c.shine[1], c.shine[2], c.shine[3], 0);
-    Render::SetPixelShaderConstant(c.specular[0], c.specular[1], c.specular[2], c.specularPower, 1);
-}
+void PartHook(Render::PendingMaterial& part) { Apply(state.setup, part); }
 
 }  // namespace shine
 
