@@ -229,12 +229,12 @@ void OnPresetNamed(ScreenParams* params, i32 result) {
     ScreenStack::CloseClass(&TextEntryPopup::Get());
     if (result < 0 || !params) return;
     SavePreset(g_saving - kFirstPreset, params->Pointer<const char>(TextEntryPopup::kText));
-    if (hostSetup) {
-        ScreenInstance previous;
-        ScreenStack::PopHistory(&previous, 1);
-        if (previous.callback) previous.callback(&previous.params, ScreenResult::kBack);
-    }
+    ScreenInstance previous;
+    if (hostSetup) ScreenStack::PopHistory(&previous, 1);
     ScreenStack::Back(1);
+    // The host's answer comes after the editor has gone, so that a page it
+    // shows (the lobby) stays.
+    if (hostSetup && previous.callback) previous.callback(&previous.params, ScreenResult::kBack);
 }
 
 void OnPresetChosen(ScreenParams*, i32 k) {
@@ -245,12 +245,12 @@ void OnPresetChosen(ScreenParams*, i32 k) {
                              0, OnPresetNamed);
         return;
     }
-    if (hostSetup) {
-        ScreenInstance previous;
-        ScreenStack::PopHistory(&previous, 1);
-        if (previous.callback) previous.callback(&previous.params, ScreenResult::kBack);
-    }
+    ScreenInstance previous;
+    if (hostSetup) ScreenStack::PopHistory(&previous, 1);
     ScreenStack::Back(1);
+    // The host's answer comes after the editor has gone, so that a page it
+    // shows (the lobby) stays.
+    if (hostSetup && previous.callback) previous.callback(&previous.params, ScreenResult::kBack);
 }
 
 void ShowPresetList() {
