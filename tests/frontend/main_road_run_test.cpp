@@ -62,21 +62,7 @@ Stats Region(const PngPicture& p, f32 x0, f32 y0, f32 x1, f32 y1) {
     return s;
 }
 
-// Steps where a tone at one of the frequencies begins (share above 0.5 after
-// a step without it).
-std::vector<int> ToneOnsets(const TestSupport::WavSteps& wav, const std::vector<f64>& hz) {
-    std::vector<int> out;
-    bool before = false;
-    for (size_t s = 0; s < wav.Count(); ++s) {
-        bool now = false;
-        if (wav.Rms(s) > 300) {
-            for (f64 f : hz) now = now || wav.ToneShare(s, f) > 0.5;
-        }
-        if (now && !before) out.push_back(int(s));
-        before = now;
-    }
-    return out;
-}
+using TestSupport::ToneOnsets;
 
 // Every press has an onset at most a few steps (the output's latency) after it.
 void ExpectHeard(const std::vector<int>& presses, const std::vector<int>& onsets, const char* what, size_t allowMissing) {

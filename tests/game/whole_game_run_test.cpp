@@ -85,20 +85,7 @@ Stats Region(const PngPicture& p, f32 x0, f32 y0, f32 x1, f32 y1) {
     return s;
 }
 
-// Steps where a tone at one of the frequencies begins.
-std::vector<int> ToneOnsets(const TestSupport::WavSteps& wav, const std::vector<f64>& hz) {
-    std::vector<int> out;
-    bool before = false;
-    for (size_t s = 0; s < wav.Count(); ++s) {
-        bool now = false;
-        if (wav.Rms(s) > 300) {
-            for (f64 f : hz) now = now || wav.ToneShare(s, f) > 0.5;
-        }
-        if (now && !before) out.push_back(int(s));
-        before = now;
-    }
-    return out;
-}
+using TestSupport::ToneOnsets;
 
 // The share of the steps from..to whose sound is above the floor.
 f64 LoudShare(const TestSupport::WavSteps& wav, int from, int to, f64 floor) {

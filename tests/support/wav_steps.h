@@ -65,4 +65,20 @@ private:
     std::vector<f64> left_;
 };
 
+// Steps where a tone at one of the frequencies begins (share above 0.5 after
+// a step without it).
+inline std::vector<int> ToneOnsets(const WavSteps& wav, const std::vector<f64>& hz) {
+    std::vector<int> out;
+    bool before = false;
+    for (size_t s = 0; s < wav.Count(); ++s) {
+        bool now = false;
+        if (wav.Rms(s) > 300) {
+            for (f64 f : hz) now = now || wav.ToneShare(s, f) > 0.5;
+        }
+        if (now && !before) out.push_back(int(s));
+        before = now;
+    }
+    return out;
+}
+
 }  // namespace TestSupport
