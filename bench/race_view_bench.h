@@ -1,0 +1,93 @@
+// The picture benchmarks' shared set-up: a still race of eight bikes on a
+// sample circuit, drawn by the GL backend at 640 x 480 from the chase view,
+// and the median frame time of a switch on against off, the two ways
+// alternating over the same still race.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/files/file_system.h"
+#include "graphics/render_frame.h"
+#include "platform/time.h"
+#include "race/race_clock.h"
+#include "tools/racesim/game_driver.h"
+#include "tools/racesim/race_options.h"
+
+namespace RaceViewBench {
+
+inline f64 Ms(i64 ticks) { return f64(ticks) * 1e3 / f64(Plat::PerfFrequency()); }
+
+inline i64 Median(std::vector<i64> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Starts the game headless, enters a race of eight bikes with the given
+// settings added to the ones every picture benchmark uses, runs it for two
+// seconds and turns to the chase view. False (said on stderr under name)
+// when there is no race to draw.
+inline bool StartStillRace(const char* name, const std::vector<std::string>& settings) {
+    setenv("VELKOR_HEADLESS", "1", 0);
+    setenv("VELKOR_AUDIO", "null", 0);
+    FileSystem::SetProgramFolder(VELKOR_BINARY_DIR);
+    std::string why;
+    if (!RaceSim::StartGame(&why)) {
+        std::fprintf(stderr, "%s: %s\n", name, why.c_str());
+        return false;
+    }
+    RaceSim::Options options;
+    options.bikes = 8;
+    options.laps = 3;
+    options.track = "circuit09_2002";
+    options.phases = RaceSim::PhaseChoice::kNone;
+    for (const char* pass : {"opaque", "masked", "road", "crowd", "alpha"}) {
+        options.settings.push_back(std::string("track/aniso/") + pass + "=none");
+    }
+    options.settings.insert(options.settings.end(), settings.begin(), settings.end());
+    if (!RaceSim::EnterRace(options, &why)) {
+        std::fprintf(stderr, "%s: %s\n", name, why.c_str());
+        return false;
+    }
+    constexpr int kSteps = 120;
+    for (int s = 0; s < kSteps * 4 && (!RaceSim::InRace() || RaceClock::frame < kSteps); ++s) {
+        if (!RaceSim::GameStep()) return false;
+    }
+    if (!RaceSim::InRace()) {
+        std::fprintf(stderr, "%s: no race to draw\n", name);
+        return false;
+    }
+    RaceSim::ChaseView();
+    return true;
+}
+
+struct OnOff {
+    f64 withMs = 0;
+    f64 withoutMs = 0;
+    f64 Ratio() const { return withoutMs > 0 ? withMs / withoutMs : 0.0; }
+};
+
+// The median frame with the switch on and off over frames frames each,
+// after four warm-up frames; the switch is left on.
+inline OnOff CompareFrames(const std::function<void(bool)>& turn, int frames) {
+    for (int i = 0; i < 4; ++i) {
+        turn(i % 2 == 0);
+        Render::RenderFrame(true);
+    }
+    std::vector<i64> with, without;
+    for (int i = 0; i < 2 * frames; ++i) {
+        const bool on = i % 2 == 0;
+        turn(on);
+        const i64 t0 = Plat::PerfCounter();
+        Render::RenderFrame(true);
+        (on ? with : without).push_back(Plat::PerfCounter() - t0);
+    }
+    turn(true);
+    return {Ms(Median(with)), Ms(Median(without))};
+}
+
+}  // namespace RaceViewBench
