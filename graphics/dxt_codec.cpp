@@ -344,6 +344,23 @@ void EncodeBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
 
 void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
     const DxtTables& t = Tables();
+    // The commonest flat case first: every pixel the same, opaque.
+    {
+        const u32 p0 = pixels[0];
+        const u32 mask = alphaMode == 0 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+        u32 differ = 0;
+        for (u32 row = 0; row < 4; ++row) {
+            const u32* p = DxtRow(pixels, pitch, row);
+            differ |= ((p[0] ^ p0) | (p[1] ^ p0) | (p[2] ^ p0) | (p[3] ^ p0)) & mask;
+        }
+        if (differ == 0 && (alphaMode != 0 || DxtByte(p0, 3) >= 128)) {
+            const u32 r = DxtByte(p0, 0), g = DxtByte(p0, 1), b = DxtByte(p0, 2);
+            ColourBlock flat;
+            WriteColourBlock(flat, Word565(t.third5[r].a, t.third6[g].a, t.third5[b].a),
+                             Word565(t.third5[r].b, t.third6[g].b, t.third5[b].b), 0xAAAAAAAAu, out);
+            return;
+        }
+    }
     ColourBlock block;
     u32 first = 0, firstSet = 0, oneColour = 1;
     for (u32 i = 0; i < 16; ++i) {
@@ -457,6 +474,32 @@ void AlphaPalette(u32 a0, u32 a1, u8 out[8]) {
 void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
     u8 alpha[16];
     u32 zeros = 0, fulls = 0, low = 255, high = 0;
+#if defined(__SSE2__)
+    __m128i rows[4];
+    for (u32 row = 0; row < 4; ++row) {
+        rows[row] = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(DxtRow(pixels, pitch, row))), 24);
+    }
+    const __m128i values = _mm_packus_epi16(_mm_packs_epi32(rows[0], rows[1]), _mm_packs_epi32(rows[2], rows[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(alpha), values);
+    const __m128i isZero = _mm_cmpeq_epi8(values, _mm_setzero_si128());
+    const __m128i isFull = _mm_cmpeq_epi8(values, _mm_set1_epi8(-1));
+    zeros = u32(_mm_movemask_epi8(isZero));  // a bit for each (only whether any counts)
+    fulls = u32(_mm_movemask_epi8(isFull));
+    // The range without 0 and 255: those count as 255 for the least, 0 for
+    // the most.
+    __m128i least = _mm_or_si128(values, isZero);
+    __m128i most = _mm_andnot_si128(isFull, values);
+    for (int step = 0; step < 4; ++step) {
+        const __m128i l = step == 0 ? _mm_srli_si128(least, 8) : step == 1 ? _mm_srli_si128(least, 4)
+                        : step == 2 ? _mm_srli_si128(least, 2) : _mm_srli_si128(least, 1);
+        const __m128i m = step == 0 ? _mm_srli_si128(most, 8) : step == 1 ? _mm_srli_si128(most, 4)
+                        : step == 2 ? _mm_srli_si128(most, 2) : _mm_srli_si128(most, 1);
+        least = _mm_min_epu8(least, l);
+        most = _mm_max_epu8(most, m);
+    }
+    low = u32(_mm_cvtsi128_si32(least)) & 0xFF;
+    high = u32(_mm_cvtsi128_si32(most)) & 0xFF;
+#else
     for (u32 i = 0; i < 16; ++i) {
         alpha[i] = DxtByte(DxtRow(pixels, pitch, i / 4)[i % 4], 3);
         if (alpha[i] == 0) {
@@ -468,6 +511,7 @@ void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
             if (alpha[i] > high) high = alpha[i];
         }
     }
+#endif
     // The end points: the range of the values between 0 and 255, in the
     // six-value mode (which has 0 and 255 besides) when the block has either.
     u32 a0, a1;
@@ -495,7 +539,6 @@ void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
     // of equals kept).
     u8 choice[16];
 #if defined(__SSE2__)
-    const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha));
     auto distance = [&](u8 entry) {
         const __m128i e = _mm_set1_epi8(char(entry));
         return _mm_or_si128(_mm_subs_epu8(values, e), _mm_subs_epu8(e, values));
