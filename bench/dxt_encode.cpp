@@ -1,15 +1,18 @@
 // DXT encoding side by side on the same 1024x1024 pictures (the sample
 // textures our texture tool draws, and photograph-like noise): our encoder
 // beside stb_dxt (normal and high quality) and libsquish's cluster fit, in
-// megapixels per second on one core and RMSE of the colour channels, every
+// megapixels per second on one core (the encoders taking turns a row of
+// blocks at a time, see RunAll) and RMSE of the colour channels, every
 // encoder's blocks decoded by libsquish's decoder. DXT1 for the opaque
 // pictures, DXT5 (alpha counted in the RMSE) for the one with alpha.
 #include <squish.h>
 #include <stb/stb_dxt.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -83,39 +86,56 @@ struct Result {
     f64 rmse;
 };
 
-Result Run(const Picture& picture, const BlockEncoder& encode) {
+// Every encoder on the picture, a row of blocks at a time in turn (three
+// turns, the slow cluster fit one), so that a busy machine slows every
+// encoder alike; each encoder's time is the sum over the rows of its
+// quickest turn.
+std::vector<Result> RunAll(const Picture& picture, const std::vector<BlockEncoder>& encoders) {
     const int squishFlags = picture.alpha ? squish::kDxt5 : squish::kDxt1;
     const size_t blockBytes = picture.alpha ? 16 : 8;
-    std::vector<u8> blocks(size_t(kEdge / 4) * (kEdge / 4) * blockBytes);
+    std::vector<std::vector<u8>> blocks(encoders.size(), std::vector<u8>(size_t(kEdge / 4) * (kEdge / 4) * blockBytes));
+    std::vector<i64> ticks(encoders.size(), 0);
     u8 gathered[64];
-    const i64 start = Plat::PerfCounter();
     for (i32 by = 0; by < kEdge / 4; ++by) {
-        for (i32 bx = 0; bx < kEdge / 4; ++bx) {
-            for (i32 row = 0; row < 4; ++row) {
-                const u8* from = &picture.rgba[(size_t(by * 4 + row) * kEdge + size_t(bx) * 4) * 4];
-                for (int k = 0; k < 16; ++k) gathered[row * 16 + k] = from[k];
+        std::vector<i64> rowBest(encoders.size(), std::numeric_limits<i64>::max());
+        for (int turn = 0; turn < 3; ++turn) {
+            for (size_t e = 0; e < encoders.size(); ++e) {
+                if (turn > 0 && e + 1 == encoders.size()) continue;  // the slow cluster fit once
+                const i64 start = Plat::PerfCounter();
+                for (i32 bx = 0; bx < kEdge / 4; ++bx) {
+                    for (i32 row = 0; row < 4; ++row) {
+                        const u8* from = &picture.rgba[(size_t(by * 4 + row) * kEdge + size_t(bx) * 4) * 4];
+                        for (int k = 0; k < 16; ++k) gathered[row * 16 + k] = from[k];
+                    }
+                    encoders[e](gathered, &blocks[e][(size_t(by) * (kEdge / 4) + size_t(bx)) * blockBytes], picture.alpha);
+                }
+                rowBest[e] = std::min(rowBest[e], Plat::PerfCounter() - start);
             }
-            encode(gathered, &blocks[(size_t(by) * (kEdge / 4) + size_t(bx)) * blockBytes], picture.alpha);
         }
+        for (size_t e = 0; e < encoders.size(); ++e) ticks[e] += rowBest[e];
     }
-    const f64 seconds = f64(Plat::PerfCounter() - start) / f64(Plat::PerfFrequency());
-    f64 squares = 0;
-    u8 decoded[64];
-    for (i32 by = 0; by < kEdge / 4; ++by) {
-        for (i32 bx = 0; bx < kEdge / 4; ++bx) {
-            squish::Decompress(decoded, &blocks[(size_t(by) * (kEdge / 4) + size_t(bx)) * blockBytes], squishFlags);
-            for (i32 row = 0; row < 4; ++row) {
-                const u8* from = &picture.rgba[(size_t(by * 4 + row) * kEdge + size_t(bx) * 4) * 4];
-                for (int k = 0; k < 16; ++k) {
-                    if (k % 4 == 3 && !picture.alpha) continue;
-                    const f64 d = f64(decoded[row * 16 + k]) - f64(from[k]);
-                    squares += d * d;
+    std::vector<Result> results;
+    for (size_t e = 0; e < encoders.size(); ++e) {
+        const f64 seconds = f64(ticks[e]) / f64(Plat::PerfFrequency());
+        f64 squares = 0;
+        u8 decoded[64];
+        for (i32 by = 0; by < kEdge / 4; ++by) {
+            for (i32 bx = 0; bx < kEdge / 4; ++bx) {
+                squish::Decompress(decoded, &blocks[e][(size_t(by) * (kEdge / 4) + size_t(bx)) * blockBytes], squishFlags);
+                for (i32 row = 0; row < 4; ++row) {
+                    const u8* from = &picture.rgba[(size_t(by * 4 + row) * kEdge + size_t(bx) * 4) * 4];
+                    for (int k = 0; k < 16; ++k) {
+                        if (k % 4 == 3 && !picture.alpha) continue;
+                        const f64 d = f64(decoded[row * 16 + k]) - f64(from[k]);
+                        squares += d * d;
+                    }
                 }
             }
         }
+        const f64 samples = f64(kEdge) * kEdge * (picture.alpha ? 4 : 3);
+        results.push_back({f64(kEdge) * kEdge / seconds / 1e6, std::sqrt(squares / samples)});
     }
-    const f64 samples = f64(kEdge) * kEdge * (picture.alpha ? 4 : 3);
-    return {f64(kEdge) * kEdge / seconds / 1e6, std::sqrt(squares / samples)};
+    return results;
 }
 
 }  // namespace
@@ -157,10 +177,15 @@ int main() {
     std::printf("DXT encoding of %dx%d pictures, one core; RMSE decoded by libsquish\n", kEdge, kEdge);
     std::printf("%-24s %-15s %10s %8s %12s %10s\n", "picture", "encoder", "MP/s", "RMSE", "MP/s ratio", "RMSE ratio");
     f64 worstRatio = 0, slowest = 1e9;
+    constexpr size_t kEncoders = sizeof encoders / sizeof encoders[0];
+    std::vector<BlockEncoder> all;
+    for (const auto& encoder : encoders) all.push_back(encoder.encode);
     for (const Picture& picture : pictures) {
+        const std::vector<Result> results = RunAll(picture, all);
         Result ours{};
-        for (const auto& encoder : encoders) {
-            const Result r = Run(picture, encoder.encode);
+        for (size_t e = 0; e < kEncoders; ++e) {
+            const auto& encoder = encoders[e];
+            const Result r = results[e];
             if (std::string(encoder.name) == "ours") {
                 ours = r;
                 slowest = std::fmin(slowest, r.megapixelsPerSecond);

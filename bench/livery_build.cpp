@@ -4,8 +4,8 @@
 // the files each time, as at a race start) and a preview build (one
 // half-size level, sources cached, the record changed each time), beside
 // the plain way of writing the same levels: every block decoded, recoloured
-// and compressed again with the texture loader's encoder. Then the blocks
-// under the glyphs, compressed by our fast encoder beside stb_dxt on the
+// and compressed again with the DXT encoder. Then the blocks under the
+// glyphs, compressed by our encoder beside stb_dxt on the
 // same blocks: speed and RMSE against the decoded blocks.
 #include <stb/stb_dxt.h>
 
@@ -20,7 +20,6 @@
 #include "graphics/game_targets.h"
 #include "graphics/device.h"
 #include "graphics/dxt_codec.h"
-#include "graphics/dxt_fast_encode.h"
 #include "platform/time.h"
 #include "racers/livery/livery.h"
 #include "racers/livery/livery_blocks.h"
@@ -161,22 +160,22 @@ int main() {
         }
     }
     const size_t count = blocks.size() / 16;
-    std::vector<u8> fastOut(count * 8), stbOut(count * 8);
+    std::vector<u8> oursOut(count * 8), stbOut(count * 8);
     const i32 reps = 200;
-    const f64 fastMs = Best(reps, [&](i32) {
-        for (size_t b = 0; b < count; ++b) DXT::EncodeColourBlockFast(&blocks[b * 16], 16, &fastOut[b * 8], 0);
+    const f64 oursMs = Best(reps, [&](i32) {
+        for (size_t b = 0; b < count; ++b) DXT::EncodeColourBlock(&blocks[b * 16], 16, &oursOut[b * 8], 0);
     });
     const f64 stbMs = Best(reps, [&](i32) {
         for (size_t b = 0; b < count; ++b) {
             stb_compress_dxt_block(&stbOut[b * 8], reinterpret_cast<const unsigned char*>(&blocks[b * 16]), 0, STB_DXT_NORMAL);
         }
     });
-    const f64 fastRmse = Rmse(blocks, fastOut, 8), stbRmse = Rmse(blocks, stbOut, 8);
+    const f64 oursRmse = Rmse(blocks, oursOut, 8), stbRmse = Rmse(blocks, stbOut, 8);
     Livery::UnloadCustom();
 
     std::printf("Livery build, 512x512 DXT1 bike (base 0), number and logo elements\n");
     std::printf("%-52s %10s %8s\n", "", "ms", "ratio");
-    std::printf("%-52s %10.3f %8s\n", "plain: every block decoded and pair-search encoded", plain, "1.00");
+    std::printf("%-52s %10.3f %8s\n", "plain: every block decoded and encoded again", plain, "1.00");
     std::printf("%-52s %10.3f %8.3f   (aim under 15 ms)\n", "full build, every level, sources read each time", full,
                 full / plain);
     std::printf("%-52s %10.3f %8.3f   (aim under 3 ms)\n", "preview build, one 256x256 level, logo drawn", preview, preview / plain);
@@ -185,6 +184,6 @@ int main() {
     std::printf("%-20s %12s %10s %12s %12s\n", "encoder", "us (all)", "RMSE", "time ratio", "RMSE ratio");
     std::printf("%-20s %12.2f %10.3f %12s %12s\n", "stb_dxt normal", stbMs * 1000.0, stbRmse, "1.00", "1.000");
     std::printf("%-20s %12.2f %10.3f %12.3f %12.3f   (aim: time ratio at most 1, RMSE ratio at most 1.1)\n",
-                "ours (fast)", fastMs * 1000.0, fastRmse, fastMs / stbMs, stbRmse > 0 ? fastRmse / stbRmse : 1.0);
+                "ours", oursMs * 1000.0, oursRmse, oursMs / stbMs, stbRmse > 0 ? oursRmse / stbRmse : 1.0);
     return 0;
 }

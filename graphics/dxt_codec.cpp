@@ -1,10 +1,12 @@
 #include "graphics/dxt_codec.h"
 
-#include <utility>
 #include <cstring>
-#include <limits>
 
 #include "core/files/le_bytes.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace DXT {
 
@@ -14,74 +16,312 @@ const u32* DxtRow(const u32* pixels, u32 pitch, u32 row) { return pixels + size_
 
 u8 DxtByte(u32 pixel, int channel) { return u8(pixel >> (8 * channel)); }
 
-u32 DxtPack(u32 r, u32 g, u32 b, u32 a) { return r | g << 8 | b << 16 | a << 24; }
+// 5:6:5 levels widened to eight bits by repeating their high bits, as every
+// decoder does.
+u32 Expand5(u32 q) { return q << 3 | q >> 2; }
+u32 Expand6(u32 q) { return q << 2 | q >> 4; }
 
-u16 Dxt565(u32 colour) {
-    return u16((DxtByte(colour, 0) >> 3) << 11 | (DxtByte(colour, 1) >> 2) << 5 | (DxtByte(colour, 2) >> 3));
+u16 Word565(u32 r, u32 g, u32 b) { return u16(r << 11 | g << 5 | b); }
+
+void Unpack565(u32 word, i32 out[3]) {
+    out[0] = i32(Expand5((word >> 11) & 31));
+    out[1] = i32(Expand6((word >> 5) & 63));
+    out[2] = i32(Expand5(word & 31));
 }
 
-u32 DxtFrom565(u32 value) {
-    const u32 r = (value >> 11) & 31, g = (value >> 5) & 63, b = value & 31;
-    return DxtPack(r * 255 / 31, g * 255 / 63, b * 255 / 31, 255);
-}
-
-// Channel by channel (x * wx + y * wy) / divisor, opaque.
-u32 DxtBlend(u32 x, u32 y, u32 wx, u32 wy, u32 divisor) {
-    u32 out = 0xFF000000u;
-    for (int c = 0; c < 3; ++c) out |= ((DxtByte(x, c) * wx + DxtByte(y, c) * wy) / divisor) << (8 * c);
-    return out;
-}
-
-u32 DxtDistance(u32 x, u32 y) {
-    u32 sum = 0;
-    for (int c = 0; c < 3; ++c) {
-        const i32 d = i32(DxtByte(x, c)) - i32(DxtByte(y, c));
-        sum += u32(d * d);
-    }
-    return sum;
-}
-
-// A block as the colour encoder searches it: the distinct colours that
-// count, each with the summed alphas of its pixels as its weight (a pixel
-// left transparent counts for nothing), the distinct candidate end points
-// (the block's colours in 5:6:5 precision), and the squared distance from
-// every candidate to every weighted colour.
-struct DxtSearch {
-    i32 r[16], g[16], b[16];
-    u32 weight[16];
-    u32 count = 0;
-    u32 candidate[16];
-    u32 candidates = 0;
-    u32 distance[16][16];
+// A pair of levels (a first) whose blend meets an eight-bit value.
+struct LevelPair {
+    u8 a, b;
 };
 
-// A measure that passed its limit.
-constexpr u32 kDxtPassed = std::numeric_limits<u32>::max();
+// The tables the encoder looks levels up in: the nearest 5- and 6-bit level
+// of every eight-bit value, and for one-colour blocks the pair of levels
+// whose palette entry 2 meets the value exactly (or as near as any pair
+// does; among equals the pair closest together): a third of the way in a
+// four-colour block, half way in a three-colour one.
+struct DxtTables {
+    u8 nearest5[256], nearest6[256];
+    LevelPair third5[256], third6[256], half5[256], half6[256];
+};
 
-// The error TryEndPoints finds for candidates ca and cb as end points (the
-// sum over the pixels of alpha x the squared distance to the nearest palette
-// colour): the end points and the palette do not depend on the pair's order.
-// kDxtPassed once the running sum is above limit.
-u32 DxtMeasure(const DxtSearch& search, u32 ca, u32 cb, bool transparent, u32 limit) {
-    const u32 a = search.candidate[ca], b = search.candidate[cb];
-    const u32 m0 = transparent ? DxtBlend(a, b, 1, 1, 2) : DxtBlend(a, b, 2, 1, 3);
-    const u32 m1 = transparent ? m0 : DxtBlend(a, b, 1, 2, 3);
-    const i32 r0 = DxtByte(m0, 0), g0 = DxtByte(m0, 1), b0 = DxtByte(m0, 2);
-    const i32 r1 = DxtByte(m1, 0), g1 = DxtByte(m1, 1), b1 = DxtByte(m1, 2);
-    const u32* toA = search.distance[ca];
-    const u32* toB = search.distance[cb];
-    u32 error = 0;
-    for (u32 i = 0; i < search.count; ++i) {
-        const i32 dr0 = search.r[i] - r0, dg0 = search.g[i] - g0, db0 = search.b[i] - b0;
-        const i32 dr1 = search.r[i] - r1, dg1 = search.g[i] - g1, db1 = search.b[i] - b1;
-        const u32 d0 = u32(dr0 * dr0 + dg0 * dg0 + db0 * db0), d1 = u32(dr1 * dr1 + dg1 * dg1 + db1 * db1);
-        u32 nearest = toA[i] < toB[i] ? toA[i] : toB[i];
-        nearest = d0 < nearest ? d0 : nearest;
-        nearest = d1 < nearest ? d1 : nearest;
-        error += search.weight[i] * nearest;
-        if ((i & 3) == 3 && error > limit) return kDxtPassed;
+void BuildNearest(u32 bits, u8 out[256]) {
+    const u32 levels = 1u << bits;
+    for (u32 v = 0; v < 256; ++v) {
+        u32 best = 0, bestDistance = 1000;
+        for (u32 q = 0; q < levels; ++q) {
+            const u32 e = bits == 5 ? Expand5(q) : Expand6(q);
+            const u32 d = e > v ? e - v : v - e;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = q;
+            }
+        }
+        out[v] = u8(best);
     }
-    return error > limit ? kDxtPassed : error;
+}
+
+void BuildOneColour(u32 bits, bool thirds, LevelPair out[256]) {
+    const u32 levels = 1u << bits;
+    // Every value some pair meets, with its closest pair.
+    LevelPair meets[256];
+    u32 spreadOf[256];
+    for (u32& s : spreadOf) s = 1000;
+    for (u32 a = 0; a < levels; ++a) {
+        for (u32 b = 0; b < levels; ++b) {
+            const u32 ea = bits == 5 ? Expand5(a) : Expand6(a), eb = bits == 5 ? Expand5(b) : Expand6(b);
+            const u32 value = thirds ? (2 * ea + eb) / 3 : (ea + eb) / 2;
+            const u32 spread = ea > eb ? ea - eb : eb - ea;
+            if (spread < spreadOf[value]) {
+                spreadOf[value] = spread;
+                meets[value] = {u8(a), u8(b)};
+            }
+        }
+    }
+    for (u32 v = 0; v < 256; ++v) {
+        u32 best = v;
+        for (u32 d = 0; d < 256 && spreadOf[best] == 1000; ++d) {
+            if (v >= d && spreadOf[v - d] != 1000) {
+                best = v - d;
+            } else if (v + d < 256 && spreadOf[v + d] != 1000) {
+                best = v + d;
+            }
+        }
+        out[v] = meets[best];
+    }
+}
+
+DxtTables BuildTables() {
+    DxtTables t;
+    BuildNearest(5, t.nearest5);
+    BuildNearest(6, t.nearest6);
+    BuildOneColour(5, true, t.third5);
+    BuildOneColour(6, true, t.third6);
+    BuildOneColour(5, false, t.half5);
+    BuildOneColour(6, false, t.half6);
+    return t;
+}
+
+const DxtTables& Tables() {
+    static const DxtTables tables = BuildTables();
+    return tables;
+}
+
+u16 Quantise(const DxtTables& t, i32 r, i32 g, i32 b) {
+    auto clamp = [](i32 v) { return u32(v < 0 ? 0 : v > 255 ? 255 : v); };
+    return Word565(t.nearest5[clamp(r)], t.nearest6[clamp(g)], t.nearest5[clamp(b)]);
+}
+
+// The palette a decoder makes of two end points: four colours, or three
+// and transparent black.
+void PaletteOf(u16 e0, u16 e1, bool threeColour, i32 palette[4][3]) {
+    Unpack565(e0, palette[0]);
+    Unpack565(e1, palette[1]);
+    for (int c = 0; c < 3; ++c) {
+        const i32 x = palette[0][c], y = palette[1][c];
+        if (threeColour) {
+            palette[2][c] = (x + y) / 2;
+            palette[3][c] = 0;
+        } else {
+            palette[2][c] = (2 * x + y) / 3;
+            palette[3][c] = (x + 2 * y) / 3;
+        }
+    }
+}
+
+// A block's colours as the encoder works on them; a pixel left out (a
+// transparent one of a three-colour block) takes index 3 and costs nothing.
+struct ColourBlock {
+    i32 r[16], g[16], b[16];
+    u32 skip = 0;  // bit i: pixel i left out
+    u32 counted = 0;
+    bool threeColour = false;
+#if defined(__SSE2__)
+    __m128i rg[4], b0[4];  // 16-bit pairs: (red, green) and (blue, 0), four pixels each
+    __m128i skipMask[4];
+#endif
+};
+
+// Two bits a pixel, pixel 0 lowest, from the low bits and the high bits of
+// the sixteen indices.
+u32 InterleaveIndexBits(u32 low, u32 high) {
+    auto spread = [](u32 x) {
+        x = (x | x << 8) & 0x00FF00FFu;
+        x = (x | x << 4) & 0x0F0F0F0Fu;
+        x = (x | x << 2) & 0x33333333u;
+        return (x | x << 1) & 0x55555555u;
+    };
+    return spread(low) | spread(high) << 1;
+}
+
+// Every pixel's nearest palette entry (the lowest index among equals);
+// returns the summed squared error.
+u32 NearestIndices(const ColourBlock& block, u16 e0, u16 e1, u32* indices) {
+    i32 palette[4][3];
+    PaletteOf(e0, e1, block.threeColour, palette);
+    const u32 choices = block.threeColour ? 3 : 4;
+#if defined(__SSE2__)
+    __m128i rgOf[4], bOf[4];
+    for (u32 k = 0; k < choices; ++k) {
+        rgOf[k] = _mm_set1_epi32(palette[k][0] | palette[k][1] << 16);
+        bOf[k] = _mm_set1_epi32(palette[k][2]);
+    }
+    __m128i total = _mm_setzero_si128();
+    __m128i chosen[4];
+    for (int q = 0; q < 4; ++q) {
+        const __m128i drg0 = _mm_sub_epi16(block.rg[q], rgOf[0]), db0 = _mm_sub_epi16(block.b0[q], bOf[0]);
+        __m128i best = _mm_add_epi32(_mm_madd_epi16(drg0, drg0), _mm_madd_epi16(db0, db0));
+        __m128i index = _mm_setzero_si128();
+        for (u32 k = 1; k < choices; ++k) {
+            const __m128i drg = _mm_sub_epi16(block.rg[q], rgOf[k]), db = _mm_sub_epi16(block.b0[q], bOf[k]);
+            const __m128i d = _mm_add_epi32(_mm_madd_epi16(drg, drg), _mm_madd_epi16(db, db));
+            const __m128i nearer = _mm_cmplt_epi32(d, best);
+            best = _mm_or_si128(_mm_and_si128(nearer, d), _mm_andnot_si128(nearer, best));
+            index = _mm_or_si128(_mm_and_si128(nearer, _mm_set1_epi32(i32(k))), _mm_andnot_si128(nearer, index));
+        }
+        total = _mm_add_epi32(total, _mm_andnot_si128(block.skipMask[q], best));
+        chosen[q] = _mm_or_si128(index, _mm_and_si128(block.skipMask[q], _mm_set1_epi32(3)));
+    }
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(chosen[0], chosen[1]), _mm_packs_epi32(chosen[2], chosen[3]));
+    const u32 low = u32(_mm_movemask_epi8(_mm_slli_epi16(bytes, 7)));
+    const u32 high = u32(_mm_movemask_epi8(_mm_slli_epi16(bytes, 6)));
+    *indices = InterleaveIndexBits(low, high);
+    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0x4E));
+    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0xB1));
+    return u32(_mm_cvtsi128_si32(total));
+#else
+    u32 error = 0, word = 0;
+    for (u32 i = 0; i < 16; ++i) {
+        u32 index = 3;
+        if (!(block.skip >> i & 1)) {
+            u32 best = 0;
+            index = 0;
+            for (u32 k = 0; k < choices; ++k) {
+                const i32 dr = block.r[i] - palette[k][0], dg = block.g[i] - palette[k][1], db = block.b[i] - palette[k][2];
+                const u32 d = u32(dr * dr + dg * dg + db * db);
+                if (k == 0 || d < best) {
+                    best = d;
+                    index = k;
+                }
+            }
+            error += best;
+        }
+        word |= index << (2 * i);
+    }
+    *indices = word;
+    return error;
+#endif
+}
+
+// The end points that fit the block best in least squares for the given
+// indices (each pixel a fixed blend of the two); false when the indices
+// leave them undetermined (every pixel on one blend).
+bool LeastSquaresEndPoints(const ColourBlock& block, u32 indices, u16* e0, u16* e1) {
+    // A pixel's weight on end point 0, out of 3 (four colours) or 2.
+    static constexpr i32 kFour[4] = {3, 0, 2, 1};
+    static constexpr i32 kThree[4] = {2, 0, 1, 0};
+    const i32* weightOf = block.threeColour ? kThree : kFour;
+    const i32 whole = block.threeColour ? 2 : 3;
+    i32 aa = 0, ab = 0, bb = 0;
+    i32 ax[3] = {0, 0, 0}, bx[3] = {0, 0, 0};
+    for (u32 i = 0; i < 16; ++i) {
+        if (block.skip >> i & 1) continue;
+        const i32 a = weightOf[(indices >> (2 * i)) & 3], b = whole - a;
+        aa += a * a;
+        ab += a * b;
+        bb += b * b;
+        ax[0] += a * block.r[i];
+        ax[1] += a * block.g[i];
+        ax[2] += a * block.b[i];
+        bx[0] += b * block.r[i];
+        bx[1] += b * block.g[i];
+        bx[2] += b * block.b[i];
+    }
+    const i64 det = i64(aa) * bb - i64(ab) * ab;
+    if (det == 0) return false;
+    const f32 scale = f32(whole) / f32(det);
+    i32 c0[3], c1[3];
+    for (int c = 0; c < 3; ++c) {
+        const f32 x = (f32(i64(bb) * ax[c] - i64(ab) * bx[c])) * scale;
+        const f32 y = (f32(i64(aa) * bx[c] - i64(ab) * ax[c])) * scale;
+        c0[c] = i32(x < 0.0f ? x - 0.5f : x + 0.5f);
+        c1[c] = i32(y < 0.0f ? y - 0.5f : y + 0.5f);
+    }
+    const DxtTables& t = Tables();
+    *e0 = Quantise(t, c0[0], c0[1], c0[2]);
+    *e1 = Quantise(t, c1[0], c1[1], c1[2]);
+    return true;
+}
+
+// The principal axis of the counted colours, by a few power steps on their
+// covariance, scaled to whole numbers (its largest part about 1024).
+void PrincipalAxis(const ColourBlock& block, i32 axis[3]) {
+    i32 n = 0, s[3] = {0, 0, 0}, rr = 0, rg = 0, rb = 0, gg = 0, gb = 0, bbs = 0;
+    for (u32 i = 0; i < 16; ++i) {
+        const i32 w = (block.skip >> i & 1) ? 0 : 1;
+        const i32 r = block.r[i] * w, g = block.g[i] * w, b = block.b[i] * w;
+        n += w;
+        s[0] += r;
+        s[1] += g;
+        s[2] += b;
+        rr += r * r;
+        rg += r * g;
+        rb += r * b;
+        gg += g * g;
+        gb += g * b;
+        bbs += b * b;
+    }
+    const f32 cov[6] = {f32(n * rr - s[0] * s[0]), f32(n * rg - s[0] * s[1]), f32(n * rb - s[0] * s[2]),
+                        f32(n * gg - s[1] * s[1]), f32(n * gb - s[1] * s[2]), f32(n * bbs - s[2] * s[2])};
+    // Start from the covariance's row of the largest spread.
+    f32 x = cov[2], y = cov[4], z = cov[5];
+    if (cov[0] >= cov[3] && cov[0] >= cov[5]) {
+        x = cov[0], y = cov[1], z = cov[2];
+    } else if (cov[3] >= cov[5]) {
+        x = cov[1], y = cov[3], z = cov[4];
+    }
+    for (int step = 0; step < 4; ++step) {
+        const f32 mx = x < 0 ? -x : x, my = y < 0 ? -y : y, mz = z < 0 ? -z : z;
+        const f32 m = mx > my ? (mx > mz ? mx : mz) : (my > mz ? my : mz);
+        if (m <= 0.0f) break;
+        const f32 inv = 1.0f / m;
+        x *= inv, y *= inv, z *= inv;
+        const f32 nx = cov[0] * x + cov[1] * y + cov[2] * z;
+        const f32 ny = cov[1] * x + cov[3] * y + cov[4] * z;
+        const f32 nz = cov[2] * x + cov[4] * y + cov[5] * z;
+        x = nx, y = ny, z = nz;
+    }
+    const f32 mx = x < 0 ? -x : x, my = y < 0 ? -y : y, mz = z < 0 ? -z : z;
+    const f32 m = mx > my ? (mx > mz ? mx : mz) : (my > mz ? my : mz);
+    if (m <= 0.0f) {
+        // No spread the steps can follow: the grey axis.
+        axis[0] = axis[1] = axis[2] = 1024;
+        return;
+    }
+    const f32 scale = 1024.0f / m;
+    axis[0] = i32(x * scale);
+    axis[1] = i32(y * scale);
+    axis[2] = i32(z * scale);
+}
+
+// Orders the end points for the block's mode (four colours: e0 > e1; three:
+// e0 <= e1) and writes the block.
+void WriteColourBlock(const ColourBlock& block, u16 e0, u16 e1, u32 indices, u8* out) {
+    if (block.threeColour) {
+        if (e0 > e1) {
+            const u16 t = e0;
+            e0 = e1, e1 = t;
+            indices ^= ~(indices >> 1) & 0x55555555u;  // 0 and 1 trade places; 2 and 3 stay
+        }
+    } else if (e0 < e1) {
+        const u16 t = e0;
+        e0 = e1, e1 = t;
+        indices ^= 0x55555555u;  // 0 with 1, 2 with 3
+    } else if (e0 == e1) {
+        indices = 0;  // one colour: entry 0 reads the same in every mode
+    }
+    LeBytes::StoreU16(out, e0);
+    LeBytes::StoreU16(out + 2, e1);
+    LeBytes::StoreU32(out + 4, indices);
 }
 
 }  // namespace
@@ -103,164 +343,120 @@ void EncodeBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
 }
 
 void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
-    u32 block[16];
-    bool transparent = false;
+    const DxtTables& t = Tables();
+    // The commonest flat case first: every pixel the same, opaque.
+    {
+        const u32 p0 = pixels[0];
+        const u32 mask = alphaMode == 0 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+        u32 differ = 0;
+        for (u32 row = 0; row < 4; ++row) {
+            const u32* p = DxtRow(pixels, pitch, row);
+            differ |= ((p[0] ^ p0) | (p[1] ^ p0) | (p[2] ^ p0) | (p[3] ^ p0)) & mask;
+        }
+        if (differ == 0 && (alphaMode != 0 || DxtByte(p0, 3) >= 128)) {
+            const u32 r = DxtByte(p0, 0), g = DxtByte(p0, 1), b = DxtByte(p0, 2);
+            ColourBlock flat;
+            WriteColourBlock(flat, Word565(t.third5[r].a, t.third6[g].a, t.third5[b].a),
+                             Word565(t.third5[r].b, t.third6[g].b, t.third5[b].b), 0xAAAAAAAAu, out);
+            return;
+        }
+    }
+    ColourBlock block;
+    u32 first = 0, firstSet = 0, oneColour = 1;
     for (u32 i = 0; i < 16; ++i) {
-        block[i] = DxtRow(pixels, pitch, i / 4)[i % 4];
-        if (alphaMode == 0 && DxtByte(block[i], 3) < 128) transparent = true;
+        const u32 p = DxtRow(pixels, pitch, i / 4)[i % 4];
+        block.r[i] = DxtByte(p, 0);
+        block.g[i] = DxtByte(p, 1);
+        block.b[i] = DxtByte(p, 2);
+        if (alphaMode == 0 && DxtByte(p, 3) < 128) {
+            block.skip |= 1u << i;
+            continue;
+        }
+        ++block.counted;
+        if (!firstSet) {
+            first = p & 0x00FFFFFFu;
+            firstSet = 1;
+        } else if ((p & 0x00FFFFFFu) != first) {
+            oneColour = 0;
+        }
     }
-    // The encoder tries every pair of the block's own colours (alpha
-    // ignored) in 5:6:5 precision, pixel i with pixel j from the far end
-    // down, and keeps the first pair of the smallest error. A pair's error
-    // depends only on its two colours, so each distinct pair is measured
-    // once, at its first place in that order; a pair far apart is measured
-    // first so that most others stop early, and then the winner is the pair
-    // of the smallest error and, among equals, the earliest place.
-    DxtSearch search;
-    u32 colourOf[16];
-    u32 rgb[16];
+    block.threeColour = block.skip != 0;
+    if (block.counted == 0) {
+        // Every pixel transparent.
+        LeBytes::StoreU16(out, 0);
+        LeBytes::StoreU16(out + 2, 0);
+        LeBytes::StoreU32(out + 4, 0xFFFFFFFFu);
+        return;
+    }
+    // One colour: the pair of the tables meets it exactly, on entry 2.
+    if (oneColour) {
+        const u32 r = DxtByte(first, 0), g = DxtByte(first, 1), b = DxtByte(first, 2);
+        const LevelPair* r5 = block.threeColour ? t.half5 : t.third5;
+        const LevelPair* g6 = block.threeColour ? t.half6 : t.third6;
+        const u16 e0 = Word565(r5[r].a, g6[g].a, r5[b].a), e1 = Word565(r5[r].b, g6[g].b, r5[b].b);
+        // The left-out pixels take index 3 (transparent).
+        u32 indices = 0;
+        for (u32 i = 0; i < 16; ++i) indices |= ((block.skip >> i & 1) ? 3u : 2u) << (2 * i);
+        WriteColourBlock(block, e0, e1, indices, out);
+        return;
+    }
+#if defined(__SSE2__)
+    for (int q = 0; q < 4; ++q) {
+        const int i = q * 4;
+        block.rg[q] = _mm_setr_epi16(i16(block.r[i]), i16(block.g[i]), i16(block.r[i + 1]), i16(block.g[i + 1]),
+                                     i16(block.r[i + 2]), i16(block.g[i + 2]), i16(block.r[i + 3]), i16(block.g[i + 3]));
+        block.b0[q] = _mm_setr_epi32(block.b[i], block.b[i + 1], block.b[i + 2], block.b[i + 3]);
+        block.skipMask[q] = _mm_setr_epi32(-i32(block.skip >> i & 1), -i32(block.skip >> (i + 1) & 1),
+                                           -i32(block.skip >> (i + 2) & 1), -i32(block.skip >> (i + 3) & 1));
+    }
+#endif
+    // The end points: the counted colours lying farthest apart along the
+    // principal axis.
+    i32 axis[3];
+    PrincipalAxis(block, axis);
+    i32 lo = 0x7FFFFFFF, hi = -0x7FFFFFFF - 1;
+    u32 loAt = 0, hiAt = 0;
     for (u32 i = 0; i < 16; ++i) {
-        const u32 quantised = block[i] & 0x00F8FCF8u;
-        u32 k = 0;
-        while (k < search.candidates && search.candidate[k] != quantised) ++k;
-        if (k == search.candidates) search.candidate[search.candidates++] = quantised;
-        colourOf[i] = k;
-        const u32 alpha = DxtByte(block[i], 3);
-        if (alpha == 0 || (transparent && alpha < 128)) continue;
-        u32 w = 0;
-        while (w < search.count && rgb[w] != (block[i] & 0x00FFFFFFu)) ++w;
-        if (w == search.count) {
-            rgb[w] = block[i] & 0x00FFFFFFu;
-            search.r[w] = DxtByte(block[i], 0);
-            search.g[w] = DxtByte(block[i], 1);
-            search.b[w] = DxtByte(block[i], 2);
-            search.weight[w] = 0;
-            ++search.count;
-        }
-        search.weight[w] += alpha;
+        if (block.skip >> i & 1) continue;
+        const i32 along = block.r[i] * axis[0] + block.g[i] * axis[1] + block.b[i] * axis[2];
+        if (along < lo) lo = along, loAt = i;
+        if (along > hi) hi = along, hiAt = i;
     }
-    // Colours far from the block's mean first: their errors are the large
-    // ones, so a poor pair passes its limit after fewer colours.
-    i32 mean[3] = {0, 0, 0};
-    for (u32 i = 0; i < search.count; ++i) {
-        mean[0] += search.r[i];
-        mean[1] += search.g[i];
-        mean[2] += search.b[i];
-    }
-    if (search.candidates > 2) {
-        for (i32& m : mean) m /= i32(search.count > 0 ? search.count : 1);
-        u32 away[16];
-        for (u32 i = 0; i < search.count; ++i) {
-            const i32 dr = search.r[i] - mean[0], dg = search.g[i] - mean[1], db = search.b[i] - mean[2];
-            away[i] = u32(dr * dr + dg * dg + db * db) * search.weight[i] / 64;
-        }
-        for (u32 i = 1; i < search.count; ++i) {
-            for (u32 k = i; k > 0 && away[k] > away[k - 1]; --k) {
-                std::swap(away[k], away[k - 1]);
-                std::swap(search.r[k], search.r[k - 1]);
-                std::swap(search.g[k], search.g[k - 1]);
-                std::swap(search.b[k], search.b[k - 1]);
-                std::swap(search.weight[k], search.weight[k - 1]);
-            }
-        }
-    }
-    for (u32 c = 0; c < search.candidates; ++c) {
-        for (u32 i = 0; i < search.count; ++i) {
-            const u32 colour = search.r[i] | search.g[i] << 8 | search.b[i] << 16;
-            search.distance[c][i] = DxtDistance(colour, search.candidate[c]);
-        }
-    }
-    // The distinct pairs in the order of their first place.
-    u8 pairA[120], pairB[120];
-    u32 pairs = 0;
-    u16 listed[16] = {};
-    u32 farthest = 0, spread = 0;
-    for (u32 i = 0; i < 15; ++i) {
-        for (u32 j = 15; j > i; --j) {
-            const u32 lo = colourOf[i] < colourOf[j] ? colourOf[i] : colourOf[j];
-            const u32 hi = colourOf[i] < colourOf[j] ? colourOf[j] : colourOf[i];
-            if (listed[lo] & (1u << hi)) continue;
-            listed[lo] = u16(listed[lo] | (1u << hi));
-            pairA[pairs] = u8(colourOf[i]);
-            pairB[pairs] = u8(colourOf[j]);
-            const u32 apart = DxtDistance(search.candidate[lo], search.candidate[hi]);
-            if (apart > spread) {
-                spread = apart;
-                farthest = pairs;
-            }
-            ++pairs;
-        }
-    }
-    u32 bestPlace = farthest;
-    u32 best = DxtMeasure(search, pairA[farthest], pairB[farthest], transparent, kDxtPassed - 1);
-    for (u32 k = 0; k < pairs; ++k) {
-        if (k == farthest) continue;
-        // An earlier place wins a tie; a later one must do better.
-        if (k > bestPlace && best == 0) break;
-        const u32 limit = k < bestPlace ? best : best - 1;
-        const u32 error = DxtMeasure(search, pairA[k], pairB[k], transparent, limit);
-        if (error != kDxtPassed) {
-            best = error;
-            bestPlace = k;
-        }
-    }
-    TryEndPoints(pixels, pitch, search.candidate[pairA[bestPlace]], search.candidate[pairB[bestPlace]], transparent,
-                 out, std::numeric_limits<u32>::max());
-}
-
-u32 TryEndPoints(const u32* pixels, u32 pitch, u32 a, u32 b, bool transparent, u8* out, u32 limit) {
-    u16 ea = Dxt565(a), eb = Dxt565(b);
-    if (ea == eb) {
-        if (eb != 0) {
-            --eb;
-        } else {
-            ++ea;
-        }
-    }
-    if ((ea < eb) != transparent) {
-        const u16 t = ea;
-        ea = eb;
-        eb = t;
-        const u32 c = a;
-        a = b;
-        b = c;
-    }
-    u32 palette[4];
-    palette[0] = a;
-    palette[1] = b;
-    if (transparent) {
-        palette[2] = DxtBlend(a, b, 1, 1, 2);
-        palette[3] = 0;
-    } else {
-        palette[2] = DxtBlend(a, b, 2, 1, 3);
-        palette[3] = DxtBlend(a, b, 1, 2, 3);
-    }
-    const u32 choices = transparent ? 3 : 4;
+    u16 e0 = Quantise(t, block.r[hiAt], block.g[hiAt], block.b[hiAt]);
+    u16 e1 = Quantise(t, block.r[loAt], block.g[loAt], block.b[loAt]);
     u32 indices = 0;
-    u32 error = 0;
-    for (u32 i = 0; i < 16; ++i) {
-        const u32 pixel = DxtRow(pixels, pitch, i / 4)[i % 4];
-        const u32 alpha = DxtByte(pixel, 3);
-        u32 index = 3;
-        if (!(transparent && alpha < 128)) {
-            u32 nearest = DxtDistance(pixel, palette[0]);
-            index = 0;
-            for (u32 k = 1; k < choices; ++k) {
-                const u32 d = DxtDistance(pixel, palette[k]);
-                if (d < nearest) {
-                    nearest = d;
-                    index = k;
-                }
-            }
-            error += alpha * nearest;
-            if (error > limit) return limit;
+    u32 error = NearestIndices(block, e0, e1, &indices);
+    if (e0 == e1 && error > 0) {
+        // The colours lie within one level: the pair that meets their mean on
+        // entry 2 puts the other entries a level's fraction to either side.
+        i32 sum[3] = {0, 0, 0};
+        for (u32 i = 0; i < 16; ++i) {
+            if (block.skip >> i & 1) continue;
+            sum[0] += block.r[i];
+            sum[1] += block.g[i];
+            sum[2] += block.b[i];
         }
-        indices |= index << (2 * i);
+        const i32 n = i32(block.counted);
+        const u32 r = u32((sum[0] + n / 2) / n), g = u32((sum[1] + n / 2) / n), b = u32((sum[2] + n / 2) / n);
+        const LevelPair* r5 = block.threeColour ? t.half5 : t.third5;
+        const LevelPair* g6 = block.threeColour ? t.half6 : t.third6;
+        const u16 f0 = Word565(r5[r].a, g6[g].a, r5[b].a), f1 = Word565(r5[r].b, g6[g].b, r5[b].b);
+        u32 trial = 0;
+        const u32 trialError = NearestIndices(block, f0, f1, &trial);
+        if (trialError < error) e0 = f0, e1 = f1, indices = trial, error = trialError;
     }
-    LeBytes::StoreU16(out, ea);
-    LeBytes::StoreU16(out + 2, eb);
-    LeBytes::StoreU32(out + 4, indices);
-    return error;
+    // Refinement: the least-squares end points of the chosen indices, kept
+    // while they lower the error.
+    for (int round = 0; round < 2 && error > 0; ++round) {
+        u16 f0 = 0, f1 = 0;
+        if (!LeastSquaresEndPoints(block, indices, &f0, &f1)) break;
+        if (f0 == e0 && f1 == e1) break;
+        u32 trial = 0;
+        const u32 trialError = NearestIndices(block, f0, f1, &trial);
+        if (trialError >= error) break;
+        e0 = f0, e1 = f1, indices = trial, error = trialError;
+    }
+    WriteColourBlock(block, e0, e1, indices, out);
 }
 
 void AlphaPalette(u32 a0, u32 a1, u8 out[8]) {
@@ -276,8 +472,34 @@ void AlphaPalette(u32 a0, u32 a1, u8 out[8]) {
 }
 
 void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
-    u32 alpha[16];
+    u8 alpha[16];
     u32 zeros = 0, fulls = 0, low = 255, high = 0;
+#if defined(__SSE2__)
+    __m128i rows[4];
+    for (u32 row = 0; row < 4; ++row) {
+        rows[row] = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(DxtRow(pixels, pitch, row))), 24);
+    }
+    const __m128i values = _mm_packus_epi16(_mm_packs_epi32(rows[0], rows[1]), _mm_packs_epi32(rows[2], rows[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(alpha), values);
+    const __m128i isZero = _mm_cmpeq_epi8(values, _mm_setzero_si128());
+    const __m128i isFull = _mm_cmpeq_epi8(values, _mm_set1_epi8(-1));
+    zeros = u32(_mm_movemask_epi8(isZero));  // a bit for each (only whether any counts)
+    fulls = u32(_mm_movemask_epi8(isFull));
+    // The range without 0 and 255: those count as 255 for the least, 0 for
+    // the most.
+    __m128i least = _mm_or_si128(values, isZero);
+    __m128i most = _mm_andnot_si128(isFull, values);
+    for (int step = 0; step < 4; ++step) {
+        const __m128i l = step == 0 ? _mm_srli_si128(least, 8) : step == 1 ? _mm_srli_si128(least, 4)
+                        : step == 2 ? _mm_srli_si128(least, 2) : _mm_srli_si128(least, 1);
+        const __m128i m = step == 0 ? _mm_srli_si128(most, 8) : step == 1 ? _mm_srli_si128(most, 4)
+                        : step == 2 ? _mm_srli_si128(most, 2) : _mm_srli_si128(most, 1);
+        least = _mm_min_epu8(least, l);
+        most = _mm_max_epu8(most, m);
+    }
+    low = u32(_mm_cvtsi128_si32(least)) & 0xFF;
+    high = u32(_mm_cvtsi128_si32(most)) & 0xFF;
+#else
     for (u32 i = 0; i < 16; ++i) {
         alpha[i] = DxtByte(DxtRow(pixels, pitch, i / 4)[i % 4], 3);
         if (alpha[i] == 0) {
@@ -289,6 +511,9 @@ void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
             if (alpha[i] > high) high = alpha[i];
         }
     }
+#endif
+    // The end points: the range of the values between 0 and 255, in the
+    // six-value mode (which has 0 and 255 besides) when the block has either.
     u32 a0, a1;
     if (low < high) {
         if (zeros || fulls) {
@@ -310,20 +535,37 @@ void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
     }
     u8 entries[8];
     AlphaPalette(a0, a1, entries);
-    u64 bits = 0;
-    for (u32 i = 0; i < 16; ++i) {
-        const i32 a = i32(alpha[i]);
-        u32 choice = 0;
-        i32 nearest = a > entries[0] ? a - entries[0] : entries[0] - a;
-        for (u32 k = 7; nearest != 0 && k >= 1; --k) {
-            const i32 d = a > entries[k] ? a - entries[k] : entries[k] - a;
-            if (d < nearest) {
-                nearest = d;
-                choice = k;
-            }
-        }
-        bits |= u64(choice) << (3 * i);
+    // Each value's nearest entry, entry 0 first, then 7 down to 1 (the first
+    // of equals kept).
+    u8 choice[16];
+#if defined(__SSE2__)
+    auto distance = [&](u8 entry) {
+        const __m128i e = _mm_set1_epi8(char(entry));
+        return _mm_or_si128(_mm_subs_epu8(values, e), _mm_subs_epu8(e, values));
+    };
+    __m128i best = distance(entries[0]);
+    __m128i index = _mm_setzero_si128();
+    for (u32 k = 7; k >= 1; --k) {
+        const __m128i d = distance(entries[k]);
+        const __m128i nearer = _mm_cmpeq_epi8(_mm_subs_epu8(best, d), _mm_setzero_si128());  // best <= d
+        best = _mm_min_epu8(best, d);
+        index = _mm_or_si128(_mm_and_si128(nearer, index), _mm_andnot_si128(nearer, _mm_set1_epi8(char(k))));
     }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(choice), index);
+#else
+    for (u32 i = 0; i < 16; ++i) {
+        const i32 a = alpha[i];
+        u32 k0 = 0;
+        i32 nearest = a > entries[0] ? a - entries[0] : entries[0] - a;
+        for (u32 k = 7; k >= 1; --k) {
+            const i32 d = a > entries[k] ? a - entries[k] : entries[k] - a;
+            if (d < nearest) nearest = d, k0 = k;
+        }
+        choice[i] = u8(k0);
+    }
+#endif
+    u64 bits = 0;
+    for (u32 i = 0; i < 16; ++i) bits |= u64(choice[i]) << (3 * i);
     out[0] = u8(a0);
     out[1] = u8(a1);
     for (u32 i = 0; i < 6; ++i) out[2 + i] = u8(bits >> (8 * i));
@@ -333,16 +575,14 @@ void DecodeBlock(u32* pixels, u32 pitch, const u8* block, i32 alphaMode) {
     const u8* colour = alphaMode == 0 ? block : block + 8;
     const u16 e0 = LeBytes::LoadU16(colour), e1 = LeBytes::LoadU16(colour + 2);
     const u32 indices = LeBytes::LoadU32(colour + 4);
+    i32 entries[4][3];
+    const bool threeColour = e0 <= e1 && alphaMode == 0;
+    PaletteOf(e0, e1, threeColour, entries);
     u32 palette[4];
-    palette[0] = DxtFrom565(e0);
-    palette[1] = DxtFrom565(e1);
-    if (e0 > e1 || alphaMode != 0) {
-        palette[2] = DxtBlend(palette[0], palette[1], 2, 1, 3);
-        palette[3] = DxtBlend(palette[0], palette[1], 1, 2, 3);
-    } else {
-        palette[2] = DxtBlend(palette[0], palette[1], 1, 1, 2);
-        palette[3] = 0;
+    for (int k = 0; k < 4; ++k) {
+        palette[k] = u32(entries[k][0]) | u32(entries[k][1]) << 8 | u32(entries[k][2]) << 16 | 0xFF000000u;
     }
+    if (threeColour) palette[3] = 0;
     u8 alphas[8];
     u64 alphaBits = 0;
     if (alphaMode == 2) {

@@ -10,13 +10,23 @@
 
 namespace DXT {
 
+//
+// The encoder is one for every use (textures the tools write and liveries
+// the game builds while it runs): a block of one colour takes the end points
+// whose blend meets it exactly; any other takes its two colours lying
+// farthest apart along its principal axis, refined by least squares on the
+// chosen indices while that lowers the error, each pixel taking its nearest
+// palette entry. In DXT1 a pixel of alpha below 128 makes the block a
+// three-colour one with that pixel transparent (index 3).
 void EncodeBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode);
 void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode);
-// The error of encoding the block with colours a and b as end points, or
-// limit once the running error passes it; writes the block when it finishes.
-u32 TryEndPoints(const u32* pixels, u32 pitch, u32 a, u32 b, bool transparent, u8* out, u32 limit);
+// The interpolated alpha block: the range of the values other than 0 and
+// 255, in the six-value mode when the block has either, each value taking
+// its nearest entry.
 void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out);
 void AlphaPalette(u32 a0, u32 a1, u8 out[8]);
+// Decodes as the hardware does: end points widened by repeating their high
+// bits, blends truncated.
 void DecodeBlock(u32* pixels, u32 pitch, const u8* block, i32 alphaMode);
 // Converts count DXT1 blocks to DXT5 blocks (16 bytes each).
 void ConvertDXT1ToDXT5(const u8* dxt1, u8* dxt5, u32 count);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/video/yuv_to_565.h"
+
 namespace Plat {
 
 namespace {
@@ -135,8 +137,6 @@ bool ReadStreams(Movie& m, const std::uint8_t* data, std::size_t size, std::stri
     return true;
 }
 
-std::uint8_t Clamp8(int v) { return std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
-
 }  // namespace
 
 Movie* OpenMovieBytes(const std::uint8_t* data, std::size_t size, std::string* error) {
@@ -222,25 +222,8 @@ void CopyFrameRgb565(const Movie* m, std::uint8_t* destination, std::uint32_t pi
     const th_img_plane& vp = m->picture[2];
     if (yp.width <= 0 || up.width <= 0) return;
     const int xShift = up.width < yp.width ? 1 : 0, yShift = up.height < yp.height ? 1 : 0;
-    for (std::uint32_t y = 0; y < h; ++y) {
-        const std::uint32_t sy = t.pic_y + y;
-        const unsigned char* yRow = yp.data + std::ptrdiff_t(sy) * yp.stride;
-        const unsigned char* uRow = up.data + std::ptrdiff_t(sy >> yShift) * up.stride;
-        const unsigned char* vRow = vp.data + std::ptrdiff_t(sy >> yShift) * vp.stride;
-        std::uint8_t* out = destination + std::size_t(y) * pitch;
-        for (std::uint32_t x = 0; x < w; ++x) {
-            const std::uint32_t sx = t.pic_x + x;
-            // Video-range BT.601 in 16.16 fixed point.
-            const int c = 298 * (int(yRow[sx]) - 16);
-            const int d = int(uRow[sx >> xShift]) - 128, e = int(vRow[sx >> xShift]) - 128;
-            const std::uint8_t r = Clamp8((c + 409 * e + 128) >> 8);
-            const std::uint8_t g = Clamp8((c - 100 * d - 208 * e + 128) >> 8);
-            const std::uint8_t b = Clamp8((c + 516 * d + 128) >> 8);
-            const std::uint16_t pixel = std::uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-            out[2 * x] = std::uint8_t(pixel & 0xFF);
-            out[2 * x + 1] = std::uint8_t(pixel >> 8);
-        }
-    }
+    YuvToRgb565({yp.data, yp.stride}, {up.data, up.stride}, {vp.data, vp.stride}, t.pic_x, t.pic_y, w, h, xShift,
+                yShift, destination, pitch);
 }
 
 void NextFrame(Movie* m, bool wrap) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/files/le_bytes.h"
-#include "graphics/dxt_fast_encode.h"
+#include "graphics/dxt_codec.h"
 #include "graphics/texture_settings.h"
 
 namespace Livery {
@@ -119,7 +119,7 @@ void DrawGlyph(const GlyphPlacement& g, i32 level, i32 blockX, i32 blockY, const
 void StoreDecoded(const u32 texels[16], u32 format, i32 columns, i32 rows, u8* out, i32 pitch) {
     using namespace TextureSettings;
     if (format == kDxt1 || format == kDxt5) {
-        DXT::EncodeBlockFast(texels, 16, out, format == kDxt5 ? 2 : 0);
+        DXT::EncodeBlock(texels, 16, out, format == kDxt5 ? 2 : 0);
         return;
     }
     for (i32 y = 0; y < rows; ++y) {

@@ -8,7 +8,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/camera.h"
 #include "graphics/device.h"
-#include "graphics/dxt_fast_encode.h"
+#include "graphics/dxt_codec.h"
 #include "graphics/dynamic_vertices.h"
 #include "graphics/material_state.h"
 #include "graphics/render_flags.h"
@@ -398,7 +398,7 @@ void CopyLogoBack(RenderTarget* work, Texture* texture, const LogoArea& left, co
                 for (i32 x = r[0]; x + 4 <= r[2]; x += 4) {
                     u8* out = static_cast<u8*>(locked.pBits) + size_t(y / 4) * size_t(locked.Pitch) +
                               size_t(x / 4) * (dxt5 ? 16 : 8);
-                    DXT::EncodeBlockFast(&picture[size_t(y) * size_t(w) + size_t(x)], u32(w) * 4, out, dxt5 ? 2 : 0);
+                    DXT::EncodeBlock(&picture[size_t(y) * size_t(w) + size_t(x)], u32(w) * 4, out, dxt5 ? 2 : 0);
                 }
             }
         }

@@ -1,7 +1,8 @@
 // The DXT block codec: the block cases of the encoder (one colour, two
-// colours, 1-bit alpha, alpha blocks and ramps), the decoder's palettes, the
-// DXT1 to DXT5 conversion, the fast encoder against the plain exhaustive
-// search it stands for, and our blocks through an independent decoder.
+// colours, gradients, 1-bit alpha, alpha blocks and ramps), the decoder's
+// palettes, the DXT1 to DXT5 conversion, the encoder against the plain
+// search of the block's own colours, and our blocks through an independent
+// decoder.
 #include <gtest/gtest.h>
 #include <squish.h>
 
@@ -36,34 +37,102 @@ u32 AlphaIndexOf(const u8* alphaBlock, u32 pixel) {
     return u32(bits >> (3 * pixel)) & 7;
 }
 
-TEST(DxtCodec, OneColourBlockTakesTheTieRule) {
-    const Block block = Filled(Rgba(200, 100, 50, 255));
-    u8 out[8];
-    DXT::EncodeBlock(block.pixels, 16, out, 0);
-    EXPECT_EQ(LeBytes::LoadU16(out), 0xCB26);
-    EXPECT_EQ(LeBytes::LoadU16(out + 2), 0xCB25);
-    EXPECT_EQ(LeBytes::LoadU32(out + 4), 0u);
-
-    // Black: both end points 0, so colour0 rises to 1 instead.
-    const Block black = Filled(Rgba(0, 0, 0, 255));
-    DXT::EncodeBlock(black.pixels, 16, out, 0);
-    EXPECT_EQ(LeBytes::LoadU16(out), 1);
-    EXPECT_EQ(LeBytes::LoadU16(out + 2), 0);
-    EXPECT_EQ(LeBytes::LoadU32(out + 4), 0u) << "colour0 is measured as the black it came from";
+// The squared RGB error of the block's pixels of alpha 128 and more once
+// decoded (in DXT1 the others are transparent).
+u32 DecodedError(const Block& block, const u8* encoded, i32 mode) {
+    u32 decoded[16];
+    DXT::DecodeBlock(decoded, 16, encoded, mode);
+    u32 sum = 0;
+    for (u32 i = 0; i < 16; ++i) {
+        if (mode == 0 && ChannelOf(block.pixels[i], 3) < 128) continue;
+        for (int c = 0; c < 3; ++c) {
+            const i32 d = i32(ChannelOf(block.pixels[i], c)) - i32(ChannelOf(decoded[i], c));
+            sum += u32(d * d);
+        }
+    }
+    return sum;
 }
 
-TEST(DxtCodec, TwoColourBlockDecodesToItsEndPoints) {
-    Block block;
-    const u32 red = Rgba(248, 0, 0, 255), blue = Rgba(0, 0, 248, 255);
-    for (u32 i = 0; i < 16; ++i) block.pixels[i] = (i % 4) < 2 ? red : blue;
-    u8 out[8];
-    DXT::EncodeBlock(block.pixels, 16, out, 0);
-    EXPECT_GT(LeBytes::LoadU16(out), LeBytes::LoadU16(out + 2)) << "opaque: four colours";
-    u32 decoded[16];
-    DXT::DecodeBlock(decoded, 16, out, 0);
-    for (u32 i = 0; i < 16; ++i) {
-        EXPECT_EQ(decoded[i], (i % 4) < 2 ? Rgba(31 * 255 / 31, 0, 0, 255) : Rgba(0, 0, 255, 255)) << i;
+struct ColourCase {
+    const char* what;
+    std::vector<u32> pixels;  // repeated over the 16 pixels
+    u16 e0, e1;               // expected end points (both 0: not checked)
+    u32 indices;
+    u32 maxError;  // summed squared error once decoded
+};
+
+TEST(DxtCodec, ColourBlocksRoundTrip) {
+    const u32 grey85 = Rgba(85, 85, 85, 255), grey170 = Rgba(170, 170, 170, 255);
+    const ColourCase cases[] = {
+        {"one colour on the 5:6:5 grid: equal end points, entry 0", {Rgba(255, 0, 0, 255)}, 0xF800, 0xF800, 0, 0},
+        {"black", {Rgba(0, 0, 0, 255)}, 0, 0, 0, 0},
+        {"one colour off the grid: levels 25 and 24 meet red 200 a third of the way", {Rgba(200, 0, 0, 255)}, 0xC800,
+         0xC000, 0xFFFFFFFFu, 0},
+        {"two colours on the grid", {Rgba(255, 0, 0, 255), Rgba(0, 0, 255, 255)}, 0xF800, 0x001F, 0x44444444u, 0},
+        {"white to black in four steps: the palette itself",
+         {Rgba(255, 255, 255, 255), grey170, grey85, Rgba(0, 0, 0, 255)}, 0xFFFF, 0x0000, 0x78787878u, 0},
+        {"two colours off the grid", {Rgba(40, 80, 120, 255), Rgba(8, 8, 8, 255)}, 0, 0, 0, 16 * 3 * 4},
+    };
+    for (const ColourCase& c : cases) {
+        Block block;
+        for (u32 i = 0; i < 16; ++i) block.pixels[i] = c.pixels[i % c.pixels.size()];
+        for (i32 mode : {0, 2}) {
+            u8 out[16];
+            DXT::EncodeBlock(block.pixels, 16, out, mode);
+            const u8* colour = mode == 0 ? out : out + 8;
+            if (c.e0 || c.e1) {
+                EXPECT_EQ(LeBytes::LoadU16(colour), c.e0) << c.what;
+                EXPECT_EQ(LeBytes::LoadU16(colour + 2), c.e1) << c.what;
+                EXPECT_EQ(LeBytes::LoadU32(colour + 4), c.indices) << c.what;
+            }
+            EXPECT_GE(LeBytes::LoadU16(colour), LeBytes::LoadU16(colour + 2)) << c.what << ": opaque, four colours";
+            EXPECT_LE(DecodedError(block, out, mode), c.maxError) << c.what << " mode " << mode;
+        }
     }
+}
+
+// The nearest any pair of levels comes to v on palette entry 2: a third of
+// the way (four colours) or half way (three), blends truncated.
+i32 NearestBlend(u32 v, u32 bits, bool thirds) {
+    i32 best = 256;
+    for (u32 a = 0; a < (1u << bits); ++a) {
+        for (u32 b = 0; b < (1u << bits); ++b) {
+            const i32 ea = i32(bits == 5 ? (a << 3 | a >> 2) : (a << 2 | a >> 4));
+            const i32 eb = i32(bits == 5 ? (b << 3 | b >> 2) : (b << 2 | b >> 4));
+            best = std::min(best, std::abs((thirds ? (2 * ea + eb) / 3 : (ea + eb) / 2) - i32(v)));
+        }
+    }
+    return best;
+}
+
+TEST(DxtCodec, OneColourBlocksComeAsNearAsAnyPair) {
+    // Every level in every channel, opaque (a third of the way) and with a
+    // transparent pixel (half way): as near as any pair of end points comes,
+    // which for most levels is exact.
+    u32 exact = 0;
+    for (u32 v = 0; v < 256; ++v) {
+        const u32 colour = Rgba(v, 255 - v, (v * 7) & 255, 255);
+        for (bool thirds : {true, false}) {
+            Block block = Filled(colour);
+            if (!thirds) block.pixels[9] = Rgba(0, 0, 0, 0);
+            u8 out[8];
+            DXT::EncodeBlock(block.pixels, 16, out, 0);
+            u32 decoded[16];
+            DXT::DecodeBlock(decoded, 16, out, 0);
+            const u32 bits[3] = {5, 6, 5};
+            for (int c = 0; c < 3; ++c) {
+                const u32 want = ChannelOf(colour, c);
+                const i32 got = i32(ChannelOf(decoded[0], c));
+                ASSERT_EQ(std::abs(got - i32(want)), NearestBlend(want, bits[c], thirds))
+                    << "level " << want << " channel " << c << (thirds ? " (thirds)" : " (halves)");
+                exact += got == i32(want);
+            }
+            if (!thirds) {
+                ASSERT_EQ(IndexOf(out, 9), 3u);
+            }
+        }
+    }
+    EXPECT_GT(exact, 256u * 6 / 2);
 }
 
 TEST(DxtCodec, OneBitAlphaBlockUsesThreeColoursAndTransparent) {
@@ -72,7 +141,7 @@ TEST(DxtCodec, OneBitAlphaBlockUsesThreeColoursAndTransparent) {
     block.pixels[6] = Rgba(8, 8, 8, 255);
     u8 out[8];
     DXT::EncodeBlock(block.pixels, 16, out, 0);
-    EXPECT_LT(LeBytes::LoadU16(out), LeBytes::LoadU16(out + 2));
+    EXPECT_LE(LeBytes::LoadU16(out), LeBytes::LoadU16(out + 2));
     EXPECT_EQ(IndexOf(out, 5), 3u);
     for (u32 i = 0; i < 16; ++i) {
         if (i != 5) {
@@ -82,11 +151,9 @@ TEST(DxtCodec, OneBitAlphaBlockUsesThreeColoursAndTransparent) {
     u32 decoded[16];
     DXT::DecodeBlock(decoded, 16, out, 0);
     EXPECT_EQ(decoded[5], 0u);
-    // The transparent pixel costs nothing: the two colours are met exactly in
+    // The transparent pixel costs nothing: the two colours are met within
     // their 5:6:5 precision.
-    EXPECT_EQ(DXT::TryEndPoints(block.pixels, 16, Rgba(40, 80, 120, 0), Rgba(8, 8, 8, 0), true, out,
-                                std::numeric_limits<u32>::max()),
-              0u);
+    EXPECT_LE(DecodedError(block, out, 0), 15u * 3 * 4 * 4);
     // Alpha 127 is transparent, 128 is not.
     block.pixels[5] = Rgba(40, 80, 120, 128);
     DXT::EncodeBlock(block.pixels, 16, out, 0);
@@ -94,6 +161,10 @@ TEST(DxtCodec, OneBitAlphaBlockUsesThreeColoursAndTransparent) {
     block.pixels[5] = Rgba(40, 80, 120, 127);
     DXT::EncodeBlock(block.pixels, 16, out, 0);
     EXPECT_LT(LeBytes::LoadU16(out), LeBytes::LoadU16(out + 2));
+    // Every pixel transparent.
+    DXT::EncodeBlock(Filled(Rgba(9, 9, 9, 3)).pixels, 16, out, 0);
+    DXT::DecodeBlock(decoded, 16, out, 0);
+    for (u32 i = 0; i < 16; ++i) EXPECT_EQ(decoded[i], 0u) << i;
 }
 
 struct AlphaCase {
@@ -213,36 +284,96 @@ Block RandomBlock(BlockRandom& random, u32 kind) {
     return block;
 }
 
-// The colour encoder as the plain search: every pair of the block's own
-// colours, i from 0 to 14 and j from 15 down, each tried in full.
-void PlainColourSearch(const u32* pixels, u8* out, i32 alphaMode) {
+// The error of the best pair of the block's own colours (in 5:6:5, each
+// pixel on its nearest palette entry): the plain search the encoder must do
+// no worse than on the whole.
+u32 PlainPairSearchError(const Block& block, i32 mode) {
     bool transparent = false;
-    for (u32 i = 0; i < 16; ++i) transparent |= alphaMode == 0 && ChannelOf(pixels[i], 3) < 128;
+    for (u32 i = 0; i < 16; ++i) transparent |= mode == 0 && ChannelOf(block.pixels[i], 3) < 128;
     u32 best = std::numeric_limits<u32>::max();
-    u8 trial[8] = {};
-    for (u32 i = 0; i < 15; ++i) {
-        for (u32 j = 15; j > i; --j) {
-            const u32 error = DXT::TryEndPoints(pixels, 16, pixels[i] & 0x00F8FCF8u, pixels[j] & 0x00F8FCF8u,
-                                                transparent, trial, best);
-            if (error < best) {
-                best = error;
-                for (u32 k = 0; k < 8; ++k) out[k] = trial[k];
+    for (u32 i = 0; i < 16; ++i) {
+        for (u32 j = 0; j < 16; ++j) {
+            auto word = [](u32 p) { return u16((ChannelOf(p, 0) >> 3) << 11 | (ChannelOf(p, 1) >> 2) << 5 | ChannelOf(p, 2) >> 3); };
+            u16 e0 = word(block.pixels[i]), e1 = word(block.pixels[j]);
+            if ((e0 > e1) == transparent || e0 == e1) continue;
+            u8 trial[16] = {255, 255};
+            u8* colour = mode == 0 ? trial : trial + 8;
+            LeBytes::StoreU16(colour, e0);
+            LeBytes::StoreU16(colour + 2, e1);
+            u32 palette[16];
+            LeBytes::StoreU32(colour + 4, 0xE4E4E4E4u);
+            DXT::DecodeBlock(palette, 16, trial, mode);
+            u32 indices = 0, error = 0;
+            for (u32 p = 0; p < 16; ++p) {
+                const u32 pixel = block.pixels[p];
+                if (transparent && ChannelOf(pixel, 3) < 128) {
+                    indices |= 3u << (2 * p);
+                    continue;
+                }
+                u32 nearest = std::numeric_limits<u32>::max();
+                for (u32 k = 0; k < (transparent ? 3u : 4u); ++k) {
+                    u32 d = 0;
+                    for (int c = 0; c < 3; ++c) {
+                        const i32 e = i32(ChannelOf(pixel, c)) - i32(ChannelOf(palette[k], c));
+                        d += u32(e * e);
+                    }
+                    nearest = std::min(nearest, d);
+                }
+                error += nearest;
+            }
+            best = std::min(best, error);
+        }
+    }
+    return best;
+}
+
+TEST(DxtCodec, NoWorseThanThePlainPairSearch) {
+    BlockRandom random{12345};
+    u64 ours = 0, plain = 0;
+    for (u32 n = 0; n < 1200; ++n) {
+        const Block block = RandomBlock(random, n);
+        for (i32 mode : {0, 2}) {
+            u8 out[16];
+            DXT::EncodeBlock(block.pixels, 16, out, mode);
+            const u32 error = DecodedError(block, out, mode);
+            const u32 pairs = PlainPairSearchError(block, mode);
+            ours += error;
+            if (pairs != std::numeric_limits<u32>::max()) plain += pairs;
+            // Blocks of few colours: exact where the pair search is.
+            if (n % 4 == 1 && pairs == 0) {
+                ASSERT_EQ(error, 0u) << "block " << n << " mode " << mode;
             }
         }
     }
+    EXPECT_LT(ours, plain) << "ours " << ours << ", pair search " << plain;
 }
 
-TEST(DxtCodec, FastEncoderWritesThePlainSearchsBlocks) {
-    BlockRandom random{12345};
-    for (u32 n = 0; n < 3000; ++n) {
-        const Block block = RandomBlock(random, n);
-        for (i32 mode : {0, 2}) {
-            u8 fast[8], plain[8];
-            DXT::EncodeColourBlock(block.pixels, 16, fast, mode);
-            PlainColourSearch(block.pixels, plain, mode);
-            ASSERT_EQ(std::vector<u8>(fast, fast + 8), std::vector<u8>(plain, plain + 8))
-                << "block " << n << " alpha mode " << mode;
+TEST(DxtCodec, GradientsDecodeNearTheirLine) {
+    // Ramps along one channel and across all three: within a tenth of the
+    // best pair of the block's own colours, and within the error four palette
+    // entries evenly over the ramp leave (a twelfth of the squared step).
+    const struct {
+        i32 from[3], to[3];
+    } ramps[] = {
+        {{0, 0, 0}, {255, 0, 0}},
+        {{0, 0, 0}, {0, 255, 0}},
+        {{30, 60, 90}, {90, 150, 30}},
+        {{250, 10, 128}, {10, 250, 128}},
+    };
+    for (const auto& ramp : ramps) {
+        Block block;
+        for (u32 i = 0; i < 16; ++i) {
+            u32 c[3];
+            for (int k = 0; k < 3; ++k) c[k] = u32(ramp.from[k] + (ramp.to[k] - ramp.from[k]) * i32(i) / 15);
+            block.pixels[i] = Rgba(c[0], c[1], c[2], 255);
         }
+        u8 out[8];
+        DXT::EncodeBlock(block.pixels, 16, out, 0);
+        const u32 error = DecodedError(block, out, 0);
+        EXPECT_LE(f64(error), f64(PlainPairSearchError(block, 0)) * 1.1) << ramp.from[0] << " " << ramp.from[1];
+        f64 step2 = 0;
+        for (int k = 0; k < 3; ++k) step2 += f64(ramp.to[k] - ramp.from[k]) * (ramp.to[k] - ramp.from[k]) / 9.0;
+        EXPECT_LE(f64(error), 16.0 * (step2 / 12.0) * 1.3 + 16 * 3 * 4) << ramp.from[0] << " " << ramp.from[1];
     }
 }
 
@@ -298,10 +429,8 @@ TEST(DxtCodec, Dxt1ConvertsToDxt5ThatDecodesTheSame) {
     EXPECT_EQ(std::vector<u8>(out, out + 16), std::vector<u8>(want, want + 16));
 }
 
-// libsquish's decoder widens 5:6:5 end points by repeating their high bits;
-// ours by x 255 / 31 (or 63), truncating. The two agree within one step in
-// every channel, take the same palette entry for every pixel, and agree
-// exactly on alpha.
+// libsquish's decoder, written apart from ours, decodes our blocks to the
+// same pixels.
 TEST(DxtCodec, OurBlocksDecodeAsAnIndependentDecoderDoes) {
     BlockRandom random{4242};
     const struct {
@@ -320,7 +449,7 @@ TEST(DxtCodec, OurBlocksDecodeAsAnIndependentDecoderDoes) {
             squish::Decompress(theirs, encoded, kind.squishFlags);
             for (u32 i = 0; i < 16; ++i) {
                 for (int c = 0; c < 3; ++c) {
-                    ASSERT_LE(std::abs(i32(ChannelOf(ours[i], c)) - i32(theirs[i * 4 + c])), 1)
+                    ASSERT_EQ(ChannelOf(ours[i], c), theirs[i * 4 + c])
                         << "block " << n << " mode " << kind.mode << " pixel " << i << " channel " << c;
                 }
                 ASSERT_EQ(ChannelOf(ours[i], 3), theirs[i * 4 + 3]) << "block " << n << " mode " << kind.mode;

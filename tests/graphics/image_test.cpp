@@ -182,7 +182,9 @@ TEST(ImageClasses, ADxtImagePadsItsCanvasToWholeBlocks) {
     // The second block is the pixel's colour padded across the block.
     u32 decoded[16];
     DXT::DecodeBlock(decoded, 16, blocks + 8, 0);
-    EXPECT_EQ(decoded[15] & 0xFFFFFF, 0x3165CDu);
+    // A three-colour block (the padding is transparent): half way between two
+    // levels meets red 200 no nearer than 201.
+    EXPECT_EQ(decoded[15] & 0xFFFFFF, 0x3163C9u);
 }
 
 TEST(ImageClasses, PremultipliedDxtPixelsAreDividedBackOnReading) {
