@@ -87,12 +87,12 @@ Built Make() {
         recipe.indexBuffers.push_back(parts[p].indices);
     }
     // The dash's own textures: dark grained plastic, and the screen's tint.
-    recipe.textures.push_back(TexWriter::MakeDesc(1, 64, 64, TexWriter::FullChain(64, 64),
+    recipe.textures.push_back(TexWriter::MakeFilteredDesc(1, 64, 64, TexWriter::FullChain(64, 64),
                                                 [](u32, u32, i32 x, i32 y, i32, i32) {
                                                     const u8 g = u8(40 + ((x * 7 + y * 13) % 9));
                                                     return TexWriter::Rgba{g, g, u8(g + 4), 255};
                                                 }));
-    recipe.textures.push_back(TexWriter::MakeDesc(2, 32, 32, TexWriter::FullChain(32, 32),
+    recipe.textures.push_back(TexWriter::MakeFilteredDesc(2, 32, 32, TexWriter::FullChain(32, 32),
                                                 [](u32, u32, i32, i32 y, i32, i32 h) {
                                                     return TexWriter::Rgba{60, 70, 90, u8(60 + 120 * y / h)};
                                                 }));

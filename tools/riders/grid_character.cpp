@@ -165,7 +165,7 @@ ClipEncoder::Clip Idle(u32 index) { return ClipRecipe::Build(Skeleton(), &Find, 
 
 TexWriter::TexDesc Texture(u32 outfit) {
     const Outfit o = OutfitOf(outfit);
-    return TexWriter::MakeDesc(1, 64, 64, TexWriter::FullChain(64, 64), [=](u32, u32, i32 x, i32, i32 w, i32) {
+    return TexWriter::MakeFilteredDesc(1, 64, 64, TexWriter::FullChain(64, 64), [=](u32, u32, i32 x, i32, i32 w, i32) {
         const u32 strip = u32((f32(x) + 0.5f) / f32(w) * BodyMesh::kStrips);
         return MaterialColour(o, strip);
     });
