@@ -193,6 +193,9 @@ bool DecodeLevels(const std::vector<u8>& bytes, std::vector<Pixels>* levels) {
 f32 MipDrift(const std::vector<Pixels>& levels) {
     f32 worst = 0.0f;
     for (size_t l = 1; l < levels.size(); ++l) {
+        // Below 16 x 16 one DXT block holds a quarter of the level and more
+        // colours than its four: what it keeps says nothing of the filter.
+        if (levels[l].w < 16 || levels[l].h < 16) continue;
         const Pixels filtered = BoxFilter(levels[l - 1], levels[l].w, levels[l].h);
         u64 sum[4] = {};
         for (size_t i = 0; i < filtered.texels.size(); ++i) {
@@ -203,7 +206,7 @@ f32 MipDrift(const std::vector<Pixels>& levels) {
             sum[2] += u64(std::abs(i32(a.b) - i32(b.b)));
             sum[3] += u64(std::abs(i32(a.a) - i32(b.a)));
         }
-        for (u64 s : sum) worst = std::max(worst, f32(s) / f32(std::max<size_t>(1, filtered.texels.size())));
+        for (u64 s : sum) worst = std::max(worst, f32(s) / f32(filtered.texels.size()));
     }
     return worst;
 }

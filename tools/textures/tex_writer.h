@@ -64,8 +64,10 @@ Pixels BoxFilter(const Pixels& above, i32 w, i32 h);
 bool DecodeLevels(const std::vector<u8>& bytes, std::vector<Pixels>* levels);
 // How far each level lies from the box filter of the level above: the
 // largest, over the levels, of the mean absolute difference of a colour
-// channel (0..255), alpha included.
+// channel (0..255), alpha included, over the levels of 16 x 16 and more.
 f32 MipDrift(const std::vector<Pixels>& levels);
+// The drift a filtered chain stays under through DXT's rounding.
+constexpr f32 kMipTolerance = 10.0f;
 // The whole file.
 std::vector<u8> Encode(const TexDesc& recipe);
 // Writes the file; false with *error set on failure.
