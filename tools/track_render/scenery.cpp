@@ -22,8 +22,10 @@ struct Draw {
     u32 Below(u32 n) { return u32(Unit() * n) % n; }
 };
 
+// Vertex colours are doubled when drawn: half the colour leaves the
+// texture as it is.
 void SetTint(TrackTriangle& t, const u8* tint) {
-    for (int k = 0; k < 3; ++k) t.tint[k] = tint[k];
+    for (int k = 0; k < 3; ++k) t.tint[k] = u8(tint[k] / 2);
 }
 
 // A wall quad: feet a0 and b0, tops a1 and b1, texture u0..u1 along and
@@ -236,6 +238,17 @@ struct Builder {
                      style.buildingTint, out3);
             }
         }
+        // A sponsor's board on the roof just past the start line.
+        if (first <= 2 && last >= 8) {
+            const int i = 2, j = 8;
+            const Vec3 a = GroundPoint(samples, frames, ground, i, SideSign(s) * (Offset(i, s, kRunEnd) + 2.0f));
+            const Vec3 b = GroundPoint(samples, frames, ground, j, SideSign(s) * (Offset(j, s, kRunEnd) + 2.0f));
+            const f32 foot = std::max(a.y, b.y) + kHeight;
+            const Vec3 a0(a.x, foot, a.z), b0(b.x, foot, b.z), up(0, 4.5f, 0);
+            const f32 v0 = style.billboardFirst * 0.25f + 0.01f, v1 = v0 + 0.23f;
+            Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 2.0f, v0, v1, style.buildingTint, Side(i, 1 - s));
+            Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 0.01f, v0, v0 + 0.01f, style.buildingTint, Side(i, s));
+        }
         // The control tower over the building's middle, set back.
         const int mid = ((first + last) / 2 + n) % n;
         const Vec3 at = GroundPoint(samples, frames, ground, mid, SideSign(s) * (Offset(mid, s, kRunEnd) + kDepth * 0.5f));
@@ -322,10 +335,7 @@ SceneryStyle StyleOf(const Circuit::GeneratedCircuit& c) {
     s.standKind = draw.Below(4);
     s.standHalfLength = 7 + draw.Below(6);
     s.standHeight = f32(draw.Between(5, 10));
-    static const u8 kColours[6][3] = {{80, 120, 255}, {255, 90, 80}, {255, 220, 90}, {110, 220, 120},
-                                      {240, 240, 240}, {190, 110, 230}};
-    const u32 colour = draw.Below(6);
-    for (int k = 0; k < 3; ++k) s.standTint[k] = kColours[colour][k];
+    s.standColour = draw.Below(4);
     static const u8 kBuildings[4][3] = {{255, 255, 255}, {255, 230, 200}, {210, 225, 255}, {235, 235, 215}};
     const u32 building = draw.Below(4);
     for (int k = 0; k < 3; ++k) s.buildingTint[k] = kBuildings[building][k];

@@ -26,7 +26,7 @@ struct SceneryStyle {
     u32 standKind = 0;          // 0 flat roof, 1 raked roof, 2 open terrace, 3 two stands
     u32 standHalfLength = 10;   // in samples either side of the start line
     f32 standHeight = 7;
-    u8 standTint[3] = {255, 255, 255};
+    u32 standColour = 0;        // the band of the stand's texture
     u8 buildingTint[3] = {255, 255, 255};
     f32 towerHeight = 20;
     u32 billboardFirst = 0;     // the first board's band of the billboard texture

@@ -106,6 +106,7 @@ void AddStand(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& ou
     constexpr f32 kDepth = 12, kGap = 3;
     const f32 kHeight = style.standHeight, kRoof = style.standHeight + 3;
     const size_t before = out.size();
+    f32 base0 = 1e30f;
     for (int k = -half; k < half; ++k) {
         // Two stands either side of a gap.
         if (style.standKind == 3 && k >= -2 && k < 2) continue;
@@ -130,6 +131,7 @@ void AddStand(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& ou
         // level down to the surrounding ground).
         const f32 base = std::min({front[0].y, front[1].y, back[0].y, back[1].y, f32(samples[size_t(i)].y),
                                    f32(samples[size_t(j)].y)});
+        base0 = std::min(base0, base);
         for (int e = 0; e < 2; ++e) {
             front[e].y = base;
             back[e].y = base;
@@ -161,9 +163,24 @@ void AddStand(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& ou
             out.push_back({{front[e], back[e] + top, front[e] + top}, kStandFramePart});
         }
     }
+    // The frame and the empty seats in the circuit's colour: its band of
+    // the stand's texture, along the stand in u, up the stand within the band.
+    const f32 band = f32(style.standColour) * 0.25f;
     for (size_t t = before; t < out.size(); ++t) {
-        if (out[t].kind == kCrowdPart) continue;
-        for (int k = 0; k < 3; ++k) out[t].tint[k] = style.standTint[k];
+        TrackTriangle& tri = out[t];
+        if (tri.kind == kCrowdPart) continue;
+        Vec3 n;
+        Vec3::Cross(n, tri.corners[1] - tri.corners[0], tri.corners[2] - tri.corners[0]);
+        const f32 len = Vec3::Length(n);
+        if (len > 0) n = n * (1.0f / len);
+        tri.ownCoords = true;
+        for (int k = 0; k < 3; ++k) {
+            const Vec3& p = tri.corners[k];
+            const f32 u = std::fabs(n.y) < 0.5f ? p.x * -n.z + p.z * n.x : p.x + p.z;
+            const f32 up = std::clamp((p.y - base0) / (kRoof + 3), 0.0f, 1.0f);
+            tri.coords[k][0] = u / 16;
+            tri.coords[k][1] = band + 0.01f + 0.23f * (1 - up);
+        }
     }
 }
 

@@ -63,7 +63,9 @@ struct TrackTriangle {
     Vec3 corners[3];
     TrackPartKind kind;
     // Texture coordinates of the corners when set (else projected from the
-    // world by the part's tile), and a colour the shade is multiplied by.
+    // world by the part's tile), and a colour the shade is multiplied by
+    // (vertex colours are doubled when drawn: 128 leaves a lit texture as
+    // it is, 255 lets the shade saturate as the surface's own parts do).
     bool ownCoords = false;
     f32 coords[3][2] = {};
     u8 tint[3] = {255, 255, 255};

@@ -145,7 +145,7 @@ std::vector<TexWriter::TexDesc> WeatherTextures(int weather) {
         const double n = TileNoise(u, v, 16, 3, 11) * 0.6 + TileNoise(u, v, 64, 1, 13) * 0.4;
         const u32 speck = (u32(x) * 73856093u) ^ (u32(y) * 19349663u);
         const double grain = double(speck % 97) / 96.0 - 0.5;
-        Rgba c = Mix(Rgba{64, 64, 68, 255}, Rgba{116, 114, 112, 255}, std::clamp(n + grain * 0.35, 0.0, 1.0));
+        Rgba c = Mix(Rgba{70, 70, 73, 255}, Rgba{108, 107, 105, 255}, std::clamp(n + grain * 0.45, 0.0, 1.0));
         if (wet) {
             // Darker, with pale puddle sheen where the noise is low.
             c = Scale(c, 0.6);
@@ -196,8 +196,13 @@ std::vector<TexWriter::TexDesc> WeatherTextures(int weather) {
         return Scale(head ? Rgba{225, 180, 150, 255} : shirt, light);
     }, kWrap);
     list[kStand] = MakeDesc(1, 128, 64, TexWriter::FullChain(128, 64), [=](u32, u32, i32, i32 y, i32, i32 h) {
-        const double fv = Along(y, h) * 8 - std::floor(Along(y, h) * 8);
-        return Scale(fv > 0.8 ? Rgba{90, 90, 95, 255} : Rgba{60, 90, 150, 255}, light);
+        // Four colours in bands (v), one a circuit's stand, each with two
+        // rows of seats.
+        static const Rgba kColours[4] = {{60, 90, 150, 255}, {170, 44, 40, 255}, {205, 175, 50, 255}, {60, 130, 80, 255}};
+        const double v = Along(y, h) * 4;
+        const int band = std::min(3, int(v));
+        const double fv = v * 2 - std::floor(v * 2);
+        return Scale(fv > 0.8 ? Rgba{90, 90, 95, 255} : kColours[band], light);
     }, kWrap);
     list[kFence] = Tiled(2, 64, [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         // Diagonal wire mesh; open between the wires.
