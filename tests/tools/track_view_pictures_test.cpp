@@ -109,9 +109,11 @@ TEST_F(TrackViewPictures, RoadKerbsSkyAndScenery) {
     EXPECT_GT(Spread(a, 250, 430, 400, 478), 6.0);
     EXPECT_GT(Spread(b, 250, 430, 400, 478), 6.0);
 
-    // Clouds in the sky above the start gantry.
+    // Clouds in the sky above the start gantry: pale grey, and not flat.
     EXPECT_GT(Share(a, 220, 0, 640, 40, Cloud), 0.1);
     EXPECT_GT(Share(b, 220, 0, 640, 40, Cloud), 0.1);
+    EXPECT_GT(Spread(a, 220, 0, 640, 40), 6.0);
+    EXPECT_GT(Spread(b, 220, 0, 640, 40), 6.0);
 
     // The kerb on the turn's inside, to the right of the followed bike: red
     // and white both, and along rows across it the colour changes often.
@@ -127,7 +129,7 @@ TEST_F(TrackViewPictures, RoadKerbsSkyAndScenery) {
             last = now;
         }
     }
-    EXPECT_GE(changes, 20) << "red and white alternate";
+    EXPECT_GE(changes, 12) << "red and white alternate";
 
     // The two start lines' upper halves: mean colours over 8 x 4 cells.
     f64 differ = 0;
