@@ -245,6 +245,15 @@ TEST_F(TrackRenderTest, TheLintCatchesEachBrokenFile) {
              }
          }),
          "no detail layer"},
+        {"a circuit without its trees", n + ".track",
+         mesh([](MeshWriter::MeshDesc& mesh) {
+             // Drawn from afar only: none at the nearest level.
+             for (MeshWriter::Part& part : mesh.groups[6].parts) {
+                 if (part.textures[0] != i16(-2 - kFoliage)) continue;
+                 for (MeshWriter::Set& set : part.sets) set.levels[2].clear();
+             }
+         }),
+         "triangles of trees"},
         {"a cut-short mesh", n + ".track", brokenSector.substr(0, 5000), "the mesh reader refuses it"},
         {"the detail flag lost", n + ".cloudy_textures",
          list([](std::vector<TexWriter::TexDesc>& s) { s[kDetail].flags &= u16(~kDetailFlag); }), "detail flag"},

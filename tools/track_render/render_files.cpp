@@ -47,7 +47,7 @@ const SharedRenderBytes& SharedBytes() {
         SharedRenderBytes b;
         for (int w = 0; w < kWeathers; ++w) {
             b.textureLists[w] = EncodeTextureList(WeatherTextures(w));
-            b.skies[w] = MeshWriter::Encode(SkyDome(w));
+            for (int k = 0; k < kSkyKinds; ++k) b.skies[k][w] = MeshWriter::Encode(SkyDome(w, k));
             b.skyColours[w] = EncodeSkyColour(w);
             b.bikeReflections[w] = TexWriter::Encode(SkyCube(w, kBikeCubeEdge));
             b.glassReflections[w] = TexWriter::Encode(SkyCube(w, kGlassCubeEdge));
@@ -69,7 +69,7 @@ std::vector<Circuit::CircuitFile> RenderFiles(const Circuit::GeneratedCircuit& c
     for (int w = 0; w < kWeathers; ++w) {
         const std::string word = kWeatherWords[w];
         files.push_back({n + "." + word + "_textures", shared.textureLists[w]});
-        files.push_back({word + ".sky", shared.skies[w]});
+        files.push_back({word + ".sky", shared.skies[c.row % kSkyKinds][w]});
         files.push_back({word + ".skycol", shared.skyColours[w]});
         files.push_back({word + ".bike_reflection", shared.bikeReflections[w]});
         files.push_back({word + ".glass_reflection", shared.glassReflections[w]});

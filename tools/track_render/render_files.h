@@ -9,9 +9,9 @@
 // and the files all circuits share below the data folder: the placed
 // objects' types ("instances/") and the effects' pictures ("misc/").
 //
-// What is the same for every circuit (the texture lists, skies, cube maps
-// and the blur set) is encoded once, before the circuits are made, and
-// its bytes written into each folder.
+// What is the same for every circuit (the texture lists, cube maps and the
+// blur set) and the few skies the circuits share are encoded once, before
+// the circuits are made, and their bytes written into each folder.
 #pragma once
 
 #include <string>
@@ -19,6 +19,7 @@
 
 #include "tools/circuit/circuit_generator.h"
 #include "tools/track_render/shade_field.h"
+#include "tools/track_render/sky.h"
 #include "tools/track_render/track_mesh.h"
 #include "tools/track_render/weather_textures.h"
 
@@ -26,7 +27,7 @@ namespace TrackRender {
 
 struct SharedRenderBytes {
     std::vector<u8> textureLists[kWeathers];
-    std::vector<u8> skies[kWeathers];
+    std::vector<u8> skies[kSkyKinds][kWeathers];
     std::vector<u8> skyColours[kWeathers];
     std::vector<u8> bikeReflections[kWeathers];
     std::vector<u8> glassReflections[kWeathers];

@@ -164,6 +164,36 @@ void CheckSectors(Lint& lint, const std::string& file, const Mesh& mesh) {
     }
 }
 
+// The scenery a circuit's start line is told apart by: triangles at the
+// nearest level of detail, counted by the texture they are drawn with.
+void CheckScenery(Lint& lint, const std::string& file, const Mesh& mesh, u32 textureCount) {
+    std::vector<i64> triangles(textureCount, 0);
+    for (i32 g = 0; g < mesh.groupCount; ++g) {
+        for (i32 p = 0; p < mesh.groups[g].partCount; ++p) {
+            const MeshPart& part = mesh.groups[g].parts[p];
+            const i32 slot = -2 - part.textureIndex[0];
+            if (slot < 0 || slot >= i32(textureCount)) continue;
+            for (i32 s = 0; s < part.setCount; ++s) {
+                const MeshSet& set = part.sets[s];
+                const i32 first = set.batchCounts[0] + set.batchCounts[1];
+                for (i32 b = first; b < first + set.batchCounts[2]; ++b) triangles[size_t(slot)] += set.batches[b].indexCount / 3;
+            }
+        }
+    }
+    const struct {
+        i16 texture;
+        i64 least;
+        const char* what;
+    } kinds[] = {{kPaint, 200, "painted lines"}, {kFoliage, 80, "trees"}, {kBuilding, 60, "buildings"},
+                 {kBillboard, 4, "advertising boards"}, {kKerb, 20, "kerbs"}};
+    for (const auto& k : kinds) {
+        const i64 have = k.texture < i16(textureCount) ? triangles[size_t(k.texture)] : 0;
+        if (have < k.least) {
+            lint.Fail(file, std::to_string(have) + " triangles of " + k.what + ", fewer than " + std::to_string(k.least));
+        }
+    }
+}
+
 void CheckTrackMesh(Lint& lint, const std::string& name, u32 textureCount) {
     const std::string file = name + ".track";
     u32 keys[kTrackGroups];
@@ -196,6 +226,7 @@ void CheckTrackMesh(Lint& lint, const std::string& name, u32 textureCount) {
         }
     }
     if (!roadDetail) lint.Fail(file, "the road has no detail layer");
+    CheckScenery(lint, file, mesh, textureCount);
     // The grandstand: its seats full (crowd set 1) and empty (the substitute).
     for (i32 g : {1, 2}) {
         bool drawn = false;

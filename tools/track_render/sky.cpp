@@ -31,16 +31,25 @@ const Rgba kGround{70, 85, 60, 255};
 
 }  // namespace sky
 
-TexWriter::Rgba SkyColour(int weather, double elevation, double heading) {
+TexWriter::Rgba SkyColour(int weather, double elevation, double heading, int kind) {
     using namespace sky;
     const Palette p = PaletteOf(weather);
     if (elevation < 0) return Scale(kGround, weather == 0 ? 1.0 : weather == 1 ? 0.85 : 0.65);
     const double e = std::clamp(elevation, 0.0, 1.0);
     Rgba c = Mix(p.horizon, p.zenith, std::sqrt(e));
-    // Clouds: noise round the dome, thinning towards the zenith.
-    const double n = TileNoise(heading, e * 0.5, 8, 4, 71 + u32(weather));
-    const double cloud = std::clamp((n - (1 - p.cover)) * 4, 0.0, 1.0) * (1 - e * 0.6);
-    return Mix(c, p.cloud, cloud);
+    // Clouds: noise round the dome, thinning towards the zenith; each kind
+    // its own size of cloud (cells round the dome), cover and sharpness.
+    static const struct {
+        u32 cells;
+        double cover, edge;
+    } kKinds[kSkyKinds] = {{8, 0.0, 4}, {4, 0.08, 3}, {16, -0.05, 6}};
+    const auto& k = kKinds[std::clamp(kind, 0, kSkyKinds - 1)];
+    const double n = TileNoise(heading, e * 0.5, k.cells, 4, 71 + u32(weather) + 13 * u32(kind));
+    double cloud = std::clamp((n - (1 - p.cover - k.cover)) * k.edge, 0.0, 1.0) * (1 - e * 0.6);
+    // Lit from above: the undersides darker.
+    const Rgba underside = Scale(p.cloud, 0.82);
+    const Rgba tone = Mix(underside, p.cloud, std::clamp((n - (1 - p.cover - k.cover)) * 3, 0.0, 1.0));
+    return Mix(c, tone, cloud);
 }
 
 std::array<f32, 3> SkyHorizon(int weather) {
@@ -48,13 +57,13 @@ std::array<f32, 3> SkyHorizon(int weather) {
     return {f32(p.horizon.r), f32(p.horizon.g), f32(p.horizon.b)};
 }
 
-TexWriter::TexDesc SkyTexture(int weather) {
-    return TexWriter::MakeDesc(1, 128, 64, TexWriter::FullChain(128, 64), [weather](u32, u32, i32 x, i32 y, i32 w, i32 h) {
-        return SkyColour(weather, 1 - Along(y, h), Along(x, w));
+TexWriter::TexDesc SkyTexture(int weather, int kind) {
+    return TexWriter::MakeDesc(1, 128, 64, TexWriter::FullChain(128, 64), [weather, kind](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+        return SkyColour(weather, 1 - Along(y, h), Along(x, w), kind);
     }, 0x100);
 }
 
-MeshWriter::MeshDesc SkyDome(int weather) {
+MeshWriter::MeshDesc SkyDome(int weather, int kind) {
     using namespace sky;
     MeshWriter::MeshDesc mesh;
     mesh.levelCount = 1;
@@ -110,7 +119,7 @@ MeshWriter::MeshDesc SkyDome(int weather) {
     mesh.groups.push_back({{part}});
     mesh.vertexBuffers.push_back(std::move(vb));
     mesh.indexBuffers.push_back(std::move(indices));
-    mesh.textures.push_back(SkyTexture(weather));
+    mesh.textures.push_back(SkyTexture(weather, kind));
     return mesh;
 }
 

@@ -9,6 +9,8 @@
 #include "tools/circuit/circuit_generator.h"
 #include "tools/circuit/ground_grid.h"
 #include "tools/circuit/surface_mesh.h"
+#include "tools/track_render/road_paint.h"
+#include "tools/track_render/scenery.h"
 #include "tools/track_render/weather_textures.h"
 
 namespace TrackRender {
@@ -28,14 +30,20 @@ const TrackPartInfo kParts[kTrackPartKinds] = {
     {2, kCrowd, false, 1},    // seats full
     {1, kStand, false, 1},    // seats empty
     {6, kFence, false, 2},    // the fence
+    {5, kPaint, false, 0},    // painted lines
+    {6, kFoliage, false, 1},  // trees and bushes
+    {5, kBuilding, false, 0}, // buildings
+    {5, kBillboard, false, 1},// advertising boards
+    {5, kGrass, false, 0},    // hills
 };
 
 // Metres a texture's picture covers.
-f32 Tile(TrackPartKind kind) {
+f32 TileOf(TrackPartKind kind) {
     switch (kind) {
-        case kRoadPart: return 8;
+        case kRoadPart: return 4;
+        case kHillPart: return 40;
         case kGrassPart: return 10;
-        case kKerbPart: return 2;
+        case kKerbPart: return 4;
         case kBarrierPart: return 4;
         case kFencePart: return 3;
         case kCrowdPart:
@@ -92,8 +100,16 @@ void AddStand(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& ou
     const GroundHeight ground(samples);
     const GroundGrid grid(samples, 60);
     const int s = 1 - c.sections.pit.side;
-    constexpr f32 kDepth = 12, kHeight = 7, kGap = 3, kRoof = 10;
-    for (int k = -10; k < 10; ++k) {
+    // The circuit's own stand: its length, height, roof and colour.
+    const SceneryStyle style = StyleOf(c);
+    const int half = int(style.standHalfLength);
+    constexpr f32 kDepth = 12, kGap = 3;
+    const f32 kHeight = style.standHeight, kRoof = style.standHeight + 3;
+    const size_t before = out.size();
+    f32 base0 = 1e30f;
+    for (int k = -half; k < half; ++k) {
+        // Two stands either side of a gap.
+        if (style.standKind == 3 && k >= -2 && k < 2) continue;
         const int i = (k + n) % n, j = (k + 1 + n) % n;
         Vec3 front[2], back[2];
         bool clear = true;
@@ -115,6 +131,7 @@ void AddStand(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& ou
         // level down to the surrounding ground).
         const f32 base = std::min({front[0].y, front[1].y, back[0].y, back[1].y, f32(samples[size_t(i)].y),
                                    f32(samples[size_t(j)].y)});
+        base0 = std::min(base0, base);
         for (int e = 0; e < 2; ++e) {
             front[e].y = base;
             back[e].y = base;
@@ -125,15 +142,44 @@ void AddStand(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& ou
         const Vec3 seatsFacing = towardsRoad + Vec3(0, kDepth, 0);
         AddQuad(out, front[0], back[0] + up, front[1], back[1] + up, kCrowdPart, seatsFacing);
         AddQuad(out, front[0], back[0] + up, front[1], back[1] + up, kEmptySeatsPart, seatsFacing);
-        // Back wall facing away; roof over the seats.
-        AddQuad(out, back[0], back[0] + roof, back[1], back[1] + roof, kStandFramePart, -towardsRoad);
-        AddQuad(out, back[0] + roof, front[0] + roof, back[1] + roof, front[1] + roof, kStandFramePart,
-                Vec3(0, -1, 0));
-        // End walls at the stand's two ends.
-        if (k == -10 || k == 9) {
-            const int e = k == -10 ? 0 : 1;
-            out.push_back({{front[e], back[e], back[e] + roof}, kStandFramePart});
-            out.push_back({{front[e], back[e] + roof, front[e] + roof}, kStandFramePart});
+        // Back wall facing away; a roof over the seats (flat, or raked up
+        // towards the road), or an open terrace.
+        const bool open = style.standKind == 2;
+        const Vec3 backTop = open ? up : roof, frontTop = style.standKind == 1 ? roof + Vec3(0, 3, 0) : roof;
+        AddQuad(out, back[0], back[0] + backTop, back[1], back[1] + backTop, kStandFramePart, -towardsRoad);
+        if (!open) {
+            AddQuad(out, back[0] + roof, front[0] + frontTop, back[1] + roof, front[1] + frontTop, kStandFramePart,
+                    Vec3(0, -1, 0));
+            AddQuad(out, back[0] + roof, front[0] + frontTop, back[1] + roof, front[1] + frontTop, kStandFramePart,
+                    Vec3(0, 1, 0));
+        }
+        // End walls at each stand's ends.
+        const bool firstSlice = k == -half || (style.standKind == 3 && k == 2);
+        const bool lastSlice = k == half - 1 || (style.standKind == 3 && k == -3);
+        for (int e = 0; e < 2; ++e) {
+            if (!(e == 0 ? firstSlice : lastSlice)) continue;
+            const Vec3 top = open ? up : roof;
+            out.push_back({{front[e], back[e], back[e] + top}, kStandFramePart});
+            out.push_back({{front[e], back[e] + top, front[e] + top}, kStandFramePart});
+        }
+    }
+    // The frame and the empty seats in the circuit's colour: its band of
+    // the stand's texture, along the stand in u, up the stand within the band.
+    const f32 band = f32(style.standColour) * 0.25f;
+    for (size_t t = before; t < out.size(); ++t) {
+        TrackTriangle& tri = out[t];
+        if (tri.kind == kCrowdPart) continue;
+        Vec3 n;
+        Vec3::Cross(n, tri.corners[1] - tri.corners[0], tri.corners[2] - tri.corners[0]);
+        const f32 len = Vec3::Length(n);
+        if (len > 0) n = n * (1.0f / len);
+        tri.ownCoords = true;
+        for (int k = 0; k < 3; ++k) {
+            const Vec3& p = tri.corners[k];
+            const f32 u = std::fabs(n.y) < 0.5f ? p.x * -n.z + p.z * n.x : p.x + p.z;
+            const f32 up = std::clamp((p.y - base0) / (kRoof + 3), 0.0f, 1.0f);
+            tri.coords[k][0] = u / 16;
+            tri.coords[k][1] = band + 0.01f + 0.23f * (1 - up);
         }
     }
 }
@@ -165,6 +211,8 @@ void AddFence(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& ou
 
 const TrackPartInfo& PartInfo(TrackPartKind kind) { return track_mesh::kParts[kind]; }
 
+f32 PartTile(TrackPartKind kind) { return track_mesh::TileOf(kind); }
+
 std::vector<TrackTriangle> TrackTriangles(const Circuit::GeneratedCircuit& c) {
     using namespace track_mesh;
     std::vector<TrackTriangle> out;
@@ -172,8 +220,11 @@ std::vector<TrackTriangle> TrackTriangles(const Circuit::GeneratedCircuit& c) {
     for (const TrackGen::Triangle& t : c.triangles) {
         out.push_back({{t.corners[0], t.corners[1], t.corners[2]}, KindOf(t.flags, Normal(t.corners))});
     }
+    AlongTheLap(c, out);
+    AddPaint(c, out);
     AddStand(c, out);
     AddFence(c, out);
+    AddScenery(c, out);
     return out;
 }
 
@@ -224,7 +275,7 @@ MeshWriter::MeshDesc TrackMesh(const Circuit::GeneratedCircuit& c, const std::ve
             part.modes[1] = 2;
             part.textures[1] = i16(-2 - kDetail);
         }
-        const f32 tile = Tile(TrackPartKind(kind));
+        const f32 tile = PartTile(TrackPartKind(kind));
         for (u32 sector = 0; sector < sectors; ++sector) {
             const std::vector<u32>& list = byKind[kind][sector];
             if (list.empty()) continue;
@@ -241,7 +292,8 @@ MeshWriter::MeshDesc TrackMesh(const Circuit::GeneratedCircuit& c, const std::ve
                     const TrackTriangle& tri = triangles[list[first + k]];
                     const Vec3 normal = Normal(tri.corners);
                     const bool wall = std::fabs(normal.y) < 0.5f;
-                    for (const Vec3& p : tri.corners) {
+                    for (int corner = 0; corner < 3; ++corner) {
+                        const Vec3& p = tri.corners[corner];
                         MeshWriter::Vertex v;
                         v.position[0] = p.x;
                         v.position[1] = p.y;
@@ -249,15 +301,24 @@ MeshWriter::MeshDesc TrackMesh(const Circuit::GeneratedCircuit& c, const std::ve
                         // Walls: along the wall and up; ground: straight down.
                         const f32 u = wall ? (p.x * -normal.z + p.z * normal.x) : p.x;
                         const f32 w = wall ? -p.y : p.z;
-                        v.coords[0][0] = u / tile;
-                        v.coords[0][1] = w / tile;
-                        v.coords[1][0] = u / kDetailTile;
-                        v.coords[1][1] = w / kDetailTile;
+                        if (tri.ownCoords) {
+                            v.coords[0][0] = tri.coords[corner][0];
+                            v.coords[0][1] = tri.coords[corner][1];
+                            v.coords[1][0] = tri.coords[corner][0] * tile / kDetailTile;
+                            v.coords[1][1] = tri.coords[corner][1] * tile / kDetailTile;
+                        } else {
+                            v.coords[0][0] = u / tile;
+                            v.coords[0][1] = w / tile;
+                            v.coords[1][0] = u / kDetailTile;
+                            v.coords[1][1] = w / kDetailTile;
+                        }
                         // The stand's own parts are under its roof.
                         const double light = shade.At(p.x, p.z) * (kind >= kStandFramePart && kind <= kEmptySeatsPart ? 0.8 : 1.0);
                         auto word = [&](int weather) {
                             const TexWriter::Rgba s = WeatherShade(weather, light);
-                            return u32(s.a) << 24 | u32(s.r) << 16 | u32(s.g) << 8 | u32(s.b);
+                            const u32 r = u32(s.r) * tri.tint[0] / 255, g = u32(s.g) * tri.tint[1] / 255,
+                                      b = u32(s.b) * tri.tint[2] / 255;
+                            return u32(s.a) << 24 | r << 16 | g << 8 | b;
                         };
                         v.colour = word(0);
                         vb.colourBlocks[0].push_back(word(1));

@@ -43,6 +43,11 @@ enum TrackPartKind : u32 {
     kCrowdPart,
     kEmptySeatsPart,
     kFencePart,
+    kPaintPart,     // painted lines on the road, a hair above it
+    kFoliagePart,   // trees and bushes, alpha-tested
+    kBuildingPart,  // pit building, control tower, start gantry, marshal posts
+    kBillboardPart,
+    kHillPart,      // the horizon's hills, grass in the haze
     kTrackPartKinds
 };
 
@@ -57,9 +62,20 @@ const TrackPartInfo& PartInfo(TrackPartKind kind);
 struct TrackTriangle {
     Vec3 corners[3];
     TrackPartKind kind;
+    // Texture coordinates of the corners when set (else projected from the
+    // world by the part's tile), and a colour the shade is multiplied by
+    // (vertex colours are doubled when drawn: 128 leaves a lit texture as
+    // it is, 255 lets the shade saturate as the surface's own parts do).
+    bool ownCoords = false;
+    f32 coords[3][2] = {};
+    u8 tint[3] = {255, 255, 255};
 };
 
-// The circuit's triangles to draw: its surface, the stand and the fence.
+// Metres a part's texture covers.
+f32 PartTile(TrackPartKind kind);
+
+// The circuit's triangles to draw: its surface (road and kerbs textured
+// along the lap), the painted lines, the stand, the fence and the scenery.
 std::vector<TrackTriangle> TrackTriangles(const Circuit::GeneratedCircuit& circuit);
 
 // The mesh of those triangles, shaded by the field.

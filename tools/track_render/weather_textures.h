@@ -31,6 +31,10 @@ enum TrackTexture : i16 {
     kCrowd,     // a grandstand's seats full
     kStand,     // its seats empty, and its frame
     kFence,     // alpha-tested wire
+    kPaint,     // painted lines: plain white on the left, the start line's chequer on the right
+    kFoliage,   // alpha-tested trees and bushes, four kinds side by side
+    kBuilding,  // bands of garage doors, office windows, tower glass and the start lights
+    kBillboard, // bands of four advertising boards
     kTrackTextureCount
 };
 

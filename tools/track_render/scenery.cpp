@@ -1,0 +1,359 @@
+#include "tools/track_render/scenery.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/maths/random.h"
+#include "tools/circuit/circuit_generator.h"
+#include "tools/circuit/ground_grid.h"
+#include "tools/circuit/surface_mesh.h"
+
+namespace TrackRender {
+
+namespace scenery {
+
+using namespace Circuit;
+
+struct Draw {
+    Random random;
+    explicit Draw(u32 seed) { random.state = u64(seed) * 0x9E3779B97F4A7C15ull + 0x5C3E; }
+    double Unit() { return random.Next() / 2147483648.0; }
+    double Between(double low, double high) { return low + (high - low) * Unit(); }
+    u32 Below(u32 n) { return u32(Unit() * n) % n; }
+};
+
+// Vertex colours are doubled when drawn: half the colour leaves the
+// texture as it is.
+void SetTint(TrackTriangle& t, const u8* tint) {
+    for (int k = 0; k < 3; ++k) t.tint[k] = u8(tint[k] / 2);
+}
+
+// A wall quad: feet a0 and b0, tops a1 and b1, texture u0..u1 along and
+// v0 (top) .. v1 (feet), facing facing (both ways when facing is zero).
+void Wall(std::vector<TrackTriangle>& out, TrackPartKind kind, const Vec3& a0, const Vec3& b0, const Vec3& a1,
+          const Vec3& b1, f32 u0, f32 u1, f32 v0, f32 v1, const u8* tint, const Vec3& facing) {
+    TrackTriangle t1{{a0, b0, a1}, kind}, t2{{a1, b0, b1}, kind};
+    const f32 c1[3][2] = {{u0, v1}, {u1, v1}, {u0, v0}}, c2[3][2] = {{u0, v0}, {u1, v1}, {u1, v0}};
+    for (int k = 0; k < 3; ++k) {
+        for (int e = 0; e < 2; ++e) {
+            t1.coords[k][e] = c1[k][e];
+            t2.coords[k][e] = c2[k][e];
+        }
+    }
+    t1.ownCoords = t2.ownCoords = true;
+    SetTint(t1, tint);
+    SetTint(t2, tint);
+    const bool both = Vec3::Length(facing) == 0.0f;
+    for (TrackTriangle* t : {&t1, &t2}) {
+        Vec3 n;
+        Vec3::Cross(n, t->corners[1] - t->corners[0], t->corners[2] - t->corners[0]);
+        if (!both && Vec3::Dot(n, facing) < 0) {
+            std::swap(t->corners[1], t->corners[2]);
+            for (int e = 0; e < 2; ++e) std::swap(t->coords[1][e], t->coords[2][e]);
+        }
+        out.push_back(*t);
+        if (both) {
+            TrackTriangle back = *t;
+            std::swap(back.corners[1], back.corners[2]);
+            for (int e = 0; e < 2; ++e) std::swap(back.coords[1][e], back.coords[2][e]);
+            out.push_back(back);
+        }
+    }
+}
+
+// A box standing on foot (its centre on the ground), its front facing
+// along front, width across, depth back from the front face; the walls
+// take band (0..3, a quarter of the texture each) with u repeating every
+// repeat metres, the roof the band's plain corner.
+void Box(std::vector<TrackTriangle>& out, TrackPartKind kind, const Vec3& foot, const Vec3& front, f32 width,
+         f32 depth, f32 height, int band, f32 repeat, const u8* tint) {
+    const Vec3 across(-front.z, 0, front.x);
+    const Vec3 f = front * (depth * 0.5f), s = across * (width * 0.5f), up(0, height, 0);
+    const Vec3 c[4] = {foot + f - s, foot + f + s, foot - f + s, foot - f - s};  // front left, front right, back right, back left
+    const f32 v0 = band * 0.25f + 0.01f, v1 = band * 0.25f + 0.24f;
+    for (int k = 0; k < 4; ++k) {
+        const Vec3& a = c[k];
+        const Vec3& b = c[(k + 1) % 4];
+        const f32 run = Vec3::Length(b - a) / repeat;
+        const Vec3 mid = (a + b) * 0.5f - foot;
+        Wall(out, kind, a, b, a + up, b + up, 0, run, v0, v1, tint, Vec3(mid.x, 0, mid.z));
+    }
+    // The roof, in the band's top edge.
+    Wall(out, kind, c[0] + up, c[1] + up, c[3] + up, c[2] + up, 0.0f, 0.02f, v0, v0 + 0.01f, tint, Vec3(0, 1, 0));
+}
+
+// Sample i's point at signed lateral metres, on the surrounding ground.
+Vec3 GroundPoint(const std::vector<PlanPoint>& samples, const std::vector<Frame>& frames, const GroundHeight& ground,
+                 int i, double lateral) {
+    const double x = samples[size_t(i)].x + frames[size_t(i)].sideX * lateral;
+    const double z = samples[size_t(i)].z + frames[size_t(i)].sideZ * lateral;
+    return Vec3(f32(x), f32(ground.At(x, z)), f32(z));
+}
+
+double SignedLap(int i, int n, double length) {
+    double s = double(i) * length / n;
+    if (s > length / 2) s -= length;
+    return s;
+}
+
+struct Builder {
+    const GeneratedCircuit& c;
+    const SceneryStyle style;
+    const std::vector<PlanPoint>& samples;
+    const int n;
+    const std::vector<Frame> frames;
+    const GroundHeight ground;
+    const GroundGrid grid;
+    std::vector<TrackTriangle>& out;
+
+    Builder(const GeneratedCircuit& circuit, std::vector<TrackTriangle>& o)
+        : c(circuit), style(StyleOf(circuit)), samples(circuit.samples), n(int(circuit.samples.size())),
+          frames(FramesOf(circuit.samples)), ground(circuit.samples), grid(circuit.samples, 60), out(o) {}
+
+    bool Clear(int i, const Vec3& p) const {
+        return !OnOtherHardGround(samples, frames, c.sections, grid, i, p.x, p.z);
+    }
+    Vec3 Forward(int i) const { return Vec3(f32(frames[size_t(i)].forwardX), 0, f32(frames[size_t(i)].forwardZ)); }
+    Vec3 Side(int i, int s) const {
+        const f32 sign = f32(SideSign(s));
+        return Vec3(f32(frames[size_t(i)].sideX) * sign, 0, f32(frames[size_t(i)].sideZ) * sign);
+    }
+    f32 Offset(int i, int s, int b) const { return c.sections.sections[size_t(i)].side[s].offset[b]; }
+    // Near the start straight's stand, pit building and gantry.
+    bool NearStart(int i, int reach) const { return i < reach || i > n - reach; }
+
+    void Tree(const Vec3& foot, u32 kind, f32 height, Draw& draw) {
+        const f32 width = kind == 2 ? height * 0.35f : kind == 3 ? height * 1.6f : height * 0.6f;
+        const f32 turn = f32(draw.Between(0, 3.14159));
+        const f32 u0 = kind * 0.25f + 0.005f, u1 = kind * 0.25f + 0.245f;
+        u8 tint[3];
+        const f32 shade = f32(draw.Between(0.82, 1.08));
+        for (int k = 0; k < 3; ++k) tint[k] = u8(std::clamp(style.land[k] * shade, 0.0f, 255.0f));
+        for (int q = 0; q < 2; ++q) {
+            const f32 a = turn + q * 1.5708f;
+            const Vec3 half(std::cos(a) * width * 0.5f, 0, std::sin(a) * width * 0.5f);
+            const Vec3 sink(0, -0.3f, 0), up(0, height, 0);
+            Wall(out, kFoliagePart, foot - half + sink, foot + half + sink, foot - half + up, foot + half + up, u0, u1,
+                 0.01f, 0.99f, tint, Vec3());
+        }
+    }
+
+    // Trees and bushes along both sides, beyond the skirt, where the
+    // ground belongs to this part of the lap.
+    void Trees(Draw& draw) {
+        for (int i = 0; i < n; i += 2) {
+            for (int s = 0; s < 2; ++s) {
+                if (draw.Unit() > style.treeShare) continue;
+                const bool bush = draw.Unit() < 0.3;
+                const u32 kind = bush ? 3 : style.treeKinds[draw.Unit() < 0.7 ? 0 : 1];
+                const f32 lateral = Offset(i, s, kSkirtEnd) + f32(bush ? draw.Between(1, 6) : draw.Between(4, 40));
+                // Clear of the stand, the pit building and the tower.
+                if (NearStart(i, 40) && lateral < Offset(i, s, kRunEnd) + 24) continue;
+                const Vec3 foot = GroundPoint(samples, frames, ground, i, SideSign(s) * lateral) +
+                                  Forward(i) * f32(draw.Between(-2, 2));
+                if (!Clear(i, foot)) continue;
+                const f32 height = kind == 3 ? f32(draw.Between(1.6, 2.6))
+                                 : kind == 2 ? f32(draw.Between(14, 20)) : f32(draw.Between(7, 13));
+                Tree(foot, kind, height, draw);
+            }
+        }
+    }
+
+    // A ridge of hills round the outside of the lap: far enough to sit in
+    // the haze, its crest rising and falling.
+    void Hills(Draw& draw) {
+        if (!style.hills) return;
+        constexpr int kStep = 8;
+        const int s = 0;  // the outside of the lap
+        std::vector<Vec3> foot, crest;
+        const double phase = draw.Between(0, 6.283);
+        for (int i = 0; i < n; i += kStep) {
+            const f32 lateral = Offset(i, s, kSkirtEnd) + 170.0f;
+            Vec3 f = GroundPoint(samples, frames, ground, i, SideSign(s) * lateral);
+            f.y -= 4.0f;
+            const double wave = 0.55 + 0.3 * std::sin(phase + i * 0.035) + 0.15 * std::sin(phase * 2 + i * 0.11);
+            Vec3 top = GroundPoint(samples, frames, ground, i, SideSign(s) * (lateral + 90.0f));
+            top.y += style.hillHeight * f32(wave);
+            foot.push_back(f);
+            crest.push_back(top);
+        }
+        const u8* tint = style.land;
+        u8 haze[3];
+        for (int k = 0; k < 3; ++k) haze[k] = u8(tint[k] * 0.8f + (k == 2 ? 40 : 10));
+        const size_t m = foot.size();
+        for (size_t k = 0; k < m; ++k) {
+            const size_t l = (k + 1) % m;
+            const int i = int(k) * kStep;
+            // Folded back on itself inside a bend: leave that piece out.
+            const Vec3 run = foot[l] - foot[k];
+            if (Vec3::Dot(run, Forward(i)) <= 0.0f) continue;
+            if (!Clear(i, foot[k]) || !Clear(i, crest[k])) continue;
+            const Vec3 inwards = Side(i, 1 - s);
+            const f32 u0 = f32(k) * 0.5f;
+            Wall(out, kHillPart, foot[k], foot[l], crest[k], crest[l], u0, u0 + 0.5f, 0.0f, 1.0f, haze,
+                 inwards + Vec3(0, 0.5f, 0));
+        }
+    }
+
+    // The pit building behind the garages' wall all along the pit lane,
+    // and the control tower at its middle.
+    void PitBuildings() {
+        const PitLane& pit = c.sections.pit;
+        const int s = pit.side;
+        const double length = c.layout.length;
+        int first = -1, last = -1;
+        for (int k = -n / 2; k < n / 2; ++k) {
+            const int i = (k + n) % n;
+            const double lap = SignedLap(i, n, length);
+            if (lap < pit.entryEnd || lap > pit.exitStart) continue;
+            if (first < 0) first = k;
+            last = k;
+        }
+        if (first < 0) return;
+        constexpr f32 kDepth = 14, kHeight = 8;
+        for (int k = first; k < last; k += 2) {
+            const int i = (k + n) % n, j = (std::min(k + 2, last) + n) % n;
+            const f32 lateral = Offset(i, s, kRunEnd) + 0.4f;
+            const Vec3 a = GroundPoint(samples, frames, ground, i, SideSign(s) * lateral);
+            const Vec3 b = GroundPoint(samples, frames, ground, j, SideSign(s) * (Offset(j, s, kRunEnd) + 0.4f));
+            const Vec3 depth = Side(i, s) * kDepth, depthB = Side(j, s) * kDepth;
+            const f32 base = std::min(a.y, b.y) - 0.3f;
+            const Vec3 a0(a.x, base, a.z), b0(b.x, base, b.z), up(0, kHeight + (a.y - base), 0);
+            const Vec3 towardsRoad = Side(i, 1 - s);
+            const f32 run = Vec3::Length(b - a);
+            // Garages below, offices above.
+            const Vec3 mid(0, kHeight * 0.45f, 0);
+            Wall(out, kBuildingPart, a0, b0, a0 + mid, b0 + mid, 0, run / 16, 0.01f, 0.24f, style.buildingTint, towardsRoad);
+            Wall(out, kBuildingPart, a0 + mid, b0 + mid, a0 + up, b0 + up, 0, run / 12, 0.26f, 0.49f, style.buildingTint,
+                 towardsRoad);
+            Wall(out, kBuildingPart, a0 + up, b0 + up, a0 + up + depth, b0 + up + depthB, 0, 0.02f, 0.01f, 0.02f,
+                 style.buildingTint, Vec3(0, 1, 0));
+            Wall(out, kBuildingPart, a0 + depth, b0 + depthB, a0 + up + depth, b0 + up + depthB, 0, run / 12, 0.26f,
+                 0.49f, style.buildingTint, Side(i, s));
+            if (k == first || k + 2 >= last) {
+                const Vec3& e = k == first ? a0 : b0;
+                const Vec3& ed = k == first ? depth : depthB;
+                const Vec3 out3 = k == first ? -Forward(i) : Forward(j);
+                Wall(out, kBuildingPart, e, e + ed, e + up, e + ed + up, 0, kDepth / 12, 0.26f, 0.49f,
+                     style.buildingTint, out3);
+            }
+        }
+        // A sponsor's board on the roof just past the start line.
+        if (first <= 2 && last >= 8) {
+            const int i = 2, j = 8;
+            const Vec3 a = GroundPoint(samples, frames, ground, i, SideSign(s) * (Offset(i, s, kRunEnd) + 2.0f));
+            const Vec3 b = GroundPoint(samples, frames, ground, j, SideSign(s) * (Offset(j, s, kRunEnd) + 2.0f));
+            const f32 foot = std::max(a.y, b.y) + kHeight;
+            const Vec3 a0(a.x, foot, a.z), b0(b.x, foot, b.z), up(0, 4.5f, 0);
+            const f32 v0 = style.billboardFirst * 0.25f + 0.01f, v1 = v0 + 0.23f;
+            Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 2.0f, v0, v1, style.buildingTint, Side(i, 1 - s));
+            Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 0.01f, v0, v0 + 0.01f, style.buildingTint, Side(i, s));
+        }
+        // The control tower over the building's middle, set back.
+        const int mid = ((first + last) / 2 + n) % n;
+        const Vec3 at = GroundPoint(samples, frames, ground, mid, SideSign(s) * (Offset(mid, s, kRunEnd) + kDepth * 0.5f));
+        const Vec3 front = Side(mid, 1 - s);
+        Box(out, kBuildingPart, at, front, 10, 8, style.towerHeight - 5, 1, 10, style.buildingTint);
+        Box(out, kBuildingPart, at + Vec3(0, style.towerHeight - 5, 0), front, 13, 10, 5, 2, 6.5f, style.buildingTint);
+    }
+
+    // The start gantry: two posts beside the road and a beam across it
+    // with the start lights facing the grid.
+    void Gantry() {
+        const int i = 0;
+        const Vec3 centre(f32(samples[0].x), f32(samples[0].y), f32(samples[0].z));
+        const Vec3 forward = Forward(i), across = Side(i, 1);
+        const f32 reach = Offset(i, 1, kRoadEdge) + 1.2f, reachNeg = Offset(i, 0, kRoadEdge) + 1.2f;
+        const u8 grey[3] = {150, 150, 155};
+        // Black steel (the lights' panel between its lamps).
+        constexpr f32 kPlain = 1000;
+        for (const Vec3& post : {centre + across * reach, centre - across * reachNeg}) {
+            Box(out, kBuildingPart, post, forward, 0.5f, 0.5f, 7.0f, 3, kPlain, grey);
+        }
+        const Vec3 beam = centre + across * ((reach - reachNeg) * 0.5f) + Vec3(0, 6.0f, 0);
+        const f32 width = reach + reachNeg;
+        Box(out, kBuildingPart, beam, forward, width, 0.6f, 0.9f, 3, kPlain, grey);
+        // The lights' panel under the beam's middle, facing the grid.
+        const Vec3 panel = beam - forward * 0.35f;
+        const Vec3 half = across * 1.6f, drop(0, -0.9f, 0);
+        const u8 white[3] = {255, 255, 255};
+        Wall(out, kBuildingPart, panel - half + drop, panel + half + drop, panel - half + Vec3(0, 0.3f, 0),
+             panel + half + Vec3(0, 0.3f, 0), 0.0f, 1.0f, 0.76f, 0.99f, white, -forward);
+    }
+
+    // Boards along the straights, behind the barriers, facing the road.
+    void Billboards(Draw& draw) {
+        u32 band = style.billboardFirst;
+        for (int i = 20; i < n - 20; i += 14) {
+            if (samples[size_t(i)].corner >= 0 || samples[size_t((i + 2) % n)].corner >= 0) continue;
+            const int s = int(draw.Below(2));
+            const f32 lateral = Offset(i, s, kRunEnd) + 1.5f;
+            const Vec3 a = GroundPoint(samples, frames, ground, i, SideSign(s) * lateral);
+            const Vec3 b = GroundPoint(samples, frames, ground, i + 2, SideSign(s) * (Offset(i + 2, s, kRunEnd) + 1.5f));
+            if (!Clear(i, a) || !Clear(i + 2, b)) continue;
+            const f32 foot = std::max(a.y, b.y) + 1.0f;
+            const Vec3 a0(a.x, foot, a.z), b0(b.x, foot, b.z), up(0, 2.6f, 0);
+            const f32 v0 = band * 0.25f + 0.01f, v1 = band * 0.25f + 0.24f;
+            Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 1.0f, v0, v1, style.buildingTint, Side(i, 1 - s));
+            Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 0.01f, v0, v0 + 0.01f, style.buildingTint, Side(i, s));
+            // Its legs.
+            const u8 dark[3] = {90, 90, 90};
+            for (const Vec3& leg : {a, b}) Box(out, kBuildingPart, leg, Forward(i), 0.2f, 0.2f, foot - leg.y, 3, 1, dark);
+            band = (band + 1) % 4;
+        }
+    }
+
+    // A marshal's post outside every turn: a white hut with windows.
+    void MarshalPosts() {
+        const u8 white[3] = {255, 235, 200};
+        for (const TurnSpan& t : c.turns) {
+            const int i = (t.first + t.length / 2) % n;
+            const int s = t.towardsPositive ? 0 : 1;
+            const f32 lateral = Offset(i, s, kRunEnd) + 3.0f;
+            const Vec3 foot = GroundPoint(samples, frames, ground, i, SideSign(s) * lateral);
+            if (!Clear(i, foot)) continue;
+            Box(out, kBuildingPart, foot - Vec3(0, 0.2f, 0), Side(i, 1 - s), 2.5f, 2.0f, 2.8f, 1, 2.5f, white);
+        }
+    }
+};
+
+}  // namespace scenery
+
+SceneryStyle StyleOf(const Circuit::GeneratedCircuit& c) {
+    using scenery::Draw;
+    Draw draw(c.seed * 2654435761u ^ (c.row + 1) * 40503u);
+    SceneryStyle s;
+    s.treeKinds[0] = draw.Below(3);
+    s.treeKinds[1] = (s.treeKinds[0] + 1 + draw.Below(2)) % 3;
+    s.treeShare = f32(draw.Between(0.25, 0.75));
+    s.hills = draw.Unit() < 0.6;
+    s.hillHeight = f32(draw.Between(35, 80));
+    // The land's colour: lush, dry or dark green.
+    static const u8 kLands[4][3] = {{255, 255, 255}, {255, 235, 170}, {190, 220, 200}, {240, 255, 210}};
+    const u32 land = draw.Below(4);
+    for (int k = 0; k < 3; ++k) s.land[k] = kLands[land][k];
+    s.standKind = draw.Below(4);
+    s.standHalfLength = 7 + draw.Below(6);
+    s.standHeight = f32(draw.Between(5, 10));
+    s.standColour = draw.Below(4);
+    static const u8 kBuildings[4][3] = {{255, 255, 255}, {255, 230, 200}, {210, 225, 255}, {235, 235, 215}};
+    const u32 building = draw.Below(4);
+    for (int k = 0; k < 3; ++k) s.buildingTint[k] = kBuildings[building][k];
+    s.towerHeight = f32(draw.Between(16, 30));
+    s.billboardFirst = draw.Below(4);
+    return s;
+}
+
+void AddScenery(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& out) {
+    if (c.samples.size() < 40) return;
+    scenery::Builder b(c, out);
+    scenery::Draw draw(c.seed ^ 0xA5A5F00Du);
+    b.Hills(draw);
+    b.Trees(draw);
+    b.PitBuildings();
+    b.Gantry();
+    b.Billboards(draw);
+    b.MarshalPosts();
+}
+
+}  // namespace TrackRender
