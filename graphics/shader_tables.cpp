@@ -158,6 +158,7 @@ constexpr PixelShaderInfo kPixelInfo[kPixelShaderCount] = {
     {"tex_growcolor", ShaderKey(95, 0, 0, 0)},
     {"tex_killcolor", ShaderKey(96, 0, 0, 0)},
     {"tex_colorconvert", ShaderKey(25, 19, 0, 0)},
+    {"tex_popshift", ShaderKey(41, 19, 0, 0)},
     {"sketch", ShaderKey(41, 82, 0, 0)},
     {"detailblur", ShaderKey(29, 29, 29, 29)},
     {"raidtween", ShaderKey(30, 0, 0, 0)},

@@ -14,7 +14,7 @@
 namespace Shaders {
 
 constexpr u32 kVertexShaderCount = 53;
-constexpr u32 kPixelShaderCount = 89;
+constexpr u32 kPixelShaderCount = 90;
 
 // What the tables are built from (the data generator reads them too).
 struct VertexShaderInfo {

@@ -137,6 +137,7 @@ void Restart(bool skipGrid) {
 }
 
 void Update() {
+    ReplayUi::LeaveWhenOver();
     if ((Game::flags & Game::kFlagLocalsFinished) && !(Game::flags & Game::kFlagLeave) && !AnyActive()) {
         ShowEndScreen();
     }
@@ -206,6 +207,10 @@ void Finish() {
                            mode == GameSettings::kModeLive;
     if (!(Game::flags & Game::kFlagReplayPlayback) && !networked) Standings::CollectRaceResults();
     PauseActions::recordPlayerResults();
+    if (ReplayUi::WantedAfterRace()) {
+        ReplayUi::ShowAfterRace();
+        return;
+    }
     Game::flags |= Game::kFlagLeave;
     ShowBlank();
 }

@@ -3,19 +3,24 @@
 #include <cstdio>
 #include <cstring>
 
+#include "career/player_profiles.h"
 #include "core/shell/app.h"
+#include "core/shell/game_flags.h"
 #include "core/shell/log.h"
 #include "core/text/utf8.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
 #include "hud/race_load_list.h"
+#include "hud/race_screens.h"
 #include "hud/replay_name.h"
 #include "race/camera.h"
 #include "race/entrant.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
+#include "track/cheats.h"
 #include "race/cameras.h"
+#include "race/cameras/camera_vars.h"
 #include "race/game_settings.h"
 #include "race/race_clock.h"
 #include "race/replay.h"
@@ -29,6 +34,7 @@
 #include "ui/sprites.h"
 #include "ui/text_draw.h"
 #include "ui/text_style.h"
+#include "ui/ui_services.h"
 #include "ui/zoned_texture.h"
 
 namespace replay_screen {
@@ -76,13 +82,57 @@ const char* Lookup(TextId id) {
     return text ? text : "";
 }
 
-void Command(i32 command) { Replay::QueueCommand(command); }
+void Command(i32 command) {
+    Log::Printf("Replay: command %d\n", int(command));
+    Replay::QueueCommand(command);
+}
 
 void ChooseCamera(i32 kind) {
+    // A chosen kind stays: the director no longer switches the kind.
+    CameraVars::autoswitchCamera.Set(kind < 0);
+    Log::Printf("Replay: camera kind %d\n", int(kind));
     if (Cameras::activeCount < 1 || !Cameras::active[0]) return;
     Camera* camera = Cameras::active[0];
     camera->kindState = -1;
     camera->requestedKind = kind < 0 ? 9 : kind;
+}
+
+// The picture filters are the render layer's cheats; id 15 is the
+// director's automatic choice among them.
+void ClearFilters() {
+    for (TweakBool& on : Cheats::render) on.Set(false);
+    CameraVars::autoswitchFilter.Set(false);
+    CameraVars::autoswitchUnlockFilters.Set(false);
+}
+
+void ChooseFilter(i32 id) {
+    Log::Printf("Replay: filter %d\n", int(id));
+    if (id == ReplayUi::kAutoFilter) {
+        Cheats::Update(false);
+        CameraVars::autoswitchFilter.Set(true);
+    } else if (id > 0 && id < i32(Cheats::kCount)) {
+        Cheats::render[id].Set(true);
+    }
+}
+
+bool FilterOn(i32 id) {
+    if (id == ReplayUi::kAutoFilter) return CameraVars::autoswitchFilter.Get();
+    return id >= 0 && id < i32(Cheats::kCount) && Cheats::render[id].Get();
+}
+
+bool FilterUnlocked(i32 id) { return PlayerProfiles::AnyLocalPlayerHasItem(id); }
+
+void PlayCue(i32 sample) { UiCue::Play(u32(sample)); }
+
+// The render layer as the screen found it, put back when the playback ends.
+bool g_savedFilters[Cheats::kCount] = {};
+
+void SaveFilters() {
+    for (u32 i = 0; i < Cheats::kCount; ++i) g_savedFilters[i] = Cheats::render[i].Get();
+}
+
+void RestoreFilters() {
+    for (u32 i = 0; i < Cheats::kCount; ++i) Cheats::render[i].Set(g_savedFilters[i]);
 }
 
 void StepRider(i32 direction) {
@@ -111,13 +161,49 @@ void AskSave() {
     SaveWarning::Show(SaveReplay, 0, g_savePrompt);
 }
 
-// The playback's end: the pause screen again for the player who paused.
-void OnPlaybackEnd(const u32*, i32) {
-    ScreenStack::CloseScreen(ReplayScreen::Get().layer);
+// The replay after the race is over: the race is left.
+bool g_leavePending = false;
+
+// The playback's end: the filters as they were; after the race the race
+// is left, from the pause menu the pause screen comes back for the player
+// who paused.
+void OnPlaybackEnd(const u32* descriptor, i32) {
+    RestoreFilters();
     Log::Printf("Replay: playback over\n");
+    if (descriptor && descriptor[6] != 0) {
+        // The playback's step keeps the leave bit as it found it: the race
+        // screens' next update sets it.
+        g_leavePending = true;
+        RaceScreens::ShowBlank();
+        return;
+    }
+    ScreenStack::CloseScreen(ReplayScreen::Get().layer);
+    Race::ShowPauseScreen(ReplayScreen::Get().pausedPlayer);
 }
 
 // The name of the selected button's current choice.
+TextId CameraText(i32 kind) {
+    return kind >= 0 && kind < TextIds::kReplayCameraCount ? TextId(TextIds::kReplayCameraFirst + u32(kind))
+                                                           : TextIds::kReplayCamera;
+}
+
+TextId FilterText(i32 id) {
+    switch (id) {
+    case ReplayUi::kAutoFilter: return TextIds::kReplayAutoFilter;
+    case Cheats::kWireframe: return TextIds::kCheatWireframeName;
+    case Cheats::kGrowColor: return TextIds::kCheatGrowColour;
+    case Cheats::kKillColor: return TextIds::kCheatKillColour;
+    case Cheats::kMosaic: return TextIds::kCheatMosaic;
+    case Cheats::kKalidescope: return TextIds::kCheatKaleidoscope;
+    case Cheats::kEdged: return TextIds::kCheatEdged;
+    case Cheats::kEmboss: return TextIds::kCheatEmboss;
+    case Cheats::kPopVideo: return TextIds::kCheatPopVideo;
+    case Cheats::kSketch: return TextIds::kCheatSketch;
+    case Cheats::kToon: return TextIds::kCheatToon;
+    default: return TextIds::kReplayNoFilter;
+    }
+}
+
 void CaptionText(const ReplayUi::Panel& panel, i32 button, char* out, size_t size) {
     using namespace ReplayUi;
     const Camera* camera = Cameras::activeCount > 0 ? Cameras::active[0] : nullptr;
@@ -125,9 +211,9 @@ void CaptionText(const ReplayUi::Panel& panel, i32 button, char* out, size_t siz
         std::snprintf(out, size, "%s", camera->target->entrant->name);
         Utf8::ToUpperInPlace(out);
     } else if (button == kCamera) {
-        std::snprintf(out, size, "%s %d", Lookup(kButtonTexts[button]), panel.cameraIndex + 1);
+        std::snprintf(out, size, "%s", Lookup(CameraText(kCameraKinds[panel.cameraIndex])));
     } else if (button == kFilter) {
-        std::snprintf(out, size, "%s %d", Lookup(kButtonTexts[button]), panel.filterIndex);
+        std::snprintf(out, size, "%s", Lookup(FilterText(kFilters[panel.filterIndex])));
         Utf8::ToUpperInPlace(out);
     } else {
         std::snprintf(out, size, "%s", Lookup(kButtonTexts[button]));
@@ -151,6 +237,30 @@ void QueuePages() {
     RaceLoadList::race.AddZonedTexture(g_logoPath, &g_logo);
 }
 
+void LeaveWhenOver() {
+    if (!replay_screen::g_leavePending) return;
+    replay_screen::g_leavePending = false;
+    Game::flags |= Game::kFlagLeave | Game::kFlagFrozen | Game::kFlagReplayPlayback;
+}
+
+bool WantedAfterRace() {
+    const i32 mode = i32(GameSettings::mode.Get());
+    const bool networked = mode == GameSettings::kModeLan || mode == GameSettings::kModeLive;
+    const ByteBuffer* recording = Replay::Current();
+    return GameSettings::storeReplay.Get() && recording && !ByteBuffer::IsEmpty(recording) && !networked &&
+           !Replay::watchReplay && !(Game::flags & (Game::kFlagLeave | Game::kFlagReplayPlayback));
+}
+
+void ShowAfterRace() {
+    replay_screen::g_leavePending = false;
+    // Word 6 marks the replay after the race.
+    ScreenParams params;
+    params.SetInt(6, 2);
+    ReplayScreen::Get().pausedPlayer = -1;
+    ScreenStack::ShowScreen(&ReplayScreen::Get(), nullptr, params, -1, ScreenStack::kDefaultLayer, true);
+    Log::Printf("Replay: the race's replay after the race\n");
+}
+
 void ShowFromPause() {
     ReplayScreen::Get().pausedPlayer = ScreenStack::CurrentPlayer();
     ScreenStack::ShowScreen(&ReplayScreen::Get(), nullptr, ScreenParams{}, -1, ScreenStack::kDefaultLayer, true);
@@ -163,6 +273,11 @@ ReplayScreen::ReplayScreen() : FadingScreen("ReplayScreen", 1, kHidesHud) {
     panel.hooks.chooseCamera = replay_screen::ChooseCamera;
     panel.hooks.stepRider = replay_screen::StepRider;
     panel.hooks.askSave = replay_screen::AskSave;
+    panel.hooks.sound = replay_screen::PlayCue;
+    panel.hooks.clearFilters = replay_screen::ClearFilters;
+    panel.hooks.chooseFilter = replay_screen::ChooseFilter;
+    panel.hooks.filterOn = replay_screen::FilterOn;
+    panel.hooks.filterUnlocked = replay_screen::FilterUnlocked;
 }
 
 ReplayScreen& ReplayScreen::Get() {
@@ -177,6 +292,7 @@ void ReplayScreen::Enter(ScreenParams& params) {
     for (u32 i = 0; i < ScreenParams::kWords; ++i) descriptor[i] = u32(params.words[i]);
     const bool started = Replay::StartPlayback(OnPlaybackEnd, descriptor, !panel.afterRace);
     const bool canSave = !Replay::watchReplay && GameSettings::storeReplay.Get();
+    SaveFilters();
     panel.Enter(Replay::playbackState == 2, canSave);
     fade = 0.0f;
     Log::Printf("Replay: screen opened, playback %s\n", started ? "started" : "not started");

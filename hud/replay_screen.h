@@ -34,6 +34,16 @@ namespace ReplayUi {
 void QueuePages();
 // Shows the replay screen from the pause menu for the pausing player.
 void ShowFromPause();
+// Whether the race's recording can be watched after the race: a replay
+// was stored, the race is not being left or quit, and it is not itself a
+// playback or a network race.
+bool WantedAfterRace();
+// Shows the replay screen for the replay after the race; its end leaves
+// the race.
+void ShowAfterRace();
+// After the replay after the race: leaves the race (the race screens'
+// update, outside the playback's step).
+void LeaveWhenOver();
 // Whether the save job ran and how it went (for the racesim's log).
 extern i32 saveResult;
 }  // namespace ReplayUi

@@ -817,6 +817,12 @@ constexpr TextId kReplayFilter = 3962;
 constexpr TextId kReplayHeadingChoice = 3963;
 constexpr TextId kReplayHeadingButton = 3964;
 constexpr TextId kReplaySavePrompt = 3965;
+// The replay screen's camera names, one a camera kind (0..19), and the
+// names of its two filters that are not cheats.
+constexpr TextId kReplayCameraFirst = 3603;
+constexpr i32 kReplayCameraCount = 20;
+constexpr TextId kReplayNoFilter = 3623;
+constexpr TextId kReplayAutoFilter = 3624;
 
 // Every identifier above, for checks that walk them all.
 constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwrite, kPressStart,
@@ -960,6 +966,8 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Pinball::kLives, Pinball::kBest,
                            Fish::kBestScore, Fish::kLevelScore, Fish::kLevelComplete, Fish::kGameOver,
                            Beast::kTitle, Beast::kHelp,
-                           kReplayRider, kReplayCamera, kReplayEnd, kReplayForward, kReplayPause, kReplayPlay, kReplayRewind, kReplaySlow, kReplayStart, kReplayStop, kReplaySave, kReplayHide, kReplayFilter, kReplayHeadingChoice, kReplayHeadingButton, kReplaySavePrompt};
+                           kReplayRider, kReplayCamera, kReplayEnd, kReplayForward, kReplayPause, kReplayPlay, kReplayRewind, kReplaySlow, kReplayStart, kReplayStop, kReplaySave, kReplayHide, kReplayFilter, kReplayHeadingChoice, kReplayHeadingButton, kReplaySavePrompt,
+                           kReplayCameraFirst, kReplayCameraFirst + kReplayCameraCount - 1, kReplayNoFilter,
+                           kReplayAutoFilter};
 
 }  // namespace TextIds

@@ -164,6 +164,27 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
     EXPECT_LT(Count(tracks, 0.38f, 0.56f, 0.62f, 0.6f, light), 10u) << "below the outline's box";
     EXPECT_GT(Count(tracks, 0.45f, 0.37f, 0.55f, 0.41f, red), 100u) << "the locked banner";
 
+    // The locked rewards list from the credits' secret line: the fixture's
+    // locked circuits down the left, the first one's line lit in dark red,
+    // and beside it the panel with each of that circuit's rewards in white,
+    // a light line between two descriptions.
+    PngPicture locked;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_locked_rewards.png", &locked));
+    const auto white = [](const u8* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
+    EXPECT_GT(Count(locked, 0.09f, 0.22f, 0.35f, 0.66f, white), 1000u) << "the list's lines";
+    EXPECT_GT(Count(locked, 0.09f, 0.19f, 0.2f, 0.215f, red), 200u) << "the chosen line";
+    EXPECT_GT(Count(locked, 0.64f, 0.22f, 0.95f, 0.53f, white), 500u) << "the descriptions";
+    i32 separators = 0;
+    for (u32 y = u32(0.22f / 0.75f * f32(locked.height)); y < u32(0.53f / 0.75f * f32(locked.height)); ++y) {
+        u32 light = 0, all = 0;
+        for (u32 x = u32(0.66f * f32(locked.width)); x < u32(0.94f * f32(locked.width)); ++x, ++all) {
+            light += Luma(locked.At(x, y)) > 150.0f ? 1 : 0;
+        }
+        separators += light * 5 >= all * 4 ? 1 : 0;
+    }
+    EXPECT_GE(separators, 2) << "the lines between the descriptions";
+    EXPECT_LE(separators, 8);
+
     // The cheats menu's previews over the same menu with its list open:
     // the toon look and the wireframe each change the menu's title box
     // against the plain menu (the list on "none": measured 4.7 and 21.8).

@@ -237,13 +237,23 @@ TEST(WholeGameRun, FromTheLegalPageThroughARaceAndItsResultsToTheQuit) {
     // the cue within a few steps (the output's latency).
     const std::vector<int> onsets = ToneOnsets(wav, {400, 450, 500});
     std::vector<int> confirms = PressSteps(log, "confirm");
-    ASSERT_GE(confirms.size(), 8u);
+    ASSERT_GE(confirms.size(), 9u);
     confirms.pop_back();
+    // The confirm that opens the race's replay and the stop that ends it
+    // fall on the playback's restart of the race's sound (the whole field's
+    // engines on the grid): their cue is not looked for.
+    const int replayOpened = AwaitEnd(log, "Replay: screen opened"), frontend = AwaitEnd(log, "Frontend: resume");
+    ASSERT_GT(replayOpened, raceEnd);
+    std::erase_if(confirms, [&](int step) { return step >= replayOpened - 2 && step < frontend; });
     size_t missing = 0;
+    std::string missed;
     for (int step : confirms) {
-        missing += std::none_of(onsets.begin(), onsets.end(), [&](int o) { return o >= step && o <= step + 10; });
+        if (std::none_of(onsets.begin(), onsets.end(), [&](int o) { return o >= step && o <= step + 10; })) {
+            ++missing;
+            missed += " " + std::to_string(step);
+        }
     }
-    EXPECT_LE(missing, 1u) << "the confirm cue";
+    EXPECT_LE(missing, 1u) << "the confirm cue, missing at steps" << missed;
 }
 
 // With videos off and nobody pressing, the pages run their times, the demo

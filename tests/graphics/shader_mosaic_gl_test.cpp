@@ -191,6 +191,9 @@ bool SpecialPixel(const std::string& name, const PixelInputs& in, Rgba* out) {
                              kColourMatrix[row][2] * t[0].b);
         }
         *out = Clamp(withAlpha(modulate2x(m[0], m[1], m[2]), t[0].a * d.a));
+    } else if (name == "tex_popshift") {
+        *out = Clamp(withAlpha(modulate2x((t[0].r + t[1].r) * 0.5f, (t[0].g + t[1].g) * 0.5f, (t[0].b + t[1].b) * 0.5f),
+                               t[0].a * d.a));
     } else if (name == "sketch") {
         const f32 g = Grey(t[0]);
         const Rgba pencil = Clamp(modulate2x(g, g, g));

@@ -150,7 +150,76 @@ TEST_F(RaceScreensRun, AChampionshipRaceThroughItsGridPauseRestartAndQuit) {
     EXPECT_LT(RedShare(bare, 0.0f, 0.2f, 1.0f, 0.62f), 0.001f);
 }
 
-TEST_F(RaceScreensRun, AQuickRaceShowsItsResultsAsTheRidersFinish) {
+// The replay panel's measures in 1/640 of the width: spacing 32, icons 24.
+constexpr f32 kReplayStep = 32.0f / 640.0f, kReplayIcon = 24.0f / 640.0f;
+
+bool ClockLight(const u8* c) { return std::abs(c[0] - 125) <= 30 && c[1] >= 200 && std::abs(c[2] - 99) <= 30; }
+bool ClockDark(const u8* c) { return std::abs(c[0] - 60) <= 20 && std::abs(c[1] - 110) <= 25 && std::abs(c[2] - 60) <= 20; }
+
+template <typename Test>
+f32 ShareOf(const TestSupport::PngPicture& p, f32 x0, f32 y0, f32 x1, f32 y1, Test test) {
+    u32 hit = 0, all = 0;
+    for (u32 y = Py(p, y0); y < Py(p, y1) && y < p.height; ++y) {
+        for (u32 x = Px(p, x0); x < Px(p, x1) && x < p.width; ++x) {
+            hit += test(p.At(x, y)) ? 1 : 0;
+            ++all;
+        }
+    }
+    return all ? f32(hit) / f32(all) : 0.0f;
+}
+
+// The replay panel of a grab: the clock's light digits over dark eights in
+// the black strip under the buttons, and the twelve buttons in their grid
+// at the safe area's bottom right, lit against the race behind.
+void ExpectReplayPanel(const TestSupport::PngPicture& p, const char* name) {
+    const f32 right = UiSafeArea::Right(false), bottom = UiSafeArea::Bottom();
+    const f32 x0 = right - 5.0f * kReplayStep - kReplayIcon, y0 = bottom - 3.0f * kReplayStep - kReplayIcon;
+    const f32 stripTop = bottom - kReplayStep - kReplayIcon, stripBottom = bottom - kReplayStep;
+    const auto black = [](const u8* c) { return c[0] < 12 && c[1] < 12 && c[2] < 12; };
+    EXPECT_GT(ShareOf(p, x0, stripTop, right, stripBottom, black), 0.5f) << name << ": the strip";
+    EXPECT_GT(ShareOf(p, x0, stripTop, x0 + 0.1f, stripBottom, ClockLight), 0.01f) << name << ": the clock";
+    EXPECT_GT(ShareOf(p, x0, stripTop, x0 + 0.1f, stripBottom, ClockDark), 0.005f) << name << ": the eights";
+    // Each button's cell differs from the gaps between them: count the
+    // cells whose middle is lit (the icons' light strokes).
+    const auto lit = [](const u8* c) { return c[0] + c[1] + c[2] > 300; };
+    i32 cells = 0;
+    for (i32 r = 0; r < 2; ++r) {
+        for (i32 c = 0; c < 6; ++c) {
+            const f32 cx = x0 + f32(c) * kReplayStep, cy = y0 + f32(r) * kReplayStep;
+            cells += ShareOf(p, cx, cy, cx + kReplayIcon, cy + kReplayIcon, lit) > 0.05f ? 1 : 0;
+        }
+    }
+    EXPECT_GE(cells, 11) << name << ": the buttons";
+}
+
+TEST_F(RaceScreensRun, APausedQuickRaceWatchesItsReplayAndComesBack) {
+    std::filesystem::create_directories(folder_ + "save");
+    ASSERT_EQ(Run("race_screens_replay.txt", "1",
+                  {"--mode", "quick_race", "--players", "1", "--bikes", "2", "--set", "game/store_replay=1",
+                   "--save-dir", folder_ + "save", "--max-steps", "30000"}),
+              0);
+    ExpectReplayPanel(Picture("replay_panel"), "replay_panel");
+    ExpectReplayPanel(Picture("replay_camera"), "replay_camera");
+    Picture("replay_filter");
+    Picture("replay_pause_again");
+    // The saved replay lies in the save area under its generated name.
+    bool saved = false;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_ + "save", ec)) {
+        saved = saved || entry.path().filename() == "buffer";
+    }
+    EXPECT_TRUE(saved);
+    // After the save its cell is the grey one: darker than before.
+    const auto before = Picture("replay_panel"), after = Picture("replay_saved");
+    const f32 right = UiSafeArea::Right(false), bottom = UiSafeArea::Bottom();
+    const f32 sx = right - 5.0f * kReplayStep - kReplayIcon + 3.0f * kReplayStep;
+    const f32 sy = bottom - 3.0f * kReplayStep - kReplayIcon + kReplayStep;
+    EXPECT_LT(MeanLevel(after, sx, sy, sx + kReplayIcon, sy + kReplayIcon),
+              MeanLevel(before, sx, sy, sx + kReplayIcon, sy + kReplayIcon) - 5.0f)
+        << "the grey save cell";
+}
+
+TEST_F(RaceScreensRun, AQuickRaceShowsItsResultsAsTheRidersFinishThenItsReplay) {
     ASSERT_EQ(Run("race_screens_results.txt", "6",
                   {"--mode", "quick_race", "--track", "circuit03_2002", "--laps", "1", "--bikes", "4", "--max-steps",
                    "20000"}),
@@ -175,6 +244,8 @@ TEST_F(RaceScreensRun, AQuickRaceShowsItsResultsAsTheRidersFinish) {
     EXPECT_GE(atFirst, 1);
     EXPECT_LT(atFirst, 4) << "the last rider is still riding";
     EXPECT_EQ(atLast, 4);
+    // The race's replay after the results.
+    ExpectReplayPanel(Picture("replay_after"), "replay_after");
 }
 
 }  // namespace race_screens_run_test

@@ -33,6 +33,13 @@ void QuadrantScene() {
     d->Clear(1, &br, D3DCLEAR_TARGET, 0xFF000000 | kYellow, 1.0f, 0);
 }
 
+// The quadrants with a white bar down the red one, x 200 to 240.
+void BarScene() {
+    QuadrantScene();
+    const D3DRECT bar{200, 0, 240, 240};
+    Device::device->Clear(1, &bar, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+}
+
 u32 Rgb(u32 pixel) { return pixel & 0xFFFFFF; }
 
 bool Near(u32 got, u32 want, i32 tolerance = 12) {
@@ -196,6 +203,31 @@ TEST_F(PopGl, TheColourMatrixRecoloursThePicture) {
         const f32 have = f32((got >> (16 - 8 * row)) & 0xFF);
         EXPECT_NEAR(have, want, 8.0f) << "channel " << row << std::hex << " " << got;
     }
+}
+
+TEST_F(PopGl, ThePanelShiftMixesThePictureWithItsInsetCopy) {
+    MainLoop::render = BarScene;
+    MainLoop::frameRender = BarScene;
+    Look(true, false, false);
+    Pop::state.effectCount = 3;
+    // Forty steps into the beat: full alpha and the inset at 10/64, so the
+    // second pair shows u 0.156 .. 0.844 across the view.
+    Pop::state.beatTimer = 40;
+    const std::vector<u32> frame = Frame("shift");
+    // The view fills the left 640 texels of the scene target; the second
+    // pair is that rectangle inset by 10/64 of the target on every side.
+    const f32 d = 10.0f / 64.0f, ub = 640.0f / f32(Device::sceneTargetWidth);
+    // Where the second pair reads the bar's middle (texel 220), the first
+    // reads the red; at x 220 the first reads the bar and the second the
+    // red beyond it: half each.
+    const u32 x = u32((220.0f / f32(Device::sceneTargetWidth) - d) / (ub - 2.0f * d) * 640.0f);
+    ASSERT_LT(x, 200u);
+    const u32 halfway = 0xF08F8F;
+    EXPECT_TRUE(Near(At(frame, x, 100), halfway, 16)) << x << std::hex << " " << At(frame, x, 100);
+    EXPECT_TRUE(Near(At(frame, 220, 100), halfway, 16)) << std::hex << At(frame, 220, 100);
+    // Away from the bar both pairs read the same quadrant.
+    EXPECT_TRUE(Near(At(frame, 300, 100), kRed)) << std::hex << At(frame, 300, 100);
+    EXPECT_TRUE(Near(At(frame, 500, 400), kYellow)) << std::hex << At(frame, 500, 400);
 }
 
 TEST_F(PopGl, WithoutTheDrawerTheViewIsCopiedPlain) {

@@ -41,6 +41,9 @@ constexpr i32 kLinear[Render::kMaterialLayers] = {2, 2, 2, 2};
 // in pixel-shader constants 2 to 4.
 constexpr u8 kCopyModes[Render::kMaterialLayers] = {41, 0, 0, 0};
 constexpr u8 kMatrixModes[Render::kMaterialLayers] = {25, 19, 0, 0};
+// The panel shift: the picture through both texture pairs, the second the
+// rectangle inset on every side, half each.
+constexpr u8 kShiftModes[Render::kMaterialLayers] = {41, 19, 0, 0};
 constexpr u32 kMatrixConstant = 2;
 // Steps over which a look opens from the picture's centre point.
 constexpr i32 kOpeningSteps = 45;
@@ -82,6 +85,9 @@ void DrawWhole(Texture* picture, i32 v, const Render::ComposeRects& rects, i32 r
             for (i32 col = 0; col < 3; ++col) matrix[row][col] = m[row][col];
         layers[1] = picture;
         Render::SetTexturedState(layers, kMatrixModes, kPlainFlags, 0, kLinear);
+    } else if (look.panelShift) {
+        layers[1] = picture;
+        Render::SetTexturedState(layers, kShiftModes, kPlainFlags, 0, kLinear);
     } else {
         Render::SetTexturedState(layers, kCopyModes, kPlainFlags, 0, kLinear);
     }
