@@ -25,7 +25,8 @@ challenge, queries, echo, client messages and error; a client joins with
 heartbeat with two riders; then the host quits, which sends the leaving
 heartbeat. Exits with the master's status (about 25 seconds).
 "lobby": a host started with -host; a client that finds it with the LAN
-search on the session screen; a client joining with -connect. Each types a
+search on the session screen; a client joining with -connect; both joiners
+take the rider the join's rider selection offers. Each types a
 chat line; then the host opens the player list from the network options
 menu and removes a client through the actions pop-up. Pictures: the
 session screen with the found session, the lobby on the host and on a
