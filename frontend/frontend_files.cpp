@@ -73,6 +73,10 @@ struct Table {
         for (i32 i = 0; i < kLobbyIconCount; ++i) {
             Add(std::string("frontend/lobbyicon_") + lobby[i] + ".tex", Art::kLobbyIcon, When::kAlways, 1, i);
         }
+        const char* const marks[kLobbyMarkCount] = {"talking", "not_talking", "arrow_up", "arrow_down"};
+        for (i32 i = 0; i < kLobbyMarkCount; ++i) {
+            Add(std::string("frontend/lobby_") + marks[i] + ".tex", Art::kLobbyMark, When::kAlways, 1, i);
+        }
         Add("frontend/tick.tex", Art::kTick, When::kAlways, 1);
         Add("frontend/star.tex", Art::kStar, When::kAlways, 1);
         Add("frontend/challenge_background.tex", Art::kChallengeBackground, When::kAlways, 0);

@@ -107,6 +107,7 @@ Texture* EmptyFace() { return Find(Art::kEmptyFace); }
 Texture* Ellipse() { return Find(Art::kEllipse); }
 Texture* LockedBanner() { return Find(Art::kLockedBanner); }
 Texture* LobbyIcon(i32 i) { return Find(Art::kLobbyIcon, i); }
+Texture* LobbyMark(i32 i) { return Find(Art::kLobbyMark, i); }
 Texture* Tick() { return Find(Art::kTick); }
 Texture* Star() { return Find(Art::kStar); }
 Texture* ChallengeBackground() { return Find(Art::kChallengeBackground); }

@@ -46,6 +46,8 @@ Texture* EmptyFace();
 Texture* Ellipse();
 Texture* LockedBanner();
 Texture* LobbyIcon(i32 i);
+// FrontendFiles::kLobbyTalking ...: the lobby's voice icons and arrows.
+Texture* LobbyMark(i32 i);
 Texture* Tick();
 Texture* Star();
 Texture* ChallengeBackground();

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "career/player_profiles.h"
 #include "core/shell/log.h"
@@ -21,6 +23,7 @@
 #include "frontend/screens/network_options_menu.h"
 #include "frontend/screens/network_session_screen.h"
 #include "frontend/screens/player_list_screen.h"
+#include "frontend/screens/race_options_menu.h"
 #include "frontend/track_select_screen.h"
 #include "net/ip_entry_screen.h"
 #include "net/net.h"
@@ -82,12 +85,59 @@ void ShowPage(i32 slot, const ScreenParams& params, ScreenCallback callback) {
 
 void BackOnPage(ScreenParams*, i32) { ScreenStack::Back(kPageLayer); }
 
+// Before a join each signed-on player in turn chooses the rider he brings
+// (the choice goes into his profile); back on any of them gives the join up
+// and goes back to the screen the join was asked from.
+std::function<void()> g_afterRiders;
+i32 g_ridersChosen = 0;
+
+void ChooseNextRider(bool first);
+
+void OnJoinRiderChosen(ScreenParams*, i32 result) {
+    if (result == ScreenResult::kBack) {
+        Log::Printf("Frontend: the join's rider selection was left\n");
+        g_afterRiders = nullptr;
+        ScreenStack::Back(kPageLayer);
+        return;
+    }
+    if (result < 0) return;
+    ++g_ridersChosen;
+    ChooseNextRider(false);
+}
+
+void ChooseNextRider(bool first) {
+    Screen* select = FrontendScreens::Get(FrontendScreens::kRiderSelection);
+    const i32 players = PlayerProfiles::activeCount;
+    if (!select || g_ridersChosen >= players) {
+        if (!first) ScreenStack::Back(kPageLayer);
+        std::function<void()> then = std::move(g_afterRiders);
+        g_afterRiders = nullptr;
+        if (then) then();
+        return;
+    }
+    const i32 player = PlayerProfiles::active[g_ridersChosen];
+    ScreenParams params;
+    params.SetPointer(RiderSelect::kWordProfile, &PlayerProfiles::Get(player));
+    params.SetInt(RiderSelect::kWordFlags, 0);
+    Log::Printf("Frontend: rider selection for the join, player %d\n", player);
+    // One history record for the whole round: back leaves to where it began.
+    ScreenStack::ShowScreen(select, OnJoinRiderChosen, params, player, kPageLayer, first);
+}
+
+void ChooseRidersThen(std::function<void()> then) {
+    g_afterRiders = std::move(then);
+    g_ridersChosen = 0;
+    ChooseNextRider(true);
+}
+
 // What the session screen, the lobby and the network options menu open.
 void WireNetworkScreens() {
     NetSessionScreen::host = []() { ShowHostRules(false); };
     NetSessionScreen::join = [](i32 index) {
-        Net::Direct().joinDone = ShowLobby;
-        Net::Direct().JoinListed(index);
+        ChooseRidersThen([index]() {
+            Net::Direct().joinDone = ShowLobby;
+            Net::Direct().JoinListed(index);
+        });
     };
     NetSessionScreen::search = []() { Net::Direct().StartSearch(NetSessionScreen::OnSearchDone); };
     Lobby::startRace = [] { NetRace::StartRace(); };
@@ -104,8 +154,16 @@ void WireNetworkScreens() {
     open[kControls] = [](i32 player) {
         ShowPage(FrontendScreens::kControlStyle, ControlStyleScreen::Params(player < 0 ? 0 : player), BackOnPage);
     };
-    open[kCreateRider] = [](i32) { ShowPage(FrontendScreens::kCreateRider, ScreenParams{}, BackOnPage); };
-    open[kCredits] = [](i32) { ShowPage(FrontendScreens::kDistributeCredits, ScreenParams{}, BackOnPage); };
+    ridesCreatedRider = [](i32 player) {
+        PlayerProfile* profile = ProfileOf(player);
+        return profile && RaceOptionsMenu::DevelopedRider(*profile) != nullptr;
+    };
+    open[kCreateRider] = [](i32 player) {
+        if (PlayerProfile* profile = ProfileOf(player)) RaceOptionsMenu::ShowRiderEditor(*profile);
+    };
+    open[kCredits] = [](i32 player) {
+        if (PlayerProfile* profile = ProfileOf(player)) RaceOptionsMenu::ShowCredits(*profile);
+    };
     open[kTrack] = [](i32) {
         ShowPage(FrontendScreens::kTrackSelection, TrackSelectScreen::Params(0, 0, 0, 0), BackOnPage);
     };
@@ -119,9 +177,11 @@ void UseFrontendView() {
 
 void JoinTarget(u32 ip, u16 port) {
     UseFrontendView();
-    NetDirectSession& direct = Net::Direct();
-    direct.joinDone = ShowLobby;
-    direct.Join(ip, port);
+    ChooseRidersThen([ip, port]() {
+        NetDirectSession& direct = Net::Direct();
+        direct.joinDone = ShowLobby;
+        direct.Join(ip, port);
+    });
 }
 
 void OnAddressEntered(ScreenParams*, i32 result) {

@@ -2,8 +2,12 @@
 
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
+#include "frontend/screens/player_list_screen.h"
 #include "hud/pause_actions.h"
 #include "hud/replay_screen.h"
+#include "net/net.h"
+#include "net/net_game_session.h"
+#include "net/net_machine.h"
 #include "net/net_race.h"
 #include "race/camera.h"
 #include "race/game_settings.h"
@@ -41,6 +45,7 @@ i32 Build(const Situation& s, Item out[kCapacity]) {
         add(kReposition);
     }
     if (s.directSession && s.hosting && Has(s, kSessionSettings)) add(kSessionSettings);
+    if (s.hosting && Has(s, kPlayers)) add(kPlayers);
     add(kOptions);
     if (s.mode == GameSettings::kModeGpPractice || s.mode == GameSettings::kModeGpQualify ||
         s.mode == GameSettings::kModeTimeTrial) {
@@ -57,10 +62,13 @@ Situation Current() {
     s.mode = i32(GameSettings::mode.Get());
     s.scoringMode = i32(GameSettings::scoringMode.Get());
     s.directSession = NetRace::SessionActive() && NetRace::DirectSession();
+    const NetGameSession* session = Net::Program().current;
+    s.hosting = NetRace::SessionActive() && session && session->session.active && session->session.isHost;
     s.twoViewports = Cameras::activeCount >= 2;
     s.storeReplay = GameSettings::storeReplay.Get();
     // The session screens and the ghost item are not in the race yet.
     s.screens = (1u << kQualify) | (1u << kReposition) | (1u << kReplay);
+    if (PlayerListScreen::instance) s.screens |= 1u << kPlayers;
     return s;
 }
 
@@ -86,6 +94,7 @@ UiMenuItem ItemFor(PauseMenu::Item kind, i32 mode) {
     case kOptions: return TextItem(TextIds::kPauseOptions);
     case kBikeSetup: return TextItem(TextIds::kPauseBikeSetup);
     case kLayout: return TextItem(TextIds::kPauseLayout);
+    case kPlayers: return TextItem(TextIds::Lobby::kPausePlayers);
     case kReplay: {
         UiMenuItem item = TextItem(TextIds::kPauseReplay);
         if (RaceClock::frame < kReplayFirstFrame) item.flags |= UiMenuFlag::kUnselectable;
@@ -108,6 +117,7 @@ void RunAction(PauseMenu::Item kind) {
     case kBikeSetup: PauseActions::BikeSetup(); break;
     case kLayout: PauseActions::ToggleSplitLayout(); break;
     case kReplay: ReplayUi::ShowFromPause(); break;
+    case kPlayers: PlayerList::Open(); break;
     default: break;
     }
 }

@@ -24,6 +24,7 @@ enum Item : i32 {
     kLayout,        // the split-screen layout
     kReplay,
     kGhost,         // a value item of the time trial
+    kPlayers,       // the host's list of the session's riders
     kItemKinds
 };
 

@@ -7,6 +7,7 @@
 #include "core/shell/log.h"
 #include "core/tweak/tweak_kinds.h"
 #include "frontend/player_popups.h"
+#include "frontend/screens/player_list_screen.h"
 #include "hud/challenge_screens.h"
 #include "hud/champ_standings.h"
 #include "hud/hud_fade.h"
@@ -110,6 +111,7 @@ void Init() {
     RaceResultsScreen::Get().InitFading();
     AlertScreen::Get().InitFading();
     PlayerPopups::InitScreens();
+    PlayerList::UseRaceScreens();
     QualifyMonitorScreen::Get().InitFading();
     StartingGridScreen::Get().InitFading();
     StandingsScreen::Get().InitFading();

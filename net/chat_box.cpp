@@ -1,5 +1,6 @@
 #include "net/chat_box.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/shell/log.h"
@@ -20,6 +21,11 @@ TweakFloat g_chatSize("ui/chat/size", 10.6f, 1.0f, 20.0f);
 constexpr f32 kBoxLeft = 0.02f;
 constexpr f32 kBoxRight = 0.62f;
 constexpr f32 kPad = 0.006f;
+constexpr f32 kScreenRight = 0.98f;
+constexpr f32 kClearGap = 0.012f;
+
+bool g_keepClear = false;
+Vec2 g_clearMin, g_clearMax;
 
 u8 Scaled(u8 v, f32 alpha) {
     const f32 a = alpha < 0.0f ? 0.0f : alpha > 1.0f ? 1.0f : alpha;
@@ -40,15 +46,28 @@ BoxLayout Layout() {
     // Under the bottom bar's top edge, which no-bars mode raises to make room.
     box.min = Vec2{kBoxLeft, UiBars::bottomBarYTop.Get() + 0.012f};
     box.max = Vec2{kBoxRight, box.min.y + f32(kBoxLines + 1) * box.lineHeight + 2.0f * kPad};
+    const bool meets = g_keepClear && box.min.x < g_clearMax.x && g_clearMin.x < box.max.x &&
+                       box.min.y < g_clearMax.y && g_clearMin.y < box.max.y;
+    if (meets) {
+        box.min.x = g_clearMax.x + kClearGap;
+        box.max.x = std::min(box.min.x + (kBoxRight - kBoxLeft), kScreenRight);
+    }
     return box;
 }
 
+void KeepClear(const Vec2& min, const Vec2& max) {
+    g_keepClear = true;
+    g_clearMin = min;
+    g_clearMax = max;
+}
+
 void DrawBox(const char* input, u32 frame, f32 alpha) {
-    if (g_chatSize.Get() <= 0.0f || alpha <= 0.0f) return;
     const BoxLayout box = Layout();
-    static f32 s_loggedTop = -1.0f;
-    if (box.min.y != s_loggedTop) {
-        s_loggedTop = box.min.y;
+    g_keepClear = false;
+    if (g_chatSize.Get() <= 0.0f || alpha <= 0.0f) return;
+    static Vec2 s_logged{-1.0f, -1.0f};
+    if (box.min.y != s_logged.y || box.min.x != s_logged.x) {
+        s_logged = box.min;
         Log::Printf("Chat: box %.4f %.4f %.4f %.4f line %.4f\n", box.min.x, box.min.y, box.max.x, box.max.y,
                     box.lineHeight);
     }

@@ -18,6 +18,11 @@ struct BoxLayout {
 };
 BoxLayout Layout();
 
+// The page shown keeps a rectangle for itself this frame (the lobby's rider
+// rows): where the box would meet it, the box moves to its right, up to the
+// screen's right edge. Forgotten after each DrawBox.
+void KeepClear(const Vec2& min, const Vec2& max);
+
 // input: the line being typed, or null when the chat entry is not shown;
 // frame: the frame counter (the cursor shows while frame mod 60 < 30).
 // Nothing is drawn while "ui/chat/size" is 0 or below.

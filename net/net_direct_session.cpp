@@ -17,13 +17,52 @@
 namespace net_direct_session {
 
 void LogFound(const NetFoundSession& f) {
-    Log::Printf("Net: found %d.%d.%d.%d:%d \"%s\": %d riders, %d free%s\n", i32(Plat::Udp::Ipv4Byte(f.ip, 0)),
-                i32(Plat::Udp::Ipv4Byte(f.ip, 1)), i32(Plat::Udp::Ipv4Byte(f.ip, 2)),
+    Log::Printf("Net: found %d.%d.%d.%d:%d \"%s\": %d riders, %d free%s; kind %d, count %d, circuit %d, weather %d, "
+                "difficulty %d, computer %d%%\n",
+                i32(Plat::Udp::Ipv4Byte(f.ip, 0)), i32(Plat::Udp::Ipv4Byte(f.ip, 1)), i32(Plat::Udp::Ipv4Byte(f.ip, 2)),
                 i32(Plat::Udp::Ipv4Byte(f.ip, 3)), i32(f.port), f.name, i32(f.riders), i32(f.freeSlots),
-                f.racing ? ", racing" : "");
+                f.racing ? ", racing" : "", i32(f.option), i32(f.optionWord & 0xFF), i32(f.options[0] / 12),
+                i32(f.options[1]), i32(f.options[2]), i32(f.optionMean));
 }
 
+// Where the carried bytes sit in the race settings block.
+constexpr u32 kShareBytes[3] = {75, 76, 77};
+constexpr u32 kKindByte = 84, kCountByte = 78, kFinishByte = 82, kChoiceByte = 0, kWeatherByte = 1;
+constexpr u32 kDifficultyByte = 83, kGridByte = 81, kRaceCountByte = 72, kCurrentRaceByte = 73, kFirstRaceByte = 4;
+constexpr u32 kLastRaceByte = 71;
+
 }  // namespace net_direct_session
+
+namespace NetSearchOptions {
+
+using namespace net_direct_session;
+
+void Pack(const u8* b, NetSearchReply& reply) {
+    reply.optionMean = u8((u32(b[kShareBytes[0]]) + b[kShareBytes[1]] + b[kShareBytes[2]]) / 3);
+    reply.option = b[kKindByte];
+    reply.optionWord = u16(b[kCountByte] | u32((b[kFinishByte] & 0x0F) | (b[kChoiceByte] & 0x0F) << 4) << 8);
+    const u32 current = kFirstRaceByte + b[kCurrentRaceByte];
+    reply.options[0] = current <= kLastRaceByte ? b[current] : b[kFirstRaceByte];
+    reply.options[1] = b[kWeatherByte];
+    reply.options[2] = b[kDifficultyByte];
+    reply.options[3] = b[kGridByte];
+}
+
+void Unpack(const NetFoundSession& f, u8* b) {
+    for (u32 i : kShareBytes) b[i] = u8(f.optionMean);
+    b[kKindByte] = u8(f.option);
+    b[kCountByte] = u8(f.optionWord & 0xFF);
+    b[kFinishByte] = u8((f.optionWord >> 8) & 0x0F);
+    b[kChoiceByte] = u8(f.optionWord >> 12);
+    b[kFirstRaceByte] = u8(f.options[0]);
+    b[kRaceCountByte] = 1;
+    b[kCurrentRaceByte] = 0;
+    b[kWeatherByte] = u8(f.options[1]);
+    b[kDifficultyByte] = u8(f.options[2]);
+    b[kGridByte] = u8(f.options[3]);
+}
+
+}  // namespace NetSearchOptions
 
 // ---------------------------------------------------------------------------
 // The search.
@@ -248,6 +287,8 @@ bool NetDirectSession::AnswerSearch(const NetReader& datagram) {
     const char* hostName = v.RiderName(0);
     Str::CopyN(reply.name, hostName ? hostName : "", sizeof reply.name);
     reply.racing = (Game::flags & (Game::kFlagRaceRunning | Game::kFlagRaceLoading)) ? 1 : 0;
+    static_assert(NetSearchOptions::kBlockBytes <= sizeof s.raceSettings);
+    NetSearchOptions::Pack(s.raceSettings, reply);
     u8 bytes[128];
     NetWriter w(bytes, sizeof bytes);
     if (!NetMessage::Write(w, reply)) return true;

@@ -19,6 +19,19 @@ struct NetFoundSession {
     u32 options[4] = {};
 };
 
+// The race options a search reply carries: bytes of the session's race
+// settings block (the host's rules as its lobby publishes them). The mean
+// of the three percentages (bytes 75-77); the kind of play (84); a word of
+// the count (78) with the finish kind (82) and the circuit choice (0) in
+// its high byte; the current race's packed circuit byte, the weather (1),
+// the difficulty (83) and the grid option (81).
+namespace NetSearchOptions {
+constexpr u32 kBlockBytes = 88;
+void Pack(const u8* block, NetSearchReply& reply);
+// The carried bytes into a block (the current race is its first).
+void Unpack(const NetFoundSession& found, u8* block);
+}  // namespace NetSearchOptions
+
 class NetDirectSession;
 
 // Sends the search four times, 15 frames apart, and lists the replies.

@@ -25,7 +25,8 @@ challenge, queries, echo, client messages and error; a client joins with
 heartbeat with two riders; then the host quits, which sends the leaving
 heartbeat. Exits with the master's status (about 25 seconds).
 "lobby": a host started with -host; a client that finds it with the LAN
-search on the session screen; a client joining with -connect. Each types a
+search on the session screen; a client joining with -connect; both joiners
+take the rider the join's rider selection offers. Each types a
 chat line; then the host opens the player list from the network options
 menu and removes a client through the actions pop-up. Pictures: the
 session screen with the found session, the lobby on the host and on a
@@ -66,6 +67,17 @@ await "Frontend: resume" 2000
 wait 40
 """
 
+# A join first shows the rider selection to each signed-on player: the
+# player takes the rider offered.
+JOIN_RIDER = """await "Frontend: rider selection for the join" 2000
+wait 40
+press pad0 confirm
+"""
+# A join from the command line shows it as the sign-on ends, within the
+# sign-on's last wait.
+CONNECT_RIDER = """press pad0 confirm
+"""
+
 # "-host" opens the hosting set-up (the race rules) as the sign-on ends;
 # leaving it and its preset list starts the session.
 HOST_SETUP = """press pad0 cancel
@@ -78,7 +90,7 @@ SCRIPTS = {
     # Hosts from the command line: leaves the hosting set-up as it is.
     "host": SIGN_ON + HOST_SETUP + 'await "Net: player" 100000\n',
     # Joins from the command line.
-    "connect": SIGN_ON + 'await "Net: joined the session" 100000\n',
+    "connect": SIGN_ON + CONNECT_RIDER + 'await "Net: joined the session" 100000\n',
     # The network menu's address entry, then leaves once a rider has left.
     "address": SIGN_ON + """press pad0 down
 wait 10
@@ -87,7 +99,7 @@ wait 30
 press pad0 confirm
 wait 90
 type "127.0.0.1:{host_port}\\n"
-await "Net: joined the session" 100000
+""" + JOIN_RIDER + """await "Net: joined the session" 100000
 await "has left the session" 100000
 wait 30
 press pad0 back
@@ -109,7 +121,7 @@ grab busy
 await "Frontend: the search found" 2000
 wait 30
 press pad0 confirm
-await "Net: joined the session" 100000
+""" + JOIN_RIDER + """await "Net: joined the session" 100000
 """,
 }
 
@@ -150,8 +162,9 @@ press pad0 confirm
 await "Frontend: the search found" 2000
 wait 40
 grab session
+wait 2
 press pad0 confirm
-await "Frontend: lobby shown" 100000
+""" + JOIN_RIDER + """await "Frontend: lobby shown" 100000
 await "Chat: <" 100000
 wait 20
 type "hi from the search\\n"
@@ -162,7 +175,7 @@ wait 2
 grab chat
 await "session ended" 100000
 """,
-    "connect": SIGN_ON + """await "Chat: <" 100000
+    "connect": SIGN_ON + CONNECT_RIDER + """await "Chat: <" 100000
 wait 40
 type "hi from the address\\n"
 await "session ended" 100000
@@ -249,6 +262,18 @@ def prompt_left_edge(picture):
     return 1.0
 
 
+def chose_first(run, machine):
+    """The machine's join showed the rider selection before it started."""
+    lines = machine.lines
+    chose = next((i for i, l in enumerate(lines) if "rider selection for the join" in l), None)
+    joined = next((i for i, l in enumerate(lines) if "Net: joining " in l), None)
+    held = chose is not None and joined is not None and chose < joined
+    machine.checks.append(("chose its rider before the join", held))
+    print("  %-8s %schose its rider before the join" % (machine.name, "" if held else "FAILED: "), flush=True)
+    if not held:
+        run.failures.append("%s: no rider selection before the join" % machine.name)
+
+
 def lobby(args):
     game = os.path.abspath(args.game)
     base = args.keep or tempfile.mkdtemp(prefix="velkor-lobby-")
@@ -276,6 +301,8 @@ def lobby(args):
         run.wait_for(search, r"Frontend: lobby shown", "joined from the session screen", 60)
         connect.start(game)
         run.wait_for(connect, r"Frontend: lobby shown", "joined by address", 60)
+        for m in (search, connect):
+            chose_first(run, m)
         for m in machines:
             run.wait_for(m, r"Chat: said \d+ <[^>]*> " + said[m.name], "said its line", 60)
         for m in machines:

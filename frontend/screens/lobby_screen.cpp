@@ -8,7 +8,10 @@
 #include "core/shell/log.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
+#include "frontend/frontend_files.h"
+#include "frontend/frontend_textures.h"
 #include "frontend/screens/race_setup_panel.h"
+#include "net/chat_box.h"
 #include "net/net.h"
 #include "net/net_direct_session.h"
 #include "net/net_game_session.h"
@@ -21,6 +24,7 @@
 #include "ui/safe_area.h"
 #include "ui/screen_stack.h"
 #include "ui/shapes.h"
+#include "ui/sprites.h"
 #include "ui/text_draw.h"
 #include "ui/text_style.h"
 #include "ui/ui_services.h"
@@ -66,6 +70,14 @@ void LbAskYesNo(TextId question, ScreenCallback callback) {
     ScreenStack::AlertMenu menu;
     menu.items = g_lbYesNo;
     ScreenStack::ShowAlert(text, menu, callback, ScreenStack::kDefaultLayer, -1, 0, 0);
+}
+
+// A square icon of half size half about centre (nothing before the
+// frontend's textures are loaded).
+void LbIcon(const Texture* texture, const Vec2& centre, f32 half) {
+    if (!texture) return;
+    UiSprite::Draw(Vec2{centre.x - half, centre.y - half}, Vec2{centre.x + half, centre.y + half}, texture,
+                   Colours::white, 0);
 }
 
 bool LbIsHost() {
@@ -260,24 +272,22 @@ void LobbyScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
         std::snprintf(text, sizeof text, "%d", byTime ? row.key : row.rider->points);
         UiText::DrawLine(Vec2{g_lbScoreX.Get() - 0.06f, y}, scoreStyle, text, 0);
         // The voice column: the game has no voice chat, so nobody talks.
-        const f32 icon = g_lbNoTalkIconSize.Get();
-        const f32 cy = y + rowHeight * 0.5f;
-        const Vec2 iconMin{g_lbVoiceX.Get() - icon * 0.5f, cy - icon * 0.5f};
-        UiRect::Draw(iconMin, Vec2{iconMin.x + icon, iconMin.y + icon}, Colour{110, 110, 120, 220}, 0);
-        UiRect::Draw(Vec2{iconMin.x + icon * 0.3f, iconMin.y + icon * 0.2f},
-                     Vec2{iconMin.x + icon * 0.7f, iconMin.y + icon * 0.8f}, Colour{40, 40, 50, 255}, 0);
+        LbIcon(FrontendTextures::LobbyMark(FrontendFiles::kLobbyNotTalking),
+               Vec2{g_lbVoiceX.Get(), y + rowHeight * 0.5f}, g_lbNoTalkIconSize.Get());
         const TextId status = Lobby::StatusText(row.player->state);
         if (status != Text::kNoText) UiText::DrawLine(Vec2{g_lbStatusX.Get() - 0.02f, y}, statusStyle, Text::Lookup(status), 0);
     }
+    // The chat box stays clear of the rows shown.
+    const i32 shownRows = count < Lobby::kVisibleRows ? count : Lobby::kVisibleRows;
+    if (shownRows > 0) Chat::KeepClear(listMin, Vec2{listMax.x, top + rowHeight * f32(shownRows) + 0.004f});
     // Arrows where rows are hidden.
     const f32 arrow = g_lbIconSize.Get();
     if (scrollTarget > 0) {
-        UiRect::Draw(Vec2{g_lbArrowX.Get() - arrow, g_lbArrowY1.Get() - arrow}, Vec2{g_lbArrowX.Get() + arrow, g_lbArrowY1.Get()},
-                     Colours::white, 0);
+        LbIcon(FrontendTextures::LobbyMark(FrontendFiles::kLobbyArrowUp), Vec2{g_lbArrowX.Get(), listMin.y - arrow}, arrow);
     }
     if (scrollTarget + Lobby::kVisibleRows < count) {
-        UiRect::Draw(Vec2{g_lbArrowX.Get() - arrow, listMax.y}, Vec2{g_lbArrowX.Get() + arrow, listMax.y + arrow},
-                     Colours::white, 0);
+        LbIcon(FrontendTextures::LobbyMark(FrontendFiles::kLobbyArrowDown), Vec2{g_lbArrowX.Get(), listMax.y + arrow},
+               arrow);
     }
     Ui2D::alphaFactor = saved;
 

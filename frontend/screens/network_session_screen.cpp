@@ -176,9 +176,17 @@ void NetSessionScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
     }
     const NetGameSession* current = Net::Program().current;
     const NetSession* s = current ? &current->session : nullptr;
-    const ModeSettings rules = RaceSetupPanel::SessionRules(s);
-    const i32 riders = s ? SsRiders(*s) : 0;
-    const i32 places = current ? riders + current->FreeRiderSlots() : 0;
+    ModeSettings rules = RaceSetupPanel::SessionRules(s);
+    i32 riders = s ? SsRiders(*s) : 0;
+    i32 places = current ? riders + current->FreeRiderSlots() : 0;
+    // A found session's own options, as its reply carried them.
+    const i32 selection = params.Int(kSelection);
+    if (found > 0 && selection >= 0 && selection < found) {
+        const NetFoundSession& f = Net::Direct().found[selection];
+        rules = RaceSetupPanel::FoundRules(f);
+        riders = i32(f.riders);
+        places = riders + i32(f.freeSlots);
+    }
     RaceSetupPanel::Draw(RaceSetupPanel::Lines(rules, riders, places), RaceSetupPanel::Min(), RaceSetupPanel::Max(),
                          alpha);
 }

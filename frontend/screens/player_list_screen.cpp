@@ -113,6 +113,13 @@ void Open() {
     ScreenStack::ShowScreen(PlayerListScreen::instance, nullptr, params, -1, kPlPageLayer, true);
 }
 
+void UseRaceScreens() {
+    static PlayerListScreen list("Players");
+    static PlayerActionsScreen actions("Network Player");
+    PlayerListScreen::instance = &list;
+    PlayerActionsScreen::instance = &actions;
+}
+
 }  // namespace PlayerList
 
 // ---------------------------------------------------------------------------

@@ -37,6 +37,9 @@ i32 Actions(bool host, bool hasMachine, i32* out);
 
 // Shows the list on the page layer with history.
 void Open();
+// The list and its pop-up for a race (the frontend's go with it): objects
+// of their own that stay for the program's life.
+void UseRaceScreens();
 
 }  // namespace PlayerList
 

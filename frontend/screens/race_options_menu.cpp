@@ -39,6 +39,8 @@ i32 g_roGhostRider = 0;
 RiderStats g_roEditStats;
 PlayerRiderRecord g_roEditRecord;
 RaceOptionsMenu* g_roShownOptions = nullptr;
+// The profile whose created rider the editor shows.
+PlayerProfile* g_roEditProfile = nullptr;
 
 void OptionsAlert(TextId text, const char* argument, ScreenCallback callback, bool question) {
     static const UiMenuItem ok[] = {{UiMenuFlag::kTextId, TextIds::kOk, 0}, {}};
@@ -69,8 +71,8 @@ i32 OptionsTrackOf(const RaceOptionsMenu& m) {
 
 void OnOptionsRiderEdited(ScreenParams*, i32 result) {
     // Editing answers back with its edits written out.
-    if ((result >= 0 || result == ScreenResult::kBack) && g_roShownOptions && g_roShownOptions->profile) {
-        if (PlayerRider* rider = RaceOptionsMenu::DevelopedRider(*g_roShownOptions->profile)) {
+    if ((result >= 0 || result == ScreenResult::kBack) && g_roEditProfile) {
+        if (PlayerRider* rider = RaceOptionsMenu::DevelopedRider(*g_roEditProfile)) {
             if (Season* season = rider->Bound()) {
                 const i32 identity = season->rider.identity;
                 season->stats = g_roEditStats;
@@ -157,6 +159,34 @@ i32 RaceOptionsMenu::Entries(i32 kind, bool riderDeveloped, i32* out) {
     return n;
 }
 
+void RaceOptionsMenu::ShowCredits(PlayerProfile& profile) {
+    PlayerRider* rider = DevelopedRider(profile);
+    ::Screen* s = FrontendScreens::Get(FrontendScreens::kDistributeCredits);
+    if (!rider || !s) return;
+    ScreenParams p;
+    p.SetPointer(DistributeCreditsScreen::kProfile, &profile);
+    p.SetPointer(DistributeCreditsScreen::kRider, rider);
+    p.SetInt(DistributeCreditsScreen::kMode, 1);
+    ScreenStack::ShowScreen(s, [](ScreenParams*, i32 result) {
+        if (result >= 0) ScreenStack::Back(1);
+    }, p, -1, ScreenStack::kDefaultLayer, true);
+}
+
+void RaceOptionsMenu::ShowRiderEditor(PlayerProfile& profile) {
+    PlayerRider* rider = DevelopedRider(profile);
+    ::Screen* s = FrontendScreens::Get(FrontendScreens::kCreateRider);
+    if (!rider || !rider->Bound() || !s) return;
+    g_roEditProfile = &profile;
+    g_roEditStats = rider->Bound()->stats;
+    g_roEditRecord = rider->Bound()->rider;
+    ScreenParams p;
+    p.SetPointer(CreateRiderScreen::kRider, rider);
+    p.SetPointer(CreateRiderScreen::kStatsOut, &g_roEditStats);
+    p.SetPointer(CreateRiderScreen::kRecordOut, &g_roEditRecord);
+    p.SetInt(CreateRiderScreen::kNewRider, 0);
+    ScreenStack::ShowScreen(s, OnOptionsRiderEdited, p, -1, 1, true);
+}
+
 ScreenParams RaceOptionsMenu::Params(i32 kind, PlayerProfile* profile) {
     ScreenParams p = MenuScreen::Params(Text::Lookup(TextIds::RaceOptions::kTitle), nullptr, nullptr, 0,
                                         MenuScreen::kCallerFlags);
@@ -240,34 +270,12 @@ i32 RaceOptionsMenu::Input(ScreenParams& params, u32 event) {
     case kSimulation: IntPopup::Show(&g_roSimulation, nullptr); break;
     case kHelp: OptionsAlert(TextIds::RaceOptions::kHelpText, nullptr, nullptr, false); break;
     case kReset: OptionsAlert(TextIds::RaceOptions::kResetQuestion, nullptr, OnOptionsReset, true); break;
-    case kCredits: {
-        if (!profile) break;
-        ScreenParams p;
-        p.SetPointer(DistributeCreditsScreen::kProfile, profile);
-        p.SetPointer(DistributeCreditsScreen::kRider, DevelopedRider(*profile));
-        p.SetInt(DistributeCreditsScreen::kMode, 1);
-        if (::Screen* s = FrontendScreens::Get(FrontendScreens::kDistributeCredits)) {
-            ScreenStack::ShowScreen(s, [](ScreenParams*, i32 result) {
-                if (result >= 0) ScreenStack::Back(1);
-            }, p, -1, ScreenStack::kDefaultLayer, true);
-        }
+    case kCredits:
+        if (profile) ShowCredits(*profile);
         break;
-    }
-    case kEditRider: {
-        PlayerRider* rider = profile ? DevelopedRider(*profile) : nullptr;
-        if (!rider || !rider->Bound()) break;
-        g_roEditStats = rider->Bound()->stats;
-        g_roEditRecord = rider->Bound()->rider;
-        ScreenParams p;
-        p.SetPointer(CreateRiderScreen::kRider, rider);
-        p.SetPointer(CreateRiderScreen::kStatsOut, &g_roEditStats);
-        p.SetPointer(CreateRiderScreen::kRecordOut, &g_roEditRecord);
-        p.SetInt(CreateRiderScreen::kNewRider, 0);
-        if (::Screen* s = FrontendScreens::Get(FrontendScreens::kCreateRider)) {
-            ScreenStack::ShowScreen(s, OnOptionsRiderEdited, p, -1, 1, true);
-        }
+    case kEditRider:
+        if (profile) ShowRiderEditor(*profile);
         break;
-    }
     case kCheats:
         if (::Screen* s = FrontendScreens::Get(FrontendScreens::kCheats)) {
             ScreenStack::ShowScreen(s, OnOptionsCheatsClosed, CheatsMenu::MakeParams(&cheatWord, true), -1, 1, true);

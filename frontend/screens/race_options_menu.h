@@ -40,6 +40,11 @@ public:
     // The player's created rider the race uses, or null (its rider entries
     // are then hidden).
     static PlayerRider* DevelopedRider(PlayerProfile& profile);
+    // The created rider's two screens for the profile on layer 1 (nothing
+    // when it rides no created rider): its credits, spent before back
+    // answers, and its looks, the edits copied into its season on leaving.
+    static void ShowCredits(PlayerProfile& profile);
+    static void ShowRiderEditor(PlayerProfile& profile);
     // The entries shown for a kind, in order; returns how many.
     static i32 Entries(i32 kind, bool riderDeveloped, i32* out);
 

@@ -10,6 +10,7 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "frontend/rules_editor.h"
+#include "net/net_direct_session.h"
 #include "net/net_session.h"
 #include "net/net_slot_payload.h"
 #include "ui/draw_2d.h"
@@ -42,6 +43,16 @@ ModeSettings SessionRules(const NetSession* session) {
     u8 block[ModeLayout::kSize] = {};
     rules.Encode(block);
     std::memcpy(block, session->raceSettings, NetSlotPayload::kRaceSettingsSize);
+    rules.Decode(block);
+    return rules;
+}
+
+ModeSettings FoundRules(const NetFoundSession& found) {
+    ModeSettings rules = SavedSettings::currentRules;
+    u8 block[ModeLayout::kSize] = {};
+    rules.Encode(block);
+    static_assert(NetSearchOptions::kBlockBytes <= ModeLayout::kSize);
+    NetSearchOptions::Unpack(found, block);
     rules.Decode(block);
     return rules;
 }

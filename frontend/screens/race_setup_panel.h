@@ -12,6 +12,7 @@
 #include "ui/colour.h"
 
 struct ModeSettings;
+struct NetFoundSession;
 struct NetSession;
 
 namespace RaceSetupPanel {
@@ -19,6 +20,9 @@ namespace RaceSetupPanel {
 // The rules a session races by: the host's current rules on the host (and
 // without a session), the settings the host published on a client.
 ModeSettings SessionRules(const NetSession* session);
+// The rules of a session a search found: this machine's, with the options
+// its reply carried over them.
+ModeSettings FoundRules(const NetFoundSession& found);
 // The host publishes its current rules into the session's race settings.
 void Publish(NetSession& session);
 

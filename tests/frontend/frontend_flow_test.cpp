@@ -133,10 +133,10 @@ TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
                           connect ? "127.0.0.1" : "");
             Frontend::returnState = state;
             Frontend::Resume();
-            // With "-connect" the join starts over the network menu instead of
-            // the main menu. The career without a season goes to the main menu
-            // itself.
-            const i32 expected = connect && (state == 0 || state == 7) ? FrontendScreens::kNetworkMenu : slot;
+            // With "-connect" the join's rider selection shows over the
+            // network menu instead of the main menu. The career without a
+            // season goes to the main menu itself.
+            const i32 expected = connect && (state == 0 || state == 7) ? FrontendScreens::kRiderSelection : slot;
             EXPECT_EQ(Page(), FrontendScreens::Get(expected))
                 << "state " << state << (connect ? " with -connect" : "") << ": " << (Page() ? Page()->name : "none");
         }

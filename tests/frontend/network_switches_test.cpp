@@ -55,6 +55,16 @@ protected:
         Net::Direct().targetIp = 0;
         Net::Direct().targetPort = 0;
     }
+    // Answers the rider selection a join shows first; false when none shows.
+    static bool ChooseRider(i32 result) {
+        const ScreenInstance* shown = ScreenStack::Active(1);
+        if (!shown || shown->screen != FrontendScreens::Get(FrontendScreens::kRiderSelection) || !shown->callback) {
+            return false;
+        }
+        ScreenParams params = shown->params;
+        shown->callback(&params, result);
+        return true;
+    }
     static bool Cleared() {
         return CommandLine::host == 0 && CommandLine::connectAddress[0] == '\0' && CommandLine::port[0] == '\0';
     }
@@ -70,6 +80,9 @@ TEST_F(NetworkSwitchesTest, ConnectJoinsItsPortOrTheGamePortOnce) {
         std::snprintf(CommandLine::connectAddress, sizeof CommandLine::connectAddress, "%s", "127.0.0.1");
         std::snprintf(CommandLine::port, sizeof CommandLine::port, "%s", c.port);
         EXPECT_TRUE(FrontendFlow::StartNetworkFromCommandLine()) << "-port " << c.port;
+        // The rider is chosen before the join starts.
+        EXPECT_EQ(Net::Direct().targetIp, 0u) << "-port " << c.port;
+        ASSERT_TRUE(ChooseRider(0)) << "-port " << c.port;
         EXPECT_EQ(Net::Direct().targetIp, Plat::Udp::Ipv4(127, 0, 0, 1)) << "-port " << c.port;
         EXPECT_EQ(Net::Direct().targetPort, c.joined) << "-port " << c.port;
         EXPECT_TRUE(Cleared()) << "-port " << c.port;
@@ -77,6 +90,16 @@ TEST_F(NetworkSwitchesTest, ConnectJoinsItsPortOrTheGamePortOnce) {
         EXPECT_FALSE(FrontendFlow::StartNetworkFromCommandLine()) << "a second start does nothing";
         EXPECT_EQ(Net::Direct().targetPort, 0);
     }
+}
+
+TEST_F(NetworkSwitchesTest, BackOnTheJoinsRiderSelectionGivesTheJoinUp) {
+    Net::Direct().join.Reset();
+    std::snprintf(CommandLine::connectAddress, sizeof CommandLine::connectAddress, "%s", "127.0.0.1");
+    EXPECT_TRUE(FrontendFlow::StartNetworkFromCommandLine());
+    ASSERT_TRUE(ChooseRider(ScreenResult::kBack));
+    EXPECT_EQ(Net::Direct().targetIp, 0u);
+    EXPECT_EQ(Net::Direct().join.step, NetJoinTask::kIdle);
+    EXPECT_FALSE(Net::Direct().session.active);
 }
 
 TEST_F(NetworkSwitchesTest, HostStartsAnInternetSessionOnce) {

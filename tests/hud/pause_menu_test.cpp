@@ -45,6 +45,10 @@ TEST(PauseMenuList, ItemsByModeAndSituation) {
     direct.directSession = true;
     direct.hosting = true;
     direct.screens = kAllScreens;
+    Situation directClient = direct;
+    directClient.hosting = false;
+    Situation directNoList = direct;
+    directNoList.screens = kAllScreens & ~(1u << kPlayers);
     Situation split;
     split.mode = GameSettings::kModeSplitScreen;
     split.twoViewports = true;
@@ -56,7 +60,10 @@ TEST(PauseMenuList, ItemsByModeAndSituation) {
         {"practice", practice, {kTitle, kLeave, kEnd, kReposition, kOptions, kBikeSetup}},
         // Without the qualifying monitor the qualifying item is left out.
         {"qualifying scoring", qualifyScoring, {kTitle, kEnd, kOptions}},
-        {"direct session, host", direct, {kTitle, kEnd, kSession, kSessionSettings, kOptions}},
+        {"direct session, host", direct, {kTitle, kEnd, kSession, kSessionSettings, kPlayers, kOptions}},
+        {"direct session, client", directClient, {kTitle, kEnd, kSession, kOptions}},
+        // Without the player list's screen its item is left out.
+        {"direct session, host, no list", directNoList, {kTitle, kEnd, kSession, kSessionSettings, kOptions}},
         {"split screen", split, {kTitle, kLeave, kEnd, kOptions, kLayout}},
     };
     for (const Case& c : cases) EXPECT_EQ(List(c.s), c.expected) << c.name;

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "net/chat.h"
+#include "net/chat_box.h"
 #include "net/chat_log.h"
 #include "net/net_messages.h"
 #include "net/net_session.h"
 #include "platform/net/virtual_network.h"
+#include "ui/bars.h"
 #include "tests/net/net_test_machines.h"
 
 namespace {
@@ -213,6 +215,40 @@ TEST_F(ChatTest, AMalformedMessageShowsNothing) {
 TEST_F(ChatTest, ALongTypedLineIsKeptTo89Characters) {
     Chat::AddLine(std::string(120, 'k').c_str());
     EXPECT_EQ(std::strlen(Chat::Line(1)), 89u);
+}
+
+// The lobby keeps its rider rows clear of the box: a box that would meet
+// them moves to their right, one that would not stays; a draw forgets it.
+TEST(ChatBoxLayout, TheBoxMovesRightOfTheRowsItWouldMeet) {
+    const f32 savedTop = UiBars::bottomBarYTop.Get();
+    UiBars::bottomBarYTop.Set(0.484f);  // no-bars mode
+    const Chat::BoxLayout plain = Chat::Layout();
+    struct Case {
+        const char* what;
+        Vec2 min, max;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"twelve rows end above the box", {0.05f, 0.21f}, {0.598f, 0.2174f + 12 * 0.0222f}, false},
+        {"sixteen rows run into it", {0.05f, 0.21f}, {0.598f, 0.577f}, true},
+        {"a column right of the box", {0.7f, 0.2f}, {0.9f, 0.7f}, false},
+    };
+    for (const Case& c : cases) {
+        Chat::KeepClear(c.min, c.max);
+        const Chat::BoxLayout box = Chat::Layout();
+        if (!c.moves) {
+            EXPECT_EQ(box.min.x, plain.min.x) << c.what;
+            EXPECT_EQ(box.max.x, plain.max.x) << c.what;
+        } else {
+            EXPECT_GE(box.min.x, c.max.x) << c.what;
+            EXPECT_LE(box.max.x, 1.0f) << c.what;
+            EXPECT_GT(box.max.x - box.min.x, 0.3f) << c.what;
+        }
+        EXPECT_EQ(box.min.y, plain.min.y) << c.what;
+        Chat::DrawBox(nullptr, 0, 0.0f);
+        EXPECT_EQ(Chat::Layout().min.x, plain.min.x) << c.what << ": the draw forgot the rows";
+    }
+    UiBars::bottomBarYTop.Set(savedTop);
 }
 
 }  // namespace

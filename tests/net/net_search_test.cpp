@@ -120,7 +120,7 @@ TEST(NetSearch, TheListHoldsOneEntryAnAddressAndTwentyFiveAtMost) {
     }
 }
 
-TEST(NetSearch, AHostAnswersWithItsRidersFreeSlotsAndName) {
+TEST(NetSearch, AHostAnswersWithItsRidersFreeSlotsNameAndRaceOptions) {
     const u32 saved = Game::flags;
     Game::flags = Game::kFlagFrontend;
     Plat::Udp::VirtualNetwork network(3);
@@ -128,6 +128,20 @@ TEST(NetSearch, AHostAnswersWithItsRidersFreeSlotsAndName) {
     NetMachine hostMachine(network.AddMachine(Ipv4(10, 2, 0, 7)), 41455, 41456);
     NetDirectSession host(hostMachine);
     host.Host(nullptr);
+    // The rules the host's lobby published: the third race of a list is
+    // the current one.
+    u8* rules = host.session.raceSettings;
+    rules[0] = 2;             // every circuit, shuffled
+    rules[1] = 3;             // the circuit's own weather
+    rules[4 + 2] = 12 * 7 + 5;  // the current race's packed byte
+    rules[72] = 4;
+    rules[73] = 2;
+    rules[75] = 50, rules[76] = 60, rules[77] = 71;  // mean 60 (181 / 3)
+    rules[78] = 9;            // nine minutes
+    rules[81] = 4;            // the grid option
+    rules[82] = 1;            // a time limit
+    rules[83] = 2;            // the difficulty
+    rules[84] = 1;            // the kind of play
     searcher.session.SetTargetAddress(0);
     searcher.session.StartSearch(nullptr);
     for (int frame = 0; frame < 64; ++frame) {
@@ -139,6 +153,19 @@ TEST(NetSearch, AHostAnswersWithItsRidersFreeSlotsAndName) {
     EXPECT_EQ(searcher.session.found[0].riders, 1u);
     EXPECT_EQ(searcher.session.found[0].freeSlots, 15u);
     EXPECT_STREQ(searcher.session.found[0].name, "Player");
+    const NetFoundSession& f = searcher.session.found[0];
+    EXPECT_EQ(f.optionMean, 60u);
+    EXPECT_EQ(f.option, 1u);
+    // The carried bytes come back at their places, the current race first.
+    u8 back[NetSearchOptions::kBlockBytes] = {};
+    NetSearchOptions::Unpack(f, back);
+    struct Byte {
+        u32 at;
+        u8 value;
+    };
+    const Byte expected[] = {{0, 2},  {1, 3},  {4, 12 * 7 + 5}, {72, 1}, {73, 0}, {75, 60}, {76, 60},
+                             {77, 60}, {78, 9}, {81, 4},        {82, 1}, {83, 2}, {84, 1}};
+    for (const Byte& b : expected) EXPECT_EQ(back[b.at], b.value) << "byte " << b.at;
     // The host took no player for the searches.
     EXPECT_EQ(host.session.playerCount, 1);
     Game::flags = saved;

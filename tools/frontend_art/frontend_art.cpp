@@ -401,6 +401,53 @@ Canvas LobbyIcon(i32 i) {
     return c;
 }
 
+// The lobby's voice column and scroll arrows, white on clear (the lobby
+// tints them).
+Canvas LobbyMark(i32 i) {
+    Canvas c(32, 32);
+    const Col white = Rgb(240, 240, 245);
+    const Col grey = Rgb(150, 150, 160);
+    switch (i) {
+    case FrontendFiles::kLobbyTalking:
+    case FrontendFiles::kLobbyNotTalking: {
+        const bool talking = i == FrontendFiles::kLobbyTalking;
+        const Col& ink = talking ? white : grey;
+        // A microphone: the rounded head, its cradle and stand.
+        c.Box(10, 7, 22, 15, ink);
+        c.Disc(16, 7, 6, ink);
+        c.Disc(16, 15, 6, ink);
+        for (i32 k = 0; k < 24; ++k) {
+            const f32 a = 3.1416f * f32(k) / 23.0f;
+            c.Disc(16 + std::cos(a) * 10.0f, 14 + std::sin(a) * 10.0f, 1.8f, ink);
+        }
+        c.Box(14, 24, 18, 28, ink);
+        c.Box(8, 27, 24, 30, ink);
+        if (talking) {
+            // Sound arcs either side.
+            for (i32 side = -1; side <= 1; side += 2) {
+                for (i32 k = 0; k < 9; ++k) {
+                    const f32 a = -0.7f + 1.4f * f32(k) / 8.0f;
+                    c.Disc(16 + f32(side) * std::cos(a) * 14.0f, 11 + std::sin(a) * 14.0f, 1.1f, white);
+                }
+            }
+        } else {
+            // Struck through in red.
+            c.Line(4, 28, 28, 4, 2.2f, Rgb(230, 40, 40));
+        }
+        break;
+    }
+    case FrontendFiles::kLobbyArrowUp:
+        c.Polygon({{16, 5}, {29, 25}, {3, 25}}, white);
+        c.Polygon({{16, 11}, {23, 22}, {9, 22}}, Rgb(190, 30, 40));
+        break;
+    default:
+        c.Polygon({{3, 7}, {29, 7}, {16, 27}}, white);
+        c.Polygon({{9, 10}, {23, 10}, {16, 21}}, Rgb(190, 30, 40));
+        break;
+    }
+    return c;
+}
+
 Canvas Tick() {
     Canvas c(64, 64);
     c.Line(12, 34, 26, 48, 5, Rgb(60, 220, 90));
@@ -663,6 +710,7 @@ TexWriter::TexDesc Picture(const FrontendFiles::File& file, const std::string& l
     case Art::kEllipse: return Ellipse().Desc(10);
     case Art::kLockedBanner: return LockedBanner(language).Desc(2);
     case Art::kLobbyIcon: return LobbyIcon(file.index).Desc(9);
+    case Art::kLobbyMark: return LobbyMark(file.index).Desc(9);
     case Art::kTick: return Tick().Desc(10);
     case Art::kStar: return Star().Desc(10);
     case Art::kChallengeBackground: return ChallengeBackground().Desc(1);
