@@ -258,10 +258,10 @@ struct Builder {
     }
 
     // The start gantry: two posts beside the road and a beam across it
-    // with the start lights facing the grid.
+    // with the start lights facing the grid, a little past the start line.
     void Gantry() {
-        const int i = 0;
-        const Vec3 centre(f32(samples[0].x), f32(samples[0].y), f32(samples[0].z));
+        const int i = 3;
+        const Vec3 centre(f32(samples[size_t(i)].x), f32(samples[size_t(i)].y), f32(samples[size_t(i)].z));
         const Vec3 forward = Forward(i), across = Side(i, 1);
         const f32 reach = Offset(i, 1, kRoadEdge) + 1.2f, reachNeg = Offset(i, 0, kRoadEdge) + 1.2f;
         const u8 grey[3] = {150, 150, 155};
