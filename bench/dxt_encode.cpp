@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -156,11 +157,10 @@ int main() {
         BlockEncoder encode;
     } encoders[] = {
         {"ours", [](const u8 block[64], u8* out, bool alpha) {
+             // Bytes red, green, blue, alpha are the codec's pixels on a
+             // little-endian machine.
              u32 pixels[16];
-             for (int i = 0; i < 16; ++i) {
-                 pixels[i] = u32(block[i * 4]) | u32(block[i * 4 + 1]) << 8 | u32(block[i * 4 + 2]) << 16 |
-                             u32(block[i * 4 + 3]) << 24;
-             }
+             std::memcpy(pixels, block, 64);
              DXT::EncodeBlock(pixels, 16, out, alpha ? 2 : 0);
          }},
         {"stb_dxt", [](const u8 block[64], u8* out, bool alpha) {

@@ -193,18 +193,30 @@ int main() {
         std::printf("  libtheora + swscale 5-6-5:    %.3f ms a frame\n", swsMs);
         std::printf("  ratio player / (libtheora + swscale): %.2f (aim: at most 1)\n", ourMs / swsMs);
     }
-    // The copy alone beside swscale alone, on the last frame's planes.
+    // The copy alone beside swscale alone, on the last frame's planes (the
+    // quickest frame of each).
     if (planes.width == 640 && planes.height == 480) {
         std::vector<std::uint8_t> texture(size_t(kTextureWidth) * kTextureHeight * 2);
-        const int repeats = 200;
-        f64 copy = 1e9, scale = 1e9;
-        for (int r = 0; r < kRounds; ++r) {
+        // Frame by frame in turn, the quickest of each kept: a busy machine
+        // slows both alike.
+        f64 copy = 1e9, scale = 1e9, plain = 1e9;
+        for (int k = 0; k < 300; ++k) {
             Clock::time_point start = Clock::now();
-            for (int k = 0; k < repeats; ++k) {
-                Plat::YuvToRgb565({planes.y.data(), 640}, {planes.u.data(), 320}, {planes.v.data(), 320}, 0, 0, 640, 480, 1,
-                                  1, texture.data(), kTextureWidth * 2);
+            // The plain per-pixel rule, as the copy was before its 4:2:0 path.
+            for (u32 y = 0; y < 480; ++y) {
+                std::uint8_t* out = texture.data() + size_t(y) * kTextureWidth * 2;
+                for (u32 x = 0; x < 640; ++x) {
+                    const size_t c = size_t(y / 2) * 320 + x / 2;
+                    const std::uint16_t word = Plat::YuvPixelTo565(planes.y[size_t(y) * 640 + x], planes.u[c], planes.v[c]);
+                    out[2 * x] = std::uint8_t(word);
+                    out[2 * x + 1] = std::uint8_t(word >> 8);
+                }
             }
-            copy = std::min(copy, Since(start) / repeats);
+            plain = std::min(plain, Since(start));
+            start = Clock::now();
+            Plat::YuvToRgb565({planes.y.data(), 640}, {planes.u.data(), 320}, {planes.v.data(), 320}, 0, 0, 640, 480, 1, 1,
+                              texture.data(), kTextureWidth * 2);
+            copy = std::min(copy, Since(start));
 #if defined(VELKOR_HAVE_SWSCALE)
             if (sws) {
                 th_ycbcr_buffer buffer;
@@ -212,12 +224,13 @@ int main() {
                 buffer[1] = {320, 240, 320, planes.u.data()};
                 buffer[2] = {320, 240, 320, planes.v.data()};
                 start = Clock::now();
-                for (int k = 0; k < repeats; ++k) SwscaleFrame(static_cast<SwsContext*>(sws), buffer, texture.data());
-                scale = std::min(scale, Since(start) / repeats);
+                SwscaleFrame(static_cast<SwsContext*>(sws), buffer, texture.data());
+                scale = std::min(scale, Since(start));
             }
 #endif
         }
-        std::printf("  the 5-6-5 copy alone:         %.3f ms a frame\n", copy * 1000.0);
+        std::printf("  the 5-6-5 copy alone:         %.3f ms a frame (the plain per-pixel rule %.3f ms, %.2fx)\n",
+                    copy * 1000.0, plain * 1000.0, plain / copy);
         if (sws) {
             std::printf("  swscale alone:                %.3f ms a frame (ratio copy / swscale %.2f)\n", scale * 1000.0,
                         copy / scale);

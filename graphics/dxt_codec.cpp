@@ -401,13 +401,15 @@ void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
         return;
     }
 #if defined(__SSE2__)
-    for (int q = 0; q < 4; ++q) {
-        const int i = q * 4;
-        block.rg[q] = _mm_setr_epi16(i16(block.r[i]), i16(block.g[i]), i16(block.r[i + 1]), i16(block.g[i + 1]),
-                                     i16(block.r[i + 2]), i16(block.g[i + 2]), i16(block.r[i + 3]), i16(block.g[i + 3]));
-        block.b0[q] = _mm_setr_epi32(block.b[i], block.b[i + 1], block.b[i + 2], block.b[i + 3]);
-        block.skipMask[q] = _mm_setr_epi32(-i32(block.skip >> i & 1), -i32(block.skip >> (i + 1) & 1),
-                                           -i32(block.skip >> (i + 2) & 1), -i32(block.skip >> (i + 3) & 1));
+    const __m128i skipBits = _mm_setr_epi32(1, 2, 4, 8);
+    for (u32 q = 0; q < 4; ++q) {
+        // A row's four pixels: (red | green << 16) and blue in 32-bit lanes.
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(DxtRow(pixels, pitch, q)));
+        block.rg[q] = _mm_or_si128(_mm_and_si128(p, _mm_set1_epi32(0xFF)),
+                                   _mm_slli_epi32(_mm_and_si128(p, _mm_set1_epi32(0xFF00)), 8));
+        block.b0[q] = _mm_and_si128(_mm_srli_epi32(p, 16), _mm_set1_epi32(0xFF));
+        const __m128i rowSkip = _mm_set1_epi32(i32(block.skip >> (4 * q) & 15));
+        block.skipMask[q] = _mm_cmpeq_epi32(_mm_and_si128(rowSkip, skipBits), skipBits);
     }
 #endif
     // The end points: the counted colours lying farthest apart along the
