@@ -49,7 +49,11 @@ u32 FirstStageAlphaOp(u8 mode) {
     return (mode & 0x20) ? D3DTOP_MODULATE : D3DTOP_SELECTARG1;
 }
 
+// Layers of mode 9 are drawn only by pixel shaders. The base layer is
+// always drawn: its mode holds the base flags, and the 2D drawing's base of
+// 41 (the texture times the vertex colour and alpha) shares those low bits.
 void SkipUndrawnLayers() {
+    if (g_msNextLayer == 0) return;
     while (g_msNextLayer < g_msPending.layerCount && (g_msPending.modes[g_msNextLayer] & kLayerModeBits) == 9) ++g_msNextLayer;
 }
 

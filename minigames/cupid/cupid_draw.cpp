@@ -11,6 +11,7 @@
 #include "graphics/material_state.h"
 #include "graphics/render_flags.h"
 #include "graphics/texture.h"
+#include "minigames/cupid_shapes.h"
 #include "minigames/flat_draw.h"
 #include "minigames/minigame_frame.h"
 #include "ui/draw_2d.h"
@@ -78,15 +79,39 @@ void EndSprites() {
     Render::SetPlainState(nullptr, 0);
 }
 
-// The brightness (0..255 of the vertex colour, 128 showing the texture as
-// it is) of a wall point lit from the craft: full beside it, dimmer with
-// distance, the face turned towards it a little brighter.
-u8 WallLight(f32 x, f32 y) {
+// The plain span: a quad of the 2D toolkit's textured batch in screen
+// units, the wall texture as it is.
+void PlainSpan(i32 y, i32 x0, i32 x1, f32 u0, f32 u1, f32 v0, f32 v1) {
+    u16* indices = nullptr;
+    u32 base = 0;
+    TexturedVertex2D* v = Vertices2D::LockTextured(4, 6, &indices, &base);
+    if (!v) return;
+    const f32 z = Ui2D::depth;
+    const f32 sx0 = f32(x0) / kScreen, sx1 = f32(x1) / kScreen, sy0 = f32(y) / kScreen, sy1 = f32(y + 1) / kScreen;
+    constexpr u32 kPlainColour = 0xFF808080u;
+    v[0] = {sx0, sy0, z, kPlainColour, u0, v0};
+    v[1] = {sx1, sy0, z, kPlainColour, u1, v0};
+    v[2] = {sx1, sy1, z, kPlainColour, u1, v1};
+    v[3] = {sx0, sy1, z, kPlainColour, u0, v1};
+    Vertices2D::QuadIndices(indices, base, 0, 1, 2, 3);
+}
+
+// The bump-mapped span: four corners of the two-pair format in pixels, the
+// first pair the wall's tiles, the second the direction towards the craft
+// at each end, (1 - n) / 2 of the unit vector n from the craft.
+void BumpSpan(i32 y, i32 x0, i32 x1, f32 u0, f32 u1, f32 v0, f32 v1) {
     const World& w = *world;
-    const f32 dx = x - (w.craft.x + w.camX), dy = f32(y) - (w.craft.y + w.camY);
-    const f32 d = std::sqrt(dx * dx + dy * dy);
-    const f32 near = std::clamp(1.0f - d / 420.0f, 0.0f, 1.0f);
-    return u8(std::clamp(40.0f + 150.0f * near * near, 0.0f, 255.0f));
+    f32 lx[2], ly[2];
+    const i32 ends[2] = {x0, x1};
+    for (u32 k = 0; k < 2; ++k) {
+        BumpLightCoords(f32(ends[k]) - (w.craft.x + w.camX), f32(y) - (w.craft.y + w.camY), &lx[k], &ly[k]);
+    }
+    ShapeCorner c[4];
+    ShapeInit(&c[0], f32(x0), f32(y), 0.0f, 255, 255, 255, 64, u0, v0, lx[0], ly[0]);
+    ShapeInit(&c[1], f32(x1), f32(y), 0.0f, 255, 255, 255, 64, u1, v0, lx[1], ly[1]);
+    ShapeInit(&c[2], f32(x1), f32(y + 1), 0.0f, 255, 255, 255, 64, u1, v1, lx[1], ly[1]);
+    ShapeInit(&c[3], f32(x0), f32(y + 1), 0.0f, 255, 255, 255, 64, u0, v1, lx[0], ly[0]);
+    DrawShape(c[0], c[1], c[2], c[3]);
 }
 
 // The span drawer: a run of wall pixels on one row, in 128-pixel pieces, as
@@ -101,23 +126,38 @@ void DrawSpan(i32 y, i32 x0, i32 x1) {
     const World& w = *world;
     const f32 u0 = (f32(x0) - w.camX) / 256.0f, u1 = (f32(x1) - w.camX) / 256.0f;
     const f32 v0 = (f32(y) - w.camY) / 256.0f, v1 = (f32(y + 1) - w.camY) / 256.0f;
-    u32 c0 = 0xFF808080u, c1 = 0xFF808080u;
     if (pictures.bumpMapped) {
-        const u32 l0 = WallLight(f32(x0), f32(y)), l1 = WallLight(f32(x1), f32(y));
-        c0 = 0xFF000000u | (l0 << 16) | (l0 << 8) | l0;
-        c1 = 0xFF000000u | (l1 << 16) | (l1 << 8) | l1;
+        BumpSpan(y, x0, x1, u0, u1, v0, v1);
+    } else {
+        PlainSpan(y, x0, x1, u0, u1, v0, v1);
     }
-    u16* indices = nullptr;
-    u32 base = 0;
-    TexturedVertex2D* v = Vertices2D::LockTextured(4, 6, &indices, &base);
-    if (!v) return;
-    const f32 z = Ui2D::depth;
-    const f32 sx0 = f32(x0) / kScreen, sx1 = f32(x1) / kScreen, sy0 = f32(y) / kScreen, sy1 = f32(y + 1) / kScreen;
-    v[0] = {sx0, sy0, z, c0, u0, v0};
-    v[1] = {sx1, sy0, z, c1, u1, v0};
-    v[2] = {sx1, sy1, z, c1, u1, v1};
-    v[3] = {sx0, sy1, z, c0, u0, v1};
-    Vertices2D::QuadIndices(indices, base, 0, 1, 2, 3);
+}
+
+// A light of the bump-mapped path: the light picture as a square centred
+// on a level point, written to the screen's alpha only.
+void DrawLight(f32 x, f32 y, f32 size) {
+    const World& w = *world;
+    const f32 cx = x + w.camX, cy = y + w.camY, h = size * 0.5f;
+    constexpr u8 kIntensity = 255, kHalf = u8(kIntensity / 2);
+    ShapeCorner c[4];
+    ShapeInit(&c[0], cx - h, cy - h, 0.0f, kHalf, kHalf, kHalf, kIntensity, 0, 0, 0, 0);
+    ShapeInit(&c[1], cx + h, cy - h, 0.0f, kHalf, kHalf, kHalf, kIntensity, 1, 0, 1, 0);
+    ShapeInit(&c[2], cx + h, cy + h, 0.0f, kHalf, kHalf, kHalf, kIntensity, 1, 1, 1, 1);
+    ShapeInit(&c[3], cx - h, cy + h, 0.0f, kHalf, kHalf, kHalf, kIntensity, 0, 1, 0, 1);
+    DrawShape(c[0], c[1], c[2], c[3]);
+}
+
+// The lights the bump-mapped walls are lit by: the craft's wide one, a
+// smaller one round every heart and arrow.
+void DrawLights() {
+    const World& w = *world;
+    Render::SetRenderFlags(0x21402u);
+    Render::SetPlainState(pictures.light, 0);
+    DrawLight(w.craft.x, w.craft.y, 666.0f);
+    for (i32 i = 0; i < w.hearts.count; ++i) DrawLight(w.hearts.items[i].x, w.hearts.items[i].y, 333.0f);
+    for (i32 i = 0; i < w.arrows.count; ++i) DrawLight(w.arrows.items[i].x, w.arrows.items[i].y, 333.0f);
+    MiniGame::Flush();
+    Render::SetPlainState(nullptr, 0);
 }
 
 // Scanline fill of everything outside the cave, even-odd, down to the
@@ -174,9 +214,18 @@ void FillWalls() {
     }
 }
 
-// The walls are drawn opaque, in the 2D toolkit's textured batch.
+// The bump-mapped walls: the wall texture in both layers (its colour and
+// its heights), the dot-product shader, blended by the lights the screen's
+// alpha holds. The plain walls are drawn opaque, in the 2D toolkit's
+// textured batch.
 void SetWallState() {
     MiniGame::Flush();
+    if (pictures.bumpMapped) {
+        Texture* const textures[2] = {pictures.wall, pictures.wall};
+        const u8 modes[Render::kMaterialLayers] = {33, 33, 0, 0};
+        Render::SetTexturedState(textures, modes, 0xc1802u, 0, nullptr);
+        return;
+    }
     Render::SetRenderFlags(0x1002u);
     Ui2D::SetOrtho43();
     Ui2D::Reset();
@@ -185,8 +234,13 @@ void SetWallState() {
 }
 
 void EndWalls() {
-    Ui2D::End();
-    CupidPixelCamera(true);
+    if (pictures.bumpMapped) {
+        MiniGame::Flush();
+        Render::CommitState();
+    } else {
+        Ui2D::End();
+        CupidPixelCamera(true);
+    }
     Render::SetPlainState(nullptr, 0);
 }
 
@@ -390,6 +444,13 @@ void ZonePixelSize(const ZonedTexture& page, i32 zone, f32* width, f32* height) 
     *height = f32(page.texture->GetHeight(false)) * (z->vMax - z->vMin + z->topPad + z->bottomPad);
 }
 
+void BumpLightCoords(f32 dx, f32 dy, f32* u, f32* v) {
+    const f32 l = std::sqrt(dx * dx + dy * dy);
+    const f32 nx = l > 0 ? dx / l : 0.0f, ny = l > 0 ? dy / l : 0.0f;
+    *u = (1.0f - nx) * 0.5f;
+    *v = (1.0f - ny) * 0.5f;
+}
+
 u8 FadeAlpha(i32 fade) { return u8(255 - std::clamp(fade, 0, 255)); }
 
 u8 FlowerAlpha(i32 life) { return u8(std::clamp(life * 4, 0, 255)); }
@@ -430,6 +491,7 @@ void DrawFrame() {
     ScreenQuad(0, 0, 0, 0);
     MiniGame::Flush();
     CupidPixelCamera(true);
+    if (pictures.bumpMapped) DrawLights();
     SetWallState();
     FillWalls();
     EndWalls();

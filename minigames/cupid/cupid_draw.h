@@ -32,6 +32,10 @@ void ShrinkEdges(ZonedTexture& page);
 void ZonePixelSize(const ZonedTexture& page, i32 zone, f32* width, f32* height);
 
 // What the drawing works out, for tests.
+// The light coordinates of a bump-mapped wall point (dx, dy) from the
+// craft: (1 - n) / 2 of the unit vector n towards the point ((0.5, 0.5) at
+// the craft itself).
+void BumpLightCoords(f32 dx, f32 dy, f32* u, f32* v);
 // The fade quad's alpha at a fade level.
 u8 FadeAlpha(i32 fade);
 // A flower's alpha from its life.

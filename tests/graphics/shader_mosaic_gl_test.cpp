@@ -3,6 +3,7 @@
 // where its bone puts it in the light's colour, and a mosaic of one tile per
 // pixel-shader key, drawn through the dynamic vertex rings over test
 // textures, matches the picture this test works out for each key.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -69,6 +70,8 @@ struct PixelInputs {
     Rgba t[4];  // each stage's texel (the cube face, the mapped texel for stage 0 of "m3x2")
     Rgba d;     // the vertex colour
     u32 mapped[2];  // the mapped pass's texel of layer 0
+    f32 heights[4];  // layer 1's alpha left, right, above and below layer 0's texel
+    f32 pair1[2];    // the second coordinate pair at the pixel's centre
 };
 
 // The regular families: the base operation, then each stage in turn, every
@@ -139,7 +142,11 @@ bool SpecialPixel(const std::string& name, const PixelInputs& in, Rgba* out) {
         *out = radiosity();
     } else if (name == "tex_rad_shine_fog" || name == "tex_rad_shine_damage_fog") {
         Rgba c = radiosity();
-        c = Clamp({c.r + t[2].r * kConstant0.r, c.g + t[2].g * kConstant0.g, c.b + t[2].b * kConstant0.b, c.a});
+        // The shine by the base texel's gloss: none at a quarter, full at 0.6.
+        const f32 g = Clamp01((std::max({t[0].r, t[0].g, t[0].b}) - 0.25f) / 0.35f);
+        const f32 shine = g * g * (3.0f - 2.0f * g) * 0.45f;
+        c = Clamp({c.r + t[2].r * kConstant0.r * shine, c.g + t[2].g * kConstant0.g * shine,
+                   c.b + t[2].b * kConstant0.b * shine, c.a});
         if (name == "tex_rad_shine_damage_fog") {
             const f32 a = t[3].a * kConstant1.a;
             c = Clamp({Mix(c.r, t[3].r * kConstant1.r, a), Mix(c.g, t[3].g * kConstant1.g, a),
@@ -206,9 +213,14 @@ bool SpecialPixel(const std::string& name, const PixelInputs& in, Rgba* out) {
     } else if (name == "raidtween") {
         *out = Clamp({Mix(t[0].r, d.r, d.a), Mix(t[0].g, d.g, d.a), Mix(t[0].b, d.b, d.a), t[0].a});
     } else if (name == "dot3") {
-        const f32 lit = Clamp01((t[1].r * 2 - 1) * (d.r * 2 - 1) + (t[1].g * 2 - 1) * (d.g * 2 - 1) +
-                                (t[1].b * 2 - 1) * (d.b * 2 - 1));
-        *out = Clamp({t[0].r * lit, t[0].g * lit, t[0].b * lit, t[0].a * d.a});
+        // The slope of layer 1's heights (alpha) a texel to each side of
+        // layer 0's texel; the light from the second pair, lifted by 0.75.
+        const f32 hx = in.heights[1] - in.heights[0], hy = in.heights[3] - in.heights[2];
+        const f32 n[3] = {-hx * 12.0f, -hy * 12.0f, 1.0f};
+        const f32 l[3] = {in.pair1[0] * 2.0f - 1.0f, in.pair1[1] * 2.0f - 1.0f, 0.75f};
+        const f32 nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), ll = std::sqrt(l[0] * l[0] + l[1] * l[1] + l[2] * l[2]);
+        const f32 lit = Clamp01((n[0] * l[0] + n[1] * l[1] + n[2] * l[2]) / (nl * ll));
+        *out = Clamp({t[0].r * lit * d.r, t[0].g * lit * d.g, t[0].b * lit * d.b, d.a});
     } else if (name == "m3x2") {
         const Rgba a = FromArgb(TestTexel(0, in.mapped[0], in.mapped[1]));
         *out = Clamp(withAlpha(modulate2x(a.r, a.g, a.b), d.a));
@@ -329,6 +341,13 @@ protected:
                         in.mapped[1] = (m & 0xFF) / 16;
                     }
                 }
+                const i32 offsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+                for (u32 k = 0; k < 4; ++k) {
+                    const u32 hx = (x + kTexels + u32(offsets[k][0])) % kTexels, hy = (y + kTexels + u32(offsets[k][1])) % kTexels;
+                    in.heights[k] = FromArgb(TestTexel(1, hx, hy)).a;
+                }
+                in.pair1[0] = (f32(x) + 0.5f + 1.0f) / kTexels;
+                in.pair1[1] = (f32(y) + 0.5f + 2.0f) / kTexels;
                 Rgba c;
                 if (!SpecialPixel(info.name, in, &c)) c = RegularPixel(info.key, in);
                 picture.at(x0 + x, y0 + y) = GfxGolden::Argb(c.a, c.r, c.g, c.b);

@@ -1,10 +1,11 @@
 // The cupid game end to end, headless in lockstep with the sound written to
 // a WAV: the first cave from the start switch played to its end
 // (tests/scripts/mg_cupid0.txt), the other two from the mini-games menu
-// (mg_cupid_menu.txt) and the first on the plain wall path, twice
-// (mg_cupid_plain.txt). The pictures are probed: the craft, the score, the
-// walls outside the cave and the dark inside it, flowers after a hit, the
-// game-over picture; the sound holds the arrows' onsets.
+// (mg_cupid_menu.txt) and the first on the plain wall path without pixel
+// shaders, twice (mg_cupid_plain.txt). The pictures are probed: the craft,
+// the score drawn from its glyphs, the walls outside the cave and the dark
+// inside it, flowers after a hit, the game-over picture; the sound holds the
+// arrows' onsets.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -115,8 +116,11 @@ f32 WallDistance(const CupidGame::Level& l, f32 x, f32 y) {
 
 // The start picture of a level: the craft's disc at the centre, the score
 // in its box, wall texture outside the cave and dark open space inside it
-// (away from the walls' lines, the texts, the craft and the people).
-void CheckStart(const PngPicture& p, i32 level) {
+// (away from the walls' lines, the texts, the craft and the people). The
+// bump-mapped walls are lit only within the craft's light (333 pixels):
+// lit up to 260 pixels from it, black beyond its reach; the plain walls are
+// lit everywhere.
+void CheckStart(const PngPicture& p, i32 level, bool bump) {
     SCOPED_TRACE(level);
     EXPECT_GT(Count(p, 280, 200, 360, 280, CraftBlue), 600);
     EXPECT_GT(Count(p, 16, 8, 140, 26, ScoreOrange), 20);
@@ -130,7 +134,8 @@ void CheckStart(const PngPicture& p, i32 level) {
     }
     // The status list: a row for each person above the bottom.
     const u32 listTop = u32(472 - 18 * l.entryCount - 8);
-    int wall = 0, wallLit = 0, open = 0, openDark = 0;
+    int wall = 0, wallLit = 0, open = 0, openDark = 0, far = 0, farDark = 0, walls = 0;
+    std::vector<int> shades;
     for (u32 y = 4; y < 480; y += 6) {
         for (u32 x = 4; x < 640; x += 6) {
             if ((x < 220 && (y < 50 || y > listTop)) || (x > 250 && x < 390 && y > 170 && y < 310)) continue;
@@ -148,16 +153,45 @@ void CheckStart(const PngPicture& p, i32 level) {
                 ++open;
                 openDark += Light(p.At(x, y)) < 30 ? 1 : 0;
             } else {
+                ++walls;
+                const f32 reach = std::hypot(f32(x) - 320.0f, f32(y) - 240.0f);
+                if (bump && reach > 345.0f) {
+                    ++far;
+                    farDark += Light(p.At(x, y)) < 30 ? 1 : 0;
+                }
+                if (bump && reach > 260.0f) continue;
                 ++wall;
                 wallLit += Light(p.At(x, y)) > 60 ? 1 : 0;
+                shades.push_back(Light(p.At(x, y)) / 4);
             }
         }
     }
     // The view holds both, in the shares the level gives them.
-    ASSERT_GT(wall, 100);
+    ASSERT_GT(walls, 100);
     ASSERT_GT(open, 100);
-    EXPECT_GT(f64(wallLit) / wall, 0.9) << wallLit << " of " << wall;
+    // The bump-mapped rock keeps its dark veins and the slopes turned away.
+    if (!bump || wall >= 20) {
+        EXPECT_GT(f64(wallLit) / wall, bump ? 0.7 : 0.9) << wallLit << " of " << wall;
+    }
     EXPECT_GT(f64(openDark) / open, 0.9) << openDark << " of " << open;
+    // The rock's texture, not a block of one colour a span.
+    std::sort(shades.begin(), shades.end());
+    if (!bump || wall >= 20) {
+        EXPECT_GT(std::unique(shades.begin(), shades.end()) - shades.begin(), 12);
+    }
+    if (far > 20) {
+        EXPECT_GT(f64(farDark) / far, 0.9) << "walls beyond the light: " << farDark << " of " << far;
+    }
+}
+
+// The score's text drawn from its glyphs: orange strokes with dark gaps
+// between them, not filled blocks.
+void CheckScoreGlyphs(const PngPicture& p) {
+    const int orange = Count(p, 16, 8, 140, 26, ScoreOrange);
+    const int dark = Count(p, 16, 8, 80, 26, [](const u8* c) { return Light(c) < 90; });
+    EXPECT_GT(orange, 20);
+    EXPECT_LT(orange, 124 * 18 / 2) << "the score drawn as blocks";
+    EXPECT_GT(dark, 64 * 18 / 4) << "the score drawn as blocks";
 }
 
 std::string Score(const std::string& log, const char* tag) {
@@ -189,7 +223,8 @@ TEST(CupidRun, FirstCavePlayedToItsEnd) {
     ASSERT_TRUE(Picture(run, "cupid0_flowers", &flowers));
     ASSERT_TRUE(Picture(run, "cupid0_over", &over));
     ASSERT_TRUE(Picture(run, "cupid0_after", &after));
-    CheckStart(start, 0);
+    CheckStart(start, 0, true);
+    CheckScoreGlyphs(start);
     // The hit's flowers: far more yellow than the people's shirts at the start.
     EXPECT_GT(Count(flowers, 0, 0, 640, 480, Yellow), Count(start, 0, 0, 640, 480, Yellow) + 400);
     // The game-over picture over the cave, brighter than the band around it.
@@ -230,7 +265,7 @@ TEST(CupidMenuRun, OtherCavesFromTheMenu) {
         PngPicture start, mid;
         ASSERT_TRUE(Picture(run, (name + "_start").c_str(), &start));
         ASSERT_TRUE(Picture(run, (name + "_mid").c_str(), &mid));
-        CheckStart(start, level);
+        CheckStart(start, level, true);
         // Still playing: the craft and its score.
         EXPECT_GT(Count(mid, 0, 0, 640, 480, CraftBlue), 300);
         EXPECT_GT(Count(mid, 16, 8, 140, 26, ScoreOrange), 20);
@@ -244,7 +279,9 @@ TEST(CupidPlainRun, PlainWallsAndTheSameScoreTwice) {
     std::string scores[2];
     for (int i = 0; i < 2; ++i) {
         TestSupport::GameProcess game;
-        const RunResult run = Play(game, "mg_cupid_plain.txt", {"main/start_mode=cupid", "vmode/alpha_bits=0"}, false,
+        // Without pixel shaders: the plain walls, and every picture still
+        // drawn from its texture.
+        const RunResult run = Play(game, "mg_cupid_plain.txt", {"main/start_mode=cupid", "dx/pixel_shader=0"}, false,
                                    i == 0 ? "p" : "q");
         ASSERT_EQ(run.code, 0) << Tail(run.log);
         ASSERT_NE(run.log.find("Cupid: start level 0, 5 people, plain walls"), std::string::npos) << Tail(run.log);
@@ -254,7 +291,8 @@ TEST(CupidPlainRun, PlainWallsAndTheSameScoreTwice) {
         PngPicture start, mid;
         ASSERT_TRUE(Picture(run, "cupid_plain_start", &start));
         ASSERT_TRUE(Picture(run, "cupid_plain_mid", &mid));
-        CheckStart(start, 0);
+        CheckStart(start, 0, false);
+        CheckScoreGlyphs(start);
         EXPECT_GT(Count(mid, 0, 0, 640, 480, CraftBlue), 300);
     }
     EXPECT_EQ(scores[0], scores[1]);

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/device_vars.h"
 #include "graphics/material_colours.h"
 #include "graphics/material_state.h"
+#include "graphics/shader_select.h"
 #include "graphics/texture.h"
 #include "graphics/vertex_constants.h"
 #include "race/game_settings.h"
@@ -179,6 +181,47 @@ TEST_F(ShineTest, TheSetupReachesTheNextMeshPart) {
     Render::SetPlainState(nullptr, 11);
     EXPECT_EQ(Render::Pending().layerCount, 0u) << "a cleared set-up leaves the next part alone";
     Render::ResetPendingMaterial();
+}
+
+// The next part's pixel shader reads the shine colour in constant 0 and the
+// damage tint with its strength in constant 1 (held to 0..1); a plain part
+// leaves both alone.
+TEST_F(ShineTest, TheShineColoursReachThePixelConstants) {
+    TestSupport::EnsureSharedGraphics();
+    Shine::textures[0] = Shine::textures[1] = nullptr;
+    Cheats::render[Cheats::kToon].Set(false);
+    Render::ResetPixelShaderState();
+    f32 v[4];
+    auto constant = [&v](u32 n) {
+        Render::GetPixelShaderConstant(&v[0], &v[1], &v[2], &v[3], n);
+        return std::vector<f32>(v, v + 4);
+    };
+    Dx::pixelShader.Set(true);
+    Shine::SetupMaterial(Vec3(), Vec3(), nullptr, false, 0.5f, 0.8f, 0.5f, 3.0f, 255);
+    ASSERT_EQ(Shine::state.setup, ShineSetup::kShineSpecular);
+    Dx::pixelShader.Set(false);
+    Render::SetPlainState(nullptr, 11);
+    EXPECT_EQ(constant(0), std::vector<f32>(4, 0.4f));
+    EXPECT_EQ(constant(1), (std::vector<f32>{0.5f, 0.5f, 0.5f, 0.75f}));
+    // The wheels' intensity and dirt reach the next part too; the strength is held to 1.
+    Shine::SetIntensity(0.25f);
+    Shine::SetSpecular(4.0f, 0.0f);
+    Render::SetPlainState(nullptr, 11);
+    EXPECT_EQ(constant(0), std::vector<f32>(4, 0.2f));
+    EXPECT_FLOAT_EQ(constant(1)[0], 0.27f);
+    EXPECT_FLOAT_EQ(constant(1)[2], 0.2f);
+    EXPECT_EQ(constant(1)[3], 1.0f);
+    Shine::Clear();
+    // A plain part keeps what the last shine left.
+    Dx::pixelShader.Set(true);
+    Shine::SetupMaterial(Vec3(), Vec3(), nullptr, false, 0.5f, 0.0f, 0.0f, 0.0f, 255);
+    ASSERT_EQ(Shine::state.setup, ShineSetup::kPlain);
+    Dx::pixelShader.Set(false);
+    Render::SetPlainState(nullptr, 11);
+    EXPECT_EQ(constant(0), std::vector<f32>(4, 0.2f));
+    Shine::Clear();
+    Render::ResetPendingMaterial();
+    Render::ResetPixelShaderState();
 }
 
 TEST_F(ShineTest, TheColourScale) {

@@ -139,8 +139,10 @@ Rgba RockTexel(i32 x, i32 y, i32 w, i32 h, bool heightInAlpha) {
 
 Rgba LightTexel(i32 x, i32 y, i32 w, i32 h) {
     const f32 dx = (f32(x) + 0.5f) / f32(w) * 2 - 1, dy = (f32(y) + 0.5f) / f32(h) * 2 - 1;
-    const f32 l = std::clamp(1.0f - std::hypot(dx, dy), 0.0f, 1.0f);
-    const u8 v = u8(std::lround(255.0f * l * l));
+    // Drawn with its own alpha as the blend factor, the light it leaves in
+    // the screen's alpha is 1 - r^4: bright most of the way, gone at the rim.
+    const f32 r2 = std::min(1.0f, dx * dx + dy * dy);
+    const u8 v = u8(std::lround(255.0f * std::sqrt(1.0f - r2 * r2)));
     return {v, v, v, v};
 }
 

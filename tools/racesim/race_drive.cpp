@@ -80,6 +80,11 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
         if (racing) HoldCameraKind(o, run.steps == 0);
         if (racing && o.crashAt > 0 && run.steps == o.crashAt) CrashFirstCamerasBike();
         SetArcadeLogStep(run.steps + 1);
+        if (o.damage >= 0.0f) {
+            for (i32 i = 0; i < Bikes::count; ++i) {
+                if (Bike* b = Bikes::table[i]) b->damage = b->damageTarget = o.damage;
+            }
+        }
         if (!GameStep()) break;
         if (!racing) {
             if (run.steps > 0) break;  // the race has been left

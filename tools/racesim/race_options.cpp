@@ -83,7 +83,7 @@ const char* Usage() {
            "                      [--contact-sheet FILE]\n"
            "                      [--digest FILE] [--trace-rider N] [--camera K] [--camera-log FILE]\n"
            "                      [--season N] [--difficulty N] [--trace-catchup]\n"
-           "                      [--force-fall KIND] [--split side|stacked] [--crash-at STEP]\n"
+           "                      [--force-fall KIND] [--split side|stacked] [--crash-at STEP] [--damage F]\n"
            "                      [--passby FILE]\n"
            "                      [--custom ENTRANT:BASE:RRGGBB,RRGGBB,RRGGBB:NUMBER[:INITIALS]]...\n"
            "                      [--attract ROW] [--director] [--dump-trackcams]\n"
@@ -129,6 +129,7 @@ const char* Usage() {
            "         the ground, the bike's step\n"
            "  --crash-at STEP: the first camera's bike falls at race step STEP; the\n"
            "         step and the main loop's step counter then are printed\n"
+           "  --damage F: every bike's damage held at F (0..1), its scratches drawn\n"
            "  --passby FILE: one bike at 50 m/s past a fixed camera 10 m to the side,\n"
            "         heard through the race's sound into the WAV file FILE (lockstep),\n"
            "         then the left and right level per 100 ms and the doppler ratio\n"
@@ -215,6 +216,8 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.passby = value;
         } else if (a == "--crash-at" && Number(value, 1, 1e9, &v) && v == f64(i32(v))) {
             o.crashAt = i32(v);
+        } else if (a == "--damage" && Number(value, 0, 1, &v)) {
+            o.damage = f32(v);
         } else if (a == "--camera" && Number(value, 0, 21, &v) && v == f64(i32(v))) {
             o.camera = i32(v);
         } else if (a == "--attract" && Number(value, 0, 16, &v) && v == f64(i32(v))) {

@@ -73,6 +73,9 @@ struct Options {
     // The race step at which the first camera's bike is made to fall; 0
     // none.
     i32 crashAt = 0;
+    // Every bike's damage held at this level (0..1) through the race, for
+    // its scratches; below 0 the race's own.
+    f32 damage = -1.0f;
     std::string cameraLog;  // a line a step of what the first camera did
     // An attract race of this row of the attract table (0..16): its
     // circuit, the demo mode and the attract counter; -1 none.

@@ -5,6 +5,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/material_colours.h"
 #include "graphics/shader_keys.h"
+#include "graphics/shader_select.h"
 #include "graphics/vertex_constants.h"
 #include "race/game_settings.h"
 #include "racers/bikes.h"
@@ -51,7 +52,18 @@ void ShineStages(Render::PendingMaterial& m) {
     if (!g_anisoEnvmap.Get()) m.filters[2] = kNoAnisotropy;
 }
 
-void PartHook(Render::PendingMaterial& part) { Apply(state.setup, part); }
+// The shine stages read the shine colour in pixel constant 0 and the
+// damage layer its tint in constant 1, its alpha the tint's strength (held
+// to 0..1). The shaders scale the shine by each texel's own gloss, so
+// matte parts drawn under a shine set-up stay matte.
+void PartHook(Render::PendingMaterial& part) {
+    Apply(state.setup, part);
+    if (state.setup != Setup::kShine && state.setup != Setup::kShineSpecular) return;
+    const Render::MaterialColours& c = Render::materialColours;
+    Render::SetPixelShaderConstant(c.shine[0], c.shine[1], c.shine[2], c.shine[3], 0);
+    Render::SetPixelShaderConstant(c.specular[0], c.specular[1], c.specular[2],
+                                   std::clamp(c.specularPower, 0.0f, 1.0f), 1);
+}
 
 }  // namespace shine
 
