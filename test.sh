@@ -11,14 +11,27 @@ export VELKOR_HEADLESS=1
 # them (fewer threads also leave LeakSanitizer less to stop at exit).
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 
+# ctest starts the longest tests first when it knows their times: a fresh
+# build starts from the times of an earlier run (tests/ctest_costs/), so
+# that no long test is left to run alone at the end.
+seed_costs() {
+    local costs="$1/Testing/Temporary/CTestCostData.txt"
+    [ -s "$costs" ] || { mkdir -p "$(dirname "$costs")" && cp "$here/tests/ctest_costs/$2.txt" "$costs"; }
+}
+
 "$here/tools/setup.sh" "$here/build"
+seed_costs "$here/build" normal
 # Includes point down the floors (README, Layout); the check's self-test
 # shows that it names an upward include.
 python3 "$here/tools/check_floors.py"
 python3 "$here/tools/check_floors.py" --self-test
 (cd "$here/build" && ctest --output-on-failure -j "$jobs")
 
-"$here/tools/setup.sh" "$here/build-sanitize" -DVELKOR_SANITIZE=ON -DVELKOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+# The sample data is the normal build's generator's (the same bytes, made
+# without the sanitizers' slowness).
+"$here/tools/setup.sh" "$here/build-sanitize" -DVELKOR_SANITIZE=ON -DVELKOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+    -DVELKOR_DATAGEN="$here/build/tools/velkor_datagen"
+seed_costs "$here/build-sanitize" sanitize
 (cd "$here/build-sanitize" && ctest --output-on-failure -j "$jobs")
 
 # The fuzz build (clang, libFuzzer and the sanitizers): one target that uses

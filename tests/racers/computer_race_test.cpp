@@ -1,9 +1,9 @@
 // Twenty computer riders race three laps on a circuit of the sample data
 // with the tuning the circuit generator fitted: every rider finishes, the
 // field falls less than the fit's limit a lap, the laps take a plausible
-// time, and a second race prints the same report byte for byte (also after
-// a race on another circuit in between, which starts on its own grid); a
-// rainy race is not ridden as a sunny one.
+// time; a race prints the same report byte for byte when it is raced again
+// after another circuit was loaded in between (which starts on its own
+// grid); a rainy race is not ridden as a sunny one.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -54,9 +54,9 @@ protected:
     TestSupport::TweakValuesGuard guard_{"game/", "track/", "bike/", "ai/", "sun2/", "overlays/", "material/"};
 };
 
-TEST_F(ComputerRace, TwentyRidersFinishThreeLapsAsFittedTheSameEveryTime) {
+TEST_F(ComputerRace, TwentyRidersFinishThreeLapsAsFitted) {
     f32 lapLength = 0;
-    const std::string first = Race("circuit01_2002", &lapLength);
+    Race("circuit01_2002", &lapLength);
     i32 finished = 0;
     for (i32 i = 0; i < Bikes::count; ++i) {
         const RaceSim::Tally& t = RaceSim::TallyOf(i);
@@ -72,17 +72,13 @@ TEST_F(ComputerRace, TwentyRidersFinishThreeLapsAsFittedTheSameEveryTime) {
     EXPECT_EQ(finished, 20);
     EXPECT_LT(RaceSim::CrashesPerLap(), Circuit::kAiMaxFallsPerLap);
     RaceSim::Finish();
-
-    const std::string again = Race("circuit01_2002");
-    RaceSim::Finish();
-    EXPECT_EQ(again, first);
 }
 
-TEST_F(ComputerRace, ARaceAfterOneOnAnotherCircuitStartsOnItsOwnGrid) {
+TEST_F(ComputerRace, ARaceAfterOneOnAnotherCircuitStartsOnItsOwnGridAndRacesTheSameAgain) {
     RaceSim::Options first;
     first.track = "circuit01_2002";
     first.laps = 1;
-    Race(first);
+    const std::string report = Race(first);
     RaceSim::Finish();
     RaceSim::Options o;
     o.track = "circuit02_2002";
@@ -94,6 +90,10 @@ TEST_F(ComputerRace, ARaceAfterOneOnAnotherCircuitStartsOnItsOwnGrid) {
         EXPECT_LT(behind, 40) << "bike " << i;
     }
     RaceSim::Finish();
+    // The first circuit again, after the other: the same race byte for byte.
+    const std::string again = Race(first);
+    RaceSim::Finish();
+    EXPECT_EQ(again, report);
 }
 
 // In the rain the tyres grip less and the bikes slide and spin more: the

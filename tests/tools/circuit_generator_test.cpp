@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -49,22 +51,25 @@ std::vector<Circuit::CircuitFile> AllFiles(Circuit::GeneratedCircuit circuit) {
 }
 
 TEST(CircuitGenerator, TheSameSeedGivesTheSameBytes) {
-    Circuit::GeneratedCircuit a, b, other;
+    Circuit::GeneratedCircuit a, b;
     std::string why;
     ASSERT_TRUE(Circuit::GenerateCircuit(3, 4242, &a, &why)) << why;
     ASSERT_TRUE(Circuit::GenerateCircuit(3, 4242, &b, &why)) << why;
-    ASSERT_TRUE(Circuit::GenerateCircuit(3, 4243, &other, &why)) << why;
     const std::vector<Circuit::CircuitFile> first = AllFiles(a), second = AllFiles(b);
     ASSERT_EQ(first.size(), second.size());
     for (size_t k = 0; k < first.size(); ++k) {
         EXPECT_EQ(first[k].name, second[k].name);
         EXPECT_EQ(first[k].bytes, second[k].bytes) << first[k].name;
     }
-    EXPECT_NE(Circuit::EncodeSpline(a.spline), Circuit::EncodeSpline(other.spline)) << "another seed, another circuit";
-    // The row's own seed is the one the table keeps, whatever thread makes it.
-    Circuit::GeneratedCircuit own;
-    ASSERT_TRUE(Circuit::GenerateCircuit(5, Circuit::SeedOf(5), &own, &why)) << why;
-    EXPECT_EQ(Circuit::EncodeSpline(own.spline), Circuit::EncodeSpline(AllRows()[5].spline));
+    EXPECT_NE(Circuit::EncodeSpline(a.spline), Circuit::EncodeSpline(AllRows()[3].spline))
+        << "another seed, another circuit";
+    // The row's own seed is the one the table keeps, whichever thread of the
+    // sample-data build made it.
+    const Circuit::GeneratedCircuit& own = AllRows()[5];
+    std::ifstream in(std::string(VELKOR_BINARY_DIR) + "/pcdata/tracks/" + own.name + "/" + own.name + ".spline",
+                     std::ios::binary);
+    const std::vector<u8> built((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Circuit::EncodeSpline(own.spline), built);
 }
 
 TEST(CircuitGenerator, EveryRowKeepsTheLayoutRulesAndDiffersFromTheOthers) {

@@ -38,6 +38,13 @@ public:
         EXPECT_TRUE(Circuit::MakeCircuits(mounts_.Data().string(), {{row, Circuit::SeedOf(row)}}, options, &report, &why))
             << why;
     }
+    // A copy of a written circuit's folder in a folder of its own: the
+    // circuit is made once and each copy broken its own way.
+    WrittenCircuit(const WrittenCircuit& made, const char* tag)
+        : mounts_(tag), name_(made.name_), row_(made.row_) {
+        std::filesystem::copy(made.mounts_.Folder(), mounts_.Folder(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
     std::string File(const std::string& ext) const { return "pcdata/tracks/" + name_ + "/" + name_ + ext; }
     std::vector<u8> Bytes(const std::string& ext) const {
         const std::string text = mounts_.Get(File(ext));
@@ -189,9 +196,10 @@ TEST(CircuitLint, HandBrokenFilesAreCaught) {
          [](const WrittenCircuit& c) { c.Put(".collision", CollisionWithAHole(kRow)); }, name + ".collision",
          "a hole in the ground at"},
     };
+    const WrittenCircuit made(kRow);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.broken);
-        WrittenCircuit circuit(kRow);
+        const WrittenCircuit circuit(made, "circuit_lint_broken");
         k.breakIt(circuit);
         const Circuit::LintResult result = circuit.Lint();
         bool found = false;

@@ -125,6 +125,19 @@ TEST_F(FontTool, TheSmallTwinKeepsTheMetrics) {
     EXPECT_EQ(Font::TexelWidth(), bigWidth) << "the same source size";
 }
 
+TEST_F(FontTool, TheFontTexturesAreInTheFormatTheGameLoadsThemAs) {
+    // No conversion at load: the ".tex" type is the load format the default
+    // texture settings give it.
+    const fs::path fonts = mounts.Data() / "fonts";
+    for (const char* name : {"eurostile_bold_26pt.font", "small_eurostile_bold_26pt.font"}) {
+        const std::string bytes = Bytes(fonts / name);
+        ASSERT_GT(bytes.size(), 8u) << name;
+        const u32 type = u8(bytes[4 + 2]);
+        EXPECT_EQ(type, u32(TextureSettings::kRgba4444)) << name;
+        EXPECT_FALSE(Texture::NeedsConversion(type, TextureSettings::TypeVar(type)->index)) << name;
+    }
+}
+
 TEST_F(FontTool, ASmallAtlasReadsBackAsWritten) {
     ::FontTool::Options options;
     options.pixelSize = 12;

@@ -22,20 +22,30 @@ std::vector<u8> PackMember(const Member& member, int method) {
     const u8* data = member.data.data();
     const size_t size = member.data.size();
     if (method >= 0) return Pack(u32(method), data, size);
-    std::vector<u8> best(data, data + size);
-    u32 bestMethod = 0;
-    for (u32 m = 1; m <= 2; ++m) {
-        std::vector<u8> packed = Pack(m, data, size);
-        if (packed.size() < best.size()) {
-            best = std::move(packed);
-            bestMethod = m;
-        }
-    }
+    std::vector<u8> best;
+    const u32 bestMethod = PackAuto(data, size, &best);
     best.push_back(u8(bestMethod));  // carried out on the end, taken off by the caller
     return best;
 }
 
 }  // namespace
+
+u32 PackAuto(const u8* data, size_t size, std::vector<u8>* out) {
+    out->assign(data, data + size);
+    u32 bestMethod = 0;
+    for (u32 m = 1; m <= 2; ++m) {
+        std::vector<u8> packed = Pack(m, data, size);
+        if (packed.size() < out->size()) {
+            *out = std::move(packed);
+            bestMethod = m;
+        }
+    }
+    if (bestMethod != 0 && out->size() > size - size / kStoreBelowSaving) {
+        out->assign(data, data + size);
+        bestMethod = 0;
+    }
+    return bestMethod;
+}
 
 bool BuildArchive(const std::vector<Member>& members, const Options& options, std::vector<u8>* out,
                   std::string* error) {

@@ -433,8 +433,12 @@ std::vector<u8> ZonedTextureFile(const TexWriter::TexDesc& texture, const std::v
 
 std::vector<u8> FontFile(const Atlas& atlas) {
     const Atlas* a = &atlas;
+    // White with the glyphs' coverage as alpha, in RGBA4444: the format the
+    // game's texture settings load alpha textures as, so the font is copied
+    // into its texture as it stands, not converted pixel by pixel at start.
+    // The 4-bit channels are the top bits, as the conversion made them.
     const TexWriter::TexDesc recipe = TexWriter::MakeDesc(
-        3, atlas.width, atlas.height, u8(atlas.levels), [a](u32 level, u32, i32 x, i32 y, i32 w, i32) {
+        kFontTextureType, atlas.width, atlas.height, u8(atlas.levels), [a](u32 level, u32, i32 x, i32 y, i32 w, i32) {
             return TexWriter::Rgba{255, 255, 255, a->alpha[level][size_t(y) * size_t(w) + size_t(x)]};
         });
     return ZonedTextureFile(recipe, atlas.zones);

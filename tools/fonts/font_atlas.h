@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "graphics/texture_settings.h"
 #include "tools/textures/tex_writer.h"
 
 namespace FontTool {
@@ -70,6 +71,8 @@ bool Build(const Faces& faces, const std::vector<u32>& codes, const Options& opt
 
 // A zoned-texture file of a texture and its zones.
 std::vector<u8> ZonedTextureFile(const TexWriter::TexDesc& texture, const std::vector<Zone>& zones);
+// The font texture's ".tex" type.
+constexpr u8 kFontTextureType = u8(TextureSettings::kRgba4444);
 // The files' bytes.
 std::vector<u8> FontFile(const Atlas& atlas);
 std::vector<u8> ZonesFile(const Atlas& atlas);

@@ -25,16 +25,17 @@ struct Sample {
 
 std::vector<Sample> Corpus() {
     std::mt19937 random(8);
-    std::string noise(70000, '\0');  // over 64 KB: the tree is halved on the way
+    // Literals past the root count of 0x8000: the tree is halved on the way.
+    std::string noise(34000, '\0');
     for (char& c : noise) c = char(random());
     std::string text;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 1200; ++i) {
         text += "The rider leans into bend " + std::to_string(i % 37) + " at " + std::to_string(i * 7 % 211) +
                 " mph.\n";
     }
-    std::string runs = std::string(40000, 'a') + std::string(30000, '\0') + std::string(5000, 'b');
+    std::string runs = std::string(20000, 'a') + std::string(15000, '\0') + std::string(5000, 'b');
     std::string mixed;
-    for (int i = 0; i < 20000; ++i) mixed += char(random() % 4 == 0 ? random() : 'a' + i % 7);
+    for (int i = 0; i < 10000; ++i) mixed += char(random() % 4 == 0 ? random() : 'a' + i % 7);
     return {{"empty", ""}, {"one", "x"}, {"noise", noise}, {"text", text}, {"runs", runs}, {"mixed", mixed}};
 }
 

@@ -93,6 +93,35 @@ TEST(Archive, MembersReadInAnyOrderForEveryPacking) {
     }
 }
 
+TEST(Archive, TheAutomaticMethodStoresWhatPackingBarelyShrinks) {
+    std::mt19937 random(5);
+    std::vector<u8> noise(20000), mostlyNoise(20000);
+    for (u8& b : noise) b = u8(random());
+    // One byte in ten a zero: packing saves a little, not a fifth.
+    for (size_t i = 0; i < mostlyNoise.size(); ++i) mostlyNoise[i] = i % 10 == 0 ? 0 : u8(random());
+    const struct {
+        const char* name;
+        std::vector<u8> data;
+        bool stored;
+    } cases[] = {
+        {"empty", {}, true},
+        {"text", Bytes(Numbers(0, 3000)), false},
+        {"noise", noise, true},
+        {"mostly noise", mostlyNoise, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<u8> block;
+        const u32 method = ArkPack::PackAuto(c.data.data(), c.data.size(), &block);
+        EXPECT_EQ(method == 0, c.stored) << method;
+        if (method == 0) {
+            EXPECT_TRUE(block == c.data);
+        } else {
+            EXPECT_LE(block.size(), c.data.size() - c.data.size() / ArkPack::kStoreBelowSaving);
+        }
+    }
+}
+
 TEST(Archive, TwoMembersOpenAtOnceKeepTheirOwnPositions) {
     Mounts mounts("ark_two");
     mounts.UseArchives();
