@@ -51,6 +51,23 @@ void LogResults(const NetSession& s) {
 
 void EnterAtOnce() { NetRace::Setup(); }
 
+// Every second of a race each bike's place, with the machine that sends
+// it, so runs on several machines can be laid side by side.
+constexpr i32 kPositionLogFrames = 60;
+i32 loggedPositionFrame = -1;
+
+void LogPositions(const NetSession& s, const NetRaceBikesOfRace& bikes) {
+    const i32 frame = bikes.RaceFrame();
+    if (frame < 0 || frame % kPositionLogFrames != 0 || frame == loggedPositionFrame) return;
+    loggedPositionFrame = frame;
+    for (i32 r = 0; r < s.riderRecordCount; ++r) {
+        Vec3 p;
+        if (!bikes.Position(r, &p)) continue;
+        Log::Printf("NetRace: race frame %d bike %d at %.2f %.2f %.2f sender %d%s\n", frame, r, p.x, p.y, p.z,
+                    i32(s.records[r].sender), NetGameStates::SentLocally(s, r) ? " (here)" : "");
+    }
+}
+
 }  // namespace net_race
 
 namespace NetRace {
@@ -132,6 +149,7 @@ void SessionFrame(NetGameSession& game) {
             if (s.isHost && value >= 0) NetRaceRules::ApplyProgress(s, r, value, true);
         }
         NetGameStates::Send(s, bikes);
+        net_race::LogPositions(s, bikes);
         if (s.isHost) {
             i32 leader = -1;
             const i32 laps = GameSettings::numLaps.Get();

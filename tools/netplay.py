@@ -170,6 +170,59 @@ await "session ended" 100000
 }
 
 
+# The race: the host waits for both clients, gives them time to settle in
+# the lobby and starts; every machine rides its race with the autopilot and
+# waits on the results until the harness has read them.
+RACE_SCRIPTS = {
+    "host": SIGN_ON + """press pad0 confirm
+wait 30
+press pad0 confirm
+await "Rules: block 0 loaded" 200
+wait 20
+""" + HOST_SETUP + """await "has joined the session" 100000
+await "has joined the session" 100000
+wait 180
+press pad0 confirm
+await "Lobby: start asked" 200
+wait 30
+press pad0 confirm
+await "NetRace: race 1 started" 200
+await "Race: end screens" 100000
+wait 60
+grab results
+""",
+    "client": SIGN_ON + """await "NetRace: entering race 1" 100000
+await "Race: end screens" 100000
+wait 60
+grab results
+""",
+}
+# The GL process also grabs the grid and a chase view of a remote bike.
+RACE_GRABS = """await "Race: waiting for the players" 100000
+wait 20
+grab waiting
+await "NetRace: race frame 600 " 100000
+grab chase
+"""
+
+# The shortest circuit, one lap, computer riders on, a random grid.
+RACE_CIRCUIT = 2
+
+
+def race_settings(path):
+    """A settings save whose first rules block (the host's) races one lap
+    of the shortest circuit with computer riders."""
+    sys.path.insert(0, os.path.join(ROOT, "tests", "career"))
+    import record_fixture
+    kind, payload = record_fixture.settings()
+    payload = bytearray(payload)
+    for byte, value in ((0, 0), (1, 0), (4, RACE_CIRCUIT * 12), (72, 1), (73, 0), (78, 1), (79, 1), (81, 2), (84, 0)):
+        payload[byte] = value
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(record_fixture.save_file(kind, payload))
+
+
 def read_png(path):
     """(width, height, rows of (r, g, b) tuples) of an 8-bit RGB or RGBA PNG."""
     import struct
@@ -352,6 +405,68 @@ def lobby(args):
                 run.failures.append("the chat box shows %d lines, the log holds %d" % (bands, min(held, 8)))
         else:
             run.failures.append("the chat box's layout is not in the log")
+    return finish(run, machines, base, args)
+
+
+def race(args):
+    game = os.path.abspath(args.game)
+    base = args.keep or tempfile.mkdtemp(prefix="velkor-race-")
+    count = max(2, min(args.machines, 4))
+    names = ["host"] + ["client%d" % i for i in range(1, count)]
+    flat = free_udp_ports(2 * count)
+    ports = [(flat[2 * i], flat[2 * i + 1]) for i in range(count)]
+    lan = "127.255.255.255:" + ",".join(str(g) for g, _ in ports)
+    host_port = ports[0][0]
+    common = ["main/start_mode=frontend", "run/speed=%g" % args.speed, "game/max_bikes=6"]
+    machines = []
+    for i, name in enumerate(names):
+        env = {"VELKOR_NET_PORTS": "%d,%d" % ports[i], "VELKOR_NET_LAN": lan, "VELKOR_AUTOPILOT": "1"}
+        arguments = common + (["-host"] if i == 0 else ["-connect", "127.0.0.1", "-port", str(host_port)])
+        script = RACE_SCRIPTS["host" if i == 0 else "client"]
+        if i == count - 1:
+            # The last client draws (the GL backend) and grabs; the others record.
+            script = script.replace('await "Race: end screens"', RACE_GRABS + 'await "Race: end screens"', 1)
+        else:
+            env["VELKOR_GFX"] = "null"
+        if i > 0:
+            env["VELKOR_NET_FAULTS"] = "loss=0.1,dup=0.05,delay=0-4,seed=%d" % (7 + i)
+        folder = os.path.join(base, name)
+        race_settings(os.path.join(folder, "save", "settings"))
+        machines.append(Machine(name, folder, arguments, env, script))
+    host = machines[0]
+    clients = machines[1:]
+    run = Run(machines, args.timeout)
+    print("netplay race: %d machines in %s" % (len(machines), base), flush=True)
+    class Stop(Exception):
+        pass
+
+    def need(machine, pattern, what, seconds):
+        found = run.wait_for(machine, pattern, what, seconds)
+        if not found:
+            raise Stop()
+        return found
+
+    try:
+        host.start(game)
+        need(host, r"Frontend: lobby shown", "hosts and shows the lobby", 60)
+        for m in clients:
+            m.start(game)
+        for m in clients:
+            need(m, r"Net: joined the session", "joined", 60)
+        need(host, r"NetRace: race 1 started with (\d+) riders", "started race 1", 60)
+        for m in machines:
+            need(m, r"NetRace: race 1 set up with", "set race 1 up", 60)
+        for m in machines:
+            need(m, r"Race: end screens", "reached the results", 120)
+        for m in machines:
+            need(m, r"Script: .*grab results", "grabbed the results", 30)
+        time.sleep(0.5)
+    except Stop:
+        pass
+    finally:
+        for m in machines:
+            m.stop()
+        run.poll()
     return finish(run, machines, base, args)
 
 
@@ -657,13 +772,16 @@ def master(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("scenario", choices=["session", "lobby", "master"])
+    parser.add_argument("scenario", choices=["session", "lobby", "master", "race"])
+    parser.add_argument("--machines", type=int, default=3, help="race: machines (2 to 4, default 3)")
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "velkor2"))
     parser.add_argument("--speed", type=float, default=4.0, help="run/speed of every process (default 4)")
     parser.add_argument("--keep", help="run folders here, kept afterwards")
     parser.add_argument("--timeout", type=float, default=150.0, help="seconds for the whole run")
     parser.add_argument("--netns", action="store_true", help="run in the namespaces of tools/netns.sh (root)")
     args = parser.parse_args()
+    if args.scenario == "race":
+        return race(args)
     if args.scenario == "lobby":
         if args.netns:
             print("netplay: the lobby runs on loopback only")
