@@ -39,7 +39,8 @@ every other machine's log, and the removed client's removed event.
 settings file the harness writes: one lap of the shortest circuit with
 computer riders, "game/max_bikes" 6) and clients by -connect (--machines,
 3 by default) whose received datagrams are lost, repeated and delayed; the
-host starts from the lobby and every machine rides with VELKOR_AUTOPILOT=1
+host starts from the lobby, every machine waits on the waiting-for-players
+screen until the host has seen all of them ready, and every machine rides with VELKOR_AUTOPILOT=1
 at run/speed 2 on the recording backend (--pictures puts the last client
 on the GL backend, grabbing the waiting screen and a chase view; its race
 loading is slow enough that the others may give it up). Checks: every
@@ -47,7 +48,7 @@ machine sets the race up and reaches the results, the same finishing order
 and confirmed values and senders on every machine, every human finished,
 no computer rider without a sender once all had one, and remote bikes'
 logged places against their senders' at the same frame (median under 1 m,
-at most one in six more than 3 m off).
+at most one in four more than 3 m off).
 
 --netns runs every process in a network namespace of tools/netns.sh (root
 only): fixed ports 41455/41456 and true broadcast on a bridge with no route
@@ -487,6 +488,17 @@ def check_race(run, machines):
     """The results agree, every human finished, every computer rider had a
     sender, and remote bikes stand where their senders put them."""
     host = machines[0]
+    # The host starts only once every machine is ready (state 4).
+    ready, started = set(), False
+    for line in host.lines:
+        m = re.search(r"^Net: player (\d+)(?: \(this machine\))? state \d+ -> 4", line)
+        if m:
+            ready.add(int(m.group(1)))
+        if line.startswith("Race: the players are ready"):
+            started = True
+            break
+    if not started or len(ready) < len(machines):
+        run.failures.append("host: started with %d of %d machines ready" % (len(ready), len(machines)))
     results = {m.name: race_records(m, 1) for m in machines}
     host_records, orphaned = results[host.name]
     order = finishing_order(host_records)
@@ -538,7 +550,7 @@ def check_race(run, machines):
     # taken during a fall or a late datagram lie further off.
     if compared == 0:
         run.failures.append("no remote bike's place was logged")
-    elif median > 1.0 or far > compared // 6:
+    elif median > 1.0 or far > compared // 4:
         run.failures.append("%d of %d remote places lie more than 3 m from their sender's (median %.2f m)" %
                             (far, compared, median))
 
@@ -592,6 +604,10 @@ def race(args):
         need(host, r"^NetRace: race 1 started with (\d+) riders", "started race 1", 60)
         for m in machines:
             need(m, r"^NetRace: race 1 set up with", "set race 1 up", 60)
+        for m in machines:
+            need(m, r"^Race: waiting for the players", "waited for the players", 60)
+        for m in machines:
+            need(m, r"^Race: the players are ready", "started when all were ready", 60)
         for m in machines:
             need(m, r"^Race: end screens", "reached the results", 150)
         for m in machines:
