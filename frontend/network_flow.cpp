@@ -25,11 +25,13 @@
 #include "frontend/screens/player_list_screen.h"
 #include "frontend/screens/race_options_menu.h"
 #include "frontend/track_select_screen.h"
+#include "hud/qualify_monitor.h"
 #include "net/ip_entry_screen.h"
 #include "net/net.h"
 #include "net/net_direct_session.h"
 #include "net/net_local_view.h"
 #include "net/net_race.h"
+#include "race/race_clock.h"
 #include "ui/screen_stack.h"
 
 namespace FrontendFlow {
@@ -55,6 +57,13 @@ public:
     i32 FrontendState() const override {
         Screen* lobby = FrontendScreens::Get(FrontendScreens::kLobby);
         return lobby && ScreenStack::GetScreen(kPageLayer) == lobby ? 1 : 2;
+    }
+    // In a race: the race clock's phase; the qualifying monitor, or another
+    // screen that stops the race.
+    i32 StartPhase() const override { return RaceClock::phase; }
+    i32 BlockingScreen() const override {
+        if (ScreenStack::IsClassShown(&QualifyMonitorScreen::Get())) return 2;
+        return ScreenStack::AnyScreenWithFlags(Screen::kPausesRace, false) ? 1 : 0;
     }
 };
 

@@ -19,6 +19,7 @@
 #include "hud/reposition.h"
 #include "hud/starting_grid.h"
 #include "hud/stunt_results.h"
+#include "hud/waiting_screen.h"
 #include "race/game_settings.h"
 #include "race/race_clock.h"
 #include "race/standings.h"
@@ -113,6 +114,7 @@ void Init() {
     PlayerPopups::InitScreens();
     PlayerList::UseRaceScreens();
     QualifyMonitorScreen::Get().InitFading();
+    WaitingScreen::Get().InitFading();
     StartingGridScreen::Get().InitFading();
     StandingsScreen::Get().InitFading();
     StuntResultsScreen::Get().InitFading();
@@ -130,7 +132,10 @@ void Init() {
 void Restart(bool skipGrid) {
     CloseAll();
     Race::pauseLock = false;
-    if (GameSettings::scoringMode.Get() == GameSettings::kScoreQualify) {
+    if (WaitingScreens::Wanted()) {
+        // A network race holds on its grid until every machine is ready.
+        WaitingScreens::Show();
+    } else if (GameSettings::scoringMode.Get() == GameSettings::kScoreQualify) {
         QualifyMonitor::Show();
     } else if (GameSettings::mode.Get() == GameSettings::kModeGpRace && !skipGrid &&
                GameSettings::phaseStartingGrid.Get()) {
@@ -146,7 +151,8 @@ void Update() {
     // A starting-grid phase without its screen (a mode without one) ends
     // at once.
     if (RaceClock::phase == RaceClock::kStartingGrid && !RaceClock::timed &&
-        !ScreenStack::FindClassLayer(&StartingGridScreen::Get(), nullptr, true)) {
+        !ScreenStack::FindClassLayer(&StartingGridScreen::Get(), nullptr, true) &&
+        !ScreenStack::FindClassLayer(&WaitingScreen::Get(), nullptr, true)) {
         RaceClock::NextStartPhase();
     }
     const bool wantsBackground = ScreenStack::AnyScreenWithFlags(Screen::kRaceBackground, false);

@@ -1,6 +1,7 @@
 #include "net/net_race.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "career/roster.h"
 #include "core/maths/random.h"
@@ -32,24 +33,60 @@ u32 Draw() { return Random::global.Next(); }
 
 bool Racing() { return (Game::flags & Game::kFlagRaceRunning) != 0; }
 
-// The series logged after each result change (host and clients alike).
-i32 loggedResults = -1;
+// The series logged after each change of a sender, confirmed value, final
+// flag or points (host and clients alike); a human rider's line ends with
+// the session's points total of the rider.
+u32 loggedResults = 0;
+
+u32 ResultsSignature(const NetSession& s) {
+    u32 h = 2166136261u ^ s.raceNumber;
+    auto mix = [&h](u32 v) { h = (h ^ v) * 16777619u; };
+    mix(u32(s.riderRecordCount));
+    for (i32 r = 0; r < s.riderRecordCount; ++r) {
+        const NetRiderRecord& record = s.records[r];
+        mix(record.sender);
+        mix(u32(record.confirmed));
+        mix(record.final);
+        mix(u32(record.points));
+        const NetRider* rider = record.owner ? s.FindRider(record.owner) : nullptr;
+        mix(rider ? u32(rider->points) : 0u);
+    }
+    return h;
+}
 
 void LogResults(const NetSession& s) {
-    i32 finals = 0;
-    for (i32 r = 0; r < s.riderRecordCount; ++r) finals += s.records[r].final;
-    const i32 signature = finals * 1000 + s.riderRecordCount + i32(s.raceNumber) * 100000;
+    const u32 signature = ResultsSignature(s);
     if (signature == loggedResults) return;
     loggedResults = signature;
     for (i32 r = 0; r < s.riderRecordCount; ++r) {
         const NetRiderRecord& record = s.records[r];
-        Log::Printf("NetRace: race %d record %d owner %d sender %d%s confirmed %d final %d points %d\n",
+        const NetRider* rider = record.owner ? s.FindRider(record.owner) : nullptr;
+        char total[32] = "";
+        if (rider && !record.computer) std::snprintf(total, sizeof total, " total %d", rider->points);
+        Log::Printf("NetRace: race %d record %d owner %d sender %d%s confirmed %d final %d points %d%s\n",
                     i32(s.raceNumber), r, i32(record.owner), i32(record.sender), record.computer ? " (computer)" : "",
-                    record.confirmed, i32(record.final), record.points);
+                    record.confirmed, i32(record.final), record.points, total);
     }
 }
 
 void EnterAtOnce() { NetRace::Setup(); }
+
+// Every second of a race each bike's place, with the machine that sends
+// it, so runs on several machines can be laid side by side.
+constexpr i32 kPositionLogFrames = 60;
+i32 loggedPositionFrame = -1;
+
+void LogPositions(const NetSession& s, const NetRaceBikesOfRace& bikes) {
+    const i32 frame = bikes.RaceFrame();
+    if (frame < 0 || frame % kPositionLogFrames != 0 || frame == loggedPositionFrame) return;
+    loggedPositionFrame = frame;
+    for (i32 r = 0; r < s.riderRecordCount; ++r) {
+        Vec3 p;
+        if (!bikes.Position(r, &p)) continue;
+        Log::Printf("NetRace: race frame %d bike %d at %.2f %.2f %.2f sender %d%s\n", frame, r, p.x, p.y, p.z,
+                    i32(s.records[r].sender), NetGameStates::SentLocally(s, r) ? " (here)" : "");
+    }
+}
 
 }  // namespace net_race
 
@@ -132,6 +169,7 @@ void SessionFrame(NetGameSession& game) {
             if (s.isHost && value >= 0) NetRaceRules::ApplyProgress(s, r, value, true);
         }
         NetGameStates::Send(s, bikes);
+        net_race::LogPositions(s, bikes);
         if (s.isHost) {
             i32 leader = -1;
             const i32 laps = GameSettings::numLaps.Get();

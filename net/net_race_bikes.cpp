@@ -80,6 +80,13 @@ i32 NetRaceBikesOfRace::LapProgress(i32 index, i32 laps) const {
     return done * 100;
 }
 
+bool NetRaceBikesOfRace::Position(i32 index, Vec3* out) const {
+    const Bike* bike = BikeAt(index);
+    if (!bike || !bike->body) return false;
+    *out = bike->body->position;
+    return true;
+}
+
 NetRaceBikesOfRace& NetRaceBikesOfRace::Get() {
     static NetRaceBikesOfRace bikes;
     return bikes;

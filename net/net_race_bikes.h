@@ -15,6 +15,8 @@ public:
     // or best lap (qualify); -1 none yet.
     i32 Progress(i32 index, i32 scoring) const;
     i32 LapProgress(i32 index, i32 laps) const;
+    // Where the bike of record index stands; false without one.
+    bool Position(i32 index, Vec3* out) const;
 
     static NetRaceBikesOfRace& Get();
 };

@@ -3,6 +3,7 @@
 #include "core/shell/log.h"
 #include "core/tweak/tweak_kinds.h"
 #include "hud/logo_wipe.h"
+#include "net/net_race.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"
 #include "racers/bike.h"
@@ -29,7 +30,11 @@ i64 Ahead(i32 a, i32 b) { return i64(b) - i64(a); }
 bool SwitchedOn(i32 p) {
     switch (p) {
     case kDemoLap: return GameSettings::phaseDemoLap.Get();
-    case kStartingGrid: return GameSettings::phaseStartingGrid.Get();
+    // A network race holds on its grid for the waiting screen.
+    case kStartingGrid:
+        return GameSettings::phaseStartingGrid.Get() || (NetRace::SessionActive() &&
+                                                          (GameSettings::mode.Get() == GameSettings::kModeLan ||
+                                                           GameSettings::mode.Get() == GameSettings::kModeLive));
     case kUmbrellaGirls: return GameSettings::phaseUmbrellaGirls.Get();
     case kSpinCamera: return GameSettings::phaseSpinCamera.Get();
     case kStartingLights: return GameSettings::phaseStartingLights.Get();

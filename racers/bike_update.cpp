@@ -12,7 +12,6 @@
 #include "bike/bike_params.h"
 #include "net/bike_session.h"
 #include "physics/surface_material.h"
-#include "net/bike_stat_watch.h"
 #include "race/camera.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"
@@ -190,5 +189,4 @@ void Bike::Update(Bike* bike) {
     const i32 segment = bike->splinePos.segment;
     if (segment >= 0 && segment < bike->visitFrameCount) bike->visitFrames[segment] = RaceClock::frame;
     bu::SpinAtTheStart(bike);
-    BikeStatWatch::Update(bike);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Network sessions between real game processes.
 
-    tools/netplay.py session|lobby [--game PATH] [--speed N] [--keep DIR] [--netns]
+    tools/netplay.py session|lobby|master|race [--game PATH] [--speed N] [--keep DIR] [--netns]
+                     [--machines N] [--pictures]
 
 Starts headless game processes, each in a run folder of its own (its log,
 settings, saves and grabs; VELKOR_RUN_DIR), on ports of its own
@@ -34,6 +35,21 @@ client, the player list, the actions pop-up and the chat box. Checks: both
 lobbies show the same number of rider rows, the start prompt only on the
 host, one chat box line per line in the log, each chat line exactly once in
 every other machine's log, and the removed client's removed event.
+
+"race": a host (its hosting set-up loads the preset "Netplay race" of the
+settings file the harness writes: one lap of the shortest circuit with
+computer riders, "game/max_bikes" 6) and clients by -connect (--machines,
+3 by default) whose received datagrams are lost, repeated and delayed; the
+host starts from the lobby, every machine waits on the waiting-for-players
+screen until the host has seen all of them ready, and every machine rides with VELKOR_AUTOPILOT=1
+at run/speed 2 on the recording backend (--pictures puts the last client
+on the GL backend, grabbing the waiting screen and a chase view; its race
+loading is slow enough that the others may give it up). Checks: every
+machine sets the race up and reaches the results, the same finishing order
+and confirmed values and senders on every machine, every human finished,
+no computer rider without a sender once all had one, and remote bikes'
+logged places against their senders' at the same frame (median under 1 m,
+at most one in four more than 3 m off).
 
 --netns runs every process in a network namespace of tools/netns.sh (root
 only): fixed ports 41455/41456 and true broadcast on a bridge with no route
@@ -181,6 +197,78 @@ type "hi from the address\\n"
 await "session ended" 100000
 """,
 }
+
+
+# The race: the host waits for both clients, gives them time to settle in
+# the lobby and starts; every machine rides its race with the autopilot and
+# waits on the results until the harness has read them.
+RACE_SCRIPTS = {
+    "host": SIGN_ON + """press pad0 confirm
+wait 30
+press pad0 down
+wait 8
+press pad0 down
+wait 8
+press pad0 down
+wait 8
+press pad0 down
+wait 8
+press pad0 down
+wait 8
+press pad0 down
+wait 8
+press pad0 confirm
+await "Rules: block 6 loaded" 200
+wait 20
+""" + HOST_SETUP + """await "has joined the session" 100000
+await "has joined the session" 100000
+wait 180
+press pad0 confirm
+await "Lobby: start asked" 200
+wait 30
+press pad0 confirm
+await "NetRace: race 1 started" 200
+await "Race: end screens" 100000
+wait 60
+grab results
+await "session ended" 100000
+""",
+    "client": SIGN_ON + """await "NetRace: entering race 1" 100000
+await "Race: end screens" 100000
+wait 60
+grab results
+await "session ended" 100000
+""",
+}
+# The GL process also grabs the grid and a chase view of a remote bike.
+RACE_GRABS = """await "Race: waiting for the players" 100000
+wait 20
+grab waiting
+await "NetRace: race frame 600 " 100000
+grab chase
+"""
+
+# The shortest circuit, one lap, computer riders on, a random grid.
+RACE_CIRCUIT = 2
+
+
+def race_settings(path):
+    """A settings save whose first rules block (the host's) races one lap
+    of the shortest circuit with computer riders."""
+    sys.path.insert(0, os.path.join(ROOT, "tests", "career"))
+    import record_fixture
+    kind, payload = record_fixture.settings()
+    payload = bytearray(payload)
+    # Block 6, the first preset, which the hosting set-up's slot chooser loads.
+    block = 6 * 260
+    for byte, value in ((0, 0), (1, 0), (4, RACE_CIRCUIT * 12), (72, 1), (73, 0), (78, 1), (79, 1), (81, 2), (84, 0)):
+        payload[block + byte] = value
+    name = b"Netplay race"
+    payload[block + 136:block + 136 + len(name)] = name
+    payload[block + 256] = 1
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(record_fixture.save_file(kind, payload))
 
 
 def read_png(path):
@@ -379,6 +467,195 @@ def lobby(args):
                 run.failures.append("the chat box shows %d lines, the log holds %d" % (bands, min(held, 8)))
         else:
             run.failures.append("the chat box's layout is not in the log")
+    return finish(run, machines, base, args)
+
+
+RECORD_LINE = re.compile(r"^NetRace: race (\d+) record (\d+) owner (\d+) sender (\d+)( \(computer\))? "
+                         r"confirmed (-?\d+) final (\d+) points (-?\d+)(?: total (-?\d+))?")
+POSITION_LINE = re.compile(r"^NetRace: race frame (\d+) bike (\d+) at (\S+) (\S+) (\S+) sender (\d+)( \(here\))?")
+
+
+def race_records(machine, number):
+    """The machine's last logged line of every record of race number, and
+    whether a computer rider was ever without a sender once all had one."""
+    records, orphaned, assigned = {}, False, False
+    for line in machine.lines:
+        m = RECORD_LINE.search(line)
+        if not m or int(m.group(1)) != number:
+            continue
+        r = int(m.group(2))
+        records[r] = {"owner": int(m.group(3)), "sender": int(m.group(4)), "computer": bool(m.group(5)),
+                      "confirmed": int(m.group(6)), "final": int(m.group(7)), "points": int(m.group(8)),
+                      "total": int(m.group(9)) if m.group(9) else None}
+        senders = [rec["sender"] for rec in records.values()]
+        if senders and all(senders):
+            assigned = True
+        elif assigned:
+            orphaned = True
+    return records, orphaned
+
+
+def finishing_order(records):
+    done = [(rec["confirmed"], r) for r, rec in records.items() if rec["confirmed"] >= 0]
+    return [r for _, r in sorted(done)]
+
+
+def race_positions(machine):
+    """{(frame, bike): ((x, y, z), sent here)} from the machine's log."""
+    out = {}
+    for line in machine.lines:
+        m = POSITION_LINE.search(line)
+        if m:
+            out[(int(m.group(1)), int(m.group(2)))] = ((float(m.group(3)), float(m.group(4)), float(m.group(5))),
+                                                       bool(m.group(7)))
+    return out
+
+
+def check_race(run, machines):
+    """The results agree, every human finished, every computer rider had a
+    sender, and remote bikes stand where their senders put them."""
+    host = machines[0]
+    # The host starts only once every machine is ready (state 4).
+    ready, started = set(), False
+    for line in host.lines:
+        m = re.search(r"^Net: player (\d+)(?: \(this machine\))? state \d+ -> 4", line)
+        if m:
+            ready.add(int(m.group(1)))
+        if line.startswith("Race: the players are ready"):
+            started = True
+            break
+    if not started or len(ready) < len(machines):
+        run.failures.append("host: started with %d of %d machines ready" % (len(ready), len(machines)))
+    results = {m.name: race_records(m, 1) for m in machines}
+    host_records, orphaned = results[host.name]
+    order = finishing_order(host_records)
+    print("  finishing order on the host: %s" % " ".join(
+        "%d(%s %d)" % (r, "computer" if host_records[r]["computer"] else "human", host_records[r]["confirmed"])
+        for r in order), flush=True)
+    for r, rec in sorted(host_records.items()):
+        if not rec["computer"] and not (rec["final"] and rec["confirmed"] >= 0):
+            run.failures.append("host: human record %d did not finish" % r)
+        if rec["computer"] and rec["sender"] == 0:
+            run.failures.append("host: computer record %d ends without a sender" % r)
+    if orphaned:
+        run.failures.append("host: a computer rider lost its sender during the race")
+    for m in machines[1:]:
+        records, _ = results[m.name]
+        theirs = finishing_order(records)
+        if theirs != order:
+            run.failures.append("%s: finishing order %s, the host's %s" % (m.name, theirs, order))
+        for r, rec in host_records.items():
+            mine = records.get(r)
+            if not mine or mine["confirmed"] != rec["confirmed"] or mine["sender"] != rec["sender"]:
+                run.failures.append("%s: record %d differs from the host's" % (m.name, r))
+            elif rec["total"] is not None and mine["total"] != rec["total"]:
+                # Known gap: the clients' points totals do not follow the host's yet.
+                print("  note: %s shows record %d's points total %s, the host %d" % (m.name, r, mine["total"],
+                                                                                    rec["total"]), flush=True)
+    # Every remote bike against its sender's own place at the same frame.
+    positions = {m.name: race_positions(m) for m in machines}
+    compared, far, distances = 0, 0, []
+    for sender in machines:
+        for key, (place, here) in positions[sender.name].items():
+            # Frame 0 comes before the first game state.
+            if not here or key[0] == 0:
+                continue
+            for m in machines:
+                seen = positions[m.name].get(key) if m is not sender else None
+                if not seen:
+                    continue
+                d = sum((a - b) ** 2 for a, b in zip(place, seen[0])) ** 0.5
+                compared += 1
+                distances.append(d)
+                if d > 3.0:
+                    far += 1
+    distances.sort()
+    median = distances[len(distances) // 2] if distances else 0.0
+    print("  remote bikes: %d places compared, median %.2f m from the sender's, %d more than 3 m, the largest %.2f m"
+          % (compared, median, far, distances[-1] if distances else 0.0), flush=True)
+    # The processes run in real time on a shared machine: a few places
+    # taken during a fall or a late datagram lie further off.
+    if compared == 0:
+        run.failures.append("no remote bike's place was logged")
+    elif median > 1.0 or far > compared // 4:
+        run.failures.append("%d of %d remote places lie more than 3 m from their sender's (median %.2f m)" %
+                            (far, compared, median))
+
+
+def race(args):
+    game = os.path.abspath(args.game)
+    base = args.keep or tempfile.mkdtemp(prefix="velkor-race-")
+    count = max(2, min(args.machines, 4))
+    names = ["host"] + ["client%d" % i for i in range(1, count)]
+    flat = free_udp_ports(2 * count)
+    ports = [(flat[2 * i], flat[2 * i + 1]) for i in range(count)]
+    lan = "127.255.255.255:" + ",".join(str(g) for g, _ in ports)
+    host_port = ports[0][0]
+    common = ["main/start_mode=frontend", "run/speed=%g" % (args.speed if args.speed_given else 2.0),
+              "game/max_bikes=6"]
+    machines = []
+    for i, name in enumerate(names):
+        env = {"VELKOR_NET_PORTS": "%d,%d" % ports[i], "VELKOR_NET_LAN": lan, "VELKOR_AUTOPILOT": "1"}
+        arguments = common + (["-host"] if i == 0 else ["-connect", "127.0.0.1", "-port", str(host_port)])
+        script = RACE_SCRIPTS["host" if i == 0 else "client"]
+        if args.pictures and i == count - 1:
+            # The last client draws (the GL backend) and grabs; the others record.
+            script = script.replace('await "Race: end screens"', RACE_GRABS + 'await "Race: end screens"', 1)
+        else:
+            env["VELKOR_GFX"] = "null"
+        if i > 0:
+            env["VELKOR_NET_FAULTS"] = "loss=0.1,dup=0.05,delay=0-4,seed=%d" % (7 + i)
+        folder = os.path.join(base, name)
+        race_settings(os.path.join(folder, "save", "settings"))
+        machines.append(Machine(name, folder, arguments, env, script))
+    host = machines[0]
+    clients = machines[1:]
+    run = Run(machines, args.timeout)
+    print("netplay race: %d machines in %s" % (len(machines), base), flush=True)
+    class Stop(Exception):
+        pass
+
+    def need(machine, pattern, what, seconds):
+        found = run.wait_for(machine, pattern, what, seconds)
+        if not found:
+            raise Stop()
+        return found
+
+    try:
+        host.start(game)
+        need(host, r"Frontend: lobby shown", "hosts and shows the lobby", 60)
+        for m in clients:
+            m.start(game)
+        for m in clients:
+            need(m, r"Net: joined the session", "joined", 60)
+        need(host, r"^NetRace: race 1 started with (\d+) riders", "started race 1", 60)
+        for m in machines:
+            need(m, r"^NetRace: race 1 set up with", "set race 1 up", 60)
+        for m in machines:
+            need(m, r"^Race: waiting for the players", "waited for the players", 60)
+        for m in machines:
+            need(m, r"^Race: the players are ready", "started when all were ready", 60)
+        for m in machines:
+            need(m, r"^Race: end screens", "reached the results", 150)
+        for m in machines:
+            need(m, r"Script: .*grab results", "grabbed the results", 30)
+        # The clients take the host's last confirmed values and senders.
+        def settled():
+            run.poll()
+            want = {r: (v["sender"], v["confirmed"]) for r, v in race_records(host, 1)[0].items()}
+            return all({r: (v["sender"], v["confirmed"]) for r, v in race_records(m, 1)[0].items()} == want
+                       for m in clients)
+        until = time.time() + 10
+        while not settled() and time.time() < until:
+            time.sleep(0.2)
+    except Stop:
+        pass
+    finally:
+        for m in machines:
+            m.stop()
+        run.poll()
+    if not run.failures:
+        check_race(run, machines)
     return finish(run, machines, base, args)
 
 
@@ -684,13 +961,21 @@ def master(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("scenario", choices=["session", "lobby", "master"])
+    parser.add_argument("scenario", choices=["session", "lobby", "master", "race"])
+    parser.add_argument("--machines", type=int, default=3, help="race: machines (2 to 4, default 3)")
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "velkor2"))
-    parser.add_argument("--speed", type=float, default=4.0, help="run/speed of every process (default 4)")
+    parser.add_argument("--speed", type=float, default=None, help="run/speed of every process (default 4; race 2)")
+    parser.add_argument("--pictures", action="store_true",
+                        help="race: the last client draws on the GL backend and grabs the race")
     parser.add_argument("--keep", help="run folders here, kept afterwards")
     parser.add_argument("--timeout", type=float, default=150.0, help="seconds for the whole run")
     parser.add_argument("--netns", action="store_true", help="run in the namespaces of tools/netns.sh (root)")
     args = parser.parse_args()
+    args.speed_given = args.speed is not None
+    if args.speed is None:
+        args.speed = 4.0
+    if args.scenario == "race":
+        return race(args)
     if args.scenario == "lobby":
         if args.netns:
             print("netplay: the lobby runs on loopback only")

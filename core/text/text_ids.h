@@ -264,6 +264,14 @@ constexpr TextId kQualifyMonitorTitle = 2807;
 constexpr TextId kQualifyBackOnTrack = 2808;
 constexpr TextId kQualifyEndSession = 2809;
 constexpr TextId kQualifyContinue = 2810;
+// The waiting-for-players screen at a network race's start: its title, the
+// quit and start-now prompts, the line while everyone is ready, and the
+// host's question before starting without the others.
+constexpr TextId kWaitingTitle = 3481;
+constexpr TextId kWaitingQuit = 3482;
+constexpr TextId kWaitingStartNow = 3483;
+constexpr TextId kWaitingText = 3484;
+constexpr TextId kWaitingStartQuestion = 3485;
 // The pause menu's item back to the qualifying monitor, and its question.
 constexpr TextId kPauseQualify = 2811;
 constexpr TextId kAskQualifyMonitor = 2812;
@@ -899,6 +907,7 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kChallengePassedTitle, kChallengeWellDone, kChallengeFailedTitle, kChallengeTryAgain,
                            kChallengeRetry, kStuntResultsTotal, kStuntResultsTitle, kQualifyMonitorTitle,
                            kQualifyBackOnTrack, kQualifyEndSession, kQualifyContinue, kPauseQualify,
+                           kWaitingTitle, kWaitingQuit, kWaitingStartNow, kWaitingText, kWaitingStartQuestion,
                            kAskQualifyMonitor, kMessageCrashed, kMessageLeads, kMessageFastest,
                            kMessageLap, kMessageSplitTaken, kMessageSplitYouTook, kMessageSplitYouLost,
                            kMessageSplitName, kMessageSplitLine, kMonthFirst, kMonthFirst + kMonthCount - 1,

@@ -220,9 +220,10 @@ TEST_F(RaceStart, HoldingTheThrottleAsTheLightsGoOutSpinsTheBackWheel) {
     RaceClock::frame = 0;
 }
 
-// A bike's step ends with its stat watch: a lap time that changed is to be
-// sent five times from the step's frame; one that did not waits its turn.
-TEST_F(RaceStart, AStepHandsTheLapTimesThatChangedToTheStatWatch) {
+// A bike's step leaves its stat watch alone: the change detector runs once
+// a frame, as the game state is composed, so a lap time that changed in the
+// step is found there and sent five times from that frame.
+TEST_F(RaceStart, TheStatWatchFindsAStepsLapTimeWhenTheGameStateIsComposed) {
     Start(RaceSim::StartKind::kGrid, 1);
     Bike* bike = Bikes::table[0];
     ASSERT_NE(bike, nullptr);
@@ -232,8 +233,12 @@ TEST_F(RaceStart, AStepHandsTheLapTimesThatChangedToTheStatWatch) {
     Bike::Update(bike);
     const BikeStatWatch::Entry& best = bike->statWatch->entries[BikeStatWatch::kBestLap];
     const BikeStatWatch::Entry& last = bike->statWatch->entries[BikeStatWatch::kLastLap];
+    EXPECT_EQ(best.repeats, 0);
+    EXPECT_EQ(best.sendFrame, BikeStatWatch::kNeverSent);
+    RaceClock::frame = 501;
+    BikeStatWatch::Update(bike);
     EXPECT_EQ(best.last, 4321);
-    EXPECT_EQ(best.sendFrame, 500);
+    EXPECT_EQ(best.sendFrame, 501);
     EXPECT_EQ(best.repeats, BikeStatWatch::kRepeats);
     EXPECT_EQ(last.repeats, 0);
     EXPECT_EQ(last.sendFrame, BikeStatWatch::kNeverSent);
