@@ -233,7 +233,7 @@ wait 60
 grab results
 await "session ended" 100000
 """,
-    "client": SIGN_ON + """await "NetRace: entering race 1" 100000
+    "client": SIGN_ON + CONNECT_RIDER + """await "NetRace: entering race 1" 100000
 await "Race: end screens" 100000
 wait 60
 grab results
