@@ -14,6 +14,7 @@
 #include "core/tweak/tweak_var.h"
 #include "graphics/material_state.h"
 #include "graphics/mesh.h"
+#include "graphics/shader_select.h"
 #include "graphics/shader_values.h"
 #include "graphics/texture.h"
 #include "graphics/texture_settings.h"
@@ -44,6 +45,9 @@ protected:
         StartWithMode();
         Render::ResetStates();
         Render::ResetStageCache();
+        // A buffer of the last test's device may lie where this test's
+        // first buffer is made: nothing is bound on a new device.
+        Render::ForgetStreams();
     }
     void TearDown() override {
         Game::flags = savedFlags;
