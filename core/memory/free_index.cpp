@@ -248,6 +248,7 @@ bool FreeIndex::FirstFit(u32 need, Cursor* at) {
 // other as a bisection's would.
 static u32 FreeIndexCountBelow(const uintptr_t* key, uintptr_t address) {
     u32 below = 0;
+#pragma GCC unroll 16
     for (u32 i = 0; i < FreeIndex::kFan; ++i) below += key[i] < address ? 1u : 0u;
     return below;
 }
