@@ -231,6 +231,14 @@ bool FreeIndex::FirstFit(u32 need, Cursor* at) {
     const u32 granules = need >> 4;
     u32 id = root_;
     for (u32 depth = height_;; --depth) {
+        // The line read after the sizes, fetched alongside them: the child
+        // numbers, or a leaf's addresses.
+        if (depth > 1) {
+            __builtin_prefetch(nodes_[id].child);
+        } else {
+            __builtin_prefetch(nodes_[id].key);
+            __builtin_prefetch(nodes_[id].key + kFan / 2);
+        }
         const u32 fits = FreeIndexAtLeast(nodes_[id].val, granules);
         if (fits == 0) return false;
         const u32 i = static_cast<u32>(__builtin_ctz(fits));
@@ -256,6 +264,7 @@ static u32 FreeIndexCountBelow(const uintptr_t* key, uintptr_t address) {
 FreeIndex::Cursor FreeIndex::LowerBound(uintptr_t address) const {
     u32 id = root_;
     for (u32 depth = height_; depth > 1; --depth) {
+        __builtin_prefetch(nodes_[id].child);
         // The last child whose first address is at or below the address.
         const u32 below = FreeIndexCountBelow(nodes_[id].key, address + 1);
         id = nodes_[id].child[below > 0 ? below - 1 : 0];
