@@ -251,14 +251,17 @@ bool FreeIndex::FirstFit(u32 need, Cursor* at) {
 }
 
 // How many of a node's addresses lie below the address (unused slots hold
-// kNoAddress, above every address): every slot is compared, so the loads
-// of a node's two lines of addresses overlap instead of waiting on each
-// other as a bisection's would.
+// kNoAddress, above every address). The addresses rise along the node, so
+// the last of each group of four tells how many groups lie wholly below,
+// and three more in the group that holds the place finish the count: all
+// the loads of one round are independent, unlike a bisection's.
 static u32 FreeIndexCountBelow(const uintptr_t* key, uintptr_t address) {
-    u32 below = 0;
-#pragma GCC unroll 16
-    for (u32 i = 0; i < FreeIndex::kFan; ++i) below += key[i] < address ? 1u : 0u;
-    return below;
+    static_assert(FreeIndex::kFan == 16);
+    const u32 groups = (key[3] < address ? 1u : 0u) + (key[7] < address ? 1u : 0u) + (key[11] < address ? 1u : 0u) +
+                       (key[15] < address ? 1u : 0u);
+    if (groups == 4) return FreeIndex::kFan;
+    const uintptr_t* group = key + 4 * groups;
+    return 4 * groups + (group[0] < address ? 1u : 0u) + (group[1] < address ? 1u : 0u) + (group[2] < address ? 1u : 0u);
 }
 
 FreeIndex::Cursor FreeIndex::LowerBound(uintptr_t address) const {
