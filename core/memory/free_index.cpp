@@ -231,6 +231,14 @@ bool FreeIndex::FirstFit(u32 need, Cursor* at) {
     const u32 granules = need >> 4;
     u32 id = root_;
     for (u32 depth = height_;; --depth) {
+        // The line read after the sizes, fetched alongside them: the child
+        // numbers, or a leaf's addresses.
+        if (depth > 1) {
+            __builtin_prefetch(nodes_[id].child);
+        } else {
+            __builtin_prefetch(nodes_[id].key);
+            __builtin_prefetch(nodes_[id].key + kFan / 2);
+        }
         const u32 fits = FreeIndexAtLeast(nodes_[id].val, granules);
         if (fits == 0) return false;
         const u32 i = static_cast<u32>(__builtin_ctz(fits));
@@ -243,18 +251,23 @@ bool FreeIndex::FirstFit(u32 need, Cursor* at) {
 }
 
 // How many of a node's addresses lie below the address (unused slots hold
-// kNoAddress, above every address): every slot is compared, so the loads
-// of a node's two lines of addresses overlap instead of waiting on each
-// other as a bisection's would.
+// kNoAddress, above every address). The addresses rise along the node, so
+// the last of each group of four tells how many groups lie wholly below,
+// and three more in the group that holds the place finish the count: all
+// the loads of one round are independent, unlike a bisection's.
 static u32 FreeIndexCountBelow(const uintptr_t* key, uintptr_t address) {
-    u32 below = 0;
-    for (u32 i = 0; i < FreeIndex::kFan; ++i) below += key[i] < address ? 1u : 0u;
-    return below;
+    static_assert(FreeIndex::kFan == 16);
+    const u32 groups = (key[3] < address ? 1u : 0u) + (key[7] < address ? 1u : 0u) + (key[11] < address ? 1u : 0u) +
+                       (key[15] < address ? 1u : 0u);
+    if (groups == 4) return FreeIndex::kFan;
+    const uintptr_t* group = key + 4 * groups;
+    return 4 * groups + (group[0] < address ? 1u : 0u) + (group[1] < address ? 1u : 0u) + (group[2] < address ? 1u : 0u);
 }
 
 FreeIndex::Cursor FreeIndex::LowerBound(uintptr_t address) const {
     u32 id = root_;
     for (u32 depth = height_; depth > 1; --depth) {
+        __builtin_prefetch(nodes_[id].child);
         // The last child whose first address is at or below the address.
         const u32 below = FreeIndexCountBelow(nodes_[id].key, address + 1);
         id = nodes_[id].child[below > 0 ? below - 1 : 0];

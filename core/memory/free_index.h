@@ -59,7 +59,9 @@ public:
     Cursor LowerBound(uintptr_t address) const;
     // The entry at or after a place, or one with node kNone at the end.
     Cursor Entry(Cursor at) const {
-        if (at.node == kNone || at.pos < nodes_[at.node].count) return at;
+        // Unused slots hold kNoAddress: the addresses the caller reads next
+        // tell whether the place holds an entry, without the node's tail.
+        if (at.node == kNone || (at.pos < kFan && nodes_[at.node].key[at.pos] != kNoAddress)) return at;
         return Cursor{nodes_[at.node].next, 0};
     }
     // The entry before a place, or one with node kNone.
