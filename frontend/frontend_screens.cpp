@@ -220,6 +220,16 @@ void CreateAll() {
     Mem::MainContext().AddReleaseCallback([](void*) { ForgetAll(); }, nullptr);
 }
 
+void CreateForRace() {
+    bool made = false;
+    for (const i32 slot : {i32(kCredits), i32(kControlStyle)}) {
+        if (g_slots[slot]) continue;
+        g_slots[slot] = MakeSlot(slot);
+        made = true;
+    }
+    if (made) Mem::MainContext().AddReleaseCallback([](void*) { ForgetAll(); }, nullptr);
+}
+
 void ForgetAll() {
     // The screens made here hold lists and strings of their own: each is
     // destroyed before its memory goes. The toolkit's shared screens stay.

@@ -77,6 +77,10 @@ extern AllocFn alloc;
 // the game through the fatal-error path: no screen slot is ever left empty.
 // The screens are destroyed when the current memory level is released.
 void CreateAll();
+// In a race: creates only the frontend screens the race's pop-ups show
+// (the credits roll and the control-style page) into their empty slots,
+// from the race's memory level, and goes with it.
+void CreateForRace();
 // Destroys the screens made here and empties every slot (the mode's memory
 // is going; tests).
 void ForgetAll();

@@ -52,25 +52,37 @@ struct Option {
 };
 const TextId kOff = TextIds::kOff, kOn = TextIds::kOn;
 const TextId kNone = Text::kNoText;
+namespace RC = TextIds::RulesChoice;
 // The option tables in value order, ended by a null entry.
 const Option kOptionTables[kOptionItems][kMaxOptions] = {
-    /* circuits */ {{kNone, "One circuit"}, {kNone, "In order"}, {kNone, "Shuffled"}},
+    /* circuits */ {{RC::kOneCircuit, nullptr}, {RC::kInOrder, nullptr}, {RC::kShuffled, nullptr}},
     /* weather */
     {{TextId(TextIds::Setup::kWeatherFirst + 0), nullptr},
      {TextId(TextIds::Setup::kWeatherFirst + 1), nullptr},
      {TextId(TextIds::Setup::kWeatherFirst + 2), nullptr},
      {TextId(TextIds::Setup::kWeatherFirst + 3), nullptr},
      {TextId(TextIds::Setup::kWeatherFirst + 4), nullptr}},
-    /* variant A */ {{kOff, nullptr}, {kOn, nullptr}, {kNone, "Both"}, {kNone, "Random"}},
-    /* variant B */ {{kOff, nullptr}, {kOn, nullptr}, {kNone, "Both"}, {kNone, "Random"}},
+    /* variant A */ {{kOff, nullptr}, {kOn, nullptr}, {RC::kBoth, nullptr}, {RC::kRandom, nullptr}},
+    /* variant B */ {{kOff, nullptr}, {kOn, nullptr}, {RC::kBoth, nullptr}, {RC::kRandom, nullptr}},
     {}, {}, {}, {},
-    /* assists */ {{kOn, nullptr}, {kOff, nullptr}, {kNone, "Auto"}},
+    /* assists */ {{kOn, nullptr}, {kOff, nullptr}, {RC::kAuto, nullptr}},
     /* start */
-    {{kNone, "Grid"}, {kNone, "Rolling"}, {kNone, "Reverse grid"}, {kNone, "Random grid"}, {kNone, "Staggered"},
-     {kNone, "Pit lane"}, {kNone, "Single file"}, {kNone, "Two by two"}, {kNone, "Le Mans"}},
+    {{RC::kGrid, nullptr},
+     {RC::kRolling, nullptr},
+     {RC::kReverseGrid, nullptr},
+     {RC::kRandomGrid, nullptr},
+     {RC::kStaggered, nullptr},
+     {RC::kPitLane, nullptr},
+     {RC::kSingleFile, nullptr},
+     {RC::kTwoByTwo, nullptr},
+     {RC::kLeMans, nullptr}},
     /* finish */
-    {{kNone, "Laps"}, {kNone, "Time"}, {kNone, "Random"}, {kNone, "First past"}, {kNone, "Elimination"},
-     {kNone, "Points"}},
+    {{RC::kFinishLaps, nullptr},
+     {RC::kFinishTime, nullptr},
+     {RC::kRandom, nullptr},
+     {RC::kFirstPast, nullptr},
+     {RC::kElimination, nullptr},
+     {RC::kPoints, nullptr}},
     /* difficulty */
     {{TextId(TextIds::kDifficultyFirst + 0), nullptr},
      {TextId(TextIds::kDifficultyFirst + 1), nullptr},
@@ -82,7 +94,7 @@ const Option kOptionTables[kOptionItems][kMaxOptions] = {
      {TextIds::kModeTag, nullptr},
      {TextIds::kModeStunt, nullptr},
      {TextIds::kModeEndurance, nullptr}},
-    /* kind 1 choice */ {{kNone, "Places"}, {kNone, "Laps led"}, {kNone, "Best lap"}},
+    /* kind 1 choice */ {{RC::kPlaces, nullptr}, {RC::kLapsLed, nullptr}, {RC::kBestLap, nullptr}},
 };
 const TextId kLabels[kItemCount] = {
     TextIds::Rules::kCircuits, TextIds::Rules::kWeather,    TextIds::Rules::kVariantA,   TextIds::Rules::kVariantB,

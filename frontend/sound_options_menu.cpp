@@ -9,6 +9,7 @@
 #include "core/text/format.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
+#include "frontend/frontend_screens.h"
 #include "minigames/minigame_modes.h"
 #include "sound/sound_stream.h"
 #include "sound/soundtracks.h"
@@ -138,7 +139,16 @@ void OptionsMenu::Enter(ScreenParams&) {
 i32 OptionsMenu::Input(ScreenParams& params, u32 event) {
     if ((event & ScreenEvent::kThird) && InFrontend() && NoNetworkSession() && MainLoop::requestMode) {
         UiCue::Play(UiCue::kSelect);
-        MainLoop::requestMode(BeastGame::Init, BeastGame::Update, BeastGame::Render);
+        // The frontend fades out through the race transition, whose answer
+        // enters the visualiser.
+        auto enter = [](ScreenParams*, i32) {
+            if (MainLoop::requestMode) MainLoop::requestMode(BeastGame::Init, BeastGame::Update, BeastGame::Render);
+        };
+        if (Screen* transition = FrontendScreens::Get(FrontendScreens::kRaceTransition)) {
+            ScreenStack::ShowScreen(transition, enter, ScreenParams{}, -1, FrontendScreens::kPageLayer, false);
+        } else {
+            enter(nullptr, 0);
+        }
         return ScreenResult::kNotHandled;
     }
     return MenuScreen::Input(params, event);

@@ -4,6 +4,7 @@
 // way out of the race once the screen has gone black.
 #include <cstdio>
 
+#include "career/saved_settings.h"
 #include "core/input/pads.h"
 #include "core/shell/app.h"
 #include "core/shell/game_flags.h"
@@ -154,12 +155,21 @@ void WatchReplay() {
 
 }  // namespace race_flow
 
+MusicChoice ChooseMusic(i32 source, const char* circuitMusic) {
+    switch (source) {
+    case 1: return {nullptr, 2};
+    case 2: return {nullptr, 3};
+    default: return {circuitMusic && circuitMusic[0] ? circuitMusic : nullptr, circuitMusic && circuitMusic[0] ? 1u : 0u};
+    }
+}
+
 void StartMusic() {
     if (SoundStream::IsBusy(1)) return;
-    // The profile's music choice is not in its record yet: the circuit's own
-    // music plays.
+    // The saved music source: the circuit's own music, a circuit's music
+    // picked at random, or the chosen soundtrack folder.
     const CircuitRow* row = CircuitTable::Row(i32(GameSettings::track.Get()));
-    if (row && row->music[0]) SoundStream::Play(row->music, 1, 1, 0);
+    const MusicChoice music = ChooseMusic(SavedSettings::game.record.musicSource, row ? row->music : nullptr);
+    if (music.kind != 0) SoundStream::Play(music.name, music.kind, 1, 0);
 }
 
 void UpdateFlow() {

@@ -11,6 +11,7 @@
 #include "core/shell/log.h"
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_kinds.h"
+#include "frontend/frontend_screens.h"
 #include "graphics/effects/screen_fade.h"
 #include "hud/logo_wipe.h"
 #include "hud/markers.h"
@@ -212,6 +213,7 @@ void Init() {
     rm::g_quit = false;
     Run("Overlays::Start", [] { Overlays::Start(RaceLoadList::race); });
     Run("RaceScreens::Init", RaceScreens::Init);
+    FrontendScreens::CreateForRace();
     Run("RaceLoadList::LoadAll", [] { RaceLoadList::race.LoadAll(); });
     if (NetRace::SessionActive()) Run("NetRace::SetupPlayers", NetRace::SetupPlayers);
     Run("RaceMode::Reset", Reset);

@@ -38,6 +38,14 @@ void Render();
 void UpdateFlow();
 // The race's music from the start on, while none of kind 1 plays.
 void StartMusic();
+// The stream StartMusic asks for by the saved music source: 0 the
+// circuit's own music as kind 1 (kind 0, nothing, when it has none), 1 a
+// random circuit's music (kind 2), 2 the chosen soundtrack (kind 3).
+struct MusicChoice {
+    const char* name;
+    u32 kind;
+};
+MusicChoice ChooseMusic(i32 source, const char* circuitMusic);
 
 // The mode's state.
 extern bool firstLoad;

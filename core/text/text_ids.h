@@ -680,6 +680,34 @@ constexpr TextId kSlot = 3098;
 constexpr TextId kLaps = 3099;
 }  // namespace Rules
 
+// The race rules editor's choices (circuits, variants, assists, start,
+// finish and scoring).
+namespace RulesChoice {
+constexpr TextId kOneCircuit = 3625;
+constexpr TextId kInOrder = 3626;
+constexpr TextId kShuffled = 3627;
+constexpr TextId kBoth = 3628;
+constexpr TextId kRandom = 3629;
+constexpr TextId kAuto = 3630;
+constexpr TextId kGrid = 3631;
+constexpr TextId kRolling = 3632;
+constexpr TextId kReverseGrid = 3633;
+constexpr TextId kRandomGrid = 3634;
+constexpr TextId kStaggered = 3635;
+constexpr TextId kPitLane = 3636;
+constexpr TextId kSingleFile = 3637;
+constexpr TextId kTwoByTwo = 3638;
+constexpr TextId kLeMans = 3639;
+constexpr TextId kFinishLaps = 3640;
+constexpr TextId kFinishTime = 3641;
+constexpr TextId kFirstPast = 3642;
+constexpr TextId kElimination = 3643;
+constexpr TextId kPoints = 3644;
+constexpr TextId kPlaces = 3645;
+constexpr TextId kLapsLed = 3646;
+constexpr TextId kBestLap = 3647;
+}  // namespace RulesChoice
+
 // The speed mini-game's labels and floating texts.
 namespace Speed {
 constexpr TextId kLives = 3300;
@@ -977,6 +1005,13 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Beast::kTitle, Beast::kHelp,
                            kReplayRider, kReplayCamera, kReplayEnd, kReplayForward, kReplayPause, kReplayPlay, kReplayRewind, kReplaySlow, kReplayStart, kReplayStop, kReplaySave, kReplayHide, kReplayFilter, kReplayHeadingChoice, kReplayHeadingButton, kReplaySavePrompt,
                            kReplayCameraFirst, kReplayCameraFirst + kReplayCameraCount - 1, kReplayNoFilter,
-                           kReplayAutoFilter};
+                           kReplayAutoFilter,
+                           RulesChoice::kOneCircuit, RulesChoice::kInOrder, RulesChoice::kShuffled,
+                           RulesChoice::kBoth, RulesChoice::kRandom, RulesChoice::kAuto, RulesChoice::kGrid,
+                           RulesChoice::kRolling, RulesChoice::kReverseGrid, RulesChoice::kRandomGrid,
+                           RulesChoice::kStaggered, RulesChoice::kPitLane, RulesChoice::kSingleFile,
+                           RulesChoice::kTwoByTwo, RulesChoice::kLeMans, RulesChoice::kFinishLaps,
+                           RulesChoice::kFinishTime, RulesChoice::kFirstPast, RulesChoice::kElimination,
+                           RulesChoice::kPoints, RulesChoice::kPlaces, RulesChoice::kLapsLed, RulesChoice::kBestLap};
 
 }  // namespace TextIds

@@ -169,6 +169,23 @@ TEST(SoundOptionsRun, TheOverwriteQuestionThenThePageDrivenByAScript) {
         "1 MenuScreen Exit",
         "1 OptionsMenu Start",
         "- - Save",
+        // The third button: the race transition fades the frontend out and
+        // its answer enters the music visualiser.
+        "1 OptionsMenu Leave",
+        "1 RaceTransition Enter",
+        "0 FrontendBackground Leave",
+        "2 FrontendLogo Leave",
+        "1 OptionsMenu Input -1",
+        "0 FrontendBackground Exit",
+        "2 FrontendLogo Exit",
+        "1 OptionsMenu Exit",
+        "1 RaceTransition Start",
+        "1 RaceTransition Input -3",
+        "1 RaceTransition Leave",
+        "1 RaceTransition Exit",
+        "0 FrontendBackground Enter",
+        "2 FrontendLogo Enter",
+        "1 RaceTransition Callback -3",
     };
     EXPECT_EQ(TaggedLines(log, "Screen: "), expected) << log.substr(log.size() > 5000 ? log.size() - 5000 : 0);
     // Overwritten: the settings are loaded, written afresh and saved from now on.
@@ -234,7 +251,7 @@ TEST(SoundOptionsRun, TheOverwriteQuestionThenThePageDrivenByAScript) {
         {'b', "press pad0 down"}, {'b', "press pad0 down"},    {'s', "press pad0 confirm"},
         {'s', "press pad0 confirm"},
         {'b', "press pad0 down"}, {'b', "press pad0 down"},    {'s', "press pad0 confirm"},
-        {'s', "press pad0 cancel"},
+        {'s', "press pad0 cancel"}, {'s', "press pad0 x"},
     };
     ASSERT_EQ(onsets.size(), presses.size()) << kinds;
     // The script's steps of each press (the two downs and confirms in order).
@@ -254,6 +271,7 @@ TEST(SoundOptionsRun, TheOverwriteQuestionThenThePageDrivenByAScript) {
         EXPECT_LE(onsets[i].step, steps[i] + 8) << presses[i].second;
     }
     EXPECT_GT(StepOf(log, "quit"), steps.back());
+    EXPECT_NE(log.find("Beast: start"), std::string::npos);
 }
 
 }  // namespace sound_options_run_test

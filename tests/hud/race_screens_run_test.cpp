@@ -136,6 +136,10 @@ TEST_F(RaceScreensRun, AChampionshipRaceThroughItsGridPauseRestartAndQuit) {
     // The screens stood over the race: the pause's menu and the alert.
     Picture("pause_open");
     Picture("restart_alert");
+    // The options' controller item opens the control-style page in the
+    // race: its selected row's dark box stands over the scene.
+    const auto style = Picture("control_style");
+    EXPECT_LT(MeanLevel(style, 0.46f, 0.48f, 0.53f, 0.51f), 70.0f);
 
     // The same run with the race's screens not drawn: the grid's band
     // darkens the race behind it.

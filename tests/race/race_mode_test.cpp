@@ -220,3 +220,26 @@ TEST_F(RaceModeTest, ARaceWithoutBikesIsOverOnceTheLightsAreOut) {
 }
 
 }  // namespace race_mode_test
+
+namespace race_mode_test {
+
+// The saved music source picks the race's stream: the circuit's own music
+// (nothing when the circuit has none), a random circuit's, the soundtrack.
+TEST(RaceMusicTest, TheMusicSourcePicksTheStream) {
+    struct Case {
+        i32 source;
+        const char* circuit;
+        const char* name;
+        u32 kind;
+    } const cases[] = {
+        {0, "harbour", "harbour", 1}, {0, "", nullptr, 0}, {0, nullptr, nullptr, 0},
+        {1, "harbour", nullptr, 2},   {2, "harbour", nullptr, 3},
+    };
+    for (const Case& c : cases) {
+        const RaceMode::MusicChoice m = RaceMode::ChooseMusic(c.source, c.circuit);
+        EXPECT_EQ(m.kind, c.kind) << c.source;
+        EXPECT_STREQ(m.name, c.name) << c.source;
+    }
+}
+
+}  // namespace race_mode_test
