@@ -374,6 +374,10 @@ void Resume() {
     case kReturnTimeTrial: FrontendFlow::ShowTimeTrialSetup(); return;
     case kReturnMiniGames: FrontendFlow::ShowMiniGamesMenu(); return;
     case kReturnReplayChoice: FrontendFlow::ShowReplayList(); return;
+    case kReturnNetworkMenu:
+        returnState = kReturnNone;
+        FrontendFlow::ShowNetworkMenu();
+        return;
     default: break;
     }
     if (FrontendFlow::commandLineNetwork()) return;

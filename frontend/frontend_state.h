@@ -18,6 +18,7 @@ enum ReturnState : i32 {
     kReturnTimeTrial = 4,
     kReturnMiniGames = 5,
     kReturnReplayChoice = 6,
+    kReturnNetworkMenu = 7,  // a network session ended during a race
 };
 extern i32 returnState;
 

@@ -10,11 +10,13 @@
 #include <utility>
 
 #include "career/player_profiles.h"
+#include "core/shell/game_flags.h"
 #include "core/shell/log.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/command_line.h"
 #include "frontend/frontend_flow.h"
 #include "frontend/frontend_screens.h"
+#include "frontend/frontend_state.h"
 #include "frontend/network_menu.h"
 #include "frontend/rider_select.h"
 #include "frontend/rules_editor.h"
@@ -69,8 +71,15 @@ public:
 
 FrontendNetView g_view;
 
-// An ended session's pop-up has closed: back to the network menu.
+// An ended session's pop-up has closed: back to the network menu (in a
+// race, once the race is left for the frontend).
 void OnSessionEnded() {
+    if (Game::flags & Game::kFlagRaceRunning) {
+        Log::Printf("Frontend: the session ended in a race; leaving for the network menu\n");
+        Frontend::returnState = Frontend::kReturnNetworkMenu;
+        Game::flags |= Game::kFlagLeave;
+        return;
+    }
     Screen* menu = FrontendScreens::Get(FrontendScreens::kNetworkMenu);
     if (menu && ScreenStack::GetScreen(kPageLayer) != menu) ShowNetworkMenu();
 }

@@ -7,6 +7,7 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
+#include "hud/net_results.h"
 #include "hud/race_screen_draw.h"
 #include "hud/row_scroll.h"
 #include "race/entrant.h"
@@ -56,9 +57,34 @@ constexpr f32 kResultBacking = 0.7f;
 bool IsGhost(const Bike* b) { return b && b->entrant && b->entrant->kind == kEntrantGhost; }
 bool IsLocal(const Bike* b) { return b && b->entrant && b->entrant->kind == kEntrantLocalPlayer; }
 bool IsComputer(const Bike* b) { return b && b->entrant && b->entrant->IsComputer(); }
-bool Finished(const Bike* b) { return Bike::IsPastLapLimit(b); }
-u32 FinishWord(const Bike* b) { return b->lapTimer ? b->lapTimer->raceTime : 0xFFFFFFFFu; }
-i32 LapsDown(const Bike* b) { return b->lapTimer ? b->lapTimer->LapsBehind() : 0; }
+// In a network race every machine shows the host's results: the session's
+// values stand in for what this machine's copies of the bikes did.
+bool NetResult(const Bike* b, NetResults::Result* r) { return b && NetResults::Get(b->index, r); }
+bool Finished(const Bike* b) {
+    NetResults::Result r;
+    if (NetResult(b, &r)) return r.final && r.value >= 0;
+    return Bike::IsPastLapLimit(b);
+}
+u32 FinishWord(const Bike* b) {
+    NetResults::Result r;
+    if (NetResult(b, &r)) return r.final && r.value >= 0 ? u32(r.value) : 0xFFFFFFFFu;
+    return b->lapTimer ? b->lapTimer->raceTime : 0xFFFFFFFFu;
+}
+i32 LapsDown(const Bike* b) {
+    NetResults::Result r;
+    if (NetResult(b, &r)) return 0;
+    return b->lapTimer ? b->lapTimer->LapsBehind() : 0;
+}
+// The tag share or stunt score by which the row ranks.
+i32 Score(const Bike* b, i32 scoring) {
+    NetResults::Result r;
+    if (NetResult(b, &r)) return r.value;
+    return scoring == GameSettings::kScoreTag ? i32(b->tagScore) : i32(b->arcadeScore);
+}
+bool Out(const Bike* b) {
+    NetResults::Result r;
+    return NetResult(b, &r) && r.out;
+}
 
 RowScroll g_scroll(g_target, g_current, g_speed, g_ySpacing);
 
@@ -98,11 +124,11 @@ bool Before(const Row& a, const Row& b, i32 scoring) {
         break;
     }
     case GameSettings::kScoreTag:
-        if (a.bike->tagScore != b.bike->tagScore) return a.bike->tagScore > b.bike->tagScore;
+    case GameSettings::kScoreStunt: {
+        const i32 sa = Score(a.bike, scoring), sb = Score(b.bike, scoring);
+        if (sa != sb) return sa > sb;
         break;
-    case GameSettings::kScoreStunt:
-        if (a.bike->arcadeScore != b.bike->arcadeScore) return a.bike->arcadeScore > b.bike->arcadeScore;
-        break;
+    }
     default: break;
     }
     return a.bike->index < b.bike->index;
@@ -114,7 +140,7 @@ void Build(Bike* const* bikes, i32 bikeCount, i32 scoring) {
     for (i32 i = 0; i < bikeCount && rowCount < kMaxRows - 2; ++i) {
         const Bike* b = bikes[i];
         if (!b || !b->entrant) continue;
-        if (scoring == GameSettings::kScoreChampionship ? !Finished(b) : IsComputer(b)) continue;
+        if (scoring == GameSettings::kScoreChampionship ? !Finished(b) : IsComputer(b) || Out(b)) continue;
         ghosts = ghosts || IsGhost(b);
         rows[rowCount++] = Row{b, 0};
     }
@@ -240,10 +266,8 @@ void RaceResultsScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
             } else {
                 TimeFormat::FormatTimeSigned(text, sizeof text, i32(time) - i32(firstTime), 2, 0);
             }
-        } else if (scoring == GameSettings::kScoreTag) {
-            std::snprintf(text, sizeof text, "%d", int(b->tagScore));
-        } else if (scoring == GameSettings::kScoreStunt) {
-            std::snprintf(text, sizeof text, "%d", int(b->arcadeScore));
+        } else if (scoring == GameSettings::kScoreTag || scoring == GameSettings::kScoreStunt) {
+            std::snprintf(text, sizeof text, "%d", int(Score(b, scoring)));
         }
         UiText::DrawInBox(tMin, Vec2{tMax.x - g_timeMargin.Get(), tMax.y}, white, text, clipMin, clipMax,
                           UiText::kMiddleRight);

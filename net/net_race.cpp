@@ -232,4 +232,17 @@ void AfterRace() {
     if (NetRaceRules::NextRace(game->session)) Log::Printf("NetRace: the series' list starts again\n");
 }
 
+bool RecordResult(i32 index, bool* out, i32* value, bool* final) {
+    const NetGameSession* game = net_race::Current();
+    if (!game) return false;
+    const NetSession& s = game->session;
+    if (index < 0 || index >= s.riderRecordCount || index >= NetMsg::kMaxRiderRecords) return false;
+    const NetRiderRecord& record = s.records[index];
+    *value = record.confirmed;
+    *final = s.isHost ? record.final != 0 : record.confirmed >= 0;
+    const bool machineGone = !record.computer && !s.FindRider(record.owner);
+    *out = !*final && (record.sender == 0 || machineGone);
+    return true;
+}
+
 }  // namespace NetRace

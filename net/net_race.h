@@ -39,5 +39,11 @@ void TakeProgress(NetSession& session, u16 machine, const NetProgress& progress)
 void Setup();
 // After a network race (the frontend resumes): the series moves on.
 void AfterRace();
+// The result of rider record index as the race screens show it: out when
+// the rider's machine left or nobody sends the bike and no value came;
+// value the host's confirmed value (-1: none); final once the host holds
+// it final (on a client: once the host published it). False without a
+// session or record.
+bool RecordResult(i32 index, bool* out, i32* value, bool* final);
 
 }  // namespace NetRace

@@ -111,6 +111,18 @@ TEST_F(FrontendFlowTest, HostingOpensTheRulesEditorAndItsBackStartsTheSession) {
         editor->callback(&params, ScreenResult::kBack);
         EXPECT_TRUE(Net::Direct().session.isHost);
         EXPECT_EQ(Net::Direct().advertiseOnline, line == NetworkMenu::kHostInternet ? 1 : 0);
+        // A session that ends in a race: its pop-up's close leaves the race,
+        // and the frontend resumes at the network menu.
+        ASSERT_NE(Net::onSessionEnded, nullptr);
+        const u32 flags = Game::flags;
+        Game::flags = Game::kFlagRaceRunning;
+        Net::onSessionEnded();
+        EXPECT_NE(Game::flags & Game::kFlagLeave, 0u);
+        EXPECT_EQ(Frontend::returnState, Frontend::kReturnNetworkMenu);
+        Game::flags = flags;
+        Frontend::Resume();
+        EXPECT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kNetworkMenu));
+        EXPECT_EQ(Frontend::returnState, Frontend::kReturnNone);
         Net::LeaveAtExit();
         Net::Program().current = nullptr;
         Net::Program().session = nullptr;
@@ -124,7 +136,8 @@ TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
         {0, FrontendScreens::kMainMenu},        {1, FrontendScreens::kSingleRaceSetup},
         {2, FrontendScreens::kMainMenu},         {3, FrontendScreens::kArcadeSetup},
         {4, FrontendScreens::kTimeTrialSetup},  {5, FrontendScreens::kMiniGamesMenu},
-        {6, FrontendScreens::kReplayList},      {7, FrontendScreens::kMainMenu},
+        {6, FrontendScreens::kReplayList},      {7, FrontendScreens::kNetworkMenu},
+        {8, FrontendScreens::kMainMenu},
     };
     for (bool connect : {false, true}) {
         for (const auto& [state, slot] : cases) {
@@ -136,7 +149,7 @@ TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
             // With "-connect" the join's rider selection shows over the
             // network menu instead of the main menu. The career without a
             // season goes to the main menu itself.
-            const i32 expected = connect && (state == 0 || state == 7) ? FrontendScreens::kRiderSelection : slot;
+            const i32 expected = connect && (state == 0 || state == 8) ? FrontendScreens::kRiderSelection : slot;
             EXPECT_EQ(Page(), FrontendScreens::Get(expected))
                 << "state " << state << (connect ? " with -connect" : "") << ": " << (Page() ? Page()->name : "none");
         }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "hud/net_results.h"
 #include "tests/hud/race_screens_fixture.h"
 
 namespace race_results_test {
@@ -134,6 +135,58 @@ TEST_F(RaceResultsTest, ADirectionHeldAtTheOpeningDoesNotScroll) {
     Input(0);
     Input(ScreenEvent::kDown);
     EXPECT_EQ(RaceResultsScreen::Scroll().Target(), 6);
+}
+
+// A network race shows the host's values, not this machine's copies of the
+// bikes: bike 3 crossed the line here but the host holds no final value
+// for it yet; bike 2 never finished here but the host confirmed its time.
+struct HostValue {
+    bool out;
+    i32 value;
+    bool final;
+};
+HostValue g_host[4];
+
+bool HostResults(i32 bike, NetResults::Result* r) {
+    if (bike < 0 || bike >= 4) return false;
+    *r = NetResults::Result{g_host[bike].out, g_host[bike].value, g_host[bike].final};
+    return true;
+}
+
+TEST_F(RaceResultsTest, ANetworkRaceRanksTheHostsValues) {
+    auto* saved = NetResults::source;
+    NetResults::source = &HostResults;
+    GameSettings::mode.Set(GameSettings::kModeLan);
+    Finish(0, 6200);
+    Finish(1, 6000);
+    Finish(3, 5000);
+    struct Case {
+        i32 scoring;
+        HostValue host[4];
+        std::vector<i32> order;
+    };
+    const Case cases[] = {
+        // Times, smaller first; only final values count.
+        {GameSettings::kScoreChampionship,
+         {{false, 6100, true}, {false, 6000, true}, {false, 5900, true}, {false, 5000, false}},
+         {2, 1, 0}},
+        // Scores, larger first; a rider whose machine left is not listed.
+        {GameSettings::kScoreStunt,
+         {{false, 10, true}, {false, 30, true}, {true, -1, false}, {false, 20, true}},
+         {1, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        std::copy(std::begin(c.host), std::end(c.host), g_host);
+        // Computer riders are left out of score tables: make them humans.
+        for (i32 i = 1; i < kBikes; ++i) entrants_[i].kind = kEntrantRemoteHuman;
+        RaceResults::Build(Bikes::table, Bikes::count, c.scoring);
+        EXPECT_EQ(Order(), c.order) << "scoring " << c.scoring;
+    }
+    // Outside a network race the bikes' own values hold again.
+    GameSettings::mode.Set(GameSettings::kModeQuickRace);
+    Build();
+    EXPECT_EQ(Order(), (std::vector<i32>{3, 1, 0}));
+    NetResults::source = saved;
 }
 
 }  // namespace race_results_test

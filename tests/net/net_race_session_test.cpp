@@ -149,6 +149,12 @@ TEST_F(NetRaceSessionTest, AClientsProgressBecomesTheHostsConfirmedValue) {
     EXPECT_EQ(host.S().records[mine].points, 25);
     Run({&host, &a}, 200);
     EXPECT_EQ(a.S().records[mine].confirmed, 4321) << "slot 9 carries the confirmed values back";
+    // Outside a race slot 10 carries the host's points totals to the client.
+    const NetRider* hostsView = host.S().FindRider(a.S().records[mine].owner);
+    const NetRider* own = a.S().FindRider(a.S().records[mine].owner);
+    ASSERT_TRUE(hostsView && own);
+    EXPECT_EQ(hostsView->points, 25);
+    EXPECT_EQ(own->points, 25) << "slot 10 carries the totals to the client";
 }
 
 }  // namespace net_race_session_test
