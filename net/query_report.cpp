@@ -188,7 +188,7 @@ void QueryReport::SendHeartbeat(int state) {
     QrBuffer b;
     Header(b, QrPacket::kHeartbeat, instanceKey);
     for (int i = 0; i < m_localCount; ++i) {
-        char name[16], dotted[48];
+        char name[24], dotted[48];
         std::snprintf(name, sizeof name, "localip%d", i);
         const u32 ip = m_local[i];
         std::snprintf(dotted, sizeof dotted, "%u.%u.%u.%u", unsigned(Plat::Udp::Ipv4Byte(ip, 0)),
