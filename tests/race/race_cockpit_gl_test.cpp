@@ -99,10 +99,11 @@ TEST_F(RaceCockpitGl, ALeaningBikesCockpitViewLeansHalfWayWithIt) {
 
     // The display's red digits and needle, a row along the bike's side to
     // side axis on the dash: the long axis of the red pixels. Red things out
-    // on the circuit (a barrel far down the straight) are not the display:
-    // only the red pixels near their median point count.
+    // on the circuit (a barrel far down the straight, the start gantry's
+    // lights above the road) are not the display: only the red pixels of
+    // the picture's lower half, near their median point, count.
     std::vector<std::pair<u32, u32>> red;
-    for (u32 y = 0; y < kHeight; ++y) {
+    for (u32 y = kHeight / 2; y < kHeight; ++y) {
         for (u32 x = 0; x < kWidth; ++x) {
             const Rgb c = At(rgba, x, y);
             if (c.r >= 180 && c.g <= 40 && c.b <= 40) red.push_back({x, y});
