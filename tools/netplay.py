@@ -669,6 +669,20 @@ def finish(run, machines, base, args):
         print("FAILED: %d checks" % len(run.failures))
         for f in run.failures:
             print("  " + f)
+        # A failure on a machine we cannot log into (CI) is read from here.
+        for m in machines:
+            if all(ok for _, ok in m.checks):
+                continue
+            code = m.process.returncode if m.process else None
+            print("%s: exit status %s; the last lines of its log and its errors:" % (m.name, code))
+            for line in m.lines[-25:]:
+                print("  | " + line)
+            try:
+                with open(os.path.join(m.folder, "stderr.txt"), errors="replace") as f:
+                    for line in f.read().splitlines()[-15:]:
+                        print("  ! " + line)
+            except OSError:
+                pass
         return 1
     print("all checks held")
     if not args.keep:
@@ -874,6 +888,20 @@ def session(args):
         print("FAILED: %d checks" % len(run.failures))
         for f in run.failures:
             print("  " + f)
+        # A failure on a machine we cannot log into (CI) is read from here.
+        for m in machines:
+            if all(ok for _, ok in m.checks):
+                continue
+            code = m.process.returncode if m.process else None
+            print("%s: exit status %s; the last lines of its log and its errors:" % (m.name, code))
+            for line in m.lines[-25:]:
+                print("  | " + line)
+            try:
+                with open(os.path.join(m.folder, "stderr.txt"), errors="replace") as f:
+                    for line in f.read().splitlines()[-15:]:
+                        print("  ! " + line)
+            except OSError:
+                pass
         return 1
     print("all checks held")
     if not args.keep:
