@@ -1,5 +1,6 @@
 #include "hud/rider_gaps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,8 @@ TweakInt g_fontSize("overlays/rider_diff/font_size", 14, 5, 20);
 TweakFloat g_verticalGap("overlays/rider_diff/vertical_gap", 0.0026f, 0.0f, 1.0f);
 
 constexpr i64 kLap = 65536;
+// 99 minutes 59 seconds of 60 steps: the most the gap text holds.
+constexpr i64 kLongestGap = (99 * 60 + 59) * 60;
 
 bool Retired(const Bike& b) { return b.crashFlag != 0 || (b.entrant && b.entrant->out); }
 
@@ -124,7 +127,11 @@ void GapText(const Bike& viewer, const Bike& other, i32 raceFrame, char* out, u3
         const Bike& leader = otherAhead ? other : viewer;
         const Bike& trailer = otherAhead ? viewer : other;
         const f32 passed = rider_gaps::PassingFrame(leader, trailer.splinePos.segment, trailer.splinePos.t);
-        gap = std::abs(i32(std::lround(f32(raceFrame) - passed)));
+        // A race held on its grid counts its frames up from far below zero
+        // (a network race waiting for its players): the difference is taken
+        // wide and kept to the longest gap a race can show.
+        const f64 since = std::fabs(f64(raceFrame) - f64(passed));
+        gap = i32(std::lround(std::min(since, f64(rider_gaps::kLongestGap))));
     }
     TimeFormat::FormatTimeSigned(out, size, otherAhead ? -gap : gap, 2,
                                  otherAhead ? TimeFormat::kZeroMinus : TimeFormat::kZeroPlus);

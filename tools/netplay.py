@@ -779,6 +779,8 @@ class Run:
     def __init__(self, machines, timeout):
         self.machines = machines
         self.deadline = time.time() + timeout
+        # A longer run (a slow build, a loaded machine) waits longer for each step too.
+        self.patience = max(1.0, timeout / 150.0)
         self.failures = []
 
     def poll(self):
@@ -787,7 +789,7 @@ class Run:
 
     def wait_for(self, machine, pattern, what, seconds=30):
         """Waits until the machine's log holds a line matching pattern."""
-        until = min(self.deadline, time.time() + seconds)
+        until = min(self.deadline, time.time() + seconds * self.patience)
         while True:
             self.poll()
             m = machine.find(pattern)
@@ -871,6 +873,7 @@ def session(args):
         host.signal(signal.SIGSTOP)
         run.wait_for(search, r"Net: session ended: The connection to the host was lost", "ended with connection lost",
                      60)
+        run.wait_for(search, r"Alert: The connection to the host was lost", "told the player so", 30)
         host.signal(signal.SIGCONT)
     finally:
         for m in machines:

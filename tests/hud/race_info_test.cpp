@@ -164,6 +164,10 @@ TEST_F(RaceInfo, GapsShowLapsPastALapAndZeroForNeighbouringSegments) {
     RiderGaps::GapText(other, viewer, 1000, text, sizeof text);
     EXPECT_EQ(text[0], '+');
     EXPECT_NE(std::strstr(text, "2.00"), nullptr) << text;
+    // A race held on its grid counts from the lowest frame up: the gap is
+    // kept to the longest the text holds.
+    RiderGaps::GapText(viewer, other, INT32_MIN + 269, text, sizeof text);
+    EXPECT_STREQ(text, "-99:59.00");
 }
 
 TEST_F(RaceInfo, GapsAreLeftOutOfTagQualifyPracticeAndLoneRides) {
