@@ -186,30 +186,44 @@ u32 InterleaveIndexBits(u32 low, u32 high) {
 // Every pixel's nearest palette entry (the lowest index among equals);
 // returns the summed squared error.
 u32 NearestIndices(const ColourBlock& block, u16 e0, u16 e1, u32* indices) {
-    i32 palette[4][3];
-    PaletteOf(e0, e1, block.threeColour, palette);
     const u32 choices = block.threeColour ? 3 : 4;
 #if defined(__SSE2__)
-    __m128i rgOf[4], bOf[4];
-    for (u32 k = 0; k < choices; ++k) {
-        rgOf[k] = _mm_set1_epi32(palette[k][0] | palette[k][1] << 16);
-        bOf[k] = _mm_set1_epi32(palette[k][2]);
+    // The palette in 16-bit lanes (red, green, blue, 0) of two entries a
+    // register: each field moved to the top of its lane and down again, then
+    // widened; the blends divided by 3 through the high half of a product
+    // (exact for sums up to 765).
+    const __m128i words = _mm_setr_epi16(i16(e0), i16(e0), i16(e0), 0, i16(e1), i16(e1), i16(e1), 0);
+    const __m128i levels = _mm_mulhi_epu16(_mm_mullo_epi16(words, _mm_setr_epi16(1, 32, 2048, 0, 1, 32, 2048, 0)),
+                                           _mm_setr_epi16(32, 64, 32, 0, 32, 64, 32, 0));
+    const __m128i ends = _mm_or_si128(_mm_mullo_epi16(levels, _mm_setr_epi16(8, 4, 8, 0, 8, 4, 8, 0)),
+                                      _mm_mulhi_epu16(levels, _mm_setr_epi16(16384, 4096, 16384, 0, 16384, 4096, 16384, 0)));
+    const __m128i swapped = _mm_shuffle_epi32(ends, 0x4E);
+    __m128i blends;
+    if (block.threeColour) {
+        blends = _mm_srli_epi16(_mm_add_epi16(ends, swapped), 1);
+    } else {
+        blends = _mm_mulhi_epu16(_mm_add_epi16(_mm_add_epi16(ends, ends), swapped), _mm_set1_epi16(21846));
     }
+    // (red, green) and (blue, 0) of each entry in every 32-bit lane.
+    const __m128i rgOf[4] = {_mm_shuffle_epi32(ends, 0x00), _mm_shuffle_epi32(ends, 0xAA), _mm_shuffle_epi32(blends, 0x00),
+                             _mm_shuffle_epi32(blends, 0xAA)};
+    const __m128i bOf[4] = {_mm_shuffle_epi32(ends, 0x55), _mm_shuffle_epi32(ends, 0xFF), _mm_shuffle_epi32(blends, 0x55),
+                            _mm_shuffle_epi32(blends, 0xFF)};
+    // Each entry's distance times 4 plus its number, so that the least
+    // gives the distance and the first nearest entry at once; compared as
+    // floats (exact below 2^24), which have a minimum instruction.
     __m128i total = _mm_setzero_si128();
     __m128i chosen[4];
     for (int q = 0; q < 4; ++q) {
-        const __m128i drg0 = _mm_sub_epi16(block.rg[q], rgOf[0]), db0 = _mm_sub_epi16(block.b0[q], bOf[0]);
-        __m128i best = _mm_add_epi32(_mm_madd_epi16(drg0, drg0), _mm_madd_epi16(db0, db0));
-        __m128i index = _mm_setzero_si128();
-        for (u32 k = 1; k < choices; ++k) {
+        __m128 best = _mm_set1_ps(16777216.0f);
+        for (u32 k = 0; k < choices; ++k) {
             const __m128i drg = _mm_sub_epi16(block.rg[q], rgOf[k]), db = _mm_sub_epi16(block.b0[q], bOf[k]);
             const __m128i d = _mm_add_epi32(_mm_madd_epi16(drg, drg), _mm_madd_epi16(db, db));
-            const __m128i nearer = _mm_cmplt_epi32(d, best);
-            best = _mm_or_si128(_mm_and_si128(nearer, d), _mm_andnot_si128(nearer, best));
-            index = _mm_or_si128(_mm_and_si128(nearer, _mm_set1_epi32(i32(k))), _mm_andnot_si128(nearer, index));
+            best = _mm_min_ps(best, _mm_cvtepi32_ps(_mm_or_si128(_mm_slli_epi32(d, 2), _mm_set1_epi32(i32(k)))));
         }
-        total = _mm_add_epi32(total, _mm_andnot_si128(block.skipMask[q], best));
-        chosen[q] = _mm_or_si128(index, _mm_and_si128(block.skipMask[q], _mm_set1_epi32(3)));
+        const __m128i key = _mm_cvttps_epi32(best);
+        total = _mm_add_epi32(total, _mm_andnot_si128(block.skipMask[q], _mm_srli_epi32(key, 2)));
+        chosen[q] = _mm_or_si128(_mm_and_si128(key, _mm_set1_epi32(3)), _mm_and_si128(block.skipMask[q], _mm_set1_epi32(3)));
     }
     const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(chosen[0], chosen[1]), _mm_packs_epi32(chosen[2], chosen[3]));
     const u32 low = u32(_mm_movemask_epi8(_mm_slli_epi16(bytes, 7)));
@@ -219,6 +233,8 @@ u32 NearestIndices(const ColourBlock& block, u16 e0, u16 e1, u32* indices) {
     total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0xB1));
     return u32(_mm_cvtsi128_si32(total));
 #else
+    i32 palette[4][3];
+    PaletteOf(e0, e1, block.threeColour, palette);
     u32 error = 0, word = 0;
     for (u32 i = 0; i < 16; ++i) {
         u32 index = 3;
@@ -347,22 +363,26 @@ void PrincipalAxis(const ColourBlock& block, i32 axis[3]) {
 #endif
     const f32 cov[6] = {f32(n * rr - s[0] * s[0]), f32(n * rg - s[0] * s[1]), f32(n * rb - s[0] * s[2]),
                         f32(n * gg - s[1] * s[1]), f32(n * gb - s[1] * s[2]), f32(n * bbs - s[2] * s[2])};
-    // Start from the covariance's row of the largest spread.
-    f32 x = cov[2], y = cov[4], z = cov[5];
+    // Start from the covariance's row of the largest spread, the matrix
+    // scaled so that spread is 1: no entry exceeds it, and the steps need
+    // no division of their own.
+    const f32 spread = cov[0] > cov[3] ? (cov[0] > cov[5] ? cov[0] : cov[5]) : (cov[3] > cov[5] ? cov[3] : cov[5]);
+    if (spread <= 0.0f) {
+        axis[0] = axis[1] = axis[2] = 1024;
+        return;
+    }
+    const f32 unit = 1.0f / spread;
+    const f32 c[6] = {cov[0] * unit, cov[1] * unit, cov[2] * unit, cov[3] * unit, cov[4] * unit, cov[5] * unit};
+    f32 x = c[2], y = c[4], z = c[5];
     if (cov[0] >= cov[3] && cov[0] >= cov[5]) {
-        x = cov[0], y = cov[1], z = cov[2];
+        x = c[0], y = c[1], z = c[2];
     } else if (cov[3] >= cov[5]) {
-        x = cov[1], y = cov[3], z = cov[4];
+        x = c[1], y = c[3], z = c[4];
     }
     for (int step = 0; step < 4; ++step) {
-        const f32 mx = x < 0 ? -x : x, my = y < 0 ? -y : y, mz = z < 0 ? -z : z;
-        const f32 m = mx > my ? (mx > mz ? mx : mz) : (my > mz ? my : mz);
-        if (m <= 0.0f) break;
-        const f32 inv = 1.0f / m;
-        x *= inv, y *= inv, z *= inv;
-        const f32 nx = cov[0] * x + cov[1] * y + cov[2] * z;
-        const f32 ny = cov[1] * x + cov[3] * y + cov[4] * z;
-        const f32 nz = cov[2] * x + cov[4] * y + cov[5] * z;
+        const f32 nx = c[0] * x + c[1] * y + c[2] * z;
+        const f32 ny = c[1] * x + c[3] * y + c[4] * z;
+        const f32 nz = c[2] * x + c[4] * y + c[5] * z;
         x = nx, y = ny, z = nz;
     }
     const f32 mx = x < 0 ? -x : x, my = y < 0 ? -y : y, mz = z < 0 ? -z : z;
@@ -399,27 +419,28 @@ void WriteColourBlock(const ColourBlock& block, u16 e0, u16 e1, u32 indices, u8*
     LeBytes::StoreU32(out + 4, indices);
 }
 
-}  // namespace
-
-void EncodeBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
-    if (alphaMode == 1) {
-        for (u32 row = 0; row < 4; ++row) {
-            const u32* p = DxtRow(pixels, pitch, row);
-            out[row * 2] = u8((DxtByte(p[1], 3) & 0xF0) | (DxtByte(p[0], 3) >> 4));
-            out[row * 2 + 1] = u8((DxtByte(p[3], 3) & 0xF0) | (DxtByte(p[2], 3) >> 4));
-        }
-        EncodeColourBlock(pixels, pitch, out + 8, alphaMode);
-    } else if (alphaMode == 2) {
-        EncodeAlphaBlock(pixels, pitch, out);
-        EncodeColourBlock(pixels, pitch, out + 8, alphaMode);
-    } else {
-        EncodeColourBlock(pixels, pitch, out, alphaMode);
+// A block of one opaque colour: the pair of the tables that meets it on
+// entry 2, in the order of a four-colour block.
+void WriteFlatBlock(u32 pixel, u8* out) {
+    const DxtTables& t = Tables();
+    const u32 r = DxtByte(pixel, 0), g = DxtByte(pixel, 1), b = DxtByte(pixel, 2);
+    u16 e0 = Word565(t.third5[r].a, t.third6[g].a, t.third5[b].a);
+    u16 e1 = Word565(t.third5[r].b, t.third6[g].b, t.third5[b].b);
+    u32 indices = 0xAAAAAAAAu;
+    if (e0 < e1) {
+        const u16 swap = e0;
+        e0 = e1, e1 = swap;
+        indices = 0xFFFFFFFFu;
+    } else if (e0 == e1) {
+        indices = 0;
     }
+    LeBytes::StoreU16(out, e0);
+    LeBytes::StoreU16(out + 2, e1);
+    LeBytes::StoreU32(out + 4, indices);
 }
 
-void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
+void EncodeColours(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
     const DxtTables& t = Tables();
-    ColourBlock block;
     u32 first = 0, oneColour = 1;
 #if defined(__SSE2__)
     __m128i rows[4];
@@ -434,12 +455,11 @@ void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
             _mm_set1_epi32(alphaMode == 0 ? -1 : 0x00FFFFFF));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) == 0xFFFF &&
             (alphaMode != 0 || DxtByte(p0, 3) >= 128)) {
-            const u32 r = DxtByte(p0, 0), g = DxtByte(p0, 1), b = DxtByte(p0, 2);
-            WriteColourBlock(block, Word565(t.third5[r].a, t.third6[g].a, t.third5[b].a),
-                             Word565(t.third5[r].b, t.third6[g].b, t.third5[b].b), 0xAAAAAAAAu, out);
+            WriteFlatBlock(p0, out);
             return;
         }
     }
+    ColourBlock block;
     // In DXT1 a pixel of alpha below 128 is left out: the top bit of each
     // lane is the top bit of its alpha.
     u32 opaque = 0xFFFF;
@@ -471,12 +491,11 @@ void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
             differ |= ((p[0] ^ p0) | (p[1] ^ p0) | (p[2] ^ p0) | (p[3] ^ p0)) & mask;
         }
         if (differ == 0 && (alphaMode != 0 || DxtByte(p0, 3) >= 128)) {
-            const u32 r = DxtByte(p0, 0), g = DxtByte(p0, 1), b = DxtByte(p0, 2);
-            WriteColourBlock(block, Word565(t.third5[r].a, t.third6[g].a, t.third5[b].a),
-                             Word565(t.third5[r].b, t.third6[g].b, t.third5[b].b), 0xAAAAAAAAu, out);
+            WriteFlatBlock(p0, out);
             return;
         }
     }
+    ColourBlock block;
     u32 firstSet = 0;
     for (u32 i = 0; i < 16; ++i) {
         const u32 p = DxtRow(pixels, pitch, i / 4)[i % 4];
@@ -604,7 +623,23 @@ void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
     }
 #endif
     u32 indices = 0;
+#if defined(__SSE2__)
+    // One end point (four colours, no pixel left out): every pixel on entry
+    // 0, the error straight from the sums.
+    u32 error = 0;
+    if (e0 == e1 && !block.threeColour) {
+        i32 level[3];
+        Unpack565(e0, level);
+        const i32 squares[3] = {block.products[0], block.products[3], block.products[5]};
+        i32 sumOfSquares = 0;
+        for (int c = 0; c < 3; ++c) sumOfSquares += squares[c] - 2 * level[c] * sum[c] + i32(block.counted) * level[c] * level[c];
+        error = u32(sumOfSquares);
+    } else {
+        error = NearestIndices(block, e0, e1, &indices);
+    }
+#else
     u32 error = NearestIndices(block, e0, e1, &indices);
+#endif
     if (e0 == e1 && error > 0) {
         // The colours lie within one level: the pair that meets their mean on
         // entry 2 puts the other entries a level's fraction to either side.
@@ -630,6 +665,26 @@ void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
     }
     WriteColourBlock(block, e0, e1, indices, out);
 }
+
+}  // namespace
+
+void EncodeBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
+    if (alphaMode == 1) {
+        for (u32 row = 0; row < 4; ++row) {
+            const u32* p = DxtRow(pixels, pitch, row);
+            out[row * 2] = u8((DxtByte(p[1], 3) & 0xF0) | (DxtByte(p[0], 3) >> 4));
+            out[row * 2 + 1] = u8((DxtByte(p[3], 3) & 0xF0) | (DxtByte(p[2], 3) >> 4));
+        }
+        EncodeColours(pixels, pitch, out + 8, alphaMode);
+    } else if (alphaMode == 2) {
+        EncodeAlphaBlock(pixels, pitch, out);
+        EncodeColours(pixels, pitch, out + 8, alphaMode);
+    } else {
+        EncodeColours(pixels, pitch, out, alphaMode);
+    }
+}
+
+void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) { EncodeColours(pixels, pitch, out, alphaMode); }
 
 void AlphaPalette(u32 a0, u32 a1, u8 out[8]) {
     out[0] = u8(a0);
