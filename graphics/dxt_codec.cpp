@@ -439,26 +439,40 @@ void WriteFlatBlock(u32 pixel, u8* out) {
     LeBytes::StoreU32(out + 4, indices);
 }
 
-void EncodeColours(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
+// The commonest case first: every pixel the same, opaque. True when the
+// block was written.
+inline bool EncodeFlat(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
+    const u32 p0 = pixels[0];
+    if (alphaMode == 0 && DxtByte(p0, 3) < 128) return false;
+#if defined(__SSE2__)
+    const __m128i same = _mm_set1_epi32(i32(p0));
+    __m128i differ = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), same);
+    for (u32 q = 1; q < 4; ++q) {
+        differ = _mm_or_si128(differ,
+                              _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(DxtRow(pixels, pitch, q))), same));
+    }
+    differ = _mm_and_si128(differ, _mm_set1_epi32(alphaMode == 0 ? -1 : 0x00FFFFFF));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) != 0xFFFF) return false;
+#else
+    const u32 mask = alphaMode == 0 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    u32 differ = 0;
+    for (u32 row = 0; row < 4; ++row) {
+        const u32* p = DxtRow(pixels, pitch, row);
+        differ |= ((p[0] ^ p0) | (p[1] ^ p0) | (p[2] ^ p0) | (p[3] ^ p0)) & mask;
+    }
+    if (differ != 0) return false;
+#endif
+    WriteFlatBlock(p0, out);
+    return true;
+}
+
+// Any block but a flat one.
+__attribute__((noinline)) void EncodeMixedColours(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
     const DxtTables& t = Tables();
     u32 first = 0, oneColour = 1;
 #if defined(__SSE2__)
     __m128i rows[4];
     for (u32 q = 0; q < 4; ++q) rows[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(DxtRow(pixels, pitch, q)));
-    // The commonest flat case first: every pixel the same, opaque.
-    {
-        const u32 p0 = pixels[0];
-        const __m128i same = _mm_set1_epi32(i32(p0));
-        const __m128i differ = _mm_and_si128(
-            _mm_or_si128(_mm_or_si128(_mm_xor_si128(rows[0], same), _mm_xor_si128(rows[1], same)),
-                         _mm_or_si128(_mm_xor_si128(rows[2], same), _mm_xor_si128(rows[3], same))),
-            _mm_set1_epi32(alphaMode == 0 ? -1 : 0x00FFFFFF));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) == 0xFFFF &&
-            (alphaMode != 0 || DxtByte(p0, 3) >= 128)) {
-            WriteFlatBlock(p0, out);
-            return;
-        }
-    }
     ColourBlock block;
     // In DXT1 a pixel of alpha below 128 is left out: the top bit of each
     // lane is the top bit of its alpha.
@@ -481,20 +495,6 @@ void EncodeColours(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
         oneColour = (same | block.skip) == 0xFFFF;
     }
 #else
-    // The commonest flat case first: every pixel the same, opaque.
-    {
-        const u32 p0 = pixels[0];
-        const u32 mask = alphaMode == 0 ? 0xFFFFFFFFu : 0x00FFFFFFu;
-        u32 differ = 0;
-        for (u32 row = 0; row < 4; ++row) {
-            const u32* p = DxtRow(pixels, pitch, row);
-            differ |= ((p[0] ^ p0) | (p[1] ^ p0) | (p[2] ^ p0) | (p[3] ^ p0)) & mask;
-        }
-        if (differ == 0 && (alphaMode != 0 || DxtByte(p0, 3) >= 128)) {
-            WriteFlatBlock(p0, out);
-            return;
-        }
-    }
     ColourBlock block;
     u32 firstSet = 0;
     for (u32 i = 0; i < 16; ++i) {
@@ -664,6 +664,10 @@ void EncodeColours(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
         e0 = f0, e1 = f1, indices = trial, error = trialError;
     }
     WriteColourBlock(block, e0, e1, indices, out);
+}
+
+inline void EncodeColours(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
+    if (!EncodeFlat(pixels, pitch, out, alphaMode)) EncodeMixedColours(pixels, pitch, out, alphaMode);
 }
 
 }  // namespace
