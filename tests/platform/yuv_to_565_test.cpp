@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/types.h"
 #include "platform/video/yuv_to_565.h"
 
 namespace yuv_to_565_test {
