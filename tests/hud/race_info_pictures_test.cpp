@@ -96,7 +96,7 @@ protected:
             for (i32 s : steps) argv.insert(argv.end(), {"--grab", std::to_string(s) + ":" + Path(name, hud, s)});
             std::vector<std::string> env = {"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null", "LP_NUM_THREADS=2"};
             if (!script.empty()) {
-                env.push_back("VELKOR_LOCKSTEP=1");
+                env.push_back("VELKOR_LOCKSTEP=3");
                 env.push_back("VELKOR_SCRIPT=" + std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script);
             }
             TestSupport::ChildProcess child;
