@@ -167,6 +167,20 @@ struct Builder {
                 Tree(foot, kind, height, draw);
             }
         }
+        // A belt of woods further out, where the land has trees to spare:
+        // the skyline over the stands and the boards, in the land's colours.
+        for (int i = 0; i < n; i += 3) {
+            for (int s = 0; s < 2; ++s) {
+                if (draw.Unit() > style.treeShare + 0.2) continue;
+                const u32 kind = style.treeKinds[draw.Unit() < 0.6 ? 0 : 1];
+                const f32 lateral = Offset(i, s, kSkirtEnd) + f32(draw.Between(45, 95));
+                const Vec3 foot = GroundPoint(samples, frames, ground, i, SideSign(s) * lateral) +
+                                  Forward(i) * f32(draw.Between(-4, 4));
+                if (!Clear(i, foot)) continue;
+                const f32 height = kind == 2 ? f32(draw.Between(16, 24)) : f32(draw.Between(10, 17));
+                Tree(foot, kind, height, draw);
+            }
+        }
     }
 
     // A ridge of hills round the outside of the lap: far enough to sit in
