@@ -113,6 +113,35 @@ TEST(PlayerListRules, OnlyTheHostMayRemoveAndCloseIsAlwaysLast) {
     EXPECT_EQ(out[0], PlayerList::kActionClose);
 }
 
+// In a race, while the list and its pop-up cross-fade on the page layer,
+// only the pop-up draws the rider's detail panel; otherwise the list does.
+TEST(PlayerListRules, TheListLeavesTheDetailPanelToThePopupOnlyWhileTheyCrossFadeInARace) {
+    PlayerListScreen* const savedList = PlayerListScreen::instance;
+    PlayerActionsScreen* const savedActions = PlayerActionsScreen::instance;
+    PlayerListScreen list("Players test");
+    PlayerActionsScreen actions("Network Player test");
+    PlayerListScreen other("Other test");
+    PlayerListScreen::instance = &list;
+    const Screen* none = nullptr;
+    struct Case {
+        bool race;
+        const Screen* shown;
+        const Screen* closing;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {true, &actions, &list, true},   {true, &list, &actions, true},   {true, &list, &list, true},
+        {true, &list, none, false},      {true, &actions, none, false},   {true, &list, &other, false},
+        {false, &actions, &list, false}, {false, &list, &actions, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlayerList::ListLeavesDetail(c.race, c.shown, c.closing), c.leaves)
+            << c.race << " " << (c.shown == &list) << " " << (c.closing == &list);
+    }
+    PlayerListScreen::instance = savedList;
+    PlayerActionsScreen::instance = savedActions;
+}
+
 TEST(NetworkOptionsRules, HostOnlyEntriesShowOnlyOnTheHost) {
     using namespace NetworkOptions;
     struct Case {
