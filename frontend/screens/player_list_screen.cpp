@@ -137,6 +137,8 @@ i32 Actions(bool host, bool hasMachine, i32* out) {
     return n;
 }
 
+void DrawDetail(const char* name, f32 alpha) { PlDrawDetail(name, alpha); }
+
 bool ListLeavesDetail(bool raceRunning, const Screen* shown, const Screen* closing) {
     auto ours = [](const Screen* screen) {
         return screen && (screen == PlayerListScreen::instance || screen == PlayerActionsScreen::instance);

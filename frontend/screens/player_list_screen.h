@@ -40,6 +40,9 @@ i32 Actions(bool host, bool hasMachine, i32* out);
 // the pop-up (the two cross-fading), only the pop-up draws it.
 bool ListLeavesDetail(bool raceRunning, const Screen* shown, const Screen* closing);
 
+// The detail panel of a rider, as the list and the pop-up draw it.
+void DrawDetail(const char* name, f32 alpha);
+
 // Shows the list on the page layer with history.
 void Open();
 // The list and its pop-up for a race (the frontend's go with it): objects

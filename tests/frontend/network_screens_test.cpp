@@ -4,13 +4,18 @@
 
 #include <vector>
 
+#include "core/shell/game_flags.h"
 #include "core/text/text_ids.h"
 #include "frontend/screens/lobby_screen.h"
 #include "frontend/screens/network_options_menu.h"
 #include "frontend/screens/player_list_screen.h"
 #include "net/net_machine.h"
 #include "net/net_session.h"
+#include "graphics/camera.h"
+#include "graphics/shader_values.h"
 #include "platform/net/virtual_network.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/draw_2d.h"
 #include "ui/screen.h"
 
 namespace {
@@ -140,6 +145,32 @@ TEST(PlayerListRules, TheListLeavesTheDetailPanelToThePopupOnlyWhileTheyCrossFad
     }
     PlayerListScreen::instance = savedList;
     PlayerActionsScreen::instance = savedActions;
+}
+
+// In a race the panel is drawn with the 2D batches ended, and the race's
+// world transform and scale are in force again afterwards.
+class DetailPanelDraw : public UiTest::UiRecordingTest {};
+
+TEST_F(DetailPanelDraw, InARaceThePanelLeavesTheWorldTransformAsItFoundIt) {
+    Matrix44 world = Matrix44::identity;
+    world.m[3][0] = 5.0f;
+    world.m[3][2] = -2.0f;
+    const u32 savedFlags = Game::flags;
+    for (const u32 flags : {u32(Game::kFlagFrontend), u32(Game::kFlagRaceRunning)}) {
+        Game::flags = flags;
+        Render::SetWorldMatrix(world, 2.0f);
+        const size_t before = Draws();
+        PlayerList::DrawDetail("Bea", 1.0f);
+        Ui2D::End();
+        EXPECT_GT(Draws(), before) << flags;
+        if (flags & Game::kFlagRaceRunning) {
+            EXPECT_EQ(Render::GetTransforms().world.m[3][0], 5.0f);
+            EXPECT_EQ(Render::GetTransforms().world.m[3][2], -2.0f);
+            EXPECT_EQ(Render::shaderValues.worldScale, 2.0f);
+        }
+    }
+    Game::flags = savedFlags;
+    Render::SetWorldMatrix(Matrix44::identity, 1.0f);
 }
 
 TEST(NetworkOptionsRules, HostOnlyEntriesShowOnlyOnTheHost) {
