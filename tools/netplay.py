@@ -330,6 +330,38 @@ def text_pixels(picture, x0, y0, x1, y1, bright=540):
     return count
 
 
+def share_of(picture, x0, y0, x1, y1, test):
+    """The share of the pixels of a box (screen units) that pass the test."""
+    width, height, rows = picture
+    hits = total = 0
+    for y in range(max(0, int(y0 / 0.75 * height)), min(height, int(y1 / 0.75 * height))):
+        for x in range(max(0, int(x0 * width)), min(width, int(x1 * width))):
+            total += 1
+            hits += 1 if test(*rows[y][x]) else 0
+    return hits / total if total else 0.0
+
+
+def lobby_logo(picture):
+    """The shares of the emblem's red and of its white ring in its box under
+    the race set-up panel."""
+    x0, y0 = 0.985 - 0.1238, 0.215 + 9 * 0.0205 + 0.012 + 0.015
+    red = share_of(picture, x0, y0, 0.985, y0 + 0.1238, lambda r, g, b: r > 150 and g < 80 and b < 90)
+    white = share_of(picture, x0, y0, 0.985, y0 + 0.1238, lambda r, g, b: min(r, g, b) > 200)
+    return red, white
+
+
+def detail_panel(picture):
+    """The detail panel's left frame edge (the share of its rows lit) and the
+    rider's name in its middle (text pixels)."""
+    left, top = 0.966 - 0.64, 0.375 - 0.2
+    # (The chat box covers the frame's lower part.)
+    width, height, rows = picture
+    lines = range(int((top + 0.03) / 0.75 * height), int(0.45 / 0.75 * height))
+    lit = sum(1 for y in lines if any(sum(rows[y][x]) > 600 for x in range(int(left * width) - 1, int(left * width) + 3)))
+    edge = lit / len(lines)
+    return edge, text_pixels(picture, left + 0.1, 0.355, 0.966 - 0.1, 0.395)
+
+
 def rider_rows(picture, bar):
     """Rows of the lobby's rider list above the bottom bar's top that hold text
     in the name column."""
@@ -451,6 +483,18 @@ def lobby(args):
         print("  prompts start at %.3f on the host, %.3f on the client" % (edge_host, edge_client))
         if edge_host > edge_client - 0.04:
             run.failures.append("the host's prompt line holds no more prompts than the client's")
+    for name in ("lobby_host", "lobby_client"):
+        if name in pictures:
+            red, white = lobby_logo(pictures[name])
+            print("  %s: the emblem is %.2f red, %.2f white" % (name, red, white))
+            if red < 0.25 or white < 0.05:
+                run.failures.append("%s: no emblem under the set-up panel" % name)
+    for name in ("players", "actions"):
+        if name in pictures:
+            edge, text = detail_panel(pictures[name])
+            print("  %s: the detail panel's edge %.2f lit, %d name pixels" % (name, edge, text))
+            if edge < 0.8 or text < 10:
+                run.failures.append("%s: no detail panel with the rider's name" % name)
     if "chat" in pictures:
         grab_at = next((i for i, l in enumerate(search.lines) if re.search(r"Script: .*grab chat", l)), len(search.lines))
         box = None
