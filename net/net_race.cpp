@@ -57,14 +57,17 @@ u32 ResultsSignature(const NetSession& s) {
 
 constexpr i32 kPositionLogFrames = 60;
 
-// Once every human rider's result is final, a line every second of the
-// race that is left (a script waits for it before the host moves on).
+// Once every human rider's result is final (or the rider's machine has
+// left), a line every second of the race that is left (a script waits for
+// it before the host moves on).
 i32 finishedFrames = 0;
 
 void LogFinished(const NetSession& s) {
     bool humansFinal = s.riderRecordCount > 0;
-    for (i32 r = 0; r < s.riderRecordCount; ++r)
-        if (!s.records[r].computer && !s.records[r].final) humansFinal = false;
+    for (i32 r = 0; r < s.riderRecordCount; ++r) {
+        const NetRiderRecord& record = s.records[r];
+        if (!record.computer && !record.final && s.FindRider(record.owner)) humansFinal = false;
+    }
     if (!humansFinal) {
         finishedFrames = 0;
         return;

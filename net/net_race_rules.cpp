@@ -286,7 +286,10 @@ void RecomputePoints(NetSession& s) {
 }
 
 bool ClientScoresRace(const NetSession& s) {
-    return s.raceNumber != 0 && !NetRaceSettings(s.raceSettings).Qualifies();
+    // Once the host has left the race its totals come in slot 10: a late
+    // confirmed value then must not count a second time.
+    const bool hostRaces = s.host && s.host->state >= 4 && s.host->state <= 8;
+    return hostRaces && s.raceNumber != 0 && !NetRaceSettings(s.raceSettings).Qualifies();
 }
 
 void TakeScoringFromSettings(NetSession& s) {

@@ -42,14 +42,18 @@ computer riders, "game/max_bikes" 6) and clients by -connect (--machines,
 3 by default) whose received datagrams are lost, repeated and delayed; the
 host starts from the lobby, every machine waits on the waiting-for-players
 screen until the host has seen all of them ready, and every machine rides with VELKOR_AUTOPILOT=1
-at run/speed 2 on the recording backend (--pictures puts the last client
-on the GL backend, grabbing the waiting screen and a chase view; its race
-loading is slow enough that the others may give it up). Checks: every
-machine sets the race up and reaches the results, the same finishing order
-and confirmed values and senders on every machine, every human finished,
-no computer rider without a sender once all had one, and remote bikes'
-logged places against their senders' at the same frame (median under 1 m,
-at most one in four more than 3 m off).
+at run/speed 2 on the recording backend. Once every human's result is
+final the host goes back to the lobby and starts a second race, which the
+clients enter from their first race's results. Checks, for both races:
+every machine sets the race up on the same grid and reaches the results,
+the same finishing order and confirmed values and senders on every
+machine, every human finished, no computer rider without a sender once all
+had one, remote bikes' logged places against their senders' at the same
+frame (median under 1 m, at most one in four more than 3 m off); after the
+second race every machine shows the host's points totals, each the sum of
+both races' points. --pictures puts the last client on the GL backend: it
+grabs the waiting screen, the grid and a chase view, is checked, and is
+stopped (software GL cannot keep up); the others race on without it.
 
 --netns runs every process in a network namespace of tools/netns.sh (root
 only): fixed ports 41455/41456 and true broadcast on a bridge with no route
@@ -258,16 +262,21 @@ grab results2
 await "session ended" 100000
 """,
 }
-# The GL process also grabs the waiting screen, the grid once the start
-# goes on, and a chase view in the race.
-RACE_GRABS = """await "Race: waiting for the players" 100000
+# The GL process (too slow on software GL to ride a race in step with the
+# others) grabs the waiting screen, the grid under the start lights and a
+# chase view among the remote bikes as the race begins; the harness then
+# stops it and the others race on without it.
+RACE_GRABS = """await "NetRace: entering race 1" 100000
+await "Race: waiting for the players" 100000
 wait 20
 grab waiting
-await "Race: the players are ready" 100000
-wait 30
+await "Race: phase 5 " 100000
+wait 20
 grab grid
-await "NetRace: race frame 600 " 100000
+await "Race: phase 6 " 100000
+wait 60
 grab chase
+await "session ended" 100000
 """
 
 # The shortest circuit, one lap, computer riders on, a random grid.
@@ -616,7 +625,7 @@ def check_pictures(run, machine):
             run.failures.append("%s: the waiting screen shows no text" % machine.name)
 
 
-def check_race(run, machines, number=1):
+def check_race(run, machines, number=1, stopped=()):
     """The results agree, every human finished, every computer rider had a
     sender, and remote bikes stand where their senders put them."""
     host = machines[0]
@@ -629,7 +638,7 @@ def check_race(run, machines, number=1):
         if line.startswith("Race: the players are ready"):
             started = True
             break
-    if number == 1 and (not started or len(ready) < len(machines)):
+    if number == 1 and (not started or len(ready) < len(machines) + (1 if stopped else 0)):
         run.failures.append("host: started with %d of %d machines ready" % (len(ready), len(machines)))
     results = {m.name: race_records(m, number) for m in machines}
     host_records, orphaned = results[host.name]
@@ -638,6 +647,8 @@ def check_race(run, machines, number=1):
         "%d(%s %d)" % (r, "computer" if host_records[r]["computer"] else "human", host_records[r]["confirmed"])
         for r in order)), flush=True)
     for r, rec in sorted(host_records.items()):
+        if rec["owner"] & 0xFFFC in stopped:
+            continue
         if not rec["computer"] and not (rec["final"] and rec["confirmed"] >= 0):
             run.failures.append("host: human record %d did not finish" % r)
         if rec["computer"] and rec["sender"] == 0:
@@ -701,7 +712,7 @@ def race(args):
         script = RACE_SCRIPTS["host" if i == 0 else "client"]
         if args.pictures and i == count - 1:
             # The last client draws (the GL backend) and grabs; the others record.
-            script = script.replace('await "Race: end screens"', RACE_GRABS + 'await "Race: end screens"', 1)
+            script = SIGN_ON + CONNECT_RIDER + RACE_GRABS
         else:
             env["VELKOR_GFX"] = "null"
         if i > 0:
@@ -710,8 +721,11 @@ def race(args):
         race_settings(os.path.join(folder, "save", "settings"))
         machines.append(Machine(name, folder, arguments, env, script))
     host = machines[0]
-    clients = machines[1:]
-    run = Run(machines, args.timeout)
+    # The machines that ride both races: without the GL one of --pictures.
+    racers = machines[:-1] if args.pictures else machines
+    clients = racers[1:]
+    # Two races on slow machines: the ctest's own limit (300 s) is the bound.
+    run = Run(machines, max(args.timeout, 285.0))
     print("netplay race: %d machines in %s" % (len(machines), base), flush=True)
     class Stop(Exception):
         pass
@@ -725,9 +739,9 @@ def race(args):
     try:
         host.start(game)
         need(host, r"Frontend: lobby shown", "hosts and shows the lobby", 60)
-        for m in clients:
+        for m in machines[1:]:
             m.start(game)
-        for m in clients:
+        for m in machines[1:]:
             need(m, r"Net: joined the session", "joined", 60)
         need(host, r"^NetRace: race 1 started with (\d+) riders", "started race 1", 60)
         for m in machines:
@@ -736,9 +750,12 @@ def race(args):
             need(m, r"^Race: waiting for the players", "waited for the players", 60)
         for m in machines:
             need(m, r"^Race: the players are ready", "started when all were ready", 60)
-        for m in machines:
+        if args.pictures:
+            need(machines[-1], r"Script: .*grab chase", "grabbed the pictures", 300)
+            machines[-1].stop()
+        for m in racers:
             need(m, r"^Race: end screens", "reached the results", 150)
-        for m in machines:
+        for m in racers:
             need(m, r"Script: .*grab results$", "grabbed the results", 30)
         # The series goes on: the host back in the lobby starts the second
         # race, which the clients enter from their first race's results.
@@ -746,9 +763,9 @@ def race(args):
         need(host, r"^NetRace: race 2 started with (\d+) riders", "started race 2", 60)
         for m in clients:
             need(m, r"^NetRace: leaving race 1 for race 2", "left race 1 for race 2", 60)
-        for m in machines:
+        for m in racers:
             need(m, r"^NetRace: race 2 set up with", "set race 2 up", 60)
-        for m in machines:
+        for m in racers:
             need(m, r"Script: .*grab results2", "reached race 2's results", 150)
         # The clients take the host's last confirmed values, senders and
         # points totals.
@@ -767,10 +784,15 @@ def race(args):
             m.stop()
         run.poll()
     if not run.failures:
+        # The GL machine's rider leaves the first race unfinished.
+        stopped = set()
+        if args.pictures:
+            me = machines[-1].find(r"^Net: player (\d+) \(this machine\)")
+            stopped = {int(me.group(1))} if me else set()
         for number in (1, 2):
-            check_race(run, machines, number)
-            check_grid(run, machines, number)
-        check_totals(run, machines)
+            check_race(run, racers, number, stopped)
+            check_grid(run, machines if number == 1 else racers, number)
+        check_totals(run, racers)
         if args.pictures:
             check_pictures(run, machines[-1])
     return finish(run, machines, base, args)

@@ -344,6 +344,7 @@ TEST(NetDelivery, ClientReckonsTheRacesPointsFromTheConfirmedValues) {
     c.records[1].owner = c.records[1].sender = 4;  // the host's rider 0
     c.records[2].computer = 1;
     c.records[2].sender = 4;
+    c.host->state = 5;  // the host races
     struct Step {
         i32 confirmed[3];
         i32 local, host;  // the two riders' totals after it
@@ -368,7 +369,9 @@ TEST(NetDelivery, ClientReckonsTheRacesPointsFromTheConfirmedValues) {
         EXPECT_EQ(c.FindRider(8)->points, step.local) << "step " << sequence;
         EXPECT_EQ(c.FindRider(4)->points, step.host) << "step " << sequence;
     }
-    // The host's totals between the races are the same.
+    // The host's totals between the races are the same; a late confirmed
+    // value then changes no total.
+    c.host->state = 2;
     NetSlotPayload totals;
     totals.slot = 10;
     totals.count = 2;
@@ -377,9 +380,20 @@ TEST(NetDelivery, ClientReckonsTheRacesPointsFromTheConfirmedValues) {
     ASSERT_TRUE(NetApplySlot(c, 10, 1, totals));
     EXPECT_EQ(c.FindRider(8)->points, first);
     EXPECT_EQ(c.FindRider(4)->points, second);
+    {
+        NetSlotPayload late;
+        late.slot = 9;
+        late.raceNumber = 1;
+        late.count = 3;
+        for (i32 r = 0; r < 3; ++r) late.perRecord[r] = u32(3000 + 10 * r);
+        ASSERT_TRUE(NetApplySlot(c, 9, ++sequence, late));
+        EXPECT_EQ(c.FindRider(8)->points, first);
+        EXPECT_EQ(c.FindRider(4)->points, second);
+    }
 
     // A series with qualifying rounds: only the host knows whose turn it is,
     // so the client waits for its totals.
+    c.host->state = 5;
     c.raceSettings[NetRaceSettings::kGrid] = 1;
     NetSlotPayload confirmed;
     confirmed.slot = 9;
