@@ -621,7 +621,7 @@ def check_pictures(run, machine):
               flush=True)
         if spread < 20:
             run.failures.append("%s: the %s picture is nearly one colour (spread %.0f)" % (machine.name, name, spread))
-        if name == "waiting" and text_pixels((width, height, rows), 0.1, 0.1, 0.9, 0.6) < 50:
+        if name == "waiting" and text_pixels((width, height, rows), 0.1, 0.1, 0.9, 0.6, bright=300) < 50:
             run.failures.append("%s: the waiting screen shows no text" % machine.name)
 
 
