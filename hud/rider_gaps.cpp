@@ -37,8 +37,6 @@ TweakInt g_fontSize("overlays/rider_diff/font_size", 14, 5, 20);
 TweakFloat g_verticalGap("overlays/rider_diff/vertical_gap", 0.0026f, 0.0f, 1.0f);
 
 constexpr i64 kLap = 65536;
-// 99 minutes 59 seconds of 60 steps: the most the gap text holds.
-constexpr i64 kLongestGap = (99 * 60 + 59) * 60;
 
 bool Retired(const Bike& b) { return b.crashFlag != 0 || (b.entrant && b.entrant->out); }
 
@@ -54,7 +52,10 @@ f32 PassingFrame(const Bike& b, i32 s, f32 t) {
     if (!b.visitFrames || b.visitFrameCount <= 0) return f32(RaceClock::frame);
     const i32 n = b.visitFrameCount;
     const i32 a = ((s % n) + n) % n, c = (a + 1) % n;
-    return f32(b.visitFrames[a]) + (f32(b.visitFrames[c]) - f32(b.visitFrames[a])) * t;
+    // A remote bike's place comes from the network: its fraction may lie
+    // outside the segment.
+    const f32 along = std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
+    return f32(b.visitFrames[a]) + (f32(b.visitFrames[c]) - f32(b.visitFrames[a])) * along;
 }
 
 class TesterOverlay : public HudOverlay {
@@ -127,11 +128,10 @@ void GapText(const Bike& viewer, const Bike& other, i32 raceFrame, char* out, u3
         const Bike& leader = otherAhead ? other : viewer;
         const Bike& trailer = otherAhead ? viewer : other;
         const f32 passed = rider_gaps::PassingFrame(leader, trailer.splinePos.segment, trailer.splinePos.t);
-        // A race held on its grid counts its frames up from far below zero
-        // (a network race waiting for its players): the difference is taken
-        // wide and kept to the longest gap a race can show.
-        const f64 since = std::fabs(f64(raceFrame) - f64(passed));
-        gap = i32(std::lround(std::min(since, f64(rider_gaps::kLongestGap))));
+        // At most a day of frames: a bike that never passed there (a jump
+        // of a remote bike) gives no overflow.
+        const f64 frames = std::fabs(f64(raceFrame) - f64(passed));
+        gap = std::isfinite(frames) ? i32(std::lround(std::min(frames, 5184000.0))) : 0;
     }
     TimeFormat::FormatTimeSigned(out, size, otherAhead ? -gap : gap, 2,
                                  otherAhead ? TimeFormat::kZeroMinus : TimeFormat::kZeroPlus);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "career/challenge.h"
+#include "core/files/loader_progress.h"
 #include "core/input/pads.h"
 #include "core/memory/memory_context.h"
 #include "core/shell/app.h"
@@ -66,6 +67,9 @@ TraceFn trace = nullptr;
 void Run(const char* part, void (*fn)()) {
     if (trace) trace(part);
     fn();
+    // Between the load's steps the loading screen is drawn and the network
+    // answered, so a slow load keeps its session.
+    if (Game::flags & Game::kFlagLoading) Loader::Progress();
 }
 
 namespace race_mode {

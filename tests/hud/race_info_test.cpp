@@ -164,10 +164,18 @@ TEST_F(RaceInfo, GapsShowLapsPastALapAndZeroForNeighbouringSegments) {
     RiderGaps::GapText(other, viewer, 1000, text, sizeof text);
     EXPECT_EQ(text[0], '+');
     EXPECT_NE(std::strstr(text, "2.00"), nullptr) << text;
-    // A race held on its grid counts from the lowest frame up: the gap is
-    // kept to the longest the text holds.
-    RiderGaps::GapText(viewer, other, INT32_MIN + 269, text, sizeof text);
-    EXPECT_STREQ(text, "-99:59.00");
+    // Before the start the race frame lies near the bottom of its range (a
+    // network race waiting for its players), and a remote bike's fraction
+    // may lie outside its segment: the gap stays a number, with no overflow.
+    struct Frame {
+        i32 frame;
+        f32 t;
+    } frames[] = {{INT32_MIN, 0.0f}, {INT32_MIN + 700, 0.5f}, {INT32_MAX, 0.0f}, {1000, 1e30f}, {1000, -5.0f}};
+    for (const Frame& f : frames) {
+        viewer.splinePos.t = f.t;
+        RiderGaps::GapText(other, viewer, f.frame, text, sizeof text);
+        EXPECT_EQ(text[0], '+') << f.frame;
+    }
 }
 
 TEST_F(RaceInfo, GapsAreLeftOutOfTagQualifyPracticeAndLoneRides) {
