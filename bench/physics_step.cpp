@@ -41,26 +41,51 @@ struct Circuit {
     TriMeshShape mesh;
 };
 
+// Whether the ground under p (searched from 3 m above to 10 m below) is
+// level within half a degree; its height in *y.
+bool LevelGround(const TriMeshShape& mesh, const Vec3& p, f32* y) {
+    f32 fraction;
+    const CollisionTriangle* t = mesh.RaycastNearest(p + Vec3(0, 3, 0), p - Vec3(0, 10, 0), &fraction);
+    if (!t || t->face.normal.y <= 0.99996f) return false;
+    *y = p.y + 3.0f - 13.0f * fraction;
+    return true;
+}
+
 // count triangles of spheres at even places round the lap, across the road
-// at a cycle of offsets, each resting a couple of centimetres over the
-// ground found under it.
+// at a cycle of offsets, each resting a couple of centimetres over level
+// ground (moved on along the lap past slopes, where a body slides and
+// never rests: the banked sweeper, the crest) and past places taken.
 std::vector<PhysicsScene::BodyPlan> LapPlans(const Circuit& c, i32 count) {
     static const f32 kOffsets[] = {-4.5f, 1.5f, -1.5f, 4.5f};
     const std::vector<TrackGen::CentreSample>& line = c.shape.centreLine;
     const size_t samples = line.size() - 1;
     std::vector<PhysicsScene::BodyPlan> plans;
     for (i32 i = 0; i < count; ++i) {
-        const TrackGen::CentreSample& at = line[size_t(i) * samples / size_t(count)];
-        const Vec3 p = at.position + at.inside * kOffsets[i % 4];
-        f32 fraction;
-        if (!c.mesh.RaycastNearest(p + Vec3(0, 3, 0), p - Vec3(0, 10, 0), &fraction)) continue;
-        PhysicsScene::BodyPlan plan;
-        const f32 r = 0.2f;
-        plan.spheres = {{Vec3(0, 0, r * 1.3f), r}, {Vec3(-r * 1.1f, 0, -r * 0.65f), r}, {Vec3(r * 1.1f, 0, -r * 0.65f), r}};
-        plan.position = Vec3(p.x, p.y + 3.0f - 13.0f * fraction + r + 0.02f, p.z);
-        plan.orientation = PhysicsScene::TurnAboutY(f32(i) * 0.7f);
-        plan.damping = 0.5f;
-        plans.push_back(plan);
+        for (size_t k = 0; k < samples; ++k) {
+            const TrackGen::CentreSample& at = line[(size_t(i) * samples / size_t(count) + k) % samples];
+            const Vec3 p = at.position + at.inside * kOffsets[i % 4];
+            const Vec3 forward(at.inside.z, 0.0f, -at.inside.x);
+            f32 y, around;
+            if (!LevelGround(c.mesh, p, &y) || !LevelGround(c.mesh, p + forward * 2.0f, &around) ||
+                !LevelGround(c.mesh, p - forward * 2.0f, &around)) {
+                continue;
+            }
+            bool taken = false;
+            for (const PhysicsScene::BodyPlan& other : plans) {
+                const Vec3 d = other.position - p;
+                taken = taken || d.x * d.x + d.z * d.z < 1.5f * 1.5f;
+            }
+            if (taken) continue;
+            PhysicsScene::BodyPlan plan;
+            const f32 r = 0.2f;
+            plan.spheres = {{Vec3(0, 0, r * 1.3f), r}, {Vec3(-r * 1.1f, 0, -r * 0.65f), r},
+                            {Vec3(r * 1.1f, 0, -r * 0.65f), r}};
+            plan.position = Vec3(p.x, y + r + 0.02f, p.z);
+            plan.orientation = PhysicsScene::TurnAboutY(f32(i) * 0.7f);
+            plan.damping = 0.5f;
+            plans.push_back(plan);
+            break;
+        }
     }
     return plans;
 }
