@@ -154,24 +154,27 @@ struct Segment {
     }
 };
 
+// One axis of the slab test: narrows [enterAt, leaveAt] to where the
+// segment lies between low and high; false when nothing is left.
+inline bool Slab(f32 low, f32 high, f32 start, f32 inv, bool flat, f32& enterAt, f32& leaveAt) {
+    low -= TriMeshShape::kTestSlack;
+    high += TriMeshShape::kTestSlack;
+    if (flat) return start >= low && start <= high;
+    f32 t0 = (low - start) * inv, t1 = (high - start) * inv;
+    if (inv < 0.0f) std::swap(t0, t1);
+    enterAt = std::max(enterAt, t0);
+    leaveAt = std::min(leaveAt, t1);
+    return enterAt <= leaveAt;
+}
+
 // Whether the segment passes through the box grown by the slack; enter is
 // the fraction where it comes in (0 when it starts inside).
-bool SegmentEnters(const BBox& box, const Segment& s, f32* enter) {
-    const f32 slack = TriMeshShape::kTestSlack;
+inline bool SegmentEnters(const BBox& box, const Segment& s, f32* enter) {
     f32 enterAt = 0.0f, leaveAt = 1.0f;
-    for (i32 axis = 0; axis < 3; ++axis) {
-        const f32 low = Axis(box.min, axis) - slack, high = Axis(box.max, axis) + slack;
-        const f32 start = Axis(s.from, axis);
-        if (s.flat[axis]) {
-            if (start < low || start > high) return false;
-            continue;
-        }
-        const f32 inv = Axis(s.inverse, axis);
-        f32 t0 = (low - start) * inv, t1 = (high - start) * inv;
-        if (inv < 0.0f) std::swap(t0, t1);
-        enterAt = std::max(enterAt, t0);
-        leaveAt = std::min(leaveAt, t1);
-        if (enterAt > leaveAt) return false;
+    if (!Slab(box.min.x, box.max.x, s.from.x, s.inverse.x, s.flat[0], enterAt, leaveAt) ||
+        !Slab(box.min.y, box.max.y, s.from.y, s.inverse.y, s.flat[1], enterAt, leaveAt) ||
+        !Slab(box.min.z, box.max.z, s.from.z, s.inverse.z, s.flat[2], enterAt, leaveAt)) {
+        return false;
     }
     *enter = enterAt;
     return true;
