@@ -3,9 +3,10 @@
 // and the same run without the part under test is the reference. Probes
 // within tolerances: the map's grey segments and coloured dots at the safe
 // area's bottom left, the player's dot larger at one grab than 11 steps
-// later; the rider-gap rows at the top left; the message in its box; the
-// turn arrow reddening at the top centre as the rider holds the throttle
-// into the first turn; the demo lap's panel in practice.
+// later; the rider-gap rows at the top left, below the lap counter; the
+// message in its box; the turn arrow reddening at the top centre as the
+// rider holds the throttle into the first turn; the demo lap's panel in
+// practice.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -142,7 +143,13 @@ TEST_F(RaceInfoPictures, TheGapRowsHoldNamesAndGaps) {
     // The reference moves the rows to the bottom of the view.
     Race("gaps", {"--players", "1", "--phases", "none", "--set", "overlays/map/show=0"}, {},
          {"--set", "overlays/rider_diff/inset_y=0.6"}, {300});
-    const i32 top = i32(kT + 0.0154f * kPx), line = 14;
+    // The lap counter's row (0.03 high at the same corner) is the
+    // reference's: no gap row lies over it, and the rows start below it.
+    const i32 counterBottom = i32(kT + 0.03f * kPx);
+    EXPECT_EQ(Count(pictures[0], references[0], i32(kL), i32(kT), i32(kL + 0.2308f * kPx), counterBottom, 40.0f, Any),
+              0)
+        << "the lap counter clear of the rows";
+    const i32 top = i32(kT + (0.03f + 0.0026f) * kPx), line = 14;
     const i32 nameX0 = i32(kL), nameX1 = i32(kL + 0.11f * kPx);
     const i32 gapX0 = i32(kL + 0.15f * kPx), gapX1 = i32(kL + 0.2308f * kPx);
     // The player starts on pole: the row of the rider behind (the second)
