@@ -8,6 +8,7 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
+#include "hud/helmets.h"
 #include "hud/pause_actions.h"
 #include "hud/race_screen_draw.h"
 #include "hud/race_screens.h"
@@ -84,6 +85,30 @@ void ResetLocalLaps() {
         Bike* b = Bikes::table[i];
         if (IsLocal(b) && b->lapTimer) LapTimer::Reset(b, false);
     }
+}
+
+// The modes of several players (split screen and the network games) show
+// each rider's helmet row, or the gap of his last lap to the best.
+bool ShowsHelmets() {
+    const unsigned mode = GameSettings::mode.Get();
+    return mode == GameSettings::kModeSplitScreen || mode == GameSettings::kModeLan || mode == GameSettings::kModeLive;
+}
+
+// A row's helmets at x (its left edge) on the row from y, h high; how many
+// show. Helmets are drawn only on a row wholly inside the list.
+i32 DrawHelmets(const Bike& b, f32 x, f32 y, f32 h, f32 yStart, f32 yEnd) {
+    const HelmetRow row = Helmets::RowOf(b);
+    const f32 size = g_helmetSize.Get();
+    if (y >= yStart && y + h <= yEnd) {
+        return HelmetRow::Draw(row, Vec2{x + size * 0.5f, y + h * 0.5f}, size, g_helmetGap.Get(), g_maxSize.Get(),
+                               g_period.Get(), RaceClock::frame);
+    }
+    i32 visible = 0;
+    for (const HelmetRow::Slot& slot : row.slots) {
+        f32 k = 0.0f, pop = 0.0f;
+        visible += HelmetRow::Look(slot, RaceClock::frame, g_period.Get(), &k, &pop);
+    }
+    return visible;
 }
 
 }  // namespace qualify_monitor
@@ -197,6 +222,17 @@ void QualifyMonitorScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
         UiText::DrawInBox(Vec2{l + g_nameX.Get(), y}, Vec2{l + g_nameX.Get() + g_nameW.Get(), y + g_boxH.Get()},
                           TextStyle::Sized(kRowPoints, IsLocal(b) ? Colours::yellow : Colours::white), name, clipMin,
                           clipMax, UiText::kMiddleLeft);
+        if (ShowsHelmets()) {
+            const f32 hx = l + g_helmetX.Get();
+            const i32 shown = DrawHelmets(*b, hx, y, g_boxH.Get(), yStart, yEnd);
+            const i32 last = b->lapTimer ? b->lapTimer->lastLap : -1;
+            if (shown == 0 && !Bike::IsPastLapLimit(b) && b != leader && last > 0 && BestLap(leader) >= 0) {
+                char gap[48];
+                TimeFormat::FormatTimeSigned(gap, sizeof gap, last - BestLap(leader), 3, 0);
+                UiText::DrawInBox(Vec2{hx, y}, Vec2{hx + g_lastTimeW.Get(), y + g_boxH.Get()}, white, gap, clipMin,
+                                  clipMax, UiText::kMiddleRight);
+            }
+        }
         if (!ShowsResult(b, leader)) continue;
         const Vec2 tMin{r + g_timeX.Get() - g_timeW.Get(), y}, tMax{r + g_timeX.Get(), y + g_timeH.Get()};
         UiRect::DrawClipped(tMin, tMax, clipMin, clipMax, Colour{0, 0, 0, u8(255.0f * kResultBacking)}, 0);
