@@ -142,6 +142,12 @@ bool QualifyMonitorScreen::ShowsResult(const Bike* bike, const Bike* leader) {
     return best != -1 && best != qualify_monitor::BestLap(leader);
 }
 
+bool QualifyMonitorScreen::ShowsLastLapGap(const Bike* bike, const Bike* leader, i32 helmetsShown) {
+    if (!bike || !bike->lapTimer || bike == leader || helmetsShown > 0) return false;
+    if (Bike::IsPastLapLimit(bike)) return false;
+    return bike->lapTimer->lastLap > 0 && qualify_monitor::BestLap(leader) >= 0;
+}
+
 void QualifyMonitorScreen::Enter(ScreenParams&) {
     using namespace qualify_monitor;
     const bool direct = NetRace::SessionActive() && NetRace::DirectSession();
@@ -225,10 +231,9 @@ void QualifyMonitorScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
         if (ShowsHelmets()) {
             const f32 hx = l + g_helmetX.Get();
             const i32 shown = DrawHelmets(*b, hx, y, g_boxH.Get(), yStart, yEnd);
-            const i32 last = b->lapTimer ? b->lapTimer->lastLap : -1;
-            if (shown == 0 && !Bike::IsPastLapLimit(b) && b != leader && last > 0 && BestLap(leader) >= 0) {
+            if (ShowsLastLapGap(b, leader, shown)) {
                 char gap[48];
-                TimeFormat::FormatTimeSigned(gap, sizeof gap, last - BestLap(leader), 3, 0);
+                TimeFormat::FormatTimeSigned(gap, sizeof gap, b->lapTimer->lastLap - BestLap(leader), 3, 0);
                 UiText::DrawInBox(Vec2{hx, y}, Vec2{hx + g_lastTimeW.Get(), y + g_boxH.Get()}, white, gap, clipMin,
                                   clipMax, UiText::kMiddleRight);
             }
