@@ -9,6 +9,7 @@
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
 #include "hud/hud_overlay.h"
+#include "hud/lap_overlays.h"
 #include "race/camera.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"
@@ -78,7 +79,10 @@ public:
         const TextStyle style = TextStyle::Sized(f32(g_fontSize.Get()), Colours::white);
         const f32 line = TextStyle::LineHeight(style);
         const f32 x = tl.x + g_insetX.Get(), w = g_nameWidth.Get();
+        // The rows share the view's top-left corner with the lap counter:
+        // they start below its rows.
         f32 y = tl.y + g_insetY.Get();
+        if (LapOverlays::counterBottom >= 0.0f) y = std::max(y, LapOverlays::counterBottom + g_verticalGap.Get());
         const bool timeTrial = GameSettings::mode.Get() == GameSettings::kModeTimeTrial;
         for (const Bike* other : {ahead, behind}) {
             if (other) {

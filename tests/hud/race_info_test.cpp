@@ -77,11 +77,12 @@ TEST_F(RaceInfo, MapSegmentsFollowTheAtlasAndTheCircuitsDirection) {
     TrackMap::data.offsetY = 20.0f;
     TrackMap::data.scale = 64.0f;
     TrackMap::data.width = 0.25f;
+    TrackMap::data.height = 3.0f;
     const Vec2 p = TrackMap::MapPoint(0.0f, 0.0f, false), m = TrackMap::MapPoint(0.0f, 0.0f, true);
     EXPECT_FLOAT_EQ(p.x, 1.0f);
-    EXPECT_FLOAT_EQ(p.y, 2.0f);
+    EXPECT_FLOAT_EQ(p.y, 3.0f - 2.0f) << "z up";
     EXPECT_FLOAT_EQ(m.x, 0.25f - 1.0f);
-    EXPECT_FLOAT_EQ(m.y, 2.0f);
+    EXPECT_FLOAT_EQ(m.y, 3.0f - 2.0f);
 }
 
 TEST_F(RaceInfo, ThePlayersDotFlashesLargeForElevenStepsOfTwentyOne) {
