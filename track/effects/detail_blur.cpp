@@ -206,6 +206,9 @@ void Update(const TrackView& view) {
     RenderTarget* target = GameTargets::targets[1];
     IDirect3DDevice9* d = Device::device;
     if (!g_active) return;
+    // Switched off during the race: the road shows its sharp pattern
+    // again until the switch comes back.
+    if (g_list) g_list[g_listIndex] = on.Get() ? &g_target : g_sharp;
     if (!on.Get() || !target || !target->texture || !d) {
         Render::SetDetailMipBias(disable.Get() ? view.shake : 0.0f);
         return;
