@@ -842,6 +842,28 @@ def race(args):
     return finish(run, machines, base, args)
 
 
+def print_failures(run, machines):
+    """The failed checks, and for each machine that failed one its exit status
+    and the tail of its log and errors: a failure on a machine we cannot log
+    into (CI) is read from here."""
+    print("FAILED: %d checks" % len(run.failures))
+    for f in run.failures:
+        print("  " + f)
+    for m in machines:
+        if all(ok for _, ok in m.checks):
+            continue
+        code = m.process.returncode if m.process else None
+        print("%s: exit status %s; the last lines of its log and its errors:" % (m.name, code))
+        for line in m.lines[-25:]:
+            print("  | " + line)
+        try:
+            with open(os.path.join(m.folder, "stderr.txt"), errors="replace") as f:
+                for line in f.read().splitlines()[-15:]:
+                    print("  ! " + line)
+        except OSError:
+            pass
+
+
 def finish(run, machines, base, args):
     print("machines:")
     for m in machines:
@@ -849,23 +871,7 @@ def finish(run, machines, base, args):
         print("  %-8s %2d of %2d checks held, %4d log lines, folder %s" % (m.name, held, len(m.checks), len(m.lines),
                                                                             m.folder))
     if run.failures:
-        print("FAILED: %d checks" % len(run.failures))
-        for f in run.failures:
-            print("  " + f)
-        # A failure on a machine we cannot log into (CI) is read from here.
-        for m in machines:
-            if all(ok for _, ok in m.checks):
-                continue
-            code = m.process.returncode if m.process else None
-            print("%s: exit status %s; the last lines of its log and its errors:" % (m.name, code))
-            for line in m.lines[-25:]:
-                print("  | " + line)
-            try:
-                with open(os.path.join(m.folder, "stderr.txt"), errors="replace") as f:
-                    for line in f.read().splitlines()[-15:]:
-                        print("  ! " + line)
-            except OSError:
-                pass
+        print_failures(run, machines)
         return 1
     print("all checks held")
     if not args.keep:
@@ -1072,23 +1078,7 @@ def session(args):
     if os.path.exists(grab):
         print("busy indicator grab: %s" % grab)
     if run.failures:
-        print("FAILED: %d checks" % len(run.failures))
-        for f in run.failures:
-            print("  " + f)
-        # A failure on a machine we cannot log into (CI) is read from here.
-        for m in machines:
-            if all(ok for _, ok in m.checks):
-                continue
-            code = m.process.returncode if m.process else None
-            print("%s: exit status %s; the last lines of its log and its errors:" % (m.name, code))
-            for line in m.lines[-25:]:
-                print("  | " + line)
-            try:
-                with open(os.path.join(m.folder, "stderr.txt"), errors="replace") as f:
-                    for line in f.read().splitlines()[-15:]:
-                        print("  ! " + line)
-            except OSError:
-                pass
+        print_failures(run, machines)
         return 1
     print("all checks held")
     if not args.keep:
