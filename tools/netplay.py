@@ -669,7 +669,7 @@ def check_pictures(run, machine):
             run.failures.append("%s: the waiting screen shows no text" % machine.name)
 
 
-def check_race(run, machines, number=1, stopped=()):
+def check_race(run, machines, number=1, stopped=(), median_limit=1.0):
     """The results agree, every human finished, every computer rider had a
     sender, and remote bikes stand where their senders put them."""
     host = machines[0]
@@ -733,7 +733,7 @@ def check_race(run, machines, number=1, stopped=()):
     # taken during a fall or a late datagram lie further off.
     if compared == 0:
         run.failures.append("no remote bike's place was logged")
-    elif median > 1.0 or far > compared // 4:
+    elif median > median_limit or far > compared // 4:
         run.failures.append("%d of %d remote places lie more than 3 m from their sender's (median %.2f m)" %
                             (far, compared, median))
 
@@ -803,20 +803,22 @@ def race(args):
             need(m, r"Script: .*grab results$", "grabbed the results", 30)
         # The series goes on: the host back in the lobby starts the second
         # race, which the clients enter from their first race's results.
-        need(host, r"^Frontend: back in the lobby after the race", "went back to the lobby", 60)
-        need(host, r"^NetRace: race 2 started with (\d+) riders", "started race 2", 60)
-        for m in clients:
-            need(m, r"^NetRace: leaving race 1 for race 2", "left race 1 for race 2", 60)
-        for m in racers:
-            need(m, r"^NetRace: race 2 set up with", "set race 2 up", 60)
-        for m in racers:
-            need(m, r"Script: .*grab results2", "reached race 2's results", 150)
+        if args.races >= 2:
+            need(host, r"^Frontend: back in the lobby after the race", "went back to the lobby", 60)
+            need(host, r"^NetRace: race 2 started with (\d+) riders", "started race 2", 60)
+            for m in clients:
+                need(m, r"^NetRace: leaving race 1 for race 2", "left race 1 for race 2", 60)
+            for m in racers:
+                need(m, r"^NetRace: race 2 set up with", "set race 2 up", 60)
+            for m in racers:
+                need(m, r"Script: .*grab results2", "reached race 2's results", 150)
         # The clients take the host's last confirmed values, senders and
         # points totals.
         def settled():
             run.poll()
-            want = {r: (v["sender"], v["confirmed"], v["total"]) for r, v in race_records(host, 2)[0].items()}
-            return all({r: (v["sender"], v["confirmed"], v["total"]) for r, v in race_records(m, 2)[0].items()}
+            last = args.races
+            want = {r: (v["sender"], v["confirmed"], v["total"]) for r, v in race_records(host, last)[0].items()}
+            return all({r: (v["sender"], v["confirmed"], v["total"]) for r, v in race_records(m, last)[0].items()}
                        == want for m in clients)
         until = time.time() + 10
         while not settled() and time.time() < until:
@@ -833,10 +835,11 @@ def race(args):
         if args.pictures:
             me = machines[-1].find(r"^Net: player (\d+) \(this machine\)")
             stopped = {int(me.group(1))} if me else set()
-        for number in (1, 2):
-            check_race(run, racers, number, stopped)
+        for number in range(1, args.races + 1):
+            check_race(run, racers, number, stopped, args.median_limit)
             check_grid(run, machines if number == 1 else racers, number)
-        check_totals(run, racers)
+        if args.races >= 2:
+            check_totals(run, racers)
         if args.pictures:
             check_pictures(run, machines[-1])
     return finish(run, machines, base, args)
@@ -1170,6 +1173,9 @@ def main():
     parser.add_argument("--machines", type=int, default=3, help="race: machines (2 to 4, default 3)")
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "velkor2"))
     parser.add_argument("--speed", type=float, default=None, help="run/speed of every process (default 4; race 2)")
+    parser.add_argument("--median-limit", type=float, default=1.0,
+                        help="race: the most the remote bikes' median distance from their senders' places may be (m)")
+    parser.add_argument("--races", type=int, default=2, choices=[1, 2], help="race: races in the series (default 2)")
     parser.add_argument("--pictures", action="store_true",
                         help="race: the last client draws on the GL backend and grabs the race")
     parser.add_argument("--keep", help="run folders here, kept afterwards")
