@@ -223,7 +223,7 @@ void Season::Sanitize(const char* where, std::vector<std::string>* notes) {
     RecordChecks::Terminate(rider.initials.code, sizeof rider.initials.code, where, "initials", notes);
     RecordChecks::Terminate(rider.number.code, sizeof rider.number.code, where, "number text", notes);
     for (LiverySlot& slot : rider.livery) {
-        RecordChecks::Clamp(&slot.kind, 0u, 1u, where, "livery kind", notes);
+        RecordChecks::Clamp(&slot.kind, 0u, LiverySlot::kKinds - 1, where, "livery kind", notes);
         RecordChecks::Terminate(slot.text, sizeof slot.text, where, "livery text", notes);
     }
     RecordChecks::Clamp(&roundState, 1, 4, where, "round state", notes);

@@ -43,6 +43,8 @@ struct RiderKey {
 };
 
 struct LiverySlot {
+    // The slot's kind: 0 empty, 1 its text, 2..5 a shape.
+    static constexpr u32 kKinds = 6;
     u32 kind = 0;
     char text[9] = {};
     u8 colour[4] = {255, 255, 255, 255};

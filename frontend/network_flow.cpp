@@ -59,7 +59,11 @@ public:
     }
     RiderLook Look(i32 i) const override {
         if (i < 0 || i >= PlayerProfiles::activeCount || i >= PlayerProfiles::kCount) return RiderLook{};
-        return NetRiderLooks::FromRider(RaceStart::ChosenRider(PlayerProfiles::Get(PlayerProfiles::active[i])));
+        PlayerProfile& profile = PlayerProfiles::Get(PlayerProfiles::active[i]);
+        RiderLook look = NetRiderLooks::FromRider(RaceStart::ChosenRider(profile));
+        // Every machine sets the player's bike up as the profile has it.
+        look.setupWord = profile.setup.Pack();
+        return look;
     }
     // 1 while the lobby shows.
     i32 FrontendState() const override {

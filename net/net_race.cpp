@@ -93,21 +93,25 @@ void LogResults(const NetSession& s) {
 
 void EnterAtOnce() { NetRace::Setup(); }
 
-// The rider each record races as: its number, and for a player's own rider
-// its initials and the colours of its number key.
+// The rider each record races as: its number and bike set-up word, and for
+// a player's own rider its initials, the colours of its number key and the
+// kinds of its eight livery slots.
 void LogRider(const NetSession& s, i32 r, const RosterRider& rider) {
+    const RiderLook& look = s.records[r].look;
     if (!rider.IsCreatedRider()) {
-        Log::Printf("NetRace: race %d record %d rides roster rider %d, number %d\n", i32(s.raceNumber), r,
-                    rider.Identifier(), rider.RaceNumber());
+        Log::Printf("NetRace: race %d record %d rides roster rider %d, number %d, set-up %04x\n", i32(s.raceNumber), r,
+                    rider.Identifier(), rider.RaceNumber(), unsigned(look.setupWord));
         return;
     }
     const Season* season = static_cast<const PlayerRider&>(rider).Bound();
     if (!season) return;
     const RiderKey& number = season->rider.number;
+    char kinds[SeasonLayout::kLiverySlots + 1] = {};
+    for (u32 k = 0; k < SeasonLayout::kLiverySlots; ++k) kinds[k] = char('0' + std::min(season->rider.livery[k].kind, 9u));
     Log::Printf("NetRace: race %d record %d rides a created rider, number %d, initials \"%s\", "
-                "number key style %u colours %06x %06x %06x\n",
+                "number key style %u colours %06x %06x %06x, livery kinds %s, set-up %04x\n",
                 i32(s.raceNumber), r, rider.RaceNumber(), season->rider.initials.code, number.style,
-                number.colours[0], number.colours[1], number.colours[2]);
+                number.colours[0], number.colours[1], number.colours[2], kinds, unsigned(look.setupWord));
 }
 
 // Every second of a race each bike's place, with the machine that sends
@@ -279,6 +283,8 @@ void Setup() {
         net_race::LogRider(s, r, *rider);
         Entrant* e = RaceSetup::AddEntrant(kind, rider, r, nullptr);
         if (!e) break;
+        // A player's bike is set up as its profile has it, on every machine.
+        if (!record.computer) e->SetSetup(record.look.setupWord);
         if (local) {
             e->controllerIndex = record.owner & 3;
             e->playerIndex = record.owner & 3;

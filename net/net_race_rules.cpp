@@ -129,7 +129,7 @@ bool ListComplete(const NetSession& s, u32* raceNumber) {
     u32 number = 0;
     for (i32 k = 0; k < 4; ++k) {
         const u32 length = s.entrantPartLength[k];
-        if (length < 13 || length > NetSlotBuffer::kCapacity) return false;
+        if (length < NetSlotPayload::kEntrantHead || length > NetSlotBuffer::kCapacity) return false;
         const u32 race = NetBytes::GetU32(s.entrantParts[k] + 5);
         const u32 slot1 = NetBytes::GetU32(s.entrantParts[k] + 9);
         if (k > 0 && race != number) return false;
@@ -145,10 +145,12 @@ bool RebuildFromList(NetSession& s) {
     if (!ListComplete(s, &number)) return false;
     NetRiderRecord records[kMaxRecords];
     i32 count = 0;
+    u8 raceKind = 0;
     for (i32 k = 0; k < 4; ++k) {
         NetReader reader(s.entrantParts[k], s.entrantPartLength[k], 5);
         NetSlotPayload part;
         if (!part.Read(reader, u8(4 + k))) return false;
+        if (k == 0) raceKind = part.raceKind;
         for (i32 e = 0; e < part.count && e < 4 && count < kMaxRecords; ++e) {
             NetRiderRecord& record = records[count++];
             record = NetRiderRecord();
@@ -161,7 +163,7 @@ bool RebuildFromList(NetSession& s) {
     for (i32 r = 0; r < kMaxRecords; ++r) s.records[r] = r < count ? records[r] : NetRiderRecord();
     s.riderRecordCount = count;
     s.raceNumber = number;
-    if (!s.isHost) TakeScoringFromSettings(s);
+    if (!s.isHost) TakeRaceKind(s, raceKind);
     return true;
 }
 
@@ -289,14 +291,12 @@ bool ClientScoresRace(const NetSession& s) {
     // Once the host has left the race its totals come in slot 10: a late
     // confirmed value then must not count a second time.
     const bool hostRaces = s.host && s.host->state >= 4 && s.host->state <= 8;
-    return hostRaces && s.raceNumber != 0 && !NetRaceSettings(s.raceSettings).Qualifies();
+    return hostRaces && s.raceNumber != 0 && !s.resultsPending;
 }
 
-void TakeScoringFromSettings(NetSession& s) {
-    const NetRaceSettings settings(s.raceSettings);
-    if (settings.Qualifies()) return;
-    s.scoringKind = settings.Scoring();
-    s.resultsPending = 0;
+void TakeRaceKind(NetSession& s, u8 raceKind) {
+    s.scoringKind = raceKind & 3;
+    s.resultsPending = (raceKind & NetSlotPayload::kNoPoints) ? 1 : 0;
 }
 
 bool NextRace(NetSession& s) {

@@ -75,12 +75,12 @@ u8 ProgressKey(const NetSession& session, i32 index);
 void RecomputePoints(NetSession& session);
 // A client: whether the race it rides gives points it can reckon from the
 // host's confirmed values: while the host races (outside a race slot 10
-// brings the host's totals), and not in a series with qualifying rounds,
-// whose rounds give none and whose turn only the host keeps.
+// brings the host's totals), and not in a qualifying round, whose results
+// give none.
 bool ClientScoresRace(const NetSession& session);
-// A client: the scoring kind of the race its list names, from the race
-// settings (the host's own kind in a series without qualifying rounds).
-void TakeScoringFromSettings(NetSession& session);
+// A client: the scoring kind of the race its list names and whether its
+// results give points, from the race kind byte of the host's list.
+void TakeRaceKind(NetSession& session, u8 raceKind);
 
 // After a network race: the qualifying round toggles (staying on the
 // track it decided), otherwise the series moves to its next circuit.

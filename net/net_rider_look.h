@@ -1,6 +1,8 @@
 // A rider's appearance for a network race: which rider, its four ratings,
 // two colour schemes, eight livery slots and the bike's set-up word
-// (177 bytes on the wire).
+// (177 bytes on the wire). A livery slot's eight text bytes carry its kind
+// too: a slot that shows its text sends the text, any other kind sends
+// kKindMark and the kind in their place.
 #pragma once
 
 #include "core/types.h"
@@ -16,7 +18,12 @@ struct RiderLook {
         u8 scheme = 9;
         u8 rgb[4][3] = {};
     };
+    static constexpr u8 kLiveryKinds = 6;  // 0 empty, 1 text, 2..5 shapes
+    static constexpr u8 kTextKind = 1;
+    static constexpr u8 kKindMark = 0x01;  // never typed into a text
+
     struct Livery {
+        u8 kind = kTextKind;
         char text[9] = "Velkor";  // 8 bytes on the wire, kept terminated
         u8 rgb[3] = {255, 255, 255};
         u8 extra[7] = {'@', '@', 0, 0, 0, 0, 0};

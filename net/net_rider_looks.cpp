@@ -7,6 +7,8 @@
 #include "career/season_record.h"
 #include "net/net_race_rules.h"
 
+static_assert(RiderLook::kLiveryKinds == LiverySlot::kKinds, "a look carries every kind of livery slot");
+
 namespace net_rider_looks {
 
 // Identities of the pool's riders: negative, as every player's rider's,
@@ -60,8 +62,10 @@ RiderLook FromRider(const RosterRider* rider) {
     for (u32 s = 0; s < 8; ++s) {
         const LiverySlot& from = season->rider.livery[s];
         RiderLook::Livery& to = look.livery[s];
+        to.kind = from.kind < RiderLook::kLiveryKinds ? u8(from.kind) : 0;
         std::memset(to.text, 0, sizeof to.text);
-        std::memcpy(to.text, from.text, 8);
+        // Only a slot that shows its text sends it (see RiderLook).
+        if (to.kind == RiderLook::kTextKind) std::memcpy(to.text, from.text, 8);
         std::memcpy(to.rgb, from.colour, 3);
         std::memcpy(to.extra, from.pair, 2);
         std::memcpy(to.extra + 2, from.tail, 5);
@@ -78,6 +82,7 @@ void ToSeason(const RiderLook& look, Season& season, i32 identity) {
     for (u32 s = 0; s < 8; ++s) {
         const RiderLook::Livery& from = look.livery[s];
         LiverySlot& to = season.rider.livery[s];
+        to.kind = from.kind < RiderLook::kLiveryKinds ? from.kind : 0;
         std::memset(to.text, 0, sizeof to.text);
         std::memcpy(to.text, from.text, 8);
         std::memcpy(to.colour, from.rgb, 3);

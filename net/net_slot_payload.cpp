@@ -24,6 +24,7 @@ bool NetSlotPayload::Write(NetWriter& w) const {
     case 7:
         w.U32(raceNumber);
         w.U32(slot1Sequence);
+        w.U8(raceKind);
         for (u8 i = 0; i < count && i < 4; ++i) {
             w.U16(entrants[i].owner);
             w.U8(entrants[i].entrantByte);
@@ -74,6 +75,7 @@ bool NetSlotPayload::Read(NetReader& r, u8 k) {
     case 7:
         raceNumber = r.U32();
         slot1Sequence = r.U32();
+        raceKind = r.U8();
         while (!r.failed && !r.AtEnd()) {
             if (count == 4) return false;
             entrants[count].owner = r.U16();

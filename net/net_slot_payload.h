@@ -4,7 +4,9 @@
 //   2      the player list: per machine, u16 player id and u8 state byte
 //   3, 10  {u16 rider id, u32 value} pairs (rider values; points totals)
 //   4-7    entrant-list part k - 4: u32 race number, u32 slot-1 sequence,
-//          then up to four {u16 owner rider id, u8 entrant byte, RiderLook}
+//          u8 race kind (bits 0-1 the race's scoring kind, bit 7 set when
+//          its results give no points: a qualifying round), then up to four
+//          {u16 owner rider id, u8 entrant byte, RiderLook}
 //   8      u32 race number, then a u16 sender rider id per rider record
 //   9      u32 race number, then a u32 confirmed progress per rider record
 #pragma once
@@ -17,6 +19,10 @@ struct NetSlotPayload {
     static constexpr int kMaxPlayers = 23;
     static constexpr int kMaxNumbers = kMaxPlayers * NetMsg::kMaxRiders;
     static constexpr u8 kComputerRider = 0x80;  // entrant byte: bit 7, colour in bits 0-6
+    static constexpr u8 kNoPoints = 0x80;       // race kind: bit 7, scoring kind in bits 0-1
+    // An entrant-list part's message: head, sequence, race number, slot-1
+    // sequence and race kind.
+    static constexpr u32 kEntrantHead = 14;
 
     struct PlayerEntry {
         u16 id = 0;
@@ -39,6 +45,7 @@ struct NetSlotPayload {
     RiderNumber numbers[kMaxNumbers];         // slots 3 and 10
     u32 raceNumber = 0;                       // slots 4-9
     u32 slot1Sequence = 0;                    // slots 4-7
+    u8 raceKind = 0;                          // slots 4-7
     Entrant entrants[4];                      // slots 4-7
     u32 perRecord[NetMsg::kMaxRiderRecords] = {};  // slot 8 (u16 each) and slot 9
 

@@ -35,6 +35,7 @@ void FillPayload(const NetSession& s, u8 k, NetSlotPayload& payload) {
     case 6:
     case 7:
         payload.slot1Sequence = s.raceSlot1Sequence;
+        payload.raceKind = u8((s.scoringKind & 3) | (s.resultsPending ? NetSlotPayload::kNoPoints : 0));
         for (int r = 4 * (k - 4); r < 4 * (k - 4) + 4 && r < s.riderRecordCount; ++r) {
             const NetRiderRecord& record = s.records[r];
             NetSlotPayload::Entrant& e = payload.entrants[payload.count++];

@@ -51,7 +51,9 @@ machine, every human finished, no computer rider without a sender once all
 had one, remote bikes' logged places against their senders' at the same
 frame (median under 1 m, at most one in four more than 3 m off); after the
 second race every machine shows the host's points totals, each the sum of
-both races' points. --pictures puts the last client on the GL backend: it
+both races' points. The first client signs on with a saved profile that
+rides a created rider: every machine races it with the same number,
+initials, livery slot kinds and bike set-up. --pictures puts the last client on the GL backend: it
 grabs the waiting screen, the grid and a chase view, is checked, and is
 stopped (software GL cannot keep up); the others race on without it.
 
@@ -300,6 +302,51 @@ def race_settings(path):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(record_fixture.save_file(kind, payload))
+
+
+# One client signs on with a saved profile whose chosen rider is a created
+# one (season slot 0's own rider): its number, initials, livery kinds and
+# the profile's bike set-up must reach every machine alike.
+CREATED_NAME = "Nia"
+CREATED_NUMBER = 42
+CREATED_INITIALS = "NIA"
+CREATED_KINDS = (1, 2, 3, 0, 4, 5, 0, 1)
+CREATED_SETUP = 0x6372  # tyres 2, gearing 0, suspension 7 and 3, wheelbase 6
+CREATED_SIGN_ON = SIGN_ON.replace("press pad0 up\nwait 12\n", "")
+
+
+def created_rider_profile(path):
+    """A profile named CREATED_NAME riding its own created rider."""
+    sys.path.insert(0, os.path.join(ROOT, "tests", "career"))
+    import record_fixture
+    kind, payload = record_fixture.profile(5)
+    rec = record_fixture.Record(len(payload))
+    rec.b = bytearray(payload)
+    rec.text(0, 120, CREATED_NAME)
+    season = 812
+    identity = -2
+    rec.u32(season, 0)  # in use
+    rec.i32(season + 28, CREATED_NUMBER)
+    rider = season + 72
+    rec.text(rider, 120, CREATED_NAME + " Created")
+    rec.u32(rider + 240, 3)
+    for k, colour in enumerate((0xD02020, 0x2040C0, 0xFFFFFF)):
+        rec.u32(rider + 244 + 4 * k, colour)
+    rec.text(rider + 256, 4, CREATED_INITIALS)
+    rec.u32(rider + 260, 5)
+    for k, colour in enumerate((0x20A040, 0xFFFFFF, 0x101010)):
+        rec.u32(rider + 264 + 4 * k, colour)
+    rec.text(rider + 276, 4, "%02d" % CREATED_NUMBER)
+    for slot, livery_kind in enumerate(CREATED_KINDS):
+        rec.u32(rider + 280 + 24 * slot, livery_kind)
+    rec.i32(season + 544, identity)
+    rec.i32(796, identity)  # the season list's identity counter
+    rec.i32(144492, 0)  # the current season
+    rec.i32(144496, identity)  # the chosen rider
+    rec.u16(144588 + 120, CREATED_SETUP)  # set-up 0, the one a profile loads
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(record_fixture.save_file(kind, rec.b))
 
 
 def read_png(path):
@@ -624,6 +671,36 @@ def check_totals(run, machines):
         flush=True)
 
 
+CREATED_LINE = re.compile(r"^NetRace: race (\d+) record (\d+) rides a created rider, number (\d+), "
+                          r"initials \"([^\"]*)\", .* livery kinds (\d+), set-up ([0-9a-f]+)$")
+
+
+def check_created_rider(run, machines, number):
+    """The client that signed on with a created rider: every machine races
+    one record as that rider, with its number, initials, livery kinds and
+    bike set-up, and names its rider as the profile does."""
+    want = (CREATED_NUMBER, CREATED_INITIALS, "".join(str(k) for k in CREATED_KINDS), "%04x" % CREATED_SETUP)
+    seen = {}
+    for m in machines:
+        rows = []
+        for line in m.lines:
+            found = CREATED_LINE.match(line)
+            if found and int(found.group(1)) == number:
+                rows.append((int(found.group(2)),) + (int(found.group(3)), found.group(4), found.group(5),
+                                                      found.group(6)))
+        seen[m.name] = rows
+        if [r[1:] for r in rows] != [want]:
+            run.failures.append("%s: race %d's created riders %s, want one %s" % (m.name, number, rows, want))
+    records = {rows[0][0] for rows in seen.values() if rows}
+    if len(records) > 1:
+        run.failures.append("race %d: the created rider is record %s on different machines" % (number, sorted(records)))
+    # The host announces each rider that joins by its name.
+    if not any(CREATED_NAME + " has joined" in line for line in machines[0].lines):
+        run.failures.append("%s: no line names %s joining" % (machines[0].name, CREATED_NAME))
+    print("  race %d's created rider: record %s, number %d, initials %s, livery kinds %s, set-up %s on %d machines"
+          % ((number, sorted(records)) + want + (len(machines),)), flush=True)
+
+
 GRID_LINE = re.compile(r"^NetRace: race (\d+) grid bike (\d+) at (\S+) (\S+) (\S+)")
 
 
@@ -759,9 +836,12 @@ def race(args):
             script = SIGN_ON + CONNECT_RIDER + RACE_GRABS
         else:
             env["VELKOR_GFX"] = "null"
+        folder = os.path.join(base, name)
+        if i == 1 and not (args.pictures and i == count - 1):
+            script = script.replace(SIGN_ON, CREATED_SIGN_ON, 1)
+            created_rider_profile(os.path.join(folder, "save", "Player " + CREATED_NAME, "profile"))
         if i > 0:
             env["VELKOR_NET_FAULTS"] = "loss=0.1,dup=0.05,delay=0-4,seed=%d" % (7 + i)
-        folder = os.path.join(base, name)
         race_settings(os.path.join(folder, "save", "settings"))
         machines.append(Machine(name, folder, arguments, env, script))
     host = machines[0]
@@ -838,6 +918,8 @@ def race(args):
         for number in range(1, args.races + 1):
             check_race(run, racers, number, stopped, args.median_limit)
             check_grid(run, machines if number == 1 else racers, number)
+            if len(racers) > 1:
+                check_created_rider(run, racers, number)
         if args.races >= 2:
             check_totals(run, racers)
         if args.pictures:

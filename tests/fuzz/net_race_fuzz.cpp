@@ -113,6 +113,10 @@ std::string FuzzOne(const u8* data, size_t size) {
         s.entrantPartLength[1] = length;
         NetRaceRules::RebuildFromList(s);
         if (s.riderRecordCount > NetMsg::kMaxRiderRecords) return "more than 16 records";
+        for (i32 r = 0; r < s.riderRecordCount; ++r)
+            for (const RiderLook::Livery& l : s.records[r].look.livery)
+                if (l.kind >= RiderLook::kLiveryKinds || l.text[8] != 0) return "a livery slot out of range";
+        if (s.scoringKind < 0 || s.scoringKind > 3) return "a scoring kind out of range";
         return "";
     }
     NetProgress progress;
@@ -144,7 +148,17 @@ std::vector<std::pair<std::string, std::vector<u8>>> Seeds() {
     add("state_empty", 0, {});
     add("list_part", 1, Part(1, 4));
     add("list_part_too_many", 1, Part(1, 4) /* count rewritten below */);
-    seeds.back().second[1 + 5 + 8] = 9;
+    seeds.back().second[1 + NetSlotPayload::kEntrantHead] = 9;
+    add("list_part_qualifying_round", 1, Part(1, 3));
+    seeds.back().second[1 + NetSlotPayload::kEntrantHead - 1] = NetSlotPayload::kNoPoints | 3;
+    // Livery slots 0 and 1 of the first entrant's look: a kind past the
+    // last, and a shape.
+    add("list_part_livery_kinds", 1, Part(1, 2));
+    const size_t slots = 1 + NetSlotPayload::kEntrantHead + 3 + 1 + 4 + 2 * 13;
+    seeds.back().second[slots] = RiderLook::kKindMark;
+    seeds.back().second[slots + 1] = 200;
+    seeds.back().second[slots + 18] = RiderLook::kKindMark;
+    seeds.back().second[slots + 19] = 4;
     add("list_short", 1, {5, 0, 0, 0});
     add("progress_own_and_other", 2, {0x00, u8(2 * 20 + 1), 0x55, u8(2 * 20 + 0), 0x66, u8(2 * 20 + 3), 0x77});
     add("progress_other_race", 2, {0x00, u8(1 * 20 + 1), 0x55});
@@ -159,7 +173,7 @@ TEST(NetRaceFuzz, CorpusKeepsTheRecordsSound) {
         EXPECT_EQ(FuzzOne(bytes.data(), bytes.size()), "") << name;
         ++files;
     }
-    EXPECT_GE(files, 8);
+    EXPECT_GE(files, 10);
     Game::flags = saved;
 }
 

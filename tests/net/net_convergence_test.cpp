@@ -35,7 +35,7 @@ u32 NetIpOf(int machine) { return Ipv4(10, 0, 0, u8(1 + machine)); }
 void NetTakeEntrantList(NetSession& c) {
     NetSlotPayload parts[4];
     for (int i = 0; i < 4; ++i) {
-        if (c.entrantPartLength[i] < 13) return;
+        if (c.entrantPartLength[i] < NetSlotPayload::kEntrantHead) return;
         NetReader r(c.entrantParts[i] + 5, c.entrantPartLength[i] - 5);
         if (!parts[i].Read(r, u8(4 + i))) return;
         if (parts[i].raceNumber != parts[0].raceNumber) return;

@@ -391,18 +391,34 @@ TEST(NetDelivery, ClientReckonsTheRacesPointsFromTheConfirmedValues) {
         EXPECT_EQ(c.FindRider(4)->points, second);
     }
 
-    // A series with qualifying rounds: only the host knows whose turn it is,
-    // so the client waits for its totals.
+    // A series with qualifying rounds: the host's list says which race is a
+    // qualifying round (its results give no points, the totals stay) and
+    // which one it decided (ranked as any race).
     c.host->state = 5;
     c.raceSettings[NetRaceSettings::kGrid] = 1;
-    NetSlotPayload confirmed;
-    confirmed.slot = 9;
-    confirmed.raceNumber = 1;
-    confirmed.count = 3;
-    for (i32 r = 0; r < 3; ++r) confirmed.perRecord[r] = u32(4000 - 100 * r);
-    ASSERT_TRUE(NetApplySlot(c, 9, ++sequence, confirmed));
-    EXPECT_EQ(c.FindRider(8)->points, first);
-    EXPECT_EQ(c.FindRider(4)->points, second);
+    struct Round {
+        const char* what;
+        u8 raceKind;
+        i32 confirmed[3];
+        i32 local, host;
+    };
+    const Round rounds[] = {
+        {"qualifying round", u8(NetSlotPayload::kNoPoints | NetScoring::kQualify), {4000, 3900, 3800}, first, second},
+        {"the race it decided", NetScoring::kChampionship, {4000, 3900, 3800}, first + third, second + second},
+    };
+    for (const Round& round : rounds) {
+        NetRaceRules::TakeRaceKind(c, round.raceKind);
+        for (i32 r = 0; r < 3; ++r) c.records[r].points = 0, c.records[r].final = 0, c.records[r].confirmed = -1;
+        NetSlotPayload confirmed;
+        confirmed.slot = 9;
+        confirmed.raceNumber = 1;
+        confirmed.count = 3;
+        for (i32 r = 0; r < 3; ++r) confirmed.perRecord[r] = u32(round.confirmed[r]);
+        ASSERT_TRUE(NetApplySlot(c, 9, ++sequence, confirmed));
+        EXPECT_EQ(c.scoringKind, round.raceKind & 3) << round.what;
+        EXPECT_EQ(c.FindRider(8)->points, round.local) << round.what;
+        EXPECT_EQ(c.FindRider(4)->points, round.host) << round.what;
+    }
 }
 
 TEST(NetDelivery, HostPacesSlotsStatusAndPeerInformation) {

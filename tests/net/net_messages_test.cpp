@@ -230,6 +230,7 @@ TEST(NetMessages, SlotPayloadsComeBack) {
         p.slot = k;
         p.raceNumber = 3;
         p.slot1Sequence = 17;
+        p.raceKind = NetSlotPayload::kNoPoints | 3;
         p.raceSettings[135] = 0x5A;
         p.count = k == 1 || k == 0 ? 0 : (k >= 4 && k <= 7 ? 4 : 16);
         for (int i = 0; i < 16; ++i) {
@@ -247,6 +248,7 @@ TEST(NetMessages, SlotPayloadsComeBack) {
         NetSlotPayload back;
         ASSERT_TRUE(back.Read(r, k)) << int(k);
         EXPECT_EQ(back.count, p.count) << int(k);
+        if (k >= 4 && k <= 7) EXPECT_EQ(back.raceKind, p.raceKind) << int(k);
         u8 again[768];
         NetWriter w2(again, sizeof again);
         back.Write(w2);
@@ -335,7 +337,7 @@ TEST(NetMessages, MalformedMessagesAreRefused) {
         {"slot 2 entry cut", [](NetReader& r) { NetSlotPayload p; return p.Read(r, 2); }, fields({8, 0, 2, 12, 0})},
         {"slot 2 of 24 machines", [](NetReader& r) { NetSlotPayload p; return p.Read(r, 2); }, Bytes(24 * 3, 0)},
         {"slot 4 of five entrants", [](NetReader& r) { NetSlotPayload p; return p.Read(r, 4); },
-         Bytes(8 + 5 * 180, 0)},
+         Bytes(9 + 5 * 180, 0)},
         {"slot 8 of 17 records", [](NetReader& r) { NetSlotPayload p; return p.Read(r, 8); }, Bytes(4 + 34, 0)},
         {"slot 9 value cut", [](NetReader& r) { NetSlotPayload p; return p.Read(r, 9); }, Bytes(4 + 6, 0)},
         {"slot 10 pair cut", [](NetReader& r) { NetSlotPayload p; return p.Read(r, 10); }, Bytes(7, 0)},

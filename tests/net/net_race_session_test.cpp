@@ -157,4 +157,48 @@ TEST_F(NetRaceSessionTest, AClientsProgressBecomesTheHostsConfirmedValue) {
     EXPECT_EQ(own->points, 25) << "slot 10 carries the totals to the client";
 }
 
+// A series with qualifying rounds: the host's list tells the client which
+// race is a qualifying round (scored as one, no points) and which the race
+// it decided, so both machines hold the same totals after each.
+TEST_F(NetRaceSessionTest, AQualifyingSeriesGivesTheClientTheHostsScoringAndTotals) {
+    Station host(network, kHostIp), a(network, Ipv4(10, 2, 0, 2));
+    host.session->Host(nullptr);
+    ASSERT_TRUE(Join(host, a));
+    host.S().raceSettings[NetRaceSettings::kGrid] = 1;
+    host.S().raceSettings[NetRaceSettings::kRaceCount] = 2;
+    host.S().raceSettings[NetRaceSettings::kComputers] = 1;
+    Run({&host, &a}, 60);
+    struct Race {
+        const char* what;
+        i32 scoring;
+        u8 pending;
+        i32 total;  // the client's rider's total after it
+    };
+    const Race races[] = {{"qualifying round", NetScoring::kQualify, 1, 0},
+                          {"the race it decided", NetScoring::kChampionship, 0, 25},
+                          {"the next qualifying round", NetScoring::kQualify, 1, 25}};
+    u32 number = 0;
+    for (const Race& race : races) {
+        NetRaceRules::StartOnHost(host.S(), GameSettings::maxBikes.Get(), nullptr);
+        ++number;
+        Run({&host, &a}, 300);
+        ASSERT_EQ(a.S().raceNumber, number) << race.what;
+        EXPECT_EQ(host.S().riderRecordCount, 2) << "no computer riders in a qualifying series";
+        EXPECT_EQ(a.S().scoringKind, race.scoring) << race.what;
+        EXPECT_EQ(a.S().resultsPending, race.pending) << race.what;
+        EXPECT_EQ(a.S().scoringKind, host.S().scoringKind) << race.what;
+        i32 mine = -1;
+        for (i32 r = 0; r < a.S().riderRecordCount; ++r)
+            if (a.S().records[r].owner == a.S().local->id) mine = r;
+        ASSERT_GE(mine, 0);
+        a.S().records[mine].progress = 4000 + i32(number);  // the client's rider wins each
+        NetRaceRules::ApplyProgress(host.S(), 1 - mine, 5000, true);
+        Run({&host, &a}, 300);
+        const u16 owner = a.S().records[mine].owner;
+        EXPECT_EQ(host.S().FindRider(owner)->points, race.total) << race.what;
+        EXPECT_EQ(a.S().FindRider(owner)->points, race.total) << race.what;
+        NetRaceRules::NextRace(host.S());
+    }
+}
+
 }  // namespace net_race_session_test

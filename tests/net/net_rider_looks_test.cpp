@@ -8,6 +8,7 @@
 
 #include "career/roster.h"
 #include "career/season_record.h"
+#include "net/net_bytes.h"
 #include "net/net_rider_looks.h"
 
 namespace net_rider_looks_test {
@@ -21,6 +22,8 @@ Season CreatedSeason(const char* numberCode) {
     std::strncpy(season.rider.number.code, numberCode, sizeof season.rider.number.code - 1);
     for (u32 s = 0; s < 8; ++s) {
         LiverySlot& slot = season.rider.livery[s];
+        slot.kind = s % RiderLook::kLiveryKinds;  // every kind, text in slots 1 and 7
+        if (s == 7) slot.kind = RiderLook::kTextKind;
         std::snprintf(slot.text, sizeof slot.text, "Team %u", s);
         slot.colour[0] = u8(10 * s);
         slot.colour[1] = u8(20 * s);
@@ -41,8 +44,17 @@ TEST(NetRiderLooks, ACreatedRiderArrivesWithItsKeysLiveryRatingsAndNumber) {
         Season season = CreatedSeason(c.code);
         PlayerRider own;
         own.Bind(&season);
-        const RiderLook look = NetRiderLooks::FromRider(&own);
-        EXPECT_EQ(look.rider, RiderLook::kOwnRider);
+        const RiderLook sent = NetRiderLooks::FromRider(&own);
+        EXPECT_EQ(sent.rider, RiderLook::kOwnRider);
+        // Through the wire, as every machine receives it.
+        u8 bytes[RiderLook::kWireSize];
+        NetWriter w(bytes, sizeof bytes);
+        ASSERT_TRUE(sent.Write(w));
+        ASSERT_EQ(w.used, RiderLook::kWireSize);
+        NetReader r(bytes, w.used);
+        RiderLook look;
+        ASSERT_TRUE(look.Read(r));
+        EXPECT_TRUE(look == sent) << c.code;
         Season arrived;
         NetRiderLooks::ToSeason(look, arrived, -77);
         EXPECT_EQ(arrived.rider.initials, season.rider.initials) << c.code;
@@ -50,6 +62,8 @@ TEST(NetRiderLooks, ACreatedRiderArrivesWithItsKeysLiveryRatingsAndNumber) {
         for (u32 s = 0; s < 8; ++s) {
             LiverySlot want = season.rider.livery[s];
             want.colour[3] = 255;
+            // A slot that does not show its text sends none.
+            if (want.kind != RiderLook::kTextKind) std::memset(want.text, 0, sizeof want.text);
             EXPECT_EQ(arrived.rider.livery[s], want) << c.code << " slot " << s;
         }
         EXPECT_STREQ(arrived.rider.name, "");
@@ -61,6 +75,62 @@ TEST(NetRiderLooks, ACreatedRiderArrivesWithItsKeysLiveryRatingsAndNumber) {
             EXPECT_EQ(arrived.stats.level[i], 40 + i);
         }
     }
+}
+
+// A slot's kind travels in its text bytes: a text that begins with the
+// kind's mark is sent with '?' in its place, a kind past the last arrives
+// as an empty slot, and the bike's set-up word comes through as it went.
+TEST(NetRiderLooks, LiveryKindsAndTheSetUpWordTravelInTheLook) {
+    struct Case {
+        const char* what;
+        u8 kind;
+        const char* text;
+        u8 wire[2];  // the slot's first two text bytes on the wire
+        u8 kindBack;
+        const char* textBack;
+    };
+    const Case cases[] = {
+        {"empty", 0, "Velkor", {1, 0}, 0, ""},
+        {"text", 1, "Velkor", {'V', 'e'}, 1, "Velkor"},
+        {"eight characters", 1, "ABCDEFGH", {'A', 'B'}, 1, "ABCDEFGH"},
+        {"empty text", 1, "", {0, 0}, 1, ""},
+        {"text with the mark", 1, "\x01" "3", {'?', '3'}, 1, "?3"},
+        {"stripe", 2, "Velkor", {1, 2}, 2, ""},
+        {"star", 5, "", {1, 5}, 5, ""},
+        {"no such kind", 9, "x", {1, 0}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        RiderLook look;
+        look.rider = RiderLook::kOwnRider;
+        look.setupWord = 0xA93B;
+        look.livery[3].kind = c.kind;
+        std::snprintf(look.livery[3].text, sizeof look.livery[3].text, "%s", c.text);
+        u8 bytes[RiderLook::kWireSize];
+        NetWriter w(bytes, sizeof bytes);
+        ASSERT_TRUE(look.Write(w));
+        const u32 at = 1 + 4 + 2 * 13 + 3 * 18;
+        EXPECT_EQ(bytes[at], c.wire[0]) << c.what;
+        EXPECT_EQ(bytes[at + 1], c.wire[1]) << c.what;
+        EXPECT_EQ(bytes[RiderLook::kWireSize - 2], 0x3B) << "the set-up word, low byte first";
+        NetReader r(bytes, w.used);
+        RiderLook back;
+        ASSERT_TRUE(back.Read(r));
+        EXPECT_EQ(back.livery[3].kind, c.kindBack) << c.what;
+        EXPECT_STREQ(back.livery[3].text, c.textBack) << c.what;
+        EXPECT_EQ(back.livery[2].kind, RiderLook::kTextKind) << "a default slot";
+        EXPECT_STREQ(back.livery[2].text, "Velkor");
+        EXPECT_EQ(back.setupWord, 0xA93B);
+    }
+    // A kind byte past the last from the wire makes an empty slot.
+    RiderLook look;
+    u8 bytes[RiderLook::kWireSize];
+    NetWriter w(bytes, sizeof bytes);
+    ASSERT_TRUE(look.Write(w));
+    bytes[1 + 4 + 2 * 13] = RiderLook::kKindMark;
+    bytes[1 + 4 + 2 * 13 + 1] = 200;
+    NetReader r(bytes, w.used);
+    ASSERT_TRUE(look.Read(r));
+    EXPECT_EQ(look.livery[0].kind, 0);
 }
 
 TEST(NetRiderLooks, AKeysTextFromTheWireIsCutAndTerminated) {
