@@ -311,7 +311,7 @@ CREATED_NAME = "Nia"
 CREATED_NUMBER = 42
 CREATED_INITIALS = "NIA"
 CREATED_KINDS = (1, 2, 3, 0, 4, 5, 0, 1)
-CREATED_SETUP = 0x6372  # tyres 2, gearing 0, suspension 7 and 3, wheelbase 6
+CREATED_SETUP = 0x5464  # the default tyres, gearing and wheelbase; suspension 6 and 4
 CREATED_SIGN_ON = SIGN_ON.replace("press pad0 up\nwait 12\n", "")
 
 
@@ -327,6 +327,9 @@ def created_rider_profile(path):
     identity = -2
     rec.u32(season, 0)  # in use
     rec.i32(season + 28, CREATED_NUMBER)
+    for pair in range(4):  # ratings and levels as a roster rider's
+        rec.i32(season + 40 + 8 * pair, 50)
+        rec.i32(season + 44 + 8 * pair, 50)
     rider = season + 72
     rec.text(rider, 120, CREATED_NAME + " Created")
     rec.u32(rider + 240, 3)
@@ -893,11 +896,18 @@ def race(args):
             for m in racers:
                 need(m, r"Script: .*grab results2", "reached race 2's results", 150)
         # The clients take the host's last confirmed values, senders and
-        # points totals.
+        # points totals, once the host holds every human's result final (the
+        # last rider may finish after the others have grabbed their results).
+        need(host, r"^NetRace: race %d: every human rider's result is final" % args.races,
+             "held every human's result final", 60)
         def settled():
             run.poll()
             last = args.races
-            want = {r: (v["sender"], v["confirmed"], v["total"]) for r, v in race_records(host, last)[0].items()}
+            records = race_records(host, last)[0]
+            # The host's log holds the line of every human's final value.
+            if any(not v["computer"] and not v["final"] for v in records.values()):
+                return False
+            want = {r: (v["sender"], v["confirmed"], v["total"]) for r, v in records.items()}
             return all({r: (v["sender"], v["confirmed"], v["total"]) for r, v in race_records(m, last)[0].items()}
                        == want for m in clients)
         until = time.time() + 10
