@@ -107,7 +107,8 @@ void LogRider(const NetSession& s, i32 r, const RosterRider& rider) {
     if (!season) return;
     const RiderKey& number = season->rider.number;
     char kinds[SeasonLayout::kLiverySlots + 1] = {};
-    for (u32 k = 0; k < SeasonLayout::kLiverySlots; ++k) kinds[k] = char('0' + std::min(season->rider.livery[k].kind, 9u));
+    for (u32 k = 0; k < SeasonLayout::kLiverySlots; ++k)
+        kinds[k] = char('0' + std::min(season->rider.livery[k].kind, 9u));
     Log::Printf("NetRace: race %d record %d rides a created rider, number %d, initials \"%s\", "
                 "number key style %u colours %06x %06x %06x, livery kinds %s, set-up %04x\n",
                 i32(s.raceNumber), r, rider.RaceNumber(), season->rider.initials.code, number.style,

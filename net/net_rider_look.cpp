@@ -61,8 +61,8 @@ bool RiderLook::operator==(const RiderLook& o) const {
         if (schemes[i].scheme != o.schemes[i].scheme || std::memcmp(schemes[i].rgb, o.schemes[i].rgb, 12) != 0)
             return false;
     for (int i = 0; i < 8; ++i)
-        if (livery[i].kind != o.livery[i].kind || std::strcmp(livery[i].text, o.livery[i].text) != 0 || std::memcmp(livery[i].rgb, o.livery[i].rgb, 3) != 0 ||
-            std::memcmp(livery[i].extra, o.livery[i].extra, 7) != 0)
+        if (livery[i].kind != o.livery[i].kind || std::strcmp(livery[i].text, o.livery[i].text) != 0 ||
+            std::memcmp(livery[i].rgb, o.livery[i].rgb, 3) != 0 || std::memcmp(livery[i].extra, o.livery[i].extra, 7) != 0)
             return false;
     return true;
 }
