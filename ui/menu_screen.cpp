@@ -24,6 +24,7 @@ constexpr f32 kListTop = 0.13f;
 constexpr f32 kListMinimumWidth = 0.45f;
 constexpr f32 kTitleBoxWidth = 0.55f;
 constexpr f32 kTitleBoxHeight = 0.06f;
+constexpr f32 kBelowBarGap = 0.012f;
 
 }  // namespace
 
@@ -72,6 +73,7 @@ UiMenuDrawer MenuScreen::Drawer(const ScreenParams& params) {
     const bool window = count > 2 * kWindowHalf + 1;
     f32 top = UiSafeArea::Top() + kListTop;
     if (window) top += g_scrollingY.Get();
+    if (belowTopBar && !window) top = std::fmax(top, UiBars::topBarYBottom.Get() + kBelowBarGap);
     const u32 flags = window ? (UiMenuDrawer::kScrolling | UiMenuDrawer::kArrows) : 0;
     return UiMenuDrawer(items, params.Int(kSelection), params.Float(kScroll),
                         Vec2{UiSafeArea::Left(false) + kListLeft, top}, range, {}, width, spacing, sizes, flags);
