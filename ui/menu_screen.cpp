@@ -73,10 +73,15 @@ UiMenuDrawer MenuScreen::Drawer(const ScreenParams& params) {
     const bool window = count > 2 * kWindowHalf + 1;
     f32 top = UiSafeArea::Top() + kListTop;
     if (window) top += g_scrollingY.Get();
-    if (belowTopBar && !window) top = std::fmax(top, UiBars::topBarYBottom.Get() + kBelowBarGap);
     const u32 flags = window ? (UiMenuDrawer::kScrolling | UiMenuDrawer::kArrows) : 0;
-    return UiMenuDrawer(items, params.Int(kSelection), params.Float(kScroll),
+    UiMenuDrawer drawer(items, params.Int(kSelection), params.Float(kScroll),
                         Vec2{UiSafeArea::Left(false) + kListLeft, top}, range, {}, width, spacing, sizes, flags);
+    if (belowTopBar && !window) {
+        // Below the strip as far as the bottom bar leaves room for the rows.
+        const f32 lowest = UiBars::bottomBarYTop.Get() - kBelowBarGap - drawer.Extent();
+        drawer.position.y = std::fmax(top, std::fmin(UiBars::topBarYBottom.Get() + kBelowBarGap, lowest));
+    }
+    return drawer;
 }
 
 void MenuScreen::DrawHighlight(const UiMenuDrawer& drawer, f32 transition) {
