@@ -31,6 +31,7 @@
 #include "ui/screen_stack.h"
 #include "ui/controller_alert.h"
 #include "ui/draw_2d.h"
+#include "ui/menu_screen.h"
 #include "ui/shapes.h"
 #include "graphics/render_flags.h"
 #include "ui/video_player.h"
@@ -116,7 +117,9 @@ void Update() {
 // The screens, then the frontend's fade: black over everything as the
 // fade level falls.
 void Render() {
+    MenuScreen::belowTopBar = true;
     ScreenStack::Render(nullptr);
+    MenuScreen::belowTopBar = false;
     FrontendBackground::DrawChatBox();
     if (Frontend::fadeLevel < 1.0f) {
         const f32 level = Frontend::fadeLevel > 0.0f ? Frontend::fadeLevel : 0.0f;

@@ -88,8 +88,10 @@ public:
             if (other) {
                 char gap[48];
                 GapText(viewer, *other, RaceClock::frame, gap, sizeof gap);
-                UiText::Draw(Vec2{x, y}, Vec2{x + w, y + line}, style, NameOf(*other),
-                             UiText::kMiddleLeft | UiText::kSingleLine);
+                // A long name narrows to the room the gap leaves it, a space apart.
+                const f32 room = w - UiText::Width(style, gap) - UiText::Width(style, " ");
+                UiText::DrawFitted(Vec2{x, y}, Vec2{x + room, y + line}, style, NameOf(*other), Vec2{0.0f, 0.0f},
+                                   Vec2{1.0f, 0.75f}, UiText::kMiddleLeft | UiText::kSingleLine);
                 UiText::Draw(Vec2{x, y}, Vec2{x + w, y + line}, style, gap, UiText::kMiddleRight | UiText::kSingleLine);
             }
             if (!timeTrial) y += line + g_verticalGap.Get();

@@ -98,6 +98,12 @@ i32 Type(Edit& edit, u32 code, u32* ip, u16* port) {
     return ScreenResult::kNotHandled;
 }
 
+i32 Press(Edit& edit, u32 event, u32* ip, u16* port) {
+    if (event & ScreenEvent::kBack) return Type(edit, kEscape, ip, port);
+    if (event & ScreenEvent::kConfirm) return Type(edit, kReturn, ip, port);
+    return ScreenResult::kNotHandled;
+}
+
 }  // namespace IpEntry
 
 IpEntryScreen* IpEntryScreen::instance = nullptr;
@@ -118,20 +124,30 @@ void IpEntryScreen::Enter(ScreenParams& params) {
     InputHistory::Reset();
 }
 
-i32 IpEntryScreen::Input(ScreenParams& params, u32) {
+i32 IpEntryScreen::Input(ScreenParams& params, u32 event) {
     ++frames;
     u32* ip = params.Pointer<u32>(kAddress);
     u16* port = params.Pointer<u16>(kPort);
     u32 scratchIp = 0;
+    const auto finish = [&](i32 result) {
+        Log::Printf("IpEntry: %s \"%s\"\n", result == 0 ? "accepted" : "cancelled", edit.text);
+        ScreenStack::CloseClass(this);
+        return result;
+    };
+    bool entered = false;
     for (u32 code = InputHistory::Pop(); code != 0; code = InputHistory::Pop()) {
         const i32 result = IpEntry::Type(edit, code, ip ? ip : &scratchIp, port);
-        if (result == ScreenResult::kBack || result == 0) {
-            Log::Printf("IpEntry: %s \"%s\"\n", result == 0 ? "accepted" : "cancelled", edit.text);
-            ScreenStack::CloseClass(this);
-            return result;
+        if (result == ScreenResult::kBack || result == 0) return finish(result);
+        if (code == 10) {
+            Log::Printf("IpEntry: \"%s\" is no address to join\n", edit.text);
+            entered = true;
         }
-        if (code == 10) Log::Printf("IpEntry: \"%s\" is no address to join\n", edit.text);
     }
+    // A key that typed Enter or Escape has had its say already.
+    if (entered) return ScreenResult::kNotHandled;
+    const i32 result = IpEntry::Press(edit, event, ip ? ip : &scratchIp, port);
+    if (result == ScreenResult::kBack || result == 0) return finish(result);
+    if (event & ScreenEvent::kConfirm) Log::Printf("IpEntry: \"%s\" is no address to join\n", edit.text);
     return ScreenResult::kNotHandled;
 }
 

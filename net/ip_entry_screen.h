@@ -32,6 +32,9 @@ void Open(Edit& edit, u32 ip, const u16* port);
 // "." and (with a port) ":" are appended; 8 deletes the last character.
 // Anything else changes nothing (-1).
 i32 Type(Edit& edit, u32 code, u32* ip, u16* port);
+// The pad's buttons that the prompts show: back cancels as Escape does,
+// confirm accepts as Enter does; anything else changes nothing (-1).
+i32 Press(Edit& edit, u32 event, u32* ip, u16* port);
 // The address and port a text gives; false (nothing set) when it gives none.
 bool Accept(const char* text, u32* ip, u16* port);
 

@@ -24,6 +24,7 @@ constexpr f32 kListTop = 0.13f;
 constexpr f32 kListMinimumWidth = 0.45f;
 constexpr f32 kTitleBoxWidth = 0.55f;
 constexpr f32 kTitleBoxHeight = 0.06f;
+constexpr f32 kBelowBarGap = 0.012f;
 
 }  // namespace
 
@@ -73,8 +74,14 @@ UiMenuDrawer MenuScreen::Drawer(const ScreenParams& params) {
     f32 top = UiSafeArea::Top() + kListTop;
     if (window) top += g_scrollingY.Get();
     const u32 flags = window ? (UiMenuDrawer::kScrolling | UiMenuDrawer::kArrows) : 0;
-    return UiMenuDrawer(items, params.Int(kSelection), params.Float(kScroll),
+    UiMenuDrawer drawer(items, params.Int(kSelection), params.Float(kScroll),
                         Vec2{UiSafeArea::Left(false) + kListLeft, top}, range, {}, width, spacing, sizes, flags);
+    if (belowTopBar && !window) {
+        // Below the strip as far as the bottom bar leaves room for the rows.
+        const f32 lowest = UiBars::bottomBarYTop.Get() - kBelowBarGap - drawer.Extent();
+        drawer.position.y = std::fmax(top, std::fmin(UiBars::topBarYBottom.Get() + kBelowBarGap, lowest));
+    }
+    return drawer;
 }
 
 void MenuScreen::DrawHighlight(const UiMenuDrawer& drawer, f32 transition) {

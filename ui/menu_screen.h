@@ -33,6 +33,9 @@ public:
 
     // The list as the page lays it out.
     static UiMenuDrawer Drawer(const ScreenParams& params);
+    // Set while a page with the top bar's light strip draws its screens: a
+    // short list then starts below the strip, which would hide its first row.
+    static inline bool belowTopBar = false;
     // The selection bar, while the page is not closing.
     static void DrawHighlight(const UiMenuDrawer& drawer, f32 transition);
 };

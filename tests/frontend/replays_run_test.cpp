@@ -159,10 +159,10 @@ TEST(ReplaysRun, TheSavedReplayListPagesDeletesAndPlays) {
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_replay_back.png", &back));
     // The list's rows: names in light text down to the eighth row on page
     // 1; page 2's three rows leave the lower rows' place to the background.
-    const f32 rows1 = Light(p1, 0.09f, 0.30f, 0.2f, 0.44f), rows2 = Light(p2, 0.09f, 0.30f, 0.2f, 0.44f);
+    const f32 rows1 = Light(p1, 0.09f, 0.35f, 0.2f, 0.48f), rows2 = Light(p2, 0.09f, 0.35f, 0.2f, 0.48f);
     EXPECT_GT(rows1, 0.03f) << "page 1's lower rows hold names";
     EXPECT_LT(rows2, 0.005f) << "page 2 has three rows";
-    EXPECT_GT(Light(p2, 0.09f, 0.17f, 0.2f, 0.22f), 0.03f) << "page 2's rows";
+    EXPECT_GT(Light(p2, 0.09f, 0.22f, 0.2f, 0.27f), 0.03f) << "page 2's rows";
     EXPECT_GT(Mean(p1, 0.0f, 0.0f, 1.0f, 0.75f), 10.0f) << "not a black frame";
     // The scanning pop-up: a black window with its line near the top.
     EXPECT_LT(Mean(scan, 0.1f, 0.105f, 0.9f, 0.13f), 60.0f);

@@ -228,6 +228,9 @@ TEST(SoundOptionsRun, TheOverwriteQuestionThenThePageDrivenByAScript) {
     ASSERT_FALSE(barAfter.empty());
     // Two rows of the list: the unselected row's height and gap twice.
     const int moved = int(barAfter.front()) - int(barBefore.front());
+    // The list starts below the top bar's light strip (down to 0.194), which
+    // hid the first row whenever the selection was elsewhere.
+    EXPECT_GE(barBefore.front(), u32(0.194f / 0.75f * 480.0f));
     EXPECT_GT(moved, 30);
     EXPECT_LT(moved, 60);
     // Prompt glyphs on the bottom line (between 0.6595 and 0.68): the
@@ -237,9 +240,13 @@ TEST(SoundOptionsRun, TheOverwriteQuestionThenThePageDrivenByAScript) {
         EXPECT_LT(DarkShare(*p, 0.75f, 0.6595f, 0.966f, 0.68f, 40), 0.9f);
     }
     // The list shows the sample soundtrack's name in its first, selected
-    // row (white text from 0.155 to 0.185, x 0.1 to 0.38); below it nothing.
-    EXPECT_LT(DarkShare(list, 0.1f, 0.155f, 0.38f, 0.185f, 200), 0.9f);
-    EXPECT_GT(DarkShare(list, 0.1f, 0.2f, 0.38f, 0.3f, 200), 0.999f);
+    // row (white text from 0.206 to 0.236, x 0.1 to 0.38, below the top
+    // bar's light strip); below it nothing.
+    EXPECT_LT(DarkShare(list, 0.1f, 0.206f, 0.38f, 0.236f, 200), 0.9f);
+    EXPECT_GT(DarkShare(list, 0.1f, 0.25f, 0.38f, 0.35f, 200), 0.999f);
+    // With the selection two rows down, the first row still reads below the
+    // strip (0.164 to 0.194).
+    EXPECT_LT(DarkShare(after, 0.1f, 0.206f, 0.3f, 0.226f, 200), 0.97f);
 
     // The cues, each a few steps (the output's latency) after the press that
     // made it: blips for the moves, sweeps for confirm and back.

@@ -148,6 +148,28 @@ void ExpectHud(const PngPicture& p) {
     }
 }
 
+// The rider-gap row below the lap counter (0.2308 wide from the safe
+// area's left): the rider's name and the gap to them a space apart, a run
+// of unlit columns between two lit ones wider than a name's own spaces.
+i32 WidestGapInGapRow(const PngPicture& p) {
+    const u32 x0 = u32(0.034f * f32(p.width)), x1 = u32((0.034f + 0.2308f) * f32(p.width));
+    const u32 y0 = u32(0.078f / 0.75f * f32(p.height)), y1 = u32(0.106f / 0.75f * f32(p.height));
+    i32 widest = 0, run = 0;
+    bool seenLit = false;
+    for (u32 x = x0; x < x1; ++x) {
+        bool lit = false;
+        for (u32 y = y0; y < y1 && !lit; ++y) lit = Luma(p.At(x, y)) > 200.0f;
+        if (lit) {
+            if (seenLit) widest = std::max(widest, run);
+            seenLit = true;
+            run = 0;
+        } else {
+            ++run;
+        }
+    }
+    return widest;
+}
+
 TEST(WholeGameRun, FromTheLegalPageThroughARaceAndItsResultsToTheQuit) {
     TestSupport::GameProcess game;
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/whole_game.txt";
@@ -203,6 +225,8 @@ TEST(WholeGameRun, FromTheLegalPageThroughARaceAndItsResultsToTheQuit) {
         SCOPED_TRACE("mid-race");
         ExpectSkyOverRoad(race);
         ExpectHud(race);
+        // A long name narrows rather than run into the gap's figures.
+        EXPECT_GE(WidestGapInGapRow(race), 7) << "the name apart from the gap";
     }
     // The results: a row for each rider who finished, its place in a red box and its time
     // in a dark one, both with light text.

@@ -59,4 +59,30 @@ TEST(IpEntry, TypedKeysGiveTheTextAddressPortAndResult) {
     }
 }
 
+TEST(IpEntry, ThePadsBackCancelsAndItsConfirmAcceptsAsThePromptsShow) {
+    const u32 opened = Ipv4(10, 0, 0, 7);
+    struct PadCase {
+        const char* name;
+        std::string keys;
+        u32 event;
+        i32 result;
+        u32 ip;
+    };
+    const PadCase cases[] = {
+        {"back", "9", 0x200, -2, opened},
+        {"confirm on an address", "1.2.3.4", 0x100, 0, Ipv4(1, 2, 3, 4)},
+        {"confirm on no address", "1.2.3", 0x100, -1, opened},
+        {"a move", "1.2.3.4", 0x40, -1, opened},
+    };
+    for (const PadCase& c : cases) {
+        u32 ip = opened;
+        u16 port = 41455;
+        IpEntry::Edit edit;
+        IpEntry::Open(edit, ip, &port);
+        for (char key : c.keys) IpEntry::Type(edit, u32(u8(key)), &ip, &port);
+        EXPECT_EQ(IpEntry::Press(edit, c.event, &ip, &port), c.result) << c.name;
+        EXPECT_EQ(ip, c.ip) << c.name;
+    }
+}
+
 }  // namespace
