@@ -46,6 +46,8 @@ const Scene kScenes[] = {
 // road, long before the wipe that puts a fallen bike back.
 constexpr f32 kSparksSpeed = 30.0f;
 constexpr i32 kSparksFallStep = 1;
+// Scene steps drawn: one in this many.
+constexpr i32 kDrawEvery = 3;
 // The cones scene's slant across the line (radians) and its run-up to the
 // cone it rides through.
 constexpr f32 kConesSlant = 0.35f;
@@ -207,8 +209,10 @@ bool RunScene(const Scene& scene, const std::string& picture, std::FILE* out, st
     for (i32 step = 1; step <= scene.steps && InRace(); ++step) {
         if (sparks && step == kSparksFallStep) ForcedFall::Knock(bike, ForcedFall::kLowside);
         if (!GameStep()) break;
-        // Every step is drawn: the emitters work for bikes in view.
-        Render::RenderFrame(true);
+        // The emitters work for bikes in view, as the last frame drawn saw
+        // them: every third step is drawn, as in a run in lockstep, and the
+        // last steps before the picture.
+        if ((step - 1) % kDrawEvery == 0 || step > scene.steps - kDrawEvery) Render::RenderFrame(true);
     }
     static const char* const kTypeNames[Particles::kTypeCount] = {"grass", "gravel", "smoke", "spark", "spray", "dust"};
     std::fprintf(out, "scene %s: particles", scene.name);
