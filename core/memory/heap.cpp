@@ -6,11 +6,8 @@
 #include <new>
 
 #include "core/memory/free_index.h"
+#include "core/memory/heap_poison.h"
 #include "platform/system_memory.h"
-
-#if defined(VELKOR_HEAP_POISON)
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace Mem {
 bool debugFill = false;
@@ -28,25 +25,6 @@ namespace {
 
 uintptr_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
-// Fuzz builds (VELKOR_HEAP_POISON, with AddressSanitizer) mark every byte the
-// heap has not handed out, so that a reader that runs past its block is
-// caught as one that runs past a block of malloc. Free blocks keep their
-// first 16 bytes (the list's links) readable.
-inline void Poison(const void* p, size_t bytes) {
-#if defined(VELKOR_HEAP_POISON)
-    if (bytes) ASAN_POISON_MEMORY_REGION(p, bytes);
-#else
-    (void)p, (void)bytes;
-#endif
-}
-inline void Unpoison(const void* p, size_t bytes) {
-#if defined(VELKOR_HEAP_POISON)
-    if (bytes) ASAN_UNPOISON_MEMORY_REGION(p, bytes);
-#else
-    (void)p, (void)bytes;
-#endif
-}
-
 u8* Bytes(void* p) { return static_cast<u8*>(p); }
 
 // A level walks its free list while the walks stay short, builds an index
@@ -60,11 +38,6 @@ constexpr u32 kIndexBelow = 8;
 
 Heap::FreeBlock* BlockAt(const FreeIndex& index, FreeIndex::Cursor at) {
     return at.node == FreeIndex::kNone ? nullptr : reinterpret_cast<Heap::FreeBlock*>(index.Address(at));
-}
-
-void FillPattern(void* p, size_t bytes, u32 pattern) {
-    u8* out = Bytes(p);
-    for (size_t i = 0; i + 4 <= bytes; i += 4) std::memcpy(out + i, &pattern, 4);
 }
 
 // (n + 15) rounded down to a multiple of 16, or kMaxBlock + 1 when that
@@ -116,6 +89,7 @@ void Heap::Init(bool canGrow, Heap* parent, size_t initialSize, bool ownsRecord)
     canGrow_ = canGrow ? 1 : 0;
     ownsRecord_ = ownsRecord ? 1 : 0;
     walkDebt_ = 0;
+    reuse_ = ReuseLists{};
     id_ = Mem::NextLevelId();
     arenaHooks_ = parent ? parent->arenaHooks_ : nullptr;
     levelHooks_ = parent ? parent->levelHooks_ : nullptr;
@@ -124,6 +98,7 @@ void Heap::Init(bool canGrow, Heap* parent, size_t initialSize, bool ownsRecord)
         void* memory = parent->Alloc(initialSize);
         if (memory) AddArena(memory, BlockSize(memory) - kHeaderSize, parent, nullptr);
     } else {
+        parent->ReturnWaitingBlocks();
         BorrowAllFrom(*parent);
     }
 }
@@ -143,10 +118,10 @@ void Heap::BorrowAllFrom(Heap& parent) {
                 parent.free_ = next;
             }
             const u32 size = block->size;
-            Unpoison(block, size);
+            HeapUnpoison(block, size);
             auto* header = new (block) BlockHeader{size, parent.id_, {}};
             void* memory = Bytes(header) + kHeaderSize;
-            if (Mem::debugFill) FillPattern(memory, size - kHeaderSize, 0xDEADBEEFu);
+            if (Mem::debugFill) HeapFillPattern(memory, size - kHeaderSize, 0xDEADBEEFu);
             AddArena(memory, size - kHeaderSize, &parent, nullptr);
         } else {
             prev = block;
@@ -176,7 +151,7 @@ void* Heap::TakeFirstFit(size_t& need) {
     FreeBlock* rest = BlockAt(*index, index->After(at));
     const size_t remainder = size - need;
     if (remainder > 16) {
-        Unpoison(Bytes(block) + need, sizeof(FreeBlock));
+        HeapUnpoison(Bytes(block) + need, sizeof(FreeBlock));
         rest = new (Bytes(block) + need) FreeBlock{static_cast<u32>(remainder), 0, rest};
         index->Set(at, Addr(rest), static_cast<u32>(remainder));
     } else {
@@ -199,7 +174,7 @@ void* Heap::TakeFirstFitByWalk(size_t& need, size_t* walked) {
         FreeBlock* rest = block->next;
         const size_t remainder = block->size - need;
         if (remainder > 16) {
-            Unpoison(Bytes(block) + need, sizeof(FreeBlock));
+            HeapUnpoison(Bytes(block) + need, sizeof(FreeBlock));
             rest = new (Bytes(block) + need) FreeBlock{static_cast<u32>(remainder), 0, block->next};
         } else {
             need = block->size;
@@ -221,14 +196,14 @@ void* Heap::Alloc(size_t size) {
     for (;;) {
         size_t taken = need;
         if (void* block = TakeFirstFit(taken)) {
-            Unpoison(block, taken);
+            HeapUnpoison(block, taken);
             new (block) BlockHeader{static_cast<u32>(taken), id_, {}};
             void* user = Bytes(block) + kHeaderSize;
-            Poison(Bytes(user) + size, taken - kHeaderSize - size);
-            if (Mem::debugFill) FillPattern(user, taken - kHeaderSize, 0xDEADBEEFu);
+            HeapPoison(Bytes(user) + size, taken - kHeaderSize - size);
+            if (Mem::debugFill) HeapFillPattern(user, taken - kHeaderSize, 0xDEADBEEFu);
             return user;
         }
-        if (!Grow(need)) return nullptr;
+        if (!ReturnBeforeGrowing() && !Grow(need)) return nullptr;
     }
 }
 
@@ -236,8 +211,8 @@ void Heap::Free(void* block) {
     if (!block) return;
     u8* start = Bytes(block) - kHeaderSize;
     const u32 size = BlockSize(block);
-    Unpoison(block, size - kHeaderSize);
-    if (Mem::debugFill) FillPattern(block, size - kHeaderSize, 0xFEEDFEEDu);
+    HeapUnpoison(block, size - kHeaderSize);
+    if (Mem::debugFill) HeapFillPattern(block, size - kHeaderSize, 0xFEEDFEEDu);
     FreeRaw(start, size);
 }
 
@@ -249,18 +224,18 @@ void* Heap::AllocRaw(size_t size) {
     for (;;) {
         size_t taken = need;
         if (void* block = TakeFirstFit(taken)) {
-            Unpoison(block, taken);
-            if (Mem::debugFill) FillPattern(block, taken, 0xDEADBEEFu);
-            if (size < taken) Poison(Bytes(block) + size, taken - size);
+            HeapUnpoison(block, taken);
+            if (Mem::debugFill) HeapFillPattern(block, taken, 0xDEADBEEFu);
+            if (size < taken) HeapPoison(Bytes(block) + size, taken - size);
             return block;
         }
-        if (!Grow(need)) return nullptr;
+        if (!ReturnBeforeGrowing() && !Grow(need)) return nullptr;
     }
 }
 
 void Heap::FreeRaw(void* block, size_t size) {
-    Unpoison(block, sizeof(FreeBlock));
-    Poison(Bytes(block) + sizeof(FreeBlock), size - sizeof(FreeBlock));
+    HeapUnpoison(block, sizeof(FreeBlock));
+    HeapPoison(Bytes(block) + sizeof(FreeBlock), size - sizeof(FreeBlock));
     // The index counts whole granules; a caller's odd size goes by the walk.
     if (size & (kGranule - 1)) DropIndex();
     FreeIndex* index = ReadyIndex();
@@ -338,7 +313,7 @@ bool Heap::AddArena(void* memory, size_t size, Heap* source, void* systemBlock) 
     if (size < skip) return false;
     memory = Bytes(memory) + skip;
     size -= skip;
-    Unpoison(memory, size);
+    HeapUnpoison(memory, size);
     if (size < kArenaHeaderSize + kGranule || size - kArenaHeaderSize > kMaxBlock) return false;
     for (ArenaHook* hook = arenaHooks_; hook; hook = hook->next) {
         if (hook->onAdd) hook->onAdd(memory, size, hook->arg);
@@ -357,13 +332,15 @@ void HandBack(Heap::Arena* arena) {
     if (source) {
         source->Free(arena);
     } else if (system) {
-        Unpoison(arena, arena->size);
+        HeapUnpoison(arena, arena->size);
         std::free(system);
     }
 }
 }  // namespace
 
 void Heap::RemoveArena(Arena* arena) {
+    // Waiting blocks inside the arena leave with its free blocks.
+    ReturnWaitingBlocks();
     const uintptr_t begin = Addr(arena);
     const uintptr_t end = begin + arena->size;
     FreeBlock* prev = nullptr;
@@ -399,6 +376,7 @@ void Heap::ReleaseAll() {
     // Every free block of the level lies in one of its arenas, and all of
     // them go: the list is dropped whole instead of block by block.
     free_ = nullptr;
+    reuse_ = ReuseLists{};
     DropIndex();
     while (arenas_) {
         Arena* arena = arenas_;
@@ -423,7 +401,8 @@ bool Heap::Grow(size_t need) {
     return true;
 }
 
-size_t Heap::LargestFree(size_t* totalFree, size_t* blockCount) const {
+size_t Heap::LargestFree(size_t* totalFree, size_t* blockCount) {
+    ReturnWaitingBlocks();
     size_t largest = 0, total = 0, count = 0;
     for (const FreeBlock* block = free_; block; block = block->next) {
         total += block->size;

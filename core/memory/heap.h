@@ -4,8 +4,12 @@
 // (core/memory/free_index.h) finds the first fit and a freed block's place
 // without walking it; the blocks chosen are the ones the walk would choose.
 //
+// Mem::Alloc and Mem::Free go through the level's lists of freed small
+// blocks first (core/memory/reuse_lists.cpp).
+//
 // Layout of the records that live inside the managed memory (64-bit build):
 //   allocated block  {size u32, level id u32, 8 bytes untouched} + caller bytes
+//   waiting block    {size u32, level id u32, next waiting}      + caller bytes
 //   free block       {size u32, unused u32, next}               16 bytes
 //   arena header     {source level, system block, size, next}  32 bytes
 //   release record   {function, argument, next}                 24 bytes (32 raw)
@@ -43,6 +47,15 @@ public:
         u32 size;     // bytes including the header
         u32 levelId;  // id of the allocating level
         u8 untouched[8];
+    };
+    // The lists in which a level keeps the small blocks given back through
+    // Mem::Free for reuse: list i holds blocks of 16 * (i + 1) bytes, newest
+    // first, up to blocks of kLargestBlock bytes (requests up to 1 KB).
+    struct ReuseLists {
+        static constexpr u32 kLargestBlock = 1024 + 16;
+        static constexpr u32 kCount = kLargestBlock / 16;
+        BlockHeader* head[kCount] = {};
+        size_t waiting = 0;  // blocks in all the lists
     };
     struct ReleaseRecord {
         Mem::ReleaseFn function;
@@ -97,6 +110,12 @@ public:
     void* Alloc(size_t size);
     // Returns a block from Alloc to this level (the size is in its header).
     void Free(void* block);
+    // Alloc and Free for Mem::Alloc and Mem::Free: a small block given back
+    // waits in the level's lists for the next request of its size.
+    void* AllocReusing(size_t size);
+    void FreeForReuse(void* block);
+    // Puts every block waiting for reuse into the free list.
+    void ReturnWaitingBlocks();
     // Block without a header; lives until the level is released.
     void* AllocRaw(size_t size);
     // Puts size bytes at block into the free list, merging neighbours.
@@ -112,8 +131,9 @@ public:
     // Takes a new arena of at least twice need from the system allocator.
     bool Grow(size_t need);
     // The largest request Alloc serves without growing; optionally the
-    // total of the free blocks and their number.
-    size_t LargestFree(size_t* totalFree = nullptr, size_t* blockCount = nullptr) const;
+    // total of the free blocks and their number. Puts the blocks waiting
+    // for reuse back into the free list first, so every free byte counts.
+    size_t LargestFree(size_t* totalFree = nullptr, size_t* blockCount = nullptr);
 
     // Total size (header included) of a block from Alloc.
     static u32 BlockSize(const void* block);
@@ -125,6 +145,8 @@ public:
     bool OwnsRecord() const { return ownsRecord_ != 0; }
     const Arena* FirstArena() const { return arenas_; }
     const FreeBlock* FirstFree() const { return free_; }
+    // Blocks waiting in the reuse lists (they are not on the free list).
+    size_t WaitingBlocks() const { return reuse_.waiting; }
 
 private:
     friend class MemoryContext;
@@ -142,6 +164,9 @@ private:
     // have been long for a while.
     void IndexIfLong(size_t walked);
     void DropIndex();
+    // Before growing: true when blocks were waiting and are now back in the
+    // free list (the search is worth another try).
+    bool ReturnBeforeGrowing();
 
     Arena* arenas_ = nullptr;
     FreeBlock* free_ = nullptr;
@@ -156,11 +181,12 @@ private:
     ArenaHook* arenaHooks_ = nullptr;
     LevelHook* levelHooks_ = nullptr;
     FreeIndex* index_ = nullptr;
+    ReuseLists reuse_;
 };
 
 // A pushed level's record is allocated from the level below, so its size is
 // part of the address of every block allocated after it.
-static_assert(sizeof(void*) != 8 || sizeof(Heap) == 64);
+static_assert(sizeof(void*) != 8 || sizeof(Heap) == 592);
 
 namespace Mem {
 // When on, handed-out bytes are filled with 0xDEADBEEF and freed bytes with

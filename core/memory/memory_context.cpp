@@ -124,14 +124,14 @@ void UnbindStreamThread() {
     SetCurrentContextFunction(nullptr);
 }
 
-void* Alloc(size_t size) { return CurrentContext().Current().Alloc(size); }
+void* Alloc(size_t size) { return CurrentContext().Current().AllocReusing(size); }
 
 void Free(void* block) {
     if (!block) return;
     MemoryContext& context = CurrentContext();
     // After the context is gone its memory is too.
     if (!context.Alive()) return;
-    if (Heap* level = context.FindLevel(Heap::BlockLevelId(block))) level->Free(block);
+    if (Heap* level = context.FindLevel(Heap::BlockLevelId(block))) level->FreeForReuse(block);
 }
 
 }  // namespace Mem

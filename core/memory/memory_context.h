@@ -82,11 +82,13 @@ void BindStreamThread();
 void UnbindStreamThread();
 
 // Allocates size bytes from the current level of the calling thread's
-// context; 16-byte aligned; null when memory is exhausted.
+// context; 16-byte aligned; null when memory is exhausted. A small request
+// takes a block of its size that Free left waiting in the level first.
 void* Alloc(size_t size);
 // Returns a block from Alloc to the level that allocated it (found by the
-// id in its header along the calling thread's current chain). Null is
-// ignored, and so is a block whose level is no longer on the chain: that
-// memory went back with its level.
+// id in its header along the calling thread's current chain): a block of up
+// to 1 KB waits there for reuse, a larger one goes back to the free list.
+// Null is ignored, and so is a block whose level is no longer on the chain:
+// that memory went back with its level.
 void Free(void* block);
 }  // namespace Mem

@@ -17,7 +17,7 @@ struct FreeStats {
     size_t largest = 0;  // largest request served without growing
 };
 
-FreeStats Stats(const Heap& level) {
+FreeStats Stats(Heap& level) {
     FreeStats s;
     s.largest = level.LargestFree(&s.total, &s.count);
     return s;

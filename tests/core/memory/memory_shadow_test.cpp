@@ -28,7 +28,7 @@ protected:
         g_context = nullptr;
     }
 
-    size_t FreeTotal(const Heap& level) {
+    size_t FreeTotal(Heap& level) {
         size_t total = 0;
         level.LargestFree(&total, nullptr);
         return total;
