@@ -2,7 +2,8 @@
 // picture beside the same frame with the effect switched off. The wet
 // road's reflection changes the road under the bikes only in the rain; the
 // drops on the lens refract the picture in the chase view, and in the
-// cockpit view lie on the visor below the horizon, not over the sky; a
+// cockpit view lie on the visor below the horizon, not over the sky;
+// without pixel shaders they are plain bright beads; a
 // forced lightning flash brightens the sky; facing the sun, the flare and
 // the second sun brighten the picture round the sun.
 #include <gtest/gtest.h>
@@ -117,6 +118,7 @@ TEST_F(WeatherPictures, TheRainMirrorsTheRoadAndMarksTheLens) {
     const std::vector<std::string> rain = {"--set", "game/weather=rainy"}, dry = {"--set", "game/weather=sunny"};
     Race("rain", With(rain, {"--set", "watertrail/on=0"}), true);
     Race("rain_reflection", With(rain, {"--set", "display/droplets/draw=0", "--set", "watertrail/on=0"}), true);
+    Race("rain_plain", With(rain, {"--set", "watertrail/on=0", "--set", "dx/pixel_shader=0"}));
     Race("rain_off", With(rain, kEffectsOff), true);
     Race("dry", dry);
     Race("dry_off", With(dry, kEffectsOff));
@@ -130,6 +132,10 @@ TEST_F(WeatherPictures, TheRainMirrorsTheRoadAndMarksTheLens) {
     EXPECT_GT(ChangedPixels(chase["rain"], chase["rain_reflection"], 0, 0, 640, 480, 8.0f), 2500);
     EXPECT_GT(ChangedPixels(cockpitView["rain"], cockpitView["rain_reflection"], 0, 200, 640, 330, 8.0f), 600);
     EXPECT_LT(ChangedPixels(cockpitView["rain"], cockpitView["rain_reflection"], 0, 0, 640, 150, 8.0f), 20);
+    // Over the sky the refracted drops show the sky again (only their rims
+    // darken it); without pixel shaders they are bright beads.
+    EXPECT_LT(BrighterPixels(chase["rain"], chase["rain_reflection"], 0, 0, 640, 160, 20.0f), 1500);
+    EXPECT_GT(BrighterPixels(chase["rain_plain"], chase["rain_reflection"], 0, 0, 640, 160, 20.0f), 3000);
     // Nothing of it is a black or empty frame.
     EXPECT_GT(MeanLevel(chase["rain"], 0, 0, 640, 480), 40.0f);
     EXPECT_GT(MeanLevel(chase["rain_off"], 0, 0, 640, 480), 40.0f);
