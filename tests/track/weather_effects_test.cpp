@@ -482,6 +482,33 @@ TEST_F(DropletsTest, AStillDropPointsDown) {
     EXPECT_NEAR(stretch, std::sqrt(std::sqrt(0.00000025f)) * 7.33f + 1.0f, 1e-4f);
 }
 
+// The visor plane in front of the rider: drop coordinates 0..1 across and
+// down span half a unit across and a quarter unit down, from just above
+// the eyes' height a tenth of a unit behind the bike's position.
+TEST_F(DropletsTest, TheVisorPlaneSpansHalfAUnitAcrossAndAQuarterDown) {
+    const Vec3 p(10.0f, 2.0f, -4.0f), f(0, 0, 1), u(0, 1, 0);
+    const Render::AxisFrame frame = Droplets::VisorFrame(p, f, u);
+    EXPECT_NEAR(Vec3::Length(frame.x), 0.5f, 1e-6f);
+    EXPECT_NEAR(Vec3::Dot(frame.x, f), 0.0f, 1e-6f);
+    EXPECT_NEAR(Vec3::Dot(frame.x, u), 0.0f, 1e-6f);
+    EXPECT_EQ(frame.y, Vec3(0.0f, -0.25f, 0.0f));
+    // The plane's middle: straight ahead of the bike's position, a tenth back.
+    const Vec3 middle = frame.position + frame.x * 0.5f + frame.y * 0.5f;
+    EXPECT_NEAR(middle.x, 10.0f, 1e-5f);
+    EXPECT_NEAR(middle.y, 2.0f + 1.1875f - 0.125f, 1e-5f);
+    EXPECT_NEAR(middle.z, -4.1f, 1e-5f);
+}
+
+TEST_F(DropletsTest, TracksideDropsFadeByTheirScale) {
+    struct Case {
+        f32 k, alpha;
+    };
+    for (const Case& c : {Case{0.5f, 0.0f}, Case{0.9f, 0.0f}, Case{1.075f, 0.5f}, Case{1.25f, 1.0f}, Case{3.0f, 1.0f},
+                          Case{15.0f, 0.5f}, Case{25.0f, 0.0f}, Case{40.0f, 0.0f}}) {
+        EXPECT_NEAR(Droplets::TracksideAlpha(c.k), c.alpha, 1e-4f) << c.k;
+    }
+}
+
 // ---- Water trails ----
 
 class WaterTrailsTest : public WeatherEffects {
