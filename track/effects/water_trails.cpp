@@ -10,7 +10,6 @@
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/camera.h"
 #include "graphics/device.h"
-#include "graphics/dynamic_vertices.h"
 #include "graphics/material_state.h"
 #include "core/memory/memory_context.h"
 #include "graphics/render_flags.h"
@@ -28,7 +27,6 @@
 #include "racers/bike_draw.h"
 #include "racers/bikes.h"
 #include "track/drawing/track_view.h"
-#include "track/effects/sun_draw.h"
 
 namespace WaterTrails {
 
