@@ -13,6 +13,7 @@ namespace GameTargets {
 RenderTarget* targets[3] = {nullptr, nullptr, nullptr};
 RenderTarget* shared = nullptr;
 RenderTarget* coordinateMap = nullptr;
+RenderTarget* droplet = nullptr;
 i32 workingBaseFlags = 0;
 
 namespace {
@@ -38,6 +39,7 @@ void Create() {
     targets[2] = Make(128, 64, false, false);
     shared = targets[0];
     coordinateMap = Make(std::min(m, 256), std::min(m, 256), false, false);
+    droplet = Make(std::min(m, 512), std::min(m, 512), false, false);
     if (targets[1]) {
         targets[1]->flags |= 0x28300;
         workingBaseFlags = targets[1]->flags & 0x80FF;

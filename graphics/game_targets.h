@@ -1,7 +1,7 @@
 // The three render targets made at game initialisation and kept for the run:
 // the shared target (reflections, livery logos), the square working target
 // (detail blur, logos) and a small 128 x 64 one; beside them the picture
-// cheats' coordinate map.
+// cheats' coordinate map and the rain drops' picture.
 #pragma once
 
 #include "graphics/render_target.h"
@@ -15,6 +15,9 @@ extern RenderTarget* shared;
 // The coordinate map of the mosaic and kaleidoscope cheats, square, made
 // with the three (null where the allocation failed).
 extern RenderTarget* coordinateMap;
+// The picture the rain drops on the lens refract: the view copied upright
+// over the whole target (null where the allocation failed).
+extern RenderTarget* droplet;
 // The second target's base flags (its flags masked with 0x80FF).
 extern i32 workingBaseFlags;
 

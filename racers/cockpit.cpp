@@ -1,5 +1,6 @@
 #include "racers/cockpit.h"
 
+#include <cstring>
 #include <string>
 
 #include "core/tweak/tweak_kinds.h"
@@ -14,6 +15,7 @@
 #include "racers/bike_draw.h"
 #include "racers/bike_parts.h"
 #include "racers/cockpit_display.h"
+#include "track/effects/droplets.h"
 #include "track/effects/shine.h"
 
 namespace Cockpit {
@@ -44,6 +46,26 @@ void SetupShine(const Bike* bike) {
     Vec3::Cross(light, bike->drawForward, bike->drawUp);
     Shine::SetupMaterial(bike->drawPosition, light, &bike->splinePos, false, Shine::CurrentIntensity(Shine::kBike),
                          1.0f, 0.0f, 0.0f, 255);
+}
+
+// The visor's area in the stencil (1) for the rain drops on it: its plane
+// where nothing nearer hides it, no colour drawn.
+void MarkVisor(const Bike& bike) {
+    const u32 saved = Render::GetRenderFlags();
+    Render::SetWorldFromAxes(Droplets::VisorFrame(bike.drawPosition, bike.drawForward, bike.drawUp), 1.0f);
+    Render::SetRenderFlags(RenderFlags::kNoCull | RenderFlags::kNoFog | RenderFlags::kStencil |
+                           RenderFlags::kNoColourWrite | RenderFlags::kNoAlphaWrite | RenderFlags::DepthMode(2));
+    Render::SetStencil(7, 1, 0, 0, 2, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    Render::SetPlainState(nullptr, 0);
+    const f32 corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    u32 words[24] = {};
+    for (int c = 0; c < 4; ++c) {
+        const f32 values[6] = {corner[c][0], corner[c][1], 0.0f, 0.0f, corner[c][0], corner[c][1]};
+        for (int w = 0; w < 6; ++w) std::memcpy(&words[c * 6 + w], &values[w], 4);
+        words[c * 6 + 3] = 0xFFFFFFFFu;
+    }
+    if (Render::AddQuad(words)) Render::FlushDynamicVertices(2);
+    Render::SetRenderFlags(saved);
 }
 
 }  // namespace
@@ -119,6 +141,7 @@ void DrawSecondPass(const LodCamera& view) {
     Render::SetWorldMatrix(Widen(BikeParts::WorldMatrix(bike->drawPosition, bike->drawForward, bike->drawUp)), 1.0f);
     object.mesh.Draw(kScreen, 0x12000u, 0);
     Shine::Clear();
+    if (Droplets::StencilEnabled()) MarkVisor(*bike);
 }
 
 }  // namespace Cockpit

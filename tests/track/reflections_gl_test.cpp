@@ -63,6 +63,7 @@ protected:
         for (RenderTarget*& t : GameTargets::targets) t = nullptr;
         GameTargets::shared = nullptr;
         GameTargets::coordinateMap = nullptr;
+        GameTargets::droplet = nullptr;
     }
     // Clears the whole reflection target to black.
     void ClearTarget() {

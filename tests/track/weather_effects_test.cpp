@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "core/tweak/owned_tweak.h"
+#include "physics/collision_triangle.h"
+#include "physics/tri_mesh_shape.h"
 #include "core/tweak/tweak_kinds.h"
 #include "race/camera.h"
 #include "race/entrant.h"
@@ -315,6 +318,48 @@ TEST_F(WeatherEffects, ReflectionsOnlyInTheRainWithFewViews) {
     }
 }
 
+// Each bike is mirrored in the ground under its own probe point: over low
+// ground, over a raised deck, over a gap and high in a jump.
+TEST_F(WeatherEffects, EachBikeMirrorsInItsOwnGround) {
+    std::vector<CollisionTriangle> triangles;
+    auto quad = [&](const Vec3& p0, const Vec3& e1, const Vec3& e2) {
+        CollisionTriangle a, b;
+        ASSERT_TRUE(a.Build(p0, p0 + e1, p0 + e1 + e2));
+        ASSERT_TRUE(b.Build(p0, p0 + e1 + e2, p0 + e2));
+        a.flags = b.flags = 1;
+        triangles.push_back(a);
+        triangles.push_back(b);
+    };
+    // Low ground at y 0 over x -10..0, a deck at y 2 over x 0..10, both
+    // facing up; nothing beyond x 10.
+    for (i32 i = -10; i < 10; ++i) {
+        for (i32 j = -10; j < 10; ++j) quad(Vec3(f32(i), i < 0 ? 0.0f : 2.0f, f32(j)), Vec3(0, 0, 1), Vec3(1, 0, 0));
+    }
+    TriMeshShape mesh;
+    ASSERT_TRUE(mesh.Build(triangles.data(), i32(triangles.size()), 4));
+    struct Case {
+        Vec3 position;
+        bool ground;
+        f32 mirroredY;  // the bike's position mirrored in its ground
+    };
+    for (const Case& c : {Case{Vec3(-5.0f, 0.5f, 0.0f), true, -0.5f}, Case{Vec3(5.0f, 2.5f, 0.0f), true, 1.5f},
+                          Case{Vec3(15.0f, 2.5f, 0.0f), false, 0.0f}, Case{Vec3(5.0f, 7.5f, 0.0f), false, 0.0f}}) {
+        Bike bike;
+        bike.position = c.position;
+        bike.forward = Vec3(0, 0, 1);
+        bike.up = Vec3(0, 1, 0);
+        const Vec3 probe = Reflections::MirrorProbe(bike);
+        EXPECT_NEAR(probe.y, c.position.y - 0.25f, 1e-5f);
+        EXPECT_NEAR(probe.z, c.position.z + 0.75f, 1e-5f);
+        Vec3 n;
+        f32 d = 0.0f;
+        ASSERT_EQ(Reflections::MirrorPlane(probe, &n, &d, &mesh), c.ground) << c.position.x << " " << c.position.y;
+        if (!c.ground) continue;
+        const f32 side = Vec3::Dot(n, c.position) + d;
+        EXPECT_NEAR(c.position.y - 2.0f * side * n.y, c.mirroredY, 1e-4f) << c.position.x;
+    }
+}
+
 // ---- Droplets ----
 
 class DropletsTest : public WeatherEffects {
@@ -435,6 +480,33 @@ TEST_F(DropletsTest, AStillDropPointsDown) {
     EXPECT_NEAR(dx, 0.6f, 1e-5f);
     EXPECT_NEAR(dy, 0.8f, 1e-5f);
     EXPECT_NEAR(stretch, std::sqrt(std::sqrt(0.00000025f)) * 7.33f + 1.0f, 1e-4f);
+}
+
+// The visor plane in front of the rider: drop coordinates 0..1 across and
+// down span half a unit across and a quarter unit down, from just above
+// the eyes' height a tenth of a unit behind the bike's position.
+TEST_F(DropletsTest, TheVisorPlaneSpansHalfAUnitAcrossAndAQuarterDown) {
+    const Vec3 p(10.0f, 2.0f, -4.0f), f(0, 0, 1), u(0, 1, 0);
+    const Render::AxisFrame frame = Droplets::VisorFrame(p, f, u);
+    EXPECT_NEAR(Vec3::Length(frame.x), 0.5f, 1e-6f);
+    EXPECT_NEAR(Vec3::Dot(frame.x, f), 0.0f, 1e-6f);
+    EXPECT_NEAR(Vec3::Dot(frame.x, u), 0.0f, 1e-6f);
+    EXPECT_EQ(frame.y, Vec3(0.0f, -0.25f, 0.0f));
+    // The plane's middle: straight ahead of the bike's position, a tenth back.
+    const Vec3 middle = frame.position + frame.x * 0.5f + frame.y * 0.5f;
+    EXPECT_NEAR(middle.x, 10.0f, 1e-5f);
+    EXPECT_NEAR(middle.y, 2.0f + 1.1875f - 0.125f, 1e-5f);
+    EXPECT_NEAR(middle.z, -4.1f, 1e-5f);
+}
+
+TEST_F(DropletsTest, TracksideDropsFadeByTheirScale) {
+    struct Case {
+        f32 k, alpha;
+    };
+    for (const Case& c : {Case{0.5f, 0.0f}, Case{0.9f, 0.0f}, Case{1.075f, 0.5f}, Case{1.25f, 1.0f}, Case{3.0f, 1.0f},
+                          Case{15.0f, 0.5f}, Case{25.0f, 0.0f}, Case{40.0f, 0.0f}}) {
+        EXPECT_NEAR(Droplets::TracksideAlpha(c.k), c.alpha, 1e-4f) << c.k;
+    }
 }
 
 // ---- Water trails ----

@@ -1,7 +1,9 @@
 // The weather's effects in real races drawn by the race program: each
 // picture beside the same frame with the effect switched off. The wet
 // road's reflection changes the road under the bikes only in the rain; the
-// drops on the lens mark the picture in the chase and the cockpit views; a
+// drops on the lens refract the picture in the chase view, and in the
+// cockpit view lie on the visor below the horizon, not over the sky;
+// without pixel shaders they are plain bright beads; a
 // forced lightning flash brightens the sky; facing the sun, the flare and
 // the second sun brighten the picture round the sun.
 #include <gtest/gtest.h>
@@ -43,6 +45,15 @@ f32 MeanLevel(const PngPicture& p, i32 x0, i32 y0, i32 x1, i32 y1) {
         for (i32 x = x0; x < x1; ++x, ++n) sum += Level(p.At(u32(x), u32(y)));
     }
     return n ? f32(sum / n) : 0.0f;
+}
+
+// Pixels of a box whose level differs by at least `by` between a and b.
+i32 ChangedPixels(const PngPicture& a, const PngPicture& b, i32 x0, i32 y0, i32 x1, i32 y1, f32 by) {
+    i32 n = 0;
+    for (i32 y = y0; y < y1; ++y) {
+        for (i32 x = x0; x < x1; ++x) n += std::fabs(Level(a.At(u32(x), u32(y))) - Level(b.At(u32(x), u32(y)))) >= by;
+    }
+    return n;
 }
 
 // Pixels of a box at least `by` brighter in a than in b.
@@ -105,8 +116,9 @@ std::vector<std::string> With(std::vector<std::string> a, const std::vector<std:
 
 TEST_F(WeatherPictures, TheRainMirrorsTheRoadAndMarksTheLens) {
     const std::vector<std::string> rain = {"--set", "game/weather=rainy"}, dry = {"--set", "game/weather=sunny"};
-    Race("rain", rain, true);
-    Race("rain_reflection", With(rain, {"--set", "display/droplets/draw=0", "--set", "watertrail/on=0"}));
+    Race("rain", With(rain, {"--set", "watertrail/on=0"}), true);
+    Race("rain_reflection", With(rain, {"--set", "display/droplets/draw=0", "--set", "watertrail/on=0"}), true);
+    Race("rain_plain", With(rain, {"--set", "watertrail/on=0", "--set", "dx/pixel_shader=0"}));
     Race("rain_off", With(rain, kEffectsOff), true);
     Race("dry", dry);
     Race("dry_off", With(dry, kEffectsOff));
@@ -114,9 +126,16 @@ TEST_F(WeatherPictures, TheRainMirrorsTheRoadAndMarksTheLens) {
     const i32 x0 = 240, y0 = 330, x1 = 400, y1 = 440;
     EXPECT_GT(MeanDiff(chase["rain_reflection"], chase["rain_off"], x0, y0, x1, y1), 2.0f);
     EXPECT_LT(MeanDiff(chase["dry"], chase["dry_off"], x0, y0, x1, y1), 0.5f);
-    // The drops: bright specks over the whole picture, in both views.
-    EXPECT_GT(BrighterPixels(chase["rain"], chase["rain_reflection"], 0, 0, 640, 480, 20.0f), 2000);
-    EXPECT_GT(BrighterPixels(cockpitView["rain"], cockpitView["rain_off"], 0, 0, 640, 480, 20.0f), 2000);
+    // The drops: the picture bent round them over the whole chase view; in
+    // the cockpit view on the visor (from just above the horizon down to
+    // the dash), none over the sky above it.
+    EXPECT_GT(ChangedPixels(chase["rain"], chase["rain_reflection"], 0, 0, 640, 480, 8.0f), 2500);
+    EXPECT_GT(ChangedPixels(cockpitView["rain"], cockpitView["rain_reflection"], 0, 200, 640, 330, 8.0f), 600);
+    EXPECT_LT(ChangedPixels(cockpitView["rain"], cockpitView["rain_reflection"], 0, 0, 640, 150, 8.0f), 20);
+    // Over the sky the refracted drops show the sky again (only their rims
+    // darken it); without pixel shaders they are bright beads.
+    EXPECT_LT(BrighterPixels(chase["rain"], chase["rain_reflection"], 0, 0, 640, 160, 20.0f), 1500);
+    EXPECT_GT(BrighterPixels(chase["rain_plain"], chase["rain_reflection"], 0, 0, 640, 160, 20.0f), 3000);
     // Nothing of it is a black or empty frame.
     EXPECT_GT(MeanLevel(chase["rain"], 0, 0, 640, 480), 40.0f);
     EXPECT_GT(MeanLevel(chase["rain_off"], 0, 0, 640, 480), 40.0f);

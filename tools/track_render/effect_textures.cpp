@@ -59,8 +59,12 @@ std::vector<EffectTexture> EffectTextures() {
         const double core = std::clamp(1 - Radius(x, y, w, h) * 3, 0.0, 1.0);
         return Rgba{255, 250, 235, Byte(255 * std::max(cross, core))};
     })});
-    // The lens droplet: a clear bead with a bright rim; its bump map the
-    // bead's slope, x and y in red and green around 128.
+    // The lens droplet: a clear bead with a bright rim (drawn alone where
+    // the picture cannot be refracted). Its refraction map: red and blue
+    // the point of the picture round the drop that each texel shows, 0..1
+    // across and down (the bead turns it upside down and shows the middle
+    // magnified, the rim squeezed), green how much of the texel the bead
+    // covers, falling to nothing over its rim.
     out.push_back({"misc/droplet.tex", MakeDesc(10, 32, 32, 1, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const double r = Radius(x, y, w, h);
         const double a = r < 1 ? 0.35 + 0.5 * std::pow(r, 4.0) : 0;
@@ -68,8 +72,12 @@ std::vector<EffectTexture> EffectTextures() {
     })});
     out.push_back({"misc/droplet.bumpmap", MakeDesc(10, 32, 32, 1, [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const double u = Along(x, w) * 2 - 1, v = Along(y, h) * 2 - 1, r = std::sqrt(u * u + v * v);
-        if (r >= 1) return Rgba{128, 128, 255, 0};
-        return Rgba{Byte(128 + u * 100), Byte(128 + v * 100), Byte(255 * std::sqrt(1 - r * r)), 255};
+        if (r >= 1) return Rgba{128, 0, 128, 255};
+        // The bent ray's reach: asin(r) over a right angle, 0.64 r in the
+        // middle and the whole rectangle at the rim.
+        const double reach = r > 1e-6 ? std::asin(r) / 1.5707963 / r : 0.6366198;
+        const double cover = std::clamp((1 - r) / 0.3, 0.0, 1.0);
+        return Rgba{Byte(127.5 - 127.5 * u * reach), Byte(255 * cover), Byte(127.5 - 127.5 * v * reach), 255};
     })});
     // The tread pages and the water trail's spray page.
     out.push_back({"misc/skid-track.tpage", Tread({20, 20, 20, 255}, 8, 91)});

@@ -13,10 +13,14 @@
 #include "graphics/camera.h"
 #include "graphics/device.h"
 #include "graphics/device_vars.h"
+#include "graphics/dynamic_vertex_buffer.h"
 #include "graphics/dynamic_vertices.h"
+#include "graphics/game_targets.h"
 #include "graphics/material_state.h"
 #include "graphics/render_flags.h"
 #include "graphics/screen_copy.h"
+#include "graphics/shader_keys.h"
+#include "graphics/shader_select.h"
 #include "graphics/texture.h"
 #include "race/camera.h"
 #include "race/game_settings.h"
@@ -75,6 +79,10 @@ Vars& TheVars() {
 [[maybe_unused]] Vars& g_made = TheVars();
 
 Texture* g_texture = nullptr;
+// The drops' own vertex and index rings (a quad a drop).
+DynamicVertexBuffer* g_vertices = nullptr;
+DynamicVertexBuffer* g_indices = nullptr;
+void MakeBuffers();
 constexpr f32 kRandomScale = 1.5259022e-05f;  // 1 / 65535
 
 // From the effects' stream the particles draw from too.
@@ -155,7 +163,9 @@ f32 Value(i32 set, Key key) {
     return TheVars().vars[set][key]->Get();
 }
 
-bool RefractionAvailable() { return ScreenCopy::Target() != nullptr; }
+bool RefractionAvailable() {
+    return ScreenCopy::Target() && GameTargets::droplet && GameTargets::droplet->texture && Dx::pixelShader.Get();
+}
 
 bool StencilEnabled() {
     static OwnedTweak stencilBits("vmode/current/stencil_bits");
@@ -172,11 +182,16 @@ void Load(bool frontend) {
         state.lastKind[c] = camera ? camera->kind : -1;
         state.lastPosition[c] = camera ? camera->position : Vec3();
     }
-    // The texture belongs to the race's memory level: each race loads its own.
+    // The texture and buffers belong to the race's memory level: each race
+    // makes its own. With refraction the drop's texture is its refraction
+    // map.
     g_texture = nullptr;
+    g_vertices = nullptr;
+    g_indices = nullptr;
     if (state.enabled && Device::device) {
-        FileReader reader("misc/droplet.tex");
+        FileReader reader(RefractionAvailable() ? "misc/droplet.bumpmap" : "misc/droplet.tex");
         if (reader.IsOpen() && reader.Stream()) g_texture = Texture::Load(reader.Stream(), false);
+        MakeBuffers();
     }
 }
 
@@ -305,61 +320,106 @@ i32 CountFor(i32 camera) {
     return n;
 }
 
-void Draw(const TrackView&) {
-    // The refracted picture behind the drops needs a screen copy.
-    if (!state.enabled || !RefractionAvailable()) return;
-}
-
 namespace {
 
-// The share of a drop the refracted picture fills (inside the rim) and how
-// many drop sizes of the picture it shows.
-constexpr f32 kLensShare = 0.7f;
-constexpr f32 kLensView = 2.5f;
+// The drop's vertex for the "droplets" vertex shader, which places each
+// corner from the drop's centre, size, direction and stretch.
+struct DropVertex {
+    f32 x, y, size, alpha;
+    f32 dx, dy, stretch;
+    u32 corner;  // red and green bytes: the corner's u and v (0 or 255)
+};
+static_assert(sizeof(DropVertex) == 32, "the DROP declaration's 32 bytes");
 
-// What each drop refracts: the picture round it, turned upside down and
-// shrunk as a bead of water shows it, inside the bead's rim.
-void DrawLenses(const TrackView& view, f32 k, f32 a) {
-    Texture* copy = ScreenCopy::AsTexture();
-    if (!copy) return;
-    const f32 aspect = view.aspect > 0.0f ? view.aspect : 1.0f;
-    const f32 left = 0.5f - 0.5f / aspect;
-    const f32 sx = ScreenCopy::ScaleU(), sy = ScreenCopy::ScaleV();
-    const i32 set = SetOfKind(view.kind);
-    Render::SetPlainState(copy, 0);
-    bool any = false;
-    for (const Droplet& d : state.drops) {
-        if (d.camera != view.index) continue;
-        const f32 x = (d.x - 0.5f) * k + 0.5f, y = (d.y - 0.5f) * k + 0.5f;
-        const f32 size = d.size * k * kLensShare;
-        f32 alpha = d.alpha * a * 1.5f;
-        alpha = alpha < 0.0f ? 0.0f : alpha > 1.0f ? 1.0f : alpha;
-        if (alpha <= 0.0f) continue;
-        f32 dx = 0, dy = 1, stretch = 1;
-        Direction(d, set, true, &dx, &dy, &stretch);
-        const f32 ax = -dy, ay = dx;
-        // The drop's centre as fractions of the view, and the span it sees.
-        const f32 cx = (x - left) * aspect, cy = y;
-        const f32 spanX = size * kLensView * aspect, spanY = size * kLensView;
-        const u32 colour = SunDraw::Pack(255, 255, 255, i32(alpha * 255.0f));
-        const f32 corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        u32 words[24];
-        for (int c = 0; c < 4; ++c) {
-            const f32 cu = corner[c][0] - 0.5f, cv = corner[c][1] - 0.5f;
-            const f32 px = x + ax * cu * size + dx * cv * size * stretch;
-            const f32 py = y + ay * cu * size + dy * cv * size * stretch;
-            const f32 u = cx - cu * spanX, v = cy - cv * spanY;
-            const f32 values[6] = {px, py, 0.0f, 0.0f, sx * (view.viewX + u * view.viewW),
-                                   sy * (view.viewY + v * view.viewH)};
-            for (int w = 0; w < 6; ++w) std::memcpy(&words[c * 6 + w], &values[w], 4);
-            words[c * 6 + 3] = colour;
-        }
-        if (Render::AddQuad(words)) any = true;
-    }
-    if (any) Render::FlushDynamicVertices(2);
+constexpr u32 kCorners[4] = {0x00000000u, 0x00FF0000u, 0x00FFFF00u, 0x0000FF00u};
+constexpr VertexShaderKey kDropKey = ShaderKey(19, 1, 0, 0);
+
+// The droplet target as a texture for the drawing state.
+Texture g_picture;
+
+bool IsCockpitKind(i32 kind) { return kind == Camera::kCockpit1 || kind == Camera::kCockpit2; }
+
+// The view's colour scale as a vertex colour byte (0x80 is one).
+i32 ScaleByte(f32 scale) {
+    const f32 v = scale * 128.0f;
+    return v < 0.0f ? 0 : v > 255.0f ? 255 : i32(v);
+}
+
+void MakeBuffers() {
+    g_vertices = nullptr;
+    g_indices = nullptr;
+    if (!Device::device) return;
+    u32 usage = 0;
+    Texture::MakeCreateFlags(&usage, 2, true, false);
+    g_vertices = DynamicVertexBuffer::Create(4 * kMax, sizeof(DropVertex), usage, false);
+    g_indices = DynamicVertexBuffer::Create(6 * kMax, 2, usage, true);
 }
 
 }  // namespace
+
+Render::AxisFrame VisorFrame(const Vec3& p, const Vec3& f, const Vec3& u) {
+    Vec3 side;
+    Vec3::Cross(side, f, u);
+    const Vec3 s = side * 0.5f;
+    Render::AxisFrame frame;
+    frame.x = s;
+    frame.y = u * -0.25f;
+    frame.z = f;
+    frame.position = p - f * 0.1f + u * 1.1875f - s * 0.5f;
+    return frame;
+}
+
+void Draw(const TrackView& view) {
+    if (!state.enabled || !RefractionAvailable()) return;
+    Texture* copy = ScreenCopy::AsTexture();
+    RenderTarget* target = GameTargets::droplet;
+    IDirect3DDevice9* device = Device::device;
+    if (!copy || !target || !target->texture || !device) return;
+    IDirect3DSurface9* surface = nullptr;
+    if (FAILED(target->texture->GetSurfaceLevel(0, &surface)) || !surface) return;
+    IDirect3DSurface9* oldColour = nullptr;
+    IDirect3DSurface9* oldDepth = nullptr;
+    device->GetRenderTarget(0, &oldColour);
+    device->GetDepthStencilSurface(&oldDepth);
+    D3DVIEWPORT9 viewport{};
+    device->GetViewport(&viewport);
+    Device::SetRenderTarget(surface, nullptr);
+    surface->Release();
+    Device::SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
+    const Render::Transforms saved = Render::GetTransforms();
+    const u32 flags = Render::GetRenderFlags();
+    Render::SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f, false);
+    Render::SetRenderFlags(0x1102u);
+    Render::SetPlainState(copy, 0);
+    // The view's part of the copy, upright over the whole target.
+    const f32 sx = ScreenCopy::ScaleU(), sy = ScreenCopy::ScaleV();
+    const f32 us = sx * view.viewX, vs = sy * view.viewY, du = sx * view.viewW, dv = sy * view.viewH;
+    i32 r = 0x80, g = 0x80, b = 0x80;
+    if (!IsCockpitKind(view.kind)) {
+        if (const RenderView* rv = RenderView::Get(view.index)) r = ScaleByte(rv->r), g = ScaleByte(rv->g), b = ScaleByte(rv->b);
+    }
+    const u32 colour = SunDraw::Pack(r, g, b, 255);
+    const f32 corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    u32 words[24];
+    for (int c = 0; c < 4; ++c) {
+        const f32 values[6] = {corner[c][0], corner[c][1], 0.0f, 0.0f, us + corner[c][0] * du, vs + corner[c][1] * dv};
+        for (int w = 0; w < 6; ++w) std::memcpy(&words[c * 6 + w], &values[w], 4);
+        words[c * 6 + 3] = colour;
+    }
+    if (Render::AddQuad(words)) Render::FlushDynamicVertices(2);
+    Device::SetRenderTarget(oldColour, oldDepth);
+    if (oldColour) oldColour->Release();
+    if (oldDepth) oldDepth->Release();
+    device->SetViewport(&viewport);
+    Render::SetRenderFlags(flags);
+    Render::SetProjectionMatrix(saved.projection);
+    Render::SetViewMatrix(saved.view);
+    Render::SetWorldMatrix(saved.world, 1.0f);
+}
+
+f32 TracksideAlpha(f32 k) {
+    return k < 0.9f ? 0.0f : k < 1.25f ? (k - 0.9f) * 2.857142857f : k < 5.0f ? 1.0f : k < 25.0f ? (25.0f - k) * 0.05f : 0.0f;
+}
 
 void DrawStencilled(const TrackView& view) {
     if (!state.enabled || !draw.Get()) return;
@@ -368,51 +428,86 @@ void DrawStencilled(const TrackView& view) {
         if (render[c].Get()) return;
     }
     const i32 set = SetOfKind(view.kind);
-    if (set < 0) return;
+    if (set < 0 || !g_vertices || !g_indices) return;
     f32 k = 1.0f, a = 1.0f;
     if (view.kind == Camera::kTrackside || view.kind == Camera::kTrackside2) {
         k = view.zoom <= 2.0f ? 1.5f : view.zoom * 0.5f;
-        a = k < 0.9f ? 0.0f : k < 1.25f ? (k - 0.9f) * 2.857142857f : k < 5.0f ? 1.0f : k < 25.0f ? (25.0f - k) * 0.05f : 0.0f;
+        a = TracksideAlpha(k);
     }
-    if (view.kind != Camera::kCockpit1 && view.kind != Camera::kCockpit2) {
+    if (!IsCockpitKind(view.kind)) {
         if (const RenderView* rv = RenderView::Get(view.index)) {
             const u32 fade = rv->words[0] > 255 ? 255 : rv->words[0];
             a *= f32(255 - fade) / 255.0f;
         }
     }
-    const Render::Transforms saved = Render::GetTransforms();
-    const u32 flags = Render::GetRenderFlags();
-    const f32 aspect = view.aspect > 0.0f ? view.aspect : 1.0f;
-    Render::SetOrtho(0.5f - 0.5f / aspect, 0.5f + 0.5f / aspect, 0.0f, 1.0f, -1.0f, 1.0f, false);
-    Render::SetRenderFlags(0x1102u | 0x10000u);
-    if (RefractionAvailable() && ScreenCopy::Captures() > 0) DrawLenses(view, k, a);
-    Render::SetRenderFlags(0x1102u | 0x10000u);
-    Render::SetPlainState(g_texture, 0);
-    bool any = false;
+    const bool refraction = RefractionAvailable() && g_texture;
+    i32 count = 0;
+    for (const Droplet& d : state.drops) count += d.camera == view.index ? 1 : 0;
+    if (count == 0) return;
+    u32 firstVertex = 0, firstIndex = 0;
+    auto* v = static_cast<DropVertex*>(g_vertices->Reserve(&firstVertex, u32(count) * 4));
+    auto* indices = v ? static_cast<u16*>(g_indices->Reserve(&firstIndex, u32(count) * 6)) : nullptr;
+    if (!v || !indices) {
+        g_vertices->Unlock();
+        g_indices->Unlock();
+        return;
+    }
+    u32 at = firstVertex;
     for (const Droplet& d : state.drops) {
         if (d.camera != view.index) continue;
-        const f32 x = (d.x - 0.5f) * k + 0.5f, y = (d.y - 0.5f) * k + 0.5f;
-        const f32 size = d.size * k;
-        f32 alpha = d.alpha * a;
-        alpha = alpha < 0.0f ? 0.0f : alpha > 1.0f ? 1.0f : alpha;
         f32 dx = 0, dy = 1, stretch = 1;
-        Direction(d, set, RefractionAvailable(), &dx, &dy, &stretch);
-        // The corners across and along the drop's direction.
-        const f32 ax = -dy, ay = dx;
-        const u32 colour = SunDraw::Pack(255, 255, 255, i32(alpha * 255.0f));
-        const f32 corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        u32 words[24];
-        for (int c = 0; c < 4; ++c) {
-            const f32 cu = corner[c][0] - 0.5f, cv = corner[c][1] - 0.5f;
-            const f32 px = x + ax * cu * size + dx * cv * size * stretch;
-            const f32 py = y + ay * cu * size + dy * cv * size * stretch;
-            const f32 values[6] = {px, py, 0.0f, 0.0f, corner[c][0], corner[c][1]};
-            for (int w = 0; w < 6; ++w) std::memcpy(&words[c * 6 + w], &values[w], 4);
-            words[c * 6 + 3] = colour;
+        Direction(d, set, refraction, &dx, &dy, &stretch);
+        const DropVertex base{(d.x - 0.5f) * k + 0.5f, (d.y - 0.5f) * k + 0.5f, d.size * k, d.alpha * a, dx, dy,
+                              stretch, 0u};
+        for (u32 c = 0; c < 4; ++c) {
+            *v = base;
+            v->corner = kCorners[c];
+            ++v;
         }
-        if (Render::AddQuad(words)) any = true;
+        const u16 q[6] = {u16(at), u16(at + 1), u16(at + 2), u16(at), u16(at + 2), u16(at + 3)};
+        std::memcpy(indices, q, sizeof q);
+        indices += 6;
+        at += 4;
     }
-    if (any) Render::FlushDynamicVertices(2);
+    const Render::Transforms saved = Render::GetTransforms();
+    const u32 flags = Render::GetRenderFlags();
+    u32 g = 0x1102u;
+    if (IsCockpitKind(view.kind) && StencilEnabled() && view.target) {
+        // On the visor: a plane in front of the rider, where the cockpit
+        // marked the stencil, in the race's own view and projection.
+        g = 0x1122u;
+        Render::SetStencil(2, 1, 0, 0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
+        const Bike& bike = *view.target;
+        Render::SetWorldFromAxes(VisorFrame(bike.drawPosition, bike.drawForward, bike.drawUp), 1.0f);
+    } else {
+        const f32 aspect = view.aspect > 0.0f ? view.aspect : 1.0f;
+        Render::SetOrtho(0.5f - 0.5f / aspect, 0.5f + 0.5f / aspect, 0.0f, 1.0f, -1.0f, 1.0f, false);
+    }
+    Render::SetRenderFlags(g | 0x10000u);
+    if (refraction) {
+        g_picture.texture = GameTargets::droplet->texture;
+        g_picture.flags = 0;
+        static constexpr u8 kModes[Render::kMaterialLayers] = {48, 17, 9, 17};
+        static constexpr i32 kFilters[Render::kMaterialLayers] = {2, 2, 1, 1};
+        Texture* const layers[Render::kMaterialLayers] = {&g_picture, g_texture, nullptr, nullptr};
+        Render::SetTexturedState(layers, kModes, g | 0x10000u, kDropKey, kFilters);
+    } else {
+        Render::SetPlainState(g_texture, kDropKey);
+    }
+    g_vertices->Unlock();
+    g_indices->Unlock();
+    Render::SetStream(g_vertices->VertexBuffer(), sizeof(DropVertex));
+    Render::SetIndexBuffer(g_indices->IndexBufferObject());
+    Render::SelectShaders(kDropKey);
+    if (IDirect3DDevice9* device = Device::device; device && g_vertices->VertexBuffer()) {
+        const u32 vertices = u32(count) * 4;
+        do {
+            device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, firstVertex, vertices, firstIndex, vertices / 2);
+        } while (Render::CommitState());
+    }
+    // The stream and indices are the drops' own: the next draw binds its own.
+    Render::ForgetStreams();
+    g_picture.texture = nullptr;
     Render::SetRenderFlags(flags);
     Render::SetProjectionMatrix(saved.projection);
     Render::SetViewMatrix(saved.view);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/maths/vec3.h"
+#include "graphics/camera.h"
 #include "core/types.h"
 
 class TweakBool;
@@ -67,12 +68,24 @@ void Load(bool frontend);
 void Update(bool frontend);
 // The step over given cameras (tests and the race's update).
 void Step(const CameraInput* cameras, i32 count, bool frontend);
-// Whether refraction can be drawn: with a screen copy each drop shows the
-// picture round it upside down inside its rim, stretched along its path.
+// Whether refraction can be drawn: with a screen copy, the droplet target
+// and pixel shaders each drop shows the picture round it upside down
+// through its refraction map, stretched along its path. Without, the drops
+// are the plain droplet texture.
 bool RefractionAvailable();
+// Copies the view's part of the screen copy upright into the droplet target.
 void Draw(const TrackView& view);
+// The drops of the view, expanded by the "droplets" vertex shader: flat
+// over the view, or in a cockpit view with the stencil on the visor plane
+// where the cockpit marked the stencil with 1.
 void DrawStencilled(const TrackView& view);
 bool StencilEnabled();
+// The visor plane of a bike at p with forward f and up u: its x axis half
+// a unit across, its y axis a quarter unit down, so that drop coordinates
+// 0..1 across and down span the plane in front of the rider's eyes.
+Render::AxisFrame VisorFrame(const Vec3& p, const Vec3& f, const Vec3& u);
+// The alpha factor of a trackside camera's drops at scale k.
+f32 TracksideAlpha(f32 k);
 // A drop's direction on the screen and its stretch.
 void Direction(const Droplet& d, i32 set, bool refraction, f32* dx, f32* dy, f32* stretch);
 // Live drops of a camera.

@@ -23,6 +23,7 @@
 #include "race/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bike_draw.h"
+#include "racers/rider.h"
 #include "racers/rider_draw.h"
 #include "track/cheats.h"
 #include "track/drawing/sky.h"
@@ -69,9 +70,9 @@ Matrix44 MirrorIn(const Vec3& n, f32 d) {
 }
 
 // The ground under a point: the collision mesh's face five units down.
-bool GroundBelow(const Vec3& p, Vec3* normal, f32* d) {
+bool GroundBelow(const Vec3& p, Vec3* normal, f32* d, const TriMeshShape* mesh = nullptr) {
     f32 t = 0.0f;
-    const CollisionTriangle* hit = Track::RaycastCollision(p, p - Vec3(0.0f, 5.0f, 0.0f), &t);
+    const CollisionTriangle* hit = Track::RaycastCollision(mesh, p, p - Vec3(0.0f, 5.0f, 0.0f), &t);
     if (!hit) return false;
     *normal = hit->face.normal;
     *d = hit->face.d;
@@ -90,7 +91,49 @@ void MirroredCorner(f32 x, f32 y, f32 roll, f32 horizon, f32 aspect, f32* u, f32
     *v = 0.5f - (ry + 2.0f * qy) * 0.5f;
 }
 
+// The view mirrored in the ground under a point; false without ground.
+bool MirroredViewAt(const Vec3& probe, const Matrix44& view, Matrix44* out) {
+    Vec3 normal;
+    f32 d = 0.0f;
+    if (!MirrorPlane(probe, &normal, &d)) return false;
+    Matrix44::Multiply(*out, MirrorIn(normal, d), view);
+    return true;
+}
+
+// Each bike and its rider mirrored in the ground under the bike: the point
+// a quarter unit down and three quarters ahead of it.
+void DrawMirroredObjects(const TrackView& view, const LodCamera& lod, const Matrix44& cameraView) {
+    for (u32 i = 0; i < Lod::bikeList.count; ++i) {
+        const LodEntry& e = *Lod::bikeList.entries[i];
+        const Bike* bike = static_cast<const Bike*>(e.object);
+        if (!bike || e.meshLevel < 0 || BikeModel::IsTranslucent(bike)) continue;
+        Matrix44 mirrored;
+        if (!MirroredViewAt(MirrorProbe(*bike), cameraView, &mirrored)) continue;
+        Render::SetViewMatrix(mirrored);
+        BikeModel::Render(lod, view.index, e);
+    }
+    for (u32 i = 0; i < Lod::riderList.count; ++i) {
+        const LodEntry& e = *Lod::riderList.entries[i];
+        auto* rider = static_cast<Rider*>(const_cast<void*>(e.object));
+        if (!rider || e.meshLevel < 0 || !RiderDraw::MeshForLevel(e.meshLevel)) continue;
+        if (rider->bike && (RiderDraw::IsTranslucent(rider->bike) || RiderDraw::SkippedInView(lod, rider->bike))) continue;
+        Matrix44 mirrored;
+        const Vec3 probe = rider->bike ? MirrorProbe(*rider->bike) : rider->position;
+        if (!MirroredViewAt(probe, cameraView, &mirrored)) continue;
+        Render::SetViewMatrix(mirrored);
+        rider->Draw(lod, e);
+    }
+    Render::SetViewMatrix(cameraView);
+}
+
 }  // namespace
+
+bool MirrorPlane(const Vec3& probe, Vec3* normal, f32* d, const TriMeshShape* mesh) {
+    // From a unit above the point: a probe on the road itself finds it.
+    return GroundBelow(probe + Vec3(0.0f, 1.0f, 0.0f), normal, d, mesh);
+}
+
+Vec3 MirrorProbe(const Bike& bike) { return bike.position - bike.up * 0.25f + bike.forward * 0.75f; }
 
 void FillFromScreen(const TrackView& view, f32 roll, f32 horizon) {
     Texture* copy = ScreenCopy::AsTexture();
@@ -183,12 +226,13 @@ void Draw(const TrackView& view, const LodCamera* lod) {
         g_drawn = true;
         return;
     }
-    // The ground the picture mirrors in: under the followed bike.
+    // The sky mirrors in the ground under the followed bike (any level
+    // ground mirrors a sky at infinity alike); each bike and rider in the
+    // ground under its own bike.
     Vec3 normal(0.0f, 1.0f, 0.0f);
     f32 d = 0.0f;
-    const Vec3 probe = view.target ? view.target->position + view.target->up * -0.25f + view.target->forward * 0.75f
-                                   : view.position;
-    if (!GroundBelow(probe + Vec3(0.0f, 1.0f, 0.0f), &normal, &d)) d = -(view.target ? view.target->position.y : 0.0f);
+    const Vec3 probe = view.target ? MirrorProbe(*view.target) : view.position;
+    if (!MirrorPlane(probe, &normal, &d)) d = -(view.target ? view.target->position.y : 0.0f);
 
     IDirect3DSurface9* oldColour = nullptr;
     IDirect3DSurface9* oldDepth = nullptr;
@@ -247,10 +291,7 @@ void Draw(const TrackView& view, const LodCamera* lod) {
                          u8(TrackEnvironment::skyB.Get() / 3), true);
     Render::SetProjectionMatrix(flippedProjection);
     Render::SetViewMatrix(mirroredView);
-    if (lod && !Cheats::render[Cheats::kToon].Get()) {
-        BikeDraw::DrawAll(*lod, view.index, false);
-        Riders::DrawAll(*lod, false);
-    }
+    if (lod && !Cheats::render[Cheats::kToon].Get()) DrawMirroredObjects(view, *lod, view.view);
     Render::FlushDynamicVertices(2);
     Device::SetRenderTarget(oldColour, oldDepth);
     if (oldColour) oldColour->Release();

@@ -1,14 +1,18 @@
 // The wet road's reflections in a rainy race with one or two views: once a
 // view, before the track's road, the reflection target is filled with the
-// sky and the bikes and riders drawn mirrored about the ground under the
-// followed bike; the road pass lays that picture upside down over the road,
+// picture (or the sky) mirrored about the horizon and the bikes and riders,
+// each mirrored about the ground under its own bike (none where no ground
+// lies below); the road pass lays that picture upside down over the road,
 // by a strength the view's roll, pitch and height and the spline's channels
 // give (channel A0 looking along the track, A1 against it, C the cover).
 #pragma once
 
+#include "core/maths/vec3.h"
 #include "core/types.h"
 
 class Texture;
+struct Bike;
+class TriMeshShape;
 class TweakBool;
 class TweakFloat;
 struct LodCamera;
@@ -32,6 +36,15 @@ void FillFromScreen(const TrackView& view, f32 roll, f32 horizon);
 // The reflection's picture and its strength for the road pass; null when
 // there is none.
 Texture* Target(f32* strength);
+
+// The point whose ground a bike and its rider are mirrored in: a quarter
+// unit down and three quarters ahead of the bike.
+Vec3 MirrorProbe(const Bike& bike);
+// The plane (normal . p + d = 0) of the ground under a probe point, cast
+// from a unit above it to four units below through mesh (null: the
+// track's collision mesh); false where no ground lies there (the object
+// then has no reflection).
+bool MirrorPlane(const Vec3& probe, Vec3* normal, f32* d, const TriMeshShape* mesh = nullptr);
 
 // The strength of a view's reflection, 0..1.
 struct StrengthInputs {

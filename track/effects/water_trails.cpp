@@ -10,18 +10,23 @@
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/camera.h"
 #include "graphics/device.h"
-#include "graphics/dynamic_vertices.h"
 #include "graphics/material_state.h"
+#include "core/memory/memory_context.h"
 #include "graphics/render_flags.h"
+#include "graphics/shader_keys.h"
+#include "graphics/shader_select.h"
+#include "graphics/shader_values.h"
+#include "graphics/shadowed_vertex_buffer.h"
+#include "graphics/vertex_constants.h"
 #include "graphics/texture.h"
 #include "race/camera.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"
+#include "bike/bike_body.h"
 #include "racers/bike.h"
 #include "racers/bike_draw.h"
 #include "racers/bikes.h"
 #include "track/drawing/track_view.h"
-#include "track/effects/sun_draw.h"
 
 namespace WaterTrails {
 
@@ -41,6 +46,11 @@ namespace {
 
 constexpr f32 kWheelRadius = 0.3f;
 Texture* g_page = nullptr;
+// The trails' vertices as the "water_trail" vertex shader reads them (the
+// WATER layout), copied from the state when they change.
+ShadowedVertexBuffer g_buffer;
+static_assert(sizeof(Vertex) == 36, "the WATER declaration's 36 bytes");
+constexpr VertexShaderKey kTrailKey = ShaderKey(18, 1, 0, 1);
 
 bool IsGhost(const Bike* bike) { return bike && bike->entrant && bike->entrant->kind == kEntrantGhost; }
 
@@ -109,9 +119,13 @@ void Load() {
     state.wakeCount = 0;
     // The page belongs to the race's memory level: each race loads its own.
     g_page = nullptr;
+    g_buffer.Destroy();
     if (state.active && Device::device) {
         FileReader reader("misc/watertrail.tpage");
         if (reader.IsOpen() && reader.Stream()) g_page = Texture::Load(reader.Stream(), false);
+        // Its device buffer goes with the race's memory level.
+        g_buffer.Create(u32(kTrails * kVerticesPerTrail), u32(sizeof(Vertex)), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY);
+        Mem::MainContext().AddReleaseCallback([](void*) { g_buffer.Destroy(); }, nullptr);
     }
 }
 
@@ -249,7 +263,10 @@ void Draw(const TrackView& view) {
             Bike* b = Bikes::table[i];
             if (!b) continue;
             const Vec3 v = b->velocity * 60.0f;
-            wakes[n++] = Wake{b, u8(b->wheels[1].onGround && Vec3::Dot(v, v) > 2.0f)};
+            // The rear wheel on the ground: the step's wheel record, or the
+            // body's own contact where the record is not filled.
+            const bool grounded = b->wheels[1].onGround || (b->body && b->body->wheels[BikeBody::kBack].inContact);
+            wakes[n++] = Wake{b, u8(grounded && Vec3::Dot(v, v) > 2.0f)};
         }
         SetWakes(wakes, n);
         UpdateVisibility();
@@ -258,37 +275,29 @@ void Draw(const TrackView& view) {
     const u32 flags = Render::GetRenderFlags();
     Render::SetWorldMatrix(Matrix44::identity, 1.0f);
     Render::SetRenderFlags(opaque.Get() ? 0xA002u : 0x102A002u);
-    Render::SetPlainState(g_page, 0);
-    bool any = false;
+    // The vertex shader widens each strip and fades it by its age.
+    if (g_buffer.Count() == u32(kTrails * kVerticesPerTrail) &&
+        std::memcmp(g_buffer.Copy(), state.vertices, sizeof state.vertices) != 0) {
+        if (u8* copy = g_buffer.Lock(0, g_buffer.Count())) std::memcpy(copy, state.vertices, sizeof state.vertices);
+    }
+    Render::SetPlainState(g_page, kTrailKey);
+    g_buffer.Bind();
+    Render::PutVertexConstant(25, state.clock, widthMod.Get(), initWidth.Get(), 0.0f);
+    IDirect3DDevice9* device = Device::device;
     for (const Trail& t : state.trails) {
         if (!t.active || t.primitiveCount <= 0 || !(t.visibility > 0.0f)) continue;
         if (t.owner && t.owner->inactive) continue;
-        // The strip's vertices widened and faded by their age.
-        const i32 count = t.primitiveCount + 2;
-        for (i32 k = 0; k + 2 < count; ++k) {
-            Vec3 p[3];
-            u32 colour[3];
-            f32 uv[3][2];
-            for (int c = 0; c < 3; ++c) {
-                const Vertex& v = state.vertices[t.firstVertex + k + c];
-                const f32 age = std::max(state.clock - v.layTime, 0.0f);
-                const f32 width = initWidth.Get() + age * widthMod.Get();
-                p[c] = v.position + v.offset * width;
-                f32 alpha = std::clamp(1.0f - age * rampDown.Get(), 0.0f, 1.0f) *
-                            std::clamp(rampUp.Get() + age, 0.0f, 1.0f);
-                alpha *= t.visibility * (0.5f + 0.5f * v.speed);
-                colour[c] = SunDraw::Pack(255, 255, 255, i32(alpha * 255.0f));
-                uv[c][0] = v.edge;
-                uv[c][1] = age * 0.5f;
-            }
-            SunDraw::TexturedTriangle(p, colour, uv);
-            any = true;
-        }
+        Render::PutVertexConstant(24, rampDown.Get(), rampUp.Get(), 0.5f, t.visibility);
+        Render::SelectShaders(kTrailKey);
+        if (!device || !g_buffer.Device()) continue;
+        do {
+            device->DrawPrimitive(D3DPT_TRIANGLESTRIP, u32(t.firstVertex), u32(t.primitiveCount));
+        } while (Render::CommitState());
     }
-    if (any) {
-        Render::FlushDynamicVertices(2);
-        while (Render::CommitState()) Render::FlushDynamicVertices(2);
-    }
+    // c24 and c25 held the trails' values: the groups kept there are
+    // written anew, and the next draw binds its own stream.
+    Render::InvalidateConstants(0xFFFFFFFFu);
+    Render::ForgetStreams();
     Render::SetRenderFlags(flags);
     Render::SetWorldMatrix(saved.world, 1.0f);
 }
