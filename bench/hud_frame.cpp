@@ -7,6 +7,8 @@
 // is the difference, shown beside the frame as a share; also the 2D
 // batches the HUD flushes and the glyphs it draws a frame. Each viewport
 // count runs in a process of its own (the game sets up once a process).
+// Beside the whole frame, a frame that only clears and presents: the goal
+// of a race frame is 60 a second (16.7 ms).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include "graphics/render_frame.h"
 #include "platform/time.h"
 #include "race/race_clock.h"
+#include "tools/gl_pictures/gl_pictures.h"
 #include "tools/racesim/game_driver.h"
 #include "tools/racesim/race_options.h"
 #include "ui/draw_2d.h"
@@ -96,8 +99,18 @@ int Measure(int views) {
         }
     }
     render->Set(true);
+    std::vector<i64> cleared;
+    for (int i = 0; i < kFrames; ++i) {
+        const i64 t0 = Plat::PerfCounter();
+        GlPictures::BeginFrame();
+        GlPictures::EndFrame();
+        cleared.push_back(Plat::PerfCounter() - t0);
+    }
     // Medians: the machine is shared.
-    const f64 a = Ms(Median(with)), b = Ms(Median(without));
+    const f64 a = Ms(Median(with)), b = Ms(Median(without)), clear = Ms(Median(cleared));
+    std::printf("%d viewport%s: race frame %.2f ms (%.0f a second; goal 60), clear and present alone %.2f ms, "
+                "ratio %.2f\n",
+                views, views == 1 ? "" : "s", a, a > 0 ? 1000.0 / a : 0.0, clear, clear > 0 ? a / clear : 0.0);
     std::printf("%d viewport%s: frame %.2f ms with the HUD, %.2f ms without; HUD %.2f ms = %.1f%% of the frame; "
                 "HUD 2D flushes %.1f, glyphs %.0f a frame\n",
                 views, views == 1 ? "" : "s", a, b, a - b, a > 0 ? 100.0 * (a - b) / a : 0.0,

@@ -233,6 +233,34 @@ TEST(CircuitGenerator, TheSurfacesAcrossTheTrackAreTheOnesItsSectionsName) {
 // the track looks into a void and no bike falls through: skirts, the fans
 // inside tight turns and the surrounding ground leave no hole between them,
 // at the tips of the tightest turns too.
+// Outside every turn, sharp or fast, a gravel trap with a tyre wall behind
+// it where the run-off has room: a sharp turn's from the verge, a fast
+// one's behind a strip of grass.
+TEST(CircuitGenerator, EveryTurnHasAGravelTrapOutside) {
+    namespace SM = SurfaceMaterial;
+    for (const Circuit::GeneratedCircuit& c : AllRows()) {
+        ASSERT_FALSE(c.turns.empty()) << c.name;
+        int traps = 0, fast = 0, grassBefore = 0;
+        for (const Circuit::TurnSpan& t : c.turns) {
+            const Circuit::SideProfile& p = c.sections.sections[size_t(t.tightest)].side[t.towardsPositive ? 0 : 1];
+            if (p.wall[Circuit::kRunEnd] <= 0) continue;  // no room: the run-off ends at the land
+            SCOPED_TRACE(c.name + " turn at sample " + std::to_string(t.tightest));
+            EXPECT_EQ(p.material[3], SM::kGravel);
+            if (t.radius < Circuit::kSharpTurnRadius) {
+                EXPECT_EQ(p.material[2], SM::kGravel);
+            } else {
+                // The grass strip, unless a sharp turn's trap runs on into this one.
+                grassBefore += p.material[2] == SM::kGrass ? 1 : 0;
+                ++fast;
+            }
+            EXPECT_EQ(p.wallMaterial[Circuit::kRunEnd], SM::kTyreWall);
+            ++traps;
+        }
+        EXPECT_GE(traps, int(c.turns.size()) / 2) << c.name;
+        EXPECT_GE(grassBefore, fast / 2) << c.name;
+    }
+}
+
 TEST(CircuitGenerator, BeyondTheRunOffLiesGround) {
     for (const Circuit::GeneratedCircuit& row : AllRows()) {
         LoadedCollision loaded(row);

@@ -56,9 +56,9 @@ TEST_F(RaceSimRun, AnArcadeRaceLogsItsScoringAndRepeatsFromItsSeed) {
     EXPECT_NE(out.find(" forfeited, top score "), std::string::npos);
 }
 
-// Music, the bikes' sounds and the crowd off, the tannoy at its least: the race is
-// silent but for its cues, so that the lap bonus's cue stands out by its
-// level.
+// Music, the bikes' sounds (their backfires too) and the crowd off, the
+// tannoy at its least: the race is silent but for its cues, so that the lap
+// bonus's cue stands out by its level.
 TEST_F(RaceSimRun, TheLapBonusCueSoundsAtTheLoggedSteps) {
     constexpr int kSteps = 6000;
     const std::string wav = folder_ + "arcade.wav";
@@ -69,6 +69,9 @@ TEST_F(RaceSimRun, TheLapBonusCueSoundsAtTheLoggedSteps) {
                                      "--set", "sound/bike/EnableWind=0", "--set", "sound/bike/EnableRumble=0",
                                      "--set", "sound/bike/EnableSkid=0", "--set", "sound/crowd/min_tannoy_volume=0"};
     argv.insert(argv.end(), std::begin(racesim_fixture::kCrowdSilenced), std::end(racesim_fixture::kCrowdSilenced));
+    // The backfires of the riders braking near the player.
+    argv.insert(argv.end(),
+                {"--set", "sound/vol/bikes/engine/BACKFIRE01=0", "--set", "sound/vol/bikes/engine/BACKFIRE02=0"});
     TestSupport::ChildProcess child;
     ASSERT_TRUE(child.Start(argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=wav:" + wav}),
                             folder_ + "out.txt", folder_ + "err.txt"));

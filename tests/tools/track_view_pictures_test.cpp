@@ -4,7 +4,7 @@
 // white stripes alternate along the turn; the cloudy sky holds clouds;
 // and the upper halves of the two circuits' start lines (stand, buildings,
 // trees, hills) differ by their mean colours over a coarse grid; the
-// training circuit's evening has a red sky.
+// training circuit's evening has a red sky and its light on the ground.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -167,6 +167,25 @@ TEST_F(TrackViewPictures, RoadKerbsSkyAndScenery) {
     };
     EXPECT_GT(redOverBlue(evening), 12.0) << "the evening's sky is not red";
     EXPECT_LT(redOverBlue(a), 5.0);
+
+    // Its light falls on the ground too: the road ahead of the grid warm
+    // (red over blue) where the cloudy day's is grey-blue, and the grass
+    // beside it yellower.
+    auto mean = [](const PngPicture& p, u32 x0, u32 y0, u32 x1, u32 y1) {
+        std::array<f64, 3> m{};
+        for (u32 y = y0; y < y1; ++y) {
+            for (u32 x = x0; x < x1; ++x) {
+                for (int k = 0; k < 3; ++k) m[size_t(k)] += p.At(x, y)[k];
+            }
+        }
+        for (f64& v : m) v /= f64((x1 - x0) * (y1 - y0));
+        return m;
+    };
+    const std::array<f64, 3> road = mean(evening, 280, 400, 380, 470), dayRoad = mean(a, 280, 400, 380, 470);
+    EXPECT_GT(road[0] - road[2], 15.0) << "the evening's road is not lit red";
+    EXPECT_LT(dayRoad[0] - dayRoad[2], 5.0);
+    const std::array<f64, 3> grass = mean(evening, 0, 300, 150, 400);
+    EXPECT_GT(grass[0] / std::max(1.0, grass[1]), 0.65) << "the evening's grass is not lit red";
 }
 
 }  // namespace track_view_pictures_test

@@ -123,6 +123,10 @@ void AvailableWidths(const std::vector<PlanPoint>& samples, const std::vector<Fr
     }
 }
 
+// Where a side's run-off has its gravel trap.
+enum GravelPlace : u8 { kNoGravel = 0, kGravelAtVerge = 1, kGravelBehindGrass = 2 };
+constexpr double kGrassBeforeGravel = 3;
+
 struct Wanted {
     std::vector<double> run[2];
     std::vector<u8> gravel[2], kerb[2], tyres[2];
@@ -140,11 +144,16 @@ Wanted WantedAround(const std::vector<TurnSpan>& turns, int n) {
     for (const TurnSpan& t : turns) {
         const int in = t.towardsPositive ? 1 : 0, out = 1 - in;
         const int last = t.first + t.length - 1;
-        const bool sharp = t.radius < 90;
-        for (int k = t.first - 6; k <= last + 8; ++k) {
+        // A sharp turn's trap catches a rider who braked too late; a fast
+        // turn's one who runs wide at speed, from its entry to well past
+        // its exit.
+        const bool sharp = t.radius < kSharpTurnRadius;
+        for (int k = t.first - 6; k <= last + (sharp ? 8 : 12); ++k) {
             const int i = Wrap(k, n);
-            w.run[out][i] = std::max(w.run[out][i], sharp ? 22.0 : 14.0);
-            if (sharp) w.gravel[out][i] = 1;
+            w.run[out][i] = std::max(w.run[out][i], sharp ? 22.0 : 18.0);
+            // A sharp turn's trap next to its verge, where a fast turn's
+            // lies behind a strip of grass.
+            if (w.gravel[out][i] != kGravelAtVerge) w.gravel[out][i] = sharp ? kGravelAtVerge : kGravelBehindGrass;
             w.tyres[out][i] = 1;
         }
         for (int k = t.first; k <= last; ++k) w.run[in][Wrap(k, n)] = std::min(w.run[in][Wrap(k, n)], 6.0);
@@ -158,7 +167,7 @@ Wanted WantedAround(const std::vector<TurnSpan>& turns, int n) {
     return w;
 }
 
-SideProfile PlainSide(double width, double run, bool gravel, bool kerb, bool tyres) {
+SideProfile PlainSide(double width, double run, u8 gravel, bool kerb, bool tyres) {
     SideProfile p;
     p.offset[kRoadEdge] = f32(kHalfWidth);
     p.offset[kVergeEnd] = f32(kHalfWidth) + kVergeWidth;
@@ -173,11 +182,16 @@ SideProfile PlainSide(double width, double run, bool gravel, bool kerb, bool tyr
     if (!barrier) runEnd = std::max(double(p.offset[kVergeEnd]), std::min(runEnd, width));
     for (int b = 3; b <= kRunEnd; ++b) p.offset[b] = f32(runEnd);
     for (int band = 2; band <= 4; ++band) {
-        if (gravel) {
+        if (gravel != kNoGravel) {
             SetBand(p, band, SM::kGravel, SM::kBumpGravel);
         } else {
             SetBand(p, band, SM::kGrass, SM::kBumpGrass);
         }
+    }
+    // The grass strip before a fast turn's trap, where the run-off has room.
+    if (gravel == kGravelBehindGrass && runEnd > p.offset[kVergeEnd] + 2 * kGrassBeforeGravel) {
+        p.offset[3] = f32(p.offset[kVergeEnd] + kGrassBeforeGravel);
+        SetBand(p, 2, SM::kGrass, SM::kBumpGrass);
     }
     p.offset[kSkirtEnd] = f32(barrier ? std::min(width, runEnd + kSkirtLength) : std::max(runEnd, width));
     SetBand(p, 5, SM::kGrass, SM::kBumpGrass);
@@ -326,7 +340,7 @@ bool BuildCrossSections(const Layout& layout, const std::vector<PlanPoint>& samp
                 *why = "no room beside sample " + std::to_string(i);
                 return false;
             }
-            cs.sections[i].side[s] = PlainSide(width[s][i], wanted.run[s][i], wanted.gravel[s][i] != 0,
+            cs.sections[i].side[s] = PlainSide(width[s][i], wanted.run[s][i], wanted.gravel[s][i],
                                                wanted.kerb[s][i] != 0, wanted.tyres[s][i] != 0);
         }
     }

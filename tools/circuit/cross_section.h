@@ -8,8 +8,8 @@
 //   0 the centre; 1 the road's edge (6 m); 2 the end of the verge (a kerb
 //   on apexes and exits, else grass; on the pit side the grass strip
 //   between the road and the pit lane); 3, 4, 5 the ends of three bands
-//   beyond it (the run-off, gravel on the outside of sharp corners and
-//   grass elsewhere, with two empty bands; or, beside the start straight,
+//   beyond it (the run-off, a gravel trap on the outside of every turn,
+//   sharp or fast, and grass elsewhere, with two empty bands; or, beside the start straight,
 //   an empty band, the pit lane and its concrete apron; or the training
 //   track's skid pan); 6 the end of the skirt of grass that slopes to the
 //   surrounding ground. A barrier (tyre wall or crash barrier) stands on
@@ -32,6 +32,8 @@ constexpr int kBands = kBounds - 1;
 constexpr int kRoadEdge = 1, kVergeEnd = 2, kRunEnd = 5, kSkirtEnd = 6;
 
 constexpr f32 kVergeWidth = 1.5f;
+// Turns tighter than this are sharp (braked for); the others are fast.
+constexpr double kSharpTurnRadius = 90;
 // No band reaches farther out than this share of the way to where its
 // line meets a neighbour's (on an arc, the arc's centre).
 constexpr double kFoldShare = 0.85;

@@ -70,6 +70,8 @@ std::vector<Circuit::CircuitFile> RenderFiles(const Circuit::GeneratedCircuit& c
     files.push_back({n + ".track", MeshWriter::Encode(TrackMesh(c, triangles, field))});
     for (int w = 0; w < kWeathers; ++w) {
         const std::string word = kWeatherWords[w];
+        const std::array<f32, 3> dusk = DuskGains(i32(c.row), w);
+        std::copy(dusk.begin(), dusk.end(), land.light);
         files.push_back({n + "." + word + "_textures", EncodeTextureList(WeatherTextures(w, land))});
         const SkyLook look = SkyLookOf(i32(c.row), w, c.places.sun);
         files.push_back({word + ".sky", MeshWriter::Encode(SkyDome(w, look))});

@@ -77,6 +77,21 @@ SkyLook SkyLookOf(int row, int weather, const Vec3& sunVector) {
     return look;
 }
 
+std::array<f32, 3> DuskGains(int row, int weather) {
+    std::array<f32, 3> gains = {1, 1, 1};
+    const CircuitRow* r = CircuitTable::Row(row);
+    if (!r || !SkyLookOf(row, weather, Vec3(0, 1, 0)).dusk) return gains;
+    const EnvironmentPreset& p = r->presets[weather];
+    const EnvironmentPreset& day = r->presets[kWeatherSunny];
+    const f32 fog[3] = {f32(p.fogR), f32(p.fogG), f32(p.fogB)};
+    const f32 fogMean = std::max(1.0f, (fog[0] + fog[1] + fog[2]) / 3);
+    for (int k = 0; k < 3; ++k) {
+        const f32 light = p.diffuse[k] + p.ambient[k], dayLight = std::max(0.1f, day.diffuse[k] + day.ambient[k]);
+        gains[size_t(k)] = std::clamp(std::sqrt(light / dayLight * fog[k] / fogMean), 0.2f, 2.0f);
+    }
+    return gains;
+}
+
 TexWriter::Rgba SkyColour(int weather, double elevation, double heading, const SkyLook& look) {
     using namespace sky;
     const Palette p = PaletteOf(weather, look.dusk);
@@ -160,6 +175,15 @@ MeshWriter::MeshDesc SkyDome(int weather, const SkyLook& look) {
         vx.coords[0][1] = 0.99f;
         vb.vertices.push_back(vx);
     }
+    // Closed underneath: seen from high above, past the land's edge the
+    // haze goes on rather than the black behind the sky.
+    const u32 bottom = u32(vb.vertices.size());
+    {
+        MeshWriter::Vertex vx;
+        vx.position[1] = -f32(kSkyRadius);
+        vx.coords[0][1] = 0.99f;
+        vb.vertices.push_back(vx);
+    }
     std::vector<u16> indices;
     auto quad = [&](u32 a, u32 b, u32 c, u32 d) {  // seen from inside
         for (u32 i : {a, c, b, b, c, d}) indices.push_back(u16(i));
@@ -172,6 +196,9 @@ MeshWriter::MeshDesc SkyDome(int weather, const SkyLook& look) {
     }
     const u32 horizon = u32(kRings * (kAround + 1));
     for (int a = 0; a < kAround; ++a) quad(horizon + a, horizon + a + 1, skirt + a, skirt + a + 1);
+    for (int a = 0; a < kAround; ++a) {
+        for (u32 i : {skirt + a, bottom, skirt + a + 1}) indices.push_back(u16(i));
+    }
     MeshWriter::Part part;
     part.flags = 1;
     part.modes[0] = 1;

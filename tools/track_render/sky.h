@@ -42,6 +42,12 @@ struct SkyLook {
 // vector (x, y, z towards the sun).
 SkyLook SkyLookOf(int row, int weather, const Vec3& sun);
 
+// The gains a dusk's light puts on the colours of the ground and the
+// scenery under it (the weather's texture list): the weather's sun and shade
+// (diffuse and ambient) over the clear day's, warmed by its haze's colour,
+// softened by a square root; all 1 where the weather is no dusk.
+std::array<f32, 3> DuskGains(int row, int weather);
+
 // The colour of the sky seen along a direction with elevation e (-1 down
 // .. 1 straight up) and heading h (0..1 round), with its clouds.
 TexWriter::Rgba SkyColour(int weather, double elevation, double heading, const SkyLook& look = SkyLook());

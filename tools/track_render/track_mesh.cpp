@@ -255,9 +255,6 @@ MeshWriter::MeshDesc TrackMesh(const Circuit::GeneratedCircuit& c, const std::ve
         byKind[tri.kind][nearest / kSamplesPerSector].push_back(t);
     }
 
-    // An evening's low red light over the weather it stands for.
-    bool dusk[kWeathers];
-    for (int w = 0; w < kWeathers; ++w) dusk[w] = SkyLookOf(i32(c.row), w, c.places.sun).dusk;
     MeshWriter::MeshDesc mesh;
     mesh.levelCount = 3;
     mesh.sectors.assign(sectors, {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f});
@@ -319,14 +316,10 @@ MeshWriter::MeshDesc TrackMesh(const Circuit::GeneratedCircuit& c, const std::ve
                         // The stand's own parts are under its roof.
                         const double light = shade.At(p.x, p.z) * (kind >= kStandFramePart && kind <= kEmptySeatsPart ? 0.8 : 1.0);
                         auto word = [&](int weather) {
+                            // (A dusk's light is in the weather's textures.)
                             const TexWriter::Rgba s = WeatherShade(weather, light);
-                            u32 r = u32(s.r) * tri.tint[0] / 255, g = u32(s.g) * tri.tint[1] / 255,
-                                b = u32(s.b) * tri.tint[2] / 255;
-                            if (dusk[weather]) {
-                                r = std::min(255u, r * 9 / 8);
-                                g = g * 13 / 16;
-                                b = b * 5 / 8;
-                            }
+                            const u32 r = u32(s.r) * tri.tint[0] / 255, g = u32(s.g) * tri.tint[1] / 255,
+                                      b = u32(s.b) * tri.tint[2] / 255;
                             return u32(s.a) << 24 | r << 16 | g << 8 | b;
                         };
                         v.colour = word(0);

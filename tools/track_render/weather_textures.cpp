@@ -1,6 +1,7 @@
 #include "tools/track_render/weather_textures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "tools/track_render/pictures.h"
@@ -235,6 +236,17 @@ std::vector<TexWriter::TexDesc> WeatherTextures(int weather, const LandColours& 
     list[kBillboard] = Tiled(1, 128, [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         return Scale(BillboardTexel(Along(x, w), Along(y, h)), light * (wet ? 0.9 : 1.0));
     });
+    // A dusk's light over everything it falls on (the detail noise is grey
+    // on purpose: it only modulates the asphalt).
+    const bool tinted = land.light[0] != 1 || land.light[1] != 1 || land.light[2] != 1;
+    for (size_t k = 0; tinted && k < list.size(); ++k) {
+        if (k == kDetail || !list[k].pixel) continue;
+        list[k].pixel = [own = list[k].pixel, gains = std::array<f32, 3>{land.light[0], land.light[1], land.light[2]}](
+                            u32 level, u32 face, i32 x, i32 y, i32 w, i32 h) {
+            const Rgba c = own(level, face, x, y, w, h);
+            return c.a ? Gain(c, gains.data()) : c;
+        };
+    }
     return list;
 }
 

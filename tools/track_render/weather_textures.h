@@ -43,10 +43,12 @@ enum TrackTexture : i16 {
 constexpr u16 kDetailFlag = 0x4000;
 
 // The colours of a circuit's land: gains over the grass's and the
-// foliage's own colours, channel by channel (1 keeps them).
+// foliage's own colours, channel by channel (1 keeps them), and the light
+// over the whole picture (a dusk's, red and low).
 struct LandColours {
     f32 grass[3] = {1, 1, 1};
     f32 foliage[3] = {1, 1, 1};
+    f32 light[3] = {1, 1, 1};
 };
 
 // The list's textures for a weather, the grass and trees in the land's colours.
