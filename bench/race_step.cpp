@@ -45,6 +45,8 @@ f64 Rate(int n, F fn) {
 
 int main() {
     RaceSim::Options options;
+    // Nothing draws the riders.
+    options.ridersDrawn = false;
     auto raceStep = [] {
         ++MainLoop::stepCount;
         RaceMode::Update();
