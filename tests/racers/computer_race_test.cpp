@@ -13,8 +13,11 @@
 #include "race/entrant.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
+#include "racers/forced_fall.h"
+#include "racers/rider.h"
 #include "tests/support/tweak_values_guard.h"
 #include "tools/circuit/ai_fits.h"
+#include "tools/racesim/race_digest.h"
 #include "tools/racesim/race_run.h"
 #include "tools/racesim/race_tally.h"
 #include "track/spline.h"
@@ -94,6 +97,57 @@ TEST_F(ComputerRace, ARaceAfterOneOnAnotherCircuitStartsOnItsOwnGridAndRacesTheS
     const std::string again = Race(first);
     RaceSim::Finish();
     EXPECT_EQ(again, report);
+}
+
+// A race nobody draws builds only the pose bones the race reads: it is
+// raced bit for bit as one whose riders are drawn (whole poses), through
+// falls of every kind: the same finishing order and times and the same
+// state after every step.
+TEST_F(ComputerRace, ARaceNobodyDrawsIsRiddenAsOneWhoseRidersAreDrawn) {
+    struct Outcome {
+        std::string report;
+        u64 digest = 0;
+        i32 steps = 0;
+        bool restricted = false;
+    } outcomes[2];
+    for (int drawn = 0; drawn < 2; ++drawn) {
+        RaceSim::Options o;
+        o.track = "circuit01_2002";
+        o.bikes = 4;
+        o.laps = 1;
+        o.ridersDrawn = drawn != 0;
+        std::string why;
+        ASSERT_TRUE(RaceSim::Start(o, &why)) << why;
+        ASSERT_EQ(Riders::drawn, o.ridersDrawn);
+        ASSERT_GT(Riders::count, 0);
+        outcomes[drawn].restricted =
+            !Riders::table[0]->raceBones.empty() && Riders::table[0]->raceBones.size() < Riders::table[0]->boneCount;
+        Outcome& out = outcomes[drawn];
+        out.digest = 1469598103934665603ull;
+        // Each bike knocked over its own way, a few seconds apart.
+        const ForcedFall::Kind kinds[4] = {ForcedFall::kHighside, ForcedFall::kLowside, ForcedFall::kEndo,
+                                           ForcedFall::kWheelie};
+        for (i32 s = 0; s < 60 * 600 && !RaceSim::EveryBikeFinished() && RaceSim::Step(); ++s) {
+            for (i32 b = 0; b < 4 && b < Bikes::count; ++b) {
+                if (s == 600 + 240 * b) ForcedFall::Knock(Bikes::table[b], kinds[b]);
+            }
+            out.digest = (out.digest ^ RaceSim::RaceStateHash()) * 1099511628211ull;
+            ++out.steps;
+        }
+        std::FILE* f = std::tmpfile();
+        RaceSim::Report(f);
+        std::rewind(f);
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.report.append(buffer, n);
+        std::fclose(f);
+        RaceSim::Finish();
+    }
+    Riders::drawn = true;
+    EXPECT_TRUE(outcomes[0].restricted) << "the race's bones are fewer than the skeleton's";
+    EXPECT_NE(outcomes[0].report.find("results:"), std::string::npos);
+    EXPECT_EQ(outcomes[0].report, outcomes[1].report);
+    EXPECT_EQ(outcomes[0].steps, outcomes[1].steps);
+    EXPECT_EQ(outcomes[0].digest, outcomes[1].digest);
 }
 
 // In the rain the tyres grip less and the bikes slide and spin more: the
