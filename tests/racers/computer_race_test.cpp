@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/files/file_system.h"
 #include "race/entrant.h"
@@ -17,7 +19,6 @@
 #include "racers/rider.h"
 #include "tests/support/tweak_values_guard.h"
 #include "tools/circuit/ai_fits.h"
-#include "tools/racesim/race_digest.h"
 #include "tools/racesim/race_run.h"
 #include "tools/racesim/race_tally.h"
 #include "track/spline.h"
@@ -99,6 +100,33 @@ TEST_F(ComputerRace, ARaceAfterOneOnAnotherCircuitStartsOnItsOwnGridAndRacesTheS
     EXPECT_EQ(again, report);
 }
 
+// A hash of every bike's place and motion and every rider's place, axes,
+// root and collision spheres (which follow the bones), as they stand.
+u64 RidersAndBikesHash() {
+    u64 hash = 0xCBF29CE484222325ull;
+    const auto add = [&](const Vec3& v) {
+        const f32 f[3] = {v.x, v.y, v.z};
+        u8 bytes[sizeof f];
+        std::memcpy(bytes, f, sizeof f);
+        for (u8 b : bytes) hash = (hash ^ b) * 0x100000001B3ull;
+    };
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        if (!Bikes::table[i]) continue;
+        add(Bikes::table[i]->position);
+        add(Bikes::table[i]->velocity);
+    }
+    for (i32 i = 0; i < Riders::count; ++i) {
+        const Rider* r = Riders::table[i];
+        add(r->position);
+        add(r->axisY);
+        add(r->axisZ);
+        add(r->rootWorld);
+        if (!r->shape) continue;
+        for (i32 s = 0; s < r->shape->count; ++s) add(r->shape->current[s].centre);
+    }
+    return hash;
+}
+
 // A race nobody draws builds only the pose bones the race reads: it is
 // raced bit for bit as one whose riders are drawn (whole poses), through
 // falls of every kind: the same finishing order and times and the same
@@ -106,11 +134,12 @@ TEST_F(ComputerRace, ARaceAfterOneOnAnotherCircuitStartsOnItsOwnGridAndRacesTheS
 TEST_F(ComputerRace, ARaceNobodyDrawsIsRiddenAsOneWhoseRidersAreDrawn) {
     struct Outcome {
         std::string report;
-        u64 digest = 0;
+        std::vector<u64> digests;
         i32 steps = 0;
         bool restricted = false;
     } outcomes[2];
-    for (int drawn = 0; drawn < 2; ++drawn) {
+    for (int run = 0; run < 2; ++run) {
+        const int drawn = run;
         RaceSim::Options o;
         o.track = "circuit01_2002";
         o.bikes = 4;
@@ -120,10 +149,9 @@ TEST_F(ComputerRace, ARaceNobodyDrawsIsRiddenAsOneWhoseRidersAreDrawn) {
         ASSERT_TRUE(RaceSim::Start(o, &why)) << why;
         ASSERT_EQ(Riders::drawn, o.ridersDrawn);
         ASSERT_GT(Riders::count, 0);
-        outcomes[drawn].restricted =
+        outcomes[run].restricted =
             !Riders::table[0]->raceBones.empty() && Riders::table[0]->raceBones.size() < Riders::table[0]->boneCount;
-        Outcome& out = outcomes[drawn];
-        out.digest = 1469598103934665603ull;
+        Outcome& out = outcomes[run];
         // Each bike knocked over its own way, a few seconds apart.
         const ForcedFall::Kind kinds[4] = {ForcedFall::kHighside, ForcedFall::kLowside, ForcedFall::kEndo,
                                            ForcedFall::kWheelie};
@@ -131,7 +159,7 @@ TEST_F(ComputerRace, ARaceNobodyDrawsIsRiddenAsOneWhoseRidersAreDrawn) {
             for (i32 b = 0; b < 4 && b < Bikes::count; ++b) {
                 if (s == 600 + 240 * b) ForcedFall::Knock(Bikes::table[b], kinds[b]);
             }
-            out.digest = (out.digest ^ RaceSim::RaceStateHash()) * 1099511628211ull;
+            out.digests.push_back(RidersAndBikesHash());
             ++out.steps;
         }
         std::FILE* f = std::tmpfile();
@@ -143,11 +171,16 @@ TEST_F(ComputerRace, ARaceNobodyDrawsIsRiddenAsOneWhoseRidersAreDrawn) {
         RaceSim::Finish();
     }
     Riders::drawn = true;
-    EXPECT_TRUE(outcomes[0].restricted) << "the race's bones are fewer than the skeleton's";
-    EXPECT_NE(outcomes[0].report.find("results:"), std::string::npos);
-    EXPECT_EQ(outcomes[0].report, outcomes[1].report);
-    EXPECT_EQ(outcomes[0].steps, outcomes[1].steps);
-    EXPECT_EQ(outcomes[0].digest, outcomes[1].digest);
+    const Outcome& nobody = outcomes[0];
+    const Outcome& drawn = outcomes[1];
+    EXPECT_TRUE(nobody.restricted) << "the race's bones are fewer than the skeleton's";
+    EXPECT_NE(nobody.report.find("results:"), std::string::npos);
+    EXPECT_EQ(nobody.report, drawn.report);
+    EXPECT_EQ(nobody.steps, drawn.steps);
+    size_t same = 0;
+    while (same < nobody.digests.size() && same < drawn.digests.size() && nobody.digests[same] == drawn.digests[same])
+        ++same;
+    EXPECT_EQ(same, nobody.digests.size()) << "the states differ from step " << same + 1;
 }
 
 // In the rain the tyres grip less and the bikes slide and spin more: the
