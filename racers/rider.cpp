@@ -48,8 +48,6 @@ Rider::Rider(i32 riderIndex, Bike* riderBike)
                 mountPoint = pivots.points[6];
         }
     }
-    blendMemo.resize(u64(boneCount) * BlendMemo::kWays);
-    if (!blendMemo.empty()) RememberBlends(blendMemo.data());
     CreateCollision("rider");
     Reset();
 }

@@ -257,7 +257,6 @@ public:
     // The bones the race reads when nothing draws the rider: the root, the
     // collision spheres' bones and their parents, in skeleton order.
     std::vector<u16> raceBones;
-    std::vector<BlendMemo> blendMemo;
 };
 
 namespace Riders {

@@ -1,7 +1,5 @@
 #include "racers/animation/anim_channels.h"
 
-#include <cstring>
-
 #include "racers/animation/anim_memory.h"
 #include "racers/animation/anim_quat.h"
 #include "racers/animation/skeleton.h"
@@ -47,39 +45,8 @@ void AnimChannels::BlendBone(u32 i, const ChannelOutput* frame, f32 weight, bool
         const f32 keep = 1.0f - weight;
         b.position = Vec3(weight * p.x + keep * b.position.x, weight * p.y + keep * b.position.y,
                           weight * p.z + keep * b.position.z);
-        b.rotation = memo_ ? RememberedSlerp(i, b.rotation, src.q, mirror, r, weight)
-                           : AnimQuat::Slerp(b.rotation, r, weight);
+        b.rotation = AnimQuat::Slerp(b.rotation, r, weight);
     }
-}
-
-Quat AnimChannels::RememberedSlerp(u32 bone, const Quat& from, const i16 q[4], bool mirror, const Quat& to,
-                                   f32 weight) {
-    u32 key[4];
-    std::memcpy(key, &from.x, 4);
-    std::memcpy(key + 1, &from.y, 4);
-    std::memcpy(key + 2, &from.z, 4);
-    std::memcpy(key + 3, &from.w, 4);
-    u32 w;
-    std::memcpy(&w, &weight, 4);
-    const u32 m = mirror ? 1 : 0;
-    BlendMemo* ways = memo_ + u64(bone) * BlendMemo::kWays;
-    for (u32 k = 0; k < BlendMemo::kWays; ++k) {
-        const BlendMemo& e = ways[k];
-        if (e.mirror == m && e.weight == w && e.from[0] == key[0] && e.from[1] == key[1] && e.from[2] == key[2] &&
-            e.from[3] == key[3] && e.q[0] == q[0] && e.q[1] == q[1] && e.q[2] == q[2] && e.q[3] == q[3]) {
-            return e.out;
-        }
-    }
-    const Quat out = AnimQuat::Slerp(from, to, weight);
-    // The ways are taken in turn.
-    BlendMemo& e = ways[ways[0].next];
-    ways[0].next = u8((ways[0].next + 1) % BlendMemo::kWays);
-    std::memcpy(e.from, key, sizeof key);
-    std::memcpy(e.q, q, sizeof e.q);
-    e.weight = w;
-    e.mirror = m;
-    e.out = out;
-    return out;
 }
 
 namespace {

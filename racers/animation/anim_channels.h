@@ -16,19 +16,6 @@ struct BonePose {
     Quat rotation;
 };
 
-// A blend of a bone's rotation remembered: the rotation it started from,
-// the frame's packed rotation and mirror flag, the weight (the floats' bits)
-// and the rotation it gave.
-struct BlendMemo {
-    static constexpr u32 kWays = 4;  // remembered a bone
-    u32 from[4] = {};
-    i16 q[4] = {};
-    u32 weight = 0;
-    u32 mirror = 2;  // never a flag: the entry is empty
-    u8 next = 0;     // in a bone's first way: the way the next blend takes
-    Quat out;
-};
-
 class AnimChannels {
 public:
     explicit AnimChannels(const Skeleton& skeleton);
@@ -53,11 +40,6 @@ public:
         liveBones = bones;
         liveCount = bones ? count : 0;
     }
-    // Remembers each bone's last blends (BlendMemo::kWays a bone, memo
-    // holding that many times the bones) and gives a repeated blend's
-    // rotation from there: a pose that has settled under the same frames
-    // costs no more rotation blends. Null: every blend computed.
-    void RememberBlends(BlendMemo* memo) { memo_ = memo; }
 
     u32 BoneCount() const { return boneCount; }
     // Bone i's skinning matrix: 12 f32, three axis rows then the translation.
@@ -72,10 +54,8 @@ public:
 private:
     void BlendBone(u32 bone, const ChannelOutput* frame, f32 weight, bool mirror);
     void WorldBone(u32 bone);
-    Quat RememberedSlerp(u32 bone, const Quat& from, const i16 q[4], bool mirror, const Quat& to, f32 weight);
     void SkinBone(u32 bone);
 
     const u16* liveBones = nullptr;
     u32 liveCount = 0;
-    BlendMemo* memo_ = nullptr;
 };
