@@ -1,11 +1,13 @@
 // The race step: twenty computer riders on a generated circuit of the
 // sample data, no drawing. The race mode's whole step (the flow, the
 // physics, bikes, slipstream, riders, effects, cameras, overlays, clock) in
-// steps per second and as a multiple of real time (aim: at least 100), beside
-// the bare step the race program used to run (forces, controls, the physics
-// world's step, the bikes' update) over the same race in the same run, as a
-// ratio. The machine is shared: each is measured in three rounds, a fresh
-// race each, alternating, and the best round of each counts.
+// steps per second and as a multiple of real time (aim: at least 200), beside
+// the same race with its riders drawn (their whole poses built, though
+// nothing draws here) and the bare step the race program used to run
+// (forces, controls, the physics world's step, the bikes' update) over the
+// same race in the same run, as ratios. The machine is shared: each is
+// measured in three rounds, a fresh race each, alternating, and the best
+// round of each counts.
 #include <algorithm>
 #include <cstdio>
 
@@ -44,16 +46,23 @@ f64 Rate(int n, F fn) {
 }  // namespace
 
 int main() {
-    RaceSim::Options options;
+    // Nothing draws the riders in the race measured; the same race with its
+    // riders drawn (their whole poses built) beside it.
+    RaceSim::Options options, drawnOptions;
+    options.ridersDrawn = false;
     auto raceStep = [] {
         ++MainLoop::stepCount;
         RaceMode::Update();
     };
-    f64 race = 0.0, bare = 0.0;
+    f64 race = 0.0, drawn = 0.0, bare = 0.0;
     for (int round = 0; round < kRounds; ++round) {
         if (!RaceBench::StartTwentyBikes("bench_race_step", &options)) return 1;
         for (int s = 0; s < kWarmUp; ++s) raceStep();
         race = std::max(race, Rate(kSteps, raceStep));
+        RaceSim::Finish();
+        if (!RaceBench::StartTwentyBikes("bench_race_step", &drawnOptions)) return 1;
+        for (int s = 0; s < kWarmUp; ++s) raceStep();
+        drawn = std::max(drawn, Rate(kSteps, raceStep));
         RaceSim::Finish();
         if (!RaceBench::StartTwentyBikes("bench_race_step", &options)) return 1;
         for (int s = 0; s < kWarmUp; ++s) BareStep();
@@ -62,8 +71,10 @@ int main() {
     }
     std::printf("%s: 20 computer riders, best of %d rounds of %d steps, no drawing\n", options.track.c_str(), kRounds,
                 kSteps);
-    std::printf("race step:  %8.0f steps/s (%.1fx real time; aim: at least 100x)\n", race, race / 60.0);
+    std::printf("race step:  %8.0f steps/s (%.1fx real time; aim: at least 200x)\n", race, race / 60.0);
+    std::printf("riders drawn: %6.0f steps/s (%.1fx real time; whole poses)\n", drawn, drawn / 60.0);
     std::printf("bare step:  %8.0f steps/s (%.1fx real time)\n", bare, bare / 60.0);
+    std::printf("race / riders drawn: %.3f\n", race / drawn);
     std::printf("race / bare: %.3f\n", race / bare);
     return 0;
 }

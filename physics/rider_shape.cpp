@@ -83,6 +83,7 @@ void RiderShape::UpdateBounds(const Vec3& position, const Matrix33& orientation)
 }
 
 void RiderShape::ClearContacts() {
+    waiting_.clear();
     contactCount = 0;
     for (RiderContactRecord& r : records_) {
         r.touching = 0;
@@ -97,6 +98,57 @@ void RiderShape::Touch(i32 sphere, const RiderContactRecord& record) {
     if (!r.touching) ++contactCount;
     r = record;
     r.touching = 1;
+}
+
+void RiderShape::WaitForRecords(TriMeshShape* mesh) {
+    if (waiting_.empty()) {
+        seenCurrent_.assign(current, current + count);
+        seenPrevious_.assign(previous, previous + count);
+        seenBounds_ = bounds;
+    }
+    waiting_.push_back(mesh);
+}
+
+void RiderShape::TestWaitingMeshes() {
+    if (waiting_.empty()) return;
+    // The spheres as the pass saw them, the faces' contacts gathered apart.
+    struct {
+        BBox bounds;
+        i32 count;
+        const Sphere* current;
+        const Sphere* previous;
+    } seen{seenBounds_, i32(seenCurrent_.size()), seenCurrent_.data(), seenPrevious_.data()};
+    std::vector<RiderContactRecord> faces(records_.size());
+    for (TriMeshShape* mesh : waiting_) {
+        ForEachSphereFaceHit(seen, *mesh, [&](const CollisionTriangle& triangle, i32 s,
+                                              const CollisionTriangle::SphereHit& hit) {
+            const Sphere& now = seen.current[s];
+            RiderContactRecord r;
+            r.material = i32(triangle.Material());
+            r.depth = hit.depth;
+            r.normal = hit.plane.normal;
+            r.point = now.centre - hit.plane.normal * now.radius;
+            r.kind = kShapeTrackMesh;
+            r.object = mesh;
+            RiderContactRecord& f = faces[size_t(s)];
+            if (!f.touching || f.depth < r.depth) {
+                f = r;
+                f.touching = 1;
+            }
+            return true;
+        });
+    }
+    waiting_.clear();
+    // The faces came first in the pass: a later contact replaced one only
+    // when it was deeper.
+    for (size_t i = 0; i < records_.size(); ++i) {
+        const RiderContactRecord& f = faces[i];
+        if (!f.touching) continue;
+        RiderContactRecord& r = records_[i];
+        if (r.touching && r.depth > f.depth) continue;
+        if (!r.touching) ++contactCount;
+        r = f;
+    }
 }
 
 i32 RiderVsTrack(RiderShape* rider, TriMeshShape* mesh) {
@@ -166,8 +218,10 @@ i32 RiderVsSpheres(RiderShape* rider, const SphereSetShape& other, i32 kind, con
 
 namespace {
 
+// The pass's test waits until the rider reads its records.
 i32 RiderTrack(Shape* first, Shape* second) {
-    return RiderVsTrack(static_cast<RiderShape*>(first), static_cast<TriMeshShape*>(second));
+    static_cast<RiderShape*>(first)->WaitForRecords(static_cast<TriMeshShape*>(second));
+    return 0;
 }
 i32 TrackRider(Shape* first, Shape* second) { return RiderTrack(second, first); }
 

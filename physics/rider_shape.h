@@ -16,6 +16,7 @@
 #include "physics/sphere_set_shape.h"
 
 class Stream;
+class TriMeshShape;
 
 // What the shape follows: the rider's pose, one 3x4 matrix per bone.
 class RiderPose {
@@ -69,10 +70,22 @@ public:
     i32 ScratchCount() const { return i32(scratch_.size()); }
     const std::vector<RiderSphere>& Spheres() const { return spheres_; }
 
-    // The contact records, one a sphere, and how many spheres touch.
-    std::vector<RiderContactRecord>& Records() { return records_; }
-    const std::vector<RiderContactRecord>& Records() const { return records_; }
+    // The contact records, one a sphere, and how many spheres touch (the
+    // count is whole once Records has been asked for).
+    std::vector<RiderContactRecord>& Records() {
+        TestWaitingMeshes();
+        return records_;
+    }
+    const std::vector<RiderContactRecord>& Records() const {
+        const_cast<RiderShape*>(this)->TestWaitingMeshes();
+        return records_;
+    }
     i32 contactCount = 0;
+    // The collision pass's test against the track's mesh waits until the
+    // records are read (only a fallen rider reads them): the spheres are
+    // kept as the pass saw them, and the faces' contacts come first, as
+    // the pass would have made them, when they are tested.
+    void WaitForRecords(TriMeshShape* mesh);
     // Every record's touching byte and contact word cleared, the count 0.
     void ClearContacts();
     // Sphere i touches: kept when it is deeper than what the sphere touched
@@ -80,7 +93,14 @@ public:
     void Touch(i32 sphere, const RiderContactRecord& record);
 
 private:
+    void TestWaitingMeshes();
+
     const RiderPose* owner_;
+    // The meshes waiting in the pass's order, and the spheres and box the
+    // pass saw.
+    std::vector<TriMeshShape*> waiting_;
+    std::vector<Sphere> seenCurrent_, seenPrevious_;
+    BBox seenBounds_;
     std::vector<RiderSphere> spheres_;
     std::vector<Sphere> local_;
     // Two more 48-byte records than there are spheres.

@@ -16,9 +16,10 @@
 #include "physics/tri_mesh_shape.h"
 
 // hit(triangle, sphere index, the hit) for each sphere that touches a face;
-// it returns false to stop the walk. Returns the hits handed over.
-template <typename Hit>
-i32 ForEachSphereFaceHit(const SphereSetShape& set, const TriMeshShape& mesh, Hit hit) {
+// it returns false to stop the walk. Returns the hits handed over. Set is a
+// SphereSetShape or anything with its bounds, count, current and previous.
+template <typename Set, typename Hit>
+i32 ForEachSphereFaceHit(const Set& set, const TriMeshShape& mesh, Hit hit) {
     const Vec3 skin(CollisionTriangle::kSkin, CollisionTriangle::kSkin, CollisionTriangle::kSkin);
     const BBox box{set.bounds.min - skin, set.bounds.max + skin};
     const BoxTreeNode* const* leaves;

@@ -3,6 +3,7 @@
 #include "racers/rider.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <new>
 
@@ -74,6 +75,22 @@ void Rider::CreateCollision(const char* name) {
         if (!shape->ReadBytes(bytes, size))
             Log::Printf("Riders: %s is damaged; the rider has no collision spheres\n", path);
     }
+    // The root, the bones the ground pose reads, each sphere's bone, and
+    // their parents, in skeleton order.
+    raceBones.clear();
+    if (boneCount > 0) {
+        std::vector<u8> wanted(boneCount, 0);
+        wanted[0] = 1;
+        std::vector<i32> read(std::begin(kGroundPoseBones), std::end(kGroundPoseBones));
+        for (const RiderSphere& s : shape->Spheres()) read.push_back(s.bone);
+        for (const i32 bone : read) {
+            for (i32 b = bone; b >= 0 && u32(b) < boneCount && !wanted[u32(b)]; b = skeleton->parents[b])
+                wanted[u32(b)] = 1;
+        }
+        for (u32 b = 0; b < boneCount; ++b) {
+            if (wanted[b]) raceBones.push_back(u16(b));
+        }
+    }
     contact = new (std::nothrow) RiderContact(shape);
     if (!contact) return;
     const bool ghost = bike && bike->entrant && bike->entrant->kind == kEntrantGhost;
@@ -126,6 +143,7 @@ void Rider::Reset() {
         lastPosition = position;
         RiderInputs::FromBike(bike, &in);
     }
+    ChoosePoseBones();
     PlayPoseAnim(RiderAnims::kStartingPose, 0, 1);
     rowJustChanged = 0;
     blendIn = 0;
@@ -135,6 +153,13 @@ void Rider::Reset() {
     nearestListIndex = -1;
     nearestDistance = 0;
     snapPose = 1;
+}
+
+void Rider::ChoosePoseBones() {
+    if (Riders::drawn || raceBones.empty())
+        KeepOnly(nullptr, 0);
+    else
+        KeepOnly(raceBones.data(), u32(raceBones.size()));
 }
 
 void Rider::RunState(u8 checks, u8 evaluate) {
@@ -173,6 +198,7 @@ void Rider::Update() {
     }
     FinishCheck();
     chain = 0;
+    ChoosePoseBones();
     RunState(1, 1);
 
     // The bones' world matrices and the root's skinning matrix are what the
@@ -227,6 +253,7 @@ namespace Riders {
 Rider* table[kMax] = {};
 i32 count = 0;
 Skeleton* skeleton = nullptr;
+bool drawn = true;
 
 void Load(bool keepAssets) {
     if (!keepAssets) {

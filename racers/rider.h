@@ -6,6 +6,8 @@
 // after the bikes, and linked both ways with their bikes.
 #pragma once
 
+#include <vector>
+
 #include "core/maths/random.h"
 #include "core/maths/vec3.h"
 #include "core/types.h"
@@ -84,6 +86,8 @@ public:
     void CreateCollision(const char* name);
     // Back to a starting pose with every state word cleared.
     void Reset();
+    // The whole pose while Riders::drawn, else only raceBones.
+    void ChoosePoseBones();
     // Runs the current row's state (the default state with no row). Within
     // one step at most kMaxChain rows run, so that rows whose clips are
     // missing (finished at once) cannot hand over to each other for ever.
@@ -137,6 +141,9 @@ public:
     void MoveBody();
     f32 GroundBelow(Vec3* normal) const;
     i32 ClassifyGroundPose(u8* mirror) const;
+    // The bones whose world places it reads: the root, the head, the left
+    // foot and toe, the right foot.
+    static constexpr u32 kGroundPoseBones[5] = {0, 5, 18, 19, 22};
     // The contact processing of a fall (rider_contacts.cpp): the shape's
     // records of the last collision pass turned into pushes, the strongest
     // impact and a bounce.
@@ -247,6 +254,9 @@ public:
     i32 chain = 0;  // rows run this step
     // The rider's mount point in the bike's frame (the model's pivot 6).
     Vec3 mountPoint = Vec3(0.0f, 0.8f, -0.1f);
+    // The bones the race reads when nothing draws the rider: the root, the
+    // collision spheres' bones and their parents, in skeleton order.
+    std::vector<u16> raceBones;
 };
 
 namespace Riders {
@@ -256,6 +266,10 @@ extern Rider* table[kMax];
 extern i32 count;
 // The shared skeleton; null when it could not be loaded.
 extern Skeleton* skeleton;
+// The riders are drawn (the default): each builds its whole pose every
+// step. A race nobody watches clears it, and then each rider builds only
+// its raceBones, whose values are the same bit for bit.
+extern bool drawn;
 
 constexpr const char* kSkeletonPath = "riders/mesh/rider.skeleton";
 constexpr const char* kCollisionPath = "riders/mesh/rider.animcoll";

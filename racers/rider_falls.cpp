@@ -234,7 +234,7 @@ f32 Rider::GroundBelow(Vec3* normal) const {
 }
 
 i32 Rider::ClassifyGroundPose(u8* mirror) const {
-    static constexpr u32 kBones[5] = {0, 5, 18, 19, 22};
+    const u32* kBones = kGroundPoseBones;
     if (boneCount <= 22 || !world) return 4;
     Vec3 n;
     GroundBelow(&n);

@@ -19,25 +19,33 @@ AnimChannels::AnimChannels(const Skeleton& s) : skeleton(&s) {
 
 void AnimChannels::ApplyFrame(const ChannelOutput* frame, f32 weight, bool mirror) {
     if (!frame) return;
-    for (u32 i = 0; i < boneCount; ++i) {
-        const ChannelOutput& src = frame[mirror ? u32(skeleton->partners[i]) : i];
-        Vec3 p(src.x, src.y, src.z);
-        Quat r = AnimQuat::Decode(src.q);
-        if (mirror) {
-            p.x = -p.x;
-            r.x = -r.x;
-            r.w = -r.w;
+    if (liveBones) {
+        for (u32 k = 0; k < liveCount; ++k) {
+            if (liveBones[k] < boneCount) BlendBone(liveBones[k], frame, weight, mirror);
         }
-        BonePose& b = pose[i];
-        if (weight >= 1.0f) {
-            b.position = p;
-            b.rotation = r;
-        } else {
-            const f32 keep = 1.0f - weight;
-            b.position = Vec3(weight * p.x + keep * b.position.x, weight * p.y + keep * b.position.y,
-                              weight * p.z + keep * b.position.z);
-            b.rotation = AnimQuat::Slerp(b.rotation, r, weight);
-        }
+        return;
+    }
+    for (u32 i = 0; i < boneCount; ++i) BlendBone(i, frame, weight, mirror);
+}
+
+void AnimChannels::BlendBone(u32 i, const ChannelOutput* frame, f32 weight, bool mirror) {
+    const ChannelOutput& src = frame[mirror ? u32(skeleton->partners[i]) : i];
+    Vec3 p(src.x, src.y, src.z);
+    Quat r = AnimQuat::Decode(src.q);
+    if (mirror) {
+        p.x = -p.x;
+        r.x = -r.x;
+        r.w = -r.w;
+    }
+    BonePose& b = pose[i];
+    if (weight >= 1.0f) {
+        b.position = p;
+        b.rotation = r;
+    } else {
+        const f32 keep = 1.0f - weight;
+        b.position = Vec3(weight * p.x + keep * b.position.x, weight * p.y + keep * b.position.y,
+                          weight * p.z + keep * b.position.z);
+        b.rotation = AnimQuat::Slerp(b.rotation, r, weight);
     }
 }
 
@@ -62,28 +70,36 @@ void AnimChannels::BuildMatrices() {
 }
 
 void AnimChannels::BuildWorld() {
-    // The sums are those of Matrix43::SetRotationQuat and Matrix43::Multiply,
-    // written out here so that the per-frame loop stays in one place.
-    for (u32 i = 0; i < boneCount; ++i) {
-        const Quat& q = pose[i].rotation;
-        const f32 xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-        const f32 xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-        const f32 xw = q.x * q.w, yw = q.y * q.w, zw = q.z * q.w;
-        const Vec3& t = pose[i].position;
-        const f32 local[4][3] = {{1 - 2 * (yy + zz), 2 * (xy + zw), 2 * (xz - yw)},
-                                 {2 * (xy - zw), 1 - 2 * (xx + zz), 2 * (yz + xw)},
-                                 {2 * (xz + yw), 2 * (yz - xw), 1 - 2 * (xx + yy)},
-                                 {t.x, t.y, t.z}};
-        const i32 parent = skeleton->parents[i];
-        if (parent >= 0) {
-            Compose(world[i].m, local, world[parent].m);
-        } else {
-            for (int r = 0; r < 4; ++r) {
-                for (int c = 0; c < 3; ++c) world[i].m[r][c] = local[r][c];
-            }
+    if (liveBones) {
+        for (u32 k = 0; k < liveCount; ++k) {
+            if (liveBones[k] < boneCount) WorldBone(liveBones[k]);
         }
+    } else {
+        for (u32 i = 0; i < boneCount; ++i) WorldBone(i);
     }
     if (boneCount > 0) SkinBone(0);
+}
+
+void AnimChannels::WorldBone(u32 i) {
+    // The sums are those of Matrix43::SetRotationQuat and Matrix43::Multiply,
+    // written out here so that the per-frame loop stays in one place.
+    const Quat& q = pose[i].rotation;
+    const f32 xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const f32 xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const f32 xw = q.x * q.w, yw = q.y * q.w, zw = q.z * q.w;
+    const Vec3& t = pose[i].position;
+    const f32 local[4][3] = {{1 - 2 * (yy + zz), 2 * (xy + zw), 2 * (xz - yw)},
+                             {2 * (xy - zw), 1 - 2 * (xx + zz), 2 * (yz + xw)},
+                             {2 * (xz + yw), 2 * (yz - xw), 1 - 2 * (xx + yy)},
+                             {t.x, t.y, t.z}};
+    const i32 parent = skeleton->parents[i];
+    if (parent >= 0) {
+        Compose(world[i].m, local, world[parent].m);
+    } else {
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 3; ++c) world[i].m[r][c] = local[r][c];
+        }
+    }
 }
 
 void AnimChannels::BuildSkin() {

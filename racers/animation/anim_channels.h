@@ -32,6 +32,14 @@ public:
     // reads when nothing skins the mesh (BuildSkin adds the rest).
     void BuildWorld();
     void BuildSkin();
+    // Restricts ApplyFrame and BuildWorld to bones (ascending, so parents
+    // come before their children, and holding every parent of a bone it
+    // holds); the others keep their last pose and matrices. Null: every
+    // bone. The kept bones' values are those of the whole pose, bit for bit.
+    void KeepOnly(const u16* bones, u32 count) {
+        liveBones = bones;
+        liveCount = bones ? count : 0;
+    }
 
     u32 BoneCount() const { return boneCount; }
     // Bone i's skinning matrix: 12 f32, three axis rows then the translation.
@@ -44,5 +52,10 @@ public:
     f32* skin = nullptr;  // 12 a bone
 
 private:
+    void BlendBone(u32 bone, const ChannelOutput* frame, f32 weight, bool mirror);
+    void WorldBone(u32 bone);
     void SkinBone(u32 bone);
+
+    const u16* liveBones = nullptr;
+    u32 liveCount = 0;
 };

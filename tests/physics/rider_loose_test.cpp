@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "core/files/le_bytes.h"
+#include "physics/collision_world.h"
 #include "physics/contact.h"
 #include "physics/instance_body.h"
 #include "physics/rider_shape.h"
 #include "physics/shape.h"
+#include "physics/tri_mesh_shape.h"
+#include "tests/physics/track_test_helpers.h"
 #include "tests/support/tweak_values_guard.h"
 #include "physics/instance_hooks.h"
 
@@ -53,6 +56,67 @@ TEST(RiderShape, ReadsItsSpheresAndFollowsTheBones) {
     EXPECT_EQ(shape.current[0].centre, Vec3(11, 1, 0)) << "bone 1 moves it by 1";
     EXPECT_EQ(shape.current[1].centre, Vec3(13, 0.5f, 0));
     EXPECT_EQ(shape.current[1].radius, 0.3f);
+}
+
+// The collision pass's test against the track waits until the records are
+// read, and then gives what testing at once gave: the faces' contacts
+// first (a later contact replaces one only when deeper), from the spheres
+// as the pass saw them, though the rider has moved since.
+TEST(RiderShape, ItsTrackContactsReadLaterAreThoseOfTheTestAtOnce) {
+    std::vector<CollisionTriangle> triangles = track_test::Grid(4, 1.0f, 0.0f, 3);
+    TriMeshShape mesh;
+    mesh.Build(triangles.data(), i32(triangles.size()), 4);
+    Pose pose(1);
+    RiderShape shape(&pose);
+    // Sphere 0 sunk 0.1 into the road, sphere 1 0.05.
+    const std::vector<u8> data = AnimColl(2, {{0, 0.1f, 0, 0.2f, 0}, {1, 0.15f, 0, 0.2f, 0}});
+    ASSERT_TRUE(shape.ReadBytes(data.data(), data.size()));
+    // A body's spheres: one beside sphere 0 (0.05 deep, shallower than the
+    // road), one above sphere 1 (0.1 deep, deeper than the road).
+    SphereSetShape other;
+    const Sphere spheres[2] = {{Vec3(1.85f, 0.1f, 1.5f), 0.2f}, {Vec3(2.5f, 0.45f, 1.5f), 0.2f}};
+    ASSERT_TRUE(other.SetSpheres(spheres, 2));
+    other.Place(Vec3::zero, Matrix33::identity);
+    int body = 0;
+    const auto pass = [&](bool atOnce) {
+        shape.Place(Vec3(1.5f, 0, 1.5f), Matrix33::identity);
+        shape.UpdateBounds(Vec3(1.5f, 0, 1.5f), Matrix33::identity);
+        shape.ClearContacts();
+        if (atOnce)
+            EXPECT_GE(RiderVsTrack(&shape, &mesh), 2);
+        else
+            EXPECT_EQ(CollisionWorld::CollidePair(&shape, &mesh), 0) << "nothing tested yet";
+        RiderVsSpheres(&shape, other, 2, &body);
+        // The rider moves on before it reads.
+        shape.Place(Vec3(50, 5, 50), Matrix33::identity);
+        shape.UpdateBounds(Vec3(50, 5, 50), Matrix33::identity);
+        return shape.Records();
+    };
+    const std::vector<RiderContactRecord> now = pass(true);
+    const i32 countNow = shape.contactCount;
+    const std::vector<RiderContactRecord> later = pass(false);
+    EXPECT_EQ(shape.contactCount, countNow);
+    EXPECT_EQ(countNow, 2);
+    ASSERT_EQ(later.size(), now.size());
+    EXPECT_EQ(now[0].kind, kShapeTrackMesh) << "the road's deeper contact kept";
+    EXPECT_EQ(now[0].material, 3);
+    EXPECT_EQ(now[1].kind, 2) << "the body's deeper contact replaced the road's";
+    for (size_t i = 0; i < now.size(); ++i) {
+        EXPECT_EQ(later[i].touching, now[i].touching) << i;
+        EXPECT_EQ(later[i].material, now[i].material) << i;
+        EXPECT_EQ(later[i].depth, now[i].depth) << i;
+        EXPECT_EQ(later[i].normal, now[i].normal) << i;
+        EXPECT_EQ(later[i].point, now[i].point) << i;
+        EXPECT_EQ(later[i].word, now[i].word) << i;
+        EXPECT_EQ(later[i].kind, now[i].kind) << i;
+        EXPECT_EQ(later[i].object, now[i].object) << i;
+    }
+    // A pass cleared before the records are read tests nothing.
+    shape.ClearContacts();
+    EXPECT_EQ(CollisionWorld::CollidePair(&shape, &mesh), 0);
+    shape.ClearContacts();
+    EXPECT_EQ(shape.Records()[0].touching, 0);
+    EXPECT_EQ(shape.contactCount, 0);
 }
 
 // Each sphere keeps its deepest contact of the pass, pointing out of what

@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/files/file_system.h"
 #include "race/entrant.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
+#include "racers/forced_fall.h"
+#include "racers/rider.h"
 #include "tests/support/tweak_values_guard.h"
 #include "tools/circuit/ai_fits.h"
 #include "tools/racesim/race_run.h"
@@ -94,6 +98,89 @@ TEST_F(ComputerRace, ARaceAfterOneOnAnotherCircuitStartsOnItsOwnGridAndRacesTheS
     const std::string again = Race(first);
     RaceSim::Finish();
     EXPECT_EQ(again, report);
+}
+
+// A hash of every bike's place and motion and every rider's place, axes,
+// root and collision spheres (which follow the bones), as they stand.
+u64 RidersAndBikesHash() {
+    u64 hash = 0xCBF29CE484222325ull;
+    const auto add = [&](const Vec3& v) {
+        const f32 f[3] = {v.x, v.y, v.z};
+        u8 bytes[sizeof f];
+        std::memcpy(bytes, f, sizeof f);
+        for (u8 b : bytes) hash = (hash ^ b) * 0x100000001B3ull;
+    };
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        if (!Bikes::table[i]) continue;
+        add(Bikes::table[i]->position);
+        add(Bikes::table[i]->velocity);
+    }
+    for (i32 i = 0; i < Riders::count; ++i) {
+        const Rider* r = Riders::table[i];
+        add(r->position);
+        add(r->axisY);
+        add(r->axisZ);
+        add(r->rootWorld);
+        if (!r->shape) continue;
+        for (i32 s = 0; s < r->shape->count; ++s) add(r->shape->current[s].centre);
+    }
+    return hash;
+}
+
+// A race nobody draws builds only the pose bones the race reads: it is
+// raced bit for bit as one whose riders are drawn (whole poses), through
+// falls of every kind: the same finishing order and times and the same
+// state after every step.
+TEST_F(ComputerRace, ARaceNobodyDrawsIsRiddenAsOneWhoseRidersAreDrawn) {
+    struct Outcome {
+        std::string report;
+        std::vector<u64> digests;
+        i32 steps = 0;
+        bool restricted = false;
+    } outcomes[2];
+    for (int run = 0; run < 2; ++run) {
+        const int drawn = run;
+        RaceSim::Options o;
+        o.track = "circuit01_2002";
+        o.bikes = 4;
+        o.laps = 1;
+        o.ridersDrawn = drawn != 0;
+        std::string why;
+        ASSERT_TRUE(RaceSim::Start(o, &why)) << why;
+        ASSERT_EQ(Riders::drawn, o.ridersDrawn);
+        ASSERT_GT(Riders::count, 0);
+        outcomes[run].restricted =
+            !Riders::table[0]->raceBones.empty() && Riders::table[0]->raceBones.size() < Riders::table[0]->boneCount;
+        Outcome& out = outcomes[run];
+        // Each bike knocked over its own way, a few seconds apart.
+        const ForcedFall::Kind kinds[4] = {ForcedFall::kHighside, ForcedFall::kLowside, ForcedFall::kEndo,
+                                           ForcedFall::kWheelie};
+        for (i32 s = 0; s < 60 * 600 && !RaceSim::EveryBikeFinished() && RaceSim::Step(); ++s) {
+            for (i32 b = 0; b < 4 && b < Bikes::count; ++b) {
+                if (s == 600 + 240 * b) ForcedFall::Knock(Bikes::table[b], kinds[b]);
+            }
+            out.digests.push_back(RidersAndBikesHash());
+            ++out.steps;
+        }
+        std::FILE* f = std::tmpfile();
+        RaceSim::Report(f);
+        std::rewind(f);
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.report.append(buffer, n);
+        std::fclose(f);
+        RaceSim::Finish();
+    }
+    Riders::drawn = true;
+    const Outcome& nobody = outcomes[0];
+    const Outcome& drawn = outcomes[1];
+    EXPECT_TRUE(nobody.restricted) << "the race's bones are fewer than the skeleton's";
+    EXPECT_NE(nobody.report.find("results:"), std::string::npos);
+    EXPECT_EQ(nobody.report, drawn.report);
+    EXPECT_EQ(nobody.steps, drawn.steps);
+    size_t same = 0;
+    while (same < nobody.digests.size() && same < drawn.digests.size() && nobody.digests[same] == drawn.digests[same])
+        ++same;
+    EXPECT_EQ(same, nobody.digests.size()) << "the states differ from step " << same + 1;
 }
 
 // In the rain the tyres grip less and the bikes slide and spin more: the

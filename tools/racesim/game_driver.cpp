@@ -22,6 +22,7 @@
 #include "race/race_mode.h"
 #include "racers/autopilot.h"
 #include "racers/bikes.h"
+#include "racers/rider.h"
 #include "track/track.h"
 #include "tools/gl_pictures/gl_pictures.h"
 #include "tools/racesim/race_entry.h"
@@ -63,6 +64,7 @@ bool StartGame(std::string* why) {
 
 bool EnterRace(const Options& options, std::string* why) {
     if (!WriteRaceSettings(options, why)) return false;
+    Riders::drawn = options.ridersDrawn;
     if (options.players > 0) Pads::filler = game_driver::Set("VELKOR_SCRIPT") ? nullptr : Autopilot::FillPad;
     // The script plays from the race's first step (the game starts it with
     // its message loop, which this driver does not run).

@@ -12,6 +12,7 @@
 // code 0 when the race ran with a bike for every entrant (and every picture
 // asked for was written).
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,14 @@ int SceneMain(RaceSim::Options options) {
     return ran ? 0 : 1;
 }
 
+// A race that draws no picture (nor runs a script, which may grab some)
+// builds only the pose bones the race reads.
+bool DrawsRiders(const RaceSim::Options& o) {
+    const char* script = std::getenv("VELKOR_SCRIPT");
+    return !o.pngChase.empty() || !o.pngCockpit.empty() || !o.grabs.empty() || !o.contactSheet.empty() ||
+           !o.scene.empty() || !o.passby.empty() || !o.playReplay.empty() || (script && script[0]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +135,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velkor_racesim: %s\n%s", why.c_str(), RaceSim::Usage());
         return 2;
     }
+    options.ridersDrawn = DrawsRiders(options);
     if (options.fit) return Fit(options);
     if (!options.passby.empty()) return Passby(options);
     if (!options.scene.empty()) return SceneMain(options);

@@ -108,6 +108,9 @@ struct Options {
     std::string playReplay;
     bool listReplays = false;
     bool ghost = false;
+    // The riders are drawn (Riders::drawn): their whole poses are built.
+    // The race program clears it when it draws no picture.
+    bool ridersDrawn = true;
 };
 
 // ENTRANT:BASE:RRGGBB,RRGGBB,RRGGBB:NUMBER[:INITIALS] (BASE 0..8 or a base

@@ -9,6 +9,7 @@
 #include "race/race_shell.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
+#include "racers/rider.h"
 #include "tools/racesim/race_entry.h"
 #include "tools/racesim/race_tally.h"
 
@@ -31,6 +32,7 @@ bool Start(const Options& options, std::string* why) {
     namespace rr = race_run;
     if (rr::g_started) Finish();
     if (!WriteRaceSettings(options, why)) return false;
+    Riders::drawn = options.ridersDrawn;
     RaceShell::hooks = RaceShell::Hooks();
     RaceShell::hooks.enterNewRace = rr::NewRace;
     RaceShell::hooks.enterFrontend = rr::Frontend;
