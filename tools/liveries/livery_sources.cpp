@@ -6,6 +6,7 @@
 #include "core/files/le_bytes.h"
 #include "racers/livery/livery_layout.h"
 #include "tools/bikes/bike_model.h"
+#include "tools/bikes/bike_textures.h"
 #include "tools/riders/body_mesh.h"
 #include "tools/riders/rider_rig.h"
 #include "tools/riders/rider_textures.h"
@@ -79,6 +80,8 @@ u8 AtlasShade(f32 u, f32 v, i32 fx, i32 fy) {
     if (In(kEngineRegion, u, v)) base = 95;
     if (In(kSeatRegion, u, v)) base = 48;
     if (In(kChromeRegion, u, v)) base = 205;
+    if (In(kFiveSpokeRegion, u, v) || In(kSpokedRegion, u, v)) base = BikeTextures::AtlasTexel(u, v, 0, 0, false).g;
+    if (In(kBoardRegion, u, v)) base = 235;
     const u32 h = u32(fx) * 73856093u ^ u32(fy) * 19349663u;
     return u8(std::clamp(base + i32(h % 17) - 8, 0, 255));
 }
