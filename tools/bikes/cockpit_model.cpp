@@ -73,7 +73,7 @@ TexWriter::Rgba DashTexel(f32 u, f32 v, i32 x, i32 y) {
         const bool mark = onDial && r > 0.62f && r < 0.80f && std::fabs(k - std::round(k)) * step * r < 0.035f;
         const bool half = onDial && r > 0.70f && r < 0.80f && std::fabs(k - 0.5f - std::round(k - 0.5f)) * step * r < 0.02f;
         const bool red = onDial && k > 13.0f && r > 0.80f && r < 0.88f;
-        if (red) return TexWriter::Rgba{210, 30, 24, 255};
+        if (red) return TexWriter::Rgba{200, 64, 48, 255};
         if (mark || half) return TexWriter::Rgba{235, 235, 230, 255};
         if (r < 0.10f) return TexWriter::Rgba{90, 90, 94, 255};
         return TexWriter::Rgba{u8(14 + grain / 3), u8(14 + grain / 3), u8(16 + grain / 3), 255};
@@ -85,13 +85,14 @@ TexWriter::Rgba DashTexel(f32 u, f32 v, i32 x, i32 y) {
     }
     if (In(kLights, u, v)) {
         // A row of lamps: neutral green, high beam blue, oil orange, the
-        // shift light red; each a round lens on black.
+        // shift light red; each a round lens on black. The reds stay
+        // lighter than the display's digits and needle.
         const f32 fx = (u - kLights.u0) / (kLights.u1 - kLights.u0) * f32(kLightCount);
         const u32 lamp = std::min(kLightCount - 1, u32(fx));
         const f32 dx = fx - f32(lamp) - 0.5f, dy = (v - kLights.v0) / (kLights.v1 - kLights.v0) - 0.5f;
         if (dx * dx + dy * dy > 0.16f) return TexWriter::Rgba{18, 18, 20, 255};
         static const TexWriter::Rgba kLamps[kLightCount] = {
-            {40, 220, 70, 255}, {50, 110, 255, 255}, {255, 150, 20, 255}, {240, 30, 30, 255}};
+            {40, 220, 70, 255}, {50, 110, 255, 255}, {255, 150, 20, 255}, {240, 72, 56, 255}};
         return kLamps[lamp];
     }
     if (In(kGrip, u, v)) {
