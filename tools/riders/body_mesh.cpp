@@ -90,7 +90,9 @@ std::vector<Ring> Profile(Detail detail, f32 length, f32 r, f32 taper, bool roun
         std::vector<Ring> rings;
         for (u32 i = 0; i <= n; ++i) {
             const f32 a = Rig::kPi * f32(i) / f32(n);
-            rings.push_back({0.5f * length - half * std::cos(a), r * std::sin(a)});
+            // The ends close to a point: sin(pi) in floats is a ten-millionth,
+            // not nothing, and would leave slivers there.
+            rings.push_back({0.5f * length - half * std::cos(a), i == 0 || i == n ? 0.0f : r * std::sin(a)});
         }
         return rings;
     }
