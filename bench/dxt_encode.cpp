@@ -80,7 +80,9 @@ TexWriter::Rgba PhotoNoise(i32 x, i32 y) {
     return {mix(0), mix(1), mix(2), 255};
 }
 
-using BlockEncoder = std::function<void(const u8 block[64], u8* out, bool alpha)>;
+// A block of 16 pixels, bytes red, green, blue, alpha (the codec's pixels
+// on a little-endian machine; the peers read the same bytes).
+using BlockEncoder = std::function<void(const u32 block[16], u8* out, bool alpha)>;
 
 struct Result {
     f64 megapixelsPerSecond;
@@ -96,7 +98,7 @@ std::vector<Result> RunAll(const Picture& picture, const std::vector<BlockEncode
     const size_t blockBytes = picture.alpha ? 16 : 8;
     std::vector<std::vector<u8>> blocks(encoders.size(), std::vector<u8>(size_t(kEdge / 4) * (kEdge / 4) * blockBytes));
     std::vector<i64> ticks(encoders.size(), 0);
-    u8 gathered[64];
+    u32 gathered[16];
     for (i32 by = 0; by < kEdge / 4; ++by) {
         std::vector<i64> rowBest(encoders.size(), std::numeric_limits<i64>::max());
         for (int turn = 0; turn < 3; ++turn) {
@@ -106,7 +108,7 @@ std::vector<Result> RunAll(const Picture& picture, const std::vector<BlockEncode
                 for (i32 bx = 0; bx < kEdge / 4; ++bx) {
                     for (i32 row = 0; row < 4; ++row) {
                         const u8* from = &picture.rgba[(size_t(by * 4 + row) * kEdge + size_t(bx) * 4) * 4];
-                        for (int k = 0; k < 16; ++k) gathered[row * 16 + k] = from[k];
+                        std::memcpy(&gathered[row * 4], from, 16);
                     }
                     encoders[e](gathered, &blocks[e][(size_t(by) * (kEdge / 4) + size_t(bx)) * blockBytes], picture.alpha);
                 }
@@ -156,21 +158,16 @@ int main() {
         const char* name;
         BlockEncoder encode;
     } encoders[] = {
-        {"ours", [](const u8 block[64], u8* out, bool alpha) {
-             // Bytes red, green, blue, alpha are the codec's pixels on a
-             // little-endian machine.
-             u32 pixels[16];
-             std::memcpy(pixels, block, 64);
-             DXT::EncodeBlock(pixels, 16, out, alpha ? 2 : 0);
+        {"ours", [](const u32 block[16], u8* out, bool alpha) { DXT::EncodeBlock(block, 16, out, alpha ? 2 : 0); }},
+        {"stb_dxt", [](const u32 block[16], u8* out, bool alpha) {
+             stb_compress_dxt_block(out, reinterpret_cast<const u8*>(block), alpha ? 1 : 0, STB_DXT_NORMAL);
          }},
-        {"stb_dxt", [](const u8 block[64], u8* out, bool alpha) {
-             stb_compress_dxt_block(out, block, alpha ? 1 : 0, STB_DXT_NORMAL);
+        {"stb_dxt high", [](const u32 block[16], u8* out, bool alpha) {
+             stb_compress_dxt_block(out, reinterpret_cast<const u8*>(block), alpha ? 1 : 0, STB_DXT_HIGHQUAL);
          }},
-        {"stb_dxt high", [](const u8 block[64], u8* out, bool alpha) {
-             stb_compress_dxt_block(out, block, alpha ? 1 : 0, STB_DXT_HIGHQUAL);
-         }},
-        {"squish cluster", [](const u8 block[64], u8* out, bool alpha) {
-             squish::Compress(block, out, (alpha ? squish::kDxt5 : squish::kDxt1) | squish::kColourClusterFit);
+        {"squish cluster", [](const u32 block[16], u8* out, bool alpha) {
+             squish::Compress(reinterpret_cast<const u8*>(block), out,
+                              (alpha ? squish::kDxt5 : squish::kDxt1) | squish::kColourClusterFit);
          }},
     };
 

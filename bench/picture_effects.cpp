@@ -1,7 +1,8 @@
 // The picture effects in a race frame: one 640 x 480 race view composed
 // through the pop video, mosaic and kaleidoscope cheats beside the plain
 // copy of the same picture, and the road's speed blur (its target redrawn
-// every frame) beside the same view with the blur switched off. Drawn by
+// every frame and sampled by the road) beside the same view with the sharp
+// pattern, with the road's anisotropic filter off and on. Drawn by
 // the GL backend (run with LP_NUM_THREADS=2 on the software rasteriser),
 // each frame whole and the two ways alternating over the same still race.
 // Medians, as ratios.
@@ -40,8 +41,12 @@ int main() {
     Switch("cheats/render/mosaic", false);
     Compare("kaleidoscope", "cheats/render/kalidescope", "plain copy");
     Switch("cheats/render/kalidescope", false);
-    // The blur's redraw: its switch on against off.
-    Compare("speed blur", "display/detail_blur/on", "without the redraw");
+    // The blur: its switch on (the target redrawn and sampled) against off
+    // (the sharp pattern), with the road unfiltered and then filtered
+    // anisotropically as the game's default has it.
+    Compare("speed blur", "display/detail_blur/on", "sharp road");
+    if (auto* road = dynamic_cast<TweakEnum*>(TweakRegistry::Find("track/aniso/road"))) road->Set(3u);
+    Compare("blur, aniso", "display/detail_blur/on", "sharp road");
     RaceSim::StopGame();
     return 0;
 }

@@ -73,7 +73,7 @@ struct Table {
         for (i32 i = 0; i < kLobbyIconCount; ++i) {
             Add(std::string("frontend/lobbyicon_") + lobby[i] + ".tex", Art::kLobbyIcon, When::kAlways, 1, i);
         }
-        const char* const marks[kLobbyMarkCount] = {"talking", "not_talking", "arrow_up", "arrow_down"};
+        const char* const marks[kLobbyMarkCount] = {"talking", "not_talking", "arrow_up", "arrow_down", "velkor_logo"};
         for (i32 i = 0; i < kLobbyMarkCount; ++i) {
             Add(std::string("frontend/lobby_") + marks[i] + ".tex", Art::kLobbyMark, When::kAlways, 1, i);
         }

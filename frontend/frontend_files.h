@@ -61,9 +61,10 @@ constexpr i32 kWeatherCount = 4;
 constexpr i32 kOutfitLogoCount = 14;
 constexpr i32 kBikeLogoCount = 9;
 constexpr i32 kLobbyIconCount = 4;
-// The lobby's marks: talking, not talking, the up and the down arrow.
-constexpr i32 kLobbyTalking = 0, kLobbyNotTalking = 1, kLobbyArrowUp = 2, kLobbyArrowDown = 3;
-constexpr i32 kLobbyMarkCount = 4;
+// The lobby's marks: talking, not talking, the up and the down arrow, and
+// the game's emblem beside the rider list.
+constexpr i32 kLobbyTalking = 0, kLobbyNotTalking = 1, kLobbyArrowUp = 2, kLobbyArrowDown = 3, kLobbyLogo = 4;
+constexpr i32 kLobbyMarkCount = 5;
 // The map's meshes: the rest of the world, then the countries.
 constexpr i32 kMapMeshCount = 14;
 // A centre record: three floats, the second and third the centre.

@@ -380,6 +380,7 @@ void Resume() {
         return;
     default: break;
     }
+    if (FrontendFlow::ResumeNetworkSession()) return;
     if (FrontendFlow::commandLineNetwork()) return;
     FrontendFlow::ShowMainMenu();
 }

@@ -55,6 +55,9 @@ void OnNetworkMenu(ScreenParams* params, i32 result);
 // history), the address entry and the join it starts, the LAN search,
 // hosting, and the start from "-host" or "-connect".
 void ShowNetworkMenu();
+// After a network race whose session goes on: the series moves to its next
+// race and the lobby shows. False without a session.
+bool ResumeNetworkSession();
 void ShowAddressEntry();
 void FindLanSessions();
 void HostSession(bool online);

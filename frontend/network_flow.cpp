@@ -18,6 +18,7 @@
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "frontend/network_menu.h"
+#include "frontend/race_start.h"
 #include "frontend/rider_select.h"
 #include "frontend/rules_editor.h"
 #include "frontend/screens/control_style.h"
@@ -33,6 +34,7 @@
 #include "net/net_direct_session.h"
 #include "net/net_local_view.h"
 #include "net/net_race.h"
+#include "net/net_rider_looks.h"
 #include "race/race_clock.h"
 #include "ui/screen_stack.h"
 
@@ -54,6 +56,10 @@ public:
         if (i < 0 || i >= PlayerProfiles::activeCount || i >= PlayerProfiles::kCount) return "Player";
         const char* name = PlayerProfiles::Get(PlayerProfiles::active[i]).record.name;
         return name[0] ? name : "Player";
+    }
+    RiderLook Look(i32 i) const override {
+        if (i < 0 || i >= PlayerProfiles::activeCount || i >= PlayerProfiles::kCount) return RiderLook{};
+        return NetRiderLooks::FromRider(RaceStart::ChosenRider(PlayerProfiles::Get(PlayerProfiles::active[i])));
     }
     // 1 while the lobby shows.
     i32 FrontendState() const override {
@@ -208,6 +214,15 @@ void OnAddressEntered(ScreenParams*, i32 result) {
 }
 
 }  // namespace
+
+bool ResumeNetworkSession() {
+    if (!NetRace::SessionActive() || !NetRace::DirectSession()) return false;
+    NetRace::AfterRace();
+    Log::Printf("Frontend: back in the lobby after the race\n");
+    UseFrontendView();
+    ShowLobby();
+    return true;
+}
 
 void ShowNetworkMenu() {
     if (Screen* s = FrontendScreens::Get(FrontendScreens::kNetworkMenu))

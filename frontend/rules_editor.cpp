@@ -103,8 +103,6 @@ const TextId kLabels[kItemCount] = {
     TextIds::Rules::kScoring,  TextIds::Rules::kScoringChoice,
     kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
     TextIds::Rules::kSlot};
-const char* const kWeightLabels[11] = {"Win",         "Podium",   "Lap led",  "Fastest lap", "Overtake", "Stunt",
-                                       "Clean lap",   "Pole",     "Finish",   "Slipstream",  "Bonus"};
 struct IntRange {
     i32 minimum, maximum, step;
     u32 format;
@@ -167,7 +165,7 @@ void Build() {
             const IntRange& r = kIntRanges[item];
             g_ints[item] = IntValueItem(kLabels[item], &values[item], r.minimum, r.maximum, r.format);
             g_ints[item].step = r.step;
-            if (item >= kWeightFirst) g_ints[item].labelText = kWeightLabels[item - kWeightFirst];
+            if (item >= kWeightFirst) g_ints[item].label = TextId(TextIds::RulesWeight::kFirst + (item - kWeightFirst));
             if (r.format == IntValueItem::kUnit) g_ints[item].unit = TextIds::Rules::kLaps;
         }
     }

@@ -106,8 +106,10 @@ TrackOutline::Placed TrackOutline::Place(const TrackOutline& outline, i32 index,
         p.x = -p.x;
         side.x = -side.x;
     }
+    // Seen from above as the rider sees the circuit: the world's z runs up
+    // the screen.
     const f32 s = size * outline.scale;
-    return Placed{Vec2{position.x + p.x * s, position.y + p.y * s}, side};
+    return Placed{Vec2{position.x + p.x * s, position.y - p.y * s}, Vec2{side.x, -side.y}};
 }
 
 void TrackOutline::DrawFull(const TrackOutline* outline, const Vec2& position, f32 size, i32 first, i32 last,

@@ -18,8 +18,8 @@ u8 DxtByte(u32 pixel, int channel) { return u8(pixel >> (8 * channel)); }
 
 // 5:6:5 levels widened to eight bits by repeating their high bits, as every
 // decoder does.
-u32 Expand5(u32 q) { return q << 3 | q >> 2; }
-u32 Expand6(u32 q) { return q << 2 | q >> 4; }
+constexpr u32 Expand5(u32 q) { return q << 3 | q >> 2; }
+constexpr u32 Expand6(u32 q) { return q << 2 | q >> 4; }
 
 u16 Word565(u32 r, u32 g, u32 b) { return u16(r << 11 | g << 5 | b); }
 
@@ -31,7 +31,7 @@ void Unpack565(u32 word, i32 out[3]) {
 
 // A pair of levels (a first) whose blend meets an eight-bit value.
 struct LevelPair {
-    u8 a, b;
+    u8 a = 0, b = 0;
 };
 
 // The tables the encoder looks levels up in: the nearest 5- and 6-bit level
@@ -40,11 +40,11 @@ struct LevelPair {
 // does; among equals the pair closest together): a third of the way in a
 // four-colour block, half way in a three-colour one.
 struct DxtTables {
-    u8 nearest5[256], nearest6[256];
-    LevelPair third5[256], third6[256], half5[256], half6[256];
+    u8 nearest5[256] = {}, nearest6[256] = {};
+    LevelPair third5[256] = {}, third6[256] = {}, half5[256] = {}, half6[256] = {};
 };
 
-void BuildNearest(u32 bits, u8 out[256]) {
+constexpr void BuildNearest(u32 bits, u8 out[256]) {
     const u32 levels = 1u << bits;
     for (u32 v = 0; v < 256; ++v) {
         u32 best = 0, bestDistance = 1000;
@@ -60,11 +60,11 @@ void BuildNearest(u32 bits, u8 out[256]) {
     }
 }
 
-void BuildOneColour(u32 bits, bool thirds, LevelPair out[256]) {
+constexpr void BuildOneColour(u32 bits, bool thirds, LevelPair out[256]) {
     const u32 levels = 1u << bits;
     // Every value some pair meets, with its closest pair.
-    LevelPair meets[256];
-    u32 spreadOf[256];
+    LevelPair meets[256] = {};
+    u32 spreadOf[256] = {};
     for (u32& s : spreadOf) s = 1000;
     for (u32 a = 0; a < levels; ++a) {
         for (u32 b = 0; b < levels; ++b) {
@@ -90,7 +90,7 @@ void BuildOneColour(u32 bits, bool thirds, LevelPair out[256]) {
     }
 }
 
-DxtTables BuildTables() {
+constexpr DxtTables BuildTables() {
     DxtTables t;
     BuildNearest(5, t.nearest5);
     BuildNearest(6, t.nearest6);
@@ -101,10 +101,10 @@ DxtTables BuildTables() {
     return t;
 }
 
-const DxtTables& Tables() {
-    static const DxtTables tables = BuildTables();
-    return tables;
-}
+// Built by the compiler: no first-use guard on the encoder's path.
+constexpr DxtTables kTables = BuildTables();
+
+const DxtTables& Tables() { return kTables; }
 
 u16 Quantise(const DxtTables& t, i32 r, i32 g, i32 b) {
     auto clamp = [](i32 v) { return u32(v < 0 ? 0 : v > 255 ? 255 : v); };
@@ -138,8 +138,38 @@ struct ColourBlock {
 #if defined(__SSE2__)
     __m128i rg[4], b0[4];  // 16-bit pairs: (red, green) and (blue, 0), four pixels each
     __m128i skipMask[4];
+    // Red, green and blue of pixels 0-7 and 8-15 in 16-bit lanes, the
+    // left-out pixels 0.
+    __m128i channel[3][2];
+    // Sums over the counted pixels: the channels, and their products
+    // (rr, rg, rb, gg, gb, bb).
+    i32 sum[3], products[6];
 #endif
 };
+
+#if defined(__SSE2__)
+// The sums of the lanes of a, b, c and d, in that order.
+__m128i LaneSums(__m128i a, __m128i b, __m128i c, __m128i d) {
+    const __m128i ab = _mm_add_epi32(_mm_unpacklo_epi32(a, b), _mm_unpackhi_epi32(a, b));
+    const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(c, d), _mm_unpackhi_epi32(c, d));
+    return _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
+}
+
+__m128i Min32(__m128i a, __m128i b) {
+    const __m128i below = _mm_cmplt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(below, a), _mm_andnot_si128(below, b));
+}
+
+__m128i Max32(__m128i a, __m128i b) {
+    const __m128i above = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(above, a), _mm_andnot_si128(above, b));
+}
+
+// Pairwise products of two channels over the sixteen pixels, as lanes.
+__m128i Products(const __m128i x[2], const __m128i y[2]) {
+    return _mm_add_epi32(_mm_madd_epi16(x[0], y[0]), _mm_madd_epi16(x[1], y[1]));
+}
+#endif
 
 // Two bits a pixel, pixel 0 lowest, from the low bits and the high bits of
 // the sixteen indices.
@@ -156,30 +186,44 @@ u32 InterleaveIndexBits(u32 low, u32 high) {
 // Every pixel's nearest palette entry (the lowest index among equals);
 // returns the summed squared error.
 u32 NearestIndices(const ColourBlock& block, u16 e0, u16 e1, u32* indices) {
-    i32 palette[4][3];
-    PaletteOf(e0, e1, block.threeColour, palette);
     const u32 choices = block.threeColour ? 3 : 4;
 #if defined(__SSE2__)
-    __m128i rgOf[4], bOf[4];
-    for (u32 k = 0; k < choices; ++k) {
-        rgOf[k] = _mm_set1_epi32(palette[k][0] | palette[k][1] << 16);
-        bOf[k] = _mm_set1_epi32(palette[k][2]);
+    // The palette in 16-bit lanes (red, green, blue, 0) of two entries a
+    // register: each field moved to the top of its lane and down again, then
+    // widened; the blends divided by 3 through the high half of a product
+    // (exact for sums up to 765).
+    const __m128i words = _mm_setr_epi16(i16(e0), i16(e0), i16(e0), 0, i16(e1), i16(e1), i16(e1), 0);
+    const __m128i levels = _mm_mulhi_epu16(_mm_mullo_epi16(words, _mm_setr_epi16(1, 32, 2048, 0, 1, 32, 2048, 0)),
+                                           _mm_setr_epi16(32, 64, 32, 0, 32, 64, 32, 0));
+    const __m128i ends = _mm_or_si128(_mm_mullo_epi16(levels, _mm_setr_epi16(8, 4, 8, 0, 8, 4, 8, 0)),
+                                      _mm_mulhi_epu16(levels, _mm_setr_epi16(16384, 4096, 16384, 0, 16384, 4096, 16384, 0)));
+    const __m128i swapped = _mm_shuffle_epi32(ends, 0x4E);
+    __m128i blends;
+    if (block.threeColour) {
+        blends = _mm_srli_epi16(_mm_add_epi16(ends, swapped), 1);
+    } else {
+        blends = _mm_mulhi_epu16(_mm_add_epi16(_mm_add_epi16(ends, ends), swapped), _mm_set1_epi16(21846));
     }
+    // (red, green) and (blue, 0) of each entry in every 32-bit lane.
+    const __m128i rgOf[4] = {_mm_shuffle_epi32(ends, 0x00), _mm_shuffle_epi32(ends, 0xAA), _mm_shuffle_epi32(blends, 0x00),
+                             _mm_shuffle_epi32(blends, 0xAA)};
+    const __m128i bOf[4] = {_mm_shuffle_epi32(ends, 0x55), _mm_shuffle_epi32(ends, 0xFF), _mm_shuffle_epi32(blends, 0x55),
+                            _mm_shuffle_epi32(blends, 0xFF)};
+    // Each entry's distance times 4 plus its number, so that the least
+    // gives the distance and the first nearest entry at once; compared as
+    // floats (exact below 2^24), which have a minimum instruction.
     __m128i total = _mm_setzero_si128();
     __m128i chosen[4];
     for (int q = 0; q < 4; ++q) {
-        const __m128i drg0 = _mm_sub_epi16(block.rg[q], rgOf[0]), db0 = _mm_sub_epi16(block.b0[q], bOf[0]);
-        __m128i best = _mm_add_epi32(_mm_madd_epi16(drg0, drg0), _mm_madd_epi16(db0, db0));
-        __m128i index = _mm_setzero_si128();
-        for (u32 k = 1; k < choices; ++k) {
+        __m128 best = _mm_set1_ps(16777216.0f);
+        for (u32 k = 0; k < choices; ++k) {
             const __m128i drg = _mm_sub_epi16(block.rg[q], rgOf[k]), db = _mm_sub_epi16(block.b0[q], bOf[k]);
             const __m128i d = _mm_add_epi32(_mm_madd_epi16(drg, drg), _mm_madd_epi16(db, db));
-            const __m128i nearer = _mm_cmplt_epi32(d, best);
-            best = _mm_or_si128(_mm_and_si128(nearer, d), _mm_andnot_si128(nearer, best));
-            index = _mm_or_si128(_mm_and_si128(nearer, _mm_set1_epi32(i32(k))), _mm_andnot_si128(nearer, index));
+            best = _mm_min_ps(best, _mm_cvtepi32_ps(_mm_or_si128(_mm_slli_epi32(d, 2), _mm_set1_epi32(i32(k)))));
         }
-        total = _mm_add_epi32(total, _mm_andnot_si128(block.skipMask[q], best));
-        chosen[q] = _mm_or_si128(index, _mm_and_si128(block.skipMask[q], _mm_set1_epi32(3)));
+        const __m128i key = _mm_cvttps_epi32(best);
+        total = _mm_add_epi32(total, _mm_andnot_si128(block.skipMask[q], _mm_srli_epi32(key, 2)));
+        chosen[q] = _mm_or_si128(_mm_and_si128(key, _mm_set1_epi32(3)), _mm_and_si128(block.skipMask[q], _mm_set1_epi32(3)));
     }
     const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(chosen[0], chosen[1]), _mm_packs_epi32(chosen[2], chosen[3]));
     const u32 low = u32(_mm_movemask_epi8(_mm_slli_epi16(bytes, 7)));
@@ -189,6 +233,8 @@ u32 NearestIndices(const ColourBlock& block, u16 e0, u16 e1, u32* indices) {
     total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0xB1));
     return u32(_mm_cvtsi128_si32(total));
 #else
+    i32 palette[4][3];
+    PaletteOf(e0, e1, block.threeColour, palette);
     u32 error = 0, word = 0;
     for (u32 i = 0; i < 16; ++i) {
         u32 index = 3;
@@ -212,30 +258,11 @@ u32 NearestIndices(const ColourBlock& block, u16 e0, u16 e1, u32* indices) {
 #endif
 }
 
-// The end points that fit the block best in least squares for the given
-// indices (each pixel a fixed blend of the two); false when the indices
-// leave them undetermined (every pixel on one blend).
-bool LeastSquaresEndPoints(const ColourBlock& block, u32 indices, u16* e0, u16* e1) {
-    // A pixel's weight on end point 0, out of 3 (four colours) or 2.
-    static constexpr i32 kFour[4] = {3, 0, 2, 1};
-    static constexpr i32 kThree[4] = {2, 0, 1, 0};
-    const i32* weightOf = block.threeColour ? kThree : kFour;
-    const i32 whole = block.threeColour ? 2 : 3;
-    i32 aa = 0, ab = 0, bb = 0;
-    i32 ax[3] = {0, 0, 0}, bx[3] = {0, 0, 0};
-    for (u32 i = 0; i < 16; ++i) {
-        if (block.skip >> i & 1) continue;
-        const i32 a = weightOf[(indices >> (2 * i)) & 3], b = whole - a;
-        aa += a * a;
-        ab += a * b;
-        bb += b * b;
-        ax[0] += a * block.r[i];
-        ax[1] += a * block.g[i];
-        ax[2] += a * block.b[i];
-        bx[0] += b * block.r[i];
-        bx[1] += b * block.g[i];
-        bx[2] += b * block.b[i];
-    }
+// The end points that fit the block best in least squares, from the sums
+// over the counted pixels of a * a, a * b, b * b, a * colour and b * colour
+// (a and b a pixel's weights on end points 0 and 1, out of whole); false
+// when they leave them undetermined (every pixel on one blend).
+bool SolveEndPoints(i32 whole, i32 aa, i32 ab, i32 bb, const i32 ax[3], const i32 bx[3], u16* e0, u16* e1) {
     const i64 det = i64(aa) * bb - i64(ab) * ab;
     if (det == 0) return false;
     const f32 scale = f32(whole) / f32(det);
@@ -252,9 +279,72 @@ bool LeastSquaresEndPoints(const ColourBlock& block, u32 indices, u16* e0, u16* 
     return true;
 }
 
+// The end points that fit the block best in least squares for the given
+// indices (each pixel a fixed blend of the two); false when the indices
+// leave them undetermined (every pixel on one blend).
+bool LeastSquaresEndPoints(const ColourBlock& block, u32 indices, u16* e0, u16* e1) {
+    const i32 whole = block.threeColour ? 2 : 3;
+#if defined(__SSE2__)
+    // Each pixel's index in a 16-bit lane: its two bits shifted to the top
+    // of the lane, then down.
+    const __m128i place = _mm_setr_epi16(16384, 4096, 1024, 256, 64, 16, 4, 1);
+    __m128i weight[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m128i both = _mm_set1_epi16(i16(u16(indices >> (16 * h))));
+        const __m128i index = _mm_srli_epi16(_mm_mullo_epi16(both, place), 14);
+        // The weight on end point 0: indices 0, 1, 2, 3 weigh 3, 0, 2, 1 of
+        // four colours, 2, 0, 1, 0 of three (3 is a left-out pixel).
+        const i16 w0 = i16(whole), w2 = i16(whole - 1), w3 = block.threeColour ? 0 : 1;
+        weight[h] = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(index, _mm_setzero_si128()), _mm_set1_epi16(w0)),
+                         _mm_and_si128(_mm_cmpeq_epi16(index, _mm_set1_epi16(2)), _mm_set1_epi16(w2))),
+            _mm_and_si128(_mm_cmpeq_epi16(index, _mm_set1_epi16(3)), _mm_set1_epi16(w3)));
+    }
+    const __m128i ones[2] = {_mm_set1_epi16(1), _mm_set1_epi16(1)};
+    alignas(16) i32 sums[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums),
+                    LaneSums(Products(weight, block.channel[0]), Products(weight, block.channel[1]),
+                             Products(weight, block.channel[2]), Products(weight, ones)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums + 4),
+                    LaneSums(Products(weight, weight), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()));
+    const i32 sumA = sums[3], sumAA = sums[4], n = i32(block.counted);
+    const i32 ax[3] = {sums[0], sums[1], sums[2]};
+    const i32 bx[3] = {whole * block.sum[0] - ax[0], whole * block.sum[1] - ax[1], whole * block.sum[2] - ax[2]};
+    return SolveEndPoints(whole, sumAA, whole * sumA - sumAA, whole * whole * n - 2 * whole * sumA + sumAA, ax, bx,
+                          e0, e1);
+#else
+    // A pixel's weight on end point 0, out of 3 (four colours) or 2.
+    static constexpr i32 kFour[4] = {3, 0, 2, 1};
+    static constexpr i32 kThree[4] = {2, 0, 1, 0};
+    const i32* weightOf = block.threeColour ? kThree : kFour;
+    i32 aa = 0, ab = 0, bb = 0;
+    i32 ax[3] = {0, 0, 0}, bx[3] = {0, 0, 0};
+    for (u32 i = 0; i < 16; ++i) {
+        if (block.skip >> i & 1) continue;
+        const i32 a = weightOf[(indices >> (2 * i)) & 3], b = whole - a;
+        aa += a * a;
+        ab += a * b;
+        bb += b * b;
+        ax[0] += a * block.r[i];
+        ax[1] += a * block.g[i];
+        ax[2] += a * block.b[i];
+        bx[0] += b * block.r[i];
+        bx[1] += b * block.g[i];
+        bx[2] += b * block.b[i];
+    }
+    return SolveEndPoints(whole, aa, ab, bb, ax, bx, e0, e1);
+#endif
+}
+
 // The principal axis of the counted colours, by a few power steps on their
 // covariance, scaled to whole numbers (its largest part about 1024).
 void PrincipalAxis(const ColourBlock& block, i32 axis[3]) {
+#if defined(__SSE2__)
+    const i32 n = i32(block.counted);
+    const i32* s = block.sum;
+    const i32 rr = block.products[0], rg = block.products[1], rb = block.products[2], gg = block.products[3],
+              gb = block.products[4], bbs = block.products[5];
+#else
     i32 n = 0, s[3] = {0, 0, 0}, rr = 0, rg = 0, rb = 0, gg = 0, gb = 0, bbs = 0;
     for (u32 i = 0; i < 16; ++i) {
         const i32 w = (block.skip >> i & 1) ? 0 : 1;
@@ -270,24 +360,29 @@ void PrincipalAxis(const ColourBlock& block, i32 axis[3]) {
         gb += g * b;
         bbs += b * b;
     }
+#endif
     const f32 cov[6] = {f32(n * rr - s[0] * s[0]), f32(n * rg - s[0] * s[1]), f32(n * rb - s[0] * s[2]),
                         f32(n * gg - s[1] * s[1]), f32(n * gb - s[1] * s[2]), f32(n * bbs - s[2] * s[2])};
-    // Start from the covariance's row of the largest spread.
-    f32 x = cov[2], y = cov[4], z = cov[5];
+    // Start from the covariance's row of the largest spread, the matrix
+    // scaled so that spread is 1: no entry exceeds it, and the steps need
+    // no division of their own.
+    const f32 spread = cov[0] > cov[3] ? (cov[0] > cov[5] ? cov[0] : cov[5]) : (cov[3] > cov[5] ? cov[3] : cov[5]);
+    if (spread <= 0.0f) {
+        axis[0] = axis[1] = axis[2] = 1024;
+        return;
+    }
+    const f32 unit = 1.0f / spread;
+    const f32 c[6] = {cov[0] * unit, cov[1] * unit, cov[2] * unit, cov[3] * unit, cov[4] * unit, cov[5] * unit};
+    f32 x = c[2], y = c[4], z = c[5];
     if (cov[0] >= cov[3] && cov[0] >= cov[5]) {
-        x = cov[0], y = cov[1], z = cov[2];
+        x = c[0], y = c[1], z = c[2];
     } else if (cov[3] >= cov[5]) {
-        x = cov[1], y = cov[3], z = cov[4];
+        x = c[1], y = c[3], z = c[4];
     }
     for (int step = 0; step < 4; ++step) {
-        const f32 mx = x < 0 ? -x : x, my = y < 0 ? -y : y, mz = z < 0 ? -z : z;
-        const f32 m = mx > my ? (mx > mz ? mx : mz) : (my > mz ? my : mz);
-        if (m <= 0.0f) break;
-        const f32 inv = 1.0f / m;
-        x *= inv, y *= inv, z *= inv;
-        const f32 nx = cov[0] * x + cov[1] * y + cov[2] * z;
-        const f32 ny = cov[1] * x + cov[3] * y + cov[4] * z;
-        const f32 nz = cov[2] * x + cov[4] * y + cov[5] * z;
+        const f32 nx = c[0] * x + c[1] * y + c[2] * z;
+        const f32 ny = c[1] * x + c[3] * y + c[4] * z;
+        const f32 nz = c[2] * x + c[4] * y + c[5] * z;
         x = nx, y = ny, z = nz;
     }
     const f32 mx = x < 0 ? -x : x, my = y < 0 ? -y : y, mz = z < 0 ? -z : z;
@@ -324,45 +419,84 @@ void WriteColourBlock(const ColourBlock& block, u16 e0, u16 e1, u32 indices, u8*
     LeBytes::StoreU32(out + 4, indices);
 }
 
-}  // namespace
-
-void EncodeBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
-    if (alphaMode == 1) {
-        for (u32 row = 0; row < 4; ++row) {
-            const u32* p = DxtRow(pixels, pitch, row);
-            out[row * 2] = u8((DxtByte(p[1], 3) & 0xF0) | (DxtByte(p[0], 3) >> 4));
-            out[row * 2 + 1] = u8((DxtByte(p[3], 3) & 0xF0) | (DxtByte(p[2], 3) >> 4));
-        }
-        EncodeColourBlock(pixels, pitch, out + 8, alphaMode);
-    } else if (alphaMode == 2) {
-        EncodeAlphaBlock(pixels, pitch, out);
-        EncodeColourBlock(pixels, pitch, out + 8, alphaMode);
-    } else {
-        EncodeColourBlock(pixels, pitch, out, alphaMode);
+// A block of one opaque colour: the pair of the tables that meets it on
+// entry 2, in the order of a four-colour block.
+void WriteFlatBlock(u32 pixel, u8* out) {
+    const DxtTables& t = Tables();
+    const u32 r = DxtByte(pixel, 0), g = DxtByte(pixel, 1), b = DxtByte(pixel, 2);
+    u16 e0 = Word565(t.third5[r].a, t.third6[g].a, t.third5[b].a);
+    u16 e1 = Word565(t.third5[r].b, t.third6[g].b, t.third5[b].b);
+    u32 indices = 0xAAAAAAAAu;
+    if (e0 < e1) {
+        const u16 swap = e0;
+        e0 = e1, e1 = swap;
+        indices = 0xFFFFFFFFu;
+    } else if (e0 == e1) {
+        indices = 0;
     }
+    LeBytes::StoreU16(out, e0);
+    LeBytes::StoreU16(out + 2, e1);
+    LeBytes::StoreU32(out + 4, indices);
 }
 
-void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
-    const DxtTables& t = Tables();
-    // The commonest flat case first: every pixel the same, opaque.
-    {
-        const u32 p0 = pixels[0];
-        const u32 mask = alphaMode == 0 ? 0xFFFFFFFFu : 0x00FFFFFFu;
-        u32 differ = 0;
-        for (u32 row = 0; row < 4; ++row) {
-            const u32* p = DxtRow(pixels, pitch, row);
-            differ |= ((p[0] ^ p0) | (p[1] ^ p0) | (p[2] ^ p0) | (p[3] ^ p0)) & mask;
-        }
-        if (differ == 0 && (alphaMode != 0 || DxtByte(p0, 3) >= 128)) {
-            const u32 r = DxtByte(p0, 0), g = DxtByte(p0, 1), b = DxtByte(p0, 2);
-            ColourBlock flat;
-            WriteColourBlock(flat, Word565(t.third5[r].a, t.third6[g].a, t.third5[b].a),
-                             Word565(t.third5[r].b, t.third6[g].b, t.third5[b].b), 0xAAAAAAAAu, out);
-            return;
-        }
+// The commonest case first: every pixel the same, opaque. True when the
+// block was written.
+inline bool EncodeFlat(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
+    const u32 p0 = pixels[0];
+    if (alphaMode == 0 && DxtByte(p0, 3) < 128) return false;
+#if defined(__SSE2__)
+    const __m128i same = _mm_set1_epi32(i32(p0));
+    __m128i differ = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), same);
+    for (u32 q = 1; q < 4; ++q) {
+        differ = _mm_or_si128(differ,
+                              _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(DxtRow(pixels, pitch, q))), same));
     }
+    differ = _mm_and_si128(differ, _mm_set1_epi32(alphaMode == 0 ? -1 : 0x00FFFFFF));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) != 0xFFFF) return false;
+#else
+    const u32 mask = alphaMode == 0 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    u32 differ = 0;
+    for (u32 row = 0; row < 4; ++row) {
+        const u32* p = DxtRow(pixels, pitch, row);
+        differ |= ((p[0] ^ p0) | (p[1] ^ p0) | (p[2] ^ p0) | (p[3] ^ p0)) & mask;
+    }
+    if (differ != 0) return false;
+#endif
+    WriteFlatBlock(p0, out);
+    return true;
+}
+
+// Any block but a flat one.
+__attribute__((noinline)) void EncodeMixedColours(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
+    const DxtTables& t = Tables();
+    u32 first = 0, oneColour = 1;
+#if defined(__SSE2__)
+    __m128i rows[4];
+    for (u32 q = 0; q < 4; ++q) rows[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(DxtRow(pixels, pitch, q)));
     ColourBlock block;
-    u32 first = 0, firstSet = 0, oneColour = 1;
+    // In DXT1 a pixel of alpha below 128 is left out: the top bit of each
+    // lane is the top bit of its alpha.
+    u32 opaque = 0xFFFF;
+    if (alphaMode == 0) {
+        opaque = 0;
+        for (u32 q = 0; q < 4; ++q) opaque |= u32(_mm_movemask_ps(_mm_castsi128_ps(rows[q]))) << (4 * q);
+    }
+    block.skip = ~opaque & 0xFFFF;
+    block.counted = u32(__builtin_popcount(opaque));
+    if (opaque != 0) {
+        const u32 at = u32(__builtin_ctz(opaque));
+        first = DxtRow(pixels, pitch, at / 4)[at % 4] & 0x00FFFFFFu;
+        const __m128i rgb = _mm_set1_epi32(0x00FFFFFF), firstOf = _mm_set1_epi32(i32(first));
+        u32 same = 0;
+        for (u32 q = 0; q < 4; ++q) {
+            const __m128i equal = _mm_cmpeq_epi32(_mm_and_si128(rows[q], rgb), firstOf);
+            same |= u32(_mm_movemask_ps(_mm_castsi128_ps(equal))) << (4 * q);
+        }
+        oneColour = (same | block.skip) == 0xFFFF;
+    }
+#else
+    ColourBlock block;
+    u32 firstSet = 0;
     for (u32 i = 0; i < 16; ++i) {
         const u32 p = DxtRow(pixels, pitch, i / 4)[i % 4];
         block.r[i] = DxtByte(p, 0);
@@ -380,6 +514,7 @@ void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
             oneColour = 0;
         }
     }
+#endif
     block.threeColour = block.skip != 0;
     if (block.counted == 0) {
         // Every pixel transparent.
@@ -402,16 +537,69 @@ void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
     }
 #if defined(__SSE2__)
     const __m128i skipBits = _mm_setr_epi32(1, 2, 4, 8);
+    const __m128i low8 = _mm_set1_epi32(0xFF);
+    __m128i channel[3][4];
     for (u32 q = 0; q < 4; ++q) {
         // A row's four pixels: (red | green << 16) and blue in 32-bit lanes.
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(DxtRow(pixels, pitch, q)));
-        block.rg[q] = _mm_or_si128(_mm_and_si128(p, _mm_set1_epi32(0xFF)),
-                                   _mm_slli_epi32(_mm_and_si128(p, _mm_set1_epi32(0xFF00)), 8));
-        block.b0[q] = _mm_and_si128(_mm_srli_epi32(p, 16), _mm_set1_epi32(0xFF));
+        const __m128i p = rows[q];
+        block.rg[q] = _mm_or_si128(_mm_and_si128(p, low8), _mm_slli_epi32(_mm_and_si128(p, _mm_set1_epi32(0xFF00)), 8));
+        block.b0[q] = _mm_and_si128(_mm_srli_epi32(p, 16), low8);
         const __m128i rowSkip = _mm_set1_epi32(i32(block.skip >> (4 * q) & 15));
         block.skipMask[q] = _mm_cmpeq_epi32(_mm_and_si128(rowSkip, skipBits), skipBits);
+        const __m128i counted = _mm_andnot_si128(block.skipMask[q], p);
+        channel[0][q] = _mm_and_si128(counted, low8);
+        channel[1][q] = _mm_and_si128(_mm_srli_epi32(counted, 8), low8);
+        channel[2][q] = _mm_and_si128(_mm_srli_epi32(counted, 16), low8);
     }
-#endif
+    for (int c = 0; c < 3; ++c) {
+        block.channel[c][0] = _mm_packs_epi32(channel[c][0], channel[c][1]);
+        block.channel[c][1] = _mm_packs_epi32(channel[c][2], channel[c][3]);
+    }
+    {
+        const __m128i ones[2] = {_mm_set1_epi16(1), _mm_set1_epi16(1)};
+        const __m128i* r = block.channel[0];
+        const __m128i* g = block.channel[1];
+        const __m128i* b = block.channel[2];
+        alignas(16) i32 sums[12];
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums),
+                        LaneSums(Products(r, ones), Products(g, ones), Products(b, ones), Products(r, r)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums + 4),
+                        LaneSums(Products(r, g), Products(r, b), Products(g, g), Products(g, b)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums + 8),
+                        LaneSums(Products(b, b), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()));
+        for (int c = 0; c < 3; ++c) block.sum[c] = sums[c];
+        for (int k = 0; k < 6; ++k) block.products[k] = sums[3 + k];
+    }
+    // The end points: the counted colours lying farthest apart along the
+    // principal axis (the first of equals), each pixel's place along it
+    // times 16 plus its number (or 15 less it) so that one comparison
+    // finds both.
+    i32 axis[3];
+    PrincipalAxis(block, axis);
+    const __m128i axisRg = _mm_set1_epi32(i32(u32(u16(axis[0])) | u32(u16(axis[1])) << 16));
+    const __m128i axisB = _mm_set1_epi32(i32(u16(axis[2])));
+    __m128i lowKey = _mm_set1_epi32(0x7FFFFFFF), highKey = _mm_set1_epi32(-0x7FFFFFFF - 1);
+    for (u32 q = 0; q < 4; ++q) {
+        const i32 n = i32(4 * q);
+        const __m128i along =
+            _mm_slli_epi32(_mm_add_epi32(_mm_madd_epi16(block.rg[q], axisRg), _mm_madd_epi16(block.b0[q], axisB)), 4);
+        const __m128i low = _mm_or_si128(along, _mm_setr_epi32(n, n + 1, n + 2, n + 3));
+        const __m128i high = _mm_or_si128(along, _mm_setr_epi32(15 - n, 14 - n, 13 - n, 12 - n));
+        const __m128i skip = block.skipMask[q];
+        lowKey = Min32(lowKey, _mm_or_si128(_mm_andnot_si128(skip, low), _mm_and_si128(skip, _mm_set1_epi32(0x7FFFFFFF))));
+        highKey = Max32(highKey, _mm_or_si128(_mm_andnot_si128(skip, high),
+                                              _mm_and_si128(skip, _mm_set1_epi32(-0x7FFFFFFF - 1))));
+    }
+    lowKey = Min32(lowKey, _mm_shuffle_epi32(lowKey, 0x4E));
+    lowKey = Min32(lowKey, _mm_shuffle_epi32(lowKey, 0xB1));
+    highKey = Max32(highKey, _mm_shuffle_epi32(highKey, 0x4E));
+    highKey = Max32(highKey, _mm_shuffle_epi32(highKey, 0xB1));
+    const u32 loAt = u32(_mm_cvtsi128_si32(lowKey)) & 15, hiAt = 15 - (u32(_mm_cvtsi128_si32(highKey)) & 15);
+    const u32 loPixel = DxtRow(pixels, pitch, loAt / 4)[loAt % 4], hiPixel = DxtRow(pixels, pitch, hiAt / 4)[hiAt % 4];
+    u16 e0 = Quantise(t, DxtByte(hiPixel, 0), DxtByte(hiPixel, 1), DxtByte(hiPixel, 2));
+    u16 e1 = Quantise(t, DxtByte(loPixel, 0), DxtByte(loPixel, 1), DxtByte(loPixel, 2));
+    const i32* sum = block.sum;
+#else
     // The end points: the counted colours lying farthest apart along the
     // principal axis.
     i32 axis[3];
@@ -426,18 +614,35 @@ void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
     }
     u16 e0 = Quantise(t, block.r[hiAt], block.g[hiAt], block.b[hiAt]);
     u16 e1 = Quantise(t, block.r[loAt], block.g[loAt], block.b[loAt]);
+    i32 sum[3] = {0, 0, 0};
+    for (u32 i = 0; i < 16; ++i) {
+        if (block.skip >> i & 1) continue;
+        sum[0] += block.r[i];
+        sum[1] += block.g[i];
+        sum[2] += block.b[i];
+    }
+#endif
     u32 indices = 0;
+#if defined(__SSE2__)
+    // One end point (four colours, no pixel left out): every pixel on entry
+    // 0, the error straight from the sums.
+    u32 error = 0;
+    if (e0 == e1 && !block.threeColour) {
+        i32 level[3];
+        Unpack565(e0, level);
+        const i32 squares[3] = {block.products[0], block.products[3], block.products[5]};
+        i32 sumOfSquares = 0;
+        for (int c = 0; c < 3; ++c) sumOfSquares += squares[c] - 2 * level[c] * sum[c] + i32(block.counted) * level[c] * level[c];
+        error = u32(sumOfSquares);
+    } else {
+        error = NearestIndices(block, e0, e1, &indices);
+    }
+#else
     u32 error = NearestIndices(block, e0, e1, &indices);
+#endif
     if (e0 == e1 && error > 0) {
         // The colours lie within one level: the pair that meets their mean on
         // entry 2 puts the other entries a level's fraction to either side.
-        i32 sum[3] = {0, 0, 0};
-        for (u32 i = 0; i < 16; ++i) {
-            if (block.skip >> i & 1) continue;
-            sum[0] += block.r[i];
-            sum[1] += block.g[i];
-            sum[2] += block.b[i];
-        }
         const i32 n = i32(block.counted);
         const u32 r = u32((sum[0] + n / 2) / n), g = u32((sum[1] + n / 2) / n), b = u32((sum[2] + n / 2) / n);
         const LevelPair* r5 = block.threeColour ? t.half5 : t.third5;
@@ -460,6 +665,30 @@ void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
     }
     WriteColourBlock(block, e0, e1, indices, out);
 }
+
+inline void EncodeColours(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
+    if (!EncodeFlat(pixels, pitch, out, alphaMode)) EncodeMixedColours(pixels, pitch, out, alphaMode);
+}
+
+}  // namespace
+
+void EncodeBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
+    if (alphaMode == 1) {
+        for (u32 row = 0; row < 4; ++row) {
+            const u32* p = DxtRow(pixels, pitch, row);
+            out[row * 2] = u8((DxtByte(p[1], 3) & 0xF0) | (DxtByte(p[0], 3) >> 4));
+            out[row * 2 + 1] = u8((DxtByte(p[3], 3) & 0xF0) | (DxtByte(p[2], 3) >> 4));
+        }
+        EncodeColours(pixels, pitch, out + 8, alphaMode);
+    } else if (alphaMode == 2) {
+        EncodeAlphaBlock(pixels, pitch, out);
+        EncodeColours(pixels, pitch, out + 8, alphaMode);
+    } else {
+        EncodeColours(pixels, pitch, out, alphaMode);
+    }
+}
+
+void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) { EncodeColours(pixels, pitch, out, alphaMode); }
 
 void AlphaPalette(u32 a0, u32 a1, u8 out[8]) {
     out[0] = u8(a0);

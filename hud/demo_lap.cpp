@@ -8,7 +8,10 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/text/utf8.h"
+#include "core/memory/memory_context.h"
 #include "core/tweak/tweak_kinds.h"
+#include "frontend/frontend_tracks.h"
+#include "frontend/track_outline.h"
 #include "hud/hud_overlay.h"
 #include "race/camera.h"
 #include "race/entrant.h"
@@ -19,7 +22,6 @@
 #include "track/circuit_table.h"
 #include "track/spline.h"
 #include "track/track.h"
-#include "track/track_outline.h"
 #include "ui/draw_2d.h"
 #include "ui/emblem.h"
 #include "ui/shapes.h"
@@ -86,24 +88,23 @@ void Panel(f32 x, f32 y, const char* title) {
                  TextStyle::Sized(f32(g_font.Get()), Colours::white), title, UiText::kMiddleLeft | UiText::kSingleLine);
 }
 
-// The outline's point for spline point k, placed in the square.
-Vec2 OutlinePoint(const TrackOutline::Outline& o, i32 index, const Vec2& centre, f32 size) {
-    const f32 span = std::max({o.maxX - o.minX, o.maxZ - o.minZ, 1e-3f});
-    const f32 k = size / span;
-    return Vec2{centre.x + (o.x[index] - (o.minX + o.maxX) * 0.5f) * k,
-                centre.y + (o.z[index] - (o.minZ + o.maxZ) * 0.5f) * k};
-}
+TrackOutline g_outline;
+bool g_outlineLoaded = false;
 
-void DrawRun(const TrackOutline::Outline& o, i32 a, i32 b, i32 base, i32 n, const Vec2& centre, f32 size,
+// A run of spline points a..b (relative to base, b may pass n) drawn over
+// the outline: spline point k is the outline's point k x M / N.
+void DrawRun(const TrackOutline& o, i32 a, i32 b, i32 base, i32 n, const Vec2& centre, f32 size,
              const Colour& colour) {
     const i32 m = o.count;
     if (m < 2 || n <= 0) return;
-    std::vector<Vec2> points;
-    for (i32 k = a; k <= b; k += TrackOutline::kStep) {
-        const i32 at = i32(i64(Wrap(i64(k) + base, n)) * m / n) % m;
-        points.push_back(OutlinePoint(o, at, centre, size));
-    }
-    if (points.size() >= 2) UiLine::DrawStrip(points.data(), u32(points.size()), 0.004f, colour, 0);
+    const i32 first = i32(i64(Wrap(i64(a) + base, n)) * m / n) % m;
+    i32 last = i32(i64(Wrap(i64(b) + base, n)) * m / n) % m;
+    // A range that starts where it ends is the whole loop to the drawer:
+    // a run of the whole loop draws it once, a short run one step.
+    if (last == first) last = b - a >= n ? (first + m - 1) % m : (first + 1) % m;
+    Colour clear = colour;
+    clear.a = 0;
+    TrackOutline::DrawRange(&o, centre, size, first, last, colour, clear, 0);
 }
 
 class PanelOverlay : public HudOverlay {
@@ -175,15 +176,10 @@ void PanelOverlay::Draw(Camera* camera, const Vec2& tl, const Vec2& br) {
                      row->texts[2] ? row->texts[2] : "", UiText::kMiddleCentre | UiText::kSingleLine);
     }
     // The outline and the turns.
-    const TrackOutline::Outline& outline = TrackOutline::Current();
+    const TrackOutline& outline = g_outline;
     const Vec2 centre{br.x - g_trackX.Get(), g_trackY.Get()};
     const f32 size = g_trackSize.Get();
-    if (outline.count >= 2) {
-        std::vector<Vec2> all;
-        for (i32 i = 0; i < outline.count; ++i) all.push_back(OutlinePoint(outline, i, centre, size));
-        UiLine::DrawStrip(all.data(), u32(all.size()), 0.006f, Colours::grey153, 1);
-        UiLine::DrawStrip(all.data(), u32(all.size()), 0.0035f, Colours::black, 1);
-    }
+    if (g_outlineLoaded) TrackOutline::Draw(&outline, centre, size, Colours::black, Colours::grey153, 0);
     const i32 n = Spline::count;
     if (n > 0 && Spline::samples && bike && bike->splinePos.segment >= 0) {
         std::vector<i32> ids(static_cast<size_t>(n));
@@ -223,6 +219,21 @@ void PanelOverlay::Draw(Camera* camera, const Vec2& tl, const Vec2& br) {
 }  // namespace demo_lap
 
 HudOverlay* Overlay() { return &demo_lap::g_overlay; }
+
+bool LoadOutline(const char* circuit) {
+    ForgetOutline();
+    if (!circuit || !circuit[0]) return false;
+    demo_lap::g_outlineLoaded = FrontendTracks::LoadOne(circuit, demo_lap::g_outline);
+    if (demo_lap::g_outlineLoaded) Mem::MainContext().AddReleaseCallback([](void*) { ForgetOutline(); }, nullptr);
+    return demo_lap::g_outlineLoaded;
+}
+
+void ForgetOutline() {
+    demo_lap::g_outline = TrackOutline();
+    demo_lap::g_outlineLoaded = false;
+}
+
+const TrackOutline* Outline() { return demo_lap::g_outlineLoaded ? &demo_lap::g_outline : nullptr; }
 
 i32 LitGear(i32 gear) { return gear >= 1 && gear <= 6 ? gear : 0; }
 

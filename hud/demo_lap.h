@@ -8,10 +8,20 @@
 #include "core/types.h"
 
 class HudOverlay;
+struct TrackOutline;
 
 namespace DemoLap {
 
 HudOverlay* Overlay();
+
+// The circuit's outline the panel draws: every fifth sample of the
+// circuit's racing spline, read when a practice loads (its arrays on the
+// race's memory, forgotten with it). False, with no outline, when the
+// spline is refused.
+bool LoadOutline(const char* circuit);
+void ForgetOutline();
+// The loaded outline; null when none.
+const TrackOutline* Outline();
 
 // A run of spline points with one turn id: [start, end) round the loop.
 struct TurnRun {

@@ -38,8 +38,6 @@ TweakFloat g_tagGap("overlays/tag_times/gap", 0.01f, 0.0f, 0.1f);
 TweakInt g_tagFont("overlays/tag_times/font_size", 14, 5, 20);
 TweakFloat g_tagVerticalGap("overlays/tag_times/vertical_gap", 0.0026f, 0.0f, 1.0f);
 
-HelmetRow g_rows[Bikes::kMax];
-
 void PlaySound(u32 id) { Sound::PlaySample(id, nullptr, 1.0f, 1.0f, 0.0f, Sound::kMixCentred, nullptr, nullptr, 1); }
 
 Colour StateColour(i32 state) {
@@ -57,7 +55,7 @@ public:
     void Draw(Camera* camera, const Vec2& tl, const Vec2&) override {
         if (GameSettings::scoringMode.Get() != GameSettings::kScoreQualify) return;
         if (!camera || !camera->target) return;
-        const HelmetRow& row = RowOf(camera->target->index);
+        const HelmetRow row = RowOf(*camera->target);
         const f32 size = g_size.Get();
         // Under the lap counter, at the left.
         const Vec2 at{tl.x + size * 0.5f + 0.01f, tl.y + 0.08f + size * 0.5f};
@@ -144,7 +142,18 @@ void (*playCue)(u32) = helmets::PlaySound;
 HudOverlay* Overlay() { return &helmets::g_helmets; }
 HudOverlay* TagTimes() { return &helmets::g_tag; }
 
-HelmetRow& RowOf(i32 bikeIndex) { return helmets::g_rows[std::clamp(bikeIndex, 0, Bikes::kMax - 1)]; }
+HelmetRow RowOf(const Bike& bike) {
+    HelmetRow row;
+    const LapTimer* timer = bike.lapTimer;
+    if (!timer) return row;
+    static_assert(HelmetRow::kSlots == LapTimer::kSplitPoints, "a helmet for each split point");
+    for (i32 i = 0; i < HelmetRow::kSlots; ++i) {
+        const u32 verdict = timer->splitVerdicts[i];
+        if (verdict < LapTimer::kPlain || verdict > LapTimer::kRaceBest) continue;
+        row.slots[i] = HelmetRow::Slot{i32(verdict), timer->splitFrames[i], timer->splitHighlights[i]};
+    }
+    return row;
+}
 
 i32 TagSectionShown(i32 last, i32 previous, i32 changeFrame, i32 frame) {
     if (previous >= 0 && frame - changeFrame < 60 && frame >= 60) return previous;

@@ -9,6 +9,7 @@
 
 class HudOverlay;
 class Texture;
+struct Bike;
 
 struct HelmetRow {
     struct Slot {
@@ -32,8 +33,12 @@ namespace Helmets {
 
 HudOverlay* Overlay();
 HudOverlay* TagTimes();
-// The row of each bike's qualifying record, by bike index.
-HelmetRow& RowOf(i32 bikeIndex);
+// A bike's row, from its lap timer's qualifying record: a helmet for each
+// split point of the lap, in the colour of the split's verdict (plain, the
+// rider's best, the session's best), shown from the frame the split was
+// passed until the line puts the three out one after the other. Empty
+// without a timer.
+HelmetRow RowOf(const Bike& bike);
 extern Texture* helmet;
 // Cues of the three states.
 constexpr u32 kStateCues[4] = {0, 49, 48, 46};

@@ -27,6 +27,7 @@ namespace LapOverlays {
 
 Texture* chequer = nullptr;
 f32 multiBottom = 0.0f, multiLeftInner = 0.0f, multiRightInner = 1.0f;
+f32 counterBottom = -1.0f;
 
 namespace {
 
@@ -95,6 +96,7 @@ public:
     const char* Name() const override { return "lap counter"; }
 
     void Draw(Camera* camera, const Vec2& tl, const Vec2&) override {
+        counterBottom = -1.0f;
         if (!camera || !camera->target) return;
         if (IsMode(GameSettings::kModeGpPractice) || IsMode(GameSettings::kModeTraining) ||
             IsMode(GameSettings::kModeTimeTrial)) {
@@ -150,6 +152,7 @@ public:
         }
         Box(x, y, x + g_posWidth.Get(), y + h, Colours::darkRed, Colours::white, text);
         x += g_posWidth.Get();
+        counterBottom = y + h;
         if (i32(bike.lapCounter) == bike.lapLimit && GameSettings::numLaps.Get() > 1) {
             const f32 fx = x + g_lastLapBuffer.Get(), fy = y + flagShift;
             const char* label = Text::Lookup(TextIds::kHudFinalLap);

@@ -8,6 +8,7 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
+#include "hud/helmets.h"
 #include "hud/pause_actions.h"
 #include "hud/race_screen_draw.h"
 #include "hud/race_screens.h"
@@ -86,6 +87,30 @@ void ResetLocalLaps() {
     }
 }
 
+// The modes of several players (split screen and the network games) show
+// each rider's helmet row, or the gap of his last lap to the best.
+bool ShowsHelmets() {
+    const unsigned mode = GameSettings::mode.Get();
+    return mode == GameSettings::kModeSplitScreen || mode == GameSettings::kModeLan || mode == GameSettings::kModeLive;
+}
+
+// A row's helmets at x (its left edge) on the row from y, h high; how many
+// show. Helmets are drawn only on a row wholly inside the list.
+i32 DrawHelmets(const Bike& b, f32 x, f32 y, f32 h, f32 yStart, f32 yEnd) {
+    const HelmetRow row = Helmets::RowOf(b);
+    const f32 size = g_helmetSize.Get();
+    if (y >= yStart && y + h <= yEnd) {
+        return HelmetRow::Draw(row, Vec2{x + size * 0.5f, y + h * 0.5f}, size, g_helmetGap.Get(), g_maxSize.Get(),
+                               g_period.Get(), RaceClock::frame);
+    }
+    i32 visible = 0;
+    for (const HelmetRow::Slot& slot : row.slots) {
+        f32 k = 0.0f, pop = 0.0f;
+        visible += HelmetRow::Look(slot, RaceClock::frame, g_period.Get(), &k, &pop);
+    }
+    return visible;
+}
+
 }  // namespace qualify_monitor
 
 QualifyMonitorScreen::QualifyMonitorScreen() : FadingScreen("QualifyMonitor", 1, kPausesRace | kRaceBackground) {}
@@ -115,6 +140,12 @@ bool QualifyMonitorScreen::ShowsResult(const Bike* bike, const Bike* leader) {
     if (bike == leader) return true;
     const i32 best = qualify_monitor::BestLap(bike);
     return best != -1 && best != qualify_monitor::BestLap(leader);
+}
+
+bool QualifyMonitorScreen::ShowsLastLapGap(const Bike* bike, const Bike* leader, i32 helmetsShown) {
+    if (!bike || !bike->lapTimer || bike == leader || helmetsShown > 0) return false;
+    if (Bike::IsPastLapLimit(bike)) return false;
+    return bike->lapTimer->lastLap > 0 && qualify_monitor::BestLap(leader) >= 0;
 }
 
 void QualifyMonitorScreen::Enter(ScreenParams&) {
@@ -197,6 +228,16 @@ void QualifyMonitorScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
         UiText::DrawInBox(Vec2{l + g_nameX.Get(), y}, Vec2{l + g_nameX.Get() + g_nameW.Get(), y + g_boxH.Get()},
                           TextStyle::Sized(kRowPoints, IsLocal(b) ? Colours::yellow : Colours::white), name, clipMin,
                           clipMax, UiText::kMiddleLeft);
+        if (ShowsHelmets()) {
+            const f32 hx = l + g_helmetX.Get();
+            const i32 shown = DrawHelmets(*b, hx, y, g_boxH.Get(), yStart, yEnd);
+            if (ShowsLastLapGap(b, leader, shown)) {
+                char gap[48];
+                TimeFormat::FormatTimeSigned(gap, sizeof gap, b->lapTimer->lastLap - BestLap(leader), 3, 0);
+                UiText::DrawInBox(Vec2{hx, y}, Vec2{hx + g_lastTimeW.Get(), y + g_boxH.Get()}, white, gap, clipMin,
+                                  clipMax, UiText::kMiddleRight);
+            }
+        }
         if (!ShowsResult(b, leader)) continue;
         const Vec2 tMin{r + g_timeX.Get() - g_timeW.Get(), y}, tMax{r + g_timeX.Get(), y + g_timeH.Get()};
         UiRect::DrawClipped(tMin, tMax, clipMin, clipMax, Colour{0, 0, 0, u8(255.0f * kResultBacking)}, 0);

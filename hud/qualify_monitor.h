@@ -30,6 +30,10 @@ public:
     static bool WatchingAnotherRider();
     // Whether a row of the bike shows its result column: the leader
     // always, another bike once it has a lap that differs from the leader's.
+    // In the games of several players: whether a row without a helmet
+    // showing tells its last lap's gap to the leader's best (not the
+    // leader's row, nor a finished rider's, nor before a lap).
+    static bool ShowsLastLapGap(const Bike* bike, const Bike* leader, i32 helmetsShown);
     static bool ShowsResult(const Bike* bike, const Bike* leader);
 
     bool firstTick = false;

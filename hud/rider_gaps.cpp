@@ -1,5 +1,6 @@
 #include "hud/rider_gaps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
 #include "hud/hud_overlay.h"
+#include "hud/lap_overlays.h"
 #include "race/camera.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"
@@ -51,7 +53,10 @@ f32 PassingFrame(const Bike& b, i32 s, f32 t) {
     if (!b.visitFrames || b.visitFrameCount <= 0) return f32(RaceClock::frame);
     const i32 n = b.visitFrameCount;
     const i32 a = ((s % n) + n) % n, c = (a + 1) % n;
-    return f32(b.visitFrames[a]) + (f32(b.visitFrames[c]) - f32(b.visitFrames[a])) * t;
+    // A remote bike's place comes from the network: its fraction may lie
+    // outside the segment.
+    const f32 along = std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
+    return f32(b.visitFrames[a]) + (f32(b.visitFrames[c]) - f32(b.visitFrames[a])) * along;
 }
 
 class TesterOverlay : public HudOverlay {
@@ -74,7 +79,10 @@ public:
         const TextStyle style = TextStyle::Sized(f32(g_fontSize.Get()), Colours::white);
         const f32 line = TextStyle::LineHeight(style);
         const f32 x = tl.x + g_insetX.Get(), w = g_nameWidth.Get();
+        // The rows share the view's top-left corner with the lap counter:
+        // they start below its rows.
         f32 y = tl.y + g_insetY.Get();
+        if (LapOverlays::counterBottom >= 0.0f) y = std::max(y, LapOverlays::counterBottom + g_verticalGap.Get());
         const bool timeTrial = GameSettings::mode.Get() == GameSettings::kModeTimeTrial;
         for (const Bike* other : {ahead, behind}) {
             if (other) {
@@ -124,7 +132,10 @@ void GapText(const Bike& viewer, const Bike& other, i32 raceFrame, char* out, u3
         const Bike& leader = otherAhead ? other : viewer;
         const Bike& trailer = otherAhead ? viewer : other;
         const f32 passed = rider_gaps::PassingFrame(leader, trailer.splinePos.segment, trailer.splinePos.t);
-        gap = std::abs(i32(std::lround(f32(raceFrame) - passed)));
+        // At most a day of frames: a bike that never passed there (a jump
+        // of a remote bike) gives no overflow.
+        const f64 frames = std::fabs(f64(raceFrame) - f64(passed));
+        gap = std::isfinite(frames) ? i32(std::lround(std::min(frames, 5184000.0))) : 0;
     }
     TimeFormat::FormatTimeSigned(out, size, otherAhead ? -gap : gap, 2,
                                  otherAhead ? TimeFormat::kZeroMinus : TimeFormat::kZeroPlus);

@@ -79,8 +79,9 @@ f32 PlayerDotScale();
 // A segment's zone for the i-th drawn segment (reversed circuits draw all
 // but the last in reverse order); -1 past the segments.
 i32 SegmentZone(i32 i, bool reversed);
-// The map position of a world point (x across, z down), mirrored within
-// the map's width when asked.
+// The map position of a world point: x across, z up (the page's z down
+// turned over within the map's height, so that the map turns the way the
+// road does), mirrored within the map's width when asked.
 Vec2 MapPoint(f32 worldX, f32 worldZ, bool mirrored);
 // The three sweeps of the riders' dots: 0 the others, 1 remote humans, 2
 // the local players (drawn last, on top).

@@ -1,5 +1,6 @@
 // The track map overlay: the circuit's segments and the riders' dots.
 #include <algorithm>
+#include <utility>
 
 #include "career/player_settings.h"
 #include "core/tweak/tweak_kinds.h"
@@ -105,7 +106,7 @@ i32 SegmentZone(i32 i, bool reversed) {
 Vec2 MapPoint(f32 worldX, f32 worldZ, bool mirrored) {
     const f32 x = (worldX + data.offsetX) * data.scale / kPageWidth;
     const f32 y = (worldZ + data.offsetY) * data.scale / kPageWidth;
-    return Vec2{mirrored ? data.width - x : x, y};
+    return Vec2{mirrored ? data.width - x : x, data.height - y};
 }
 
 i32 DotSweep(const Bike& bike) {
@@ -142,11 +143,15 @@ void DrawAt(const Vec2& origin, const Vec2&) {
                 colour.a = u8(0.6f * 255.0f);
             }
         }
+        // The page holds the circuit with the world's z down; the map shows
+        // it from above as the rider sees it, z up: each piece is drawn
+        // upside down at its place turned over within the map's height.
         Vec2 uv0, uv1;
         ZoneUv(z, &uv0, &uv1);
-        UiSprite::DrawEx(Vec2{origin.x + x0, origin.y + z.vMin / kPageWidth},
-                         Vec2{origin.x + x1, origin.y + z.vMax / kPageWidth}, data.texture, uv0, uv1, colour,
-                         mirrored ? 128u : 0u);
+        std::swap(uv0.y, uv1.y);
+        UiSprite::DrawEx(Vec2{origin.x + x0, origin.y + data.height - z.vMax / kPageWidth},
+                         Vec2{origin.x + x1, origin.y + data.height - z.vMin / kPageWidth}, data.texture, uv0, uv1,
+                         colour, mirrored ? 128u : 0u);
     }
     const MapZone& dot = data.zones[data.zoneCount - 1];
     Vec2 uv0, uv1;

@@ -52,7 +52,7 @@ bool ShowEvent(NetGameSession& s) {
     if (event->kind != NetEventKind::kMessage && event->kind != NetEventKind::kEnded) return false;
     if (!ScreenStack::Initialised()) return false;
     ScreenStack::AlertText text;
-    text.format = "%(%s)s";
+    text.format = "%s";
     text.args[0] = Text::Lookup(event->text);
     ScreenStack::AlertMenu menu;
     menu.items = kNetOk;

@@ -1,5 +1,6 @@
 #include "net/net_direct_session.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/shell/game_flags.h"
@@ -30,6 +31,11 @@ constexpr u32 kShareBytes[3] = {75, 76, 77};
 constexpr u32 kKindByte = 84, kCountByte = 78, kFinishByte = 82, kChoiceByte = 0, kWeatherByte = 1;
 constexpr u32 kDifficultyByte = 83, kGridByte = 81, kRaceCountByte = 72, kCurrentRaceByte = 73, kFirstRaceByte = 4;
 constexpr u32 kLastRaceByte = 71;
+// The choices of those bytes: percentages, the kinds of play, the count (a
+// one-lap race included), the finish kinds, the circuit choices, the
+// circuits, the weathers, the difficulties and the grid options.
+constexpr u32 kMostPercent = 100, kKinds = 4, kLeastCount = 1, kMostCount = 60, kFinishes = 6;
+constexpr u32 kCircuitChoices = 3, kCircuits = 17, kWeathers = 5, kDifficulties = 5, kGridOptions = 9;
 
 }  // namespace net_direct_session
 
@@ -49,17 +55,22 @@ void Pack(const u8* b, NetSearchReply& reply) {
 }
 
 void Unpack(const NetFoundSession& f, u8* b) {
-    for (u32 i : kShareBytes) b[i] = u8(f.optionMean);
-    b[kKindByte] = u8(f.option);
-    b[kCountByte] = u8(f.optionWord & 0xFF);
-    b[kFinishByte] = u8((f.optionWord >> 8) & 0x0F);
-    b[kChoiceByte] = u8(f.optionWord >> 12);
-    b[kFirstRaceByte] = u8(f.options[0]);
+    // The bytes come from a foreign host: each is brought into the range of
+    // its choice, as the rules editor offers them.
+    const auto put = [b](u32 at, u32 value, u32 least, u32 most) { b[at] = u8(std::clamp(value, least, most)); };
+    for (u32 i : kShareBytes) put(i, f.optionMean, 0, kMostPercent);
+    put(kKindByte, f.option, 0, kKinds - 1);
+    put(kCountByte, f.optionWord & 0xFF, kLeastCount, kMostCount);
+    put(kFinishByte, (f.optionWord >> 8) & 0x0F, 0, kFinishes - 1);
+    put(kChoiceByte, u32(f.optionWord >> 12), 0, kCircuitChoices - 1);
+    // A packed race byte: circuit, weather, two variants.
+    const u32 race = f.options[0];
+    b[kFirstRaceByte] = race / 12 < kCircuits ? u8(race) : u8((kCircuits - 1) * 12 + race % 12);
     b[kRaceCountByte] = 1;
     b[kCurrentRaceByte] = 0;
-    b[kWeatherByte] = u8(f.options[1]);
-    b[kDifficultyByte] = u8(f.options[2]);
-    b[kGridByte] = u8(f.options[3]);
+    put(kWeatherByte, f.options[1], 0, kWeathers - 1);
+    put(kDifficultyByte, f.options[2], 0, kDifficulties - 1);
+    put(kGridByte, f.options[3], 0, kGridOptions - 1);
 }
 
 }  // namespace NetSearchOptions

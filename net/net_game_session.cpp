@@ -220,6 +220,7 @@ void NetGameSession::RefreshLocalRiders() {
         local->riders[r].key[0] = u32(local->id | r);
         local->riders[r].key[1] = 0;
         local->riders[r].flag = 0;
+        local->riders[r].look = v.Look(r);
     }
 }
 

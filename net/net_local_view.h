@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/types.h"
+#include "net/net_rider_look.h"
 
 class NetLocalView {
 public:
@@ -13,6 +14,8 @@ public:
     // The riders of this machine's active players (1 to 4) and their names.
     virtual i32 RiderCount() const { return 1; }
     virtual const char* RiderName(i32) const { return "Player"; }
+    // How a rider looks in a race: the rider its player chose.
+    virtual RiderLook Look(i32) const { return RiderLook{}; }
     // In the frontend: 1 while the lobby shows, 3 while the race intro
     // shows, else 2.
     virtual i32 FrontendState() const { return 2; }

@@ -17,6 +17,7 @@
 #include "net/net_race_bikes.h"
 #include "net/net_race_rules.h"
 #include "net/net_race_seats.h"
+#include "net/net_rider_looks.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"
 #include "race/race_mode.h"
@@ -54,6 +55,27 @@ u32 ResultsSignature(const NetSession& s) {
     return h;
 }
 
+constexpr i32 kPositionLogFrames = 60;
+
+// Once every human rider's result is final (or the rider's machine has
+// left), a line every second of the race that is left (a script waits for
+// it before the host moves on).
+i32 finishedFrames = 0;
+
+void LogFinished(const NetSession& s) {
+    bool humansFinal = s.riderRecordCount > 0;
+    for (i32 r = 0; r < s.riderRecordCount; ++r) {
+        const NetRiderRecord& record = s.records[r];
+        if (!record.computer && !record.final && s.FindRider(record.owner)) humansFinal = false;
+    }
+    if (!humansFinal) {
+        finishedFrames = 0;
+        return;
+    }
+    if (finishedFrames++ % kPositionLogFrames == 0)
+        Log::Printf("NetRace: race %d: every human rider's result is final\n", i32(s.raceNumber));
+}
+
 void LogResults(const NetSession& s) {
     const u32 signature = ResultsSignature(s);
     if (signature == loggedResults) return;
@@ -71,10 +93,40 @@ void LogResults(const NetSession& s) {
 
 void EnterAtOnce() { NetRace::Setup(); }
 
+// The rider each record races as: its number, and for a player's own rider
+// its initials and the colours of its number key.
+void LogRider(const NetSession& s, i32 r, const RosterRider& rider) {
+    if (!rider.IsCreatedRider()) {
+        Log::Printf("NetRace: race %d record %d rides roster rider %d, number %d\n", i32(s.raceNumber), r,
+                    rider.Identifier(), rider.RaceNumber());
+        return;
+    }
+    const Season* season = static_cast<const PlayerRider&>(rider).Bound();
+    if (!season) return;
+    const RiderKey& number = season->rider.number;
+    Log::Printf("NetRace: race %d record %d rides a created rider, number %d, initials \"%s\", "
+                "number key style %u colours %06x %06x %06x\n",
+                i32(s.raceNumber), r, rider.RaceNumber(), season->rider.initials.code, number.style,
+                number.colours[0], number.colours[1], number.colours[2]);
+}
+
 // Every second of a race each bike's place, with the machine that sends
 // it, so runs on several machines can be laid side by side.
-constexpr i32 kPositionLogFrames = 60;
 i32 loggedPositionFrame = -1;
+
+// Each race's grid once, at the first session frame of the race: where
+// every bike stands before any game state has moved a remote one.
+u32 loggedGridRace = 0;
+
+void LogGrid(const NetSession& s, const NetRaceBikesOfRace& bikes) {
+    if (s.raceNumber == loggedGridRace) return;
+    loggedGridRace = s.raceNumber;
+    for (i32 r = 0; r < s.riderRecordCount; ++r) {
+        Vec3 p;
+        if (bikes.Position(r, &p))
+            Log::Printf("NetRace: race %d grid bike %d at %.2f %.2f %.2f\n", i32(s.raceNumber), r, p.x, p.y, p.z);
+    }
+}
 
 void LogPositions(const NetSession& s, const NetRaceBikesOfRace& bikes) {
     const i32 frame = bikes.RaceFrame();
@@ -140,6 +192,15 @@ void TakeNewList(NetGameSession& game) {
     u32 number = 0;
     if (!NetRaceRules::ListComplete(s, &number) || number == 0) return;
     if (!net_race::Racing() && number != s.raceNumber) NetRaceRules::RebuildFromList(s);
+    if (net_race::Racing() && number > s.raceNumber && number != s.enteringRace) {
+        // A race that is over is left for the next one, which the set-up
+        // rebuilds from the list; one still ridden is left first.
+        if (!(Game::flags & Game::kFlagLocalsFinished) || (Game::flags & Game::kFlagLeave)) return;
+        s.enteringRace = number;
+        Log::Printf("NetRace: leaving race %d for race %d\n", i32(s.raceNumber), i32(number));
+        Game::flags |= Game::kFlagLeave | Game::kFlagLeaveToNewRace;
+        return;
+    }
     if (number <= s.acknowledgedRace || number == s.enteringRace || s.raceNumber != number) return;
     if (!NetRaceRules::LocalMachineRides(s)) {
         s.acknowledgedRace = number;
@@ -168,8 +229,10 @@ void SessionFrame(NetGameSession& game) {
             s.records[r].progress = value;
             if (s.isHost && value >= 0) NetRaceRules::ApplyProgress(s, r, value, true);
         }
+        net_race::LogGrid(s, bikes);
         NetGameStates::Send(s, bikes);
         net_race::LogPositions(s, bikes);
+        if (s.isHost) net_race::LogFinished(s);
         if (s.isHost) {
             i32 leader = -1;
             const i32 laps = GameSettings::numLaps.Get();
@@ -204,12 +267,17 @@ void Setup() {
     GameSettings::numLaps.Set(std::clamp(settings.Laps(), 1, 99));
     GameSettings::scoringMode.Set(std::clamp(s.scoringKind, 0, 3));
     const u16 localId = s.local ? s.local->id : 0;
+    NetRiderLooks::ResetPool();
     for (i32 r = 0; r < s.riderRecordCount; ++r) {
         const NetRiderRecord& record = s.records[r];
-        const i32 rosterIndex = record.look.rider >= 0 ? record.look.rider : (r % NetRaceRules::kRosterRiders);
         const bool local = record.owner != 0 && u16(record.owner & 0xFFFC) == localId;
         const i32 kind = local ? kEntrantLocalPlayer : record.computer ? kEntrantComputer : kEntrantRemoteHuman;
-        Entrant* e = RaceSetup::AddEntrant(kind, Roster::GetRider(rosterIndex), r, nullptr);
+        // A player's own rider races as the look made it, on every machine.
+        RosterRider* rider = record.look.rider == RiderLook::kOwnRider ? NetRiderLooks::PoolRider(record.look)
+                                                                        : Roster::GetRider(record.look.rider);
+        if (!rider) rider = Roster::GetRider(r % NetRaceRules::kRosterRiders);
+        net_race::LogRider(s, r, *rider);
+        Entrant* e = RaceSetup::AddEntrant(kind, rider, r, nullptr);
         if (!e) break;
         if (local) {
             e->controllerIndex = record.owner & 3;

@@ -161,6 +161,7 @@ bool RebuildFromList(NetSession& s) {
     for (i32 r = 0; r < kMaxRecords; ++r) s.records[r] = r < count ? records[r] : NetRiderRecord();
     s.riderRecordCount = count;
     s.raceNumber = number;
+    if (!s.isHost) TakeScoringFromSettings(s);
     return true;
 }
 
@@ -282,6 +283,20 @@ void RecomputePoints(NetSession& s) {
         if (!record.final || record.computer) continue;
         if (NetRider* rider = s.FindRider(record.owner)) rider->points += record.points;
     }
+}
+
+bool ClientScoresRace(const NetSession& s) {
+    // Once the host has left the race its totals come in slot 10: a late
+    // confirmed value then must not count a second time.
+    const bool hostRaces = s.host && s.host->state >= 4 && s.host->state <= 8;
+    return hostRaces && s.raceNumber != 0 && !NetRaceSettings(s.raceSettings).Qualifies();
+}
+
+void TakeScoringFromSettings(NetSession& s) {
+    const NetRaceSettings settings(s.raceSettings);
+    if (settings.Qualifies()) return;
+    s.scoringKind = settings.Scoring();
+    s.resultsPending = 0;
 }
 
 bool NextRace(NetSession& s) {

@@ -73,6 +73,14 @@ bool ApplyProgressEntry(NetSession& session, u16 machineId, u8 key, u32 value);
 u8 ProgressKey(const NetSession& session, i32 index);
 // Every final record's points taken back from its rider and given again.
 void RecomputePoints(NetSession& session);
+// A client: whether the race it rides gives points it can reckon from the
+// host's confirmed values: while the host races (outside a race slot 10
+// brings the host's totals), and not in a series with qualifying rounds,
+// whose rounds give none and whose turn only the host keeps.
+bool ClientScoresRace(const NetSession& session);
+// A client: the scoring kind of the race its list names, from the race
+// settings (the host's own kind in a series without qualifying rounds).
+void TakeScoringFromSettings(NetSession& session);
 
 // After a network race: the qualifying round toggles (staying on the
 // track it decided), otherwise the series moves to its next circuit.

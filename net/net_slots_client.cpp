@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "net/net_bytes.h"
+#include "net/net_race_rules.h"
 #include "net/net_session.h"
 #include "net/net_slot_payload.h"
 #include "net/net_slots.h"
@@ -68,16 +69,23 @@ bool ReadRiderNumbers(NetSession& s, const NetSlotPayload& list) {
 }
 
 // Slots 8 and 9: one value per rider record of the race this machine knows.
+// The host publishes a confirmed value once it holds it: the client ranks
+// them as the host does, so its riders' points totals follow the race's
+// results at once rather than once the host has left the race (slot 10
+// then brings the same totals).
 bool ReadPerRecord(NetSession& s, const NetSlotPayload& list) {
     if (list.raceNumber != s.raceNumber) return false;
     const int records = s.riderRecordCount < NetMsg::kMaxRiderRecords ? s.riderRecordCount : NetMsg::kMaxRiderRecords;
     if (list.count < records) return false;
     for (int r = 0; r < records; ++r) {
-        if (list.slot == 8)
+        if (list.slot == 8) {
             s.records[r].sender = u16(list.perRecord[r]);
-        else
+        } else {
             s.records[r].confirmed = i32(list.perRecord[r]);
+            s.records[r].final = s.records[r].confirmed >= 0 ? 1 : 0;
+        }
     }
+    if (list.slot == 9 && NetRaceRules::ClientScoresRace(s)) NetRaceRules::RecomputePoints(s);
     return true;
 }
 

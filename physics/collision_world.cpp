@@ -72,6 +72,19 @@ bool Overlap(const BBox& a, const BBox& b) {
            a.min.z <= b.max.z && b.min.z <= a.max.z;
 }
 
+// A fixed placed object meets only what comes within this of its box: the
+// moving shapes' boxes lag their spheres' sweeps by at most one sub-step's
+// travel (a wheel's previous place), far less than this at any speed a
+// bike reaches. The track's mesh and any other static shape are always
+// tried.
+constexpr f32 kFixedObjectReach = 1.0f;
+
+bool WithinReach(const BBox& a, const BBox& b) {
+    const f32 r = kFixedObjectReach;
+    return a.min.x - r <= b.max.x && b.min.x <= a.max.x + r && a.min.y - r <= b.max.y && b.min.y <= a.max.y + r &&
+           a.min.z - r <= b.max.z && b.min.z <= a.max.z + r;
+}
+
 // One list swept by itself: each object against the static list (when it is
 // awake) and against the objects before it in x order whose boxes reach it.
 void Sweep(const List& list, bool bodiesMeet) {
@@ -85,7 +98,11 @@ void Sweep(const List& list, bool bodiesMeet) {
         if (object->IsAwake()) {
             for (i32 s = 0; s < g_staticList.count; ++s) {
                 CollisionObject* fixed = g_static[s];
-                if (fixed->IsActive() && fixed->IsCollidable()) CollisionWorld::CollidePair(object->shape, fixed->shape);
+                if (!fixed->IsActive() || !fixed->IsCollidable()) continue;
+                if (fixed->shape->kind == kShapePair && !WithinReach(object->shape->bounds, fixed->shape->bounds)) {
+                    continue;
+                }
+                CollisionWorld::CollidePair(object->shape, fixed->shape);
             }
         }
         if (!bodiesMeet || !object->CollidesWithBodies()) continue;

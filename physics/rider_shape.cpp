@@ -115,10 +115,33 @@ i32 RiderVsTrack(RiderShape* rider, TriMeshShape* mesh) {
     });
 }
 
+namespace {
+
+// Two spheres overlap only where their boxes do: a rider sphere whose box
+// lies apart from the box of the other set's spheres (by more than a few
+// millimetres, which no rounding reaches) meets none of them.
+constexpr f32 kBoxSlack = 0.005f;
+
+bool Apart(const BBox& a, const BBox& b) {
+    return a.min.x > b.max.x || b.min.x > a.max.x || a.min.y > b.max.y || b.min.y > a.max.y || a.min.z > b.max.z ||
+           b.min.z > a.max.z;
+}
+
+}  // namespace
+
 i32 RiderVsSpheres(RiderShape* rider, const SphereSetShape& other, i32 kind, const void* object) {
+    BBox otherBox;
+    BBox::Empty(otherBox);
+    for (i32 k = 0; k < other.count; ++k) {
+        BBox::ExtendBySphere(otherBox, other.current[k].centre, other.current[k].radius + kBoxSlack);
+    }
     i32 made = 0;
     for (i32 s = 0; s < rider->count; ++s) {
         const Sphere& a = rider->current[s];
+        BBox own;
+        BBox::Empty(own);
+        BBox::ExtendBySphere(own, a.centre, a.radius);
+        if (Apart(own, otherBox)) continue;
         for (i32 k = 0; k < other.count; ++k) {
             const Sphere& b = other.current[k];
             const Vec3 d = a.centre - b.centre;

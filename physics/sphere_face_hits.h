@@ -3,6 +3,12 @@
 // faces' skin, overlaps. A sphere resting on a level face has its box's
 // floor exactly on the face's box, which a query without the skin does not
 // reach, and the contact that holds it up would come and go.
+//
+// A face is tested only when the box of the spheres' current places may
+// touch it: a sphere touches a face only with its centre over the face and
+// within its radius and the skin in front of it, and such a sphere's box is
+// over the face too, within the skin. So the faces passed over are exactly
+// those whose tests would all fail, and the hits come in the same order.
 #pragma once
 
 #include "physics/collision_triangle.h"
@@ -17,11 +23,15 @@ i32 ForEachSphereFaceHit(const SphereSetShape& set, const TriMeshShape& mesh, Hi
     const BBox box{set.bounds.min - skin, set.bounds.max + skin};
     const BoxTreeNode* const* leaves;
     const i32 leafCount = mesh.Query(box, leaves);
+    BBox now;
+    BBox::Empty(now);
+    for (i32 s = 0; s < set.count; ++s) BBox::ExtendBySphere(now, set.current[s].centre, set.current[s].radius);
     i32 made = 0;
     for (i32 l = 0; l < leafCount; ++l) {
         const BoxTreeNode* leaf = leaves[l];
         for (i32 t = 0; t < leaf->count; ++t) {
             const CollisionTriangle& triangle = mesh.triangles[leaf->first + t];
+            if (!TriMeshShape::MayTouch(triangle, now, CollisionTriangle::kSkin, false)) continue;
             for (i32 s = 0; s < set.count; ++s) {
                 const Sphere& now = set.current[s];
                 CollisionTriangle::SphereHit found;

@@ -3,6 +3,11 @@
 // that two spheres passing through each other within one sub-step still
 // meet. The contacts act across: lever heights are dropped, and a contact
 // found by the sweep pushes along the ground plane only.
+//
+// Two spheres meet only where both are during the sub-step, so only when
+// the boxes of their sweeps overlap: sets whose sweeps' boxes lie apart
+// (by more than a few millimetres, which no rounding reaches) are passed
+// over, and so is each pair of spheres whose sweeps' boxes do.
 #include <cmath>
 
 #include "physics/contact.h"
@@ -14,6 +19,23 @@
 namespace {
 
 constexpr f32 kMinimumSquared = 1e-6f;
+constexpr f32 kBoxSlack = 0.005f;
+constexpr i32 kBoxedSpheres = 64;
+
+// The box of a sphere's sweep from its previous to its current centre (at
+// its current radius, as the meeting test takes it).
+BBox SweptBox(const Sphere& previous, const Sphere& current) {
+    BBox box;
+    BBox::Empty(box);
+    BBox::ExtendBySphere(box, previous.centre, current.radius + kBoxSlack);
+    BBox::ExtendBySphere(box, current.centre, current.radius + kBoxSlack);
+    return box;
+}
+
+bool Apart(const BBox& a, const BBox& b) {
+    return a.min.x > b.max.x || b.min.x > a.max.x || a.min.y > b.max.y || b.min.y > a.max.y || a.min.z > b.max.z ||
+           b.min.z > a.max.z;
+}
 
 Vec3 Flat(const Vec3& v) { return Vec3(v.x, 0.0f, v.z); }
 
@@ -82,9 +104,28 @@ i32 SphereSetPair(SphereSetShape* a, SphereSetShape* b) {
     RigidBody* bodyA = a->body;
     RigidBody* bodyB = b->body;
     if (!bodyA || !bodyB || bodyA == bodyB) return 0;
+    // Each sphere's sweep box (the first kBoxedSpheres of each set; the
+    // rest are always tried), and each set's.
+    BBox boxesA[kBoxedSpheres], boxesB[kBoxedSpheres];
+    BBox setA, setB;
+    BBox::Empty(setA);
+    BBox::Empty(setB);
+    for (i32 i = 0; i < a->count; ++i) {
+        const BBox box = SweptBox(a->previous[i], a->current[i]);
+        if (i < kBoxedSpheres) boxesA[i] = box;
+        BBox::Extend(setA, box);
+    }
+    for (i32 j = 0; j < b->count; ++j) {
+        const BBox box = SweptBox(b->previous[j], b->current[j]);
+        if (j < kBoxedSpheres) boxesB[j] = box;
+        BBox::Extend(setB, box);
+    }
+    if (Apart(setA, setB)) return 0;
     i32 made = 0;
     for (i32 i = 0; i < a->count; ++i) {
+        if (i < kBoxedSpheres && Apart(boxesA[i], setB)) continue;
         for (i32 j = 0; j < b->count; ++j) {
+            if (i < kBoxedSpheres && j < kBoxedSpheres && Apart(boxesA[i], boxesB[j])) continue;
             Meeting meeting;
             if (!Meet(a->previous[i], a->current[i], b->previous[j], b->current[j], *bodyA, *bodyB, meeting)) {
                 continue;

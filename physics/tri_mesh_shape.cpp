@@ -9,8 +9,10 @@ i32 TriMeshShape::buildDepth = 0;
 
 namespace tri_mesh_shape {
 
-// The leaves of the last query.
+// The leaves of the last query, and the triangles of the last triangle
+// query.
 const BoxTreeNode* g_hits[TriMeshShape::kMaxHits];
+i32 g_triangleHits[TriMeshShape::kMaxTriangleHits];
 
 f32 Axis(const Vec3& v, i32 axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
@@ -137,18 +139,98 @@ bool SegmentMisses(const BBox& box, const Vec3& a, const Vec3& b) {
            (a.z < box.min.z && b.z < box.min.z) || (a.z > box.max.z && b.z > box.max.z);
 }
 
-const CollisionTriangle* RaycastNode(const CollisionTriangle* triangles, const BoxTreeNode* node, const Vec3& from,
-                                     const Vec3& to, f32* fraction) {
-    if (SegmentMisses(node->bounds, from, to)) return nullptr;
+// A segment with what the box tests need of it once.
+struct Segment {
+    Vec3 from, to, delta, inverse;
+    bool flat[3];  // no extent along the axis
+
+    Segment(const Vec3& a, const Vec3& b) : from(a), to(b), delta(b - a) {
+        for (i32 axis = 0; axis < 3; ++axis) {
+            const f32 d = Axis(delta, axis);
+            flat[axis] = std::fabs(d) < 1e-20f;
+            const f32 inv = flat[axis] ? 0.0f : 1.0f / d;
+            (axis == 0 ? inverse.x : axis == 1 ? inverse.y : inverse.z) = inv;
+        }
+    }
+};
+
+// One axis of the slab test: narrows [enterAt, leaveAt] to where the
+// segment lies between low and high; false when nothing is left.
+inline bool Slab(f32 low, f32 high, f32 start, f32 inv, bool flat, f32& enterAt, f32& leaveAt) {
+    low -= TriMeshShape::kTestSlack;
+    high += TriMeshShape::kTestSlack;
+    if (flat) return start >= low && start <= high;
+    f32 t0 = (low - start) * inv, t1 = (high - start) * inv;
+    if (inv < 0.0f) std::swap(t0, t1);
+    enterAt = std::max(enterAt, t0);
+    leaveAt = std::min(leaveAt, t1);
+    return enterAt <= leaveAt;
+}
+
+// Whether the segment passes through the box grown by the slack; enter is
+// the fraction where it comes in (0 when it starts inside).
+inline bool SegmentEnters(const BBox& box, const Segment& s, f32* enter) {
+    f32 enterAt = 0.0f, leaveAt = 1.0f;
+    if (!Slab(box.min.x, box.max.x, s.from.x, s.inverse.x, s.flat[0], enterAt, leaveAt) ||
+        !Slab(box.min.y, box.max.y, s.from.y, s.inverse.y, s.flat[1], enterAt, leaveAt) ||
+        !Slab(box.min.z, box.max.z, s.from.z, s.inverse.z, s.flat[2], enterAt, leaveAt)) {
+        return false;
+    }
+    *enter = enterAt;
+    return true;
+}
+
+const CollisionTriangle* RaycastNode(const CollisionTriangle* triangles, const BoxTreeNode* node, const Segment& s,
+                                     f32* fraction) {
+    const Vec3& from = s.from;
+    const Vec3& to = s.to;
+    f32 enter;
+    if (SegmentMisses(node->bounds, from, to) || !SegmentEnters(node->bounds, s, &enter)) return nullptr;
     for (i32 i = 0; i < node->count; ++i) {
         const CollisionTriangle& triangle = triangles[node->first + i];
         if (CollisionTriangle::SegmentTest(triangle, from, to, fraction)) return &triangle;
     }
     for (const BoxTreeNode* child : node->children) {
         if (!child) continue;
-        if (const CollisionTriangle* hit = RaycastNode(triangles, child, from, to, fraction)) return hit;
+        if (const CollisionTriangle* hit = RaycastNode(triangles, child, s, fraction)) return hit;
     }
     return nullptr;
+}
+
+// The nearest crossing under node (whose box the segment enters), below
+// *best; the children in the order the segment enters them.
+void NearestNode(const CollisionTriangle* triangles, const BoxTreeNode* node, const Segment& s, f32* best,
+                 const CollisionTriangle** found) {
+    for (i32 i = 0; i < node->count; ++i) {
+        const CollisionTriangle& triangle = triangles[node->first + i];
+        f32 t;
+        if (CollisionTriangle::SegmentTest(triangle, s.from, s.to, &t) && t < *best) {
+            *best = t;
+            *found = &triangle;
+        }
+    }
+    const BoxTreeNode* order[QuadTreeNode::kChildren];
+    f32 enters[QuadTreeNode::kChildren];
+    i32 n = 0;
+    for (const BoxTreeNode* child : node->children) {
+        f32 enter;
+        if (!child || !SegmentEnters(child->bounds, s, &enter) || enter > *best) continue;
+        i32 at = n++;
+        for (; at > 0 && enters[at - 1] > enter; --at) {
+            order[at] = order[at - 1];
+            enters[at] = enters[at - 1];
+        }
+        order[at] = child;
+        enters[at] = enter;
+    }
+    for (i32 i = 0; i < n; ++i) {
+        if (enters[i] <= *best) NearestNode(triangles, order[i], s, best, found);
+    }
+}
+
+// The box's reach along a normal from its centre.
+f32 Spread(const Vec3& normal, const Vec3& half) {
+    return std::fabs(normal.x) * half.x + std::fabs(normal.y) * half.y + std::fabs(normal.z) * half.z;
 }
 
 }  // namespace tri_mesh_shape
@@ -209,6 +291,42 @@ i32 TriMeshShape::Query(const BBox& box, const BoxTreeNode* const*& hits) const 
     return found;
 }
 
+bool TriMeshShape::MayTouch(const CollisionTriangle& triangle, const BBox& box, f32 reach, bool behindToo) {
+    const Vec3 centre = (box.min + box.max) * 0.5f;
+    const Vec3 half = (box.max - box.min) * 0.5f;
+    const Plane& face = triangle.face;
+    const f32 distance = Vec3::Dot(face.normal, centre) + face.d;
+    const f32 spread = tri_mesh_shape::Spread(face.normal, half);
+    if (distance - spread > reach + kTestSlack) return false;
+    if (behindToo && distance + spread < -reach - kTestSlack) return false;
+    for (const Plane& edge : triangle.edges) {
+        if (Vec3::Dot(edge.normal, centre) + edge.d - tri_mesh_shape::Spread(edge.normal, half) > kTestSlack) {
+            return false;
+        }
+    }
+    return true;
+}
+
+i32 TriMeshShape::QueryTriangles(const BBox& box, const i32*& hits) const {
+    const BoxTreeNode* const* leaves;
+    const i32 leafCount = Query(box, leaves);
+    i32 found = 0;
+    for (i32 l = 0; l < leafCount; ++l) {
+        for (i32 i = 0; i < leaves[l]->count; ++i) {
+            const i32 index = leaves[l]->first + i;
+            const CollisionTriangle& triangle = triangles[index];
+            if (!tri_mesh_shape::Overlaps(box, triangle.bounds) || !MayTouch(triangle, box, 0.0f, true)) continue;
+            if (found >= kMaxTriangleHits) {
+                hits = tri_mesh_shape::g_triangleHits;
+                return found;
+            }
+            tri_mesh_shape::g_triangleHits[found++] = index;
+        }
+    }
+    hits = tri_mesh_shape::g_triangleHits;
+    return found;
+}
+
 i32 TriMeshShape::QueryPlanes(const Plane* planes, i32 planeCount, const BoxTreeNode* const*& hits) const {
     i32 found = 0;
     if (root) tri_mesh_shape::QueryPlanesNode(root, planes, planeCount, found);
@@ -241,12 +359,23 @@ f32 TriMeshShape::SweepFraction(const Vec3& start, const Vec3& delta, const Coll
 const CollisionTriangle* TriMeshShape::Raycast(const Vec3& from, const Vec3& to, f32* fraction,
                                                const BoxTreeNode* node) const {
     if (!node) node = root;
-    return node ? tri_mesh_shape::RaycastNode(triangles, node, from, to, fraction) : nullptr;
+    return node ? tri_mesh_shape::RaycastNode(triangles, node, tri_mesh_shape::Segment(from, to), fraction) : nullptr;
+}
+
+const CollisionTriangle* TriMeshShape::RaycastNearest(const Vec3& from, const Vec3& to, f32* fraction) const {
+    const tri_mesh_shape::Segment s(from, to);
+    f32 enter, best = 9e30f;
+    const CollisionTriangle* found = nullptr;
+    if (!root || !tri_mesh_shape::SegmentEnters(root->bounds, s, &enter)) return nullptr;
+    tri_mesh_shape::NearestNode(triangles, root, s, &best, &found);
+    if (found) *fraction = best;
+    return found;
 }
 
 const CollisionTriangle* TriMeshShape::SegmentVsBoxes(const Vec3& from, const Vec3& to, f32* fraction) const {
+    const tri_mesh_shape::Segment s(from, to);
     for (i32 i = 0; i < nodeCount; ++i) {
-        if (const CollisionTriangle* hit = tri_mesh_shape::RaycastNode(triangles, &root[i], from, to, fraction)) return hit;
+        if (const CollisionTriangle* hit = tri_mesh_shape::RaycastNode(triangles, &root[i], s, fraction)) return hit;
     }
     return nullptr;
 }

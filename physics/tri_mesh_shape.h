@@ -3,13 +3,16 @@
 // root first, then each child's subtree in child order, so every child's
 // index is above its parent's.
 //
-// The mesh answers: which leaves overlap a box (contacts), which leaves lie
-// inside a set of planes, the first triangle a segment crosses (in tree
-// order, not the nearest: dropping points onto the ground), and the nearest
-// crossing along a swept segment.
+// The mesh answers: which leaves overlap a box (contacts), which triangles
+// of them may touch a box, which leaves lie inside a set of planes, the
+// first triangle a segment crosses (in tree order, not the nearest: dropping
+// points onto the ground), the nearest triangle a segment crosses (walking
+// the tree front to back: long rays), and the nearest crossing along a
+// swept segment.
 //
 // Queries that answer leaves share one fixed array of 128 entries, valid
-// until the next query; leaves past the 128th are dropped.
+// until the next query; leaves past the 128th are dropped. The triangle
+// query has its own array of 1024 entries, with the same rules.
 #pragma once
 
 #include "core/maths/bbox.h"
@@ -25,6 +28,11 @@ using BoxTreeNode = QuadTreeNode;
 class TriMeshShape : public Shape {
 public:
     static constexpr i32 kMaxHits = 128;
+    static constexpr i32 kMaxTriangleHits = 1024;
+    // The slack of the box tests below, in metres: every figure of a test
+    // that might reject is first worse than this, so that rounding never
+    // rejects what the exact test would keep.
+    static constexpr f32 kTestSlack = 0.005f;
     // A node's bounds and children, and its triangles' run.
     static constexpr u32 kNodeRecordSize = 48;
 
@@ -45,6 +53,17 @@ public:
     // shared array. A box touching a node only at the node's maximum face
     // does not reach it.
     i32 Query(const BBox& box, const BoxTreeNode* const*& hits) const;
+    // The triangles (indices into triangles, in leaf order, at most 1024)
+    // of the leaves that Query answers whose own boxes overlap box and that
+    // MayTouch the box with a reach of 0; hits points at the shared array.
+    i32 QueryTriangles(const BBox& box, const i32*& hits) const;
+    // False when box lies wholly outside one of the triangle's edge planes
+    // or wholly farther in front of its face than reach, each by more than
+    // kTestSlack: then no point of the box lies over the triangle within
+    // reach of its face. With behindToo, false also when the box lies wholly
+    // behind the face by more than reach.
+    static bool MayTouch(const CollisionTriangle& triangle, const BBox& box, f32 reach, bool behindToo);
+
     // The leaves not wholly in front of any of the planes (a node counts as
     // in front when its box centre lies farther than 0.86605 times its
     // largest extent on the positive side).
@@ -55,10 +74,16 @@ public:
     f32 SweepFraction(const Vec3& start, const Vec3& delta, const CollisionTriangle** triangle) const;
     // The first triangle that the segment crosses, searching from node (the
     // root when null): a node is left when both ends lie beyond its box on
-    // one side of any axis; its own triangles are tried in order, then its
-    // children in order. fraction is the returned triangle's.
+    // one side of any axis, or when the segment passes wide of it; its own
+    // triangles are tried in order, then its children in order. fraction is
+    // the returned triangle's.
     const CollisionTriangle* Raycast(const Vec3& from, const Vec3& to, f32* fraction,
                                      const BoxTreeNode* node = nullptr) const;
+    // The triangle whose crossing lies nearest from (the smallest
+    // fraction; of equal ones the first found): children are walked in the
+    // order the segment enters their boxes, and a node entered beyond the
+    // nearest crossing found so far is not walked. Null when none.
+    const CollisionTriangle* RaycastNearest(const Vec3& from, const Vec3& to, f32* fraction) const;
     // The same search started from every node in array order; the first
     // triangle found.
     const CollisionTriangle* SegmentVsBoxes(const Vec3& from, const Vec3& to, f32* fraction) const;

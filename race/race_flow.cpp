@@ -15,6 +15,7 @@
 #include "net/net_race.h"
 #include "race/camera.h"
 #include "race/cameras.h"
+#include "race/cameras/camera_vars.h"
 #include "race/entrants.h"
 #include "race/game_settings.h"
 #include "race/race_clock.h"
@@ -220,7 +221,12 @@ void UpdateFlow() {
     }
     if (ScreenFade::IsBlack() && demoLapSkip) {
         demoLapSkip = false;
-        if (Cameras::activeCount > 0 && Cameras::active[0]) Cameras::active[0]->pendingTarget = Bikes::table[0];
+        if (Cameras::activeCount > 0 && Cameras::active[0]) {
+            Cameras::active[0]->pendingTarget = Bikes::table[0];
+            if (demoLapSavedKind >= 0) Cameras::active[0]->requestedKind = demoLapSavedKind;
+        }
+        demoLapSavedKind = -1;
+        CameraVars::autoswitchCamera.Set(false);
         Game::flags &= ~u32(Game::kFlagSkippingDemoLap);
         RaceClock::NextStartPhase();
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "career/challenge.h"
+#include "core/files/loader_progress.h"
 #include "core/input/pads.h"
 #include "core/memory/memory_context.h"
 #include "core/shell/app.h"
@@ -13,6 +14,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "frontend/frontend_screens.h"
 #include "graphics/effects/screen_fade.h"
+#include "hud/demo_lap.h"
 #include "hud/logo_wipe.h"
 #include "hud/markers.h"
 #include "hud/overlays.h"
@@ -25,6 +27,7 @@
 #include "race/camera.h"
 #include "race/cameras.h"
 #include "race/cameras/camera_spray.h"
+#include "race/cameras/camera_vars.h"
 #include "race/entrants.h"
 #include "race/game_settings.h"
 #include "race/lap_timer.h"
@@ -58,6 +61,7 @@ namespace RaceMode {
 bool firstLoad = false;
 bool camerasReset = false;
 bool demoLapSkip = false;
+i32 demoLapSavedKind = -1;
 i32 blackFrames = 0;
 f32 musicRamp = 1.0f;
 TweakBool fast("game/fast", false);
@@ -66,6 +70,9 @@ TraceFn trace = nullptr;
 void Run(const char* part, void (*fn)()) {
     if (trace) trace(part);
     fn();
+    // Between the load's steps the loading screen is drawn and the network
+    // answered, so a slow load keeps its session.
+    if (Game::flags & Game::kFlagLoading) Loader::Progress();
 }
 
 namespace race_mode {
@@ -226,8 +233,21 @@ void Init() {
     Run("Markers::Reset", Markers::Reset);
     LogoWipe::Init(Cameras::activeCount);
     Run("Challenges::Load", Challenges::Load);
-    // The demo lap's spline of practice is not built yet: the first camera
-    // stays with the grid.
+    if (GameSettings::mode.Get() == GameSettings::kModeGpPractice) {
+        // Practice opens on the demo lap: the circuit's outline for its
+        // panel, and the first view on the demo bike's front wheel.
+        Run("DemoLap::LoadOutline", [] {
+            const CircuitRow* row = Track::current ? Track::current->row : nullptr;
+            if (!DemoLap::LoadOutline(row ? row->identifier : nullptr)) Log::Printf("Race: no demo lap outline\n");
+        });
+        Camera* first = Cameras::activeCount > 0 ? Cameras::active[0] : nullptr;
+        if (first && Bikes::count > 1 && Bikes::table[1]) {
+            demoLapSavedKind = first->kind;
+            first->requestedKind = Camera::kFrontWheel;
+            first->pendingTarget = Bikes::table[1];
+        }
+        CameraVars::autoswitchCamera.Set(false);
+    }
     if (Replay::watchReplay) {
         camerasReset = true;
         Game::flags &= ~u32(Game::kFlagRaceRunning);

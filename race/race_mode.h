@@ -51,6 +51,8 @@ MusicChoice ChooseMusic(i32 source, const char* circuitMusic);
 extern bool firstLoad;
 extern bool camerasReset;
 extern bool demoLapSkip;
+// The first view's kind before practice's demo lap took it; -1 none.
+extern i32 demoLapSavedKind;
 extern i32 blackFrames;
 extern f32 musicRamp;
 // "game/fast": four sub-steps a step.

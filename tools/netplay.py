@@ -42,14 +42,18 @@ computer riders, "game/max_bikes" 6) and clients by -connect (--machines,
 3 by default) whose received datagrams are lost, repeated and delayed; the
 host starts from the lobby, every machine waits on the waiting-for-players
 screen until the host has seen all of them ready, and every machine rides with VELKOR_AUTOPILOT=1
-at run/speed 2 on the recording backend (--pictures puts the last client
-on the GL backend, grabbing the waiting screen and a chase view; its race
-loading is slow enough that the others may give it up). Checks: every
-machine sets the race up and reaches the results, the same finishing order
-and confirmed values and senders on every machine, every human finished,
-no computer rider without a sender once all had one, and remote bikes'
-logged places against their senders' at the same frame (median under 1 m,
-at most one in four more than 3 m off).
+at run/speed 2 on the recording backend. Once every human's result is
+final the host goes back to the lobby and starts a second race, which the
+clients enter from their first race's results. Checks, for both races:
+every machine sets the race up on the same grid and reaches the results,
+the same finishing order and confirmed values and senders on every
+machine, every human finished, no computer rider without a sender once all
+had one, remote bikes' logged places against their senders' at the same
+frame (median under 1 m, at most one in four more than 3 m off); after the
+second race every machine shows the host's points totals, each the sum of
+both races' points. --pictures puts the last client on the GL backend: it
+grabs the waiting screen, the grid and a chase view, is checked, and is
+stopped (software GL cannot keep up); the others race on without it.
 
 --netns runs every process in a network namespace of tools/netns.sh (root
 only): fixed ports 41455/41456 and true broadcast on a bridge with no route
@@ -231,21 +235,48 @@ await "NetRace: race 1 started" 200
 await "Race: end screens" 100000
 wait 60
 grab results
+await "NetRace: race 1: every human rider's result is final" 100000
+wait 120
+press pad0 confirm
+await "Frontend: back in the lobby after the race" 100000
+await "Mode: frontend" 2000
+wait 60
+press pad0 confirm
+await "Lobby: start asked" 200
+wait 30
+press pad0 confirm
+await "NetRace: race 2 started" 200
+await "Race: end screens" 100000
+wait 60
+grab results2
 await "session ended" 100000
 """,
     "client": SIGN_ON + CONNECT_RIDER + """await "NetRace: entering race 1" 100000
 await "Race: end screens" 100000
 wait 60
 grab results
+await "NetRace: race 2 set up with" 100000
+await "Race: end screens" 100000
+wait 60
+grab results2
 await "session ended" 100000
 """,
 }
-# The GL process also grabs the grid and a chase view of a remote bike.
-RACE_GRABS = """await "Race: waiting for the players" 100000
+# The GL process (too slow on software GL to ride a race in step with the
+# others) grabs the waiting screen, the grid under the start lights and a
+# chase view among the remote bikes as the race begins; the harness then
+# stops it and the others race on without it.
+RACE_GRABS = """await "NetRace: entering race 1" 100000
+await "Race: waiting for the players" 100000
 wait 20
 grab waiting
-await "NetRace: race frame 600 " 100000
+await "Race: phase 5 " 100000
+wait 20
+grab grid
+await "Race: phase 6 " 100000
+wait 60
 grab chase
+await "session ended" 100000
 """
 
 # The shortest circuit, one lap, computer riders on, a random grid.
@@ -328,6 +359,38 @@ def text_pixels(picture, x0, y0, x1, y1, bright=540):
             if r + g + b > bright:
                 count += 1
     return count
+
+
+def share_of(picture, x0, y0, x1, y1, test):
+    """The share of the pixels of a box (screen units) that pass the test."""
+    width, height, rows = picture
+    hits = total = 0
+    for y in range(max(0, int(y0 / 0.75 * height)), min(height, int(y1 / 0.75 * height))):
+        for x in range(max(0, int(x0 * width)), min(width, int(x1 * width))):
+            total += 1
+            hits += 1 if test(*rows[y][x]) else 0
+    return hits / total if total else 0.0
+
+
+def lobby_logo(picture):
+    """The shares of the emblem's red and of its white ring in its box under
+    the race set-up panel."""
+    x0, y0 = 0.985 - 0.1238, 0.215 + 9 * 0.0205 + 0.012 + 0.015
+    red = share_of(picture, x0, y0, 0.985, y0 + 0.1238, lambda r, g, b: r > 150 and g < 80 and b < 90)
+    white = share_of(picture, x0, y0, 0.985, y0 + 0.1238, lambda r, g, b: min(r, g, b) > 200)
+    return red, white
+
+
+def detail_panel(picture):
+    """The detail panel's left frame edge (the share of its rows lit) and the
+    rider's name in its middle (text pixels)."""
+    left, top = 0.966 - 0.64, 0.375 - 0.2
+    # (The chat box covers the frame's lower part.)
+    width, height, rows = picture
+    lines = range(int((top + 0.03) / 0.75 * height), int(0.45 / 0.75 * height))
+    lit = sum(1 for y in lines if any(sum(rows[y][x]) > 600 for x in range(int(left * width) - 1, int(left * width) + 3)))
+    edge = lit / len(lines)
+    return edge, text_pixels(picture, left + 0.1, 0.355, 0.966 - 0.1, 0.395)
 
 
 def rider_rows(picture, bar):
@@ -451,6 +514,18 @@ def lobby(args):
         print("  prompts start at %.3f on the host, %.3f on the client" % (edge_host, edge_client))
         if edge_host > edge_client - 0.04:
             run.failures.append("the host's prompt line holds no more prompts than the client's")
+    for name in ("lobby_host", "lobby_client"):
+        if name in pictures:
+            red, white = lobby_logo(pictures[name])
+            print("  %s: the emblem is %.2f red, %.2f white" % (name, red, white))
+            if red < 0.25 or white < 0.05:
+                run.failures.append("%s: no emblem under the set-up panel" % name)
+    for name in ("players", "actions"):
+        if name in pictures:
+            edge, text = detail_panel(pictures[name])
+            print("  %s: the detail panel's edge %.2f lit, %d name pixels" % (name, edge, text))
+            if edge < 0.8 or text < 10:
+                run.failures.append("%s: no detail panel with the rider's name" % name)
     if "chat" in pictures:
         grab_at = next((i for i, l in enumerate(search.lines) if re.search(r"Script: .*grab chat", l)), len(search.lines))
         box = None
@@ -500,39 +575,124 @@ def finishing_order(records):
     return [r for _, r in sorted(done)]
 
 
-def race_positions(machine):
-    """{(frame, bike): ((x, y, z), sent here)} from the machine's log."""
-    out = {}
+def race_positions(machine, number=1):
+    """{(frame, bike): ((x, y, z), sent here)} of race number from the
+    machine's log."""
+    out, current = {}, 0
     for line in machine.lines:
+        started = re.search(r"^NetRace: race (\d+) set up with", line)
+        if started:
+            current = int(started.group(1))
         m = POSITION_LINE.search(line)
-        if m:
+        if m and current == number:
             out[(int(m.group(1)), int(m.group(2)))] = ((float(m.group(3)), float(m.group(4)), float(m.group(5))),
                                                        bool(m.group(7)))
     return out
 
 
-def check_race(run, machines):
+def check_totals(run, machines):
+    """Every machine shows the host's points totals after each race, and
+    after the second race each human's total is the sum of both races'
+    points."""
+    host = machines[0]
+    first, _ = race_records(host, 1)
+    second, _ = race_records(host, 2)
+    owners = {}
+    for number, records in ((1, first), (2, second)):
+        for rec in records.values():
+            if not rec["computer"]:
+                owners.setdefault(rec["owner"], {})[number] = rec
+    for owner, races in sorted(owners.items()):
+        if 1 in races and 2 in races:
+            want = races[1]["points"] + races[2]["points"]
+            if races[2]["total"] != want:
+                run.failures.append("host: rider %d's total %s after two races, its points %d + %d" %
+                                    (owner, races[2]["total"], races[1]["points"], races[2]["points"]))
+    for m in machines[1:]:
+        for number, records in ((1, first), (2, second)):
+            theirs, _ = race_records(m, number)
+            for r, rec in records.items():
+                mine = theirs.get(r)
+                if rec["computer"] or not mine:
+                    continue
+                if mine["total"] != rec["total"] or mine["points"] != rec["points"]:
+                    run.failures.append("%s: race %d record %d points %d total %s, the host's %d total %s" %
+                                        (m.name, number, r, mine["points"], mine["total"], rec["points"],
+                                         rec["total"]))
+    print("  points totals after two races on the host: %s" % " ".join(
+        "%d:%s" % (owner, races.get(2, races.get(1))["total"]) for owner, races in sorted(owners.items())),
+        flush=True)
+
+
+GRID_LINE = re.compile(r"^NetRace: race (\d+) grid bike (\d+) at (\S+) (\S+) (\S+)")
+
+
+def check_grid(run, machines, number):
+    """Every machine stands the race's bikes on the same grid places."""
+    grids = {}
+    for m in machines:
+        grid = {}
+        for line in m.lines:
+            g = GRID_LINE.search(line)
+            if g and int(g.group(1)) == number:
+                grid[int(g.group(2))] = tuple(float(g.group(i)) for i in (3, 4, 5))
+        grids[m.name] = grid
+    host = grids[machines[0].name]
+    if not host:
+        run.failures.append("host: race %d logged no grid" % number)
+    for m in machines[1:]:
+        for bike, place in host.items():
+            mine = grids[m.name].get(bike)
+            d = sum((a - b) ** 2 for a, b in zip(place, mine)) ** 0.5 if mine else None
+            if d is None or d > 0.5:
+                run.failures.append("%s: race %d's bike %d on the grid at %s, the host's at %s" %
+                                    (m.name, number, bike, mine, place))
+
+
+def check_pictures(run, machine):
+    """The GL machine's grabs: the waiting screen's box with its text, the
+    grid and the chase view, none of them one flat colour."""
+    for name in ("waiting", "grid", "chase"):
+        path = os.path.join(machine.folder, name + ".png")
+        if not os.path.exists(path):
+            run.failures.append("%s: no %s picture" % (machine.name, name))
+            continue
+        width, height, rows = read_png(path)
+        values = [sum(px) for row in rows[::4] for px in row[::4]]
+        mean = sum(values) / len(values)
+        spread = (sum((v - mean) ** 2 for v in values) / len(values)) ** 0.5
+        print("  %s picture %s: %dx%d, mean %.0f, spread %.0f" % (machine.name, name, width, height, mean, spread),
+              flush=True)
+        if spread < 20:
+            run.failures.append("%s: the %s picture is nearly one colour (spread %.0f)" % (machine.name, name, spread))
+        if name == "waiting" and text_pixels((width, height, rows), 0.1, 0.1, 0.9, 0.6, bright=300) < 50:
+            run.failures.append("%s: the waiting screen shows no text" % machine.name)
+
+
+def check_race(run, machines, number=1, stopped=(), median_limit=1.0):
     """The results agree, every human finished, every computer rider had a
     sender, and remote bikes stand where their senders put them."""
     host = machines[0]
     # The host starts only once every machine is ready (state 4).
-    ready, started = set(), False
-    for line in host.lines:
+    ready, started = set(), number != 1
+    for line in host.lines if number == 1 else []:
         m = re.search(r"^Net: player (\d+)(?: \(this machine\))? state \d+ -> 4", line)
         if m:
             ready.add(int(m.group(1)))
         if line.startswith("Race: the players are ready"):
             started = True
             break
-    if not started or len(ready) < len(machines):
+    if number == 1 and (not started or len(ready) < len(machines) + (1 if stopped else 0)):
         run.failures.append("host: started with %d of %d machines ready" % (len(ready), len(machines)))
-    results = {m.name: race_records(m, 1) for m in machines}
+    results = {m.name: race_records(m, number) for m in machines}
     host_records, orphaned = results[host.name]
     order = finishing_order(host_records)
-    print("  finishing order on the host: %s" % " ".join(
+    print("  race %d's finishing order on the host: %s" % (number, " ".join(
         "%d(%s %d)" % (r, "computer" if host_records[r]["computer"] else "human", host_records[r]["confirmed"])
-        for r in order), flush=True)
+        for r in order)), flush=True)
     for r, rec in sorted(host_records.items()):
+        if rec["owner"] & 0xFFFC in stopped:
+            continue
         if not rec["computer"] and not (rec["final"] and rec["confirmed"] >= 0):
             run.failures.append("host: human record %d did not finish" % r)
         if rec["computer"] and rec["sender"] == 0:
@@ -543,17 +703,13 @@ def check_race(run, machines):
         records, _ = results[m.name]
         theirs = finishing_order(records)
         if theirs != order:
-            run.failures.append("%s: finishing order %s, the host's %s" % (m.name, theirs, order))
+            run.failures.append("%s: race %d's finishing order %s, the host's %s" % (m.name, number, theirs, order))
         for r, rec in host_records.items():
             mine = records.get(r)
             if not mine or mine["confirmed"] != rec["confirmed"] or mine["sender"] != rec["sender"]:
-                run.failures.append("%s: record %d differs from the host's" % (m.name, r))
-            elif rec["total"] is not None and mine["total"] != rec["total"]:
-                # Known gap: the clients' points totals do not follow the host's yet.
-                print("  note: %s shows record %d's points total %s, the host %d" % (m.name, r, mine["total"],
-                                                                                    rec["total"]), flush=True)
+                run.failures.append("%s: race %d's record %d differs from the host's" % (m.name, number, r))
     # Every remote bike against its sender's own place at the same frame.
-    positions = {m.name: race_positions(m) for m in machines}
+    positions = {m.name: race_positions(m, number) for m in machines}
     compared, far, distances = 0, 0, []
     for sender in machines:
         for key, (place, here) in positions[sender.name].items():
@@ -571,13 +727,13 @@ def check_race(run, machines):
                     far += 1
     distances.sort()
     median = distances[len(distances) // 2] if distances else 0.0
-    print("  remote bikes: %d places compared, median %.2f m from the sender's, %d more than 3 m, the largest %.2f m"
-          % (compared, median, far, distances[-1] if distances else 0.0), flush=True)
+    print("  race %d's remote bikes: %d places compared, median %.2f m from the sender's, %d more than 3 m, the largest %.2f m"
+          % (number, compared, median, far, distances[-1] if distances else 0.0), flush=True)
     # The processes run in real time on a shared machine: a few places
     # taken during a fall or a late datagram lie further off.
     if compared == 0:
         run.failures.append("no remote bike's place was logged")
-    elif median > 1.0 or far > compared // 4:
+    elif median > median_limit or far > compared // 4:
         run.failures.append("%d of %d remote places lie more than 3 m from their sender's (median %.2f m)" %
                             (far, compared, median))
 
@@ -600,7 +756,7 @@ def race(args):
         script = RACE_SCRIPTS["host" if i == 0 else "client"]
         if args.pictures and i == count - 1:
             # The last client draws (the GL backend) and grabs; the others record.
-            script = script.replace('await "Race: end screens"', RACE_GRABS + 'await "Race: end screens"', 1)
+            script = SIGN_ON + CONNECT_RIDER + RACE_GRABS
         else:
             env["VELKOR_GFX"] = "null"
         if i > 0:
@@ -609,8 +765,11 @@ def race(args):
         race_settings(os.path.join(folder, "save", "settings"))
         machines.append(Machine(name, folder, arguments, env, script))
     host = machines[0]
-    clients = machines[1:]
-    run = Run(machines, args.timeout)
+    # The machines that ride both races: without the GL one of --pictures.
+    racers = machines[:-1] if args.pictures else machines
+    clients = racers[1:]
+    # Two races on slow machines: the ctest's own limit (300 s) is the bound.
+    run = Run(machines, max(args.timeout, 285.0))
     print("netplay race: %d machines in %s" % (len(machines), base), flush=True)
     class Stop(Exception):
         pass
@@ -624,9 +783,9 @@ def race(args):
     try:
         host.start(game)
         need(host, r"Frontend: lobby shown", "hosts and shows the lobby", 60)
-        for m in clients:
+        for m in machines[1:]:
             m.start(game)
-        for m in clients:
+        for m in machines[1:]:
             need(m, r"Net: joined the session", "joined", 60)
         need(host, r"^NetRace: race 1 started with (\d+) riders", "started race 1", 60)
         for m in machines:
@@ -635,16 +794,32 @@ def race(args):
             need(m, r"^Race: waiting for the players", "waited for the players", 60)
         for m in machines:
             need(m, r"^Race: the players are ready", "started when all were ready", 60)
-        for m in machines:
+        if args.pictures:
+            need(machines[-1], r"Script: .*grab chase", "grabbed the pictures", 300)
+            machines[-1].stop()
+        for m in racers:
             need(m, r"^Race: end screens", "reached the results", 150)
-        for m in machines:
-            need(m, r"Script: .*grab results", "grabbed the results", 30)
-        # The clients take the host's last confirmed values and senders.
+        for m in racers:
+            need(m, r"Script: .*grab results$", "grabbed the results", 30)
+        # The series goes on: the host back in the lobby starts the second
+        # race, which the clients enter from their first race's results.
+        if args.races >= 2:
+            need(host, r"^Frontend: back in the lobby after the race", "went back to the lobby", 60)
+            need(host, r"^NetRace: race 2 started with (\d+) riders", "started race 2", 60)
+            for m in clients:
+                need(m, r"^NetRace: leaving race 1 for race 2", "left race 1 for race 2", 60)
+            for m in racers:
+                need(m, r"^NetRace: race 2 set up with", "set race 2 up", 60)
+            for m in racers:
+                need(m, r"Script: .*grab results2", "reached race 2's results", 150)
+        # The clients take the host's last confirmed values, senders and
+        # points totals.
         def settled():
             run.poll()
-            want = {r: (v["sender"], v["confirmed"]) for r, v in race_records(host, 1)[0].items()}
-            return all({r: (v["sender"], v["confirmed"]) for r, v in race_records(m, 1)[0].items()} == want
-                       for m in clients)
+            last = args.races
+            want = {r: (v["sender"], v["confirmed"], v["total"]) for r, v in race_records(host, last)[0].items()}
+            return all({r: (v["sender"], v["confirmed"], v["total"]) for r, v in race_records(m, last)[0].items()}
+                       == want for m in clients)
         until = time.time() + 10
         while not settled() and time.time() < until:
             time.sleep(0.2)
@@ -655,8 +830,41 @@ def race(args):
             m.stop()
         run.poll()
     if not run.failures:
-        check_race(run, machines)
+        # The GL machine's rider leaves the first race unfinished.
+        stopped = set()
+        if args.pictures:
+            me = machines[-1].find(r"^Net: player (\d+) \(this machine\)")
+            stopped = {int(me.group(1))} if me else set()
+        for number in range(1, args.races + 1):
+            check_race(run, racers, number, stopped, args.median_limit)
+            check_grid(run, machines if number == 1 else racers, number)
+        if args.races >= 2:
+            check_totals(run, racers)
+        if args.pictures:
+            check_pictures(run, machines[-1])
     return finish(run, machines, base, args)
+
+
+def print_failures(run, machines):
+    """The failed checks, and for each machine that failed one its exit status
+    and the tail of its log and errors: a failure on a machine we cannot log
+    into (CI) is read from here."""
+    print("FAILED: %d checks" % len(run.failures))
+    for f in run.failures:
+        print("  " + f)
+    for m in machines:
+        if all(ok for _, ok in m.checks):
+            continue
+        code = m.process.returncode if m.process else None
+        print("%s: exit status %s; the last lines of its log and its errors:" % (m.name, code))
+        for line in m.lines[-25:]:
+            print("  | " + line)
+        try:
+            with open(os.path.join(m.folder, "stderr.txt"), errors="replace") as f:
+                for line in f.read().splitlines()[-15:]:
+                    print("  ! " + line)
+        except OSError:
+            pass
 
 
 def finish(run, machines, base, args):
@@ -666,23 +874,7 @@ def finish(run, machines, base, args):
         print("  %-8s %2d of %2d checks held, %4d log lines, folder %s" % (m.name, held, len(m.checks), len(m.lines),
                                                                             m.folder))
     if run.failures:
-        print("FAILED: %d checks" % len(run.failures))
-        for f in run.failures:
-            print("  " + f)
-        # A failure on a machine we cannot log into (CI) is read from here.
-        for m in machines:
-            if all(ok for _, ok in m.checks):
-                continue
-            code = m.process.returncode if m.process else None
-            print("%s: exit status %s; the last lines of its log and its errors:" % (m.name, code))
-            for line in m.lines[-25:]:
-                print("  | " + line)
-            try:
-                with open(os.path.join(m.folder, "stderr.txt"), errors="replace") as f:
-                    for line in f.read().splitlines()[-15:]:
-                        print("  ! " + line)
-            except OSError:
-                pass
+        print_failures(run, machines)
         return 1
     print("all checks held")
     if not args.keep:
@@ -778,7 +970,10 @@ class Machine:
 class Run:
     def __init__(self, machines, timeout):
         self.machines = machines
-        self.deadline = time.time() + timeout
+        self.started = time.time()
+        self.deadline = self.started + timeout
+        # A longer run (a slow build, a loaded machine) waits longer for each step too.
+        self.patience = max(1.0, timeout / 150.0)
         self.failures = []
 
     def poll(self):
@@ -787,13 +982,13 @@ class Run:
 
     def wait_for(self, machine, pattern, what, seconds=30):
         """Waits until the machine's log holds a line matching pattern."""
-        until = min(self.deadline, time.time() + seconds)
+        until = min(self.deadline, time.time() + seconds * self.patience)
         while True:
             self.poll()
             m = machine.find(pattern)
             if m:
                 machine.checks.append((what, True))
-                print("  %-8s %s" % (machine.name, what), flush=True)
+                print("  %-8s %s (%.0f s)" % (machine.name, what, time.time() - self.started), flush=True)
                 return m
             if machine.process.poll() is not None and machine.process.returncode not in (None,):
                 break
@@ -871,6 +1066,7 @@ def session(args):
         host.signal(signal.SIGSTOP)
         run.wait_for(search, r"Net: session ended: The connection to the host was lost", "ended with connection lost",
                      60)
+        run.wait_for(search, r"Alert: The connection to the host was lost", "told the player so", 30)
         host.signal(signal.SIGCONT)
     finally:
         for m in machines:
@@ -885,23 +1081,7 @@ def session(args):
     if os.path.exists(grab):
         print("busy indicator grab: %s" % grab)
     if run.failures:
-        print("FAILED: %d checks" % len(run.failures))
-        for f in run.failures:
-            print("  " + f)
-        # A failure on a machine we cannot log into (CI) is read from here.
-        for m in machines:
-            if all(ok for _, ok in m.checks):
-                continue
-            code = m.process.returncode if m.process else None
-            print("%s: exit status %s; the last lines of its log and its errors:" % (m.name, code))
-            for line in m.lines[-25:]:
-                print("  | " + line)
-            try:
-                with open(os.path.join(m.folder, "stderr.txt"), errors="replace") as f:
-                    for line in f.read().splitlines()[-15:]:
-                        print("  ! " + line)
-            except OSError:
-                pass
+        print_failures(run, machines)
         return 1
     print("all checks held")
     if not args.keep:
@@ -993,6 +1173,9 @@ def main():
     parser.add_argument("--machines", type=int, default=3, help="race: machines (2 to 4, default 3)")
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "velkor2"))
     parser.add_argument("--speed", type=float, default=None, help="run/speed of every process (default 4; race 2)")
+    parser.add_argument("--median-limit", type=float, default=1.0,
+                        help="race: the most the remote bikes' median distance from their senders' places may be (m)")
+    parser.add_argument("--races", type=int, default=2, choices=[1, 2], help="race: races in the series (default 2)")
     parser.add_argument("--pictures", action="store_true",
                         help="race: the last client draws on the GL backend and grabs the race")
     parser.add_argument("--keep", help="run folders here, kept afterwards")

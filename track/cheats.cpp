@@ -13,6 +13,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/device.h"
 #include "graphics/device_vars.h"
+#include "graphics/effects/render_cheats.h"
 #include "graphics/texture.h"
 
 namespace Cheats {
@@ -128,6 +129,8 @@ void LoadFiles() {
     pictures.sketch = LoadPicture("misc/sketch.cheat");
     pictures.toonEdge = LoadPicture("misc/toon_edge.cheat");
     pictures.toonLight = LoadPicture("misc/toon_light.cheat");
+    // The sketch composition draws its pencil over this paper.
+    Render::sketchPaper = pictures.sketch;
 }
 
 void ApplyPacked(u16 word) {

@@ -26,6 +26,7 @@ struct CircuitLook {
     f32 lightHeight;       // added to the sun vector's height for the light direction
     f32 skyRotate;         // where the sky's picture faces
     f32 fogEnd;            // how far a clear day sees, a fraction of the draw distance
+    bool cloudyIsDusk = false;  // the second weather is an evening: low red light
 };
 
 // Seventeen circuits; the training circuit last.
@@ -46,7 +47,7 @@ constexpr CircuitLook kLooks[CircuitTable::kRows] = {
     {"circuit14_2002", "circuit14", 21, 3513, 9, 150, 0, 1.0f, 26, 70, 20, 10, 0, 210, 202, 176, 0.09f, 1.5f, 1.1f},
     {"circuit15_2002", "circuit15", 37, 3071, 12, 115, 1, 0.0f, 22, 35, 35, 30, 2, 156, 166, 178, 0.24f, -2.4f, 0.85f},
     {"circuit16_2002", "circuit16", 19, 4038, 9, 135, 1, 0.75f, 19, 50, 30, 20, 0, 178, 194, 214, 0.18f, 0.6f, 0.95f},
-    {"training_2002", "training", 19, 2695, 9, 150, 0, 0.0f, 5, 100, 0, 0, 0, 188, 204, 226, 0.14f, 0.0f, 1.0f},
+    {"training_2002", "training", 19, 2695, 9, 150, 0, 0.0f, 5, 100, 0, 0, 0, 188, 204, 226, 0.14f, 0.0f, 1.0f, true},
 };
 
 // A clear day: light from high up, bright and a little warm.
@@ -65,6 +66,14 @@ EnvironmentPreset::Base CloudyBase(const CircuitLook& c) {
             3.0f,  c.skyRotate, 0.0006f, 1};
 }
 
+// An evening: the sun low, its light red and orange, a warm haze and a
+// violet shade.
+EnvironmentPreset::Base DuskBase(const CircuitLook& c) {
+    return {0.15f, c.fogEnd * 0.85f, 214, 150, 112, -0.1f,
+            1.0f,  0.66f, 0.42f, 0.40f, 0.34f, 0.44f,
+            3.0f,  c.skyRotate, 0.0003f, 1};
+}
+
 // Rain: dark, close grey fog and a fast sky; no sun.
 EnvironmentPreset::Base RainyBase(const CircuitLook& c) {
     return {0.0f, c.fogEnd * 0.55f, 110, 116, 124, c.lightHeight * 0.3f,
@@ -80,6 +89,15 @@ SunPreset CloudySun(const CircuitLook& c) {
     s.glowCentre[3] = 8;
     s.sparkleCount = 4;
     s.visOffRange = 0.04f;
+    return s;
+}
+
+// The evening sun: low over the horizon.
+SunPreset DuskSun(const CircuitLook& c) {
+    SunPreset s = SunPreset::Default();
+    s.heightMod = 0.22f;
+    s.flareSeed = 1308 + c.country;
+    s.sparkleSeed = 19636 + c.country;
     return s;
 }
 
@@ -112,7 +130,11 @@ CircuitRow MakeRow(i32 number, const CircuitLook& c) {
     row.chance[kWeatherRainy] = c.rainy;
     row.ownWeather = c.ownWeather;
     row.presets[kWeatherSunny].Set(SunnyBase(c), SunnySun(c));
-    row.presets[kWeatherCloudy].Set(CloudyBase(c), CloudySun(c));
+    if (c.cloudyIsDusk) {
+        row.presets[kWeatherCloudy].Set(DuskBase(c), DuskSun(c));
+    } else {
+        row.presets[kWeatherCloudy].Set(CloudyBase(c), CloudySun(c));
+    }
     row.presets[kWeatherRainy].SetNoSun(RainyBase(c));
     return row;
 }

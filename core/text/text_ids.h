@@ -708,6 +708,14 @@ constexpr TextId kLapsLed = 3646;
 constexpr TextId kBestLap = 3647;
 }  // namespace RulesChoice
 
+// The race rules editor's eleven score weights, in the rules block's order
+// (win, podium, lap led, fastest lap, overtake, stunt, clean lap, pole,
+// finish, slipstream, bonus).
+namespace RulesWeight {
+constexpr TextId kFirst = 3800;
+constexpr i32 kCount = 11;
+}  // namespace RulesWeight
+
 // The speed mini-game's labels and floating texts.
 namespace Speed {
 constexpr TextId kLives = 3300;
@@ -1012,6 +1020,7 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            RulesChoice::kStaggered, RulesChoice::kPitLane, RulesChoice::kSingleFile,
                            RulesChoice::kTwoByTwo, RulesChoice::kLeMans, RulesChoice::kFinishLaps,
                            RulesChoice::kFinishTime, RulesChoice::kFirstPast, RulesChoice::kElimination,
-                           RulesChoice::kPoints, RulesChoice::kPlaces, RulesChoice::kLapsLed, RulesChoice::kBestLap};
+                           RulesChoice::kPoints, RulesChoice::kPlaces, RulesChoice::kLapsLed, RulesChoice::kBestLap,
+                           RulesWeight::kFirst, RulesWeight::kFirst + RulesWeight::kCount - 1};
 
 }  // namespace TextIds

@@ -293,6 +293,13 @@ void LobbyScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
 
     const i32 places = count + current->FreeRiderSlots();
     RaceSetupPanel::Draw(RaceSetupPanel::Lines(rules, count, places), RaceSetupPanel::Min(), RaceSetupPanel::Max(), a);
+    // The game's emblem under the set-up panel, at its right edge.
+    const f32 logoHalf = g_lbLogoSize.Get() * 0.5f;
+    const Vec2 panelMax = RaceSetupPanel::Max();
+    Ui2D::alphaFactor = saved * a;
+    LbIcon(FrontendTextures::LobbyMark(FrontendFiles::kLobbyLogo),
+           Vec2{panelMax.x - logoHalf, panelMax.y + 0.015f + logoHalf}, logoHalf);
+    Ui2D::alphaFactor = saved;
 
     if (!isTop) return;
     Ui2D::alphaFactor = saved * a;

@@ -3,12 +3,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/shell/game_flags.h"
 #include "core/shell/log.h"
 #include "core/text/format.h"
 #include "core/text/str.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
+#include "graphics/camera.h"
+#include "graphics/shader_values.h"
 #include "net/net.h"
 #include "net/net_game_session.h"
 #include "net/net_machine.h"
@@ -43,17 +46,47 @@ const NetSession* PlCurrentSession() {
     return s ? &s->session : nullptr;
 }
 
-// The detail panel: the rider's name in a framed window at the safe area's right.
-void PlDrawDetail(const char* name, f32 alpha) {
+// The detail panel: a framed window at the safe area's right edge, centred
+// on its height, holding the rider's name. In a race the 2D batches are
+// ended and it is drawn with no world transform, the race's put back after.
+constexpr f32 kPlDetailWidth = 0.64f;
+constexpr f32 kPlDetailHeight = 0.4f;
+
+void PlDrawDetailWindow(const char* name, f32 alpha) {
     const f32 right = UiSafeArea::Right(false);
     const f32 middle = (UiSafeArea::Top() + UiSafeArea::Bottom()) * 0.5f;
-    const Vec2 min{right - 0.34f, middle - 0.06f};
-    const Vec2 max{right, middle + 0.06f};
-    UiRect::Draw(min, max, Colour{10, 16, 36, u8(200.0f * alpha)}, 0);
-    UiRect::Draw(min, Vec2{max.x, min.y + 0.004f}, Colour{200, 30, 40, u8(230.0f * alpha)}, 0);
+    const Vec2 min{right - kPlDetailWidth, middle - kPlDetailHeight * 0.5f};
+    const Vec2 max{right, middle + kPlDetailHeight * 0.5f};
+    Ui2D::SetOrtho43();
+    // A translucent body (the menu beside it stays readable where they
+    // meet) inside a thin white frame with a red strip along its top.
+    constexpr f32 kLine = 0.003f;
+    const Colour frame{235, 235, 240, u8(230.0f * alpha)};
+    UiRect::Draw(min, max, Colour{10, 16, 36, u8(150.0f * alpha)}, 0);
+    UiRect::Draw(min, Vec2{max.x, min.y + kLine}, frame, 0);
+    UiRect::Draw(Vec2{min.x, max.y - kLine}, max, frame, 0);
+    UiRect::Draw(min, Vec2{min.x + kLine, max.y}, frame, 0);
+    UiRect::Draw(Vec2{max.x - kLine, min.y}, max, frame, 0);
+    UiRect::Draw(Vec2{min.x + kLine, min.y + kLine}, Vec2{max.x - kLine, min.y + 4.0f * kLine},
+                 Colour{200, 30, 40, u8(230.0f * alpha)}, 0);
     TextStyle style = TextStyle::Sized(15.0f, Colour{255, 255, 255, u8(255.0f * alpha)});
-    TextStyle::FitWidth(style, name, max.x - min.x - 0.02f);
-    UiText::Draw(min, max, style, name, UiText::kMiddleCentre | UiText::kSingleLine);
+    TextStyle::FitWidth(style, name, kPlDetailWidth - 0.04f);
+    UiText::Draw(Vec2{min.x + 0.02f, min.y}, Vec2{max.x - 0.02f, max.y}, style, name,
+                 UiText::kMiddleCentre | UiText::kSingleLine);
+}
+
+void PlDrawDetail(const char* name, f32 alpha) {
+    if (!(Game::flags & Game::kFlagRaceRunning)) {
+        PlDrawDetailWindow(name, alpha);
+        return;
+    }
+    Ui2D::End();
+    const Matrix44 world = Render::GetTransforms().world;
+    const f32 scale = Render::shaderValues.worldScale;
+    Render::SetWorldMatrix(Matrix44::identity, 1.0f);
+    PlDrawDetailWindow(name, alpha);
+    Ui2D::End();
+    Render::SetWorldMatrix(world, scale);
 }
 
 void PlOnRemoveAnswer(ScreenParams* params, i32 answer) {
@@ -102,6 +135,15 @@ i32 Actions(bool host, bool hasMachine, i32* out) {
     if (host && hasMachine) out[n++] = kActionRemove;
     out[n++] = kActionClose;
     return n;
+}
+
+void DrawDetail(const char* name, f32 alpha) { PlDrawDetail(name, alpha); }
+
+bool ListLeavesDetail(bool raceRunning, const Screen* shown, const Screen* closing) {
+    auto ours = [](const Screen* screen) {
+        return screen && (screen == PlayerListScreen::instance || screen == PlayerActionsScreen::instance);
+    };
+    return raceRunning && ours(shown) && ours(closing);
 }
 
 void Open() {
@@ -207,9 +249,16 @@ i32 PlayerListScreen::Input(ScreenParams& params, u32 event) {
 void PlayerListScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
     const f32 alpha = 1.0f - std::fabs(transition);
     if (count > 0) {
-        MenuScreen::Draw(params, transition, isTop);
         const i32 selection = params.Int(kSelection);
-        if (selection >= 0 && selection < count) PlDrawDetail(entries[selection].rider->name, alpha > 0 ? alpha : 0);
+        const ScreenInstance* shown = ScreenStack::Active(kPlPageLayer);
+        const ScreenInstance* closing = ScreenStack::Closing(kPlPageLayer);
+        const bool leave = PlayerList::ListLeavesDetail((Game::flags & Game::kFlagRaceRunning) != 0,
+                                                        shown ? shown->screen : nullptr,
+                                                        closing ? closing->screen : nullptr);
+        if (!leave && selection >= 0 && selection < count) {
+            PlDrawDetail(entries[selection].rider->name, alpha > 0 ? alpha : 0);
+        }
+        MenuScreen::Draw(params, transition, isTop);
         return;
     }
     Ui::DrawFadeBox(params.Pointer<const char>(kTitle), transition);
@@ -308,6 +357,6 @@ i32 PlayerActionsScreen::Input(ScreenParams& params, u32 event) {
 
 void PlayerActionsScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
     const f32 alpha = 1.0f - std::fabs(transition);
-    MenuScreen::Draw(params, transition, isTop);
     if (rider.rider) PlDrawDetail(rider.rider->name, alpha > 0 ? alpha : 0);
+    MenuScreen::Draw(params, transition, isTop);
 }

@@ -35,6 +35,14 @@ i32 Find(const Entry* entries, i32 count, const u32 key[2]);
 constexpr i32 kActionClose = 0, kActionRemove = 1;
 i32 Actions(bool host, bool hasMachine, i32* out);
 
+// Whether the list leaves its detail panel to the pop-up: while a race
+// runs and the page layer's shown and closing screens are each the list or
+// the pop-up (the two cross-fading), only the pop-up draws it.
+bool ListLeavesDetail(bool raceRunning, const Screen* shown, const Screen* closing);
+
+// The detail panel of a rider, as the list and the pop-up draw it.
+void DrawDetail(const char* name, f32 alpha);
+
 // Shows the list on the page layer with history.
 void Open();
 // The list and its pop-up for a race (the frontend's go with it): objects

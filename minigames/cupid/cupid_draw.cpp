@@ -247,7 +247,14 @@ void EndWalls() {
 void DrawZoneSprite(f32 x0, f32 y0, f32 x1, f32 y1, const ZonedTexture& page, i32 zone) {
     if (!ZonedTexture::At(page, u32(zone))) return;
     BeginSprites();
-    const Colour c{128, 128, 128, 255};
+    Colour c{128, 128, 128, 255};
+    if (pictures.bumpMapped) {
+        // Lit like the walls: the sprite's colour times the light the
+        // screen's alpha holds, over nothing (its alpha 0 keeps none of
+        // the dark cave behind it), the lights left in the alpha.
+        Render::SetRenderFlags(0xc1802u);
+        c.a = 0;
+    }
     UiSprite::DrawZone(PixelUnits(x0, y0), PixelUnits(x1, y1), page, u32(zone), c, 0);
     EndSprites();
 }

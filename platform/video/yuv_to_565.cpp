@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VELKOR_YUV_AVX2 1
+#endif
 
 namespace Plat {
 
@@ -23,52 +27,149 @@ void PlainRow(const std::uint8_t* yRow, const std::uint8_t* uRow, const std::uin
 }
 
 #if defined(__SSE2__)
-// One channel of eight pixels: (298 (Y' - 16) + term) >> 8, clamped to
-// 0..255, in 16-bit lanes. luma holds (Y' - 16, 0) pairs, four pixels each.
-__m128i Channel(__m128i lumaLo, __m128i lumaHi, __m128i term) {
-    const __m128i scale = _mm_set1_epi32(298);
-    const __m128i lo = _mm_add_epi32(_mm_madd_epi16(lumaLo, scale), _mm_unpacklo_epi32(term, term));
-    const __m128i hi = _mm_add_epi32(_mm_madd_epi16(lumaHi, scale), _mm_unpackhi_epi32(term, term));
-    const __m128i packed = _mm_packs_epi32(_mm_srai_epi32(lo, 8), _mm_srai_epi32(hi, 8));
-    return _mm_min_epi16(_mm_max_epi16(packed, _mm_setzero_si128()), _mm_set1_epi16(255));
+// The copy in 16-bit lanes, exact to the plain rule. A channel's sum
+// 298 (Y' - 16) + k C + 128 splits into 256 (Y' + q) + (42 Y' + m), where
+// q and m (0..255) come from the chroma term alone; the channel is then
+// Y' + q + (42 Y' + m) / 256, clamped by the saturating pack to bytes. Each
+// chroma sample's q and m serve two pixels of a row and, in 4:2:0, two rows.
+struct ChromaTerms {
+    __m128i quotient[3][2], remainder[3][2];  // red, green, blue; pixels 0-7 and 8-15
+};
+
+ChromaTerms ChromaOf(const std::uint8_t* u, const std::uint8_t* v) {
+    const __m128i zero = _mm_setzero_si128(), centre = _mm_set1_epi16(128), offset = _mm_set1_epi16(-4640);
+    const __m128i low8 = _mm_set1_epi16(255);
+    const __m128i d = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u)), zero), centre);
+    const __m128i e = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)), zero), centre);
+    // 409 e - 4640 = 256 e + (153 e - 4640); -100 d - 208 e - 4640 =
+    // -256 e + (48 e - 100 d - 4640); 516 d - 4640 = 512 d + (4 d - 4640):
+    // each rest fits 16 bits (the 4640 is 298 * 16 less the rounding 128).
+    const __m128i restR = _mm_add_epi16(_mm_mullo_epi16(e, _mm_set1_epi16(153)), offset);
+    const __m128i restG = _mm_add_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(e, _mm_set1_epi16(48)), _mm_mullo_epi16(d, _mm_set1_epi16(-100))), offset);
+    const __m128i restB = _mm_add_epi16(_mm_slli_epi16(d, 2), offset);
+    const __m128i quotient[3] = {_mm_add_epi16(e, _mm_srai_epi16(restR, 8)), _mm_sub_epi16(_mm_srai_epi16(restG, 8), e),
+                                 _mm_add_epi16(_mm_add_epi16(d, d), _mm_srai_epi16(restB, 8))};
+    const __m128i remainder[3] = {_mm_and_si128(restR, low8), _mm_and_si128(restG, low8), _mm_and_si128(restB, low8)};
+    ChromaTerms terms;
+    for (int c = 0; c < 3; ++c) {
+        terms.quotient[c][0] = _mm_unpacklo_epi16(quotient[c], quotient[c]);
+        terms.quotient[c][1] = _mm_unpackhi_epi16(quotient[c], quotient[c]);
+        terms.remainder[c][0] = _mm_unpacklo_epi16(remainder[c], remainder[c]);
+        terms.remainder[c][1] = _mm_unpackhi_epi16(remainder[c], remainder[c]);
+    }
+    return terms;
 }
 
-// Eight pixels from x (even) of a 4:2:0 row: eight luma bytes, four of each
-// chroma.
-void FourTwoZeroRow(const std::uint8_t* yRow, const std::uint8_t* uRow, const std::uint8_t* vRow, std::uint32_t sx,
-                    std::uint32_t count, std::uint8_t* out) {
+// Sixteen pixels of one row with their chroma terms.
+void SixteenPixels(const std::uint8_t* y, const ChromaTerms& terms, std::uint8_t* out) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i sixteen = _mm_set1_epi16(16), centre = _mm_set1_epi16(128);
-    // Chroma pairs (Cb - 128, Cr - 128) and (C - 128, 1) against the
-    // factors of each channel's chroma term (the rounding 128 included).
-    const __m128i redFactors = _mm_set1_epi32(409 | 128 << 16);
-    const __m128i greenFactors = _mm_set1_epi32(std::int32_t(std::uint32_t(std::uint16_t(-100)) |
-                                                             std::uint32_t(std::uint16_t(-208)) << 16));
-    const __m128i blueFactors = _mm_set1_epi32(516 | 128 << 16);
-    const __m128i one = _mm_set1_epi16(1);
-    std::uint32_t x = 0;
-    for (; x + 8 <= count; x += 8, sx += 8) {
-        std::uint32_t u4, v4;
-        std::memcpy(&u4, uRow + (sx >> 1), 4);
-        std::memcpy(&v4, vRow + (sx >> 1), 4);
-        const __m128i y8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(yRow + sx));
-        const __m128i luma = _mm_sub_epi16(_mm_unpacklo_epi8(y8, zero), sixteen);
-        const __m128i lumaLo = _mm_unpacklo_epi16(luma, zero), lumaHi = _mm_unpackhi_epi16(luma, zero);
-        const __m128i d = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(std::int32_t(u4)), zero), centre);
-        const __m128i e = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(std::int32_t(v4)), zero), centre);
-        const __m128i red = _mm_madd_epi16(_mm_unpacklo_epi16(e, one), redFactors);
-        const __m128i green = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(d, e), greenFactors), _mm_set1_epi32(128));
-        const __m128i blue = _mm_madd_epi16(_mm_unpacklo_epi16(d, one), blueFactors);
-        const __m128i r = Channel(lumaLo, lumaHi, red);
-        const __m128i g = Channel(lumaLo, lumaHi, green);
-        const __m128i b = Channel(lumaLo, lumaHi, blue);
-        const __m128i words = _mm_or_si128(
-            _mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, _mm_set1_epi16(0xF8)), 8),
-                         _mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3)),
-            _mm_srli_epi16(b, 3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), words);
+    const __m128i y16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
+    const __m128i luma[2] = {_mm_unpacklo_epi8(y16, zero), _mm_unpackhi_epi8(y16, zero)};
+    const __m128i rest[2] = {_mm_mullo_epi16(luma[0], _mm_set1_epi16(42)), _mm_mullo_epi16(luma[1], _mm_set1_epi16(42))};
+    __m128i channel[3];
+    for (int c = 0; c < 3; ++c) {
+        __m128i half[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m128i carry = _mm_srli_epi16(_mm_add_epi16(rest[h], terms.remainder[c][h]), 8);
+            half[h] = _mm_add_epi16(_mm_add_epi16(luma[h], terms.quotient[c][h]), carry);
+        }
+        channel[c] = _mm_packus_epi16(half[0], half[1]);
     }
-    PlainRow(yRow, uRow, vRow, sx, count - x, 1, out + 2 * x);
+    // Bytes of the words: red's top five bits and green's top three, then
+    // green's next three and blue's top five.
+    const __m128i g = channel[1];
+    const __m128i high = _mm_or_si128(_mm_and_si128(channel[0], _mm_set1_epi8(char(0xF8))),
+                                      _mm_and_si128(_mm_srli_epi16(g, 5), _mm_set1_epi8(0x07)));
+    const __m128i low = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(g, 3), _mm_set1_epi8(char(0xE0))),
+                                     _mm_and_si128(_mm_srli_epi16(channel[2], 3), _mm_set1_epi8(0x1F)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(low, high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi8(low, high));
+}
+
+#if defined(VELKOR_YUV_AVX2)
+// The same sums thirty-two pixels at a time, on processors with AVX2 (asked
+// once at run time). The 256-bit unpacks and packs work within each 128-bit
+// half, so the chroma duplicated by unpacking lines up with the luma
+// unpacked the same way, and the bytes come out in order; only the words
+// need their halves put together.
+__attribute__((target("avx2"))) std::uint32_t FourTwoZeroAvx2(const std::uint8_t* const yRows[2], int rowCount,
+                                                               const std::uint8_t* uRow, const std::uint8_t* vRow,
+                                                               std::uint32_t sx, std::uint32_t count,
+                                                               std::uint8_t* const outs[2]) {
+    const __m256i centre = _mm256_set1_epi16(128), offset = _mm256_set1_epi16(-4640), low8 = _mm256_set1_epi16(255);
+    const __m256i zero = _mm256_setzero_si256();
+    std::uint32_t x = 0;
+    for (; x + 32 <= count; x += 32) {
+        const std::uint32_t c = (sx + x) >> 1;
+        const __m256i d = _mm256_sub_epi16(
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(uRow + c))), centre);
+        const __m256i e = _mm256_sub_epi16(
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(vRow + c))), centre);
+        const __m256i restR = _mm256_add_epi16(_mm256_mullo_epi16(e, _mm256_set1_epi16(153)), offset);
+        const __m256i restG = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(e, _mm256_set1_epi16(48)), _mm256_mullo_epi16(d, _mm256_set1_epi16(-100))),
+            offset);
+        const __m256i restB = _mm256_add_epi16(_mm256_slli_epi16(d, 2), offset);
+        const __m256i quotient[3] = {_mm256_add_epi16(e, _mm256_srai_epi16(restR, 8)),
+                                     _mm256_sub_epi16(_mm256_srai_epi16(restG, 8), e),
+                                     _mm256_add_epi16(_mm256_add_epi16(d, d), _mm256_srai_epi16(restB, 8))};
+        const __m256i remainder[3] = {_mm256_and_si256(restR, low8), _mm256_and_si256(restG, low8),
+                                      _mm256_and_si256(restB, low8)};
+        __m256i q[3][2], m[3][2];
+        for (int k = 0; k < 3; ++k) {
+            q[k][0] = _mm256_unpacklo_epi16(quotient[k], quotient[k]);
+            q[k][1] = _mm256_unpackhi_epi16(quotient[k], quotient[k]);
+            m[k][0] = _mm256_unpacklo_epi16(remainder[k], remainder[k]);
+            m[k][1] = _mm256_unpackhi_epi16(remainder[k], remainder[k]);
+        }
+        for (int r = 0; r < rowCount; ++r) {
+            const __m256i y32 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(yRows[r] + sx + x));
+            const __m256i luma[2] = {_mm256_unpacklo_epi8(y32, zero), _mm256_unpackhi_epi8(y32, zero)};
+            const __m256i rest[2] = {_mm256_mullo_epi16(luma[0], _mm256_set1_epi16(42)),
+                                     _mm256_mullo_epi16(luma[1], _mm256_set1_epi16(42))};
+            __m256i channel[3];
+            for (int k = 0; k < 3; ++k) {
+                __m256i half[2];
+                for (int h = 0; h < 2; ++h) {
+                    const __m256i carry = _mm256_srli_epi16(_mm256_add_epi16(rest[h], m[k][h]), 8);
+                    half[h] = _mm256_add_epi16(_mm256_add_epi16(luma[h], q[k][h]), carry);
+                }
+                channel[k] = _mm256_packus_epi16(half[0], half[1]);
+            }
+            const __m256i g = channel[1];
+            const __m256i high = _mm256_or_si256(_mm256_and_si256(channel[0], _mm256_set1_epi8(char(0xF8))),
+                                                 _mm256_and_si256(_mm256_srli_epi16(g, 5), _mm256_set1_epi8(0x07)));
+            const __m256i low = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(g, 3), _mm256_set1_epi8(char(0xE0))),
+                                                _mm256_and_si256(_mm256_srli_epi16(channel[2], 3), _mm256_set1_epi8(0x1F)));
+            const __m256i first = _mm256_unpacklo_epi8(low, high), second = _mm256_unpackhi_epi8(low, high);
+            std::uint8_t* out = outs[r] + 2 * x;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(first, second, 0x20));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(first, second, 0x31));
+        }
+    }
+    return x;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// One or two rows (rowCount) from x (even) sharing a row of horizontally
+// halved chroma.
+void FourTwoZeroRows(const std::uint8_t* const yRows[2], int rowCount, const std::uint8_t* uRow,
+                     const std::uint8_t* vRow, std::uint32_t sx, std::uint32_t count, std::uint8_t* const outs[2]) {
+    std::uint32_t x = 0;
+#if defined(VELKOR_YUV_AVX2)
+    if (HasAvx2()) x = FourTwoZeroAvx2(yRows, rowCount, uRow, vRow, sx, count, outs);
+#endif
+    for (; x + 16 <= count; x += 16) {
+        const ChromaTerms terms = ChromaOf(uRow + ((sx + x) >> 1), vRow + ((sx + x) >> 1));
+        for (int r = 0; r < rowCount; ++r) SixteenPixels(yRows[r] + sx + x, terms, outs[r] + 2 * x);
+    }
+    for (int r = 0; r < rowCount; ++r) PlainRow(yRows[r], uRow, vRow, sx + x, count - x, 1, outs[r] + 2 * x);
 }
 #endif
 
@@ -94,7 +195,12 @@ void YuvToRgb565(const YuvPlane& luma, const YuvPlane& cb, const YuvPlane& cr, s
         std::uint8_t* out = destination + std::size_t(row) * pitch;
 #if defined(__SSE2__)
         if (xShift == 1 && x % 2 == 0) {
-            FourTwoZeroRow(yRow, uRow, vRow, x, width, out);
+            // In 4:2:0 an even row and the next share their chroma row.
+            const int rowCount = yShift == 1 && sy % 2 == 0 && row + 1 < height ? 2 : 1;
+            const std::uint8_t* const yRows[2] = {yRow, yRow + luma.stride};
+            std::uint8_t* const outs[2] = {out, out + pitch};
+            FourTwoZeroRows(yRows, rowCount, uRow, vRow, x, width, outs);
+            row += std::uint32_t(rowCount - 1);
             continue;
         }
 #endif

@@ -88,15 +88,25 @@ f32 PlanSpeed(const Work& w, i32 cursorSample, i32* limitPoint) {
     const i32 end = at::lookAheadEnd.Get();
     const i32 n = std::max(Spline::count, 1);
     f32 best = 1000.0f;
+    // The variables read once, not once a sample (the stores below could
+    // otherwise be taken to change them).
+    i64 overridePoint[at::kOverrides], overrideRange[at::kOverrides];
+    f32 overrideSpeed[at::kOverrides];
+    for (i32 k = 0; k < at::kOverrides; ++k) {
+        overridePoint[k] = i64(at::overridePoint[k].Get());
+        overrideRange[k] = i64(at::overrideRange[k].Get());
+        overrideSpeed[k] = at::overrideSpeed[k].Get() * kMilesPerHour;
+    }
+    const f32 distMultiplier = at::distMultiplier.Get();
     for (i32 i = at::lookAheadStart.Get(); i < end; ++i) {
         f32 v = curve.SpeedFor(w.curvature[i]) * kMilesPerHour;
         const i32 p = ai_plan::Wrap(cursorSample + i, n);
         for (i32 k = 0; k < at::kOverrides; ++k) {
             // 64-bit: the override variables span the whole integer range.
-            const i64 off = i64(at::overridePoint[k].Get()) - i64(p);
-            if ((off < 0 ? -off : off) <= i64(at::overrideRange[k].Get())) v = at::overrideSpeed[k].Get() * kMilesPerHour;
+            const i64 off = overridePoint[k] - i64(p);
+            if ((off < 0 ? -off : off) <= overrideRange[k]) v = overrideSpeed[k];
         }
-        const f32 u = 0.9f * SpeedFromStoppingDistance(at::distMultiplier.Get() * w.distance[i], v, 0.0f);
+        const f32 u = 0.9f * SpeedFromStoppingDistance(distMultiplier * w.distance[i], v, 0.0f);
         if (u < best) {
             best = u;
             if (limitPoint) *limitPoint = ai_plan::Wrap(p + 1, n);

@@ -73,7 +73,7 @@ std::string RunScript(TestSupport::GameProcess& game, const char* script, const 
     PutProfile(game.Folder());
     const std::string path = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script;
     EXPECT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCREEN_TRACE=1", "VELKOR_SCRIPT=" + path,
+                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCREEN_TRACE=1", "VELKOR_SCRIPT=" + path,
                                     "VELKOR_AUDIO=wav:" + game.Folder() + wav,
                                     "VELKOR_INSTANCE_NAME=velkor-test-challenge-" + std::to_string(getpid())},
                                    "stderr.txt"));

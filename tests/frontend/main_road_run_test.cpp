@@ -78,7 +78,7 @@ TEST(MainRoadRun, ThreeRacesStartedFromTheirSetupsAndResumedThenQuit) {
     TestSupport::GameProcess game;
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_main_road.txt";
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script,
+                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script,
                                     "VELKOR_AUDIO=wav:" + game.Folder() + "road.wav",
                                     "VELKOR_INSTANCE_NAME=velkor-test-road-" + std::to_string(getpid())},
                                    "stderr.txt"));

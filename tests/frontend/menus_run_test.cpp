@@ -121,7 +121,7 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
     WriteFixture(game.Folder());
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_menus.txt";
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script,
+                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script,
                                     "VELKOR_AUDIO=wav:" + game.Folder() + "menus.wav",
                                     "VELKOR_INSTANCE_NAME=velkor-test-menus-" + std::to_string(getpid())},
                                    "stderr.txt"));

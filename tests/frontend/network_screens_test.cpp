@@ -4,13 +4,18 @@
 
 #include <vector>
 
+#include "core/shell/game_flags.h"
 #include "core/text/text_ids.h"
 #include "frontend/screens/lobby_screen.h"
 #include "frontend/screens/network_options_menu.h"
 #include "frontend/screens/player_list_screen.h"
 #include "net/net_machine.h"
 #include "net/net_session.h"
+#include "graphics/camera.h"
+#include "graphics/shader_values.h"
 #include "platform/net/virtual_network.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/draw_2d.h"
 #include "ui/screen.h"
 
 namespace {
@@ -111,6 +116,61 @@ TEST(PlayerListRules, OnlyTheHostMayRemoveAndCloseIsAlwaysLast) {
     EXPECT_EQ(out[1], PlayerList::kActionClose);
     ASSERT_EQ(PlayerList::Actions(false, true, out), 1);
     EXPECT_EQ(out[0], PlayerList::kActionClose);
+}
+
+// In a race, while the list and its pop-up cross-fade on the page layer,
+// only the pop-up draws the rider's detail panel; otherwise the list does.
+TEST(PlayerListRules, TheListLeavesTheDetailPanelToThePopupOnlyWhileTheyCrossFadeInARace) {
+    PlayerListScreen* const savedList = PlayerListScreen::instance;
+    PlayerActionsScreen* const savedActions = PlayerActionsScreen::instance;
+    PlayerListScreen list("Players test");
+    PlayerActionsScreen actions("Network Player test");
+    PlayerListScreen other("Other test");
+    PlayerListScreen::instance = &list;
+    const Screen* none = nullptr;
+    struct Case {
+        bool race;
+        const Screen* shown;
+        const Screen* closing;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {true, &actions, &list, true},   {true, &list, &actions, true},   {true, &list, &list, true},
+        {true, &list, none, false},      {true, &actions, none, false},   {true, &list, &other, false},
+        {false, &actions, &list, false}, {false, &list, &actions, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlayerList::ListLeavesDetail(c.race, c.shown, c.closing), c.leaves)
+            << c.race << " " << (c.shown == &list) << " " << (c.closing == &list);
+    }
+    PlayerListScreen::instance = savedList;
+    PlayerActionsScreen::instance = savedActions;
+}
+
+// In a race the panel is drawn with the 2D batches ended, and the race's
+// world transform and scale are in force again afterwards.
+class DetailPanelDraw : public UiTest::UiRecordingTest {};
+
+TEST_F(DetailPanelDraw, InARaceThePanelLeavesTheWorldTransformAsItFoundIt) {
+    Matrix44 world = Matrix44::identity;
+    world.m[3][0] = 5.0f;
+    world.m[3][2] = -2.0f;
+    const u32 savedFlags = Game::flags;
+    for (const u32 flags : {u32(Game::kFlagFrontend), u32(Game::kFlagRaceRunning)}) {
+        Game::flags = flags;
+        Render::SetWorldMatrix(world, 2.0f);
+        const size_t before = Draws();
+        PlayerList::DrawDetail("Bea", 1.0f);
+        Ui2D::End();
+        EXPECT_GT(Draws(), before) << flags;
+        if (flags & Game::kFlagRaceRunning) {
+            EXPECT_EQ(Render::GetTransforms().world.m[3][0], 5.0f);
+            EXPECT_EQ(Render::GetTransforms().world.m[3][2], -2.0f);
+            EXPECT_EQ(Render::shaderValues.worldScale, 2.0f);
+        }
+    }
+    Game::flags = savedFlags;
+    Render::SetWorldMatrix(Matrix44::identity, 1.0f);
 }
 
 TEST(NetworkOptionsRules, HostOnlyEntriesShowOnlyOnTheHost) {

@@ -41,7 +41,7 @@ TEST(RaceOptionsRun, DifficultyAndLengthAreSavedTheCheatsOpenAndNoGhostIsSaid) {
     if (HasFatalFailure()) return;
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_rules.txt";
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script, "VELKOR_SCREEN_TRACE=1",
+                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script, "VELKOR_SCREEN_TRACE=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-race-options-" + std::to_string(getpid())},
                                    "stderr.txt"));
     const int exit = game.Wait(300);

@@ -108,7 +108,7 @@ TEST(ReplaysRun, TheSavedReplayListPagesDeletesAndPlays) {
     ASSERT_EQ(ReplayFolders(save), 11);
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_replays.txt";
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script,
+                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script,
                                     "VELKOR_INSTANCE_NAME=velkor-test-replays-" + std::to_string(getpid())},
                                    "stderr.txt"));
     const int exitCode = game.Wait(400);

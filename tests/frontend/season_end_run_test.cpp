@@ -74,7 +74,7 @@ TEST(SeasonEndRun, TheLastRoundRiddenToTheSeasonsEnd) {
 
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_season_end.txt";
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script, "VELKOR_AUTOPILOT=1",
+                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script, "VELKOR_AUTOPILOT=1",
                                     "VELKOR_SCREEN_TRACE=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-season-" + std::to_string(getpid())},
                                    "stderr.txt"));

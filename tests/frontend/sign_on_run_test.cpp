@@ -83,7 +83,7 @@ TEST(SignOnRun, ANewProfileAGuestBesideItThenTheSetupOfTheSavedProfile) {
     const std::string dir = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/";
     const std::string name = "VELKOR_INSTANCE_NAME=velkor-test-signon-" + std::to_string(getpid());
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCREEN_TRACE=1", "VELKOR_SCRIPT=" + dir + "fe_sign_on.txt",
+                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCREEN_TRACE=1", "VELKOR_SCRIPT=" + dir + "fe_sign_on.txt",
                                     name},
                                    "stderr.txt"));
     ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr.txt");
@@ -133,7 +133,7 @@ TEST(SignOnRun, ANewProfileAGuestBesideItThenTheSetupOfTheSavedProfile) {
 
     // The set-ups with the saved profile.
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + dir + "fe_setup.txt", name}, "stderr2.txt"));
+                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + dir + "fe_setup.txt", name}, "stderr2.txt"));
     ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr2.txt");
     const std::string log2 = game.ReadFile("velkor.log");
     const std::string tail2 = log2.substr(log2.size() > 5000 ? log2.size() - 5000 : 0);

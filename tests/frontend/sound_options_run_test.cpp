@@ -101,7 +101,7 @@ TEST(SoundOptionsRun, TheOverwriteQuestionThenThePageDrivenByAScript) {
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/sound_options_page.txt";
     // The frontend's music off: the cues alone are in the WAV.
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend", "sound/stream/enable=off"},
-                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script, "VELKOR_SCREEN_TRACE=1",
+                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script, "VELKOR_SCREEN_TRACE=1",
                                     "VELKOR_AUDIO=wav:" + game.Folder() + "run.wav",
                                     "VELKOR_INSTANCE_NAME=velkor-test-options-" + std::to_string(getpid())},
                                    "stderr.txt"));

@@ -99,7 +99,7 @@ TEST(UnlocksRun, OneAnnouncementPerResumeThenTheMenu) {
         s << script.str();
     }
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + scriptFile, "VELKOR_AUTOPILOT=1",
+                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + scriptFile, "VELKOR_AUTOPILOT=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-unlocks-" + std::to_string(getpid())},
                                    "stderr.txt"));
     const int code = game.Wait(300);

@@ -66,7 +66,7 @@ TEST(VideosRun, AnUnlockedCircuitVideoPlaysFadesAndIsSkipped) {
     WriteFixture(game.Folder());
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_videos.txt";
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script,
+                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script,
                                     "VELKOR_AUDIO=wav:" + game.Folder() + "videos.wav",
                                     "VELKOR_INSTANCE_NAME=velkor-test-videos-" + std::to_string(getpid())},
                                    "stderr.txt"));

@@ -73,7 +73,7 @@ TEST(VolumePopupRun, ThreeStepsBackThenAConfirmedVolumeThatIsSaved) {
     TestSupport::GameProcess game;
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/volume_popup.txt";
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script, "VELKOR_SCREEN_TRACE=1",
+                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script, "VELKOR_SCREEN_TRACE=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-volume-" + std::to_string(getpid())},
                                    "stderr.txt"));
     ASSERT_EQ(game.Wait(120), 0) << game.ReadFile("stderr.txt");

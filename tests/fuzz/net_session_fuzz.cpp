@@ -36,7 +36,16 @@ const u32 kPeerIp = Ipv4(10, 4, 0, 3);
 struct Outcome {
     i32 hostPlayers = 0;
     i32 found = 0;
+    u8 options[NetSearchOptions::kBlockBytes] = {};  // the first find's options
 };
+
+// The largest value each byte a find's options fill may take.
+struct OptionByte {
+    u32 at;
+    u8 most;
+};
+constexpr OptionByte kOptionRanges[] = {{0, 2},    {1, 4},   {4, 203}, {72, 1},  {73, 0},  {75, 100}, {76, 100},
+                                        {77, 100}, {78, 60}, {81, 8},  {82, 5},  {83, 4},  {84, 3}};
 
 Outcome FuzzOne(const u8* data, size_t size) {
     Plat::Udp::VirtualNetwork network(1);
@@ -100,6 +109,13 @@ Outcome FuzzOne(const u8* data, size_t size) {
     Outcome outcome;
     outcome.hostPlayers = host.session.playerCount;
     outcome.found = searcher.foundCount;
+    // A foreign host's options reach the rules in their ranges.
+    for (int i = 0; i < searcher.foundCount; ++i) {
+        u8 block[NetSearchOptions::kBlockBytes] = {};
+        NetSearchOptions::Unpack(searcher.found[i], block);
+        for (const OptionByte& b : kOptionRanges) EXPECT_LE(block[b.at], b.most) << "byte " << b.at;
+        if (i == 0) std::memcpy(outcome.options, block, sizeof block);
+    }
     // One record per machine.
     for (int i = 0; i < host.session.playerCount; ++i)
         for (int j = i + 1; j < host.session.playerCount; ++j)
@@ -151,6 +167,12 @@ std::vector<std::pair<std::string, std::vector<u8>>> Seeds() {
     reply.freeSlots = 14;
     std::strcpy(reply.name, "Fuzz host");
     seeds.push_back({"search_reply", Wire({Written(reply)}, 4)});
+    NetSearchReply wild = reply;
+    wild.optionMean = 255;
+    wild.option = 255;
+    wild.optionWord = 0xFFFF;
+    for (u8& o : wild.options) o = 255;
+    seeds.push_back({"search_reply_out_of_range", Wire({Written(wild)}, 4)});
     std::vector<u8> cut = Wire({Written(reply)}, 4);
     cut.resize(cut.size() - 20);
     seeds.push_back({"search_reply_cut", cut});
@@ -174,6 +196,12 @@ TEST(NetSessionFuzz, CorpusIsReadWithinItsBounds) {
             EXPECT_EQ(o.hostPlayers, 1) << name;
         } else if (name == "search_reply") {
             EXPECT_EQ(o.found, 1) << name;
+        } else if (name == "search_reply_out_of_range") {
+            // Every option at the top of its range; the circuit the last one.
+            EXPECT_EQ(o.found, 1) << name;
+            const OptionByte expected[] = {{0, 2},  {1, 4},  {4, 16 * 12 + 255 % 12}, {75, 100}, {78, 60},
+                                           {81, 8}, {82, 5}, {83, 4},           {84, 3}};
+            for (const OptionByte& b : expected) EXPECT_EQ(o.options[b.at], b.most) << name << " byte " << b.at;
         } else if (name == "search_reply_cut") {
             EXPECT_EQ(o.found, 0) << name;
         }

@@ -52,8 +52,16 @@ bool TestOneInput(const u8* data, size_t size) {
     CheckLeaves(shape, hits, found);
     f32 fraction;
     const Vec3 top(middle.x, b.max.y + 1, middle.z), bottom(middle.x, b.min.y - 1, middle.z);
-    for (const CollisionTriangle* t : {shape.Raycast(top, bottom, &fraction), shape.SegmentVsBoxes(top, bottom, &fraction)}) {
+    const Vec3 across(b.min.x - 1, middle.y, b.min.z - 1), slant(b.max.x + 1, b.min.y - 1, b.max.z + 1);
+    for (const CollisionTriangle* t : {shape.Raycast(top, bottom, &fraction), shape.SegmentVsBoxes(top, bottom, &fraction),
+                                       shape.RaycastNearest(top, bottom, &fraction),
+                                       shape.RaycastNearest(across, slant, &fraction)}) {
         if (t && (t < shape.triangles || t >= shape.triangles + shape.triangleCount)) __builtin_trap();
+    }
+    const i32* triangleHits = nullptr;
+    const i32 touching = shape.QueryTriangles(BBox{middle - Vec3(1, 1, 1), middle + Vec3(1, 1, 1)}, triangleHits);
+    for (i32 i = 0; i < touching; ++i) {
+        if (triangleHits[i] < 0 || triangleHits[i] >= shape.triangleCount) __builtin_trap();
     }
     const CollisionTriangle* swept = nullptr;
     shape.SweepFraction(top, bottom - top, &swept);

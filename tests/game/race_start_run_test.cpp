@@ -16,7 +16,7 @@ TEST(GameRaceStart, PlayerOneOnPoleLooksBackAtTheGridFromItsPad) {
     TestSupport::GameProcess game;
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/game_race_look_back.txt";
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=game"},
-                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script,
+                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script,
                                     "VELKOR_INSTANCE_NAME=velkor-test-race-start-" + std::to_string(getpid())},
                                    "stderr.txt"));
     EXPECT_EQ(game.Wait(240), 0) << game.ReadFile("stderr.txt");

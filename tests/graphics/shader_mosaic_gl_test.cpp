@@ -192,10 +192,11 @@ bool SpecialPixel(const std::string& name, const PixelInputs& in, Rgba* out) {
         }
         *out = Clamp(withAlpha(modulate2x(c.r, c.g, c.b), d.a));
     } else if (name == "tex_colorconvert") {
+        // Both texture pairs, half each, through the matrix.
+        const f32 r = (t[0].r + t[1].r) * 0.5f, g = (t[0].g + t[1].g) * 0.5f, b = (t[0].b + t[1].b) * 0.5f;
         f32 m[3];
         for (int row = 0; row < 3; ++row) {
-            m[row] = Clamp01(kColourMatrix[row][0] * t[0].r + kColourMatrix[row][1] * t[0].g +
-                             kColourMatrix[row][2] * t[0].b);
+            m[row] = Clamp01(kColourMatrix[row][0] * r + kColourMatrix[row][1] * g + kColourMatrix[row][2] * b);
         }
         *out = Clamp(withAlpha(modulate2x(m[0], m[1], m[2]), t[0].a * d.a));
     } else if (name == "tex_popshift") {

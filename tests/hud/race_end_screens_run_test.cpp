@@ -35,7 +35,7 @@ protected:
         const std::string path = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script;
         EXPECT_TRUE(child.Start(argv,
                                 TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null",
-                                                               "VELKOR_SCREEN_TRACE=1", "VELKOR_LOCKSTEP=1",
+                                                               "VELKOR_SCREEN_TRACE=1", "VELKOR_LOCKSTEP=3",
                                                                "VELKOR_SCRIPT=" + path}),
                                 folder_ + "out.txt", folder_ + "err.txt", folder_));
         return child.Wait(300);

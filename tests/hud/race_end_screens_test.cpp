@@ -184,6 +184,35 @@ TEST_F(RaceEndScreens, AMonitorRowShowsItsResultOnlyWithALapOfItsOwn) {
     }
 }
 
+TEST_F(RaceEndScreens, AMonitorRowWithoutHelmetsTellsItsLastLapsGap) {
+    struct Case {
+        const char* what;
+        i32 lastLap;
+        i32 helmets;
+        bool leader;
+        bool finished;
+        i32 leadersBest;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a lap and no helmet", 3700, 0, false, false, 3600, true},
+        {"a helmet showing", 3700, 1, false, false, 3600, false},
+        {"no lap yet", 0, 0, false, false, 3600, false},
+        {"the leader's own row", 3700, 0, true, false, 3600, false},
+        {"finished", 3700, 0, false, true, 3600, false},
+        {"no best to measure by", 3700, 0, false, false, -1, false},
+    };
+    for (const Case& c : cases) {
+        timers_[0].bestLap = c.leadersBest;
+        timers_[1].lastLap = c.lastLap;
+        bikes_[1].lapCounter = c.finished ? i16(bikes_[1].lapLimit + 1) : i16(1);
+        const Bike* leader = c.leader ? &bikes_[1] : &bikes_[0];
+        EXPECT_EQ(QualifyMonitorScreen::ShowsLastLapGap(&bikes_[1], leader, c.helmets), c.shown) << c.what;
+    }
+    bikes_[1].lapCounter = 1;
+    EXPECT_FALSE(QualifyMonitorScreen::ShowsLastLapGap(nullptr, &bikes_[0], 0));
+}
+
 TEST_F(RaceEndScreens, RepositioningSlidesSmoothlyWrapsAtTheLineAndStops) {
     struct Case {
         u32 event;

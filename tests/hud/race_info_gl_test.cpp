@@ -169,7 +169,7 @@ TEST_F(RaceInfoGl, OneViewShowsPointsHelmetsTagTimesAndTheChallengeClock) {
     points.Draw(&cameras_[0], safeMin, safeMax);
     // Helmets: three shown long ago, in their three colours.
     Tweak::ApplyLine("game/scoring_mode=qualify", false, false);
-    HelmetRow& row = Helmets::RowOf(0);
+    HelmetRow row;
     for (i32 s = 0; s < HelmetRow::kSlots; ++s) row.slots[s] = HelmetRow::Slot{s + 1, 100, -1};
     const i32 shown = HelmetRow::Draw(row, Vec2{0.3f, 0.4f}, 0.0508f, 0.0223f, 0.07f, 10, RaceClock::frame);
     EXPECT_EQ(shown, 3);

@@ -3,9 +3,10 @@
 // and the same run without the part under test is the reference. Probes
 // within tolerances: the map's grey segments and coloured dots at the safe
 // area's bottom left, the player's dot larger at one grab than 11 steps
-// later; the rider-gap rows at the top left; the message in its box; the
-// turn arrow reddening at the top centre as the rider holds the throttle
-// into the first turn; the demo lap's panel in practice.
+// later; the rider-gap rows at the top left, below the lap counter; the
+// message in its box; the turn arrow reddening at the top centre as the
+// rider holds the throttle into the first turn; the arrows and the map's
+// dot turning the way the road does; the demo lap's panel in practice.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -96,7 +97,7 @@ protected:
             for (i32 s : steps) argv.insert(argv.end(), {"--grab", std::to_string(s) + ":" + Path(name, hud, s)});
             std::vector<std::string> env = {"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null", "LP_NUM_THREADS=2"};
             if (!script.empty()) {
-                env.push_back("VELKOR_LOCKSTEP=1");
+                env.push_back("VELKOR_LOCKSTEP=3");
                 env.push_back("VELKOR_SCRIPT=" + std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script);
             }
             TestSupport::ChildProcess child;
@@ -142,7 +143,13 @@ TEST_F(RaceInfoPictures, TheGapRowsHoldNamesAndGaps) {
     // The reference moves the rows to the bottom of the view.
     Race("gaps", {"--players", "1", "--phases", "none", "--set", "overlays/map/show=0"}, {},
          {"--set", "overlays/rider_diff/inset_y=0.6"}, {300});
-    const i32 top = i32(kT + 0.0154f * kPx), line = 14;
+    // The lap counter's row (0.03 high at the same corner) is the
+    // reference's: no gap row lies over it, and the rows start below it.
+    const i32 counterBottom = i32(kT + 0.03f * kPx);
+    EXPECT_EQ(Count(pictures[0], references[0], i32(kL), i32(kT), i32(kL + 0.2308f * kPx), counterBottom, 40.0f, Any),
+              0)
+        << "the lap counter clear of the rows";
+    const i32 top = i32(kT + (0.03f + 0.0026f) * kPx), line = 14;
     const i32 nameX0 = i32(kL), nameX1 = i32(kL + 0.11f * kPx);
     const i32 gapX0 = i32(kL + 0.15f * kPx), gapX1 = i32(kL + 0.2308f * kPx);
     // The player starts on pole: the row of the rider behind (the second)
@@ -176,6 +183,79 @@ TEST_F(RaceInfoPictures, TheTurnArrowReddensAsTheRiderHoldsTheThrottleIntoATurn)
         reddest = std::max(reddest, red);
     }
     EXPECT_GT(reddest, 100) << "a red arrow at the top centre";
+}
+
+// Where an arrow points: its stem is the column the lowest rows of its
+// pixels hold; its head and bend lie on the side of the stem that holds
+// more of the rest. -1 left, 1 right, 0 no arrow.
+i32 ArrowSide(const PngPicture& hud, const PngPicture& ref, i32 x0, i32 y0, i32 x1, i32 y1) {
+    i32 top = y1, bottom = y0;
+    for (i32 y = y0; y < y1; ++y) {
+        for (i32 x = x0; x < x1; ++x) {
+            if (Near(At(hud, x, y), At(ref, x, y)) > 40.0f) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (bottom - top < 20) return 0;
+    f32 sx = 0, n = 0;
+    for (i32 y = bottom - (bottom - top) / 4; y <= bottom; ++y) {
+        for (i32 x = x0; x < x1; ++x) {
+            if (Near(At(hud, x, y), At(ref, x, y)) > 40.0f) sx += f32(x), n += 1;
+        }
+    }
+    const f32 stem = sx / std::max(n, 1.0f);
+    i32 left = 0, right = 0;
+    for (i32 y = top; y <= bottom; ++y) {
+        for (i32 x = x0; x < x1; ++x) {
+            if (Near(At(hud, x, y), At(ref, x, y)) <= 40.0f || std::fabs(f32(x) - stem) < 8.0f) continue;
+            (f32(x) < stem ? left : right) += 1;
+        }
+    }
+    if (left > 2 * right) return -1;
+    if (right > 2 * left) return 1;
+    return 0;
+}
+
+// The centre of the player's dot on the map (reddish pixels the map put
+// there), or (-1, -1).
+struct Spot {
+    f32 x = -1, y = -1;
+};
+
+Spot DotAt(const PngPicture& hud, const PngPicture& ref) {
+    const i32 x0 = i32(kL), x1 = i32(kL + 0.3f * kPx), y1 = i32(kB - 0.0866f * kPx) + 2, y0 = y1 - i32(0.3f * kPx);
+    f32 sx = 0, sy = 0, n = 0;
+    for (i32 y = y0; y < y1; ++y) {
+        for (i32 x = x0; x < x1; ++x) {
+            const Rgb h = At(hud, x, y);
+            if (Near(h, At(ref, x, y)) > 12.0f && h.r > h.g + 40 && h.r > h.b + 40) sx += f32(x), sy += f32(y), n += 1;
+        }
+    }
+    return n < 10 ? Spot{} : Spot{sx / n, sy / n};
+}
+
+TEST_F(RaceInfoPictures, TheArrowsAndTheMapTurnTheWayTheRoadDoes) {
+    // The first circuit ridden alone by the autopilot: at step 400 the first
+    // turn, a left-hander, comes up (its grab at 700 shows the road bending
+    // left); at 1400 a right hairpin. The map's dot rounds the first turn
+    // between 300 and 900.
+    const std::vector<i32> steps = {300, 400, 500, 900, 1400};
+    Race("turns", {"--players", "1", "--bikes", "1", "--phases", "none"}, {},
+         {"--set", "gamedata/player/0/showarrows=0", "--set", "overlays/map/show=0"}, steps);
+    const i32 x0 = 320 - 60, x1 = 320 + 60, y0 = i32(kT), y1 = i32(kT) + 90;
+    EXPECT_EQ(ArrowSide(pictures[1], references[1], x0, y0, x1, y1), -1) << "the left turn's arrow points left";
+    EXPECT_EQ(ArrowSide(pictures[4], references[4], x0, y0, x1, y1), 1) << "the right hairpin's arrow points right";
+    // On the map (y down the screen) the dot turns anticlockwise: left.
+    const Spot a = DotAt(pictures[0], references[0]), b = DotAt(pictures[2], references[2]),
+               c = DotAt(pictures[3], references[3]);
+    ASSERT_GE(a.x, 0.0f);
+    ASSERT_GE(b.x, 0.0f);
+    ASSERT_GE(c.x, 0.0f);
+    const f32 turn = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+    EXPECT_LT(turn, -50.0f) << "the map turns left with the road: " << a.x << "," << a.y << " " << b.x << "," << b.y
+                            << " " << c.x << "," << c.y;
 }
 
 TEST_F(RaceInfoPictures, ThePracticeDemoLapShowsItsPanel) {

@@ -77,11 +77,12 @@ TEST_F(RaceInfo, MapSegmentsFollowTheAtlasAndTheCircuitsDirection) {
     TrackMap::data.offsetY = 20.0f;
     TrackMap::data.scale = 64.0f;
     TrackMap::data.width = 0.25f;
+    TrackMap::data.height = 3.0f;
     const Vec2 p = TrackMap::MapPoint(0.0f, 0.0f, false), m = TrackMap::MapPoint(0.0f, 0.0f, true);
     EXPECT_FLOAT_EQ(p.x, 1.0f);
-    EXPECT_FLOAT_EQ(p.y, 2.0f);
+    EXPECT_FLOAT_EQ(p.y, 3.0f - 2.0f) << "z up";
     EXPECT_FLOAT_EQ(m.x, 0.25f - 1.0f);
-    EXPECT_FLOAT_EQ(m.y, 2.0f);
+    EXPECT_FLOAT_EQ(m.y, 3.0f - 2.0f);
 }
 
 TEST_F(RaceInfo, ThePlayersDotFlashesLargeForElevenStepsOfTwentyOne) {
@@ -164,6 +165,18 @@ TEST_F(RaceInfo, GapsShowLapsPastALapAndZeroForNeighbouringSegments) {
     RiderGaps::GapText(other, viewer, 1000, text, sizeof text);
     EXPECT_EQ(text[0], '+');
     EXPECT_NE(std::strstr(text, "2.00"), nullptr) << text;
+    // Before the start the race frame lies near the bottom of its range (a
+    // network race waiting for its players), and a remote bike's fraction
+    // may lie outside its segment: the gap stays a number, with no overflow.
+    struct Frame {
+        i32 frame;
+        f32 t;
+    } frames[] = {{INT32_MIN, 0.0f}, {INT32_MIN + 700, 0.5f}, {INT32_MAX, 0.0f}, {1000, 1e30f}, {1000, -5.0f}};
+    for (const Frame& f : frames) {
+        viewer.splinePos.t = f.t;
+        RiderGaps::GapText(other, viewer, f.frame, text, sizeof text);
+        EXPECT_EQ(text[0], '+') << f.frame;
+    }
 }
 
 TEST_F(RaceInfo, GapsAreLeftOutOfTagQualifyPracticeAndLoneRides) {

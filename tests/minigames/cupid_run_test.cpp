@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "career/profile_record.h"
@@ -184,6 +185,49 @@ void CheckStart(const PngPicture& p, i32 level, bool bump) {
     }
 }
 
+// The people in a start picture: on the bump-mapped path they are lit by
+// the craft's light like the walls, bright close to the craft and dim
+// towards the edge of its light (333 pixels); on the plain path they are
+// lit everywhere. Returns how many sprites were probed close to the craft
+// and towards the edge of its light.
+constexpr int kLitPerson = 450;
+std::pair<int, int> CheckPeopleLit(const PngPicture& p, i32 level, bool bump) {
+    SCOPED_TRACE(level);
+    const CupidGame::Level& l = CupidGame::LevelOf(level);
+    f32 craftX = 0, craftY = 0;
+    for (i32 e = 0; e < l.entryCount; ++e) {
+        if (l.entries[e][CupidGame::kEntryKind] == CupidGame::kEntryCraft) {
+            craftX = f32(l.entries[e][CupidGame::kEntryX]);
+            craftY = f32(l.entries[e][CupidGame::kEntryY]);
+        }
+    }
+    const i32 listTop = 472 - 18 * l.entryCount - 8;
+    int near = 0, edge = 0;
+    for (i32 e = 0; e < l.entryCount; ++e) {
+        const i32* entry = l.entries[e];
+        if (entry[CupidGame::kEntryKind] != CupidGame::kEntryPerson) continue;
+        // The sprite's middle, below the label over its head, clear of the
+        // status list.
+        const i32 sx = i32(f32(entry[CupidGame::kEntryX]) - craftX + 320.0f);
+        const i32 sy = i32(f32(entry[CupidGame::kEntryY]) - craftY + 240.0f);
+        if (sx < 20 || sx >= 620 || sy < 42 || sy >= 480 || (sx < 240 && sy > listTop)) continue;
+        int brightest = 0;
+        for (i32 y = sy - 38; y < sy - 2; ++y) {
+            for (i32 x = sx - 16; x < sx + 16; ++x) brightest = std::max(brightest, Light(p.At(u32(x), u32(y))));
+        }
+        const f32 reach = std::hypot(f32(sx - 320), f32(sy - 20 - 240));
+        std::printf("cupid%d: a person at %d,%d, %.0f from the craft, brightest %d\n", level, sx, sy, reach, brightest);
+        if (!bump || reach < 160.0f) {
+            ++near;
+            EXPECT_GT(brightest, kLitPerson) << "a person in the light at " << sx << "," << sy;
+        } else if (reach > 260.0f) {
+            ++edge;
+            EXPECT_LT(brightest, kLitPerson) << "a person at the light's edge at " << sx << "," << sy;
+        }
+    }
+    return {near, edge};
+}
+
 // The score's text drawn from its glyphs: orange strokes with dark gaps
 // between them, not filled blocks.
 void CheckScoreGlyphs(const PngPicture& p) {
@@ -224,6 +268,7 @@ TEST(CupidRun, FirstCavePlayedToItsEnd) {
     ASSERT_TRUE(Picture(run, "cupid0_over", &over));
     ASSERT_TRUE(Picture(run, "cupid0_after", &after));
     CheckStart(start, 0, true);
+    EXPECT_GT(CheckPeopleLit(start, 0, true).second, 0);
     CheckScoreGlyphs(start);
     // The hit's flowers: far more yellow than the people's shirts at the start.
     EXPECT_GT(Count(flowers, 0, 0, 640, 480, Yellow), Count(start, 0, 0, 640, 480, Yellow) + 400);
@@ -266,6 +311,7 @@ TEST(CupidMenuRun, OtherCavesFromTheMenu) {
         ASSERT_TRUE(Picture(run, (name + "_start").c_str(), &start));
         ASSERT_TRUE(Picture(run, (name + "_mid").c_str(), &mid));
         CheckStart(start, level, true);
+        CheckPeopleLit(start, level, true);
         // Still playing: the craft and its score.
         EXPECT_GT(Count(mid, 0, 0, 640, 480, CraftBlue), 300);
         EXPECT_GT(Count(mid, 16, 8, 140, 26, ScoreOrange), 20);
@@ -292,6 +338,7 @@ TEST(CupidPlainRun, PlainWallsAndTheSameScoreTwice) {
         ASSERT_TRUE(Picture(run, "cupid_plain_start", &start));
         ASSERT_TRUE(Picture(run, "cupid_plain_mid", &mid));
         CheckStart(start, 0, false);
+        EXPECT_GT(CheckPeopleLit(start, 0, false).first, 0);
         CheckScoreGlyphs(start);
         EXPECT_GT(Count(mid, 0, 0, 640, 480, CraftBlue), 300);
     }

@@ -39,7 +39,7 @@ RunResult Play(TestSupport::GameProcess& game, const char* tag) {
     if (!WriteProfile(game.Folder() + "save/Player Ada/")) return run;
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/mg_speed.txt";
     if (!game.StartInFolder({"main/start_mode=frontend"},
-                            {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script, "VELKOR_AUDIO=wav:" + game.Folder() + "run.wav",
+                            {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script, "VELKOR_AUDIO=wav:" + game.Folder() + "run.wav",
                              "VELKOR_INSTANCE_NAME=velkor-test-speed-" + std::string(tag) + std::to_string(getpid())},
                             "stderr.txt")) {
         return run;

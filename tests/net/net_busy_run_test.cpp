@@ -44,7 +44,7 @@ TEST(NetBusyRun, TheIndicatorIsDrawnOverTheNetworkMenuWhileTheSearchWaits) {
     if (broadcastPort == gamePort) broadcastPort = u16(gamePort + 1);
     ASSERT_TRUE(game.StartInFolder(
         {"main/start_mode=frontend"},
-        {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script, "VELKOR_AUDIO=null", "VELKOR_EXIT_AFTER_STEPS=480",
+        {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script, "VELKOR_AUDIO=null", "VELKOR_EXIT_AFTER_STEPS=480",
          "VELKOR_NET_PORTS=" + std::to_string(gamePort) + "," + std::to_string(broadcastPort),
          "VELKOR_NET_LAN=127.255.255.255:" + std::to_string(gamePort),
          "VELKOR_INSTANCE_NAME=velkor-test-netbusy-" + std::to_string(getpid())},

@@ -10,10 +10,12 @@
 #include "net/net_datagram.h"
 #include "net/net_delivery.h"
 #include "net/net_messages.h"
+#include "net/net_race_rules.h"
 #include "net/net_session.h"
 #include "net/net_slot_payload.h"
 #include "net/net_slots.h"
 #include "platform/net/virtual_network.h"
+#include "race/standings.h"
 #include "tests/net/net_test_machines.h"
 
 namespace {
@@ -328,6 +330,79 @@ TEST(NetDelivery, ClientTakesOnlyNewerSlotsItCanPlace) {
     settings.raceSettings[0] = 1;
     NetApplySlot(c, 1, 9, settings);
     EXPECT_EQ(c.raceSettings[0], 42);
+}
+
+// In a race the host sends no totals (slot 10 goes out between races): a
+// client reckons the race's points from the confirmed values of slot 9 as
+// the host does, and the totals that come later agree with it.
+TEST(NetDelivery, ClientReckonsTheRacesPointsFromTheConfirmedValues) {
+    NetThreeMachines m;
+    NetSession& c = m.one.session;
+    c.raceNumber = 1;
+    c.riderRecordCount = 3;
+    c.records[0].owner = c.records[0].sender = 8;  // this machine's rider 0
+    c.records[1].owner = c.records[1].sender = 4;  // the host's rider 0
+    c.records[2].computer = 1;
+    c.records[2].sender = 4;
+    c.host->state = 5;  // the host races
+    struct Step {
+        i32 confirmed[3];
+        i32 local, host;  // the two riders' totals after it
+    };
+    const i32 first = Championship::PointsForPosition(0), second = Championship::PointsForPosition(1),
+              third = Championship::PointsForPosition(2);
+    const Step steps[] = {
+        {{-1, 4000, -1}, 0, first},           // the host's rider finished first
+        {{-1, 4000, 4500}, 0, first},         // a computer rider second
+        {{5000, 4000, 4500}, third, first},   // this machine's third
+        {{5000, 4000, 4500}, third, first},   // the same values again: no double count
+        {{3900, 4000, 4500}, first, second},  // a late correction ranks anew
+    };
+    u32 sequence = 0;
+    for (const Step& step : steps) {
+        NetSlotPayload confirmed;
+        confirmed.slot = 9;
+        confirmed.raceNumber = 1;
+        confirmed.count = 3;
+        for (i32 r = 0; r < 3; ++r) confirmed.perRecord[r] = u32(step.confirmed[r]);
+        ASSERT_TRUE(NetApplySlot(c, 9, ++sequence, confirmed));
+        EXPECT_EQ(c.FindRider(8)->points, step.local) << "step " << sequence;
+        EXPECT_EQ(c.FindRider(4)->points, step.host) << "step " << sequence;
+    }
+    // The host's totals between the races are the same; a late confirmed
+    // value then changes no total.
+    c.host->state = 2;
+    NetSlotPayload totals;
+    totals.slot = 10;
+    totals.count = 2;
+    totals.numbers[0] = {4, u32(second)};
+    totals.numbers[1] = {8, u32(first)};
+    ASSERT_TRUE(NetApplySlot(c, 10, 1, totals));
+    EXPECT_EQ(c.FindRider(8)->points, first);
+    EXPECT_EQ(c.FindRider(4)->points, second);
+    {
+        NetSlotPayload late;
+        late.slot = 9;
+        late.raceNumber = 1;
+        late.count = 3;
+        for (i32 r = 0; r < 3; ++r) late.perRecord[r] = u32(3000 + 10 * r);
+        ASSERT_TRUE(NetApplySlot(c, 9, ++sequence, late));
+        EXPECT_EQ(c.FindRider(8)->points, first);
+        EXPECT_EQ(c.FindRider(4)->points, second);
+    }
+
+    // A series with qualifying rounds: only the host knows whose turn it is,
+    // so the client waits for its totals.
+    c.host->state = 5;
+    c.raceSettings[NetRaceSettings::kGrid] = 1;
+    NetSlotPayload confirmed;
+    confirmed.slot = 9;
+    confirmed.raceNumber = 1;
+    confirmed.count = 3;
+    for (i32 r = 0; r < 3; ++r) confirmed.perRecord[r] = u32(4000 - 100 * r);
+    ASSERT_TRUE(NetApplySlot(c, 9, ++sequence, confirmed));
+    EXPECT_EQ(c.FindRider(8)->points, first);
+    EXPECT_EQ(c.FindRider(4)->points, second);
 }
 
 TEST(NetDelivery, HostPacesSlotsStatusAndPeerInformation) {

@@ -171,4 +171,37 @@ TEST(NetSearch, AHostAnswersWithItsRidersFreeSlotsNameAndRaceOptions) {
     Game::flags = saved;
 }
 
+// A foreign host's option bytes come into the rules each within its range.
+TEST(NetSearchOptions, UnpackClampsEachByteToItsChoices) {
+    struct Case {
+        const char* what;
+        void (*set)(NetFoundSession&);
+        u32 at;
+        u8 expected;
+    };
+    const Case cases[] = {
+        {"percentages above 100", [](NetFoundSession& f) { f.optionMean = 250; }, 75, 100},
+        {"kind of play 9", [](NetFoundSession& f) { f.option = 9; }, 84, 3},
+        {"kind of play 2 kept", [](NetFoundSession& f) { f.option = 2; }, 84, 2},
+        {"count 0", [](NetFoundSession& f) { f.optionWord = 0; }, 78, 1},
+        {"count 200", [](NetFoundSession& f) { f.optionWord = 200; }, 78, 60},
+        {"finish 15", [](NetFoundSession& f) { f.optionWord = u16(10 | 0x0F00); }, 82, 5},
+        {"circuit choice 15", [](NetFoundSession& f) { f.optionWord = u16(10 | 0xF000); }, 0, 2},
+        {"circuit 21", [](NetFoundSession& f) { f.options[0] = 21 * 12 + 5; }, 4, 16 * 12 + 5},
+        {"circuit 16 kept", [](NetFoundSession& f) { f.options[0] = 16 * 12 + 7; }, 4, 16 * 12 + 7},
+        {"weather 7", [](NetFoundSession& f) { f.options[1] = 7; }, 1, 4},
+        {"difficulty 99", [](NetFoundSession& f) { f.options[2] = 99; }, 83, 4},
+        {"grid option 12", [](NetFoundSession& f) { f.options[3] = 12; }, 81, 8},
+        {"grid option 5 kept", [](NetFoundSession& f) { f.options[3] = 5; }, 81, 5},
+    };
+    for (const Case& c : cases) {
+        NetFoundSession f;
+        f.optionWord = 10;
+        c.set(f);
+        u8 block[NetSearchOptions::kBlockBytes] = {};
+        NetSearchOptions::Unpack(f, block);
+        EXPECT_EQ(block[c.at], c.expected) << c.what;
+    }
+}
+
 }  // namespace

@@ -1,10 +1,13 @@
 // The track mesh's box tree: how Build sorts, splits and numbers nodes,
 // the box and plane queries (touching boxes, the 128-leaf limit), the ray
-// cast in tree order, the swept segment, and that a tree written to a file
-// and loaded answers every query as the built tree does.
+// cast in tree order, the swept segment, that a tree written to a file
+// and loaded answers every query as the built tree does, and that the
+// tighter searches (the nearest ray, the triangle query, the faces a
+// sphere set's walk passes over) lose nothing the plain ones find.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/maths/quad_tree.h"
@@ -255,6 +258,69 @@ TEST(TriMeshShape, WrittenAndLoadedTreeAnswersAsTheBuiltOne) {
         for (i32 k = 0; k < nl; ++k) fromLoaded.push_back(IndexOf(loaded, hits[k]));
         ASSERT_EQ(fromBuilt, fromLoaded);
     }
+}
+
+TEST(TriMeshShape, TighterSearchesLoseNothing) {
+    const TrackGen::Circuit circuit = TrackGen::MakeTestring();
+    std::vector<CollisionTriangle> triangles = TrackGen::CollisionTriangles(circuit.triangles);
+    TriMeshShape mesh;
+    ASSERT_TRUE(mesh.Build(triangles.data(), i32(triangles.size()), TrackCollision::kLeafSize));
+    RandomStream random;
+    i32 rayHits = 0, touched = 0, passedOver = 0;
+    for (i32 i = 0; i < 300; ++i) {
+        // A long slanted ray from over the road: the nearest crossing of
+        // all triangles, and the tree-order search's crossing or none.
+        const TrackGen::CentreSample& sample = circuit.centreLine[size_t(random.Int(i32(circuit.centreLine.size())))];
+        const Vec3 from =
+            sample.position + sample.inside * random.SignedFloat(8.0f) + Vec3(0, 0.5f + random.Float(3.0f), 0);
+        const f32 heading = random.Float(6.2831853f);
+        const Vec3 to = from + Vec3(std::cos(heading) * 24.0f, -2.0f - random.Float(6.0f), std::sin(heading) * 24.0f);
+        f32 nearest = 9e30f, f;
+        for (i32 t = 0; t < mesh.triangleCount; ++t) {
+            if (CollisionTriangle::SegmentTest(mesh.triangles[t], from, to, &f)) nearest = std::min(nearest, f);
+        }
+        f32 got = -1.0f, any = -1.0f;
+        const CollisionTriangle* hit = mesh.RaycastNearest(from, to, &got);
+        ASSERT_EQ(hit != nullptr, nearest < 9e30f) << i;
+        ASSERT_EQ(mesh.Raycast(from, to, &any) != nullptr, hit != nullptr) << i;
+        if (hit) {
+            EXPECT_EQ(got, nearest) << i;
+            ++rayHits;
+        }
+
+        // A box about a sphere on the ground: every triangle the sphere
+        // touches is in the triangle query and passes the walk's filter.
+        const Vec3 centre =
+            sample.position + sample.inside * random.SignedFloat(9.0f) + Vec3(0, random.Float(0.6f) - 0.1f, 0);
+        const f32 radius = 0.1f + random.Float(0.4f);
+        const BBox box{centre - Vec3(radius, radius, radius), centre + Vec3(radius, radius, radius)};
+        const i32* found = nullptr;
+        const i32 count = mesh.QueryTriangles(box, found);
+        const std::vector<i32> listed(found, found + count);
+        const BoxTreeNode* const* leaves = nullptr;
+        const i32 leafCount = mesh.Query(box, leaves);
+        for (i32 l = 0; l < leafCount; ++l) {
+            for (i32 t = leaves[l]->first; t < leaves[l]->first + leaves[l]->count; ++t) {
+                const CollisionTriangle& triangle = mesh.triangles[t];
+                CollisionTriangle::SphereHit sphereHit;
+                const bool touches = CollisionTriangle::SphereTest(triangle, centre, centre, radius, &sphereHit, false);
+                if (!TriMeshShape::MayTouch(triangle, box, CollisionTriangle::kSkin, false)) {
+                    ++passedOver;
+                    EXPECT_FALSE(touches) << i;
+                }
+                // Touching in earnest: the sphere cuts the face's plane.
+                const f32 distance = Vec3::Dot(triangle.face.normal, centre) + triangle.face.d;
+                if (touches && distance < radius && distance > -radius) {
+                    ++touched;
+                    EXPECT_NE(std::find(listed.begin(), listed.end(), t), listed.end()) << i;
+                }
+            }
+        }
+    }
+    // The cases are not all trivial.
+    EXPECT_GT(rayHits, 100);
+    EXPECT_GT(touched, 20);
+    EXPECT_GT(passedOver, 1000);
 }
 
 }  // namespace tri_mesh_shape_test

@@ -48,7 +48,7 @@ protected:
         argv.insert(argv.end(), extra.begin(), extra.end());
         TestSupport::ChildProcess child;
         EXPECT_TRUE(child.Start(argv,
-                                TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_LOCKSTEP=1",
+                                TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_LOCKSTEP=3",
                                                                "VELKOR_AUDIO=wav:" + folder_ + name}),
                                 folder_ + name + ".txt", folder_ + name + ".err"));
         EXPECT_EQ(child.Wait(120), 0);

@@ -43,7 +43,7 @@ TEST(FrontendArt, EveryFileOfTheTableIsWrittenAndReadsBack) {
     // The texts are not in this folder: only the textures read back.
     ASSERT_GE(report.size(), 1u);
     auto has = [&](const std::string& line) { return std::find(report.begin(), report.end(), line) != report.end(); };
-    EXPECT_TRUE(has("frontend textures: 103 files, 0 read errors")) << report.front();
+    EXPECT_TRUE(has("frontend textures: 104 files, 0 read errors")) << report.front();
     EXPECT_TRUE(has("frontend map: 14 meshes and 17 circuit centres, 0 read errors"));
     EXPECT_GT(errors, 0);
 

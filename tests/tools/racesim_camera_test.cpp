@@ -44,6 +44,8 @@ protected:
         const std::string png = folder_ + name + ".png";
         std::vector<std::string> args = {"--bikes", "6", "--laps", "1", "--max-steps", "400", "--grab", "400:" + png};
         args.insert(args.end(), options.begin(), options.end());
+        // The road's sharp pattern: the speed blur greys it towards the dash's colour.
+        args.insert(args.end(), {"--set", "display/detail_blur/on=0"});
         const Outcome run = Race(args);
         EXPECT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
         PngPicture p;

@@ -32,7 +32,7 @@ TEST(RaceSimPlayerControls, LookingBackOnTheGridShowsTheBikesBehindAndLettingGoR
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/player_race_controls.txt";
     ASSERT_TRUE(child.Start(argv,
                             TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null",
-                                                           "VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script}),
+                                                           "VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script}),
                             folder + "out.txt", folder + "err.txt", folder));
     EXPECT_EQ(child.Wait(240), 0);
     TestSupport::PngPicture lights, back, again, riding;

@@ -4,6 +4,8 @@
 // file and the fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -26,8 +28,10 @@
 #include "tools/track_render/render_files.h"
 #include "tools/track_render/render_lint.h"
 #include "tools/track_render/shade_field.h"
+#include "tools/track_render/scenery.h"
 #include "tools/track_render/sky.h"
 #include "tools/track_render/weather_textures.h"
+#include "track/circuit_table.h"
 #include "track/weather_files.h"
 
 namespace track_render_test {
@@ -71,6 +75,50 @@ TEST(TrackRender, TheLightFieldDarkensByWallsAndUnderCover) {
     const TexWriter::Rgba sun = WeatherShade(0, 0.8), cloud = WeatherShade(1, 0.8), rain = WeatherShade(2, 0.8);
     EXPECT_GT(sun.r + sun.g + sun.b, cloud.r + cloud.g + cloud.b);
     EXPECT_GT(cloud.r + cloud.g + cloud.b, rain.r + rain.g + rain.b);
+}
+
+// The sky's sun stands where the circuit's sun vector points once the race
+// turns the dome by the sky's rotation; the evening's sky is red low down;
+// each climate colours the grass its own way.
+TEST(TrackRender, TheSkyShowsTheSunWhereItsVectorPointsAndDuskWhereTheEnvironmentAsks) {
+    constexpr f64 kPi = 3.14159265358979;
+    const CircuitRow* row = CircuitTable::Row(3);
+    ASSERT_NE(row, nullptr);
+    const Vec3 sun(0.6f, 0.5f, 0.0f);  // towards +x, 40 degrees up
+    const SkyLook look = SkyLookOf(3, 0, sun);
+    ASSERT_TRUE(look.sun);
+    EXPECT_FALSE(look.dusk);
+    EXPECT_NEAR(look.sunElevation, std::atan2(0.5, 0.6), 1e-6);
+    // The picture's heading turned by the rotation lands on the vector's.
+    f64 world = look.sunHeading * 2 * kPi + row->presets[0].skyRotate;
+    world -= 2 * kPi * std::floor(world / (2 * kPi));
+    EXPECT_NEAR(world, kPi / 2, 1e-4);
+    // The disc: at its place on the dome (squashed to half its height) the
+    // sky is near white; half way round it is the sky's blue.
+    const f64 dome = std::atan(2 * std::tan(look.sunElevation)) / (kPi / 2);
+    const TexWriter::Rgba at = SkyColour(0, dome, look.sunHeading, look);
+    const TexWriter::Rgba away = SkyColour(0, dome, std::fmod(look.sunHeading + 0.5, 1.0), look);
+    EXPECT_GT(at.r + at.g + at.b, 720);
+    EXPECT_LT(away.r, away.b);
+    // No sun in the rain.
+    EXPECT_FALSE(SkyLookOf(3, 2, sun).sun);
+    // The training circuit's evening: a dusk, its horizon orange, its sun low.
+    const SkyLook evening = SkyLookOf(CircuitTable::kTrainingRow, 1, sun);
+    EXPECT_TRUE(evening.dusk);
+    EXPECT_LT(evening.sunElevation, look.sunElevation * 0.5);
+    const TexWriter::Rgba low = SkyColour(1, 0.05, std::fmod(evening.sunHeading + 0.5, 1.0), evening);
+    EXPECT_GT(low.r, low.b + 60);
+    EXPECT_FALSE(SkyLookOf(CircuitTable::kTrainingRow, 0, sun).dusk);
+    // The climates: the circuits' grass comes in more than three colours.
+    std::vector<u32> climates;
+    for (u32 r = 0; r < 17; ++r) {
+        Circuit::GeneratedCircuit c;
+        c.row = r;
+        c.seed = Circuit::SeedOf(r);
+        const u32 climate = StyleOf(c).climate;
+        if (std::find(climates.begin(), climates.end(), climate) == climates.end()) climates.push_back(climate);
+    }
+    EXPECT_GE(climates.size(), 4u);
 }
 
 // Graphics on the recording device and a memory level for the test.

@@ -3,7 +3,8 @@
 // a turn. The road's texture varies within the road; the kerb's red and
 // white stripes alternate along the turn; the cloudy sky holds clouds;
 // and the upper halves of the two circuits' start lines (stand, buildings,
-// trees, hills) differ by their mean colours over a coarse grid.
+// trees, hills) differ by their mean colours over a coarse grid; the
+// training circuit's evening has a red sky.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -79,10 +80,11 @@ protected:
 
 TEST_F(TrackViewPictures, RoadKerbsSkyAndScenery) {
     const std::string bin = VELKOR_BINARY_DIR;
-    // The three runs side by side: two start lines under cloud and a race.
-    TestSupport::ChildProcess views[2], race;
-    const char* rows[2] = {"0", "5"};
-    for (int k = 0; k < 2; ++k) {
+    // The runs side by side: three start lines under cloud (the training
+    // circuit's second weather is an evening) and a race.
+    TestSupport::ChildProcess views[3], race;
+    const char* rows[3] = {"0", "5", "16"};
+    for (int k = 0; k < 3; ++k) {
         ASSERT_TRUE(Start(views[k], {bin + "/velkor_trackview", bin, folder_, rows[k], "1"}, std::string("view") + rows[k]));
     }
     std::vector<std::string> argv = {bin + "/velkor_racesim", "--track", "circuit01_2002", "--bikes", "6", "--laps", "1",
@@ -94,13 +96,15 @@ TEST_F(TrackViewPictures, RoadKerbsSkyAndScenery) {
     ASSERT_TRUE(Start(race, argv, "race"));
     ASSERT_EQ(views[0].Wait(240), 0);
     ASSERT_EQ(views[1].Wait(240), 0);
+    ASSERT_EQ(views[2].Wait(240), 0);
     ASSERT_EQ(race.Wait(240), 0);
 
-    PngPicture a, b, turn;
+    PngPicture a, b, turn, evening;
+    ASSERT_TRUE(TestSupport::ReadPng(folder_ + "training_2002_cloudy_chase.png", &evening));
     ASSERT_TRUE(TestSupport::ReadPng(folder_ + "circuit01_2002_cloudy_chase.png", &a));
     ASSERT_TRUE(TestSupport::ReadPng(folder_ + "circuit06_2002_cloudy_chase.png", &b));
     ASSERT_TRUE(TestSupport::ReadPng(folder_ + "turn.png", &turn));
-    for (const PngPicture* p : {&a, &b, &turn}) {
+    for (const PngPicture* p : {&a, &b, &turn, &evening}) {
         ASSERT_EQ(p->width, 640u);
         ASSERT_EQ(p->height, 480u);
     }
@@ -149,6 +153,20 @@ TEST_F(TrackViewPictures, RoadKerbsSkyAndScenery) {
     }
     differ /= 32.0;
     EXPECT_GT(differ, 12.0) << "the two circuits' start lines look alike";
+
+    // The evening's sky: red over blue along the top, where the others are grey.
+    auto redOverBlue = [](const PngPicture& p) {
+        f64 red = 0, blue = 0;
+        for (u32 y = 0; y < 40; ++y) {
+            for (u32 x = 0; x < 640; ++x) {
+                red += p.At(x, y)[0];
+                blue += p.At(x, y)[2];
+            }
+        }
+        return (red - blue) / (640.0 * 40.0);
+    };
+    EXPECT_GT(redOverBlue(evening), 12.0) << "the evening's sky is not red";
+    EXPECT_LT(redOverBlue(a), 5.0);
 }
 
 }  // namespace track_view_pictures_test

@@ -172,7 +172,7 @@ protected:
         Vmode::requested.windowed.Set(true);
         ASSERT_TRUE(Device::SetVideoMode());
         shaders.Load();
-        DetailBlur::on.Set(true);  // off by default
+        DetailBlur::on.Set(true);
         GameTargets::Create();
         ASSERT_NE(GameTargets::targets[1], nullptr);
         const std::vector<u8> stripes =
@@ -193,7 +193,6 @@ protected:
     }
     void TearDown() override {
         DetailBlur::Unload();
-        DetailBlur::on.Set(false);
         for (RenderTarget*& t : GameTargets::targets) t = nullptr;
         GameTargets::shared = nullptr;
     }

@@ -230,6 +230,41 @@ TEST_F(PopGl, ThePanelShiftMixesThePictureWithItsInsetCopy) {
     EXPECT_TRUE(Near(At(frame, 500, 400), kYellow)) << std::hex << At(frame, 500, 400);
 }
 
+TEST_F(PopGl, ThePanelShiftWithTheColourMatrixRecoloursTheMix) {
+    MainLoop::render = BarScene;
+    MainLoop::frameRender = BarScene;
+    Look(true, true, false);
+    Pop::state.beatTimer = 40;
+    f32 m[3][3];
+    const auto through = [&m](u32 rgb) {
+        const f32 in[3] = {f32((rgb >> 16) & 0xFF), f32((rgb >> 8) & 0xFF), f32(rgb & 0xFF)};
+        u32 out = 0;
+        for (i32 row = 0; row < 3; ++row) {
+            const f32 v = m[row][0] * in[0] + m[row][1] * in[1] + m[row][2] * in[2];
+            out |= u32(v > 255.0f ? 255.0f : v) << (16 - 8 * row);
+        }
+        return out;
+    };
+    // Where one pair reads the bar and the other the red beside it, the
+    // matrix recolours their half-and-half mix; away from the bar it
+    // recolours the quadrant's own colour.
+    const f32 d = 10.0f / 64.0f, ub = 640.0f / f32(Device::sceneTargetWidth);
+    const u32 x = u32((220.0f / f32(Device::sceneTargetWidth) - d) / (ub - 2.0f * d) * 640.0f);
+    // A look whose matrix tells the mix from the red.
+    i32 count = 3;
+    for (;; ++count) {
+        Pop::ColourMatrix(u32(count), m);
+        if (!Near(through(0xF08F8F), through(kRed), 40)) break;
+    }
+    Pop::state.effectCount = count;
+    const std::vector<u32> frame = Frame("shift_matrix");
+    const u32 halfway = through(0xF08F8F), red = through(kRed);
+    EXPECT_TRUE(Near(At(frame, x, 100), halfway, 16)) << x << std::hex << " " << At(frame, x, 100) << " " << halfway;
+    EXPECT_TRUE(Near(At(frame, 220, 100), halfway, 16)) << std::hex << At(frame, 220, 100) << " " << halfway;
+    EXPECT_TRUE(Near(At(frame, 300, 100), red, 12)) << std::hex << At(frame, 300, 100) << " " << red;
+    EXPECT_TRUE(Near(At(frame, 500, 400), through(kYellow), 12)) << std::hex << At(frame, 500, 400);
+}
+
 TEST_F(PopGl, WithoutTheDrawerTheViewIsCopiedPlain) {
     Look(false, false, true);
     Pop::state.effectCount = CountWithLayout(0);

@@ -21,6 +21,7 @@
 #include "tests/track/track_fixture.h"
 #include "tools/textures/tex_writer.h"
 #include "tools/track_render/sky.h"
+#include "track/circuit_table.h"
 #include "track/track.h"
 #include "track/track_environment.h"
 #include "track/weather_files.h"
@@ -159,7 +160,10 @@ TEST(WeatherSet, TheSkyColourOfEachWeatherComesFromItsFile) {
         TrackFolder folder;
         GameSettings::weather.Set(weather);
         ASSERT_TRUE(Track::LoadCurrent()) << weather;
-        const std::array<f32, 3> horizon = TrackRender::SkyHorizon(int(weather));
+        // The training circuit's second weather is an evening, its horizon a dusk's.
+        const bool dusk = TrackRender::SkyLookOf(CircuitTable::kTrainingRow, i32(weather), Vec3(0, 1, 0)).dusk;
+        EXPECT_EQ(dusk, weather == 1);
+        const std::array<f32, 3> horizon = TrackRender::SkyHorizon(int(weather), dusk);
         EXPECT_EQ(TrackEnvironment::skyR.Get(), i32(horizon[0])) << weather;
         EXPECT_EQ(TrackEnvironment::skyG.Get(), i32(horizon[1])) << weather;
         EXPECT_EQ(TrackEnvironment::skyB.Get(), i32(horizon[2])) << weather;

@@ -448,6 +448,25 @@ Canvas LobbyMark(i32 i) {
     return c;
 }
 
+// The lobby's game emblem: a red badge in a white ring with a chequered
+// band, the game's initial and number in it and a speed streak across.
+Canvas LobbyLogo() {
+    Canvas c(128, 128);
+    c.Disc(64, 64, 62, Rgb(245, 245, 250));
+    c.Disc(64, 64, 56, Rgb(28, 30, 38));
+    c.Disc(64, 64, 52, Rgb(190, 30, 40));
+    // The chequered band across the lower third, clipped to the badge.
+    c.Each([](i32 x, i32 y, Col& p) {
+        const f32 dx = f32(x) + 0.5f - 64, dy = f32(y) + 0.5f - 64;
+        if (dx * dx + dy * dy > 51.0f * 51.0f || y < 84 || y >= 100) return;
+        p = ((x / 8) + (y - 84) / 8) % 2 ? Rgb(20, 20, 24) : Rgb(240, 240, 240);
+    });
+    const FontTool::Faces faces = FontTool::DebianFaces();
+    DrawText(c, faces.latin, "V2", 58, 64, 54, Rgb(255, 255, 255));
+    c.Line(16, 76, 112, 70, 2.0f, Rgb(255, 210, 40));
+    return c;
+}
+
 Canvas Tick() {
     Canvas c(64, 64);
     c.Line(12, 34, 26, 48, 5, Rgb(60, 220, 90));
@@ -710,7 +729,8 @@ TexWriter::TexDesc Picture(const FrontendFiles::File& file, const std::string& l
     case Art::kEllipse: return Ellipse().Desc(10);
     case Art::kLockedBanner: return LockedBanner(language).Desc(2);
     case Art::kLobbyIcon: return LobbyIcon(file.index).Desc(9);
-    case Art::kLobbyMark: return LobbyMark(file.index).Desc(9);
+    case Art::kLobbyMark:
+        return (file.index == FrontendFiles::kLobbyLogo ? LobbyLogo() : LobbyMark(file.index)).Desc(9);
     case Art::kTick: return Tick().Desc(10);
     case Art::kStar: return Star().Desc(10);
     case Art::kChallengeBackground: return ChallengeBackground().Desc(1);

@@ -5,6 +5,7 @@
 
 #include "core/maths/bbox.h"
 #include "tools/track_render/detail_blur.h"
+#include "tools/track_render/scenery.h"
 #include "tools/track_render/effect_textures.h"
 #include "tools/track_render/instance_types.h"
 #include "tools/track_render/shade_field.h"
@@ -46,9 +47,6 @@ const SharedRenderBytes& SharedBytes() {
     static const SharedRenderBytes bytes = [] {
         SharedRenderBytes b;
         for (int w = 0; w < kWeathers; ++w) {
-            b.textureLists[w] = EncodeTextureList(WeatherTextures(w));
-            for (int k = 0; k < kSkyKinds; ++k) b.skies[k][w] = MeshWriter::Encode(SkyDome(w, k));
-            b.skyColours[w] = EncodeSkyColour(w);
             b.bikeReflections[w] = TexWriter::Encode(SkyCube(w, kBikeCubeEdge));
             b.glassReflections[w] = TexWriter::Encode(SkyCube(w, kGlassCubeEdge));
         }
@@ -64,13 +62,18 @@ std::vector<Circuit::CircuitFile> RenderFiles(const Circuit::GeneratedCircuit& c
     const std::string& n = c.name;
     const std::vector<TrackTriangle> triangles = TrackTriangles(c);
     const ShadeField field = CircuitShade(c, triangles);
+    const SceneryStyle style = StyleOf(c);
+    LandColours land;
+    std::copy(style.grass, style.grass + 3, land.grass);
+    std::copy(style.foliage, style.foliage + 3, land.foliage);
     std::vector<Circuit::CircuitFile> files;
     files.push_back({n + ".track", MeshWriter::Encode(TrackMesh(c, triangles, field))});
     for (int w = 0; w < kWeathers; ++w) {
         const std::string word = kWeatherWords[w];
-        files.push_back({n + "." + word + "_textures", shared.textureLists[w]});
-        files.push_back({word + ".sky", shared.skies[c.row % kSkyKinds][w]});
-        files.push_back({word + ".skycol", shared.skyColours[w]});
+        files.push_back({n + "." + word + "_textures", EncodeTextureList(WeatherTextures(w, land))});
+        const SkyLook look = SkyLookOf(i32(c.row), w, c.places.sun);
+        files.push_back({word + ".sky", MeshWriter::Encode(SkyDome(w, look))});
+        files.push_back({word + ".skycol", EncodeSkyColour(w, look.dusk)});
         files.push_back({word + ".bike_reflection", shared.bikeReflections[w]});
         files.push_back({word + ".glass_reflection", shared.glassReflections[w]});
         files.push_back({n + ".radiosity-" + word, TexWriter::Encode(LightMap(field, w, kLightMapEdge))});

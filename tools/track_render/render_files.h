@@ -9,9 +9,10 @@
 // and the files all circuits share below the data folder: the placed
 // objects' types ("instances/") and the effects' pictures ("misc/").
 //
-// What is the same for every circuit (the texture lists, cube maps and the
-// blur set) and the few skies the circuits share are encoded once, before
-// the circuits are made, and their bytes written into each folder.
+// What is the same for every circuit (the cube maps and the blur set) is
+// encoded once, before the circuits are made, and its bytes written into
+// each folder; each circuit's sky (its sun, haze and dusk) and texture
+// lists (its land's colours) are its own.
 #pragma once
 
 #include <string>
@@ -26,9 +27,6 @@
 namespace TrackRender {
 
 struct SharedRenderBytes {
-    std::vector<u8> textureLists[kWeathers];
-    std::vector<u8> skies[kSkyKinds][kWeathers];
-    std::vector<u8> skyColours[kWeathers];
     std::vector<u8> bikeReflections[kWeathers];
     std::vector<u8> glassReflections[kWeathers];
     std::vector<u8> detailBlur;

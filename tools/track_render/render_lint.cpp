@@ -164,7 +164,8 @@ void CheckSectors(Lint& lint, const std::string& file, const Mesh& mesh) {
     }
 }
 
-// The scenery a circuit's start line is told apart by: triangles at the
+// The scenery a circuit's start line is told apart by, and the gravel traps
+// and tyre walls outside its turns: triangles at the
 // nearest level of detail, counted by the texture they are drawn with.
 void CheckScenery(Lint& lint, const std::string& file, const Mesh& mesh, u32 textureCount) {
     std::vector<i64> triangles(textureCount, 0);
@@ -185,7 +186,8 @@ void CheckScenery(Lint& lint, const std::string& file, const Mesh& mesh, u32 tex
         i64 least;
         const char* what;
     } kinds[] = {{kPaint, 200, "painted lines"}, {kFoliage, 80, "trees"}, {kBuilding, 60, "buildings"},
-                 {kBillboard, 4, "advertising boards"}, {kKerb, 20, "kerbs"}};
+                 {kBillboard, 4, "advertising boards"}, {kKerb, 20, "kerbs"},
+                 {kGravel, 20, "gravel traps"}, {kBarrier, 20, "tyre walls and barriers"}};
     for (const auto& k : kinds) {
         const i64 have = k.texture < i16(textureCount) ? triangles[size_t(k.texture)] : 0;
         if (have < k.least) {

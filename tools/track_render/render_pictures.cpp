@@ -80,7 +80,7 @@ bool WriteRenderPictures(const Circuit::GeneratedCircuit& c, const std::string& 
         const std::vector<TexWriter::TexDesc> list = WeatherTextures(w);
         const i32 y = kGap + w * (kTile + kGap);
         for (size_t i = 0; i < list.size(); ++i) DrawTile(sheet, list[i], kGap + i32(i) * (kTile + kGap), y);
-        DrawTile(sheet, SkyTexture(w), kGap + i32(list.size()) * (kTile + kGap), y);
+        DrawTile(sheet, SkyTexture(w, SkyLookOf(i32(c.row), w, c.places.sun)), kGap + i32(list.size()) * (kTile + kGap), y);
         DrawTile(sheet, LightMap(field, w, 128), kGap + i32(list.size() + 1) * (kTile + kGap), y);
     }
     const std::string base = folder + "/" + c.name;

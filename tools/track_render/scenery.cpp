@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/maths/random.h"
+#include "track/circuit_table.h"
 #include "tools/circuit/circuit_generator.h"
 #include "tools/circuit/ground_grid.h"
 #include "tools/circuit/surface_mesh.h"
@@ -26,6 +27,11 @@ struct Draw {
 // texture as it is.
 void SetTint(TrackTriangle& t, const u8* tint) {
     for (int k = 0; k < 3; ++k) t.tint[k] = u8(tint[k] / 2);
+}
+
+// A colour as gains of the texture (1 leaves it as it is, up to 2).
+void GainTint(const f32* gain, f32 shade, u8* tint) {
+    for (int k = 0; k < 3; ++k) tint[k] = u8(std::clamp(gain[k] * shade * 255.0f, 0.0f, 510.0f) / 2);
 }
 
 // A wall quad: feet a0 and b0, tops a1 and b1, texture u0..u1 along and
@@ -128,14 +134,18 @@ struct Builder {
         const f32 u0 = kind * 0.25f + 0.005f, u1 = kind * 0.25f + 0.245f;
         u8 tint[3];
         const f32 shade = f32(draw.Between(0.82, 1.08));
-        for (int k = 0; k < 3; ++k) tint[k] = u8(std::clamp(style.land[k] * shade, 0.0f, 255.0f));
+        const f32 grey[3] = {1, 1, 1};
+        GainTint(grey, shade, tint);
+        const u8 plain[3] = {255, 255, 255};
+        const size_t first = out.size();
         for (int q = 0; q < 2; ++q) {
             const f32 a = turn + q * 1.5708f;
             const Vec3 half(std::cos(a) * width * 0.5f, 0, std::sin(a) * width * 0.5f);
             const Vec3 sink(0, -0.3f, 0), up(0, height, 0);
             Wall(out, kFoliagePart, foot - half + sink, foot + half + sink, foot - half + up, foot + half + up, u0, u1,
-                 0.01f, 0.99f, tint, Vec3());
+                 0.01f, 0.99f, plain, Vec3());
         }
+        for (size_t t = first; t < out.size(); ++t) std::copy(tint, tint + 3, out[t].tint);
     }
 
     // Trees and bushes along both sides, beyond the skirt, where the
@@ -154,6 +164,20 @@ struct Builder {
                 if (!Clear(i, foot)) continue;
                 const f32 height = kind == 3 ? f32(draw.Between(1.6, 2.6))
                                  : kind == 2 ? f32(draw.Between(14, 20)) : f32(draw.Between(7, 13));
+                Tree(foot, kind, height, draw);
+            }
+        }
+        // A belt of woods further out, where the land has trees to spare:
+        // the skyline over the stands and the boards, in the land's colours.
+        for (int i = 0; i < n; i += 3) {
+            for (int s = 0; s < 2; ++s) {
+                if (draw.Unit() > style.treeShare + 0.2) continue;
+                const u32 kind = style.treeKinds[draw.Unit() < 0.6 ? 0 : 1];
+                const f32 lateral = Offset(i, s, kSkirtEnd) + f32(draw.Between(45, 95));
+                const Vec3 foot = GroundPoint(samples, frames, ground, i, SideSign(s) * lateral) +
+                                  Forward(i) * f32(draw.Between(-4, 4));
+                if (!Clear(i, foot)) continue;
+                const f32 height = kind == 2 ? f32(draw.Between(16, 24)) : f32(draw.Between(10, 17));
                 Tree(foot, kind, height, draw);
             }
         }
@@ -177,9 +201,9 @@ struct Builder {
             foot.push_back(f);
             crest.push_back(top);
         }
-        const u8* tint = style.land;
         u8 haze[3];
-        for (int k = 0; k < 3; ++k) haze[k] = u8(tint[k] * 0.8f + (k == 2 ? 40 : 10));
+        GainTint(style.hillTint, 1.0f, haze);
+        const u8 plain[3] = {255, 255, 255};
         const size_t m = foot.size();
         for (size_t k = 0; k < m; ++k) {
             const size_t l = (k + 1) % m;
@@ -190,8 +214,10 @@ struct Builder {
             if (!Clear(i, foot[k]) || !Clear(i, crest[k])) continue;
             const Vec3 inwards = Side(i, 1 - s);
             const f32 u0 = f32(k) * 0.5f;
-            Wall(out, kHillPart, foot[k], foot[l], crest[k], crest[l], u0, u0 + 0.5f, 0.0f, 1.0f, haze,
+            const size_t first = out.size();
+            Wall(out, kHillPart, foot[k], foot[l], crest[k], crest[l], u0, u0 + 0.5f, 0.0f, 1.0f, plain,
                  inwards + Vec3(0, 0.5f, 0));
+            for (size_t t = first; t < out.size(); ++t) std::copy(haze, haze + 3, out[t].tint);
         }
     }
 
@@ -319,6 +345,24 @@ struct Builder {
 
 }  // namespace scenery
 
+namespace scenery {
+
+// The land's colours: gains over the foliage's and the grass's own
+// colours (the circuit's texture lists carry them) and the hills' tint.
+struct ClimateLook {
+    f32 foliage[3], grass[3], hills[3];
+    f32 hillChance, hillLow, hillHigh;  // the chance of hills on the horizon, their heights
+};
+const ClimateLook kClimateLooks[kClimates] = {
+    {{0.95f, 1.08f, 0.9f}, {0.92f, 1.06f, 0.86f}, {0.85f, 1.0f, 1.05f}, 0.6f, 35, 70},   // lush
+    {{1.5f, 1.2f, 0.75f}, {1.8f, 1.1f, 1.3f}, {1.5f, 1.15f, 0.8f}, 0.5f, 25, 55},       // dry
+    {{2.1f, 1.0f, 0.55f}, {1.3f, 1.02f, 0.9f}, {1.25f, 0.95f, 0.85f}, 0.7f, 40, 80},    // autumn
+    {{0.65f, 0.8f, 0.85f}, {0.78f, 0.9f, 1.05f}, {0.8f, 0.9f, 1.25f}, 0.9f, 70, 120},   // northern, mountains
+    {{1.25f, 1.12f, 0.8f}, {1.45f, 1.06f, 1.1f}, {1.3f, 1.1f, 0.95f}, 0.5f, 30, 60},    // olive groves
+};
+
+}  // namespace scenery
+
 SceneryStyle StyleOf(const Circuit::GeneratedCircuit& c) {
     using scenery::Draw;
     Draw draw(c.seed * 2654435761u ^ (c.row + 1) * 40503u);
@@ -326,12 +370,9 @@ SceneryStyle StyleOf(const Circuit::GeneratedCircuit& c) {
     s.treeKinds[0] = draw.Below(3);
     s.treeKinds[1] = (s.treeKinds[0] + 1 + draw.Below(2)) % 3;
     s.treeShare = f32(draw.Between(0.25, 0.75));
-    s.hills = draw.Unit() < 0.6;
-    s.hillHeight = f32(draw.Between(35, 80));
-    // The land's colour: lush, dry or dark green.
-    static const u8 kLands[4][3] = {{255, 255, 255}, {255, 235, 170}, {190, 220, 200}, {240, 255, 210}};
-    const u32 land = draw.Below(4);
-    for (int k = 0; k < 3; ++k) s.land[k] = kLands[land][k];
+    const f64 hillDraw = draw.Unit();
+    const f64 heightDraw = draw.Unit();
+    draw.Below(4);  // was the land's colour, before the climates
     s.standKind = draw.Below(4);
     s.standHalfLength = 7 + draw.Below(6);
     s.standHeight = f32(draw.Between(5, 10));
@@ -341,6 +382,24 @@ SceneryStyle StyleOf(const Circuit::GeneratedCircuit& c) {
     for (int k = 0; k < 3; ++k) s.buildingTint[k] = kBuildings[building][k];
     s.towerHeight = f32(draw.Between(16, 30));
     s.billboardFirst = draw.Below(4);
+    // The climate: dry country where the circuit's clear-day haze is warm,
+    // else one of the others by the seed, neighbours in the calendar apart.
+    const CircuitRow* row = CircuitTable::Row(i32(c.row));
+    const EnvironmentPreset* clear = row ? &row->presets[kWeatherSunny] : nullptr;
+    if (clear && clear->fogR > clear->fogB) {
+        s.climate = kDry;
+    } else {
+        static const u32 kOthers[4] = {kLush, kAutumn, kNorthern, kOlive};
+        s.climate = kOthers[(draw.Below(4) + c.row) % 4];
+    }
+    const scenery::ClimateLook& look = scenery::kClimateLooks[s.climate];
+    for (int k = 0; k < 3; ++k) {
+        s.foliage[k] = look.foliage[k];
+        s.grass[k] = look.grass[k];
+        s.hillTint[k] = look.hills[k];
+    }
+    s.hills = hillDraw < look.hillChance;
+    s.hillHeight = f32(look.hillLow + (look.hillHigh - look.hillLow) * heightDraw);
     return s;
 }
 

@@ -11,6 +11,7 @@
 #include "tools/circuit/surface_mesh.h"
 #include "tools/track_render/road_paint.h"
 #include "tools/track_render/scenery.h"
+#include "tools/track_render/sky.h"
 #include "tools/track_render/weather_textures.h"
 
 namespace TrackRender {
@@ -254,6 +255,9 @@ MeshWriter::MeshDesc TrackMesh(const Circuit::GeneratedCircuit& c, const std::ve
         byKind[tri.kind][nearest / kSamplesPerSector].push_back(t);
     }
 
+    // An evening's low red light over the weather it stands for.
+    bool dusk[kWeathers];
+    for (int w = 0; w < kWeathers; ++w) dusk[w] = SkyLookOf(i32(c.row), w, c.places.sun).dusk;
     MeshWriter::MeshDesc mesh;
     mesh.levelCount = 3;
     mesh.sectors.assign(sectors, {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f});
@@ -316,8 +320,13 @@ MeshWriter::MeshDesc TrackMesh(const Circuit::GeneratedCircuit& c, const std::ve
                         const double light = shade.At(p.x, p.z) * (kind >= kStandFramePart && kind <= kEmptySeatsPart ? 0.8 : 1.0);
                         auto word = [&](int weather) {
                             const TexWriter::Rgba s = WeatherShade(weather, light);
-                            const u32 r = u32(s.r) * tri.tint[0] / 255, g = u32(s.g) * tri.tint[1] / 255,
-                                      b = u32(s.b) * tri.tint[2] / 255;
+                            u32 r = u32(s.r) * tri.tint[0] / 255, g = u32(s.g) * tri.tint[1] / 255,
+                                b = u32(s.b) * tri.tint[2] / 255;
+                            if (dusk[weather]) {
+                                r = std::min(255u, r * 9 / 8);
+                                g = g * 13 / 16;
+                                b = b * 5 / 8;
+                            }
                             return u32(s.a) << 24 | r << 16 | g << 8 | b;
                         };
                         v.colour = word(0);

@@ -25,6 +25,12 @@ TexWriter::TexDesc Tiled(u8 type, i32 size, PixelFn pixel, u16 flags = kWrap) {
 
 // Trees and bushes, four kinds side by side (u), tops at v 0, feet at v 1:
 // a conifer, a round broad-leaved tree, a poplar and a bush.
+// Each channel times its gain, clamped.
+Rgba Gain(Rgba c, const f32* gain) {
+    auto g = [](u8 v, f32 k) { return u8(std::clamp(std::lround(v * double(k)), 0l, 255l)); };
+    return Rgba{g(c.r, gain[0]), g(c.g, gain[1]), g(c.b, gain[2]), c.a};
+}
+
 Rgba FoliageTexel(double u, double v, double light) {
     const int kind = std::min(3, int(u * 4));
     const double x = u * 4 - kind;  // 0..1 across the kind's column
@@ -134,7 +140,7 @@ TexWriter::TexDesc DetailTexture() {
     }, kWrap | kDetailFlag);
 }
 
-std::vector<TexWriter::TexDesc> WeatherTextures(int weather) {
+std::vector<TexWriter::TexDesc> WeatherTextures(int weather, const LandColours& land) {
     using namespace weather_textures;
     const double light = Light(weather);
     const bool wet = weather == 2;
@@ -162,7 +168,7 @@ std::vector<TexWriter::TexDesc> WeatherTextures(int weather) {
     });
     list[kGrass] = Tiled(1, 128, [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const double n = TileNoise(Along(x, w), Along(y, h), 16, 4, 21);
-        const Rgba c = Mix(Rgba{46, 96, 34, 255}, Rgba{96, 150, 60, 255}, n);
+        const Rgba c = Gain(Mix(Rgba{46, 96, 34, 255}, Rgba{96, 150, 60, 255}, n), land.grass);
         return Scale(c, light * (wet ? 0.85 : 1.0));
     });
     list[kGravel] = Tiled(1, 64, [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
@@ -220,7 +226,8 @@ std::vector<TexWriter::TexDesc> WeatherTextures(int weather) {
         return Scale(white, light * (wet ? 0.85 : 1.0));
     });
     list[kFoliage] = Tiled(2, 128, [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
-        return FoliageTexel(Along(x, w), Along(y, h), light * (wet ? 0.85 : 1.0));
+        const Rgba c = FoliageTexel(Along(x, w), Along(y, h), light * (wet ? 0.85 : 1.0));
+        return c.a ? Gain(c, land.foliage) : c;
     });
     list[kBuilding] = Tiled(1, 128, [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         return Scale(BuildingTexel(Along(x, w), Along(y, h)), light * (wet ? 0.9 : 1.0));

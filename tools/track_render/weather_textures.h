@@ -1,6 +1,7 @@
 // The texture list of a circuit's weather ("<name>.<weather>_textures"):
 // the pictures the track mesh's parts name by index, the same for every
-// circuit (each circuit's list holds the same bytes), drawn per weather:
+// circuit but for the grass's and the trees' colours (the circuit's land),
+// drawn per weather:
 // dry asphalt under sun and cloud, wet asphalt in the rain, everything
 // duller under cloud and darker in the rain.
 //
@@ -41,8 +42,15 @@ enum TrackTexture : i16 {
 // The detail flag of a texture header.
 constexpr u16 kDetailFlag = 0x4000;
 
-// The list's textures for a weather.
-std::vector<TexWriter::TexDesc> WeatherTextures(int weather);
+// The colours of a circuit's land: gains over the grass's and the
+// foliage's own colours, channel by channel (1 keeps them).
+struct LandColours {
+    f32 grass[3] = {1, 1, 1};
+    f32 foliage[3] = {1, 1, 1};
+};
+
+// The list's textures for a weather, the grass and trees in the land's colours.
+std::vector<TexWriter::TexDesc> WeatherTextures(int weather, const LandColours& land = LandColours());
 // The detail noise alone (the speed blur's variants are drawn from it).
 TexWriter::TexDesc DetailTexture();
 // Its pattern at (u, v) in 0..1, grey 0..255.

@@ -25,10 +25,7 @@
 
 namespace DetailBlur {
 
-// Off unless asked for: the software renderer samples the road's detail
-// layer from the working target anisotropically at about two seconds a
-// frame, against a few milliseconds for the sharp texture it replaces.
-TweakBool on("display/detail_blur/on", false);
+TweakBool on("display/detail_blur/on", true);
 TweakBool disable("display/detail_blur/disable", false);
 TweakFloat scale("display/detail_blur/scale", 0.1f, 0.0f, 100.0f);
 
@@ -171,8 +168,12 @@ void Load(Texture** textures, u32 count, const char* circuit) {
     }
     g_sharp = textures[index];
     g_target.texture = target->texture;
-    // The detail pattern repeats over the road like the texture it stands in for.
-    g_target.flags = g_sharp->flags & 0x300;
+    // The detail pattern repeats over the road like the texture it stands in
+    // for and keeps its filter class; the target's own level chain (made
+    // from its top level after every redraw) is sampled, so the far road
+    // reads small levels rather than many taps of the top one.
+    g_target.flags = (g_sharp->flags & (0x300 | Render::TexFlag::kAlwaysLinear)) |
+                     (target->flags & Render::TexFlag::kLevelsMinusOne);
     g_list = textures;
     g_listIndex = index;
     textures[index] = &g_target;
@@ -205,6 +206,9 @@ void Update(const TrackView& view) {
     RenderTarget* target = GameTargets::targets[1];
     IDirect3DDevice9* d = Device::device;
     if (!g_active) return;
+    // Switched off during the race: the road shows its sharp pattern
+    // again until the switch comes back.
+    if (g_list) g_list[g_listIndex] = on.Get() ? &g_target : g_sharp;
     if (!on.Get() || !target || !target->texture || !d) {
         Render::SetDetailMipBias(disable.Get() ? view.shake : 0.0f);
         return;

@@ -38,7 +38,8 @@ TweakInt g_numEffects("cheats/pop/num_effects", 1, 1, 179);
 constexpr u32 kPlainFlags = 0x1002, kBlendedFlags = 0x11002;
 constexpr i32 kLinear[Render::kMaterialLayers] = {2, 2, 2, 2};
 // Layer modes: the plain copy, and the picture through the colour matrix
-// in pixel-shader constants 2 to 4.
+// in pixel-shader constants 2 to 4 (both texture pairs, half each, so a
+// panel shift's inset copy is mixed in before the recolouring).
 constexpr u8 kCopyModes[Render::kMaterialLayers] = {41, 0, 0, 0};
 constexpr u8 kMatrixModes[Render::kMaterialLayers] = {25, 19, 0, 0};
 // The panel shift: the picture through both texture pairs, the second the

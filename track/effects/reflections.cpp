@@ -206,7 +206,10 @@ void Draw(const TrackView& view, const LodCamera* lod) {
     }
     Device::SetRenderTarget(surface, target->depthSurface);
     surface->Release();
-    Device::SetViewport(view.viewX, view.viewY, view.viewW, view.viewH);
+    // Every view fills the whole target: the road pass lays the whole
+    // target over the view it draws, so a view drawn into its own part of
+    // the target would show the other views' reflections beside its own.
+    Device::SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
     // What the mirrored sky leaves open shows the sky's colour, whitened by
     // a lightning flash as the sky is.
     const f32 flash = f32(Lightning::FlashLevel(view)) / 255.0f;

@@ -1,0 +1,174 @@
+// The wet road's reflection target on the OpenGL device with two views:
+// the road pass lays the whole target over the view it draws, so each
+// view's reflection must fill the whole target, not its own part of it.
+// The target is written to "reflection_*.png" for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/tweak/owned_tweak.h"
+#include "core/tweak/tweak_kinds.h"
+#include "graphics/camera.h"
+#include "graphics/device.h"
+#include "graphics/dynamic_vertices.h"
+#include "graphics/game_targets.h"
+#include "graphics/material_state.h"
+#include "graphics/render_flags.h"
+#include "graphics/texture.h"
+#include "graphics/video_mode.h"
+#include "platform/gfx/png_writer.h"
+#include "tests/graphics/graphics_fixture.h"
+#include "tests/graphics/shader_data.h"
+#include "tests/platform/gfx_fixture.h"
+#include "tests/support/tweak_values_guard.h"
+#include "track/drawing/track_view.h"
+#include "track/effects/reflections.h"
+#include "track/track.h"
+
+namespace reflections_gl_test {
+
+constexpr u32 kWidth = 640, kHeight = 480;
+
+void SetInt(const char* path, i32 v) {
+    OwnedTweak var(path);
+    if (TweakInt* i = var.IntVar()) {
+        i->Set(v);
+    } else if (TweakEnum* e = var.Enum()) {
+        e->Set(u32(v));
+    }
+}
+
+class ReflectionsGl : public GfxTest::GraphicsTest {
+protected:
+    void SetUp() override {
+        if (!rig.StartGl()) GTEST_SKIP() << "no OpenGL 4.5 context";
+        Vmode::requested.width.Set(i32(kWidth));
+        Vmode::requested.height.Set(i32(kHeight));
+        Vmode::requested.windowed.Set(true);
+        ASSERT_TRUE(Device::SetVideoMode());
+        shaders.Load();
+        GameTargets::Create();
+        ASSERT_NE(GameTargets::shared, nullptr);
+        SetInt("game/weather", 2);
+        SetInt("camera/num_cameras", 2);
+        SetInt("vmode/current/stencil_bits", 8);
+        Reflections::Load();
+        ASSERT_TRUE(Reflections::Enabled());
+        Track::current = &track;
+    }
+    void TearDown() override {
+        Track::current = nullptr;
+        for (RenderTarget*& t : GameTargets::targets) t = nullptr;
+        GameTargets::shared = nullptr;
+        GameTargets::coordinateMap = nullptr;
+    }
+    // Clears the whole reflection target to black.
+    void ClearTarget() {
+        IDirect3DDevice9* d = Device::device;
+        IDirect3DSurface9 *old = nullptr, *oldDepth = nullptr, *surface = nullptr;
+        d->GetRenderTarget(0, &old);
+        d->GetDepthStencilSurface(&oldDepth);
+        ASSERT_TRUE(SUCCEEDED(GameTargets::shared->texture->GetSurfaceLevel(0, &surface)) && surface);
+        Device::SetRenderTarget(surface, nullptr);
+        surface->Release();
+        d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        Device::SetRenderTarget(old, oldDepth);
+        if (old) old->Release();
+        if (oldDepth) oldDepth->Release();
+    }
+    // A view in one half of the screen, looking along +z.
+    static TrackView HalfView(i32 index) {
+        TrackView view;
+        view.index = index;
+        view.viewX = index == 0 ? 0.0f : 0.5f;
+        view.viewY = 0.0f;
+        view.viewW = 0.5f;
+        view.viewH = 1.0f;
+        view.aspect = 0.5f;
+        view.fov = 1.0f;
+        view.zoom = 1.0f;
+        view.position = Vec3(0.0f, 1.0f, 0.0f);
+        view.forward = Vec3(0.0f, 0.0f, 1.0f);
+        view.up = Vec3(0.0f, 1.0f, 0.0f);
+        return view;
+    }
+    // Draws the view's reflection, then the whole target over the screen;
+    // the screen as 0xRRGGBB.
+    std::vector<u32> Reflect(const TrackView& view, const char* name) {
+        IDirect3DDevice9* d = Device::device;
+        d->BeginScene();
+        Reflections::Draw(view, nullptr);
+        f32 strength = 0.0f;
+        Texture* target = Reflections::Target(&strength);
+        EXPECT_NE(target, nullptr);
+        Render::SetProjectionMatrix(Matrix44::identity);
+        Render::SetViewMatrix(Matrix44::identity);
+        Render::SetWorldMatrix(Matrix44::identity, 1.0f);
+        Device::SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
+        Render::SetRenderFlags(0x1102);
+        Render::SetPlainState(target, 0);
+        struct Vertex {
+            f32 x, y, z;
+            u32 colour;
+            f32 u, v;
+        };
+        u16* indices = nullptr;
+        u32 base = 0;
+        auto* v = static_cast<Vertex*>(Render::LockDynamicVertices(Render::kTriangles, 1, 4, 6, &indices, &base));
+        if (v) {
+            const Vertex quad[4] = {{-1, 1, 0, 0xFF808080u, 0, 0}, {1, 1, 0, 0xFF808080u, 1, 0},
+                                    {1, -1, 0, 0xFF808080u, 1, 1}, {-1, -1, 0, 0xFF808080u, 0, 1}};
+            std::memcpy(v, quad, sizeof quad);
+            const u16 b = u16(base);
+            const u16 corners[6] = {b, u16(b + 1), u16(b + 2), b, u16(b + 2), u16(b + 3)};
+            std::memcpy(indices, corners, sizeof corners);
+            Render::FlushDynamicVertices(2);
+        }
+        d->EndScene();
+        d->Present(nullptr, nullptr, nullptr, nullptr);
+        std::vector<u32> frame = GfxTest::ReadFront(d, kWidth, kHeight);
+        std::vector<u8> rgba(frame.size() * 4);
+        for (size_t k = 0; k < frame.size(); ++k) {
+            frame[k] &= 0xFFFFFF;
+            rgba[4 * k] = u8(frame[k] >> 16);
+            rgba[4 * k + 1] = u8(frame[k] >> 8);
+            rgba[4 * k + 2] = u8(frame[k]);
+            rgba[4 * k + 3] = 255;
+        }
+        Gfx::WritePng(std::string("reflection_") + name + ".png", kWidth, kHeight, rgba);
+        return frame;
+    }
+
+    TestSupport::TweakValuesGuard guard{"game/", "camera/", "vmode/current/", "track/sky/", "display/reflection/"};
+    GfxTest::ShaderData shaders;
+    Track track;
+};
+
+bool NearSky(u32 pixel) {
+    const i32 r = i32(pixel >> 16), g = i32((pixel >> 8) & 0xFF), b = i32(pixel & 0xFF);
+    return std::abs(r - 200) <= 8 && std::abs(g - 60) <= 8 && std::abs(b - 30) <= 8;
+}
+
+TEST_F(ReflectionsGl, EachOfTwoViewsFillsTheWholeTarget) {
+    // Without a screen copy or a sky mesh the reflection is the sky's colour.
+    SetInt("track/sky/r", 200);
+    SetInt("track/sky/g", 60);
+    SetInt("track/sky/b", 30);
+    for (i32 index = 1; index >= 0; --index) {
+        ClearTarget();
+        const std::vector<u32> shown = Reflect(HalfView(index), index == 0 ? "view0" : "view1");
+        ASSERT_EQ(shown.size(), size_t(kWidth) * kHeight);
+        // The target's left, middle and right: none of it is left from
+        // before (black) or from another view.
+        for (u32 x : {10u, 160u, 320u, 480u, 630u}) {
+            for (u32 y : {10u, 240u, 470u}) {
+                EXPECT_TRUE(NearSky(shown[y * kWidth + x])) << "view " << index << " at " << x << "," << y
+                                                            << std::hex << " " << shown[y * kWidth + x];
+            }
+        }
+    }
+}
+
+}  // namespace reflections_gl_test
