@@ -117,6 +117,10 @@ std::vector<Vec3> Pivots(u32 exhausts) {
     return p;
 }
 
+// The naked bikes' headlight's glass: just ahead of the fork legs, which
+// cross its height (0.78 m) on the steering axis.
+f32 LampZ() { return -(0.78f - kFrontRadius) * std::tan(kRake) + 0.17f; }
+
 // The windscreen: its foot lies on the fairing's top between the nose's
 // second and third sections, across the upper arc; it rises backwards and
 // narrows to its top edge. The naked bike's is a small fly screen over the
@@ -127,7 +131,9 @@ struct Screen {
 };
 
 Screen ScreenOf(const Look& look) {
-    if (look.family == kNaked) return Screen{Section{0.17f, 0.85f, 0.09f, 0.05f, 1.0f}, 0.75f, 0.13f, 0.07f, 0.6f};
+    if (look.family == kNaked) {
+        return Screen{Section{LampZ() + 0.02f, 0.85f, 0.09f, 0.05f, 1.0f}, 0.75f, 0.13f, 0.07f, 0.6f};
+    }
     const Section a = BodySection(look, 1), b = BodySection(look, 2);
     Section foot{0.45f * a.z + 0.55f * b.z, 0.45f * a.y + 0.55f * b.y, 0.45f * a.halfWidth + 0.55f * b.halfWidth,
                  0.45f * a.halfHeight + 0.55f * b.halfHeight, b.square};
@@ -180,8 +186,8 @@ void Body(Level& out, const Look& look, const std::vector<Vec3>& pivots, u32 lev
         lamp.ownCapRegion = true;
         lamp.capRegion = R(kChromeRegion);
         BikeShapes::AddStyledLoft(out,
-                                  {Ring{Vec3(0, 0.78f, 0.20f), Vec3(0.085f, 0, 0), Vec3(0, 0.085f, 0), 1.0f},
-                                   Ring{Vec3(0, 0.78f, 0.06f), Vec3(0.07f, 0, 0), Vec3(0, 0.07f, 0), 1.0f}},
+                                  {Ring{Vec3(0, 0.78f, LampZ()), Vec3(0.085f, 0, 0), Vec3(0, 0.085f, 0), 1.0f},
+                                   Ring{Vec3(0, 0.78f, LampZ() - 0.14f), Vec3(0.07f, 0, 0), Vec3(0, 0.07f, 0), 1.0f}},
                                   around, R(kMetalRegion), kNeutral, lamp);
     } else if (level < 2) {
         // What shows under the fairing: the engine's sump and the seat.
@@ -221,8 +227,9 @@ void Body(Level& out, const Look& look, const std::vector<Vec3>& pivots, u32 lev
     if (level == 0) {
         const Region front = R(kBoardRegion), left = front, right = front;
         if (naked) {
-            BikeShapes::AddQuad(out, Vec3(-0.08f, 0.88f, 0.15f), Vec3(0.08f, 0.88f, 0.15f), Vec3(0.07f, 0.99f, 0.12f),
-                                Vec3(-0.07f, 0.99f, 0.12f), front, kNeutral);
+            const f32 z = LampZ();
+            BikeShapes::AddQuad(out, Vec3(-0.08f, 0.88f, z), Vec3(0.08f, 0.88f, z), Vec3(0.07f, 0.99f, z - 0.03f),
+                                Vec3(-0.07f, 0.99f, z - 0.03f), front, kNeutral);
         } else {
             const Section n = BodySection(look, 1);
             const f32 y = n.y + n.halfHeight * 0.2f, z = n.z + 0.045f;
