@@ -23,7 +23,9 @@ namespace RiderDraw {
 TweakBool draw("display/rider/draw", true);
 TweakFloat shinyDist("display/rider/shiny_dist", 15.0f, 0.0f, 500.0f);
 TweakInt maxShiny("display/rider/max_shiny", 6, 0, 20);
-TweakEnum aniso("display/rider/aniso", 1, TweakEnum::kFilterNames);
+// Off by default: the riders' small, thin limb triangles seen edge-on make
+// software rasterisers' anisotropic sampling walk an unbounded texel box.
+TweakEnum aniso("display/rider/aniso", 0, TweakEnum::kFilterNames);
 
 AnimMesh* meshes[3] = {};
 

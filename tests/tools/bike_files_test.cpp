@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,85 @@ TEST(VolumeCheck, WholeVolumesPassAndBrokenOnesAreCaught) {
     EXPECT_EQ(VolumeCheck::OneSidedTriangles(positions, indices), 0u);
     indices.resize(indices.size() / 2);
     EXPECT_EQ(VolumeCheck::OneSidedTriangles(positions, indices), indices.size() / 3);
+}
+
+// A model's side view at a level: which cells of a grid over the side
+// (z across, y up) its triangles cover, each part moved to its pivot.
+std::vector<bool> Silhouette(const BikeModel::Built& bike, u32 level) {
+    constexpr i32 kW = 96, kH = 48;
+    constexpr f32 kZ0 = -1.8f, kZ1 = 0.6f, kY1 = 1.2f;
+    std::vector<bool> cells(size_t(kW) * kH, false);
+    const Vec3* p = bike.pivots.data();
+    const Vec3 origins[BikeModel::kParts] = {Vec3(), Vec3(), p[3], p[2], p[2], p[1], p[0]};
+    for (u32 part = 0; part < BikeModel::kParts; ++part) {
+        const MeshWriter::VertexBuffer& vb = bike.mesh.vertexBuffers[part];
+        const std::vector<u16>& ib = bike.mesh.indexBuffers[part];
+        for (const MeshWriter::Batch& b : bike.mesh.groups[part].parts[0].sets[0].levels[level]) {
+            for (u32 i = b.firstIndex; i + 2 < b.firstIndex + b.indexCount; i += 3) {
+                f32 sx[3], sy[3];
+                for (int k = 0; k < 3; ++k) {
+                    const MeshWriter::Vertex& v = vb.vertices[ib[i + u32(k)]];
+                    sx[k] = (v.position[2] + origins[part].z - kZ0) / (kZ1 - kZ0) * kW;
+                    sy[k] = (v.position[1] + origins[part].y) / kY1 * kH;
+                }
+                const f32 area = (sx[1] - sx[0]) * (sy[2] - sy[0]) - (sx[2] - sx[0]) * (sy[1] - sy[0]);
+                if (std::fabs(area) < 1e-6f) continue;
+                for (i32 y = 0; y < kH; ++y) {
+                    for (i32 x = 0; x < kW; ++x) {
+                        const f32 cx = f32(x) + 0.5f, cy = f32(y) + 0.5f;
+                        const f32 a = ((sx[1] - cx) * (sy[2] - cy) - (sx[2] - cx) * (sy[1] - cy)) / area;
+                        const f32 b2 = ((sx[2] - cx) * (sy[0] - cy) - (sx[0] - cx) * (sy[2] - cy)) / area;
+                        if (a >= 0 && b2 >= 0 && a + b2 <= 1) cells[size_t(y) * kW + size_t(x)] = true;
+                    }
+                }
+            }
+        }
+    }
+    return cells;
+}
+
+f64 Overlap(const std::vector<bool>& a, const std::vector<bool>& b) {
+    u32 both = 0, either = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        both += a[i] && b[i] ? 1 : 0;
+        either += a[i] || b[i] ? 1 : 0;
+    }
+    return either ? f64(both) / f64(either) : 0.0;
+}
+
+// The families read apart from the side (the shapes of the whole bike
+// differ by more than a model's size), the models of a family alike, and
+// each model's far levels keep its near level's outline.
+TEST(BikeFiles, TheFamiliesSilhouettesDifferAndTheLevelsKeepThem) {
+    const std::vector<BikeModel::Look>& looks = BikeModel::Looks();
+    std::vector<std::vector<bool>> near;
+    for (const BikeModel::Look& look : looks) {
+        const BikeModel::Built bike = BikeModel::Make(look);
+        near.push_back(Silhouette(bike, 0));
+        for (u32 level : {1u, 2u}) {
+            EXPECT_GT(Overlap(near.back(), Silhouette(bike, level)), level == 1 ? 0.8 : 0.65) << look.name << " level " << level;
+        }
+    }
+    std::set<u32> families;
+    f64 same = 0.0, other = 0.0, nakedFaired = 0.0;
+    u32 sameCount = 0, otherCount = 0;
+    for (size_t i = 0; i < looks.size(); ++i) {
+        families.insert(looks[i].family);
+        for (size_t j = i + 1; j < looks.size(); ++j) {
+            const f64 o = Overlap(near[i], near[j]);
+            if (looks[i].family == looks[j].family) {
+                same += o, ++sameCount;
+            } else {
+                other += o, ++otherCount;
+            }
+            if ((looks[i].family == BikeModel::kNaked) != (looks[j].family == BikeModel::kNaked)) {
+                nakedFaired = std::max(nakedFaired, o);
+            }
+        }
+    }
+    EXPECT_EQ(families.size(), 3u);
+    EXPECT_LT(nakedFaired, 0.8) << "a naked bike's side like a faired one's";
+    EXPECT_GT(same / sameCount, other / otherCount + 0.05) << "the families as alike as the models of one";
 }
 
 class BikeLintTest : public ::testing::Test {

@@ -70,7 +70,20 @@ TEST_F(RaceSimViews, EachKindSeesTheSameStepItsOwnWay) {
         const f64 dash = Share(pictures[i], 240, 384, 400, 480, Dash);
         if (kinds[i] == 3 || kinds[i] == 4) {
             EXPECT_GT(dash, 0.6) << "the dash at the bottom";
-        } else {
+        }
+        if (kinds[i] == 3) {
+            // Over the dash: the dial's white marks and the green and blue
+            // warning lamps.
+            const f64 marks = Share(pictures[i], 230, 300, 420, 400,
+                                    [](const u8* c) { return c[0] > 190 && c[1] > 190 && c[2] > 180; });
+            const f64 green = Share(pictures[i], 230, 300, 420, 400,
+                                    [](const u8* c) { return c[1] > 150 && c[0] < 110 && c[2] < 130; });
+            const f64 blue = Share(pictures[i], 230, 300, 420, 400,
+                                   [](const u8* c) { return c[2] > 180 && c[0] < 110 && c[1] < 160; });
+            EXPECT_GT(marks, 0.001) << "the dial's marks";
+            EXPECT_GT(green, 0.0005) << "the neutral lamp";
+            EXPECT_GT(blue, 0.0005) << "the high beam lamp";
+        } else if (kinds[i] != 4) {
             EXPECT_LT(dash, 0.1);
         }
         // Every two kinds differ over a tenth of the frame (chase 1 and 2

@@ -28,6 +28,8 @@
 #include "tools/riders/rider_files.h"
 #include "tools/riders/rider_lint.h"
 #include "tools/riders/rider_rig.h"
+#include "tools/riders/body_mesh.h"
+#include "tools/meshes/mesh_writer.h"
 
 namespace rider_generator_test {
 
@@ -224,6 +226,23 @@ TEST(RiderClips, FallRowsStartAndEndInTheirBodyPoses) {
         ASSERT_FALSE(r.moves.empty());
         EXPECT_EQ(r.moves.back().key, RiderRig::BodyPoseKey(row.toPose));
         EXPECT_EQ(r.moves.back().amount, 1.0f);
+    }
+}
+
+// No rider or grid character triangle squeezes its texture into a sliver:
+// a helmet's or a fist's closed end once left a ring a ten-millionth of a
+// metre round instead of a point, whose slivers, sampled anisotropically,
+// held a software rasteriser for minutes.
+TEST(RiderMeshes, NoTriangleSqueezesItsTexture) {
+    using BodyMesh::Detail;
+    for (Detail d : {Detail::kHigh, Detail::kMid, Detail::kLow}) {
+        EXPECT_EQ(MeshWriter::StretchedTriangles(BodyMesh::Skinned(RiderRig::Skeleton(), d), MeshWriter::kStretchLimit), 0u)
+            << "rider, detail " << int(d);
+        EXPECT_EQ(MeshWriter::StretchedTriangles(
+                      BodyMesh::SkinnedWith(GridCharacter::Skeleton(), d, GridCharacter::Umbrella()),
+                      MeshWriter::kStretchLimit),
+                  0u)
+            << "grid character, detail " << int(d);
     }
 }
 

@@ -3,6 +3,7 @@
 // sample file is exactly as long as the reader's arithmetic says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -12,6 +13,9 @@
 #include "graphics/texture.h"
 #include "graphics/texture_file.h"
 #include "tests/support/temp_mounts.h"
+#include "tools/bikes/bike_model.h"
+#include "tools/bikes/bike_textures.h"
+#include "tools/riders/rider_textures.h"
 #include "tools/textures/sample_textures.h"
 
 namespace texture_writer_test {
@@ -54,6 +58,58 @@ TEST(TextureWriter, TheSampleSetHoldsEveryKindOfTexture) {
     for (const char* cheat : {"misc/sketch.cheat", "misc/toon_edge.cheat", "misc/toon_light.cheat"}) {
         EXPECT_EQ(paths.count(cheat), 1u) << cheat;
     }
+}
+
+// Levels drawn each at their own size alias fine stripes; filtered from the
+// level above they keep the stripes' mean. Unpacked, a filtered chain is the
+// box filter exactly; through DXT within the lints' tolerance.
+TEST(TextureWriter, FilteredLevelsAreTheBoxFilterOfTheLevelAbove) {
+    const TexWriter::PixelFn stripes = [](u32, u32, i32 x, i32 y, i32 w, i32) {
+        const bool on = (x * 64 / w + y) % 3 == 0;
+        return on ? TexWriter::Rgba{250, 40, 40, 255} : TexWriter::Rgba{20, 20, 200, 255};
+    };
+    for (u8 type : {u8(10), u8(1)}) {
+        SCOPED_TRACE(testing::Message() << "type " << int(type));
+        std::vector<TexWriter::Pixels> each, filtered;
+        ASSERT_TRUE(TexWriter::DecodeLevels(TexWriter::Encode(TexWriter::MakeDesc(type, 64, 64, 7, stripes)), &each));
+        ASSERT_TRUE(
+            TexWriter::DecodeLevels(TexWriter::Encode(TexWriter::MakeFilteredDesc(type, 64, 64, 7, stripes)), &filtered));
+        ASSERT_EQ(filtered.size(), 7u);
+        EXPECT_GT(TexWriter::MipDrift(each), TexWriter::kMipTolerance);
+        EXPECT_LE(TexWriter::MipDrift(filtered), type == 10 ? 0.0f : TexWriter::kMipTolerance);
+    }
+    // Cut short or of the palette's type: no levels.
+    std::vector<u8> bytes = TexWriter::Encode(TexWriter::MakeFilteredDesc(10, 8, 8, 4, stripes));
+    std::vector<TexWriter::Pixels> levels;
+    bytes.pop_back();
+    EXPECT_FALSE(TexWriter::DecodeLevels(bytes, &levels));
+    bytes[2] = 4;
+    EXPECT_FALSE(TexWriter::DecodeLevels(bytes, &levels));
+}
+
+// The riders' suits (the stripes the issue was found on), the bikes' atlas
+// and a model's paint: each level within the tolerance of the filtered
+// level above; the suits drawn level by level would not be.
+TEST(TextureWriter, TheRiderAndBikeTexturesLevelsAreFiltered) {
+    std::vector<TexWriter::TexDesc> recipes = {RiderTextures::Suit(3), RiderTextures::Suit(7),
+                                               BikeModel::PaintTexture(BikeModel::Looks()[4]),
+                                               BikeTextures::All().front().recipe};
+    for (size_t i = 0; i < recipes.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "texture " << i);
+        std::vector<TexWriter::Pixels> levels;
+        ASSERT_TRUE(TexWriter::DecodeLevels(TexWriter::Encode(recipes[i]), &levels));
+        EXPECT_GT(levels.size(), 5u);
+        EXPECT_LE(TexWriter::MipDrift(levels), TexWriter::kMipTolerance);
+    }
+    f32 unfiltered = 0.0f;
+    for (u32 key : {3u, 7u}) {
+        TexWriter::TexDesc each = RiderTextures::Suit(key);
+        each.filtered = false;
+        std::vector<TexWriter::Pixels> levels;
+        ASSERT_TRUE(TexWriter::DecodeLevels(TexWriter::Encode(each), &levels));
+        unfiltered = std::max(unfiltered, TexWriter::MipDrift(levels));
+    }
+    EXPECT_GT(unfiltered, TexWriter::kMipTolerance);
 }
 
 TEST(TextureWriter, EverySampleFileEndsWhereTheReaderSaysItDoes) {

@@ -18,6 +18,7 @@
 #include "tools/bikes/shadow_meshes.h"
 #include "tools/bikes/volume_check.h"
 #include "tools/circuit/settings_lint.h"
+#include "tools/textures/tex_writer.h"
 
 namespace BikeLint {
 
@@ -257,7 +258,24 @@ public:
                 Fail(t.name, "does not read as a texture");
                 continue;
             }
-            r_->lines.push_back(t.name + ": " + Text("%g x %g", texture->GetWidth(false), texture->GetHeight(false)));
+            // Each level a filtered version of the level above.
+            FileReader whole;
+            std::vector<TexWriter::Pixels> levels;
+            std::vector<u8> bytes;
+            if (whole.Open(Path(t.name).c_str()) && whole.Stream()) {
+                bytes.resize(size_t(whole.Stream()->Size()));
+                if (whole.Stream()->Read(bytes.data(), u32(bytes.size())) != bytes.size()) bytes.clear();
+            }
+            if (!TexWriter::DecodeLevels(bytes, &levels)) {
+                Fail(t.name, "its levels do not decode");
+                continue;
+            }
+            const f32 drift = TexWriter::MipDrift(levels);
+            if (drift > TexWriter::kMipTolerance) {
+                Fail(t.name, Text("a level lies %.1f from the filtered level above", drift));
+            }
+            r_->lines.push_back(t.name + ": " + Text("%g x %g, %g levels, drift %.1f", texture->GetWidth(false),
+                                                    texture->GetHeight(false), f64(levels.size()), drift));
         }
     }
 

@@ -1,8 +1,12 @@
-// Our bike models, made from code: a sports bike of seven parts (body,
+// Our bike models, made from code: racing motorcycles of seven parts (body,
 // windscreen, handlebars, forks, front wheel, swingarm, rear wheel) at
-// three levels of detail (about 600 triangles, 300 and 150), its pivot
-// points and its box. The models differ in size (within 5%), exhaust count
-// and fairing colours; the rest is one design.
+// three levels of detail (about 650 triangles, 350 and 170), their pivot
+// points and their boxes. Three families: sharp sport bikes (a pointed nose
+// low over the wheel, a tail kicked up), rounder ones (a full nose, a tall
+// screen, a long flat tail) and naked bikes (a tank over an open engine, a
+// round headlight, wide bars). Each model also differs in size (within
+// 5%), exhaust count, tail and nose, colours and wheels (five-spoke or
+// spoked, painted on the wheels' faces).
 //
 // Model space: x to the bike's right side, y up, z forward, the front
 // wheel's foot at the origin (the bike physics' space). Each part lies in
@@ -42,10 +46,18 @@ struct AtlasRegion {
 };
 constexpr AtlasRegion kPaintRegion{0.0f, 0.0f, 0.5f, 0.5f};
 constexpr AtlasRegion kRubberRegion{0.5f, 0.0f, 1.0f, 0.25f};
-constexpr AtlasRegion kMetalRegion{0.5f, 0.25f, 1.0f, 0.5f};
-constexpr AtlasRegion kEngineRegion{0.0f, 0.5f, 0.5f, 1.0f};
-constexpr AtlasRegion kSeatRegion{0.5f, 0.5f, 1.0f, 0.75f};
-constexpr AtlasRegion kChromeRegion{0.5f, 0.75f, 1.0f, 1.0f};
+constexpr AtlasRegion kMetalRegion{0.625f, 0.25f, 1.0f, 0.5f};
+constexpr AtlasRegion kEngineRegion{0.0f, 0.5f, 0.28f, 1.0f};
+constexpr AtlasRegion kSeatRegion{0.30f, 0.5f, 0.5f, 0.75f};
+constexpr AtlasRegion kChromeRegion{0.30f, 0.75f, 0.5f, 1.0f};
+// The wheels' faces: a five-spoke cast wheel and a spoked one, each a disc
+// inscribed in its square (tyre, rim, spokes, hub and brake disc), and the
+// number boards' plate; all three clear of the livery's text panels.
+constexpr AtlasRegion kFiveSpokeRegion{0.5f, 0.5f, 0.734f, 0.734f};
+constexpr AtlasRegion kSpokedRegion{0.5f, 0.75f, 0.734f, 0.984f};
+constexpr AtlasRegion kBoardRegion{0.5f, 0.25f, 0.625f, 0.33f};
+
+enum Family : u32 { kSharp, kRound, kNaked };
 
 struct Look {
     const char* name;
@@ -53,6 +65,10 @@ struct Look {
     u32 exhausts;   // 0, 1 or 2
     u32 fairing;    // colour of the fairing (red, green, blue)
     u32 trim;       // colour of the tail and the nose
+    u32 family;     // Family
+    f32 tailLift;   // how far the tail's tip rises over the family's (m)
+    f32 nose;       // how far the nose reaches past the family's (m)
+    bool spoked;    // spoked wheels rather than five-spoke ones
 };
 
 // The nine models' looks, in the order of the parameter files' models.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/bikes/bike_model.h"
+#include "tools/bikes/wheel_faces.h"
 
 namespace BikeTextures {
 
@@ -44,6 +45,14 @@ Rgba Atlas(f32 u, f32 v, u32 x, u32 y, bool wet) {
     } else if (In(kEngineRegion, u, v)) {
         const bool fin = std::fmod((v - kEngineRegion.v0) * 40.0f, 1.0f) < 0.35f;
         c[0] = c[1] = c[2] = (fin ? 95.0f : 60.0f) + noise;
+    } else if (In(kBoardRegion, u, v)) {
+        c[0] = c[1] = c[2] = 240.0f;
+    } else if (In(kFiveSpokeRegion, u, v) || In(kSpokedRegion, u, v)) {
+        const AtlasRegion& r = In(kFiveSpokeRegion, u, v) ? kFiveSpokeRegion : kSpokedRegion;
+        const f32 g = BikeWheels::FaceShade(2.0f * (u - r.u0) / (r.u1 - r.u0) - 1.0f, 2.0f * (v - r.v0) / (r.v1 - r.v0) - 1.0f,
+                                &r == &kSpokedRegion);
+        c[0] = c[1] = g + noise * 0.3f;
+        c[2] = g + 4.0f + noise * 0.3f;
     } else if (In(kSeatRegion, u, v)) {
         const bool stitch = std::fmod((u - kSeatRegion.u0) * 20.0f, 1.0f) < 0.05f;
         c[0] = c[1] = c[2] = (stitch ? 70.0f : 28.0f) + noise * 0.4f;
@@ -92,21 +101,21 @@ Rgba Windscreen(i32 x, i32 y, i32 w, i32 h) {
 
 std::vector<File> All() {
     using namespace bike_textures;
-    using TexWriter::MakeDesc;
+    using TexWriter::MakeFilteredDesc;
     std::vector<File> files;
     for (bool wet : {false, true}) {
         files.push_back({wet ? "generic_wet_512x512.tex" : "generic_512x512.tex",
-                         MakeDesc(1, 512, 512, TexWriter::FullChain(512, 512),
+                         MakeFilteredDesc(1, 512, 512, TexWriter::FullChain(512, 512),
                                   [wet](u32, u32, i32 x, i32 y, i32 w, i32 h) {
                                       return Atlas((f32(x) + 0.5f) / f32(w), (f32(y) + 0.5f) / f32(h), u32(x),
                                                    u32(y), wet);
                                   })});
         files.push_back({wet ? "wet_damage.tex" : "damage.tex",
-                         MakeDesc(2, 256, 256, TexWriter::FullChain(256, 256),
+                         MakeFilteredDesc(2, 256, 256, TexWriter::FullChain(256, 256),
                                   [wet](u32, u32, i32 x, i32 y, i32 w, i32 h) { return Damage(x, y, w, h, wet); },
                                   0x300)});
     }
-    files.push_back({"windscreen.tex", MakeDesc(2, 128, 128, TexWriter::FullChain(128, 128),
+    files.push_back({"windscreen.tex", MakeFilteredDesc(2, 128, 128, TexWriter::FullChain(128, 128),
                                                 [](u32, u32, i32 x, i32 y, i32 w, i32 h) {
                                                     return Windscreen(x, y, w, h);
                                                 })});

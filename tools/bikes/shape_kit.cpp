@@ -55,6 +55,11 @@ Vec3 RingPoint(const Ring& r, f32 t) {
 }  // namespace shape_kit
 
 void AddLoft(Level& level, const std::vector<Ring>& rings, u32 around, const Region& region, const Paint& paint) {
+    AddStyledLoft(level, rings, around, region, paint, LoftStyle{});
+}
+
+void AddStyledLoft(Level& level, const std::vector<Ring>& rings, u32 around, const Region& region,
+                   const Paint& paint, const LoftStyle& style) {
     using namespace shape_kit;
     const u32 n = u32(rings.size());
     const f32 du = region.u1 - region.u0, dv = region.v1 - region.v0;
@@ -76,27 +81,78 @@ void AddLoft(Level& level, const std::vector<Ring>& rings, u32 around, const Reg
             Triangle(level, a1, b1, b0);
         }
     }
-    // The caps: a fan round each end's centre, facing out of the loft.
+    if (style.caps == Caps::kOpen) return;
+    // The caps: a fan round each end's centre, or from its first point,
+    // facing out of the loft.
+    const Region& cr = style.ownCapRegion ? style.capRegion : region;
+    const f32 cdu = cr.u1 - cr.u0, cdv = cr.v1 - cr.v0;
     for (int end = 0; end < 2; ++end) {
         const Ring& ring = end == 0 ? rings.front() : rings.back();
         const Ring& next = end == 0 ? rings[1] : rings[n - 2];
         const Vec3 normal = Unit(Sub(ring.centre, next.centre));
-        const f32 cu = (region.u0 + region.u1) * 0.5f, cv = (region.v0 + region.v1) * 0.5f;
-        const u16 centre = Put(level, ring.centre, normal, cu, cv, paint);
+        const f32 cu = (cr.u0 + cr.u1) * 0.5f, cv = (cr.v0 + cr.v1) * 0.5f;
+        const bool centred = style.caps == Caps::kCentre;
+        const u16 centre = centred ? Put(level, ring.centre, normal, cu, cv, paint) : u16(0);
         const u16 edge = u16(level.vertices.size());
         for (u32 k = 0; k < around; ++k) {
             const f32 t = kTau * f32(k) / f32(around);
-            Put(level, RingPoint(ring, t), normal, cu + 0.5f * du * std::cos(t), cv + 0.5f * dv * std::sin(t), paint);
+            Put(level, RingPoint(ring, t), normal, cu + 0.5f * cdu * std::cos(t), cv + 0.5f * cdv * std::sin(t), paint);
         }
-        for (u32 k = 0; k < around; ++k) {
+        for (u32 k = centred ? 0 : 1; k + (centred ? 0 : 1) < around; ++k) {
+            const u16 hub = centred ? centre : edge;
             const u16 p = u16(edge + k), q = u16(edge + (k + 1) % around);
             if (end == 0) {
-                Triangle(level, centre, q, p);
+                Triangle(level, hub, q, p);
             } else {
-                Triangle(level, centre, p, q);
+                Triangle(level, hub, p, q);
             }
         }
     }
+}
+
+void AddBlock(Level& level, const Vec3& low, const Vec3& high, const Region& region, const Paint& paint) {
+    using namespace shape_kit;
+    // Each face: its normal, and two edge directions whose cross product is
+    // the normal.
+    const Vec3 c((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
+    const Vec3 h((high.x - low.x) * 0.5f, (high.y - low.y) * 0.5f, (high.z - low.z) * 0.5f);
+    const Vec3 axes[3] = {Vec3(h.x, 0, 0), Vec3(0, h.y, 0), Vec3(0, 0, h.z)};
+    for (int a = 0; a < 3; ++a) {
+        const Vec3& s = axes[(a + 1) % 3];
+        const Vec3& t = axes[(a + 2) % 3];
+        for (f32 sign : {-1.0f, 1.0f}) {
+            const Vec3 centre = Add(c, Mul(axes[a], sign));
+            const Vec3 su = sign > 0 ? s : Mul(s, -1.0f);
+            const Vec3 p0 = Sub(Sub(centre, su), t), p1 = Sub(Add(centre, su), t), p2 = Add(Add(centre, su), t),
+                       p3 = Add(Sub(centre, su), t);
+            AddQuad(level, p0, p1, p2, p3, region, paint);
+        }
+    }
+}
+
+void AddRod(Level& level, const Vec3& a, const Vec3& b, f32 ra, f32 rb, u32 around, const Region& region,
+            const Paint& paint) {
+    using namespace shape_kit;
+    const Vec3 along = Unit(Sub(b, a));
+    const Vec3 helper = std::fabs(along.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+    const Vec3 u = Unit(Cross(helper, along));
+    const Vec3 v = Unit(Cross(along, u));
+    LoftStyle style;
+    style.caps = Caps::kEdge;
+    AddStyledLoft(level, {Ring{a, Mul(u, ra), Mul(v, ra), 1.0f}, Ring{b, Mul(u, rb), Mul(v, rb), 1.0f}}, around,
+                  region, paint, style);
+}
+
+void AddQuad(Level& level, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Region& region,
+             const Paint& paint) {
+    using namespace shape_kit;
+    const Vec3 n = Unit(Cross(Sub(b, a), Sub(d, a)));
+    const u16 i0 = Put(level, a, n, region.u0, region.v1, paint);
+    const u16 i1 = Put(level, b, n, region.u1, region.v1, paint);
+    const u16 i2 = Put(level, c, n, region.u1, region.v0, paint);
+    const u16 i3 = Put(level, d, n, region.u0, region.v0, paint);
+    Triangle(level, i0, i1, i2);
+    Triangle(level, i0, i2, i3);
 }
 
 void AddBox(Level& level, const Vec3& low, const Vec3& high, const Region& region, const Paint& paint) {

@@ -42,6 +42,26 @@ struct Level {
 // A closed loft through two or more rings, `around` points a ring, capped
 // at both ends.
 void AddLoft(Level& level, const std::vector<Ring>& rings, u32 around, const Region& region, const Paint& paint);
+// How a loft ends: capped by a fan round each end's centre (the caps' own
+// region, a disc inscribed in it), by a fan from the first point of each
+// end ring (two triangles fewer a cap, the same picture), or open.
+enum class Caps : u8 { kCentre, kEdge, kOpen };
+struct LoftStyle {
+    Caps caps = Caps::kCentre;
+    bool ownCapRegion = false;
+    Region capRegion;
+};
+void AddStyledLoft(Level& level, const std::vector<Ring>& rings, u32 around, const Region& region,
+                   const Paint& paint, const LoftStyle& style);
+// A box between two corners in twelve triangles, each face its own normal.
+void AddBlock(Level& level, const Vec3& low, const Vec3& high, const Region& region, const Paint& paint);
+// A tapered round rod from a (radius ra) to b (radius rb), edge-fanned caps.
+void AddRod(Level& level, const Vec3& a, const Vec3& b, f32 ra, f32 rb, u32 around, const Region& region,
+            const Paint& paint);
+// A flat quad of the four corners (counter-clockwise seen from its front),
+// the region's corners on them.
+void AddQuad(Level& level, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Region& region,
+             const Paint& paint);
 // A box between two corners (a loft of four square points).
 void AddBox(Level& level, const Vec3& low, const Vec3& high, const Region& region, const Paint& paint);
 // A round bar from a to b of the radius, `around` sides.

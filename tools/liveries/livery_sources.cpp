@@ -6,6 +6,7 @@
 #include "core/files/le_bytes.h"
 #include "racers/livery/livery_layout.h"
 #include "tools/bikes/bike_model.h"
+#include "tools/bikes/wheel_faces.h"
 #include "tools/riders/body_mesh.h"
 #include "tools/riders/rider_rig.h"
 #include "tools/riders/rider_textures.h"
@@ -79,6 +80,12 @@ u8 AtlasShade(f32 u, f32 v, i32 fx, i32 fy) {
     if (In(kEngineRegion, u, v)) base = 95;
     if (In(kSeatRegion, u, v)) base = 48;
     if (In(kChromeRegion, u, v)) base = 205;
+    for (const AtlasRegion* r : {&kFiveSpokeRegion, &kSpokedRegion}) {
+        if (!In(*r, u, v)) continue;
+        base = i32(BikeWheels::FaceShade(2.0f * (u - r->u0) / (r->u1 - r->u0) - 1.0f,
+                                         2.0f * (v - r->v0) / (r->v1 - r->v0) - 1.0f, r == &kSpokedRegion));
+    }
+    if (In(kBoardRegion, u, v)) base = 235;
     const u32 h = u32(fx) * 73856093u ^ u32(fy) * 19349663u;
     return u8(std::clamp(base + i32(h % 17) - 8, 0, 255));
 }

@@ -1,5 +1,6 @@
 #include "tools/meshes/mesh_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -127,6 +128,54 @@ std::vector<u8> Encode(const MeshDesc& recipe) {
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
     return out;
+}
+
+u32 StretchedTriangles(const MeshDesc& recipe, f32 limit) {
+    u32 count = 0;
+    for (const Group& g : recipe.groups) {
+        for (const Part& p : g.parts) {
+            for (const Set& set : p.sets) {
+                for (const std::vector<Batch>& level : set.levels) {
+                    for (const Batch& b : level) {
+                        if (b.primitive != 0 || b.vertexBuffer >= recipe.vertexBuffers.size() ||
+                            b.indexBuffer >= recipe.indexBuffers.size()) {
+                            continue;
+                        }
+                        const std::vector<Vertex>& vs = recipe.vertexBuffers[b.vertexBuffer].vertices;
+                        const std::vector<u16>& is = recipe.indexBuffers[b.indexBuffer];
+                        for (u32 k = 0; k + 2 < b.indexCount && b.firstIndex + k + 2 < is.size(); k += 3) {
+                            const u32 i0 = is[b.firstIndex + k], i1 = is[b.firstIndex + k + 1], i2 = is[b.firstIndex + k + 2];
+                            if (i0 >= vs.size() || i1 >= vs.size() || i2 >= vs.size()) continue;
+                            const Vertex* v[3] = {&vs[i0], &vs[i1], &vs[i2]};
+                            // The edges from the first corner, in space and in
+                            // the texture; the gradient of each texture axis in
+                            // the triangle's plane from the edges' Gram matrix.
+                            f64 e1[3], e2[3];
+                            for (int a = 0; a < 3; ++a) {
+                                e1[a] = f64(v[1]->position[a]) - f64(v[0]->position[a]);
+                                e2[a] = f64(v[2]->position[a]) - f64(v[0]->position[a]);
+                            }
+                            const f64 g11 = e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2];
+                            const f64 g22 = e2[0] * e2[0] + e2[1] * e2[1] + e2[2] * e2[2];
+                            const f64 g12 = e1[0] * e2[0] + e1[1] * e2[1] + e1[2] * e2[2];
+                            const f64 det = g11 * g22 - g12 * g12;
+                            if (!(det > 0.0)) continue;
+                            f64 worst = 0.0;
+                            for (int axis = 0; axis < 2; ++axis) {
+                                const f64 t1 = f64(v[1]->coords[0][axis]) - f64(v[0]->coords[0][axis]);
+                                const f64 t2 = f64(v[2]->coords[0][axis]) - f64(v[0]->coords[0][axis]);
+                                // |grad|^2 = [t1 t2] G^-1 [t1 t2]^T
+                                const f64 squared = (t1 * t1 * g22 - 2.0 * t1 * t2 * g12 + t2 * t2 * g11) / det;
+                                worst = std::max(worst, squared);
+                            }
+                            if (worst > f64(limit) * f64(limit)) ++count;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return count;
 }
 
 bool Write(const MeshDesc& recipe, const std::string& path, std::string* error) {

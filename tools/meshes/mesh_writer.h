@@ -76,6 +76,14 @@ u32 Stride(u32 flags, const u8* modes);
 std::vector<u8> Encode(const MeshDesc& recipe);
 // Writes the file, creating its folder; false with *error set on failure.
 bool Write(const MeshDesc& recipe, const std::string& path, std::string* error);
+// The triangles of the triangle-list batches whose first texture layer
+// changes faster than `limit` (texture units a metre) across their surface:
+// slivers, nearly flat, that the rasteriser still draws with their whole
+// texture span squeezed into them. Anisotropic sampling of such a triangle
+// costs a software rasteriser without bound. Triangles of no area at all
+// are never drawn and not counted.
+u32 StretchedTriangles(const MeshDesc& recipe, f32 limit);
+constexpr f32 kStretchLimit = 1000.0f;
 
 // Helpers for the sample meshes and the tests.
 // The four corners of an axis-aligned rectangle at depth z (x0,y0), (x1,y0),

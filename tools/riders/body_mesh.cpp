@@ -68,7 +68,7 @@ void Tube(MeshWriter::VertexBuffer& vb, std::vector<u16>& ib, u32 bone, V3 a, V3
     }
 }
 
-std::vector<Ring> Profile(Detail detail, f32 length, f32 r) {
+std::vector<Ring> TubeProfile(Detail detail, f32 length, f32 r) {
     switch (detail) {
         case Detail::kHigh:
             return {{-0.5f * r, 0}, {-0.4f * r, 0.6f * r}, {-0.15f * r, 0.95f * r}, {0, r},
@@ -79,6 +79,29 @@ std::vector<Ring> Profile(Detail detail, f32 length, f32 r) {
         default:
             return {{-0.2f * r, 0}, {0, r}, {length, r}, {length + 0.2f * r, 0}};
     }
+}
+
+// A bone's rings: a tube narrowing (or widening) from its joint to its
+// tip, or an egg whose ends lie half a radius past the joint and the tip.
+std::vector<Ring> Profile(Detail detail, f32 length, f32 r, f32 taper, bool round) {
+    if (round) {
+        const u32 n = detail == Detail::kHigh ? 8 : detail == Detail::kMid ? 6 : 4;
+        const f32 half = 0.5f * length + 0.5f * r;
+        std::vector<Ring> rings;
+        for (u32 i = 0; i <= n; ++i) {
+            const f32 a = Rig::kPi * f32(i) / f32(n);
+            // The ends close to a point: sin(pi) in floats is a ten-millionth,
+            // not nothing, and would leave slivers there.
+            rings.push_back({0.5f * length - half * std::cos(a), i == 0 || i == n ? 0.0f : r * std::sin(a)});
+        }
+        return rings;
+    }
+    std::vector<Ring> rings = TubeProfile(detail, length, r);
+    for (Ring& ring : rings) {
+        const f32 along = length > 0.0f ? std::fmin(std::fmax(ring.along / length, 0.0f), 1.0f) : 0.0f;
+        ring.radius *= 1.0f + (taper - 1.0f) * along;
+    }
+    return rings;
 }
 
 u32 Sides(Detail detail) { return detail == Detail::kHigh ? 10 : detail == Detail::kMid ? 7 : 4; }
@@ -108,7 +131,8 @@ void AddBones(MeshWriter::VertexBuffer& vb, std::vector<u16>& ib, const Rig::Ske
     for (u32 i = 0; i < s.Count(); ++i) {
         const Rig::Bone& b = s.bones[i];
         const f32 length = Rig::Length(Rig::Sub(b.tip, b.joint));
-        Tube(vb, ib, i, b.joint, b.tip, Profile(detail, length, b.radius), Sides(detail), b.material, textured);
+        Tube(vb, ib, i, b.joint, b.tip, Profile(detail, length, b.radius, b.taper, b.round), Sides(detail), b.material,
+             textured);
     }
 }
 

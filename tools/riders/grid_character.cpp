@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace GridCharacter {
 
@@ -15,6 +16,16 @@ Rig::Skeleton Build() {
     Rig::Skeleton s;
     auto add = [&](const char* name, i32 parent, i32 partner, V3 joint, V3 tip, f32 radius, u32 material) {
         s.bones.push_back({name, parent, partner, joint, tip, radius, material});
+        // A figure rather than tubes: a round head and hands, limbs that
+        // narrow to the wrists and ankles, a waist under the chest, a skirt
+        // that flares to its hem.
+        Rig::Bone& b = s.bones.back();
+        const std::string n = name;
+        b.round = material == kHair || n.find("hand") != std::string::npos;
+        if (material == kSkin && n != "neck") b.taper = 0.78f;
+        if (material == kBoots) b.taper = 0.85f;
+        if (n == "spine") b.taper = 1.2f;
+        if (n == "pelvis") b.taper = 0.8f;
     };
     add("pelvis", -1, kPelvis, {0, 0.92f, 0}, {0, 1.05f, 0}, 0.13f, kSkirt);
     add("spine", kPelvis, kSpine, {0, 1.05f, 0}, {0, 1.25f, 0}, 0.11f, kTop);
@@ -165,7 +176,7 @@ ClipEncoder::Clip Idle(u32 index) { return ClipRecipe::Build(Skeleton(), &Find, 
 
 TexWriter::TexDesc Texture(u32 outfit) {
     const Outfit o = OutfitOf(outfit);
-    return TexWriter::MakeDesc(1, 64, 64, TexWriter::FullChain(64, 64), [=](u32, u32, i32 x, i32, i32 w, i32) {
+    return TexWriter::MakeFilteredDesc(1, 64, 64, TexWriter::FullChain(64, 64), [=](u32, u32, i32 x, i32, i32 w, i32) {
         const u32 strip = u32((f32(x) + 0.5f) / f32(w) * BodyMesh::kStrips);
         return MaterialColour(o, strip);
     });

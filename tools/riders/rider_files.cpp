@@ -81,6 +81,15 @@ std::vector<Job> ClipJobs(const std::string& dataFolder, u32 threads) {
     return jobs;
 }
 
+// Writes a lit mesh unless a triangle of it squeezes its texture into a sliver.
+bool WriteLit(const MeshWriter::MeshDesc& mesh, const std::string& path, std::string* error) {
+    if (const u32 n = MeshWriter::StretchedTriangles(mesh, MeshWriter::kStretchLimit)) {
+        *error = path + ": " + std::to_string(n) + " triangles squeeze their texture into a sliver";
+        return false;
+    }
+    return MeshWriter::Write(mesh, path, error);
+}
+
 }  // namespace
 
 bool WriteAll(const std::string& dataFolder, u32 threads, std::string* error) {
@@ -88,7 +97,7 @@ bool WriteAll(const std::string& dataFolder, u32 threads, std::string* error) {
     if (!SkeletonWriter::WriteBytes(SkeletonWriter::Encode(rider.Written()), dataFolder + kSkeleton, error)) return false;
     const BodyMesh::Detail details[3] = {BodyMesh::Detail::kHigh, BodyMesh::Detail::kMid, BodyMesh::Detail::kLow};
     for (u32 i = 0; i < 3; ++i) {
-        if (!MeshWriter::Write(BodyMesh::Skinned(rider, details[i]), dataFolder + kMeshes[i], error)) return false;
+        if (!WriteLit(BodyMesh::Skinned(rider, details[i]), dataFolder + kMeshes[i], error)) return false;
     }
     if (!MeshWriter::Write(BodyMesh::Volume(rider), dataFolder + kStencil, error) ||
         !MeshWriter::Write(BodyMesh::Planar(rider), dataFolder + kPlanar[0], error) ||
@@ -113,7 +122,7 @@ bool WriteAll(const std::string& dataFolder, u32 threads, std::string* error) {
     girlMesh.groups[0].parts[0].textures[0] = 0;  // its own outfit texture, inside the file
     girlMesh.textures.push_back(GridCharacter::Texture(0));
     if (!SkeletonWriter::WriteBytes(SkeletonWriter::Encode(girl.Written()), dataFolder + kGridSkeleton, error) ||
-        !MeshWriter::Write(girlMesh, dataFolder + kGridMesh, error) ||
+        !WriteLit(girlMesh, dataFolder + kGridMesh, error) ||
         !MeshWriter::Write(BodyMesh::PlanarWith(girl, GridCharacter::Umbrella()), dataFolder + kGridPlanar, error)) {
         return false;
     }

@@ -17,6 +17,7 @@
 #include "racers/animation/anim_clip.h"
 #include "racers/animation/anim_mesh.h"
 #include "racers/animation/anim_player.h"
+#include "tools/textures/tex_writer.h"
 #include "racers/animation/anim_quat.h"
 #include "racers/animation/anim_read.h"
 #include "racers/animation/skeleton.h"
@@ -152,7 +153,26 @@ void CheckTexture(const std::string& path, Report& report) {
         hh = hh > TexFile::MinEdge(h.type) ? hh / 2 : hh;
     }
     const u64 have = reader.Stream()->Size();
-    if (have < need) report.problems.push_back(Str("%s: %llu bytes of levels, %llu wanted", path.c_str(), (unsigned long long)have, (unsigned long long)need));
+    if (have < need) {
+        report.problems.push_back(Str("%s: %llu bytes of levels, %llu wanted", path.c_str(), (unsigned long long)have, (unsigned long long)need));
+        return;
+    }
+    // Each level a filtered version of the level above.
+    FileReader whole;
+    std::vector<u8> bytes;
+    if (whole.Open(path.c_str(), 1) && whole.Stream()) {
+        bytes.resize(size_t(whole.Stream()->Size()));
+        if (whole.Stream()->Read(bytes.data(), u32(bytes.size())) != bytes.size()) bytes.clear();
+    }
+    std::vector<TexWriter::Pixels> levels;
+    if (!TexWriter::DecodeLevels(bytes, &levels)) {
+        report.problems.push_back(path + ": its levels do not decode");
+        return;
+    }
+    const f32 drift = TexWriter::MipDrift(levels);
+    if (drift > TexWriter::kMipTolerance) {
+        report.problems.push_back(Str("%s: a level lies %.1f from the filtered level above", path.c_str(), drift));
+    }
 }
 
 // Partners in pairs and, for a skeleton whose poses are played mirrored

@@ -14,6 +14,11 @@ Rig::Skeleton Build() {
     Rig::Skeleton s;
     auto add = [&](const char* name, i32 parent, i32 partner, V3 joint, V3 tip, f32 radius, u32 material) {
         s.bones.push_back({name, parent, partner, joint, tip, radius, material});
+        // Leathers over muscle: the limbs narrow to the wrist and the knee,
+        // the boots to the ankle; the helmet and the gloved fists are round.
+        Rig::Bone& b = s.bones.back();
+        b.round = material == kHelmet || material == kGloves;
+        b.taper = material == kArms ? 0.82f : material == kLegs ? 0.78f : material == kBoots ? 0.88f : 1.0f;
     };
     // The spine leans forward into the tuck from the seat to the helmet.
     add("pelvis", -1, kPelvis, {0, 0.02f, -0.12f}, {0, 0.14f, -0.10f}, 0.14f, kTorso);

@@ -48,7 +48,7 @@ TexWriter::TexDesc Suit(u32 keyIndex) {
     const Rgba main = Hsv(hue, 0.75f, 0.85f), second = keyIndex % 3 == 0 ? Rgba{235, 235, 235, 255} : Hsv(std::fmod(hue + 0.5f, 1.0f), 0.6f, 0.9f);
     const Rgba helmet = Hsv(std::fmod(hue + 0.25f, 1.0f), 0.5f, 0.95f), dark{28, 28, 32, 255}, visor{40, 60, 90, 255};
     const u32 pattern = keyIndex % 4;
-    return TexWriter::MakeDesc(1, kSize, kSize, TexWriter::FullChain(kSize, kSize), [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+    return TexWriter::MakeFilteredDesc(1, kSize, kSize, TexWriter::FullChain(kSize, kSize), [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const f32 u = (f32(x) + 0.5f) / f32(w), v = (f32(y) + 0.5f) / f32(h);
         const u32 strip = u32(u * BodyMesh::kStrips);
         const f32 round = u * BodyMesh::kStrips - f32(strip);  // 0..1 round the tube

@@ -21,6 +21,8 @@ struct Bone {
     V3 tip;    // where the bone's tube ends
     f32 radius;
     u32 material;  // the texture strip it takes
+    f32 taper = 1.0f;    // the tube's radius at its tip over its radius at the joint
+    bool round = false;  // an egg round the bone (a helmet, a head, a fist) rather than a tube
 };
 
 struct Skeleton {

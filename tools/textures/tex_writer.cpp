@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
@@ -29,6 +30,12 @@ TexDesc MakeDesc(u8 type, i32 width, i32 height, u8 levels, PixelFn pixel, u16 f
     s.levels = levels;
     s.flags = flags;
     s.pixel = std::move(pixel);
+    return s;
+}
+
+TexDesc MakeFilteredDesc(u8 type, i32 width, i32 height, u8 levels, PixelFn pixel, u16 flags) {
+    TexDesc s = MakeDesc(type, width, height, levels, std::move(pixel), flags);
+    s.filtered = true;
     return s;
 }
 
@@ -93,6 +100,117 @@ std::vector<u8> PackLevel(u8 type, const std::vector<Rgba>& pixels, i32 w, i32 h
     return out;
 }
 
+Pixels BoxFilter(const Pixels& above, i32 w, i32 h) {
+    Pixels out{w, h, std::vector<Rgba>(size_t(w) * size_t(h))};
+    if (above.w < 1 || above.h < 1) return out;
+    const i32 sx = above.w > w ? 2 : 1, sy = above.h > h ? 2 : 1;
+    for (i32 y = 0; y < h; ++y) {
+        for (i32 x = 0; x < w; ++x) {
+            u32 sum[4] = {};
+            for (i32 dy = 0; dy < 2; ++dy) {
+                for (i32 dx = 0; dx < 2; ++dx) {
+                    const i32 ax = std::min(x * sx + (sx == 2 ? dx : 0), above.w - 1);
+                    const i32 ay = std::min(y * sy + (sy == 2 ? dy : 0), above.h - 1);
+                    const Rgba& c = above.texels[size_t(ay) * size_t(above.w) + size_t(ax)];
+                    sum[0] += c.r, sum[1] += c.g, sum[2] += c.b, sum[3] += c.a;
+                }
+            }
+            out.texels[size_t(y) * size_t(w) + size_t(x)] =
+                Rgba{u8((sum[0] + 2) / 4), u8((sum[1] + 2) / 4), u8((sum[2] + 2) / 4), u8((sum[3] + 2) / 4)};
+        }
+    }
+    return out;
+}
+
+namespace {
+
+Rgba UnpackPixel(u8 type, const u8* p) {
+    const u16 word = u16(p[0] | p[1] << 8);
+    auto five = [](u32 v) { return u8(v << 3 | v >> 2); };
+    auto four = [](u32 v) { return u8(v << 4 | v); };
+    switch (type) {
+        case 3: return Rgba{255, 255, 255, p[0]};
+        case 5: return Rgba{five(word >> 11), u8((word >> 5 & 63) << 2 | (word >> 9 & 3)), five(word & 31), 255};
+        case 6: return Rgba{p[2], p[1], p[0], 255};
+        case 7: return Rgba{p[2], p[1], p[0], 255};
+        case 8: return Rgba{four(word >> 8 & 15), four(word >> 4 & 15), four(word & 15), four(word >> 12)};
+        case 9: return Rgba{five(word >> 10 & 31), five(word >> 5 & 31), five(word & 31), u8(word >> 15 ? 255 : 0)};
+        default: return Rgba{p[2], p[1], p[0], p[3]};
+    }
+}
+
+}  // namespace
+
+bool DecodeLevels(const std::vector<u8>& bytes, std::vector<Pixels>* levels) {
+    static const u32 kPixelBytes[11] = {0, 0, 0, 1, 1, 2, 3, 4, 2, 2, 4};
+    levels->clear();
+    if (bytes.size() < 8) return false;
+    TexDesc recipe;
+    recipe.flags = u16(bytes[0] | bytes[1] << 8);
+    recipe.type = bytes[2];
+    recipe.levels = bytes[3];
+    recipe.width = bytes[4] | bytes[5] << 8;
+    recipe.height = bytes[6] | bytes[7] << 8;
+    if (recipe.type < 1 || recipe.type > 10 || recipe.type == 4 || recipe.width < 1 || recipe.height < 1) return false;
+    size_t at = 8 + ((recipe.flags & 0x8000) ? 4 : 0);
+    const u32 faces = (recipe.flags & 0x1000) ? 6 : 1;
+    for (u32 level = 0; level < recipe.levels; ++level) {
+        i32 w = 0, h = 0;
+        LevelSize(recipe, level, &w, &h);
+        const size_t size = WriterIsDxt(recipe.type)
+                                ? size_t((w + 3) / 4) * size_t((h + 3) / 4) * (recipe.type == 1 ? 8 : 16)
+                                : size_t(w) * size_t(h) * kPixelBytes[recipe.type];
+        if (at + size * faces > bytes.size()) return false;
+        Pixels p{w, h, std::vector<Rgba>(size_t(w) * size_t(h))};
+        if (WriterIsDxt(recipe.type)) {
+            const i32 bw = (w + 3) / 4;
+            const size_t blockBytes = recipe.type == 1 ? 8 : 16;
+            for (i32 by = 0; by * 4 < h; ++by) {
+                for (i32 bx = 0; bx < bw; ++bx) {
+                    u32 block[16];
+                    DXT::DecodeBlock(block, 16, &bytes[at + (size_t(by) * size_t(bw) + size_t(bx)) * blockBytes],
+                                     recipe.type == 1 ? 0 : 2);
+                    for (i32 i = 0; i < 16; ++i) {
+                        const i32 x = bx * 4 + i % 4, y = by * 4 + i / 4;
+                        if (x >= w || y >= h) continue;
+                        const u32 c = block[i];
+                        p.texels[size_t(y) * size_t(w) + size_t(x)] =
+                            Rgba{u8(c), u8(c >> 8), u8(c >> 16), u8(c >> 24)};
+                    }
+                }
+            }
+        } else {
+            for (size_t i = 0; i < p.texels.size(); ++i) {
+                p.texels[i] = UnpackPixel(recipe.type, &bytes[at + i * kPixelBytes[recipe.type]]);
+            }
+        }
+        at += size * faces;
+        levels->push_back(std::move(p));
+    }
+    return true;
+}
+
+f32 MipDrift(const std::vector<Pixels>& levels) {
+    f32 worst = 0.0f;
+    for (size_t l = 1; l < levels.size(); ++l) {
+        // Below 16 x 16 one DXT block holds a quarter of the level and more
+        // colours than its four: what it keeps says nothing of the filter.
+        if (levels[l].w < 16 || levels[l].h < 16) continue;
+        const Pixels filtered = BoxFilter(levels[l - 1], levels[l].w, levels[l].h);
+        u64 sum[4] = {};
+        for (size_t i = 0; i < filtered.texels.size(); ++i) {
+            const Rgba& a = filtered.texels[i];
+            const Rgba& b = levels[l].texels[i];
+            sum[0] += u64(std::abs(i32(a.r) - i32(b.r)));
+            sum[1] += u64(std::abs(i32(a.g) - i32(b.g)));
+            sum[2] += u64(std::abs(i32(a.b) - i32(b.b)));
+            sum[3] += u64(std::abs(i32(a.a) - i32(b.a)));
+        }
+        for (u64 s : sum) worst = std::max(worst, f32(s) / f32(filtered.texels.size()));
+    }
+    return worst;
+}
+
 std::vector<u8> Encode(const TexDesc& recipe) {
     std::vector<u8> out;
     PushU16(out, recipe.flags);
@@ -109,6 +227,7 @@ std::vector<u8> Encode(const TexDesc& recipe) {
         for (const Rgba& e : recipe.palette) out.insert(out.end(), {e.r, e.g, e.b, e.a});
     }
     const u32 faces = (recipe.flags & 0x1000) ? 6 : 1;
+    std::vector<Pixels> chain(faces);  // each face's level above
     for (u32 level = 0; level < recipe.levels; ++level) {
         i32 w = 0, h = 0;
         LevelSize(recipe, level, &w, &h);
@@ -119,11 +238,18 @@ std::vector<u8> Encode(const TexDesc& recipe) {
                 }
                 continue;
             }
-            std::vector<Rgba> pixels(size_t(w) * size_t(h));
-            for (i32 y = 0; y < h; ++y) {
-                for (i32 x = 0; x < w; ++x) pixels[size_t(y) * size_t(w) + size_t(x)] = recipe.pixel(level, face, x, y, w, h);
+            Pixels& pixels = chain[face];
+            if (recipe.filtered && level > 0) {
+                pixels = BoxFilter(pixels, w, h);
+            } else {
+                pixels = Pixels{w, h, std::vector<Rgba>(size_t(w) * size_t(h))};
+                for (i32 y = 0; y < h; ++y) {
+                    for (i32 x = 0; x < w; ++x) {
+                        pixels.texels[size_t(y) * size_t(w) + size_t(x)] = recipe.pixel(level, face, x, y, w, h);
+                    }
+                }
             }
-            const std::vector<u8> bytes = PackLevel(recipe.type, pixels, w, h);
+            const std::vector<u8> bytes = PackLevel(recipe.type, pixels.texels, w, h);
             out.insert(out.end(), bytes.begin(), bytes.end());
         }
     }

@@ -1,6 +1,6 @@
 // Our ".tex" writer: a texture described by its header and a function that
-// gives each level's (and cube face's) pixels, packed into any of the ten
-// source types. Each level is made at its own stored size (DXT levels never
+// gives each level's (and cube face's) pixels, or level 0's with the levels
+// below filtered from it, packed into any of the ten source types. Each level is made at its own stored size (DXT levels never
 // below 4, others never below 1), so a reader can work out every texel.
 #pragma once
 
@@ -33,10 +33,15 @@ struct TexDesc {
     std::vector<Rgba> palette;  // type 4: 1..256 entries
     PixelFn pixel;
     IndexFn index;
+    // Filtered: the pixel function draws level 0 only and every level below
+    // is the 2 x 2 box filter of the level above (palette textures excepted).
+    bool filtered = false;
 };
 
 // A texture of one pixel function.
 TexDesc MakeDesc(u8 type, i32 width, i32 height, u8 levels, PixelFn pixel, u16 flags = 0);
+// The same with the levels below 0 filtered from level 0.
+TexDesc MakeFilteredDesc(u8 type, i32 width, i32 height, u8 levels, PixelFn pixel, u16 flags = 0);
 // The stored size of a level.
 void LevelSize(const TexDesc& recipe, u32 level, i32* w, i32* h);
 // Levels of a full chain from width x height down to 1x1.
@@ -46,6 +51,25 @@ void PackPixel(u8 type, Rgba c, u8* out);
 // A level's bytes for a type other than 4 (DXT levels encoded block by
 // block, the edges padded by repeating the last column and row).
 std::vector<u8> PackLevel(u8 type, const std::vector<Rgba>& pixels, i32 w, i32 h);
+// A level of pixels, w x h.
+struct Pixels {
+    i32 w = 0, h = 0;
+    std::vector<Rgba> texels;
+};
+// The 2 x 2 box filter of a level down to w x h (edges repeated where a
+// level does not halve, as DXT levels stop at 4).
+Pixels BoxFilter(const Pixels& above, i32 w, i32 h);
+// The first face's levels of a file's bytes, decoded (every type but the
+// palette's); false for bytes that are cut short or of an unknown type.
+bool DecodeLevels(const std::vector<u8>& bytes, std::vector<Pixels>* levels);
+// How far each level lies from the box filter of the level above: the
+// largest, over the levels, of the mean absolute difference of a colour
+// channel (0..255), alpha included, over the levels of 16 x 16 and more.
+f32 MipDrift(const std::vector<Pixels>& levels);
+// The drift a filtered chain stays under through DXT's rounding: both
+// levels carry the encoder's error, and the busiest rider leathers reach
+// about 10.6; a chain not filtered from the level above lies far beyond.
+constexpr f32 kMipTolerance = 12.0f;
 // The whole file.
 std::vector<u8> Encode(const TexDesc& recipe);
 // Writes the file; false with *error set on failure.
