@@ -248,7 +248,9 @@ TEST(NetMessages, SlotPayloadsComeBack) {
         NetSlotPayload back;
         ASSERT_TRUE(back.Read(r, k)) << int(k);
         EXPECT_EQ(back.count, p.count) << int(k);
-        if (k >= 4 && k <= 7) EXPECT_EQ(back.raceKind, p.raceKind) << int(k);
+        if (k >= 4 && k <= 7) {
+            EXPECT_EQ(back.raceKind, p.raceKind) << int(k);
+        }
         u8 again[768];
         NetWriter w2(again, sizeof again);
         back.Write(w2);
