@@ -108,6 +108,12 @@ i32 Press(Edit& edit, u32 event, u32* ip, u16* port) {
 
 IpEntryScreen* IpEntryScreen::instance = nullptr;
 
+namespace {
+// Half a second of frames after a typed key in which the pad's confirm and
+// back are the keyboard's own Return and Escape.
+constexpr u32 kTypingFrames = 30;
+}  // namespace
+
 IpEntryScreen::IpEntryScreen() : PopupScreen("IpEntryScreen", 3, kPausesRace) {
     InitFading();
     instance = this;
@@ -121,6 +127,7 @@ void IpEntryScreen::Enter(ScreenParams& params) {
     const u32* ip = params.Pointer<u32>(kAddress);
     IpEntry::Open(edit, ip ? *ip : 0, params.Pointer<u16>(kPort));
     frames = 0;
+    typedAt = 0;
     InputHistory::Reset();
 }
 
@@ -136,6 +143,7 @@ i32 IpEntryScreen::Input(ScreenParams& params, u32 event) {
     };
     bool entered = false;
     for (u32 code = InputHistory::Pop(); code != 0; code = InputHistory::Pop()) {
+        typedAt = frames;
         const i32 result = IpEntry::Type(edit, code, ip ? ip : &scratchIp, port);
         if (result == ScreenResult::kBack || result == 0) return finish(result);
         if (code == 10) {
@@ -143,8 +151,11 @@ i32 IpEntryScreen::Input(ScreenParams& params, u32 event) {
             entered = true;
         }
     }
-    // A key that typed Enter or Escape has had its say already.
-    if (entered) return ScreenResult::kNotHandled;
+    // A key that typed Enter or Escape has had its say already. The
+    // keyboard's Return and Escape also reach the screen as the pad's confirm
+    // and back, possibly ahead of the characters typed just before them: while
+    // someone types, only the typed keys answer.
+    if (entered || (typedAt != 0 && frames - typedAt < kTypingFrames)) return ScreenResult::kNotHandled;
     const i32 result = IpEntry::Press(edit, event, ip ? ip : &scratchIp, port);
     if (result == ScreenResult::kBack || result == 0) return finish(result);
     if (event & ScreenEvent::kConfirm) Log::Printf("IpEntry: \"%s\" is no address to join\n", edit.text);

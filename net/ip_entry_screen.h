@@ -53,6 +53,7 @@ public:
 
     IpEntry::Edit edit;
     u32 frames = 0;  // blinks the cursor
+    u32 typedAt = 0;  // the frame a key last typed into the box (0: none yet)
 
     static IpEntryScreen* instance;
 };
