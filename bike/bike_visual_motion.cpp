@@ -78,6 +78,12 @@ void Bike::UpdateVisualMotion(Bike* bike) {
         const Wheel& wheel = b->wheels[w];
         bike->wheelCentres[w] = wheel.axis * wheel.suspensionPosition + wheel.anchor;
         bike->wheelAngles[w] = wheel.spinAngle;
+        // The wheel's ground record that sound, rumble and the race rules read.
+        BikeWheelInfo& info = bike->wheels[w];
+        info.onGround = wheel.inContact ? 1 : 0;
+        info.surface = wheel.inContact ? i32(wheel.surface) : kSurfaceNone;
+        info.sliding[0] = wheel.spinAmount;
+        info.sliding[1] = wheel.lockAmount;
     }
     bike->leanChange = b->leanAngle - bike->previousLean;
     bike->previousLean = b->leanAngle;

@@ -29,6 +29,29 @@ TEST(BikeVisual, ABikeStandingStillShowsNoSpeed) {
     EXPECT_EQ(bike.speed, 0.0f);
 }
 
+// Sound, rumble and the race rules read the wheels' ground record from the
+// bike: it follows the body's wheels, and a wheel in the air has no surface.
+TEST(BikeVisual, TheWheelsGroundRecordFollowsTheBody) {
+    Road road;
+    Bike& bike = road.TheBike();
+    road.Ride(Controls(), 30);
+    Bike::UpdateVisualMotion(&bike);
+    for (int w = 0; w < 2; ++w) {
+        const Wheel& wheel = road.Body().wheels[w];
+        ASSERT_NE(wheel.inContact, 0u) << w;
+        EXPECT_EQ(bike.wheels[w].onGround, 1) << w;
+        EXPECT_EQ(bike.wheels[w].surface, i32(wheel.surface)) << w;
+        EXPECT_NE(bike.wheels[w].surface, kSurfaceNone) << w;
+        EXPECT_EQ(bike.wheels[w].sliding[0], wheel.spinAmount) << w;
+        EXPECT_EQ(bike.wheels[w].sliding[1], wheel.lockAmount) << w;
+    }
+    road.Body().wheels[0].inContact = 0;
+    Bike::UpdateVisualMotion(&bike);
+    EXPECT_EQ(bike.wheels[0].onGround, 0);
+    EXPECT_EQ(bike.wheels[0].surface, kSurfaceNone);
+    EXPECT_EQ(bike.wheels[1].onGround, 1);
+}
+
 TEST(BikeVisual, TheDrawnSpeedFollowsTheMovement) {
     Road road;
     road.SpeedUpTo(20.0f);

@@ -98,7 +98,9 @@ TEST_F(RaceSoundWav, TheGridRevsBeforeTheLightsAndTheEnginesAfterTheGo) {
     const std::vector<std::string> common = {"--phases", "all", "--max-steps", "900", "--set", "sound/stream/enable=off"};
     const Wav race = Race("race.wav", common);
     std::vector<std::string> off = common;
-    off.insert(off.end(), {"--set", "sound/bike/EnableEngine=0"});
+    // The tyres' rumble and skids from the go on would fill the band too.
+    off.insert(off.end(), {"--set", "sound/bike/EnableEngine=0", "--set", "sound/bike/EnableSkid=0", "--set",
+                           "sound/bike/EnableRumble=0"});
     const Wav quiet = Race("engines_off.wav", off);
     std::vector<std::string> few = {"--bikes", "4"};
     few.insert(few.end(), common.begin(), common.end());
