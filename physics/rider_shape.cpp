@@ -100,6 +100,23 @@ void RiderShape::Touch(i32 sphere, const RiderContactRecord& record) {
     r.touching = 1;
 }
 
+namespace {
+
+// The contact of a rider's sphere with a face of the track mesh.
+RiderContactRecord TrackContact(const CollisionTriangle& triangle, const Sphere& sphere,
+                                const CollisionTriangle::SphereHit& hit, TriMeshShape* mesh) {
+    RiderContactRecord r;
+    r.material = i32(triangle.Material());
+    r.depth = hit.depth;
+    r.normal = hit.plane.normal;
+    r.point = sphere.centre - hit.plane.normal * sphere.radius;
+    r.kind = kShapeTrackMesh;
+    r.object = mesh;
+    return r;
+}
+
+}  // namespace
+
 void RiderShape::WaitForRecords(TriMeshShape* mesh) {
     if (waiting_.empty()) {
         seenCurrent_.assign(current, current + count);
@@ -122,14 +139,7 @@ void RiderShape::TestWaitingMeshes() {
     for (TriMeshShape* mesh : waiting_) {
         ForEachSphereFaceHit(seen, *mesh, [&](const CollisionTriangle& triangle, i32 s,
                                               const CollisionTriangle::SphereHit& hit) {
-            const Sphere& now = seen.current[s];
-            RiderContactRecord r;
-            r.material = i32(triangle.Material());
-            r.depth = hit.depth;
-            r.normal = hit.plane.normal;
-            r.point = now.centre - hit.plane.normal * now.radius;
-            r.kind = kShapeTrackMesh;
-            r.object = mesh;
+            const RiderContactRecord r = TrackContact(triangle, seen.current[s], hit, mesh);
             RiderContactRecord& f = faces[size_t(s)];
             if (!f.touching || f.depth < r.depth) {
                 f = r;
@@ -154,15 +164,7 @@ void RiderShape::TestWaitingMeshes() {
 i32 RiderVsTrack(RiderShape* rider, TriMeshShape* mesh) {
     return ForEachSphereFaceHit(*rider, *mesh, [&](const CollisionTriangle& triangle, i32 s,
                                                    const CollisionTriangle::SphereHit& hit) {
-        const Sphere& now = rider->current[s];
-        RiderContactRecord r;
-        r.material = i32(triangle.Material());
-        r.depth = hit.depth;
-        r.normal = hit.plane.normal;
-        r.point = now.centre - hit.plane.normal * now.radius;
-        r.kind = kShapeTrackMesh;
-        r.object = mesh;
-        rider->Touch(s, r);
+        rider->Touch(s, TrackContact(triangle, rider->current[s], hit, mesh));
         return true;
     });
 }

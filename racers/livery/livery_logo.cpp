@@ -17,6 +17,7 @@
 #include "racers/livery/livery.h"
 #include "graphics/game_targets.h"
 #include "graphics/texture.h"
+#include "graphics/saved_target.h"
 #include "ui/font.h"
 #include "ui/text_draw.h"
 #include "ui/text_style.h"
@@ -422,12 +423,8 @@ Texture* ApplyLogo(const LogoText* logo, Texture* texture, u32 base, bool previe
     Texture* workTexture = TargetTexture(work, &s_work);
     Texture* scratchTexture = TargetTexture(scratch, &s_scratch);
     if (!preview) d->BeginScene();
-    IDirect3DSurface9* oldColour = nullptr;
-    IDirect3DSurface9* oldDepth = nullptr;
-    d->GetRenderTarget(0, &oldColour);
-    d->GetDepthStencilSurface(&oldDepth);
-    D3DVIEWPORT9 viewport{};
-    d->GetViewport(&viewport);
+    SavedTarget kept;
+    kept.Save(d);
     const Render::Transforms saved = Render::GetTransforms();
     const u32 flags = Render::GetRenderFlags();
 
@@ -455,10 +452,7 @@ Texture* ApplyLogo(const LogoText* logo, Texture* texture, u32 base, bool previe
         }
     }
 
-    Device::SetRenderTarget(oldColour, oldDepth);
-    if (oldColour) oldColour->Release();
-    if (oldDepth) oldDepth->Release();
-    d->SetViewport(&viewport);
+    kept.Restore(d);
     Render::SetProjectionMatrix(saved.projection);
     Render::SetViewMatrix(saved.view);
     Render::SetWorldMatrix(saved.world, 1.0f);

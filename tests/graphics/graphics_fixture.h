@@ -41,6 +41,27 @@ inline void DrawGroundSquare(f32 half, D3DCOLOR colour) {
     Render::FlushDynamicVertices(2);
 }
 
+// The bound texture laid over the whole view: a textured grey quad from
+// corner to corner in clip space, drawn with the state in force.
+inline void DrawScreenQuad() {
+    struct Vertex {
+        f32 x, y, z;
+        u32 colour;
+        f32 u, v;
+    };
+    u16* indices = nullptr;
+    u32 base = 0;
+    auto* v = static_cast<Vertex*>(Render::LockDynamicVertices(Render::kTriangles, 1, 4, 6, &indices, &base));
+    ASSERT_NE(v, nullptr);
+    const Vertex quad[4] = {{-1, 1, 0, 0xFF808080u, 0, 0}, {1, 1, 0, 0xFF808080u, 1, 0},
+                            {1, -1, 0, 0xFF808080u, 1, 1}, {-1, -1, 0, 0xFF808080u, 0, 1}};
+    std::memcpy(v, quad, sizeof quad);
+    const u16 b = u16(base);
+    const u16 corners[6] = {b, u16(b + 1), u16(b + 2), b, u16(b + 2), u16(b + 3)};
+    std::memcpy(indices, corners, sizeof corners);
+    Render::FlushDynamicVertices(2);
+}
+
 // A frame as the game begins one: the scene begun, the target, depth and
 // stencil cleared, and every cache of the render state forgotten.
 inline void BeginGameFrame(D3DCOLOR clear = 0xFF000000u) {

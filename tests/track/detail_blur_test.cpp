@@ -213,23 +213,7 @@ protected:
         shown.texture = GameTargets::targets[1]->texture;
         shown.flags = 0;
         Render::SetPlainState(&shown, 0);
-        struct Vertex {
-            f32 x, y, z;
-            u32 colour;
-            f32 u, v;
-        };
-        u16* indices = nullptr;
-        u32 base = 0;
-        auto* v = static_cast<Vertex*>(Render::LockDynamicVertices(Render::kTriangles, 1, 4, 6, &indices, &base));
-        if (v) {
-            const Vertex quad[4] = {{-1, 1, 0, 0xFF808080u, 0, 0}, {1, 1, 0, 0xFF808080u, 1, 0},
-                                    {1, -1, 0, 0xFF808080u, 1, 1}, {-1, -1, 0, 0xFF808080u, 0, 1}};
-            std::memcpy(v, quad, sizeof quad);
-            const u16 b = u16(base);
-            const u16 corners[6] = {b, u16(b + 1), u16(b + 2), b, u16(b + 2), u16(b + 3)};
-            std::memcpy(indices, corners, sizeof corners);
-            Render::FlushDynamicVertices(2);
-        }
+        GfxTest::DrawScreenQuad();
         shown.texture = nullptr;
         d->EndScene();
         d->Present(nullptr, nullptr, nullptr, nullptr);

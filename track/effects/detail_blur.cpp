@@ -19,6 +19,7 @@
 #include "graphics/texture.h"
 #include "graphics/texture_settings.h"
 #include "graphics/texture_stages.h"
+#include "graphics/saved_target.h"
 #include "track/drawing/track_view.h"
 #include "track/track.h"
 #include "track/weather_files.h"
@@ -215,12 +216,8 @@ void Update(const TrackView& view) {
     }
     const Blend blend = BlendFor(view.blurMotion, scale.Get());
     target->flags = (target->flags & ~0x80FF) | GameTargets::workingBaseFlags;
-    IDirect3DSurface9* oldColour = nullptr;
-    IDirect3DSurface9* oldDepth = nullptr;
-    d->GetRenderTarget(0, &oldColour);
-    d->GetDepthStencilSurface(&oldDepth);
-    D3DVIEWPORT9 viewport{};
-    d->GetViewport(&viewport);
+    SavedTarget kept;
+    kept.Save(d);
     const Render::Transforms saved = Render::GetTransforms();
     const u32 flags = Render::GetRenderFlags();
     IDirect3DSurface9* surface = nullptr;
@@ -238,10 +235,7 @@ void Update(const TrackView& view) {
         // The sharp pattern lies over the whole target as the road maps it.
         Pass(g_sharp, 0.0f, u8(255 - AlphaByte(blend.amount)), true);
     }
-    Device::SetRenderTarget(oldColour, oldDepth);
-    if (oldColour) oldColour->Release();
-    if (oldDepth) oldDepth->Release();
-    d->SetViewport(&viewport);
+    kept.Restore(d);
     Render::SetProjectionMatrix(saved.projection);
     Render::SetViewMatrix(saved.view);
     Render::SetWorldMatrix(saved.world, 1.0f);

@@ -22,6 +22,7 @@
 #include "graphics/shader_keys.h"
 #include "graphics/shader_select.h"
 #include "graphics/texture.h"
+#include "graphics/saved_target.h"
 #include "race/camera.h"
 #include "race/game_settings.h"
 #include "racers/bike.h"
@@ -377,12 +378,8 @@ void Draw(const TrackView& view) {
     if (!copy || !target || !target->texture || !device) return;
     IDirect3DSurface9* surface = nullptr;
     if (FAILED(target->texture->GetSurfaceLevel(0, &surface)) || !surface) return;
-    IDirect3DSurface9* oldColour = nullptr;
-    IDirect3DSurface9* oldDepth = nullptr;
-    device->GetRenderTarget(0, &oldColour);
-    device->GetDepthStencilSurface(&oldDepth);
-    D3DVIEWPORT9 viewport{};
-    device->GetViewport(&viewport);
+    SavedTarget kept;
+    kept.Save(device);
     Device::SetRenderTarget(surface, nullptr);
     surface->Release();
     Device::SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
@@ -407,10 +404,7 @@ void Draw(const TrackView& view) {
         words[c * 6 + 3] = colour;
     }
     if (Render::AddQuad(words)) Render::FlushDynamicVertices(2);
-    Device::SetRenderTarget(oldColour, oldDepth);
-    if (oldColour) oldColour->Release();
-    if (oldDepth) oldDepth->Release();
-    device->SetViewport(&viewport);
+    kept.Restore(device);
     Render::SetRenderFlags(flags);
     Render::SetProjectionMatrix(saved.projection);
     Render::SetViewMatrix(saved.view);

@@ -17,6 +17,7 @@
 #include "graphics/render_flags.h"
 #include "graphics/screen_copy.h"
 #include "graphics/texture.h"
+#include "graphics/saved_target.h"
 #include "physics/collision_triangle.h"
 #include "race/camera.h"
 #include "race/game_settings.h"
@@ -234,18 +235,13 @@ void Draw(const TrackView& view, const LodCamera* lod) {
     const Vec3 probe = view.target ? MirrorProbe(*view.target) : view.position;
     if (!MirrorPlane(probe, &normal, &d)) d = -(view.target ? view.target->position.y : 0.0f);
 
-    IDirect3DSurface9* oldColour = nullptr;
-    IDirect3DSurface9* oldDepth = nullptr;
-    device->GetRenderTarget(0, &oldColour);
-    device->GetDepthStencilSurface(&oldDepth);
-    D3DVIEWPORT9 viewport{};
-    device->GetViewport(&viewport);
+    SavedTarget kept;
+    kept.Save(device);
     const Render::Transforms saved = Render::GetTransforms();
     const u32 flags = Render::GetRenderFlags();
     IDirect3DSurface9* surface = nullptr;
     if (FAILED(target->texture->GetSurfaceLevel(0, &surface)) || !surface) {
-        if (oldColour) oldColour->Release();
-        if (oldDepth) oldDepth->Release();
+        kept.Drop();
         return;
     }
     Device::SetRenderTarget(surface, target->depthSurface);
@@ -293,10 +289,7 @@ void Draw(const TrackView& view, const LodCamera* lod) {
     Render::SetViewMatrix(mirroredView);
     if (lod && !Cheats::render[Cheats::kToon].Get()) DrawMirroredObjects(view, *lod, view.view);
     Render::FlushDynamicVertices(2);
-    Device::SetRenderTarget(oldColour, oldDepth);
-    if (oldColour) oldColour->Release();
-    if (oldDepth) oldDepth->Release();
-    device->SetViewport(&viewport);
+    kept.Restore(device);
     Render::SetProjectionMatrix(saved.projection);
     Render::SetViewMatrix(saved.view);
     Render::SetWorldMatrix(saved.world, 1.0f);

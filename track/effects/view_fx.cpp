@@ -13,6 +13,7 @@
 #include "graphics/render_flags.h"
 #include "graphics/texture.h"
 #include "graphics/texture_stages.h"
+#include "graphics/saved_target.h"
 
 namespace ViewFx {
 
@@ -201,12 +202,8 @@ bool BuildMap(const MapAlphas& alphas, f32 squareTurn) {
     if (!map || !map->texture || !device) return false;
     IDirect3DSurface9* surface = nullptr;
     if (FAILED(map->texture->GetSurfaceLevel(0, &surface)) || !surface) return false;
-    IDirect3DSurface9* oldColour = nullptr;
-    IDirect3DSurface9* oldDepth = nullptr;
-    device->GetRenderTarget(0, &oldColour);
-    device->GetDepthStencilSurface(&oldDepth);
-    D3DVIEWPORT9 viewport{};
-    device->GetViewport(&viewport);
+    SavedTarget kept;
+    kept.Save(device);
     Device::SetRenderTarget(surface, nullptr);
     surface->Release();
     Device::SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
@@ -222,10 +219,7 @@ bool BuildMap(const MapAlphas& alphas, f32 squareTurn) {
     for (const MapTriangle& t : MapTriangles(alphas, squareTurn)) EmitMapTriangle(t);
     Render::FlushDynamicVertices(2);
 
-    Device::SetRenderTarget(oldColour, oldDepth);
-    if (oldColour) oldColour->Release();
-    if (oldDepth) oldDepth->Release();
-    device->SetViewport(&viewport);
+    kept.Restore(device);
     return true;
 }
 
