@@ -4,11 +4,22 @@
 // megapixels per second on one core (the encoders taking turns a row of
 // blocks at a time, see RunAll) and RMSE of the colour channels, every
 // encoder's blocks decoded by libsquish's decoder. DXT1 for the opaque
-// pictures, DXT5 (alpha counted in the RMSE) for the one with alpha.
+// pictures, DXT5 (alpha counted in the RMSE) for the one with alpha and for
+// the photograph-like noise with alpha from its luminance. Then blocks of
+// one colour (every level of grey, red, green and blue, and random colours)
+// against the same peers. Photographs named on the command line (PNG or
+// JPEG, read with stb_image) are encoded as DXT1 and, alpha from luminance,
+// as DXT5 beside stb_dxt (libsquish's cluster fit would take minutes).
+//   bench_dxt_encode [PHOTOGRAPH ...]
 #include <squish.h>
 #include <stb/stb_dxt.h>
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#include <stb/stb_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,8 +38,9 @@ constexpr i32 kEdge = 1024;
 
 struct Picture {
     std::string name;
-    std::vector<u8> rgba;  // kEdge x kEdge, bytes red, green, blue, alpha
+    std::vector<u8> rgba;  // width x height, bytes red, green, blue, alpha
     bool alpha = false;
+    i32 width = kEdge, height = kEdge;  // multiples of 4
 };
 
 Picture Draw(const std::string& name, bool alpha, const std::function<TexWriter::Rgba(i32, i32)>& pixel) {
@@ -40,6 +52,43 @@ Picture Draw(const std::string& name, bool alpha, const std::function<TexWriter:
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
     }
+    return picture;
+}
+
+// The same picture as DXT5, its alpha the pixels' luminance.
+Picture AlphaFromLuminance(const Picture& opaque) {
+    Picture picture = opaque;
+    picture.name = opaque.name.substr(0, 16) + " (DXT5, lum.)";
+    picture.alpha = true;
+    for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+        const u8* p = &picture.rgba[i];
+        picture.rgba[i + 3] = u8((299 * u32(p[0]) + 587 * u32(p[1]) + 114 * u32(p[2]) + 500) / 1000);
+    }
+    return picture;
+}
+
+// A photograph from a PNG or JPEG file, cut to whole blocks; no pixels when
+// it cannot be read.
+Picture ReadPhotograph(const char* path) {
+    Picture picture;
+    std::string name = path;
+    if (const size_t slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    picture.name = name.substr(0, 24);
+    int width = 0, height = 0, channels = 0;
+    u8* pixels = stbi_load(path, &width, &height, &channels, 4);
+    if (!pixels || width < 4 || height < 4) {
+        std::fprintf(stderr, "bench_dxt_encode: %s: %s\n", path, pixels ? "smaller than a block" : stbi_failure_reason());
+        stbi_image_free(pixels);
+        return picture;
+    }
+    picture.width = width / 4 * 4, picture.height = height / 4 * 4;
+    picture.rgba.resize(size_t(picture.width) * size_t(picture.height) * 4);
+    for (i32 y = 0; y < picture.height; ++y) {
+        std::memcpy(&picture.rgba[size_t(y) * size_t(picture.width) * 4], pixels + size_t(y) * size_t(width) * 4,
+                    size_t(picture.width) * 4);
+    }
+    for (size_t i = 3; i < picture.rgba.size(); i += 4) picture.rgba[i] = 255;
+    stbi_image_free(pixels);
     return picture;
 }
 
@@ -96,21 +145,24 @@ struct Result {
 std::vector<Result> RunAll(const Picture& picture, const std::vector<BlockEncoder>& encoders) {
     const int squishFlags = picture.alpha ? squish::kDxt5 : squish::kDxt1;
     const size_t blockBytes = picture.alpha ? 16 : 8;
-    std::vector<std::vector<u8>> blocks(encoders.size(), std::vector<u8>(size_t(kEdge / 4) * (kEdge / 4) * blockBytes));
+    const i32 across = picture.width / 4, down = picture.height / 4;
+    const size_t stride = size_t(picture.width) * 4;
+    std::vector<std::vector<u8>> blocks(encoders.size(), std::vector<u8>(size_t(across) * size_t(down) * blockBytes));
     std::vector<i64> ticks(encoders.size(), 0);
     u32 gathered[16];
-    for (i32 by = 0; by < kEdge / 4; ++by) {
+    for (i32 by = 0; by < down; ++by) {
         std::vector<i64> rowBest(encoders.size(), std::numeric_limits<i64>::max());
         for (int turn = 0; turn < 3; ++turn) {
             for (size_t e = 0; e < encoders.size(); ++e) {
-                if (turn > 0 && e + 1 == encoders.size()) continue;  // the slow cluster fit once
+                if (turn > 0 && e == 3) continue;  // the slow cluster fit once
                 const i64 start = Plat::PerfCounter();
-                for (i32 bx = 0; bx < kEdge / 4; ++bx) {
+                for (i32 bx = 0; bx < across; ++bx) {
                     for (i32 row = 0; row < 4; ++row) {
-                        const u8* from = &picture.rgba[(size_t(by * 4 + row) * kEdge + size_t(bx) * 4) * 4];
+                        const u8* from = &picture.rgba[size_t(by * 4 + row) * stride + size_t(bx) * 16];
                         std::memcpy(&gathered[row * 4], from, 16);
                     }
-                    encoders[e](gathered, &blocks[e][(size_t(by) * (kEdge / 4) + size_t(bx)) * blockBytes], picture.alpha);
+                    encoders[e](gathered, &blocks[e][(size_t(by) * size_t(across) + size_t(bx)) * blockBytes],
+                                picture.alpha);
                 }
                 rowBest[e] = std::min(rowBest[e], Plat::PerfCounter() - start);
             }
@@ -118,15 +170,17 @@ std::vector<Result> RunAll(const Picture& picture, const std::vector<BlockEncode
         for (size_t e = 0; e < encoders.size(); ++e) ticks[e] += rowBest[e];
     }
     std::vector<Result> results;
+    const f64 pixels = f64(picture.width) * f64(picture.height);
     for (size_t e = 0; e < encoders.size(); ++e) {
         const f64 seconds = f64(ticks[e]) / f64(Plat::PerfFrequency());
         f64 squares = 0;
         u8 decoded[64];
-        for (i32 by = 0; by < kEdge / 4; ++by) {
-            for (i32 bx = 0; bx < kEdge / 4; ++bx) {
-                squish::Decompress(decoded, &blocks[e][(size_t(by) * (kEdge / 4) + size_t(bx)) * blockBytes], squishFlags);
+        for (i32 by = 0; by < down; ++by) {
+            for (i32 bx = 0; bx < across; ++bx) {
+                squish::Decompress(decoded, &blocks[e][(size_t(by) * size_t(across) + size_t(bx)) * blockBytes],
+                                   squishFlags);
                 for (i32 row = 0; row < 4; ++row) {
-                    const u8* from = &picture.rgba[(size_t(by * 4 + row) * kEdge + size_t(bx) * 4) * 4];
+                    const u8* from = &picture.rgba[size_t(by * 4 + row) * stride + size_t(bx) * 16];
                     for (int k = 0; k < 16; ++k) {
                         if (k % 4 == 3 && !picture.alpha) continue;
                         const f64 d = f64(decoded[row * 16 + k]) - f64(from[k]);
@@ -135,15 +189,29 @@ std::vector<Result> RunAll(const Picture& picture, const std::vector<BlockEncode
                 }
             }
         }
-        const f64 samples = f64(kEdge) * kEdge * (picture.alpha ? 4 : 3);
-        results.push_back({f64(kEdge) * kEdge / seconds / 1e6, std::sqrt(squares / samples)});
+        const f64 samples = pixels * (picture.alpha ? 4 : 3);
+        results.push_back({pixels / seconds / 1e6, std::sqrt(squares / samples)});
     }
     return results;
 }
 
+// The squared error of one DXT1 block of one colour, decoded by libsquish.
+f64 FlatBlockSquares(const u8 block[8], const u8 colour[4]) {
+    u8 decoded[64];
+    squish::Decompress(decoded, block, squish::kDxt1);
+    f64 squares = 0;
+    for (int p = 0; p < 16; ++p) {
+        for (int c = 0; c < 3; ++c) {
+            const f64 d = f64(decoded[p * 4 + c]) - f64(colour[c]);
+            squares += d * d;
+        }
+    }
+    return squares;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace SampleTextures;
     std::vector<Picture> pictures;
     pictures.push_back(Draw("checkerboard", false, [](i32 x, i32 y) { return Checkerboard(x, y, kEdge, kEdge); }));
@@ -153,6 +221,16 @@ int main() {
     }));
     pictures.push_back(Draw("photo noise", false, PhotoNoise));
     pictures.push_back(Draw("gradient alpha (DXT5)", true, [](i32 x, i32 y) { return GradientAlpha(x, y, kEdge, kEdge); }));
+    // The pictures after these go without libsquish's slow cluster fit.
+    const size_t generated = pictures.size();
+    pictures.push_back(AlphaFromLuminance(pictures[3]));
+    for (int a = 1; a < argc; ++a) {
+        Picture photograph = ReadPhotograph(argv[a]);
+        if (photograph.rgba.empty()) return 1;
+        Picture translucent = AlphaFromLuminance(photograph);
+        pictures.push_back(std::move(photograph));
+        pictures.push_back(std::move(translucent));
+    }
 
     const struct {
         const char* name;
@@ -171,36 +249,84 @@ int main() {
          }},
     };
 
-    std::printf("DXT encoding of %dx%d pictures, one core; RMSE decoded by libsquish\n", kEdge, kEdge);
+    std::printf("DXT encoding, one core; RMSE decoded by libsquish; ratios ours / the encoder's\n");
     std::printf("%-24s %-15s %10s %8s %12s %10s\n", "picture", "encoder", "MP/s", "RMSE", "MP/s ratio", "RMSE ratio");
-    f64 worstRatio = 0, slowest = 1e9;
+    f64 worstRatio = 0, slowest = 1e9, slowestAgainstStb = 1e9;
     constexpr size_t kEncoders = sizeof encoders / sizeof encoders[0];
-    std::vector<BlockEncoder> all;
+    std::vector<BlockEncoder> all, withoutCluster;
     for (const auto& encoder : encoders) all.push_back(encoder.encode);
-    for (const Picture& picture : pictures) {
-        const std::vector<Result> results = RunAll(picture, all);
-        Result ours{};
-        for (size_t e = 0; e < kEncoders; ++e) {
-            const auto& encoder = encoders[e];
+    withoutCluster.assign(all.begin(), all.end() - 1);
+    for (size_t p = 0; p < pictures.size(); ++p) {
+        const Picture& picture = pictures[p];
+        const std::vector<Result> results = RunAll(picture, p < generated ? all : withoutCluster);
+        const Result ours = results[0];
+        slowest = std::fmin(slowest, ours.megapixelsPerSecond);
+        for (size_t e = 0; e < results.size(); ++e) {
             const Result r = results[e];
-            if (std::string(encoder.name) == "ours") {
-                ours = r;
-                slowest = std::fmin(slowest, r.megapixelsPerSecond);
-            }
             char ratio[32] = "exact peer";
             if (r.rmse > 0) std::snprintf(ratio, sizeof ratio, "%.3f", ours.rmse / r.rmse);
-            std::printf("%-24s %-15s %10.2f %8.3f %12.2f %10s\n", picture.name.c_str(), encoder.name,
+            std::printf("%-24s %-15s %10.2f %8.3f %12.2f %10s\n", picture.name.c_str(), encoders[e].name,
                         r.megapixelsPerSecond, r.rmse, ours.megapixelsPerSecond / r.megapixelsPerSecond, ratio);
-            if (std::string(encoder.name) == "stb_dxt") {
+            if (e == 1) {
                 worstRatio = std::fmax(worstRatio, r.rmse > 0 ? ours.rmse / r.rmse : (ours.rmse > 0 ? 1e9 : 1.0));
+                slowestAgainstStb = std::fmin(slowestAgainstStb, ours.megapixelsPerSecond / r.megapixelsPerSecond);
             }
         }
     }
+    if (argc < 2) std::printf("(no photographs named: bench_dxt_encode PHOTOGRAPH.png|jpg ... adds them)\n");
+
+    // Blocks of one colour: every level of grey, red, green and blue, and
+    // random colours, DXT1.
+    std::vector<std::array<u8, 4>> colours;
+    for (u32 v = 0; v < 256; ++v) {
+        const u8 l = u8(v);
+        colours.push_back({l, l, l, 255});
+        colours.push_back({l, 0, 0, 255});
+        colours.push_back({0, l, 0, 255});
+        colours.push_back({0, 0, l, 255});
+    }
+    for (u32 i = 0; i < 4096; ++i) {
+        colours.push_back({u8(BenchHash(1, i32(i), 0) * 255.0 + 0.5), u8(BenchHash(2, i32(i), 0) * 255.0 + 0.5),
+                           u8(BenchHash(3, i32(i), 0) * 255.0 + 0.5), 255});
+    }
+    std::vector<f64> flatSquares(kEncoders, 0.0);
+    std::vector<u32> flatWorse(kEncoders, 0);  // blocks with more error than the best of the four
+    for (const auto& colour : colours) {
+        u32 block[16];
+        u32 packed;
+        std::memcpy(&packed, colour.data(), 4);
+        std::fill(block, block + 16, packed);
+        f64 squares[kEncoders];
+        f64 best = 1e30;
+        for (size_t e = 0; e < kEncoders; ++e) {
+            u8 out[16];
+            encoders[e].encode(block, out, false);
+            squares[e] = FlatBlockSquares(out, colour.data());
+            best = std::fmin(best, squares[e]);
+        }
+        for (size_t e = 0; e < kEncoders; ++e) {
+            flatSquares[e] += squares[e];
+            flatWorse[e] += squares[e] > best ? 1 : 0;
+        }
+    }
+    std::printf("\nblocks of one colour (%zu: every level of grey, red, green and blue, and random colours), DXT1\n",
+                colours.size());
+    const f64 flatSamples = f64(colours.size()) * 16 * 3;
+    const f64 oursFlat = std::sqrt(flatSquares[0] / flatSamples);
+    for (size_t e = 0; e < kEncoders; ++e) {
+        const f64 rmse = std::sqrt(flatSquares[e] / flatSamples);
+        char ratio[32] = "exact peer";
+        if (rmse > 0) std::snprintf(ratio, sizeof ratio, "%.3f", oursFlat / rmse);
+        std::printf("  %-15s RMSE %6.3f   ours / it %10s   blocks above the best of the four: %u\n", encoders[e].name,
+                    rmse, ratio, flatWorse[e]);
+    }
+
     if (worstRatio >= 1e9) {
         std::printf("ours against stb_dxt: stb_dxt is exact on a picture where ours is not (target: RMSE ratio at most 1)\n");
     } else {
         std::printf("ours against stb_dxt: worst RMSE ratio %.3f (target at most 1)\n", worstRatio);
     }
+    std::printf("ours against stb_dxt: slowest speed ratio %.2f (target at least 1)\n", slowestAgainstStb);
     std::printf("ours: slowest picture %.2f MP/s, a %dx%d texture in %.3f s (target well under 1 s)\n", slowest, kEdge,
                 kEdge, f64(kEdge) * kEdge / 1e6 / slowest);
     return 0;

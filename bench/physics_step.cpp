@@ -6,15 +6,20 @@
 //     second (two sub-steps each);
 //   - 100 and 200 bodies resting round the lap of the dense test circuit
 //     (148,000 triangles; Bullet: its quantised triangle-mesh tree over the
-//     same triangles), let settle for two seconds, then stepped for five.
+//     same triangles), let settle for two seconds, then stepped for five;
+//     once as they are (both engines put them to sleep) and once kept awake
+//     (neither lets them sleep), where the broad phase and the box queries
+//     against the circuit's tree do the work of every step.
 // Bullet is linked into this benchmark only, as the figure to compare with;
 // without it (VELKOR_HAVE_BULLET unset) the benchmark prints ours alone.
+//   bench_physics_step [circuit]   (circuit: the rows on the circuit alone)
 #if VELKOR_HAVE_BULLET
 #include <btBulletDynamicsCommon.h>
 #endif
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -96,11 +101,16 @@ struct OursResult {
     f32 top = 0.0f;
 };
 
-f64 OursPerStep(const std::vector<PhysicsScene::BodyPlan>& plans, TriMeshShape* track, OursResult* result) {
+f64 OursPerStep(const std::vector<PhysicsScene::BodyPlan>& plans, TriMeshShape* track, bool awake,
+               OursResult* result) {
     std::unique_ptr<PhysicsScene::Scene> made =
         track ? std::make_unique<PhysicsScene::Scene>(track) : std::make_unique<PhysicsScene::Scene>();
     PhysicsScene::Scene& scene = *made;
-    for (const PhysicsScene::BodyPlan& plan : plans) scene.Add(plan);
+    for (const PhysicsScene::BodyPlan& plan : plans) {
+        PhysicsScene::Body* body = scene.Add(plan);
+        // A body whose rest never lasts long enough never sleeps.
+        if (body && awake) body->body.timeAtRest = 1e30f;
+    }
     if (track) scene.Step(kSettleSteps);
     const i64 start = Plat::PerfCounter();
     scene.Step(kSteps);
@@ -119,7 +129,7 @@ f64 OursPerStep(const std::vector<PhysicsScene::BodyPlan>& plans, TriMeshShape* 
 btVector3 Bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 
 // Bullet's step over a plane, or over the circuit's triangles when given.
-f64 BulletPerStep(const std::vector<PhysicsScene::BodyPlan>& plans, const Circuit* circuit, i32* asleep) {
+f64 BulletPerStep(const std::vector<PhysicsScene::BodyPlan>& plans, const Circuit* circuit, bool awake, i32* asleep) {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     btDbvtBroadphase broadphase;
@@ -140,6 +150,7 @@ f64 BulletPerStep(const std::vector<PhysicsScene::BodyPlan>& plans, const Circui
         info.m_linearDamping = damping;
         info.m_angularDamping = damping;
         bodies.push_back(std::make_unique<btRigidBody>(info));
+        if (awake && mass > 0) bodies.back()->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(bodies.back().get());
     };
 
@@ -184,14 +195,15 @@ f64 BulletPerStep(const std::vector<PhysicsScene::BodyPlan>& plans, const Circui
 #endif
 
 // One row: ours, and Bullet's beside it when it is linked.
-void Row(const char* what, i32 count, const std::vector<PhysicsScene::BodyPlan>& plans, Circuit* circuit) {
+void Row(const char* what, i32 count, const std::vector<PhysicsScene::BodyPlan>& plans, Circuit* circuit,
+         bool awake = false) {
     f64 ours = 1e30, bullet = 1e30;
     OursResult result;
     i32 bulletAsleep = 0;
     for (int run = 0; run < kRuns; ++run) {
-        ours = std::min(ours, OursPerStep(plans, circuit ? &circuit->mesh : nullptr, &result));
+        ours = std::min(ours, OursPerStep(plans, circuit ? &circuit->mesh : nullptr, awake, &result));
 #if VELKOR_HAVE_BULLET
-        bullet = std::min(bullet, BulletPerStep(plans, circuit, &bulletAsleep));
+        bullet = std::min(bullet, BulletPerStep(plans, circuit, awake, &bulletAsleep));
 #endif
     }
 #if VELKOR_HAVE_BULLET
@@ -208,12 +220,16 @@ void Row(const char* what, i32 count, const std::vector<PhysicsScene::BodyPlan>&
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "circuit": the circuit's rows alone.
+    const bool piles = argc < 2 || std::strcmp(argv[1], "circuit") != 0;
 #if !VELKOR_HAVE_BULLET
     std::printf("Bullet is not installed (Debian's libbullet-dev): our figures only, no ratios\n");
 #endif
     std::printf("world step of sphere-set bodies, %d steps (%.1f s), best of %d runs\n", kSteps, kSteps / 60.0, kRuns);
-    for (i32 count : {20, 100, 200}) Row("pile on a plane:", count, PhysicsScene::PilePlans(count), nullptr);
+    for (i32 count : {20, 100, 200}) {
+        if (piles) Row("pile on a plane:", count, PhysicsScene::PilePlans(count), nullptr);
+    }
 
     Circuit circuit;
     circuit.shape = TrackGen::MakeTestring(TrackGen::DenseOptions());
@@ -227,6 +243,10 @@ int main() {
     for (i32 count : {100, 200}) {
         const std::vector<PhysicsScene::BodyPlan> plans = LapPlans(circuit, count);
         Row("on the circuit: ", i32(plans.size()), plans, &circuit);
+    }
+    for (i32 count : {100, 200}) {
+        const std::vector<PhysicsScene::BodyPlan> plans = LapPlans(circuit, count);
+        Row("kept awake:     ", i32(plans.size()), plans, &circuit, true);
     }
     return 0;
 }
