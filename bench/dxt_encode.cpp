@@ -10,7 +10,7 @@
 // against the same peers. Photographs named on the command line (PNG or
 // JPEG, read with stb_image) are encoded as DXT1 and, alpha from luminance,
 // as DXT5 beside stb_dxt (libsquish's cluster fit would take minutes).
-//   bench_dxt_encode [PHOTOGRAPH ...]
+//   bench_dxt_encode [--photographs-only] [PHOTOGRAPH ...]
 #include <squish.h>
 #include <stb/stb_dxt.h>
 #define STB_IMAGE_IMPLEMENTATION
@@ -224,7 +224,9 @@ int main(int argc, char** argv) {
     // The pictures after these go without libsquish's slow cluster fit.
     const size_t generated = pictures.size();
     pictures.push_back(AlphaFromLuminance(pictures[3]));
-    for (int a = 1; a < argc; ++a) {
+    const bool photographsOnly = argc > 1 && std::strcmp(argv[1], "--photographs-only") == 0;
+    if (photographsOnly) pictures.clear();
+    for (int a = photographsOnly ? 2 : 1; a < argc; ++a) {
         Picture photograph = ReadPhotograph(argv[a]);
         if (photograph.rgba.empty()) return 1;
         Picture translucent = AlphaFromLuminance(photograph);
@@ -258,7 +260,7 @@ int main(int argc, char** argv) {
     withoutCluster.assign(all.begin(), all.end() - 1);
     for (size_t p = 0; p < pictures.size(); ++p) {
         const Picture& picture = pictures[p];
-        const std::vector<Result> results = RunAll(picture, p < generated ? all : withoutCluster);
+        const std::vector<Result> results = RunAll(picture, p < generated && !photographsOnly ? all : withoutCluster);
         const Result ours = results[0];
         slowest = std::fmin(slowest, ours.megapixelsPerSecond);
         for (size_t e = 0; e < results.size(); ++e) {
@@ -273,7 +275,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (argc < 2) std::printf("(no photographs named: bench_dxt_encode PHOTOGRAPH.png|jpg ... adds them)\n");
+    if (argc < (photographsOnly ? 3 : 2)) std::printf("(no photographs named: bench_dxt_encode PHOTOGRAPH.png|jpg ... adds them)\n");
 
     // Blocks of one colour: every level of grey, red, green and blue, and
     // random colours, DXT1.
