@@ -5,8 +5,9 @@
 // and that loop with ffmpeg's swscale converting each frame to 5-6-5 (the
 // peer). Printed: milliseconds a frame of each, their ratios, the copy alone
 // beside swscale alone on the same planes, and the share of one core the
-// player takes at 25 frames a second (aim: under 20%). The best of three
-// rounds. Without libswscale the swscale figures are skipped with a note.
+// player takes at 25 frames a second (aim: under 20%). The best of nine
+// rounds, the three taking turns. Without libswscale the swscale figures
+// are skipped with a note.
 #include <theora/theoradec.h>
 #if defined(VELKOR_HAVE_SWSCALE)
 extern "C" {
@@ -29,7 +30,7 @@ extern "C" {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRounds = 3;
+constexpr int kRounds = 9;
 constexpr std::uint32_t kTextureWidth = 1024, kTextureHeight = 512;
 
 f64 Since(Clock::time_point start) { return std::chrono::duration<f64>(Clock::now() - start).count(); }
