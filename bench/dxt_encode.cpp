@@ -293,6 +293,7 @@ int main(int argc, char** argv) {
     }
     std::vector<f64> flatSquares(kEncoders, 0.0);
     std::vector<u32> flatWorse(kEncoders, 0);  // blocks with more error than the best of the four
+    std::vector<u32> flatNearer(kEncoders, 0);  // blocks with less error than ours
     for (const auto& colour : colours) {
         u32 block[16];
         u32 packed;
@@ -309,6 +310,7 @@ int main(int argc, char** argv) {
         for (size_t e = 0; e < kEncoders; ++e) {
             flatSquares[e] += squares[e];
             flatWorse[e] += squares[e] > best ? 1 : 0;
+            flatNearer[e] += squares[e] < squares[0] ? 1 : 0;
         }
     }
     std::printf("\nblocks of one colour (%zu: every level of grey, red, green and blue, and random colours), DXT1\n",
@@ -319,10 +321,11 @@ int main(int argc, char** argv) {
         const f64 rmse = std::sqrt(flatSquares[e] / flatSamples);
         char ratio[32] = "exact peer";
         if (rmse > 0) std::snprintf(ratio, sizeof ratio, "%.3f", oursFlat / rmse);
-        std::printf("  %-15s RMSE %6.3f   ours / it %10s   blocks above the best of the four: %u\n", encoders[e].name,
-                    rmse, ratio, flatWorse[e]);
+        std::printf("  %-15s RMSE %6.3f   ours / it %10s   blocks above the best of the four: %4u, nearer than ours: %u\n",
+                    encoders[e].name, rmse, ratio, flatWorse[e], flatNearer[e]);
     }
 
+    if (pictures.empty()) return 0;
     if (worstRatio >= 1e9) {
         std::printf("ours against stb_dxt: stb_dxt is exact on a picture where ours is not (target: RMSE ratio at most 1)\n");
     } else {
