@@ -14,10 +14,13 @@
 //   bench_race_frame ... --frame-only       the frame and the ratio only
 //   bench_race_frame ... --no-aniso         the track without anisotropic filtering
 //   bench_race_frame ... --set NAME=VALUE   a setting of the race's own (repeatable)
+//   bench_race_frame ... --frames N         frames timed (40)
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,7 +33,7 @@
 
 namespace {
 
-constexpr int kFrames = 40;
+int g_frames = 40;
 constexpr int kPassFrames = 12;
 // The long start straight of the sample data, looking down it past the
 // stand and the pits to the hills.
@@ -86,7 +89,7 @@ f64 ClearAndPresent() {
         GlPictures::BeginFrame();
         GlPictures::EndFrame();
     }
-    for (int i = 0; i < kFrames; ++i) {
+    for (int i = 0; i < g_frames; ++i) {
         const i64 t0 = Plat::PerfCounter();
         GlPictures::BeginFrame();
         GlPictures::EndFrame();
@@ -121,7 +124,7 @@ int Measure(const char* view, const char* weather, const char* track, bool frame
         RaceSim::ChaseView();
     }
     for (int i = 0; i < 4; ++i) Render::RenderFrame(true);  // the programs are made
-    const f64 frame = WholeFrames(kFrames);
+    const f64 frame = WholeFrames(g_frames);
     const f64 clear = ClearAndPresent();
     std::printf("%-7s %-5s race frame %6.2f ms (%5.1f a second; goal 60: %s), clear and present %5.2f ms, "
                 "ratio %5.2f\n",
@@ -160,6 +163,10 @@ int main(int argc, char** argv) {
             frameOnly = frameOnly || argv[i][2] == 'f';
             noAniso = noAniso || argv[i][2] == 'n';
             flags.push_back(argv[i]);
+        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            g_frames = std::max(1, std::atoi(argv[i + 1]));
+            flags.push_back(argv[i]);
+            flags.push_back(argv[++i]);
         } else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc) {
             g_settings.push_back(argv[i + 1]);
             flags.push_back(argv[i]);
@@ -171,7 +178,7 @@ int main(int argc, char** argv) {
     if (args.size() >= 2) return Measure(args[0], args[1], args.size() > 2 ? args[2] : kTrack, frameOnly, noAniso);
     const char* track = args.empty() ? kTrack : args[0];
     std::printf("bench_race_frame: twenty bikes on %s, GL backend, 640 x 480, %d frames, medians\n", track,
-                kFrames);
+                g_frames);
     std::fflush(stdout);
     int status = 0;
     for (const char* view : {"chase", "cockpit"}) {
