@@ -27,11 +27,13 @@ inline i64 Median(std::vector<i64> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Starts the game headless, enters a race of eight bikes with the given
-// settings added to the ones every picture benchmark uses, runs it for two
-// seconds and turns to the chase view. False (said on stderr under name)
+// Starts the game headless, enters a race of bikes bikes on track with the
+// given settings added (and, when noAniso, the track's anisotropic
+// filtering switched off, as every picture benchmark does), runs it to race
+// frame steps and turns to the chase view. False (said on stderr under name)
 // when there is no race to draw.
-inline bool StartStillRace(const char* name, const std::vector<std::string>& settings) {
+inline bool StartRace(const char* name, const char* track, i32 bikes, i32 steps,
+                      const std::vector<std::string>& settings, bool noAniso) {
     setenv("VELKOR_HEADLESS", "1", 0);
     setenv("VELKOR_AUDIO", "null", 0);
     FileSystem::SetProgramFolder(VELKOR_BINARY_DIR);
@@ -41,20 +43,21 @@ inline bool StartStillRace(const char* name, const std::vector<std::string>& set
         return false;
     }
     RaceSim::Options options;
-    options.bikes = 8;
+    options.bikes = bikes;
     options.laps = 3;
-    options.track = "circuit09_2002";
+    options.track = track;
     options.phases = RaceSim::PhaseChoice::kNone;
-    for (const char* pass : {"opaque", "masked", "road", "crowd", "alpha"}) {
-        options.settings.push_back(std::string("track/aniso/") + pass + "=none");
+    if (noAniso) {
+        for (const char* pass : {"opaque", "masked", "road", "crowd", "alpha"}) {
+            options.settings.push_back(std::string("track/aniso/") + pass + "=none");
+        }
     }
     options.settings.insert(options.settings.end(), settings.begin(), settings.end());
     if (!RaceSim::EnterRace(options, &why)) {
         std::fprintf(stderr, "%s: %s\n", name, why.c_str());
         return false;
     }
-    constexpr int kSteps = 120;
-    for (int s = 0; s < kSteps * 4 && (!RaceSim::InRace() || RaceClock::frame < kSteps); ++s) {
+    for (int s = 0; s < steps * 4 && (!RaceSim::InRace() || RaceClock::frame < steps); ++s) {
         if (!RaceSim::GameStep()) return false;
     }
     if (!RaceSim::InRace()) {
@@ -63,6 +66,12 @@ inline bool StartStillRace(const char* name, const std::vector<std::string>& set
     }
     RaceSim::ChaseView();
     return true;
+}
+
+// A still race of eight bikes on the sample circuit 9 two seconds in,
+// without the track's anisotropic filtering.
+inline bool StartStillRace(const char* name, const std::vector<std::string>& settings) {
+    return StartRace(name, "circuit09_2002", 8, 120, settings, true);
 }
 
 struct OnOff {

@@ -1,6 +1,7 @@
 // The OpenGL backend's Direct3D object: one adapter, described from a probe
 // context made at start-up, and devices drawing with OpenGL 4.5 core.
 #include "platform/gfx/cpu/base_direct3d.h"
+#include "platform/gfx/gl/anisotropy.h"
 #include "platform/gfx/gl/gl_backend.h"
 #include "platform/gfx/gl/display_modes.h"
 #include "platform/gfx/gl/gl_device.h"
@@ -137,9 +138,10 @@ IDirect3D9* CreateGlDirect3D() {
         std::erase_if(p.textureFormats, [](D3DFORMAT f) { return f == D3DFMT_P8 || f == D3DFMT_YUY2; });
         p.caps.TextureCaps &= ~D3DPTEXTURECAPS_ALPHAPALETTE;
         p.textureFormats.push_back(D3DFMT_R8G8B8);
-        // Anisotropic filtering as far as the context goes, or none.
-        if (Gl::HasExtension(g, "GL_ARB_texture_filter_anisotropic") ||
-            Gl::HasExtension(g, "GL_EXT_texture_filter_anisotropic")) {
+        // Anisotropic filtering as far as the context goes, or none (on a
+        // software rasteriser none unless asked for).
+        if (Gl::AnisotropyWanted(renderer) && (Gl::HasExtension(g, "GL_ARB_texture_filter_anisotropic") ||
+                                               Gl::HasExtension(g, "GL_EXT_texture_filter_anisotropic"))) {
             GLint most = 1;
             g.GetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &most);
             p.caps.MaxAnisotropy = static_cast<u32>(std::clamp<GLint>(most, 1, 16));

@@ -5,6 +5,7 @@
 #include "platform/gfx/gl/gl_device.h"
 
 #include "platform/gfx/formats.h"
+#include "platform/gfx/gl/anisotropy.h"
 #include "platform/gfx/gl/gl_name.h"
 #include "platform/gfx/gl/texture_formats.h"
 
@@ -131,6 +132,9 @@ void GlDevice::CreateDrawObjects() {
                   std::strcmp(e, "GL_EXT_texture_filter_anisotropic") == 0)) {
             anisotropy_ = true;
         }
+    }
+    if (anisotropy_ && !AnisotropyWanted(reinterpret_cast<const char*>(g.GetString(GL_RENDERER)))) {
+        anisotropy_ = false;
     }
     if (anisotropy_) {
         GLint most = 1;
