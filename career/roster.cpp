@@ -6,6 +6,7 @@
 #include "career/player_profile.h"
 #include "career/progress.h"
 #include "career/record_bytes.h"
+#include "career/rider_livery.h"
 #include "career/roster_table.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
@@ -101,7 +102,12 @@ const RiderStats& PlayerRider::Stats() const { return season_ ? season_->stats :
 
 const char* PlayerRider::TeamName() const { return season_ ? season_->rider.nickname : ""; }
 
-void PlayerRider::FillEntrant(Entrant* e) const { roster::FillCommon(e, Name(), true, Stats()); }
+void PlayerRider::FillEntrant(Entrant* e) const {
+    roster::FillCommon(e, Name(), true, Stats());
+    // The bike and leathers as the create-rider screen made them.
+    const i32 bike = Stats().bike;
+    if (season_) RiderLivery::FillEntrant(season_->rider, bike >= 0 && bike < RosterTable::kBikes ? bike : 0, e);
+}
 
 void PlayerRider::SetName(const char* name) {
     if (season_) RecordBytes::SetText(season_->rider.name, name);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "career/roster.h"
+#include "career/rider_livery.h"
 #include "career/roster_assets.h"
 #include "career/roster_table.h"
 #include "career/season_record.h"
@@ -452,15 +453,7 @@ void SetTextureByName(const RosterRider* rider) {
     if (rider->IsCreatedRider()) {
         const auto* own = static_cast<const PlayerRider*>(rider);
         if (const Season* season = own->Bound()) {
-            const RiderKey& number = season->rider.number;
-            Livery::Record record;
-            record.base = u32(own->NumberStyle());
-            for (u32 k = 0; k < 3; ++k) {
-                const u32 c = number.colours[k];
-                record.colours[k] = Livery::Colour{u8(c >> 16), u8(c >> 8), u8(c), 255};
-            }
-            std::memcpy(record.text, season->rider.initials.code, sizeof record.text);
-            texture = Livery::BuildForRider(record, true);
+            texture = Livery::BuildForRider(RiderLivery::LeathersRecord(season->rider), true);
         }
         if (!texture) texture = Roster::Pictures(0).suit;
     } else {

@@ -20,6 +20,7 @@
 #include "net/net_rider_looks.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"
+#include "race/race_clock.h"
 #include "race/race_mode.h"
 #include "race/race_setup.h"
 
@@ -238,7 +239,12 @@ void SessionFrame(NetGameSession& game) {
         NetGameStates::Send(s, bikes);
         net_race::LogPositions(s, bikes);
         if (s.isHost) net_race::LogFinished(s);
-        if (s.isHost) {
+        if (s.isHost && s.scoringKind == NetScoring::kQualify) {
+            // A qualifying round shows the waiting machines its clock.
+            const i32 limit = GameSettings::timeLimit.Get();
+            s.leaderProgress = -1;
+            s.secondsLeft = std::clamp(limit - RaceClock::frame / 60, 0, std::max(limit, 0));
+        } else if (s.isHost) {
             i32 leader = -1;
             const i32 laps = GameSettings::numLaps.Get();
             for (i32 r = 0; r < s.riderRecordCount; ++r)
@@ -251,6 +257,19 @@ void SessionFrame(NetGameSession& game) {
         s.secondsLeft = -1;
     }
     net_race::LogResults(s);
+}
+
+void WriteRaceSettings(const NetSession& s) {
+    const NetRaceSettings settings(s.raceSettings);
+    GameSettings::numLaps.Set(std::clamp(settings.Laps(), 1, 99));
+    const i32 scoring = std::clamp(s.scoringKind, 0, 3);
+    GameSettings::scoringMode.Set(scoring);
+    if (scoring == NetScoring::kQualify) {
+        GameSettings::raceEnd.Set(GameSettings::kEndTimeLimit);
+        GameSettings::timeLimit.Set(settings.TimeLimitMinutes() * 60);
+    } else {
+        GameSettings::raceEnd.Set(GameSettings::kEndLapCount);
+    }
 }
 
 void Setup() {
@@ -269,8 +288,7 @@ void Setup() {
     RaceSetup::ClearEntrants();
     if (!RaceSetup::SetTrack(settings.Circuit(), settings.Weather(), false, false))
         RaceSetup::SetTrack(0, settings.Weather(), false, false);
-    GameSettings::numLaps.Set(std::clamp(settings.Laps(), 1, 99));
-    GameSettings::scoringMode.Set(std::clamp(s.scoringKind, 0, 3));
+    WriteRaceSettings(s);
     const u16 localId = s.local ? s.local->id : 0;
     NetRiderLooks::ResetPool();
     for (i32 r = 0; r < s.riderRecordCount; ++r) {

@@ -34,6 +34,11 @@ void SessionFrame(NetGameSession& game);
 void FillProgress(const NetSession& session, NetProgress& progress);
 // A host's Progress from machine: the values it carries.
 void TakeProgress(NetSession& session, u16 machine, const NetProgress& progress);
+// The race settings of the session's race: its laps and scoring kind; a
+// qualifying round (host and clients alike: the host's list carries the
+// kind) ends by the time limit, the rules' length in minutes, a race by
+// its laps.
+void WriteRaceSettings(const NetSession& session);
 // Sets up the next network race from the session: the race settings, one
 // entrant per rider record, the game-state frames, then the race mode.
 void Setup();

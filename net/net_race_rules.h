@@ -17,13 +17,12 @@ constexpr i32 kNoTime = 151200;
 
 // What a race's rules read of the session's race settings (the first 136
 // bytes of a rules block): byte 4 + byte 73 the current race's packed
-// circuit and weather, 72 the number of races, 73 the current one, 75 the
-// time limit in minutes, 78 the laps, 79 computer riders, 81 the grid
-// option, 84 the scoring kind.
+// circuit and weather, 72 the number of races, 73 the current one, 78 the
+// length (the laps of a race, the minutes of a qualifying round), 79
+// computer riders, 81 the grid option, 84 the scoring kind.
 struct NetRaceSettings {
     static constexpr u32 kRaceCount = 72;
     static constexpr u32 kCurrentRace = 73;
-    static constexpr u32 kTimeLimit = 75;
     static constexpr u32 kLaps = 78;
     static constexpr u32 kComputers = 79;
     static constexpr u32 kGrid = 81;
@@ -33,7 +32,9 @@ struct NetRaceSettings {
     i32 Circuit() const;
     i32 Weather() const;
     i32 Laps() const { return bytes[kLaps] ? bytes[kLaps] : 1; }
-    i32 TimeLimitMinutes() const { return bytes[kTimeLimit]; }
+    // The rules editor's length, 2..60 minutes; 1 for a length of 0 or 1.
+    static constexpr i32 kMostMinutes = 60;
+    i32 TimeLimitMinutes() const { return bytes[kLaps] > kMostMinutes ? kMostMinutes : Laps(); }
     bool Computers() const { return bytes[kComputers] != 0; }
     i32 GridOption() const { return bytes[kGrid] <= 5 ? bytes[kGrid] : 0; }
     i32 Scoring() const { return bytes[kScoring] <= 3 ? bytes[kScoring] : 0; }

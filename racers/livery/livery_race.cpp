@@ -59,8 +59,13 @@ i32 BuildForRace() {
         const Entrant* e = bike ? bike->entrant : nullptr;
         if (!e || !e->customLivery) continue;
         LogoText logo[kLogoElements];
-        for (u32 k = 0; k < kLogoElements; ++k) logo[k] = LogoTextOf(e->liveryTexts[k]);
-        Texture* texture = BuildForBike(RecordOf(e->livery[0]), logo, false);
+        bool anyLogo = false;
+        for (u32 k = 0; k < kLogoElements; ++k) {
+            logo[k] = LogoTextOf(e->liveryTexts[k]);
+            anyLogo = anyLogo || logo[k].type != LogoText::kNone;
+        }
+        // Without a shown element the logo pass is skipped.
+        Texture* texture = BuildForBike(RecordOf(e->livery[0]), anyLogo ? logo : nullptr, false);
         if (texture && BikeModel::SetLivery(bike, texture)) {
             ++built;
         } else {

@@ -289,6 +289,22 @@ TEST_F(NetRaceRulesTest, TheQualifyingRoundTogglesAndKeepsItsTrack) {
     EXPECT_EQ(s.raceSettings[NetRaceSettings::kCurrentRace], 1);
 }
 
+TEST(NetRaceSettingsLength, TheQualifyingMinutesAreTheRulesLength) {
+    struct Case {
+        u8 length;
+        i32 laps, minutes;
+    };
+    for (const Case c : {Case{0, 1, 1}, Case{1, 1, 1}, Case{9, 9, 9}, Case{60, 60, 60}, Case{61, 61, 60},
+                         Case{255, 255, 60}}) {
+        u8 bytes[136] = {};
+        bytes[NetRaceSettings::kLaps] = c.length;
+        bytes[75] = 50;  // the computers' share, not a time
+        const NetRaceSettings settings(bytes);
+        EXPECT_EQ(settings.Laps(), c.laps) << int(c.length);
+        EXPECT_EQ(settings.TimeLimitMinutes(), c.minutes) << int(c.length);
+    }
+}
+
 TEST(NetRaceRiderNumber, DigitsOnlyAtMostFourBytesUpTo99) {
     struct Case {
         const char* code;

@@ -50,6 +50,7 @@ void CountEntry() { entered.push_back(entering ? entering->raceNumber : 0); }
 class NetRaceSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        GameSettings::ResetDefaults();
         savedFlags = Game::flags;
         Game::flags = Game::kFlagFrontend;
         savedMaxBikes = GameSettings::maxBikes.Get();
@@ -59,6 +60,7 @@ protected:
         entered.clear();
     }
     void TearDown() override {
+        GameSettings::ResetDefaults();
         Game::flags = savedFlags;
         GameSettings::maxBikes.Set(savedMaxBikes);
         NetRace::enterRace = savedEnter;
@@ -167,6 +169,7 @@ TEST_F(NetRaceSessionTest, AQualifyingSeriesGivesTheClientTheHostsScoringAndTota
     host.S().raceSettings[NetRaceSettings::kGrid] = 1;
     host.S().raceSettings[NetRaceSettings::kRaceCount] = 2;
     host.S().raceSettings[NetRaceSettings::kComputers] = 1;
+    host.S().raceSettings[NetRaceSettings::kLaps] = 4;  // four laps; four minutes of qualifying
     Run({&host, &a}, 60);
     struct Race {
         const char* what;
@@ -187,6 +190,21 @@ TEST_F(NetRaceSessionTest, AQualifyingSeriesGivesTheClientTheHostsScoringAndTota
         EXPECT_EQ(a.S().scoringKind, race.scoring) << race.what;
         EXPECT_EQ(a.S().resultsPending, race.pending) << race.what;
         EXPECT_EQ(a.S().scoringKind, host.S().scoringKind) << race.what;
+        // Each machine's race set-up: a qualifying round ends by its time
+        // limit, a race by its laps.
+        for (Station* m : {&host, &a}) {
+            const char* who = m == &host ? " on the host" : " on the client";
+            GameSettings::timeLimit.Set(7);
+            GameSettings::raceEnd.Set(GameSettings::kEndNever);
+            NetRace::WriteRaceSettings(m->S());
+            const bool qualifying = race.scoring == NetScoring::kQualify;
+            EXPECT_EQ(GameSettings::scoringMode.Get(), u32(race.scoring)) << race.what << who;
+            EXPECT_EQ(GameSettings::numLaps.Get(), 4) << race.what << who;
+            EXPECT_EQ(GameSettings::raceEnd.Get(),
+                      qualifying ? GameSettings::kEndTimeLimit : GameSettings::kEndLapCount)
+                << race.what << who;
+            EXPECT_EQ(GameSettings::timeLimit.Get(), qualifying ? 240 : 7) << race.what << who;
+        }
         i32 mine = -1;
         for (i32 r = 0; r < a.S().riderRecordCount; ++r)
             if (a.S().records[r].owner == a.S().local->id) mine = r;

@@ -10,6 +10,7 @@
 #include "career/season_record.h"
 #include "net/net_bytes.h"
 #include "net/net_rider_looks.h"
+#include "race/entrant.h"
 
 namespace net_rider_looks_test {
 
@@ -75,6 +76,29 @@ TEST(NetRiderLooks, ACreatedRiderArrivesWithItsKeysLiveryRatingsAndNumber) {
             EXPECT_EQ(arrived.stats.level[i], 40 + i);
         }
     }
+}
+
+// Every machine's entrant of a network created rider races in the rider's
+// liveries: the number key's colours on the bike, the slots as its logo.
+TEST(NetRiderLooks, APoolRidersEntrantTakesTheLookedLiveries) {
+    Season season = CreatedSeason("42");
+    PlayerRider own;
+    own.Bind(&season);
+    NetRiderLooks::ResetPool();
+    RosterRider* arrived = NetRiderLooks::PoolRider(NetRiderLooks::FromRider(&own));
+    ASSERT_NE(arrived, nullptr);
+    Entrant e;
+    arrived->FillEntrant(&e);
+    EXPECT_EQ(e.customLivery, 1);
+    EXPECT_EQ(e.livery[0].colours[0], 0xFF0000FFu) << "red, opaque, in memory order";
+    EXPECT_EQ(std::memcmp(e.livery[0].spare, "42", 3), 0) << "the race number on the bike";
+    EXPECT_EQ(std::memcmp(e.livery[1].spare, "ABC", 4), 0) << "the initials on the leathers";
+    for (u32 s = 0; s < 8; ++s) {
+        EXPECT_EQ(e.liveryTexts[s].word, season.rider.livery[s].kind) << s;
+        EXPECT_EQ(u8(e.liveryTexts[s].colour[2]), u8(30 * s)) << s;
+        EXPECT_EQ(e.liveryTexts[s].spare[4], u8(s)) << s;
+    }
+    NetRiderLooks::ResetPool();
 }
 
 // A slot's kind travels in its text bytes: a text that begins with the

@@ -133,4 +133,20 @@ TEST(RaceSimOptions, CustomLiveriesAreReadAndTheirMistakesRefused) {
     }
 }
 
+TEST(RaceSimOptions, CreatedRidersAreReadAndTheirMistakesRefused) {
+    RaceSim::Options o;
+    std::string why;
+    ASSERT_TRUE(RaceSim::Parse({"--bikes", "4", "--created", "3:8:2:ff00FF"}, &o, &why)) << why;
+    ASSERT_EQ(o.created.size(), 1u);
+    EXPECT_EQ(o.created[0].entrant, 3);
+    EXPECT_EQ(o.created[0].style, 8u);
+    EXPECT_EQ(o.created[0].kind, 2u);
+    EXPECT_EQ(o.created[0].colour, 0xFF00FFu);
+    for (const std::string text : {"4:1:2:FF00FF", "0:9:2:FF00FF", "0:1:0:FF00FF", "0:1:6:FF00FF", "0:1:2:FF00F",
+                                   "0:1:2:FF00FG", "0:1:2", "0:1:2:FF00FF:1"}) {
+        RaceSim::Options refused;
+        EXPECT_FALSE(RaceSim::Parse({"--bikes", "4", "--created", text}, &refused, &why)) << text;
+    }
+}
+
 }  // namespace racesim_custom_test

@@ -117,6 +117,35 @@ TEST_F(RaceSimRun, AGrabbedFrameShowsSkyRoadAndBikes) {
     EXPECT_GT(bikes, 300) << "bikes on the road";
 }
 
+// A created rider races in its own liveries: entrant 0's first livery slot,
+// a large cyan square, is on its bike's flank in the side camera's view (a
+// roster rider's bike there is blue, its rider purple: no cyan at all).
+TEST_F(RaceSimRun, ACreatedRidersLogoIsOnItsBike) {
+    const std::string png = folder_ + "created.png";
+    const Outcome run = Race({"--bikes", "2", "--phases", "none", "--camera", "5", "--max-steps", "90", "--created",
+                              "0:1:2:00FFFF", "--set", "track/aniso/opaque=none", "--set", "track/aniso/masked=none",
+                              "--set", "track/aniso/road=none", "--set", "track/aniso/crowd=none", "--set",
+                              "track/aniso/alpha=none", "--grab", "90:" + png});
+    ASSERT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
+    EXPECT_NE(run.out.find("created rider: entrant 0 rides sprint, livery base 1"), std::string::npos) << run.out;
+    TestSupport::PngPicture p;
+    ASSERT_TRUE(TestSupport::ReadPng(png, &p));
+    ASSERT_EQ(p.width, 640u);
+    i32 logo = 0, inside = 0;
+    for (u32 y = 0; y < p.height; ++y) {
+        for (u32 x = 0; x < p.width; ++x) {
+            const u8* c = p.At(x, y);
+            if (c[1] > 170 && c[2] > 170 && c[0] < 110) {
+                ++logo;
+                // The bike stands in the middle of the picture's upper half.
+                inside += x >= 160 && x < 480 && y >= 60 && y < 260;
+            }
+        }
+    }
+    EXPECT_GT(logo, 400) << "the logo's cyan on the bike";
+    EXPECT_GT(inside, logo * 9 / 10) << "on the bike, not elsewhere";
+}
+
 // The lockstep WAV of a race with its lights, the crowd and its tannoy
 // silenced: the grid's revving alone before the start, the circuit's music
 // from the start at frame 0.

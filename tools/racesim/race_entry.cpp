@@ -7,6 +7,7 @@
 
 #include "career/roster.h"
 #include "career/saved_settings.h"
+#include "career/season_record.h"
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_kinds.h"
@@ -42,6 +43,37 @@ void Phases(const Options& o) {
     GameSettings::phaseDemoLap.Set(all && GameSettings::mode.Get() == GameSettings::kModeGpPractice);
 }
 
+// The entrant races as a created rider of a season record of its own, its
+// liveries taken from the rider as every race takes them.
+void AddCreated(const CreatedRider& c) {
+    static Season seasons[Entrants::kMax];
+    static PlayerRider riders[Entrants::kMax];
+    if (c.entrant < 0 || c.entrant >= Entrants::count || c.entrant >= Entrants::kMax) return;
+    Season& s = seasons[c.entrant];
+    s.rider = PlayerRiderRecord::Make("Created Rider");
+    s.rider.identity = -100 - c.entrant;
+    s.rider.number.style = c.style;
+    const u32 keyColours[3] = {0xF2F2F2, 0x3050A0, 0x181818};
+    std::copy(std::begin(keyColours), std::end(keyColours), s.rider.number.colours);
+    std::snprintf(s.rider.number.code, sizeof s.rider.number.code, "77");
+    std::snprintf(s.rider.initials.code, sizeof s.rider.initials.code, "CR");
+    LiverySlot& logo = s.rider.livery[0];
+    logo.kind = c.kind;
+    logo.colour[0] = u8(c.colour >> 16);
+    logo.colour[1] = u8(c.colour >> 8);
+    logo.colour[2] = u8(c.colour);
+    logo.colour[3] = 255;
+    logo.pair[0] = logo.pair[1] = 200;
+    s.stats.number = 77;
+    s.stats.bike = Livery::IsCustom(c.style);
+    riders[c.entrant].Bind(&s);
+    Entrant& e = Entrants::table[c.entrant];
+    riders[c.entrant].FillEntrant(&e);
+    e.rider = &riders[c.entrant];
+    std::printf("created rider: entrant %d rides %s, livery base %u, logo kind %u colour %06X\n", int(c.entrant),
+                e.model, unsigned(e.livery[0].style), unsigned(c.kind), unsigned(c.colour));
+}
+
 void AddEntrants(const Options& o) {
     RaceSetup::AddLocalPlayers(o.players);
     // A season's round takes the circuit's grid row of the roster in order.
@@ -75,6 +107,7 @@ void AddEntrants(const Options& o) {
         std::snprintf(e.model, sizeof e.model, "%s", model.c_str());
         e.customLivery = 1;
     }
+    for (const CreatedRider& c : o.created) AddCreated(c);
 }
 
 }  // namespace race_entry

@@ -74,6 +74,25 @@ bool ParseCustom(const std::string& text, CustomLivery* out) {
     return true;
 }
 
+// ENTRANT:STYLE:KIND:RRGGBB.
+bool ParseCreated(const std::string& text, CreatedRider* out) {
+    std::vector<std::string> parts;
+    std::stringstream words(text);
+    std::string word;
+    while (std::getline(words, word, ':')) parts.push_back(word);
+    if (parts.size() != 4) return false;
+    f64 entrant = 0, style = 0, kind = 0;
+    if (!Number(parts[0], 0, 19, &entrant) || entrant != f64(i32(entrant))) return false;
+    if (!Number(parts[1], 0, f64(Livery::kBases - 1), &style) || style != f64(i32(style))) return false;
+    if (!Number(parts[2], 1, 5, &kind) || kind != f64(i32(kind))) return false;
+    if (parts[3].size() != 6 || parts[3].find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+    out->entrant = i32(entrant);
+    out->style = u32(style);
+    out->kind = u32(kind);
+    out->colour = u32(std::strtoul(parts[3].c_str(), nullptr, 16));
+    return true;
+}
+
 const char* Usage() {
     return "usage: velkor_racesim [--track ID] [--bikes N] [--players N] [--start grid|pit|practice]\n"
            "                      [--mode MODE] [--race-end lapcount|timelimit|never] [--phases none|lights|all]\n"
@@ -86,6 +105,7 @@ const char* Usage() {
            "                      [--force-fall KIND] [--split side|stacked] [--crash-at STEP] [--damage F]\n"
            "                      [--passby FILE]\n"
            "                      [--custom ENTRANT:BASE:RRGGBB,RRGGBB,RRGGBB:NUMBER[:INITIALS]]...\n"
+           "                      [--created ENTRANT:STYLE:KIND:RRGGBB]...\n"
            "                      [--attract ROW] [--director] [--dump-trackcams]\n"
            "                      [--record] [--verify-playback] [--perturb-step F] [--save-replay NAME]\n"
            "                      [--save-dir DIR] [--play-replay NAME] [--list-replays] [--ghost]\n"
@@ -142,7 +162,10 @@ const char* Usage() {
            "  --split: two players' views side by side or stacked (for this run: it saves\n"
            "         nothing)\n"
            "  --custom: entrant N's bike and rider race in a custom livery: BASE 0..8 or\n"
-           "         a base name, colours A, B and C, the race number and the initials\n";
+           "         a base name, colours A, B and C, the race number and the initials\n"
+           "  --created: entrant N races as a created rider: its number key in style\n"
+           "         0..8 (it rides that custom base's bike) and its first livery slot a\n"
+           "         large logo of kind 1 (text) to 5 in the colour RRGGBB\n";
 }
 
 bool Parse(const std::vector<std::string>& args, Options* out, std::string* why) {
@@ -154,6 +177,7 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
         f64 v = 0;
         Grab grab;
         CustomLivery custom;
+        CreatedRider created;
         ForcedFall::Kind fall;
         if (a == "--backwards") {
             o.backwards = true;
@@ -253,6 +277,8 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             o.grabs.push_back(grab);
         } else if (a == "--custom" && ParseCustom(value, &custom)) {
             o.custom.push_back(custom);
+        } else if (a == "--created" && ParseCreated(value, &created)) {
+            o.created.push_back(created);
         } else if (a == "--perturb-step" && Number(value, 0, 1e9, &v) && v == f64(i32(v))) {
             o.perturbStep = i32(v);
         } else if (a == "--save-replay" && !value.empty()) {
@@ -277,6 +303,12 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
     for (const CustomLivery& c : o.custom) {
         if (c.entrant >= o.bikes) {
             *why = "--custom: entrant " + std::to_string(c.entrant) + " is past the last bike";
+            return false;
+        }
+    }
+    for (const CreatedRider& c : o.created) {
+        if (c.entrant >= o.bikes) {
+            *why = "--created: entrant " + std::to_string(c.entrant) + " is past the last bike";
             return false;
         }
     }

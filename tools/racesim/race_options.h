@@ -26,6 +26,17 @@ struct CustomLivery {
     std::string number, initials;
 };
 
+// An entrant that races as a created rider (--created): its number key in
+// the style of a custom base (it rides the bike that base is built on) and
+// its first livery slot a large logo of a kind (1 text, 2..5 a shape) in a
+// colour, the rest empty, as the create-rider screen makes them.
+struct CreatedRider {
+    i32 entrant = 0;
+    u32 style = 1;
+    u32 kind = 2;
+    u32 colour = 0xFF00FF;  // 0xRRGGBB
+};
+
 struct Options {
     std::string track = "circuit01_2002";  // identifier or row number
     i32 bikes = 20;                        // entrants, 1..20
@@ -65,6 +76,7 @@ struct Options {
     std::string digest;      // a line a step: step, frame, phase, the state's hash
     i32 traceRider = -1;     // the rider whose animation rows are printed; -1 none
     std::vector<CustomLivery> custom;
+    std::vector<CreatedRider> created;
     // The cameras' kind held through the race (0..21); -1 leaves them to
     // the race.
     i32 camera = -1;
