@@ -22,6 +22,9 @@ void BeginLayout(UiTextLayout& layout, const TextStyle& style, f32 width, f32 he
 
 bool IsLayoutBlank(const char* p) { return *p == ' '; }
 
+// A line break the text itself holds (the texts' "\n").
+bool IsLayoutBreak(const char* p) { return *p == '\n'; }
+
 }  // namespace
 
 void UiTextLayout::LayoutLine(UiTextLayout& layout, const char* text, const TextStyle& style, f32 width, f32 height) {
@@ -57,7 +60,7 @@ void UiTextLayout::LayoutWrapped(UiTextLayout& layout, const char* text, const T
             }
             step += spaces;
             const char* word = q;
-            while (*q && !IsLayoutBlank(q)) {
+            while (*q && !IsLayoutBlank(q) && !IsLayoutBreak(q)) {
                 step += UiText::CharAdvance(Utf8::Next(q), style);
                 ++stepChars;
             }
@@ -65,6 +68,10 @@ void UiTextLayout::LayoutWrapped(UiTextLayout& layout, const char* text, const T
                 lineWidth += step;
                 chars += stepChars;
                 p = q;
+                if (IsLayoutBreak(p)) {
+                    ++p;
+                    break;
+                }
                 continue;
             }
             if (chars == 0) {
@@ -74,7 +81,7 @@ void UiTextLayout::LayoutWrapped(UiTextLayout& layout, const char* text, const T
                 f32 w = spaces;
                 u32 c = u32(word - p);
                 const char* r = word;
-                while (*r) {
+                while (*r && !IsLayoutBreak(r)) {
                     const char* next = r;
                     const f32 a = UiText::CharAdvance(Utf8::Next(next), style);
                     if (w + a >= width && r != word) break;
@@ -88,6 +95,7 @@ void UiTextLayout::LayoutWrapped(UiTextLayout& layout, const char* text, const T
                 p = r;
             } else {
                 while (IsLayoutBlank(p)) ++p;
+                if (IsLayoutBreak(p)) ++p;
             }
             break;
         }

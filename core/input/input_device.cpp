@@ -281,6 +281,11 @@ void InputDevice::ReadController() {
     if (j.buttons[0] & 0x80) recordB.buttons |= PadButton::kSelect;
     if (j.buttons[1] & 0x80) recordB.buttons |= PadButton::kBack;
     if (j.buttons[2] & 0x80) recordB.buttons |= PadButton::kThird;
+    // The menus' prompts draw the third button as a game controller's Y;
+    // its X answers as well.
+    if (m_mappedKind == Plat::Input::DeviceKind::Controller && (j.buttons[3] & 0x80)) {
+        recordB.buttons |= PadButton::kThird;
+    }
     const f32 x = f32(j.x - 32786) * 3.0500823e-05f;
     const f32 y = f32(j.y - 32786) * 3.0500823e-05f;
     const f32 t = g_frontendTrigger.value;

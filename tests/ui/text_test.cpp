@@ -104,6 +104,9 @@ TEST(UiTextLayoutTest, WordWrapping) {
         {"a glyph wider than the box still moves on", "abc", 0.001f, 10, {"a", "b", "c"}},
         {"leading spaces stay on the first line", "  ab", 1.0f, 10, {"  ab"}},
         {"empty", "", 1.0f, 10, {}},
+        {"a line break ends the line", "ab\ncd ef", 1.0f, 10, {"ab", "cd ef"}},
+        {"two breaks leave an empty line", "ab\n\ncd", 1.0f, 10, {"ab", "", "cd"}},
+        {"a break after a wrapped word", "ab cd\nef", 0.07f, 10, {"ab", "cd", "ef"}},
     };
     for (const WrapCase& c : cases) {
         UiTextLayout layout;
