@@ -1,9 +1,10 @@
 // What a rider sees of a circuit, probed in pictures: the track view's
-// start line of two circuits under cloud and a chase picture of a race in
-// a turn. The road's texture varies within the road; the kerb's red and
+// start lines of the seventeen circuits under cloud and a chase picture of
+// a race in a turn. The road's texture varies within the road; the kerb's red and
 // white stripes alternate along the turn; the cloudy sky holds clouds;
-// and the upper halves of the two circuits' start lines (stand, buildings,
-// trees, hills) differ by their mean colours over a coarse grid; the
+// and the upper halves of every two circuits' start lines (stands,
+// buildings, gantry, trees, hills) differ by their mean colours over a
+// coarse grid; the
 // training circuit's evening has a red sky and its light on the ground.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -59,7 +60,10 @@ bool Cloud(const u8* c) {
 }
 
 // The least mean difference of two start lines' upper halves, per cell
-// and channel (0..255).
+// and channel (0..255). Under cloud the sky fills most of the upper half
+// and comes in few kinds: start lines that shared one plan (stand on one
+// side, pits on the other, one gantry) came as close as 6.3; each plan of
+// its own keeps every pair above 9.
 constexpr f64 kStartLinesApart = 8.0;
 
 class TrackViewPictures : public ::testing::Test {
@@ -89,13 +93,16 @@ TEST_F(TrackViewPictures, RoadKerbsSkyAndScenery) {
     // training circuit's second weather is an evening), on a contact sheet
     // and as pictures of their own, and a race.
     TestSupport::ChildProcess sheet, race;
-    ASSERT_TRUE(Start(sheet, {bin + "/velkor_trackview", "--sheet", folder_ + "sheet.png", bin, "1", folder_}, "sheet"));
+    std::vector<std::string> view = {bin + "/velkor_trackview", "--sheet", folder_ + "sheet.png", bin, "1", folder_};
     std::vector<std::string> argv = {bin + "/velkor_racesim", "--track", "circuit01_2002", "--bikes", "6", "--laps", "1",
                                      "--max-steps", "1500", "--camera", "1", "--set", "overlays/render=0",
                                      "--grab", "1500:" + folder_ + "turn.png"};
     for (const char* pass : {"opaque", "masked", "road", "crowd", "alpha"}) {
-        argv.insert(argv.end(), {"--set", std::string("track/aniso/") + pass + "=none"});
+        for (std::vector<std::string>* run : {&view, &argv}) {
+            run->insert(run->end(), {"--set", std::string("track/aniso/") + pass + "=none"});
+        }
     }
+    ASSERT_TRUE(Start(sheet, view, "sheet"));
     ASSERT_TRUE(Start(race, argv, "race"));
     ASSERT_EQ(sheet.Wait(240), 0);
     ASSERT_EQ(race.Wait(240), 0);
@@ -158,8 +165,7 @@ TEST_F(TrackViewPictures, RoadKerbsSkyAndScenery) {
 
     // Every pair of the seventeen start lines on the sheet (tiles of
     // 160 x 120, six to a row): the upper halves' mean colours over 4 x 2
-    // cells differ by more than the clouds' drift alone makes them (under
-    // 3 levels between two frames of one start line a few seconds apart).
+    // cells differ.
     ASSERT_EQ(starts.width, 960u);
     ASSERT_EQ(starts.height, 360u);
     std::vector<std::array<f64, 24>> cells(17);

@@ -1,6 +1,7 @@
 #include "tools/track_render/scenery.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/maths/random.h"
@@ -251,19 +252,19 @@ struct Builder {
             const f32 run = Vec3::Length(b - a);
             // Garages below, offices above.
             const Vec3 mid(0, kHeight * 0.45f, 0);
-            Wall(out, kBuildingPart, a0, b0, a0 + mid, b0 + mid, 0, run / 16, 0.01f, 0.24f, style.buildingTint, towardsRoad);
-            Wall(out, kBuildingPart, a0 + mid, b0 + mid, a0 + up, b0 + up, 0, run / 12, 0.26f, 0.49f, style.buildingTint,
+            Wall(out, kBuildingPart, a0, b0, a0 + mid, b0 + mid, 0, run / 16, 0.01f, 0.24f, style.pitTint, towardsRoad);
+            Wall(out, kBuildingPart, a0 + mid, b0 + mid, a0 + up, b0 + up, 0, run / 12, 0.26f, 0.49f, style.pitTint,
                  towardsRoad);
             Wall(out, kBuildingPart, a0 + up, b0 + up, a0 + up + depth, b0 + up + depthB, 0, 0.02f, 0.01f, 0.02f,
-                 style.buildingTint, Vec3(0, 1, 0));
+                 style.pitTint, Vec3(0, 1, 0));
             Wall(out, kBuildingPart, a0 + depth, b0 + depthB, a0 + up + depth, b0 + up + depthB, 0, run / 12, 0.26f,
-                 0.49f, style.buildingTint, Side(i, s));
+                 0.49f, style.pitTint, Side(i, s));
             if (k == first || k + 2 >= last) {
                 const Vec3& e = k == first ? a0 : b0;
                 const Vec3& ed = k == first ? depth : depthB;
                 const Vec3 out3 = k == first ? -Forward(i) : Forward(j);
                 Wall(out, kBuildingPart, e, e + ed, e + up, e + ed + up, 0, kDepth / 12, 0.26f, 0.49f,
-                     style.buildingTint, out3);
+                     style.pitTint, out3);
             }
         }
         // A sponsor's board on the roof just past the start line, or past
@@ -322,9 +323,9 @@ struct Builder {
         switch (style.towerKind) {
             case kTowerSlim: {
                 // A concrete mast, a small glass cab and an aerial.
-                Box(out, kBuildingPart, foot, front, 4, 4, h, 0, kPlain, style.buildingTint);
-                Box(out, kBuildingPart, foot + Vec3(0, h, 0), front, 9, 9, 4, 2, 4.5f, style.buildingTint);
-                Box(out, kBuildingPart, foot + Vec3(0, h + 4, 0), front, 10, 10, 0.6f, 0, kPlain, style.buildingTint);
+                Box(out, kBuildingPart, foot, front, 4, 4, h, 0, kPlain, style.pitTint);
+                Box(out, kBuildingPart, foot + Vec3(0, h, 0), front, 9, 9, 4, 2, 4.5f, style.pitTint);
+                Box(out, kBuildingPart, foot + Vec3(0, h + 4, 0), front, 10, 10, 0.6f, 0, kPlain, style.pitTint);
                 const u8 dark[3] = {120, 120, 125};
                 Box(out, kBuildingPart, foot + Vec3(0, h + 4.6f, 0), front, 0.3f, 0.3f, 6, 3, kPlain, dark);
                 break;
@@ -332,15 +333,15 @@ struct Builder {
             case kTowerBlock: {
                 // A broad block of race control: offices below, glass above.
                 const f32 low = h * 0.35f;
-                Box(out, kBuildingPart, foot, front, 26, 10, low, 1, 12, style.buildingTint);
-                Box(out, kBuildingPart, foot + Vec3(0, low, 0), front, 22, 9, 4.5f, 2, 5.5f, style.buildingTint);
+                Box(out, kBuildingPart, foot, front, 26, 10, low, 1, 12, style.pitTint);
+                Box(out, kBuildingPart, foot + Vec3(0, low, 0), front, 22, 9, 4.5f, 2, 5.5f, style.pitTint);
                 Box(out, kBuildingPart, foot + Vec3(0, low + 4.5f, 0) + front * 0.8f, front, 24, 11, 0.6f, 0, kPlain,
-                    style.buildingTint);
+                    style.pitTint);
                 break;
             }
             default:
-                Box(out, kBuildingPart, foot, front, 10, 8, h - 5, 1, 10, style.buildingTint);
-                Box(out, kBuildingPart, foot + Vec3(0, h - 5, 0), front, 13, 10, 5, 2, 6.5f, style.buildingTint);
+                Box(out, kBuildingPart, foot, front, 10, 8, h - 5, 1, 10, style.pitTint);
+                Box(out, kBuildingPart, foot + Vec3(0, h - 5, 0), front, 13, 10, 5, 2, 6.5f, style.pitTint);
                 break;
         }
     }
@@ -361,15 +362,19 @@ struct Builder {
         const f32 width = reach + reachNeg;
         const Vec3 middle = centre + across * ((reach - reachNeg) * 0.5f);
         Vec3 panel;
+        // Steel painted in one of the boards' colours, or black.
+        const int steelBand = 3;
+        const u8* steel = grey;
+        const size_t firstSteel = out.size();
         switch (style.gantryKind) {
             case kGantryBridge: {
                 const f32 postReach = 1.6f;
                 for (const Vec3& post : {centre + across * (reach + postReach), centre - across * (reachNeg + postReach)}) {
-                    Box(out, kBuildingPart, post, forward, 2.2f, 2.2f, 8.2f, 0, kPlain, style.buildingTint);
+                    Box(out, kBuildingPart, post, forward, 2.2f, 2.2f, 8.2f, 0, kPlain, style.pitTint);
                 }
                 const Vec3 deck = middle + Vec3(0, 6.2f, 0);
                 const f32 span = width + 2 * postReach + 2.2f;
-                Box(out, kBuildingPart, deck, forward, span, 2.6f, 1.0f, 0, kPlain, style.buildingTint);
+                Box(out, kBuildingPart, deck, forward, span, 2.6f, 1.0f, 0, kPlain, style.pitTint);
                 // The parapet: the sponsor's banner both ways.
                 const Vec3 lowLeft = deck - across * (span * 0.5f) + Vec3(0, 1.0f, 0);
                 const Vec3 lowRight = deck + across * (span * 0.5f) + Vec3(0, 1.0f, 0);
@@ -389,10 +394,10 @@ struct Builder {
                 const f32 sign = ps == 1 ? 1.0f : -1.0f;
                 const f32 out0 = ps == 1 ? reach + 0.6f : reachNeg + 0.6f;
                 const Vec3 mast = centre + across * (sign * out0);
-                Box(out, kBuildingPart, mast, forward, 0.8f, 0.8f, 9.0f, 3, kPlain, grey);
+                Box(out, kBuildingPart, mast, forward, 0.8f, 0.8f, 9.0f, steelBand, kPlain, steel);
                 const f32 arm = out0 + 2.0f;
                 const Vec3 armMid = centre + across * (sign * (out0 - arm * 0.5f)) + Vec3(0, 7.0f, 0);
-                Box(out, kBuildingPart, armMid, forward, arm, 0.5f, 0.7f, 3, kPlain, grey);
+                Box(out, kBuildingPart, armMid, forward, arm, 0.5f, 0.7f, steelBand, kPlain, steel);
                 // A tie from the mast's top to the arm's end.
                 const Vec3 top = mast + Vec3(0, 9.0f, 0), end = centre + across * (sign * -2.0f) + Vec3(0, 7.7f, 0);
                 Wall(out, kBuildingPart, top, end, top + Vec3(0, 0.25f, 0), end + Vec3(0, 0.25f, 0), 0, 0.01f, 0.76f,
@@ -402,12 +407,22 @@ struct Builder {
             }
             default: {
                 for (const Vec3& post : {centre + across * reach, centre - across * reachNeg}) {
-                    Box(out, kBuildingPart, post, forward, 0.5f, 0.5f, 7.0f, 3, kPlain, grey);
+                    Box(out, kBuildingPart, post, forward, 0.5f, 0.5f, 7.0f, steelBand, kPlain, steel);
                 }
                 const Vec3 beam = middle + Vec3(0, 6.0f, 0);
-                Box(out, kBuildingPart, beam, forward, width, 0.6f, 0.9f, 3, kPlain, grey);
+                Box(out, kBuildingPart, beam, forward, width, 0.6f, 0.9f, steelBand, kPlain, steel);
                 panel = beam - forward * 0.35f;
                 break;
+            }
+        }
+        if (style.gantryPaint < 4) {
+            for (size_t t = firstSteel; t < out.size(); ++t) {
+                if (out[t].kind != kBuildingPart) continue;
+                out[t].kind = kBillboardPart;
+                for (int k = 0; k < 3; ++k) {
+                    out[t].coords[k][0] = 0.5f;
+                    out[t].coords[k][1] = f32(style.gantryPaint) * 0.25f + 0.04f;
+                }
             }
         }
         // The lights' panel under the gantry, facing the grid.
@@ -421,7 +436,7 @@ struct Builder {
     // behind the stand and the pits (tall enough to show over their
     // roofs), as many as the plan says.
     void GridTrees(Draw& draw) {
-        static const f64 kChance[3] = {0.2, 0.45, 0.8};
+        static const f64 kChance[3] = {0.3, 0.55, 0.85};
         const f64 chance = kChance[std::min(style.gridTrees, 2u)];
         const int pitSide = c.sections.pit.side;
         int from, to;
@@ -582,20 +597,42 @@ SceneryStyle StyleOf(const Circuit::GeneratedCircuit& c) {
     // above stay as they were.
     Draw plan(c.seed * 40503u ^ (c.row + 7) * 2246822519u);
     s.standKind = plan.Below(kStandKinds);
-    s.standSides = plan.Below(kStandSidesCount);
-    s.standCentre = i32(plan.Below(13)) - 6;
+    // The plan's three most visible choices (the stands' sides, the
+    // gantry's kind, the colour of its steel) dealt to the circuits from a
+    // shuffled deck of their 36 combinations, so no two share all three.
+    static const std::array<u8, 36> kDeck = [] {
+        std::array<u8, 36> deck;
+        for (u32 k = 0; k < deck.size(); ++k) deck[k] = u8(k);
+        Draw shuffle(0x57A27u);
+        for (u32 k = u32(deck.size()) - 1; k > 0; --k) std::swap(deck[k], deck[shuffle.Below(k + 1)]);
+        return deck;
+    }();
+    const u32 dealt = kDeck[c.row % kDeck.size()];
+    s.standSides = dealt % kStandSidesCount;
+    plan.Below(kStandSidesCount);
+    s.standCentre = 1 + i32(plan.Below(8));
     s.pitStandHalfLength = 4 + plan.Below(5);
-    s.pitStandCentre = i32(plan.Below(11)) - 3;
+    s.pitStandCentre = 2 + i32(plan.Below(8));
     s.pitStandColour = (s.standColour + 1 + plan.Below(3)) % 4;
     static const f32 kPitHeights[3] = {6.0f, 8.5f, 11.5f};
     s.pitHeight = kPitHeights[plan.Below(3)];
     s.towerSide = plan.Below(2);
     s.towerAt = i32(plan.Below(17)) - 4;
     s.towerKind = plan.Below(kTowerKinds);
-    s.gantryKind = plan.Below(kGantryKinds);
+    s.gantryKind = dealt / kStandSidesCount % kGantryKinds;
+    plan.Below(kGantryKinds);
     s.gantryAt = 1 + i32(plan.Below(5));
     s.gridTrees = plan.Below(3);
     s.gridBoards = plan.Unit() < 0.6;
+    // The pit building's and the tower's paint, the gantry's steel.
+    static const u8 kPitTints[5][3] = {
+        {255, 255, 255}, {255, 205, 160}, {185, 205, 255}, {240, 240, 190}, {205, 205, 210}};
+    const u32 pitTint = plan.Below(5);
+    // The gantry's steel: red, yellow, blue, green or black.
+    static const u32 kPaints[4] = {0, 1, 2, 4};
+    s.gantryPaint = kPaints[dealt / (u32(kStandSidesCount) * u32(kGantryKinds))];
+    plan.Below(4);
+    for (int k = 0; k < 3; ++k) s.pitTint[k] = kPitTints[pitTint][k];
     return s;
 }
 

@@ -54,6 +54,8 @@ struct SceneryStyle {
     i32 gantryAt = 3;           // samples past the start line
     u32 gridTrees = 1;          // 0 a few, 1 a row, 2 a wood round the grid
     bool gridBoards = false;    // boards along the fence beside the grid
+    u8 pitTint[3] = {255, 255, 255};     // the pit building's and the tower's paint
+    u32 gantryPaint = 4;        // the gantry's steel: a band of the boards' texture (its colour), 4 black
 };
 
 // Where a circuit's stands stand: across the track from the pits, on the

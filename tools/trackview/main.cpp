@@ -3,7 +3,7 @@
 // the circuit and writes two PNG files, one from a camera chasing the
 // grid's first slot and one from high above it:
 //   OUT/<circuit>_<weather>_chase.png, OUT/<circuit>_<weather>_above.png
-// Usage: velkor_trackview [PROGRAM_FOLDER [OUT_FOLDER [ROW [WEATHER]]]]
+// Usage: velkor_trackview [--set VAR=VALUE]... [PROGRAM_FOLDER [OUT_FOLDER [ROW [WEATHER]]]]
 //        velkor_trackview --sheet FILE [PROGRAM_FOLDER [WEATHER [OUT_FOLDER]]]
 // PROGRAM_FOLDER holds pcdata/ (default: the build folder); OUT_FOLDER
 // defaults to PROGRAM_FOLDER/trackview; ROW draws only that circuit (0..16,
@@ -17,7 +17,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "core/tweak/tweak_file.h"
 #include "platform/gfx/png_writer.h"
 #include "tools/trackview/track_shots.h"
 #include "track/circuit_table.h"
@@ -86,7 +88,20 @@ int Sheet(const std::string& file, i32 weather, const std::string& keep) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argcIn, char** argvIn) {
+    // "--set VAR=VALUE" pairs anywhere: settings lines for this run, as the
+    // race program takes them (e.g. "track/aniso/road=none").
+    std::vector<char*> args;
+    std::vector<std::string> settings;
+    for (int k = 0; k < argcIn; ++k) {
+        if (std::strcmp(argvIn[k], "--set") == 0 && k + 1 < argcIn && std::strchr(argvIn[k + 1], '=')) {
+            settings.push_back(argvIn[++k]);
+            continue;
+        }
+        args.push_back(argvIn[k]);
+    }
+    const int argc = int(args.size());
+    char** argv = args.data();
     const bool sheet = argc > 2 && std::strcmp(argv[1], "--sheet") == 0;
     const int first = sheet ? 3 : 1;
     const std::string program = argc > first ? argv[first] : VELKOR_BINARY_DIR;
@@ -95,6 +110,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velkor_trackview: %s\n", why.c_str());
         return 1;
     }
+    for (const std::string& line : settings) Tweak::ApplyLine(line.c_str(), false, true);
     if (sheet) {
         const i32 weather = argc > 4 ? std::atoi(argv[4]) : 0;
         if (weather < 0 || weather > 2) {
