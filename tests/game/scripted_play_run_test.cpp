@@ -196,7 +196,8 @@ TEST(ScriptedPlayRun, TheDemoRaceShowsItsRidersAndTheGridCharactersUmbrellas) {
     EXPECT_GT(Vivid(grid, 0, 0, 640, 400, false), 300) << "riders on the grid";
     EXPECT_GT(Vivid(grid, 0, 0, 640, 400, true), 300) << "an umbrella on the grid";
     EXPECT_GT(Vivid(race, 0, 0, 640, 400, false), 20) << "the riders in the race";
-    EXPECT_LT(Vivid(race, 320, 100, 480, 200, true), 20) << "no umbrellas once racing";
+    // (Left of the field the red roof of the seats on the pit building.)
+    EXPECT_LT(Vivid(race, 340, 100, 480, 200, true), 20) << "no umbrellas once racing";
 }
 
 }  // namespace scripted_play_run_test

@@ -100,11 +100,12 @@ TEST_F(RaceCockpitGl, ALeaningBikesCockpitViewLeansHalfWayWithIt) {
     // The display's red digits and needle, a row along the bike's side to
     // side axis on the dash: the long axis of the red pixels. Red things out
     // on the circuit (a barrel far down the straight, the start gantry's
-    // lights above the road) are not the display: only the red pixels of
-    // the picture's lower half, near their median point, count.
+    // lights above the road, the boards along the grid's fence) are not the
+    // display: only the red pixels of the picture's lower half, across its
+    // middle half, near their median point, count.
     std::vector<std::pair<u32, u32>> red;
     for (u32 y = kHeight / 2; y < kHeight; ++y) {
-        for (u32 x = 0; x < kWidth; ++x) {
+        for (u32 x = kWidth / 4; x < kWidth * 3 / 4; ++x) {
             const Rgb c = At(rgba, x, y);
             if (c.r >= 180 && c.g <= 40 && c.b <= 40) red.push_back({x, y});
         }

@@ -302,6 +302,19 @@ TEST_F(TrackRenderTest, TheLintCatchesEachBrokenFile) {
              }
          }),
          "triangles of trees"},
+        {"no trees and no stand within the grid's sight", n + ".track",
+         mesh([](MeshWriter::MeshDesc& mesh) {
+             const u32 last = u32(mesh.sectors.size()) - 1;
+             for (MeshWriter::Group& group : mesh.groups) {
+                 for (MeshWriter::Part& part : group.parts) {
+                     if (part.textures[0] != i16(-2 - kFoliage) && part.textures[0] != i16(-2 - kCrowd)) continue;
+                     for (MeshWriter::Set& set : part.sets) {
+                         if (set.sector == 0 || set.sector + 1 >= last) set.levels[2].clear();
+                     }
+                 }
+             }
+         }),
+         "the grid sees no stand, trees"},
         {"a cut-short mesh", n + ".track", brokenSector.substr(0, 5000), "the mesh reader refuses it"},
         {"the detail flag lost", n + ".cloudy_textures",
          list([](std::vector<TexWriter::TexDesc>& s) { s[kDetail].flags &= u16(~kDetailFlag); }), "detail flag"},

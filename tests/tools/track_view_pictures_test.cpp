@@ -1,14 +1,16 @@
 // What a rider sees of a circuit, probed in pictures: the track view's
-// start line of two circuits under cloud and a chase picture of a race in
-// a turn. The road's texture varies within the road; the kerb's red and
+// start lines of the seventeen circuits under cloud and a chase picture of
+// a race in a turn. The road's texture varies within the road; the kerb's red and
 // white stripes alternate along the turn; the cloudy sky holds clouds;
-// and the upper halves of the two circuits' start lines (stand, buildings,
-// trees, hills) differ by their mean colours over a coarse grid; the
+// and the upper halves of every two circuits' start lines (stands,
+// buildings, gantry, trees, hills) differ by their mean colours over a
+// coarse grid; the
 // training circuit's evening has a red sky and its light on the ground.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -57,6 +59,13 @@ bool Cloud(const u8* c) {
     return Level(c) > 150 && std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) < 20;
 }
 
+// The least mean difference of two start lines' upper halves, per cell
+// and channel (0..255). Under cloud the sky fills most of the upper half
+// and comes in few kinds: start lines that shared one plan (stand on one
+// side, pits on the other, one gantry) came as close as 6.3; each plan of
+// its own keeps every pair above 9.
+constexpr f64 kStartLinesApart = 8.0;
+
 class TrackViewPictures : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,26 +89,26 @@ protected:
 
 TEST_F(TrackViewPictures, RoadKerbsSkyAndScenery) {
     const std::string bin = VELKOR_BINARY_DIR;
-    // The runs side by side: three start lines under cloud (the training
-    // circuit's second weather is an evening) and a race.
-    TestSupport::ChildProcess views[3], race;
-    const char* rows[3] = {"0", "5", "16"};
-    for (int k = 0; k < 3; ++k) {
-        ASSERT_TRUE(Start(views[k], {bin + "/velkor_trackview", bin, folder_, rows[k], "1"}, std::string("view") + rows[k]));
-    }
+    // The runs side by side: the seventeen start lines under cloud (the
+    // training circuit's second weather is an evening), on a contact sheet
+    // and as pictures of their own, and a race.
+    TestSupport::ChildProcess sheet, race;
+    std::vector<std::string> view = {bin + "/velkor_trackview", "--sheet", folder_ + "sheet.png", bin, "1", folder_};
     std::vector<std::string> argv = {bin + "/velkor_racesim", "--track", "circuit01_2002", "--bikes", "6", "--laps", "1",
                                      "--max-steps", "1500", "--camera", "1", "--set", "overlays/render=0",
                                      "--grab", "1500:" + folder_ + "turn.png"};
     for (const char* pass : {"opaque", "masked", "road", "crowd", "alpha"}) {
-        argv.insert(argv.end(), {"--set", std::string("track/aniso/") + pass + "=none"});
+        for (std::vector<std::string>* run : {&view, &argv}) {
+            run->insert(run->end(), {"--set", std::string("track/aniso/") + pass + "=none"});
+        }
     }
+    ASSERT_TRUE(Start(sheet, view, "sheet"));
     ASSERT_TRUE(Start(race, argv, "race"));
-    ASSERT_EQ(views[0].Wait(240), 0);
-    ASSERT_EQ(views[1].Wait(240), 0);
-    ASSERT_EQ(views[2].Wait(240), 0);
+    ASSERT_EQ(sheet.Wait(240), 0);
     ASSERT_EQ(race.Wait(240), 0);
 
-    PngPicture a, b, turn, evening;
+    PngPicture a, b, turn, evening, starts;
+    ASSERT_TRUE(TestSupport::ReadPng(folder_ + "sheet.png", &starts));
     ASSERT_TRUE(TestSupport::ReadPng(folder_ + "training_2002_cloudy_chase.png", &evening));
     ASSERT_TRUE(TestSupport::ReadPng(folder_ + "circuit01_2002_cloudy_chase.png", &a));
     ASSERT_TRUE(TestSupport::ReadPng(folder_ + "circuit06_2002_cloudy_chase.png", &b));
@@ -153,6 +162,34 @@ TEST_F(TrackViewPictures, RoadKerbsSkyAndScenery) {
     }
     differ /= 32.0;
     EXPECT_GT(differ, 12.0) << "the two circuits' start lines look alike";
+
+    // Every pair of the seventeen start lines on the sheet (tiles of
+    // 160 x 120, six to a row): the upper halves' mean colours over 4 x 2
+    // cells differ.
+    ASSERT_EQ(starts.width, 960u);
+    ASSERT_EQ(starts.height, 360u);
+    std::vector<std::array<f64, 24>> cells(17);
+    for (u32 t = 0; t < 17; ++t) {
+        const u32 ox = (t % 6) * 160, oy = (t / 6) * 120;
+        for (u32 cell = 0; cell < 8; ++cell) {
+            const u32 x0 = ox + (cell % 4) * 40, y0 = oy + (cell / 4) * 30;
+            for (u32 y = y0; y < y0 + 30; ++y) {
+                for (u32 x = x0; x < x0 + 40; ++x) {
+                    for (u32 k = 0; k < 3; ++k) cells[t][cell * 3 + k] += starts.At(x, y)[k] / 1200.0;
+                }
+            }
+        }
+    }
+    f64 closest = 1e9;
+    for (u32 p = 0; p < 17; ++p) {
+        for (u32 q = p + 1; q < 17; ++q) {
+            f64 d = 0;
+            for (u32 k = 0; k < 24; ++k) d += std::fabs(cells[p][k] - cells[q][k]) / 24.0;
+            closest = std::min(closest, d);
+            EXPECT_GT(d, kStartLinesApart) << "start lines " << p << " and " << q << " look alike";
+        }
+    }
+    std::printf("the two most alike start lines differ by %.1f levels\n", closest);
 
     // The evening's sky: red over blue along the top, where the others are grey.
     auto redOverBlue = [](const PngPicture& p) {

@@ -167,8 +167,10 @@ void CheckSectors(Lint& lint, const std::string& file, const Mesh& mesh) {
 // The scenery a circuit's start line is told apart by, and the gravel traps
 // and tyre walls outside its turns: triangles at the
 // nearest level of detail, counted by the texture they are drawn with.
+// Round the start line (the first sector and the last two, which hold the
+// grid) the grid must see a stand, trees, buildings and boards.
 void CheckScenery(Lint& lint, const std::string& file, const Mesh& mesh, u32 textureCount) {
-    std::vector<i64> triangles(textureCount, 0);
+    std::vector<i64> triangles(textureCount, 0), nearGrid(textureCount, 0);
     for (i32 g = 0; g < mesh.groupCount; ++g) {
         for (i32 p = 0; p < mesh.groups[g].partCount; ++p) {
             const MeshPart& part = mesh.groups[g].parts[p];
@@ -177,7 +179,11 @@ void CheckScenery(Lint& lint, const std::string& file, const Mesh& mesh, u32 tex
             for (i32 s = 0; s < part.setCount; ++s) {
                 const MeshSet& set = part.sets[s];
                 const i32 first = set.batchCounts[0] + set.batchCounts[1];
-                for (i32 b = first; b < first + set.batchCounts[2]; ++b) triangles[size_t(slot)] += set.batches[b].indexCount / 3;
+                const bool grid = set.sector == 0 || set.sector >= mesh.sectorCount - 2;
+                for (i32 b = first; b < first + set.batchCounts[2]; ++b) {
+                    triangles[size_t(slot)] += set.batches[b].indexCount / 3;
+                    if (grid) nearGrid[size_t(slot)] += set.batches[b].indexCount / 3;
+                }
             }
         }
     }
@@ -194,6 +200,17 @@ void CheckScenery(Lint& lint, const std::string& file, const Mesh& mesh, u32 tex
             lint.Fail(file, std::to_string(have) + " triangles of " + k.what + ", fewer than " + std::to_string(k.least));
         }
     }
+    const struct {
+        i16 texture;
+        i64 least;
+        const char* what;
+    } gridKinds[] = {{kCrowd, 8, "stand"}, {kFoliage, 24, "trees"}, {kBuilding, 60, "buildings"}, {kBillboard, 4, "boards"}};
+    std::string missing;
+    for (const auto& k : gridKinds) {
+        const i64 have = k.texture < i16(textureCount) ? nearGrid[size_t(k.texture)] : 0;
+        if (have < k.least) missing += std::string(missing.empty() ? "" : ", ") + k.what;
+    }
+    if (!missing.empty()) lint.Fail(file, "the grid sees no " + missing);
 }
 
 void CheckTrackMesh(Lint& lint, const std::string& name, u32 textureCount) {

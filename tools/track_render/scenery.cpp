@@ -1,6 +1,7 @@
 #include "tools/track_render/scenery.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/maths/random.h"
@@ -222,7 +223,8 @@ struct Builder {
     }
 
     // The pit building behind the garages' wall all along the pit lane,
-    // and the control tower at its middle.
+    // as tall as the plan says.
+    static constexpr f32 kPitDepth = 14;
     void PitBuildings() {
         const PitLane& pit = c.sections.pit;
         const int s = pit.side;
@@ -236,7 +238,8 @@ struct Builder {
             last = k;
         }
         if (first < 0) return;
-        constexpr f32 kDepth = 14, kHeight = 8;
+        constexpr f32 kDepth = kPitDepth;
+        const f32 kHeight = style.pitHeight;
         for (int k = first; k < last; k += 2) {
             const int i = (k + n) % n, j = (std::min(k + 2, last) + n) % n;
             const f32 lateral = Offset(i, s, kRunEnd) + 0.4f;
@@ -249,24 +252,28 @@ struct Builder {
             const f32 run = Vec3::Length(b - a);
             // Garages below, offices above.
             const Vec3 mid(0, kHeight * 0.45f, 0);
-            Wall(out, kBuildingPart, a0, b0, a0 + mid, b0 + mid, 0, run / 16, 0.01f, 0.24f, style.buildingTint, towardsRoad);
-            Wall(out, kBuildingPart, a0 + mid, b0 + mid, a0 + up, b0 + up, 0, run / 12, 0.26f, 0.49f, style.buildingTint,
+            Wall(out, kBuildingPart, a0, b0, a0 + mid, b0 + mid, 0, run / 16, 0.01f, 0.24f, style.pitTint, towardsRoad);
+            Wall(out, kBuildingPart, a0 + mid, b0 + mid, a0 + up, b0 + up, 0, run / 12, 0.26f, 0.49f, style.pitTint,
                  towardsRoad);
             Wall(out, kBuildingPart, a0 + up, b0 + up, a0 + up + depth, b0 + up + depthB, 0, 0.02f, 0.01f, 0.02f,
-                 style.buildingTint, Vec3(0, 1, 0));
+                 style.pitTint, Vec3(0, 1, 0));
             Wall(out, kBuildingPart, a0 + depth, b0 + depthB, a0 + up + depth, b0 + up + depthB, 0, run / 12, 0.26f,
-                 0.49f, style.buildingTint, Side(i, s));
+                 0.49f, style.pitTint, Side(i, s));
             if (k == first || k + 2 >= last) {
                 const Vec3& e = k == first ? a0 : b0;
                 const Vec3& ed = k == first ? depth : depthB;
                 const Vec3 out3 = k == first ? -Forward(i) : Forward(j);
                 Wall(out, kBuildingPart, e, e + ed, e + up, e + ed + up, 0, kDepth / 12, 0.26f, 0.49f,
-                     style.buildingTint, out3);
+                     style.pitTint, out3);
             }
         }
-        // A sponsor's board on the roof just past the start line.
-        if (first <= 2 && last >= 8) {
-            const int i = 2, j = 8;
+        // A sponsor's board on the roof just past the start line, or past
+        // the seats standing there.
+        int board = style.standSides == kStandAway ? 2 : style.pitStandCentre + int(style.pitStandHalfLength) + 1;
+        const int tower = TowerAt();
+        if (style.towerSide == 0 && std::abs(tower - (board + 3)) < 7) board = tower + 5;
+        if (first <= board && last >= board + 6) {
+            const int i = (board + n) % n, j = (board + 6 + n) % n;
             const Vec3 a = GroundPoint(samples, frames, ground, i, SideSign(s) * (Offset(i, s, kRunEnd) + 2.0f));
             const Vec3 b = GroundPoint(samples, frames, ground, j, SideSign(s) * (Offset(j, s, kRunEnd) + 2.0f));
             const f32 foot = std::max(a.y, b.y) + kHeight;
@@ -275,36 +282,222 @@ struct Builder {
             Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 2.0f, v0, v1, style.buildingTint, Side(i, 1 - s));
             Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 0.01f, v0, v0 + 0.01f, style.buildingTint, Side(i, s));
         }
-        // The control tower over the building's middle, set back.
-        const int mid = ((first + last) / 2 + n) % n;
-        const Vec3 at = GroundPoint(samples, frames, ground, mid, SideSign(s) * (Offset(mid, s, kRunEnd) + kDepth * 0.5f));
-        const Vec3 front = Side(mid, 1 - s);
-        Box(out, kBuildingPart, at, front, 10, 8, style.towerHeight - 5, 1, 10, style.buildingTint);
-        Box(out, kBuildingPart, at + Vec3(0, style.towerHeight - 5, 0), front, 13, 10, 5, 2, 6.5f, style.buildingTint);
     }
 
-    // The start gantry: two posts beside the road and a beam across it
-    // with the start lights facing the grid, a little past the start line.
+    // Where the stand across the track stands, in samples, or an empty span.
+    void AwayStandSpan(int* from, int* to) const {
+        *from = 1;
+        *to = 0;
+        if (style.standSides == kStandOnPits) return;
+        *from = style.standCentre - int(style.standHalfLength) - 1;
+        *to = style.standCentre + int(style.standHalfLength) + 1;
+    }
+
+    // The control tower: beside the pit building or across the track
+    // behind the stand, where the plan puts it along the straight.
+    int TowerAt() const {
+        // Beside the pits, clear of the seats on the roof: past their end.
+        if (style.towerSide == 0 && style.standSides != kStandAway) {
+            return std::max(style.towerAt, style.pitStandCentre + int(style.pitStandHalfLength) + 3);
+        }
+        return style.towerAt;
+    }
+    void Tower() {
+        const int pitSide = c.sections.pit.side;
+        const int at = TowerAt();
+        const int s = style.towerSide == 0 ? pitSide : 1 - pitSide;
+        f32 back = 0;
+        if (s == pitSide) {
+            back = kPitDepth * 0.5f;
+        } else {
+            int from, to;
+            AwayStandSpan(&from, &to);
+            back = at >= from && at <= to ? 3.0f + 12.0f + 9.0f : 8.0f;
+        }
+        const int i = ((at % n) + n) % n;
+        const Vec3 foot = GroundPoint(samples, frames, ground, i, SideSign(s) * (Offset(i, s, kRunEnd) + back));
+        if (!Clear(i, foot)) return;
+        const Vec3 front = Side(i, 1 - s);
+        const f32 h = style.towerHeight;
+        constexpr f32 kPlain = 1000;
+        switch (style.towerKind) {
+            case kTowerSlim: {
+                // A concrete mast, a small glass cab and an aerial.
+                Box(out, kBuildingPart, foot, front, 4, 4, h, 0, kPlain, style.pitTint);
+                Box(out, kBuildingPart, foot + Vec3(0, h, 0), front, 9, 9, 4, 2, 4.5f, style.pitTint);
+                Box(out, kBuildingPart, foot + Vec3(0, h + 4, 0), front, 10, 10, 0.6f, 0, kPlain, style.pitTint);
+                const u8 dark[3] = {120, 120, 125};
+                Box(out, kBuildingPart, foot + Vec3(0, h + 4.6f, 0), front, 0.3f, 0.3f, 6, 3, kPlain, dark);
+                break;
+            }
+            case kTowerBlock: {
+                // A broad block of race control: offices below, glass above.
+                const f32 low = h * 0.35f;
+                Box(out, kBuildingPart, foot, front, 26, 10, low, 1, 12, style.pitTint);
+                Box(out, kBuildingPart, foot + Vec3(0, low, 0), front, 22, 9, 4.5f, 2, 5.5f, style.pitTint);
+                Box(out, kBuildingPart, foot + Vec3(0, low + 4.5f, 0) + front * 0.8f, front, 24, 11, 0.6f, 0, kPlain,
+                    style.pitTint);
+                break;
+            }
+            default:
+                Box(out, kBuildingPart, foot, front, 10, 8, h - 5, 1, 10, style.pitTint);
+                Box(out, kBuildingPart, foot + Vec3(0, h - 5, 0), front, 13, 10, 5, 2, 6.5f, style.pitTint);
+                break;
+        }
+    }
+
+    // The start gantry over the road where the plan puts it, past the
+    // start line, with the start lights facing the grid: a beam on two
+    // posts, a footbridge on towers with a sponsor's banner, or an arm
+    // reaching out from a mast on the pits' side.
     void Gantry() {
-        const int i = 3;
+        const int i = std::clamp(style.gantryAt, 1, n / 4);
         const Vec3 centre(f32(samples[size_t(i)].x), f32(samples[size_t(i)].y), f32(samples[size_t(i)].z));
         const Vec3 forward = Forward(i), across = Side(i, 1);
         const f32 reach = Offset(i, 1, kRoadEdge) + 1.2f, reachNeg = Offset(i, 0, kRoadEdge) + 1.2f;
         const u8 grey[3] = {150, 150, 155};
-        // Black steel (the lights' panel between its lamps).
-        constexpr f32 kPlain = 1000;
-        for (const Vec3& post : {centre + across * reach, centre - across * reachNeg}) {
-            Box(out, kBuildingPart, post, forward, 0.5f, 0.5f, 7.0f, 3, kPlain, grey);
-        }
-        const Vec3 beam = centre + across * ((reach - reachNeg) * 0.5f) + Vec3(0, 6.0f, 0);
-        const f32 width = reach + reachNeg;
-        Box(out, kBuildingPart, beam, forward, width, 0.6f, 0.9f, 3, kPlain, grey);
-        // The lights' panel under the beam's middle, facing the grid.
-        const Vec3 panel = beam - forward * 0.35f;
-        const Vec3 half = across * 1.6f, drop(0, -0.9f, 0);
         const u8 white[3] = {255, 255, 255};
+        // Black steel (the lights' panel between its lamps); plain walls.
+        constexpr f32 kPlain = 1000;
+        const f32 width = reach + reachNeg;
+        const Vec3 middle = centre + across * ((reach - reachNeg) * 0.5f);
+        Vec3 panel;
+        // Steel painted in one of the boards' colours, or black.
+        const int steelBand = 3;
+        const u8* steel = grey;
+        const size_t firstSteel = out.size();
+        switch (style.gantryKind) {
+            case kGantryBridge: {
+                const f32 postReach = 1.6f;
+                for (const Vec3& post : {centre + across * (reach + postReach), centre - across * (reachNeg + postReach)}) {
+                    Box(out, kBuildingPart, post, forward, 2.2f, 2.2f, 8.2f, 0, kPlain, style.pitTint);
+                }
+                const Vec3 deck = middle + Vec3(0, 6.2f, 0);
+                const f32 span = width + 2 * postReach + 2.2f;
+                Box(out, kBuildingPart, deck, forward, span, 2.6f, 1.0f, 0, kPlain, style.pitTint);
+                // The parapet: the sponsor's banner both ways.
+                const Vec3 lowLeft = deck - across * (span * 0.5f) + Vec3(0, 1.0f, 0);
+                const Vec3 lowRight = deck + across * (span * 0.5f) + Vec3(0, 1.0f, 0);
+                const Vec3 lift(0, 1.4f, 0);
+                const f32 v0 = style.billboardFirst * 0.25f + 0.01f, v1 = v0 + 0.23f;
+                for (const f32 side : {-1.3f, 1.3f}) {
+                    const Vec3 off = forward * side;
+                    Wall(out, kBillboardPart, lowLeft + off, lowRight + off, lowLeft + off + lift,
+                         lowRight + off + lift, 0.0f, 3.0f, v0, v1, white, forward * side);
+                }
+                panel = deck - forward * 1.35f;
+                break;
+            }
+            case kGantryCantilever: {
+                // The mast on the pits' side, the arm over the road's middle.
+                const int ps = c.sections.pit.side == 1 ? 1 : 0;
+                const f32 sign = ps == 1 ? 1.0f : -1.0f;
+                const f32 out0 = ps == 1 ? reach + 0.6f : reachNeg + 0.6f;
+                const Vec3 mast = centre + across * (sign * out0);
+                Box(out, kBuildingPart, mast, forward, 0.8f, 0.8f, 9.0f, steelBand, kPlain, steel);
+                const f32 arm = out0 + 2.0f;
+                const Vec3 armMid = centre + across * (sign * (out0 - arm * 0.5f)) + Vec3(0, 7.0f, 0);
+                Box(out, kBuildingPart, armMid, forward, arm, 0.5f, 0.7f, steelBand, kPlain, steel);
+                // A tie from the mast's top to the arm's end.
+                const Vec3 top = mast + Vec3(0, 9.0f, 0), end = centre + across * (sign * -2.0f) + Vec3(0, 7.7f, 0);
+                Wall(out, kBuildingPart, top, end, top + Vec3(0, 0.25f, 0), end + Vec3(0, 0.25f, 0), 0, 0.01f, 0.76f,
+                     0.77f, grey, Vec3());
+                panel = centre + across * (sign * -0.5f) + Vec3(0, 6.95f, 0) - forward * 0.3f;
+                break;
+            }
+            default: {
+                for (const Vec3& post : {centre + across * reach, centre - across * reachNeg}) {
+                    Box(out, kBuildingPart, post, forward, 0.5f, 0.5f, 7.0f, steelBand, kPlain, steel);
+                }
+                const Vec3 beam = middle + Vec3(0, 6.0f, 0);
+                Box(out, kBuildingPart, beam, forward, width, 0.6f, 0.9f, steelBand, kPlain, steel);
+                panel = beam - forward * 0.35f;
+                break;
+            }
+        }
+        if (style.gantryPaint < 4) {
+            for (size_t t = firstSteel; t < out.size(); ++t) {
+                if (out[t].kind != kBuildingPart) continue;
+                out[t].kind = kBillboardPart;
+                for (int k = 0; k < 3; ++k) {
+                    out[t].coords[k][0] = 0.5f;
+                    out[t].coords[k][1] = f32(style.gantryPaint) * 0.25f + 0.04f;
+                }
+            }
+        }
+        // The lights' panel under the gantry, facing the grid.
+        const Vec3 half = across * 1.6f, drop(0, -0.9f, 0);
         Wall(out, kBuildingPart, panel - half + drop, panel + half + drop, panel - half + Vec3(0, 0.3f, 0),
              panel + half + Vec3(0, 0.3f, 0), 0.0f, 1.0f, 0.76f, 0.99f, white, -forward);
+    }
+
+    // Trees and bushes the grid sees, where the stand, the pit building
+    // and the tower leave room: beside the straight past the stand's ends,
+    // behind the stand and the pits (tall enough to show over their
+    // roofs), as many as the plan says.
+    void GridTrees(Draw& draw) {
+        static const f64 kChance[3] = {0.3, 0.55, 0.85};
+        const f64 chance = kChance[std::min(style.gridTrees, 2u)];
+        const int pitSide = c.sections.pit.side;
+        int from, to;
+        AwayStandSpan(&from, &to);
+        for (int k = -44; k <= 44; k += 2) {
+            const int i = (k + n) % n;
+            for (int s = 0; s < 2; ++s) {
+                if (draw.Unit() > chance) continue;
+                const bool bush = draw.Unit() < 0.35;
+                f32 least = 4;
+                bool behind = false;
+                if (s == pitSide) {
+                    const double lap = SignedLap(i, n, c.layout.length);
+                    if (lap >= c.sections.pit.entryEnd - 8 && lap <= c.sections.pit.exitStart + 8) {
+                        least = 0.4f + kPitDepth + 4;
+                        behind = true;
+                    }
+                } else if (k >= from && k <= to) {
+                    least = 3 + 12 + 4;
+                    behind = true;
+                }
+                if (bush && behind) continue;
+                const f32 lateral = Offset(i, s, kRunEnd) + least + f32(bush ? draw.Between(0, 3) : draw.Between(0, 22));
+                const Vec3 foot = GroundPoint(samples, frames, ground, i, SideSign(s) * lateral) +
+                                  Forward(i) * f32(draw.Between(-2, 2));
+                if (!Clear(i, foot)) continue;
+                // Clear of the tower.
+                const int towerSide = style.towerSide == 0 ? pitSide : 1 - pitSide;
+                if (s == towerSide && std::abs(k - TowerAt()) < 4) continue;
+                const u32 kind = bush ? 3 : style.treeKinds[draw.Unit() < 0.65 ? 0 : 1];
+                const f32 height = kind == 3 ? f32(draw.Between(1.6, 2.8))
+                                 : kind == 2 ? f32(draw.Between(15, 21)) : f32(draw.Between(9, 15));
+                Tree(foot, kind, height, draw);
+            }
+        }
+    }
+
+    // Boards along the fence across the track from the pits beside the
+    // grid: low in front of a stand, on legs elsewhere.
+    void GridBoards() {
+        if (!style.gridBoards) return;
+        const int s = 1 - c.sections.pit.side;
+        int from, to;
+        AwayStandSpan(&from, &to);
+        u32 band = (style.billboardFirst + 2) % 4;
+        for (int k = -24; k <= 24; k += 3) {
+            const int i = (k + n) % n, j = (k + 2 + n) % n;
+            const f32 lateral = Offset(i, s, kRunEnd) + 1.2f;
+            const Vec3 a = GroundPoint(samples, frames, ground, i, SideSign(s) * lateral);
+            const Vec3 b = GroundPoint(samples, frames, ground, j, SideSign(s) * (Offset(j, s, kRunEnd) + 1.2f));
+            if (!Clear(i, a) || !Clear(j, b)) continue;
+            const bool low = k + 2 >= from && k <= to;
+            const f32 foot = std::max(a.y, b.y) + (low ? 0.2f : 0.9f);
+            const Vec3 a0(a.x, foot, a.z), b0(b.x, foot, b.z), up(0, low ? 1.3f : 2.6f, 0);
+            const f32 v0 = band * 0.25f + 0.01f, v1 = band * 0.25f + 0.24f;
+            Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 1.0f, v0, v1, style.buildingTint, Side(i, 1 - s));
+            Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 0.01f, v0, v0 + 0.01f, style.buildingTint, Side(i, s));
+            const u8 dark[3] = {90, 90, 90};
+            for (const Vec3& leg : {a, b}) Box(out, kBuildingPart, leg, Forward(i), 0.2f, 0.2f, foot - leg.y, 3, 1, dark);
+            band = (band + 1) % 4;
+        }
     }
 
     // Boards along the straights, behind the barriers, facing the road.
@@ -400,6 +593,46 @@ SceneryStyle StyleOf(const Circuit::GeneratedCircuit& c) {
     }
     s.hills = hillDraw < look.hillChance;
     s.hillHeight = f32(look.hillLow + (look.hillHigh - look.hillLow) * heightDraw);
+    // The start line's plan, from draws of its own so that the choices
+    // above stay as they were.
+    Draw plan(c.seed * 40503u ^ (c.row + 7) * 2246822519u);
+    s.standKind = plan.Below(kStandKinds);
+    // The plan's three most visible choices (the stands' sides, the
+    // gantry's kind, the colour of its steel) dealt to the circuits from a
+    // shuffled deck of their 36 combinations, so no two share all three.
+    static const std::array<u8, 36> kDeck = [] {
+        std::array<u8, 36> deck;
+        for (u32 k = 0; k < deck.size(); ++k) deck[k] = u8(k);
+        Draw shuffle(0x57A27u);
+        for (u32 k = u32(deck.size()) - 1; k > 0; --k) std::swap(deck[k], deck[shuffle.Below(k + 1)]);
+        return deck;
+    }();
+    const u32 dealt = kDeck[c.row % kDeck.size()];
+    s.standSides = dealt % kStandSidesCount;
+    plan.Below(kStandSidesCount);
+    s.standCentre = 1 + i32(plan.Below(8));
+    s.pitStandHalfLength = 4 + plan.Below(5);
+    s.pitStandCentre = 2 + i32(plan.Below(8));
+    s.pitStandColour = (s.standColour + 1 + plan.Below(3)) % 4;
+    static const f32 kPitHeights[3] = {6.0f, 8.5f, 11.5f};
+    s.pitHeight = kPitHeights[plan.Below(3)];
+    s.towerSide = plan.Below(2);
+    s.towerAt = i32(plan.Below(17)) - 4;
+    s.towerKind = plan.Below(kTowerKinds);
+    s.gantryKind = dealt / kStandSidesCount % kGantryKinds;
+    plan.Below(kGantryKinds);
+    s.gantryAt = 1 + i32(plan.Below(5));
+    s.gridTrees = plan.Below(3);
+    s.gridBoards = plan.Unit() < 0.6;
+    // The pit building's and the tower's paint, the gantry's steel.
+    static const u8 kPitTints[5][3] = {
+        {255, 255, 255}, {255, 205, 160}, {185, 205, 255}, {240, 240, 190}, {205, 205, 210}};
+    const u32 pitTint = plan.Below(5);
+    // The gantry's steel: red, yellow, blue, green or black.
+    static const u32 kPaints[4] = {0, 1, 2, 4};
+    s.gantryPaint = kPaints[dealt / (u32(kStandSidesCount) * u32(kGantryKinds))];
+    plan.Below(4);
+    for (int k = 0; k < 3; ++k) s.pitTint[k] = kPitTints[pitTint][k];
     return s;
 }
 
@@ -410,7 +643,10 @@ void AddScenery(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& 
     b.Hills(draw);
     b.Trees(draw);
     b.PitBuildings();
+    b.Tower();
     b.Gantry();
+    b.GridTrees(draw);
+    b.GridBoards();
     b.Billboards(draw);
     b.MarshalPosts();
 }

@@ -89,102 +89,6 @@ void AddQuad(std::vector<TrackTriangle>& out, const Vec3& a0, const Vec3& a1, co
     }
 }
 
-// The grandstand: beside the start straight, on the side away from the pit
-// lane, just behind its run-off; seats rising away from the road, a back wall and
-// a roof. Slices that would stand on another part of the lap are left out.
-void AddStand(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& out) {
-    using namespace Circuit;
-    const std::vector<PlanPoint>& samples = c.samples;
-    const int n = int(samples.size());
-    if (n < 40) return;
-    const std::vector<Frame> frames = FramesOf(samples);
-    const GroundHeight ground(samples);
-    const GroundGrid grid(samples, 60);
-    const int s = 1 - c.sections.pit.side;
-    // The circuit's own stand: its length, height, roof and colour.
-    const SceneryStyle style = StyleOf(c);
-    const int half = int(style.standHalfLength);
-    constexpr f32 kDepth = 12, kGap = 3;
-    const f32 kHeight = style.standHeight, kRoof = style.standHeight + 3;
-    const size_t before = out.size();
-    f32 base0 = 1e30f;
-    for (int k = -half; k < half; ++k) {
-        // Two stands either side of a gap.
-        if (style.standKind == 3 && k >= -2 && k < 2) continue;
-        const int i = (k + n) % n, j = (k + 1 + n) % n;
-        Vec3 front[2], back[2];
-        bool clear = true;
-        for (int e = 0; e < 2; ++e) {
-            const int at = e == 0 ? i : j;
-            const PlanPoint& p = samples[size_t(at)];
-            const f32 start = c.sections.sections[size_t(at)].side[s].offset[kRunEnd] + kGap;
-            const double sign = SideSign(s);
-            for (int d = 0; d < 2; ++d) {
-                const double u = sign * (start + d * kDepth);
-                const double x = p.x + frames[size_t(at)].sideX * u, z = p.z + frames[size_t(at)].sideZ * u;
-                clear = clear && !OnOtherHardGround(samples, frames, c.sections, grid, at, x, z);
-                const Vec3 v(f32(x), f32(ground.At(x, z)), f32(z));
-                (d == 0 ? front[e] : back[e]) = v;
-            }
-        }
-        if (!clear) continue;
-        // On the lowest ground under it (the skirt slopes from the road's
-        // level down to the surrounding ground).
-        const f32 base = std::min({front[0].y, front[1].y, back[0].y, back[1].y, f32(samples[size_t(i)].y),
-                                   f32(samples[size_t(j)].y)});
-        base0 = std::min(base0, base);
-        for (int e = 0; e < 2; ++e) {
-            front[e].y = base;
-            back[e].y = base;
-        }
-        const Vec3 up(0, kHeight, 0), roof(0, kRoof, 0);
-        const Vec3 towardsRoad = front[0] - back[0];
-        // Seats: from the front's foot up to the back's top, facing the road and up.
-        const Vec3 seatsFacing = towardsRoad + Vec3(0, kDepth, 0);
-        AddQuad(out, front[0], back[0] + up, front[1], back[1] + up, kCrowdPart, seatsFacing);
-        AddQuad(out, front[0], back[0] + up, front[1], back[1] + up, kEmptySeatsPart, seatsFacing);
-        // Back wall facing away; a roof over the seats (flat, or raked up
-        // towards the road), or an open terrace.
-        const bool open = style.standKind == 2;
-        const Vec3 backTop = open ? up : roof, frontTop = style.standKind == 1 ? roof + Vec3(0, 3, 0) : roof;
-        AddQuad(out, back[0], back[0] + backTop, back[1], back[1] + backTop, kStandFramePart, -towardsRoad);
-        if (!open) {
-            AddQuad(out, back[0] + roof, front[0] + frontTop, back[1] + roof, front[1] + frontTop, kStandFramePart,
-                    Vec3(0, -1, 0));
-            AddQuad(out, back[0] + roof, front[0] + frontTop, back[1] + roof, front[1] + frontTop, kStandFramePart,
-                    Vec3(0, 1, 0));
-        }
-        // End walls at each stand's ends.
-        const bool firstSlice = k == -half || (style.standKind == 3 && k == 2);
-        const bool lastSlice = k == half - 1 || (style.standKind == 3 && k == -3);
-        for (int e = 0; e < 2; ++e) {
-            if (!(e == 0 ? firstSlice : lastSlice)) continue;
-            const Vec3 top = open ? up : roof;
-            out.push_back({{front[e], back[e], back[e] + top}, kStandFramePart});
-            out.push_back({{front[e], back[e] + top, front[e] + top}, kStandFramePart});
-        }
-    }
-    // The frame and the empty seats in the circuit's colour: its band of
-    // the stand's texture, along the stand in u, up the stand within the band.
-    const f32 band = f32(style.standColour) * 0.25f;
-    for (size_t t = before; t < out.size(); ++t) {
-        TrackTriangle& tri = out[t];
-        if (tri.kind == kCrowdPart) continue;
-        Vec3 n;
-        Vec3::Cross(n, tri.corners[1] - tri.corners[0], tri.corners[2] - tri.corners[0]);
-        const f32 len = Vec3::Length(n);
-        if (len > 0) n = n * (1.0f / len);
-        tri.ownCoords = true;
-        for (int k = 0; k < 3; ++k) {
-            const Vec3& p = tri.corners[k];
-            const f32 u = std::fabs(n.y) < 0.5f ? p.x * -n.z + p.z * n.x : p.x + p.z;
-            const f32 up = std::clamp((p.y - base0) / (kRoof + 3), 0.0f, 1.0f);
-            tri.coords[k][0] = u / 16;
-            tri.coords[k][1] = band + 0.01f + 0.23f * (1 - up);
-        }
-    }
-}
-
 // A fence of wire above every barrier on the run-off's end.
 void AddFence(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& out) {
     using namespace Circuit;
@@ -223,7 +127,7 @@ std::vector<TrackTriangle> TrackTriangles(const Circuit::GeneratedCircuit& c) {
     }
     AlongTheLap(c, out);
     AddPaint(c, out);
-    AddStand(c, out);
+    AddStands(c, out);
     AddFence(c, out);
     AddScenery(c, out);
     return out;

@@ -3,20 +3,23 @@
 // the circuit and writes two PNG files, one from a camera chasing the
 // grid's first slot and one from high above it:
 //   OUT/<circuit>_<weather>_chase.png, OUT/<circuit>_<weather>_above.png
-// Usage: velkor_trackview [PROGRAM_FOLDER [OUT_FOLDER [ROW [WEATHER]]]]
-//        velkor_trackview --sheet FILE [PROGRAM_FOLDER [WEATHER]]
+// Usage: velkor_trackview [--set VAR=VALUE]... [PROGRAM_FOLDER [OUT_FOLDER [ROW [WEATHER]]]]
+//        velkor_trackview --sheet FILE [PROGRAM_FOLDER [WEATHER [OUT_FOLDER]]]
 // PROGRAM_FOLDER holds pcdata/ (default: the build folder); OUT_FOLDER
 // defaults to PROGRAM_FOLDER/trackview; ROW draws only that circuit (0..16,
 // -1 all), WEATHER only that weather (0 sunny, 1 cloudy, 2 rainy). --sheet
 // writes one contact sheet of every circuit's start line from the chase
-// camera, a tile of 160x120 each, six to a row.
+// camera, a tile of 160x120 each, six to a row, and with OUT_FOLDER keeps
+// each circuit's chase picture there too.
 // Runs headless with VELKOR_HEADLESS=1 (Mesa's llvmpipe).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "core/tweak/tweak_file.h"
 #include "platform/gfx/png_writer.h"
 #include "tools/trackview/track_shots.h"
 #include "track/circuit_table.h"
@@ -46,7 +49,7 @@ void PutTile(const std::vector<u8>& frame, std::vector<u8>& sheet, u32 sheetWidt
     }
 }
 
-int Sheet(const std::string& file, i32 weather) {
+int Sheet(const std::string& file, i32 weather, const std::string& keep) {
     const u32 rows = (CircuitTable::kRows + kColumns - 1) / kColumns;
     const u32 w = kTileW * kColumns, h = kTileH * rows;
     std::vector<u8> sheet(size_t(w) * h * 4, 0);
@@ -64,6 +67,15 @@ int Sheet(const std::string& file, i32 weather) {
         TrackShots::DrawFrame(shot);
         const std::vector<u8> frame = TrackShots::ReadFront();
         if (frame.size() == size_t(kWidth) * kHeight * 4) PutTile(frame, sheet, w, u32(row));
+        if (!keep.empty()) {
+            const CircuitRow* circuit = CircuitTable::Row(row);
+            const std::string path = keep + "/" + (circuit ? circuit->identifier : "circuit") + "_" +
+                                     WeatherSet::kWeatherWords[weather] + "_chase.png";
+            if (!Gfx::WritePng(path, kWidth, kHeight, frame)) {
+                std::fprintf(stderr, "velkor_trackview: cannot write %s\n", path.c_str());
+                ++failed;
+            }
+        }
         TrackShots::EndCircuit();
     }
     if (!Gfx::WritePng(file, w, h, sheet)) {
@@ -76,7 +88,20 @@ int Sheet(const std::string& file, i32 weather) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argcIn, char** argvIn) {
+    // "--set VAR=VALUE" pairs anywhere: settings lines for this run, as the
+    // race program takes them (e.g. "track/aniso/road=none").
+    std::vector<char*> args;
+    std::vector<std::string> settings;
+    for (int k = 0; k < argcIn; ++k) {
+        if (std::strcmp(argvIn[k], "--set") == 0 && k + 1 < argcIn && std::strchr(argvIn[k + 1], '=')) {
+            settings.push_back(argvIn[++k]);
+            continue;
+        }
+        args.push_back(argvIn[k]);
+    }
+    const int argc = int(args.size());
+    char** argv = args.data();
     const bool sheet = argc > 2 && std::strcmp(argv[1], "--sheet") == 0;
     const int first = sheet ? 3 : 1;
     const std::string program = argc > first ? argv[first] : VELKOR_BINARY_DIR;
@@ -85,7 +110,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velkor_trackview: %s\n", why.c_str());
         return 1;
     }
-    if (sheet) return Sheet(argv[2], argc > 4 ? std::atoi(argv[4]) : 0);
+    for (const std::string& line : settings) Tweak::ApplyLine(line.c_str(), false, true);
+    if (sheet) {
+        const i32 weather = argc > 4 ? std::atoi(argv[4]) : 0;
+        if (weather < 0 || weather > 2) {
+            std::fprintf(stderr, "velkor_trackview: no weather %d (0 sunny, 1 cloudy, 2 rainy)\n", weather);
+            return 1;
+        }
+        const std::string keep = argc > 5 ? argv[5] : "";
+        if (!keep.empty()) std::filesystem::create_directories(keep);
+        return Sheet(argv[2], weather, keep);
+    }
     const std::string out = argc > 2 ? argv[2] : program + "/trackview";
     const i32 only = argc > 3 ? std::atoi(argv[3]) : -1;
     const i32 onlyWeather = argc > 4 ? std::atoi(argv[4]) : -1;
