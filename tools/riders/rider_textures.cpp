@@ -71,27 +71,27 @@ TexWriter::TexDesc Suit(u32 keyIndex) {
             case RiderRig::kTorso: {
                 // Side panels of the second colour edged by pinstripes, the
                 // upper chest and shoulders in the second colour.
-                if (flank < 2.5f * texel) c = second;
+                if (flank < 1.0f * texel) c = second;
                 if (v > 0.74f) c = second;
-                if (seam && flank > 3.5f * texel) c = Scale(c, 0.8f);
+                if (seam && flank > 1.5f * texel) c = Scale(c, 0.8f);
                 return c;
             }
             case RiderRig::kArms: {
                 // Contrasting shoulders, a stripe down the outside of each
                 // arm, an elbow slider.
                 if (v < 0.32f) c = second;
-                if (v >= 0.34f && flank < 1.6f * texel) c = pattern == 1 ? trim : second;
+                if (v >= 0.34f && flank < 0.8f * texel) c = pattern == 1 ? trim : second;
                 if (v > 0.05f && v < 0.18f && std::fabs(q - 0.75f) < 0.15f) c = Rgba{70, 70, 76, 255};
-                if (seam && v > 0.4f && flank > 2.0f * texel) c = Scale(c, 0.82f);
+                if (seam && v > 0.4f && flank > 1.2f * texel) c = Scale(c, 0.82f);
                 return c;
             }
             case RiderRig::kLegs: {
                 // A stripe down the outside of the leg, the knee slider's
                 // puck at the knee on both flanks, a stretch panel behind.
-                if (flank < 2.2f * texel) c = second;
+                if (flank < 1.0f * texel) c = second;
                 if (std::fabs(q - 0.75f) < 0.12f && v > 0.3f) c = Scale(main, 0.6f);
-                if (v > 0.72f && v < 0.96f && flank < 4.0f * texel) c = Rgba{200, 200, 196, 255};
-                if (seam && flank > 4.5f * texel) c = Scale(c, 0.82f);
+                if (v > 0.72f && v < 0.96f && flank < 2.0f * texel) c = Rgba{200, 200, 196, 255};
+                if (seam && flank > 2.5f * texel) c = Scale(c, 0.82f);
                 return c;
             }
             case RiderRig::kHelmet: {
@@ -130,16 +130,16 @@ TexWriter::TexDesc Suit(u32 keyIndex) {
                 c = dark;
                 if (v < 0.1f) c = main;
                 if (std::fabs(q - 0.25f) < 0.12f && v > 0.15f && v < 0.65f) c = Rgba{96, 98, 104, 255};
-                if (flank < 1.5f * texel && v > 0.2f && v < 0.6f) c = second;
-                if (v > 0.8f && v < 0.9f && flank < 3.0f * texel) c = Rgba{190, 190, 196, 255};
+                if (flank < 0.8f * texel && v > 0.2f && v < 0.6f) c = second;
+                if (v > 0.8f && v < 0.9f && flank < 1.5f * texel) c = Rgba{190, 190, 196, 255};
                 return c;
             }
             case RiderRig::kHump: {
                 // The aero hump: the main colour, a stripe of the second
                 // along its back edged with the trim, a dark vent.
                 const f32 back = std::fabs(q - 0.75f);
-                if (back < 2.5f * texel) c = second;
-                if (std::fabs(q - 0.25f) < 3.0f * texel && v > 0.6f && v < 0.8f) c = dark;
+                if (back < 1.2f * texel) c = second;
+                if (std::fabs(q - 0.25f) < 1.5f * texel && v > 0.6f && v < 0.8f) c = dark;
                 return c;
             }
             default: return main;
