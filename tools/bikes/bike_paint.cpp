@@ -166,7 +166,6 @@ f32 Seam(u32 family, f32 s, f32 elev, f32 texels, f32* crease) {
         take(s - (0.20f + 0.05f * elev));
         if (elev < 0.55f) take(s - (0.68f - 0.04f * elev));
         if (s > 0.22f && s < 0.66f) take((elev + 0.5f) * 0.25f);
-        if (s > 0.3f && s < 0.55f && elev > -0.2f && elev < 0.5f) take(s - 0.30f);  // the vent's front edge
     }
     *crease = std::clamp(1.0f - d / (3.0f * lineWidth), 0.0f, 1.0f);
     return d < lineWidth ? 1.0f : 0.0f;
@@ -233,21 +232,19 @@ TexWriter::Rgba Texel(const BikeModel::Look& look, u32 index, f32 u, f32 v, f32 
         const f32 startAlong = (naked ? 0.78f : 0.06f) * texels;
         const f32 x = flank.left ? flank.along - startAlong : (startAlong + width) - flank.along;
         const Rgba plate = Rgba{240, 240, 236, 255};
-        decal = Decal(word, x, ((naked ? 3.0f : 1.0f) - flank.up) / tall, cell, plate, Rgba{20, 20, 24, 255}, &c);
+        Decal(word, x, ((naked ? 3.0f : 1.0f) - flank.up) / tall, cell, plate, Rgba{20, 20, 24, 255}, &c);
     }
     // The tank pad behind the tank and the fuel cap on its top.
     const f32 top = std::fabs(u - 0.25f) * texels;
     if (top < 7.0f && v > 0.565f && v < 0.63f) {
         const bool ridge = (u32(v * texels * 2.0f) & 1) != 0;
         c = ridge ? Rgba{58, 58, 62, 255} : Rgba{30, 30, 34, 255};
-        decal = true;
     }
     {
         const f32 dx = top / tall, dy = (v - (naked ? 0.26f : 0.46f)) * texels;
         const f32 r = std::sqrt(dx * dx + dy * dy);
         if (r < 3.2f) {
             c = r > 2.4f ? Rgba{40, 40, 44, 255} : Rgba{200, 202, 208, 255};
-            decal = true;
         }
     }
     // Seams through the paint and the decals alike (not the pad).
@@ -264,7 +261,6 @@ TexWriter::Rgba Texel(const BikeModel::Look& look, u32 index, f32 u, f32 v, f32 
     shade *= 1.0f + 0.07f * std::clamp((elev - 0.6f) / 0.4f, 0.0f, 1.0f);
     // A faint grain, so that flat paint catches the filter.
     const f32 grain = 1.0f + (f32(Hash(u32(u * texels * 2.0f), u32(v * texels * 2.0f)) & 7) - 3.5f) * 0.006f;
-    (void)decal;
     return Scale(c, shade * grain);
 }
 

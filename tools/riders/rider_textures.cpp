@@ -52,7 +52,7 @@ TexWriter::TexDesc Suit(u32 keyIndex) {
     // colour sits opposite (white on every third key), the helmet takes a
     // third.
     const f32 hue = std::fmod(0.07f + 0.381966f * f32(keyIndex), 1.0f);
-    const Rgba main = Hsv(hue, 0.75f, 0.85f), second = keyIndex % 3 == 0 ? Rgba{235, 235, 235, 255} : Hsv(std::fmod(hue + 0.5f, 1.0f), 0.6f, 0.9f);
+    const Rgba main = Hsv(hue, 0.85f, 0.72f), second = keyIndex % 3 == 0 ? Rgba{235, 235, 235, 255} : Hsv(std::fmod(hue + 0.5f, 1.0f), 0.7f, 0.85f);
     const Rgba helmet = Hsv(std::fmod(hue + 0.25f, 1.0f), 0.5f, 0.95f), dark{28, 28, 32, 255}, white{236, 236, 232, 255};
     const Rgba trim = keyIndex % 3 == 0 ? dark : white;  // the pinstripes beside the second colour
     const u32 pattern = keyIndex % 4;
@@ -69,10 +69,8 @@ TexWriter::TexDesc Suit(u32 keyIndex) {
         Rgba c = main;
         switch (strip) {
             case RiderRig::kTorso: {
-                // Side panels of the second colour edged by pinstripes, the
-                // upper chest and shoulders in the second colour.
+                // Side panels of the second colour, the panels' seams.
                 if (flank < 1.0f * texel) c = second;
-                if (v > 0.74f) c = second;
                 if (seam && flank > 1.5f * texel) c = Scale(c, 0.8f);
                 return c;
             }
