@@ -11,7 +11,8 @@
 //
 // The bike itself near the camera, with damage: it takes the shine with its
 // damage layer, four texture stages, and is drawn (every part over the
-// background).
+// background). Undamaged and seen from the side, its fairing shows its
+// livery: the pixels over the fairing's middle are not one flat colour.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -264,6 +265,75 @@ TEST_F(BikeModelsGl, ANearDamagedBikeTakesItsShineWithTheDamageLayer) {
     u32 drawn = 0;
     for (u32 c : shot) drawn += (c & 0xFFFFFFu) != 0;
     EXPECT_GT(drawn, 8000u) << "pixels of the bike";
+}
+
+// The spread of colour (the channels' standard deviations, averaged) over
+// the drawn pixels of a window, and how many pixels were drawn there.
+f32 ColourSpread(const std::vector<u32>& shot, u32 x0, u32 y0, u32 x1, u32 y1, u32* drawn) {
+    f64 sum[3] = {}, squares[3] = {};
+    *drawn = 0;
+    for (u32 y = y0; y < y1; ++y) {
+        for (u32 x = x0; x < x1; ++x) {
+            const u32 px = shot[size_t(y) * kWidth + x];
+            if ((px & 0xFFFFFFu) == 0) continue;
+            ++*drawn;
+            for (int c = 0; c < 3; ++c) {
+                const f64 v = f64((px >> (16 - 8 * c)) & 0xFF);
+                sum[c] += v;
+                squares[c] += v * v;
+            }
+        }
+    }
+    if (*drawn == 0) return 0.0f;
+    f64 spread = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        const f64 mean = sum[c] / f64(*drawn);
+        spread += std::sqrt(std::max(0.0, squares[c] / f64(*drawn) - mean * mean));
+    }
+    return f32(spread / 3.0);
+}
+
+TEST_F(BikeModelsGl, TheFairingShowsItsLiveryNotOneFlatColour) {
+    ASSERT_TRUE(BikeDraw::LoadShared("data(noassert)|"));
+    Bike& bike = Stand();
+    bike.damage = 0.0f;
+    Lod::ResetPool();
+    LodEntry entry;
+    entry.object = &bike;
+    entry.onScreen = 1;
+    entry.meshLevel = 0;
+    entry.windscreenLevel = 0;
+    entry.wheelLevels[0] = entry.wheelLevels[1] = 0;
+    entry.distance = 4.0f;
+    Lod::bikeList.entries[0] = &entry;
+    Lod::bikeList.count = 1;
+    LodCamera view;
+    view.position = Vec3(100, 0.5f, 0);
+
+    GfxTest::BeginGameFrame();
+    Render::SetSunLight(Vec3(0, -1, 0), 0.6f, 0.6f, 0.6f, 0.4f, 0.4f, 0.4f);
+    Render::SetProjectionMatrix(SideOn());
+    Render::SetViewMatrix(Matrix44::identity);
+    Render::SetFog(1000.0f, 2000.0f);
+    BikeDraw::DrawAll(view, 0, false);
+    const std::vector<u32> shot = EndFrame();
+    ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight);
+    if (std::getenv("VELKOR_GOLDEN_PNG")) {
+        std::vector<u8> rgba;
+        for (u32 px : shot) rgba.insert(rgba.end(), {u8(px >> 16), u8(px >> 8), u8(px), 255});
+        Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/golden_bike_livery.png", kWidth, kHeight, rgba);
+    }
+    // The fairing's middle: from 0.15 to 0.75 m behind the front tyre's
+    // foot, 0.45 to 0.85 m up (the engine's sump and the wheels lie
+    // outside), through the side-on projection.
+    auto column = [](f32 z) { return u32((-(z + kFrontZ) * kScale * f32(kHeight) / f32(kWidth) + 1.0f) * 0.5f * f32(kWidth)); };
+    auto row = [](f32 y) { return u32((1.0f - (y - 0.5f) * kScale) * 0.5f * f32(kHeight)); };
+    u32 drawn = 0;
+    const f32 spread = ColourSpread(shot, column(-0.15f), row(0.85f), column(-0.75f), row(0.45f), &drawn);
+    EXPECT_GT(drawn, 1000u) << "the fairing covers the window";
+    // A flat coat under this light spreads a few levels; the livery's
+    // colours, roundel and decals spread tens.
+    EXPECT_GT(spread, 30.0f) << "one flat colour";
 }
 
 }  // namespace bike_models_gl_test

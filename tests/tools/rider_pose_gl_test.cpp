@@ -2,14 +2,19 @@
 // suit, posed through the pose holder as the pose sheet poses it: the
 // picture of a standing rider is a tall upright figure in a coloured suit
 // whose lowest pixels are its boots, a lying rider a long flat one, and a
-// tucked rider a folded one with its helmet low.
+// tucked rider a folded one with its helmet low. The leathers over the
+// standing rider's body are not one flat colour (panels, stripes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/files/file_task.h"
 #include "graphics/texture.h"
+#include "platform/gfx/png_writer.h"
 #include "racers/animation/anim_channels.h"
 #include "racers/animation/anim_mesh.h"
 #include "racers/animation/skeleton.h"
@@ -104,6 +109,36 @@ TEST_F(RiderPoseGl, StandingLyingAndTuckedRidersHaveTheirShapes) {
     }
     EXPECT_GT(dark, bright) << "boots at the bottom";
     EXPECT_GT(colourful, standing.pixels / 3) << "a coloured suit";
+
+    // The leathers: the rows from a quarter to a half of the way down the
+    // standing figure (the chest, the arms, the hips), their colours'
+    // spread over the drawn pixels.
+    f64 sum[3] = {}, squares[3] = {};
+    u32 drawn = 0;
+    for (u32 y = standing.top + standing.Height() / 4; y < standing.top + standing.Height() / 2; ++y) {
+        for (u32 x = standing.left; x <= standing.right; ++x) {
+            const u32 p = standingPicture[size_t(y) * kWidth + x];
+            if ((p & 0xFFFFFFu) == 0) continue;
+            ++drawn;
+            for (int c = 0; c < 3; ++c) {
+                const f64 v = f64((p >> (16 - 8 * c)) & 0xFF);
+                sum[c] += v;
+                squares[c] += v * v;
+            }
+        }
+    }
+    ASSERT_GT(drawn, 100u);
+    f64 spread = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        const f64 mean = sum[c] / f64(drawn);
+        spread += std::sqrt(std::max(0.0, squares[c] / f64(drawn) - mean * mean)) / 3.0;
+    }
+    EXPECT_GT(spread, 30.0) << "leathers of one flat colour";
+    if (std::getenv("VELKOR_GOLDEN_PNG")) {
+        std::vector<u8> rgba;
+        for (u32 px : standingPicture) rgba.insert(rgba.end(), {u8(px >> 16), u8(px >> 8), u8(px), 255});
+        Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/golden_rider_standing.png", kWidth, kHeight, rgba);
+    }
 }
 
 }  // namespace rider_pose_gl_test

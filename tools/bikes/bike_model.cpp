@@ -1,4 +1,5 @@
 #include "tools/bikes/bike_model.h"
+#include "tools/bikes/bike_paint.h"
 #include "tools/bikes/bike_textures.h"
 
 #include <algorithm>
@@ -161,6 +162,7 @@ void Body(Level& out, const Look& look, const std::vector<Vec3>& pivots, u32 lev
     }
     BikeShapes::LoftStyle edge;
     edge.caps = BikeShapes::Caps::kEdge;
+    edge.evenRound = true;  // the livery's decals keep their shape round the flanks
     BikeShapes::AddStyledLoft(out, rings, d.bodyAround, R(kPaintRegion), kNeutral, edge);
     const bool naked = look.family == kNaked;
     if (naked) {
@@ -384,20 +386,6 @@ Vec3 Origin(Part part, const std::vector<Vec3>& pivots) {
 
 namespace bike_model {
 
-// Seven-segment digits: the segments a, b, c, d, e, f, g as bits.
-constexpr u8 kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-
-// Whether (x, y) in 0..1 of a digit's cell lies on one of its segments.
-bool OnDigit(u32 digit, f32 x, f32 y) {
-    const u8 on = kSegments[digit % 10];
-    const f32 t = 0.16f;
-    const bool left = x < t, right = x > 1.0f - t, top = y < t, middle = std::fabs(y - 0.5f) < t * 0.5f,
-               bottom = y > 1.0f - t, upper = y < 0.5f, lower = y >= 0.5f;
-    return ((on & 0x01) && top) || ((on & 0x02) && right && upper) || ((on & 0x04) && right && lower) ||
-           ((on & 0x08) && bottom) || ((on & 0x10) && left && lower) || ((on & 0x20) && left && upper) ||
-           ((on & 0x40) && middle);
-}
-
 // The number board's picture at (u, v) of the atlas, if the board's plate
 // lies there: a white plate with the model's number in black.
 bool Board(u32 index, f32 u, f32 v, TexWriter::Rgba* c) {
@@ -409,7 +397,7 @@ bool Board(u32 index, f32 u, f32 v, TexWriter::Rgba* c) {
     bool ink = false;
     if (digitY >= 0.0f && digitY < 1.0f && digitX >= 0.0f && digitX < 2.3f) {
         const u32 cell = digitX < 1.0f ? 0 : digitX >= 1.3f ? 1 : 2;
-        if (cell < 2) ink = OnDigit(cell == 0 ? number / 10 : number % 10, digitX - f32(cell) * 1.3f, digitY);
+        if (cell < 2) ink = BikePaint::OnDigit(cell == 0 ? number / 10 : number % 10, digitX - f32(cell) * 1.3f, digitY);
     }
     const bool rim = x < 0.04f || x > 0.96f || y < 0.06f || y > 0.94f;
     *c = ink || rim ? TexWriter::Rgba{20, 20, 24, 255} : TexWriter::Rgba{244, 244, 240, 255};
@@ -422,8 +410,8 @@ TexWriter::TexDesc PaintTexture(const Look& look) {
     u32 index = 0;
     while (index + 1 < Looks().size() && std::string(Looks()[index].name) != look.name) ++index;
     // The base atlas with the paint laid on: the paint region takes the
-    // fairing's colour with a band of the trim's colour along it, the other
-    // regions stay as the atlas has them. The bike's vertex kind gives only
+    // model's livery (tools/bikes/bike_paint.h), the number boards their
+    // number, the other regions stay as the atlas has them. The bike's vertex kind gives only
     // the first layer (and the fourth) the part's own coordinates (the
     // second and third follow the track's light map and the reflection), so
     // the paint is part of the first layer's picture, not a layer of its own.
@@ -433,10 +421,8 @@ TexWriter::TexDesc PaintTexture(const Look& look) {
         TexWriter::Rgba c = BikeTextures::AtlasTexel(u, v, u32(x) * grain, u32(y) * grain, false);
         if (bike_model::Board(index, u, v, &c)) return c;
         if (u < kPaintRegion.u1 && v < kPaintRegion.v1) {
-            const u32 rgb = v > 0.28f && v < 0.36f ? look.trim : look.fairing;
-            c.r = u8(u32(c.r) * ((rgb >> 16) & 0xFF) / 255);
-            c.g = u8(u32(c.g) * ((rgb >> 8) & 0xFF) / 255);
-            c.b = u8(u32(c.b) * (rgb & 0xFF) / 255);
+            const f32 texels = f32(w) * (kPaintRegion.u1 - kPaintRegion.u0);
+            return BikePaint::Texel(look, index, u / kPaintRegion.u1, v / kPaintRegion.v1, texels);
         }
         return c;
     });

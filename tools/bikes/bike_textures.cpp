@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/bikes/bike_model.h"
+#include "tools/bikes/decal_letters.h"
 #include "tools/bikes/wheel_faces.h"
 
 namespace BikeTextures {
@@ -36,15 +37,57 @@ Rgba Atlas(f32 u, f32 v, u32 x, u32 y, bool wet) {
         const f32 g = line ? 170.0f : 236.0f + noise * 0.3f;
         c[0] = c[1] = c[2] = g;
     } else if (In(kRubberRegion, u, v)) {
-        const f32 tread = std::fmod((u - kRubberRegion.u0) * 48.0f, 1.0f) < 0.2f ? 18.0f : 34.0f;
-        c[0] = c[1] = c[2] = tread + noise * 0.5f;
+        // Across the tyre (the loft's v) from one wall over the tread to the
+        // other: a slick tread with a fine grain, the walls with a lettering
+        // band of our own words round them.
+        const f32 across = (v - kRubberRegion.v0) / (kRubberRegion.v1 - kRubberRegion.v0);
+        const f32 round = (u - kRubberRegion.u0) / (kRubberRegion.u1 - kRubberRegion.u0);
+        f32 g = 30.0f + noise * 0.5f;
+        const f32 band = across < 0.5f ? across : 1.0f - across;
+        if (band > 0.34f) g = 24.0f + noise * 0.35f;
+        // 256 texels round, the name three times, five cells high.
+        const f32 cell = 256.0f / 3.0f / 28.0f;
+        const f32 bandLow = 0.08f, bandHigh = bandLow + 5.0f * cell / 128.0f;
+        if (band > bandLow && band < bandHigh) {
+            const f32 x = std::fmod(round * 256.0f, 28.0f * cell), y = (band - bandLow) * 128.0f;
+            if (DecalLetters::OnWord("VELKOR", x, across < 0.5f ? y : 5.0f * cell - y, cell)) g = 150.0f;
+        }
+        if (std::fabs(band - 0.30f) < 0.008f) g = 60.0f;
+        c[0] = c[1] = c[2] = g;
     } else if (In(kMetalRegion, u, v)) {
+        // Satin grey: brushed along u, darker towards the region's edges
+        // (the blocks' faces take the whole region: their creases).
         const f32 t = (v - kMetalRegion.v0) / (kMetalRegion.v1 - kMetalRegion.v0);
-        c[0] = c[1] = 120.0f + 70.0f * t + noise;
+        const f32 s = (u - kMetalRegion.u0) / (kMetalRegion.u1 - kMetalRegion.u0);
+        const f32 brushed = f32(Hash(0, y, 5) & 15) - 7.5f;
+        const f32 edge = std::min({s, 1.0f - s, t, 1.0f - t});
+        const f32 crease = 1.0f - 0.35f * std::clamp(1.0f - edge / 0.12f, 0.0f, 1.0f);
+        c[0] = c[1] = (110.0f + 50.0f * t + brushed + noise * 0.4f) * crease;
         c[2] = c[0] + 6.0f;
     } else if (In(kEngineRegion, u, v)) {
-        const bool fin = std::fmod((v - kEngineRegion.v0) * 40.0f, 1.0f) < 0.35f;
-        c[0] = c[1] = c[2] = (fin ? 95.0f : 60.0f) + noise;
+        // Black cases with cooling fins up top, a polished cover with its
+        // bolts below, darker into the corners.
+        const f32 s = (u - kEngineRegion.u0) / (kEngineRegion.u1 - kEngineRegion.u0);
+        const f32 t = (v - kEngineRegion.v0) / (kEngineRegion.v1 - kEngineRegion.v0);
+        const f32 dx = (s - 0.5f) * 0.56f, dy = t - 0.68f;
+        const f32 r = std::sqrt(dx * dx + dy * dy);
+        f32 g;
+        if (r < 0.15f) {
+            g = 150.0f + 70.0f * (1.0f - r / 0.15f) * (dx < 0.0f ? 1.0f : 0.6f);
+        } else if (r < 0.175f) {
+            g = 30.0f;
+        } else if (t < 0.48f) {
+            const bool fin = std::fmod(t * 30.0f, 1.0f) < 0.45f;
+            g = fin ? 88.0f : 34.0f;
+        } else {
+            g = 44.0f;
+        }
+        const f32 angle = std::atan2(dy, dx);
+        const f32 bolt = std::fmod(angle / 6.2831853f * 8.0f + 8.0f, 1.0f);
+        if (std::fabs(r - 0.19f) < 0.012f && std::fabs(bolt - 0.5f) < 0.12f) g = 190.0f;
+        const f32 edge = std::min({s, 1.0f - s, t, 1.0f - t});
+        g *= 1.0f - 0.45f * std::clamp(1.0f - edge / 0.1f, 0.0f, 1.0f);
+        c[0] = c[1] = c[2] = g + noise * 0.5f;
     } else if (In(kBoardRegion, u, v)) {
         c[0] = c[1] = c[2] = 240.0f;
     } else if (In(kFiveSpokeRegion, u, v) || In(kSpokedRegion, u, v)) {
@@ -54,12 +97,26 @@ Rgba Atlas(f32 u, f32 v, u32 x, u32 y, bool wet) {
         c[0] = c[1] = g + noise * 0.3f;
         c[2] = g + 4.0f + noise * 0.3f;
     } else if (In(kSeatRegion, u, v)) {
-        const bool stitch = std::fmod((u - kSeatRegion.u0) * 20.0f, 1.0f) < 0.05f;
-        c[0] = c[1] = c[2] = (stitch ? 70.0f : 28.0f) + noise * 0.4f;
+        // Black seat leather: a stitched seam, darker at its edges.
+        const f32 s = (u - kSeatRegion.u0) / (kSeatRegion.u1 - kSeatRegion.u0);
+        const f32 t = (v - kSeatRegion.v0) / (kSeatRegion.v1 - kSeatRegion.v0);
+        const bool stitch = std::fabs(t - 0.2f) < 0.012f && std::fmod(s * 40.0f, 1.0f) < 0.6f;
+        const f32 edge = std::min({s, 1.0f - s, t, 1.0f - t});
+        const f32 g = (stitch ? 84.0f : 34.0f + noise * 0.4f) * (1.0f - 0.4f * std::clamp(1.0f - edge / 0.1f, 0.0f, 1.0f));
+        c[0] = c[1] = c[2] = g;
     } else {
+        // Chrome: the rods run u round them, v along: a bright streak and a
+        // dark reflection round the tube, a polished clamp, and the
+        // silencer's black end cap.
+        const f32 round = (u - kChromeRegion.u0) / (kChromeRegion.u1 - kChromeRegion.u0);
         const f32 t = (v - kChromeRegion.v0) / (kChromeRegion.v1 - kChromeRegion.v0);
-        c[0] = c[1] = 200.0f + 45.0f * std::sin(t * 6.0f);
-        c[2] = c[0] + 8.0f;
+        const f32 streak = std::cos(6.2831853f * (round - 0.3f));
+        f32 g = 150.0f + 85.0f * streak * std::fabs(streak) + noise * 0.3f;
+        if (std::fabs(round - 0.78f) < 0.06f) g = 70.0f;
+        if (std::fabs(t - 0.62f) < 0.03f) g = 120.0f + 40.0f * streak;
+        if (t > 0.9f) g = 38.0f + 18.0f * std::max(0.0f, streak);
+        c[0] = c[1] = g;
+        c[2] = g + 8.0f;
     }
     if (wet) {
         const bool bead = (Hash(x / 3, y / 3, 7) & 63) == 0;

@@ -1,5 +1,6 @@
 #include "tools/bikes/bike_views.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -33,13 +34,28 @@ namespace bike_views {
 // A row-vector projection taking model space to clip space: screen x and
 // y from two model axes, depth from the third, over a window of the
 // given half size round the centre.
-Matrix44 Projection(bool top, f32 cx, f32 cy, f32 half) {
+enum class View { kTop, kSide, kQuarter };
+
+Matrix44 Projection(View view, f32 cx, f32 cy, f32 half) {
     Matrix44 m = Matrix44::identity;
     for (auto& row : m.m) {
         for (f32& v : row) v = 0.0f;
     }
     const f32 aspect = f32(kWidth) / f32(kHeight);
-    if (top) {
+    if (view == View::kQuarter) {
+        // From ahead of the right side and above: turned 35 degrees towards
+        // the nose, looking 20 degrees down (model space is left-handed).
+        const f32 a = 35.0f * 3.14159265f / 180.0f, b = 20.0f * 3.14159265f / 180.0f;
+        const f32 sa = std::sin(a), ca = std::cos(a), sb = std::sin(b), cb = std::cos(b);
+        m.m[0][0] = -sa / (half * aspect);
+        m.m[2][0] = ca / (half * aspect);
+        m.m[0][1] = -ca * sb / half;
+        m.m[1][1] = cb / half;
+        m.m[2][1] = -sa * sb / half;
+        m.m[0][2] = -0.2f * ca * cb;
+        m.m[1][2] = -0.2f * sb;
+        m.m[2][2] = -0.2f * sa * cb;
+    } else if (view == View::kTop) {
         // Seen from above, the front to the right: x across the screen is z,
         // up the screen is -x (the right side at the bottom); higher is nearer.
         m.m[2][0] = 1.0f / (half * aspect);
@@ -72,7 +88,7 @@ Texture* LoadTexture(const char* path) {
     return Texture::Load(reader.Stream(), true);
 }
 
-bool Draw(const Mesh& mesh, const BikePivots& pivots, bool top, std::vector<u8>* rgba) {
+bool Draw(const Mesh& mesh, const BikePivots& pivots, View view, std::vector<u8>* rgba) {
     IDirect3DDevice9* d = Device::device;
     d->BeginScene();
     d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF9DB4C8u, 1.0f, 0);
@@ -83,7 +99,9 @@ bool Draw(const Mesh& mesh, const BikePivots& pivots, bool top, std::vector<u8>*
     // Fog on (the layered pixel shaders exist only with fog), far behind the
     // bike, so that it fogs nothing.
     Render::SetFog(1000.0f, 2000.0f);
-    Render::SetProjectionMatrix(top ? Projection(true, -0.65f, 0.0f, 0.75f) : Projection(false, -0.65f, 0.55f, 0.75f));
+    Render::SetProjectionMatrix(view == View::kTop    ? Projection(view, -0.65f, 0.0f, 0.75f)
+                                : view == View::kSide ? Projection(view, -0.65f, 0.55f, 0.75f)
+                                                      : Projection(view, -0.53f, 0.6f, 0.95f));
     Render::SetViewMatrix(Matrix44::identity);
     const Vec3* p = pivots.points;
     const Vec3 origins[BikeModel::kParts] = {Vec3(), Vec3(), p[3], p[2], p[2], p[1], p[0]};
@@ -129,10 +147,11 @@ std::vector<std::string> Write(const std::string& folder, std::string* why) {
             break;
         }
         for (i32 k = 0; k < 3; ++k) mesh.SetPartValue(shared[k], k);
-        for (bool top : {true, false}) {
+        for (View view : {View::kTop, View::kSide, View::kQuarter}) {
             std::vector<u8> rgba;
-            const std::string file = folder + "/" + look.name + (top ? "_top.png" : "_side.png");
-            if (!Draw(mesh, pivots, top, &rgba) || !Gfx::WritePng(file, kWidth, kHeight, rgba)) {
+            const char* suffix = view == View::kTop ? "_top.png" : view == View::kSide ? "_side.png" : "_quarter.png";
+            const std::string file = folder + "/" + look.name + suffix;
+            if (!Draw(mesh, pivots, view, &rgba) || !Gfx::WritePng(file, kWidth, kHeight, rgba)) {
                 *why = file + " could not be drawn or written";
                 break;
             }

@@ -3,8 +3,9 @@
 // drawn at its finest level on the OpenGL device with every part where the
 // drawing puts it at rest (handlebars at the upper steering point, forks
 // and front wheel at the front wheel's centre, swingarm at its pivot, rear
-// wheel at the rear axle), once from above and once from the right side,
-// and written as "<model>_top.png" and "<model>_side.png".
+// wheel at the rear axle), from above, from the right side and from ahead
+// of it, and written as "<model>_top.png", "<model>_side.png" and
+// "<model>_quarter.png" (from ahead of the right side and above).
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 # views FOLDER draws each model from the top and the side.
 add_library(velkor_bikes_lib OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/bikes/shape_kit.cpp
                                     ${CMAKE_CURRENT_SOURCE_DIR}/bikes/bike_model.cpp
+                                    ${CMAKE_CURRENT_SOURCE_DIR}/bikes/bike_paint.cpp
                                     ${CMAKE_CURRENT_SOURCE_DIR}/bikes/bike_textures.cpp
                                     ${CMAKE_CURRENT_SOURCE_DIR}/bikes/cockpit_model.cpp
                                     ${CMAKE_CURRENT_SOURCE_DIR}/bikes/shadow_meshes.cpp

@@ -6,8 +6,8 @@
 //                           them (tools/bikes/bike_lint.h)
 // velkor_bikes views FOLDER  draws each model of the sample data from above
 //                           and from the side on the OpenGL device,
-//                           headless, into FOLDER/<model>_top.png and
-//                           FOLDER/<model>_side.png
+//                           headless, into FOLDER/<model>_top.png,
+//                           FOLDER/<model>_side.png and _quarter.png
 // velkor_bikes --corpus FOLDER  writes the seeds of the bike files' fuzz
 //                           target (tools/bikes/bike_corpus.h)
 // Exit code 0 when everything was written or passed, 1 otherwise, 2 for a

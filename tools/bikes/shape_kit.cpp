@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace BikeShapes {
 
@@ -67,11 +68,23 @@ void AddStyledLoft(Level& level, const std::vector<Ring>& rings, u32 around, con
     std::vector<u16> first(n);
     for (u32 r = 0; r < n; ++r) {
         first[r] = u16(level.vertices.size());
+        std::vector<f32> round(around + 1);
+        for (u32 k = 0; k <= around; ++k) round[k] = f32(k) / f32(around);
+        if (style.evenRound) {
+            f32 total = 0.0f;
+            for (u32 k = 1; k <= around; ++k) {
+                const Vec3 d = Sub(RingPoint(rings[r], kTau * f32(k) / f32(around)),
+                                   RingPoint(rings[r], kTau * f32(k - 1) / f32(around)));
+                total += std::sqrt(Vec3::Dot(d, d));
+                round[k] = total;
+            }
+            for (u32 k = 1; k <= around && total > 0.0f; ++k) round[k] /= total;
+        }
         for (u32 k = 0; k <= around; ++k) {
             const f32 t = kTau * f32(k % around) / f32(around);
             const Vec3 p = RingPoint(rings[r], t);
             const Vec3 normal = Unit(Sub(p, rings[r].centre));
-            Put(level, p, normal, region.u0 + du * f32(k) / f32(around), region.v0 + dv * f32(r) / f32(n - 1), paint);
+            Put(level, p, normal, region.u0 + du * round[k], region.v0 + dv * f32(r) / f32(n - 1), paint);
         }
     }
     for (u32 r = 0; r + 1 < n; ++r) {

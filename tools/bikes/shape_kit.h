@@ -50,6 +50,9 @@ struct LoftStyle {
     Caps caps = Caps::kCentre;
     bool ownCapRegion = false;
     Region capRegion;
+    // The sides' u by the distance round each ring rather than by its
+    // angle: the texture keeps one scale round a flattened section.
+    bool evenRound = false;
 };
 void AddStyledLoft(Level& level, const std::vector<Ring>& rings, u32 around, const Region& region,
                    const Paint& paint, const LoftStyle& style);

@@ -1,5 +1,6 @@
 #include "tools/riders/rider_textures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -25,6 +26,11 @@ Rgba Hsv(f32 h, f32 s, f32 v) {
     return {out[0], out[1], out[2], 255};
 }
 
+Rgba Scale(Rgba c, f32 k) {
+    auto s = [k](u8 x) { return u8(std::clamp(f32(x) * k, 0.0f, 255.0f)); };
+    return {s(c.r), s(c.g), s(c.b), 255};
+}
+
 Rgba Mix(Rgba a, Rgba b, f32 t) {
     auto m = [&](u8 x, u8 y) { return u8(std::lround(f32(x) + (f32(y) - f32(x)) * t)); };
     return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), 255};
@@ -43,30 +49,97 @@ const std::vector<std::string>& Keys() {
 
 TexWriter::TexDesc Suit(u32 keyIndex) {
     // The golden angle spreads the main colours round the wheel; the second
-    // colour sits opposite, the helmet takes a third.
+    // colour sits opposite (white on every third key), the helmet takes a
+    // third.
     const f32 hue = std::fmod(0.07f + 0.381966f * f32(keyIndex), 1.0f);
-    const Rgba main = Hsv(hue, 0.75f, 0.85f), second = keyIndex % 3 == 0 ? Rgba{235, 235, 235, 255} : Hsv(std::fmod(hue + 0.5f, 1.0f), 0.6f, 0.9f);
-    const Rgba helmet = Hsv(std::fmod(hue + 0.25f, 1.0f), 0.5f, 0.95f), dark{28, 28, 32, 255}, visor{40, 60, 90, 255};
+    const Rgba main = Hsv(hue, 0.85f, 0.72f), second = keyIndex % 3 == 0 ? Rgba{235, 235, 235, 255} : Hsv(std::fmod(hue + 0.5f, 1.0f), 0.7f, 0.85f);
+    const Rgba helmet = Hsv(std::fmod(hue + 0.25f, 1.0f), 0.5f, 0.95f), dark{28, 28, 32, 255}, white{236, 236, 232, 255};
+    const Rgba trim = keyIndex % 3 == 0 ? dark : white;  // the pinstripes beside the second colour
     const u32 pattern = keyIndex % 4;
     return TexWriter::MakeFilteredDesc(1, kSize, kSize, TexWriter::FullChain(kSize, kSize), [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const f32 u = (f32(x) + 0.5f) / f32(w), v = (f32(y) + 0.5f) / f32(h);
         const u32 strip = u32(u * BodyMesh::kStrips);
-        const f32 round = u * BodyMesh::kStrips - f32(strip);  // 0..1 round the tube
+        const f32 round = u * BodyMesh::kStrips - f32(strip);
+        // How far round the tube (0..1 from the tube's first side; the
+        // limbs' tubes start on a side, so 0 and 0.5 are their flanks).
+        const f32 q = std::clamp((round - 0.05f) / 0.9f, 0.0f, 1.0f);
+        const f32 flank = std::min({q, std::fabs(q - 0.5f), 1.0f - q});  // from the nearer flank, 0..0.25
+        const f32 texel = 1.0f / (0.9f * f32(kSize) / f32(BodyMesh::kStrips));  // a texel, in q
+        const bool seam = std::fmod(v * 8.0f, 1.0f) < 0.06f;  // the leathers' stitched joints
+        Rgba c = main;
         switch (strip) {
-            case RiderRig::kTorso:
-            case RiderRig::kArms:
+            case RiderRig::kTorso: {
+                // Side panels of the second colour, the panels' seams.
+                if (flank < 1.0f * texel) c = second;
+                if (seam && flank > 1.5f * texel) c = Scale(c, 0.8f);
+                return c;
+            }
+            case RiderRig::kArms: {
+                // Contrasting shoulders, a stripe down the outside of each
+                // arm, an elbow slider.
+                if (v < 0.32f) c = second;
+                if (v >= 0.34f && flank < 0.8f * texel) c = pattern == 1 ? trim : second;
+                if (v > 0.05f && v < 0.18f && std::fabs(q - 0.75f) < 0.15f) c = Rgba{70, 70, 76, 255};
+                if (seam && v > 0.4f && flank > 1.2f * texel) c = Scale(c, 0.82f);
+                return c;
+            }
             case RiderRig::kLegs: {
-                // Stripes along the limbs or bands across them, by the key.
-                return SecondColour(pattern, round, v) ? second : main;
+                // A stripe down the outside of the leg, the knee slider's
+                // puck at the knee on both flanks, a stretch panel behind.
+                if (flank < 1.0f * texel) c = second;
+                if (std::fabs(q - 0.75f) < 0.12f && v > 0.3f) c = Scale(main, 0.6f);
+                if (v > 0.72f && v < 0.96f && flank < 2.0f * texel) c = Rgba{200, 200, 196, 255};
+                if (seam && flank > 2.5f * texel) c = Scale(c, 0.82f);
+                return c;
             }
             case RiderRig::kHelmet: {
+                // The shell in the helmet's colour with a crown of the main
+                // colour, a wave round it, a stripe over the top; the dark
+                // visor with a highlight and its seal.
                 const bool visorBand = std::fabs(round - 0.27f) < 0.14f && v > 0.35f && v < 0.72f;
-                if (visorBand) return visor;
-                return std::fabs(round - 0.77f) < 0.05f ? main : Mix(helmet, Rgba{255, 255, 255, 255}, v > 0.8f ? 0.3f : 0.0f);
+                if (visorBand) {
+                    const bool seal = std::fabs(round - 0.27f) > 0.12f || v < 0.38f || v > 0.69f;
+                    if (seal) return Rgba{14, 14, 16, 255};
+                    const f32 streak = (round - 0.22f) + (v - 0.50f) * 0.45f;
+                    if (std::fabs(streak) < 0.025f) return Rgba{170, 190, 215, 255};
+                    return Rgba{18, 24, 38, 255};
+                }
+                c = helmet;
+                const f32 wave = 0.5f + 0.12f * std::sin(6.2831853f * q * 2.0f + f32(pattern));
+                if (std::fabs(v - wave) < 0.08f) c = main;
+                if (v > 0.86f) c = main;
+                if (std::fabs(q - 0.75f) < 0.05f && v > 0.15f) c = second;
+                return c;
             }
-            case RiderRig::kGloves: return Mix(dark, main, 0.25f);
-            case RiderRig::kBoots: return v > 0.7f ? dark : Mix(dark, second, 0.3f);
-            case RiderRig::kHump: return std::fabs(round - 0.5f) < 0.2f ? second : main;
+            case RiderRig::kGloves: {
+                // Black leather, a cuff of the main colour, a hard knuckle
+                // plate on the back, the fingers' seams.
+                if (v < 0.25f) return std::fabs(v - 0.22f) < 0.03f ? dark : main;
+                if (std::fabs(q - 0.75f) < 0.14f && v > 0.5f && v < 0.78f) {
+                    return std::fmod(v * 24.0f, 1.0f) < 0.3f ? Rgba{60, 60, 66, 255} : Rgba{120, 120, 126, 255};
+                }
+                if (v > 0.8f && std::fmod(q * 4.0f, 1.0f) < 0.12f) return Rgba{12, 12, 14, 255};
+                return Mix(dark, main, 0.12f);
+            }
+            case RiderRig::kBoots: {
+                // Black boots: a cuff of the main colour, a grey shin plate
+                // at the front, a second-colour flash on the flanks, the
+                // ankle sliders.
+                c = dark;
+                if (v < 0.1f) c = main;
+                if (std::fabs(q - 0.25f) < 0.12f && v > 0.15f && v < 0.65f) c = Rgba{96, 98, 104, 255};
+                if (flank < 0.8f * texel && v > 0.2f && v < 0.6f) c = second;
+                if (v > 0.8f && v < 0.9f && flank < 1.5f * texel) c = Rgba{190, 190, 196, 255};
+                return c;
+            }
+            case RiderRig::kHump: {
+                // The aero hump: the main colour, a stripe of the second
+                // along its back edged with the trim, a dark vent.
+                const f32 back = std::fabs(q - 0.75f);
+                if (back < 1.2f * texel) c = second;
+                if (std::fabs(q - 0.25f) < 1.5f * texel && v > 0.6f && v < 0.8f) c = dark;
+                return c;
+            }
             default: return main;
         }
     });

@@ -1,8 +1,10 @@
 // The riders' suit textures, one for each texture key of the rider roster
 // ("riders/textures/KEY.tex"): the texture's strips (see body_mesh.h) give
-// the suit's torso, arms and legs in the key's main colour with stripes of
-// its second colour, the helmet with its visor, gloves, boots and the back
-// hump. DXT1 with a full chain of levels.
+// the leathers in the key's main colour with panels of its second colour
+// (side panels, contrasting shoulders, stripes down the arms and legs,
+// knee and elbow sliders, seams), the helmet's design with a dark visor
+// and its highlight, gloves with a knuckle plate, boots with shin plates
+// and ankle sliders, and the back hump. DXT1 with a full chain of levels.
 #pragma once
 
 #include <cmath>

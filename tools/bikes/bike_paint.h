@@ -1,0 +1,25 @@
+// A bike model's paint: the team livery laid on the atlas's paint region,
+// where the body's loft puts its coordinates (round the body from the left
+// flank over the top, along it from the nose to the tail). Each model takes
+// one of three schemes in its two colours and an accent (twin stripes with
+// a sweep along the flanks, a lower block, a split nose), a number roundel
+// on both flanks, made-up sponsor names in our own letters, panel seams,
+// a tank pad and a fuel cap, and a light baked shading: darker under the
+// belly and in the seams' creases, lighter along the top.
+#pragma once
+
+#include "tools/bikes/bike_model.h"
+#include "tools/textures/tex_writer.h"
+
+namespace BikePaint {
+
+// Whether (x, y) in 0..1 of a digit's cell lies on one of its seven
+// segments (the number boards and the roundels share them).
+bool OnDigit(u32 digit, f32 x, f32 y);
+
+// The paint of model `index` (0.. in the order of BikeModel::Looks()) at
+// (u, v) of the paint region, in 0..1 of the region; `texels` is the
+// region's size in texels of the level drawn (its grain and line widths).
+TexWriter::Rgba Texel(const BikeModel::Look& look, u32 index, f32 u, f32 v, f32 texels);
+
+}  // namespace BikePaint
