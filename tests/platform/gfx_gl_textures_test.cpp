@@ -2,6 +2,7 @@
 // creates, DXT1's one-bit alpha and DXT5's alpha block, addressing, mip
 // selection, automatic mip levels, locks of managed textures and cube maps.
 #include "tests/platform/gfx_gl_golden.h"
+#include "platform/gfx/gl/anisotropy.h"
 
 #include <cstring>
 
@@ -436,5 +437,78 @@ TEST(GfxGlTextures, AnisotropicAndLinearFiltersKeepAFlatColour) {
     FillRect(want, -0.5f, -0.5f, 63.5f, 3.5f, kept);
     FillRect(want, -0.5f, 7.5f, 63.5f, 63.5f, kept);
     EXPECT_TRUE(GfxGolden::Matches("anisotropic", frame, want, 1));
+    t->Release();
+}
+
+TEST(GfxGlTextures, SoftwareRasterisersAreKnownByTheirRendererText) {
+    const struct {
+        const char* renderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa X11 swrast", true},
+        {"Software Rasterizer", true},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Gfx::Gl::IsSoftwareRasteriser(c.renderer), c.software) << (c.renderer ? c.renderer : "(null)");
+    }
+}
+
+// A floor running from the bottom of the picture to the horizon at its
+// middle, seen almost edge-on near the horizon, drawn with the anisotropic
+// filter at its most. A software rasteriser's adapter reports no anisotropic
+// filtering and its device samples without it, so the floor draws as fast as
+// a linearly filtered one (with it, one such frame took the software
+// rasteriser about a minute); a checker far off averages to grey.
+TEST(GfxGlTextures, AnEdgeOnFloorUnderTheAnisotropicFilterDrawsAtOnce) {
+    Rig rig;
+    GOLDEN_OPEN_OR_SKIP(rig, 128);
+    IDirect3DDevice9* d = rig.device;
+    D3DADAPTER_IDENTIFIER9 id{};
+    ASSERT_EQ(rig.d3d->GetAdapterIdentifier(0, 0, &id), D3D_OK);
+    D3DCAPS9 caps{};
+    ASSERT_EQ(rig.d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3D_OK);
+    if (!Gfx::Gl::AnisotropyWanted(id.Description)) {
+        EXPECT_EQ(caps.MaxAnisotropy, 1u) << id.Description;
+        EXPECT_EQ(caps.RasterCaps & D3DPRASTERCAPS_ANISOTROPY, 0u);
+        EXPECT_EQ(caps.TextureFilterCaps & (D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MAGFANISOTROPIC), 0u);
+    }
+    // A black and white checker whose smaller levels are its mean grey.
+    IDirect3DTexture9* t = GfxGolden::MakeTexture(d, 64, 64, 0, D3DFMT_A8R8G8B8, [](u32 level, u32 x, u32 y) {
+        if (level > 0) return 0xFF808080u;
+        return ((x ^ y) & 4) ? 0xFFFFFFFFu : 0xFF000000u;
+    });
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(d->BeginScene(), D3D_OK);
+    TextureOnly(d);
+    d->SetTexture(0, t);
+    d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
+    d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);
+    d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+    d->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, 16);
+    // The far edge 500 times as far as the near one; 64 repeats across and
+    // 2,000 along.
+    const f32 far = 1.0f / 500.0f;
+    const GfxGolden::ScreenVertex q[4] = {{-0.5f, 63.5f, 0.99f, far, 0xFFFFFFFF, 0.0f, 2000.0f},
+                                          {127.5f, 63.5f, 0.99f, far, 0xFFFFFFFF, 64.0f, 2000.0f},
+                                          {-0.5f, 127.5f, 0.1f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f},
+                                          {127.5f, 127.5f, 0.1f, 1.0f, 0xFFFFFFFF, 64.0f, 0.0f}};
+    ASSERT_EQ(d->SetFVF(GfxGolden::kScreenFvf), D3D_OK);
+    ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(q[0])), D3D_OK);
+    const std::vector<u32> frame = GfxGolden::Finish(d, 128);
+    ASSERT_EQ(frame.size(), 128u * 128u);
+    // Above the horizon: the clear colour. Just below it: grey.
+    EXPECT_EQ(frame[20 * 128 + 64] & 0xFFFFFFu, 0x0000FFu);
+    u32 sum = 0, n = 0;
+    for (u32 y = 64; y < 68; ++y) {
+        for (u32 x = 8; x < 120; ++x, ++n) sum += (frame[y * 128 + x] >> 8) & 0xFF;
+    }
+    EXPECT_NEAR(f32(sum) / f32(n), 128.0f, 40.0f);
     t->Release();
 }

@@ -5,15 +5,19 @@
 
 namespace Gfx::Gl {
 
+bool IsSoftwareRasteriser(const char* renderer) {
+    if (!renderer) return false;
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (std::strstr(renderer, name)) return true;
+    }
+    return false;
+}
+
 bool AnisotropyWanted(const char* renderer) {
     if (const char* forced = std::getenv("VELKOR_GL_ANISO"); forced && *forced) {
         return std::strcmp(forced, "0") != 0;
     }
-    if (!renderer) return true;
-    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
-        if (std::strstr(renderer, software)) return false;
-    }
-    return true;
+    return !IsSoftwareRasteriser(renderer);
 }
 
 }  // namespace Gfx::Gl

@@ -47,6 +47,10 @@ void DriverVersionFromText(const char* text, u32* high, u32* low) {
     }
 }
 
+}  // namespace
+
+namespace {
+
 // Display modes from SDL; the standard list when the display reports only
 // one size (the off-screen driver reports none usable).
 std::vector<D3DDISPLAYMODE> SurveyModes(const std::vector<D3DDISPLAYMODE>& standard) {
@@ -138,10 +142,13 @@ IDirect3D9* CreateGlDirect3D() {
         std::erase_if(p.textureFormats, [](D3DFORMAT f) { return f == D3DFMT_P8 || f == D3DFMT_YUY2; });
         p.caps.TextureCaps &= ~D3DPTEXTURECAPS_ALPHAPALETTE;
         p.textureFormats.push_back(D3DFMT_R8G8B8);
-        // Anisotropic filtering as far as the context goes, or none (on a
-        // software rasteriser none unless asked for).
-        if (Gl::AnisotropyWanted(renderer) && (Gl::HasExtension(g, "GL_ARB_texture_filter_anisotropic") ||
-                                               Gl::HasExtension(g, "GL_EXT_texture_filter_anisotropic"))) {
+        // Anisotropic filtering as far as the context goes, or none; none on
+        // a software rasteriser, whose anisotropic sampling stalls frames
+        // (unless VELKOR_GL_ANISO asks for it).
+        if (!Gl::AnisotropyWanted(renderer)) {
+            p.caps.MaxAnisotropy = 1;
+        } else if (Gl::HasExtension(g, "GL_ARB_texture_filter_anisotropic") ||
+                   Gl::HasExtension(g, "GL_EXT_texture_filter_anisotropic")) {
             GLint most = 1;
             g.GetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &most);
             p.caps.MaxAnisotropy = static_cast<u32>(std::clamp<GLint>(most, 1, 16));

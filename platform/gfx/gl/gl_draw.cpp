@@ -123,18 +123,18 @@ void GlDevice::CreateDrawObjects() {
     g.GenBuffers(1, &userIndices_);
     g.GenSamplers(kFixedStages, samplers_);
     for (u32 i = 0; i < kFixedStages; ++i) g.BindSampler(i, samplers_[i]);
-    // Anisotropic filtering is core from 4.6 and an extension before.
+    // Anisotropic filtering is core from 4.6 and an extension before; a
+    // software rasteriser gets none, as its adapter reports (whoever sets
+    // the sampler states).
+    const bool wanted = AnisotropyWanted(reinterpret_cast<const char*>(g.GetString(GL_RENDERER)));
     GLint extensions = 0;
     g.GetIntegerv(GL_NUM_EXTENSIONS, &extensions);
     for (GLint i = 0; i < extensions; ++i) {
         const char* e = reinterpret_cast<const char*>(g.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
         if (e && (std::strcmp(e, "GL_ARB_texture_filter_anisotropic") == 0 ||
                   std::strcmp(e, "GL_EXT_texture_filter_anisotropic") == 0)) {
-            anisotropy_ = true;
+            anisotropy_ = wanted;
         }
-    }
-    if (anisotropy_ && !AnisotropyWanted(reinterpret_cast<const char*>(g.GetString(GL_RENDERER)))) {
-        anisotropy_ = false;
     }
     if (anisotropy_) {
         GLint most = 1;

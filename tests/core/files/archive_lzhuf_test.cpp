@@ -94,27 +94,39 @@ TEST(ArchiveLzhuf, TruncatedDataFails) {
     }
 }
 
-// The reference coder runs in python3 on files in the temporary folder.
-bool RunReference(const char* verb, const std::filesystem::path& in, const std::filesystem::path& out) {
-    const std::string command = std::string("python3 '") + VELKOR_SOURCE_DIR + "/tests/core/files/lzhuf_reference.py' " +
-                                verb + " '" + in.string() + "' '" + out.string() + "'";
+// The reference coder runs in python3 on files in the temporary folder: one
+// run for every job (the interpreter's start costs more than a small job).
+bool RunReference(const std::string& jobs) {
+    const std::string command =
+        std::string("python3 '") + VELKOR_SOURCE_DIR + "/tests/core/files/lzhuf_reference.py'" + jobs;
     return std::system(command.c_str()) == 0;
+}
+
+std::string Job(const char* verb, const std::filesystem::path& in, const std::filesystem::path& out) {
+    return std::string(" ") + verb + " '" + in.string() + "' '" + out.string() + "'";
 }
 
 TEST(ArchiveLzhuf, AgreesWithTheReferenceCoderBothWays) {
     Mounts mounts("lzhuf_reference");
     const std::filesystem::path folder = mounts.Data();
-    for (const Sample& s : Corpus()) {
-        SCOPED_TRACE(s.name);
-        mounts.Put("pcdata/plain", s.bytes);
-        // Ours packs, the reference unpacks.
+    const std::vector<Sample> corpus = Corpus();
+    // Ours packs and the reference unpacks; the reference packs the plain bytes.
+    std::string jobs;
+    for (const Sample& s : corpus) {
+        const std::string name = s.name;
+        mounts.Put("pcdata/" + name + ".plain", s.bytes);
         const std::vector<u8> ours = ArkPack::PackLzhuf(reinterpret_cast<const u8*>(s.bytes.data()), s.bytes.size());
-        mounts.Put("pcdata/ours.lzh", ArchiveTest::Text(ours));
-        ASSERT_TRUE(RunReference("decode", folder / "ours.lzh", folder / "ours.out"));
-        EXPECT_TRUE(mounts.Get("pcdata/ours.out") == s.bytes);
-        // The reference packs, ours unpacks.
-        ASSERT_TRUE(RunReference("encode", folder / "plain", folder / "theirs.lzh"));
-        EXPECT_TRUE(Unpack(mounts, mounts.Get("pcdata/theirs.lzh")) == s.bytes);
+        mounts.Put("pcdata/" + name + ".ours.lzh", ArchiveTest::Text(ours));
+        jobs += Job("decode", folder / (name + ".ours.lzh"), folder / (name + ".ours.out"));
+        jobs += Job("encode", folder / (name + ".plain"), folder / (name + ".theirs.lzh"));
+    }
+    ASSERT_TRUE(RunReference(jobs));
+    for (const Sample& s : corpus) {
+        SCOPED_TRACE(s.name);
+        const std::string name = s.name;
+        EXPECT_TRUE(mounts.Get("pcdata/" + name + ".ours.out") == s.bytes);
+        // Ours unpacks what the reference packed.
+        EXPECT_TRUE(Unpack(mounts, mounts.Get("pcdata/" + name + ".theirs.lzh")) == s.bytes);
     }
 }
 

@@ -7,7 +7,8 @@ first. Window 4096 bytes, zero-filled, writing from 4036. 314 symbols:
 0..255 literals, 256 + k a match of k + 3 bytes. A match position p
 (distance - 1) is sent as the prefix code of p >> 6 followed by p & 63.
 
-usage: lzhuf_reference.py encode|decode IN OUT
+usage: lzhuf_reference.py encode|decode IN OUT [encode|decode IN OUT]...
+(several jobs in one run spare the interpreter's start for each)
 """
 import struct
 import sys
@@ -193,13 +194,16 @@ def encode(data):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("encode", "decode"):
+    jobs = sys.argv[1:]
+    if not jobs or len(jobs) % 3 or any(verb not in ("encode", "decode") for verb in jobs[0::3]):
         sys.exit(__doc__)
-    with open(sys.argv[2], "rb") as f:
-        src = f.read()
-    out = encode(src) if sys.argv[1] == "encode" else decode(src)
-    with open(sys.argv[3], "wb") as f:
-        f.write(out)
+    for i in range(0, len(jobs), 3):
+        verb, src_path, out_path = jobs[i:i + 3]
+        with open(src_path, "rb") as f:
+            src = f.read()
+        out = encode(src) if verb == "encode" else decode(src)
+        with open(out_path, "wb") as f:
+            f.write(out)
 
 
 if __name__ == "__main__":
