@@ -229,6 +229,23 @@ TEST_F(ComputerRace, ARaceRunAgainAfterAnotherHashesTheSameEveryStep) {
     EXPECT_EQ(same, first.size()) << "the states differ from step " << same + 1;
 }
 
+// The first half minute of twenty riders nobody draws, folded into one
+// hash of every step's state hash, as this build races it: a change meant
+// to make the step faster must leave it as it is (and replays and network
+// peers of other builds depend on it too).
+TEST_F(ComputerRace, TwentyRidersRaceAsRecorded) {
+    RaceSim::Options o;
+    o.track = "circuit01_2002";
+    o.bikes = 20;
+    o.ridersDrawn = false;
+    const std::vector<u64> digests = RaceDigests(o, 1800);
+    Riders::drawn = true;
+    ASSERT_EQ(digests.size(), 1800u);
+    u64 folded = 0xCBF29CE484222325ull;
+    for (u64 d : digests) folded = (folded ^ d) * 0x100000001B3ull;
+    EXPECT_EQ(folded, 0x069563ad5bcadc7full) << std::hex << folded;
+}
+
 // In the rain the tyres grip less and the bikes slide and spin more: the
 // same riders on the same circuit ride other laps than in the sun.
 TEST_F(ComputerRace, ARainyRaceIsNotRiddenAsASunnyOne) {
