@@ -34,7 +34,9 @@ i32 SlotOf(const Bike* b) {
 }
 
 // Keeps the bikes of the list that are still in the race in their order and
-// adds the race's other bikes after them in index order.
+// adds the race's other bikes after them in index order; the places past
+// them are emptied, so that no bike of an earlier race (or one gone from
+// this one) lingers there for a keyframe to write.
 void Refresh(Bike** list) {
     Bike* kept[kMax];
     i32 n = 0;
@@ -50,6 +52,7 @@ void Refresh(Bike** list) {
         if (Bikes::table[i] && !in[i]) kept[n++] = Bikes::table[i];
     }
     for (i32 i = 0; i < n; ++i) list[i] = kept[i];
+    for (i32 i = n; i < kMax; ++i) list[i] = nullptr;
 }
 
 // An element moves up only past the elements it goes strictly before: the
@@ -174,7 +177,12 @@ bool Ahead(const Bike* a, const Bike* b) {
     return a->index > b->index;
 }
 
-void Reset() { count = 0; }
+void Reset() {
+    count = 0;
+    for (Bike** list : {order, progress, bestLaps}) {
+        for (i32 i = 0; i < kMax; ++i) list[i] = nullptr;
+    }
+}
 
 void Sort() {
     Refresh(order);

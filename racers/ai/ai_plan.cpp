@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/tweak/tweak_kinds.h"
 #include "bike/bike_body.h"
@@ -82,37 +83,93 @@ void FillWindow(Work* w, i32 cursorSample) {
     w->curviness = std::min(5.0f, curvy) * 0.2f;
 }
 
+namespace ai_plan {
+
+// Everything the plan's loop reads, laid out without gaps so that two sets
+// compare byte for byte.
+struct PlanInputs {
+    i32 cursorSample = 0, count = 0, start = 0, end = 0;
+    i64 overridePoint[AiTweaks::kOverrides] = {}, overrideRange[AiTweaks::kOverrides] = {};
+    f32 overrideSpeed[AiTweaks::kOverrides] = {};
+    f32 distMultiplier = 0, brakingAccel = 0;
+    CurveTable curve;
+    f32 curvature[kWindow] = {}, distance[kWindow] = {};
+    i32 spare = 0;  // fills the record to its alignment: no byte is padding
+};
+static_assert(sizeof(PlanInputs) == 4 * 4 + 16 * AiTweaks::kOverrides + 4 * AiTweaks::kOverrides + 2 * 4 +
+                                        sizeof(CurveTable) + 2 * 4 * kWindow + 4);
+
+struct PlanResult {
+    f32 best = 0;
+    bool limited = false;  // limitPoint was set
+    i32 limitPoint = 0;
+};
+
+PlanResult Plan(const PlanInputs& in) {
+    PlanResult out;
+    out.best = 1000.0f;
+    const f32 a = in.brakingAccel;
+    for (i32 i = in.start; i < in.end; ++i) {
+        f32 v = in.curve.SpeedFor(in.curvature[i]) * kMilesPerHour;
+        const i32 p = Wrap(in.cursorSample + i, in.count);
+        for (i32 k = 0; k < AiTweaks::kOverrides; ++k) {
+            // 64-bit: the override variables span the whole integer range.
+            const i64 off = in.overridePoint[k] - i64(p);
+            if ((off < 0 ? -off : off) <= in.overrideRange[k]) v = in.overrideSpeed[k];
+        }
+        const f32 u = 0.9f * SpeedFromStoppingDistance(in.distMultiplier * in.distance[i], v, a);
+        if (u < out.best) {
+            out.best = u;
+            out.limited = true;
+            out.limitPoint = Wrap(p + 1, in.count);
+        }
+    }
+    return out;
+}
+
+// The plans made lately, one a slot by cursor sample: the riders pass the
+// same samples one after another, and a rider stays on a sample for a few
+// steps. A plan is taken only when every input is the same, byte for byte,
+// so it is the loop's own result whatever race or settings made it.
+constexpr i32 kPlanSlots = 64;
+struct KeptPlan {
+    bool used = false;
+    PlanInputs in;
+    PlanResult out;
+};
+KeptPlan g_plans[kPlanSlots];
+
+}  // namespace ai_plan
+
 f32 PlanSpeed(const Work& w, i32 cursorSample, i32* limitPoint) {
     namespace at = AiTweaks;
     if (at::lookAheadEnd.Get() > kWindow) at::lookAheadEnd.Set(kWindow);
-    const i32 end = at::lookAheadEnd.Get();
-    const i32 n = std::max(Spline::count, 1);
-    f32 best = 1000.0f;
-    // The variables read once, not once a sample (the stores below could
-    // otherwise be taken to change them).
-    i64 overridePoint[at::kOverrides], overrideRange[at::kOverrides];
-    f32 overrideSpeed[at::kOverrides];
+    ai_plan::PlanInputs in;
+    in.cursorSample = cursorSample;
+    in.count = std::max(Spline::count, 1);
+    in.start = std::max(at::lookAheadStart.Get(), 0);
+    in.end = std::max(at::lookAheadEnd.Get(), in.start);
+    // The variables read once, not once a sample.
     for (i32 k = 0; k < at::kOverrides; ++k) {
-        overridePoint[k] = i64(at::overridePoint[k].Get());
-        overrideRange[k] = i64(at::overrideRange[k].Get());
-        overrideSpeed[k] = at::overrideSpeed[k].Get() * kMilesPerHour;
+        in.overridePoint[k] = i64(at::overridePoint[k].Get());
+        in.overrideRange[k] = i64(at::overrideRange[k].Get());
+        in.overrideSpeed[k] = at::overrideSpeed[k].Get() * kMilesPerHour;
     }
-    const f32 distMultiplier = at::distMultiplier.Get();
-    for (i32 i = at::lookAheadStart.Get(); i < end; ++i) {
-        f32 v = curve.SpeedFor(w.curvature[i]) * kMilesPerHour;
-        const i32 p = ai_plan::Wrap(cursorSample + i, n);
-        for (i32 k = 0; k < at::kOverrides; ++k) {
-            // 64-bit: the override variables span the whole integer range.
-            const i64 off = overridePoint[k] - i64(p);
-            if ((off < 0 ? -off : off) <= overrideRange[k]) v = overrideSpeed[k];
-        }
-        const f32 u = 0.9f * SpeedFromStoppingDistance(distMultiplier * w.distance[i], v, 0.0f);
-        if (u < best) {
-            best = u;
-            if (limitPoint) *limitPoint = ai_plan::Wrap(p + 1, n);
-        }
+    in.distMultiplier = at::distMultiplier.Get();
+    in.brakingAccel = at::brakingAccel.Get();
+    in.curve = curve;
+    for (i32 i = in.start; i < in.end; ++i) {
+        in.curvature[i] = w.curvature[i];
+        in.distance[i] = w.distance[i];
     }
-    return std::max(best, at::speedClamp.Get());
+    ai_plan::KeptPlan& kept = ai_plan::g_plans[u32(cursorSample) % u32(ai_plan::kPlanSlots)];
+    if (!kept.used || std::memcmp(&kept.in, &in, sizeof in) != 0) {
+        kept.in = in;
+        kept.out = ai_plan::Plan(in);
+        kept.used = true;
+    }
+    if (kept.out.limited && limitPoint) *limitPoint = kept.out.limitPoint;
+    return std::max(kept.out.best, at::speedClamp.Get());
 }
 
 f32 ObstacleTime(f32 d, f32 speed, f32 otherSpeed) {

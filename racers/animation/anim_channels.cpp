@@ -1,5 +1,8 @@
 #include "racers/animation/anim_channels.h"
 
+#include <cstring>
+#include <limits>
+
 #include "racers/animation/anim_memory.h"
 #include "racers/animation/anim_quat.h"
 #include "racers/animation/skeleton.h"
@@ -9,6 +12,13 @@ AnimChannels::AnimChannels(const Skeleton& s) : skeleton(&s) {
     world = AnimMemory::AllocArray<Matrix43>(s.boneCount);
     skin = AnimMemory::AllocArray<f32>(u64(s.boneCount) * 12);
     if (pose && world && skin) boneCount = s.boneCount;
+    memo = AnimMemory::AllocArray<BlendMemo>(u64(boneCount) * kMemoWays);
+    memoNext = AnimMemory::AllocArray<u8>(boneCount);
+    if (!memoNext) memo = nullptr;
+    // Keys no blend has (NaN bits), so that nothing is found before it is put.
+    for (u64 i = 0; memo && i < u64(boneCount) * kMemoWays; ++i) {
+        for (f32& k : memo[i].key) k = std::numeric_limits<f32>::quiet_NaN();
+    }
     for (u32 i = 0; i < boneCount; ++i) {
         world[i] = Matrix43::identity;
         for (int r = 0; r < 4; ++r) {
@@ -45,8 +55,22 @@ void AnimChannels::BlendBone(u32 i, const ChannelOutput* frame, f32 weight, bool
         const f32 keep = 1.0f - weight;
         b.position = Vec3(weight * p.x + keep * b.position.x, weight * p.y + keep * b.position.y,
                           weight * p.z + keep * b.position.z);
-        b.rotation = AnimQuat::Slerp(b.rotation, r, weight);
+        b.rotation = BlendRotation(i, b.rotation, r, weight);
     }
+}
+
+Quat AnimChannels::BlendRotation(u32 bone, const Quat& from, const Quat& to, f32 weight) {
+    if (!memo) return AnimQuat::Slerp(from, to, weight);
+    const f32 key[9] = {from.x, from.y, from.z, from.w, to.x, to.y, to.z, to.w, weight};
+    BlendMemo* ways = memo + u64(bone) * kMemoWays;
+    for (u32 w = 0; w < kMemoWays; ++w) {
+        if (std::memcmp(ways[w].key, key, sizeof key) == 0) return ways[w].out;
+    }
+    BlendMemo& slot = ways[memoNext[bone]];
+    memoNext[bone] = u8((memoNext[bone] + 1) % kMemoWays);
+    std::memcpy(slot.key, key, sizeof key);
+    slot.out = AnimQuat::Slerp(from, to, weight);
+    return slot.out;
 }
 
 namespace {

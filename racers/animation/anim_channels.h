@@ -52,10 +52,22 @@ public:
     f32* skin = nullptr;  // 12 a bone
 
 private:
+    // A rotation blend's inputs and its result, for a bone's blends that
+    // recur: a pose held on one frame settles, step after step, on the same
+    // rotations, and the blend is a pure function of its inputs, so a
+    // remembered result is the one the blend would give, bit for bit.
+    struct BlendMemo {
+        f32 key[9];  // from, to (x, y, z, w each), weight: their bits compared
+        Quat out;
+    };
+    static constexpr u32 kMemoWays = 4;  // a bone's blends a step: lean, height, brake, stunt
+    Quat BlendRotation(u32 bone, const Quat& from, const Quat& to, f32 weight);
     void BlendBone(u32 bone, const ChannelOutput* frame, f32 weight, bool mirror);
     void WorldBone(u32 bone);
     void SkinBone(u32 bone);
 
     const u16* liveBones = nullptr;
     u32 liveCount = 0;
+    BlendMemo* memo = nullptr;  // kMemoWays a bone; null: every blend computed
+    u8* memoNext = nullptr;     // a bone's way to replace next
 };

@@ -19,6 +19,7 @@
 #include "racers/rider.h"
 #include "tests/support/tweak_values_guard.h"
 #include "tools/circuit/ai_fits.h"
+#include "tools/racesim/race_digest.h"
 #include "tools/racesim/race_run.h"
 #include "tools/racesim/race_tally.h"
 #include "track/spline.h"
@@ -181,6 +182,68 @@ TEST_F(ComputerRace, ARaceNobodyDrawsIsRiddenAsOneWhoseRidersAreDrawn) {
     while (same < nobody.digests.size() && same < drawn.digests.size() && nobody.digests[same] == drawn.digests[same])
         ++same;
     EXPECT_EQ(same, nobody.digests.size()) << "the states differ from step " << same + 1;
+}
+
+// The race's state hash after every step of a race, at most steps of it.
+std::vector<u64> RaceDigests(const RaceSim::Options& o, i32 steps) {
+    std::vector<u64> digests;
+    std::string why;
+    EXPECT_TRUE(RaceSim::Start(o, &why)) << why;
+    for (i32 s = 0; s < steps && !RaceSim::EveryBikeFinished() && RaceSim::Step(); ++s) {
+        digests.push_back(RaceSim::RaceStateHash());
+    }
+    RaceSim::Finish();
+    return digests;
+}
+
+// Nothing a race leaves behind in the process (caches, pools, settings,
+// random draws) changes the next: a race run again after another one on
+// another circuit, with other riders, weather and falls, hashes the same
+// after every step, as a replay or a network peer running it again needs.
+TEST_F(ComputerRace, ARaceRunAgainAfterAnotherHashesTheSameEveryStep) {
+    RaceSim::Options a;
+    a.track = "circuit01_2002";
+    a.bikes = 6;
+    a.laps = 1;
+    const std::vector<u64> first = RaceDigests(a, 1500);
+    {
+        TestSupport::TweakValuesGuard settings{"game/"};
+        RaceSim::Options b;
+        b.track = "circuit02_2002";
+        b.bikes = 9;
+        b.laps = 2;
+        b.seed = 77;
+        b.ridersDrawn = false;
+        b.settings.push_back("game/weather = rainy");
+        std::string why;
+        ASSERT_TRUE(RaceSim::Start(b, &why)) << why;
+        for (i32 s = 0; s < 900 && RaceSim::Step(); ++s) {
+            if (s == 400) ForcedFall::Knock(Bikes::table[0], ForcedFall::kHighside);
+        }
+        RaceSim::Finish();
+    }
+    const std::vector<u64> again = RaceDigests(a, 1500);
+    ASSERT_EQ(again.size(), first.size());
+    size_t same = 0;
+    while (same < first.size() && first[same] == again[same]) ++same;
+    EXPECT_EQ(same, first.size()) << "the states differ from step " << same + 1;
+}
+
+// The first half minute of twenty riders nobody draws, folded into one
+// hash of every step's state hash, as this build races it: a change meant
+// to make the step faster must leave it as it is (and replays and network
+// peers of other builds depend on it too).
+TEST_F(ComputerRace, TwentyRidersRaceAsRecorded) {
+    RaceSim::Options o;
+    o.track = "circuit01_2002";
+    o.bikes = 20;
+    o.ridersDrawn = false;
+    const std::vector<u64> digests = RaceDigests(o, 1800);
+    Riders::drawn = true;
+    ASSERT_EQ(digests.size(), 1800u);
+    u64 folded = 0xCBF29CE484222325ull;
+    for (u64 d : digests) folded = (folded ^ d) * 0x100000001B3ull;
+    EXPECT_EQ(folded, 0x069563ad5bcadc7full) << std::hex << folded;
 }
 
 // In the rain the tyres grip less and the bikes slide and spin more: the
