@@ -26,7 +26,10 @@ TEST(GameRaceStart, PlayerOneOnPoleLooksBackAtTheGridFromItsPad) {
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "/game_back_again.png", &again));
     const double ahead = TestSupport::PaintShare(lights, 0.25, 1.0, 0.22, 0.55);
     const double behind = TestSupport::PaintShare(back, 0.25, 1.0, 0.22, 0.55);
-    EXPECT_GT(behind, 3.0 * ahead) << "ahead " << ahead << " behind " << behind;
+    // The player's own rider stands in both (its back, then its front, whose
+    // leathers carry panels of a lighter second colour), and ahead a painted
+    // gantry and boards stand by the grid.
+    EXPECT_GT(behind, 1.5 * ahead) << "ahead " << ahead << " behind " << behind;
     EXPECT_GT(behind, 0.006);
     const double rear = TestSupport::MeanDifference(lights, back);
     EXPECT_GT(rear, 20.0);
