@@ -16,5 +16,8 @@ const char* StyleName(i32 style);
 const char* BikeName(i32 style);
 // Bike value 0..9; "" outside.
 const char* EngineOf(i32 bikeValue);
+// The design's own three colours (0xRRGGBB words, the keys' order): a new
+// rider's keys start in them; index 0's outside.
+void DefaultColours(i32 style, u32 out[3]);
 
 }  // namespace RiderStyles

@@ -6,6 +6,7 @@
 
 #include "career/record_bytes.h"
 #include "career/record_checks.h"
+#include "career/rider_styles.h"
 #include "core/maths/random.h"
 
 namespace {
@@ -96,6 +97,9 @@ PlayerRiderRecord PlayerRiderRecord::Make(const char* source) {
     RecordBytes::SetText(r.nickname, source);
     RecordBytes::SetText(r.initials.code, "   ");
     RecordBytes::SetText(r.number.code, "23");
+    // A new rider's keys wear their design's colours until others are chosen.
+    RiderStyles::DefaultColours(i32(r.number.style), r.number.colours);
+    RiderStyles::DefaultColours(i32(r.initials.style), r.initials.colours);
     for (LiverySlot& slot : r.livery) RecordBytes::SetText(slot.text, "Velkor");
     r.identity = -1;
     return r;

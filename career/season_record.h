@@ -65,7 +65,8 @@ struct PlayerRiderRecord {
     i32 identity = -1;
 
     // Name and nickname from the source (none: empty), initials "   ",
-    // number "23", the default livery, identity -1.
+    // number "23", both keys in their design's colours, the default livery,
+    // identity -1.
     static PlayerRiderRecord Make(const char* source);
 
     friend bool operator==(const PlayerRiderRecord&, const PlayerRiderRecord&) = default;

@@ -113,9 +113,12 @@ def season(rec, at, nationality):
         rec.i32(at + 40 + 8 * pair, 0)
         rec.i32(at + 44 + 8 * pair, 18)
     rider = at + 72
-    rec.u32(rider + 240, 1)
+    # Both keys in design 1, in that design's own colours.
+    for key in (rider + 240, rider + 260):
+        rec.u32(key, 1)
+        for k, colour in enumerate([0xF0C814, 0x1E3C96, 0xF2F2F2]):
+            rec.u32(key + 4 + 4 * k, colour)
     rec.text(rider + 256, 4, "   ")
-    rec.u32(rider + 260, 1)
     rec.text(rider + 276, 4, "23")
     for slot in range(8):
         s = rider + 280 + 24 * slot

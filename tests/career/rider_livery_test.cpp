@@ -3,9 +3,12 @@
 // livery slots as its logo elements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "career/record_layout.h"
 #include "career/rider_livery.h"
+#include "career/rider_styles.h"
 #include "career/roster.h"
 #include "career/season_record.h"
 #include "race/entrant.h"
@@ -78,6 +81,36 @@ TEST(RiderLivery, AnEntrantOfTheRiderCarriesItsKeysAndSlots) {
     Entrant roster;
     Roster::GetRider(0)->FillEntrant(&roster);
     EXPECT_EQ(roster.customLivery, 0);
+}
+
+// A new rider's keys wear their design's own colours, so its bike and
+// leathers are seen in colour before any is chosen; a saved rider keeps the
+// colours it was stored with, black ones too.
+TEST(RiderLivery, ANewRiderStartsInItsDesignsColoursAndASavedOneKeepsItsOwn) {
+    static Season season;
+    season.rider = PlayerRiderRecord::Make("New");
+    u32 design[3];
+    RiderStyles::DefaultColours(i32(season.rider.number.style), design);
+    for (u32 k = 0; k < 3; ++k) {
+        EXPECT_EQ(season.rider.number.colours[k], design[k]) << k;
+        EXPECT_EQ(season.rider.initials.colours[k], design[k]) << k;
+    }
+    for (i32 style = 0; style < RiderStyles::kCount; ++style) {
+        u32 c[3];
+        RiderStyles::DefaultColours(style, c);
+        const u32 main = c[0];
+        EXPECT_GT(std::max({main >> 16 & 0xFF, main >> 8 & 0xFF, main & 0xFF}), 0x80u) << "a main colour seen in a race";
+    }
+    const Livery::Record bike = RiderLivery::BikeRecord(season.rider, 1);
+    const Livery::Colour main = bike.colours[0];
+    EXPECT_GT(std::max({main.r, main.g, main.b}), 0xA0) << "the bike races in colour, not black";
+
+    season.rider.number.colours[0] = season.rider.number.colours[1] = season.rider.number.colours[2] = 0;
+    static u8 bytes[SeasonLayout::kSize];
+    season.Encode(bytes);
+    static Season loaded;
+    loaded.Decode(bytes);
+    for (u32 k = 0; k < 3; ++k) EXPECT_EQ(loaded.rider.number.colours[k], 0u) << "the stored colours as they are";
 }
 
 }  // namespace rider_livery_test

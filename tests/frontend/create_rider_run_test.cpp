@@ -111,6 +111,10 @@ TEST(CreateRiderRun, ANewCareersRiderIsEditedInEveryPopupAndSaved) {
     const std::string numberKey = Line(dump, "season[0].rider.number");
     EXPECT_NE(numberKey.find("style 2 "), std::string::npos) << numberKey;
     EXPECT_NE(numberKey.find("code \"08\""), std::string::npos) << numberKey;
+    // The colours not chosen stay the new rider's own, none black.
+    EXPECT_NE(numberKey.find(" 0x001E3C96 0x00F2F2F2 code"), std::string::npos) << numberKey;
+    EXPECT_NE(Line(dump, "season[0].rider.initials").find("colours 0x00F0C814 0x001E3C96 0x00F2F2F2"),
+              std::string::npos);
     EXPECT_NE(Line(dump, "season[0].stats").find("number 8 "), std::string::npos);
     const std::string slot1 = Line(dump, "season[0].rider.livery[0]");
     const std::string slot2 = Line(dump, "season[0].rider.livery[1]");

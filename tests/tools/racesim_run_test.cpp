@@ -146,6 +146,32 @@ TEST_F(RaceSimRun, ACreatedRidersLogoIsOnItsBike) {
     EXPECT_GT(inside, logo * 9 / 10) << "on the bike, not elsewhere";
 }
 
+// The end's chase picture of a race with a custom livery is taken behind
+// that bike (entrant 0, all cyan), not behind the bike the camera was on (a
+// roster rider's yellow bike and pink leathers).
+TEST_F(RaceSimRun, TheEndChasePictureFollowsTheCustomLiveryBike) {
+    const std::string png = folder_ + "chase.png";
+    const Outcome run = Race({"--bikes", "2", "--phases", "none", "--max-steps", "60", "--custom",
+                              "0:1:00D0FF,00D0FF,00D0FF:45:AB", "--set", "track/aniso/opaque=none", "--set",
+                              "track/aniso/masked=none", "--set", "track/aniso/road=none", "--set",
+                              "track/aniso/crowd=none", "--set", "track/aniso/alpha=none", "--png-chase", png});
+    ASSERT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
+    TestSupport::PngPicture p;
+    ASSERT_TRUE(TestSupport::ReadPng(png, &p));
+    ASSERT_EQ(p.width, 640u);
+    // The followed bike and its rider stand in the middle of the picture.
+    i32 cyan = 0, yellow = 0;
+    for (u32 y = 180; y < 360; ++y) {
+        for (u32 x = 260; x < 380; ++x) {
+            const u8* c = p.At(x, y);
+            cyan += c[2] > 150 && c[1] > 110 && c[0] < 90;
+            yellow += c[0] > 170 && c[1] > 150 && c[2] < 90;
+        }
+    }
+    EXPECT_GT(cyan, 600) << "the custom bike's paint behind the camera";
+    EXPECT_LT(yellow, 100) << "not the roster rider's yellow bike";
+}
+
 // The lockstep WAV of a race with its lights, the crowd and its tannoy
 // silenced: the grid's revving alone before the start, the circuit's music
 // from the start at frame 0.

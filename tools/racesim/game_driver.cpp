@@ -19,8 +19,10 @@
 #include "platform/window.h"
 #include "race/camera.h"
 #include "race/cameras.h"
+#include "race/entrant.h"
 #include "race/race_mode.h"
 #include "racers/autopilot.h"
+#include "racers/bike.h"
 #include "racers/bikes.h"
 #include "racers/rider.h"
 #include "track/track.h"
@@ -99,6 +101,15 @@ void ChaseView() {
     Camera* c = Cameras::activeCount > 0 ? Cameras::active[0] : nullptr;
     if (!c) return;
     c->SetKind(Camera::kChase1);
+    // A race with a bike in a custom livery (--custom, --created) is
+    // pictured behind the first such bike, not the one the camera was on.
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        Bike* bike = Bikes::table[i];
+        if (bike && bike->entrant && bike->entrant->customLivery) {
+            c->target = bike;
+            break;
+        }
+    }
     c->Update(false);
 }
 

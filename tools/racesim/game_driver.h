@@ -27,7 +27,8 @@ bool GameStep();
 bool InRace();
 // The frame drawn now as a PNG; false with why.
 bool GrabFrame(const std::string& path, std::string* why);
-// Camera 0 on the chase view of its bike, or in bike 0's cockpit.
+// Camera 0 on the chase view of its bike (of the first bike in a custom
+// livery when there is one), or in bike 0's cockpit.
 void ChaseView();
 // The chase camera turned towards the sun's bearing, lifted to show it, and
 // the views drawn a few frames so that the sun's measures settle.
