@@ -359,13 +359,22 @@ void Start() {
 }
 
 void Resume() {
-    if (ShowNewRecords()) return;
+    // A notice shown clears its flag (a reward shown is granted): the
+    // profiles are saved soon after, so a quit before the next race does
+    // not bring the notice back at the next sign-on.
+    if (ShowNewRecords()) {
+        ScreenStack::RequestSave();
+        return;
+    }
     // The rewards the last race earned: one announcement a resume, each
     // leading back here through the top menu.
     Unlockables::FrontendCalls calls;
     calls.showTopMenu = ShowTopMenu;
     calls.playVideos = FrontendFlow::PlayRewardVideos;
-    if (Unlockables::Apply(true, calls)) return;
+    if (Unlockables::Apply(true, calls)) {
+        ScreenStack::RequestSave();
+        return;
+    }
     Log::Printf("Frontend: resume %d\n", int(returnState));
     switch (returnState) {
     case kReturnSingleRace: FrontendFlow::ShowSingleSetup(); return;

@@ -344,6 +344,10 @@ void Update() {
     if (g_stack) Alerts::ShowWaiting();
 }
 
+void RequestSave() {
+    if (g_stack && !(Game::flags & Game::kFlagRaceRunning)) g_stack->saveCountdown = 0;
+}
+
 void DrawAll() {
     if (!g_stack) return;
     i32 top = -1;

@@ -81,6 +81,9 @@ const Screen* PeekHistory(i32 layer);
 void Back(i32 layer);
 
 void Update();
+// Starts the save countdown again, as a page fully shown outside a race
+// does: the changed profiles are saved two updates later.
+void RequestSave();
 // Draws every layer bottom to top; the caller has set up the 2D camera.
 void DrawAll();
 // A mode's frame of screens: the 2D camera and state, what the mode draws

@@ -22,8 +22,10 @@
 #include "core/files/checksum_stream.h"
 #include "core/files/le_bytes.h"
 #include "core/maths/random.h"
+#include "core/text/text.h"
 #include "tests/support/game_process.h"
 #include "tools/savetool/career_commands.h"
+#include "track/circuit_table.h"
 
 namespace unlocks_run_test {
 
@@ -45,7 +47,18 @@ std::vector<std::string> Tagged(const std::string& text, const std::string& tag)
     return out;
 }
 
+// The save tool's commands load the texts and give the circuit table its
+// names for good, as its process wants; the tests after this one in the
+// same binary expect neither.
+struct ForgetToolTexts {
+    ~ForgetToolTexts() {
+        Text::UnregisterTable(0);
+        for (i32 c = 0; c < CircuitTable::kRows; ++c) CircuitTable::SetTexts(c, nullptr, nullptr, nullptr);
+    }
+};
+
 TEST(UnlocksRun, OneAnnouncementPerResumeThenTheMenu) {
+    const ForgetToolTexts forget;
     TestSupport::GameProcess game;
     const std::string folder = game.Folder() + "save/Player Ada/";
     std::filesystem::create_directories(folder);

@@ -269,6 +269,26 @@ TEST_F(ScreenStackTest, TheSaveComesTwoUpdatesAfterAPageIsFullyShown) {
     EXPECT_EQ(g_saves, 1);
 }
 
+TEST_F(ScreenStackTest, ASaveAskedForComesTwoUpdatesLaterOutsideARace) {
+    g_saves = 0;
+    UiServices::saveChanged = [] { ++g_saves; };
+    for (int i = 0; i < 4; ++i) ScreenStack::Update();
+    EXPECT_EQ(g_saves, 0);
+    ScreenStack::RequestSave();
+    std::vector<i32> savesAfter;
+    for (int i = 0; i < 5; ++i) {
+        ScreenStack::Update();
+        savesAfter.push_back(g_saves);
+    }
+    EXPECT_EQ(savesAfter, (std::vector<i32>{0, 0, 1, 1, 1}));
+
+    // In a race nothing is saved.
+    Game::flags = Game::kFlagRaceRunning;
+    ScreenStack::RequestSave();
+    for (int i = 0; i < 5; ++i) ScreenStack::Update();
+    EXPECT_EQ(g_saves, 1);
+}
+
 TEST_F(ScreenStackTest, AnAlertAskedBeforeAnyStackWaitsForTheFirst) {
     // The test's stack goes with its memory level.
     Mem::MainContext().Pop();
