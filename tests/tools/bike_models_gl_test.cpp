@@ -114,6 +114,7 @@ protected:
         EXPECT_TRUE(BikeModel::Load(&bike_, "data(noassert)|", model, false)) << model;
         return bike_;
     }
+public:
     static std::vector<u32> EndFrame() {
         IDirect3DDevice9* d = Device::device;
         d->EndScene();
@@ -121,6 +122,7 @@ protected:
         return GfxTest::ReadFront(d, kWidth, kHeight);
     }
 
+protected:
     GfxTest::ShaderData shaders;
     Entrant entrant_;
     Bike bike_;
@@ -213,6 +215,37 @@ Matrix44 SideOn() {
     return m;
 }
 
+// The bike alone in the draw list, 4 m away at its nearest levels, drawn
+// side-on under a plain light; the picture is written to the build folder
+// under `png` when VELKOR_GOLDEN_PNG is set.
+std::vector<u32> DrawSideOn(Bike& bike, LodEntry& entry, const char* png) {
+    entry.object = &bike;
+    entry.onScreen = 1;
+    entry.meshLevel = 0;
+    entry.windscreenLevel = 0;
+    entry.wheelLevels[0] = entry.wheelLevels[1] = 0;
+    entry.distance = 4.0f;
+    entry.band = 0.0f;
+    Lod::bikeList.entries[0] = &entry;
+    Lod::bikeList.count = 1;
+    LodCamera view;
+    view.position = Vec3(100, 0.5f, 0);
+
+    GfxTest::BeginGameFrame();
+    Render::SetSunLight(Vec3(0, -1, 0), 0.6f, 0.6f, 0.6f, 0.4f, 0.4f, 0.4f);
+    Render::SetProjectionMatrix(SideOn());
+    Render::SetViewMatrix(Matrix44::identity);
+    Render::SetFog(1000.0f, 2000.0f);
+    BikeDraw::DrawAll(view, 0, false);
+    std::vector<u32> shot = BikeModelsGl::EndFrame();
+    if (std::getenv("VELKOR_GOLDEN_PNG") && shot.size() == size_t(kWidth) * kHeight) {
+        std::vector<u8> rgba;
+        for (u32 px : shot) rgba.insert(rgba.end(), {u8(px >> 16), u8(px >> 8), u8(px), 255});
+        Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/" + png, kWidth, kHeight, rgba);
+    }
+    return shot;
+}
+
 TEST_F(BikeModelsGl, ANearDamagedBikeTakesItsShineWithTheDamageLayer) {
     ASSERT_TRUE(BikeDraw::LoadShared("data(noassert)|"));
     Bike& bike = Stand();
@@ -233,35 +266,12 @@ TEST_F(BikeModelsGl, ANearDamagedBikeTakesItsShineWithTheDamageLayer) {
     // First in the list and 4 m away: full shine and full damage.
     Lod::ResetPool();
     LodEntry entry;
-    entry.object = &bike;
-    entry.onScreen = 1;
-    entry.meshLevel = 0;
-    entry.windscreenLevel = 0;
-    entry.wheelLevels[0] = entry.wheelLevels[1] = 0;
-    entry.distance = 4.0f;
-    entry.band = 0.0f;
-    Lod::bikeList.entries[0] = &entry;
-    Lod::bikeList.count = 1;
-    ASSERT_GT(Lod::FadeFactor(entry, BikeDraw::damagedDist.Get(), BikeDraw::maxDamaged.Get()), 0.99f);
-    LodCamera view;
-    view.position = Vec3(100, 0.5f, 0);
-
-    GfxTest::BeginGameFrame();
-    Render::SetSunLight(Vec3(0, -1, 0), 0.6f, 0.6f, 0.6f, 0.4f, 0.4f, 0.4f);
-    Render::SetProjectionMatrix(SideOn());
-    Render::SetViewMatrix(Matrix44::identity);
-    Render::SetFog(1000.0f, 2000.0f);
-    BikeDraw::DrawAll(view, 0, false);
-    const std::vector<u32> shot = EndFrame();
+    const std::vector<u32> shot = DrawSideOn(bike, entry, "golden_bike_damaged.png");
     ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight);
+    ASSERT_GT(Lod::FadeFactor(entry, BikeDraw::damagedDist.Get(), BikeDraw::maxDamaged.Get()), 0.99f);
 
     // The bike's outline from the side (1.9 m long, a metre high) covers
     // thousands of pixels at this scale; the background stays black.
-    if (std::getenv("VELKOR_GOLDEN_PNG")) {
-        std::vector<u8> rgba;
-        for (u32 px : shot) rgba.insert(rgba.end(), {u8(px >> 16), u8(px >> 8), u8(px), 255});
-        Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/golden_bike_damaged.png", kWidth, kHeight, rgba);
-    }
     u32 drawn = 0;
     for (u32 c : shot) drawn += (c & 0xFFFFFFu) != 0;
     EXPECT_GT(drawn, 8000u) << "pixels of the bike";
@@ -299,30 +309,8 @@ TEST_F(BikeModelsGl, TheFairingShowsItsLiveryNotOneFlatColour) {
     bike.damage = 0.0f;
     Lod::ResetPool();
     LodEntry entry;
-    entry.object = &bike;
-    entry.onScreen = 1;
-    entry.meshLevel = 0;
-    entry.windscreenLevel = 0;
-    entry.wheelLevels[0] = entry.wheelLevels[1] = 0;
-    entry.distance = 4.0f;
-    Lod::bikeList.entries[0] = &entry;
-    Lod::bikeList.count = 1;
-    LodCamera view;
-    view.position = Vec3(100, 0.5f, 0);
-
-    GfxTest::BeginGameFrame();
-    Render::SetSunLight(Vec3(0, -1, 0), 0.6f, 0.6f, 0.6f, 0.4f, 0.4f, 0.4f);
-    Render::SetProjectionMatrix(SideOn());
-    Render::SetViewMatrix(Matrix44::identity);
-    Render::SetFog(1000.0f, 2000.0f);
-    BikeDraw::DrawAll(view, 0, false);
-    const std::vector<u32> shot = EndFrame();
+    const std::vector<u32> shot = DrawSideOn(bike, entry, "golden_bike_livery.png");
     ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight);
-    if (std::getenv("VELKOR_GOLDEN_PNG")) {
-        std::vector<u8> rgba;
-        for (u32 px : shot) rgba.insert(rgba.end(), {u8(px >> 16), u8(px >> 8), u8(px), 255});
-        Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/golden_bike_livery.png", kWidth, kHeight, rgba);
-    }
     // The fairing's middle: from 0.15 to 0.75 m behind the front tyre's
     // foot, 0.45 to 0.85 m up (the engine's sump and the wheels lie
     // outside), through the side-on projection.

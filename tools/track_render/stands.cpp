@@ -11,6 +11,7 @@
 #include "tools/circuit/ground_grid.h"
 #include "tools/circuit/surface_mesh.h"
 #include "tools/track_render/scenery.h"
+#include "tools/track_render/track_mesh.h"
 
 namespace TrackRender {
 
@@ -30,22 +31,6 @@ struct Stand {
     u32 colour = 0;             // the band of the stand's texture
     bool pitsOnly = false;      // only where the pit building stands under it
 };
-
-Vec3 FaceNormal(const Vec3* c) {
-    Vec3 n;
-    Vec3::Cross(n, c[1] - c[0], c[2] - c[0]);
-    const f32 len = Vec3::Length(n);
-    return len > 1e-9f ? n * (1.0f / len) : Vec3(0, 1, 0);
-}
-
-void AddQuad(std::vector<TrackTriangle>& out, const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1,
-             TrackPartKind kind, const Vec3& facing) {
-    TrackTriangle t1{{a0, b0, a1}, kind}, t2{{a1, b0, b1}, kind};
-    for (TrackTriangle* t : {&t1, &t2}) {
-        if (Vec3::Dot(FaceNormal(t->corners), facing) < 0) std::swap(t->corners[1], t->corners[2]);
-        out.push_back(*t);
-    }
-}
 
 double SignedLap(int i, int n, double length) {
     double s = double(i) * length / n;

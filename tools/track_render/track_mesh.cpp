@@ -16,6 +16,22 @@
 
 namespace TrackRender {
 
+Vec3 FaceNormal(const Vec3* c) {
+    Vec3 n;
+    Vec3::Cross(n, c[1] - c[0], c[2] - c[0]);
+    const f32 len = Vec3::Length(n);
+    return len > 1e-9f ? n * (1.0f / len) : Vec3(0, 1, 0);
+}
+
+void AddQuad(std::vector<TrackTriangle>& out, const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1,
+             TrackPartKind kind, const Vec3& facing) {
+    TrackTriangle t1{{a0, b0, a1}, kind}, t2{{a1, b0, b1}, kind};
+    for (TrackTriangle* t : {&t1, &t2}) {
+        if (Vec3::Dot(FaceNormal(t->corners), facing) < 0) std::swap(t->corners[1], t->corners[2]);
+        out.push_back(*t);
+    }
+}
+
 namespace track_mesh {
 
 namespace SM = SurfaceMaterial;
@@ -73,22 +89,6 @@ TrackPartKind KindOf(u32 flags, const Vec3& normal) {
     }
 }
 
-Vec3 Normal(const Vec3* c) {
-    Vec3 n;
-    Vec3::Cross(n, c[1] - c[0], c[2] - c[0]);
-    const f32 len = Vec3::Length(n);
-    return len > 1e-9f ? n * (1.0f / len) : Vec3(0, 1, 0);
-}
-
-void AddQuad(std::vector<TrackTriangle>& out, const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1,
-             TrackPartKind kind, const Vec3& facing) {
-    TrackTriangle t1{{a0, b0, a1}, kind}, t2{{a1, b0, b1}, kind};
-    for (TrackTriangle* t : {&t1, &t2}) {
-        if (Vec3::Dot(Normal(t->corners), facing) < 0) std::swap(t->corners[1], t->corners[2]);
-        out.push_back(*t);
-    }
-}
-
 // A fence of wire above every barrier on the run-off's end.
 void AddFence(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& out) {
     using namespace Circuit;
@@ -123,7 +123,7 @@ std::vector<TrackTriangle> TrackTriangles(const Circuit::GeneratedCircuit& c) {
     std::vector<TrackTriangle> out;
     out.reserve(c.triangles.size() + 2000);
     for (const TrackGen::Triangle& t : c.triangles) {
-        out.push_back({{t.corners[0], t.corners[1], t.corners[2]}, KindOf(t.flags, Normal(t.corners))});
+        out.push_back({{t.corners[0], t.corners[1], t.corners[2]}, KindOf(t.flags, FaceNormal(t.corners))});
     }
     AlongTheLap(c, out);
     AddPaint(c, out);
@@ -195,7 +195,7 @@ MeshWriter::MeshDesc TrackMesh(const Circuit::GeneratedCircuit& c, const std::ve
                 std::vector<u16> indices;
                 for (size_t k = 0; k < count; ++k) {
                     const TrackTriangle& tri = triangles[list[first + k]];
-                    const Vec3 normal = Normal(tri.corners);
+                    const Vec3 normal = FaceNormal(tri.corners);
                     const bool wall = std::fabs(normal.y) < 0.5f;
                     for (int corner = 0; corner < 3; ++corner) {
                         const Vec3& p = tri.corners[corner];

@@ -74,6 +74,14 @@ struct TrackTriangle {
 // Metres a part's texture covers.
 f32 PartTile(TrackPartKind kind);
 
+// A triangle's unit normal (straight up for a degenerate one).
+Vec3 FaceNormal(const Vec3* corners);
+
+// Two triangles from a0 a1 (one edge) to b0 b1 (the other), wound to face
+// the side `facing` points to.
+void AddQuad(std::vector<TrackTriangle>& out, const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1,
+             TrackPartKind kind, const Vec3& facing);
+
 // The circuit's triangles to draw: its surface (road and kerbs textured
 // along the lap), the painted lines, the stand, the fence and the scenery.
 std::vector<TrackTriangle> TrackTriangles(const Circuit::GeneratedCircuit& circuit);
