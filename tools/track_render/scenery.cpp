@@ -489,15 +489,21 @@ struct Builder {
             const Vec3 b = GroundPoint(samples, frames, ground, j, SideSign(s) * (Offset(j, s, kRunEnd) + 1.2f));
             if (!Clear(i, a) || !Clear(j, b)) continue;
             const bool low = k + 2 >= from && k <= to;
-            const f32 foot = std::max(a.y, b.y) + (low ? 0.2f : 0.9f);
-            const Vec3 a0(a.x, foot, a.z), b0(b.x, foot, b.z), up(0, low ? 1.3f : 2.6f, 0);
-            const f32 v0 = band * 0.25f + 0.01f, v1 = band * 0.25f + 0.24f;
-            Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 1.0f, v0, v1, style.buildingTint, Side(i, 1 - s));
-            Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 0.01f, v0, v0 + 0.01f, style.buildingTint, Side(i, s));
-            const u8 dark[3] = {90, 90, 90};
-            for (const Vec3& leg : {a, b}) Box(out, kBuildingPart, leg, Forward(i), 0.2f, 0.2f, foot - leg.y, 3, 1, dark);
+            Board(i, s, a, b, std::max(a.y, b.y) + (low ? 0.2f : 0.9f), low ? 1.3f : 2.6f, band);
             band = (band + 1) % 4;
         }
+    }
+
+    // A board from a to b at sample i on side s, its lower edge at foot and
+    // height tall, the board texture's band on its face towards the road and
+    // a plain back, on two dark legs down to the ground.
+    void Board(int i, int s, const Vec3& a, const Vec3& b, f32 foot, f32 height, u32 band) {
+        const Vec3 a0(a.x, foot, a.z), b0(b.x, foot, b.z), up(0, height, 0);
+        const f32 v0 = band * 0.25f + 0.01f, v1 = band * 0.25f + 0.24f;
+        Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 1.0f, v0, v1, style.buildingTint, Side(i, 1 - s));
+        Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 0.01f, v0, v0 + 0.01f, style.buildingTint, Side(i, s));
+        const u8 dark[3] = {90, 90, 90};
+        for (const Vec3& leg : {a, b}) Box(out, kBuildingPart, leg, Forward(i), 0.2f, 0.2f, foot - leg.y, 3, 1, dark);
     }
 
     // Boards along the straights, behind the barriers, facing the road.
@@ -510,14 +516,7 @@ struct Builder {
             const Vec3 a = GroundPoint(samples, frames, ground, i, SideSign(s) * lateral);
             const Vec3 b = GroundPoint(samples, frames, ground, i + 2, SideSign(s) * (Offset(i + 2, s, kRunEnd) + 1.5f));
             if (!Clear(i, a) || !Clear(i + 2, b)) continue;
-            const f32 foot = std::max(a.y, b.y) + 1.0f;
-            const Vec3 a0(a.x, foot, a.z), b0(b.x, foot, b.z), up(0, 2.6f, 0);
-            const f32 v0 = band * 0.25f + 0.01f, v1 = band * 0.25f + 0.24f;
-            Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 1.0f, v0, v1, style.buildingTint, Side(i, 1 - s));
-            Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 0.01f, v0, v0 + 0.01f, style.buildingTint, Side(i, s));
-            // Its legs.
-            const u8 dark[3] = {90, 90, 90};
-            for (const Vec3& leg : {a, b}) Box(out, kBuildingPart, leg, Forward(i), 0.2f, 0.2f, foot - leg.y, 3, 1, dark);
+            Board(i, s, a, b, std::max(a.y, b.y) + 1.0f, 2.6f, band);
             band = (band + 1) % 4;
         }
     }
