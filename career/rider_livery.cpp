@@ -12,13 +12,10 @@ namespace RiderLivery {
 
 namespace rider_livery {
 
-// A key's colour word (0xRRGGBB), opaque.
-Livery::Colour ColourOf(u32 word) { return Livery::Colour{u8(word >> 16), u8(word >> 8), u8(word), 255}; }
-
 Livery::Record KeyRecord(const RiderKey& key, u32 base, const char* code) {
     Livery::Record r;
     r.base = base;
-    for (u32 k = 0; k < 3; ++k) r.colours[k] = ColourOf(key.colours[k]);
+    for (u32 k = 0; k < 3; ++k) r.colours[k] = Livery::OpaqueColour(key.colours[k]);
     std::memcpy(r.text, code, sizeof r.text);
     return r;
 }

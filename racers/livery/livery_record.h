@@ -20,6 +20,9 @@ struct Colour {
     bool operator==(const Colour&) const = default;
 };
 
+// An opaque colour from a 0xRRGGBB word (a rider key's or a command line's).
+constexpr Colour OpaqueColour(u32 word) { return Colour{u8(word >> 16), u8(word >> 8), u8(word), 255}; }
+
 // 20 bytes: u32 base, three colours (red, green, blue, alpha bytes) A, B
 // and C, then four text bytes, zero-terminated when shorter than four.
 struct Record {

@@ -99,7 +99,7 @@ bool ParseColours(const std::string& text, Livery::Record* record) {
         const std::string hex = text.substr(i * 7, 6);
         if (hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
         const u32 v = u32(std::strtoul(hex.c_str(), nullptr, 16));
-        record->colours[i] = Livery::Colour{u8(v >> 16), u8(v >> 8), u8(v), 255};
+        record->colours[i] = Livery::OpaqueColour(v);
     }
     return true;
 }

@@ -93,9 +93,7 @@ void AddEntrants(const Options& o) {
         // number on the bike, the initials on the rider.
         Livery::Record bike;
         bike.base = c.base;
-        for (u32 k = 0; k < 3; ++k) {
-            bike.colours[k] = Livery::Colour{u8(c.colours[k] >> 16), u8(c.colours[k] >> 8), u8(c.colours[k]), 255};
-        }
+        for (u32 k = 0; k < 3; ++k) bike.colours[k] = Livery::OpaqueColour(c.colours[k]);
         Livery::Record rider = bike;
         std::memcpy(bike.text, c.number.data(), std::min(c.number.size(), sizeof bike.text));
         std::memcpy(rider.text, c.initials.data(), std::min(c.initials.size(), sizeof rider.text));
