@@ -138,14 +138,15 @@ i32 BikePair(Shape* first, Shape* second) {
 }
 
 // The rider's spheres against the bike's frame and wheels: records on the
-// rider only (a rider never moves a bike).
+// rider only (a rider never moves a bike), made when the rider reads them.
 i32 RiderBike(Shape* first, Shape* second) {
     auto* rider = static_cast<RiderShape*>(first);
     auto* bike = static_cast<BikeShape*>(second);
     const void* object = bike->body;
-    return RiderVsSpheres(rider, bike->frame, kShapeBike, object) +
-           RiderVsSpheres(rider, bike->wheelSets[0], kShapeBike, object) +
-           RiderVsSpheres(rider, bike->wheelSets[1], kShapeBike, object);
+    rider->WaitForSpheres(bike->frame, kShapeBike, object);
+    rider->WaitForSpheres(bike->wheelSets[0], kShapeBike, object);
+    rider->WaitForSpheres(bike->wheelSets[1], kShapeBike, object);
+    return 0;
 }
 
 i32 BikeRider(Shape* first, Shape* second) { return RiderBike(second, first); }

@@ -84,6 +84,8 @@ void RiderShape::UpdateBounds(const Vec3& position, const Matrix33& orientation)
 
 void RiderShape::ClearContacts() {
     waiting_.clear();
+    waitingBodies_.clear();
+    waitingOther_.clear();
     contactCount = 0;
     for (RiderContactRecord& r : records_) {
         r.touching = 0;
@@ -117,58 +119,6 @@ RiderContactRecord TrackContact(const CollisionTriangle& triangle, const Sphere&
 
 }  // namespace
 
-void RiderShape::WaitForRecords(TriMeshShape* mesh) {
-    if (waiting_.empty()) {
-        seenCurrent_.assign(current, current + count);
-        seenPrevious_.assign(previous, previous + count);
-        seenBounds_ = bounds;
-    }
-    waiting_.push_back(mesh);
-}
-
-void RiderShape::TestWaitingMeshes() {
-    if (waiting_.empty()) return;
-    // The spheres as the pass saw them, the faces' contacts gathered apart.
-    struct {
-        BBox bounds;
-        i32 count;
-        const Sphere* current;
-        const Sphere* previous;
-    } seen{seenBounds_, i32(seenCurrent_.size()), seenCurrent_.data(), seenPrevious_.data()};
-    std::vector<RiderContactRecord> faces(records_.size());
-    for (TriMeshShape* mesh : waiting_) {
-        ForEachSphereFaceHit(seen, *mesh, [&](const CollisionTriangle& triangle, i32 s,
-                                              const CollisionTriangle::SphereHit& hit) {
-            const RiderContactRecord r = TrackContact(triangle, seen.current[s], hit, mesh);
-            RiderContactRecord& f = faces[size_t(s)];
-            if (!f.touching || f.depth < r.depth) {
-                f = r;
-                f.touching = 1;
-            }
-            return true;
-        });
-    }
-    waiting_.clear();
-    // The faces came first in the pass: a later contact replaced one only
-    // when it was deeper.
-    for (size_t i = 0; i < records_.size(); ++i) {
-        const RiderContactRecord& f = faces[i];
-        if (!f.touching) continue;
-        RiderContactRecord& r = records_[i];
-        if (r.touching && r.depth > f.depth) continue;
-        if (!r.touching) ++contactCount;
-        r = f;
-    }
-}
-
-i32 RiderVsTrack(RiderShape* rider, TriMeshShape* mesh) {
-    return ForEachSphereFaceHit(*rider, *mesh, [&](const CollisionTriangle& triangle, i32 s,
-                                                   const CollisionTriangle::SphereHit& hit) {
-        rider->Touch(s, TrackContact(triangle, rider->current[s], hit, mesh));
-        return true;
-    });
-}
-
 namespace {
 
 // Two spheres overlap only where their boxes do: a rider sphere whose box
@@ -181,23 +131,25 @@ bool Apart(const BBox& a, const BBox& b) {
            b.min.z > a.max.z;
 }
 
-}  // namespace
-
-i32 RiderVsSpheres(RiderShape* rider, const SphereSetShape& other, i32 kind, const void* object) {
+// The rider's spheres against the other's: each touch (sphere index, the
+// record) in order; returns how many.
+template <typename Touch>
+i32 SpheresAgainst(const Sphere* rider, i32 riderCount, const Sphere* other, i32 otherCount, i32 kind,
+                   const void* object, Touch touch) {
     BBox otherBox;
     BBox::Empty(otherBox);
-    for (i32 k = 0; k < other.count; ++k) {
-        BBox::ExtendBySphere(otherBox, other.current[k].centre, other.current[k].radius + kBoxSlack);
+    for (i32 k = 0; k < otherCount; ++k) {
+        BBox::ExtendBySphere(otherBox, other[k].centre, other[k].radius + kBoxSlack);
     }
     i32 made = 0;
-    for (i32 s = 0; s < rider->count; ++s) {
-        const Sphere& a = rider->current[s];
+    for (i32 s = 0; s < riderCount; ++s) {
+        const Sphere& a = rider[s];
         BBox own;
         BBox::Empty(own);
         BBox::ExtendBySphere(own, a.centre, a.radius);
         if (Apart(own, otherBox)) continue;
-        for (i32 k = 0; k < other.count; ++k) {
-            const Sphere& b = other.current[k];
+        for (i32 k = 0; k < otherCount; ++k) {
+            const Sphere& b = other[k];
             const Vec3 d = a.centre - b.centre;
             const f32 reach = a.radius + b.radius;
             const f32 d2 = Vec3::Dot(d, d);
@@ -211,11 +163,88 @@ i32 RiderVsSpheres(RiderShape* rider, const SphereSetShape& other, i32 kind, con
             r.word = 1;
             r.kind = kind;
             r.object = object;
-            rider->Touch(s, r);
+            touch(s, r);
             ++made;
         }
     }
     return made;
+}
+
+}  // namespace
+
+void RiderShape::SeeSpheres() {
+    if (!waiting_.empty() || !waitingBodies_.empty()) return;
+    seenCurrent_.assign(current, current + count);
+    seenPrevious_.assign(previous, previous + count);
+    seenBounds_ = bounds;
+}
+
+void RiderShape::WaitForRecords(TriMeshShape* mesh) {
+    SeeSpheres();
+    waiting_.push_back(mesh);
+}
+
+void RiderShape::WaitForSpheres(const SphereSetShape& other, i32 kind, const void* object) {
+    SeeSpheres();
+    waitingBodies_.push_back({i32(waitingOther_.size()), other.count, kind, object});
+    waitingOther_.insert(waitingOther_.end(), other.current, other.current + other.count);
+}
+
+void RiderShape::TestWaiting() {
+    if (waiting_.empty() && waitingBodies_.empty()) return;
+    // The spheres as the pass saw them, the faces' contacts gathered apart.
+    struct {
+        BBox bounds;
+        i32 count;
+        const Sphere* current;
+        const Sphere* previous;
+    } seen{seenBounds_, i32(seenCurrent_.size()), seenCurrent_.data(), seenPrevious_.data()};
+    faces_.assign(records_.size(), RiderContactRecord{});
+    for (TriMeshShape* mesh : waiting_) {
+        ForEachSphereFaceHit(seen, *mesh, [&](const CollisionTriangle& triangle, i32 s,
+                                              const CollisionTriangle::SphereHit& hit) {
+            const RiderContactRecord r = TrackContact(triangle, seen.current[s], hit, mesh);
+            RiderContactRecord& f = faces_[size_t(s)];
+            if (!f.touching || f.depth < r.depth) {
+                f = r;
+                f.touching = 1;
+            }
+            return true;
+        });
+    }
+    waiting_.clear();
+    // The faces came first in the pass: a later contact replaced one only
+    // when it was deeper.
+    for (size_t i = 0; i < records_.size(); ++i) {
+        const RiderContactRecord& f = faces_[i];
+        if (!f.touching) continue;
+        RiderContactRecord& r = records_[i];
+        if (r.touching && r.depth > f.depth) continue;
+        if (!r.touching) ++contactCount;
+        r = f;
+    }
+    // Then the bodies, in the pass's order.
+    for (const WaitingBody& body : waitingBodies_) {
+        SpheresAgainst(seen.current, seen.count, waitingOther_.data() + body.first, body.count, body.kind,
+                       body.object, [this](i32 s, const RiderContactRecord& r) { Touch(s, r); });
+    }
+    waitingBodies_.clear();
+    waitingOther_.clear();
+}
+
+i32 RiderVsTrack(RiderShape* rider, TriMeshShape* mesh) {
+    rider->TestWaiting();
+    return ForEachSphereFaceHit(*rider, *mesh, [&](const CollisionTriangle& triangle, i32 s,
+                                                   const CollisionTriangle::SphereHit& hit) {
+        rider->Touch(s, TrackContact(triangle, rider->current[s], hit, mesh));
+        return true;
+    });
+}
+
+i32 RiderVsSpheres(RiderShape* rider, const SphereSetShape& other, i32 kind, const void* object) {
+    rider->TestWaiting();
+    return SpheresAgainst(rider->current, rider->count, other.current, other.count, kind, object,
+                          [rider](i32 s, const RiderContactRecord& r) { rider->Touch(s, r); });
 }
 
 namespace {

@@ -73,19 +73,26 @@ public:
     // The contact records, one a sphere, and how many spheres touch (the
     // count is whole once Records has been asked for).
     std::vector<RiderContactRecord>& Records() {
-        TestWaitingMeshes();
+        TestWaiting();
         return records_;
     }
     const std::vector<RiderContactRecord>& Records() const {
-        const_cast<RiderShape*>(this)->TestWaitingMeshes();
+        const_cast<RiderShape*>(this)->TestWaiting();
         return records_;
     }
     i32 contactCount = 0;
-    // The collision pass's test against the track's mesh waits until the
-    // records are read (only a fallen rider reads them): the spheres are
-    // kept as the pass saw them, and the faces' contacts come first, as
-    // the pass would have made them, when they are tested.
+    // The collision pass's tests wait until the records are read (only a
+    // fallen rider reads them): the spheres are kept as the pass saw them,
+    // and when they are tested the faces' contacts come first, then those
+    // of the bodies' spheres in the pass's order, as the pass would have
+    // made them. The track's mesh:
     void WaitForRecords(TriMeshShape* mesh);
+    // Another body's spheres (kept as the pass saw them), as RiderVsSpheres
+    // would test them.
+    void WaitForSpheres(const SphereSetShape& other, i32 kind, const void* object);
+    // Whatever waits is tested now (the records then hold the pass's
+    // contacts so far).
+    void TestWaiting();
     // Every record's touching byte and contact word cleared, the count 0.
     void ClearContacts();
     // Sphere i touches: kept when it is deeper than what the sphere touched
@@ -93,13 +100,26 @@ public:
     void Touch(i32 sphere, const RiderContactRecord& record);
 
 private:
-    void TestWaitingMeshes();
+    // A body's spheres waiting: their run in waitingOther_.
+    struct WaitingBody {
+        i32 first;
+        i32 count;
+        i32 kind;
+        const void* object;
+    };
+
+    // Keeps the spheres and box as the pass sees them, unless something
+    // waits already.
+    void SeeSpheres();
 
     const RiderPose* owner_;
-    // The meshes waiting in the pass's order, and the spheres and box the
-    // pass saw.
+    // The meshes and bodies waiting in the pass's order, and the spheres
+    // and box the pass saw.
     std::vector<TriMeshShape*> waiting_;
+    std::vector<WaitingBody> waitingBodies_;
+    std::vector<Sphere> waitingOther_;
     std::vector<Sphere> seenCurrent_, seenPrevious_;
+    std::vector<RiderContactRecord> faces_;
     BBox seenBounds_;
     std::vector<RiderSphere> spheres_;
     std::vector<Sphere> local_;
@@ -110,8 +130,9 @@ private:
 
 class TriMeshShape;
 class SphereSetShape;
-// The rider's spheres against the track's faces in the boxes they overlap:
-// one record a sphere (its deepest face), the face's material, word 0.
+// Both test at once, after whatever waits: the rider's spheres against the
+// track's faces in the boxes they overlap: one record a sphere (its deepest
+// face), the face's material, word 0.
 i32 RiderVsTrack(RiderShape* rider, TriMeshShape* mesh);
 // The rider's spheres against another object's spheres: records of kind
 // kind (no surface, word 1) pointing out of that object; nothing moves it.

@@ -58,10 +58,11 @@ TEST(RiderShape, ReadsItsSpheresAndFollowsTheBones) {
     EXPECT_EQ(shape.current[1].radius, 0.3f);
 }
 
-// The collision pass's test against the track waits until the records are
-// read, and then gives what testing at once gave: the faces' contacts
-// first (a later contact replaces one only when deeper), from the spheres
-// as the pass saw them, though the rider has moved since.
+// The collision pass's tests against the track and a body's spheres wait
+// until the records are read, and then give what testing at once gave: the
+// faces' contacts first (a later contact replaces one only when deeper),
+// then the body's, from the spheres as the pass saw them, though the rider
+// and the body have moved since.
 TEST(RiderShape, ItsTrackContactsReadLaterAreThoseOfTheTestAtOnce) {
     std::vector<CollisionTriangle> triangles = track_test::Grid(4, 1.0f, 0.0f, 3);
     TriMeshShape mesh;
@@ -78,42 +79,51 @@ TEST(RiderShape, ItsTrackContactsReadLaterAreThoseOfTheTestAtOnce) {
     ASSERT_TRUE(other.SetSpheres(spheres, 2));
     other.Place(Vec3::zero, Matrix33::identity);
     int body = 0;
-    const auto pass = [&](bool atOnce) {
+    enum Waits { kNothing, kTrack, kBoth };
+    const auto pass = [&](Waits waits) {
         shape.Place(Vec3(1.5f, 0, 1.5f), Matrix33::identity);
         shape.UpdateBounds(Vec3(1.5f, 0, 1.5f), Matrix33::identity);
+        other.Place(Vec3::zero, Matrix33::identity);
         shape.ClearContacts();
-        if (atOnce)
+        if (waits == kNothing)
             EXPECT_GE(RiderVsTrack(&shape, &mesh), 2);
         else
             EXPECT_EQ(CollisionWorld::CollidePair(&shape, &mesh), 0) << "nothing tested yet";
-        RiderVsSpheres(&shape, other, 2, &body);
-        // The rider moves on before it reads.
+        if (waits == kBoth)
+            shape.WaitForSpheres(other, 2, &body);
+        else
+            RiderVsSpheres(&shape, other, 2, &body);
+        // The rider and the body move on before the rider reads.
         shape.Place(Vec3(50, 5, 50), Matrix33::identity);
         shape.UpdateBounds(Vec3(50, 5, 50), Matrix33::identity);
+        other.Place(Vec3(50, 5, 50), Matrix33::identity);
         return shape.Records();
     };
-    const std::vector<RiderContactRecord> now = pass(true);
+    const std::vector<RiderContactRecord> now = pass(kNothing);
     const i32 countNow = shape.contactCount;
-    const std::vector<RiderContactRecord> later = pass(false);
-    EXPECT_EQ(shape.contactCount, countNow);
     EXPECT_EQ(countNow, 2);
-    ASSERT_EQ(later.size(), now.size());
     EXPECT_EQ(now[0].kind, kShapeTrackMesh) << "the road's deeper contact kept";
     EXPECT_EQ(now[0].material, 3);
     EXPECT_EQ(now[1].kind, 2) << "the body's deeper contact replaced the road's";
-    for (size_t i = 0; i < now.size(); ++i) {
-        EXPECT_EQ(later[i].touching, now[i].touching) << i;
-        EXPECT_EQ(later[i].material, now[i].material) << i;
-        EXPECT_EQ(later[i].depth, now[i].depth) << i;
-        EXPECT_EQ(later[i].normal, now[i].normal) << i;
-        EXPECT_EQ(later[i].point, now[i].point) << i;
-        EXPECT_EQ(later[i].word, now[i].word) << i;
-        EXPECT_EQ(later[i].kind, now[i].kind) << i;
-        EXPECT_EQ(later[i].object, now[i].object) << i;
+    for (Waits waits : {kTrack, kBoth}) {
+        const std::vector<RiderContactRecord> later = pass(waits);
+        EXPECT_EQ(shape.contactCount, countNow) << waits;
+        ASSERT_EQ(later.size(), now.size());
+        for (size_t i = 0; i < now.size(); ++i) {
+            EXPECT_EQ(later[i].touching, now[i].touching) << waits << " " << i;
+            EXPECT_EQ(later[i].material, now[i].material) << waits << " " << i;
+            EXPECT_EQ(later[i].depth, now[i].depth) << waits << " " << i;
+            EXPECT_EQ(later[i].normal, now[i].normal) << waits << " " << i;
+            EXPECT_EQ(later[i].point, now[i].point) << waits << " " << i;
+            EXPECT_EQ(later[i].word, now[i].word) << waits << " " << i;
+            EXPECT_EQ(later[i].kind, now[i].kind) << waits << " " << i;
+            EXPECT_EQ(later[i].object, now[i].object) << waits << " " << i;
+        }
     }
     // A pass cleared before the records are read tests nothing.
     shape.ClearContacts();
     EXPECT_EQ(CollisionWorld::CollidePair(&shape, &mesh), 0);
+    shape.WaitForSpheres(other, 2, &body);
     shape.ClearContacts();
     EXPECT_EQ(shape.Records()[0].touching, 0);
     EXPECT_EQ(shape.contactCount, 0);
