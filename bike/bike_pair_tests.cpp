@@ -173,7 +173,7 @@ i32 BikeVsTrack(BikeShape* shape, TriMeshShape* mesh) {
     const BBox wheelBox = bike_pair_tests::WithSkin(shape->wheelBox);
     const BBox frameBox = bike_pair_tests::WithSkin(shape->frame.bounds);
     const BoxTreeNode* const* leaves;
-    const i32 leafCount = mesh->Query(bike_pair_tests::WithSkin(shape->bounds), leaves);
+    const i32 leafCount = shape->trackLeaves.Query(*mesh, bike_pair_tests::WithSkin(shape->bounds), leaves);
     i32 made = 0;
     for (i32 l = 0; l < leafCount; ++l) {
         const BoxTreeNode* leaf = leaves[l];

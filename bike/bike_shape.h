@@ -12,6 +12,7 @@
 #include "core/types.h"
 #include "physics/shape.h"
 #include "physics/sphere_set_shape.h"
+#include "physics/track_leaf_cache.h"
 
 class BikeBody;
 
@@ -75,6 +76,8 @@ public:
     f32 halfLength = 0.0f;
     Vec3 currentPosition;
     Vec3 previousPosition;
+    // The track's leaves about the bike, kept between sub-steps.
+    TrackLeafCache trackLeaves;
 
 private:
     void BoundsFromParts();

@@ -9,6 +9,25 @@ i32 TriMeshShape::buildDepth = 0;
 
 namespace tri_mesh_shape {
 
+u32 g_lastStamp = 0;
+
+bool Inside(const BBox& inner, const BBox& outer) {
+    return inner.min.x >= outer.min.x && inner.min.y >= outer.min.y && inner.min.z >= outer.min.z &&
+           inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
+}
+
+// Whether every child's box lies inside its parent's, axis by axis (then
+// a box that overlaps the child overlaps the parent, even where the
+// child's box is empty).
+bool Nested(const BoxTreeNode* nodes, i32 count) {
+    for (i32 i = 0; i < count; ++i) {
+        for (const BoxTreeNode* child : nodes[i].children) {
+            if (child && !Inside(child->bounds, nodes[i].bounds)) return false;
+        }
+    }
+    return true;
+}
+
 // The leaves of the last query, and the triangles of the last triangle
 // query.
 const BoxTreeNode* g_hits[TriMeshShape::kMaxHits];
@@ -95,10 +114,7 @@ struct Builder {
     }
 };
 
-bool Overlaps(const BBox& query, const BBox& node) {
-    return query.min.x < node.max.x && query.max.x >= node.min.x && query.min.y < node.max.y &&
-           query.max.y >= node.min.y && query.min.z < node.max.z && query.max.z >= node.min.z;
-}
+bool Overlaps(const BBox& query, const BBox& node) { return TriMeshShape::Reaches(query, node); }
 
 void QueryNode(const BoxTreeNode* node, const BBox& box, i32& found) {
     if (found >= TriMeshShape::kMaxHits || !Overlaps(box, node->bounds)) return;
@@ -235,7 +251,7 @@ f32 Spread(const Vec3& normal, const Vec3& half) {
 
 }  // namespace tri_mesh_shape
 
-TriMeshShape::TriMeshShape() : Shape(kShapeTrackMesh) {}
+TriMeshShape::TriMeshShape() : Shape(kShapeTrackMesh) { stamp = ++tri_mesh_shape::g_lastStamp; }
 
 TriMeshShape::~TriMeshShape() { Release(); }
 
@@ -248,6 +264,8 @@ void TriMeshShape::Release() {
     ownsNodes = 0;
     ownsTriangles_ = false;
     BBox::Empty(bounds);
+    stamp = ++tri_mesh_shape::g_lastStamp;
+    nestedBounds = true;
 }
 
 bool TriMeshShape::Build(CollisionTriangle* newTriangles, i32 count, i32 leafSize, bool ownsTriangles) {
@@ -269,6 +287,7 @@ bool TriMeshShape::Build(CollisionTriangle* newTriangles, i32 count, i32 leafSiz
     ownsNodes = 1;
     ownsTriangles_ = ownsTriangles;
     bounds = root->bounds;
+    nestedBounds = tri_mesh_shape::Nested(root, nodeCount);
     return true;
 }
 
@@ -282,6 +301,7 @@ void TriMeshShape::SetFromFile(CollisionTriangle* newTriangles, i32 count, BoxTr
     ownsNodes = owns ? 1 : 0;
     ownsTriangles_ = owns;
     if (root) bounds = root->bounds;
+    nestedBounds = tri_mesh_shape::Nested(root, root ? nodeCount : 0);
 }
 
 i32 TriMeshShape::Query(const BBox& box, const BoxTreeNode* const*& hits) const {

@@ -53,6 +53,11 @@ public:
     // shared array. A box touching a node only at the node's maximum face
     // does not reach it.
     i32 Query(const BBox& box, const BoxTreeNode* const*& hits) const;
+    // The overlap test of Query: box against a node's box.
+    static bool Reaches(const BBox& box, const BBox& node) {
+        return box.min.x < node.max.x && box.max.x >= node.min.x && box.min.y < node.max.y &&
+               box.max.y >= node.min.y && box.min.z < node.max.z && box.max.z >= node.min.z;
+    }
     // The triangles (indices into triangles, in leaf order, at most 1024)
     // of the leaves that Query answers whose own boxes overlap box and that
     // MayTouch the box with a reach of 0; hits points at the shared array.
@@ -96,6 +101,13 @@ public:
     BoxTreeNode* root = nullptr;
     i32 nodeCount = 0;
     u32 ownsNodes = 0;
+    // Changes whenever the shape takes other triangles or another tree (no
+    // two trees of a run share one).
+    u32 stamp = 0;
+    // Every child's box lies inside its parent's (so a leaf that overlaps a
+    // box has ancestors that all do), as checked when the tree was built or
+    // taken.
+    bool nestedBounds = true;
 
 private:
     bool ownsTriangles_ = false;
