@@ -229,7 +229,12 @@ void DrawFrame() {
     if (!g_render.Get()) return;
     Ui2D::End();
     Render::SetOrtho(0.0f, 1.0f, 0.0f, 0.75f, -1.0f, 1.0f, false);
-    Render::SetRenderFlags(0x1010002u, RenderFlags::kAll);
+    // Flat over the finished views: no culling, blended, alpha-tested, and no
+    // depth test, since the views' depth is still in the buffer and what lies
+    // within about twice the near plane of the camera is nearer than the
+    // overlays' own depth.
+    using namespace RenderFlags;
+    Render::SetRenderFlags(kNoCull | BlendMode(1) | kDepthModeOff | AlphaRef(1), kAll);
     Vec2 safeMin, safeMax, fullMin, fullMax;
     UiSafeArea::Get(safeMin, safeMax, false);
     UiSafeArea::Get43(fullMin, fullMax, false);
