@@ -7,9 +7,13 @@
 // (forces, controls, the physics world's step, the bikes' update) over the
 // same race in the same run, as ratios. The machine is shared: each is
 // measured in three rounds, a fresh race each, alternating, and the best
-// round of each counts.
+// round of each counts. "--steps N" races the undrawn race alone, N steps
+// after the warm-up, once: the run an instruction-counting profiler watches
+// (valgrind --tool=callgrind --toggle-collect='*Rate<*' counts the N steps).
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "core/shell/main_loop.h"
 #include "physics/collision_world.h"
@@ -34,9 +38,10 @@ void BareStep() {
     ++RaceClock::frame;
 }
 
-// Steps per second of n steps of fn.
+// Steps per second of n steps of fn (kept out of line, so that a profiler
+// can count it alone).
 template <typename F>
-f64 Rate(int n, F fn) {
+[[gnu::noinline]] f64 Rate(int n, F fn) {
     const i64 t0 = Plat::PerfCounter();
     for (int s = 0; s < n; ++s) fn();
     const i64 t1 = Plat::PerfCounter();
@@ -45,7 +50,7 @@ f64 Rate(int n, F fn) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     // Nothing draws the riders in the race measured; the same race with its
     // riders drawn (their whole poses built) beside it.
     RaceSim::Options options, drawnOptions;
@@ -54,6 +59,15 @@ int main() {
         ++MainLoop::stepCount;
         RaceMode::Update();
     };
+    if (argc == 3 && std::strcmp(argv[1], "--steps") == 0) {
+        const int steps = std::atoi(argv[2]);
+        if (!RaceBench::StartTwentyBikes("bench_race_step", &options)) return 1;
+        for (int s = 0; s < kWarmUp; ++s) raceStep();
+        const f64 rate = Rate(steps, raceStep);
+        RaceSim::Finish();
+        std::printf("race step: %8.0f steps/s over %d steps\n", rate, steps);
+        return 0;
+    }
     f64 race = 0.0, drawn = 0.0, bare = 0.0;
     for (int round = 0; round < kRounds; ++round) {
         if (!RaceBench::StartTwentyBikes("bench_race_step", &options)) return 1;

@@ -71,9 +71,9 @@ void FillWindow(Work* w, i32 cursorSample) {
     const i32 n = Spline::count;
     const i32 s = ai_plan::Wrap(cursorSample + 1, n);
     w->windowStart = s;
+    // The samples s, s + 1, ... wrapped at n, stepped rather than divided.
     f32 sum = 0.0f;
-    for (i32 i = 0; i < kWindow; ++i) {
-        const i32 p = ai_plan::Wrap(s + i, n);
+    for (i32 i = 0, p = s; i < kWindow; ++i, p = p + 1 < n ? p + 1 : 0) {
         w->curvature[i] = Spline::curvature ? Spline::curvature[p] : 0.0f;
         sum += Spline::segmentLength ? Spline::segmentLength[p] : 0.0f;
         w->distance[i] = sum;

@@ -75,14 +75,24 @@ Quat AnimChannels::BlendRotation(u32 bone, const Quat& from, const Quat& to, f32
 
 namespace {
 
-// out = a x b for 4 x 3 transforms (row vectors: a first, then b).
+// Four lanes of floats (the compiler's vectors: SSE2 on x86-64). Each lane
+// does the same sums as the scalar code would, in the same order, so the
+// results are the same bit for bit.
+typedef f32 Lanes __attribute__((vector_size(16)));
+
+Lanes Row(const f32 row[3]) { return Lanes{row[0], row[1], row[2], 0.0f}; }
+
+// out = a x b for 4 x 3 transforms (row vectors: a first, then b): each
+// output row is x * b0 + y * b1 + z * b2, summed left to right, the last
+// row then plus b3.
 inline void Compose(f32 out[4][3], const f32 a[4][3], const f32 b[4][3]) {
+    const Lanes b0 = Row(b[0]), b1 = Row(b[1]), b2 = Row(b[2]), b3 = Row(b[3]);
     for (int r = 0; r < 4; ++r) {
-        const f32 x = a[r][0], y = a[r][1], z = a[r][2];
-        for (int c = 0; c < 3; ++c) out[r][c] = x * b[0][c] + y * b[1][c] + z * b[2][c];
-        if (r == 3) {
-            for (int c = 0; c < 3; ++c) out[r][c] += b[3][c];
-        }
+        Lanes o = a[r][0] * b0 + a[r][1] * b1 + a[r][2] * b2;
+        if (r == 3) o += b3;
+        out[r][0] = o[0];
+        out[r][1] = o[1];
+        out[r][2] = o[2];
     }
 }
 

@@ -4,10 +4,6 @@
 
 namespace AnimQuat {
 
-f32 Decode16(i16 q) { return f32(i32(q) + 32767) * 3.05189751728137e-5f - 1.0f; }
-
-Quat Decode(const i16 q[4]) { return Quat(Decode16(q[0]), Decode16(q[1]), Decode16(q[2]), Decode16(q[3])); }
-
 void ScaleInverse(Quat& q) {
     const f32 length = std::sqrt(Quat::Dot(q, q));
     if (length > 0.0f) Quat::Scale(q, q, 1.0f / length);

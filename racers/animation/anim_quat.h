@@ -11,8 +11,9 @@ namespace AnimQuat {
 // A clip's 16-bit component: (q + 32767) / 32766.5 - 1, so -32767 gives
 // exactly -1, 0 a little above 0 and 32767 a little above 1. The decoded
 // rotation is used as it stands; only blends are normalised.
-f32 Decode16(i16 q);
-Quat Decode(const i16 q[4]);
+// Inline: every blended bone of every step decodes one.
+inline f32 Decode16(i16 q) { return f32(i32(q) + 32767) * 3.05189751728137e-5f - 1.0f; }
+inline Quat Decode(const i16 q[4]) { return Quat(Decode16(q[0]), Decode16(q[1]), Decode16(q[2]), Decode16(q[3])); }
 
 // Scales q to unit length (a zero quaternion is left alone).
 void ScaleInverse(Quat& q);

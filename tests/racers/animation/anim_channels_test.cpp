@@ -112,4 +112,42 @@ TEST(AnimChannels, MatricesChainParentsAndUndoTheBindPose) {
     EXPECT_NEAR(channels.world[2].m[3][1], 4.0f, 1e-3f);
 }
 
+// The matrices are the sums of Matrix43's own rotation and product, bit for
+// bit (a race's collision spheres follow them, and replays re-run races):
+// the local turn and offset of each bone, times its parent's world matrix,
+// and the inverse bind matrix times the world matrix for skinning.
+TEST(AnimChannels, MatricesAreMatrix43ProductsBitForBit) {
+    Skeleton* s = Triple();
+    ASSERT_NE(s, nullptr);
+    const ChannelOutput frames[][3] = {
+        {Out(0, 3, 0, -1, -1, 23170, 23170), Out(-1, 0, 0, -1, -1, -1, 32766), Out(1, 0, 0, -1, -1, -1, 32766)},
+        {Out(0.3f, 1.7f, -2.1f, 12000, -9000, 21000, 19000), Out(-1.25f, 0.5f, 0.125f, -30000, 4000, 9000, 11000),
+         Out(0.9f, -0.33f, 1e-3f, 7, 32767, -32767, 100)},
+        {Out(1e4f, -1e-4f, 3.3f, -32767, 1, 2, 3), Out(0.1f, 0.2f, 0.3f, 5000, 5000, 5000, -31000),
+         Out(-7.5f, 2.25f, 0.0f, -123, 456, -789, 32000)},
+    };
+    for (const auto& frame : frames) {
+        AnimChannels channels(*s);
+        channels.ApplyFrame(frame, 1.0f, false);
+        channels.BuildMatrices();
+        for (u32 b = 0; b < channels.BoneCount(); ++b) {
+            Matrix43 local;
+            local.SetRotationQuat(AnimQuat::Decode(frame[b].q));
+            local.m[3][0] = frame[b].x;
+            local.m[3][1] = frame[b].y;
+            local.m[3][2] = frame[b].z;
+            Matrix43 world = local;
+            if (s->parents[b] >= 0) Matrix43::Multiply(world, local, channels.world[s->parents[b]]);
+            Matrix43 skin;
+            Matrix43::Multiply(skin, s->inverseBind[b], world);
+            for (int r = 0; r < 4; ++r) {
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_EQ(channels.world[b].m[r][c], world.m[r][c]) << "bone " << b << " row " << r;
+                    EXPECT_EQ(channels.Skin(b)[3 * r + c], skin.m[r][c]) << "bone " << b << " row " << r;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace anim_channels_test
