@@ -416,8 +416,9 @@ void CopyLogoBack(RenderTarget* work, Texture* texture, const LogoArea& left, co
 
 namespace livery_logo {
 
-// The preview's own working and scratch targets, the sizes of the game's:
-// a preview is built while the frontend draws, where a borrowed target may
+// The preview's own working and scratch targets, half the game's as the
+// preview is half the full size (no halving before the copy back): a
+// preview is built while the frontend draws, where a borrowed target may
 // hold another pass's picture. Made on first use on the memory level then
 // current; forgotten when it goes or with the built textures.
 RenderTarget* g_preview[2] = {nullptr, nullptr};
@@ -430,8 +431,8 @@ RenderTarget* MakeTarget(i32 width, i32 height) {
 void PreviewTargets(RenderTarget** work, RenderTarget** scratch) {
     if (!g_preview[0]) {
         const i32 m = TextureSettings::maxSize.value;
-        g_preview[0] = MakeTarget(std::min(m, 512), std::min(m, 512));
-        g_preview[1] = MakeTarget(std::min(m, 512), std::min(m, 256));
+        g_preview[0] = MakeTarget(std::min(m, 256), std::min(m, 256));
+        g_preview[1] = MakeTarget(std::min(m, 256), std::min(m, 128));
         Mem::MainContext().AddReleaseCallback([](void*) { ForgetPreviewTargets(); }, nullptr);
     }
     *work = g_preview[0];
