@@ -9,7 +9,6 @@
 #include "career/roster.h"
 #include "career/rider_livery.h"
 #include "career/roster_assets.h"
-#include "career/roster_table.h"
 #include "career/season_record.h"
 #include "core/files/file_task.h"
 #include "core/memory/memory_context.h"
@@ -37,6 +36,7 @@
 #include "racers/bike.h"
 #include "racers/bike_draw.h"
 #include "racers/livery/livery.h"
+#include "racers/livery/livery_race.h"
 #include "racers/rider.h"
 #include "racers/rider_anims.h"
 #include "track/effects/shadows.h"
@@ -50,6 +50,7 @@ TweakFloat lightY("frontend/mesh/light_y", -1.0f, -1.0f, 1.0f);
 TweakFloat lightZ("frontend/mesh/light_z", 1.0f, -1.0f, 1.0f);
 TweakFloat lightDiffuse("frontend/mesh/light_diffuse", 0.6f, 0.0f, 1.0f);
 TweakFloat lightAmbient("frontend/mesh/light_ambient", 0.2f, 0.0f, 1.0f);
+TweakBool drawRider("frontend/mesh/draw_rider", true);
 
 namespace frontend_models {
 
@@ -89,6 +90,7 @@ struct Assets {
     bool posed = false;
     i32 clip = -1;
     bool bikeLoaded = false;
+    bool bikeLivery = false;
     char bikeName[64] = {};
     bool shineTaken = false;
 };
@@ -228,6 +230,8 @@ void Forget() {
     g_view = View{};
     BikeModel::Forget();
     Shadow::Forget();
+    // The previews' textures and targets were the frontend's too.
+    Livery::UnloadCustom();
 }
 
 bool RiderReady() { return g_assets.rider && g_assets.pose; }
@@ -274,11 +278,12 @@ void Init() {
     FrontendRiderAnim::Init();
 }
 
-bool LoadBike(const char* name) {
+bool LoadBike(const char* name, bool livery) {
     if (!name || !name[0]) return false;
-    if (g_assets.bikeLoaded && std::strcmp(g_assets.bikeName, name) == 0) return true;
+    if (g_assets.bikeLoaded && g_assets.bikeLivery == livery && std::strcmp(g_assets.bikeName, name) == 0) return true;
     std::snprintf(g_assets.bikeName, sizeof g_assets.bikeName, "%s", name);
-    g_assets.bikeLoaded = BikeModel::Load(&TheBike(), kPrefix, name, false);
+    g_assets.bikeLivery = livery;
+    g_assets.bikeLoaded = BikeModel::Load(&TheBike(), kPrefix, name, livery);
     if (!g_assets.bikeLoaded) Log::Printf("Frontend: the bike %s does not read\n", name);
     return g_assets.bikeLoaded;
 }
@@ -332,7 +337,8 @@ void DrawBikeAndRider(const ModelTurntable& turntable) {
     view.position = eye;
     if (g_assets.bikeLoaded) BikeModel::Render(view, 0, entry);
     const Matrix44 riderWorld = RiderWorld();
-    if (RiderReady()) {
+    const bool rider = RiderReady() && drawRider.Get();
+    if (rider) {
         if (g_assets.posed) g_assets.pose->BuildMatrices();
         Render::SetWorldMatrix(riderWorld, 1.0f);
         // The rider marks its pixels with the model's slot, as the bike
@@ -345,7 +351,7 @@ void DrawBikeAndRider(const ModelTurntable& turntable) {
     }
     if (Shadow::draw.Get() && Shadow::Method() == 2) {
         if (g_assets.bikeLoaded) Shadow::DrawBikeVolume(entry);
-        if (g_assets.riderVolume && g_assets.pose) {
+        if (rider && g_assets.riderVolume) {
             Shadow::DrawSkinnedVolume(g_assets.riderVolume, g_assets.pose, riderWorld, kVolumeSlot);
         }
         Shadow::Darken();
@@ -361,8 +367,12 @@ void DrawBikeAndRider(const ModelTurntable& turntable) {
 
 void ShowRider(const RosterRider* rider) {
     if (!rider) return;
-    const RiderStats& stats = rider->Stats();
-    LoadBike(RosterTable::BikeOf(stats.bike).model);
+    // The entrant a race makes of the rider: its bike's model and, for a
+    // created rider, the livery and logo its bike races in.
+    Entrant entrant;
+    rider->FillEntrant(&entrant);
+    Texture* livery = entrant.customLivery ? Livery::BuildBikeOf(entrant, true) : nullptr;
+    if (LoadBike(entrant.model, livery != nullptr) && livery) BikeModel::SetLivery(&TheBike(), livery);
     FrontendRiderAnim::SetTextureByName(rider);
 }
 

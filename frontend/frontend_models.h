@@ -21,6 +21,7 @@
 #include "ui/colour.h"
 
 class Texture;
+class TweakBool;
 class TweakFloat;
 class RosterRider;
 struct ModelTurntable;
@@ -28,6 +29,8 @@ struct ModelTurntable;
 namespace FrontendModels {
 
 extern TweakFloat lightX, lightY, lightZ, lightDiffuse, lightAmbient;
+// Off leaves the rider (and its shadow) out of the view: the bike alone.
+extern TweakBool drawRider;
 
 // The light direction of (x, y, z): normalised, or zero when shorter than
 // 0.00001.
@@ -50,9 +53,10 @@ void Forget();
 bool RiderReady();
 
 // The bike of the model: "bikes_2002/bikes/<name>.mesh" with its pivot
-// file (read by the bike's own pivot reader); false when one does not read.
-// The same name again keeps the loaded model.
-bool LoadBike(const char* name);
+// file (read by the bike's own pivot reader), with a custom livery's slot
+// or without; false when one does not read. The same name and slot again
+// keep the loaded model.
+bool LoadBike(const char* name, bool livery = false);
 
 // The model view's band: the screen from top to bottom (fractions of the
 // screen's height; 0 and 1 the whole screen), and across from left over
@@ -67,7 +71,9 @@ void DrawBikeAndRider(const ModelTurntable& turntable);
 
 // The rider whose texture and bike the view shows: a roster rider takes its
 // suit and bike, a player's rider the preview form of its custom leathers
-// (its suit colours) on its bike. Null shows nothing.
+// (its suit colours) and of its bike's livery and logo, as its races build
+// them from its entrant. The preview is rebuilt only when the livery
+// changed since the last one. Null shows nothing.
 void ShowRider(const RosterRider* rider);
 
 // --- single meshes (the championship map's countries) ----------------------

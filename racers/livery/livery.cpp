@@ -37,11 +37,27 @@ struct KindState {
     std::unique_ptr<Font> font;
     Texture* built = nullptr;
     Record last;
+    // The logo last drawn on the built texture (a bike's; none: all kNone).
+    LogoText lastLogo[kLogoElements];
 };
 KindState g_state[2];
 f32 g_adjust[3] = {0.0f, 0.91f, 0.85f};
 
-void ResetRecord(Record* r) { *r = Record{}; }
+void ResetRecord(KindState* st) {
+    st->last = Record{};
+    for (LogoText& e : st->lastLogo) e = LogoText{};
+}
+
+bool SameLogo(const LogoText* logo, const LogoText (&last)[kLogoElements]) {
+    for (u32 k = 0; k < kLogoElements; ++k) {
+        if (!(logo ? logo[k] == last[k] : last[k].type == LogoText::kNone)) return false;
+    }
+    return true;
+}
+
+void KeepLogo(const LogoText* logo, LogoText (&last)[kLogoElements]) {
+    for (u32 k = 0; k < kLogoElements; ++k) last[k] = logo ? logo[k] : LogoText{};
+}
 
 // A file that reads but does not hold what it should fails as a short
 // file would: the read-error path of the file system.
@@ -111,10 +127,9 @@ void WriteTexture(Texture* texture, const Bitmap& source, const Record& record, 
 
 Texture* Build(Kind kind, const Record& record, const LogoText* logo, bool preview) {
     KindState& st = g_state[kind];
-    if (st.built && SameRecord(record, st.last) && !AdjustChanged()) {
-        if (kind == kBike && logo) return ApplyLogo(logo, st.built, record.base, preview);
-        return st.built;
-    }
+    if (kind != kBike) logo = nullptr;
+    // The logo is drawn over the written texture: a changed logo rewrites it.
+    if (st.built && SameRecord(record, st.last) && SameLogo(logo, st.lastLogo) && !AdjustChanged()) return st.built;
     const Font* font = LoadFont(kind, preview);
     const Bitmap* source = LoadSource(kind, record.base, preview);
     if (!font || !source) return nullptr;
@@ -136,8 +151,9 @@ Texture* Build(Kind kind, const Record& record, const LogoText* logo, bool previ
     }
     WriteTexture(st.built, *source, record, layout);
     Texture* result = st.built;
-    if (kind == kBike && logo) result = ApplyLogo(logo, st.built, record.base, preview);
+    if (logo) result = ApplyLogo(logo, st.built, record.base, preview);
     CopyRecord(&st.last, record);
+    KeepLogo(logo, st.lastLogo);
     if (kind == kBike) {
         g_adjust[0] = colourH.Get();
         g_adjust[1] = colourS.Get();
@@ -165,8 +181,9 @@ void LoadCustom(bool preload) {
         for (auto& s : st.sources) s.reset();
         st.font.reset();
         st.built = nullptr;
-        ResetRecord(&st.last);
+        ResetRecord(&st);
     }
+    ForgetPreviewTargets();
     if (!preload) return;
     for (Kind kind : {kBike, kRider}) {
         LoadFont(kind, true);
@@ -179,8 +196,9 @@ void UnloadCustom() {
     for (KindState& st : g_state) {
         st.font.reset();
         st.built = nullptr;
-        ResetRecord(&st.last);
+        ResetRecord(&st);
     }
+    ForgetPreviewTargets();
 }
 
 void FreeSources() {

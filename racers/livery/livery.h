@@ -3,9 +3,10 @@
 // at the bike's three places, the initials on the leathers and, on the
 // bike, the player's logo (racers/livery/livery_logo.h).
 //
-// The frontend preloads every source in preview form (LoadCustom(true)) and
-// rebuilds a one-level, half-size texture on each change, reusing its cached
-// texture, and skipping the rewrite while neither the record nor the
+// The frontend builds its previews from sources loaded in preview form on
+// first use (LoadCustom(true) loads them all at once): a one-level,
+// half-size texture rebuilt on each change, reusing its cached texture, and
+// skipping the rewrite while neither the record, the logo nor the
 // adjustment ("display/livery/color_h", "_s", "_v") changed. The race start
 // calls LoadCustom(false), builds each custom entrant's textures in full
 // form (every level; the caller owns the result, the sources are freed) and

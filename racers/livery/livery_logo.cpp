@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
+#include "core/memory/memory_context.h"
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/camera.h"
 #include "graphics/device.h"
@@ -17,6 +19,7 @@
 #include "racers/livery/livery.h"
 #include "graphics/game_targets.h"
 #include "graphics/texture.h"
+#include "graphics/texture_settings.h"
 #include "graphics/saved_target.h"
 #include "ui/font.h"
 #include "ui/text_draw.h"
@@ -411,18 +414,47 @@ void CopyLogoBack(RenderTarget* work, Texture* texture, const LogoArea& left, co
     }
 }
 
+namespace livery_logo {
+
+// The preview's own working and scratch targets, half the game's as the
+// preview is half the full size (no halving before the copy back): a
+// preview is built while the frontend draws, where a borrowed target may
+// hold another pass's picture. Made on first use on the memory level then
+// current; forgotten when it goes or with the built textures.
+RenderTarget* g_preview[2] = {nullptr, nullptr};
+
+RenderTarget* MakeTarget(i32 width, i32 height) {
+    void* memory = Mem::MainContext().AllocRaw(sizeof(RenderTarget));
+    return memory ? new (memory) RenderTarget(width, height, false, false, false) : nullptr;
+}
+
+void PreviewTargets(RenderTarget** work, RenderTarget** scratch) {
+    if (!g_preview[0]) {
+        const i32 m = TextureSettings::maxSize.value;
+        g_preview[0] = MakeTarget(std::min(m, 256), std::min(m, 256));
+        g_preview[1] = MakeTarget(std::min(m, 256), std::min(m, 128));
+        Mem::MainContext().AddReleaseCallback([](void*) { ForgetPreviewTargets(); }, nullptr);
+    }
+    *work = g_preview[0];
+    *scratch = g_preview[1];
+}
+
+}  // namespace livery_logo
+
+void ForgetPreviewTargets() { livery_logo::g_preview[0] = livery_logo::g_preview[1] = nullptr; }
+
 Texture* ApplyLogo(const LogoText* logo, Texture* texture, u32 base, bool preview) {
     RenderTarget* work = GameTargets::targets[1];
     RenderTarget* scratch = GameTargets::targets[0];
-    // Without both borrowed targets (a lost device) the livery goes
-    // without its logo.
+    if (preview) PreviewTargets(&work, &scratch);
+    // Without both targets (a lost device) the livery goes without its logo.
     IDirect3DDevice9* d = Device::device;
     const Bitmap* source = LoadSource(kBike, base, preview);
     if (!d || !logo || !texture || !source || !work || !scratch || !work->texture || !scratch->texture) return texture;
-    static Texture s_work, s_scratch;
-    Texture* workTexture = TargetTexture(work, &s_work);
+    static Texture s_scratch;
     Texture* scratchTexture = TargetTexture(scratch, &s_scratch);
-    if (!preview) d->BeginScene();
+    // The race start builds outside a frame, the frontend inside its own.
+    const bool ownScene = SUCCEEDED(d->BeginScene());
     SavedTarget kept;
     kept.Save(d);
     const Render::Transforms saved = Render::GetTransforms();
@@ -458,8 +490,7 @@ Texture* ApplyLogo(const LogoText* logo, Texture* texture, u32 base, bool previe
     Render::SetWorldMatrix(saved.world, 1.0f);
     Render::SetRenderFlags(flags);
     work->flags &= ~0xFF;
-    if (preview) return workTexture;
-    d->EndScene();
+    if (ownScene) d->EndScene();
     CopyLogoBack(work, texture, source->logo[0], source->logo[1]);
     return texture;
 }

@@ -1,7 +1,8 @@
 // The player's logo on a custom bike livery: up to eight elements (text,
 // square, disc, half disc, triangle) drawn by the graphics device into both
-// logo areas of the built texture, through the game's working and shared
-// render targets (borrowed, and everything they replaced put back).
+// logo areas of the built texture, through a working and a scratch render
+// target (the game's, borrowed, for a race's build; the preview's own in
+// the frontend), everything they replaced put back.
 #pragma once
 
 #include <vector>
@@ -59,10 +60,16 @@ void DrawLogoEditor(const LogoText* logo, Texture* texture, u32 base, f32 slide,
 // The editor's matrix from the area's rectangle to the screen.
 Matrix44 LogoEditorMatrix(const LogoArea& area, u32 base, f32 slide);
 
-// Draws the logo into the texture's two areas; in preview returns the
-// working target's texture, in full form copies the areas back into every
-// level of at least 4 x 4 of the texture and returns it. Without the
-// targets the texture is returned unchanged.
+// Draws the logo into the texture's two areas and copies them back into
+// every level of at least 4 x 4 of the texture, which is returned. The
+// full form borrows the game's working and shared targets; a preview has
+// targets of its own, made on first use, so that building it inside a
+// frame leaves every other pass's targets as they were. Opens a scene of
+// its own when called outside one. Without the targets the texture is
+// returned unchanged.
 Texture* ApplyLogo(const LogoText* logo, Texture* texture, u32 base, bool preview);
+// Forgets the preview's targets without freeing them (their memory level
+// owns them).
+void ForgetPreviewTargets();
 
 }  // namespace Livery

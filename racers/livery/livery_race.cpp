@@ -51,6 +51,19 @@ LogoText LogoTextOf(const LiveryText& element) {
     return e;
 }
 
+Texture* BuildBikeOf(const Entrant& entrant, bool preview) {
+    LogoText logo[kLogoElements];
+    bool anyLogo = false;
+    for (u32 k = 0; k < kLogoElements; ++k) {
+        logo[k] = LogoTextOf(entrant.liveryTexts[k]);
+        anyLogo = anyLogo || logo[k].type != LogoText::kNone;
+    }
+    // Without a shown element the logo pass is skipped.
+    return BuildForBike(RecordOf(entrant.livery[0]), anyLogo ? logo : nullptr, preview);
+}
+
+Texture* BuildRiderOf(const Entrant& entrant, bool preview) { return BuildForRider(RecordOf(entrant.livery[1]), preview); }
+
 i32 BuildForRace() {
     LoadCustom(false);
     i32 built = 0;
@@ -58,21 +71,14 @@ i32 BuildForRace() {
         Bike* bike = Bikes::table[i];
         const Entrant* e = bike ? bike->entrant : nullptr;
         if (!e || !e->customLivery) continue;
-        LogoText logo[kLogoElements];
-        bool anyLogo = false;
-        for (u32 k = 0; k < kLogoElements; ++k) {
-            logo[k] = LogoTextOf(e->liveryTexts[k]);
-            anyLogo = anyLogo || logo[k].type != LogoText::kNone;
-        }
-        // Without a shown element the logo pass is skipped.
-        Texture* texture = BuildForBike(RecordOf(e->livery[0]), anyLogo ? logo : nullptr, false);
+        Texture* texture = BuildBikeOf(*e, false);
         if (texture && BikeModel::SetLivery(bike, texture)) {
             ++built;
         } else {
             Log::Printf("Livery: entrant %d's bike races in its model's paint\n", int(i));
         }
         if (Rider* rider = Riders::Of(bike)) {
-            if (Texture* t = BuildForRider(RecordOf(e->livery[1]), false)) rider->texture = t;
+            if (Texture* t = BuildRiderOf(*e, false)) rider->texture = t;
         }
     }
     UnloadCustom();

@@ -7,6 +7,7 @@
 
 #include "racers/livery/livery_record.h"
 
+class Texture;
 struct Entrant;
 struct LiveryBlock;
 struct LiveryText;
@@ -17,6 +18,12 @@ Record RecordOf(const LiveryBlock& block);
 LogoText LogoTextOf(const LiveryText& element);
 // Writes a record into an entrant's livery block.
 void PutRecord(const Record& record, LiveryBlock* block);
+
+// A custom entrant's bike livery (its logo drawn when an element shows)
+// and its leathers, in full form or as the preview; null when the files
+// do not read or the bike has no custom base.
+Texture* BuildBikeOf(const Entrant& entrant, bool preview);
+Texture* BuildRiderOf(const Entrant& entrant, bool preview);
 
 // Builds the liveries of every custom entrant's bike (whose model was loaded
 // with its livery slot) and rider, then Livery::UnloadCustom. The number

@@ -55,6 +55,7 @@ struct LogoText {
     Colour colour;
     u8 scaleX = 64, scaleY = 64, angle = 0;
     i8 slantX = 0, slantY = 0, offsetX = 0, offsetY = 0;
+    bool operator==(const LogoText&) const = default;
 };
 constexpr u32 kLogoElements = 8;
 

@@ -1,7 +1,8 @@
 // Livery logos: the flank matrices, the element matrix, the rectangles
 // clamped to the texture, and on the OpenGL device the logo pass itself:
 // an empty logo copies its areas back unchanged, a logo changes only the
-// texels of its rectangles and no level below 4 x 4.
+// texels of its rectangles and no level below 4 x 4, and a preview's logo
+// leaves the game's targets as another pass left them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "graphics/device.h"
+#include "graphics/render_target.h"
 #include "graphics/game_targets.h"
 #include "graphics/shader_select.h"
 #include "graphics/video_mode.h"
@@ -341,6 +343,94 @@ TEST_F(LiveryLogoGl, TheEditorViewShowsTheAreaAndOutlinesTheSelectedElement) {
     i32 yellowPlain = 0;
     for (u32 p : plain) yellowPlain += ((p >> 16) & 0xFF) > 110 && ((p >> 8) & 0xFF) > 110 && (p & 0xFF) < 60;
     EXPECT_EQ(yellowPlain, 0) << "no outline without a selection";
+}
+
+// A preview is built while the frontend draws, where the game's working and
+// shared targets may hold another pass's picture: its logo goes through
+// targets of its own, into the preview texture itself, inside a frame or
+// outside one; the same logo again rewrites nothing, another one replaces
+// it.
+TEST_F(LiveryLogoGl, APreviewLeavesTheGameTargetsAloneAndFollowsItsLogo) {
+    IDirect3DDevice9* d = Device::device;
+    constexpr D3DCOLOR kOtherPass = 0xFF204060u;
+    constexpr u32 kOtherPassRead = 0xFF604020u;  // red in the low byte
+    auto fill = [&](RenderTarget* t) {
+        IDirect3DSurface9* surface = nullptr;
+        ASSERT_EQ(t->texture->GetSurfaceLevel(0, &surface), D3D_OK);
+        Device::SetRenderTarget(surface, nullptr);
+        surface->Release();
+        d->Clear(0, nullptr, D3DCLEAR_TARGET, kOtherPass, 1.0f, 0);
+    };
+    auto untouched = [&](RenderTarget* t) {
+        const std::vector<u32> pixels = Livery::ReadBackTarget(t->texture);
+        if (pixels.empty()) return false;
+        for (u32 p : pixels) {
+            if (p != kOtherPassRead) return false;
+        }
+        return true;
+    };
+    Livery::LoadCustom(true);
+    Livery::LogoText logo[Livery::kLogoElements];
+    logo[2].type = Livery::LogoText::kSquare;
+    logo[2].colour = Livery::Colour{255, 255, 0, 255};
+    logo[2].scaleX = logo[2].scaleY = 255;
+
+    // Yellow, inside a frame whose other passes drew into the game's targets.
+    GfxTest::BeginGameFrame(0xFF000000u);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(d->GetRenderTarget(0, &back), D3D_OK);
+    for (RenderTarget* t : {GameTargets::targets[0], GameTargets::targets[1]}) fill(t);
+    Device::SetRenderTarget(back, nullptr);
+    back->Release();
+    Texture* preview = Livery::BuildForBike(Record(), logo, true);
+    EXPECT_EQ(d->EndScene(), D3D_OK);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(untouched(GameTargets::targets[0])) << "the shared target keeps the other pass's picture";
+    EXPECT_TRUE(untouched(GameTargets::targets[1])) << "the working target keeps the other pass's picture";
+
+    const Livery::Bitmap* source = Livery::LoadSource(Livery::kBike, 1, true);
+    ASSERT_NE(source, nullptr);
+    // The share of the areas' rectangles in yellow and in red.
+    auto shares = [&](Texture* t, f64* yellow, f64* red) {
+        const std::vector<LiveryPictures::Level> levels = LiveryPictures::ReadLevels(t);
+        ASSERT_EQ(levels.size(), 1u) << "a preview is one level";
+        const LiveryPictures::Level& l = levels[0];
+        i32 inside = 0, y = 0, r = 0;
+        for (int side = 0; side < 2; ++side) {
+            i32 box[4];
+            Livery::LogoRectangle(source->logo[side], l.width, l.height, true, box);
+            for (i32 py = box[1]; py < box[3]; ++py) {
+                for (i32 px = box[0]; px < box[2]; ++px) {
+                    const u8* c = &l.rgba[(size_t(py) * size_t(l.width) + size_t(px)) * 4];
+                    ++inside;
+                    y += c[0] > 200 && c[1] > 200 && c[2] < 90;
+                    r += c[0] > 200 && c[1] < 60 && c[2] < 60;
+                }
+            }
+        }
+        ASSERT_GT(inside, 0);
+        *yellow = f64(y) / inside;
+        *red = f64(r) / inside;
+    };
+    f64 yellow = 0, red = 0;
+    shares(preview, &yellow, &red);
+    EXPECT_GT(yellow, 0.25) << "the preview texture carries the square";
+    EXPECT_EQ(red, 0.0);
+
+    const u32 before = Livery::buildCount;
+    EXPECT_EQ(Livery::BuildForBike(Record(), logo, true), preview);
+    EXPECT_EQ(Livery::buildCount, before) << "the same logo again: nothing rewritten";
+
+    // Red, outside any frame (the frontend's screens change a rider between
+    // frames): the preview opens a scene of its own.
+    logo[2].colour = Livery::Colour{255, 0, 0, 255};
+    EXPECT_EQ(Livery::BuildForBike(Record(), logo, true), preview);
+    EXPECT_EQ(Livery::buildCount, before + 1) << "another logo rewrites the preview";
+    shares(preview, &yellow, &red);
+    EXPECT_EQ(yellow, 0.0) << "the yellow square is gone, not drawn under the red one";
+    EXPECT_GT(red, 0.25);
+    EXPECT_EQ(d->BeginScene(), D3D_OK) << "no scene left open";
+    EXPECT_EQ(d->EndScene(), D3D_OK);
 }
 
 }  // namespace livery_logo_test
