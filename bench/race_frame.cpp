@@ -5,7 +5,9 @@
 // (the track's anisotropic filtering as the circuit sets it). Each view and
 // weather runs in a process of its own (the game sets up once a process).
 // Beside the frame, a frame that only clears and presents, and the ratio;
-// the goal of a race frame is 60 a second (16.7 ms). Then the frame split
+// the goal of a race frame is 60 a second (16.7 ms), and the processor time
+// a frame took over every thread of the process (the rasteriser's too),
+// which a machine shared with other work disturbs less. Then the frame split
 // into its passes: each pass switched off in turn, alternating with the
 // whole frame over the same still race, its cost the difference of the
 // medians.
@@ -15,6 +17,7 @@
 //   bench_race_frame ... --no-aniso         the track without anisotropic filtering
 //   bench_race_frame ... --set NAME=VALUE   a setting of the race's own (repeatable)
 //   bench_race_frame ... --frames N         frames timed (40)
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,13 +101,26 @@ f64 ClearAndPresent() {
     return RaceViewBench::Ms(RaceViewBench::Median(cleared));
 }
 
-f64 WholeFrames(int frames) {
+// The processor time of the process so far, every thread's (the
+// rasteriser's too), in milliseconds.
+f64 ProcessorMs() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return f64(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+           f64(use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-3;
+}
+
+// The median frame, and in *processor the processor time a frame took on
+// average over all threads (steadier than the frame on a loaded machine).
+f64 WholeFrames(int frames, f64* processor) {
     std::vector<i64> drawn;
+    const f64 before = ProcessorMs();
     for (int i = 0; i < frames; ++i) {
         const i64 t0 = Plat::PerfCounter();
         Render::RenderFrame(true);
         drawn.push_back(Plat::PerfCounter() - t0);
     }
+    *processor = (ProcessorMs() - before) / f64(frames > 0 ? frames : 1);
     return RaceViewBench::Ms(RaceViewBench::Median(drawn));
 }
 
@@ -124,12 +140,13 @@ int Measure(const char* view, const char* weather, const char* track, bool frame
         RaceSim::ChaseView();
     }
     for (int i = 0; i < 4; ++i) Render::RenderFrame(true);  // the programs are made
-    const f64 frame = WholeFrames(g_frames);
+    f64 processor = 0;
+    const f64 frame = WholeFrames(g_frames, &processor);
     const f64 clear = ClearAndPresent();
     std::printf("%-7s %-5s race frame %6.2f ms (%5.1f a second; goal 60: %s), clear and present %5.2f ms, "
-                "ratio %5.2f\n",
+                "ratio %5.2f; processor time a frame, all threads, %6.2f ms\n",
                 view, weather, frame, frame > 0 ? 1000.0 / frame : 0.0, frame <= 1000.0 / 60.0 ? "met" : "not met",
-                clear, clear > 0 ? frame / clear : 0.0);
+                clear, clear > 0 ? frame / clear : 0.0, processor);
     std::fflush(stdout);
     if (!frameOnly) {
         for (const Pass& pass : Passes()) {

@@ -15,6 +15,8 @@ RenderTarget* shared = nullptr;
 RenderTarget* coordinateMap = nullptr;
 RenderTarget* droplet = nullptr;
 i32 workingBaseFlags = 0;
+RenderTarget* detailBlur = nullptr;
+i32 detailBlurBaseFlags = 0;
 
 namespace {
 
@@ -43,6 +45,14 @@ void Create() {
     if (targets[1]) {
         targets[1]->flags |= 0x28300;
         workingBaseFlags = targets[1]->flags & 0x80FF;
+    }
+    // The blur mixes variants 32 texels a side and a sharp pattern of 64:
+    // at 256 the road's pictures differ from a 512 target's by at most three
+    // levels of 255, for a quarter of the pixels redrawn every frame.
+    detailBlur = DetailBlur() ? Make(std::min(m, 256), std::min(m, 256), false, true) : nullptr;
+    if (detailBlur) {
+        detailBlur->flags |= 0x28300;
+        detailBlurBaseFlags = detailBlur->flags & 0x80FF;
     }
 }
 

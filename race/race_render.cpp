@@ -125,14 +125,15 @@ void DrawView(i32 index) {
     Lod::SelectAll(lod);
     const u32 saved = Render::GetRenderFlags();
     track->DrawLod(view);
-    Sky::Draw(*track, view);
-    apply();
     track->DrawOpaque(view);
     Reflections::Draw(view, &lod);
     apply();
     track->DrawRoad(view);
     WaterTrails::Draw(view);
     track->DrawOpaque2(view);
+    // The sky behind the track's opaque passes, before anything blends over it.
+    Sky::DrawBehind(*track, view);
+    apply();
     track->DrawDebug(view);
     Skids::Draw(view);
     Render::SetRenderFlags(saved);

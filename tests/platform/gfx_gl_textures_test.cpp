@@ -4,7 +4,9 @@
 #include "tests/platform/gfx_gl_golden.h"
 #include "platform/gfx/gl/anisotropy.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 using GfxGolden::FillRect;
 using GfxGolden::Picture;
@@ -106,7 +108,37 @@ TEST(GfxGlTextures, EveryFormatSamplesAsWritten) {
     }
 }
 
-TEST(GfxGlTextures, Dxt1OneBitAlphaCutsHoles) {
+// DXT levels reach GL as blocks ("1") or decoded by GL first ("0"), as a
+// software rasteriser has them (block_textures.h): either way the same texels.
+class GfxGlBlockTextures : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        const char* was = std::getenv("VELKOR_GL_DXT");
+        had_ = was != nullptr;
+        if (had_) was_ = was;
+        setenv("VELKOR_GL_DXT", GetParam(), 1);
+    }
+    void TearDown() override {
+        if (had_) {
+            setenv("VELKOR_GL_DXT", was_.c_str(), 1);
+        } else {
+            unsetenv("VELKOR_GL_DXT");
+        }
+    }
+
+    // The picture's name, "_decoded" after it for the decoded levels.
+    static std::string PictureName(const char* name) {
+        return std::string(name) + (std::strcmp(GetParam(), "0") == 0 ? "_decoded" : "");
+    }
+
+private:
+    bool had_ = false;
+    std::string was_;
+};
+
+INSTANTIATE_TEST_SUITE_P(BlocksAndDecoded, GfxGlBlockTextures, ::testing::Values("1", "0"));
+
+TEST_P(GfxGlBlockTextures, Dxt1OneBitAlphaCutsHoles) {
     Rig rig;
     GOLDEN_OPEN_OR_SKIP(rig);
     IDirect3DDevice9* d = rig.device;
@@ -117,33 +149,44 @@ TEST(GfxGlTextures, Dxt1OneBitAlphaCutsHoles) {
     PutColourBlock(blocks[1], 0x07E0, 0xFFE0, 0xE4E4E4E4);  // three colours and transparent (c0 <= c1)
     PutColourBlock(blocks[2], 0x001F, 0xF81F, 0xFFFF0000);  // three-colour mode, lower half transparent
     PutColourBlock(blocks[3], 0xFFFF, 0x0000, 0x55AA55AA);
-    D3DLOCKED_RECT lr{};
-    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
-    for (u32 by = 0; by < 2; ++by) {
-        std::memcpy(static_cast<u8*>(lr.pBits) + by * static_cast<u32>(lr.Pitch), blocks[by * 2], 16);
-    }
-    ASSERT_EQ(t->UnlockRect(0), D3D_OK);
-    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(d->BeginScene(), D3D_OK);
-    TextureOnly(d);
-    d->SetTexture(0, t);
-    d->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
-    d->SetRenderState(D3DRS_ALPHAREF, 0x80);
-    d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
-    GfxGolden::DrawScreenRect(d, -0.5f, -0.5f, 63.5f, 63.5f, 0xFFFFFFFF);
-    std::vector<u32> frame = GfxGolden::Finish(d);
-    Picture want(64, 64, 0xFF202020);
-    for (u32 ty = 0; ty < 8; ++ty) {
-        for (u32 tx = 0; tx < 8; ++tx) {
-            const D3DCOLOR c = Dxt1Texel(blocks[(ty / 4) * 2 + tx / 4], (ty % 4) * 4 + tx % 4);
-            if (c >> 24) FillRect(want, tx * 8.0f - 0.5f, ty * 8.0f - 0.5f, tx * 8.0f + 7.5f, ty * 8.0f + 7.5f, c);
+    auto write = [&] {
+        D3DLOCKED_RECT lr{};
+        ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        for (u32 by = 0; by < 2; ++by) {
+            std::memcpy(static_cast<u8*>(lr.pBits) + by * static_cast<u32>(lr.Pitch), blocks[by * 2], 16);
         }
-    }
-    EXPECT_TRUE(GfxGolden::Matches("dxt1_alpha", frame, want, 4));
+        ASSERT_EQ(t->UnlockRect(0), D3D_OK);
+    };
+    auto drawAndCompare = [&](const char* name) {
+        ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(d->BeginScene(), D3D_OK);
+        TextureOnly(d);
+        d->SetTexture(0, t);
+        d->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+        d->SetRenderState(D3DRS_ALPHAREF, 0x80);
+        d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+        GfxGolden::DrawScreenRect(d, -0.5f, -0.5f, 63.5f, 63.5f, 0xFFFFFFFF);
+        std::vector<u32> frame = GfxGolden::Finish(d);
+        Picture want(64, 64, 0xFF202020);
+        for (u32 ty = 0; ty < 8; ++ty) {
+            for (u32 tx = 0; tx < 8; ++tx) {
+                const D3DCOLOR c = Dxt1Texel(blocks[(ty / 4) * 2 + tx / 4], (ty % 4) * 4 + tx % 4);
+                if (c >> 24) FillRect(want, tx * 8.0f - 0.5f, ty * 8.0f - 0.5f, tx * 8.0f + 7.5f, ty * 8.0f + 7.5f, c);
+            }
+        }
+        EXPECT_TRUE(GfxGolden::Matches(PictureName(name), frame, want, 4));
+    };
+    write();
+    drawAndCompare("dxt1_alpha");
+    // Blocks written after the texture reached the card replace the old ones.
+    PutColourBlock(blocks[0], 0x0000, 0xFFFF, 0xE4E4E4E4);  // three-colour mode now: black, white, grey, hole
+    PutColourBlock(blocks[3], 0x07FF, 0xF800, 0x1B1B1B1B);
+    write();
+    drawAndCompare("dxt1_alpha_relocked");
     t->Release();
 }
 
-TEST(GfxGlTextures, Dxt5AlphaBlocksInterpolate) {
+TEST_P(GfxGlBlockTextures, Dxt5AlphaBlocksInterpolate) {
     Rig rig;
     GOLDEN_OPEN_OR_SKIP(rig);
     IDirect3DDevice9* d = rig.device;
@@ -176,7 +219,7 @@ TEST(GfxGlTextures, Dxt5AlphaBlocksInterpolate) {
             FillRect(want, tx * 8.0f - 0.5f, ty * 8.0f - 0.5f, tx * 8.0f + 7.5f, ty * 8.0f + 7.5f, c);
         }
     }
-    EXPECT_TRUE(GfxGolden::Matches("dxt5_alpha", frame, want, 4, true));
+    EXPECT_TRUE(GfxGolden::Matches(PictureName("dxt5_alpha"), frame, want, 4, true));
     t->Release();
 }
 

@@ -158,6 +158,7 @@ TEST_F(DetailBlurFiles, SplitScreenOrNoDetailTextureLeavesTheListAlone) {
     cameras->Set(savedCameras);
     for (RenderTarget*& t : GameTargets::targets) t = nullptr;
     GameTargets::shared = nullptr;
+    GameTargets::detailBlur = nullptr;
 }
 
 // On the OpenGL device: the sharp pattern is upright stripes, every blurred
@@ -174,7 +175,7 @@ protected:
         shaders.Load();
         DetailBlur::on.Set(true);
         GameTargets::Create();
-        ASSERT_NE(GameTargets::targets[1], nullptr);
+        ASSERT_NE(GameTargets::detailBlur, nullptr);
         const std::vector<u8> stripes =
             TexWriter::Encode(TexWriter::MakeDesc(10, 64, 64, 1, [](u32, u32, i32 x, i32, i32, i32) {
                 const u8 v = (x / 8) % 2 ? 230 : 20;
@@ -195,6 +196,7 @@ protected:
         DetailBlur::Unload();
         for (RenderTarget*& t : GameTargets::targets) t = nullptr;
         GameTargets::shared = nullptr;
+        GameTargets::detailBlur = nullptr;
     }
     // The target's red bytes, shown over the whole 640 x 480 screen, after
     // an update for the motion.
@@ -210,7 +212,7 @@ protected:
         Render::SetWorldMatrix(Matrix44::identity, 1.0f);
         Render::SetRenderFlags(0x1102);
         static Texture shown;
-        shown.texture = GameTargets::targets[1]->texture;
+        shown.texture = GameTargets::detailBlur->texture;
         shown.flags = 0;
         Render::SetPlainState(&shown, 0);
         GfxTest::DrawScreenQuad();

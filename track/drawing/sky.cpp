@@ -5,6 +5,7 @@
 #include "core/maths/matrix.h"
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/camera.h"
+#include "graphics/device.h"
 #include "graphics/mesh.h"
 #include "graphics/render_flags.h"
 #include "graphics/shader_values.h"
@@ -51,7 +52,11 @@ void Update(Track& track, const Vec3* forwards, i32 cameraCount) {
     }
 }
 
-void Draw(const Track& track, const TrackView& camera) {
+namespace {
+
+// The sky's draw: first over the whole view (no depth test), or behind what
+// is drawn (at the far plane, tested, not written).
+void DrawDome(const Track& track, const TrackView& camera, bool behind) {
     using namespace TrackEnvironment;
     if (!track.skyMesh || TrackSwitches::Wireframe() || !TrackSwitches::showSky.Get()) return;
     // The view's own fog comes back for the track after the sky.
@@ -69,7 +74,20 @@ void Draw(const Track& track, const TrackView& camera) {
     Matrix44 world;
     Matrix43::MultiplyMatrix44(world, turn, Matrix44::identity);
     Render::SetWorldMatrix(world, 1.0f);
-    for (i32 g = 0; g < track.skyMesh->groupCount; ++g) track.skyMesh->Draw(g, fog.flags, 0);
+    u32 flags = fog.flags;
+    D3DVIEWPORT9 viewport{};
+    IDirect3DDevice9* device = Device::device;
+    behind = behind && device && SUCCEEDED(device->GetViewport(&viewport));
+    if (behind) {
+        // Every pixel of the dome lies at the far plane: only those nothing
+        // has covered yet (still at the cleared depth) pass.
+        D3DVIEWPORT9 far = viewport;
+        far.MinZ = far.MaxZ = 1.0f;
+        device->SetViewport(&far);
+        flags = (flags & ~RenderFlags::kDepthModeBits) | RenderFlags::DepthMode(2);
+    }
+    for (i32 g = 0; g < track.skyMesh->groupCount; ++g) track.skyMesh->Draw(g, flags, 0);
+    if (behind) device->SetViewport(&viewport);
     Render::SetWorldMatrix(Matrix44::identity, 1.0f);
     if (fog.flags != 0x1102) {
         Render::RestoreFogColour();
@@ -80,5 +98,11 @@ void Draw(const Track& track, const TrackView& camera) {
         }
     }
 }
+
+}  // namespace
+
+void Draw(const Track& track, const TrackView& camera) { DrawDome(track, camera, false); }
+
+void DrawBehind(const Track& track, const TrackView& camera) { DrawDome(track, camera, true); }
 
 }  // namespace Sky

@@ -1,7 +1,8 @@
 // The sky dome of the weather set: turned a little every step for each
 // camera (with "track/sky/straight" on, by how much the camera looks along
-// the sky's own heading) and drawn first in every view, centred on the
-// camera without depth test. Without lightning or the sky's fog it is drawn
+// the sky's own heading) and drawn in every view centred on the camera:
+// first without depth test, or behind the opaque passes at the far plane.
+// Without lightning or the sky's fog it is drawn
 // unfogged; a flash pulls its fog in and whitens it.
 #pragma once
 
@@ -29,5 +30,10 @@ void Update(Track& track, const Vec3* forwards, i32 cameraCount);
 // Draws the sky for the view (nothing under the wireframe cheat or with
 // "track/show/sky" off); the view's fog is as it was afterwards.
 void Draw(const Track& track, const TrackView& camera);
+// The same after the view's opaque passes: the dome at the far plane,
+// depth-tested and not written, so it fills only the pixels nothing covers
+// (about half a race view) instead of all of them under the ground. Whatever
+// blends over the sky must come after it.
+void DrawBehind(const Track& track, const TrackView& camera);
 
 }  // namespace Sky

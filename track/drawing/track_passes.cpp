@@ -1,4 +1,4 @@
-// The track's drawing passes, a view at a time after the sky: the level of
+// The track's drawing passes, a view at a time before the sky: the level of
 // detail of the sectors, the opaque groups, the road (marking the stencil
 // for the overlay laid over it), the second opaque set and, after the
 // bikes, the alpha group. Each group is drawn whole at its sectors' levels

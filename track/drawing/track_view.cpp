@@ -43,10 +43,10 @@ void ApplyTrackFog(const TrackView& /*view*/, f32 nearZ, f32 farZ) {
 void DrawTrack(Track& track, const TrackView& view) {
     track.DrawLod(view);
     const u32 saved = Render::GetRenderFlags();
-    Sky::Draw(track, view);
     track.DrawOpaque(view);
     track.DrawRoad(view);
     track.DrawOpaque2(view);
+    Sky::DrawBehind(track, view);
     track.DrawAlpha(view);
     track.DrawDebug(view);
     Render::SetRenderFlags(saved);

@@ -57,8 +57,8 @@ TrackView Look(i32 index, const Vec3& eye, const Vec3& target, f32 fov, f32 xFac
 // camera works it out without glare or flash.
 void ApplyTrackFog(const TrackView& view, f32 nearZ, f32 farZ);
 // The track's share of a view without bikes or effects, in the race's
-// order: the sectors' level of detail, the sky, the opaque groups, the road,
-// the second opaque set, the alpha group.
+// order: the sectors' level of detail, the opaque groups, the road, the
+// second opaque set, the sky behind them, the alpha group.
 void DrawTrack(Track& track, const TrackView& view);
 
 }  // namespace TrackViews

@@ -47,7 +47,7 @@ constexpr u8 kGrey = 0x80;
 
 Texture* g_variants[kBins] = {};
 Texture* g_sharp = nullptr;
-Texture g_target;  // the working target as the track's texture list sees it
+Texture g_target;  // the blur's target as the track's texture list sees it
 Texture** g_list = nullptr;
 u32 g_listIndex = 0;
 f32 g_detailColour[3] = {};
@@ -136,7 +136,7 @@ void Load(Texture** textures, u32 count, const char* circuit) {
     g_active = false;
     static OwnedTweak cameras("camera/num_cameras");
     const TweakInt* cameraCount = cameras.IntVar();
-    RenderTarget* target = GameTargets::targets[1];
+    RenderTarget* target = GameTargets::detailBlur;
     if (!on.Get() || (cameraCount && cameraCount->value > 1) || TextureSettings::layers.Get() < 3 || !target ||
         !target->texture) {
         return;
@@ -197,14 +197,14 @@ Texture* Variant(i32 bin) { return bin >= 0 && bin < i32(kBins) ? g_variants[bin
 void SetForTest(Texture* const* variants, Texture* sharp) {
     for (u32 i = 0; i < kBins; ++i) g_variants[i] = variants ? variants[i] : nullptr;
     g_sharp = sharp;
-    RenderTarget* target = GameTargets::targets[1];
+    RenderTarget* target = GameTargets::detailBlur;
     g_target.texture = target ? target->texture : nullptr;
     g_list = nullptr;
     g_active = sharp != nullptr && target && target->texture;
 }
 
 void Update(const TrackView& view) {
-    RenderTarget* target = GameTargets::targets[1];
+    RenderTarget* target = GameTargets::detailBlur;
     IDirect3DDevice9* d = Device::device;
     if (!g_active) return;
     // Switched off during the race: the road shows its sharp pattern
@@ -215,7 +215,7 @@ void Update(const TrackView& view) {
         return;
     }
     const Blend blend = BlendFor(view.blurMotion, scale.Get());
-    target->flags = (target->flags & ~0x80FF) | GameTargets::workingBaseFlags;
+    target->flags = (target->flags & ~0x80FF) | GameTargets::detailBlurBaseFlags;
     SavedTarget kept;
     kept.Save(d);
     const Render::Transforms saved = Render::GetTransforms();
@@ -229,11 +229,13 @@ void Update(const TrackView& view) {
         Render::SetViewMatrix(Matrix44::identity);
         Render::SetWorldMatrix(Matrix44::identity, 1.0f);
         // Variant b, then b' over it by the fraction, then the sharp
-        // pattern over both as the camera slows.
+        // pattern over both as the camera slows. A pass of alpha 0 would
+        // leave every pixel as it is (at speed the sharp one's is).
         Pass(g_variants[blend.bin], f32(blend.bin) * kPi / f32(kBins), 255);
-        Pass(g_variants[blend.next], f32(blend.next) * kPi / f32(kBins), AlphaByte(blend.fraction));
+        const u8 nextAlpha = AlphaByte(blend.fraction), sharpAlpha = u8(255 - AlphaByte(blend.amount));
+        if (nextAlpha > 0) Pass(g_variants[blend.next], f32(blend.next) * kPi / f32(kBins), nextAlpha);
         // The sharp pattern lies over the whole target as the road maps it.
-        Pass(g_sharp, 0.0f, u8(255 - AlphaByte(blend.amount)), true);
+        if (sharpAlpha > 0) Pass(g_sharp, 0.0f, sharpAlpha, true);
     }
     kept.Restore(d);
     Render::SetProjectionMatrix(saved.projection);

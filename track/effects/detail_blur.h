@@ -1,9 +1,9 @@
 // The road's speed blur: at the weather set-up the road's detail texture
 // (the one flagged 0x4000 in the weather's texture list) is stood in for
-// by the square working target, which every frame is redrawn from the
-// circuit's 64 pre-blurred variants of the detail pattern, picked by the
-// direction the camera moves and mixed back towards the sharp texture as
-// it slows. Single views only.
+// by a square target of its own (GameTargets::detailBlur), which every
+// frame is redrawn from the circuit's 64 pre-blurred variants of the detail
+// pattern, picked by the direction the camera moves and mixed back towards
+// the sharp texture as it slows. Single views only.
 #pragma once
 
 #include "core/maths/vec3.h"
@@ -55,9 +55,9 @@ Vec3 CameraMotion(const MotionInputs& in);
 // *ok when the stream fails.
 u32 ReadBlurFile(Stream& stream, Texture* slots[kBins], bool* ok);
 
-// At the weather set-up: stands the working target in for the detail
+// At the weather set-up: stands the blur's target in for the detail
 // texture in the list when the blur can run (switched on, one view, three
-// texture layers, a working target) and the circuit's files read.
+// texture layers, its target) and the circuit's files read.
 void Load(Texture** textures, u32 count, const char* circuit);
 // Forgets the race's textures (their level is going).
 void Unload();

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace Gfx::Gl {
 
@@ -158,6 +159,11 @@ private:
     bool drawObjects_ = false;
     bool anisotropy_ = false;
     f32 maxAnisotropy_ = 1.0f;
+    // DXT levels reach GL decoded (block_textures.h): through this scratch
+    // texture on the unit after the stages', into these bytes.
+    bool decodeBlocks_ = false;
+    GLuint blockScratch_ = 0;
+    std::vector<u8> decodedLevel_;
     GLuint currentProgram_ = 0;
     bool uniformsValid_ = false;
     FixedFunctionUniforms uniforms_{};

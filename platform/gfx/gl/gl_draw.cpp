@@ -6,6 +6,7 @@
 
 #include "platform/gfx/formats.h"
 #include "platform/gfx/gl/anisotropy.h"
+#include "platform/gfx/gl/block_textures.h"
 #include "platform/gfx/gl/gl_name.h"
 #include "platform/gfx/gl/texture_formats.h"
 
@@ -79,12 +80,30 @@ GLenum MinFilter(u32 min, u32 mip) {
 
 GLenum UsageHint(u32 usage) { return (usage & D3DUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW; }
 
+// Where block-compressed levels are decoded before they are sent (null:
+// they go as blocks): the scratch texture, its unit, the unit being filled
+// and the bytes of the decoded level.
+struct BlockDecode {
+    GLuint scratch;
+    u32 scratchUnit;
+    u32 unit;
+    std::vector<u8>* pixels;
+};
+
 // Sends one level of a face (or of a 2D texture) to the bound texture.
 void SendLevel(const Functions& gl, GLenum target, GLint level, const CpuSurface& s, const TextureFormat& f,
-               bool allocate) {
+               bool allocate, const BlockDecode* decode) {
     const D3DSURFACE_DESC& d = s.Desc();
     const GLsizei w = static_cast<GLsizei>(d.Width), h = static_cast<GLsizei>(d.Height);
-    if (f.compressed) {
+    if (f.compressed && decode) {
+        DecodeBlockLevel(gl, decode->scratch, decode->scratchUnit, decode->unit, f.internal, w, h, s.Bits(),
+                         static_cast<u32>(LevelBytes(d.Format, d.Width, d.Height)), decode->pixels);
+        if (allocate) {
+            gl.TexImage2D(target, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, decode->pixels->data());
+        } else {
+            gl.TexSubImage2D(target, level, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, decode->pixels->data());
+        }
+    } else if (f.compressed) {
         gl.CompressedTexImage2D(target, level, f.internal, w, h, 0,
                                 static_cast<GLsizei>(LevelBytes(d.Format, d.Width, d.Height)), s.Bits());
     } else if (allocate) {
@@ -126,7 +145,11 @@ void GlDevice::CreateDrawObjects() {
     // Anisotropic filtering is core from 4.6 and an extension before; a
     // software rasteriser gets none, as its adapter reports (whoever sets
     // the sampler states).
-    const bool wanted = AnisotropyWanted(reinterpret_cast<const char*>(g.GetString(GL_RENDERER)));
+    const char* renderer = reinterpret_cast<const char*>(g.GetString(GL_RENDERER));
+    const bool wanted = AnisotropyWanted(renderer);
+    // Block-compressed levels decoded through a scratch texture of their own unit.
+    decodeBlocks_ = !CompressedTexturesWanted(renderer);
+    if (decodeBlocks_) g.GenTextures(1, &blockScratch_);
     GLint extensions = 0;
     g.GetIntegerv(GL_NUM_EXTENSIONS, &extensions);
     for (GLint i = 0; i < extensions; ++i) {
@@ -156,6 +179,9 @@ void GlDevice::DeleteDrawObjects() {
     g.DeleteBuffers(1, &vertexConstants_);
     g.DeleteBuffers(1, &pixelConstants_);
     g.DeleteSamplers(kFixedStages, samplers_);
+    if (blockScratch_) g.DeleteTextures(1, &blockScratch_);
+    blockScratch_ = 0;
+    std::vector<u8>().swap(decodedLevel_);
     g.DeleteBuffers(1, &uniformBuffer_);
     g.DeleteBuffers(1, &userVertices_);
     g.DeleteBuffers(1, &userIndices_);
@@ -346,6 +372,8 @@ GLuint GlDevice::TextureOnCard(IDirect3DBaseTexture9* base, bool cube, u32 unit)
     const u32 faces = cube ? 6 : 1;
     const TextureFormat f = TextureFormatFor(format);
     if (!f.internal) return 0;
+    const BlockDecode decodeHere{blockScratch_, kFixedStages, unit, &decodedLevel_};
+    const BlockDecode* decode = f.compressed && decodeBlocks_ && blockScratch_ ? &decodeHere : nullptr;
     TextureUnit& u = units_[unit];
     auto bind = [&](GLuint id) {
         if (u.target == target && u.texture == id) return;
@@ -379,7 +407,7 @@ GLuint GlDevice::TextureOnCard(IDirect3DBaseTexture9* base, bool cube, u32 unit)
             for (u32 level = 0; level < levels; ++level) {
                 CpuSurface* s = cube ? texCube->Face(face, level) : tex2d->Level(level);
                 SendLevel(g, cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D,
-                          static_cast<GLint>(level), *s, f, true);
+                          static_cast<GLint>(level), *s, f, true, decode);
                 s->dirty = false;
             }
         }
@@ -402,7 +430,7 @@ GLuint GlDevice::TextureOnCard(IDirect3DBaseTexture9* base, bool cube, u32 unit)
                 CpuSurface* s = cube ? texCube->Face(face, level) : tex2d->Level(level);
                 if (!s->dirty) continue;
                 SendLevel(g, cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D,
-                          static_cast<GLint>(level), *s, f, false);
+                          static_cast<GLint>(level), *s, f, false, decode);
                 s->dirty = false;
                 top = top || level == 0;
             }

@@ -89,6 +89,7 @@ namespace Gfx::Gl {
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                     \
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                     \
     X(PFNGLCOMPRESSEDTEXIMAGE2DPROC, CompressedTexImage2D)                       \
+    X(PFNGLGETTEXIMAGEPROC, GetTexImage)                                         \
     X(PFNGLTEXPARAMETERIVPROC, TexParameteriv)                                   \
     X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                   \
     X(PFNGLGENSAMPLERSPROC, GenSamplers)                                         \
