@@ -5,19 +5,18 @@
 // (the track's anisotropic filtering as the circuit sets it). Each view and
 // weather runs in a process of its own (the game sets up once a process).
 // Beside the frame, a frame that only clears and presents, and the ratio;
-// the goal of a race frame is 60 a second (16.7 ms), and the processor time
-// a frame took over every thread of the process (the rasteriser's too),
-// which a machine shared with other work disturbs less. Then the frame split
-// into its passes: each pass switched off in turn, alternating with the
-// whole frame over the same still race, its cost the difference of the
-// medians.
+// the goal of a race frame is 60 a second (16.7 ms). Beside each figure
+// the processor time of every thread (the rasteriser's too), the steadier
+// measure of the work when other programs share the machine. Then the
+// frame split into its passes: each pass switched off in turn, alternating
+// with the whole frame over the same still race, its cost the difference
+// of the medians.
 //   bench_race_frame [TRACK]        every view and weather
 //   bench_race_frame VIEW WEATHER [TRACK]   chase|cockpit, clear|rain
 //   bench_race_frame ... --frame-only       the frame and the ratio only
 //   bench_race_frame ... --no-aniso         the track without anisotropic filtering
 //   bench_race_frame ... --set NAME=VALUE   a setting of the race's own (repeatable)
 //   bench_race_frame ... --frames N         frames timed (40)
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,26 +100,19 @@ f64 ClearAndPresent() {
     return RaceViewBench::Ms(RaceViewBench::Median(cleared));
 }
 
-// The processor time of the process so far, every thread's (the
-// rasteriser's too), in milliseconds.
-f64 ProcessorMs() {
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    return f64(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
-           f64(use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-3;
-}
+// The median processor time of the last WholeFrames (every thread).
+f64 g_frameCpuMs = 0;
 
-// The median frame, and in *processor the processor time a frame took on
-// average over all threads (steadier than the frame on a loaded machine).
-f64 WholeFrames(int frames, f64* processor) {
-    std::vector<i64> drawn;
-    const f64 before = ProcessorMs();
+f64 WholeFrames(int frames) {
+    std::vector<i64> drawn, cpu;
     for (int i = 0; i < frames; ++i) {
+        const i64 c0 = Plat::ProcessorTime();
         const i64 t0 = Plat::PerfCounter();
         Render::RenderFrame(true);
         drawn.push_back(Plat::PerfCounter() - t0);
+        cpu.push_back(Plat::ProcessorTime() - c0);
     }
-    *processor = (ProcessorMs() - before) / f64(frames > 0 ? frames : 1);
+    g_frameCpuMs = RaceViewBench::Ms(RaceViewBench::Median(cpu));
     return RaceViewBench::Ms(RaceViewBench::Median(drawn));
 }
 
@@ -140,13 +132,12 @@ int Measure(const char* view, const char* weather, const char* track, bool frame
         RaceSim::ChaseView();
     }
     for (int i = 0; i < 4; ++i) Render::RenderFrame(true);  // the programs are made
-    f64 processor = 0;
-    const f64 frame = WholeFrames(g_frames, &processor);
+    const f64 frame = WholeFrames(g_frames);
     const f64 clear = ClearAndPresent();
     std::printf("%-7s %-5s race frame %6.2f ms (%5.1f a second; goal 60: %s), clear and present %5.2f ms, "
-                "ratio %5.2f; processor time a frame, all threads, %6.2f ms\n",
+                "ratio %5.2f; processor time %6.2f ms\n",
                 view, weather, frame, frame > 0 ? 1000.0 / frame : 0.0, frame <= 1000.0 / 60.0 ? "met" : "not met",
-                clear, clear > 0 ? frame / clear : 0.0, processor);
+                clear, clear > 0 ? frame / clear : 0.0, g_frameCpuMs);
     std::fflush(stdout);
     if (!frameOnly) {
         for (const Pass& pass : Passes()) {
@@ -160,8 +151,9 @@ int Measure(const char* view, const char* weather, const char* track, bool frame
             if (!any) continue;
             const RaceViewBench::OnOff t =
                 RaceViewBench::CompareFrames([&](bool enable) { Turn(pass, on, enable); }, kPassFrames);
-            std::printf("%-7s %-5s   %-22s %6.2f ms (%4.1f%% of the frame)\n", view, weather, pass.name,
-                        t.withMs - t.withoutMs, t.withMs > 0 ? 100.0 * (t.withMs - t.withoutMs) / t.withMs : 0.0);
+            std::printf("%-7s %-5s   %-22s %6.2f ms (%4.1f%% of the frame), processor time %6.2f ms\n", view,
+                        weather, pass.name, t.withMs - t.withoutMs,
+                        t.withMs > 0 ? 100.0 * (t.withMs - t.withoutMs) / t.withMs : 0.0, t.withCpuMs - t.withoutCpuMs);
             std::fflush(stdout);
         }
     }

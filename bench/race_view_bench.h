@@ -77,26 +77,32 @@ inline bool StartStillRace(const char* name, const std::vector<std::string>& set
 struct OnOff {
     f64 withMs = 0;
     f64 withoutMs = 0;
+    f64 withCpuMs = 0;
+    f64 withoutCpuMs = 0;
     f64 Ratio() const { return withoutMs > 0 ? withMs / withoutMs : 0.0; }
 };
 
 // The median frame with the switch on and off over frames frames each,
-// after four warm-up frames; the switch is left on.
+// after four warm-up frames, and the median processor time of each (the
+// work, steadier than the wall clock on a busy machine); the switch is
+// left on.
 inline OnOff CompareFrames(const std::function<void(bool)>& turn, int frames) {
     for (int i = 0; i < 4; ++i) {
         turn(i % 2 == 0);
         Render::RenderFrame(true);
     }
-    std::vector<i64> with, without;
+    std::vector<i64> with, without, withCpu, withoutCpu;
     for (int i = 0; i < 2 * frames; ++i) {
         const bool on = i % 2 == 0;
         turn(on);
+        const i64 c0 = Plat::ProcessorTime();
         const i64 t0 = Plat::PerfCounter();
         Render::RenderFrame(true);
         (on ? with : without).push_back(Plat::PerfCounter() - t0);
+        (on ? withCpu : withoutCpu).push_back(Plat::ProcessorTime() - c0);
     }
     turn(true);
-    return {Ms(Median(with)), Ms(Median(without))};
+    return {Ms(Median(with)), Ms(Median(without)), Ms(Median(withCpu)), Ms(Median(withoutCpu))};
 }
 
 }  // namespace RaceViewBench

@@ -22,8 +22,10 @@ DynamicVertexBuffer* DynamicVertexBuffer::Create(u32 capacity, u32 elementSize, 
 
 void DynamicVertexBuffer::Unlock() {
     if (!locked) return;
-    if (vertexBuffer) vertexBuffer->Unlock();
-    if (indexBuffer) indexBuffer->Unlock();
+    for (; lockCount > 0; --lockCount) {
+        if (vertexBuffer) vertexBuffer->Unlock();
+        if (indexBuffer) indexBuffer->Unlock();
+    }
     locked = nullptr;
 }
 
@@ -65,16 +67,26 @@ void DynamicVertexBuffer::NewFrame() {
 void* DynamicVertexBuffer::Reserve(u32* first, u32 count) {
     if (frameStamp != Render::FrameCounter()) NewFrame();
     if (count > capacity || position > capacity - count) return nullptr;
+    // Each reservation locks only its own elements, so that a backend that
+    // copies what a lock may have written sends no more than was reserved.
+    // (An empty reservation still locks one element: a lock of none would
+    // reach the buffer's end.)
+    const u32 span = count > 0 ? count : 1;
+    if (position > capacity - span) {
+        if (first) *first = position;
+        return locked;
+    }
+    const u32 flags = position == 0 ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE;
+    auto* data = static_cast<u8*>(IndexBuffer::LockRange(*this, position, span, flags));
+    if (!data) return nullptr;
+    ++lockCount;
     if (!locked) {
-        const u32 flags = position == 0 ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE;
-        locked = static_cast<u8*>(IndexBuffer::LockRange(*this, position, capacity - position, flags));
-        if (!locked) return nullptr;
+        locked = data;
         lockBase = position;
     }
-    const u32 at = position;
-    if (first) *first = at;
+    if (first) *first = position;
     position += count;
-    return locked + size_t(at - lockBase) * elementSize;
+    return data;
 }
 
 namespace IndexBuffer {

@@ -1,7 +1,8 @@
 // A ring of vertices or 16-bit indices shared by all the drawing of a frame.
 // The first reservation of a frame rewinds it and locks with DISCARD; later
-// ones append behind a NOOVERWRITE lock, so the card never waits for the
-// data it is still drawing from.
+// ones append behind NOOVERWRITE locks, so the card never waits for the
+// data it is still drawing from. Each reservation locks only its own
+// elements; the locks of a batch stay open until it is drawn.
 #pragma once
 
 #include "graphics/device_resources.h"
@@ -43,8 +44,9 @@ public:
     IDirect3DIndexBuffer9* indexBuffer = nullptr;
     u32 frameStamp = kNewStamp;
     u32 position = 0;
-    u8* locked = nullptr;
-    u32 lockBase = 0;
+    u8* locked = nullptr;  // the first element of the batch's locks
+    u32 lockBase = 0;      // the element the batch's locks begin at
+    u32 lockCount = 0;     // the buffer's locks still open (one a reservation)
 };
 
 namespace IndexBuffer {

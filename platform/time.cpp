@@ -12,6 +12,12 @@ std::int64_t PerfCounter() {
 
 std::int64_t PerfFrequency() { return 1000000000; }
 
+std::int64_t ProcessorTime() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 std::uint32_t Milliseconds() { return std::uint32_t(PerfCounter() / 1000000); }
 
 void SleepNanoseconds(std::int64_t ns) {

@@ -1,5 +1,6 @@
 #include "track/effects/shadows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -14,6 +15,8 @@
 #include "graphics/mesh.h"
 #include "graphics/render_flags.h"
 #include "graphics/shader_keys.h"
+#include "graphics/shader_values.h"
+#include "graphics/vertex_constants.h"
 #include "race/game_settings.h"
 #include "racers/animation/anim_mesh.h"
 #include "racers/animation/skeleton.h"
@@ -30,7 +33,10 @@ namespace Shadow {
 TweakEnum stencil("display/shadow/stencil", {"none", "cheap", "full"}, 2);
 TweakBool draw("display/shadow/draw", true);
 TweakBool self("display/shadow/self", true);
-TweakBool destAlpha("display/shadow/dest_alpha", true);
+// Off: one blended quad darkens the marked pixels to the same colours as
+// the quad through destination alpha and the one after it, at half the
+// cost of two passes over the whole view.
+TweakBool destAlpha("display/shadow/dest_alpha", false);
 TweakBool showAlpha("display/shadow/show_alpha", false);
 
 BikeMeshes bikeMeshes;
@@ -98,6 +104,65 @@ bool PlanarProjection(const LodCamera& view, const Vec3& position, const Plane* 
     return true;
 }
 
+// A volume's sides stretch from its caster along the light by the reach in
+// c0.w (times the vertex kind's own factor), far past any ground. Only
+// what lies inside the volume and above the ground is marked, so a reach
+// just past the ground under the caster marks the same pixels while the
+// sides cover far less of the view: the furthest any corner of the
+// caster's box (centre +- radius) lies from that ground along the light,
+// twice over for ground that falls away, and a unit more. The full reach
+// when no ground bounds it (none within five units, or a light skimming
+// it).
+constexpr u32 kReachRegister = 0;
+constexpr f32 kFurthestShadow = 60.0f;
+
+f32 VolumeReach(const Vec3& centre, f32 radius, f32 full) {
+    Vec3 travel;
+    Vec3::Normalize(travel, Render::shaderValues.sunDirection);
+    if (Vec3::Dot(travel, travel) < 0.5f) return full;
+    Plane plane;
+    if (!GroundPlane(centre, nullptr, travel, &plane)) return full;
+    const f32 nl = Vec3::Dot(plane.normal, travel);
+    if (nl > -0.05f) return full;
+    f32 furthest = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner = centre + Vec3((i & 1) ? radius : -radius, (i & 2) ? radius : -radius,
+                                          (i & 4) ? radius : -radius);
+        furthest = std::max(furthest, -(Vec3::Dot(plane.normal, corner) + plane.d) / nl);
+    }
+    if (furthest > kFurthestShadow) return full;
+    return std::min(full, 2.0f * furthest + 1.0f);
+}
+
+// Draws a volume whose sides reach only as far as its shadow can fall;
+// perReach: the units the kind's vertex program moves a vertex for each
+// unit of c0.w.
+template <typename DrawVolume>
+void WithShortReach(const Vec3& centre, f32 radius, f32 perReach, DrawVolume drawVolume) {
+    const f32* c = Render::VertexConstant(kReachRegister);
+    const f32 saved[4] = {c[0], c[1], c[2], c[3]};
+    const f32 reach = VolumeReach(centre, radius, saved[3] * perReach) / perReach;
+    if (reach < saved[3]) Render::PutVertexConstant(kReachRegister, saved[0], saved[1], saved[2], reach);
+    drawVolume();
+    if (reach < saved[3]) Render::PutVertexConstant(kReachRegister, saved[0], saved[1], saved[2], saved[3]);
+}
+
+// The box about a bike's entry: its model's bounds placed in the world.
+void BikeBox(const LodEntry& entry, Vec3* centre, f32* radius) {
+    const Bike* bike = static_cast<const Bike*>(entry.object);
+    *centre = bike->drawPosition;
+    *radius = 2.0f;
+    if (!entry.bike) return;
+    const LodSubject& s = entry.bike->bike;
+    Vec3::Transform(*centre, (s.boxMin + s.boxMax) * 0.5f, s.transform);
+    *radius = 0.5f * Vec3::Length(s.boxMax - s.boxMin);
+}
+
+// A rider may lie or fly a little off its seat.
+constexpr f32 kRiderReach = 2.0f;
+// The skinned volume's program moves a vertex five units for each of c0.w.
+constexpr f32 kSkinnedPerReach = 5.0f;
+
 // The flags of a planar shadow, its stencil marking each pixel once.
 u32 PlanarFlags(i32 method) {
     if (method == 0) return 40960;
@@ -152,7 +217,9 @@ void RiderShadow(const LodCamera& view, const LodEntry& entry, i32 method) {
     rider->EnsureSkin();
     const Matrix44 world = rider->WorldMatrix();
     if (entry.shadowLevel == 2 && method == 2 && riderMeshes.stencil) {
-        VolumePasses(entry.slot, [&](u32 flags) { DrawSkinned(riderMeshes.stencil, rider, world, flags); });
+        WithShortReach(rider->position, kRiderReach, kSkinnedPerReach, [&] {
+            VolumePasses(entry.slot, [&](u32 flags) { DrawSkinned(riderMeshes.stencil, rider, world, flags); });
+        });
         return;
     }
     const bool near = entry.shadowLevel >= 1 && !Raining() && riderMeshes.planar;
@@ -181,11 +248,18 @@ void GridGirlShadow(const LodCamera& view, i32 method) {
     DrawSkinned(gridGirlMesh, pose, placed, flags);
 }
 
-void Volume(const LodEntry& entry) {
+void FullVolume(const LodEntry& entry) {
     const Bike* bike = static_cast<const Bike*>(entry.object);
     BikeParts::Matrices parts;
     BikeModel::ComputePartMatrices(bike, &parts);
     VolumePasses(entry.slot, [&](u32 flags) { DrawParts(bikeMeshes.stencil, parts, nullptr, flags, 0); });
+}
+
+void Volume(const LodEntry& entry) {
+    Vec3 centre;
+    f32 radius = 0.0f;
+    BikeBox(entry, &centre, &radius);
+    WithShortReach(centre, radius, 1.0f, [&] { FullVolume(entry); });
 }
 
 struct PlainVertex {
@@ -352,7 +426,7 @@ void DrawAll(const LodCamera& view, bool selfPass) {
 }
 
 void DrawBikeVolume(const LodEntry& entry) {
-    if (bikeMeshes.stencil) Volume(entry);
+    if (bikeMeshes.stencil) FullVolume(entry);
 }
 
 void DrawSkinnedVolume(AnimMesh* mesh, AnimChannels* pose, const Matrix44& world, u8 slot) {
