@@ -235,7 +235,8 @@ void RaceResultsScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
             if (++blanks == 2) {
                 UiText::DrawInBox(Vec2{left + g_boxX.Get(), y}, Vec2{right + g_timeX.Get(), y + g_boxH.Get()},
                                   TextStyle::Sized(kHeadingPoints, Colours::white),
-                                  Text::Lookup(TextIds::kResultsGhosts), clipMin, clipMax, UiText::kMiddleLeft);
+                                  Text::Lookup(TextIds::kResultsGhosts), clipMin, clipMax,
+                                  UiText::kMiddleLeft | UiText::kShadow);
             }
             continue;
         }
@@ -249,7 +250,8 @@ void RaceResultsScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
                                               nameColour.a};
         const char* name = b->entrant->displayName ? b->entrant->displayName : "";
         UiText::DrawInBox(Vec2{left + g_nameX.Get(), y}, Vec2{left + g_nameX.Get() + g_nameW.Get(), y + g_boxH.Get()},
-                          TextStyle::Sized(kRowPoints, nameColour), name, clipMin, clipMax, UiText::kMiddleLeft);
+                          TextStyle::Sized(kRowPoints, nameColour), name, clipMin, clipMax,
+                          UiText::kMiddleLeft | UiText::kShadow);
         if (blanks != 0) continue;
         const Vec2 tMin{right + g_timeX.Get() - g_timeW.Get(), y}, tMax{right + g_timeX.Get(), y + g_timeH.Get()};
         UiRect::DrawClipped(tMin, tMax, clipMin, clipMax,

@@ -27,7 +27,7 @@ f32 Begin(const char* title, const char* subtitle, f32 transition) {
     Ui2D::alphaFactor = saved * (alpha > 0.0f ? alpha : 0.0f);
     if (subtitle && subtitle[0]) {
         const Vec2 at{UiSafeArea::Left(false) + kSubtitleLeft, UiSafeArea::Top() + kSubtitleTop};
-        UiText::DrawLine(at, TextStyle::Sized(kSubtitlePoints, Colours::lightGrey204), subtitle, 0);
+        UiText::DrawLine(at, TextStyle::Sized(kSubtitlePoints, Colours::lightGrey204), subtitle, UiText::kShadow);
     }
     return saved;
 }

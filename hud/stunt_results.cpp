@@ -95,16 +95,16 @@ void StuntResultsScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
     char number[24];
     for (i32 row = 0; row < kRows; ++row) {
         UiText::DrawLine(Vec2{left + g_col1.Get(), y}, style, Lookup(TextIds::kHudStuntFirst + u32(row)),
-                         UiText::kSingleLine);
+                         UiText::kSingleLine | UiText::kShadow);
         std::snprintf(number, sizeof number, "%d", int(Banked(bike, row)));
-        UiText::DrawLine(Vec2{left + g_col2.Get(), y}, style, number, UiText::kTopRight | UiText::kSingleLine);
+        UiText::DrawLine(Vec2{left + g_col2.Get(), y}, style, number, UiText::kTopRight | UiText::kSingleLine | UiText::kShadow);
         y += g_ySpacing.Get();
     }
     UiText::DrawLine(Vec2{g_totalX.Get(), g_totalY.Get()}, TextStyle::Sized(g_totalSize.Get(), Colours::white),
-                     Lookup(TextIds::kStuntResultsTotal), UiText::kTopRight | UiText::kSingleLine);
+                     Lookup(TextIds::kStuntResultsTotal), UiText::kTopRight | UiText::kSingleLine | UiText::kShadow);
     std::snprintf(number, sizeof number, "%d", int(Total(bike)));
     UiText::DrawLine(Vec2{g_totalNumX.Get(), g_totalNumY.Get()}, TextStyle::Sized(g_totalNumSize.Get(), Colours::white),
-                     number, UiText::kTopRight | UiText::kSingleLine);
+                     number, UiText::kTopRight | UiText::kSingleLine | UiText::kShadow);
     RacePage::End(saved);
 }
 
