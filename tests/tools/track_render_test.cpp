@@ -154,7 +154,8 @@ TEST(TrackRender, TheHillsHaveNoSpikeAndNoPieceCrossesAnother) {
             const f32 rise = std::fabs(p.crest[1].y - p.crest[0].y), run = PlanDistance(p.crest[0], p.crest[1]);
             EXPECT_LT(rise, kRise + kSlope * run)
                 << c.name << ": piece " << k << "'s crest rises " << rise << " m over " << run << " m";
-            EXPECT_FALSE(CrossInPlan(p.foot[0], p.crest[0], p.foot[1], p.crest[1])) << c.name << ": piece " << k << " twisted";
+            EXPECT_FALSE(CrossInPlan(p.foot[0], p.crest[0], p.foot[1], p.crest[1]))
+                << c.name << ": piece " << k << " twisted";
             for (size_t j = k + 1; j < m; ++j) {
                 const HillPiece& o = pieces[j];
                 EXPECT_FALSE(CrossInPlan(p.foot[0], p.foot[1], o.foot[0], o.foot[1]))

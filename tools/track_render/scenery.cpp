@@ -215,8 +215,9 @@ struct Builder {
         const size_t m = foot.size();
         if (m < 3) return {};
         std::vector<double> along(m, 0.0);
-        for (size_t k = 1; k < m; ++k) along[k] = along[k - 1] + std::hypot(crest[k].x - crest[k - 1].x, crest[k].z - crest[k - 1].z);
-        const double length = along[m - 1] + std::hypot(crest[0].x - crest[m - 1].x, crest[0].z - crest[m - 1].z);
+        auto apart = [&](size_t a, size_t b) { return std::hypot(crest[b].x - crest[a].x, crest[b].z - crest[a].z); };
+        for (size_t k = 1; k < m; ++k) along[k] = along[k - 1] + apart(k - 1, k);
+        const double length = along[m - 1] + apart(m - 1, 0);
         // About 0.035 and 0.11 of a radian a sample of the lap, rounded to
         // whole waves.
         const double slow = std::max(1.0, std::round(n * 0.035 / 6.283185307179586));
