@@ -204,14 +204,15 @@ void UpdateCrowd() {
     // 2. The tunnel.
     const f32 f = 1.0f - TunnelDamping(bike) * tunnelDamp.value;
 
-    // The pan of each side: the track's side direction (the bike's heading
-    // turned a quarter in the horizontal plane), reversed for side 0.
+    // The pan of each side: the track's side axis as the spline has it
+    // (the bike's heading turned a quarter in the horizontal plane, towards
+    // the left), along which side 1 lies, reversed for side 0.
     const Vec3& up = view->up;
     const Vec3& fwd = view->forward;
     Vec3 right;
     Vec3::Cross(right, up, fwd);
     const Vec3 heading = bike->forward;
-    const Vec3 sideDir(heading.z, 0.0f, -heading.x);
+    const Vec3 sideDir(-heading.z, 0.0f, heading.x);
     f32 weights[2][4];
     PanWeights(sideDir * -1.0f, right, fwd, weights[0]);
     PanWeights(sideDir, right, fwd, weights[1]);

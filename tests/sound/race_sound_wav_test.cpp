@@ -204,6 +204,47 @@ TEST_F(RaceSoundWav, TheGrandstandIsHeardOnTheGrid) {
     EXPECT_GT(Rms(crowd, 120, 60), 500.0);
 }
 
+// The left and right channels' levels over a stretch of race steps.
+struct Sides {
+    f64 left = 0, right = 0;
+};
+Sides SideLevels(const Wav& w, u32 step, u32 steps) {
+    const size_t start = FrameOfRaceStep(step), n = size_t(steps) * kFramesPerStep;
+    Sides s;
+    if (44 + (start + n) * 4 > w.bytes.size()) return s;
+    for (size_t i = start; i < start + n; ++i) {
+        const size_t at = 44 + i * 4;
+        const f64 l = i16(u16(u8(w.bytes[at])) | u16(u8(w.bytes[at + 1])) << 8);
+        const f64 r = i16(u16(u8(w.bytes[at + 2])) | u16(u8(w.bytes[at + 3])) << 8);
+        s.left += l * l;
+        s.right += r * r;
+    }
+    s.left = std::sqrt(s.left / f64(n));
+    s.right = std::sqrt(s.right / f64(n));
+    return s;
+}
+
+// The crowd is heard where the circuit's stands are, seen from the chase
+// camera on the grid: circuit01's only stand stands across the track from
+// the pits, left of the grid; circuit05's only stand is on the pit roof,
+// right of it (as their start-line pictures show).
+TEST_F(RaceSoundWav, TheCrowdIsHeardOnTheSideOfTheStands) {
+    struct Case {
+        const char* track;
+        bool right;
+    };
+    const Case cases[] = {{"0", false}, {"4", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.track);
+        const std::vector<std::string> args = {"--track", c.track, "--phases", "lights", "--max-steps", "200", "--set",
+                                               "sound/stream/enable=off", "--set", "sound/bike/EnableEngine=0"};
+        const Sides s = SideLevels(Race(std::string("crowd_track") + c.track + ".wav", args, true), 120, 60);
+        ASSERT_GT(s.left + s.right, 1000.0);
+        const f64 stands = c.right ? s.right : s.left, across = c.right ? s.left : s.right;
+        EXPECT_GT(stands, 1.8 * across) << "left " << s.left << ", right " << s.right;
+    }
+}
+
 // One bike at 50 m/s past a fixed camera 10 m to the side: the balance
 // crosses from one side to the other, the doppler ratio of the engine's
 // fundamental before and after the closest point is the listener rule's for

@@ -21,6 +21,7 @@
 #include "tools/circuit/circuit_batch.h"
 #include "tools/circuit/circuit_generator.h"
 #include "tools/circuit/circuit_rows.h"
+#include "tools/circuit/scenery_style.h"
 #include "tools/circuit/spline_files.h"
 #include "tools/circuit/top_view.h"
 
@@ -165,30 +166,45 @@ TEST(CircuitGenerator, TheLoadedCollisionHasRoadUnderEverySampleCentre) {
     }
 }
 
-// The crowd the sound follows: the grandstand side of the start (away from
-// the pit lane) is the loudest, every sample has people on both sides, and
-// the outside of a turn has more than its inside.
-TEST(CircuitGenerator, TheGrandstandIsTheLoudestAndEverySampleHasACrowd) {
-    for (u32 row : {0u, 5u, Circuit::kTrainingRow}) {
-        const Circuit::GeneratedCircuit& c = AllRows()[row];
+// The crowd the sound follows stands where the start line's plan puts its
+// grandstands: across the track, on the pit roof or both. Every stand's
+// middle is as loud as any sample gets, a side without a stand there is
+// quieter, every sample has people on both sides, and the outside of a
+// turn has more than its inside.
+TEST(CircuitGenerator, TheCrowdIsLoudestWhereThePlanPutsTheStands) {
+    std::set<u32> plans;
+    for (const Circuit::GeneratedCircuit& c : AllRows()) {
         SCOPED_TRACE(c.name);
         const std::vector<SplineSample>& s = c.spline.samples;
-        const int stand = 1 - c.sections.pit.side;
+        const int n = int(s.size());
+        const Circuit::SceneryStyle style = Circuit::StyleOf(c);
+        const std::vector<Circuit::StandSpan> stands = Circuit::StandSpansOf(style, Circuit::PitSideOf(c.sections.pit));
+        ASSERT_FALSE(stands.empty());
+        plans.insert(style.standSides);
         u8 loudest = 0;
         for (const SplineSample& sample : s) {
             EXPECT_GT(sample.pairB[0], 0);
             EXPECT_GT(sample.pairB[1], 0);
             loudest = std::max({loudest, sample.pairB[0], sample.pairB[1]});
         }
-        EXPECT_EQ(s[0].pairB[stand], loudest);
-        EXPECT_GT(s[0].pairB[stand], s[0].pairB[1 - stand]);
-        EXPECT_GT(s[0].pairB[stand], s[s.size() / 2].pairB[stand]);
+        bool sideHasStand[2] = {false, false};
+        for (const Circuit::StandSpan& stand : stands) sideHasStand[stand.side] = true;
+        for (const Circuit::StandSpan& stand : stands) {
+            const SplineSample& middle = s[size_t(((stand.from + stand.to) / 2 + n) % n)];
+            EXPECT_EQ(middle.pairB[stand.side], loudest) << "stand on side " << stand.side;
+            if (!sideHasStand[1 - stand.side]) {
+                EXPECT_LT(middle.pairB[1 - stand.side], middle.pairB[stand.side] / 2) << "no stand across";
+            }
+            EXPECT_GT(middle.pairB[stand.side], s[size_t(n / 2)].pairB[stand.side]);
+        }
         for (const Circuit::TurnSpan& t : c.turns) {
             const SplineSample& apex = s[size_t(t.tightest)];
-            if (t.first < 60 || t.first + t.length > int(s.size()) - 60) continue;  // beside the stand
+            if (t.first < 60 || t.first + t.length > n - 60) continue;  // beside the stands
             EXPECT_GT(apex.pairB[t.towardsPositive ? 0 : 1], apex.pairB[t.towardsPositive ? 1 : 0]) << t.first;
         }
     }
+    // The table has circuits of each plan: the stand across, on the pits, both.
+    EXPECT_EQ(plans.size(), size_t(Circuit::kStandSidesCount));
 }
 
 TEST(CircuitGenerator, TheSurfacesAcrossTheTrackAreTheOnesItsSectionsName) {

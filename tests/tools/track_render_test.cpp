@@ -121,6 +121,53 @@ TEST(TrackRender, TheSkyShowsTheSunWhereItsVectorPointsAndDuskWhereTheEnvironmen
     EXPECT_GE(climates.size(), 4u);
 }
 
+// Whether segments ab and cd cross in plan (x and z), other than at an end
+// they share.
+bool CrossInPlan(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
+    auto side = [](const Vec3& p, const Vec3& q, const Vec3& r) {
+        return (q.x - p.x) * (r.z - p.z) - (q.z - p.z) * (r.x - p.x);
+    };
+    const f32 c1 = side(a, b, c), c2 = side(a, b, d), c3 = side(c, d, a), c4 = side(c, d, b);
+    return ((c1 > 0 && c2 < 0) || (c1 < 0 && c2 > 0)) && ((c3 > 0 && c4 < 0) || (c3 < 0 && c4 > 0));
+}
+
+f32 PlanDistance(const Vec3& a, const Vec3& b) { return std::hypot(b.x - a.x, b.z - a.z); }
+
+// The hills on the horizon, on every circuit that has them: no spike or
+// cliff (no piece's crest rises more than 20 m and 0.8 of its length: the
+// waves of the ridge are gentler), and no piece crossing another or itself
+// in plan (a ridge looping back inside a tight bend stands a wall across the
+// others, a thin spike from afar).
+TEST(TrackRender, TheHillsHaveNoSpikeAndNoPieceCrossesAnother) {
+    constexpr f32 kRise = 20.0f, kSlope = 0.8f;
+    u32 hilly = 0;
+    for (u32 row = 0; row < Circuit::kCircuitRows; ++row) {
+        Circuit::GeneratedCircuit c;
+        std::string why;
+        ASSERT_TRUE(Circuit::GenerateCircuit(row, Circuit::SeedOf(row), &c, &why)) << why;
+        const std::vector<HillPiece> pieces = HillPieces(c);
+        if (pieces.empty()) continue;
+        ++hilly;
+        const size_t m = pieces.size();
+        for (size_t k = 0; k < m; ++k) {
+            const HillPiece& p = pieces[k];
+            const f32 rise = std::fabs(p.crest[1].y - p.crest[0].y), run = PlanDistance(p.crest[0], p.crest[1]);
+            EXPECT_LT(rise, kRise + kSlope * run)
+                << c.name << ": piece " << k << "'s crest rises " << rise << " m over " << run << " m";
+            EXPECT_FALSE(CrossInPlan(p.foot[0], p.crest[0], p.foot[1], p.crest[1]))
+                << c.name << ": piece " << k << " twisted";
+            for (size_t j = k + 1; j < m; ++j) {
+                const HillPiece& o = pieces[j];
+                EXPECT_FALSE(CrossInPlan(p.foot[0], p.foot[1], o.foot[0], o.foot[1]))
+                    << c.name << ": the feet of pieces " << k << " and " << j << " cross";
+                EXPECT_FALSE(CrossInPlan(p.crest[0], p.crest[1], o.crest[0], o.crest[1]))
+                    << c.name << ": the crests of pieces " << k << " and " << j << " cross";
+            }
+        }
+    }
+    EXPECT_GE(hilly, 5u) << "too few circuits with hills to test";
+}
+
 // Graphics on the recording device and a memory level for the test.
 class TrackRenderTest : public testing::Test {
 protected:

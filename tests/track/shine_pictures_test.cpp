@@ -2,7 +2,8 @@
 // same frame with the shine and with every shine variable at 0. The shine
 // brightens the followed bike's paint and its rider a little and washes
 // neither out; the cockpit's dash, matte, stays as it is. A third race with
-// every bike damaged shows the damage layer's tint.
+// every bike damaged shows the damage layer's tint. In the race's light the
+// cockpit's mirrors are dark glass and the leathers keep their colours.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -135,6 +136,40 @@ TEST_F(ShinePictures, PaintShinesAndTheDashStaysMatte) {
     // The rest of the picture is the same race: no black or empty frame.
     EXPECT_GT(MeanLevel(view, {0, 0, 640, 480}), 40.0f);
     EXPECT_GT(MeanLevel(dash, {0, 0, 640, 480}), 40.0f);
+}
+
+// Pixels of a box whose every channel is above `above`: pale, near white.
+i32 PalePixels(const PngPicture& p, const Box& box, u8 above) {
+    i32 n = 0;
+    for (i32 y = box.y0; y < box.y1; ++y) {
+        for (i32 x = box.x0; x < box.x1; ++x) {
+            const u8* c = p.At(u32(x), u32(y));
+            n += std::min({c[0], c[1], c[2]}) > above ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// The cockpit's mirrors show dark glass inside their housings (a pale
+// tint doubled by the dash's colour came out white: level 200 and more),
+// and the followed rider's chest and arms are in the suit's colours (lit
+// as if twice as bright, a third of them came out pale).
+TEST_F(ShinePictures, TheMirrorsAreDarkGlassAndTheLeathersKeepTheirColours) {
+    Race("look", {});
+    const PngPicture &dash = cockpit["look"], &view = chase["look"];
+    for (const Box& glass : {Box{108, 322, 166, 342}, Box{470, 322, 530, 342}}) {
+        SCOPED_TRACE(::testing::Message() << "mirror at " << glass.x0 << "," << glass.y0);
+        const f32 level = MeanLevel(dash, glass);
+        EXPECT_LT(level, 140.0f);
+        EXPECT_GT(level, 30.0f) << "a mirror, not a hole";
+        EXPECT_LT(PalePixels(dash, glass, 200), (glass.x1 - glass.x0) * (glass.y1 - glass.y0) / 20);
+    }
+    const Box leathers{300, 205, 340, 240};
+    const i32 area = (leathers.x1 - leathers.x0) * (leathers.y1 - leathers.y0);
+    const i32 pale = PalePixels(view, leathers, 170);
+    std::printf("leathers: %d pale pixels of %d, level %.1f\n", pale, area, MeanLevel(view, leathers));
+    EXPECT_LT(pale, area / 6);
+    EXPECT_GT(MeanLevel(view, leathers), 50.0f) << "a lit rider, not a dark one";
 }
 
 }  // namespace shine_pictures_test

@@ -100,8 +100,17 @@ TexWriter::Rgba DashTexel(f32 u, f32 v, i32 x, i32 y) {
         return rib ? TexWriter::Rgba{22, 22, 24, 255} : TexWriter::Rgba{38, 38, 40, 255};
     }
     if (In(kMirror, u, v)) {
-        const f32 t = (v - kMirror.v0) / (kMirror.v1 - kMirror.v0);
-        return TexWriter::Rgba{u8(150 + 60 * t), u8(170 + 50 * t), u8(200 + 40 * t), 255};
+        // Dark glass showing what lies behind: the sky over the top half
+        // (t grows down the glass), the road below a blurred horizon, a
+        // pale streak across it, and a black rim. The dash's colours are
+        // doubled when drawn: these stay below the middle grey.
+        const f32 s = (u - kMirror.u0) / (kMirror.u1 - kMirror.u0), t = (v - kMirror.v0) / (kMirror.v1 - kMirror.v0);
+        if (s < 0.05f || s > 0.95f || t < 0.08f || t > 0.92f) return TexWriter::Rgba{12, 12, 14, 255};
+        const f32 sky = std::clamp((0.58f - t) / 0.16f, 0.0f, 1.0f);
+        const f32 streak = std::fabs((s - 0.25f) - (t - 0.5f) * 0.6f) < 0.06f ? 14.0f : 0.0f;
+        const f32 r = 34 + (62 - 34) * sky + streak + grain * 0.5f, g = 36 + (72 - 36) * sky + streak + grain * 0.5f,
+                  b = 40 + (92 - 40) * sky + streak + grain * 0.5f;
+        return TexWriter::Rgba{u8(r), u8(g), u8(b), 255};
     }
     // Plastic, with a carbon weave of light and dark diagonal cells.
     const bool weave = ((x / 2 + y / 2) / 2 + (x / 2 - y / 2 + 64) / 2) % 2 == 0;

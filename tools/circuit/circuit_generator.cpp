@@ -7,6 +7,7 @@
 #include "tools/circuit/circuit_rows.h"
 #include "tools/circuit/crowd_levels.h"
 #include "tools/circuit/map_file.h"
+#include "tools/circuit/scenery_style.h"
 #include "tools/circuit/settings_files.h"
 #include "tools/circuit/spline_files.h"
 #include "tools/circuit/surface_mesh.h"
@@ -44,7 +45,8 @@ bool TryCircuit(u32 row, u32 attemptSeed, GeneratedCircuit* c, std::string* why)
     options.line = RacingLine::kSmoothed;
     options.splits = {u32(count / 4), u32(count / 2), u32(3 * count / 4)};
     c->spline = BuildSpline(c->name, centre, c->layout.length, options);
-    SetCrowdLevels(c->sections, c->turns, &c->spline);
+    const int pitSide = PitSideOf(c->sections.pit);
+    SetCrowdLevels(c->sections, c->turns, StandSpansOf(StyleOf(*c), pitSide), &c->spline);
     c->places = PlaceTrack(c->layout, c->samples, c->sections, c->turns, attemptSeed);
     c->triangles = BuildSurface(c->samples, c->sections, &c->sectionTriangles);
     c->collision = TrackGen::CollisionTriangles(c->triangles);

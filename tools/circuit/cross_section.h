@@ -63,6 +63,9 @@ struct PitLane {
     f32 speedLimit = 60;                  // km/h, for its slow-down zone
 };
 
+// The pit lane's side as an index: 0 or 1 (0 when it holds neither).
+inline int PitSideOf(const PitLane& pit) { return pit.side == 1 ? 1 : 0; }
+
 // The training track's skid pan: a concrete square beside a straight.
 struct SkidPan {
     bool present = false;

@@ -11,6 +11,8 @@ using Rig::V3;
 namespace {
 
 
+constexpr u32 kPlainColour = 0xFF808080u;
+
 struct Ring {
     f32 along;   // from the joint along the bone (may pass either end)
     f32 radius;  // 0: the tube closes to a point there
@@ -52,6 +54,10 @@ void Tube(MeshWriter::VertexBuffer& vb, std::vector<u16>& ib, u32 bone, V3 a, V3
             vx.normal[0] = n.x;
             vx.normal[1] = n.y;
             vx.normal[2] = n.z;
+            // The lit meshes' colour is doubled when drawn (modulate 2x):
+            // the middle grey leaves the suit's texture as it is, as the
+            // bikes' paint does.
+            vx.colour = kPlainColour;
             vx.blendIndices[0] = u8(bone);
             vx.coords[0][0] = (f32(material) + 0.05f + 0.9f * f32(s) / f32(sides)) / f32(kStrips);
             vx.coords[0][1] = hi > lo ? (r.along - lo) / (hi - lo) : 0.0f;

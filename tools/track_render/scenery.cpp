@@ -1,11 +1,8 @@
 #include "tools/track_render/scenery.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
-#include "core/maths/random.h"
-#include "track/circuit_table.h"
 #include "tools/circuit/circuit_generator.h"
 #include "tools/circuit/ground_grid.h"
 #include "tools/circuit/surface_mesh.h"
@@ -16,13 +13,11 @@ namespace scenery {
 
 using namespace Circuit;
 
-struct Draw {
-    Random random;
-    explicit Draw(u32 seed) { random.state = u64(seed) * 0x9E3779B97F4A7C15ull + 0x5C3E; }
-    double Unit() { return random.Next() / 2147483648.0; }
-    double Between(double low, double high) { return low + (high - low) * Unit(); }
-    u32 Below(u32 n) { return u32(Unit() * n) % n; }
-};
+using Draw = SceneryDraw;
+
+// The scenery's draws from the circuit's seed; the hills' phase is the first.
+Draw DrawOf(const GeneratedCircuit& c) { return Draw(c.seed ^ 0xA5A5F00Du); }
+double HillPhase(Draw& draw) { return draw.Between(0, 6.283); }
 
 // Vertex colours are doubled when drawn: half the colour leaves the
 // texture as it is.
@@ -185,39 +180,77 @@ struct Builder {
     }
 
     // A ridge of hills round the outside of the lap: far enough to sit in
-    // the haze, its crest rising and falling.
-    void Hills(Draw& draw) {
-        if (!style.hills) return;
-        constexpr int kStep = 8;
+    // the haze. Inside a bend tighter than the ridge's distance its line
+    // would loop back on itself: a point nearer to the bend's centre line
+    // than its own distance out is left out, and the ridge runs on from the
+    // points either side of the loop. Its crest rises and falls in waves
+    // along the ridge that fit it a whole number of times, so that it is
+    // smooth across a loop left out and closes on itself at the start line.
+    static constexpr int kHillStep = 8;
+    static constexpr f32 kHillFoot = 170.0f, kHillDepth = 90.0f;
+    static constexpr int kHillBend = 60;  // samples either side searched for the nearer centre line
+    bool OutOfLoop(int i, const Vec3& p, f32 lateral) const {
+        const f32 least = (lateral - 2.0f) * (lateral - 2.0f);
+        for (int d = -kHillBend; d <= kHillBend; ++d) {
+            const PlanPoint& q = samples[size_t(((i + d) % n + n) % n)];
+            const f32 dx = p.x - f32(q.x), dz = p.z - f32(q.z);
+            if (dx * dx + dz * dz < least) return false;
+        }
+        return true;
+    }
+    std::vector<HillPiece> HillPieces(double phase) const {
         const int s = 0;  // the outside of the lap
+        std::vector<int> at;
         std::vector<Vec3> foot, crest;
-        const double phase = draw.Between(0, 6.283);
-        for (int i = 0; i < n; i += kStep) {
-            const f32 lateral = Offset(i, s, kSkirtEnd) + 170.0f;
+        for (int i = 0; i < n; i += kHillStep) {
+            const f32 lateral = Offset(i, s, kSkirtEnd) + kHillFoot;
             Vec3 f = GroundPoint(samples, frames, ground, i, SideSign(s) * lateral);
             f.y -= 4.0f;
-            const double wave = 0.55 + 0.3 * std::sin(phase + i * 0.035) + 0.15 * std::sin(phase * 2 + i * 0.11);
-            Vec3 top = GroundPoint(samples, frames, ground, i, SideSign(s) * (lateral + 90.0f));
-            top.y += style.hillHeight * f32(wave);
+            const Vec3 top = GroundPoint(samples, frames, ground, i, SideSign(s) * (lateral + kHillDepth));
+            if (!OutOfLoop(i, f, lateral) || !OutOfLoop(i, top, lateral + kHillDepth)) continue;
+            at.push_back(i);
             foot.push_back(f);
             crest.push_back(top);
         }
+        const size_t m = foot.size();
+        if (m < 3) return {};
+        std::vector<double> along(m, 0.0);
+        auto apart = [&](size_t a, size_t b) { return std::hypot(crest[b].x - crest[a].x, crest[b].z - crest[a].z); };
+        for (size_t k = 1; k < m; ++k) along[k] = along[k - 1] + apart(k - 1, k);
+        const double length = along[m - 1] + apart(m - 1, 0);
+        // About 0.035 and 0.11 of a radian a sample of the lap, rounded to
+        // whole waves.
+        const double slow = std::max(1.0, std::round(n * 0.035 / 6.283185307179586));
+        const double quick = std::max(1.0, std::round(n * 0.11 / 6.283185307179586));
+        for (size_t k = 0; k < m; ++k) {
+            const double a = 6.283185307179586 * along[k] / std::max(length, 1.0);
+            const double wave = 0.55 + 0.3 * std::sin(phase + a * slow) + 0.15 * std::sin(phase * 2 + a * quick);
+            crest[k].y += style.hillHeight * f32(wave);
+        }
+        std::vector<HillPiece> pieces;
+        for (size_t k = 0; k < m; ++k) {
+            const size_t l = (k + 1) % m;
+            const int i = at[k];
+            // Running backwards, or its crest running against its foot:
+            // leave that piece out.
+            const Vec3 run = foot[l] - foot[k], crestRun = crest[l] - crest[k];
+            if (Vec3::Dot(run, Forward(i)) <= 0.0f || run.x * crestRun.x + run.z * crestRun.z <= 0.0f) continue;
+            if (!Clear(i, foot[k]) || !Clear(i, crest[k])) continue;
+            pieces.push_back({{foot[k], foot[l]}, {crest[k], crest[l]}, i, u32(k)});
+        }
+        return pieces;
+    }
+    void Hills(Draw& draw) {
+        if (!style.hills) return;
         u8 haze[3];
         GainTint(style.hillTint, 1.0f, haze);
         const u8 plain[3] = {255, 255, 255};
-        const size_t m = foot.size();
-        for (size_t k = 0; k < m; ++k) {
-            const size_t l = (k + 1) % m;
-            const int i = int(k) * kStep;
-            // Folded back on itself inside a bend: leave that piece out.
-            const Vec3 run = foot[l] - foot[k];
-            if (Vec3::Dot(run, Forward(i)) <= 0.0f) continue;
-            if (!Clear(i, foot[k]) || !Clear(i, crest[k])) continue;
-            const Vec3 inwards = Side(i, 1 - s);
-            const f32 u0 = f32(k) * 0.5f;
+        for (const HillPiece& piece : HillPieces(HillPhase(draw))) {
+            const Vec3 inwards = Side(piece.sample, 1);
+            const f32 u0 = f32(piece.index) * 0.5f;
             const size_t first = out.size();
-            Wall(out, kHillPart, foot[k], foot[l], crest[k], crest[l], u0, u0 + 0.5f, 0.0f, 1.0f, plain,
-                 inwards + Vec3(0, 0.5f, 0));
+            Wall(out, kHillPart, piece.foot[0], piece.foot[1], piece.crest[0], piece.crest[1], u0, u0 + 0.5f, 0.0f,
+                 1.0f, plain, inwards + Vec3(0, 0.5f, 0));
             for (size_t t = first; t < out.size(); ++t) std::copy(haze, haze + 3, out[t].tint);
         }
     }
@@ -537,108 +570,10 @@ struct Builder {
 
 }  // namespace scenery
 
-namespace scenery {
-
-// The land's colours: gains over the foliage's and the grass's own
-// colours (the circuit's texture lists carry them) and the hills' tint.
-struct ClimateLook {
-    f32 foliage[3], grass[3], hills[3];
-    f32 hillChance, hillLow, hillHigh;  // the chance of hills on the horizon, their heights
-};
-const ClimateLook kClimateLooks[kClimates] = {
-    {{0.95f, 1.08f, 0.9f}, {0.92f, 1.06f, 0.86f}, {0.85f, 1.0f, 1.05f}, 0.6f, 35, 70},   // lush
-    {{1.5f, 1.2f, 0.75f}, {1.8f, 1.1f, 1.3f}, {1.5f, 1.15f, 0.8f}, 0.5f, 25, 55},       // dry
-    {{2.1f, 1.0f, 0.55f}, {1.3f, 1.02f, 0.9f}, {1.25f, 0.95f, 0.85f}, 0.7f, 40, 80},    // autumn
-    {{0.65f, 0.8f, 0.85f}, {0.78f, 0.9f, 1.05f}, {0.8f, 0.9f, 1.25f}, 0.9f, 70, 120},   // northern, mountains
-    {{1.25f, 1.12f, 0.8f}, {1.45f, 1.06f, 1.1f}, {1.3f, 1.1f, 0.95f}, 0.5f, 30, 60},    // olive groves
-};
-
-}  // namespace scenery
-
-SceneryStyle StyleOf(const Circuit::GeneratedCircuit& c) {
-    using scenery::Draw;
-    Draw draw(c.seed * 2654435761u ^ (c.row + 1) * 40503u);
-    SceneryStyle s;
-    s.treeKinds[0] = draw.Below(3);
-    s.treeKinds[1] = (s.treeKinds[0] + 1 + draw.Below(2)) % 3;
-    s.treeShare = f32(draw.Between(0.25, 0.75));
-    const f64 hillDraw = draw.Unit();
-    const f64 heightDraw = draw.Unit();
-    draw.Below(4);  // was the land's colour, before the climates
-    s.standKind = draw.Below(4);
-    s.standHalfLength = 7 + draw.Below(6);
-    s.standHeight = f32(draw.Between(5, 10));
-    s.standColour = draw.Below(4);
-    static const u8 kBuildings[4][3] = {{255, 255, 255}, {255, 230, 200}, {210, 225, 255}, {235, 235, 215}};
-    const u32 building = draw.Below(4);
-    for (int k = 0; k < 3; ++k) s.buildingTint[k] = kBuildings[building][k];
-    s.towerHeight = f32(draw.Between(16, 30));
-    s.billboardFirst = draw.Below(4);
-    // The climate: dry country where the circuit's clear-day haze is warm,
-    // else one of the others by the seed, neighbours in the calendar apart.
-    const CircuitRow* row = CircuitTable::Row(i32(c.row));
-    const EnvironmentPreset* clear = row ? &row->presets[kWeatherSunny] : nullptr;
-    if (clear && clear->fogR > clear->fogB) {
-        s.climate = kDry;
-    } else {
-        static const u32 kOthers[4] = {kLush, kAutumn, kNorthern, kOlive};
-        s.climate = kOthers[(draw.Below(4) + c.row) % 4];
-    }
-    const scenery::ClimateLook& look = scenery::kClimateLooks[s.climate];
-    for (int k = 0; k < 3; ++k) {
-        s.foliage[k] = look.foliage[k];
-        s.grass[k] = look.grass[k];
-        s.hillTint[k] = look.hills[k];
-    }
-    s.hills = hillDraw < look.hillChance;
-    s.hillHeight = f32(look.hillLow + (look.hillHigh - look.hillLow) * heightDraw);
-    // The start line's plan, from draws of its own so that the choices
-    // above stay as they were.
-    Draw plan(c.seed * 40503u ^ (c.row + 7) * 2246822519u);
-    s.standKind = plan.Below(kStandKinds);
-    // The plan's three most visible choices (the stands' sides, the
-    // gantry's kind, the colour of its steel) dealt to the circuits from a
-    // shuffled deck of their 36 combinations, so no two share all three.
-    static const std::array<u8, 36> kDeck = [] {
-        std::array<u8, 36> deck;
-        for (u32 k = 0; k < deck.size(); ++k) deck[k] = u8(k);
-        Draw shuffle(0x57A27u);
-        for (u32 k = u32(deck.size()) - 1; k > 0; --k) std::swap(deck[k], deck[shuffle.Below(k + 1)]);
-        return deck;
-    }();
-    const u32 dealt = kDeck[c.row % kDeck.size()];
-    s.standSides = dealt % kStandSidesCount;
-    plan.Below(kStandSidesCount);
-    s.standCentre = 1 + i32(plan.Below(8));
-    s.pitStandHalfLength = 4 + plan.Below(5);
-    s.pitStandCentre = 2 + i32(plan.Below(8));
-    s.pitStandColour = (s.standColour + 1 + plan.Below(3)) % 4;
-    static const f32 kPitHeights[3] = {6.0f, 8.5f, 11.5f};
-    s.pitHeight = kPitHeights[plan.Below(3)];
-    s.towerSide = plan.Below(2);
-    s.towerAt = i32(plan.Below(17)) - 4;
-    s.towerKind = plan.Below(kTowerKinds);
-    s.gantryKind = dealt / kStandSidesCount % kGantryKinds;
-    plan.Below(kGantryKinds);
-    s.gantryAt = 1 + i32(plan.Below(5));
-    s.gridTrees = plan.Below(3);
-    s.gridBoards = plan.Unit() < 0.6;
-    // The pit building's and the tower's paint, the gantry's steel.
-    static const u8 kPitTints[5][3] = {
-        {255, 255, 255}, {255, 205, 160}, {185, 205, 255}, {240, 240, 190}, {205, 205, 210}};
-    const u32 pitTint = plan.Below(5);
-    // The gantry's steel: red, yellow, blue, green or black.
-    static const u32 kPaints[4] = {0, 1, 2, 4};
-    s.gantryPaint = kPaints[dealt / (u32(kStandSidesCount) * u32(kGantryKinds))];
-    plan.Below(4);
-    for (int k = 0; k < 3; ++k) s.pitTint[k] = kPitTints[pitTint][k];
-    return s;
-}
-
 void AddScenery(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& out) {
     if (c.samples.size() < 40) return;
     scenery::Builder b(c, out);
-    scenery::Draw draw(c.seed ^ 0xA5A5F00Du);
+    scenery::Draw draw = scenery::DrawOf(c);
     b.Hills(draw);
     b.Trees(draw);
     b.PitBuildings();
@@ -648,6 +583,15 @@ void AddScenery(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& 
     b.GridBoards();
     b.Billboards(draw);
     b.MarshalPosts();
+}
+
+std::vector<HillPiece> HillPieces(const Circuit::GeneratedCircuit& c) {
+    if (c.samples.size() < 40) return {};
+    std::vector<TrackTriangle> none;
+    const scenery::Builder b(c, none);
+    if (!b.style.hills) return {};
+    scenery::Draw draw = scenery::DrawOf(c);
+    return b.HillPieces(scenery::HillPhase(draw));
 }
 
 }  // namespace TrackRender

@@ -9,74 +9,33 @@
 
 #include <vector>
 
+#include "core/maths/vec3.h"
 #include "core/types.h"
+#include "tools/circuit/scenery_style.h"
 #include "tools/track_render/track_mesh.h"
-
-namespace Circuit {
-struct GeneratedCircuit;
-}
 
 namespace TrackRender {
 
-// The land round a circuit: its trees' and grass's colours and the kind of
-// horizon, from its environment (a warm haze means dry country) and its seed.
-enum Climate : u32 { kLush, kDry, kAutumn, kNorthern, kOlive, kClimates };
-
-struct SceneryStyle {
-    u32 treeKinds[2] = {0, 1};  // columns of the foliage texture: the main kind, the second
-    f32 treeShare = 0.5f;       // chance of a tree at each place tried
-    bool hills = false;         // hills on the horizon, else flat land
-    f32 hillHeight = 0;
-    u32 climate = 0;            // a Climate: the land's colours
-    f32 foliage[3] = {1, 1, 1}; // the trees' and bushes' colour, times their texture's (0..2)
-    f32 grass[3] = {1, 1, 1};   // the ground's grass, times its lit colour (0..1)
-    f32 hillTint[3] = {1, 1, 1};// the horizon's hills, times the grass texture (0..2)
-    u32 standKind = 0;          // a StandKind
-    u32 standHalfLength = 10;   // in samples either side of the start line
-    f32 standHeight = 7;
-    u32 standColour = 0;        // the band of the stand's texture
-    u8 buildingTint[3] = {255, 255, 255};
-    f32 towerHeight = 20;
-    u32 billboardFirst = 0;     // the first board's band of the billboard texture
-    // The start line's plan: which sides hold stands, where the control
-    // tower stands, the pit building's height, the gantry's kind, and how
-    // many trees and boards the grid sees.
-    u32 standSides = 0;         // a StandSides
-    i32 standCentre = 0;        // samples from the start line to the away stand's middle
-    u32 pitStandHalfLength = 6; // the stand on the pits' roof, samples either side of its middle
-    i32 pitStandCentre = 0;
-    u32 pitStandColour = 1;
-    f32 pitHeight = 8;          // the pit building's height: garages and one to three floors of offices
-    u32 towerSide = 0;          // 0 at the pit building, 1 across the track beyond the stand
-    i32 towerAt = 0;            // samples from the start line
-    u32 towerKind = 0;          // a TowerKind
-    u32 gantryKind = 0;         // a GantryKind
-    i32 gantryAt = 3;           // samples past the start line
-    u32 gridTrees = 1;          // 0 a few, 1 a row, 2 a wood round the grid
-    bool gridBoards = false;    // boards along the fence beside the grid
-    u8 pitTint[3] = {255, 255, 255};     // the pit building's and the tower's paint
-    u32 gantryPaint = 4;        // the gantry's steel: a band of the boards' texture (its colour), 4 black
-};
-
-// Where a circuit's stands stand: across the track from the pits, on the
-// pit building's roof, or both.
-enum StandSides : u32 { kStandAway, kStandOnPits, kStandBoth, kStandSidesCount };
-// The stand's shape.
-enum StandKind : u32 { kStandCovered, kStandRaked, kStandTerrace, kStandPair, kStandTiered, kStandKinds };
-// The control tower: a shaft with a glass cab, a slim mast with a small
-// cab, or a broad block of glass.
-enum TowerKind : u32 { kTowerCab, kTowerSlim, kTowerBlock, kTowerKinds };
-// The start gantry: a beam on two posts, a footbridge on towers, or a
-// cantilever from one side.
-enum GantryKind : u32 { kGantryBeam, kGantryBridge, kGantryCantilever, kGantryKinds };
-
-// The style drawn from the circuit's seed.
-SceneryStyle StyleOf(const Circuit::GeneratedCircuit& circuit);
+using Circuit::SceneryStyle;
+using Circuit::StyleOf;
 
 // Adds the stands' triangles: seats (full and empty), frames and roofs.
 void AddStands(const Circuit::GeneratedCircuit& circuit, std::vector<TrackTriangle>& out);
 
 // Adds the scenery's triangles.
 void AddScenery(const Circuit::GeneratedCircuit& circuit, std::vector<TrackTriangle>& out);
+
+// A piece of the hills on the horizon: a wall from its foot, beside the
+// lap, up to its crest further out, between two points of the ridge.
+struct HillPiece {
+    Vec3 foot[2], crest[2];
+    int sample = 0;  // the lap's sample beside its first end
+    u32 index = 0;   // its first end's place along the ridge
+};
+
+// The pieces of the hills as drawn, in order round the lap from the start
+// line (each ends where the next begins unless a piece is left out there);
+// none on flat land.
+std::vector<HillPiece> HillPieces(const Circuit::GeneratedCircuit& circuit);
 
 }  // namespace TrackRender

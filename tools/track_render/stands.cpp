@@ -151,31 +151,27 @@ void AddStand(const GeneratedCircuit& c, const Stand& stand, std::vector<TrackTr
 void AddStands(const Circuit::GeneratedCircuit& c, std::vector<TrackTriangle>& out) {
     if (c.samples.size() < 40) return;
     const SceneryStyle style = StyleOf(c);
-    const int pitSide = c.sections.pit.side == 0 || c.sections.pit.side == 1 ? c.sections.pit.side : 0;
-    if (style.standSides != kStandOnPits) {
-        stands::Stand away;
-        away.side = 1 - pitSide;
-        away.centre = style.standCentre;
-        away.half = int(style.standHalfLength);
-        away.kind = style.standKind;
-        away.height = style.standHeight;
-        away.colour = style.standColour;
-        stands::AddStand(c, away, out);
-    }
-    if (style.standSides != kStandAway) {
-        // Seats on the pit building's roof, set back from its front.
-        stands::Stand roof;
-        roof.side = pitSide;
-        roof.centre = style.pitStandCentre;
-        roof.half = int(style.pitStandHalfLength);
-        roof.kind = style.standKind == kStandPair ? kStandCovered : style.standKind;
-        roof.height = 5;
-        roof.gap = 1.4f;
-        roof.depth = 11;
-        roof.lift = style.pitHeight;
-        roof.colour = style.pitStandColour;
-        roof.pitsOnly = true;
-        stands::AddStand(c, roof, out);
+    const int pitSide = Circuit::PitSideOf(c.sections.pit);
+    for (const Circuit::StandSpan& span : Circuit::StandSpansOf(style, pitSide)) {
+        stands::Stand stand;
+        stand.side = span.side;
+        stand.centre = (span.from + span.to) / 2;
+        stand.half = (span.to - span.from) / 2;
+        if (!span.onPits) {
+            stand.kind = style.standKind;
+            stand.height = style.standHeight;
+            stand.colour = style.standColour;
+        } else {
+            // Seats on the pit building's roof, set back from its front.
+            stand.kind = style.standKind == Circuit::kStandPair ? Circuit::kStandCovered : style.standKind;
+            stand.height = 5;
+            stand.gap = 1.4f;
+            stand.depth = 11;
+            stand.lift = style.pitHeight;
+            stand.colour = style.pitStandColour;
+            stand.pitsOnly = true;
+        }
+        stands::AddStand(c, stand, out);
     }
 }
 
