@@ -7,9 +7,12 @@
 // (forces, controls, the physics world's step, the bikes' update) over the
 // same race in the same run, as ratios. The machine is shared: each is
 // measured in three rounds, a fresh race each, alternating, and the best
-// round of each counts.
+// round of each counts. With --steps N it races the undrawn race alone for
+// N steps after the warm-up and prints nothing else, for a profiler.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "core/shell/main_loop.h"
 #include "physics/collision_world.h"
@@ -45,7 +48,7 @@ f64 Rate(int n, F fn) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     // Nothing draws the riders in the race measured; the same race with its
     // riders drawn (their whole poses built) beside it.
     RaceSim::Options options, drawnOptions;
@@ -54,6 +57,19 @@ int main() {
         ++MainLoop::stepCount;
         RaceMode::Update();
     };
+    if (argc == 3 && std::strcmp(argv[1], "--steps") == 0) {
+        const int steps = std::atoi(argv[2]);
+        if (steps <= 0) {
+            std::fprintf(stderr, "bench_race_step: --steps wants a positive count\n");
+            return 1;
+        }
+        if (!RaceBench::StartTwentyBikes("bench_race_step", &options)) return 1;
+        for (int s = 0; s < kWarmUp; ++s) raceStep();
+        const f64 rate = Rate(steps, raceStep);
+        RaceSim::Finish();
+        std::printf("race step: %d steps, %.0f steps/s\n", steps, rate);
+        return 0;
+    }
     f64 race = 0.0, drawn = 0.0, bare = 0.0;
     for (int round = 0; round < kRounds; ++round) {
         if (!RaceBench::StartTwentyBikes("bench_race_step", &options)) return 1;
