@@ -118,8 +118,9 @@ void BikeShape::PlaceWheelSpheres() {
 }
 
 void BikeShape::UpdateWheelSpheres() {
+    // Each wheel's set is usually still where the last update left it.
     for (i32 w = 0; w < 2; ++w) {
-        wheelSets[w].SetPlacement(previousCentre[w], previousOrientation);
+        wheelSets[w].SetPlacementIfMoved(previousCentre[w], previousOrientation);
         wheelSets[w].UpdateBounds(currentCentre[w], currentOrientation);
     }
 }

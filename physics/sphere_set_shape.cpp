@@ -1,6 +1,7 @@
 #include "physics/sphere_set_shape.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/memory/memory_context.h"
 #include "physics/state_record.h"
@@ -56,12 +57,14 @@ SphereSetShape::SphereSetShape() : Shape(kShapeSphereSet) {
 SphereSetShape::~SphereSetShape() { Allocate(0); }
 
 void SphereSetShape::FreeWorldArrays() {
+    currentPlaced_ = false;
     DeleteSpheres(current);
     DeleteSpheres(previous);
     current = previous = nullptr;
 }
 
 bool SphereSetShape::AllocateWorldArrays(i32 newCount) {
+    currentPlaced_ = false;
     if (Resize(current, newCount) && Resize(previous, newCount)) return true;
     FreeWorldArrays();
     return false;
@@ -82,6 +85,7 @@ bool SphereSetShape::Allocate(i32 newCount) {
         return false;
     }
     local = ownedLocal_;
+    currentPlaced_ = false;
     ownsLocal = 1;
     count = newCount;
     return true;
@@ -96,6 +100,7 @@ bool SphereSetShape::SetExternal(const Sphere* spheres, i32 newCount) {
         return !spheres && newCount == 0;
     }
     local = spheres;
+    currentPlaced_ = false;
     count = newCount;
     return true;
 }
@@ -103,7 +108,15 @@ bool SphereSetShape::SetExternal(const Sphere* spheres, i32 newCount) {
 bool SphereSetShape::SetSpheres(const Sphere* spheres, i32 newCount) {
     if (!Allocate(newCount)) return false;
     for (i32 i = 0; i < newCount; ++i) ownedLocal_[i] = spheres[i];
+    currentPlaced_ = false;
     return true;
+}
+
+bool SphereSetShape::PlacedAt(const Vec3& position, const Matrix33& orientation) const {
+    // Compared as bits: equal floats of different bits (0 and -0) could
+    // make different spheres.
+    return currentPlaced_ && std::memcmp(&position, &currentPosition, sizeof(Vec3)) == 0 &&
+           std::memcmp(&orientation, &currentOrientation, sizeof(Matrix33)) == 0;
 }
 
 BBox SphereSetShape::Transform(Sphere* out, const Vec3& position, const Matrix33& orientation) const {
@@ -126,6 +139,7 @@ void SphereSetShape::Place(const Vec3& position, const Matrix33& orientation) {
     Transform(previous, position, orientation);
     previousBounds = currentBounds;
     bounds = currentBounds;
+    currentPlaced_ = true;
 }
 
 void SphereSetShape::UpdateBounds(const Vec3& position, const Matrix33& orientation) {
@@ -139,6 +153,7 @@ void SphereSetShape::UpdateBounds(const Vec3& position, const Matrix33& orientat
     currentOrientation = orientation;
     currentBounds = Transform(current, position, orientation);
     bounds = Union(previousBounds, currentBounds);
+    currentPlaced_ = true;
 }
 
 void SphereSetShape::SetPlacement(const Vec3& position, const Matrix33& orientation) {
@@ -146,9 +161,19 @@ void SphereSetShape::SetPlacement(const Vec3& position, const Matrix33& orientat
     currentOrientation = orientation;
     currentBounds = Transform(current, position, orientation);
     bounds = Union(previousBounds, currentBounds);
+    currentPlaced_ = true;
+}
+
+void SphereSetShape::SetPlacementIfMoved(const Vec3& position, const Matrix33& orientation) {
+    if (PlacedAt(position, orientation)) {
+        bounds = Union(previousBounds, currentBounds);
+        return;
+    }
+    SetPlacement(position, orientation);
 }
 
 void SphereSetShape::Translate(const Vec3& offset) {
+    currentPlaced_ = false;
     for (i32 i = 0; i < count; ++i) current[i].centre = current[i].centre + offset;
     currentBounds.min = currentBounds.min + offset;
     currentBounds.max = currentBounds.max + offset;

@@ -40,6 +40,11 @@ public:
     void UpdateBounds(const Vec3& position, const Matrix33& orientation) override;
     // Only the current placement changes; the box covers both.
     void SetPlacement(const Vec3& position, const Matrix33& orientation) override;
+    // SetPlacement, but a set already placed there to the bit since its
+    // spheres or arrays last changed keeps its world spheres as they are
+    // (what SetPlacement would make again). Only for a set whose world
+    // spheres nothing but its own methods write.
+    void SetPlacementIfMoved(const Vec3& position, const Matrix33& orientation);
     // Moves the current world spheres and box.
     void Translate(const Vec3& offset) override;
     u32 StateSize() const { return kStateSize; }
@@ -65,9 +70,17 @@ public:
 
 private:
     Sphere* ownedLocal_ = nullptr;
+    // The current world spheres and box are what Transform made of the
+    // body-space spheres at the current placement, as far as the set's own
+    // methods know. Whoever rewrites the body-space spheres in place places
+    // or updates the set afterwards, which transforms them anew.
+    bool currentPlaced_ = false;
 
     void FreeWorldArrays();
     bool AllocateWorldArrays(i32 newCount);
     // World spheres into out at the placement; returns their box.
     BBox Transform(Sphere* out, const Vec3& position, const Matrix33& orientation) const;
+    // The placement is the current one to the bit, and the current world
+    // spheres were made from it.
+    bool PlacedAt(const Vec3& position, const Matrix33& orientation) const;
 };

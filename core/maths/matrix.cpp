@@ -14,19 +14,6 @@ const Matrix44 Matrix44::identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, 
 
 namespace {
 
-// Row vector (x, y, z) times the 3x3 block of any row-major matrix.
-template <typename M>
-Vec3 RotateRow(f32 x, f32 y, f32 z, const M& m) {
-    return Vec3(x * m[0][0] + y * m[1][0] + z * m[2][0], x * m[0][1] + y * m[1][1] + z * m[2][1],
-                x * m[0][2] + y * m[1][2] + z * m[2][2]);
-}
-
-template <typename M>
-Vec3 RotateInverseRow(const Vec3& v, const M& m) {
-    return Vec3(m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
-                m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z);
-}
-
 void Store(f32 (&row)[3], const Vec3& v) {
     row[0] = v.x;
     row[1] = v.y;
@@ -39,16 +26,6 @@ Vec3 Normalised(const Vec3& v) { return v * Vec3::InvLength(v); }
 
 // ---- vectors through matrices
 
-void Vec3::Rotate(Vec3& out, const Vec3& v, const Matrix33& m) { out = RotateRow(v.x, v.y, v.z, m.m); }
-void Vec3::Rotate(Vec3& out, const Vec3& v, const Matrix43& m) { out = RotateRow(v.x, v.y, v.z, m.m); }
-void Vec3::RotateInverse(Vec3& out, const Vec3& v, const Matrix33& m) { out = RotateInverseRow(v, m.m); }
-void Vec3::RotateInverse(Vec3& out, const Vec3& v, const Matrix43& m) { out = RotateInverseRow(v, m.m); }
-
-void Vec3::Transform(Vec3& out, const Vec3& v, const Matrix43& m) {
-    const Vec3 r = RotateRow(v.x, v.y, v.z, m.m);
-    out = Vec3(r.x + m.m[3][0], r.y + m.m[3][1], r.z + m.m[3][2]);
-}
-
 void Vec4::Transform(Vec4& out, const Vec4& v, const Matrix44& m) {
     f32 r[4];
     for (int j = 0; j < 4; ++j) r[j] = v.x * m.m[0][j] + v.y * m.m[1][j] + v.z * m.m[2][j] + v.w * m.m[3][j];
@@ -56,7 +33,7 @@ void Vec4::Transform(Vec4& out, const Vec4& v, const Matrix44& m) {
 }
 
 void Matrix44::TransformPoint(Vec3& out, const Vec3& v, const Matrix44& m) {
-    const Vec3 r = RotateRow(v.x, v.y, v.z, m.m);
+    const Vec3 r = MatrixRows::Rotate(v.x, v.y, v.z, m.m);
     out = Vec3(r.x + m.m[3][0], r.y + m.m[3][1], r.z + m.m[3][2]);
 }
 
@@ -70,7 +47,7 @@ void Matrix34::TransformPoint(Vec3& out, const Vec3& v, const Matrix34& m) {
 
 void Matrix33::Multiply(Matrix33& out, const Matrix33& a, const Matrix33& b) {
     Matrix33 t;
-    for (int i = 0; i < 3; ++i) Store(t.m[i], RotateRow(a.m[i][0], a.m[i][1], a.m[i][2], b.m));
+    for (int i = 0; i < 3; ++i) Store(t.m[i], MatrixRows::Rotate(a.m[i][0], a.m[i][1], a.m[i][2], b.m));
     out = t;
 }
 
@@ -85,22 +62,22 @@ void Matrix33::MultiplyMatrix44(Matrix44& out, const Matrix33& a, const Matrix44
 
 void Matrix33::MultiplyMatrix43(Matrix43& out, const Matrix33& a, const Matrix43& b) {
     Matrix43 t;
-    for (int i = 0; i < 3; ++i) Store(t.m[i], RotateRow(a.m[i][0], a.m[i][1], a.m[i][2], b.m));
+    for (int i = 0; i < 3; ++i) Store(t.m[i], MatrixRows::Rotate(a.m[i][0], a.m[i][1], a.m[i][2], b.m));
     for (int j = 0; j < 3; ++j) t.m[3][j] = b.m[3][j];
     out = t;
 }
 
 void Matrix43::Multiply(Matrix43& out, const Matrix43& a, const Matrix43& b) {
     Matrix43 t;
-    for (int i = 0; i < 3; ++i) Store(t.m[i], RotateRow(a.m[i][0], a.m[i][1], a.m[i][2], b.m));
-    const Vec3 r = RotateRow(a.m[3][0], a.m[3][1], a.m[3][2], b.m);
+    for (int i = 0; i < 3; ++i) Store(t.m[i], MatrixRows::Rotate(a.m[i][0], a.m[i][1], a.m[i][2], b.m));
+    const Vec3 r = MatrixRows::Rotate(a.m[3][0], a.m[3][1], a.m[3][2], b.m);
     Store(t.m[3], Vec3(r.x + b.m[3][0], r.y + b.m[3][1], r.z + b.m[3][2]));
     out = t;
 }
 
 void Matrix43::MultiplyMatrix33(Matrix43& out, const Matrix43& a, const Matrix33& b) {
     Matrix43 t;
-    for (int i = 0; i < 4; ++i) Store(t.m[i], RotateRow(a.m[i][0], a.m[i][1], a.m[i][2], b.m));
+    for (int i = 0; i < 4; ++i) Store(t.m[i], MatrixRows::Rotate(a.m[i][0], a.m[i][1], a.m[i][2], b.m));
     out = t;
 }
 
@@ -131,7 +108,7 @@ void Matrix44::Multiply(Matrix44& out, const Matrix44& a, const Matrix44& b) {
 void Matrix44::MultiplyMatrix33(Matrix44& out, const Matrix44& a, const Matrix33& b) {
     Matrix44 t;
     for (int i = 0; i < 4; ++i) {
-        const Vec3 r = RotateRow(a.m[i][0], a.m[i][1], a.m[i][2], b.m);
+        const Vec3 r = MatrixRows::Rotate(a.m[i][0], a.m[i][1], a.m[i][2], b.m);
         t.m[i][0] = r.x;
         t.m[i][1] = r.y;
         t.m[i][2] = r.z;

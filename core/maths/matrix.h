@@ -128,3 +128,37 @@ struct Matrix34 {
 
     static void TransformPoint(Vec3& out, const Vec3& v, const Matrix34& m);
 };
+
+namespace MatrixRows {
+
+// Row vector (x, y, z) times the 3x3 block of any row-major matrix.
+template <typename M>
+inline Vec3 Rotate(f32 x, f32 y, f32 z, const M& m) {
+    return Vec3(x * m[0][0] + y * m[1][0] + z * m[2][0], x * m[0][1] + y * m[1][1] + z * m[2][1],
+                x * m[0][2] + y * m[1][2] + z * m[2][2]);
+}
+
+// The 3x3 block of a row-major matrix times the column vector v.
+template <typename M>
+inline Vec3 RotateInverse(const Vec3& v, const M& m) {
+    return Vec3(m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+                m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z);
+}
+
+}  // namespace MatrixRows
+
+// The vectors' products with matrices are small and run in every inner
+// loop of the physics, so they are defined here where callers can inline
+// them.
+inline void Vec3::Rotate(Vec3& out, const Vec3& v, const Matrix33& m) { out = MatrixRows::Rotate(v.x, v.y, v.z, m.m); }
+inline void Vec3::Rotate(Vec3& out, const Vec3& v, const Matrix43& m) { out = MatrixRows::Rotate(v.x, v.y, v.z, m.m); }
+inline void Vec3::RotateInverse(Vec3& out, const Vec3& v, const Matrix33& m) {
+    out = MatrixRows::RotateInverse(v, m.m);
+}
+inline void Vec3::RotateInverse(Vec3& out, const Vec3& v, const Matrix43& m) {
+    out = MatrixRows::RotateInverse(v, m.m);
+}
+inline void Vec3::Transform(Vec3& out, const Vec3& v, const Matrix43& m) {
+    const Vec3 r = MatrixRows::Rotate(v.x, v.y, v.z, m.m);
+    out = Vec3(r.x + m.m[3][0], r.y + m.m[3][1], r.z + m.m[3][2]);
+}
