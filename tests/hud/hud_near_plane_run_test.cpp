@@ -7,12 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/picture_stats.h"
 #include "tests/support/png_file.h"
 
 namespace hud_near_plane_run_test {
@@ -43,31 +42,11 @@ protected:
                                 folder_ + "out.txt", folder_ + "err.txt", folder_));
         return child.Wait(300);
     }
-    std::string Log() {
-        std::string all;
-        for (const char* name : {"out.txt", "err.txt"}) {
-            std::ifstream in(folder_ + name);
-            std::stringstream text;
-            text << in.rdbuf();
-            all += text.str();
-        }
-        return all;
-    }
+    std::string Log() { return TestSupport::ReadFiles({folder_ + "out.txt", folder_ + "err.txt"}); }
     std::string folder_;
 };
 
-// Share of a rectangle (x 0..1, y 0..0.75) whose pixels pass a test.
-template <typename Test>
-f32 Share(const TestSupport::PngPicture& p, f32 x0, f32 y0, f32 x1, f32 y1, Test test) {
-    u32 hit = 0, all = 0;
-    for (u32 y = u32(y0 / 0.75f * f32(p.height)); y < u32(y1 / 0.75f * f32(p.height)) && y < p.height; ++y) {
-        for (u32 x = u32(x0 * f32(p.width)); x < u32(x1 * f32(p.width)) && x < p.width; ++x) {
-            hit += test(p.At(x, y)) ? 1 : 0;
-            ++all;
-        }
-    }
-    return all ? f32(hit) / f32(all) : 0.0f;
-}
+using TestSupport::ScreenShare;
 
 bool Dark(const u8* c) { return c[0] < 40 && c[1] < 40 && c[2] < 40; }
 bool White(const u8* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
@@ -88,14 +67,14 @@ TEST_F(HudNearPlaneRun, OverlaysShowWholeWhateverTheNearPlane) {
         TestSupport::PngPicture p;
         ASSERT_TRUE(TestSupport::ReadPng(folder_ + c.picture + ".png", &p));
         // A race behind: the sky across the top of the view.
-        EXPECT_GT(Share(p, 0.3f, 0.08f, 0.7f, 0.12f, SkyBlue), 0.5f) << "the sky";
+        EXPECT_GT(ScreenShare(p, 0.3f, 0.08f, 0.7f, 0.12f, SkyBlue), 0.5f) << "the sky";
         // The speedometer's dark dial with its white rim and ticks, and its
         // yellow figures (the speed).
-        EXPECT_GT(Share(p, 0.8125f, 0.6016f, 0.984f, 0.742f, Dark), 0.4f) << "the dial";
-        EXPECT_GT(Share(p, 0.8125f, 0.6016f, 0.984f, 0.742f, White), 0.04f) << "the dial's rim";
-        EXPECT_GT(Share(p, 0.867f, 0.675f, 0.914f, 0.700f, Yellow), 0.06f) << "the speed's figures";
+        EXPECT_GT(ScreenShare(p, 0.8125f, 0.6016f, 0.984f, 0.742f, Dark), 0.4f) << "the dial";
+        EXPECT_GT(ScreenShare(p, 0.8125f, 0.6016f, 0.984f, 0.742f, White), 0.04f) << "the dial's rim";
+        EXPECT_GT(ScreenShare(p, 0.867f, 0.675f, 0.914f, 0.700f, Yellow), 0.06f) << "the speed's figures";
         // The track map's white outline over the road at the left.
-        EXPECT_GT(Share(p, 0.047f, 0.406f, 0.266f, 0.578f, White), 0.03f) << "the track map";
+        EXPECT_GT(ScreenShare(p, 0.047f, 0.406f, 0.266f, 0.578f, White), 0.03f) << "the track map";
     }
 }
 

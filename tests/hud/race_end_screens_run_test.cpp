@@ -6,12 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/picture_stats.h"
 #include "tests/support/png_file.h"
 #include "ui/safe_area.h"
 
@@ -40,16 +39,7 @@ protected:
                                 folder_ + "out.txt", folder_ + "err.txt", folder_));
         return child.Wait(300);
     }
-    std::string Log() {
-        std::string all;
-        for (const char* name : {"out.txt", "err.txt"}) {
-            std::ifstream in(folder_ + name);
-            std::stringstream text;
-            text << in.rdbuf();
-            all += text.str();
-        }
-        return all;
-    }
+    std::string Log() { return TestSupport::ReadFiles({folder_ + "out.txt", folder_ + "err.txt"}); }
     TestSupport::PngPicture Picture(const std::string& name) {
         TestSupport::PngPicture p;
         EXPECT_TRUE(TestSupport::ReadPng(folder_ + name + ".png", &p)) << name;
@@ -58,18 +48,7 @@ protected:
     std::string folder_;
 };
 
-// Share of a rectangle (x 0..1, y 0..0.75) whose pixels pass a test.
-template <typename Test>
-f32 Share(const TestSupport::PngPicture& p, f32 x0, f32 y0, f32 x1, f32 y1, Test test) {
-    u32 hit = 0, all = 0;
-    for (u32 y = u32(y0 / 0.75f * f32(p.height)); y < u32(y1 / 0.75f * f32(p.height)) && y < p.height; ++y) {
-        for (u32 x = u32(x0 * f32(p.width)); x < u32(x1 * f32(p.width)) && x < p.width; ++x) {
-            hit += test(p.At(x, y)) ? 1 : 0;
-            ++all;
-        }
-    }
-    return all ? f32(hit) / f32(all) : 0.0f;
-}
+using TestSupport::ScreenShare;
 
 bool PlaceRed(const u8* c) { return std::abs(c[0] - 100) <= 14 && c[1] <= 14 && std::abs(c[2] - 15) <= 14; }
 bool White(const u8* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
@@ -86,13 +65,13 @@ TEST_F(RaceEndScreensRun, QualifyingOpensOnItsMonitorAndThePauseMenuReturnsToIt)
     // The monitor's place boxes down the left of its rows.
     const auto monitor = Picture("qualify_monitor");
     const f32 left = UiSafeArea::Left(false) + 0.0228f, top = 0.2422f + 0.006f;
-    EXPECT_GT(Share(monitor, left + 0.003f, top + 0.003f, left + 0.047f, top + 0.03f, PlaceRed), 0.4f)
+    EXPECT_GT(ScreenShare(monitor, left + 0.003f, top + 0.003f, left + 0.047f, top + 0.03f, PlaceRed), 0.4f)
         << "the first row's place box";
-    EXPECT_GT(Share(monitor, left + 0.003f, top + 3 * 0.0428f + 0.003f, left + 0.047f, top + 3 * 0.0428f + 0.03f,
+    EXPECT_GT(ScreenShare(monitor, left + 0.003f, top + 3 * 0.0428f + 0.003f, left + 0.047f, top + 3 * 0.0428f + 0.03f,
                     PlaceRed),
               0.4f)
         << "the fourth row's";
-    EXPECT_GT(Share(again, left + 0.003f, top + 0.003f, left + 0.047f, top + 0.03f, PlaceRed), 0.4f);
+    EXPECT_GT(ScreenShare(again, left + 0.003f, top + 0.003f, left + 0.047f, top + 0.03f, PlaceRed), 0.4f);
 }
 
 TEST_F(RaceEndScreensRun, PracticeMovesTheBikeAlongTheCircuitFromThePause) {
@@ -114,7 +93,7 @@ TEST_F(RaceEndScreensRun, PracticeMovesTheBikeAlongTheCircuitFromThePause) {
     }
     EXPECT_GT(changed, i32(picture.width * picture.height / 50)) << "the bike moved along the circuit";
     // The panel: black at alpha 150 over the race, with white text.
-    EXPECT_GT(Share(picture, 0.23f, 0.105f, 0.77f, 0.245f, White), 0.01f) << "the panel's text";
+    EXPECT_GT(ScreenShare(picture, 0.23f, 0.105f, 0.77f, 0.245f, White), 0.01f) << "the panel's text";
     auto level = [](const TestSupport::PngPicture& p) {
         f64 sum = 0;
         u32 n = 0;
@@ -126,7 +105,7 @@ TEST_F(RaceEndScreensRun, PracticeMovesTheBikeAlongTheCircuitFromThePause) {
         return n ? sum / n : 0.0;
     };
     EXPECT_LT(level(picture), 0.75 * level(after)) << "the panel's dark box";
-    EXPECT_LT(Share(after, 0.23f, 0.105f, 0.77f, 0.245f, White), Share(picture, 0.23f, 0.105f, 0.77f, 0.245f, White))
+    EXPECT_LT(ScreenShare(after, 0.23f, 0.105f, 0.77f, 0.245f, White), ScreenShare(picture, 0.23f, 0.105f, 0.77f, 0.245f, White))
         << "the panel gone once confirmed";
 }
 

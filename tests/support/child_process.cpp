@@ -1,5 +1,8 @@
 #include "tests/support/child_process.h"
 
+#include <fstream>
+#include <sstream>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -86,6 +89,17 @@ void ChildProcess::Kill() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     status_ = kKilled;
+}
+
+std::string ReadFiles(const std::vector<std::string>& paths) {
+    std::string all;
+    for (const std::string& path : paths) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        all += text.str();
+    }
+    return all;
 }
 
 }  // namespace TestSupport

@@ -12,6 +12,10 @@ namespace TestSupport {
 // replacing a setting of the same name.
 std::vector<std::string> ChildEnvironment(const std::vector<std::string>& settings);
 
+// The text of the files, one after the other (a child's output, then its
+// errors); a file that cannot be read adds nothing.
+std::string ReadFiles(const std::vector<std::string>& paths);
+
 class ChildProcess {
 public:
     ChildProcess() = default;

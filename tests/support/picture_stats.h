@@ -1,5 +1,6 @@
 // Region statistics of pictures the programs write: the share of strongly
-// coloured pixels (paint) in a region, and the mean difference of two
+// coloured pixels (paint) in a region, the share passing any test in a
+// region of the screen's own coordinates, and the mean difference of two
 // pictures of one size.
 #pragma once
 
@@ -25,6 +26,20 @@ inline double PaintShare(const PngPicture& p, double x0, double x1, double y0, d
         }
     }
     return n ? double(paint) / n : 0.0;
+}
+
+// The share of a rectangle in the screens' coordinates (x 0..1, y
+// 0..0.75) whose pixels pass test(const u8* rgba).
+template <typename Test>
+float ScreenShare(const PngPicture& p, float x0, float y0, float x1, float y1, Test test) {
+    u32 hit = 0, all = 0;
+    for (u32 y = u32(y0 / 0.75f * float(p.height)); y < u32(y1 / 0.75f * float(p.height)) && y < p.height; ++y) {
+        for (u32 x = u32(x0 * float(p.width)); x < u32(x1 * float(p.width)) && x < p.width; ++x) {
+            hit += test(p.At(x, y)) ? 1 : 0;
+            ++all;
+        }
+    }
+    return all ? float(hit) / float(all) : 0.0f;
 }
 
 // The mean absolute difference per channel; 255 for pictures of

@@ -14,10 +14,13 @@ namespace Circuit {
 
 struct GeneratedCircuit;
 
-// The draws every seeded scenery choice is made with.
+// The draws every seeded scenery choice is made with; a stream of its own
+// (the multiplier and offset that spread the seed) for each kind of choice.
 struct SceneryDraw {
     Random random;
-    explicit SceneryDraw(u32 seed) { random.state = u64(seed) * 0x9E3779B97F4A7C15ull + 0x5C3E; }
+    explicit SceneryDraw(u32 seed, u64 spread = 0x9E3779B97F4A7C15ull, u64 offset = 0x5C3E) {
+        random.state = u64(seed) * spread + offset;
+    }
     double Unit() { return random.Next() / 2147483648.0; }
     double Between(double low, double high) { return low + (high - low) * Unit(); }
     u32 Below(u32 n) { return u32(Unit() * n) % n; }

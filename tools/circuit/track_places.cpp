@@ -6,6 +6,7 @@
 
 #include "core/maths/random.h"
 #include "tools/circuit/ground_grid.h"
+#include "tools/circuit/scenery_style.h"
 
 namespace Circuit {
 
@@ -42,11 +43,9 @@ OrientedBox LevelBox(const Vec3& centre, const Vec3& forward, f32 along, f32 hig
     return box;
 }
 
-struct Draw {
-    Random random;
-    explicit Draw(u32 seed) { random.state = u64(seed) * 0xD1B54A32D192ED03ull + 7; }
-    double Unit() { return random.Next() / 2147483648.0; }
-    double Between(double low, double high) { return low + (high - low) * Unit(); }
+// The places' own stream of draws.
+struct Draw : SceneryDraw {
+    explicit Draw(u32 seed) : SceneryDraw(seed, 0xD1B54A32D192ED03ull, 7) {}
 };
 
 void PlaceGrid(const Layout& layout, const std::vector<TurnSpan>& turns, TrackPlaces& places) {
