@@ -135,4 +135,43 @@ TEST(TrackLod, LevelsGoByDistanceTheCamerasOwnSectorFirst) {
     }
 }
 
+// Each part's sets follow the sorted states, nearest first, a set of no
+// sector last; the skipped (blended) group keeps the order it had.
+TEST(TrackLod, SetsAreDrawnNearestSectorFirstButTheBlendedGroupKeepsItsOrder) {
+    Row row;
+    TrackLod::Settings settings;
+    TrackLod::Select(row.states.data(), i32(row.states.size()), row.sectors.data(), ViewProjection(), Vec3(0, 0, 0),
+                     settings);
+    const std::vector<i32> written = {99, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    std::vector<MeshSet> sets[2];
+    MeshPart parts[2] = {};
+    MeshGroup groups[2] = {};
+    for (int g = 0; g < 2; ++g) {
+        for (i32 sector : written) sets[g].push_back(MeshSet{sector, {0, 0, 0}, nullptr});
+        parts[g].setCount = i32(sets[g].size());
+        parts[g].sets = sets[g].data();
+        groups[g].partCount = 1;
+        groups[g].parts = &parts[g];
+    }
+    Mesh mesh;
+    mesh.sectorCount = i32(row.sectors.size());
+    mesh.sectors = row.sectors.data();
+    mesh.groupCount = 2;
+    mesh.groups = groups;
+    auto order = [](const std::vector<MeshSet>& s) {
+        std::vector<i32> out;
+        for (const MeshSet& set : s) out.push_back(set.sector);
+        return out;
+    };
+    for (int pass = 0; pass < 2; ++pass) {  // the second from the first's order
+        TrackLod::DrawNearFirst(mesh, row.states.data(), i32(row.states.size()), 1);
+        std::vector<i32> nearFirst;
+        for (const TrackSectorState& s : row.states) nearFirst.push_back(s.sector);
+        nearFirst.push_back(99);
+        EXPECT_EQ(order(sets[0]), nearFirst) << "pass " << pass;
+        EXPECT_EQ(nearFirst[0], 10) << "the sector round the camera";
+        EXPECT_EQ(order(sets[1]), written) << "pass " << pass;
+    }
+}
+
 }  // namespace track_lod_test

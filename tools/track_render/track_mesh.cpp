@@ -1,8 +1,11 @@
 #include "tools/track_render/track_mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <map>
 
 #include "graphics/mesh.h"
 #include "physics/surface_material.h"
@@ -87,6 +90,19 @@ TrackPartKind KindOf(u32 flags, const Vec3& normal) {
         case SM::kFencing: return kBarrierPart;
         default: return kGrassPart;
     }
+}
+
+// A corner's written fields, bit for bit: its position, its three colours
+// and both layers' coordinates.
+using CornerBits = std::array<u32, 10>;
+CornerBits CornerKey(const MeshWriter::Vertex& v, u32 cloudy, u32 rainy) {
+    CornerBits key{};
+    std::memcpy(key.data(), v.position, sizeof v.position);
+    key[3] = v.colour;
+    key[4] = cloudy;
+    key[5] = rainy;
+    std::memcpy(key.data() + 6, v.coords, 4 * sizeof(f32));
+    return key;
 }
 
 // A fence of wire above every barrier on the run-off's end.
@@ -193,6 +209,7 @@ MeshWriter::MeshDesc TrackMesh(const Circuit::GeneratedCircuit& c, const std::ve
                 std::copy(part.modes, part.modes + 4, vb.modes);
                 vb.colourBlocks.resize(2);
                 std::vector<u16> indices;
+                std::map<CornerBits, u16> written;
                 for (size_t k = 0; k < count; ++k) {
                     const TrackTriangle& tri = triangles[list[first + k]];
                     const Vec3 normal = FaceNormal(tri.corners);
@@ -227,9 +244,14 @@ MeshWriter::MeshDesc TrackMesh(const Circuit::GeneratedCircuit& c, const std::ve
                             return u32(s.a) << 24 | r << 16 | g << 8 | b;
                         };
                         v.colour = word(0);
-                        vb.colourBlocks[0].push_back(word(1));
-                        vb.colourBlocks[1].push_back(word(2));
-                        indices.push_back(u16(vb.vertices.size()));
+                        const u32 cloudy = word(1), rainy = word(2);
+                        // A corner the same in every field as one already
+                        // written is drawn from that one: shaded once.
+                        const auto [at, added] = written.try_emplace(CornerKey(v, cloudy, rainy), u16(vb.vertices.size()));
+                        indices.push_back(at->second);
+                        if (!added) continue;
+                        vb.colourBlocks[0].push_back(cloudy);
+                        vb.colourBlocks[1].push_back(rainy);
                         vb.vertices.push_back(v);
                         std::array<f32, 6>& box = mesh.sectors[sector];
                         for (int a = 0; a < 3; ++a) {

@@ -13,7 +13,9 @@
 // and the stand from level 1 up, the fence only at level 2 (the nearest).
 // Every vertex carries three colours, one a weather (sunny in the vertex,
 // cloudy and rainy in the colour blocks): the shade of the light map,
-// darker near walls and under the stand, darker again in the rain.
+// darker near walls and under the stand, darker again in the rain. A
+// corner the same in every field as one before it in its vertex buffer is
+// written once and named again by the index list.
 #pragma once
 
 #include <vector>

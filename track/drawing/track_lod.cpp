@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/lod/frustum.h"
@@ -96,6 +97,33 @@ void Select(TrackSectorState* states, i32 count, MeshSector* sectors, const Matr
             ++visible;
         }
         sectors[s.sector].level = level;
+    }
+}
+
+void DrawNearFirst(Mesh& mesh, const TrackSectorState* states, i32 count, i32 skipGroup) {
+    if (mesh.sectorCount <= 0) return;
+    static std::vector<i32> rank;
+    rank.assign(size_t(mesh.sectorCount), count);
+    for (i32 i = 0; i < count; ++i) {
+        const i32 sector = states[i].sector;
+        if (sector >= 0 && sector < mesh.sectorCount) rank[size_t(sector)] = i;
+    }
+    auto rankOf = [&](const MeshSet& set) {
+        return set.sector >= 0 && set.sector < mesh.sectorCount ? rank[size_t(set.sector)] : count;
+    };
+    for (i32 g = 0; g < mesh.groupCount; ++g) {
+        if (g == skipGroup) continue;
+        for (i32 p = 0; p < mesh.groups[g].partCount; ++p) {
+            MeshPart& part = mesh.groups[g].parts[p];
+            // Insertion: last view's order is nearly this one's.
+            for (i32 i = 1; i < part.setCount; ++i) {
+                const MeshSet moving = part.sets[i];
+                const i32 r = rankOf(moving);
+                i32 j = i;
+                for (; j > 0 && rankOf(part.sets[j - 1]) > r; --j) part.sets[j] = part.sets[j - 1];
+                part.sets[j] = moving;
+            }
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/maths/vec3.h"
 #include "core/types.h"
 
+class Mesh;
 class TweakBool;
 class TweakEnum;
 class TweakInt;
@@ -60,5 +61,12 @@ Settings CurrentSettings();
 // by distance and writes each sector's level into sectors.
 void Select(TrackSectorState* states, i32 count, MeshSector* sectors, const Matrix44& viewProjection,
             const Vec3& camera, const Settings& settings);
+
+// Puts each part's sets in the order of the sorted states, the nearest
+// sector's first, so that a pass drawn whole meets the near surfaces first
+// and the depth test turns away what they hide before it is shaded; the
+// sets of the group `skipGroup` (blended, which wants the far ones first)
+// keep their order. A set naming no sector of the states goes last.
+void DrawNearFirst(Mesh& mesh, const TrackSectorState* states, i32 count, i32 skipGroup);
 
 }  // namespace TrackLod

@@ -33,6 +33,7 @@ using namespace TrackSwitches;
 constexpr i32 kSectorLevels = -2;
 constexpr u32 kBase = 0x10;        // the bit every group of the track is drawn with
 constexpr u32 kNoFogBits = 0x110;  // the groups drawn without fog
+constexpr i32 kAlphaGroup = 12;    // blended, after the bikes
 
 // The texture and operation the stage hook puts on stage 1.
 Texture* g_stageTexture = nullptr;
@@ -105,6 +106,7 @@ void Track::DrawLod(const TrackView& camera) {
     const i32 count = sectorStateCount < trackMesh->sectorCount ? sectorStateCount : trackMesh->sectorCount;
     TrackLod::Select(sectorStates, count, trackMesh->sectors, camera.viewProjection, camera.position,
                      TrackLod::CurrentSettings());
+    TrackLod::DrawNearFirst(*trackMesh, sectorStates, count, track_passes::kAlphaGroup);
 }
 
 void Track::DrawOpaque(const TrackView& camera) const {
@@ -225,5 +227,5 @@ void Track::DrawAlpha(const TrackView& camera) const {
     using namespace track_passes;
     if (!trackMesh || !showAlpha.Get()) return;
     PassScope scope(camera, -1);
-    DrawGroup(*trackMesh, 12, FilterBits(anisoAlpha) | 0x1010010u);
+    DrawGroup(*trackMesh, kAlphaGroup, FilterBits(anisoAlpha) | 0x1010010u);
 }
