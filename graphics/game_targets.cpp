@@ -18,12 +18,20 @@ i32 workingBaseFlags = 0;
 RenderTarget* detailBlur = nullptr;
 i32 detailBlurBaseFlags = 0;
 
-namespace {
-
 RenderTarget* Make(i32 width, i32 height, bool ownDepth, bool mipmapped) {
     void* memory = Mem::MainContext().AllocRaw(sizeof(RenderTarget));
     if (!memory) return nullptr;
     return new (memory) RenderTarget(width, height, ownDepth, mipmapped, false);
+}
+
+namespace {
+
+// A target the effects draw into and the track's texture list shows: its
+// flags, and its base flags kept.
+void MarkWorking(RenderTarget* target, i32* baseFlags) {
+    if (!target) return;
+    target->flags |= 0x28300;
+    *baseFlags = target->flags & 0x80FF;
 }
 
 // "display/detail_blur/on" belongs to the track effects; off when nobody registered it.
@@ -42,18 +50,12 @@ void Create() {
     shared = targets[0];
     coordinateMap = Make(std::min(m, 256), std::min(m, 256), false, false);
     droplet = Make(std::min(m, 512), std::min(m, 512), false, false);
-    if (targets[1]) {
-        targets[1]->flags |= 0x28300;
-        workingBaseFlags = targets[1]->flags & 0x80FF;
-    }
+    MarkWorking(targets[1], &workingBaseFlags);
     // The blur mixes variants 32 texels a side and a sharp pattern of 64:
     // at 256 the road's pictures differ from a 512 target's by at most three
     // levels of 255, for a quarter of the pixels redrawn every frame.
     detailBlur = DetailBlur() ? Make(std::min(m, 256), std::min(m, 256), false, true) : nullptr;
-    if (detailBlur) {
-        detailBlur->flags |= 0x28300;
-        detailBlurBaseFlags = detailBlur->flags & 0x80FF;
-    }
+    MarkWorking(detailBlur, &detailBlurBaseFlags);
 }
 
 }  // namespace GameTargets

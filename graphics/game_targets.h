@@ -27,6 +27,10 @@ extern i32 workingBaseFlags;
 extern RenderTarget* detailBlur;
 extern i32 detailBlurBaseFlags;
 
+// A target of width x height from the main memory context (its level owns
+// it); null when the memory runs out.
+RenderTarget* Make(i32 width, i32 height, bool ownDepth, bool mipmapped);
+
 // Makes the three targets (and the speed blur's) from the base heap, each
 // side at most "display/texture/maxsize".
 void Create();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "core/memory/memory_context.h"
@@ -423,16 +422,11 @@ namespace livery_logo {
 // current; forgotten when it goes or with the built textures.
 RenderTarget* g_preview[2] = {nullptr, nullptr};
 
-RenderTarget* MakeTarget(i32 width, i32 height) {
-    void* memory = Mem::MainContext().AllocRaw(sizeof(RenderTarget));
-    return memory ? new (memory) RenderTarget(width, height, false, false, false) : nullptr;
-}
-
 void PreviewTargets(RenderTarget** work, RenderTarget** scratch) {
     if (!g_preview[0]) {
         const i32 m = TextureSettings::maxSize.value;
-        g_preview[0] = MakeTarget(std::min(m, 256), std::min(m, 256));
-        g_preview[1] = MakeTarget(std::min(m, 256), std::min(m, 128));
+        g_preview[0] = GameTargets::Make(std::min(m, 256), std::min(m, 256), false, false);
+        g_preview[1] = GameTargets::Make(std::min(m, 256), std::min(m, 128), false, false);
         Mem::MainContext().AddReleaseCallback([](void*) { ForgetPreviewTargets(); }, nullptr);
     }
     *work = g_preview[0];
