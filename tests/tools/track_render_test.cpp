@@ -23,6 +23,7 @@
 #include "tests/support/temp_mounts.h"
 #include "tools/circuit/circuit_generator.h"
 #include "tools/circuit/circuit_rows.h"
+#include "tools/textures/tex_writer.h"
 #include "tools/track_render/detail_blur.h"
 #include "tools/track_render/render_batch.h"
 #include "tools/track_render/render_files.h"
@@ -30,6 +31,7 @@
 #include "tools/track_render/shade_field.h"
 #include "tools/track_render/scenery.h"
 #include "tools/track_render/sky.h"
+#include "tools/track_render/track_mesh.h"
 #include "tools/track_render/weather_textures.h"
 #include "track/circuit_table.h"
 #include "track/weather_files.h"
@@ -51,6 +53,19 @@ const Circuit::GeneratedCircuit& Generated() {
         return c;
     }();
     return circuit;
+}
+
+// Every row's generated circuit, made once.
+const std::vector<Circuit::GeneratedCircuit>& AllGenerated() {
+    static const std::vector<Circuit::GeneratedCircuit> circuits = [] {
+        std::vector<Circuit::GeneratedCircuit> all(Circuit::kCircuitRows);
+        for (u32 row = 0; row < Circuit::kCircuitRows; ++row) {
+            std::string why;
+            EXPECT_TRUE(Circuit::GenerateCircuit(row, Circuit::SeedOf(row), &all[row], &why)) << why;
+        }
+        return all;
+    }();
+    return circuits;
 }
 
 TEST(TrackRender, TheLightFieldDarkensByWallsAndUnderCover) {
@@ -141,10 +156,7 @@ f32 PlanDistance(const Vec3& a, const Vec3& b) { return std::hypot(b.x - a.x, b.
 TEST(TrackRender, TheHillsHaveNoSpikeAndNoPieceCrossesAnother) {
     constexpr f32 kRise = 20.0f, kSlope = 0.8f;
     u32 hilly = 0;
-    for (u32 row = 0; row < Circuit::kCircuitRows; ++row) {
-        Circuit::GeneratedCircuit c;
-        std::string why;
-        ASSERT_TRUE(Circuit::GenerateCircuit(row, Circuit::SeedOf(row), &c, &why)) << why;
+    for (const Circuit::GeneratedCircuit& c : AllGenerated()) {
         const std::vector<HillPiece> pieces = HillPieces(c);
         if (pieces.empty()) continue;
         ++hilly;
@@ -166,6 +178,61 @@ TEST(TrackRender, TheHillsHaveNoSpikeAndNoPieceCrossesAnother) {
         }
     }
     EXPECT_GE(hilly, 5u) << "too few circuits with hills to test";
+}
+
+// What a triangle of the boards shows in the sunny list's billboard
+// texture as the game decodes it: the brightest channel, tinted as drawn,
+// over points spread inside the triangle, each read as the filter reads
+// level 0 (bilinear, wrapping).
+f32 BoardBrightness(const TexWriter::Pixels& level, const TrackTriangle& t) {
+    auto texel = [&](i32 x, i32 y, int k) {
+        const TexWriter::Rgba& c = level.texels[size_t(((y % level.h + level.h) % level.h) * level.w +
+                                                       ((x % level.w) + level.w) % level.w)];
+        return f32(k == 0 ? c.r : k == 1 ? c.g : c.b);
+    };
+    constexpr int kSteps = 8;
+    f32 sum = 0;
+    int count = 0;
+    for (int i = 1; i < kSteps; ++i) {
+        for (int j = 1; i + j < kSteps; ++j) {
+            const f32 a = f32(i) / kSteps, b = f32(j) / kSteps, c = 1 - a - b;
+            const f32 u = (a * t.coords[0][0] + b * t.coords[1][0] + c * t.coords[2][0]) * f32(level.w) - 0.5f;
+            const f32 v = (a * t.coords[0][1] + b * t.coords[1][1] + c * t.coords[2][1]) * f32(level.h) - 0.5f;
+            const i32 x = i32(std::floor(u)), y = i32(std::floor(v));
+            const f32 fu = u - f32(x), fv = v - f32(y);
+            f32 brightest = 0;
+            for (int k = 0; k < 3; ++k) {
+                const f32 top = texel(x, y, k) * (1 - fu) + texel(x + 1, y, k) * fu;
+                const f32 foot = texel(x, y + 1, k) * (1 - fu) + texel(x + 1, y + 1, k) * fu;
+                // Vertex colours are doubled when drawn.
+                brightest = std::max(brightest, (top * (1 - fv) + foot * fv) * f32(t.tint[k]) * 2 / 255);
+            }
+            sum += brightest;
+            ++count;
+        }
+    }
+    return sum / f32(count);
+}
+
+// Every board shows paint from both sides: its face the board's colours
+// and its back the plain grey, neither the dark of the frame (a board
+// seen from behind once read as a black slab in the grass).
+TEST(TrackRender, EveryBoardShowsPaintFromBothSides) {
+    std::vector<TexWriter::Pixels> levels;
+    ASSERT_TRUE(TexWriter::DecodeLevels(TexWriter::Encode(WeatherTextures(0)[kBillboard]), &levels));
+    ASSERT_FALSE(levels.empty());
+    constexpr f32 kLeast = 80;  // the frame's dark grey is 44
+    for (const Circuit::GeneratedCircuit& c : AllGenerated()) {
+        u32 boards = 0;
+        for (const TrackTriangle& t : TrackTriangles(c)) {
+            if (t.kind != kBillboardPart) continue;
+            ++boards;
+            const f32 brightness = BoardBrightness(levels[0], t);
+            EXPECT_GT(brightness, kLeast) << c.name << ": a board's triangle at (" << t.corners[0].x << ", "
+                                          << t.corners[0].y << ", " << t.corners[0].z << ") shows " << brightness;
+        }
+        EXPECT_GE(boards, 8u) << c.name;
+    }
 }
 
 // Graphics on the recording device and a memory level for the test.

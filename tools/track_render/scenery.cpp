@@ -6,6 +6,7 @@
 #include "tools/circuit/circuit_generator.h"
 #include "tools/circuit/ground_grid.h"
 #include "tools/circuit/surface_mesh.h"
+#include "tools/track_render/weather_textures.h"
 
 namespace TrackRender {
 
@@ -82,6 +83,17 @@ void Box(std::vector<TrackTriangle>& out, TrackPartKind kind, const Vec3& foot, 
     }
     // The roof, in the band's top edge.
     Wall(out, kind, c[0] + up, c[1] + up, c[3] + up, c[2] + up, 0.0f, 0.02f, v0, v0 + 0.01f, tint, Vec3(0, 1, 0));
+}
+
+// A sign from a0 to b0 and up: the billboard texture's board facing
+// facing, repeats times along, and the boards' plain painted back behind,
+// both in tint.
+void Sign(std::vector<TrackTriangle>& out, const Vec3& a0, const Vec3& b0, const Vec3& up, u32 board, f32 repeats,
+          const u8* tint, const Vec3& facing) {
+    Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, repeats, BoardFaceTop(board), BoardFaceFoot(board), tint,
+         facing);
+    Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, kBoardBackU - kBoardBackReach, kBoardBackU + kBoardBackReach,
+         kBoardBackV - kBoardBackReach, kBoardBackV + kBoardBackReach, tint, -facing);
 }
 
 // Sample i's point at signed lateral metres, on the surrounding ground.
@@ -311,9 +323,7 @@ struct Builder {
             const Vec3 b = GroundPoint(samples, frames, ground, j, SideSign(s) * (Offset(j, s, kRunEnd) + 2.0f));
             const f32 foot = std::max(a.y, b.y) + kHeight;
             const Vec3 a0(a.x, foot, a.z), b0(b.x, foot, b.z), up(0, 4.5f, 0);
-            const f32 v0 = style.billboardFirst * 0.25f + 0.01f, v1 = v0 + 0.23f;
-            Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 2.0f, v0, v1, style.buildingTint, Side(i, 1 - s));
-            Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 0.01f, v0, v0 + 0.01f, style.buildingTint, Side(i, s));
+            Sign(out, a0, b0, up, style.billboardFirst, 2.0f, style.buildingTint, Side(i, 1 - s));
         }
     }
 
@@ -412,11 +422,12 @@ struct Builder {
                 const Vec3 lowLeft = deck - across * (span * 0.5f) + Vec3(0, 1.0f, 0);
                 const Vec3 lowRight = deck + across * (span * 0.5f) + Vec3(0, 1.0f, 0);
                 const Vec3 lift(0, 1.4f, 0);
-                const f32 v0 = style.billboardFirst * 0.25f + 0.01f, v1 = v0 + 0.23f;
+                const u32 board = style.billboardFirst;
                 for (const f32 side : {-1.3f, 1.3f}) {
                     const Vec3 off = forward * side;
                     Wall(out, kBillboardPart, lowLeft + off, lowRight + off, lowLeft + off + lift,
-                         lowRight + off + lift, 0.0f, 3.0f, v0, v1, white, forward * side);
+                         lowRight + off + lift, 0.0f, 3.0f, BoardFaceTop(board), BoardFaceFoot(board), white,
+                         forward * side);
                 }
                 panel = deck - forward * 1.35f;
                 break;
@@ -529,14 +540,14 @@ struct Builder {
 
     // A board from a to b at sample i on side s, its lower edge at foot and
     // height tall, the board texture's band on its face towards the road and
-    // a plain back, on two dark legs down to the ground.
+    // a plain back, on two dark legs (the start lights' plain black) down to
+    // the ground.
     void Board(int i, int s, const Vec3& a, const Vec3& b, f32 foot, f32 height, u32 band) {
         const Vec3 a0(a.x, foot, a.z), b0(b.x, foot, b.z), up(0, height, 0);
-        const f32 v0 = band * 0.25f + 0.01f, v1 = band * 0.25f + 0.24f;
-        Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 1.0f, v0, v1, style.buildingTint, Side(i, 1 - s));
-        Wall(out, kBillboardPart, a0, b0, a0 + up, b0 + up, 0.0f, 0.01f, v0, v0 + 0.01f, style.buildingTint, Side(i, s));
+        Sign(out, a0, b0, up, band, 1.0f, style.buildingTint, Side(i, 1 - s));
         const u8 dark[3] = {90, 90, 90};
-        for (const Vec3& leg : {a, b}) Box(out, kBuildingPart, leg, Forward(i), 0.2f, 0.2f, foot - leg.y, 3, 1, dark);
+        constexpr f32 kPlain = 1000;
+        for (const Vec3& leg : {a, b}) Box(out, kBuildingPart, leg, Forward(i), 0.2f, 0.2f, foot - leg.y, 3, kPlain, dark);
     }
 
     // Boards along the straights, behind the barriers, facing the road.

@@ -108,24 +108,27 @@ Rgba BuildingTexel(double u, double v) {
 }
 
 // Four advertising boards (bands in v), each a coloured ground with a
-// brand's blocky letters and a stripe, framed.
+// brand's blocky letters and a stripe, framed: from each band's edges the
+// grey paint of the boards' backs (a sixteenth of the band, two rows of
+// 32), then the frame's dark edge (two rows more).
 Rgba BillboardTexel(double u, double v) {
     const int band = std::min(3, int(v * 4));
     const double y = v * 4 - band;
     static const Rgba kGround[4] = {{220, 40, 30, 255}, {250, 200, 20, 255}, {20, 70, 170, 255}, {30, 140, 60, 255}};
     static const Rgba kInk[4] = {{250, 250, 250, 255}, {30, 30, 30, 255}, {250, 250, 250, 255}, {250, 240, 80, 255}};
-    if (y < 0.08 || y > 0.92 || u < 0.015 || u > 0.985) return Rgba{40, 40, 44, 255};
+    if (y < 1.0 / 16 || y > 15.0 / 16) return Rgba{138, 140, 145, 255};
+    if (y < 1.0 / 8 || y > 7.0 / 8 || u < 0.015 || u > 0.985) return Rgba{40, 40, 44, 255};
     // Letters: a row of blocks with holes, different for each board.
     const double lu = (u - 0.08) / 0.84;
-    if (lu > 0 && lu < 1 && y > 0.25 && y < 0.7) {
+    if (lu > 0 && lu < 1 && y > 0.22 && y < 0.64) {
         const int letter = int(lu * 7);
-        const double fx = lu * 7 - letter, fy = (y - 0.25) / 0.45;
+        const double fx = lu * 7 - letter, fy = (y - 0.22) / 0.42;
         const u32 bits = (u32(letter + 1) * 2654435761u) ^ (u32(band + 3) * 40503u);
         const int cx = std::min(2, int(fx / 0.8 * 3)), cy = std::min(4, int(fy * 5));
         const bool inLetter = fx < 0.8 && ((bits >> u32(cy * 3 + cx)) & 1u) != 0;
         if (inLetter && (cx != 1 || cy % 2 == 0 || band % 2 == 0)) return kInk[band];
     }
-    if (y > 0.78 && y < 0.86) return kInk[band];
+    if (y > 0.7 && y < 0.78) return kInk[band];
     return kGround[band];
 }
 

@@ -35,9 +35,20 @@ enum TrackTexture : i16 {
     kPaint,     // painted lines: plain white on the left, the start line's chequer on the right
     kFoliage,   // alpha-tested trees and bushes, four kinds side by side
     kBuilding,  // bands of garage doors, office windows, tower glass and the start lights
-    kBillboard, // bands of four advertising boards
+    kBillboard, // bands of four advertising boards, the boards' backs between them
     kTrackTextureCount
 };
+
+// Where the boards lie in the billboard texture: board b (0..3) in the
+// quarter of v from b / 4, its face with its dark frame from
+// BoardFaceTop(b) to BoardFaceFoot(b) and u 0..1 (repeating along u as
+// the texture wraps); round the quarters' edges, above and below every
+// face, a strip of plain grey paint: every board's back, at (kBoardBackU,
+// kBoardBackV) give or take kBoardBackReach. The strip and the frame fill
+// whole rows of 4x4 blocks, so that the compression keeps the grey plain.
+constexpr f32 BoardFaceTop(u32 board) { return f32(board) * 0.25f + 0.02f; }
+constexpr f32 BoardFaceFoot(u32 board) { return f32(board) * 0.25f + 0.23f; }
+constexpr f32 kBoardBackU = 0.5f, kBoardBackV = 0.25f, kBoardBackReach = 0.002f;
 
 // The detail flag of a texture header.
 constexpr u16 kDetailFlag = 0x4000;
