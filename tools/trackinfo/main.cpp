@@ -127,8 +127,14 @@ int main(int argc, char** argv) {
     }
     GameSettings::track.Set(u32(row->number));
     if (argc == 3) {
-        const std::string line = std::string("game/weather = ") + argv[2];
-        Tweak::ApplyLine(line.c_str(), false, false);
+        // A number is the weather's index; the settings reader takes only its words.
+        const long weather = std::strtol(argv[2], &end, 10);
+        if (end != argv[2] && *end == '\0' && weather >= 0 && weather < long(GameSettings::weather.NameCount())) {
+            GameSettings::weather.Set(u32(weather));
+        } else {
+            const std::string line = std::string("game/weather = ") + argv[2];
+            Tweak::ApplyLine(line.c_str(), false, false);
+        }
     }
     FileSystem::Start();
     std::printf("data: %spcdata/%s\n", FileSystem::ProgramFolder(),
