@@ -81,6 +81,27 @@ TEST(RaceSimOptions, BadValuesAndUnknownOptionsAreRefusedLeavingTheOptionsAsThey
     }
 }
 
+// A --set line the settings reader would leave undone is warned of: the
+// weather's number, a word none of a choice's values has, a name no
+// setting has; its words, any case, a switch's "1" and a number setting's
+// number take.
+TEST(RaceSimOptions, SettingLinesThatWouldNotTakeAreWarnedOf) {
+    const struct {
+        const char* line;
+        bool warned;
+    } kCases[] = {
+        {"game/weather=2", true},          {"game/weather = drizzle", true}, {"game/weather=", true},
+        {"no/such/setting=1", true},       {"game/weather=rainy", false},    {"game/weather = RAINY", false},
+        {"game/no_collisions=1", false},   {"game/numlaps=5", false},        {"game/weather=sunny (sunny, rainy)", false},
+    };
+    for (const auto& c : kCases) {
+        const std::string warning = RaceSim::SettingWarning(c.line);
+        EXPECT_EQ(!warning.empty(), c.warned) << c.line << ": " << warning;
+    }
+    EXPECT_NE(RaceSim::SettingWarning("game/weather=2").find("rainy"), std::string::npos)
+        << "the warning names the values";
+}
+
 TEST(RaceSimOptions, TwentyComputerRidersFromTheGridByDefault) {
     Options o;
     std::string why;

@@ -155,7 +155,11 @@ bool WriteRaceSettings(const Options& o, std::string* why) {
         ArcadeSetup::Apply();
     }
     const u32 currentMultisamples = Vmode::current.multisamples.index;
-    for (const std::string& line : o.settings) Tweak::ApplyLine(line.c_str(), false, true);
+    for (const std::string& line : o.settings) {
+        const std::string warning = SettingWarning(line);
+        if (!warning.empty()) std::fprintf(stderr, "velkor_racesim: --set %s: %s\n", line.c_str(), warning.c_str());
+        Tweak::ApplyLine(line.c_str(), false, true);
+    }
     // A multisampling mode named on the command line (the special one draws
     // through the scene target) needs the device made again.
     if (Vmode::current.multisamples.index != currentMultisamples) {

@@ -1,8 +1,11 @@
 #include "tools/racesim/race_options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
+#include "core/tweak/tweak_kinds.h"
+#include "core/tweak/tweak_var.h"
 #include "race/race_setup.h"
 #include "racers/forced_fall.h"
 #include "racers/livery/livery.h"
@@ -91,6 +94,23 @@ bool ParseCreated(const std::string& text, CreatedRider* out) {
     out->kind = u32(kind);
     out->colour = u32(std::strtoul(parts[3].c_str(), nullptr, 16));
     return true;
+}
+
+std::string SettingWarning(const std::string& line) {
+    // As the settings reader reads a line: the name up to the first blank
+    // or "=", the value after the "=" and its blanks.
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) return "";
+    const std::string name = line.substr(0, std::min(equals, line.find_first_of(" \t")));
+    const size_t from = line.find_first_not_of(" \t", equals + 1);
+    const std::string value = from == std::string::npos ? "" : line.substr(from);
+    const TweakVar* var = TweakRegistry::Find(name.c_str());
+    if (!var) return "no setting is called \"" + name + "\"";
+    const TweakEnum* choice = dynamic_cast<const TweakEnum*>(var);
+    if (choice && choice->IndexOf(value.c_str()) < 0 && value.find('(') == std::string::npos) {
+        return "\"" + value + "\" is none of the values " + var->RangeText() + ": it stays " + var->Text();
+    }
+    return "";
 }
 
 const char* Usage() {

@@ -134,6 +134,12 @@ constexpr f32 kLongestRace = 1200.0f;
 // Every option after the program's name; false with why on anything wrong.
 bool Parse(const std::vector<std::string>& args, Options* out, std::string* why);
 
+// What a --set line would leave undone, for a warning: a name no setting
+// has, or a word that names none of a choice's values (the settings reader
+// leaves such a choice as it was: "game/weather=2" is not the rain,
+// "game/weather=rainy" is); empty when the line takes.
+std::string SettingWarning(const std::string& line);
+
 // The usage text.
 const char* Usage();
 
