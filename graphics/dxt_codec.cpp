@@ -107,10 +107,8 @@ constexpr DxtTables kTables = BuildTables();
 
 const DxtTables& Tables() { return kTables; }
 
-u16 Quantise(const DxtTables& t, i32 r, i32 g, i32 b) {
-    auto clamp = [](i32 v) { return u32(v < 0 ? 0 : v > 255 ? 255 : v); };
-    return Word565(t.nearest5[clamp(r)], t.nearest6[clamp(g)], t.nearest5[clamp(b)]);
-}
+// The nearest 5:6:5 word to a colour of eight-bit channels.
+u16 Quantise(const DxtTables& t, u32 r, u32 g, u32 b) { return Word565(t.nearest5[r], t.nearest6[g], t.nearest5[b]); }
 
 // The palette a decoder makes of two end points: four colours, or three
 // and transparent black.
@@ -142,6 +140,7 @@ struct ColourBlock {
     __m128i rg[4], b0[4];  // 16-bit pairs: (red, green) and (blue, 0), four pixels each
     __m128i skipMask[4];   // the left-out pixels, four a register
     __m128i skip16[2];     // and eight a register
+    __m128i sums;          // the channels' sums and the number counted
     // Red, green and blue of pixels 0-7 and 8-15 in 16-bit lanes, the
     // left-out pixels 0.
     __m128i channel[3][2];
@@ -156,16 +155,6 @@ __m128i LaneSums(__m128i a, __m128i b, __m128i c, __m128i d) {
     const __m128i ab = _mm_add_epi32(_mm_unpacklo_epi32(a, b), _mm_unpackhi_epi32(a, b));
     const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(c, d), _mm_unpackhi_epi32(c, d));
     return _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
-}
-
-__m128i Min32(__m128i a, __m128i b) {
-    const __m128i below = _mm_cmplt_epi32(a, b);
-    return _mm_or_si128(_mm_and_si128(below, a), _mm_andnot_si128(below, b));
-}
-
-__m128i Max32(__m128i a, __m128i b) {
-    const __m128i above = _mm_cmpgt_epi32(a, b);
-    return _mm_or_si128(_mm_and_si128(above, a), _mm_andnot_si128(above, b));
 }
 
 // The 16-bit lane of v numbered kLane (of the low four) in every lane.
@@ -288,22 +277,22 @@ u32 MatchPaletteOf(const ColourBlock& block, u16 e0, u16 e1, u32* indices, Weigh
 // Every pixel's entry on the palette of e0 and e1 (see MatchPaletteOf):
 // returns the summed squared error of the block so decoded; leaves the
 // indices and the weights.
+template <bool kThreeColour>
 u32 MatchPalette(const ColourBlock& block, u16 e0, u16 e1, u32* indices, Weights* weights) {
 #if defined(__SSE2__)
-    return block.threeColour ? MatchPaletteOf<true>(block, e0, e1, indices, weights)
-                             : MatchPaletteOf<false>(block, e0, e1, indices, weights);
+    return MatchPaletteOf<kThreeColour>(block, e0, e1, indices, weights);
 #else
     i32 level[4][3];
-    PaletteOf(e0, e1, block.threeColour, level);
-    const i32 whole = block.threeColour ? 2 : 3;
+    PaletteOf(e0, e1, kThreeColour, level);
+    const i32 whole = kThreeColour ? 2 : 3;
     const i32 direction[3] = {level[1][0] - level[0][0], level[1][1] - level[0][1], level[1][2] - level[0][2]};
     i32 along[4];
     for (int k = 0; k < 4; ++k) along[k] = level[k][0] * direction[0] + level[k][1] * direction[1] + level[k][2] * direction[2];
-    const i32 stop[3] = {(along[0] + along[2]) >> 1, block.threeColour ? (along[2] + along[1]) >> 1 : (along[2] + along[3]) >> 1,
-                         block.threeColour ? 0x7FFFFFFF : (along[3] + along[1]) >> 1};
+    const i32 stop[3] = {(along[0] + along[2]) >> 1, kThreeColour ? (along[2] + along[1]) >> 1 : (along[2] + along[3]) >> 1,
+                         kThreeColour ? 0x7FFFFFFF : (along[3] + along[1]) >> 1};
     static constexpr u32 kFour[4] = {0, 2, 3, 1};
     static constexpr u32 kThree[4] = {0, 2, 1, 3};
-    const u32* entryAt = block.threeColour ? kThree : kFour;
+    const u32* entryAt = kThreeColour ? kThree : kFour;
     u32 error = 0, word = 0;
     for (u32 i = 0; i < 16; ++i) {
         if (block.skip >> i & 1) {
@@ -337,46 +326,42 @@ void WeightsAllOnFirst(const ColourBlock& block, Weights* weights) {
 #endif
 }
 
-// The end points that fit the block best in least squares, from the sums
-// over the counted pixels of a * a, a * b, b * b, a * colour and b * colour
-// (a and b a pixel's weights on end points 0 and 1, out of whole); false
-// when they leave them undetermined (every pixel on one blend).
-bool SolveEndPoints(i32 whole, i32 aa, i32 ab, i32 bb, const i32 ax[3], const i32 bx[3], u16* e0, u16* e1) {
-    const i64 det = i64(aa) * bb - i64(ab) * ab;
-    if (det == 0) return false;
-    const f32 scale = f32(whole) / f32(det);
-    i32 c0[3], c1[3];
-    for (int c = 0; c < 3; ++c) {
-        const f32 x = (f32(i64(bb) * ax[c] - i64(ab) * bx[c])) * scale;
-        const f32 y = (f32(i64(aa) * bx[c] - i64(ab) * ax[c])) * scale;
-        c0[c] = i32(x < 0.0f ? x - 0.5f : x + 0.5f);
-        c1[c] = i32(y < 0.0f ? y - 0.5f : y + 0.5f);
-    }
-    const DxtTables& t = Tables();
-    *e0 = Quantise(t, c0[0], c0[1], c0[2]);
-    *e1 = Quantise(t, c1[0], c1[1], c1[2]);
-    return true;
-}
-
 // The end points that fit the block best in least squares for the given
-// weights (each pixel a fixed blend of the two); false when the weights
-// leave them undetermined (every pixel on one blend).
+// weights (each pixel a fixed blend of the two), quantised; false when the
+// weights leave them undetermined (every pixel on one blend). With a and b
+// a pixel's weights on end points 0 and 1 (out of whole) and x its colour,
+// the sums over the counted pixels of a * a, a * b, b * b (at most 144),
+// a * x and b * x (at most 12,240) give the end points by Cramer's rule;
+// every product below 2^24, so that floats hold them exactly.
 bool LeastSquaresEndPoints(const ColourBlock& block, const Weights& weights, u16* e0, u16* e1) {
     const i32 whole = block.threeColour ? 2 : 3;
+    const DxtTables& t = Tables();
 #if defined(__SSE2__)
+    // a * x for the three channels, and a * a + 256 * a (a * a sums to
+    // below 256) in the last lane.
     const __m128i* weight = weights.w;
-    const __m128i ones[2] = {_mm_set1_epi16(1), _mm_set1_epi16(1)};
-    alignas(16) i32 sums[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(sums),
-                    LaneSums(Products(weight, block.channel[0]), Products(weight, block.channel[1]),
-                             Products(weight, block.channel[2]), Products(weight, ones)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(sums + 4),
-                    LaneSums(Products(weight, weight), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()));
-    const i32 sumA = sums[3], sumAA = sums[4], n = i32(block.counted);
-    const i32 ax[3] = {sums[0], sums[1], sums[2]};
-    const i32 bx[3] = {whole * block.sum[0] - ax[0], whole * block.sum[1] - ax[1], whole * block.sum[2] - ax[2]};
-    return SolveEndPoints(whole, sumAA, whole * sumA - sumAA, whole * whole * n - 2 * whole * sumA + sumAA, ax, bx,
-                          e0, e1);
+    const __m128i shifted[2] = {_mm_add_epi16(weight[0], _mm_set1_epi16(256)), _mm_add_epi16(weight[1], _mm_set1_epi16(256))};
+    const __m128i ax = LaneSums(Products(weight, block.channel[0]), Products(weight, block.channel[1]),
+                                Products(weight, block.channel[2]), Products(weight, shifted));
+    const i32 both = _mm_cvtsi128_si32(_mm_shuffle_epi32(ax, 0xFF));
+    const i32 n = i32(block.counted), sumA = both >> 8, aa = both & 255;
+    const i32 ab = whole * sumA - aa, bb = whole * whole * n - 2 * whole * sumA + aa;
+    const i32 det = aa * bb - ab * ab;
+    if (det == 0) return false;
+    const __m128 scale = _mm_set1_ps(f32(whole) / f32(det));
+    const __m128i bx = _mm_sub_epi32(_mm_madd_epi16(block.sums, _mm_set1_epi32(whole)), ax);
+    const __m128 axf = _mm_cvtepi32_ps(ax), bxf = _mm_cvtepi32_ps(bx);
+    const __m128 aaf = _mm_set1_ps(f32(aa)), abf = _mm_set1_ps(f32(ab)), bbf = _mm_set1_ps(f32(bb));
+    const __m128 x = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(bbf, axf), _mm_mul_ps(abf, bxf)), scale);
+    const __m128 y = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(aaf, bxf), _mm_mul_ps(abf, axf)), scale);
+    // Rounded half away from 0, clamped to 0-255 by the packing.
+    const __m128 sign = _mm_set1_ps(-0.0f), half = _mm_set1_ps(0.5f);
+    const __m128i xi = _mm_cvttps_epi32(_mm_add_ps(x, _mm_or_ps(_mm_and_ps(x, sign), half)));
+    const __m128i yi = _mm_cvttps_epi32(_mm_add_ps(y, _mm_or_ps(_mm_and_ps(y, sign), half)));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(xi, yi), _mm_setzero_si128());
+    const u32 first = u32(_mm_cvtsi128_si32(bytes)), second = u32(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 4)));
+    *e0 = Quantise(t, first & 255, first >> 8 & 255, first >> 16 & 255);
+    *e1 = Quantise(t, second & 255, second >> 8 & 255, second >> 16 & 255);
 #else
     i32 aa = 0, ab = 0, bb = 0;
     i32 ax[3] = {0, 0, 0}, bx[3] = {0, 0, 0};
@@ -393,8 +378,25 @@ bool LeastSquaresEndPoints(const ColourBlock& block, const Weights& weights, u16
         bx[1] += b * block.g[i];
         bx[2] += b * block.b[i];
     }
-    return SolveEndPoints(whole, aa, ab, bb, ax, bx, e0, e1);
+    const i32 det = aa * bb - ab * ab;
+    if (det == 0) return false;
+    const f32 scale = f32(whole) / f32(det);
+    u32 c0[3], c1[3];
+    // Below 2^24 in size, so that the conversion is defined.
+    auto level = [](f32 v) {
+        const i32 rounded = i32(v < 0.0f ? v - 0.5f : v + 0.5f);
+        return u32(rounded < 0 ? 0 : rounded > 255 ? 255 : rounded);
+    };
+    for (int c = 0; c < 3; ++c) {
+        const f32 x = (f32(bb) * f32(ax[c]) - f32(ab) * f32(bx[c])) * scale;
+        const f32 y = (f32(aa) * f32(bx[c]) - f32(ab) * f32(ax[c])) * scale;
+        c0[c] = level(x);
+        c1[c] = level(y);
+    }
+    *e0 = Quantise(t, c0[0], c0[1], c0[2]);
+    *e1 = Quantise(t, c1[0], c1[1], c1[2]);
 #endif
+    return true;
 }
 
 // The principal axis of the counted colours, by two power steps on their
@@ -503,6 +505,155 @@ inline bool EncodeFlat(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
 }
 
 #if defined(__SSE2__)
+// The block's vectors from its rows: the pixels as (red, green) and (blue,
+// 0) pairs, the channels in 16-bit lanes, the left-out pixels' masks, and
+// the sums and products over the counted pixels.
+template <bool kThreeColour>
+void BlockVectors(const __m128i rows[4], ColourBlock& block) {
+    const __m128i low8 = _mm_set1_epi32(0xFF);
+    __m128i channel[3][4];
+    for (u32 q = 0; q < 4; ++q) {
+        // A row's four pixels: (red | green << 16) and blue in 32-bit lanes.
+        __m128i p = rows[q];
+        block.rg[q] = _mm_or_si128(_mm_and_si128(p, low8), _mm_slli_epi32(_mm_and_si128(p, _mm_set1_epi32(0xFF00)), 8));
+        block.b0[q] = _mm_and_si128(_mm_srli_epi32(p, 16), low8);
+        if (kThreeColour) {
+            const __m128i skipBits = _mm_setr_epi32(1, 2, 4, 8);
+            const __m128i rowSkip = _mm_set1_epi32(i32(block.skip >> (4 * q) & 15));
+            block.skipMask[q] = _mm_cmpeq_epi32(_mm_and_si128(rowSkip, skipBits), skipBits);
+            p = _mm_andnot_si128(block.skipMask[q], p);
+        } else {
+            block.skipMask[q] = _mm_setzero_si128();
+        }
+        channel[0][q] = _mm_and_si128(p, low8);
+        channel[1][q] = _mm_and_si128(_mm_srli_epi32(p, 8), low8);
+        channel[2][q] = _mm_and_si128(_mm_srli_epi32(p, 16), low8);
+    }
+    for (int h = 0; h < 2; ++h) {
+        block.skip16[h] = _mm_packs_epi32(block.skipMask[2 * h], block.skipMask[2 * h + 1]);
+        for (int c = 0; c < 3; ++c) block.channel[c][h] = _mm_packs_epi32(channel[c][2 * h], channel[c][2 * h + 1]);
+    }
+    const __m128i ones[2] = {_mm_set1_epi16(1), _mm_set1_epi16(1)};
+    const __m128i* r = block.channel[0];
+    const __m128i* g = block.channel[1];
+    const __m128i* b = block.channel[2];
+    const __m128i counted[2] = {_mm_andnot_si128(block.skip16[0], ones[0]), _mm_andnot_si128(block.skip16[1], ones[1])};
+    block.sums = LaneSums(Products(r, ones), Products(g, ones), Products(b, ones), Products(counted, ones));
+    alignas(16) i32 sums[12];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), block.sums);
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums + 4), LaneSums(Products(r, r), Products(r, g), Products(r, b), Products(g, g)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums + 8),
+                    LaneSums(Products(g, b), Products(b, b), _mm_setzero_si128(), _mm_setzero_si128()));
+    for (int c = 0; c < 3; ++c) block.sum[c] = sums[c];
+    for (int k = 0; k < 6; ++k) block.products[k] = sums[4 + k];
+}
+#endif
+
+// The counted pixels lying first and last along the axis (the first of
+// equals each).
+template <bool kThreeColour>
+void Extremes(const ColourBlock& block, const i32 axis[3], u32* firstAt, u32* lastAt) {
+#if defined(__SSE2__)
+    // Each pixel's place along the axis times 16 plus its number (or 15
+    // less it), so that one minimum (maximum) finds both; compared as
+    // floats (exact below 2^24: places are below 2^20), which have those
+    // instructions. A left-out pixel's place lies far beyond the others.
+    const __m128i axisRg = _mm_set1_epi32(i32(u32(u16(axis[0])) | u32(u16(axis[1])) << 16));
+    const __m128i axisB = _mm_set1_epi32(i32(u16(axis[2])));
+    const __m128i beyond = _mm_set1_epi32(1 << 28);
+    __m128 lowKey = _mm_set1_ps(1e30f), highKey = _mm_set1_ps(-1e30f);
+    for (u32 q = 0; q < 4; ++q) {
+        const i32 n = i32(4 * q);
+        const __m128i along =
+            _mm_slli_epi32(_mm_add_epi32(_mm_madd_epi16(block.rg[q], axisRg), _mm_madd_epi16(block.b0[q], axisB)), 4);
+        __m128i low = _mm_add_epi32(along, _mm_setr_epi32(n, n + 1, n + 2, n + 3));
+        __m128i high = _mm_add_epi32(along, _mm_setr_epi32(15 - n, 14 - n, 13 - n, 12 - n));
+        if (kThreeColour) {
+            const __m128i away = _mm_and_si128(block.skipMask[q], beyond);
+            low = _mm_add_epi32(low, away);
+            high = _mm_sub_epi32(high, away);
+        }
+        lowKey = _mm_min_ps(lowKey, _mm_cvtepi32_ps(low));
+        highKey = _mm_max_ps(highKey, _mm_cvtepi32_ps(high));
+    }
+    lowKey = _mm_min_ps(lowKey, _mm_shuffle_ps(lowKey, lowKey, 0x4E));
+    lowKey = _mm_min_ps(lowKey, _mm_shuffle_ps(lowKey, lowKey, 0xB1));
+    highKey = _mm_max_ps(highKey, _mm_shuffle_ps(highKey, highKey, 0x4E));
+    highKey = _mm_max_ps(highKey, _mm_shuffle_ps(highKey, highKey, 0xB1));
+    *firstAt = u32(_mm_cvttss_si32(lowKey)) & 15;
+    *lastAt = 15 - (u32(_mm_cvttss_si32(highKey)) & 15);
+#else
+    i32 lo = 0x7FFFFFFF, hi = -0x7FFFFFFF - 1;
+    u32 loAt = 0, hiAt = 0;
+    for (u32 i = 0; i < 16; ++i) {
+        if (kThreeColour && (block.skip >> i & 1)) continue;
+        const i32 along = block.r[i] * axis[0] + block.g[i] * axis[1] + block.b[i] * axis[2];
+        if (along < lo) lo = along, loAt = i;
+        if (along > hi) hi = along, hiAt = i;
+    }
+    *firstAt = loAt;
+    *lastAt = hiAt;
+#endif
+}
+
+// A block of more than one colour from its sums on: the end points, their
+// refinement and the block written.
+template <bool kThreeColour>
+void FitColours(const u32* pixels, u32 pitch, const ColourBlock& block, u8* out) {
+    const DxtTables& t = Tables();
+    // The end points: the counted colours lying farthest apart along the
+    // principal axis.
+    i32 axis[3];
+    PrincipalAxis(block, axis);
+    u32 loAt = 0, hiAt = 0;
+    Extremes<kThreeColour>(block, axis, &loAt, &hiAt);
+    const u32 loPixel = DxtRow(pixels, pitch, loAt / 4)[loAt % 4], hiPixel = DxtRow(pixels, pitch, hiAt / 4)[hiAt % 4];
+    u16 e0 = Quantise(t, DxtByte(hiPixel, 0), DxtByte(hiPixel, 1), DxtByte(hiPixel, 2));
+    u16 e1 = Quantise(t, DxtByte(loPixel, 0), DxtByte(loPixel, 1), DxtByte(loPixel, 2));
+    const i32* sum = block.sum;
+    u32 indices = 0, error = 0;
+    Weights weights;
+    if (e0 == e1 && !kThreeColour) {
+        // One end point (four colours, no pixel left out): every pixel on
+        // entry 0, the error straight from the sums.
+        i32 level[3];
+        Unpack565(e0, level);
+        const i32 squares[3] = {block.products[0], block.products[3], block.products[5]};
+        i32 sumOfSquares = 0;
+        for (int c = 0; c < 3; ++c) sumOfSquares += squares[c] - 2 * level[c] * sum[c] + i32(block.counted) * level[c] * level[c];
+        error = u32(sumOfSquares);
+        WeightsAllOnFirst(block, &weights);
+    } else {
+        error = MatchPalette<kThreeColour>(block, e0, e1, &indices, &weights);
+    }
+    Weights trialWeights;
+    if (e0 == e1 && error > 0) {
+        // The colours lie within one level: the pair that meets their mean on
+        // entry 2 puts the other entries a level's fraction to either side.
+        const i32 n = i32(block.counted);
+        const u32 r = u32((sum[0] + n / 2) / n), g = u32((sum[1] + n / 2) / n), b = u32((sum[2] + n / 2) / n);
+        const LevelPair* r5 = kThreeColour ? t.half5 : t.third5;
+        const LevelPair* g6 = kThreeColour ? t.half6 : t.third6;
+        const u16 f0 = Word565(r5[r].a, g6[g].a, r5[b].a), f1 = Word565(r5[r].b, g6[g].b, r5[b].b);
+        u32 trial = 0;
+        const u32 trialError = MatchPalette<kThreeColour>(block, f0, f1, &trial, &trialWeights);
+        if (trialError < error) e0 = f0, e1 = f1, indices = trial, error = trialError, weights = trialWeights;
+    }
+    // Refinement: the least-squares end points of the chosen weights, kept
+    // while they lower the error.
+    for (int round = 0; round < 2 && error > 0; ++round) {
+        u16 f0 = 0, f1 = 0;
+        if (!LeastSquaresEndPoints(block, weights, &f0, &f1)) break;
+        if (f0 == e0 && f1 == e1) break;
+        u32 trial = 0;
+        const u32 trialError = MatchPalette<kThreeColour>(block, f0, f1, &trial, &trialWeights);
+        if (trialError >= error) break;
+        e0 = f0, e1 = f1, indices = trial, error = trialError, weights = trialWeights;
+    }
+    WriteColourBlock(block, e0, e1, indices, out);
+}
+
+#if defined(__SSE2__)
 // The number of bits set of a 16-bit mask (without the library call a
 // processor lacking the instruction would make).
 u32 CountBits16(u32 x) {
@@ -583,65 +734,11 @@ __attribute__((noinline)) void EncodeMixedColours(const u32* pixels, u32 pitch, 
         return;
     }
 #if defined(__SSE2__)
-    const __m128i skipBits = _mm_setr_epi32(1, 2, 4, 8);
-    const __m128i low8 = _mm_set1_epi32(0xFF);
-    __m128i channel[3][4];
-    for (u32 q = 0; q < 4; ++q) {
-        // A row's four pixels: (red | green << 16) and blue in 32-bit lanes.
-        const __m128i p = rows[q];
-        block.rg[q] = _mm_or_si128(_mm_and_si128(p, low8), _mm_slli_epi32(_mm_and_si128(p, _mm_set1_epi32(0xFF00)), 8));
-        block.b0[q] = _mm_and_si128(_mm_srli_epi32(p, 16), low8);
-        const __m128i rowSkip = _mm_set1_epi32(i32(block.skip >> (4 * q) & 15));
-        block.skipMask[q] = _mm_cmpeq_epi32(_mm_and_si128(rowSkip, skipBits), skipBits);
-        const __m128i counted = _mm_andnot_si128(block.skipMask[q], p);
-        channel[0][q] = _mm_and_si128(counted, low8);
-        channel[1][q] = _mm_and_si128(_mm_srli_epi32(counted, 8), low8);
-        channel[2][q] = _mm_and_si128(_mm_srli_epi32(counted, 16), low8);
+    if (block.threeColour) {
+        BlockVectors<true>(rows, block);
+    } else {
+        BlockVectors<false>(rows, block);
     }
-    for (int h = 0; h < 2; ++h) {
-        block.skip16[h] = _mm_packs_epi32(block.skipMask[2 * h], block.skipMask[2 * h + 1]);
-        for (int c = 0; c < 3; ++c) block.channel[c][h] = _mm_packs_epi32(channel[c][2 * h], channel[c][2 * h + 1]);
-    }
-    {
-        const __m128i ones[2] = {_mm_set1_epi16(1), _mm_set1_epi16(1)};
-        const __m128i* r = block.channel[0];
-        const __m128i* g = block.channel[1];
-        const __m128i* b = block.channel[2];
-        alignas(16) i32 sums[12];
-        _mm_store_si128(reinterpret_cast<__m128i*>(sums),
-                        LaneSums(Products(r, ones), Products(g, ones), Products(b, ones), Products(r, r)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(sums + 4),
-                        LaneSums(Products(r, g), Products(r, b), Products(g, g), Products(g, b)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(sums + 8),
-                        LaneSums(Products(b, b), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()));
-        for (int c = 0; c < 3; ++c) block.sum[c] = sums[c];
-        for (int k = 0; k < 6; ++k) block.products[k] = sums[3 + k];
-    }
-    // The end points: the counted colours lying farthest apart along the
-    // principal axis (the first of equals), each pixel's place along it
-    // times 16 plus its number (or 15 less it) so that one comparison
-    // finds both.
-    i32 axis[3];
-    PrincipalAxis(block, axis);
-    const __m128i axisRg = _mm_set1_epi32(i32(u32(u16(axis[0])) | u32(u16(axis[1])) << 16));
-    const __m128i axisB = _mm_set1_epi32(i32(u16(axis[2])));
-    __m128i lowKey = _mm_set1_epi32(0x7FFFFFFF), highKey = _mm_set1_epi32(-0x7FFFFFFF - 1);
-    for (u32 q = 0; q < 4; ++q) {
-        const i32 n = i32(4 * q);
-        const __m128i along =
-            _mm_slli_epi32(_mm_add_epi32(_mm_madd_epi16(block.rg[q], axisRg), _mm_madd_epi16(block.b0[q], axisB)), 4);
-        const __m128i low = _mm_or_si128(along, _mm_setr_epi32(n, n + 1, n + 2, n + 3));
-        const __m128i high = _mm_or_si128(along, _mm_setr_epi32(15 - n, 14 - n, 13 - n, 12 - n));
-        const __m128i skip = block.skipMask[q];
-        lowKey = Min32(lowKey, _mm_or_si128(_mm_andnot_si128(skip, low), _mm_and_si128(skip, _mm_set1_epi32(0x7FFFFFFF))));
-        highKey = Max32(highKey, _mm_or_si128(_mm_andnot_si128(skip, high),
-                                              _mm_and_si128(skip, _mm_set1_epi32(-0x7FFFFFFF - 1))));
-    }
-    lowKey = Min32(lowKey, _mm_shuffle_epi32(lowKey, 0x4E));
-    lowKey = Min32(lowKey, _mm_shuffle_epi32(lowKey, 0xB1));
-    highKey = Max32(highKey, _mm_shuffle_epi32(highKey, 0x4E));
-    highKey = Max32(highKey, _mm_shuffle_epi32(highKey, 0xB1));
-    const u32 loAt = u32(_mm_cvtsi128_si32(lowKey)) & 15, hiAt = 15 - (u32(_mm_cvtsi128_si32(highKey)) & 15);
 #else
     i32 s[3] = {0, 0, 0}, rr = 0, rg = 0, rb = 0, gg = 0, gb = 0, bbs = 0;
     for (u32 i = 0; i < 16; ++i) {
@@ -660,63 +757,12 @@ __attribute__((noinline)) void EncodeMixedColours(const u32* pixels, u32 pitch, 
     for (int c = 0; c < 3; ++c) block.sum[c] = s[c];
     const i32 products[6] = {rr, rg, rb, gg, gb, bbs};
     for (int k = 0; k < 6; ++k) block.products[k] = products[k];
-    // The end points: the counted colours lying farthest apart along the
-    // principal axis (the first of equals).
-    i32 axis[3];
-    PrincipalAxis(block, axis);
-    i32 lo = 0x7FFFFFFF, hi = -0x7FFFFFFF - 1;
-    u32 loAt = 0, hiAt = 0;
-    for (u32 i = 0; i < 16; ++i) {
-        if (block.skip >> i & 1) continue;
-        const i32 along = block.r[i] * axis[0] + block.g[i] * axis[1] + block.b[i] * axis[2];
-        if (along < lo) lo = along, loAt = i;
-        if (along > hi) hi = along, hiAt = i;
-    }
 #endif
-    const u32 loPixel = DxtRow(pixels, pitch, loAt / 4)[loAt % 4], hiPixel = DxtRow(pixels, pitch, hiAt / 4)[hiAt % 4];
-    u16 e0 = Quantise(t, DxtByte(hiPixel, 0), DxtByte(hiPixel, 1), DxtByte(hiPixel, 2));
-    u16 e1 = Quantise(t, DxtByte(loPixel, 0), DxtByte(loPixel, 1), DxtByte(loPixel, 2));
-    const i32* sum = block.sum;
-    u32 indices = 0, error = 0;
-    Weights weights;
-    if (e0 == e1 && !block.threeColour) {
-        // One end point (four colours, no pixel left out): every pixel on
-        // entry 0, the error straight from the sums.
-        i32 level[3];
-        Unpack565(e0, level);
-        const i32 squares[3] = {block.products[0], block.products[3], block.products[5]};
-        i32 sumOfSquares = 0;
-        for (int c = 0; c < 3; ++c) sumOfSquares += squares[c] - 2 * level[c] * sum[c] + i32(block.counted) * level[c] * level[c];
-        error = u32(sumOfSquares);
-        WeightsAllOnFirst(block, &weights);
+    if (block.threeColour) {
+        FitColours<true>(pixels, pitch, block, out);
     } else {
-        error = MatchPalette(block, e0, e1, &indices, &weights);
+        FitColours<false>(pixels, pitch, block, out);
     }
-    Weights trialWeights;
-    if (e0 == e1 && error > 0) {
-        // The colours lie within one level: the pair that meets their mean on
-        // entry 2 puts the other entries a level's fraction to either side.
-        const i32 n = i32(block.counted);
-        const u32 r = u32((sum[0] + n / 2) / n), g = u32((sum[1] + n / 2) / n), b = u32((sum[2] + n / 2) / n);
-        const LevelPair* r5 = block.threeColour ? t.half5 : t.third5;
-        const LevelPair* g6 = block.threeColour ? t.half6 : t.third6;
-        const u16 f0 = Word565(r5[r].a, g6[g].a, r5[b].a), f1 = Word565(r5[r].b, g6[g].b, r5[b].b);
-        u32 trial = 0;
-        const u32 trialError = MatchPalette(block, f0, f1, &trial, &trialWeights);
-        if (trialError < error) e0 = f0, e1 = f1, indices = trial, error = trialError, weights = trialWeights;
-    }
-    // Refinement: the least-squares end points of the chosen weights, kept
-    // while they lower the error.
-    for (int round = 0; round < 2 && error > 0; ++round) {
-        u16 f0 = 0, f1 = 0;
-        if (!LeastSquaresEndPoints(block, weights, &f0, &f1)) break;
-        if (f0 == e0 && f1 == e1) break;
-        u32 trial = 0;
-        const u32 trialError = MatchPalette(block, f0, f1, &trial, &trialWeights);
-        if (trialError >= error) break;
-        e0 = f0, e1 = f1, indices = trial, error = trialError, weights = trialWeights;
-    }
-    WriteColourBlock(block, e0, e1, indices, out);
 }
 
 inline void EncodeColours(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
