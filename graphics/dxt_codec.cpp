@@ -802,7 +802,6 @@ void AlphaPalette(u32 a0, u32 a1, u8 out[8]) {
 }
 
 void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
-    u8 alpha[16];
     u32 zeros = 0, fulls = 0, low = 255, high = 0;
 #if defined(__SSE2__)
     __m128i rows[4];
@@ -810,7 +809,6 @@ void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
         rows[row] = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(DxtRow(pixels, pitch, row))), 24);
     }
     const __m128i values = _mm_packus_epi16(_mm_packs_epi32(rows[0], rows[1]), _mm_packs_epi32(rows[2], rows[3]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(alpha), values);
     const __m128i isZero = _mm_cmpeq_epi8(values, _mm_setzero_si128());
     const __m128i isFull = _mm_cmpeq_epi8(values, _mm_set1_epi8(-1));
     zeros = u32(_mm_movemask_epi8(isZero));  // a bit for each (only whether any counts)
@@ -830,6 +828,7 @@ void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
     low = u32(_mm_cvtsi128_si32(least)) & 0xFF;
     high = u32(_mm_cvtsi128_si32(most)) & 0xFF;
 #else
+    u8 alpha[16];
     for (u32 i = 0; i < 16; ++i) {
         alpha[i] = DxtByte(DxtRow(pixels, pitch, i / 4)[i % 4], 3);
         if (alpha[i] == 0) {
@@ -867,7 +866,6 @@ void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
     AlphaPalette(a0, a1, entries);
     // Each value's nearest entry, entry 0 first, then 7 down to 1 (the first
     // of equals kept).
-    u8 choice[16];
 #if defined(__SSE2__)
     auto distance = [&](u8 entry) {
         const __m128i e = _mm_set1_epi8(char(entry));
@@ -881,8 +879,16 @@ void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
         best = _mm_min_epu8(best, d);
         index = _mm_or_si128(_mm_and_si128(nearer, index), _mm_andnot_si128(nearer, _mm_set1_epi8(char(k))));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(choice), index);
+    // The sixteen 3-bit indices side by side: pairs of bytes to 6 bits in
+    // 16-bit lanes, pairs of those to 12 bits in 32-bit lanes, then to 24
+    // in 64-bit lanes.
+    __m128i packed = _mm_or_si128(_mm_and_si128(index, _mm_set1_epi16(0x00FF)),
+                                  _mm_and_si128(_mm_srli_epi16(index, 5), _mm_set1_epi16(0x0038)));
+    packed = _mm_or_si128(_mm_and_si128(packed, _mm_set1_epi32(0xFFFF)), _mm_srli_epi32(packed, 10));
+    packed = _mm_or_si128(_mm_and_si128(packed, _mm_set_epi32(0, 0xFFFF, 0, 0xFFFF)), _mm_srli_epi64(packed, 20));
+    const u64 bits = u64(u32(_mm_cvtsi128_si32(packed))) | u64(u32(_mm_cvtsi128_si32(_mm_srli_si128(packed, 8)))) << 24;
 #else
+    u64 bits = 0;
     for (u32 i = 0; i < 16; ++i) {
         const i32 a = alpha[i];
         u32 k0 = 0;
@@ -891,14 +897,13 @@ void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
             const i32 d = a > entries[k] ? a - entries[k] : entries[k] - a;
             if (d < nearest) nearest = d, k0 = k;
         }
-        choice[i] = u8(k0);
+        bits |= u64(k0) << (3 * i);
     }
 #endif
-    u64 bits = 0;
-    for (u32 i = 0; i < 16; ++i) bits |= u64(choice[i]) << (3 * i);
     out[0] = u8(a0);
     out[1] = u8(a1);
-    for (u32 i = 0; i < 6; ++i) out[2 + i] = u8(bits >> (8 * i));
+    LeBytes::StoreU32(out + 2, u32(bits));
+    LeBytes::StoreU16(out + 6, u16(bits >> 32));
 }
 
 void DecodeBlock(u32* pixels, u32 pitch, const u8* block, i32 alphaMode) {
