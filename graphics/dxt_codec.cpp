@@ -1,5 +1,6 @@
 #include "graphics/dxt_codec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -399,45 +400,34 @@ bool LeastSquaresEndPoints(const ColourBlock& block, const Weights& weights, u16
     return true;
 }
 
-// The principal axis of the counted colours, by two power steps on their
-// covariance from its row of the largest spread (the least-squares rounds
-// after it make up for what more steps would add), scaled by a power of two
-// to whole numbers, its largest part from 512 to 1023. The covariance's
-// parts are below 2^25, so that two steps stay far inside a float's range
-// and need no scaling on the way.
+// The direction the counted colours spread along: the covariance's row of
+// the largest spread (one power step towards the principal axis from that
+// channel's own; the least-squares rounds after it make up for what more
+// steps would add), shifted to whole numbers below 1024 in size. The
+// covariance's parts are below 2^25 and none exceeds the largest spread.
 void PrincipalAxis(const ColourBlock& block, i32 axis[3]) {
     const i32 n = i32(block.counted);
     const i32* s = block.sum;
     const i32* p = block.products;  // rr, rg, rb, gg, gb, bb
     const i32 cov[6] = {n * p[0] - s[0] * s[0], n * p[1] - s[0] * s[1], n * p[2] - s[0] * s[2],
                         n * p[3] - s[1] * s[1], n * p[4] - s[1] * s[2], n * p[5] - s[2] * s[2]};
-    const f32 c[6] = {f32(cov[0]), f32(cov[1]), f32(cov[2]), f32(cov[3]), f32(cov[4]), f32(cov[5])};
+    // The row chosen by masks: which channel spreads widest is the block's
+    // coin toss, no branch's to guess.
     const bool redWidest = cov[0] >= cov[3] && cov[0] >= cov[5], greenWidest = !redWidest && cov[3] >= cov[5];
-    f32 x = redWidest ? c[0] : greenWidest ? c[1] : c[2];
-    f32 y = redWidest ? c[1] : greenWidest ? c[3] : c[4];
-    f32 z = redWidest ? c[2] : greenWidest ? c[4] : c[5];
-    for (int step = 0; step < 2; ++step) {
-        const f32 nx = c[0] * x + c[1] * y + c[2] * z;
-        const f32 ny = c[1] * x + c[3] * y + c[4] * z;
-        const f32 nz = c[2] * x + c[4] * y + c[5] * z;
-        x = nx, y = ny, z = nz;
-    }
-    // The largest part's exponent, from the bits of the magnitudes (whose
-    // order as integers is their order as numbers).
-    const u32 mx = std::bit_cast<u32>(x) & 0x7FFFFFFFu, my = std::bit_cast<u32>(y) & 0x7FFFFFFFu,
-              mz = std::bit_cast<u32>(z) & 0x7FFFFFFFu;
-    const u32 most = mx > my ? (mx > mz ? mx : mz) : (my > mz ? my : mz);
-    const u32 exponent = most >> 23;  // 127 and more: a part is 0 or at least 1
-    if (most == 0 || exponent >= 255 - 9) {
-        // No spread the steps can follow: the grey axis.
+    const i32 red = -i32(redWidest), green = -i32(greenWidest), blue = ~(red | green);
+    const i32 x = (cov[0] & red) | (cov[1] & green) | (cov[2] & blue);
+    const i32 y = (cov[1] & red) | (cov[3] & green) | (cov[4] & blue);
+    const i32 z = (cov[2] & red) | (cov[4] & green) | (cov[5] & blue);
+    const i32 spread = (cov[0] & red) | (cov[3] & green) | (cov[5] & blue);
+    if (spread <= 0) {
+        // No spread: the grey axis.
         axis[0] = axis[1] = axis[2] = 1024;
         return;
     }
-    // 2^(9 - e) for a largest part of 2^e to 2^(e + 1).
-    const f32 scale = std::bit_cast<f32>((127 + 9 + 127 - exponent) << 23);
-    axis[0] = i32(x * scale);
-    axis[1] = i32(y * scale);
-    axis[2] = i32(z * scale);
+    const i32 shift = std::max(0, i32(std::bit_width(u32(spread))) - 10);
+    axis[0] = x >> shift;
+    axis[1] = y >> shift;
+    axis[2] = z >> shift;
 }
 
 // Orders the end points for the block's mode (four colours: e0 > e1; three:
@@ -640,7 +630,8 @@ void FitColours(const u32* pixels, u32 pitch, const ColourBlock& block, u8* out)
         if (trialError < error) e0 = f0, e1 = f1, indices = trial, error = trialError, weights = trialWeights;
     }
     // Refinement: the least-squares end points of the chosen weights, kept
-    // while they lower the error.
+    // while they lower the error. Indices that come back unchanged would
+    // give the same end points again.
     for (int round = 0; round < 2 && error > 0; ++round) {
         u16 f0 = 0, f1 = 0;
         if (!LeastSquaresEndPoints(block, weights, &f0, &f1)) break;
@@ -648,7 +639,9 @@ void FitColours(const u32* pixels, u32 pitch, const ColourBlock& block, u8* out)
         u32 trial = 0;
         const u32 trialError = MatchPalette<kThreeColour>(block, f0, f1, &trial, &trialWeights);
         if (trialError >= error) break;
+        const bool same = trial == indices;
         e0 = f0, e1 = f1, indices = trial, error = trialError, weights = trialWeights;
+        if (same) break;
     }
     WriteColourBlock(block, e0, e1, indices, out);
 }
