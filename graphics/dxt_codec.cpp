@@ -764,24 +764,6 @@ inline void EncodeColours(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) 
 
 }  // namespace
 
-void EncodeBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
-    if (alphaMode == 1) {
-        for (u32 row = 0; row < 4; ++row) {
-            const u32* p = DxtRow(pixels, pitch, row);
-            out[row * 2] = u8((DxtByte(p[1], 3) & 0xF0) | (DxtByte(p[0], 3) >> 4));
-            out[row * 2 + 1] = u8((DxtByte(p[3], 3) & 0xF0) | (DxtByte(p[2], 3) >> 4));
-        }
-        EncodeColours(pixels, pitch, out + 8, alphaMode);
-    } else if (alphaMode == 2) {
-        EncodeAlphaBlock(pixels, pitch, out);
-        EncodeColours(pixels, pitch, out + 8, alphaMode);
-    } else {
-        EncodeColours(pixels, pitch, out, alphaMode);
-    }
-}
-
-void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) { EncodeColours(pixels, pitch, out, alphaMode); }
-
 void AlphaPalette(u32 a0, u32 a1, u8 out[8]) {
     out[0] = u8(a0);
     out[1] = u8(a1);
@@ -898,6 +880,24 @@ void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
     LeBytes::StoreU32(out + 2, u32(bits));
     LeBytes::StoreU16(out + 6, u16(bits >> 32));
 }
+
+void EncodeBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
+    if (alphaMode == 1) {
+        for (u32 row = 0; row < 4; ++row) {
+            const u32* p = DxtRow(pixels, pitch, row);
+            out[row * 2] = u8((DxtByte(p[1], 3) & 0xF0) | (DxtByte(p[0], 3) >> 4));
+            out[row * 2 + 1] = u8((DxtByte(p[3], 3) & 0xF0) | (DxtByte(p[2], 3) >> 4));
+        }
+        EncodeColours(pixels, pitch, out + 8, alphaMode);
+    } else if (alphaMode == 2) {
+        EncodeAlphaBlock(pixels, pitch, out);
+        EncodeColours(pixels, pitch, out + 8, alphaMode);
+    } else {
+        EncodeColours(pixels, pitch, out, alphaMode);
+    }
+}
+
+void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) { EncodeColours(pixels, pitch, out, alphaMode); }
 
 void DecodeBlock(u32* pixels, u32 pitch, const u8* block, i32 alphaMode) {
     const u8* colour = alphaMode == 0 ? block : block + 8;
