@@ -217,8 +217,8 @@ u32 MatchPaletteOf(const ColourBlock& block, u16 e0, u16 e1, u32* indices, Weigh
     // farther entry's.
     const __m128i halfways = _mm_srai_epi32(_mm_add_epi32(a, c), 1);
     const __m128i stop0 = _mm_shuffle_epi32(halfways, 0x00);
-    const __m128i stop1 = kThreeColour ? _mm_shuffle_epi32(halfways, 0xAA)
-                                       : _mm_shuffle_epi32(_mm_srai_epi32(_mm_add_epi32(c, _mm_shuffle_epi32(c, 0x4E)), 1), 0x00);
+    const __m128i middle = _mm_srai_epi32(_mm_add_epi32(c, _mm_shuffle_epi32(c, 0x4E)), 1);
+    const __m128i stop1 = kThreeColour ? _mm_shuffle_epi32(halfways, 0xAA) : _mm_shuffle_epi32(middle, 0x00);
     const __m128i stop2 = _mm_shuffle_epi32(halfways, 0xAA);
     const __m128i towardsRg = _mm_shuffle_epi32(towards, 0x00), towardsB = _mm_shuffle_epi32(towards, 0x55);
     // Past each stop, as masks of 16-bit lanes, pixels 0-7 and 8-15.
@@ -531,7 +531,8 @@ void BlockVectors(const __m128i rows[4], ColourBlock& block) {
     block.sums = LaneSums(Products(r, ones), Products(g, ones), Products(b, ones), Products(counted, ones));
     alignas(16) i32 sums[12];
     _mm_store_si128(reinterpret_cast<__m128i*>(sums), block.sums);
-    _mm_store_si128(reinterpret_cast<__m128i*>(sums + 4), LaneSums(Products(r, r), Products(r, g), Products(r, b), Products(g, g)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums + 4),
+                    LaneSums(Products(r, r), Products(r, g), Products(r, b), Products(g, g)));
     _mm_store_si128(reinterpret_cast<__m128i*>(sums + 8),
                     LaneSums(Products(g, b), Products(b, b), _mm_setzero_si128(), _mm_setzero_si128()));
     for (int c = 0; c < 3; ++c) block.sum[c] = sums[c];
@@ -610,7 +611,8 @@ void FitColours(const u32* pixels, u32 pitch, const ColourBlock& block, u8* out)
         Unpack565(e0, level);
         const i32 squares[3] = {block.products[0], block.products[3], block.products[5]};
         i32 sumOfSquares = 0;
-        for (int c = 0; c < 3; ++c) sumOfSquares += squares[c] - 2 * level[c] * sum[c] + i32(block.counted) * level[c] * level[c];
+        const i32 n = i32(block.counted);
+        for (int c = 0; c < 3; ++c) sumOfSquares += squares[c] - 2 * level[c] * sum[c] + n * level[c] * level[c];
         error = u32(sumOfSquares);
         WeightsAllOnFirst(block, &weights);
     } else {

@@ -488,7 +488,8 @@ TEST(DxtCodec, EveryPathGivesTheSameBlocks) {
         if (n % 5 != 4) {
             const u32 base = random.Next(), spread = spreads[n % 4], alphaKind = n / 4 % 3;
             for (u32& p : block.pixels) {
-                const u32 alpha = alphaKind == 0 ? 255 : alphaKind == 1 ? (random.Next() % 6 == 0 ? 0 : 255) : random.Next() & 255;
+                const u32 dropped = random.Next() % 6 == 0 ? 0 : 255;
+                const u32 alpha = alphaKind == 0 ? 255 : alphaKind == 1 ? dropped : random.Next() & 255;
                 p = ((base & ~spread) + (random.Next() & spread)) & 0x00FFFFFFu;
                 p |= alpha << 24;
             }
@@ -498,8 +499,9 @@ TEST(DxtCodec, EveryPathGivesTheSameBlocks) {
             DXT::EncodeBlock(block.pixels, 16, library, mode);
             dxt_here::DXT::EncodeBlock(block.pixels, 16, here, mode);
             dxt_plain::DXT::EncodeBlock(block.pixels, 16, plain, mode);
-            ASSERT_EQ(std::vector<u8>(library, library + 16), std::vector<u8>(here, here + 16)) << "block " << n << " mode " << mode;
-            ASSERT_EQ(std::vector<u8>(library, library + 16), std::vector<u8>(plain, plain + 16)) << "block " << n << " mode " << mode;
+            const std::vector<u8> want(library, library + 16);
+            ASSERT_EQ(want, std::vector<u8>(here, here + 16)) << "block " << n << " mode " << mode;
+            ASSERT_EQ(want, std::vector<u8>(plain, plain + 16)) << "block " << n << " mode " << mode;
         }
     }
 }
