@@ -1,5 +1,7 @@
 #include "graphics/dxt_codec.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/files/le_bytes.h"
@@ -106,10 +108,8 @@ constexpr DxtTables kTables = BuildTables();
 
 const DxtTables& Tables() { return kTables; }
 
-u16 Quantise(const DxtTables& t, i32 r, i32 g, i32 b) {
-    auto clamp = [](i32 v) { return u32(v < 0 ? 0 : v > 255 ? 255 : v); };
-    return Word565(t.nearest5[clamp(r)], t.nearest6[clamp(g)], t.nearest5[clamp(b)]);
-}
+// The nearest 5:6:5 word to a colour of eight-bit channels.
+u16 Quantise(const DxtTables& t, u32 r, u32 g, u32 b) { return Word565(t.nearest5[r], t.nearest6[g], t.nearest5[b]); }
 
 // The palette a decoder makes of two end points: four colours, or three
 // and transparent black.
@@ -131,19 +131,22 @@ void PaletteOf(u16 e0, u16 e1, bool threeColour, i32 palette[4][3]) {
 // A block's colours as the encoder works on them; a pixel left out (a
 // transparent one of a three-colour block) takes index 3 and costs nothing.
 struct ColourBlock {
-    i32 r[16], g[16], b[16];
     u32 skip = 0;  // bit i: pixel i left out
     u32 counted = 0;
     bool threeColour = false;
-#if defined(__SSE2__)
-    __m128i rg[4], b0[4];  // 16-bit pairs: (red, green) and (blue, 0), four pixels each
-    __m128i skipMask[4];
-    // Red, green and blue of pixels 0-7 and 8-15 in 16-bit lanes, the
-    // left-out pixels 0.
-    __m128i channel[3][2];
     // Sums over the counted pixels: the channels, and their products
     // (rr, rg, rb, gg, gb, bb).
     i32 sum[3], products[6];
+#if defined(__SSE2__)
+    __m128i rg[4], b0[4];  // 16-bit pairs: (red, green) and (blue, 0), four pixels each
+    __m128i skipMask[4];   // the left-out pixels, four a register
+    __m128i skip16[2];     // and eight a register
+    __m128i sums;          // the channels' sums and the number counted
+    // Red, green and blue of pixels 0-7 and 8-15 in 16-bit lanes, the
+    // left-out pixels 0.
+    __m128i channel[3][2];
+#else
+    i32 r[16], g[16], b[16];
 #endif
 };
 
@@ -155,14 +158,10 @@ __m128i LaneSums(__m128i a, __m128i b, __m128i c, __m128i d) {
     return _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
 }
 
-__m128i Min32(__m128i a, __m128i b) {
-    const __m128i below = _mm_cmplt_epi32(a, b);
-    return _mm_or_si128(_mm_and_si128(below, a), _mm_andnot_si128(below, b));
-}
-
-__m128i Max32(__m128i a, __m128i b) {
-    const __m128i above = _mm_cmpgt_epi32(a, b);
-    return _mm_or_si128(_mm_and_si128(above, a), _mm_andnot_si128(above, b));
+// The 16-bit lane of v numbered kLane (of the low four) in every lane.
+template <int kLane>
+__m128i Broadcast16(__m128i v) {
+    return _mm_shuffle_epi32(_mm_shufflelo_epi16(v, kLane * 0x55), 0x00);
 }
 
 // Pairwise products of two channels over the sixteen pixels, as lanes.
@@ -171,157 +170,205 @@ __m128i Products(const __m128i x[2], const __m128i y[2]) {
 }
 #endif
 
-// Two bits a pixel, pixel 0 lowest, from the low bits and the high bits of
-// the sixteen indices.
-u32 InterleaveIndexBits(u32 low, u32 high) {
-    auto spread = [](u32 x) {
-        x = (x | x << 8) & 0x00FF00FFu;
-        x = (x | x << 4) & 0x0F0F0F0Fu;
-        x = (x | x << 2) & 0x33333333u;
-        return (x | x << 1) & 0x55555555u;
-    };
-    return spread(low) | spread(high) << 1;
-}
-
-// Every pixel's nearest palette entry (the lowest index among equals);
-// returns the summed squared error.
-u32 NearestIndices(const ColourBlock& block, u16 e0, u16 e1, u32* indices) {
-    const u32 choices = block.threeColour ? 3 : 4;
+// Each pixel's weight on end point 0 (out of 3 in a four-colour block, 2 in
+// a three-colour one; 0 for a left-out pixel), as the matching step leaves
+// it for the least-squares step.
+struct Weights {
 #if defined(__SSE2__)
+    __m128i w[2];  // pixels 0-7 and 8-15 in 16-bit lanes
+#else
+    i32 w[16];
+#endif
+};
+
+#if defined(__SSE2__)
+// Every pixel's entry on the palette of e0 and e1: the entries in the order
+// they lie along the line from end point 0 to end point 1 (0, 2, 3, 1; of
+// three colours 0, 2, 1), a pixel's place along the line (its colour times
+// the line's direction) against the stops halfway between neighbours gives
+// its entry, the entry nearest end point 0 among equals. The entries lie on
+// the line but for the blends' truncation, so that this is each pixel's
+// nearest entry to within it, for one product a pixel. Returns the summed
+// squared error of the block so decoded; leaves the indices and the
+// weights.
+template <bool kThreeColour>
+u32 MatchPaletteOf(const ColourBlock& block, u16 e0, u16 e1, u32* indices, Weights* weights) {
     // The palette in 16-bit lanes (red, green, blue, 0) of two entries a
     // register: each field moved to the top of its lane and down again, then
     // widened; the blends divided by 3 through the high half of a product
     // (exact for sums up to 765).
+    const __m128i third = _mm_set1_epi16(21846);
     const __m128i words = _mm_setr_epi16(i16(e0), i16(e0), i16(e0), 0, i16(e1), i16(e1), i16(e1), 0);
     const __m128i levels = _mm_mulhi_epu16(_mm_mullo_epi16(words, _mm_setr_epi16(1, 32, 2048, 0, 1, 32, 2048, 0)),
                                            _mm_setr_epi16(32, 64, 32, 0, 32, 64, 32, 0));
     const __m128i ends = _mm_or_si128(_mm_mullo_epi16(levels, _mm_setr_epi16(8, 4, 8, 0, 8, 4, 8, 0)),
                                       _mm_mulhi_epu16(levels, _mm_setr_epi16(16384, 4096, 16384, 0, 16384, 4096, 16384, 0)));
     const __m128i swapped = _mm_shuffle_epi32(ends, 0x4E);
-    __m128i blends;
-    if (block.threeColour) {
-        blends = _mm_srli_epi16(_mm_add_epi16(ends, swapped), 1);
-    } else {
-        blends = _mm_mulhi_epu16(_mm_add_epi16(_mm_add_epi16(ends, ends), swapped), _mm_set1_epi16(21846));
+    const __m128i blends = kThreeColour ? _mm_srli_epi16(_mm_add_epi16(ends, swapped), 1)
+                                        : _mm_mulhi_epu16(_mm_add_epi16(_mm_add_epi16(ends, ends), swapped), third);
+    // The line's direction (end point 1 less end point 0), and each entry's
+    // place along it: end points 0 and 1 (a), the blends (c), each twice.
+    const __m128i towards = _mm_sub_epi16(swapped, ends);
+    const __m128i direction = _mm_unpacklo_epi64(towards, towards);
+    __m128i a = _mm_madd_epi16(ends, direction), c = _mm_madd_epi16(blends, direction);
+    a = _mm_add_epi32(a, _mm_shuffle_epi32(a, 0xB1));
+    c = _mm_add_epi32(c, _mm_shuffle_epi32(c, 0xB1));
+    // Halfway between neighbours, rounded down: past it (strictly) is the
+    // farther entry's.
+    const __m128i halfways = _mm_srai_epi32(_mm_add_epi32(a, c), 1);
+    const __m128i stop0 = _mm_shuffle_epi32(halfways, 0x00);
+    const __m128i middle = _mm_srai_epi32(_mm_add_epi32(c, _mm_shuffle_epi32(c, 0x4E)), 1);
+    const __m128i stop1 = kThreeColour ? _mm_shuffle_epi32(halfways, 0xAA) : _mm_shuffle_epi32(middle, 0x00);
+    const __m128i stop2 = _mm_shuffle_epi32(halfways, 0xAA);
+    const __m128i towardsRg = _mm_shuffle_epi32(towards, 0x00), towardsB = _mm_shuffle_epi32(towards, 0x55);
+    // Past each stop, as masks of 16-bit lanes, pixels 0-7 and 8-15.
+    __m128i past0[2], past1[2], past2[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m128i* rg = &block.rg[2 * h];
+        const __m128i* b0 = &block.b0[2 * h];
+        const __m128i x = _mm_add_epi32(_mm_madd_epi16(rg[0], towardsRg), _mm_madd_epi16(b0[0], towardsB));
+        const __m128i y = _mm_add_epi32(_mm_madd_epi16(rg[1], towardsRg), _mm_madd_epi16(b0[1], towardsB));
+        past0[h] = _mm_packs_epi32(_mm_cmpgt_epi32(x, stop0), _mm_cmpgt_epi32(y, stop0));
+        past1[h] = _mm_packs_epi32(_mm_cmpgt_epi32(x, stop1), _mm_cmpgt_epi32(y, stop1));
+        past2[h] = kThreeColour ? _mm_setzero_si128() : _mm_packs_epi32(_mm_cmpgt_epi32(x, stop2), _mm_cmpgt_epi32(y, stop2));
     }
-    // (red, green) and (blue, 0) of each entry in every 32-bit lane.
-    const __m128i rgOf[4] = {_mm_shuffle_epi32(ends, 0x00), _mm_shuffle_epi32(ends, 0xAA), _mm_shuffle_epi32(blends, 0x00),
-                             _mm_shuffle_epi32(blends, 0xAA)};
-    const __m128i bOf[4] = {_mm_shuffle_epi32(ends, 0x55), _mm_shuffle_epi32(ends, 0xFF), _mm_shuffle_epi32(blends, 0x55),
-                            _mm_shuffle_epi32(blends, 0xFF)};
-    // Each entry's distance times 4 plus its number, so that the least
-    // gives the distance and the first nearest entry at once; compared as
-    // floats (exact below 2^24), which have a minimum instruction.
-    __m128i total = _mm_setzero_si128();
-    __m128i chosen[4];
-    for (int q = 0; q < 4; ++q) {
-        __m128 best = _mm_set1_ps(16777216.0f);
-        for (u32 k = 0; k < choices; ++k) {
-            const __m128i drg = _mm_sub_epi16(block.rg[q], rgOf[k]), db = _mm_sub_epi16(block.b0[q], bOf[k]);
-            const __m128i d = _mm_add_epi32(_mm_madd_epi16(drg, drg), _mm_madd_epi16(db, db));
-            best = _mm_min_ps(best, _mm_cvtepi32_ps(_mm_or_si128(_mm_slli_epi32(d, 2), _mm_set1_epi32(i32(k)))));
+    // The weight on end point 0: the whole less the stops passed (masks
+    // count -1 each); a left-out pixel's 0.
+    const __m128i whole = _mm_set1_epi16(kThreeColour ? 2 : 3);
+    for (int h = 0; h < 2; ++h) {
+        const __m128i w = _mm_add_epi16(_mm_add_epi16(whole, past0[h]), _mm_add_epi16(past1[h], past2[h]));
+        weights->w[h] = kThreeColour ? _mm_andnot_si128(block.skip16[h], w) : w;
+    }
+    // Each pixel's blend as the decoder makes it: (whole * level 1 + w *
+    // (level 0 - level 1)) / whole, and its squared distance from the pixel.
+    const __m128i bases = _mm_mullo_epi16(swapped, whole), steps = _mm_sub_epi16(ends, swapped);
+    __m128i squares = _mm_setzero_si128();
+    auto addSquares = [&](const __m128i* channel, __m128i base, __m128i step) {
+        for (int h = 0; h < 2; ++h) {
+            const __m128i sum = _mm_add_epi16(base, _mm_mullo_epi16(weights->w[h], step));
+            const __m128i blend = kThreeColour ? _mm_srli_epi16(sum, 1) : _mm_mulhi_epu16(sum, third);
+            __m128i d = _mm_sub_epi16(channel[h], blend);
+            if (kThreeColour) d = _mm_andnot_si128(block.skip16[h], d);
+            squares = _mm_add_epi32(squares, _mm_madd_epi16(d, d));
         }
-        const __m128i key = _mm_cvttps_epi32(best);
-        total = _mm_add_epi32(total, _mm_andnot_si128(block.skipMask[q], _mm_srli_epi32(key, 2)));
-        chosen[q] = _mm_or_si128(_mm_and_si128(key, _mm_set1_epi32(3)), _mm_and_si128(block.skipMask[q], _mm_set1_epi32(3)));
+    };
+    addSquares(block.channel[0], Broadcast16<0>(bases), Broadcast16<0>(steps));
+    addSquares(block.channel[1], Broadcast16<1>(bases), Broadcast16<1>(steps));
+    addSquares(block.channel[2], Broadcast16<2>(bases), Broadcast16<2>(steps));
+    // The indices: past stop 1 sets the low bit (entries 3 and 1, or 1 of
+    // three colours), past stop 0 but not the next after it the high bit
+    // (entries 2 and 3, or 2); a left-out pixel takes 3. The two bits of a
+    // pixel side by side as bytes, then as bits.
+    __m128i low = _mm_packs_epi16(past1[0], past1[1]);
+    __m128i high = kThreeColour ? _mm_andnot_si128(low, _mm_packs_epi16(past0[0], past0[1]))
+                                : _mm_andnot_si128(_mm_packs_epi16(past2[0], past2[1]), _mm_packs_epi16(past0[0], past0[1]));
+    if (kThreeColour) {
+        const __m128i skip = _mm_packs_epi16(block.skip16[0], block.skip16[1]);
+        low = _mm_or_si128(low, skip);
+        high = _mm_or_si128(high, skip);
     }
-    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(chosen[0], chosen[1]), _mm_packs_epi32(chosen[2], chosen[3]));
-    const u32 low = u32(_mm_movemask_epi8(_mm_slli_epi16(bytes, 7)));
-    const u32 high = u32(_mm_movemask_epi8(_mm_slli_epi16(bytes, 6)));
-    *indices = InterleaveIndexBits(low, high);
-    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0x4E));
-    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0xB1));
-    return u32(_mm_cvtsi128_si32(total));
+    *indices = u32(_mm_movemask_epi8(_mm_unpacklo_epi8(low, high))) |
+               u32(_mm_movemask_epi8(_mm_unpackhi_epi8(low, high))) << 16;
+    squares = _mm_add_epi32(squares, _mm_shuffle_epi32(squares, 0x4E));
+    squares = _mm_add_epi32(squares, _mm_shuffle_epi32(squares, 0xB1));
+    return u32(_mm_cvtsi128_si32(squares));
+}
+#endif
+
+// Every pixel's entry on the palette of e0 and e1 (see MatchPaletteOf):
+// returns the summed squared error of the block so decoded; leaves the
+// indices and the weights.
+template <bool kThreeColour>
+u32 MatchPalette(const ColourBlock& block, u16 e0, u16 e1, u32* indices, Weights* weights) {
+#if defined(__SSE2__)
+    return MatchPaletteOf<kThreeColour>(block, e0, e1, indices, weights);
 #else
-    i32 palette[4][3];
-    PaletteOf(e0, e1, block.threeColour, palette);
+    i32 level[4][3];
+    PaletteOf(e0, e1, kThreeColour, level);
+    const i32 whole = kThreeColour ? 2 : 3;
+    const i32 direction[3] = {level[1][0] - level[0][0], level[1][1] - level[0][1], level[1][2] - level[0][2]};
+    i32 along[4];
+    for (int k = 0; k < 4; ++k) along[k] = level[k][0] * direction[0] + level[k][1] * direction[1] + level[k][2] * direction[2];
+    const i32 stop[3] = {(along[0] + along[2]) >> 1, kThreeColour ? (along[2] + along[1]) >> 1 : (along[2] + along[3]) >> 1,
+                         kThreeColour ? 0x7FFFFFFF : (along[3] + along[1]) >> 1};
+    static constexpr u32 kFour[4] = {0, 2, 3, 1};
+    static constexpr u32 kThree[4] = {0, 2, 1, 3};
+    const u32* entryAt = kThreeColour ? kThree : kFour;
     u32 error = 0, word = 0;
     for (u32 i = 0; i < 16; ++i) {
-        u32 index = 3;
-        if (!(block.skip >> i & 1)) {
-            u32 best = 0;
-            index = 0;
-            for (u32 k = 0; k < choices; ++k) {
-                const i32 dr = block.r[i] - palette[k][0], dg = block.g[i] - palette[k][1], db = block.b[i] - palette[k][2];
-                const u32 d = u32(dr * dr + dg * dg + db * db);
-                if (k == 0 || d < best) {
-                    best = d;
-                    index = k;
-                }
-            }
-            error += best;
+        if (block.skip >> i & 1) {
+            weights->w[i] = 0;
+            word |= 3u << (2 * i);
+            continue;
         }
-        word |= index << (2 * i);
+        const i32 x[3] = {block.r[i], block.g[i], block.b[i]};
+        const i32 place = x[0] * direction[0] + x[1] * direction[1] + x[2] * direction[2];
+        const i32 passed = (place > stop[0]) + (place > stop[1]) + (place > stop[2]);
+        const i32 w = whole - passed;
+        weights->w[i] = w;
+        word |= entryAt[passed] << (2 * i);
+        for (int c = 0; c < 3; ++c) {
+            const i32 d = x[c] - (w * level[0][c] + (whole - w) * level[1][c]) / whole;
+            error += u32(d * d);
+        }
     }
     *indices = word;
     return error;
 #endif
 }
 
-// The end points that fit the block best in least squares, from the sums
-// over the counted pixels of a * a, a * b, b * b, a * colour and b * colour
-// (a and b a pixel's weights on end points 0 and 1, out of whole); false
-// when they leave them undetermined (every pixel on one blend).
-bool SolveEndPoints(i32 whole, i32 aa, i32 ab, i32 bb, const i32 ax[3], const i32 bx[3], u16* e0, u16* e1) {
-    const i64 det = i64(aa) * bb - i64(ab) * ab;
-    if (det == 0) return false;
-    const f32 scale = f32(whole) / f32(det);
-    i32 c0[3], c1[3];
-    for (int c = 0; c < 3; ++c) {
-        const f32 x = (f32(i64(bb) * ax[c] - i64(ab) * bx[c])) * scale;
-        const f32 y = (f32(i64(aa) * bx[c] - i64(ab) * ax[c])) * scale;
-        c0[c] = i32(x < 0.0f ? x - 0.5f : x + 0.5f);
-        c1[c] = i32(y < 0.0f ? y - 0.5f : y + 0.5f);
-    }
-    const DxtTables& t = Tables();
-    *e0 = Quantise(t, c0[0], c0[1], c0[2]);
-    *e1 = Quantise(t, c1[0], c1[1], c1[2]);
-    return true;
+// Every counted pixel wholly on end point 0 (all left-out pixels 0).
+void WeightsAllOnFirst(const ColourBlock& block, Weights* weights) {
+    const i32 whole = block.threeColour ? 2 : 3;
+#if defined(__SSE2__)
+    for (int h = 0; h < 2; ++h) weights->w[h] = _mm_andnot_si128(block.skip16[h], _mm_set1_epi16(i16(whole)));
+#else
+    for (u32 i = 0; i < 16; ++i) weights->w[i] = (block.skip >> i & 1) ? 0 : whole;
+#endif
 }
 
 // The end points that fit the block best in least squares for the given
-// indices (each pixel a fixed blend of the two); false when the indices
-// leave them undetermined (every pixel on one blend).
-bool LeastSquaresEndPoints(const ColourBlock& block, u32 indices, u16* e0, u16* e1) {
+// weights (each pixel a fixed blend of the two), quantised; false when the
+// weights leave them undetermined (every pixel on one blend). With a and b
+// a pixel's weights on end points 0 and 1 (out of whole) and x its colour,
+// the sums over the counted pixels of a * a, a * b, b * b (at most 144),
+// a * x and b * x (at most 12,240) give the end points by Cramer's rule;
+// every product below 2^24, so that floats hold them exactly.
+bool LeastSquaresEndPoints(const ColourBlock& block, const Weights& weights, u16* e0, u16* e1) {
     const i32 whole = block.threeColour ? 2 : 3;
+    const DxtTables& t = Tables();
 #if defined(__SSE2__)
-    // Each pixel's index in a 16-bit lane: its two bits shifted to the top
-    // of the lane, then down.
-    const __m128i place = _mm_setr_epi16(16384, 4096, 1024, 256, 64, 16, 4, 1);
-    __m128i weight[2];
-    for (int h = 0; h < 2; ++h) {
-        const __m128i both = _mm_set1_epi16(i16(u16(indices >> (16 * h))));
-        const __m128i index = _mm_srli_epi16(_mm_mullo_epi16(both, place), 14);
-        // The weight on end point 0: indices 0, 1, 2, 3 weigh 3, 0, 2, 1 of
-        // four colours, 2, 0, 1, 0 of three (3 is a left-out pixel).
-        const i16 w0 = i16(whole), w2 = i16(whole - 1), w3 = block.threeColour ? 0 : 1;
-        weight[h] = _mm_or_si128(
-            _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(index, _mm_setzero_si128()), _mm_set1_epi16(w0)),
-                         _mm_and_si128(_mm_cmpeq_epi16(index, _mm_set1_epi16(2)), _mm_set1_epi16(w2))),
-            _mm_and_si128(_mm_cmpeq_epi16(index, _mm_set1_epi16(3)), _mm_set1_epi16(w3)));
-    }
-    const __m128i ones[2] = {_mm_set1_epi16(1), _mm_set1_epi16(1)};
-    alignas(16) i32 sums[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(sums),
-                    LaneSums(Products(weight, block.channel[0]), Products(weight, block.channel[1]),
-                             Products(weight, block.channel[2]), Products(weight, ones)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(sums + 4),
-                    LaneSums(Products(weight, weight), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()));
-    const i32 sumA = sums[3], sumAA = sums[4], n = i32(block.counted);
-    const i32 ax[3] = {sums[0], sums[1], sums[2]};
-    const i32 bx[3] = {whole * block.sum[0] - ax[0], whole * block.sum[1] - ax[1], whole * block.sum[2] - ax[2]};
-    return SolveEndPoints(whole, sumAA, whole * sumA - sumAA, whole * whole * n - 2 * whole * sumA + sumAA, ax, bx,
-                          e0, e1);
+    // a * x for the three channels, and a * a + 256 * a (a * a sums to
+    // below 256) in the last lane.
+    const __m128i* weight = weights.w;
+    const __m128i shifted[2] = {_mm_add_epi16(weight[0], _mm_set1_epi16(256)), _mm_add_epi16(weight[1], _mm_set1_epi16(256))};
+    const __m128i ax = LaneSums(Products(weight, block.channel[0]), Products(weight, block.channel[1]),
+                                Products(weight, block.channel[2]), Products(weight, shifted));
+    const i32 both = _mm_cvtsi128_si32(_mm_shuffle_epi32(ax, 0xFF));
+    const i32 n = i32(block.counted), sumA = both >> 8, aa = both & 255;
+    const i32 ab = whole * sumA - aa, bb = whole * whole * n - 2 * whole * sumA + aa;
+    const i32 det = aa * bb - ab * ab;
+    if (det == 0) return false;
+    const __m128 scale = _mm_set1_ps(f32(whole) / f32(det));
+    const __m128i bx = _mm_sub_epi32(_mm_madd_epi16(block.sums, _mm_set1_epi32(whole)), ax);
+    const __m128 axf = _mm_cvtepi32_ps(ax), bxf = _mm_cvtepi32_ps(bx);
+    const __m128 aaf = _mm_set1_ps(f32(aa)), abf = _mm_set1_ps(f32(ab)), bbf = _mm_set1_ps(f32(bb));
+    const __m128 x = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(bbf, axf), _mm_mul_ps(abf, bxf)), scale);
+    const __m128 y = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(aaf, bxf), _mm_mul_ps(abf, axf)), scale);
+    // Rounded half away from 0, clamped to 0-255 by the packing.
+    const __m128 sign = _mm_set1_ps(-0.0f), half = _mm_set1_ps(0.5f);
+    const __m128i xi = _mm_cvttps_epi32(_mm_add_ps(x, _mm_or_ps(_mm_and_ps(x, sign), half)));
+    const __m128i yi = _mm_cvttps_epi32(_mm_add_ps(y, _mm_or_ps(_mm_and_ps(y, sign), half)));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(xi, yi), _mm_setzero_si128());
+    const u32 first = u32(_mm_cvtsi128_si32(bytes)), second = u32(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 4)));
+    *e0 = Quantise(t, first & 255, first >> 8 & 255, first >> 16 & 255);
+    *e1 = Quantise(t, second & 255, second >> 8 & 255, second >> 16 & 255);
 #else
-    // A pixel's weight on end point 0, out of 3 (four colours) or 2.
-    static constexpr i32 kFour[4] = {3, 0, 2, 1};
-    static constexpr i32 kThree[4] = {2, 0, 1, 0};
-    const i32* weightOf = block.threeColour ? kThree : kFour;
     i32 aa = 0, ab = 0, bb = 0;
     i32 ax[3] = {0, 0, 0}, bx[3] = {0, 0, 0};
     for (u32 i = 0; i < 16; ++i) {
         if (block.skip >> i & 1) continue;
-        const i32 a = weightOf[(indices >> (2 * i)) & 3], b = whole - a;
+        const i32 a = weights.w[i], b = whole - a;
         aa += a * a;
         ab += a * b;
         bb += b * b;
@@ -332,90 +379,71 @@ bool LeastSquaresEndPoints(const ColourBlock& block, u32 indices, u16* e0, u16* 
         bx[1] += b * block.g[i];
         bx[2] += b * block.b[i];
     }
-    return SolveEndPoints(whole, aa, ab, bb, ax, bx, e0, e1);
+    const i32 det = aa * bb - ab * ab;
+    if (det == 0) return false;
+    const f32 scale = f32(whole) / f32(det);
+    u32 c0[3], c1[3];
+    // Below 2^24 in size, so that the conversion is defined.
+    auto level = [](f32 v) {
+        const i32 rounded = i32(v < 0.0f ? v - 0.5f : v + 0.5f);
+        return u32(rounded < 0 ? 0 : rounded > 255 ? 255 : rounded);
+    };
+    for (int c = 0; c < 3; ++c) {
+        const f32 x = (f32(bb) * f32(ax[c]) - f32(ab) * f32(bx[c])) * scale;
+        const f32 y = (f32(aa) * f32(bx[c]) - f32(ab) * f32(ax[c])) * scale;
+        c0[c] = level(x);
+        c1[c] = level(y);
+    }
+    *e0 = Quantise(t, c0[0], c0[1], c0[2]);
+    *e1 = Quantise(t, c1[0], c1[1], c1[2]);
 #endif
+    return true;
 }
 
-// The principal axis of the counted colours, by a few power steps on their
-// covariance, scaled to whole numbers (its largest part about 1024).
+// The direction the counted colours spread along: the covariance's row of
+// the largest spread (one power step towards the principal axis from that
+// channel's own; the least-squares rounds after it make up for what more
+// steps would add), shifted to whole numbers below 1024 in size. The
+// covariance's parts are below 2^25 and none exceeds the largest spread.
 void PrincipalAxis(const ColourBlock& block, i32 axis[3]) {
-#if defined(__SSE2__)
     const i32 n = i32(block.counted);
     const i32* s = block.sum;
-    const i32 rr = block.products[0], rg = block.products[1], rb = block.products[2], gg = block.products[3],
-              gb = block.products[4], bbs = block.products[5];
-#else
-    i32 n = 0, s[3] = {0, 0, 0}, rr = 0, rg = 0, rb = 0, gg = 0, gb = 0, bbs = 0;
-    for (u32 i = 0; i < 16; ++i) {
-        const i32 w = (block.skip >> i & 1) ? 0 : 1;
-        const i32 r = block.r[i] * w, g = block.g[i] * w, b = block.b[i] * w;
-        n += w;
-        s[0] += r;
-        s[1] += g;
-        s[2] += b;
-        rr += r * r;
-        rg += r * g;
-        rb += r * b;
-        gg += g * g;
-        gb += g * b;
-        bbs += b * b;
-    }
-#endif
-    const f32 cov[6] = {f32(n * rr - s[0] * s[0]), f32(n * rg - s[0] * s[1]), f32(n * rb - s[0] * s[2]),
-                        f32(n * gg - s[1] * s[1]), f32(n * gb - s[1] * s[2]), f32(n * bbs - s[2] * s[2])};
-    // Start from the covariance's row of the largest spread, the matrix
-    // scaled so that spread is 1: no entry exceeds it, and the steps need
-    // no division of their own.
-    const f32 spread = cov[0] > cov[3] ? (cov[0] > cov[5] ? cov[0] : cov[5]) : (cov[3] > cov[5] ? cov[3] : cov[5]);
-    if (spread <= 0.0f) {
+    const i32* p = block.products;  // rr, rg, rb, gg, gb, bb
+    const i32 cov[6] = {n * p[0] - s[0] * s[0], n * p[1] - s[0] * s[1], n * p[2] - s[0] * s[2],
+                        n * p[3] - s[1] * s[1], n * p[4] - s[1] * s[2], n * p[5] - s[2] * s[2]};
+    // The row chosen by masks: which channel spreads widest is the block's
+    // coin toss, no branch's to guess.
+    const bool redWidest = cov[0] >= cov[3] && cov[0] >= cov[5], greenWidest = !redWidest && cov[3] >= cov[5];
+    const i32 red = -i32(redWidest), green = -i32(greenWidest), blue = ~(red | green);
+    const i32 x = (cov[0] & red) | (cov[1] & green) | (cov[2] & blue);
+    const i32 y = (cov[1] & red) | (cov[3] & green) | (cov[4] & blue);
+    const i32 z = (cov[2] & red) | (cov[4] & green) | (cov[5] & blue);
+    const i32 spread = (cov[0] & red) | (cov[3] & green) | (cov[5] & blue);
+    if (spread <= 0) {
+        // No spread: the grey axis.
         axis[0] = axis[1] = axis[2] = 1024;
         return;
     }
-    const f32 unit = 1.0f / spread;
-    const f32 c[6] = {cov[0] * unit, cov[1] * unit, cov[2] * unit, cov[3] * unit, cov[4] * unit, cov[5] * unit};
-    f32 x = c[2], y = c[4], z = c[5];
-    if (cov[0] >= cov[3] && cov[0] >= cov[5]) {
-        x = c[0], y = c[1], z = c[2];
-    } else if (cov[3] >= cov[5]) {
-        x = c[1], y = c[3], z = c[4];
-    }
-    for (int step = 0; step < 4; ++step) {
-        const f32 nx = c[0] * x + c[1] * y + c[2] * z;
-        const f32 ny = c[1] * x + c[3] * y + c[4] * z;
-        const f32 nz = c[2] * x + c[4] * y + c[5] * z;
-        x = nx, y = ny, z = nz;
-    }
-    const f32 mx = x < 0 ? -x : x, my = y < 0 ? -y : y, mz = z < 0 ? -z : z;
-    const f32 m = mx > my ? (mx > mz ? mx : mz) : (my > mz ? my : mz);
-    if (m <= 0.0f) {
-        // No spread the steps can follow: the grey axis.
-        axis[0] = axis[1] = axis[2] = 1024;
-        return;
-    }
-    const f32 scale = 1024.0f / m;
-    axis[0] = i32(x * scale);
-    axis[1] = i32(y * scale);
-    axis[2] = i32(z * scale);
+    const i32 shift = std::max(0, i32(std::bit_width(u32(spread))) - 10);
+    axis[0] = x >> shift;
+    axis[1] = y >> shift;
+    axis[2] = z >> shift;
 }
 
 // Orders the end points for the block's mode (four colours: e0 > e1; three:
 // e0 <= e1) and writes the block.
 void WriteColourBlock(const ColourBlock& block, u16 e0, u16 e1, u32 indices, u8* out) {
-    if (block.threeColour) {
-        if (e0 > e1) {
-            const u16 t = e0;
-            e0 = e1, e1 = t;
-            indices ^= ~(indices >> 1) & 0x55555555u;  // 0 and 1 trade places; 2 and 3 stay
-        }
-    } else if (e0 < e1) {
-        const u16 t = e0;
-        e0 = e1, e1 = t;
-        indices ^= 0x55555555u;  // 0 with 1, 2 with 3
-    } else if (e0 == e1) {
-        indices = 0;  // one colour: entry 0 reads the same in every mode
-    }
-    LeBytes::StoreU16(out, e0);
-    LeBytes::StoreU16(out + 2, e1);
+    // Selections rather than branches: which way round the end points come
+    // is the block's coin toss.
+    const bool swap = block.threeColour ? e0 > e1 : e0 < e1;
+    // Three colours: 0 and 1 trade places, 2 and 3 stay; four: 0 with 1, 2
+    // with 3.
+    const u32 flip = block.threeColour ? ~(indices >> 1) & 0x55555555u : 0x55555555u;
+    indices ^= swap ? flip : 0;
+    // One colour: entry 0 reads the same in every mode.
+    indices = e0 == e1 && !block.threeColour ? 0 : indices;
+    LeBytes::StoreU16(out, swap ? e1 : e0);
+    LeBytes::StoreU16(out + 2, swap ? e0 : e1);
     LeBytes::StoreU32(out + 4, indices);
 }
 
@@ -466,6 +494,171 @@ inline bool EncodeFlat(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
     return true;
 }
 
+#if defined(__SSE2__)
+// The block's vectors from its rows: the pixels as (red, green) and (blue,
+// 0) pairs, the channels in 16-bit lanes, the left-out pixels' masks, and
+// the sums and products over the counted pixels.
+template <bool kThreeColour>
+void BlockVectors(const __m128i rows[4], ColourBlock& block) {
+    const __m128i low8 = _mm_set1_epi32(0xFF);
+    __m128i channel[3][4];
+    for (u32 q = 0; q < 4; ++q) {
+        // A row's four pixels: (red | green << 16) and blue in 32-bit lanes.
+        __m128i p = rows[q];
+        block.rg[q] = _mm_or_si128(_mm_and_si128(p, low8), _mm_slli_epi32(_mm_and_si128(p, _mm_set1_epi32(0xFF00)), 8));
+        block.b0[q] = _mm_and_si128(_mm_srli_epi32(p, 16), low8);
+        if (kThreeColour) {
+            const __m128i skipBits = _mm_setr_epi32(1, 2, 4, 8);
+            const __m128i rowSkip = _mm_set1_epi32(i32(block.skip >> (4 * q) & 15));
+            block.skipMask[q] = _mm_cmpeq_epi32(_mm_and_si128(rowSkip, skipBits), skipBits);
+            p = _mm_andnot_si128(block.skipMask[q], p);
+        } else {
+            block.skipMask[q] = _mm_setzero_si128();
+        }
+        channel[0][q] = _mm_and_si128(p, low8);
+        channel[1][q] = _mm_and_si128(_mm_srli_epi32(p, 8), low8);
+        channel[2][q] = _mm_and_si128(_mm_srli_epi32(p, 16), low8);
+    }
+    for (int h = 0; h < 2; ++h) {
+        block.skip16[h] = _mm_packs_epi32(block.skipMask[2 * h], block.skipMask[2 * h + 1]);
+        for (int c = 0; c < 3; ++c) block.channel[c][h] = _mm_packs_epi32(channel[c][2 * h], channel[c][2 * h + 1]);
+    }
+    const __m128i ones[2] = {_mm_set1_epi16(1), _mm_set1_epi16(1)};
+    const __m128i* r = block.channel[0];
+    const __m128i* g = block.channel[1];
+    const __m128i* b = block.channel[2];
+    const __m128i counted[2] = {_mm_andnot_si128(block.skip16[0], ones[0]), _mm_andnot_si128(block.skip16[1], ones[1])};
+    block.sums = LaneSums(Products(r, ones), Products(g, ones), Products(b, ones), Products(counted, ones));
+    alignas(16) i32 sums[12];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), block.sums);
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums + 4),
+                    LaneSums(Products(r, r), Products(r, g), Products(r, b), Products(g, g)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums + 8),
+                    LaneSums(Products(g, b), Products(b, b), _mm_setzero_si128(), _mm_setzero_si128()));
+    for (int c = 0; c < 3; ++c) block.sum[c] = sums[c];
+    for (int k = 0; k < 6; ++k) block.products[k] = sums[4 + k];
+}
+#endif
+
+// The counted pixels lying first and last along the axis (the first of
+// equals each).
+template <bool kThreeColour>
+void Extremes(const ColourBlock& block, const i32 axis[3], u32* firstAt, u32* lastAt) {
+#if defined(__SSE2__)
+    // Each pixel's place along the axis times 16 plus its number (or 15
+    // less it), so that one minimum (maximum) finds both; compared as
+    // floats (exact below 2^24: places are below 2^20), which have those
+    // instructions. A left-out pixel's place lies far beyond the others.
+    const __m128i axisRg = _mm_set1_epi32(i32(u32(u16(axis[0])) | u32(u16(axis[1])) << 16));
+    const __m128i axisB = _mm_set1_epi32(i32(u16(axis[2])));
+    const __m128i beyond = _mm_set1_epi32(1 << 28);
+    __m128 lowKey = _mm_set1_ps(1e30f), highKey = _mm_set1_ps(-1e30f);
+    for (u32 q = 0; q < 4; ++q) {
+        const i32 n = i32(4 * q);
+        const __m128i along =
+            _mm_slli_epi32(_mm_add_epi32(_mm_madd_epi16(block.rg[q], axisRg), _mm_madd_epi16(block.b0[q], axisB)), 4);
+        __m128i low = _mm_add_epi32(along, _mm_setr_epi32(n, n + 1, n + 2, n + 3));
+        __m128i high = _mm_add_epi32(along, _mm_setr_epi32(15 - n, 14 - n, 13 - n, 12 - n));
+        if (kThreeColour) {
+            const __m128i away = _mm_and_si128(block.skipMask[q], beyond);
+            low = _mm_add_epi32(low, away);
+            high = _mm_sub_epi32(high, away);
+        }
+        lowKey = _mm_min_ps(lowKey, _mm_cvtepi32_ps(low));
+        highKey = _mm_max_ps(highKey, _mm_cvtepi32_ps(high));
+    }
+    lowKey = _mm_min_ps(lowKey, _mm_shuffle_ps(lowKey, lowKey, 0x4E));
+    lowKey = _mm_min_ps(lowKey, _mm_shuffle_ps(lowKey, lowKey, 0xB1));
+    highKey = _mm_max_ps(highKey, _mm_shuffle_ps(highKey, highKey, 0x4E));
+    highKey = _mm_max_ps(highKey, _mm_shuffle_ps(highKey, highKey, 0xB1));
+    *firstAt = u32(_mm_cvttss_si32(lowKey)) & 15;
+    *lastAt = 15 - (u32(_mm_cvttss_si32(highKey)) & 15);
+#else
+    i32 lo = 0x7FFFFFFF, hi = -0x7FFFFFFF - 1;
+    u32 loAt = 0, hiAt = 0;
+    for (u32 i = 0; i < 16; ++i) {
+        if (kThreeColour && (block.skip >> i & 1)) continue;
+        const i32 along = block.r[i] * axis[0] + block.g[i] * axis[1] + block.b[i] * axis[2];
+        if (along < lo) lo = along, loAt = i;
+        if (along > hi) hi = along, hiAt = i;
+    }
+    *firstAt = loAt;
+    *lastAt = hiAt;
+#endif
+}
+
+// A block of more than one colour from its sums on: the end points, their
+// refinement and the block written.
+template <bool kThreeColour>
+void FitColours(const u32* pixels, u32 pitch, const ColourBlock& block, u8* out) {
+    const DxtTables& t = Tables();
+    // The end points: the counted colours lying farthest apart along the
+    // principal axis.
+    i32 axis[3];
+    PrincipalAxis(block, axis);
+    u32 loAt = 0, hiAt = 0;
+    Extremes<kThreeColour>(block, axis, &loAt, &hiAt);
+    const u32 loPixel = DxtRow(pixels, pitch, loAt / 4)[loAt % 4], hiPixel = DxtRow(pixels, pitch, hiAt / 4)[hiAt % 4];
+    u16 e0 = Quantise(t, DxtByte(hiPixel, 0), DxtByte(hiPixel, 1), DxtByte(hiPixel, 2));
+    u16 e1 = Quantise(t, DxtByte(loPixel, 0), DxtByte(loPixel, 1), DxtByte(loPixel, 2));
+    const i32* sum = block.sum;
+    u32 indices = 0, error = 0;
+    Weights weights;
+    if (e0 == e1 && !kThreeColour) {
+        // One end point (four colours, no pixel left out): every pixel on
+        // entry 0, the error straight from the sums.
+        i32 level[3];
+        Unpack565(e0, level);
+        const i32 squares[3] = {block.products[0], block.products[3], block.products[5]};
+        i32 sumOfSquares = 0;
+        const i32 n = i32(block.counted);
+        for (int c = 0; c < 3; ++c) sumOfSquares += squares[c] - 2 * level[c] * sum[c] + n * level[c] * level[c];
+        error = u32(sumOfSquares);
+        WeightsAllOnFirst(block, &weights);
+    } else {
+        error = MatchPalette<kThreeColour>(block, e0, e1, &indices, &weights);
+    }
+    Weights trialWeights;
+    if (e0 == e1 && error > 0) {
+        // The colours lie within one level: the pair that meets their mean on
+        // entry 2 puts the other entries a level's fraction to either side.
+        const i32 n = i32(block.counted);
+        const u32 r = u32((sum[0] + n / 2) / n), g = u32((sum[1] + n / 2) / n), b = u32((sum[2] + n / 2) / n);
+        const LevelPair* r5 = kThreeColour ? t.half5 : t.third5;
+        const LevelPair* g6 = kThreeColour ? t.half6 : t.third6;
+        const u16 f0 = Word565(r5[r].a, g6[g].a, r5[b].a), f1 = Word565(r5[r].b, g6[g].b, r5[b].b);
+        u32 trial = 0;
+        const u32 trialError = MatchPalette<kThreeColour>(block, f0, f1, &trial, &trialWeights);
+        if (trialError < error) e0 = f0, e1 = f1, indices = trial, error = trialError, weights = trialWeights;
+    }
+    // Refinement: the least-squares end points of the chosen weights, kept
+    // while they lower the error. Indices that come back unchanged would
+    // give the same end points again.
+    for (int round = 0; round < 2 && error > 0; ++round) {
+        u16 f0 = 0, f1 = 0;
+        if (!LeastSquaresEndPoints(block, weights, &f0, &f1)) break;
+        if (f0 == e0 && f1 == e1) break;
+        u32 trial = 0;
+        const u32 trialError = MatchPalette<kThreeColour>(block, f0, f1, &trial, &trialWeights);
+        if (trialError >= error) break;
+        const bool same = trial == indices;
+        e0 = f0, e1 = f1, indices = trial, error = trialError, weights = trialWeights;
+        if (same) break;
+    }
+    WriteColourBlock(block, e0, e1, indices, out);
+}
+
+#if defined(__SSE2__)
+// The number of bits set of a 16-bit mask (without the library call a
+// processor lacking the instruction would make).
+u32 CountBits16(u32 x) {
+    x = x - (x >> 1 & 0x5555u);
+    x = (x & 0x3333u) + (x >> 2 & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return (x + (x >> 8)) & 0x1Fu;
+}
+#endif
+
 // Any block but a flat one.
 __attribute__((noinline)) void EncodeMixedColours(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
     const DxtTables& t = Tables();
@@ -482,7 +675,7 @@ __attribute__((noinline)) void EncodeMixedColours(const u32* pixels, u32 pitch, 
         for (u32 q = 0; q < 4; ++q) opaque |= u32(_mm_movemask_ps(_mm_castsi128_ps(rows[q]))) << (4 * q);
     }
     block.skip = ~opaque & 0xFFFF;
-    block.counted = u32(__builtin_popcount(opaque));
+    block.counted = CountBits16(opaque);
     if (opaque != 0) {
         const u32 at = u32(__builtin_ctz(opaque));
         first = DxtRow(pixels, pitch, at / 4)[at % 4] & 0x00FFFFFFu;
@@ -536,134 +729,35 @@ __attribute__((noinline)) void EncodeMixedColours(const u32* pixels, u32 pitch, 
         return;
     }
 #if defined(__SSE2__)
-    const __m128i skipBits = _mm_setr_epi32(1, 2, 4, 8);
-    const __m128i low8 = _mm_set1_epi32(0xFF);
-    __m128i channel[3][4];
-    for (u32 q = 0; q < 4; ++q) {
-        // A row's four pixels: (red | green << 16) and blue in 32-bit lanes.
-        const __m128i p = rows[q];
-        block.rg[q] = _mm_or_si128(_mm_and_si128(p, low8), _mm_slli_epi32(_mm_and_si128(p, _mm_set1_epi32(0xFF00)), 8));
-        block.b0[q] = _mm_and_si128(_mm_srli_epi32(p, 16), low8);
-        const __m128i rowSkip = _mm_set1_epi32(i32(block.skip >> (4 * q) & 15));
-        block.skipMask[q] = _mm_cmpeq_epi32(_mm_and_si128(rowSkip, skipBits), skipBits);
-        const __m128i counted = _mm_andnot_si128(block.skipMask[q], p);
-        channel[0][q] = _mm_and_si128(counted, low8);
-        channel[1][q] = _mm_and_si128(_mm_srli_epi32(counted, 8), low8);
-        channel[2][q] = _mm_and_si128(_mm_srli_epi32(counted, 16), low8);
-    }
-    for (int c = 0; c < 3; ++c) {
-        block.channel[c][0] = _mm_packs_epi32(channel[c][0], channel[c][1]);
-        block.channel[c][1] = _mm_packs_epi32(channel[c][2], channel[c][3]);
-    }
-    {
-        const __m128i ones[2] = {_mm_set1_epi16(1), _mm_set1_epi16(1)};
-        const __m128i* r = block.channel[0];
-        const __m128i* g = block.channel[1];
-        const __m128i* b = block.channel[2];
-        alignas(16) i32 sums[12];
-        _mm_store_si128(reinterpret_cast<__m128i*>(sums),
-                        LaneSums(Products(r, ones), Products(g, ones), Products(b, ones), Products(r, r)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(sums + 4),
-                        LaneSums(Products(r, g), Products(r, b), Products(g, g), Products(g, b)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(sums + 8),
-                        LaneSums(Products(b, b), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()));
-        for (int c = 0; c < 3; ++c) block.sum[c] = sums[c];
-        for (int k = 0; k < 6; ++k) block.products[k] = sums[3 + k];
-    }
-    // The end points: the counted colours lying farthest apart along the
-    // principal axis (the first of equals), each pixel's place along it
-    // times 16 plus its number (or 15 less it) so that one comparison
-    // finds both.
-    i32 axis[3];
-    PrincipalAxis(block, axis);
-    const __m128i axisRg = _mm_set1_epi32(i32(u32(u16(axis[0])) | u32(u16(axis[1])) << 16));
-    const __m128i axisB = _mm_set1_epi32(i32(u16(axis[2])));
-    __m128i lowKey = _mm_set1_epi32(0x7FFFFFFF), highKey = _mm_set1_epi32(-0x7FFFFFFF - 1);
-    for (u32 q = 0; q < 4; ++q) {
-        const i32 n = i32(4 * q);
-        const __m128i along =
-            _mm_slli_epi32(_mm_add_epi32(_mm_madd_epi16(block.rg[q], axisRg), _mm_madd_epi16(block.b0[q], axisB)), 4);
-        const __m128i low = _mm_or_si128(along, _mm_setr_epi32(n, n + 1, n + 2, n + 3));
-        const __m128i high = _mm_or_si128(along, _mm_setr_epi32(15 - n, 14 - n, 13 - n, 12 - n));
-        const __m128i skip = block.skipMask[q];
-        lowKey = Min32(lowKey, _mm_or_si128(_mm_andnot_si128(skip, low), _mm_and_si128(skip, _mm_set1_epi32(0x7FFFFFFF))));
-        highKey = Max32(highKey, _mm_or_si128(_mm_andnot_si128(skip, high),
-                                              _mm_and_si128(skip, _mm_set1_epi32(-0x7FFFFFFF - 1))));
-    }
-    lowKey = Min32(lowKey, _mm_shuffle_epi32(lowKey, 0x4E));
-    lowKey = Min32(lowKey, _mm_shuffle_epi32(lowKey, 0xB1));
-    highKey = Max32(highKey, _mm_shuffle_epi32(highKey, 0x4E));
-    highKey = Max32(highKey, _mm_shuffle_epi32(highKey, 0xB1));
-    const u32 loAt = u32(_mm_cvtsi128_si32(lowKey)) & 15, hiAt = 15 - (u32(_mm_cvtsi128_si32(highKey)) & 15);
-    const u32 loPixel = DxtRow(pixels, pitch, loAt / 4)[loAt % 4], hiPixel = DxtRow(pixels, pitch, hiAt / 4)[hiAt % 4];
-    u16 e0 = Quantise(t, DxtByte(hiPixel, 0), DxtByte(hiPixel, 1), DxtByte(hiPixel, 2));
-    u16 e1 = Quantise(t, DxtByte(loPixel, 0), DxtByte(loPixel, 1), DxtByte(loPixel, 2));
-    const i32* sum = block.sum;
-#else
-    // The end points: the counted colours lying farthest apart along the
-    // principal axis.
-    i32 axis[3];
-    PrincipalAxis(block, axis);
-    i32 lo = 0x7FFFFFFF, hi = -0x7FFFFFFF - 1;
-    u32 loAt = 0, hiAt = 0;
-    for (u32 i = 0; i < 16; ++i) {
-        if (block.skip >> i & 1) continue;
-        const i32 along = block.r[i] * axis[0] + block.g[i] * axis[1] + block.b[i] * axis[2];
-        if (along < lo) lo = along, loAt = i;
-        if (along > hi) hi = along, hiAt = i;
-    }
-    u16 e0 = Quantise(t, block.r[hiAt], block.g[hiAt], block.b[hiAt]);
-    u16 e1 = Quantise(t, block.r[loAt], block.g[loAt], block.b[loAt]);
-    i32 sum[3] = {0, 0, 0};
-    for (u32 i = 0; i < 16; ++i) {
-        if (block.skip >> i & 1) continue;
-        sum[0] += block.r[i];
-        sum[1] += block.g[i];
-        sum[2] += block.b[i];
-    }
-#endif
-    u32 indices = 0;
-#if defined(__SSE2__)
-    // One end point (four colours, no pixel left out): every pixel on entry
-    // 0, the error straight from the sums.
-    u32 error = 0;
-    if (e0 == e1 && !block.threeColour) {
-        i32 level[3];
-        Unpack565(e0, level);
-        const i32 squares[3] = {block.products[0], block.products[3], block.products[5]};
-        i32 sumOfSquares = 0;
-        for (int c = 0; c < 3; ++c) sumOfSquares += squares[c] - 2 * level[c] * sum[c] + i32(block.counted) * level[c] * level[c];
-        error = u32(sumOfSquares);
+    if (block.threeColour) {
+        BlockVectors<true>(rows, block);
     } else {
-        error = NearestIndices(block, e0, e1, &indices);
+        BlockVectors<false>(rows, block);
     }
 #else
-    u32 error = NearestIndices(block, e0, e1, &indices);
+    i32 s[3] = {0, 0, 0}, rr = 0, rg = 0, rb = 0, gg = 0, gb = 0, bbs = 0;
+    for (u32 i = 0; i < 16; ++i) {
+        if (block.skip >> i & 1) continue;
+        const i32 r = block.r[i], g = block.g[i], b = block.b[i];
+        s[0] += r;
+        s[1] += g;
+        s[2] += b;
+        rr += r * r;
+        rg += r * g;
+        rb += r * b;
+        gg += g * g;
+        gb += g * b;
+        bbs += b * b;
+    }
+    for (int c = 0; c < 3; ++c) block.sum[c] = s[c];
+    const i32 products[6] = {rr, rg, rb, gg, gb, bbs};
+    for (int k = 0; k < 6; ++k) block.products[k] = products[k];
 #endif
-    if (e0 == e1 && error > 0) {
-        // The colours lie within one level: the pair that meets their mean on
-        // entry 2 puts the other entries a level's fraction to either side.
-        const i32 n = i32(block.counted);
-        const u32 r = u32((sum[0] + n / 2) / n), g = u32((sum[1] + n / 2) / n), b = u32((sum[2] + n / 2) / n);
-        const LevelPair* r5 = block.threeColour ? t.half5 : t.third5;
-        const LevelPair* g6 = block.threeColour ? t.half6 : t.third6;
-        const u16 f0 = Word565(r5[r].a, g6[g].a, r5[b].a), f1 = Word565(r5[r].b, g6[g].b, r5[b].b);
-        u32 trial = 0;
-        const u32 trialError = NearestIndices(block, f0, f1, &trial);
-        if (trialError < error) e0 = f0, e1 = f1, indices = trial, error = trialError;
+    if (block.threeColour) {
+        FitColours<true>(pixels, pitch, block, out);
+    } else {
+        FitColours<false>(pixels, pitch, block, out);
     }
-    // Refinement: the least-squares end points of the chosen indices, kept
-    // while they lower the error.
-    for (int round = 0; round < 2 && error > 0; ++round) {
-        u16 f0 = 0, f1 = 0;
-        if (!LeastSquaresEndPoints(block, indices, &f0, &f1)) break;
-        if (f0 == e0 && f1 == e1) break;
-        u32 trial = 0;
-        const u32 trialError = NearestIndices(block, f0, f1, &trial);
-        if (trialError >= error) break;
-        e0 = f0, e1 = f1, indices = trial, error = trialError;
-    }
-    WriteColourBlock(block, e0, e1, indices, out);
 }
 
 inline void EncodeColours(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
@@ -671,24 +765,6 @@ inline void EncodeColours(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) 
 }
 
 }  // namespace
-
-void EncodeBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
-    if (alphaMode == 1) {
-        for (u32 row = 0; row < 4; ++row) {
-            const u32* p = DxtRow(pixels, pitch, row);
-            out[row * 2] = u8((DxtByte(p[1], 3) & 0xF0) | (DxtByte(p[0], 3) >> 4));
-            out[row * 2 + 1] = u8((DxtByte(p[3], 3) & 0xF0) | (DxtByte(p[2], 3) >> 4));
-        }
-        EncodeColours(pixels, pitch, out + 8, alphaMode);
-    } else if (alphaMode == 2) {
-        EncodeAlphaBlock(pixels, pitch, out);
-        EncodeColours(pixels, pitch, out + 8, alphaMode);
-    } else {
-        EncodeColours(pixels, pitch, out, alphaMode);
-    }
-}
-
-void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) { EncodeColours(pixels, pitch, out, alphaMode); }
 
 void AlphaPalette(u32 a0, u32 a1, u8 out[8]) {
     out[0] = u8(a0);
@@ -703,7 +779,6 @@ void AlphaPalette(u32 a0, u32 a1, u8 out[8]) {
 }
 
 void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
-    u8 alpha[16];
     u32 zeros = 0, fulls = 0, low = 255, high = 0;
 #if defined(__SSE2__)
     __m128i rows[4];
@@ -711,7 +786,6 @@ void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
         rows[row] = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(DxtRow(pixels, pitch, row))), 24);
     }
     const __m128i values = _mm_packus_epi16(_mm_packs_epi32(rows[0], rows[1]), _mm_packs_epi32(rows[2], rows[3]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(alpha), values);
     const __m128i isZero = _mm_cmpeq_epi8(values, _mm_setzero_si128());
     const __m128i isFull = _mm_cmpeq_epi8(values, _mm_set1_epi8(-1));
     zeros = u32(_mm_movemask_epi8(isZero));  // a bit for each (only whether any counts)
@@ -731,6 +805,7 @@ void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
     low = u32(_mm_cvtsi128_si32(least)) & 0xFF;
     high = u32(_mm_cvtsi128_si32(most)) & 0xFF;
 #else
+    u8 alpha[16];
     for (u32 i = 0; i < 16; ++i) {
         alpha[i] = DxtByte(DxtRow(pixels, pitch, i / 4)[i % 4], 3);
         if (alpha[i] == 0) {
@@ -768,7 +843,6 @@ void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
     AlphaPalette(a0, a1, entries);
     // Each value's nearest entry, entry 0 first, then 7 down to 1 (the first
     // of equals kept).
-    u8 choice[16];
 #if defined(__SSE2__)
     auto distance = [&](u8 entry) {
         const __m128i e = _mm_set1_epi8(char(entry));
@@ -782,8 +856,16 @@ void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
         best = _mm_min_epu8(best, d);
         index = _mm_or_si128(_mm_and_si128(nearer, index), _mm_andnot_si128(nearer, _mm_set1_epi8(char(k))));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(choice), index);
+    // The sixteen 3-bit indices side by side: pairs of bytes to 6 bits in
+    // 16-bit lanes, pairs of those to 12 bits in 32-bit lanes, then to 24
+    // in 64-bit lanes.
+    __m128i packed = _mm_or_si128(_mm_and_si128(index, _mm_set1_epi16(0x00FF)),
+                                  _mm_and_si128(_mm_srli_epi16(index, 5), _mm_set1_epi16(0x0038)));
+    packed = _mm_or_si128(_mm_and_si128(packed, _mm_set1_epi32(0xFFFF)), _mm_srli_epi32(packed, 10));
+    packed = _mm_or_si128(_mm_and_si128(packed, _mm_set_epi32(0, 0xFFFF, 0, 0xFFFF)), _mm_srli_epi64(packed, 20));
+    const u64 bits = u64(u32(_mm_cvtsi128_si32(packed))) | u64(u32(_mm_cvtsi128_si32(_mm_srli_si128(packed, 8)))) << 24;
 #else
+    u64 bits = 0;
     for (u32 i = 0; i < 16; ++i) {
         const i32 a = alpha[i];
         u32 k0 = 0;
@@ -792,15 +874,32 @@ void EncodeAlphaBlock(const u32* pixels, u32 pitch, u8* out) {
             const i32 d = a > entries[k] ? a - entries[k] : entries[k] - a;
             if (d < nearest) nearest = d, k0 = k;
         }
-        choice[i] = u8(k0);
+        bits |= u64(k0) << (3 * i);
     }
 #endif
-    u64 bits = 0;
-    for (u32 i = 0; i < 16; ++i) bits |= u64(choice[i]) << (3 * i);
     out[0] = u8(a0);
     out[1] = u8(a1);
-    for (u32 i = 0; i < 6; ++i) out[2 + i] = u8(bits >> (8 * i));
+    LeBytes::StoreU32(out + 2, u32(bits));
+    LeBytes::StoreU16(out + 6, u16(bits >> 32));
 }
+
+void EncodeBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
+    if (alphaMode == 1) {
+        for (u32 row = 0; row < 4; ++row) {
+            const u32* p = DxtRow(pixels, pitch, row);
+            out[row * 2] = u8((DxtByte(p[1], 3) & 0xF0) | (DxtByte(p[0], 3) >> 4));
+            out[row * 2 + 1] = u8((DxtByte(p[3], 3) & 0xF0) | (DxtByte(p[2], 3) >> 4));
+        }
+        EncodeColours(pixels, pitch, out + 8, alphaMode);
+    } else if (alphaMode == 2) {
+        EncodeAlphaBlock(pixels, pitch, out);
+        EncodeColours(pixels, pitch, out + 8, alphaMode);
+    } else {
+        EncodeColours(pixels, pitch, out, alphaMode);
+    }
+}
+
+void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) { EncodeColours(pixels, pitch, out, alphaMode); }
 
 void DecodeBlock(u32* pixels, u32 pitch, const u8* block, i32 alphaMode) {
     const u8* colour = alphaMode == 0 ? block : block + 8;

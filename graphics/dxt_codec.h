@@ -14,10 +14,12 @@ namespace DXT {
 // The encoder is one for every use (textures the tools write and liveries
 // the game builds while it runs): a block of one colour takes the end points
 // whose blend meets it exactly; any other takes its two colours lying
-// farthest apart along its principal axis, refined by least squares on the
-// chosen indices while that lowers the error, each pixel taking its nearest
-// palette entry. In DXT1 a pixel of alpha below 128 makes the block a
-// three-colour one with that pixel transparent (index 3).
+// farthest apart along the direction it spreads along (its covariance's row
+// of the largest spread), refined by least squares on the chosen indices
+// while that lowers the error, each pixel taking its nearest entry along the
+// palette's line. In DXT1 a pixel of alpha below 128 makes the block a
+// three-colour one with that pixel transparent (index 3). The same blocks
+// with or without optimisation, and without SSE2.
 void EncodeBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode);
 void EncodeColourBlock(const u32* pixels, u32 pitch, u8* out, i32 alphaMode);
 // The interpolated alpha block: the range of the values other than 0 and

@@ -1,18 +1,36 @@
 // The DXT block codec: the block cases of the encoder (one colour, two
 // colours, gradients, 1-bit alpha, alpha blocks and ramps), the decoder's
 // palettes, the DXT1 to DXT5 conversion, the encoder against the plain
-// search of the block's own colours, and our blocks through an independent
-// decoder.
+// search of the block's own colours, our blocks through an independent
+// decoder, and the encoder's paths giving the same blocks.
 #include <gtest/gtest.h>
 #include <squish.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/files/le_bytes.h"
 #include "graphics/dxt_codec.h"
+
+// The codec's source compiled here once more (the test programs' own code
+// is compiled without optimisation), and again without SSE2 for its plain
+// C++ path; the headers it includes are in already.
+namespace dxt_here {
+#include "graphics/dxt_codec.cpp"
+}  // namespace dxt_here
+#pragma push_macro("__SSE2__")
+#undef __SSE2__
+namespace dxt_plain {
+#include "graphics/dxt_codec.cpp"
+}  // namespace dxt_plain
+#pragma pop_macro("__SSE2__")
 
 namespace dxt_codec_test {
 
@@ -454,6 +472,36 @@ TEST(DxtCodec, OurBlocksDecodeAsAnIndependentDecoderDoes) {
                 }
                 ASSERT_EQ(ChannelOf(ours[i], 3), theirs[i * 4 + 3]) << "block " << n << " mode " << kind.mode;
             }
+        }
+    }
+}
+
+// The library's encoder (built with optimisation), the same source built
+// here and its plain path give the same blocks in every mode: noise, few
+// colours, colours within a few levels and within one (the one-level
+// pairs), gradients; opaque, with transparent pixels, with any alpha.
+TEST(DxtCodec, EveryPathGivesTheSameBlocks) {
+    BlockRandom random{2024};
+    const u32 spreads[] = {0xFFFFFFu, 0x0F0F0Fu, 0x030703u, 0x010101u};
+    for (u32 n = 0; n < 6000; ++n) {
+        Block block = n % 5 == 4 ? RandomBlock(random, n / 5) : Block{};
+        if (n % 5 != 4) {
+            const u32 base = random.Next(), spread = spreads[n % 4], alphaKind = n / 4 % 3;
+            for (u32& p : block.pixels) {
+                const u32 dropped = random.Next() % 6 == 0 ? 0 : 255;
+                const u32 alpha = alphaKind == 0 ? 255 : alphaKind == 1 ? dropped : random.Next() & 255;
+                p = ((base & ~spread) + (random.Next() & spread)) & 0x00FFFFFFu;
+                p |= alpha << 24;
+            }
+        }
+        for (i32 mode : {0, 1, 2}) {
+            u8 library[16] = {}, here[16] = {}, plain[16] = {};
+            DXT::EncodeBlock(block.pixels, 16, library, mode);
+            dxt_here::DXT::EncodeBlock(block.pixels, 16, here, mode);
+            dxt_plain::DXT::EncodeBlock(block.pixels, 16, plain, mode);
+            const std::vector<u8> want(library, library + 16);
+            ASSERT_EQ(want, std::vector<u8>(here, here + 16)) << "block " << n << " mode " << mode;
+            ASSERT_EQ(want, std::vector<u8>(plain, plain + 16)) << "block " << n << " mode " << mode;
         }
     }
 }
