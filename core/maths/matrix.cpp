@@ -45,12 +45,6 @@ void Matrix34::TransformPoint(Vec3& out, const Vec3& v, const Matrix34& m) {
 
 // ---- products
 
-void Matrix33::Multiply(Matrix33& out, const Matrix33& a, const Matrix33& b) {
-    Matrix33 t;
-    for (int i = 0; i < 3; ++i) Store(t.m[i], MatrixRows::Rotate(a.m[i][0], a.m[i][1], a.m[i][2], b.m));
-    out = t;
-}
-
 void Matrix33::MultiplyMatrix44(Matrix44& out, const Matrix33& a, const Matrix44& b) {
     Matrix44 t;
     for (int i = 0; i < 3; ++i) {
