@@ -17,6 +17,10 @@ struct Matrix33 {
 
     // Each row of a rotated by b.
     static void Multiply(Matrix33& out, const Matrix33& a, const Matrix33& b);
+    // R^T x tensor x R: a tensor along the axes R's rows hold (a body's
+    // inertia) along the world's. The same operations in the same order as
+    // Multiply(out, Transposed(R), tensor x R); out may be an input.
+    static void Conjugate(Matrix33& out, const Matrix33& tensor, const Matrix33& r);
     // (a's row, 0) x b for rows 0 to 2; row 3 is b's row 3.
     static void MultiplyMatrix44(Matrix44& out, const Matrix33& a, const Matrix44& b);
     // Axis rows a x b's rotation; translation b's translation.
