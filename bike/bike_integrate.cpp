@@ -187,7 +187,8 @@ void BikeBody::Integrate(f32 dt) {
         torque.y = 0.0f;
     }
 
-    for (Wheel& wheel : wheels) wheel.UpdateWorldVectors();
+    // The wheels' world vectors are made anew (from the integrated body) as
+    // each wheel integrates below; nothing reads them before.
     RigidBody::Integrate(dt);
     gearbox.Update(engine.revs, ForwardSpeed(), dt);
     engine.Update(dt);

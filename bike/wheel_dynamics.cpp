@@ -6,6 +6,7 @@
 #include "bike/bike_handling.h"
 #include "bike/wheel.h"
 #include "bike/wheel_contact.h"
+#include "core/maths/maths.h"
 #include "physics/surface_material.h"
 
 namespace wheel_dynamics {
@@ -198,7 +199,7 @@ void Wheel::Integrate(f32 dt) {
     } else {
         spin += (0.0f - spin) * dt;
     }
-    spinAngle = std::fmod(spinAngle + spin * dt, kTwoPi);
+    spinAngle = Math::FmodNear(spinAngle + spin * dt, kTwoPi);
     if (!(spinAngle >= 0.0f)) spinAngle = spinAngle < 0.0f ? spinAngle + kTwoPi : 0.0f;
     if (spinAngle >= kTwoPi) spinAngle = 0.0f;
     previousCentre = centre;

@@ -24,14 +24,20 @@ struct List {
     CollisionObject** objects;
     i32 capacity;
     i32 count;
+    // The last sweep's x order as list indices, where the next sort starts:
+    // in a sub-step the objects move little, so it is nearly right. Any
+    // change to the list drops it (orderCount 0).
+    u8 order[CollisionWorld::kMainCapacity];
+    i32 orderCount;
 };
+static_assert(CollisionWorld::kMainCapacity <= 256, "a list index fits a byte");
 
 CollisionObject* g_main[CollisionWorld::kMainCapacity];
 CollisionObject* g_static[CollisionWorld::kStaticCapacity];
 CollisionObject* g_secondary[CollisionWorld::kSecondaryCapacity];
-List g_mainList{"main", g_main, CollisionWorld::kMainCapacity, 0};
-List g_staticList{"static", g_static, CollisionWorld::kStaticCapacity, 0};
-List g_secondaryList{"secondary", g_secondary, CollisionWorld::kSecondaryCapacity, 0};
+List g_mainList{"main", g_main, CollisionWorld::kMainCapacity, 0, {}, 0};
+List g_staticList{"static", g_static, CollisionWorld::kStaticCapacity, 0, {}, 0};
+List g_secondaryList{"secondary", g_secondary, CollisionWorld::kSecondaryCapacity, 0, {}, 0};
 
 i32 g_subSteps = 0;
 f32 g_subStep = 0.0f;
@@ -85,33 +91,99 @@ bool WithinReach(const BBox& a, const BBox& b) {
            a.min.z - r <= b.max.z && b.min.z <= a.max.z + r;
 }
 
+// The objects in x order: sort keys (the key above, the list index below,
+// so that no two are equal and every sort gives the same order) made in
+// the order given by start (list indices; none: list order), then sorted
+// by insertion, which is quick when start is nearly the answer. The list
+// indices in x order go to order.
+void SortIndices(CollisionObject* const* objects, i32 count, const u8* start, u8* order) {
+    u64 keys[CollisionWorld::kMainCapacity];
+    for (i32 k = 0; k < count; ++k) {
+        const u32 i = start ? start[k] : u32(k);
+        keys[k] = u64(SortKey(MaxX(objects[i]))) << 32 | i;
+    }
+    for (i32 k = 1; k < count; ++k) {
+        const u64 key = keys[k];
+        i32 j = k;
+        for (; j > 0 && keys[j - 1] > key; --j) keys[j] = keys[j - 1];
+        keys[j] = key;
+    }
+    for (i32 k = 0; k < count; ++k) order[k] = u8(keys[k]);
+}
+
+// The static objects a sweep tries, in list order: those active and
+// collidable (nothing in a collision pass changes either), and the box
+// round the fixed placed objects among them. An object out of reach of
+// that box is out of reach of every one of them, so it meets only the
+// others (the track's mesh), in the same order.
+struct Statics {
+    Shape* all[CollisionWorld::kStaticCapacity];
+    Shape* unplaced[CollisionWorld::kStaticCapacity];
+    i32 count = 0;
+    i32 unplacedCount = 0;
+    bool placed = false;
+    BBox placedBox;
+};
+
+// A placed box that is not a number in some coordinate is never within
+// reach, so leaving it out of the round box (as BBox::Extend does) keeps
+// the round box round every one that can be.
+void GatherStatics(Statics& statics) {
+    BBox::Empty(statics.placedBox);
+    for (i32 s = 0; s < g_staticList.count; ++s) {
+        CollisionObject* fixed = g_static[s];
+        if (!fixed->IsActive() || !fixed->IsCollidable()) continue;
+        Shape* shape = fixed->shape;
+        statics.all[statics.count++] = shape;
+        if (shape->kind == kShapePair) {
+            statics.placed = true;
+            BBox::Extend(statics.placedBox, shape->bounds);
+        } else {
+            statics.unplaced[statics.unplacedCount++] = shape;
+        }
+    }
+}
+
+// An awake object against the static objects. Pair tests never move a
+// shape, so the object's box holds through the loop.
+void AgainstStatics(Shape* shape, const Statics& statics) {
+    const BBox& box = shape->bounds;
+    if (!statics.placed || !WithinReach(box, statics.placedBox)) {
+        for (i32 s = 0; s < statics.unplacedCount; ++s) CollisionWorld::CollidePair(shape, statics.unplaced[s]);
+        return;
+    }
+    for (i32 s = 0; s < statics.count; ++s) {
+        Shape* fixed = statics.all[s];
+        if (fixed->kind == kShapePair && !WithinReach(box, fixed->bounds)) continue;
+        CollisionWorld::CollidePair(shape, fixed);
+    }
+}
+
 // One list swept by itself: each object against the static list (when it is
 // awake) and against the objects before it in x order whose boxes reach it.
-void Sweep(const List& list, bool bodiesMeet) {
+// Whether an object meets other bodies is asked once, at its turn: nothing
+// in a pass changes the answer.
+void Sweep(List& list, const Statics& statics, bool bodiesMeet) {
+    const i32 count = list.count;
+    SortIndices(list.objects, count, list.orderCount == count ? list.order : nullptr, list.order);
+    list.orderCount = count;
     CollisionObject* sorted[CollisionWorld::kMainCapacity];
-    CollisionWorld::SortByMaxX(list.objects, list.count, sorted);
-    for (i32 i = 0; i < list.count; ++i) {
+    bool meets[CollisionWorld::kMainCapacity];
+    for (i32 i = 0; i < count; ++i) sorted[i] = list.objects[list.order[i]];
+    for (i32 i = 0; i < count; ++i) {
         CollisionObject* object = sorted[i];
+        meets[i] = false;
         if (!object->IsActive()) continue;
         object->ClearContactSummary();
+        meets[i] = object->shape && object->CollidesWithBodies();
         if (!object->IsCollidable()) continue;
-        if (object->IsAwake()) {
-            for (i32 s = 0; s < g_staticList.count; ++s) {
-                CollisionObject* fixed = g_static[s];
-                if (!fixed->IsActive() || !fixed->IsCollidable()) continue;
-                if (fixed->shape->kind == kShapePair && !WithinReach(object->shape->bounds, fixed->shape->bounds)) {
-                    continue;
-                }
-                CollisionWorld::CollidePair(object->shape, fixed->shape);
-            }
-        }
-        if (!bodiesMeet || !object->CollidesWithBodies()) continue;
+        if (object->IsAwake()) AgainstStatics(object->shape, statics);
+        if (!bodiesMeet || !meets[i]) continue;
         const BBox& box = object->shape->bounds;
         for (i32 j = i - 1; j >= 0; --j) {
             CollisionObject* earlier = sorted[j];
             if (MaxX(earlier) < box.min.x) break;
-            if (earlier->shape && earlier->IsActive() && earlier->CollidesWithBodies() &&
-                Overlap(earlier->shape->bounds, box)) {
+            if (meets[j] && Overlap(earlier->shape->bounds, box)) {
                 CollisionWorld::CollidePair(object->shape, earlier->shape);
             }
         }
@@ -122,8 +194,10 @@ void CollisionPass() {
     ContactPool::Reset();
     for (i32 i = 0; i < g_addedPoolCount; ++i) g_addedPools[i].reset();
     const bool bodiesMeet = !PhysicsHost::switches.noCollisions();
-    Sweep(g_mainList, bodiesMeet);
-    Sweep(g_secondaryList, bodiesMeet);
+    Statics statics;
+    GatherStatics(statics);
+    Sweep(g_mainList, statics, bodiesMeet);
+    Sweep(g_secondaryList, statics, bodiesMeet);
 }
 
 template <typename Fn>
@@ -148,6 +222,7 @@ bool AddPool(const AddedPool& pool) {
 void Init() {
     SurfaceMaterial::BuildTables();
     g_mainList.count = g_staticList.count = g_secondaryList.count = 0;
+    g_mainList.orderCount = g_staticList.orderCount = g_secondaryList.orderCount = 0;
     if (!ContactPool::SetCapacity(kContactCapacity)) {
         Log::Printf("Physics: no memory for %d contacts\n", kContactCapacity);
     }
@@ -169,6 +244,7 @@ bool AddBody(CollisionObject* object, bool isStatic, bool isSecondary) {
         return false;
     }
     list.objects[list.count++] = object;
+    list.orderCount = 0;
     return true;
 }
 
@@ -178,6 +254,7 @@ void RemoveBody(CollisionObject* object) {
             if (list->objects[i] != object) continue;
             for (i32 k = i + 1; k < list->count; ++k) list->objects[k - 1] = list->objects[k];
             --list->count;
+            list->orderCount = 0;
             return;
         }
     }
@@ -228,11 +305,10 @@ CollisionObject* SecondaryAt(i32 index) {
 }
 
 void SortByMaxX(CollisionObject* const* objects, i32 count, CollisionObject** sorted) {
-    u64 keys[kMainCapacity];
+    u8 order[kMainCapacity];
     count = std::min(count, kMainCapacity);
-    for (i32 i = 0; i < count; ++i) keys[i] = u64(SortKey(MaxX(objects[i]))) << 32 | u32(i);
-    std::sort(keys, keys + count);
-    for (i32 i = 0; i < count; ++i) sorted[i] = objects[u32(keys[i])];
+    SortIndices(objects, count, nullptr, order);
+    for (i32 i = 0; i < count; ++i) sorted[i] = objects[order[i]];
 }
 
 }  // namespace CollisionWorld

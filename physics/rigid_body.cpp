@@ -19,10 +19,8 @@ bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 
 // R^T M R: a body-space tensor in world axes (R's rows are the body's axes).
 Matrix33 ToWorld(const Matrix33& bodyTensor, const Matrix33& r) {
-    Matrix33 rt, half, out;
-    Matrix33::Transposed(r, rt);
-    Matrix33::Multiply(half, bodyTensor, r);
-    Matrix33::Multiply(out, rt, half);
+    Matrix33 out;
+    Matrix33::Conjugate(out, bodyTensor, r);
     return out;
 }
 

@@ -52,7 +52,12 @@ public:
     // them at once. The contact (may be null) lets subclasses react.
     virtual void AddImpulseAtPoint(const Vec3& impulse, const Vec3& lever, Contact* contact);
     // F += force, T += lever x force; they act at the next Integrate.
-    virtual void AddForceAtPoint(const Vec3& force, const Vec3& lever);
+    virtual void AddForceAtPoint(const Vec3& f, const Vec3& lever) {
+        force = force + f;
+        Vec3 moment;
+        Vec3::Cross(moment, lever, f);
+        torque = torque + moment;
+    }
     // Merges the offset into the correction per axis: offsets in one
     // direction do not add up (the largest wins), opposite ones cancel.
     virtual void AddPositionCorrection(const Vec3& offset, const Vec3& lever);
@@ -109,7 +114,11 @@ public:
     // The angular term n . ((Iw^-1 (r x n)) x r) of a contact impulse.
     f32 AngularResponse(const Vec3& r, const Vec3& n) const;
     // v + w x lever.
-    Vec3 PointVelocity(const Vec3& lever) const;
+    Vec3 PointVelocity(const Vec3& lever) const {
+        Vec3 spin;
+        Vec3::Cross(spin, angularVelocity, lever);
+        return velocity + spin;
+    }
     // Rebuilds R and the inverse world inertia from the quaternion, then v,
     // w and |v| from the momenta.
     void UpdateDerived();

@@ -36,12 +36,6 @@ void RigidBody::AddContact(Contact* contact) { ContactList::Append(*this, contac
 
 void RigidBody::RemoveContact(Contact* contact) { ContactList::Unlink(*this, contact); }
 
-Vec3 RigidBody::PointVelocity(const Vec3& lever) const {
-    Vec3 spin;
-    Vec3::Cross(spin, angularVelocity, lever);
-    return velocity + spin;
-}
-
 f32 RigidBody::AngularResponse(const Vec3& r, const Vec3& n) const {
     Vec3 rn, turned, back;
     Vec3::Cross(rn, r, n);

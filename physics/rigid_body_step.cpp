@@ -30,13 +30,6 @@ void RigidBody::AddImpulseAtPoint(const Vec3& impulse, const Vec3& lever, Contac
     ApplyImpulses();
 }
 
-void RigidBody::AddForceAtPoint(const Vec3& f, const Vec3& lever) {
-    force = force + f;
-    Vec3 moment;
-    Vec3::Cross(moment, lever, f);
-    torque = torque + moment;
-}
-
 void RigidBody::AddPositionCorrection(const Vec3& offset, const Vec3& /*lever*/) {
     Vec3& a = positionCorrection;
     a = Vec3(MergeCorrection(a.x, offset.x), MergeCorrection(a.y, offset.y), MergeCorrection(a.z, offset.z));

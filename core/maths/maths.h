@@ -35,6 +35,19 @@ inline f32 Ceil(f32 x) { return std::ceil(x); }
 inline f32 Floor(f32 x) { return std::floor(x); }
 // Remainder of x / y with the sign of x.
 inline f32 Fmod(f32 x, f32 y) { return std::fmod(x, y); }
+// The same remainder, without the library call where x is within y of
+// [0, y), as an angle kept within a turn is after a step: fmod is exact,
+// and there it is x itself, or x - y, which is exact for y <= x <= 2y.
+// Anything else (y not above 0, a NaN, an infinity) goes to std::fmod.
+inline f32 FmodNear(f32 x, f32 y) {
+    if (x >= 0.0f) {
+        if (x < y) return x;
+        if (x < y + y) return x - y;
+    } else if (x > -y) {
+        return x;
+    }
+    return std::fmod(x, y);
+}
 
 // The fast sine table has 4096 steps over a full turn (plus the closing
 // entry); one step is 2*pi/4096 radians.

@@ -1,7 +1,12 @@
 #include "core/maths/matrix.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/maths/quat.h"
 
@@ -45,10 +50,46 @@ void Matrix34::TransformPoint(Vec3& out, const Vec3& v, const Matrix34& m) {
 
 // ---- products
 
-void Matrix33::Multiply(Matrix33& out, const Matrix33& a, const Matrix33& b) {
-    Matrix33 t;
-    for (int i = 0; i < 3; ++i) Store(t.m[i], MatrixRows::Rotate(a.m[i][0], a.m[i][1], a.m[i][2], b.m));
-    out = t;
+#if defined(__SSE2__)
+namespace {
+
+// A row of three in the low lanes (the fourth lane is whatever follows in
+// memory, four bytes that the matrix holds; its result is thrown away).
+__m128 LoadRow(const f32* row) { return _mm_loadu_ps(row); }
+
+// Row vector (x, y, z) times the rows b0, b1, b2: per lane
+// (x * b0 + y * b1) + z * b2, the scalar product's operations.
+__m128 RowTimes(f32 x, f32 y, f32 z, __m128 b0, __m128 b1, __m128 b2) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(x), b0), _mm_mul_ps(_mm_set1_ps(y), b1)),
+                      _mm_mul_ps(_mm_set1_ps(z), b2));
+}
+
+}  // namespace
+#endif
+
+void Matrix33::Conjugate(Matrix33& out, const Matrix33& tensor, const Matrix33& r) {
+#if defined(__SSE2__)
+    // The last row is read from one float earlier, so that no load passes
+    // the matrix's end, and moved down a lane.
+    const __m128 r0 = LoadRow(r.m[0]), r1 = LoadRow(r.m[1]);
+    const __m128 r2shifted = _mm_loadu_ps(&r.m[1][2]);
+    const __m128 r2 = _mm_shuffle_ps(r2shifted, r2shifted, _MM_SHUFFLE(3, 3, 2, 1));
+    const Matrix33& t = tensor;
+    const __m128 h0 = RowTimes(t.m[0][0], t.m[0][1], t.m[0][2], r0, r1, r2);
+    const __m128 h1 = RowTimes(t.m[1][0], t.m[1][1], t.m[1][2], r0, r1, r2);
+    const __m128 h2 = RowTimes(t.m[2][0], t.m[2][1], t.m[2][2], r0, r1, r2);
+    // Row i of R^T is column i of R.
+    f32 rows[12];
+    _mm_storeu_ps(rows + 0, RowTimes(r.m[0][0], r.m[1][0], r.m[2][0], h0, h1, h2));
+    _mm_storeu_ps(rows + 3, RowTimes(r.m[0][1], r.m[1][1], r.m[2][1], h0, h1, h2));
+    _mm_storeu_ps(rows + 6, RowTimes(r.m[0][2], r.m[1][2], r.m[2][2], h0, h1, h2));
+    std::memcpy(out.m, rows, sizeof out.m);
+#else
+    Matrix33 rt, half;
+    Transposed(r, rt);
+    Multiply(half, tensor, r);
+    Multiply(out, rt, half);
+#endif
 }
 
 void Matrix33::MultiplyMatrix44(Matrix44& out, const Matrix33& a, const Matrix44& b) {

@@ -17,6 +17,10 @@ struct Matrix33 {
 
     // Each row of a rotated by b.
     static void Multiply(Matrix33& out, const Matrix33& a, const Matrix33& b);
+    // R^T x tensor x R: a tensor along the axes R's rows hold (a body's
+    // inertia) along the world's. The same operations in the same order as
+    // Multiply(out, Transposed(R), tensor x R); out may be an input.
+    static void Conjugate(Matrix33& out, const Matrix33& tensor, const Matrix33& r);
     // (a's row, 0) x b for rows 0 to 2; row 3 is b's row 3.
     static void MultiplyMatrix44(Matrix44& out, const Matrix33& a, const Matrix44& b);
     // Axis rows a x b's rotation; translation b's translation.
@@ -147,9 +151,9 @@ inline Vec3 RotateInverse(const Vec3& v, const M& m) {
 
 }  // namespace MatrixRows
 
-// The vectors' products with matrices are small and run in every inner
-// loop of the physics, so they are defined here where callers can inline
-// them.
+// The vectors' products with matrices, and the product of two rotations,
+// are small and run in every inner loop of the physics, so they are
+// defined here where callers can inline them.
 inline void Vec3::Rotate(Vec3& out, const Vec3& v, const Matrix33& m) { out = MatrixRows::Rotate(v.x, v.y, v.z, m.m); }
 inline void Vec3::Rotate(Vec3& out, const Vec3& v, const Matrix43& m) { out = MatrixRows::Rotate(v.x, v.y, v.z, m.m); }
 inline void Vec3::RotateInverse(Vec3& out, const Vec3& v, const Matrix33& m) {
@@ -157,6 +161,14 @@ inline void Vec3::RotateInverse(Vec3& out, const Vec3& v, const Matrix33& m) {
 }
 inline void Vec3::RotateInverse(Vec3& out, const Vec3& v, const Matrix43& m) {
     out = MatrixRows::RotateInverse(v, m.m);
+}
+inline void Matrix33::Multiply(Matrix33& out, const Matrix33& a, const Matrix33& b) {
+    const Vec3 r0 = MatrixRows::Rotate(a.m[0][0], a.m[0][1], a.m[0][2], b.m);
+    const Vec3 r1 = MatrixRows::Rotate(a.m[1][0], a.m[1][1], a.m[1][2], b.m);
+    const Vec3 r2 = MatrixRows::Rotate(a.m[2][0], a.m[2][1], a.m[2][2], b.m);
+    out.SetRow(0, r0);
+    out.SetRow(1, r1);
+    out.SetRow(2, r2);
 }
 inline void Vec3::Transform(Vec3& out, const Vec3& v, const Matrix43& m) {
     const Vec3 r = MatrixRows::Rotate(v.x, v.y, v.z, m.m);

@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -251,3 +254,67 @@ TEST(MathsMatrix, InverseRigid) {
 }
 
 }  // namespace
+
+namespace conjugate_test {
+
+// R^T x tensor x R as the plain products give it.
+Matrix33 PlainConjugate(const Matrix33& tensor, const Matrix33& r) {
+    Matrix33 rt, half, out;
+    Matrix33::Transposed(r, rt);
+    Matrix33::Multiply(half, tensor, r);
+    Matrix33::Multiply(out, rt, half);
+    return out;
+}
+
+// Every element the same bits (any NaN counts as the same NaN).
+::testing::AssertionResult SameBits(const Matrix33& got, const Matrix33& want) {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const f32 a = got.m[i][j], b = want.m[i][j];
+            const bool same = std::isnan(b) ? std::isnan(a) : std::memcmp(&a, &b, sizeof a) == 0;
+            if (!same) {
+                return ::testing::AssertionFailure() << "element " << i << "," << j << ": " << a << " against " << b;
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Bodies' inertias turned into the world by their rotations, and tensors
+// and matrices with zeros of both signs, tiny, huge and non-finite values:
+// the product in lanes matches the plain one bit for bit, whichever input
+// it is written over.
+TEST(MathsMatrix, ConjugateMatchesThePlainProductsBitForBit) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> d(-2.0f, 2.0f);
+    const f32 specials[] = {0.0f,  -0.0f, 1e-40f, -1e-40f, 1e30f, -1e30f, std::numeric_limits<f32>::max(),
+                            std::numeric_limits<f32>::infinity(), std::numeric_limits<f32>::quiet_NaN(), 1.0f};
+    for (int round = 0; round < 400; ++round) {
+        Matrix33 tensor = RandomMatrix<Matrix33>(rng), r = RandomMatrix<Matrix33>(rng);
+        if (round % 4 == 1) {
+            // A diagonal inertia and a rotation from a unit quaternion.
+            Matrix33::Set(tensor, d(rng) + 3.0f, 0, 0, 0, d(rng) + 3.0f, 0, 0, 0, d(rng) + 3.0f);
+            Matrix33::InvertInPlace(tensor);
+            Quat q(d(rng), d(rng), d(rng), d(rng));
+            const f32 n = std::sqrt(Quat::Dot(q, q));
+            r.FromQuat(Quat(q.x / n, q.y / n, q.z / n, q.w / n));
+        } else if (round % 4 >= 2) {
+            std::uniform_int_distribution<int> pick(0, int(std::size(specials)) - 1), cell(0, 8);
+            for (int k = 0; k < 3; ++k) {
+                const int c = cell(rng);
+                (round % 2 ? tensor : r).m[c / 3][c % 3] = specials[pick(rng)];
+            }
+        }
+        const Matrix33 want = PlainConjugate(tensor, r);
+        Matrix33 out;
+        Matrix33::Conjugate(out, tensor, r);
+        EXPECT_TRUE(SameBits(out, want)) << "round " << round;
+        Matrix33 overTensor = tensor, overR = r;
+        Matrix33::Conjugate(overTensor, overTensor, r);
+        Matrix33::Conjugate(overR, tensor, overR);
+        EXPECT_TRUE(SameBits(overTensor, want)) << "round " << round << ", written over the tensor";
+        EXPECT_TRUE(SameBits(overR, want)) << "round " << round << ", written over R";
+    }
+}
+
+}  // namespace conjugate_test
