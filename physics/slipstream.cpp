@@ -29,19 +29,22 @@ void Update(SlipstreamBike* bikes, i32 count) {
     count = std::min(count, kMaxBikes);
     const f32 minWidth = g_minWidth.Get();
     const f32 widthGrowth = g_width.Get() - minWidth;
+    // Each leader's wake length, worked out once rather than once a pair.
+    f32 reach[kMaxBikes];
+    for (i32 b = 0; b < count; ++b) reach[b] = Vec3::Length(bikes[b].velocity) * g_length.Get() * kStepsPerSecond;
     for (i32 a = 0; a < count; ++a) {
         SlipstreamBike& follower = bikes[a];
         follower.wind = Vec3::zero;
         if (follower.entrantKind == SlipstreamBike::kExemptKind) continue;
+        const Vec3 from = follower.position, forward = follower.forward;
         for (i32 b = 0; b < count; ++b) {
             const SlipstreamBike& leader = bikes[b];
             if (b == a || leader.entrantKind == SlipstreamBike::kExemptKind) continue;
-            const Vec3 d = leader.position - follower.position;
-            const f32 along = Vec3::Dot(d, follower.forward);
+            const Vec3 d = leader.position - from;
+            const f32 along = Vec3::Dot(d, forward);
             if (along < 0.0f) continue;  // the other bike is behind
-            const f32 reach = Vec3::Length(leader.velocity) * g_length.Get() * kStepsPerSecond;
-            if (!(along < reach)) continue;
-            const f32 t = along / reach;
+            if (!(along < reach[b])) continue;
+            const f32 t = along / reach[b];
             const f32 w = widthGrowth * t + minWidth;
             const f32 strength = (1.0f - (Vec3::Dot(d, d) - along * along) / w) * (1.0f - t);
             if (!(strength > 0.0f)) continue;
