@@ -48,9 +48,6 @@ f32 SpeedFromStoppingDistance(f32 d, f32 e, f32 a);
 // A view of another bike as the scan sees it.
 struct AiObstacle {
     const Bike* bike = nullptr;
-    // Signed lap fraction from the cursor to the bike, and in metres.
-    f32 SplineDistance(const SplinePos& from) const;
-    f32 DistanceAhead(const SplinePos& from) const;
     f32 Lateral() const;
     f32 OffsetFromLine() const;
     Vec3 Position() const;
