@@ -14,9 +14,11 @@ namespace bike_visual_motion {
 
 constexpr f32 kPi = 3.14159265f;
 
-// v turned about the unit axis by angle (radians).
+// v turned about the unit axis by angle (radians). No angle needs no
+// table: cos(+-0) is 1 and sin(+-0) the zero itself, exactly.
 Vec3 Turn(const Vec3& v, const Vec3& axis, f32 angle) {
-    const f32 c = std::cos(angle), s = std::sin(angle);
+    const bool none = angle == 0.0f;
+    const f32 c = none ? 1.0f : std::cos(angle), s = none ? angle : std::sin(angle);
     Vec3 cross;
     Vec3::Cross(cross, axis, v);
     return v * c + cross * s + axis * (Vec3::Dot(axis, v) * (1.0f - c));
