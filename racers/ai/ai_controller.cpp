@@ -54,7 +54,7 @@ inline bool Considered(const Bike* self, const Bike* other) {
 // Metres along the lap from a place to the other bike, the shorter way round
 // (negative behind); the place given by its lap fraction, worked out once
 // for all the bikes measured from it.
-f32 DistanceAhead(f32 fromFraction, const Bike* other) {
+inline f32 DistanceAhead(f32 fromFraction, const Bike* other) {
     const u16 theirs = u16(other->splinePos.lapPosition - Spline::startLinePosition);
     return Spline::WrappedDeltaFrom(fromFraction, theirs) * Spline::lapLength;
 }
