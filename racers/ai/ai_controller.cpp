@@ -86,11 +86,13 @@ void ScanObstacles(const Bike* bike, f32 speed, f32 stopping) {
         w.threatView[k] = -1;
     }
     const f32 lateral = bike->splinePos.lateral, extent = at::crossExtent.Get();
+    i32 filled = 0;  // the list's entries from here on are still cleared
     for (i32 c = 0; c < w.candidateCount; ++c) {
         const i32 v = w.candidates[c];
         const f32 theirs = w.views[v].Lateral();
         if (theirs < lateral - extent || theirs > lateral + extent) continue;
-        Ai::InsertThreat(w.threatTime, w.threatView, Ai::ObstacleTime(w.viewAhead[v], speed, w.views[v].Speed()), v);
+        const f32 t = Ai::ObstacleTime(w.viewAhead[v], speed, w.views[v].Speed());
+        if (Ai::InsertThreat(w.threatTime, w.threatView, t, v, filled)) filled = std::min(filled + 1, Ai::kMaxViews);
     }
     while (w.threatCount < Ai::kMaxViews && w.threatTime[w.threatCount] < 9.999f) ++w.threatCount;
 }

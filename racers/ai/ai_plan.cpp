@@ -197,11 +197,11 @@ f32 ObstacleTime(f32 d, f32 speed, f32 otherSpeed) {
     return v > 1.0f ? kNoThreat : d / std::min(v, -relMin);
 }
 
-bool InsertThreat(f32* times, i32* views, f32 t, i32 view) {
+bool InsertThreat(f32* times, i32* views, f32 t, i32 view, i32 filled) {
     if (!(t < times[kMaxViews - 1])) return false;
     i32 at = 0;
     while (at < kMaxViews - 1 && times[at] <= t) ++at;
-    for (i32 j = kMaxViews - 1; j > at; --j) {
+    for (i32 j = std::clamp(filled, 0, kMaxViews - 1); j > at; --j) {
         times[j] = times[j - 1];
         views[j] = views[j - 1];
     }

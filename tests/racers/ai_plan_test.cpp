@@ -190,6 +190,37 @@ TEST_F(AiPlan, ObstacleTimes) {
     }
 }
 
+// A cleared list filled from the front, told how far it is filled, shifts
+// only the filled part: the same list, entry for entry, as shifting it all,
+// through runs of equal times, times past the largest and a full list.
+TEST_F(AiPlan, AThreatListToldItsFillHoldsTheSameEntries) {
+    u32 seed = 7u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (i32 run = 0; run < 300; ++run) {
+        f32 all[Ai::kMaxViews], part[Ai::kMaxViews];
+        i32 allViews[Ai::kMaxViews], partViews[Ai::kMaxViews];
+        for (i32 k = 0; k < Ai::kMaxViews; ++k) {
+            all[k] = part[k] = Ai::kNoThreat;
+            allViews[k] = partViews[k] = -1;
+        }
+        i32 filled = 0;
+        const i32 inserts = 1 + run % 26;
+        for (i32 i = 0; i < inserts; ++i) {
+            // Coarse times repeat; some reach past the cleared time.
+            const f32 t = f32(next() % 24) * 0.5f;
+            const bool a = Ai::InsertThreat(all, allViews, t, i);
+            const bool b = Ai::InsertThreat(part, partViews, t, i, filled);
+            ASSERT_EQ(a, b) << "run " << run << " insert " << i;
+            if (b) filled = std::min(filled + 1, Ai::kMaxViews);
+            ASSERT_EQ(std::memcmp(all, part, sizeof all), 0) << "run " << run << " insert " << i;
+            ASSERT_EQ(std::memcmp(allViews, partViews, sizeof allViews), 0) << "run " << run << " insert " << i;
+        }
+    }
+}
+
 TEST_F(AiPlan, ThreatsInsertAfterEqualTimesAndDropTheLargest) {
     f32 times[Ai::kMaxViews];
     i32 views[Ai::kMaxViews];
