@@ -14,9 +14,18 @@ namespace bike_visual_motion {
 
 constexpr f32 kPi = 3.14159265f;
 
-// v turned about the unit axis by angle (radians).
-Vec3 Turn(const Vec3& v, const Vec3& axis, f32 angle) {
-    const f32 c = std::cos(angle), s = std::sin(angle);
+// A turn by an angle (radians), its cosine and sine worked out once for
+// the vectors it turns. No angle needs no table: cos(+-0) is 1 and
+// sin(+-0) the zero itself, exactly.
+struct Angle {
+    explicit Angle(f32 angle)
+        : c(angle == 0.0f ? 1.0f : std::cos(angle)), s(angle == 0.0f ? angle : std::sin(angle)) {}
+    f32 c, s;
+};
+
+// v turned about the unit axis by the angle.
+Vec3 Turn(const Vec3& v, const Vec3& axis, const Angle& angle) {
+    const f32 c = angle.c, s = angle.s;
     Vec3 cross;
     Vec3::Cross(cross, axis, v);
     return v * c + cross * s + axis * (Vec3::Dot(axis, v) * (1.0f - c));
@@ -97,8 +106,9 @@ void Bike::UpdateVisualMotion(Bike* bike) {
         const f32 damping = bp::visual.suspenseDamping.value;
         bike->pitchBounce = damping * bike->pitchBounce +
                             (1.0f - damping) * (1.0f - 0.5f * s) * a * bp::visual.suspenseMag.value;
-        forward = Turn(forward, side, bike->pitchBounce);
-        up = Turn(up, side, bike->pitchBounce);
+        const bike_visual_motion::Angle pitch(bike->pitchBounce);
+        forward = Turn(forward, side, pitch);
+        up = Turn(up, side, pitch);
     }
 
     // 4. From the centre of mass to the bike's origin.
@@ -144,8 +154,9 @@ void Bike::UpdateVisualMotion(Bike* bike) {
     bike->yawOffset = bike_visual_motion::Damp(bike->yawOffset, yaw, bp::visual.yawDamping.value);
     bike->rollOffset = bike_visual_motion::Damp(bike->rollOffset, roll, bp::visual.rollDamping.value);
     const Vec3 before = forward;
-    forward = Turn(Turn(forward, b->contactNormal, bike->yawOffset), b->contactForward, bike->rollOffset);
-    up = Turn(Turn(up, b->contactNormal, bike->yawOffset), b->contactForward, bike->rollOffset);
+    const bike_visual_motion::Angle yawTurn(bike->yawOffset), rollTurn(bike->rollOffset);
+    forward = Turn(Turn(forward, b->contactNormal, yawTurn), b->contactForward, rollTurn);
+    up = Turn(Turn(up, b->contactNormal, yawTurn), b->contactForward, rollTurn);
     bike->forwardDeviation = 1.0f - Vec3::Dot(forward, before);
     bike->drawForward = forward;
     bike->drawUp = up;

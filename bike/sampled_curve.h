@@ -25,7 +25,7 @@ public:
     // one; otherwise the line between the two points around x, times the
     // scale. x past either end, not a number, or a step of 0 read the end
     // points.
-    f32 Evaluate(f32 x) const;
+    f32 Evaluate(f32 x) const;  // inline below: the bike step calls it often
 
     i32 count = 0;
     f32 step = 0.0f;
@@ -34,3 +34,26 @@ public:
     f32 range = 0.0f;
     f32 scale = 1.0f;
 };
+
+inline f32 SampledCurve::Evaluate(f32 x) const {
+    if (count <= 0) return 0.0f;
+    if (count == 1) return points[0];
+    // The index is worked out in floats and limited before it becomes an
+    // integer, so that no x (infinite, not a number) converts out of range.
+    const f32 at = x * reciprocalStep;
+    const i32 last = count - 2;
+    i32 i = 0;
+    if (at >= f32(last)) {
+        i = last;
+    } else if (at > 0.0f) {
+        i = i32(at);
+    }
+    f32 t = 0.0f;
+    if (reciprocalStep > 0.0f) {
+        t = x - f32(i) * step;
+        if (!(t > 0.0f)) t = 0.0f;
+        if (t > step) t = step;
+        t /= step;
+    }
+    return ((1.0f - t) * points[i] + t * points[i + 1]) * scale;
+}

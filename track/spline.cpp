@@ -67,13 +67,7 @@ void SetStartLine(const Vec3& point) {
 const SplineTurn* TurnAt(i32 index) { return turns && index >= 0 && u32(index) < turnCount ? &turns[index] : nullptr; }
 
 f32 WrappedDelta(const SplinePos& cursor, u16 other) {
-    const f32 a = f32(u16(cursor.lapPosition - startLinePosition)) / 65535.0f;
-    const f32 b = f32(other) / 65535.0f;
-    const f32 d0 = b - a;
-    const f32 d1 = 1.0f + b - a;
-    const f32 d2 = b - (a + 1.0f);
-    const f32 r = std::fabs(d0) > std::fabs(d1) ? d1 : d0;
-    return std::fabs(r) > std::fabs(d2) ? d2 : r;
+    return WrappedDeltaFrom(LapFraction(u16(cursor.lapPosition - startLinePosition)), other);
 }
 
 f32 CornerSpeedAhead(const SplinePos& cursor, f32) {

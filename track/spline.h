@@ -17,6 +17,8 @@
 //                     the sample count; the first 4 are kept.
 #pragma once
 
+#include <cmath>
+
 #include "core/maths/vec3.h"
 #include "core/types.h"
 #include "core/maths/geometry.h"
@@ -98,6 +100,21 @@ u16 LapPositionAt(const SplineSample& first, const SplineSample& next, f32 t);
 // found, the caller gave no hint, the cursor was unplaced, or the point
 // ended more than 200 units from its segment.
 u8 FindNearest(SplinePos& cursor, const Vec3& p, bool useHint, bool noSkidPan, u8* crossedOnJump);
+
+// A lap position relative to the start line as a fraction of the lap: 0..1.
+inline f32 LapFraction(u16 relative) { return f32(relative) / 65535.0f; }
+
+// Signed lap fraction from lap fraction a to other (a lap position relative
+// to the start line), the shorter way round: -0.5..0.5. Callers that measure
+// from one place to many work out a once.
+inline f32 WrappedDeltaFrom(f32 a, u16 other) {
+    const f32 b = LapFraction(other);
+    const f32 d0 = b - a;
+    const f32 d1 = 1.0f + b - a;
+    const f32 d2 = b - (a + 1.0f);
+    const f32 r = std::fabs(d0) > std::fabs(d1) ? d1 : d0;
+    return std::fabs(r) > std::fabs(d2) ? d2 : r;
+}
 
 // Signed lap fraction from the cursor to other (a lap position already
 // relative to the start line), the shorter way round: -0.5..0.5.

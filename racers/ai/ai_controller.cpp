@@ -45,37 +45,54 @@ Vec3 Across(const Vec3& d) { return Normalised(Vec3(-d.z, 0.0f, d.x)); }
 i32 RiderState(const Bike* bike) { return bike->crashCount == 0 ? 1 : 0; }
 
 // Whether the scan considers the other bike.
-bool Considered(const Bike* self, const Bike* other) {
+inline bool Considered(const Bike* self, const Bike* other) {
     if (!other || other == self || other->inactive || !other->body) return false;
     if (other->entrant && other->entrant->seeThrough) return false;
     return !other->noCollision && !other->translucent;
 }
 
+// Metres along the lap from a place to the other bike, the shorter way round
+// (negative behind); the place given by its lap fraction, worked out once
+// for all the bikes measured from it.
+inline f32 DistanceAhead(f32 fromFraction, const Bike* other) {
+    const u16 theirs = u16(other->splinePos.lapPosition - Spline::startLinePosition);
+    return Spline::WrappedDeltaFrom(fromFraction, theirs) * Spline::lapLength;
+}
+
 // Step 5: candidates within reach and their obstacle times.
 void ScanObstacles(const Bike* bike, f32 speed, f32 stopping) {
     Ai::Work& w = work;
-    w.viewCount = w.candidateCount = w.threatCount = 0;
     const f32 range = std::max(20.0f, 3.0f * stopping);
-    for (i32 i = 0; i < Bikes::count && i < Bikes::kMax && w.viewCount < Ai::kMaxViews; ++i) {
+    const f32 behind = at::lookBehind.Get();
+    // The rider's own lap fraction, once for all the others.
+    const f32 own = Spline::LapFraction(u16(bike->splinePos.lapPosition - Spline::startLinePosition));
+    const i32 bikes = std::min(Bikes::count, Bikes::kMax);
+    i32 views = 0, candidates = 0;
+    for (i32 i = 0; i < bikes && views < Ai::kMaxViews; ++i) {
         const Bike* other = Bikes::table[i];
         if (!Considered(bike, other)) continue;
-        const i32 v = w.viewCount++;
-        w.views[v].bike = other;
-        const f32 ahead = w.views[v].DistanceAhead(bike->splinePos);
-        w.viewAhead[v] = ahead;
-        if (at::lookBehind.Get() <= ahead && ahead <= range) w.candidates[w.candidateCount++] = v;
+        w.views[views].bike = other;
+        const f32 ahead = DistanceAhead(own, other);
+        w.viewAhead[views] = ahead;
+        if (behind <= ahead && ahead <= range) w.candidates[candidates++] = views;
+        ++views;
     }
+    w.viewCount = views;
+    w.candidateCount = candidates;
+    w.threatCount = 0;
     if (w.candidateCount == 0) return;
     for (i32 k = 0; k < Ai::kMaxViews; ++k) {
         w.threatTime[k] = Ai::kNoThreat;
         w.threatView[k] = -1;
     }
     const f32 lateral = bike->splinePos.lateral, extent = at::crossExtent.Get();
+    i32 filled = 0;  // the list's entries from here on are still cleared
     for (i32 c = 0; c < w.candidateCount; ++c) {
         const i32 v = w.candidates[c];
         const f32 theirs = w.views[v].Lateral();
         if (theirs < lateral - extent || theirs > lateral + extent) continue;
-        Ai::InsertThreat(w.threatTime, w.threatView, Ai::ObstacleTime(w.viewAhead[v], speed, w.views[v].Speed()), v);
+        const f32 t = Ai::ObstacleTime(w.viewAhead[v], speed, w.views[v].Speed());
+        if (Ai::InsertThreat(w.threatTime, w.threatView, t, v, filled)) filled = std::min(filled + 1, Ai::kMaxViews);
     }
     while (w.threatCount < Ai::kMaxViews && w.threatTime[w.threatCount] < 9.999f) ++w.threatCount;
 }

@@ -17,7 +17,14 @@ Work work;
 
 namespace ai_plan {
 
-i32 Wrap(i32 i, i32 n) { return n > 0 ? ((i % n) + n) % n : 0; }
+// i modulo n, 0..n-1 (0 for no n); the window's indices, at most one lap
+// past, without a division.
+i32 Wrap(i32 i, i32 n) {
+    if (n <= 0) return 0;
+    if (i >= 0 && i < n) return i;
+    if (i >= n && i - n < n) return i - n;
+    return ((i % n) + n) % n;
+}
 
 }  // namespace ai_plan
 
@@ -58,10 +65,6 @@ f32 SpeedFromStoppingDistance(f32 d, f32 e, f32 a) {
     return r < 0.0f ? 100000.0f : std::sqrt(r);
 }
 
-f32 AiObstacle::SplineDistance(const SplinePos& from) const {
-    return Spline::WrappedDelta(from, u16(bike->splinePos.lapPosition - Spline::startLinePosition));
-}
-f32 AiObstacle::DistanceAhead(const SplinePos& from) const { return SplineDistance(from) * Spline::lapLength; }
 f32 AiObstacle::Lateral() const { return bike->splinePos.lateral; }
 f32 AiObstacle::OffsetFromLine() const { return bike->splinePos.lateral - bike->splinePos.signedValue; }
 Vec3 AiObstacle::Position() const { return bike->body ? bike->body->position : bike->position; }
@@ -71,12 +74,26 @@ void FillWindow(Work* w, i32 cursorSample) {
     const i32 n = Spline::count;
     const i32 s = ai_plan::Wrap(cursorSample + 1, n);
     w->windowStart = s;
-    // The samples s, s + 1, ... wrapped at n, stepped rather than divided.
+    const f32* curvature = Spline::curvature;
+    const f32* length = Spline::segmentLength;
     f32 sum = 0.0f;
-    for (i32 i = 0, p = s; i < kWindow; ++i, p = p + 1 < n ? p + 1 : 0) {
-        w->curvature[i] = Spline::curvature ? Spline::curvature[p] : 0.0f;
-        sum += Spline::segmentLength ? Spline::segmentLength[p] : 0.0f;
-        w->distance[i] = sum;
+    if (n < 1 || !curvature || !length) {
+        // A spline without samples or tables: what there is, stepped.
+        for (i32 i = 0, p = s; i < kWindow; ++i, p = p + 1 < n ? p + 1 : 0) {
+            w->curvature[i] = curvature ? curvature[p] : 0.0f;
+            sum += length ? length[p] : 0.0f;
+            w->distance[i] = sum;
+        }
+    } else {
+        // The samples s, s + 1, ... wrapped at n, in runs of consecutive
+        // samples; the distances summed in window order.
+        for (i32 i = 0, p = s; i < kWindow; p = 0) {
+            for (const i32 end = i + std::min(kWindow - i, n - p); i < end; ++i, ++p) {
+                w->curvature[i] = curvature[p];
+                sum += length[p];
+                w->distance[i] = sum;
+            }
+        }
     }
     f32 curvy = 0.0f;
     for (i32 i = 1; i <= 9; ++i) curvy += w->curvature[i];
@@ -180,11 +197,11 @@ f32 ObstacleTime(f32 d, f32 speed, f32 otherSpeed) {
     return v > 1.0f ? kNoThreat : d / std::min(v, -relMin);
 }
 
-bool InsertThreat(f32* times, i32* views, f32 t, i32 view) {
+bool InsertThreat(f32* times, i32* views, f32 t, i32 view, i32 filled) {
     if (!(t < times[kMaxViews - 1])) return false;
     i32 at = 0;
     while (at < kMaxViews - 1 && times[at] <= t) ++at;
-    for (i32 j = kMaxViews - 1; j > at; --j) {
+    for (i32 j = std::clamp(filled, 0, kMaxViews - 1); j > at; --j) {
         times[j] = times[j - 1];
         views[j] = views[j - 1];
     }

@@ -48,9 +48,6 @@ f32 SpeedFromStoppingDistance(f32 d, f32 e, f32 a);
 // A view of another bike as the scan sees it.
 struct AiObstacle {
     const Bike* bike = nullptr;
-    // Signed lap fraction from the cursor to the bike, and in metres.
-    f32 SplineDistance(const SplinePos& from) const;
-    f32 DistanceAhead(const SplinePos& from) const;
     f32 Lateral() const;
     f32 OffsetFromLine() const;
     Vec3 Position() const;
@@ -95,8 +92,10 @@ f32 PlanSpeed(const Work& w, i32 cursorSample, i32* limitPoint);
 // alongside (within 1.5 m), kNoThreat when it draws away.
 f32 ObstacleTime(f32 distanceAhead, f32 speed, f32 otherSpeed);
 // Inserts t after the equal times, dropping the largest; false when t is not
-// below the largest.
-bool InsertThreat(f32* times, i32* views, f32 t, i32 view);
+// below the largest. Entries from filled on all hold one and the same time
+// and view (a list cleared to kNoThreat and -1 and filled from the front):
+// shifting them along would change nothing, so they are left.
+bool InsertThreat(f32* times, i32* views, f32 t, i32 view, i32 filled = kMaxViews);
 
 // Lanes from a lateral position and its reach.
 i32 LaneOf(f32 lateral);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "bike/bike_body.h"
 #include "bike/bike_params.h"
@@ -114,6 +115,19 @@ TEST(BikeVisual, ACorrectionIsBlendedInOverTheCatchUpCount) {
     EXPECT_LT(bike.catchUp, 2);
     Bike::UpdateVisualMotion(&bike);
     EXPECT_EQ(bike.previousDrawPosition, b.position);
+}
+
+// The drawn bike's turns take no angle as cosine 1 and sine the zero
+// itself without asking the maths library: the library must give those
+// very bits, or a bike at rest would be drawn (and its state kept) other
+// than one whose turn was worked out.
+TEST(BikeVisual, NoAngleHasCosineOneAndSineTheZeroItself) {
+    for (const f32 zero : {0.0f, -0.0f}) {
+        volatile f32 angle = zero;  // worked out by the library, not folded
+        const f32 c = std::cos(angle), s = std::sin(angle);
+        EXPECT_EQ(c, 1.0f);
+        EXPECT_EQ(std::memcmp(&s, &zero, sizeof s), 0) << "sin(" << zero << ")";
+    }
 }
 
 }  // namespace bike_visual_test

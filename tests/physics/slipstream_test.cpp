@@ -2,6 +2,8 @@
 // never draft.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/tweak/tweak_kinds.h"
@@ -119,6 +121,89 @@ TEST(Slipstream, OnlyTheFirstTwentyBikesCount) {
     bikes[21].wind = Vec3(1, 2, 3);
     Slipstream::Update(bikes.data(), 22);
     EXPECT_EQ(bikes[21].wind, Vec3(1, 2, 3));  // never looked at
+}
+
+// The wake search as it was first written, one wake length worked out per
+// pair: the update must give the same bits.
+void ReferenceUpdate(SlipstreamBike* bikes, i32 count) {
+    auto* lengthVar = static_cast<TweakFloat*>(TweakRegistry::Find("slipstream/length"));
+    auto* widthVar = static_cast<TweakFloat*>(TweakRegistry::Find("slipstream/width"));
+    auto* minWidthVar = static_cast<TweakFloat*>(TweakRegistry::Find("slipstream/minwidth"));
+    auto* factorVar = static_cast<TweakFloat*>(TweakRegistry::Find("slipstream/factor"));
+    count = std::min(count, Slipstream::kMaxBikes);
+    const f32 minWidth = minWidthVar->Get();
+    const f32 widthGrowth = widthVar->Get() - minWidth;
+    for (i32 a = 0; a < count; ++a) {
+        SlipstreamBike& follower = bikes[a];
+        follower.wind = Vec3::zero;
+        if (follower.entrantKind == SlipstreamBike::kExemptKind) continue;
+        for (i32 b = 0; b < count; ++b) {
+            const SlipstreamBike& leader = bikes[b];
+            if (b == a || leader.entrantKind == SlipstreamBike::kExemptKind) continue;
+            const Vec3 d = leader.position - follower.position;
+            const f32 along = Vec3::Dot(d, follower.forward);
+            if (along < 0.0f) continue;
+            const f32 reach = Vec3::Length(leader.velocity) * lengthVar->Get() * 60.0f;
+            if (!(along < reach)) continue;
+            const f32 t = along / reach;
+            const f32 w = widthGrowth * t + minWidth;
+            const f32 strength = (1.0f - (Vec3::Dot(d, d) - along * along) / w) * (1.0f - t);
+            if (!(strength > 0.0f)) continue;
+            const Vec3 wind = leader.velocity * (factorVar->Get() * strength) * 60.0f;
+            if (!(Vec3::Dot(wind, wind) > Vec3::Dot(follower.wind, follower.wind))) continue;
+            follower.wind = wind;
+            Vec3 sideways;
+            Vec3::Cross(sideways, follower.forward, follower.up);
+            follower.side = Vec3::Dot(d, sideways) > 0.0f ? 1 : 0;
+            Vec3 unitForward, unitD;
+            Vec3::Normalize(unitForward, follower.forward);
+            Vec3::Normalize(unitD, d);
+            follower.alignment = 1.0f - Vec3::Dot(unitForward, unitD);
+            follower.source = b;
+        }
+    }
+}
+
+bool SameBits(const SlipstreamBike& a, const SlipstreamBike& b) {
+    const f32 fa[4] = {a.wind.x, a.wind.y, a.wind.z, a.alignment};
+    const f32 fb[4] = {b.wind.x, b.wind.y, b.wind.z, b.alignment};
+    return std::memcmp(fa, fb, sizeof fa) == 0 && a.side == b.side && a.source == b.source;
+}
+
+// Packs of bikes on a stretch of road, some standing, some exempt, some on
+// one spot, their axes tilted: every output as the reference gives it.
+TEST(Slipstream, GivesTheReferenceBitsForPacksOfBikes) {
+    u32 seed = 12345u;
+    auto next = [&seed](f32 lo, f32 hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * f32(seed >> 8) * (1.0f / 16777216.0f);
+    };
+    i32 drafting = 0;
+    for (i32 pack = 0; pack < 400; ++pack) {
+        const i32 n = 1 + pack % 22;
+        std::vector<SlipstreamBike> bikes(n), reference;
+        for (i32 i = 0; i < n; ++i) {
+            SlipstreamBike& b = bikes[i];
+            b.entrantKind = next(0, 1) < 0.1f ? SlipstreamBike::kExemptKind : 0;
+            b.position = Vec3(next(-40, 40), next(-1, 1), next(-3, 3));
+            if (i > 0 && next(0, 1) < 0.1f) b.position = bikes[i - 1].position;
+            Vec3 forward(1.0f, next(-0.1f, 0.1f), next(-0.3f, 0.3f));
+            Vec3::Normalize(b.forward, forward);
+            b.up = Vec3(0, 1, 0);
+            const f32 v = next(0, 1) < 0.1f ? 0.0f : next(0.05f, 1.2f);
+            b.velocity = b.forward * v;
+            b.wind = Vec3(next(-1, 1), 0, 0);
+            b.source = i32(next(-1, 20));
+        }
+        reference = bikes;
+        Slipstream::Update(bikes.data(), n);
+        ReferenceUpdate(reference.data(), n);
+        for (i32 i = 0; i < n; ++i) {
+            ASSERT_TRUE(SameBits(bikes[i], reference[i])) << "pack " << pack << " bike " << i;
+            drafting += Vec3::Dot(bikes[i].wind, bikes[i].wind) > 0.0f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(drafting, 500) << "too few wakes to compare";
 }
 
 }  // namespace slipstream_test

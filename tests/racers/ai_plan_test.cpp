@@ -4,7 +4,9 @@
 // offset racing-line point where the spline has a long segment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/tweak/tweak_kinds.h"
@@ -188,6 +190,37 @@ TEST_F(AiPlan, ObstacleTimes) {
     }
 }
 
+// A cleared list filled from the front, told how far it is filled, shifts
+// only the filled part: the same list, entry for entry, as shifting it all,
+// through runs of equal times, times past the largest and a full list.
+TEST_F(AiPlan, AThreatListToldItsFillHoldsTheSameEntries) {
+    u32 seed = 7u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (i32 run = 0; run < 300; ++run) {
+        f32 all[Ai::kMaxViews], part[Ai::kMaxViews];
+        i32 allViews[Ai::kMaxViews], partViews[Ai::kMaxViews];
+        for (i32 k = 0; k < Ai::kMaxViews; ++k) {
+            all[k] = part[k] = Ai::kNoThreat;
+            allViews[k] = partViews[k] = -1;
+        }
+        i32 filled = 0;
+        const i32 inserts = 1 + run % 26;
+        for (i32 i = 0; i < inserts; ++i) {
+            // Coarse times repeat; some reach past the cleared time.
+            const f32 t = f32(next() % 24) * 0.5f;
+            const bool a = Ai::InsertThreat(all, allViews, t, i);
+            const bool b = Ai::InsertThreat(part, partViews, t, i, filled);
+            ASSERT_EQ(a, b) << "run " << run << " insert " << i;
+            if (b) filled = std::min(filled + 1, Ai::kMaxViews);
+            ASSERT_EQ(std::memcmp(all, part, sizeof all), 0) << "run " << run << " insert " << i;
+            ASSERT_EQ(std::memcmp(allViews, partViews, sizeof allViews), 0) << "run " << run << " insert " << i;
+        }
+    }
+}
+
 TEST_F(AiPlan, ThreatsInsertAfterEqualTimesAndDropTheLargest) {
     f32 times[Ai::kMaxViews];
     i32 views[Ai::kMaxViews];
@@ -287,6 +320,47 @@ TEST_F(AiPlan, TheBodysAppliedSteeringBoostsSpeedAndTurn) {
     Ai::ComputePedals(&rider, &w, 30.0f, 1.0f, false);
     EXPECT_FLOAT_EQ(w.targetSpeed, 16.0f);
     EXPECT_FLOAT_EQ(w.turnTarget, 1.0f);
+}
+
+// The window as first written, one sample at a time with the wrap tested
+// at each: the window filled in runs must hold the same bits.
+void ReferenceWindow(Ai::Work* w, i32 cursorSample) {
+    const i32 n = Spline::count;
+    const i32 s = n > 0 ? ((cursorSample + 1) % n + n) % n : 0;
+    f32 sum = 0.0f;
+    for (i32 i = 0, p = s; i < Ai::kWindow; ++i, p = p + 1 < n ? p + 1 : 0) {
+        w->curvature[i] = Spline::curvature ? Spline::curvature[p] : 0.0f;
+        sum += Spline::segmentLength ? Spline::segmentLength[p] : 0.0f;
+        w->distance[i] = sum;
+    }
+    f32 curvy = 0.0f;
+    for (i32 i = 1; i <= 9; ++i) curvy += w->curvature[i];
+    w->curviness = std::min(5.0f, curvy) * 0.2f;
+}
+
+// Splines shorter and longer than the window, lengths whose sums round,
+// every cursor sample and some outside the spline: the same window bits.
+TEST_F(AiPlan, TheWindowHoldsTheStepwiseSumsAtEverySample) {
+    u32 seed = 99u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return f32(seed >> 8) * (1.0f / 16777216.0f);
+    };
+    for (const i32 n : {1, 3, 7, 49, 50, 51, 120}) {
+        StraightSpline spline(n);
+        for (i32 i = 0; i < n; ++i) {
+            spline.lengths_[size_t(i)] = next() < 0.1f ? 0.0f : 0.1f + 9.9f * next();
+            spline.curvature_[size_t(i)] = next() * 0.3f;
+        }
+        for (i32 c = -n - 3; c < 2 * n + 3; ++c) {
+            Ai::Work got, want;
+            Ai::FillWindow(&got, c);
+            ReferenceWindow(&want, c);
+            ASSERT_EQ(std::memcmp(got.curvature, want.curvature, sizeof got.curvature), 0) << n << " at " << c;
+            ASSERT_EQ(std::memcmp(got.distance, want.distance, sizeof got.distance), 0) << n << " at " << c;
+            ASSERT_EQ(std::memcmp(&got.curviness, &want.curviness, sizeof got.curviness), 0) << n << " at " << c;
+        }
+    }
 }
 
 TEST_F(AiPlan, TheOffsetLinePointAcrossALongSegment) {

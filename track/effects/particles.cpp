@@ -707,7 +707,10 @@ const Ring& RingOf(i32 type) { return g_particles.types[type].ring; }
 
 namespace {
 
-void UpdateType(i32 type, EmitterSurface* surfaces, const i32* order, f32 light, i32 frame) {
+// The bikes' models, found once an update for every type.
+using BikeModels = const BikeModel::Model* [20];
+
+void UpdateType(i32 type, EmitterSurface* surfaces, const i32* order, f32 light, i32 frame, const BikeModels& models) {
     TypeState& st = g_particles.types[type];
     Ring& ring = st.ring;
     if (ring.end == ring.first) return;
@@ -724,7 +727,7 @@ void UpdateType(i32 type, EmitterSurface* surfaces, const i32* order, f32 light,
     for (i32 i = 0; i < Bikes::kMax && i < 20; ++i) {
         Bike* bike = i < Bikes::count ? Bikes::table[i] : nullptr;
         if (!bike || bike->inactive) continue;
-        const BikeModel::Model* model = BikeModel::Find(bike);
+        const BikeModel::Model* model = models[i];
         if (!model || model->nearestPosition < 0 || model->nearestDistance >= p.maxDistance) continue;
         EmitterSample& s = samples[i];
         BikeRuleOf(type, ViewOf(bike), frame, weather, &s);
@@ -745,10 +748,9 @@ void UpdateType(i32 type, EmitterSurface* surfaces, const i32* order, f32 light,
     Carry(st, samples);
 }
 
-i32 LevelOf(i32 e) {
+i32 LevelOf(i32 e, const BikeModels& models) {
     if (e < 20) {
-        const Bike* bike = e < Bikes::count ? Bikes::table[e] : nullptr;
-        const BikeModel::Model* model = bike ? BikeModel::Find(bike) : nullptr;
+        const BikeModel::Model* model = models[e];
         return model && model->nearestPosition >= 0 ? model->nearestPosition : 666;
     }
     const i32 r = e - 20;
@@ -776,18 +778,23 @@ void Update() {
     for (i32 i = 0; i < Riders::count && i < 20; ++i) {
         if (const Rider* rider = Riders::table[i]) surfaces[20 + i].material = ViewOf(rider).groundMaterial;
     }
-    i32 order[kEmitters];
-    for (i32 e = 0; e < kEmitters; ++e) order[e] = e;
-    auto byLevel = [](i32 a, i32 b) {
-        const i32 la = LevelOf(a), lb = LevelOf(b);
-        return la != lb ? la < lb : a < b;
-    };
+    BikeModels models = {};
+    for (i32 i = 0; i < Bikes::count && i < 20; ++i) {
+        if (const Bike* bike = Bikes::table[i]) models[i] = BikeModel::Find(bike);
+    }
+    // Each emitter's level once, not once a comparison.
+    i32 order[kEmitters], levels[kEmitters];
+    for (i32 e = 0; e < kEmitters; ++e) {
+        order[e] = e;
+        levels[e] = LevelOf(e, models);
+    }
+    auto byLevel = [&levels](i32 a, i32 b) { return levels[a] != levels[b] ? levels[a] < levels[b] : a < b; };
     std::sort(order, order + 20, byLevel);
     std::sort(order + 20, order + kEmitters, byLevel);
     f32 light = 0.0f;
     for (OwnedTweak& t : g_light) light += t.Float(0.5f);
     light = std::min(light * 0.33333334f + 0.1f, 1.0f);
-    for (i32 t = 0; t < kTypeCount; ++t) UpdateType(t, surfaces, order, light, RaceClock::frame);
+    for (i32 t = 0; t < kTypeCount; ++t) UpdateType(t, surfaces, order, light, RaceClock::frame, models);
 }
 
 void ClearRings() {
