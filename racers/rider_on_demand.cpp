@@ -85,25 +85,27 @@ bool Rider::ReachBox(const KeptPose& k, BBox* out) {
     // power of its chain's length.
     const std::vector<RiderSphere>& spheres = shape->Spheres();
     if (spheres.size() != sphereOffsets_.size()) return false;  // spheres read anew since
-    f32 stretch = 1.0f;
-    f32 check = 0.0f;  // every term, so that a value that is not finite shows
+    f32 largest = 1.0f;  // the largest |q|^2, at least 1
+    f32 check = 0.0f;    // every term, so that a value that is not finite shows
+    f32* chain = chainReach_.data();
     for (const u16 b : raceBones) {
         const BonePose& p = k.bones[b];
         const Quat& q = p.rotation;
         const f32 n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-        const f32 s = n + std::fabs(1.0f - n);
-        if (s > stretch) stretch = s;
+        largest = n > largest ? n : largest;
+        check += n;
         const i32 parent = skeleton->parents[b];
-        chainReach_[b] = Vec3::Length(p.position) + (parent >= 0 ? chainReach_[u32(parent)] : 0.0f);
-        check += s + chainReach_[b];
+        chain[b] = std::sqrt(Vec3::Dot(p.position, p.position)) + (parent >= 0 ? chain[parent] : 0.0f);
     }
+    // n + |1 - n| at its largest.
+    const f32 stretch = 2.0f * largest - 1.0f;
     // Room for the rounding of the matrices' sums.
     const f32 perTurn = stretch + 1e-5f;
     f32 scale = 1.0f;
     for (i32 i = 0; i <= sphereDepth_; ++i) scale *= perTurn;
     f32 reach = 0.0f;
     for (size_t i = 0; i < spheres.size(); ++i) {
-        const f32 r = scale * (chainReach_[u32(spheres[i].bone)] + sphereOffsets_[i]) + spheres[i].radius;
+        const f32 r = scale * (chain[spheres[i].bone] + sphereOffsets_[i]) + spheres[i].radius;
         check += r;
         if (r > reach) reach = r;
     }
