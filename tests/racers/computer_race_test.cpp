@@ -232,6 +232,38 @@ TEST_F(ComputerRace, ARaceLookedAtNowAndThenIsRiddenAsOneWhoseRidersAreDrawn) {
     EXPECT_EQ(same, outcomes[0].digests.size()) << "the states differ at step " << same * 61;
 }
 
+// A rider whose spheres lag its pose stands in the collision pass with a box
+// that holds its spheres now and before, whatever its pose: checked every
+// other step (so that the steps between lag too) for every rider of a
+// pack, through falls.
+TEST_F(ComputerRace, ARiderWhoseSpheresLagStandsInThePassWithABoxThatHoldsThem) {
+    RaceSim::Options o;
+    o.track = "circuit01_2002";
+    o.bikes = 12;
+    o.ridersDrawn = false;
+    std::string why;
+    ASSERT_TRUE(RaceSim::Start(o, &why)) << why;
+    i32 checked = 0;
+    for (i32 s = 0; s < 1500 && RaceSim::Step(); ++s) {
+        if (s == 400) ForcedFall::Knock(Bikes::table[3], ForcedFall::kLowside);
+        if (s % 2) continue;
+        for (i32 i = 0; i < Riders::count; ++i) {
+            const Rider* r = Riders::table[i];
+            if (!r->shape || r->SpheresMade()) continue;
+            const BBox standIn = r->shape->bounds;
+            r->MakeSpheres();
+            const BBox& own = r->shape->bounds;
+            ASSERT_TRUE(standIn.min.x <= own.min.x && standIn.min.y <= own.min.y && standIn.min.z <= own.min.z &&
+                        standIn.max.x >= own.max.x && standIn.max.y >= own.max.y && standIn.max.z >= own.max.z)
+                << "rider " << i << " step " << s;
+            ++checked;
+        }
+    }
+    RaceSim::Finish();
+    Riders::drawn = true;
+    EXPECT_GT(checked, 12 * 600);
+}
+
 // The race's state hash after every step of a race, at most steps of it.
 std::vector<u64> RaceDigests(const RaceSim::Options& o, i32 steps) {
     std::vector<u64> digests;
