@@ -211,8 +211,9 @@ void Rider::Update() {
     ChoosePoseBones();
     RunState(1, 1);
 
-    // The bones' world matrices and the root's skinning matrix are what the
-    // step reads; the drawing builds the rest once a frame when it draws.
+    // The bones' world matrices (or, while nothing reads them before the
+    // next update, the root's alone) and the root's skinning matrix are what
+    // the step reads; the drawing builds the rest once a frame when it draws.
     FinishPose();
     skinFresh = 0;
     if (boneCount > 0 && skin) {
