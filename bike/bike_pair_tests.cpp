@@ -143,6 +143,7 @@ i32 RiderBike(Shape* first, Shape* second) {
     auto* rider = static_cast<RiderShape*>(first);
     auto* bike = static_cast<BikeShape*>(second);
     const void* object = bike->body;
+    rider->WaitForBody(*bike);
     rider->WaitForSpheres(bike->frame, kShapeBike, object);
     rider->WaitForSpheres(bike->wheelSets[0], kShapeBike, object);
     rider->WaitForSpheres(bike->wheelSets[1], kShapeBike, object);

@@ -311,4 +311,16 @@ void SortByMaxX(CollisionObject* const* objects, i32 count, CollisionObject** so
     for (i32 i = 0; i < count; ++i) sorted[i] = objects[order[i]];
 }
 
+u64 SweepKey(const Shape* shape, f32 maxX) {
+    u32 place = 0xFFFFFFFFu;
+    for (const List* list : {&g_mainList, &g_secondaryList}) {
+        for (i32 i = 0; i < list->count && place == 0xFFFFFFFFu; ++i) {
+            if (list->objects[i]->shape == shape) place = u32(i);
+        }
+    }
+    return u64(SortKey(maxX)) << 32 | place;
+}
+
+bool BoxesMeet(const BBox& a, const BBox& b) { return Overlap(a, b); }
+
 }  // namespace CollisionWorld

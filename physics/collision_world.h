@@ -17,6 +17,7 @@
 
 #include "core/types.h"
 
+struct BBox;
 class CollisionObject;
 class Shape;
 
@@ -72,5 +73,11 @@ CollisionObject* SecondaryAt(i32 index);
 // boxes, ascending; equal keys keep list order (a total order, so the same
 // list always sorts the same way).
 void SortByMaxX(CollisionObject* const* objects, i32 count, CollisionObject** sorted);
+// The sweep's key of the object whose shape is shape, had its box this
+// maximum x: keys sort as the sweep orders its list (the list's position
+// breaks ties; a shape on no list comes after those that are).
+u64 SweepKey(const Shape* shape, f32 maxX);
+// Two boxes the sweep tries as a pair (they touch or overlap).
+bool BoxesMeet(const BBox& a, const BBox& b);
 
 }  // namespace CollisionWorld

@@ -1,5 +1,6 @@
 #include "physics/rider_shape.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "core/memory/memory_context.h"
 #include "core/shell/log.h"
 #include "physics/collision_triangle.h"
+#include "physics/collision_world.h"
 #include "physics/pair_tests.h"
 #include "physics/sphere_face_hits.h"
 #include "physics/tri_mesh_shape.h"
@@ -86,6 +88,7 @@ void RiderShape::ClearContacts() {
     waiting_.clear();
     waitingBodies_.clear();
     waitingOther_.clear();
+    groups_.clear();
     contactCount = 0;
     for (RiderContactRecord& r : records_) {
         r.touching = 0;
@@ -173,7 +176,11 @@ i32 SpheresAgainst(const Sphere* rider, i32 riderCount, const Sphere* other, i32
 }  // namespace
 
 void RiderShape::SeeSpheres() {
-    if (!waiting_.empty() || !waitingBodies_.empty()) return;
+    if (!waiting_.empty() || !waitingBodies_.empty() || !groups_.empty()) return;
+    // Spheres that lag the pose stay as they are until the records are
+    // read (within the rider's next update, before its pose moves on).
+    seenLate_ = owner_ && !owner_->SpheresMade();
+    if (seenLate_) return;
     seenCurrent_.assign(current, current + count);
     seenPrevious_.assign(previous, previous + count);
     seenBounds_ = bounds;
@@ -186,8 +193,41 @@ void RiderShape::WaitForRecords(TriMeshShape* mesh) {
 
 void RiderShape::WaitForSpheres(const SphereSetShape& other, i32 kind, const void* object) {
     SeeSpheres();
+    const i32 index = i32(waitingBodies_.size());
+    if (groups_.empty() || groups_.back().first + groups_.back().count != index) {
+        BBox none;
+        BBox::Empty(none);
+        groups_.push_back({index, 0, nullptr, none});
+    }
+    ++groups_.back().count;
     waitingBodies_.push_back({i32(waitingOther_.size()), other.count, kind, object});
     waitingOther_.insert(waitingOther_.end(), other.current, other.current + other.count);
+}
+
+void RiderShape::WaitForBody(const Shape& body) {
+    SeeSpheres();
+    groups_.push_back({i32(waitingBodies_.size()), 0, &body, body.bounds});
+}
+
+void RiderShape::OrderGroups(const BBox& box) {
+    order_.clear();
+    bool everyBody = true;
+    for (const WaitingGroup& g : groups_) everyBody = everyBody && g.body;
+    for (i32 i = 0; i < i32(groups_.size()); ++i) {
+        if (!everyBody || CollisionWorld::BoxesMeet(groups_[size_t(i)].bounds, box)) order_.push_back(i);
+    }
+    if (!everyBody || order_.size() < 2) return;
+    // The sweep meets the bodies before the rider in its order first (the
+    // nearest first), then those after it (the nearest first).
+    const u64 own = CollisionWorld::SweepKey(this, box.max.x);
+    std::vector<u64> keys(groups_.size());
+    for (i32 i : order_) keys[size_t(i)] = CollisionWorld::SweepKey(groups_[size_t(i)].body, groups_[size_t(i)].bounds.max.x);
+    std::sort(order_.begin(), order_.end(), [&](i32 a, i32 b) {
+        const u64 ka = keys[size_t(a)], kb = keys[size_t(b)];
+        const bool aBefore = ka < own, bBefore = kb < own;
+        if (aBefore != bBefore) return aBefore;
+        return aBefore ? ka > kb : ka < kb;
+    });
 }
 
 void RiderShape::TestWaiting() {
@@ -199,6 +239,10 @@ void RiderShape::TestWaiting() {
         const Sphere* current;
         const Sphere* previous;
     } seen{seenBounds_, i32(seenCurrent_.size()), seenCurrent_.data(), seenPrevious_.data()};
+    if (seenLate_) {
+        owner_->MakeSpheres();
+        seen = {bounds, count, current, previous};
+    }
     faces_.assign(records_.size(), RiderContactRecord{});
     for (TriMeshShape* mesh : waiting_) {
         ForEachSphereFaceHit(seen, *mesh, [&](const CollisionTriangle& triangle, i32 s,
@@ -224,12 +268,18 @@ void RiderShape::TestWaiting() {
         r = f;
     }
     // Then the bodies, in the pass's order.
-    for (const WaitingBody& body : waitingBodies_) {
-        SpheresAgainst(seen.current, seen.count, waitingOther_.data() + body.first, body.count, body.kind,
-                       body.object, [this](i32 s, const RiderContactRecord& r) { Touch(s, r); });
+    OrderGroups(seen.bounds);
+    for (const i32 g : order_) {
+        const WaitingGroup& group = groups_[size_t(g)];
+        for (i32 k = group.first; k < group.first + group.count; ++k) {
+            const WaitingBody& body = waitingBodies_[size_t(k)];
+            SpheresAgainst(seen.current, seen.count, waitingOther_.data() + body.first, body.count, body.kind,
+                           body.object, [this](i32 s, const RiderContactRecord& r) { Touch(s, r); });
+        }
     }
     waitingBodies_.clear();
     waitingOther_.clear();
+    groups_.clear();
 }
 
 i32 RiderVsTrack(RiderShape* rider, TriMeshShape* mesh) {

@@ -24,6 +24,12 @@ public:
     virtual ~RiderPose() = default;
     virtual i32 BoneCount() const = 0;
     virtual const Matrix43& Bone(i32 index) const = 0;
+    // A pose may leave the shape's spheres behind it until they are read:
+    // SpheresMade is then false until MakeSpheres has placed them (current
+    // and previous, with their boxes) as a bounds update after every pose
+    // would have left them.
+    virtual bool SpheresMade() const { return true; }
+    virtual void MakeSpheres() const {}
 };
 
 // One sphere of the data as read.
@@ -66,6 +72,10 @@ public:
 
     // The bones move the spheres, then the set is placed and swept.
     void UpdateBounds(const Vec3& position, const Matrix33& orientation) override;
+    // The box the collision pass sees while the spheres lag the pose: one
+    // that holds them now and before. What the pass meets with it is sorted
+    // out when the records are read (see WaitForBody).
+    void StandIn(const BBox& box) { bounds = box; }
 
     i32 ScratchCount() const { return i32(scratch_.size()); }
     const std::vector<RiderSphere>& Spheres() const { return spheres_; }
@@ -90,6 +100,12 @@ public:
     // Another body's spheres (kept as the pass saw them), as RiderVsSpheres
     // would test them.
     void WaitForSpheres(const SphereSetShape& other, i32 kind, const void* object);
+    // The spheres that follow (until the next WaitForBody) are parts of
+    // body, whose box the pass saw as it is now. The bodies' tests then run
+    // as the pass would have made them had it seen the spheres' own box:
+    // only those of bodies whose boxes meet it, in the sweep's order.
+    // Spheres waiting without a body are tested as they came.
+    void WaitForBody(const Shape& body);
     // Whatever waits is tested now (the records then hold the pass's
     // contacts so far).
     void TestWaiting();
@@ -107,10 +123,20 @@ private:
         i32 kind;
         const void* object;
     };
+    // A body's run of waiting sphere sets (its parts) and the box the pass
+    // saw; no body for sets that waited alone.
+    struct WaitingGroup {
+        i32 first;
+        i32 count;
+        const Shape* body;
+        BBox bounds;
+    };
 
     // Keeps the spheres and box as the pass sees them, unless something
-    // waits already.
+    // waits already. Spheres that lag the pose are made only when tested.
     void SeeSpheres();
+    // The waiting groups to test, in the pass's order for the spheres' box.
+    void OrderGroups(const BBox& box);
 
     const RiderPose* owner_;
     // The meshes and bodies waiting in the pass's order, and the spheres
@@ -118,7 +144,11 @@ private:
     std::vector<TriMeshShape*> waiting_;
     std::vector<WaitingBody> waitingBodies_;
     std::vector<Sphere> waitingOther_;
+    std::vector<WaitingGroup> groups_;
+    std::vector<i32> order_;
     std::vector<Sphere> seenCurrent_, seenPrevious_;
+    // The pass saw spheres that lagged the pose (none kept).
+    bool seenLate_ = false;
     std::vector<RiderContactRecord> faces_;
     BBox seenBounds_;
     std::vector<RiderSphere> spheres_;

@@ -498,7 +498,10 @@ void Bike::SaveState(const Bike* bike, ByteBuffer* buffer) {
     if (b->lapTimer) brs::Timer(w, b->lapTimer);
     if (b->ai) brs::Computer(w, b->ai);
     if (b->rider) brs::RiderCarried(w, b->rider);
-    if (b->rider && b->rider->shape) brs::SphereWorld(w, *b->rider->shape);
+    if (b->rider && b->rider->shape) {
+        b->rider->MakeSpheres();
+        brs::SphereWorld(w, *b->rider->shape);
+    }
 }
 
 bool Bike::LoadState(Bike* bike, ByteBuffer* buffer, bool releaseSkids) {
@@ -534,7 +537,11 @@ bool Bike::LoadState(Bike* bike, ByteBuffer* buffer, bool releaseSkids) {
     if (bike->lapTimer) brs::Timer(r, bike->lapTimer);
     if (bike->ai) brs::Computer(r, bike->ai);
     if (bike->rider) brs::RiderCarried(r, bike->rider);
-    if (bike->rider && bike->rider->shape) brs::SphereWorld(r, *bike->rider->shape);
+    if (bike->rider && bike->rider->shape) {
+        // They replace the spheres of the rider's last pose.
+        bike->rider->MakeSpheres();
+        brs::SphereWorld(r, *bike->rider->shape);
+    }
     return r.ok;
 }
 

@@ -91,6 +91,16 @@ void Rider::CreateCollision(const char* name) {
             if (wanted[b]) raceBones.push_back(u16(b));
         }
     }
+    // What bounds the spheres' reach from the rider's origin.
+    sphereOffsets_.clear();
+    sphereDepth_ = 0;
+    for (const RiderSphere& s : shape->Spheres()) {
+        sphereOffsets_.push_back(Vec3::Length(Vec3(s.x, s.y, s.z)));
+        i32 depth = 0;
+        for (i32 b = skeleton->parents[s.bone]; b >= 0 && depth < i32(boneCount); b = skeleton->parents[b]) ++depth;
+        sphereDepth_ = std::max(sphereDepth_, depth);
+    }
+    chainReach_.assign(boneCount, 0.0f);
     contact = new (std::nothrow) RiderContact(shape);
     if (!contact) return;
     const bool ghost = bike && bike->entrant && bike->entrant->kind == kEntrantGhost;
@@ -201,9 +211,10 @@ void Rider::Update() {
     ChoosePoseBones();
     RunState(1, 1);
 
-    // The bones' world matrices and the root's skinning matrix are what the
-    // step reads; the drawing builds the rest once a frame when it draws.
-    BuildWorld();
+    // The bones' world matrices (or, while nothing reads them before the
+    // next update, the root's alone) and the root's skinning matrix are what
+    // the step reads; the drawing builds the rest once a frame when it draws.
+    FinishPose();
     skinFresh = 0;
     if (boneCount > 0 && skin) {
         const f32* s = Skin(0);
@@ -218,14 +229,7 @@ void Rider::Update() {
     else
         rootSmoothed = rootSmoothed * 0.8f + rootWorld * 0.2f;
 
-    if (shape) {
-        Matrix33 orientation;
-        orientation.SetRow(0, AxisX());
-        orientation.SetRow(1, axisY);
-        orientation.SetRow(2, axisZ);
-        shape->UpdateBounds(position, orientation);
-        if (in.fallen) KeepAboveGround();
-    }
+    if (shape && in.fallen) KeepAboveGround();
     snapPose = 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "core/maths/bbox.h"
 #include "core/maths/random.h"
 #include "core/maths/vec3.h"
 #include "core/types.h"
@@ -80,6 +81,9 @@ public:
     // RiderPose: the spheres follow the bones' world matrices.
     i32 BoneCount() const override { return i32(boneCount); }
     const Matrix43& Bone(i32 index) const override;
+    // The spheres of the pose the last update left are made (rider_on_demand.cpp).
+    bool SpheresMade() const override { return sphereStep == poseStep; }
+    void MakeSpheres() const override;
 
     // The collision spheres from "riders/mesh/NAME.animcoll" in the file
     // cache (none when it is not there), added to the collision world.
@@ -97,6 +101,16 @@ public:
     void MountPosition(Vec3* out) const;
     // One game step.
     void Update();
+
+    // The world matrices and spheres of an update's pose (rider_on_demand.cpp).
+    // A rider whose bones nothing reads until its next update (not drawn,
+    // not falling: whose contact records are not read) keeps its pose and
+    // place and builds only the root's matrices; the rest are made from the
+    // kept pose when something reads them, the same bit for bit. The
+    // collision pass then sees a box that holds the spheres (StandIn).
+    void FinishPose();
+    // The live bones' world matrices of the pose the last update left.
+    void MakeWorld() const;
     // The replay record: 23 or 24 bytes upright (the buffer's alignment),
     // more while the body is fallen. Loading a damaged record stops at the
     // first field that is missing or out of range.
@@ -257,6 +271,34 @@ public:
     // The bones the race reads when nothing draws the rider: the root, the
     // collision spheres' bones and their parents, in skeleton order.
     std::vector<u16> raceBones;
+
+    // What FinishPose keeps of the last two updates (by the update count's
+    // parity): the pose, the rider's place and turn, and the box that holds
+    // its spheres there.
+    struct KeptPose {
+        std::vector<BonePose> bones;
+        Vec3 position;
+        Matrix33 orientation = Matrix33::identity;
+        BBox reach;
+    };
+    static constexpr u32 kNoStep = 0xFFFFFFFFu;
+    KeptPose kept[2];
+    u32 poseStep = 0;    // updates so far
+    u32 worldStep = 0;   // the update whose pose the world matrices hold (kNoStep: none)
+    u32 sphereStep = 0;  // the update whose pose the spheres hold
+
+private:
+    // The world matrices of an update's kept pose (the last two only).
+    void WorldOf(u32 step);
+    // The box that holds the spheres of the kept pose, now and before, for
+    // the collision pass; false (nothing changed) when it is not finite.
+    bool StandInBounds();
+    bool ReachBox(const KeptPose& k, BBox* out);
+    // Per sphere its centre's distance from its bone; the deepest sphere
+    // bone's count of ancestors; per bone its chain's offsets summed.
+    std::vector<f32> sphereOffsets_;
+    i32 sphereDepth_ = 0;
+    std::vector<f32> chainReach_;
 };
 
 namespace Riders {

@@ -36,6 +36,7 @@ Vec3 Rider::CombinePush(const Vec3& total, const Vec3& push) {
 }
 
 f32 Rider::LowestSphereClearance() const {
+    MakeSpheres();
     if (!shape || shape->count <= 0 || !shape->current) return 0.0f;
     bool any = false;
     f32 lowest = 0.0f;

@@ -221,6 +221,7 @@ void Rider::MoveBody() {
 
 f32 Rider::GroundBelow(Vec3* normal) const {
     *normal = Vec3(0, 1, 0);
+    MakeWorld();
     Vec3 p = position;
     if (boneCount > 0 && world) {
         const Vec3 t(world[0].m[3][0], world[0].m[3][1], world[0].m[3][2]);
@@ -236,6 +237,7 @@ f32 Rider::GroundBelow(Vec3* normal) const {
 i32 Rider::ClassifyGroundPose(u8* mirror) const {
     const u32* kBones = kGroundPoseBones;
     if (boneCount <= 22 || !world) return 4;
+    MakeWorld();
     Vec3 n;
     GroundBelow(&n);
     Vec3 p[5];

@@ -99,6 +99,7 @@ void Rider::SaveState(ByteBuffer* buffer) const {
     ReplayPutVec(buffer, axisZ);
     ReplayPutU8(buffer, blendMode);
     ReplayPutU32(buffer, u32(fallTimer));
+    MakeSpheres();
     const i32 spheres = shape ? shape->count : 0;
     for (i32 i = 0; i < spheres; ++i) {
         ReplayPutSphere(buffer, shape->current[i]);
@@ -143,6 +144,8 @@ bool Rider::LoadState(ByteBuffer* buffer) {
             axisZ = v[4];
             blendMode = mode;
             fallTimer = i32(timer);
+            // The spheres read replace those of the last update's pose.
+            MakeSpheres();
             const i32 spheres = shape ? shape->count : 0;
             BBox current, swept;
             BBox::Empty(current);

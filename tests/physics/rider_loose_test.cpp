@@ -2,6 +2,7 @@
 // the loose trackside objects' bodies.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -168,6 +169,84 @@ TEST(RiderShape, ItsSpheresKeepTheirDeepestContactUntilCleared) {
         EXPECT_EQ(r.touching, 0);
         EXPECT_EQ(r.word, 0u);
     }
+}
+
+// A pose whose spheres lag it until they are read: the pass sees a box
+// that holds them (here far wider than their own), and they are placed
+// only when made.
+class LatePose : public Pose {
+public:
+    LatePose() : Pose(1) {}
+    bool SpheresMade() const override { return made; }
+    void MakeSpheres() const override {
+        if (made) return;
+        made = true;
+        shape->Place(Vec3::zero, Matrix33::identity);
+    }
+    RiderShape* shape = nullptr;
+    mutable bool made = false;
+};
+
+// Two bodies touch the rider's sphere equally deep, one on each side: the
+// first tested keeps the record. With the spheres' own box the sweep meets
+// the body before the rider in x order first; with a wider box standing in
+// it meets the other first, and the waiting tests put them back in the
+// sweep's order for the spheres' own box. A body whose box the spheres'
+// own box does not meet is not tested.
+TEST(RiderShape, ItsWaitingBodiesAreTestedInTheSweepsOrderForItsOwnBox) {
+    CollisionWorld::Init();
+    const std::vector<u8> data = AnimColl(1, {{0, 0, 0, 1.0f, 0}});
+    SphereSetShape left, right, far;
+    const Sphere leftSphere{Vec3(-1.5f, 0, 0), 1.0f}, rightSphere{Vec3(1.5f, 0, 0), 1.0f};
+    const Sphere farSphere{Vec3(2.9f, 0, 0), 1.0f};
+    ASSERT_TRUE(left.SetSpheres(&leftSphere, 1));
+    ASSERT_TRUE(right.SetSpheres(&rightSphere, 1));
+    ASSERT_TRUE(far.SetSpheres(&farSphere, 1));
+    for (SphereSetShape* set : {&left, &right, &far}) set->Place(Vec3::zero, Matrix33::identity);
+    int leftBody = 0, rightBody = 0, farBody = 0;
+
+    // The record the exact order keeps: the left body (before the rider in
+    // x order) then the right.
+    Pose early(1);
+    RiderShape exact(&early);
+    ASSERT_TRUE(exact.ReadBytes(data.data(), data.size()));
+    exact.Place(Vec3::zero, Matrix33::identity);
+    exact.ClearContacts();
+    RiderVsSpheres(&exact, left, 2, &leftBody);
+    RiderVsSpheres(&exact, right, 2, &rightBody);
+    ASSERT_EQ(exact.Records()[0].touching, 1);
+    EXPECT_EQ(exact.Records()[0].depth, 0.5f);
+    EXPECT_EQ(exact.Records()[0].object, &leftBody);
+
+    LatePose late;
+    RiderShape shape(&late);
+    late.shape = &shape;
+    ASSERT_TRUE(shape.ReadBytes(data.data(), data.size()));
+    BBox wide;
+    wide.min = Vec3(-10, -10, -10);
+    wide.max = Vec3(10, 10, 10);
+    shape.StandIn(wide);
+    CollisionObject objects[4] = {{&shape, nullptr}, {&left, nullptr}, {&right, nullptr}, {&far, nullptr}};
+    for (CollisionObject& o : objects) ASSERT_TRUE(CollisionWorld::AddBody(&o, false, false));
+    // The sweep with the wide box: the rider last in x order meets the far
+    // body, then the right, then the left.
+    shape.ClearContacts();
+    shape.WaitForBody(far);
+    shape.WaitForSpheres(far, 2, &farBody);
+    shape.WaitForBody(right);
+    shape.WaitForSpheres(right, 2, &rightBody);
+    shape.WaitForBody(left);
+    shape.WaitForSpheres(left, 2, &leftBody);
+    EXPECT_FALSE(late.made) << "nothing made before the records are read";
+    const RiderContactRecord r = shape.Records()[0];
+    EXPECT_TRUE(late.made);
+    for (CollisionObject& o : objects) CollisionWorld::RemoveBody(&o);
+    const RiderContactRecord& e = exact.Records()[0];
+    EXPECT_EQ(r.touching, 1);
+    EXPECT_EQ(r.object, e.object) << "the left body's record, as the exact order keeps";
+    EXPECT_EQ(r.depth, e.depth);
+    EXPECT_EQ(r.normal, e.normal);
+    EXPECT_EQ(shape.contactCount, 1);
 }
 
 TEST(RiderShape, EmptyAndDamagedDataAreTold) {

@@ -102,7 +102,7 @@ TEST_F(ComputerRace, ARaceAfterOneOnAnotherCircuitStartsOnItsOwnGridAndRacesTheS
 }
 
 // A hash of every bike's place and motion and every rider's place, axes,
-// root and collision spheres (which follow the bones), as they stand.
+// root and collision spheres (which follow the bones; made when read).
 u64 RidersAndBikesHash() {
     u64 hash = 0xCBF29CE484222325ull;
     const auto add = [&](const Vec3& v) {
@@ -123,6 +123,7 @@ u64 RidersAndBikesHash() {
         add(r->axisZ);
         add(r->rootWorld);
         if (!r->shape) continue;
+        r->MakeSpheres();
         for (i32 s = 0; s < r->shape->count; ++s) add(r->shape->current[s].centre);
     }
     return hash;
@@ -182,6 +183,85 @@ TEST_F(ComputerRace, ARaceNobodyDrawsIsRiddenAsOneWhoseRidersAreDrawn) {
     while (same < nobody.digests.size() && same < drawn.digests.size() && nobody.digests[same] == drawn.digests[same])
         ++same;
     EXPECT_EQ(same, nobody.digests.size()) << "the states differ from step " << same + 1;
+}
+
+// A race nobody draws builds its riders' world bones and spheres only when
+// something reads them: a fall's contacts, a saved state. Between looks it
+// is raced as one whose riders are drawn: the same states whenever it is
+// looked at (every 61st step, so that the looks fall on every phase of the
+// falls), the same results. Eight bikes in the rain, each knocked over its
+// own way within the pack early on and again later alone.
+TEST_F(ComputerRace, ARaceLookedAtNowAndThenIsRiddenAsOneWhoseRidersAreDrawn) {
+    struct Outcome {
+        std::string report;
+        std::vector<u64> digests;
+    } outcomes[2];
+    for (int drawn = 0; drawn < 2; ++drawn) {
+        TestSupport::TweakValuesGuard settings{"game/"};
+        RaceSim::Options o;
+        o.track = "circuit01_2002";
+        o.bikes = 8;
+        o.laps = 1;
+        o.ridersDrawn = drawn != 0;
+        o.settings.push_back("game/weather = rainy");
+        std::string why;
+        ASSERT_TRUE(RaceSim::Start(o, &why)) << why;
+        Outcome& out = outcomes[drawn];
+        const ForcedFall::Kind kinds[4] = {ForcedFall::kHighside, ForcedFall::kLowside, ForcedFall::kEndo,
+                                           ForcedFall::kWheelie};
+        for (i32 s = 0; s < 60 * 600 && !RaceSim::EveryBikeFinished() && RaceSim::Step(); ++s) {
+            for (i32 b = 0; b < Bikes::count; ++b) {
+                if (s == 330 + 17 * b || s == 1500 + 97 * b) ForcedFall::Knock(Bikes::table[b], kinds[(b + s) % 4]);
+            }
+            if (s % 61 == 0) out.digests.push_back(RaceSim::RaceStateHash());
+        }
+        std::FILE* f = std::tmpfile();
+        RaceSim::Report(f);
+        std::rewind(f);
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.report.append(buffer, n);
+        std::fclose(f);
+        RaceSim::Finish();
+    }
+    Riders::drawn = true;
+    EXPECT_NE(outcomes[0].report.find("results:"), std::string::npos);
+    EXPECT_EQ(outcomes[0].report, outcomes[1].report);
+    ASSERT_EQ(outcomes[0].digests.size(), outcomes[1].digests.size());
+    size_t same = 0;
+    while (same < outcomes[0].digests.size() && outcomes[0].digests[same] == outcomes[1].digests[same]) ++same;
+    EXPECT_EQ(same, outcomes[0].digests.size()) << "the states differ at step " << same * 61;
+}
+
+// A rider whose spheres lag its pose stands in the collision pass with a box
+// that holds its spheres now and before, whatever its pose: checked every
+// other step (so that the steps between lag too) for every rider of a
+// pack, through falls.
+TEST_F(ComputerRace, ARiderWhoseSpheresLagStandsInThePassWithABoxThatHoldsThem) {
+    RaceSim::Options o;
+    o.track = "circuit01_2002";
+    o.bikes = 12;
+    o.ridersDrawn = false;
+    std::string why;
+    ASSERT_TRUE(RaceSim::Start(o, &why)) << why;
+    i32 checked = 0;
+    for (i32 s = 0; s < 1500 && RaceSim::Step(); ++s) {
+        if (s == 400) ForcedFall::Knock(Bikes::table[3], ForcedFall::kLowside);
+        if (s % 2) continue;
+        for (i32 i = 0; i < Riders::count; ++i) {
+            const Rider* r = Riders::table[i];
+            if (!r->shape || r->SpheresMade()) continue;
+            const BBox standIn = r->shape->bounds;
+            r->MakeSpheres();
+            const BBox& own = r->shape->bounds;
+            ASSERT_TRUE(standIn.min.x <= own.min.x && standIn.min.y <= own.min.y && standIn.min.z <= own.min.z &&
+                        standIn.max.x >= own.max.x && standIn.max.y >= own.max.y && standIn.max.z >= own.max.z)
+                << "rider " << i << " step " << s;
+            ++checked;
+        }
+    }
+    RaceSim::Finish();
+    Riders::drawn = true;
+    EXPECT_GT(checked, 12 * 600);
 }
 
 // The race's state hash after every step of a race, at most steps of it.
