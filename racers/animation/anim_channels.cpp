@@ -1,8 +1,5 @@
 #include "racers/animation/anim_channels.h"
 
-#include <cstring>
-#include <limits>
-
 #include "racers/animation/anim_lanes.h"
 #include "racers/animation/anim_memory.h"
 #include "racers/animation/anim_quat.h"
@@ -14,19 +11,13 @@ AnimChannels::AnimChannels(const Skeleton& s) : skeleton(&s) {
     skin = AnimMemory::AllocArray<f32>(u64(s.boneCount) * 12);
     blendBones = AnimMemory::AllocArray<u32>(s.boneCount);
     blendWork = AnimMemory::AllocArray<Quat>(u64(s.boneCount) * 3);
-    if (pose && world && skin && blendBones && blendWork) boneCount = s.boneCount;
-    memo = AnimMemory::AllocArray<BlendMemo>(boneCount);
-    // Inputs no blend has (NaN bits), so that nothing is found before it is
-    // put.
-    const f32 none = std::numeric_limits<f32>::quiet_NaN();
-    for (u32 i = 0; memo && i < boneCount; ++i) {
-        for (u32 w = 0; w < kMemoWays; ++w) {
-            std::memcpy(&memo[i].weight[w], &none, sizeof none);
-            memo[i].from[w] = memo[i].to[w] = Quat(none, none, none, none);
-        }
-    }
+    worldRows = AnimMemory::AllocArray<f32>(u64(s.boneCount) * 16);
+    if (pose && world && skin && blendBones && blendWork && worldRows) boneCount = s.boneCount;
     for (u32 i = 0; i < boneCount; ++i) {
         world[i] = Matrix43::identity;
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 3; ++c) worldRows[16 * i + 4 * r + c] = Matrix43::identity.m[r][c];
+        }
         for (int r = 0; r < 4; ++r) {
             for (int c = 0; c < 3; ++c) skin[12 * i + 3 * r + c] = Matrix43::identity.m[r][c];
         }
@@ -35,12 +26,11 @@ AnimChannels::AnimChannels(const Skeleton& s) : skeleton(&s) {
 
 void AnimChannels::ApplyFrame(const ChannelOutput* frame, f32 weight, bool mirror) {
     if (!frame) return;
-    // Positions and set rotations at once; the rotation blends the memo does
-    // not hold are gathered and done together.
+    // Positions and set rotations at once; the rotation blends are gathered
+    // and done together (AnimQuat::SlerpMany: each is AnimQuat::Slerp, bit
+    // for bit).
     const u32 count = liveBones ? liveCount : boneCount;
     const f32 keep = 1.0f - weight;
-    u32 weightBits;
-    std::memcpy(&weightBits, &weight, sizeof weight);
     Quat* from = blendWork;
     Quat* to = blendWork + boneCount;
     Quat* out = blendWork + 2 * u64(boneCount);
@@ -64,11 +54,6 @@ void AnimChannels::ApplyFrame(const ChannelOutput* frame, f32 weight, bool mirro
         }
         b.position = Vec3(weight * p.x + keep * b.position.x, weight * p.y + keep * b.position.y,
                           weight * p.z + keep * b.position.z);
-        Quat known;
-        if (memo && Recall(i, b.rotation, r, weightBits, known)) {
-            b.rotation = known;
-            continue;
-        }
         blendBones[n] = i;
         from[n] = b.rotation;
         to[n] = r;
@@ -76,32 +61,7 @@ void AnimChannels::ApplyFrame(const ChannelOutput* frame, f32 weight, bool mirro
     }
     if (n == 0) return;
     AnimQuat::SlerpMany(from, to, weight, out, n);
-    for (u32 m = 0; m < n; ++m) {
-        pose[blendBones[m]].rotation = out[m];
-        if (memo) Remember(blendBones[m], from[m], to[m], weightBits, out[m]);
-    }
-}
-
-bool AnimChannels::Recall(u32 bone, const Quat& from, const Quat& to, u32 weightBits, Quat& out) const {
-    const BlendMemo& m = memo[bone];
-    for (u32 w = 0; w < kMemoWays; ++w) {
-        if (m.weight[w] == weightBits && std::memcmp(&m.from[w], &from, sizeof from) == 0 &&
-            std::memcmp(&m.to[w], &to, sizeof to) == 0) {
-            out = m.out[w];
-            return true;
-        }
-    }
-    return false;
-}
-
-void AnimChannels::Remember(u32 bone, const Quat& from, const Quat& to, u32 weightBits, const Quat& out) {
-    BlendMemo& m = memo[bone];
-    const u32 w = m.next;
-    m.next = (w + 1) % kMemoWays;
-    m.weight[w] = weightBits;
-    m.from[w] = from;
-    m.to[w] = to;
-    m.out[w] = out;
+    for (u32 m = 0; m < n; ++m) pose[blendBones[m]].rotation = out[m];
 }
 
 namespace {
@@ -174,17 +134,24 @@ void AnimChannels::WorldBones(const u32* bones, u32 count) {
     for (u32 k = 0; k < count; ++k) {
         const u32 i = bones[k];
         const Vec3& t = pose[i].position;
-        const f32 local[4][3] = {{turn[0][k], turn[1][k], turn[2][k]},
-                                 {turn[3][k], turn[4][k], turn[5][k]},
-                                 {turn[6][k], turn[7][k], turn[8][k]},
-                                 {t.x, t.y, t.z}};
+        // The rows four wide (the fourth lane unused), kept for the children.
+        f32* rows = worldRows + 16 * u64(i);
         const i32 parent = skeleton->parents[i];
+        Lanes o[4];
         if (parent >= 0) {
-            Compose(world[i].m, local, world[parent].m);
+            const f32* b = worldRows + 16 * u64(parent);
+            const Lanes b0 = AnimLanes::Load(b), b1 = AnimLanes::Load(b + 4), b2 = AnimLanes::Load(b + 8);
+            for (int r = 0; r < 3; ++r) o[r] = turn[3 * r][k] * b0 + turn[3 * r + 1][k] * b1 + turn[3 * r + 2][k] * b2;
+            o[3] = t.x * b0 + t.y * b1 + t.z * b2 + AnimLanes::Load(b + 12);
         } else {
-            for (int r = 0; r < 4; ++r) {
-                for (int c = 0; c < 3; ++c) world[i].m[r][c] = local[r][c];
-            }
+            for (int r = 0; r < 3; ++r) o[r] = Lanes{turn[3 * r][k], turn[3 * r + 1][k], turn[3 * r + 2][k], 0.0f};
+            o[3] = Lanes{t.x, t.y, t.z, 0.0f};
+        }
+        for (int r = 0; r < 4; ++r) {
+            AnimLanes::Store(rows + 4 * r, o[r]);
+            world[i].m[r][0] = o[r][0];
+            world[i].m[r][1] = o[r][1];
+            world[i].m[r][2] = o[r][2];
         }
     }
 }

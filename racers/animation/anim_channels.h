@@ -53,18 +53,6 @@ public:
     f32* skin = nullptr;  // 12 a bone
 
 private:
-    // A bone's recent rotation blends, inputs and results: a pose held on
-    // one frame settles, step after step, on the same rotations, and the
-    // blend is a pure function of its inputs, so a remembered result is the
-    // one the blend would give, bit for bit. Inputs are compared by bits.
-    static constexpr u32 kMemoWays = 4;  // a bone's blends a step: lean, height, brake, stunt
-    struct BlendMemo {
-        u32 weight[kMemoWays];  // the bits of each way's weight
-        Quat from[kMemoWays], to[kMemoWays], out[kMemoWays];
-        u32 next = 0;  // the way to replace next
-    };
-    bool Recall(u32 bone, const Quat& from, const Quat& to, u32 weightBits, Quat& out) const;
-    void Remember(u32 bone, const Quat& from, const Quat& to, u32 weightBits, const Quat& out);
     // The world matrices of up to four bones (parents first), their local
     // rotations turned into matrices in lanes.
     void WorldBones(const u32* bones, u32 count);
@@ -72,9 +60,11 @@ private:
 
     const u16* liveBones = nullptr;
     u32 liveCount = 0;
-    BlendMemo* memo = nullptr;  // one a bone; null: every blend computed
-    // A frame's blends that the memo did not hold, for AnimQuat::SlerpMany:
+    // A frame's rotation blends, gathered for AnimQuat::SlerpMany:
     // the bones, and boneCount rotations each of from, to and out.
     u32* blendBones = nullptr;
     Quat* blendWork = nullptr;
+    // The world matrices again, each row four floats (the fourth unused),
+    // as WorldBones reads a parent's.
+    f32* worldRows = nullptr;
 };

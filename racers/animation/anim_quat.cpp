@@ -42,13 +42,13 @@ constexpr u32 kSlerpBlock = 32;
 
 // Four quaternions from q (fewer than four at the end: the rest the
 // identity) as lanes of their components.
-void LoadColumns(const Quat* q, u32 n, Lanes c[4]) {
+[[gnu::always_inline]] inline void LoadColumns(const Quat* q, u32 n, Lanes c[4]) {
     static_assert(sizeof(Quat) == 4 * sizeof(f32));
     for (u32 k = 0; k < 4; ++k) c[k] = k < n ? AnimLanes::Load(&q[k].x) : Lanes{0.0f, 0.0f, 0.0f, 1.0f};
     AnimLanes::Transpose(c[0], c[1], c[2], c[3]);
 }
 
-void StoreColumns(Quat* q, u32 n, Lanes c[4]) {
+[[gnu::always_inline]] inline void StoreColumns(Quat* q, u32 n, Lanes c[4]) {
     AnimLanes::Transpose(c[0], c[1], c[2], c[3]);
     for (u32 k = 0; k < 4 && k < n; ++k) AnimLanes::Store(&q[k].x, c[k]);
 }
@@ -57,7 +57,8 @@ void StoreColumns(Quat* q, u32 n, Lanes c[4]) {
 void SlerpBlock(const Quat* a, const Quat* from, f32 t, Quat* out, u32 n) {
     const u32 groups = (n + 3) / 4;
     Lanes qa[kSlerpBlock / 4][4], qb[kSlerpBlock / 4][4];
-    alignas(16) f32 d[kSlerpBlock], angle[kSlerpBlock], sine[kSlerpBlock], sa[kSlerpBlock], sb[kSlerpBlock];
+    alignas(16) f32 d[kSlerpBlock], angle[kSlerpBlock], angleA[kSlerpBlock], angleB[kSlerpBlock];
+    alignas(16) f32 sine[kSlerpBlock], sa[kSlerpBlock], sb[kSlerpBlock];
     // The dot products, and b negated where it lies more than half a turn
     // from a.
     for (u32 g = 0; g < groups; ++g) {
@@ -72,28 +73,31 @@ void SlerpBlock(const Quat* a, const Quat* from, f32 t, Quat* out, u32 n) {
     }
     // The library calls, each loop's calls independent of one another.
     for (u32 i = 0; i < n; ++i) angle[i] = d[i] > 1.0f ? 0.0f : std::acos(d[i]);
+    for (u32 i = n; i < 4 * groups; ++i) angle[i] = 0.0f;
+    const Lanes keep = AnimLanes::Splat(1.0f - t), take = AnimLanes::Splat(t);
+    for (u32 g = 0; g < groups; ++g) {
+        AnimLanes::Store(angleA + 4 * g, keep * AnimLanes::Load(angle + 4 * g));
+        AnimLanes::Store(angleB + 4 * g, take * AnimLanes::Load(angle + 4 * g));
+    }
     for (u32 i = 0; i < n; ++i) sine[i] = std::sin(angle[i]);
-    const f32 s = 1.0f - t;
     for (u32 i = 0; i < n; ++i) {
+        // Near-parallel pairs blend linearly (their weights picked below).
         if (d[i] > 1.0f || sine[i] < 0.00001f) {
-            // The linear blend's weights, divided below by 1 (exact).
-            sa[i] = s;
-            sb[i] = t;
-            sine[i] = 1.0f;
+            sa[i] = sb[i] = 0.0f;
         } else {
-            sa[i] = std::sin((1.0f - t) * angle[i]);
-            sb[i] = std::sin(t * angle[i]);
+            sa[i] = std::sin(angleA[i]);
+            sb[i] = std::sin(angleB[i]);
         }
     }
-    for (u32 i = n; i < 4 * groups; ++i) {
-        sa[i] = sb[i] = 0.0f;
-        sine[i] = 1.0f;
-    }
+    for (u32 i = n; i < 4 * groups; ++i) sine[i] = sa[i] = sb[i] = 0.0f;
     // The blend and its normalisation: sa a + sb b, then scaled by 1 over
     // its length where that length is above 0.
     for (u32 g = 0; g < groups; ++g) {
-        const Lanes wa = AnimLanes::Load(sa + 4 * g) / AnimLanes::Load(sine + 4 * g);
-        const Lanes wb = AnimLanes::Load(sb + 4 * g) / AnimLanes::Load(sine + 4 * g);
+        const Lanes sin4 = AnimLanes::Load(sine + 4 * g);
+        const Mask linear = (AnimLanes::Load(d + 4 * g) > AnimLanes::Splat(1.0f)) |
+                            (sin4 < AnimLanes::Splat(0.00001f));
+        const Lanes wa = AnimLanes::Select(linear, keep, AnimLanes::Load(sa + 4 * g) / sin4);
+        const Lanes wb = AnimLanes::Select(linear, take, AnimLanes::Load(sb + 4 * g) / sin4);
         const Lanes* qa4 = qa[g];
         const Lanes* qb4 = qb[g];
         Lanes o[4];

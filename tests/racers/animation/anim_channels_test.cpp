@@ -200,7 +200,7 @@ TEST(AnimChannels, MergedPosesAreTheOneByOneMergeBitForBit) {
     for (u32 i = 0; i < s->boneCount; ++i) all[i] = u16(i);
     // Phases of steps, each step the same three merges (as a rider holding
     // one lean merges the same rows step after step), so that the pose
-    // settles and the blends recur.
+    // settles and its blends come to near-parallel rotations.
     const struct {
         u32 frame;
         f32 weight;
