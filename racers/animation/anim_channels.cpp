@@ -1,5 +1,7 @@
 #include "racers/animation/anim_channels.h"
 
+#include <cstring>
+
 #include "racers/animation/anim_lanes.h"
 #include "racers/animation/anim_memory.h"
 #include "racers/animation/anim_quat.h"
@@ -147,12 +149,17 @@ void AnimChannels::WorldBones(const u32* bones, u32 count) {
             for (int r = 0; r < 3; ++r) o[r] = Lanes{turn[3 * r][k], turn[3 * r + 1][k], turn[3 * r + 2][k], 0.0f};
             o[3] = Lanes{t.x, t.y, t.z, 0.0f};
         }
-        for (int r = 0; r < 4; ++r) {
-            AnimLanes::Store(rows + 4 * r, o[r]);
-            world[i].m[r][0] = o[r][0];
-            world[i].m[r][1] = o[r][1];
-            world[i].m[r][2] = o[r][2];
-        }
+        for (int r = 0; r < 4; ++r) AnimLanes::Store(rows + 4 * r, o[r]);
+        // The 4 x 3 matrix in four wide stores, each row's fourth lane
+        // overwritten by the next; the last store holds m[2][2] again and
+        // the translation.
+        unsigned char* m = reinterpret_cast<unsigned char*>(&world[i]);
+        static_assert(sizeof(Matrix43) == 48);
+        std::memcpy(m, &o[0], 16);
+        std::memcpy(m + 12, &o[1], 16);
+        std::memcpy(m + 24, &o[2], 16);
+        const Lanes last = {o[2][2], o[3][0], o[3][1], o[3][2]};
+        std::memcpy(m + 32, &last, 16);
     }
 }
 
