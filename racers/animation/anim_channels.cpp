@@ -1,8 +1,8 @@
 #include "racers/animation/anim_channels.h"
 
 #include <cstring>
-#include <limits>
 
+#include "racers/animation/anim_lanes.h"
 #include "racers/animation/anim_memory.h"
 #include "racers/animation/anim_quat.h"
 #include "racers/animation/skeleton.h"
@@ -11,16 +11,15 @@ AnimChannels::AnimChannels(const Skeleton& s) : skeleton(&s) {
     pose = AnimMemory::AllocArray<BonePose>(s.boneCount);
     world = AnimMemory::AllocArray<Matrix43>(s.boneCount);
     skin = AnimMemory::AllocArray<f32>(u64(s.boneCount) * 12);
-    if (pose && world && skin) boneCount = s.boneCount;
-    memo = AnimMemory::AllocArray<BlendMemo>(u64(boneCount) * kMemoWays);
-    memoNext = AnimMemory::AllocArray<u8>(boneCount);
-    if (!memoNext) memo = nullptr;
-    // Keys no blend has (NaN bits), so that nothing is found before it is put.
-    for (u64 i = 0; memo && i < u64(boneCount) * kMemoWays; ++i) {
-        for (f32& k : memo[i].key) k = std::numeric_limits<f32>::quiet_NaN();
-    }
+    blendBones = AnimMemory::AllocArray<u32>(s.boneCount);
+    blendWork = AnimMemory::AllocArray<Quat>(u64(s.boneCount) * 3);
+    worldRows = AnimMemory::AllocArray<f32>(u64(s.boneCount) * 16);
+    if (pose && world && skin && blendBones && blendWork && worldRows) boneCount = s.boneCount;
     for (u32 i = 0; i < boneCount; ++i) {
         world[i] = Matrix43::identity;
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 3; ++c) worldRows[16 * i + 4 * r + c] = Matrix43::identity.m[r][c];
+        }
         for (int r = 0; r < 4; ++r) {
             for (int c = 0; c < 3; ++c) skin[12 * i + 3 * r + c] = Matrix43::identity.m[r][c];
         }
@@ -29,56 +28,47 @@ AnimChannels::AnimChannels(const Skeleton& s) : skeleton(&s) {
 
 void AnimChannels::ApplyFrame(const ChannelOutput* frame, f32 weight, bool mirror) {
     if (!frame) return;
-    if (liveBones) {
-        for (u32 k = 0; k < liveCount; ++k) {
-            if (liveBones[k] < boneCount) BlendBone(liveBones[k], frame, weight, mirror);
+    // Positions and set rotations at once; the rotation blends are gathered
+    // and done together (AnimQuat::SlerpMany: each is AnimQuat::Slerp, bit
+    // for bit).
+    const u32 count = liveBones ? liveCount : boneCount;
+    const f32 keep = 1.0f - weight;
+    Quat* from = blendWork;
+    Quat* to = blendWork + boneCount;
+    Quat* out = blendWork + 2 * u64(boneCount);
+    u32 n = 0;
+    for (u32 k = 0; k < count; ++k) {
+        const u32 i = liveBones ? liveBones[k] : k;
+        if (i >= boneCount || n == boneCount) continue;
+        const ChannelOutput& src = frame[mirror ? u32(skeleton->partners[i]) : i];
+        Vec3 p(src.x, src.y, src.z);
+        Quat r = AnimQuat::Decode(src.q);
+        if (mirror) {
+            p.x = -p.x;
+            r.x = -r.x;
+            r.w = -r.w;
         }
-        return;
-    }
-    for (u32 i = 0; i < boneCount; ++i) BlendBone(i, frame, weight, mirror);
-}
-
-void AnimChannels::BlendBone(u32 i, const ChannelOutput* frame, f32 weight, bool mirror) {
-    const ChannelOutput& src = frame[mirror ? u32(skeleton->partners[i]) : i];
-    Vec3 p(src.x, src.y, src.z);
-    Quat r = AnimQuat::Decode(src.q);
-    if (mirror) {
-        p.x = -p.x;
-        r.x = -r.x;
-        r.w = -r.w;
-    }
-    BonePose& b = pose[i];
-    if (weight >= 1.0f) {
-        b.position = p;
-        b.rotation = r;
-    } else {
-        const f32 keep = 1.0f - weight;
+        BonePose& b = pose[i];
+        if (weight >= 1.0f) {
+            b.position = p;
+            b.rotation = r;
+            continue;
+        }
         b.position = Vec3(weight * p.x + keep * b.position.x, weight * p.y + keep * b.position.y,
                           weight * p.z + keep * b.position.z);
-        b.rotation = BlendRotation(i, b.rotation, r, weight);
+        blendBones[n] = i;
+        from[n] = b.rotation;
+        to[n] = r;
+        ++n;
     }
-}
-
-Quat AnimChannels::BlendRotation(u32 bone, const Quat& from, const Quat& to, f32 weight) {
-    if (!memo) return AnimQuat::Slerp(from, to, weight);
-    const f32 key[9] = {from.x, from.y, from.z, from.w, to.x, to.y, to.z, to.w, weight};
-    BlendMemo* ways = memo + u64(bone) * kMemoWays;
-    for (u32 w = 0; w < kMemoWays; ++w) {
-        if (std::memcmp(ways[w].key, key, sizeof key) == 0) return ways[w].out;
-    }
-    BlendMemo& slot = ways[memoNext[bone]];
-    memoNext[bone] = u8((memoNext[bone] + 1) % kMemoWays);
-    std::memcpy(slot.key, key, sizeof key);
-    slot.out = AnimQuat::Slerp(from, to, weight);
-    return slot.out;
+    if (n == 0) return;
+    AnimQuat::SlerpMany(from, to, weight, out, n);
+    for (u32 m = 0; m < n; ++m) pose[blendBones[m]].rotation = out[m];
 }
 
 namespace {
 
-// Four lanes of floats (the compiler's vectors: SSE2 on x86-64). Each lane
-// does the same sums as the scalar code would, in the same order, so the
-// results are the same bit for bit.
-typedef f32 Lanes __attribute__((vector_size(16)));
+using AnimLanes::Lanes;
 
 Lanes Row(const f32 row[3]) { return Lanes{row[0], row[1], row[2], 0.0f}; }
 
@@ -104,35 +94,72 @@ void AnimChannels::BuildMatrices() {
 }
 
 void AnimChannels::BuildWorld() {
-    if (liveBones) {
-        for (u32 k = 0; k < liveCount; ++k) {
-            if (liveBones[k] < boneCount) WorldBone(liveBones[k]);
+    const u32 count = liveBones ? liveCount : boneCount;
+    u32 group[4];
+    u32 n = 0;
+    for (u32 k = 0; k < count; ++k) {
+        const u32 i = liveBones ? liveBones[k] : k;
+        if (i >= boneCount) continue;
+        group[n++] = i;
+        if (n == 4) {
+            WorldBones(group, n);
+            n = 0;
         }
-    } else {
-        for (u32 i = 0; i < boneCount; ++i) WorldBone(i);
     }
+    if (n > 0) WorldBones(group, n);
     if (boneCount > 0) SkinBone(0);
 }
 
-void AnimChannels::WorldBone(u32 i) {
+void AnimChannels::WorldBones(const u32* bones, u32 count) {
     // The sums are those of Matrix43::SetRotationQuat and Matrix43::Multiply,
-    // written out here so that the per-frame loop stays in one place.
-    const Quat& q = pose[i].rotation;
-    const f32 xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-    const f32 xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-    const f32 xw = q.x * q.w, yw = q.y * q.w, zw = q.z * q.w;
-    const Vec3& t = pose[i].position;
-    const f32 local[4][3] = {{1 - 2 * (yy + zz), 2 * (xy + zw), 2 * (xz - yw)},
-                             {2 * (xy - zw), 1 - 2 * (xx + zz), 2 * (yz + xw)},
-                             {2 * (xz + yw), 2 * (yz - xw), 1 - 2 * (xx + yy)},
-                             {t.x, t.y, t.z}};
-    const i32 parent = skeleton->parents[i];
-    if (parent >= 0) {
-        Compose(world[i].m, local, world[parent].m);
-    } else {
-        for (int r = 0; r < 4; ++r) {
-            for (int c = 0; c < 3; ++c) world[i].m[r][c] = local[r][c];
+    // written out here so that the per-frame loop stays in one place; the
+    // rotations' are done four bones at a time, a bone a lane.
+    Lanes q[4];
+    for (u32 k = 0; k < 4; ++k) {
+        q[k] = k < count ? AnimLanes::Load(&pose[bones[k]].rotation.x) : Lanes{0.0f, 0.0f, 0.0f, 1.0f};
+    }
+    AnimLanes::Transpose(q[0], q[1], q[2], q[3]);
+    const Lanes x = q[0], y = q[1], z = q[2], w = q[3];
+    const Lanes xx = x * x, yy = y * y, zz = z * z;
+    const Lanes xy = x * y, xz = x * z, yz = y * z;
+    const Lanes xw = x * w, yw = y * w, zw = z * w;
+    alignas(16) f32 turn[9][4];
+    AnimLanes::Store(turn[0], 1.0f - 2.0f * (yy + zz));
+    AnimLanes::Store(turn[1], 2.0f * (xy + zw));
+    AnimLanes::Store(turn[2], 2.0f * (xz - yw));
+    AnimLanes::Store(turn[3], 2.0f * (xy - zw));
+    AnimLanes::Store(turn[4], 1.0f - 2.0f * (xx + zz));
+    AnimLanes::Store(turn[5], 2.0f * (yz + xw));
+    AnimLanes::Store(turn[6], 2.0f * (xz + yw));
+    AnimLanes::Store(turn[7], 2.0f * (yz - xw));
+    AnimLanes::Store(turn[8], 1.0f - 2.0f * (xx + yy));
+    for (u32 k = 0; k < count; ++k) {
+        const u32 i = bones[k];
+        const Vec3& t = pose[i].position;
+        // The rows four wide (the fourth lane unused), kept for the children.
+        f32* rows = worldRows + 16 * u64(i);
+        const i32 parent = skeleton->parents[i];
+        Lanes o[4];
+        if (parent >= 0) {
+            const f32* b = worldRows + 16 * u64(parent);
+            const Lanes b0 = AnimLanes::Load(b), b1 = AnimLanes::Load(b + 4), b2 = AnimLanes::Load(b + 8);
+            for (int r = 0; r < 3; ++r) o[r] = turn[3 * r][k] * b0 + turn[3 * r + 1][k] * b1 + turn[3 * r + 2][k] * b2;
+            o[3] = t.x * b0 + t.y * b1 + t.z * b2 + AnimLanes::Load(b + 12);
+        } else {
+            for (int r = 0; r < 3; ++r) o[r] = Lanes{turn[3 * r][k], turn[3 * r + 1][k], turn[3 * r + 2][k], 0.0f};
+            o[3] = Lanes{t.x, t.y, t.z, 0.0f};
         }
+        for (int r = 0; r < 4; ++r) AnimLanes::Store(rows + 4 * r, o[r]);
+        // The 4 x 3 matrix in four wide stores, each row's fourth lane
+        // overwritten by the next; the last store holds m[2][2] again and
+        // the translation.
+        unsigned char* m = reinterpret_cast<unsigned char*>(&world[i]);
+        static_assert(sizeof(Matrix43) == 48);
+        std::memcpy(m, &o[0], 16);
+        std::memcpy(m + 12, &o[1], 16);
+        std::memcpy(m + 24, &o[2], 16);
+        const Lanes last = {o[2][2], o[3][0], o[3][1], o[3][2]};
+        std::memcpy(m + 32, &last, 16);
     }
 }
 

@@ -34,8 +34,9 @@ public:
     void BuildSkin();
     // Restricts ApplyFrame and BuildWorld to bones (ascending, so parents
     // come before their children, and holding every parent of a bone it
-    // holds); the others keep their last pose and matrices. Null: every
-    // bone. The kept bones' values are those of the whole pose, bit for bit.
+    // holds; each bone once); the others keep their last pose and
+    // matrices. Null: every bone. The kept bones' values are those of the
+    // whole pose, bit for bit.
     void KeepOnly(const u16* bones, u32 count) {
         liveBones = bones;
         liveCount = bones ? count : 0;
@@ -52,22 +53,18 @@ public:
     f32* skin = nullptr;  // 12 a bone
 
 private:
-    // A rotation blend's inputs and its result, for a bone's blends that
-    // recur: a pose held on one frame settles, step after step, on the same
-    // rotations, and the blend is a pure function of its inputs, so a
-    // remembered result is the one the blend would give, bit for bit.
-    struct BlendMemo {
-        f32 key[9];  // from, to (x, y, z, w each), weight: their bits compared
-        Quat out;
-    };
-    static constexpr u32 kMemoWays = 4;  // a bone's blends a step: lean, height, brake, stunt
-    Quat BlendRotation(u32 bone, const Quat& from, const Quat& to, f32 weight);
-    void BlendBone(u32 bone, const ChannelOutput* frame, f32 weight, bool mirror);
-    void WorldBone(u32 bone);
+    // The world matrices of up to four bones (parents first), their local
+    // rotations turned into matrices in lanes.
+    void WorldBones(const u32* bones, u32 count);
     void SkinBone(u32 bone);
 
     const u16* liveBones = nullptr;
     u32 liveCount = 0;
-    BlendMemo* memo = nullptr;  // kMemoWays a bone; null: every blend computed
-    u8* memoNext = nullptr;     // a bone's way to replace next
+    // A frame's rotation blends, gathered for AnimQuat::SlerpMany:
+    // the bones, and boneCount rotations each of from, to and out.
+    u32* blendBones = nullptr;
+    Quat* blendWork = nullptr;
+    // The world matrices again, each row four floats (the fourth unused),
+    // as WorldBones reads a parent's.
+    f32* worldRows = nullptr;
 };

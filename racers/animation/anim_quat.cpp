@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "racers/animation/anim_lanes.h"
+
 namespace AnimQuat {
 
 void ScaleInverse(Quat& q) {
@@ -28,6 +30,93 @@ Quat Slerp(const Quat& a, const Quat& from, f32 t) {
     }
     ScaleInverse(out);
     return out;
+}
+
+namespace {
+
+using AnimLanes::Lanes;
+using AnimLanes::Mask;
+
+// Pairs a block: a multiple of four, small enough for the stack.
+constexpr u32 kSlerpBlock = 32;
+
+// Four quaternions from q (fewer than four at the end: the rest the
+// identity) as lanes of their components.
+[[gnu::always_inline]] inline void LoadColumns(const Quat* q, u32 n, Lanes c[4]) {
+    static_assert(sizeof(Quat) == 4 * sizeof(f32));
+    for (u32 k = 0; k < 4; ++k) c[k] = k < n ? AnimLanes::Load(&q[k].x) : Lanes{0.0f, 0.0f, 0.0f, 1.0f};
+    AnimLanes::Transpose(c[0], c[1], c[2], c[3]);
+}
+
+[[gnu::always_inline]] inline void StoreColumns(Quat* q, u32 n, Lanes c[4]) {
+    AnimLanes::Transpose(c[0], c[1], c[2], c[3]);
+    for (u32 k = 0; k < 4 && k < n; ++k) AnimLanes::Store(&q[k].x, c[k]);
+}
+
+// One block of at most kSlerpBlock pairs.
+void SlerpBlock(const Quat* a, const Quat* from, f32 t, Quat* out, u32 n) {
+    const u32 groups = (n + 3) / 4;
+    Lanes qa[kSlerpBlock / 4][4], qb[kSlerpBlock / 4][4];
+    alignas(16) f32 d[kSlerpBlock], angle[kSlerpBlock], angleA[kSlerpBlock], angleB[kSlerpBlock];
+    alignas(16) f32 sine[kSlerpBlock], sa[kSlerpBlock], sb[kSlerpBlock];
+    // The dot products, and b negated where it lies more than half a turn
+    // from a.
+    for (u32 g = 0; g < groups; ++g) {
+        LoadColumns(a + 4 * g, n - 4 * g, qa[g]);
+        LoadColumns(from + 4 * g, n - 4 * g, qb[g]);
+        Lanes* b = qb[g];
+        Lanes dot = qa[g][0] * b[0] + qa[g][1] * b[1] + qa[g][2] * b[2] + qa[g][3] * b[3];
+        const Mask away = dot < AnimLanes::Splat(0.0f);
+        for (int c = 0; c < 4; ++c) b[c] = AnimLanes::Select(away, b[c] * -1.0f, b[c]);
+        dot = AnimLanes::Select(away, -dot, dot);
+        AnimLanes::Store(d + 4 * g, dot);
+    }
+    // The library calls, each loop's calls independent of one another.
+    for (u32 i = 0; i < n; ++i) angle[i] = d[i] > 1.0f ? 0.0f : std::acos(d[i]);
+    for (u32 i = n; i < 4 * groups; ++i) angle[i] = 0.0f;
+    const Lanes keep = AnimLanes::Splat(1.0f - t), take = AnimLanes::Splat(t);
+    for (u32 g = 0; g < groups; ++g) {
+        AnimLanes::Store(angleA + 4 * g, keep * AnimLanes::Load(angle + 4 * g));
+        AnimLanes::Store(angleB + 4 * g, take * AnimLanes::Load(angle + 4 * g));
+    }
+    for (u32 i = 0; i < n; ++i) sine[i] = std::sin(angle[i]);
+    for (u32 i = 0; i < n; ++i) {
+        // Near-parallel pairs blend linearly (their weights picked below).
+        if (d[i] > 1.0f || sine[i] < 0.00001f) {
+            sa[i] = sb[i] = 0.0f;
+        } else {
+            sa[i] = std::sin(angleA[i]);
+            sb[i] = std::sin(angleB[i]);
+        }
+    }
+    for (u32 i = n; i < 4 * groups; ++i) sine[i] = sa[i] = sb[i] = 0.0f;
+    // The blend and its normalisation: sa a + sb b, then scaled by 1 over
+    // its length where that length is above 0.
+    for (u32 g = 0; g < groups; ++g) {
+        const Lanes sin4 = AnimLanes::Load(sine + 4 * g);
+        const Mask linear = (AnimLanes::Load(d + 4 * g) > AnimLanes::Splat(1.0f)) |
+                            (sin4 < AnimLanes::Splat(0.00001f));
+        const Lanes wa = AnimLanes::Select(linear, keep, AnimLanes::Load(sa + 4 * g) / sin4);
+        const Lanes wb = AnimLanes::Select(linear, take, AnimLanes::Load(sb + 4 * g) / sin4);
+        const Lanes* qa4 = qa[g];
+        const Lanes* qb4 = qb[g];
+        Lanes o[4];
+        for (int c = 0; c < 4; ++c) o[c] = wa * qa4[c] + wb * qb4[c];
+        const Lanes length = AnimLanes::Sqrt(o[0] * o[0] + o[1] * o[1] + o[2] * o[2] + o[3] * o[3]);
+        const Mask scaled = length > AnimLanes::Splat(0.0f);
+        const Lanes inverse = 1.0f / AnimLanes::Select(scaled, length, AnimLanes::Splat(1.0f));
+        for (int c = 0; c < 4; ++c) o[c] = AnimLanes::Select(scaled, o[c] * inverse, o[c]);
+        StoreColumns(out + 4 * g, n - 4 * g, o);
+    }
+}
+
+}  // namespace
+
+void SlerpMany(const Quat* a, const Quat* b, f32 t, Quat* out, u32 count) {
+    for (u32 start = 0; start < count; start += kSlerpBlock) {
+        const u32 n = count - start < kSlerpBlock ? count - start : kSlerpBlock;
+        SlerpBlock(a + start, b + start, t, out + start, n);
+    }
 }
 
 }  // namespace AnimQuat

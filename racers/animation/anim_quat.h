@@ -23,4 +23,10 @@ void ScaleInverse(Quat& q);
 // rotations (the sine of the angle below 1e-5) blend linearly.
 Quat Slerp(const Quat& a, const Quat& b, f32 t);
 
+// out[i] = Slerp(a[i], b[i], t) for i below count, bit for bit, done a
+// block of pairs at a time: the sums four pairs at a time in lanes, the
+// library's acos and sin calls of a block one after another (independent,
+// so the processor overlaps them). out may not overlap a or b.
+void SlerpMany(const Quat* a, const Quat* b, f32 t, Quat* out, u32 count);
+
 }  // namespace AnimQuat

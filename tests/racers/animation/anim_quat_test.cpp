@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
 
 namespace anim_quat_test {
 
@@ -61,6 +65,70 @@ TEST(AnimQuat, NearParallelRotationsBlendLinearlyAndNormalise) {
             Quat unit = c.a;
             AnimQuat::ScaleInverse(unit);
             EXPECT_NEAR(std::fabs(Quat::Dot(r, unit)), 1.0f, 1e-5f) << "t " << t;
+        }
+    }
+}
+
+// The many-pair blend gives each pair exactly what Slerp gives it (replays
+// re-run the riders' poses): edge cases (the far side, a dot above one,
+// near-parallel, zero, not unit, opposite), clip-like decoded rotations and
+// seeded random pairs, at weights including 0 and 1, over counts that end
+// within a group of four and within a block. Where Slerp gives NaN (inputs
+// of NaN or infinity) the blend must give NaN there too.
+TEST(AnimQuat, SlerpManyIsSlerpBitForBit) {
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN(), inf = std::numeric_limits<f32>::infinity();
+    std::vector<Quat> a = {Quat(0, 0, 0, 1),       Quat(0, 0, 0.0871557f, 0.9961947f), Quat(0, 0, 0, 1.0000305f),
+                           Quat(0, 0, 0, 1),       Quat(0, 0.6f, 0, 0.8f),             Quat(0, 0, 0, 0),
+                           Quat(0.5f, 0.5f, 0.5f, 0.5f), Quat(1, 0, 0, 0),              Quat(0, 0, 0, 1),
+                           Quat(0.1f, 0.2f, 0.3f, 0.9f), Quat(nan, 0, 0, 1),            Quat(inf, 0, 0, 1),
+                           Quat(-0.0f, 0, 0, -1),  Quat(3, -4, 12, 0.5f)};
+    std::vector<Quat> b = {Quat(0, 0, 0, 1),       Quat(0, 0, 0.0871557f, -0.9961947f), Quat(0, 0, 0, 1.0000305f),
+                           Quat(0, 0, 1e-6f, 1),   Quat(0, -0.6f, 0, -0.8f),            Quat(0, 0, 0, 0),
+                           Quat(-0.5f, 0.5f, -0.5f, 0.5f), Quat(0, 1, 0, 0),             Quat(0, 0, 0, -1),
+                           Quat(0.1f, 0.2f, 0.3f, 0.9f), Quat(0, 0, 0, 1),             Quat(0, 0, 0, 1),
+                           Quat(0, 0, 0, 1),       Quat(-0.25f, 0.125f, 7, -2)};
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> component(-32768, 32767);
+    std::uniform_real_distribution<f32> wide(-1.25f, 1.25f), tiny(-1e-6f, 1e-6f);
+    auto decoded = [&] {
+        const i16 q[4] = {i16(component(random)), i16(component(random)), i16(component(random)),
+                          i16(component(random))};
+        return AnimQuat::Decode(q);
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const Quat p = i % 2 ? decoded() : Quat(wide(random), wide(random), wide(random), wide(random));
+        Quat q = decoded();
+        switch (i % 5) {
+            case 0: q = p; break;  // a settled pose
+            case 1: q = Quat(p.x + tiny(random), p.y + tiny(random), p.z + tiny(random), p.w); break;
+            case 2: q = Quat(-p.x, -p.y, -p.z, -p.w); break;
+            default: break;
+        }
+        a.push_back(p);
+        b.push_back(q);
+    }
+    auto bits = [](f32 v) {
+        u32 u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    for (f32 t : {0.0f, 1e-7f, 0.2f, 0.3f, 0.5f, 0.6f, 0.729f, 0.99999994f, 1.0f}) {
+        SCOPED_TRACE(t);
+        for (u32 count : {u32(a.size()), 1u, 3u, 4u, 5u, 31u, 32u, 33u, 70u}) {
+            std::vector<Quat> out(count, Quat(7, 7, 7, 7));
+            AnimQuat::SlerpMany(a.data(), b.data(), t, out.data(), count);
+            for (u32 i = 0; i < count; ++i) {
+                const Quat want = AnimQuat::Slerp(a[i], b[i], t);
+                const f32 got4[4] = {out[i].x, out[i].y, out[i].z, out[i].w};
+                const f32 want4[4] = {want.x, want.y, want.z, want.w};
+                for (int c = 0; c < 4; ++c) {
+                    if (std::isnan(want4[c])) {
+                        EXPECT_TRUE(std::isnan(got4[c])) << "pair " << i << " component " << c;
+                    } else {
+                        ASSERT_EQ(bits(got4[c]), bits(want4[c])) << "pair " << i << " of " << count << " component " << c;
+                    }
+                }
+            }
         }
     }
 }
