@@ -256,6 +256,8 @@ TriMeshShape::TriMeshShape() : Shape(kShapeTrackMesh) { stamp = ++tri_mesh_shape
 TriMeshShape::~TriMeshShape() { Release(); }
 
 void TriMeshShape::Release() {
+    Mem::Free(boxBlocks_);
+    boxBlocks_ = nullptr;
     if (ownsNodes) Mem::Free(root);
     if (ownsTriangles_) Mem::Free(triangles);
     triangles = nullptr;
@@ -288,7 +290,36 @@ bool TriMeshShape::Build(CollisionTriangle* newTriangles, i32 count, i32 leafSiz
     ownsTriangles_ = ownsTriangles;
     bounds = root->bounds;
     nestedBounds = tri_mesh_shape::Nested(root, nodeCount);
+    MakeBoxBlocks();
     return true;
+}
+
+void TriMeshShape::BoxInto(i32 triangle, i32 lane, TriangleLanes::BoxBlock* block) const {
+    BBox box;
+    BBox::Empty(box);
+    if (triangle < triangleCount) box = triangles[triangle].bounds;
+    block->minX[lane] = box.min.x;
+    block->minY[lane] = box.min.y;
+    block->minZ[lane] = box.min.z;
+    block->maxX[lane] = box.max.x;
+    block->maxY[lane] = box.max.y;
+    block->maxZ[lane] = box.max.z;
+}
+
+void TriMeshShape::MakeBoxBlocks() {
+    if (triangleCount <= 0) return;
+    const i32 blocks = (triangleCount + 3) / 4;
+    boxBlocks_ = static_cast<TriangleLanes::BoxBlock*>(Mem::Alloc(sizeof(TriangleLanes::BoxBlock) * size_t(blocks)));
+    if (!boxBlocks_) return;
+    for (i32 b = 0; b < blocks; ++b) {
+        for (i32 k = 0; k < 4; ++k) BoxInto(4 * b + k, k, &boxBlocks_[b]);
+    }
+}
+
+u32 TriMeshShape::TriangleOverlapBits(i32 base, const TriangleLanes::BoxSpread& box) const {
+    TriangleLanes::BoxBlock block;
+    for (i32 k = 0; k < 4; ++k) BoxInto(base + k, k, &block);
+    return TriangleLanes::OverlapBits(block, box);
 }
 
 void TriMeshShape::SetFromFile(CollisionTriangle* newTriangles, i32 count, BoxTreeNode* nodes, i32 newNodeCount,
@@ -302,6 +333,7 @@ void TriMeshShape::SetFromFile(CollisionTriangle* newTriangles, i32 count, BoxTr
     ownsTriangles_ = owns;
     if (root) bounds = root->bounds;
     nestedBounds = tri_mesh_shape::Nested(root, root ? nodeCount : 0);
+    MakeBoxBlocks();
 }
 
 i32 TriMeshShape::Query(const BBox& box, const BoxTreeNode* const*& hits) const {
