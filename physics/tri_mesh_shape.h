@@ -127,9 +127,13 @@ private:
     // The triangles' boxes, four to a block (the last block's spare lanes
     // empty); null without triangles or memory.
     TriangleLanes::BoxBlock* boxBlocks_ = nullptr;
+    // Each node's children's boxes by lane (an absent child's lane reaches
+    // nothing), in node order; null without nodes or memory.
+    TriangleLanes::BoxBlock* childBlocks_ = nullptr;
 
     void Release();
     void MakeBoxBlocks();
+    void MakeChildBlocks();
     // The triangle's box (empty past the last) into the block's lane.
     void BoxInto(i32 triangle, i32 lane, TriangleLanes::BoxBlock* block) const;
     // OverlapBits from the triangles, for the triangles from base on.

@@ -46,6 +46,18 @@ inline u32 OverlapBits(const BoxBlock& block, const BoxSpread& box) {
     return u32(_mm_movemask_ps(_mm_and_ps(_mm_and_ps(x, y), z)));
 }
 
+// Bit k set when the box reaches lane k's box by TriMeshShape::Reaches:
+// box min < lane max and box max >= lane min on every axis.
+inline u32 ReachBits(const BoxBlock& block, const BoxSpread& box) {
+    const __m128 x = _mm_and_ps(_mm_cmplt_ps(box.minX, _mm_load_ps(block.maxX)),
+                                _mm_cmple_ps(_mm_load_ps(block.minX), box.maxX));
+    const __m128 y = _mm_and_ps(_mm_cmplt_ps(box.minY, _mm_load_ps(block.maxY)),
+                                _mm_cmple_ps(_mm_load_ps(block.minY), box.maxY));
+    const __m128 z = _mm_and_ps(_mm_cmplt_ps(box.minZ, _mm_load_ps(block.maxZ)),
+                                _mm_cmple_ps(_mm_load_ps(block.minZ), box.maxZ));
+    return u32(_mm_movemask_ps(_mm_and_ps(_mm_and_ps(x, y), z)));
+}
+
 // The four planes' normals and d by component: lane 0 the face, lanes 1-3
 // the edges.
 struct Planes {
