@@ -196,7 +196,9 @@ i32 BikeVsTrack(BikeShape* shape, TriMeshShape* mesh) {
     const i32 leafCount = shape->trackLeaves.Query(*mesh, bike_pair_tests::WithSkin(shape->bounds), leaves);
     i32 made = 0;
     for (i32 l = 0; l < leafCount; ++l) {
-        // The leaf's triangles in order, their boxes tested four at a time.
+        // The leaf's triangles in order, their boxes tested four at a time
+        // (an empty leaf's first may lie anywhere).
+        if (leaves[l]->count <= 0) continue;
         const i32 first = leaves[l]->first, end = first + leaves[l]->count;
         for (i32 block = first >> 2; 4 * block < end; ++block) {
             const u32 wheelBits = mesh->OverlapBits(block, first, end, wheelBox);

@@ -97,7 +97,8 @@ public:
     // Bit k set when triangle 4 * block + k lies in [first, end) and its
     // box overlaps box (faces touching counting): the triangles' boxes kept
     // four to a block by component when the shape took its triangles, or
-    // the triangles themselves where that memory could not be had.
+    // the triangles themselves where that memory could not be had. The
+    // block must hold a triangle of [first, end), a run of the triangles.
     u32 OverlapBits(i32 block, i32 first, i32 end, const TriangleLanes::BoxSpread& box) const {
         const i32 base = 4 * block;
         const i32 low = first > base ? first - base : 0, high = end - base < 4 ? end - base : 4;
