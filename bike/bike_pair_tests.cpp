@@ -1,5 +1,6 @@
 #include "bike/bike_pair_tests.h"
 
+#include <bit>
 #include <cmath>
 
 #include "bike/bike_body.h"
@@ -15,6 +16,7 @@
 #include "physics/sphere_set_shape.h"
 #include "physics/surface_material.h"
 #include "physics/tri_mesh_shape.h"
+#include "physics/triangle_lanes.h"
 #include "race/arcade_rules.h"
 #include "racers/bike.h"
 
@@ -23,11 +25,6 @@ namespace bike_pair_tests {
 // A face whose normal is closer to level than this is a wall.
 constexpr f32 kWallNormalY = 0.5f;
 
-bool Overlap(const BBox& a, const BBox& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-           a.min.z <= b.max.z && b.min.z <= a.max.z;
-}
-
 // Grown by the faces' skin: a wheel resting on a level face has the floor
 // of its box exactly on the face's box, which a box query does not reach.
 BBox WithSkin(const BBox& box) {
@@ -35,18 +32,39 @@ BBox WithSkin(const BBox& box) {
     return BBox{box.min - skin, box.max + skin};
 }
 
-// Each wheel's tyre against the face; false when the pool ran out.
-bool WheelsAgainst(BikeShape* shape, BikeBody* body, const CollisionTriangle& triangle, i32* made) {
-    const Vec3 up = shape->currentOrientation.Row(1), forward = shape->currentOrientation.Row(2);
-    const SurfaceMaterial::MaterialRow& surface = SurfaceMaterial::MaterialOf(triangle.Material());
+// What the wheels' tests against every face share: the wheel plane's
+// axes, and each wheel's rim and tyre, reach and centre in lanes.
+struct WheelsNow {
+    Vec3 up, forward;
+    f32 rim[2], tyre[2];
+    __m128 reach[2];
+    TriangleLanes::Point centre[2];
+
+    WheelsNow(const BikeShape& shape, const BikeBody& body)
+        : up(shape.currentOrientation.Row(1)), forward(shape.currentOrientation.Row(2)) {
+        for (i32 w = 0; w < 2; ++w) {
+            const Wheel& wheel = body.wheels[w];
+            tyre[w] = wheel.width * 0.5f;
+            rim[w] = wheel.radius - tyre[w];
+            reach[w] = _mm_set1_ps(CollisionTriangle::WheelReach(rim[w], tyre[w]));
+            centre[w] = TriangleLanes::PointOf(shape.currentCentre[w]);
+        }
+    }
+};
+
+// Each wheel's tyre against the face (CollisionTriangle::WheelTest, its
+// reach tested on all four planes at once); false when the pool ran out.
+bool WheelsAgainst(BikeShape* shape, BikeBody* body, const WheelsNow& now, const CollisionTriangle& triangle,
+                   i32* made) {
+    const TriangleLanes::Planes planes = TriangleLanes::PlanesOf(triangle);
     for (i32 w = 0; w < 2; ++w) {
-        Wheel& wheel = body->wheels[w];
-        const f32 tyre = wheel.width * 0.5f;
         CollisionTriangle::WheelHit hit;
-        if (!CollisionTriangle::WheelTest(triangle, shape->previousCentre[w], shape->currentCentre[w], up, forward,
-                                          wheel.radius - tyre, tyre, &hit)) {
+        if (!TriangleLanes::Within(planes, now.centre[w], now.reach[w]) ||
+            !CollisionTriangle::WheelTestNear(triangle, shape->previousCentre[w], shape->currentCentre[w], now.up,
+                                              now.forward, now.rim[w], now.tyre[w], &hit)) {
             continue;
         }
+        Wheel& wheel = body->wheels[w];
         WheelContact* contact = WheelContactPool::Take(body, w, &wheel, nullptr);
         if (!contact) return false;
         Contact& core = contact->core;
@@ -57,7 +75,7 @@ bool WheelsAgainst(BikeShape* shape, BikeBody* body, const CollisionTriangle& tr
         core.secondDepth = hit.sphere.previousDepth;
         core.material = triangle.Material();
         core.bump = triangle.Bump();
-        core.friction = surface.friction * SurfaceMaterial::frictionScale;
+        core.friction = SurfaceMaterial::MaterialOf(triangle.Material()).friction * SurfaceMaterial::frictionScale;
         core.inUse = 1;
         WheelContact::Add(contact);
         ++*made;
@@ -171,22 +189,30 @@ const Installer g_installer;
 i32 BikeVsTrack(BikeShape* shape, TriMeshShape* mesh) {
     BikeBody* body = shape->body;
     if (!body) return 0;
-    const BBox wheelBox = bike_pair_tests::WithSkin(shape->wheelBox);
-    const BBox frameBox = bike_pair_tests::WithSkin(shape->frame.bounds);
+    const TriangleLanes::BoxSpread wheelBox = TriangleLanes::SpreadOf(bike_pair_tests::WithSkin(shape->wheelBox));
+    const TriangleLanes::BoxSpread frameBox = TriangleLanes::SpreadOf(bike_pair_tests::WithSkin(shape->frame.bounds));
+    const bool hasFrame = shape->frame.count > 0;
+    const bike_pair_tests::WheelsNow wheels(*shape, *body);
     const BoxTreeNode* const* leaves;
     const i32 leafCount = shape->trackLeaves.Query(*mesh, bike_pair_tests::WithSkin(shape->bounds), leaves);
     i32 made = 0;
     for (i32 l = 0; l < leafCount; ++l) {
-        const BoxTreeNode* leaf = leaves[l];
-        for (i32 t = 0; t < leaf->count; ++t) {
-            const CollisionTriangle& triangle = mesh->triangles[leaf->first + t];
-            if (bike_pair_tests::Overlap(triangle.bounds, wheelBox) &&
-                !bike_pair_tests::WheelsAgainst(shape, body, triangle, &made)) {
-                return made;
-            }
-            if (shape->frame.count > 0 && bike_pair_tests::Overlap(triangle.bounds, frameBox) &&
-                !bike_pair_tests::FrameAgainst(shape, body, triangle, &made)) {
-                return made;
+        // The leaf's triangles in order, their boxes tested four at a time
+        // (an empty leaf's first may lie anywhere).
+        if (leaves[l]->count <= 0) continue;
+        const i32 first = leaves[l]->first, end = first + leaves[l]->count;
+        for (i32 block = first >> 2; 4 * block < end; ++block) {
+            const u32 wheelBits = mesh->OverlapBits(block, first, end, wheelBox);
+            const u32 frameBits = hasFrame ? mesh->OverlapBits(block, first, end, frameBox) : 0u;
+            for (u32 bits = wheelBits | frameBits; bits != 0; bits &= bits - 1u) {
+                const u32 k = u32(std::countr_zero(bits));
+                const CollisionTriangle& triangle = mesh->triangles[4 * block + i32(k)];
+                if (((wheelBits >> k) & 1u) && !bike_pair_tests::WheelsAgainst(shape, body, wheels, triangle, &made)) {
+                    return made;
+                }
+                if (((frameBits >> k) & 1u) && !bike_pair_tests::FrameAgainst(shape, body, triangle, &made)) {
+                    return made;
+                }
             }
         }
     }

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr f32 kParallel = 1e-6f;
-constexpr f32 kWheelSlack = 0.005f;
 
 f32 Distance(const Plane& plane, const Vec3& p) { return Vec3::Dot(plane.normal, p) + plane.d; }
 
@@ -107,19 +106,26 @@ bool CollisionTriangle::SphereTest(const CollisionTriangle& triangle, const Vec3
     return SphereAgainstFace(triangle, previousCentre, centre, radius, 1.0f, hit, allowEdges);
 }
 
-bool CollisionTriangle::WheelTest(const CollisionTriangle& triangle, const Vec3& previousCentre, const Vec3& centre,
-                                  const Vec3& axis0, const Vec3& axis1, f32 rimRadius, f32 tyreRadius,
-                                  WheelHit* hit) {
-    const Vec3& n = triangle.face.normal;
-    // The tyre's point lies within the rim's radius of the centre: a centre
-    // farther than that, the tyre and the skin in front of the face or
-    // outside an edge (by more than rounding reaches) cannot touch, and the
-    // wheel's plane need not be worked out.
-    const f32 reach = std::fabs(rimRadius) + tyreRadius + kSkin + kWheelSlack;
+bool CollisionTriangle::WheelNear(const CollisionTriangle& triangle, const Vec3& centre, f32 reach) {
     if (Distance(triangle.face, centre) > reach) return false;
     for (const Plane& edge : triangle.edges) {
         if (Distance(edge, centre) > reach) return false;
     }
+    return true;
+}
+
+bool CollisionTriangle::WheelTest(const CollisionTriangle& triangle, const Vec3& previousCentre, const Vec3& centre,
+                                  const Vec3& axis0, const Vec3& axis1, f32 rimRadius, f32 tyreRadius,
+                                  WheelHit* hit) {
+    // The wheel's plane need not be worked out for a centre out of reach.
+    return WheelNear(triangle, centre, WheelReach(rimRadius, tyreRadius)) &&
+           WheelTestNear(triangle, previousCentre, centre, axis0, axis1, rimRadius, tyreRadius, hit);
+}
+
+bool CollisionTriangle::WheelTestNear(const CollisionTriangle& triangle, const Vec3& previousCentre,
+                                      const Vec3& centre, const Vec3& axis0, const Vec3& axis1, f32 rimRadius,
+                                      f32 tyreRadius, WheelHit* hit) {
+    const Vec3& n = triangle.face.normal;
     const f32 n0 = Vec3::Dot(axis0, n), n1 = Vec3::Dot(axis1, n);
     // A direction of the wheel's plane that runs along the face: the other
     // axis less as much of the pivot axis as cancels its climb.

@@ -5,6 +5,8 @@
 // less from all three edge planes.
 #pragma once
 
+#include <cmath>
+
 #include "core/maths/bbox.h"
 #include "core/maths/quat.h"
 #include "core/maths/vec3.h"
@@ -57,8 +59,23 @@ struct CollisionTriangle {
     // A wheel (a rim of rimRadius in the plane of the unit axes axis0 and
     // axis1, with a tyre tube of tyreRadius around it) against the face: the
     // tyre is tested as a sphere at the point of the rim nearest the face.
-    // None when the wheel's plane is parallel to the face. A wheel may sink
-    // further behind the face than a sphere before it counts as through.
+    // None when the wheel's plane is parallel to the face, or when the
+    // centre lies farther than WheelReach in front of the face or outside
+    // an edge (WheelNear). A wheel may sink further behind the face than a
+    // sphere before it counts as through.
     static bool WheelTest(const CollisionTriangle& triangle, const Vec3& previousCentre, const Vec3& centre,
                           const Vec3& axis0, const Vec3& axis1, f32 rimRadius, f32 tyreRadius, WheelHit* hit);
+    // WheelTest for a centre already known to be WheelNear.
+    static bool WheelTestNear(const CollisionTriangle& triangle, const Vec3& previousCentre, const Vec3& centre,
+                              const Vec3& axis0, const Vec3& axis1, f32 rimRadius, f32 tyreRadius, WheelHit* hit);
+    // The tyre's point lies within the rim's radius of the centre: a centre
+    // farther than the rim, the tyre and the skin in front of the face or
+    // outside an edge (by more than rounding reaches) cannot touch.
+    static constexpr f32 kWheelSlack = 0.005f;
+    static f32 WheelReach(f32 rimRadius, f32 tyreRadius) {
+        return std::fabs(rimRadius) + tyreRadius + kSkin + kWheelSlack;
+    }
+    // Whether the centre lies no farther than reach (WheelReach) in front
+    // of the face and outside each edge plane.
+    static bool WheelNear(const CollisionTriangle& triangle, const Vec3& centre, f32 reach);
 };

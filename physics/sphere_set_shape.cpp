@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "core/memory/memory_context.h"
 #include "physics/state_record.h"
 
@@ -120,16 +122,36 @@ bool SphereSetShape::PlacedAt(const Vec3& position, const Matrix33& orientation)
 }
 
 BBox SphereSetShape::Transform(Sphere* out, const Vec3& position, const Matrix33& orientation) const {
-    BBox box;
-    BBox::Empty(box);
+    // Four lanes: x, y, z and the radius. Each lane does what Vec3::Rotate,
+    // the sum and BBox::ExtendBySphere do in that order (the same products
+    // and sums, and min and max choosing as std::min and std::max do); the
+    // radius lane is carried through untouched.
+    const f32(&m)[3][3] = orientation.m;
+    const __m128 row0 = _mm_setr_ps(m[0][0], m[0][1], m[0][2], 0.0f);
+    const __m128 row1 = _mm_setr_ps(m[1][0], m[1][1], m[1][2], 0.0f);
+    const __m128 row2 = _mm_setr_ps(m[2][0], m[2][1], m[2][2], 0.0f);
+    const __m128 place = _mm_setr_ps(position.x, position.y, position.z, 0.0f);
+    const __m128 radiusLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    __m128 low = _mm_set1_ps(9e30f), high = _mm_set1_ps(-9e30f);
+    static_assert(sizeof(Sphere) == 4 * sizeof(f32));
     for (i32 i = 0; i < count; ++i) {
-        Vec3 turned;
-        Vec3::Rotate(turned, local[i].centre, orientation);
-        out[i].centre = turned + position;
-        out[i].radius = local[i].radius;
-        BBox::ExtendBySphere(box, out[i].centre, out[i].radius);
+        const __m128 sphere = _mm_loadu_ps(&local[i].centre.x);
+        const __m128 x = _mm_shuffle_ps(sphere, sphere, _MM_SHUFFLE(0, 0, 0, 0));
+        const __m128 y = _mm_shuffle_ps(sphere, sphere, _MM_SHUFFLE(1, 1, 1, 1));
+        const __m128 z = _mm_shuffle_ps(sphere, sphere, _MM_SHUFFLE(2, 2, 2, 2));
+        const __m128 radius = _mm_shuffle_ps(sphere, sphere, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128 turned = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, row0), _mm_mul_ps(y, row1)), _mm_mul_ps(z, row2));
+        const __m128 centre = _mm_add_ps(turned, place);
+        _mm_storeu_ps(&out[i].centre.x,
+                      _mm_or_ps(_mm_andnot_ps(radiusLane, centre), _mm_and_ps(radiusLane, sphere)));
+        // std::min(box, v) keeps box unless v < box: _mm_min_ps(v, box).
+        low = _mm_min_ps(_mm_sub_ps(centre, radius), low);
+        high = _mm_max_ps(_mm_add_ps(centre, radius), high);
     }
-    return box;
+    alignas(16) f32 lows[4], highs[4];
+    _mm_store_ps(lows, low);
+    _mm_store_ps(highs, high);
+    return BBox{Vec3(lows[0], lows[1], lows[2]), Vec3(highs[0], highs[1], highs[2])};
 }
 
 void SphereSetShape::Place(const Vec3& position, const Matrix33& orientation) {

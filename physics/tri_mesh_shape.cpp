@@ -1,7 +1,9 @@
 #include "physics/tri_mesh_shape.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 
 #include "core/memory/memory_context.h"
 
@@ -124,6 +126,21 @@ void QueryNode(const BoxTreeNode* node, const BBox& box, i32& found) {
     }
     for (const BoxTreeNode* child : node->children) {
         if (child) QueryNode(child, box, found);
+    }
+}
+
+// QueryNode for a node already reached that has children, its children's
+// boxes tested four at a time from their block.
+void QueryBlocks(const BoxTreeNode* root, const TriangleLanes::BoxBlock* blocks, const BoxTreeNode* node,
+                 const TriangleLanes::BoxSpread& box, i32& found) {
+    for (u32 bits = TriangleLanes::ReachBits(blocks[node - root], box); bits != 0; bits &= bits - 1u) {
+        if (found >= TriMeshShape::kMaxHits) return;
+        const BoxTreeNode* child = node->children[std::countr_zero(bits)];
+        if (!child->HasChildren()) {
+            g_hits[found++] = child;
+        } else {
+            QueryBlocks(root, blocks, child, box, found);
+        }
     }
 }
 
@@ -256,6 +273,10 @@ TriMeshShape::TriMeshShape() : Shape(kShapeTrackMesh) { stamp = ++tri_mesh_shape
 TriMeshShape::~TriMeshShape() { Release(); }
 
 void TriMeshShape::Release() {
+    Mem::Free(boxBlocks_);
+    boxBlocks_ = nullptr;
+    Mem::Free(childBlocks_);
+    childBlocks_ = nullptr;
     if (ownsNodes) Mem::Free(root);
     if (ownsTriangles_) Mem::Free(triangles);
     triangles = nullptr;
@@ -288,7 +309,58 @@ bool TriMeshShape::Build(CollisionTriangle* newTriangles, i32 count, i32 leafSiz
     ownsTriangles_ = ownsTriangles;
     bounds = root->bounds;
     nestedBounds = tri_mesh_shape::Nested(root, nodeCount);
+    MakeBoxBlocks();
+    MakeChildBlocks();
     return true;
+}
+
+void TriMeshShape::BoxInto(i32 triangle, i32 lane, TriangleLanes::BoxBlock* block) const {
+    BBox box;
+    BBox::Empty(box);
+    if (triangle < triangleCount) box = triangles[triangle].bounds;
+    block->minX[lane] = box.min.x;
+    block->minY[lane] = box.min.y;
+    block->minZ[lane] = box.min.z;
+    block->maxX[lane] = box.max.x;
+    block->maxY[lane] = box.max.y;
+    block->maxZ[lane] = box.max.z;
+}
+
+void TriMeshShape::MakeBoxBlocks() {
+    if (triangleCount <= 0) return;
+    const i32 blocks = (triangleCount + 3) / 4;
+    boxBlocks_ = static_cast<TriangleLanes::BoxBlock*>(Mem::Alloc(sizeof(TriangleLanes::BoxBlock) * size_t(blocks)));
+    if (!boxBlocks_) return;
+    for (i32 b = 0; b < blocks; ++b) {
+        for (i32 k = 0; k < 4; ++k) BoxInto(4 * b + k, k, &boxBlocks_[b]);
+    }
+}
+
+void TriMeshShape::MakeChildBlocks() {
+    if (!root || nodeCount <= 0) return;
+    childBlocks_ = static_cast<TriangleLanes::BoxBlock*>(Mem::Alloc(sizeof(TriangleLanes::BoxBlock) * size_t(nodeCount)));
+    if (!childBlocks_) return;
+    // Not a number reaches nothing.
+    const f32 none = std::numeric_limits<f32>::quiet_NaN();
+    for (i32 i = 0; i < nodeCount; ++i) {
+        TriangleLanes::BoxBlock& block = childBlocks_[i];
+        for (i32 k = 0; k < QuadTreeNode::kChildren; ++k) {
+            const BoxTreeNode* child = root[i].children[k];
+            const BBox box = child ? child->bounds : BBox{Vec3(none, none, none), Vec3(none, none, none)};
+            block.minX[k] = box.min.x;
+            block.minY[k] = box.min.y;
+            block.minZ[k] = box.min.z;
+            block.maxX[k] = box.max.x;
+            block.maxY[k] = box.max.y;
+            block.maxZ[k] = box.max.z;
+        }
+    }
+}
+
+u32 TriMeshShape::TriangleOverlapBits(i32 base, const TriangleLanes::BoxSpread& box) const {
+    TriangleLanes::BoxBlock block;
+    for (i32 k = 0; k < 4; ++k) BoxInto(base + k, k, &block);
+    return TriangleLanes::OverlapBits(block, box);
 }
 
 void TriMeshShape::SetFromFile(CollisionTriangle* newTriangles, i32 count, BoxTreeNode* nodes, i32 newNodeCount,
@@ -302,11 +374,23 @@ void TriMeshShape::SetFromFile(CollisionTriangle* newTriangles, i32 count, BoxTr
     ownsTriangles_ = owns;
     if (root) bounds = root->bounds;
     nestedBounds = tri_mesh_shape::Nested(root, root ? nodeCount : 0);
+    MakeBoxBlocks();
+    MakeChildBlocks();
 }
 
 i32 TriMeshShape::Query(const BBox& box, const BoxTreeNode* const*& hits) const {
     i32 found = 0;
-    if (root) tri_mesh_shape::QueryNode(root, box, found);
+    if (root && childBlocks_) {
+        if (Reaches(box, root->bounds)) {
+            if (!root->HasChildren()) {
+                tri_mesh_shape::g_hits[found++] = root;
+            } else {
+                tri_mesh_shape::QueryBlocks(root, childBlocks_, root, TriangleLanes::SpreadOf(box), found);
+            }
+        }
+    } else if (root) {
+        tri_mesh_shape::QueryNode(root, box, found);
+    }
     hits = tri_mesh_shape::g_hits;
     return found;
 }

@@ -22,6 +22,7 @@
 #include "core/types.h"
 #include "physics/collision_triangle.h"
 #include "physics/shape.h"
+#include "physics/triangle_lanes.h"
 
 using BoxTreeNode = QuadTreeNode;
 
@@ -93,6 +94,19 @@ public:
     // triangle found.
     const CollisionTriangle* SegmentVsBoxes(const Vec3& from, const Vec3& to, f32* fraction) const;
 
+    // Bit k set when triangle 4 * block + k lies in [first, end) and its
+    // box overlaps box (faces touching counting): the triangles' boxes kept
+    // four to a block by component when the shape took its triangles, or
+    // the triangles themselves where that memory could not be had. The
+    // block must hold a triangle of [first, end), a run of the triangles.
+    u32 OverlapBits(i32 block, i32 first, i32 end, const TriangleLanes::BoxSpread& box) const {
+        const i32 base = 4 * block;
+        const i32 low = first > base ? first - base : 0, high = end - base < 4 ? end - base : 4;
+        const u32 lanes = ((1u << high) - 1u) & ~((1u << low) - 1u);
+        return (boxBlocks_ ? TriangleLanes::OverlapBits(boxBlocks_[block], box) : TriangleOverlapBits(base, box)) &
+               lanes;
+    }
+
     // The deepest level the last Build reached (the root is level 0).
     static i32 buildDepth;
 
@@ -111,6 +125,18 @@ public:
 
 private:
     bool ownsTriangles_ = false;
+    // The triangles' boxes, four to a block (the last block's spare lanes
+    // empty); null without triangles or memory.
+    TriangleLanes::BoxBlock* boxBlocks_ = nullptr;
+    // Each node's children's boxes by lane (an absent child's lane reaches
+    // nothing), in node order; null without nodes or memory.
+    TriangleLanes::BoxBlock* childBlocks_ = nullptr;
 
     void Release();
+    void MakeBoxBlocks();
+    void MakeChildBlocks();
+    // The triangle's box (empty past the last) into the block's lane.
+    void BoxInto(i32 triangle, i32 lane, TriangleLanes::BoxBlock* block) const;
+    // OverlapBits from the triangles, for the triangles from base on.
+    u32 TriangleOverlapBits(i32 base, const TriangleLanes::BoxSpread& box) const;
 };

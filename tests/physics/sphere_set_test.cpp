@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/maths/bbox.h"
 #include "core/memory/memory_context.h"
 #include "physics/collision_world.h"
 #include "physics/contact.h"
@@ -109,6 +110,55 @@ TEST(SphereSetShape, SavedStateRestoresBothPlacementsOnAnotherSet) {
     record[7] = 0x7F;
     EXPECT_FALSE(copy.LoadState(record.data()));
     EXPECT_EQ(copy.current[0].centre, shape.current[0].centre);
+}
+
+// The world spheres and box as the plain scalar code makes them: each
+// centre turned by the orientation (Vec3::Rotate) plus the position, the
+// box grown by each sphere in turn.
+BBox ScalarTransform(const Sphere* local, i32 count, const Vec3& position, const Matrix33& orientation,
+                     Sphere* out) {
+    BBox box;
+    BBox::Empty(box);
+    for (i32 i = 0; i < count; ++i) {
+        Vec3 turned;
+        Vec3::Rotate(turned, local[i].centre, orientation);
+        out[i].centre = turned + position;
+        out[i].radius = local[i].radius;
+        BBox::ExtendBySphere(box, out[i].centre, out[i].radius);
+    }
+    return box;
+}
+
+bool SameBits(const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; }
+
+TEST(SphereSetShape, WorldSpheresAndBoxMatchTheScalarCodeToTheBit) {
+    const f32 tiny = 1e-40f;  // below the smallest normal float
+    const std::vector<Sphere> spheres = {
+        {Vec3(0.25f, -0.5f, 1.75f), 0.3f},     {Vec3(-0.0f, 0.0f, -0.0f), 0.0f},
+        {Vec3(tiny, -tiny, tiny), tiny},       {Vec3(1234.567f, -8765.4321f, 0.1f), 12.5f},
+        {Vec3(-3e30f, 2e-20f, 7.0f), 1e-3f},  {Vec3(0.1f, 0.2f, 0.3f), -0.25f},
+        {Vec3(5.0f, 5.0f, 5.0f), 1e6f},        {Vec3(-0.7f, 0.35f, -1.05f), 0.21f},
+    };
+    Matrix33 skew = TurnAboutY(0.7f);
+    skew.m[0][1] = 0.3f;
+    skew.m[2][1] = -1e-30f;
+    skew.m[1][2] = -0.0f;
+    const Matrix33 turns[] = {Matrix33::identity, TurnAboutY(0.3f), TurnAboutY(-2.9f), TurnAboutY(1.5707964f), skew};
+    const Vec3 places[] = {Vec3::zero, Vec3(-0.0f, 0.0f, -0.0f), Vec3(1500.25f, -20.5f, -3210.125f), Vec3(1e-3f, 7e4f, -tiny)};
+    // Every run of the table, from one sphere to all of them.
+    for (size_t count = 1; count <= spheres.size(); ++count) {
+        SphereSetShape shape;
+        ASSERT_TRUE(shape.SetSpheres(spheres.data(), i32(count)));
+        for (const Matrix33& turn : turns) {
+            for (const Vec3& place : places) {
+                shape.UpdateBounds(place, turn);
+                std::vector<Sphere> expected(count);
+                const BBox box = ScalarTransform(spheres.data(), i32(count), place, turn, expected.data());
+                EXPECT_TRUE(SameBits(shape.current, expected.data(), sizeof(Sphere) * count)) << count;
+                EXPECT_TRUE(SameBits(&shape.currentBounds, &box, sizeof box)) << count;
+            }
+        }
+    }
 }
 
 // A body with one sphere, swept from one place to another in a sub-step.

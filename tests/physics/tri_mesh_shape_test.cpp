@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/maths/quad_tree.h"
@@ -321,6 +322,57 @@ TEST(TriMeshShape, TighterSearchesLoseNothing) {
     EXPECT_GT(rayHits, 100);
     EXPECT_GT(touched, 20);
     EXPECT_GT(passedOver, 1000);
+}
+
+// The plain walk the box query stands for: a node the box does not reach
+// is left, a leaf is listed (the first 128), children in order.
+void WalkQuery(const BoxTreeNode* node, const BBox& box, std::vector<const BoxTreeNode*>* out) {
+    if (i32(out->size()) >= TriMeshShape::kMaxHits || !TriMeshShape::Reaches(box, node->bounds)) return;
+    if (!node->HasChildren()) {
+        out->push_back(node);
+        return;
+    }
+    for (const BoxTreeNode* child : node->children) {
+        if (child) WalkQuery(child, box, out);
+    }
+}
+
+TEST(TriMeshShape, QueryAnswersThePlainWalksLeavesInItsOrder) {
+    const TrackGen::Circuit circuit = TrackGen::MakeTestring();
+    std::vector<CollisionTriangle> triangles = TrackGen::CollisionTriangles(circuit.triangles);
+    TriMeshShape mesh;
+    ASSERT_TRUE(mesh.Build(triangles.data(), i32(triangles.size()), TrackCollision::kLeafSize));
+    RandomStream random;
+    std::vector<BBox> boxes;
+    // Boxes about the road of every size, the mesh's own box, boxes that
+    // touch nodes only at a face (from the nodes' own figures), a point,
+    // one with a figure that is not a number, and one of endless extent.
+    for (i32 i = 0; i < 400; ++i) {
+        const TrackGen::CentreSample& sample = circuit.centreLine[size_t(random.Int(i32(circuit.centreLine.size())))];
+        const Vec3 centre = sample.position + sample.inside * random.SignedFloat(9.0f) + Vec3(0, random.SignedFloat(1), 0);
+        const f32 r = random.Float(i % 10 == 0 ? 60.0f : 2.0f);
+        boxes.push_back(BBox{centre - Vec3(r, r * 0.5f, r), centre + Vec3(r, r, r)});
+    }
+    boxes.push_back(mesh.bounds);
+    for (i32 n = 1; n < mesh.nodeCount; n += 97) {
+        const BBox& b = mesh.root[n].bounds;
+        boxes.push_back(BBox{b.max, b.max + Vec3(1, 1, 1)});           // at the node's maximum corner
+        boxes.push_back(BBox{b.min - Vec3(1, 1, 1), b.min});           // at its minimum corner
+        boxes.push_back(BBox{b.min, b.min});                           // a point
+    }
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN(), inf = std::numeric_limits<f32>::infinity();
+    boxes.push_back(BBox{Vec3(nan, 0, 0), Vec3(100, 100, 100)});
+    boxes.push_back(BBox{Vec3(-inf, -inf, -inf), Vec3(inf, inf, inf)});
+    i32 leavesSeen = 0;
+    for (const BBox& box : boxes) {
+        std::vector<const BoxTreeNode*> expected;
+        WalkQuery(mesh.root, box, &expected);
+        const BoxTreeNode* const* leaves = nullptr;
+        const i32 count = mesh.Query(box, leaves);
+        ASSERT_EQ(std::vector<const BoxTreeNode*>(leaves, leaves + count), expected);
+        leavesSeen += count;
+    }
+    EXPECT_GT(leavesSeen, 1000);
 }
 
 }  // namespace tri_mesh_shape_test
