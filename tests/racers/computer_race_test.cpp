@@ -47,6 +47,10 @@ protected:
         EXPECT_TRUE(RaceSim::Start(o, &why)) << why;
         if (lapLength) *lapLength = Spline::lapLength;
         RaceSim::Run(o);
+        return ReportText();
+    }
+    // The race's report as RaceSim::Report writes it.
+    static std::string ReportText() {
         std::FILE* f = std::tmpfile();
         RaceSim::Report(f);
         std::rewind(f);
@@ -164,12 +168,7 @@ TEST_F(ComputerRace, ARaceNobodyDrawsIsRiddenAsOneWhoseRidersAreDrawn) {
             out.digests.push_back(RidersAndBikesHash());
             ++out.steps;
         }
-        std::FILE* f = std::tmpfile();
-        RaceSim::Report(f);
-        std::rewind(f);
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.report.append(buffer, n);
-        std::fclose(f);
+        out.report = ReportText();
         RaceSim::Finish();
     }
     Riders::drawn = true;
@@ -215,12 +214,7 @@ TEST_F(ComputerRace, ARaceLookedAtNowAndThenIsRiddenAsOneWhoseRidersAreDrawn) {
             }
             if (s % 61 == 0) out.digests.push_back(RaceSim::RaceStateHash());
         }
-        std::FILE* f = std::tmpfile();
-        RaceSim::Report(f);
-        std::rewind(f);
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.report.append(buffer, n);
-        std::fclose(f);
+        out.report = ReportText();
         RaceSim::Finish();
     }
     Riders::drawn = true;
