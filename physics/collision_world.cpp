@@ -91,6 +91,9 @@ bool WithinReach(const BBox& a, const BBox& b) {
            a.min.z - r <= b.max.z && b.min.z <= a.max.z + r;
 }
 
+// The sweep's order: by the box's maximum x, ties by list index.
+u64 OrderKey(f32 maxX, u32 index) { return u64(SortKey(maxX)) << 32 | index; }
+
 // The objects in x order: sort keys (the key above, the list index below,
 // so that no two are equal and every sort gives the same order) made in
 // the order given by start (list indices; none: list order), then sorted
@@ -100,7 +103,7 @@ void SortIndices(CollisionObject* const* objects, i32 count, const u8* start, u8
     u64 keys[CollisionWorld::kMainCapacity];
     for (i32 k = 0; k < count; ++k) {
         const u32 i = start ? start[k] : u32(k);
-        keys[k] = u64(SortKey(MaxX(objects[i]))) << 32 | i;
+        keys[k] = OrderKey(MaxX(objects[i]), i);
     }
     for (i32 k = 1; k < count; ++k) {
         const u64 key = keys[k];
@@ -318,7 +321,7 @@ u64 SweepKey(const Shape* shape, f32 maxX) {
             if (list->objects[i]->shape == shape) place = u32(i);
         }
     }
-    return u64(SortKey(maxX)) << 32 | place;
+    return OrderKey(maxX, place);
 }
 
 bool BoxesMeet(const BBox& a, const BBox& b) { return Overlap(a, b); }

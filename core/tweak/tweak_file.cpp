@@ -52,20 +52,25 @@ std::string ResolvePath(const char* path) {
     return real;
 }
 
-void ApplyLine(char* line, bool modified, bool lock) {
-    if (!line) return;
+char* SplitLine(char* line) {
+    if (!line) return nullptr;
     char* p = line;
     while (*p != '\0' && *p != '=') {
         if (Str::IsBlank(*p)) *p = '\0';
         ++p;
     }
-    if (*p != '=') return;
+    if (*p != '=') return nullptr;
     *p++ = '\0';
     while (Str::IsBlank(*p)) ++p;
+    return p;
+}
 
+void ApplyLine(char* line, bool modified, bool lock) {
+    char* value = SplitLine(line);
+    if (!value) return;
     TweakVar* var = TweakRegistry::Find(line);
     if (!var) return;
-    var->SetFromText(p, modified);
+    var->SetFromText(value, modified);
     if (lock) var->Lock();
 }
 

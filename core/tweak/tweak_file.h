@@ -44,6 +44,11 @@ private:
     size_t m_offset = 0;
 };
 
+// Cuts a settings line ("name = value") in place: the name ends at the
+// first blank or "=", the value starts after the "=" and its blanks.
+// Returns the value, the name left at the line's start; null when the line
+// has no "=".
+char* SplitLine(char* line);
 // Applies one settings line; the line is changed in place (the name and the
 // value are cut out of it).
 void ApplyLine(char* line, bool modified, bool lock);

@@ -1,9 +1,9 @@
 #include "tools/racesim/race_options.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
+#include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
 #include "race/race_setup.h"
@@ -97,13 +97,11 @@ bool ParseCreated(const std::string& text, CreatedRider* out) {
 }
 
 std::string SettingWarning(const std::string& line) {
-    // As the settings reader reads a line: the name up to the first blank
-    // or "=", the value after the "=" and its blanks.
-    const size_t equals = line.find('=');
-    if (equals == std::string::npos) return "";
-    const std::string name = line.substr(0, std::min(equals, line.find_first_of(" \t")));
-    const size_t from = line.find_first_not_of(" \t", equals + 1);
-    const std::string value = from == std::string::npos ? "" : line.substr(from);
+    // Cut as the settings reader cuts it.
+    std::string cut = line;
+    const char* split = Tweak::SplitLine(cut.data());
+    if (!split) return "";
+    const std::string name = cut.c_str(), value = split;
     const TweakVar* var = TweakRegistry::Find(name.c_str());
     if (!var) return "no setting is called \"" + name + "\"";
     const TweakEnum* choice = dynamic_cast<const TweakEnum*>(var);
