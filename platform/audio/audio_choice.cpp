@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/audio/audio.h"
+#include "platform/window.h"
 
 namespace Plat::Audio {
 
@@ -31,7 +32,10 @@ bool ParseChoice(const char* text, Choice* choice) {
 Result CreateDevice(const Choice& choice, Device** device) {
     if (!device) return kErrInvalidParam;
     switch (choice.kind) {
-    case Choice::Kind::Sdl: *device = CreateSdlDevice(); break;
+    // Headless there is no sound card to reach: the null output keeps the
+    // same real-time pace without SDL's dummy driver, whose closing waits
+    // out its sleeping periods.
+    case Choice::Kind::Sdl: *device = IsHeadless() ? CreateNullDevice() : CreateSdlDevice(); break;
     case Choice::Kind::Null: *device = CreateNullDevice(); break;
     case Choice::Kind::Wav: *device = CreateWavDevice(choice.file, choice.lockstep); break;
     }

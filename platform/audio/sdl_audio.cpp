@@ -1,6 +1,7 @@
 // The SDL2 backend: SDL's audio device pulls the looping buffer from its own
 // thread, one callback per device period; SDL converts our format to the
-// card's. Headless runs use SDL's dummy driver, which consumes in real time.
+// card's. Headless it uses SDL's dummy driver, which consumes in real time (the
+// game itself takes the null output then).
 #include <SDL2/SDL.h>
 
 #include <cstdio>

@@ -2,7 +2,10 @@
 // real-time clock and drops it; "wav" writes what it consumes to a WAV file,
 // either on that clock or in lockstep with the game's step.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/audio/audio.h"
@@ -62,7 +65,12 @@ private:
             const std::uint64_t due = tick * rate / kClockSlicesPerSecond;
             const std::int64_t at = start + std::int64_t(tick * std::uint64_t(frequency) / kClockSlicesPerSecond);
             const std::int64_t now = PerfCounter();
-            if (at > now) SleepNanoseconds((at - now) * 1000000000 / frequency);
+            if (at > now) {
+                // Closing the buffer ends the wait at once.
+                std::unique_lock<std::mutex> hold(stopLock_);
+                stopped_.wait_for(hold, std::chrono::nanoseconds((at - now) * 1000000000 / frequency),
+                                  [this] { return stop_.load(std::memory_order_acquire); });
+            }
             slice.resize(std::size_t(due - played) * format().blockAlign);
             played = due;
             Consume(slice.data(), std::uint32_t(slice.size()));
@@ -75,6 +83,8 @@ private:
     WavWriter wav_;
     Thread clock_;
     std::atomic<bool> stop_{false};
+    std::mutex stopLock_;
+    std::condition_variable stopped_;
     std::uint64_t steps_ = 0;
     std::vector<std::uint8_t> scratch_;
 
@@ -119,7 +129,11 @@ private:
 };
 
 PacedBuffer::~PacedBuffer() {
-    stop_.store(true, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> hold(stopLock_);
+        stop_.store(true, std::memory_order_release);
+    }
+    stopped_.notify_all();
     clock_.Join();
     wav_.Close();
     if (owner_) owner_->Forget(this);

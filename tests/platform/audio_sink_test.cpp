@@ -21,6 +21,7 @@
 #include "platform/audio/ring_buffer.h"
 #include "platform/audio/wav_writer.h"
 #include "platform/thread.h"
+#include "platform/window.h"
 
 namespace audio_sink_test {
 
@@ -256,6 +257,22 @@ TEST(AudioChoice, VelkorAudioNamesTheBackend) {
         EXPECT_EQ(choice.file, c.file) << c.text;
         EXPECT_EQ(choice.lockstep, c.lockstep) << c.text;
     }
+}
+
+TEST(AudioChoice, HeadlessTheDefaultOutputIsTheNullOne) {
+    ASSERT_TRUE(Plat::IsHeadless());
+    Choice choice;
+    ASSERT_TRUE(ParseChoice("sdl", &choice));
+    Device* made = nullptr;
+    ASSERT_EQ(CreateDevice(choice, &made), kOk);
+    std::unique_ptr<Device> device(made);
+    EXPECT_STREQ(device->Name(), "null");
+    // It plays on its clock and stops with its buffer.
+    Buffer* b = nullptr;
+    ASSERT_EQ(device->CreateBuffer(Stereo16(), 4096, &b), kOk);
+    std::unique_ptr<Buffer> buffer(b);
+    EXPECT_EQ(buffer->Play(), kOk);
+    buffer.reset();
 }
 
 TEST(AudioChoice, TheNullSinkRefusesFormatsItCannotPlay) {
