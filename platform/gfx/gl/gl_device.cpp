@@ -93,7 +93,7 @@ int SwapInterval(u32 presentationInterval) {
 }  // namespace
 
 GlDevice::GlDevice(BaseDirect3D* d3d, const D3DCAPS9& caps, u32 behaviorFlags, SDL_Window* window)
-    : BaseDevice(d3d, nullptr, caps, behaviorFlags), userWindow_(window) {
+    : BaseDevice(d3d, nullptr, caps, behaviorFlags), userWindow_(window), showsInWindow_(window && !Plat::IsHeadless()) {
     // Targets are drawn on the card; only a lock reads one back into memory.
     shared_->contentsOnCard = true;
 }
@@ -298,7 +298,7 @@ HRESULT GlDevice::BackendPresent() {
     g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, frontFbo_);
     g.Disable(GL_SCISSOR_TEST);
     g.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (userWindow_) {
+    if (showsInWindow_) {
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(userWindow_, &dw, &dh);
         g.BindFramebuffer(GL_READ_FRAMEBUFFER, frontFbo_);

@@ -120,6 +120,10 @@ private:
     void UploadShaderConstants();
 
     SDL_Window* userWindow_;
+    // Whether a present shows the frame in the window. Headless the window
+    // shows nothing: the frame stays in the front texture, where grabs read
+    // it, and the flipping copy and its shader are never made.
+    bool showsInWindow_;
     Context context_;
     u32 backFbo_ = 0, backColour_ = 0, backDepth_ = 0;
     u32 frontFbo_ = 0, frontTexture_ = 0;
