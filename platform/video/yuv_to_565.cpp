@@ -140,6 +140,64 @@ bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
+
+// Sixty-four pixels at a time where the processor has AVX-512BW (asked once
+// at run time), in the AVX2 path's order of lanes; a three-input bit
+// select makes each byte of the words from two channels, and the words'
+// quarters are put in order across the two results.
+__attribute__((target("avx512f,avx512bw"))) std::uint32_t FourTwoZeroAvx512(
+    const std::uint8_t* const yRows[2], int rowCount, const std::uint8_t* uRow, const std::uint8_t* vRow,
+    std::uint32_t sx, std::uint32_t x, std::uint32_t count, std::uint8_t* const outs[2]) {
+    const __m512i zero = _mm512_setzero_si512(), sign = _mm512_set1_epi16(short(0x8000));
+    const __m512i bias = _mm512_set1_epi16(kTermBias), factor = _mm512_set1_epi16(kLumaFactor);
+    const __m512i redBits = _mm512_set1_epi8(char(0xF8)), greenBits = _mm512_set1_epi8(char(0xE0));
+    const __m512i firstOrder = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+    const __m512i secondOrder = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+    constexpr int kSelect = 0xCA;  // first input ? second : third, bit by bit
+    for (; x + 64 <= count; x += 64) {
+        const std::uint32_t c = (sx + x) >> 1;
+        const __m512i d = _mm512_xor_si512(
+            _mm512_slli_epi16(_mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(uRow + c))), 8),
+            sign);
+        const __m512i e = _mm512_xor_si512(
+            _mm512_slli_epi16(_mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(vRow + c))), 8),
+            sign);
+        const __m512i term[3] = {
+            _mm512_add_epi16(_mm512_mulhi_epi16(e, _mm512_set1_epi16(kRedFactor)), bias),
+            _mm512_add_epi16(_mm512_add_epi16(_mm512_mulhi_epi16(d, _mm512_set1_epi16(kGreenFromCb)),
+                                              _mm512_mulhi_epi16(e, _mm512_set1_epi16(kGreenFromCr))),
+                             bias),
+            _mm512_add_epi16(_mm512_add_epi16(_mm512_srai_epi16(d, 1), _mm512_srai_epi16(d, 8)), bias)};
+        __m512i t[3][2];
+        for (int k = 0; k < 3; ++k) {
+            t[k][0] = _mm512_unpacklo_epi16(term[k], term[k]);
+            t[k][1] = _mm512_unpackhi_epi16(term[k], term[k]);
+        }
+        for (int r = 0; r < rowCount; ++r) {
+            const __m512i y64 = _mm512_loadu_si512(yRows[r] + sx + x);
+            const __m512i luma[2] = {_mm512_mulhi_epu16(_mm512_unpacklo_epi8(zero, y64), factor),
+                                     _mm512_mulhi_epu16(_mm512_unpackhi_epi8(zero, y64), factor)};
+            __m512i channel[3];
+            for (int k = 0; k < 3; ++k) {
+                channel[k] = _mm512_packus_epi16(_mm512_srai_epi16(_mm512_adds_epi16(luma[0], t[k][0]), 6),
+                                                 _mm512_srai_epi16(_mm512_adds_epi16(luma[1], t[k][1]), 6));
+            }
+            const __m512i high = _mm512_ternarylogic_epi64(redBits, channel[0], _mm512_srli_epi16(channel[1], 5), kSelect);
+            const __m512i low = _mm512_ternarylogic_epi64(greenBits, _mm512_slli_epi16(channel[1], 3),
+                                                          _mm512_srli_epi16(channel[2], 3), kSelect);
+            const __m512i first = _mm512_unpacklo_epi8(low, high), second = _mm512_unpackhi_epi8(low, high);
+            std::uint8_t* out = outs[r] + 2 * x;
+            _mm512_storeu_si512(out, _mm512_permutex2var_epi64(first, firstOrder, second));
+            _mm512_storeu_si512(out + 64, _mm512_permutex2var_epi64(first, secondOrder, second));
+        }
+    }
+    return x;
+}
+
+bool HasAvx512() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has;
+}
 #endif
 
 // One or two rows (rowCount) from x (even) sharing a row of horizontally
@@ -148,6 +206,7 @@ void FourTwoZeroRows(const std::uint8_t* const yRows[2], int rowCount, const std
                      const std::uint8_t* vRow, std::uint32_t sx, std::uint32_t count, std::uint8_t* const outs[2]) {
     std::uint32_t x = 0;
 #if defined(VELKOR_YUV_AVX2)
+    if (HasAvx512()) x = FourTwoZeroAvx512(yRows, rowCount, uRow, vRow, sx, x, count, outs);
     if (HasAvx2()) x = FourTwoZeroAvx2(yRows, rowCount, uRow, vRow, sx, x, count, outs);
 #endif
     for (; x + 16 <= count; x += 16) {
