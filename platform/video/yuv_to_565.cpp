@@ -35,7 +35,9 @@ void PlainRow(const std::uint8_t* yRow, const std::uint8_t* uRow, const std::uin
 // 298 * 16 / 4, so a channel is the saturating sum of luma and term shifted
 // down six bits, clamped by the saturating pack to bytes (a sum past 32767
 // is over 255 either way). Each chroma sample's terms serve two pixels of a
-// row and, in 4:2:0, two rows.
+// row and, in 4:2:0, two rows. The loops over the three channels are
+// unrolled by request: left as loops at -O2, their arrays live in memory and
+// the copy takes about twice as long.
 constexpr short kLumaFactor = 19072, kRedFactor = 26176, kGreenFromCb = -25 * 256, kGreenFromCr = -52 * 256;
 constexpr short kTermBias = 32 - 298 * 16 / 4;
 
@@ -55,6 +57,7 @@ ChromaTerms ChromaOf(const std::uint8_t* u, const std::uint8_t* v) {
                       bias),
         _mm_add_epi16(_mm_add_epi16(_mm_srai_epi16(d, 1), _mm_srai_epi16(d, 8)), bias)};  // 128 d + d
     ChromaTerms terms;
+    #pragma GCC unroll 3
     for (int c = 0; c < 3; ++c) {
         terms.term[c][0] = _mm_unpacklo_epi16(term[c], term[c]);
         terms.term[c][1] = _mm_unpackhi_epi16(term[c], term[c]);
@@ -69,6 +72,7 @@ void SixteenPixels(const std::uint8_t* y, const ChromaTerms& terms, std::uint8_t
     const __m128i luma[2] = {_mm_mulhi_epu16(_mm_unpacklo_epi8(zero, y16), factor),
                              _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, y16), factor)};
     __m128i channel[3];
+    #pragma GCC unroll 3
     for (int c = 0; c < 3; ++c) {
         channel[c] = _mm_packus_epi16(_mm_srai_epi16(_mm_adds_epi16(luma[0], terms.term[c][0]), 6),
                                       _mm_srai_epi16(_mm_adds_epi16(luma[1], terms.term[c][1]), 6));
@@ -109,6 +113,7 @@ __attribute__((target("avx2"))) std::uint32_t FourTwoZeroAvx2(const std::uint8_t
                              bias),
             _mm256_add_epi16(_mm256_add_epi16(_mm256_srai_epi16(d, 1), _mm256_srai_epi16(d, 8)), bias)};
         __m256i t[3][2];
+        #pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) {
             t[k][0] = _mm256_unpacklo_epi16(term[k], term[k]);
             t[k][1] = _mm256_unpackhi_epi16(term[k], term[k]);
@@ -118,6 +123,7 @@ __attribute__((target("avx2"))) std::uint32_t FourTwoZeroAvx2(const std::uint8_t
             const __m256i luma[2] = {_mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, y32), factor),
                                      _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, y32), factor)};
             __m256i channel[3];
+            #pragma GCC unroll 3
             for (int k = 0; k < 3; ++k) {
                 channel[k] = _mm256_packus_epi16(_mm256_srai_epi16(_mm256_adds_epi16(luma[0], t[k][0]), 6),
                                                  _mm256_srai_epi16(_mm256_adds_epi16(luma[1], t[k][1]), 6));
@@ -169,6 +175,7 @@ __attribute__((target("avx512f,avx512bw"))) std::uint32_t FourTwoZeroAvx512(
                              bias),
             _mm512_add_epi16(_mm512_add_epi16(_mm512_srai_epi16(d, 1), _mm512_srai_epi16(d, 8)), bias)};
         __m512i t[3][2];
+        #pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) {
             t[k][0] = _mm512_unpacklo_epi16(term[k], term[k]);
             t[k][1] = _mm512_unpackhi_epi16(term[k], term[k]);
@@ -178,6 +185,7 @@ __attribute__((target("avx512f,avx512bw"))) std::uint32_t FourTwoZeroAvx512(
             const __m512i luma[2] = {_mm512_mulhi_epu16(_mm512_unpacklo_epi8(zero, y64), factor),
                                      _mm512_mulhi_epu16(_mm512_unpackhi_epi8(zero, y64), factor)};
             __m512i channel[3];
+            #pragma GCC unroll 3
             for (int k = 0; k < 3; ++k) {
                 channel[k] = _mm512_packus_epi16(_mm512_srai_epi16(_mm512_adds_epi16(luma[0], t[k][0]), 6),
                                                  _mm512_srai_epi16(_mm512_adds_epi16(luma[1], t[k][1]), 6));
