@@ -238,6 +238,18 @@ std::uint16_t YuvPixelTo565(int luma, int cb, int cr) {
     return std::uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
+const char* YuvToRgb565Path() {
+#if defined(VELKOR_YUV_AVX2)
+    if (HasAvx512()) return "AVX-512BW";
+    if (HasAvx2()) return "AVX2";
+#endif
+#if defined(__SSE2__)
+    return "SSE2";
+#else
+    return "plain";
+#endif
+}
+
 void YuvToRgb565(const YuvPlane& luma, const YuvPlane& cb, const YuvPlane& cr, std::uint32_t x, std::uint32_t y,
                  std::uint32_t width, std::uint32_t height, int xShift, int yShift, std::uint8_t* destination,
                  std::uint32_t pitch) {
