@@ -4,10 +4,10 @@
 // own decode loop over the same stream (Ogg pages in, Y'CbCr planes out)
 // and that loop with ffmpeg's swscale converting each frame to 5-6-5 (the
 // peer). Printed: milliseconds a frame of each, their ratios, the copy alone
-// beside swscale alone on the same planes, and the share of one core the
-// player takes at 25 frames a second (aim: under 20%). The best of nine
-// rounds, the three taking turns. Without libswscale the swscale figures
-// are skipped with a note.
+// (and the vector path it took) beside swscale alone on the same planes, and
+// the share of one core the player takes at 25 frames a second (aim: under
+// 20%). The best of nine rounds, the three taking turns. Without libswscale
+// the swscale figures are skipped with a note.
 #include <theora/theoradec.h>
 #if defined(VELKOR_HAVE_SWSCALE)
 extern "C" {
@@ -230,8 +230,8 @@ int main() {
             }
 #endif
         }
-        std::printf("  the 5-6-5 copy alone:         %.3f ms a frame (the plain per-pixel rule %.3f ms, %.2fx)\n",
-                    copy * 1000.0, plain * 1000.0, plain / copy);
+        std::printf("  the 5-6-5 copy alone:         %.3f ms a frame (%s path; the plain per-pixel rule %.3f ms, %.2fx)\n",
+                    copy * 1000.0, Plat::YuvToRgb565Path(), plain * 1000.0, plain / copy);
         if (sws) {
             std::printf("  swscale alone:                %.3f ms a frame (ratio copy / swscale %.2f)\n", scale * 1000.0,
                         copy / scale);

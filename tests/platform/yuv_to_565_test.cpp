@@ -63,24 +63,30 @@ TEST(YuvTo565, EveryPathGivesThePlainWords) {
 }
 
 TEST(YuvTo565, EveryLevelTripleGivesThePlainWord) {
-    // Every (Y', Cb, Cr) through the 4:2:0 path, 64 pixels at a time: two
-    // rows of 32 (the widest vector step) over 16 chroma samples.
-    std::vector<u8> luma(64), cb(16), cr(16), out(128);
-    u32 wrong = 0;
-    for (u32 b = 0; b < 256; ++b) {
-        for (u32 r0 = 0; r0 < 256; r0 += 16) {
-            for (u32 y0 = 0; y0 < 256; y0 += 4) {
-                for (u32 i = 0; i < 16; ++i) cb[i] = u8(b), cr[i] = u8(r0 + i);
-                for (u32 i = 0; i < 64; ++i) luma[i] = u8(y0 + (i & 1) + 2 * (i >= 32));
-                Plat::YuvToRgb565({luma.data(), 32}, {cb.data(), 16}, {cr.data(), 16}, 0, 0, 32, 2, 1, 1, out.data(), 64);
-                for (u32 i = 0; i < 64; ++i) {
-                    const u16 want = Plat::YuvPixelTo565(luma[i], cb[(i % 32) / 2], cr[(i % 32) / 2]);
-                    wrong += u16(out[2 * i] | out[2 * i + 1] << 8) != want;
+    // Every (Y', Cb, Cr) through the 4:2:0 path at the width of each vector
+    // step (16 for SSE2, 32 for AVX2, 64 for AVX-512; each takes the widest
+    // step the processor has that fits): two rows over width / 2 chroma
+    // samples, the luma levels four at a time.
+    for (u32 width : {16u, 32u, 64u}) {
+        const u32 half = width / 2;
+        std::vector<u8> luma(2 * width), cb(half), cr(half), out(4 * width);
+        u32 wrong = 0;
+        for (u32 b = 0; b < 256; ++b) {
+            for (u32 r0 = 0; r0 < 256; r0 += half) {
+                for (u32 y0 = 0; y0 < 256; y0 += 4) {
+                    for (u32 i = 0; i < half; ++i) cb[i] = u8(b), cr[i] = u8(r0 + i);
+                    for (u32 i = 0; i < 2 * width; ++i) luma[i] = u8(y0 + (i & 1) + 2 * (i >= width));
+                    Plat::YuvToRgb565({luma.data(), i32(width)}, {cb.data(), i32(half)}, {cr.data(), i32(half)}, 0, 0,
+                                      width, 2, 1, 1, out.data(), 2 * width);
+                    for (u32 i = 0; i < 2 * width; ++i) {
+                        const u16 want = Plat::YuvPixelTo565(luma[i], cb[(i % width) / 2], cr[(i % width) / 2]);
+                        wrong += u16(out[2 * i] | out[2 * i + 1] << 8) != want;
+                    }
                 }
             }
         }
+        EXPECT_EQ(wrong, 0u) << "width " << width;
     }
-    EXPECT_EQ(wrong, 0u);
 }
 
 }  // namespace yuv_to_565_test
