@@ -1,6 +1,7 @@
 #include "platform/system_memory.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #endif
 #if defined(__unix__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace Plat {
@@ -23,6 +25,22 @@ void RetainFreedMemory() {
     // Blocks below 32 MB come from the heap, and its top is never trimmed.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 0x7FFFFFFF);
+#endif
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && defined(M_TOP_PAD)
+    // The heap's next stretch is taken at once and asked for in huge pages:
+    // the start-up's blocks (the rasteriser's, the textures' copies, the
+    // memory levels') then fault in a huge page at a time, not 4 KB ones.
+    constexpr size_t kStretch = 24u << 20, kPad = 64u << 20, kHuge = 2u << 20;
+    mallopt(M_TOP_PAD, int(kPad));
+    const uintptr_t before = reinterpret_cast<uintptr_t>(sbrk(0));
+    void* block = std::malloc(kStretch);
+    // The block is only there to move the heap's top: kept from being elided.
+    asm volatile("" : : "r"(block) : "memory");
+    const uintptr_t after = reinterpret_cast<uintptr_t>(sbrk(0));
+    std::free(block);
+    mallopt(M_TOP_PAD, 128 << 10);
+    const uintptr_t from = (before + kHuge - 1) & ~uintptr_t(kHuge - 1), to = after & ~uintptr_t(kHuge - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 #endif
 }
 

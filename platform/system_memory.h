@@ -8,7 +8,9 @@ namespace Plat {
 // Asks the C library to keep freed memory in the process instead of handing
 // pages back to the kernel at once: a mode switch frees and re-takes the
 // mode's arenas (hundreds of 256 KB blocks) every time, and unmapping them
-// costs tens of milliseconds. Safe to call more than once.
+// costs tens of milliseconds. On Linux it also takes the heap's next
+// stretch (88 MB of address space, backed only when touched) in huge pages,
+// so that blocks fault in 2 MB at a time. Safe to call more than once.
 void RetainFreedMemory();
 // Whether RetainFreedMemory has run in this process.
 bool FreedMemoryRetained();
