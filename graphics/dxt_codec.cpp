@@ -447,20 +447,42 @@ void WriteColourBlock(const ColourBlock& block, u16 e0, u16 e1, u32 indices, u8*
     LeBytes::StoreU32(out + 4, indices);
 }
 
+// How far entry 2 of the tables' pairs lands from a colour, squared and
+// summed over the channels.
+u32 FlatError(const LevelPair* pairs5, const LevelPair* pairs6, bool thirds, const u32 colour[3]) {
+    u32 error = 0;
+    for (int c = 0; c < 3; ++c) {
+        const LevelPair& pair = (c == 1 ? pairs6 : pairs5)[colour[c]];
+        const u32 ea = c == 1 ? Expand6(pair.a) : Expand5(pair.a), eb = c == 1 ? Expand6(pair.b) : Expand5(pair.b);
+        const i32 miss = i32(thirds ? (2 * ea + eb) / 3 : (ea + eb) / 2) - i32(colour[c]);
+        error += u32(miss * miss);
+    }
+    return error;
+}
+
 // A block of one opaque colour: the pair of the tables that meets it on
-// entry 2, in the order of a four-colour block.
-void WriteFlatBlock(u32 pixel, u8* out) {
+// entry 2, a third of the way in a four-colour block, or, where the block
+// may have three colours (DXT1) and half way comes nearer, in a
+// three-colour one. Nothing comes nearer than the better of the two.
+void WriteFlatBlock(u32 pixel, bool mayHaveThree, u8* out) {
     const DxtTables& t = Tables();
-    const u32 r = DxtByte(pixel, 0), g = DxtByte(pixel, 1), b = DxtByte(pixel, 2);
-    u16 e0 = Word565(t.third5[r].a, t.third6[g].a, t.third5[b].a);
-    u16 e1 = Word565(t.third5[r].b, t.third6[g].b, t.third5[b].b);
+    const u32 colour[3] = {DxtByte(pixel, 0), DxtByte(pixel, 1), DxtByte(pixel, 2)};
+    const u32 r = colour[0], g = colour[1], b = colour[2];
+    const bool halves =
+        mayHaveThree && FlatError(t.half5, t.half6, false, colour) < FlatError(t.third5, t.third6, true, colour);
+    const LevelPair* r5 = halves ? t.half5 : t.third5;
+    const LevelPair* g6 = halves ? t.half6 : t.third6;
+    u16 e0 = Word565(r5[r].a, g6[g].a, r5[b].a);
+    u16 e1 = Word565(r5[r].b, g6[g].b, r5[b].b);
     u32 indices = 0xAAAAAAAAu;
-    if (e0 < e1) {
+    if (e0 == e1) {
+        indices = 0;
+    } else if (halves ? e0 > e1 : e0 < e1) {
+        // Half way reads the same either way round; a third of the way from
+        // the other end is entry 3.
         const u16 swap = e0;
         e0 = e1, e1 = swap;
-        indices = 0xFFFFFFFFu;
-    } else if (e0 == e1) {
-        indices = 0;
+        indices = halves ? indices : 0xFFFFFFFFu;
     }
     LeBytes::StoreU16(out, e0);
     LeBytes::StoreU16(out + 2, e1);
@@ -490,7 +512,7 @@ inline bool EncodeFlat(const u32* pixels, u32 pitch, u8* out, i32 alphaMode) {
     }
     if (differ != 0) return false;
 #endif
-    WriteFlatBlock(p0, out);
+    WriteFlatBlock(p0, alphaMode == 0, out);
     return true;
 }
 
@@ -716,11 +738,16 @@ __attribute__((noinline)) void EncodeMixedColours(const u32* pixels, u32 pitch, 
         LeBytes::StoreU32(out + 4, 0xFFFFFFFFu);
         return;
     }
-    // One colour: the pair of the tables meets it exactly, on entry 2.
+    // One colour: the pair of the tables meets it (or comes as near as any
+    // pair does) on entry 2; every pixel opaque, as a flat block.
+    if (oneColour && !block.threeColour) {
+        WriteFlatBlock(first, alphaMode == 0, out);
+        return;
+    }
     if (oneColour) {
         const u32 r = DxtByte(first, 0), g = DxtByte(first, 1), b = DxtByte(first, 2);
-        const LevelPair* r5 = block.threeColour ? t.half5 : t.third5;
-        const LevelPair* g6 = block.threeColour ? t.half6 : t.third6;
+        const LevelPair* r5 = t.half5;
+        const LevelPair* g6 = t.half6;
         const u16 e0 = Word565(r5[r].a, g6[g].a, r5[b].a), e1 = Word565(r5[r].b, g6[g].b, r5[b].b);
         // The left-out pixels take index 3 (transparent).
         u32 indices = 0;

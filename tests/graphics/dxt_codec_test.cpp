@@ -124,33 +124,55 @@ i32 NearestBlend(u32 v, u32 bits, bool thirds) {
 }
 
 TEST(DxtCodec, OneColourBlocksComeAsNearAsAnyPair) {
-    // Every level in every channel, opaque (a third of the way) and with a
-    // transparent pixel (half way): as near as any pair of end points comes,
-    // which for most levels is exact.
-    u32 exact = 0;
+    // Every level in every channel, as near as any pair of end points comes,
+    // which for most levels is exact: in DXT5's colour block (always four
+    // colours) a third of the way in every channel; in DXT1 with a
+    // transparent pixel half way; in an opaque DXT1 block the nearer of the
+    // two over the whole colour.
+    enum Kind { kFourColours, kThreeColours, kEitherDxt1 };
+    u32 exact = 0, halvesChosen = 0;
     for (u32 v = 0; v < 256; ++v) {
         const u32 colour = Rgba(v, 255 - v, (v * 7) & 255, 255);
-        for (bool thirds : {true, false}) {
+        const u32 bits[3] = {5, 6, 5};
+        i32 thirdsError = 0, halvesError = 0;
+        for (int c = 0; c < 3; ++c) {
+            const i32 third = NearestBlend(ChannelOf(colour, c), bits[c], true);
+            const i32 half = NearestBlend(ChannelOf(colour, c), bits[c], false);
+            thirdsError += third * third;
+            halvesError += half * half;
+        }
+        for (Kind kind : {kFourColours, kThreeColours, kEitherDxt1}) {
             Block block = Filled(colour);
-            if (!thirds) block.pixels[9] = Rgba(0, 0, 0, 0);
-            u8 out[8];
-            DXT::EncodeBlock(block.pixels, 16, out, 0);
+            if (kind == kThreeColours) block.pixels[9] = Rgba(0, 0, 0, 0);
+            const i32 mode = kind == kFourColours ? 2 : 0;
+            u8 out[16];
+            DXT::EncodeBlock(block.pixels, 16, out, mode);
             u32 decoded[16];
-            DXT::DecodeBlock(decoded, 16, out, 0);
-            const u32 bits[3] = {5, 6, 5};
+            DXT::DecodeBlock(decoded, 16, out, mode);
+            i32 error = 0;
             for (int c = 0; c < 3; ++c) {
                 const u32 want = ChannelOf(colour, c);
                 const i32 got = i32(ChannelOf(decoded[0], c));
-                ASSERT_EQ(std::abs(got - i32(want)), NearestBlend(want, bits[c], thirds))
-                    << "level " << want << " channel " << c << (thirds ? " (thirds)" : " (halves)");
+                if (kind != kEitherDxt1) {
+                    ASSERT_EQ(std::abs(got - i32(want)), NearestBlend(want, bits[c], kind == kFourColours))
+                        << "level " << want << " channel " << c << (kind == kFourColours ? " (thirds)" : " (halves)");
+                }
+                error += (got - i32(want)) * (got - i32(want));
                 exact += got == i32(want);
             }
-            if (!thirds) {
+            if (kind == kThreeColours) {
                 ASSERT_EQ(IndexOf(out, 9), 3u);
+            }
+            if (kind == kEitherDxt1) {
+                ASSERT_EQ(error, std::min(thirdsError, halvesError)) << "level " << v;
+                for (u32 i = 1; i < 16; ++i) ASSERT_EQ(decoded[i], decoded[0]);
+                halvesChosen += LeBytes::LoadU16(out) < LeBytes::LoadU16(out + 2);
             }
         }
     }
-    EXPECT_GT(exact, 256u * 6 / 2);
+    EXPECT_GT(exact, 256u * 9 / 2);
+    // Half way wins for some colours, and is then a three-colour block.
+    EXPECT_GT(halvesChosen, 0u);
 }
 
 TEST(DxtCodec, OneBitAlphaBlockUsesThreeColoursAndTransparent) {
