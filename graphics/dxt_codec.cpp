@@ -111,6 +111,19 @@ const DxtTables& Tables() { return kTables; }
 // The nearest 5:6:5 word to a colour of eight-bit channels.
 u16 Quantise(const DxtTables& t, u32 r, u32 g, u32 b) { return Word565(t.nearest5[r], t.nearest6[g], t.nearest5[b]); }
 
+// The tables' pairs of levels that meet a colour on palette entry 2: half
+// way (three colours) or a third of the way (four).
+const LevelPair* Pairs5(const DxtTables& t, bool halves) { return halves ? t.half5 : t.third5; }
+const LevelPair* Pairs6(const DxtTables& t, bool halves) { return halves ? t.half6 : t.third6; }
+
+// The end points of those pairs for a colour.
+void PairWords(const DxtTables& t, bool halves, u32 r, u32 g, u32 b, u16* e0, u16* e1) {
+    const LevelPair* r5 = Pairs5(t, halves);
+    const LevelPair* g6 = Pairs6(t, halves);
+    *e0 = Word565(r5[r].a, g6[g].a, r5[b].a);
+    *e1 = Word565(r5[r].b, g6[g].b, r5[b].b);
+}
+
 // The palette a decoder makes of two end points: four colours, or three
 // and transparent black.
 void PaletteOf(u16 e0, u16 e1, bool threeColour, i32 palette[4][3]) {
@@ -449,12 +462,12 @@ void WriteColourBlock(const ColourBlock& block, u16 e0, u16 e1, u32 indices, u8*
 
 // How far entry 2 of the tables' pairs lands from a colour, squared and
 // summed over the channels.
-u32 FlatError(const LevelPair* pairs5, const LevelPair* pairs6, bool thirds, const u32 colour[3]) {
+u32 FlatError(const DxtTables& t, bool halves, const u32 colour[3]) {
     u32 error = 0;
     for (int c = 0; c < 3; ++c) {
-        const LevelPair& pair = (c == 1 ? pairs6 : pairs5)[colour[c]];
+        const LevelPair& pair = (c == 1 ? Pairs6(t, halves) : Pairs5(t, halves))[colour[c]];
         const u32 ea = c == 1 ? Expand6(pair.a) : Expand5(pair.a), eb = c == 1 ? Expand6(pair.b) : Expand5(pair.b);
-        const i32 miss = i32(thirds ? (2 * ea + eb) / 3 : (ea + eb) / 2) - i32(colour[c]);
+        const i32 miss = i32(halves ? (ea + eb) / 2 : (2 * ea + eb) / 3) - i32(colour[c]);
         error += u32(miss * miss);
     }
     return error;
@@ -467,13 +480,9 @@ u32 FlatError(const LevelPair* pairs5, const LevelPair* pairs6, bool thirds, con
 void WriteFlatBlock(u32 pixel, bool mayHaveThree, u8* out) {
     const DxtTables& t = Tables();
     const u32 colour[3] = {DxtByte(pixel, 0), DxtByte(pixel, 1), DxtByte(pixel, 2)};
-    const u32 r = colour[0], g = colour[1], b = colour[2];
-    const bool halves =
-        mayHaveThree && FlatError(t.half5, t.half6, false, colour) < FlatError(t.third5, t.third6, true, colour);
-    const LevelPair* r5 = halves ? t.half5 : t.third5;
-    const LevelPair* g6 = halves ? t.half6 : t.third6;
-    u16 e0 = Word565(r5[r].a, g6[g].a, r5[b].a);
-    u16 e1 = Word565(r5[r].b, g6[g].b, r5[b].b);
+    const bool halves = mayHaveThree && FlatError(t, true, colour) < FlatError(t, false, colour);
+    u16 e0 = 0, e1 = 0;
+    PairWords(t, halves, colour[0], colour[1], colour[2], &e0, &e1);
     u32 indices = 0xAAAAAAAAu;
     if (e0 == e1) {
         indices = 0;
@@ -646,9 +655,8 @@ void FitColours(const u32* pixels, u32 pitch, const ColourBlock& block, u8* out)
         // entry 2 puts the other entries a level's fraction to either side.
         const i32 n = i32(block.counted);
         const u32 r = u32((sum[0] + n / 2) / n), g = u32((sum[1] + n / 2) / n), b = u32((sum[2] + n / 2) / n);
-        const LevelPair* r5 = kThreeColour ? t.half5 : t.third5;
-        const LevelPair* g6 = kThreeColour ? t.half6 : t.third6;
-        const u16 f0 = Word565(r5[r].a, g6[g].a, r5[b].a), f1 = Word565(r5[r].b, g6[g].b, r5[b].b);
+        u16 f0 = 0, f1 = 0;
+        PairWords(t, kThreeColour, r, g, b, &f0, &f1);
         u32 trial = 0;
         const u32 trialError = MatchPalette<kThreeColour>(block, f0, f1, &trial, &trialWeights);
         if (trialError < error) e0 = f0, e1 = f1, indices = trial, error = trialError, weights = trialWeights;
@@ -745,10 +753,8 @@ __attribute__((noinline)) void EncodeMixedColours(const u32* pixels, u32 pitch, 
         return;
     }
     if (oneColour) {
-        const u32 r = DxtByte(first, 0), g = DxtByte(first, 1), b = DxtByte(first, 2);
-        const LevelPair* r5 = t.half5;
-        const LevelPair* g6 = t.half6;
-        const u16 e0 = Word565(r5[r].a, g6[g].a, r5[b].a), e1 = Word565(r5[r].b, g6[g].b, r5[b].b);
+        u16 e0 = 0, e1 = 0;
+        PairWords(t, true, DxtByte(first, 0), DxtByte(first, 1), DxtByte(first, 2), &e0, &e1);
         // The left-out pixels take index 3 (transparent).
         u32 indices = 0;
         for (u32 i = 0; i < 16; ++i) indices |= ((block.skip >> i & 1) ? 3u : 2u) << (2 * i);
