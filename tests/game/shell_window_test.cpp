@@ -18,7 +18,7 @@ using TestSupport::VirtualDisplay;
 
 TEST(ShellWindow, AltF4ClosesTheRealWindow) {
     if (!HaveTool("Xvfb") || !HaveTool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool not installed";
-    VirtualDisplay display(90 + getpid() % 500);
+    VirtualDisplay display;
     ASSERT_TRUE(display.Ready());
 
     TestSupport::GameProcess game;

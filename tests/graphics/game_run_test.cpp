@@ -37,7 +37,7 @@ TEST(GameRun, SetsTheModeDrawsAndGrabsWithoutOverwriting) {
 TEST(GameRun, AFullScreenWindowWithTheFocusRunsWithoutAWindowManager) {
     using TestSupport::HaveTool;
     if (!HaveTool("Xvfb") || !HaveTool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
-    TestSupport::VirtualDisplay display(300 + getpid() % 300);
+    TestSupport::VirtualDisplay display;
     ASSERT_TRUE(display.Ready());
     TestSupport::GameProcess game;
     // The steps run only while the window is active: the game ends by itself

@@ -92,7 +92,7 @@ int PicturePixelsShown(const Screen& s, int left, int top) {
 
 TEST(LauncherGtkWindow, OpensInTheChosenLanguageAndQuitEndsIt) {
     if (!HaveTool("Xvfb") || !HaveTool("xdotool") || !HaveTool("xwd")) GTEST_SKIP() << "Xvfb, xdotool or xwd missing";
-    TestSupport::VirtualDisplay display(600 + getpid() % 300);
+    TestSupport::VirtualDisplay display;
     ASSERT_TRUE(display.Ready());
 
     LauncherTest::TempFolder folder;

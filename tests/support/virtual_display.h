@@ -2,6 +2,7 @@
 // commands (xdotool, xwd) that drive and look at it.
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -32,22 +33,49 @@ inline bool HaveTool(const char* tool) {
 
 class VirtualDisplay {
 public:
-    // Display :number, 1024 x 768 in true colour.
-    explicit VirtualDisplay(int number) : name_(":" + std::to_string(number)) {
+    // A free display of its own, 1024 x 768 in true colour: the server takes
+    // the first number no other server holds and says which, so that tests
+    // (and test runs) side by side never share one, nor find one that
+    // another is about to shut down.
+    VirtualDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
         const std::string bin = "/usr/bin/Xvfb";
         const std::string screen = "1024x768x24";
-        const char* argv[] = {bin.c_str(), name_.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
-        posix_spawn(&pid_, bin.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ);
-        for (int i = 0; i < 100 && !Ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {bin.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                              "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        if (posix_spawn(&pid_, bin.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        // The number arrives, ended by a line break, once the server takes
+        // connections (a loaded machine can take many seconds).
+        std::string number;
+        pollfd in{fds[0], POLLIN, 0};
+        while (pid_ > 0 && number.find('\n') == std::string::npos && poll(&in, 1, 30000) > 0) {
+            char buf[16];
+            const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, std::size_t(n));
+        }
+        close(fds[0]);
+        if (!number.empty() && number.find('\n') != std::string::npos) name_ = ":" + number.substr(0, number.find('\n'));
+        for (int i = 0; i < 100 && !name_.empty() && !Ready(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
     ~VirtualDisplay() {
+        if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    bool Ready() const { return !Run("xdotool getdisplaygeometry").empty(); }
+    bool Ready() const { return !name_.empty() && !Run("xdotool getdisplaygeometry").empty(); }
     // A command run on this display; what it prints (its errors dropped).
     std::string Run(const std::string& command) const {
         return ShellOutput("DISPLAY=" + name_ + " " + command + " 2>/dev/null");
