@@ -15,5 +15,9 @@ done < "$here/tools/packages.txt"
 "$here/tools/apt_missing.sh" "${packages[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S "$here" -B "$build" "$@" >/dev/null
+# A new build folder is generated for Ninja; one made before keeps the
+# generator it was made with (CMake cannot change it in place).
+generator=()
+[ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
+cmake -S "$here" -B "$build" "${generator[@]}" "$@" >/dev/null
 cmake --build "$build" -j "$jobs"
