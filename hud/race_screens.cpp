@@ -267,6 +267,13 @@ void RecordChampionship() {
                 PauseActions::raceQuit ? " (left)" : "");
 }
 
+void RecordOnLeaving() {
+    if (championshipRecorded || (Game::flags & Game::kFlagReplayPlayback)) return;
+    if (Frontend::returnState != Frontend::kReturnCareer) return;
+    Standings::CollectRaceResults();
+    RecordChampionship();
+}
+
 bool ApplyChampionship() {
     const Season* season = ChampionshipSeason(nullptr);
     if (!season) return false;

@@ -62,6 +62,9 @@ extern bool standingsShown;
 // start.
 void RecordChampionship();
 extern bool championshipRecorded;
+// A race left another way than through its finish (run/leave_race) records
+// what it has when it leaves for the frontend: the bikes that finished.
+void RecordOnLeaving();
 
 }  // namespace RaceScreens
 
