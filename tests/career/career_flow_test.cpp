@@ -41,6 +41,7 @@
 #include "race/game_settings.h"
 #include "race/race_end_settings.h"
 #include "race/race_setup.h"
+#include "race/sim_race_time.h"
 #include "race/standings.h"
 #include "tests/support/tweak_values_guard.h"
 #include "track/circuit_table.h"
@@ -227,6 +228,13 @@ void ExpectColumn(const WeekendColumn& c, const Season& season, i32 round, i32 g
     EXPECT_EQ(Entrants::table[0].kind, kEntrantLocalPlayer);
     EXPECT_EQ(Entrants::table[0].gridSlot, gridSlot);
     EXPECT_EQ(PlayerProfiles::Get(0).record.chosenRider, season.rider.identity);
+    // The computer riders are ranked by their simulated finishing slots.
+    for (i32 i = 1; i < 20; ++i) {
+        ASSERT_NE(Entrants::table[i].rider, nullptr);
+        const i32 slot = SimRaceTime::FindSlot(Roster::GridRow(round), Entrants::table[i].rider->Identifier());
+        EXPECT_GE(slot, 0) << "entrant " << i;
+        EXPECT_EQ(Entrants::table[i].order, slot) << "entrant " << i;
+    }
     // The race's grid leaves the player's slot to the player (the sessions
     // before it start from the pit lane).
     if (c.mode == GameSettings::kModeGpRace) {
