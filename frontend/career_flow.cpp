@@ -26,8 +26,6 @@
 #include "hud/champ_standings.h"
 #include "hud/pause_actions.h"
 #include "hud/race_screens.h"
-#include "race/game_settings.h"
-#include "race/standings.h"
 #include "ui/alert_screen.h"
 #include "ui/menu_screen.h"
 #include "ui/popups.h"
