@@ -216,6 +216,7 @@ void PlayerProfile::Load(DoneCallback done, void* context, bool confirm) {
     }
     done_ = done;
     doneContext_ = context;
+    mustExist_ = false;
     g_profileLoading = this;
     if (confirm && !ProfileFileThere(FilePath())) {
         ScreenStack::AlertText message;
@@ -235,13 +236,25 @@ void PlayerProfile::Load(DoneCallback done, void* context, bool confirm) {
     StartLoad();
 }
 
+void PlayerProfile::LoadExisting(DoneCallback done, void* context) {
+    if (!HasFile()) {
+        if (done) done(context, SaveFile::kGivenUp);
+        return;
+    }
+    done_ = done;
+    doneContext_ = context;
+    mustExist_ = true;
+    StartLoad();
+}
+
 void PlayerProfile::StartLoad() {
     g_profileLoading = this;
     ProfileBytes::Encode(record, g_profileLoadBuffer.data());
+    const u8 mustExist = mustExist_ ? 1 : 0;
     SaveFile::LoadWithChecksum(FilePath().c_str(), g_profileLoadBuffer.data(), ProfileLayout::kSize, nullptr, 0,
                                ProfileLayout::kSaveKind, OnProfileFileLoaded,
                                Text::Lookup(TextIds::kProfileSaveTitle), record.name,
-                               reinterpret_cast<std::uintptr_t>(this), 0, 0, 0, kProfileIcon);
+                               reinterpret_cast<std::uintptr_t>(this), 0, mustExist, mustExist, kProfileIcon);
 }
 
 void PlayerProfile::FinishLoad(i32 result) {
@@ -267,7 +280,7 @@ void PlayerProfile::FinishLoad(i32 result) {
     }
     // The seasons' entries of this player carry its current local index.
     for (Season& season : record.seasons) {
-        for (Season::Table* table : {&season.results, &season.standings, &season.thirdTable}) {
+        for (Season::Table* table : {&season.results, &season.standings, &season.pointsWon}) {
             for (auto& round : *table) {
                 for (StandingsEntry& entry : round) {
                     if (entry.kind == StandingsEntry::kPlayerRider) entry.SetPlayerIndex(localIndex);

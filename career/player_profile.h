@@ -106,6 +106,10 @@ public:
     // done(context, result), result 0 when loaded. A profile that cannot be
     // read (guest, not in use, no folder) completes at once with 0.
     void Load(DoneCallback done, void* context, bool confirm);
+    // The same for a profile that must be there as it is (the source of a
+    // copy): a missing or damaged file is never written over; the load
+    // completes quietly with SaveFile::kGivenUp.
+    void LoadExisting(DoneCallback done, void* context);
     // Writes the record when in use, not a guest and with a folder; the
     // shadow takes it only when the write succeeded. True when written (or
     // saving is switched off).
@@ -153,4 +157,5 @@ private:
 
     DoneCallback done_ = nullptr;
     void* doneContext_ = nullptr;
+    bool mustExist_ = false;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "career/record_bytes.h"
+#include "career/save_file.h"
 #include "core/files/file_find.h"
 #include "core/files/file_task.h"
 #include "core/files/save_pair.h"
@@ -44,9 +45,25 @@ void WriteNewProfile() {
     target.Load(OnNewProfileWritten, nullptr, false);
 }
 
-void OnCopySourceLoaded(void*, i32) { WriteNewProfile(); }
+// A copy is made only of a source that loaded whole: a missing or damaged
+// one makes no profile (never one of defaults under the new name).
+void OnCopySourceLoaded(void*, i32 result) {
+    if (result == SaveFile::kLoaded) {
+        WriteNewProfile();
+        return;
+    }
+    Log::Printf("Sign-on: %s could not be read: no copy made\n", Scratch(g_newProfile.slot).record.name);
+    Scratch(g_newProfile.slot).Reset(0);
+    if (g_newProfile.done) g_newProfile.done(g_newProfile.context, false);
+}
 
 }  // namespace
+
+bool ProfileReadable(const char* name) {
+    char folder[PlayerProfile::kFolderSize];
+    if (!PlayerProfile::FolderOf(name, folder)) return false;
+    return SaveFile::Readable((std::string(folder) + "/profile").c_str(), ProfileLayout::kSize, ProfileLayout::kSaveKind);
+}
 
 bool ProfileExists(const char* name) {
     char folder[PlayerProfile::kFolderSize];
@@ -89,7 +106,7 @@ bool CreateProfile(i32 slot, const char* name, const char* copyFrom, void (*done
     if (copyFrom && copyFrom[0]) {
         scratch.inUse = 1;
         scratch.SetNameAndFolder(copyFrom);
-        scratch.Load(OnCopySourceLoaded, nullptr, false);
+        scratch.LoadExisting(OnCopySourceLoaded, nullptr);
     } else {
         WriteNewProfile();
     }

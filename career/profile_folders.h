@@ -12,6 +12,9 @@ namespace ProfileFolders {
 
 // True when a saved profile of that name has its record file.
 bool ProfileExists(const char* name);
+// True when that record file would load as it is (checksum, kind and size
+// right): a profile that may be copied.
+bool ProfileReadable(const char* name);
 
 // The name proposed for a new profile: base, or base followed by 2, 3, ...,
 // the first that no entry of the list holds (compared without case).

@@ -67,7 +67,10 @@ RosterEntry* Riders() {
     return riders;
 }
 
-// Each circuit's grid: the roster from a place of its own, one rider a slot.
+// Each circuit's grid: the roster from a place of its own, one rider a slot;
+// then the riders in the order the simulation has them finish. A simulated
+// time grows by three quarters of a second a grid place and draws less than
+// half a second at random (race/sim_race_time.h): they finish in grid order.
 struct GridRows {
     i32 words[CircuitTable::kRows][Roster::kGridRowWords] = {};
     GridRows() {
@@ -75,7 +78,7 @@ struct GridRows {
             words[c][0] = c;
             for (i32 i = 0; i < Roster::kGridSlots; ++i) {
                 words[c][1 + i] = (c * 5 + i) % Roster::kRiders;
-                words[c][1 + Roster::kGridSlots + i] = -1;
+                words[c][1 + Roster::kGridSlots + i] = words[c][1 + i];
             }
         }
     }

@@ -66,7 +66,7 @@ namespace Roster {
 
 constexpr i32 kRiders = 22;
 // A circuit's grid row: a header word, 20 roster indices in grid order,
-// 20 more words.
+// then the same riders in their simulated finishing order.
 constexpr i32 kGridRowWords = 41;
 constexpr i32 kGridSlots = 20;
 constexpr i32 kSelectableMax = 50;

@@ -125,15 +125,7 @@ void Recreate() {
         removeFolder.Run(Quiet(folder).c_str());
     }
     g_job.active = false;  // the callback is not called: the game ends
-    // The text is shown as it stands: a text from a file is never a format.
-    ScreenStack::AlertText message;
-    message.format = "%s";
-    message.args[0] = Text::Lookup(TextIds::kSaveWriteFailed);
-    SetAnswer(g_writeFailedAnswers[0], TextIds::kOk);
-    g_writeFailedAnswers[1] = UiMenuItem{};
-    ScreenStack::AlertMenu menu;
-    menu.items = g_writeFailedAnswers;
-    ScreenStack::ShowAlert(message, menu, OnWriteFailedAnswer, 3, -1, 0, 0);
+    SaveFile::ShowWriteFailed();
 }
 
 void OnNotLoadedClosed(ScreenParams* params, i32) {
@@ -259,6 +251,25 @@ void LoadWithChecksum(const char* name, void* header, u32 headerSize, void* data
 }
 
 bool LoadPending() { return g_job.active; }
+
+void ShowWriteFailed() {
+    // The text is shown as it stands: a text from a file is never a format.
+    ScreenStack::AlertText message;
+    message.format = "%s";
+    message.args[0] = Text::Lookup(TextIds::kSaveWriteFailed);
+    SetAnswer(g_writeFailedAnswers[0], TextIds::kOk);
+    g_writeFailedAnswers[1] = UiMenuItem{};
+    ScreenStack::AlertMenu menu;
+    menu.items = g_writeFailedAnswers;
+    ScreenStack::ShowAlert(message, menu, OnWriteFailedAnswer, 3, -1, 0, 0);
+}
+
+bool Readable(const char* name, u32 headerSize, u16 version) {
+    FileReader reader;
+    if (!name || !reader.Open((kChecksumMount + std::string(name)).c_str())) return false;
+    std::vector<u8> header;
+    return SavePair::ReadHeader(reader.Stream(), version, headerSize, &header);
+}
 
 bool CopyIcon() { return true; }
 bool LoadingOn() { return g_doLoad.Get(); }

@@ -69,6 +69,13 @@ void LoadWithChecksum(const char* name, void* header, u32 headerSize, void* data
 // True while a load waits for the user's answer.
 bool LoadPending();
 
+// The notice of a save that could not be written (its answer ends the
+// game: nothing sensible can follow); what was saved before stays on disk.
+void ShowWriteFailed();
+// True when the save's header file is there with its checksum, version and
+// size right (a load would take it without asking).
+bool Readable(const char* name, u32 headerSize, u16 version);
+
 // Nothing to copy here: reports success.
 bool CopyIcon();
 // "load/do_load" and "load/do_save".

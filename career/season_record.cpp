@@ -123,7 +123,7 @@ void Season::NewSeason() {
     finished = 0;
     EmptyTable(results);
     EmptyTable(standings);
-    EmptyTable(thirdTable);
+    EmptyTable(pointsWon);
     smallestDifficulty = 4;
 }
 
@@ -166,7 +166,7 @@ void Season::Encode(u8* out) const {
     }
     EncodeTable(results, out, SeasonLayout::kRoundResults);
     EncodeTable(standings, out, SeasonLayout::kStandings);
-    EncodeTable(thirdTable, out, SeasonLayout::kThirdTable);
+    EncodeTable(pointsWon, out, SeasonLayout::kPointsWon);
     for (u32 r = 0; r < kRounds; ++r) PutI32(out, SeasonLayout::kCareerPoints + 4 * r, careerPoints[r]);
     PutI32(out, SeasonLayout::kLatestGain, latestGain);
     PutI32(out, SeasonLayout::kSmallestDifficulty, smallestDifficulty);
@@ -211,7 +211,7 @@ void Season::Decode(const u8* in) {
     }
     DecodeTable(results, in, SeasonLayout::kRoundResults);
     DecodeTable(standings, in, SeasonLayout::kStandings);
-    DecodeTable(thirdTable, in, SeasonLayout::kThirdTable);
+    DecodeTable(pointsWon, in, SeasonLayout::kPointsWon);
     for (u32 r = 0; r < kRounds; ++r) careerPoints[r] = GetI32(in, SeasonLayout::kCareerPoints + 4 * r);
     latestGain = GetI32(in, SeasonLayout::kLatestGain);
     smallestDifficulty = GetI32(in, SeasonLayout::kSmallestDifficulty);
@@ -240,6 +240,6 @@ void Season::Sanitize(const char* where, std::vector<std::string>* notes) {
     }
     SanitizeTable(results, where, "results", notes);
     SanitizeTable(standings, where, "standings", notes);
-    SanitizeTable(thirdTable, where, "third table", notes);
+    SanitizeTable(pointsWon, where, "points won", notes);
     RecordChecks::Clamp(&smallestDifficulty, 0, 4, where, "smallest difficulty", notes);
 }

@@ -111,9 +111,16 @@ struct Season {
     i32 number = 0;
     i32 weather[kCircuits][3] = {};
     u8 challengesDone[kCircuits][16] = {};
+    // The three tables of a round, one meaning each (career/season_rounds.h
+    // fills them):
+    // results: every rider's time of the round in 1/60 s; before its race
+    // the simulated times and the player's qualifying lap (they give the
+    // grid), after it the round's finishing order;
+    // standings: the championship's points of every rider after the round;
+    // pointsWon: the points each rider won in the round.
     Table results;
     Table standings;
-    Table thirdTable;  // the championship totals after each round (career/season_rounds.h)
+    Table pointsWon;
     i32 careerPoints[kRounds] = {};
     i32 latestGain = 0;
     i32 smallestDifficulty = 4;

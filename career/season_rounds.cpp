@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "career/roster.h"
 #include "race/sim_race_time.h"
@@ -34,6 +35,49 @@ i32 RankIn(const StandingsEntry* row, const StandingsEntry& rider, Order order) 
         Standings::SortByPosition(copy, Seasons::kGrid, sorted);
     }
     return Standings::RankOf(sorted, Seasons::kGrid, rider);
+}
+
+// The rider's value in a row; 0 when absent.
+i32 ValueIn(const StandingsEntry* row, const StandingsEntry& rider) {
+    if (!rider.InRange()) return 0;
+    for (i32 i = 0; i < Seasons::kGrid; ++i) {
+        if (row[i].InRange() && Standings::SameRider(row[i], rider)) return row[i].value;
+    }
+    return 0;
+}
+
+// A time that rises with the order: at least a frame after the one before,
+// within the range of a value.
+i32 After(i64 wanted, i32 previous) {
+    const i64 v = std::max<i64>(wanted, i64(previous) + 1);
+    return i32(std::min<i64>(v, std::numeric_limits<i32>::max()));
+}
+
+// Each rider of the round's order gets the points of his place, and the
+// standings after the round are those after the round before with them.
+void ScoreRound(Season& season, i32 round) {
+    StandingsEntry* won = season.pointsWon[round];
+    Standings::Clear(won, Seasons::kGrid);
+    for (i32 i = 0; i < Seasons::kGrid && season.results[round][i].kind != StandingsEntry::kEmpty; ++i) {
+        won[i] = season.results[round][i];
+        won[i].value = Championship::PointsForPosition(i);
+    }
+    StandingsEntry* totals = season.standings[round];
+    if (round > 0) {
+        CleanRow(season.standings[round - 1], totals);
+    } else {
+        Standings::Clear(totals, Seasons::kGrid);
+    }
+    for (i32 i = 0; i < Seasons::kGrid && won[i].kind != StandingsEntry::kEmpty; ++i) {
+        StandingsEntry* entry = Standings::FindEntry(totals, Seasons::kGrid, won[i]);
+        if (!entry) {
+            entry = Standings::FirstFree(totals, Seasons::kGrid);
+            if (!entry) continue;  // 23 riders fill the table: no room is ever missing
+            *entry = won[i];
+            entry->value = 0;
+        }
+        entry->value = i32(std::min<i64>(i64(entry->value) + won[i].value, std::numeric_limits<i32>::max()));
+    }
 }
 
 void SetLevels(Season& season) {
@@ -121,17 +165,26 @@ i32 PositionInStandings(const Season& season, i32 round, const StandingsEntry& r
     return rank < 0 ? -1 : std::min(rank, 20);
 }
 
-i32 RankInThirdTable(const Season& season, i32 round, const StandingsEntry& rider) {
+i32 RankInStandings(const Season& season, i32 round, const StandingsEntry& rider) {
     if (!season_rounds::RoundInRange(round)) return -1;
-    return season_rounds::RankIn(season.thirdTable[round], rider, season_rounds::Order::kPoints);
+    return season_rounds::RankIn(season.standings[round], rider, season_rounds::Order::kPoints);
 }
 
-i32 ValueInThirdTable(const Season& season, i32 round, const StandingsEntry& rider) {
-    if (!season_rounds::RoundInRange(round) || !rider.InRange()) return 0;
-    for (const StandingsEntry& e : season.thirdTable[round]) {
-        if (e.InRange() && Standings::SameRider(e, rider)) return e.value;
+i32 PointsInStandings(const Season& season, i32 round, const StandingsEntry& rider) {
+    return season_rounds::RoundInRange(round) ? season_rounds::ValueIn(season.standings[round], rider) : 0;
+}
+
+i32 PointsWonInRound(const Season& season, i32 round, const StandingsEntry& rider) {
+    return season_rounds::RoundInRange(round) ? season_rounds::ValueIn(season.pointsWon[round], rider) : 0;
+}
+
+i32 LatestStandingsRound(const Season& season) {
+    for (i32 r = std::min(season.roundCounter, kRounds - 1); r >= 0; --r) {
+        for (const StandingsEntry& e : season.standings[r]) {
+            if (e.kind != StandingsEntry::kEmpty && e.InRange()) return r;
+        }
     }
-    return 0;
+    return -1;
 }
 
 i32 CountFlags(const Season& season, i32 group) {
@@ -192,24 +245,9 @@ void FinishRace(Season& season, const StandingsEntry& player, const Standings::R
     }
     if (abandoned) return;
     if (season.roundIndex == season.roundCounter && season.roundState == 3) {
-        StandingsEntry* row = season.standings[round];
-        Standings::Clear(row, kGrid);
-        i32 next = 0;
-        for (const StandingsEntry& e : race.entries) {
-            if (e.kind == StandingsEntry::kEmpty || !e.InRange()) continue;
-            row[next++] = e;
-        }
+        ClassifyRound(season.results[round], race);
+        season_rounds::ScoreRound(season, round);
         season.smallestDifficulty = std::min(season.smallestDifficulty, d);
-        // The championship after this round: the totals after the round
-        // before, with this race's points added.
-        StandingsEntry* totals = season.thirdTable[round];
-        if (round > 0) {
-            season_rounds::CleanRow(season.thirdTable[round - 1], totals);
-        } else {
-            Standings::Clear(totals, kGrid);
-        }
-        Standings::RaceResults points = race;
-        Standings::AddPoints(totals, points);
     }
     if (season.roundState == 3 || season.roundState == 4) {
         Standings::RaceResults sorted = race;
@@ -222,6 +260,33 @@ void FinishRace(Season& season, const StandingsEntry& player, const Standings::R
         season.latestGain = std::max(p - stored, 0);
         season.careerPoints[round] = std::max(stored, p);
     }
+}
+
+void ClassifyRound(StandingsEntry row[kGrid], const Standings::RaceResults& race) {
+    StandingsEntry order[kGrid];
+    Standings::Clear(order, kGrid);
+    i32 n = 0, last = 0;
+    Standings::RaceResults ranked = race;
+    StandingsEntry* finishers[Standings::kEntries];
+    Standings::SortRaceResults(ranked, finishers);
+    for (StandingsEntry* e : finishers) {
+        if (n >= kGrid || e->kind == StandingsEntry::kEmpty) break;
+        if (!e->InRange() || Standings::IndexOf(order, n, *e) >= 0) continue;
+        last = season_rounds::After(std::max(e->value, 0), last);
+        order[n++] = StandingsEntry{e->key, e->kind, last};
+    }
+    const i32 finished = last;
+    StandingsEntry timed[kGrid];
+    StandingsEntry* byTime[kGrid];
+    season_rounds::CleanRow(row, timed);
+    Standings::SortByPoints(timed, kGrid, byTime);
+    for (StandingsEntry* e : byTime) {
+        if (n >= kGrid || e->kind == StandingsEntry::kEmpty) break;
+        if (Standings::IndexOf(order, n, *e) >= 0) continue;
+        last = season_rounds::After(i64(finished) + std::max(e->value, 0), last);
+        order[n++] = StandingsEntry{e->key, e->kind, last};
+    }
+    std::copy(order, order + kGrid, row);
 }
 
 }  // namespace Seasons

@@ -55,9 +55,17 @@ i32 CurrentRound(const Season& season);
 // game knows count as empty.
 i32 PositionInRound(const Season& season, i32 round, const StandingsEntry& rider);
 i32 PositionInStandings(const Season& season, i32 round, const StandingsEntry& rider);
-i32 RankInThirdTable(const Season& season, i32 round, const StandingsEntry& rider);
-// The rider's value in the third table; 0 when absent.
-i32 ValueInThirdTable(const Season& season, i32 round, const StandingsEntry& rider);
+// The rider's place in the standings after the round, not cut at 20; -1
+// when absent.
+i32 RankInStandings(const Season& season, i32 round, const StandingsEntry& rider);
+// The rider's points in the standings after the round, and those he won in
+// the round; 0 when absent.
+i32 PointsInStandings(const Season& season, i32 round, const StandingsEntry& rider);
+i32 PointsWonInRound(const Season& season, i32 round, const StandingsEntry& rider);
+// The last round whose standings are made, at most the round counter: the
+// round just raced (before the season moves on) or the one before the
+// counter; -1 before the first race.
+i32 LatestStandingsRound(const Season& season);
 // The completed challenges of a group (0..16); 0 outside.
 i32 CountFlags(const Season& season, i32 group);
 
@@ -70,15 +78,24 @@ void ResetGrid(Season& season);
 // 50 in every later one.
 void AdvanceState(Season& season, const StandingsEntry& player, bool abandoned);
 
-// After a championship race: in state 2 the player's result into the
-// round's results; stops when abandoned; in state 3 at the counter's round
-// the race's entries into the round's standings, the smallest difficulty
-// lowered to aiDifficulty and the third table's row of the round made the
-// championship after it (the row before plus the race's points, by
-// Championship::PointsForPosition); in states 3 and 4 the career points
-// of the player's place k: max(d + 1 - k, 0) + (k < 15), the gain over the
-// round's best so far into the latest gain.
+// After a championship session: in state 2 (qualifying) the player's lap
+// into the round's results; nothing more when abandoned; in state 3 at the
+// counter's round the round is classified (ClassifyRound), each rider of it
+// gets the points of his place (Championship::PointsForPosition) in
+// pointsWon, and the standings after the round are those after the round
+// before with these points added; the smallest difficulty is lowered to
+// aiDifficulty. In states 3 and 4 the career points of the player's place
+// k in the race: max(d + 1 - k, 0) + (k < 15), the gain over the round's
+// best so far into the latest gain.
 void FinishRace(Season& season, const StandingsEntry& player, const Standings::RaceResults& race, bool abandoned,
                 i32 aiDifficulty);
+
+// The round's finishing order into its results row: the race's finishers
+// as the race ranks them (laps down, then time), then every other rider
+// with a time in the row (simulated, or the player's qualifying lap) by that
+// time. The values rise with the order: a finisher keeps his race time (a
+// frame after the rider ahead when it is not later), a rider the race did
+// not classify is timed his own time after the last finisher.
+void ClassifyRound(StandingsEntry row[kGrid], const Standings::RaceResults& race);
 
 }  // namespace Seasons

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "career/player_profiles.h"
+#include "career/save_file.h"
 #include "career/progress.h"
 #include "career/roster.h"
 #include "career/season_cursor.h"
@@ -16,14 +17,15 @@
 #include "frontend/challenge_list_screen.h"
 #include "frontend/rider_select.h"
 #include "frontend/frontend_flow.h"
+#include "frontend/frontend_menus.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "frontend/race_start.h"
 #include "frontend/sound_options_menu.h"
 #include "graphics/device_vars.h"
+#include "hud/champ_standings.h"
 #include "hud/pause_actions.h"
-#include "race/game_settings.h"
-#include "race/standings.h"
+#include "hud/race_screens.h"
 #include "ui/alert_screen.h"
 #include "ui/menu_screen.h"
 #include "ui/popups.h"
@@ -59,6 +61,9 @@ i32 g_round = 0, g_session = 0;
 i32 g_newSlot = -1, g_seasonBefore = -1;
 // Season word 1 when the options were opened.
 i32 g_difficultyAtOpen = 0;
+// Set when a weekend session or a challenge starts: the season's round
+// cycle takes its step once the career comes back from it.
+bool g_sessionStarted = false;
 
 // The rider the create-rider screen edits.
 RiderStats g_draftStats;
@@ -175,6 +180,7 @@ void TakeDraft(Season& season) {
 void StartSession(CareerStarts::Session session) {
     Frontend::returnState = Frontend::kReturnCareer;
     if (!CareerStarts::StartSession(session, TheProfile(), TheSlot())) return;
+    g_sessionStarted = true;
     RaceStart::LogStart();
     screens.show(kRaceTransition, [](ScreenParams*, i32) { Frontend::StartRace(); }, ScreenParams{}, kPageLayer);
 }
@@ -198,6 +204,28 @@ void ShowRoundResultsMenu() {
 }
 
 void OnRoundVideo(ScreenParams*, i32) { ShowChampionshipMenu(-1); }
+
+// The career left for the game-mode menu: a later return to the frontend
+// (a mini-game, the visualiser) does not come back into it.
+void LeaveCareer() {
+    Frontend::returnState = Frontend::kReturnNone;
+    g_sessionStarted = false;
+}
+
+// The round's video behind the transition's fade: seen from now on.
+void PlayRoundVideo(i32 round) {
+    CareerFlow::videoSeen[round] = 1;
+    ScreenParams fade;
+    fade.SetInt(0, 1);  // no race follows: the background stays closed
+    static i32 s_round = 0;
+    s_round = round;
+    screens.show(kRaceTransition, [](ScreenParams*, i32) {
+        Progress::SetVideo(TheProfile().record.progress, kTrainingRound + s_round, true);
+        ScreenParams p;
+        p.SetInt(0, kTrainingRound + s_round);
+        screens.show(kFullScreenVideo, career_flow::OnRoundVideo, p, kPageLayer);
+    }, fade, kPageLayer);
+}
 
 }  // namespace career_flow
 
@@ -246,11 +274,19 @@ void StackChooseDifficulty(ScreenCallback callback) { EnumPopup::Show(&g_difficu
 
 void StackConfirmCue() { UiCue::Play(UiCue::kSelect); }
 
+void StackShowStandings(ScreenCallback callback) {
+    StandingsScreen& screen = StandingsScreen::Get();
+    screen.InitFading();
+    screen.source = nullptr;
+    Log::Printf("Frontend: show Championship Standings\n");
+    ScreenStack::ShowScreen(&screen, callback, ScreenParams{}, -1, kPageLayer, true);
+}
+
 }  // namespace
 
 Screens StackScreens() {
-    return Screens{StackShow, ScreenStack::Back, StackPrevious, StackDropPrevious, StackAsk, StackChooseDifficulty,
-                   StackConfirmCue};
+    return Screens{StackShow,      ScreenStack::Back,     StackPrevious,     StackDropPrevious,
+                   StackAsk,       StackChooseDifficulty, StackConfirmCue,   StackShowStandings};
 }
 
 Screens screens = StackScreens();
@@ -278,6 +314,7 @@ void StartCareer() {
     Frontend::returnState = Frontend::kReturnCareer;
     PlayerProfile& profile = TheProfile();
     g_newSlot = -1;
+    g_sessionStarted = false;
     if (TheSeason()) {
         // The career's list holds the ten season slots in order: the
         // current season's slot is the selection's.
@@ -311,13 +348,20 @@ void ShowCareer(bool showMap, bool refresh) {
     if (refresh) {
         g_round = season->roundIndex;
         g_session = season->roundState;
-        const u32 mode = GameSettings::mode.Get();
-        const bool abandoned = PauseActions::raceQuit;
-        if (mode == GameSettings::kModeGpQualify || mode == GameSettings::kModeGpRace) {
-            Seasons::FinishRace(*season, ThePlayer(), Standings::raceResults, abandoned,
-                                i32(GameSettings::aiDifficulty.Get()));
+        // The session's result is in the season already (the race records
+        // it as it ends): the round cycle takes its step, once a session.
+        if (g_sessionStarted) {
+            g_sessionStarted = false;
+            const i32 counter = season->roundCounter;
+            Seasons::AdvanceState(*season, ThePlayer(), PauseActions::raceQuit);
+            // Between rounds: the standings, when the race did not show them.
+            if (season->roundCounter > counter && !RaceScreens::standingsShown && screens.showStandings) {
+                screens.showStandings([](ScreenParams*, i32 result) {
+                    if (result >= 0) FrontendFlow::ShowCareer(false, false);
+                });
+                return;
+            }
         }
-        Seasons::AdvanceState(*season, ThePlayer(), abandoned);
     }
     if (season->latestGain != 0) {
         screens.show(kDistributeCredits, OnSeasonCredits,
@@ -342,6 +386,7 @@ void ShowCareer(bool showMap, bool refresh) {
 
 void OnCareerRiderSelect(ScreenParams* params, i32 result) {
     if (result == ScreenResult::kBack) {
+        LeaveCareer();
         screens.back(kPageLayer);
         return;
     }
@@ -351,6 +396,13 @@ void OnCareerRiderSelect(ScreenParams* params, i32 result) {
     const i32 slot = params ? params->Int(RiderSelect::kWordIndex) : -1;
     if (slot >= 0 && slot < i32(ProfileLayout::kSeasonCount) && profile.record.seasons[slot].free == 0) {
         SeasonCursor::Resume(profile, slot);
+        // A season taken up again opens on its standings so far.
+        if (Seasons::LatestStandingsRound(profile.record.seasons[slot]) >= 0 && screens.showStandings) {
+            screens.showStandings([](ScreenParams*, i32 result) {
+                if (result >= 0) FrontendFlow::ShowCareer(true, false);
+            });
+            return;
+        }
         ShowCareer(true, false);
         return;
     }
@@ -376,6 +428,7 @@ void OnCareerCreateRider(ScreenParams*, i32 result) {
         g_newSlot = -1;
     }
     while (PreviousIs(kRiderSelection)) screens.dropPrevious(kPageLayer);
+    LeaveCareer();
     screens.back(kPageLayer);
 }
 
@@ -390,10 +443,17 @@ void OnCareerCredits(ScreenParams* params, i32 result) {
         screens.back(kPageLayer);
         return;
     }
-    g_newSlot = -1;
     PlayerProfile& profile = TheProfile();
     if (params && params->Int(kCreditsPool) > 0) {
         if (PlayerRider* rider = SeasonCursor::FindRider(profile)) profile.record.chosenRider = rider->Identifier();
+    }
+    // A season just begun is saved at once: when that fails the player is
+    // told (and the game ends), what the disk held stays as it was.
+    const bool begun = g_newSlot >= 0;
+    g_newSlot = -1;
+    if (begun && profile.HasFile() && !profile.Save()) {
+        SaveFile::ShowWriteFailed();
+        return;
     }
     ShowStatusMap();
 }
@@ -411,13 +471,12 @@ void OnStatusMap(ScreenParams* params, i32 result) {
         while (PreviousIs(kCreateRider) || PreviousIs(kDistributeCredits) || PreviousIs(kRiderSelection)) {
             screens.dropPrevious(kPageLayer);
         }
+        LeaveCareer();
         if (PreviousIs(kGameModeMenu)) {
             screens.back(kPageLayer);
         } else {
-            Frontend::returnState = Frontend::kReturnNone;
-            ScreenParams p;
-            p.SetInt(6, 1);
-            screens.show(kGameModeMenu, OnGameModeMenu, p, kPageLayer);
+            screens.show(kGameModeMenu, OnGameModeMenu, GameModeMenuScreen::Params(GameModeMenuScreen::kChampionship),
+                         kPageLayer);
         }
         return;
     }
@@ -441,11 +500,7 @@ void OnStatusMap(ScreenParams* params, i32 result) {
     season->roundIndex = round;
     if (params) params->SetInt(7, round);
     if (CareerFlow::videoSeen[round] == 0 && Dx::videos.Get()) {
-        CareerFlow::videoSeen[round] = 1;
-        Progress::SetVideo(TheProfile().record.progress, kTrainingRound + round, true);
-        ScreenParams p;
-        p.SetInt(0, kTrainingRound + round);
-        screens.show(kFullScreenVideo, career_flow::OnRoundVideo, p, kPageLayer);
+        PlayRoundVideo(round);
         return;
     }
     ShowChampionshipMenu(-1);
@@ -643,6 +698,7 @@ void StartRaceFromGrid() { StartSession(CareerStarts::kRaceFromGrid); }
 void StartChallenge(const ScreenParams& params) {
     Frontend::returnState = Frontend::kReturnCareer;
     if (!CareerStarts::StartChallenge(TheProfile(), TheSlot(), params.Int(7))) return;
+    g_sessionStarted = true;
     Log::Printf("Frontend: start challenge %d of round %d\n", int(params.Int(7)), int(TheSeason()->roundIndex));
     screens.show(kRaceTransition, [](ScreenParams*, i32) { Frontend::StartRace(); }, ScreenParams{}, kPageLayer);
 }

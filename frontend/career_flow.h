@@ -38,6 +38,9 @@ struct Screens {
     void (*chooseDifficulty)(ScreenCallback callback);
     // Plays the confirm cue.
     void (*confirmCue)();
+    // The championship standings after the last round raced (the race
+    // screens' class, shown between rounds); may be null.
+    void (*showStandings)(ScreenCallback callback);
 };
 extern Screens screens;
 // The stack's own operations.

@@ -19,10 +19,10 @@
 
 namespace career_starts {
 
-// The AI riders of a weekend session.
+// The AI riders of a weekend session, fewer when "game/max_bikes" asks for
+// a smaller field.
 constexpr i32 kAiRiders = 19;
-// The grid slot a player without a qualifying place starts from.
-constexpr i32 kLastGridSlot = 19;
+i32 AiRiders() { return std::clamp(GameSettings::maxBikes.Get() - 1, 0, kAiRiders); }
 
 // A challenge is never ended by laps: its course or its clock ends it.
 constexpr i32 kChallengeLaps = 99;
@@ -115,15 +115,18 @@ bool StartSession(Session session, PlayerProfile& profile, i32 slot) {
     case kRace:
     case kRaceFromGrid: {
         career_starts::WriteRace(season, round, session == kRaceFromGrid);
+        // The qualifying place, at most the field's last slot (which a
+        // player without a place starts from).
         const i32 place = Seasons::PositionInRound(season, round, player);
-        gridSlot = place < 0 ? career_starts::kLastGridSlot : place;
+        const i32 last = career_starts::AiRiders();
+        gridSlot = place < 0 ? last : std::min(place, last);
         skip = true;
         break;
     }
     default: return false;
     }
     career_starts::AddPlayer(profile, slot, gridSlot);
-    RaceSetup::AddSeasonAiEntrants(career_starts::kAiRiders, gridSlot, skip);
+    RaceSetup::AddSeasonAiEntrants(career_starts::AiRiders(), gridSlot, skip);
     return true;
 }
 

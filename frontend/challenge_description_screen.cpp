@@ -50,7 +50,8 @@ const ChallengeEntry* EntryOf(const ScreenParams& params) {
 f32 TextLeft() { return UiSafeArea::Left(false) + kTextLeft; }
 // "middle" is the share of the safe area's width the text takes.
 f32 TextWidth() { return (UiSafeArea::Right(false) - UiSafeArea::Left(false)) * g_middle.Get(); }
-f32 WindowTop() { return UiSafeArea::Top() + kTextTop; }
+// Below the top bar's strip (with the panel's margin) when the page has one.
+f32 WindowTop() { return MenuScreen::BelowTopBar(UiSafeArea::Top() + kTextTop - kPanelMargin) + kPanelMargin; }
 f32 WindowBottom() { return UiSafeArea::Bottom() - kTextBottom; }
 
 }  // namespace challenge_description_screen
@@ -136,7 +137,7 @@ void ChallengeDescriptionScreen::Draw(ScreenParams& params, f32 transition, bool
     ButtonPrompts::AddAt(0.0f);
     ButtonPrompts::Add(Text::Lookup(TextIds::kPromptBack), 'B', 0.0f);
     ButtonPrompts::Add(Text::Lookup(TextIds::kChallengeStart), 'A', 0.0f);
-    ButtonPrompts::Add(Text::Lookup(TextIds::kChallengeInfo), 'Y', 0.0f);
+    ButtonPrompts::Add(Text::Lookup(TextIds::Career::kPromptCareerOptions), 'Y', 0.0f);
     const f32 left = cds::TextLeft();
     const f32 right = left + cds::TextWidth();
     const f32 top = cds::WindowTop(), bottom = cds::WindowBottom();

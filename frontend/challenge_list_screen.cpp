@@ -98,6 +98,8 @@ UiMenuDrawer ListDrawer(const ScreenParams& params) {
     sizes.textSize = kTextPoints;
     f32 top = UiSafeArea::Top() + kListTop;
     if (scrolling) top += kScrollingTop;
+    // Below the top bar's strip, which the first row would sit on.
+    top = MenuScreen::BelowTopBar(top);
     const u32 flags = scrolling ? (UiMenuDrawer::kScrolling | UiMenuDrawer::kArrows) : 0;
     return UiMenuDrawer(items, params.Int(MenuScreen::kSelection), params.Float(MenuScreen::kScroll),
                         Vec2{UiSafeArea::Left(false) + kListLeft, top}, range, rows, width, spacing, sizes, flags);
@@ -178,7 +180,7 @@ void ChallengeListScreen::Draw(ScreenParams& params, f32 transition, bool) {
     ButtonPrompts::Add(Text::Lookup(TextIds::kPromptMove), 'u', 0.0f);
     ButtonPrompts::Add(Text::Lookup(TextIds::kPromptBack), 'B', 0.0f);
     ButtonPrompts::Add(Text::Lookup(TextIds::kChallengeStart), 'A', 0.0f);
-    ButtonPrompts::Add(Text::Lookup(TextIds::kChallengeInfo), 'Y', 0.0f);
+    ButtonPrompts::Add(Text::Lookup(TextIds::Career::kPromptCareerOptions), 'Y', 0.0f);
     ButtonPrompts::Draw();
     Ui2D::alphaFactor = saved;
 }

@@ -5,6 +5,7 @@
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
 #include "frontend/frontend_state.h"
+#include "frontend/minigames_menu.h"
 
 namespace {
 
@@ -48,8 +49,9 @@ const UiMenuItem* MainMenuScreen::Items() { return g_mainItems; }
 GameModeMenuScreen::GameModeMenuScreen() : MenuScreen("GameModeMenu") { InitFading(); }
 
 void GameModeMenuScreen::Enter(ScreenParams& params) {
-    // The mini-games line shows only once they are unlocked.
-    if (Frontend::miniGamesUnlocked.Get()) {
+    // The mini-games line shows once they are unlocked: by the credits'
+    // secret for this run, or for good by a game the player has won.
+    if (Frontend::miniGamesUnlocked.Get() || MiniGamesMenu::AnyUnlocked()) {
         g_gameModeItems[kMiniGames] = {UiMenuFlag::kTextId, TextIds::Fe::kMiniGames, 0};
     } else {
         g_gameModeItems[kMiniGames] = {};

@@ -21,7 +21,8 @@ class GameModeMenuScreen : public MenuScreen {
 public:
     enum Item : i32 { kSingleRace = 0, kChampionship, kArcade, kTimeTrial, kMiniGames, kCount };
     GameModeMenuScreen();
-    // The mini-games line only while "debugcheat/minigames_unlocked" is on.
+    // The mini-games line only while "debugcheat/minigames_unlocked" is on
+    // or the current player has a mini-game unlocked.
     void Enter(ScreenParams& params) override;
     static ScreenParams Params(i32 selection);
     static const UiMenuItem* Items();

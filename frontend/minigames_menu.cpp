@@ -54,6 +54,13 @@ bool MiniGamesMenu::Unlocked(i32 item) {
     return item >= 0 && item < kCount && Progress::TestExtra(Current().record.progress, item);
 }
 
+bool MiniGamesMenu::AnyUnlocked() {
+    for (i32 item = 0; item < kCount; ++item) {
+        if (Unlocked(item)) return true;
+    }
+    return false;
+}
+
 const char* MiniGamesMenu::Hint(i32 item) {
     static std::string hint;
     hint.clear();

@@ -17,6 +17,8 @@ public:
     static const UiMenuItem* Items();
     // Whether the current player has won the game of an item.
     static bool Unlocked(i32 item);
+    // True when the current player has any of the games.
+    static bool AnyUnlocked();
     // The unlock hint of an item ("" when there is none).
     static const char* Hint(i32 item);
     // Enters the game of an unlocked item (after the transition); false for

@@ -73,6 +73,14 @@ void SaveNewProfile(std::uintptr_t);
 
 void FinishNewProfile(void*, bool made) {
     if (!made) Log::Printf("Sign-on: the profile %s could not be made\n", g_new.name);
+    if (!made && g_new.copyFrom) {
+        // The source could not be read: the player is told, nothing is made.
+        ScreenStack::AlertText text;
+        text.format = "%(%s)s";
+        text.args[0] = g_new.copyFrom;
+        text.args[1] = Text::Lookup(TextIds::Career::kCopyRefused);
+        OneButtonAlert(text);
+    }
     SignOnScreen* screen = SignOnScreens::Get();
     if (!screen) return;
     screen->RefreshProfileLists();
@@ -156,7 +164,10 @@ void NewProfile(i32 slot, const char* name, bool createAtOnce) {
     g_new.entries[n++] = NameEntry{TextIds::SignOn::kCopyNone, nullptr, 1};
     if (SignOnScreen* screen = SignOnScreens::Get()) {
         for (i32 i = 0; i < screen->lists.count && i < SignOnLists::kProfiles; ++i) {
-            if (!screen->lists.entries[i].usable) continue;
+            // Only a profile that would load as it is may be copied.
+            if (!screen->lists.entries[i].usable || !ProfileFolders::ProfileReadable(screen->lists.entries[i].name)) {
+                continue;
+            }
             std::memcpy(g_new.sources[n - 1], screen->lists.entries[i].name, SignOnLists::kNameBytes);
             g_new.entries[n] = NameEntry{Text::kNoText, g_new.sources[n - 1], 1};
             ++n;

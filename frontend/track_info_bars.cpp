@@ -6,6 +6,7 @@
 #include "career/challenge_table.h"
 #include "career/nationalities.h"
 #include "career/season_record.h"
+#include "career/season_rounds.h"
 #include "core/text/format.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
@@ -19,6 +20,7 @@
 #include "ui/colour.h"
 #include "ui/menu.h"
 #include "ui/menu_drawer.h"
+#include "ui/ordinals.h"
 #include "ui/safe_area.h"
 #include "ui/text_style.h"
 
@@ -270,20 +272,15 @@ f32 DrawStatusBar(f32 x, f32 y, const Colour& colour, const char* status, i32 po
     return Next(y, g_statusHeight.Get());
 }
 
-f32 DrawStandings(f32 x, f32 y, const Season& season, i32 riderKey) {
-    i32 rank = -1, points = 0;
-    if (season.roundCounter > 0) {
-        rank = RankInThirdTable(season, season.roundCounter - 1, riderKey);
-        points = ValueInThirdTable(season, season.roundCounter - 1, riderKey);
-    }
+f32 DrawStandings(f32 x, f32 y, const Season& season, const StandingsEntry& rider) {
+    const i32 round = Seasons::LatestStandingsRound(season);
+    const i32 rank = round >= 0 ? Seasons::RankInStandings(season, round, rider) : -1;
+    const i32 points = rank >= 0 ? Seasons::PointsInStandings(season, round, rider) : 0;
     Box(x, y, g_standingsHeight.Get());
     FittedTitle(x, y, T(TextIds::Fe::kStandingsTitle), Colours::white);
     char text[128];
-    if (rank >= 0) {
-        std::snprintf(text, sizeof text, "%s %d", T(TextIds::Fe::kPositionLine), int(rank + 1));
-    } else {
-        std::snprintf(text, sizeof text, "%s --", T(TextIds::Fe::kPositionLine));
-    }
+    std::snprintf(text, sizeof text, "%s %s", T(TextIds::Fe::kPositionLine),
+                  rank >= 0 ? LocalisedText::FromIndex(rank + 1) : "--");
     Line(x + 0.01f, y + 0.047f, text);
     std::snprintf(text, sizeof text, "%s %d", T(TextIds::Fe::kStandingsPointsLine), int(points));
     Line(x + 0.01f, y + 0.08f, text);
@@ -295,29 +292,6 @@ i32 ChallengesDone(const Season& season, i32 group) {
     i32 n = 0;
     for (u8 done : season.challengesDone[group]) n += done ? 1 : 0;
     return n;
-}
-
-i32 RankInThirdTable(const Season& season, i32 round, i32 riderKey) {
-    if (round < 0 || round >= i32(Season::kRounds)) return -1;
-    const StandingsEntry* entries = season.thirdTable[round];
-    const StandingsEntry* mine = nullptr;
-    for (u32 i = 0; i < Season::kGrid; ++i) {
-        if (entries[i].kind != StandingsEntry::kEmpty && entries[i].key == riderKey) mine = &entries[i];
-    }
-    if (!mine) return -1;
-    i32 rank = 0;
-    for (u32 i = 0; i < Season::kGrid; ++i) {
-        if (entries[i].kind != StandingsEntry::kEmpty && entries[i].value > mine->value) ++rank;
-    }
-    return rank;
-}
-
-i32 ValueInThirdTable(const Season& season, i32 round, i32 riderKey) {
-    if (round < 0 || round >= i32(Season::kRounds)) return 0;
-    for (const StandingsEntry& e : season.thirdTable[round]) {
-        if (e.kind != StandingsEntry::kEmpty && e.key == riderKey) return e.value;
-    }
-    return 0;
 }
 
 }  // namespace TrackInfoBars

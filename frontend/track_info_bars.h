@@ -11,6 +11,7 @@
 
 struct CircuitRow;
 struct Season;
+struct StandingsEntry;
 
 namespace TrackInfoBars {
 
@@ -29,7 +30,9 @@ f32 DrawRoundName(f32 x, f32 y, const CircuitRow& row, i32 round);
 f32 DrawRoundStatus(f32 x, f32 y, i32 round, const Season& season);
 f32 DrawStatusBar(f32 x, f32 y, const Colour& colour, const char* status, i32 points, i32 maximum, i32 done,
                   i32 total);
-f32 DrawStandings(f32 x, f32 y, const Season& season, i32 riderKey);
+// The rider's place (an ordinal) and points in the standings after the
+// last round raced; "--" and 0 before the first.
+f32 DrawStandings(f32 x, f32 y, const Season& season, const StandingsEntry& rider);
 
 // The weather row: sunny, cloudy (the sunset on the training ground) and
 // rainy icons, the selected one grown.
@@ -46,9 +49,5 @@ extern i32 (*challengesInGroup)(i32 group);
 
 // The season's counts the bars show.
 i32 ChallengesDone(const Season& season, i32 group);
-// The rider's rank (0 the first) in the third table's round by its value,
-// highest first; -1 when the rider has no entry there.
-i32 RankInThirdTable(const Season& season, i32 round, i32 riderKey);
-i32 ValueInThirdTable(const Season& season, i32 round, i32 riderKey);
 
 }  // namespace TrackInfoBars

@@ -5,6 +5,8 @@
 
 #include "career/player_profiles.h"
 #include "career/roster.h"
+#include "career/season_rounds.h"
+#include "core/shell/log.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
@@ -78,18 +80,20 @@ void FromSeason(View& view) {
     ProfileRecord& record = PlayerProfiles::Get(player).record;
     if (record.currentSeason < 0 || record.currentSeason >= i32(ProfileLayout::kSeasonCount)) return;
     Season& season = record.seasons[record.currentSeason];
-    const i32 round = std::clamp(season.roundIndex, 0, i32(Season::kRounds) - 1);
+    // The standings after the last round raced, with each rider's points of
+    // that round; none before the first race.
+    const i32 round = Seasons::LatestStandingsRound(season);
+    if (round < 0) return;
+    static char championship[96];
+    std::snprintf(championship, sizeof championship, "%s %d", Text::Lookup(TextIds::Career::kSeason),
+                  int(season.number + 1));
+    view.championship = championship;
     StandingsEntry* sorted[kEntries];
     Standings::SortByPosition(season.standings[round], kEntries, sorted);
-    // The round's results ranked give each rider's points of the round.
-    StandingsEntry* ranked[kEntries];
-    Standings::SortByPoints(season.results[round], kEntries, ranked);
-    for (i32 i = 0; i < kEntries && sorted[i] && sorted[i]->kind != StandingsEntry::kEmpty; ++i) {
+    for (i32 i = 0; i < kEntries && sorted[i]->kind != StandingsEntry::kEmpty && sorted[i]->InRange(); ++i) {
         view.entries[i] = *sorted[i];
         view.names[i] = NameOf(*sorted[i]);
-        const i32 rank = Standings::FindEntry(ranked, kEntries, *sorted[i]) ? i32(
-            Standings::FindEntry(ranked, kEntries, *sorted[i]) - ranked) : -1;
-        view.won[i] = rank >= 0 ? Championship::PointsForPosition(rank) : 0;
+        view.won[i] = Seasons::PointsWonInRound(season, round, *sorted[i]);
         if (sorted[i]->kind == StandingsEntry::kPlayerRider && sorted[i]->PlayerIndex() == player) view.playerRow = i;
         view.used = i + 1;
     }
@@ -115,6 +119,12 @@ void StandingsScreen::Enter(ScreenParams&) {
     }
     view.used = std::clamp(view.used, 0, ChampStandings::kEntries);
     stickHeld = false;
+    // The table as shown, every row, for the log.
+    Log::Printf("Standings: %d riders\n", int(view.used));
+    for (i32 i = 0; i < view.used; ++i) {
+        Log::Printf("Standings: %d %s %d +%d%s\n", int(i + 1), view.names[i] ? view.names[i] : "",
+                    int(view.entries[i].value), int(view.won[i]), i == view.playerRow ? " (player)" : "");
+    }
 }
 
 void StandingsScreen::Tick(ScreenParams&) { standings_page::g_scroll.Tick(); }

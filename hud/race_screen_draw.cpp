@@ -26,7 +26,8 @@ f32 Begin(const char* title, const char* subtitle, f32 transition) {
     const f32 alpha = 1.0f - std::fabs(transition);
     Ui2D::alphaFactor = saved * (alpha > 0.0f ? alpha : 0.0f);
     if (subtitle && subtitle[0]) {
-        const Vec2 at{UiSafeArea::Left(false) + kSubtitleLeft, UiSafeArea::Top() + kSubtitleTop};
+        // Below the top bar's strip when a frontend page shows the screen.
+        const Vec2 at{UiSafeArea::Left(false) + kSubtitleLeft, MenuScreen::BelowTopBar(UiSafeArea::Top() + kSubtitleTop)};
         UiText::DrawLine(at, TextStyle::Sized(kSubtitlePoints, Colours::lightGrey204), subtitle, UiText::kShadow);
     }
     return saved;

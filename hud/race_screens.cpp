@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "career/player_profiles.h"
+#include "career/season_rounds.h"
 #include "core/shell/game_flags.h"
 #include "core/shell/log.h"
 #include "core/tweak/tweak_kinds.h"
+#include "frontend/frontend_state.h"
 #include "frontend/player_popups.h"
 #include "frontend/screens/player_list_screen.h"
 #include "hud/challenge_screens.h"
@@ -32,6 +34,9 @@
 
 namespace RaceScreens {
 
+bool standingsShown = false;
+bool championshipRecorded = false;
+
 namespace race_screen_set {
 
 TweakBool g_render("overlays/screens/render", true);
@@ -52,12 +57,26 @@ void OnResults(ScreenParams*, i32 result) {
 void OnChampionshipResults(ScreenParams*, i32 result) {
     if (result != 0) return;
     if (applyChampionship()) {
+        standingsShown = true;
         ScreenStack::ShowScreen(&StandingsScreen::Get(), OnResults, ScreenParams{}, -1, ScreenStack::kDefaultLayer,
                                 false);
     } else {
         Finish();
     }
 }
+
+// The first local player's current season; null without one.
+Season* ChampionshipSeason(StandingsEntry* player) {
+    if (PlayerProfiles::activeCount <= 0) return nullptr;
+    const i32 index = PlayerProfiles::active[0];
+    if (index < 0 || index >= PlayerProfiles::kCount) return nullptr;
+    PlayerProfile& profile = PlayerProfiles::Get(index);
+    ProfileRecord& record = profile.record;
+    if (record.currentSeason < 0 || record.currentSeason >= i32(ProfileLayout::kSeasonCount)) return nullptr;
+    if (player) *player = Seasons::PlayerEntry(profile.localIndex, record.currentSeason);
+    return &record.seasons[record.currentSeason];
+}
+
 
 bool AnyActive() {
     for (i32 layer = 0; layer < ScreenStack::kLayers; ++layer) {
@@ -127,6 +146,8 @@ void Init() {
     PauseActions::pendingPlayer = -1;
     PauseActions::raceQuit = false;
     Race::pauseLock = false;
+    championshipRecorded = false;
+    standingsShown = false;
 }
 
 void Restart(bool skipGrid) {
@@ -213,7 +234,10 @@ void Finish() {
     const i32 mode = i32(GameSettings::mode.Get());
     const bool networked = mode == GameSettings::kModeSplitScreen || mode == GameSettings::kModeLan ||
                            mode == GameSettings::kModeLive;
-    if (!(Game::flags & Game::kFlagReplayPlayback) && !networked) Standings::CollectRaceResults();
+    if (!(Game::flags & Game::kFlagReplayPlayback) && !networked) {
+        Standings::CollectRaceResults();
+        RecordChampionship();
+    }
     PauseActions::recordPlayerResults();
     if (ReplayUi::WantedAfterRace()) {
         ReplayUi::ShowAfterRace();
@@ -227,16 +251,35 @@ void ShowBlank() {
     ScreenStack::ShowScreen(&Blank::Get(), nullptr, ScreenParams{}, -1, ScreenStack::kDefaultLayer, true);
 }
 
-bool ApplyChampionship() {
-    const i32 player = PlayerProfiles::active[0];
-    if (player < 0 || player >= PlayerProfiles::kCount) return false;
-    ProfileRecord& record = PlayerProfiles::Get(player).record;
-    if (record.currentSeason < 0 || record.currentSeason >= i32(ProfileLayout::kSeasonCount)) return false;
-    Season& season = record.seasons[record.currentSeason];
-    const i32 round = std::clamp(season.roundIndex, 0, i32(Season::kRounds) - 1);
+void RecordChampionship() {
+    const u32 mode = GameSettings::mode.Get();
+    if (championshipRecorded || Frontend::returnState != Frontend::kReturnCareer ||
+        (mode != GameSettings::kModeGpQualify && mode != GameSettings::kModeGpRace)) {
+        return;
+    }
+    StandingsEntry player;
+    Season* season = ChampionshipSeason(&player);
+    if (!season) return;
+    championshipRecorded = true;
+    Seasons::FinishRace(*season, player, Standings::raceResults, PauseActions::raceQuit,
+                        i32(GameSettings::aiDifficulty.Get()));
+    Log::Printf("Season: round %d session %d recorded%s\n", int(season->roundIndex + 1), int(season->roundState),
+                PauseActions::raceQuit ? " (left)" : "");
+}
+
+void RecordOnLeaving() {
+    if (championshipRecorded || (Game::flags & Game::kFlagReplayPlayback)) return;
+    if (Frontend::returnState != Frontend::kReturnCareer) return;
     Standings::CollectRaceResults();
-    Standings::AddPoints(season.standings[round], Standings::raceResults);
-    return season.roundState == kSeasonShowsStandings;
+    RecordChampionship();
+}
+
+bool ApplyChampionship() {
+    const Season* season = ChampionshipSeason(nullptr);
+    if (!season) return false;
+    Standings::CollectRaceResults();
+    RecordChampionship();
+    return season->roundState == kSeasonShowsStandings;
 }
 
 }  // namespace RaceScreens

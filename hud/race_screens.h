@@ -46,11 +46,25 @@ void ShowEndScreen();
 void Finish();
 void ShowBlank();
 
-// The championship step after a championship race's results: the race's
-// points into the season and true when the season then shows its
+// The championship step after a championship race's results: the race
+// recorded in the first local player's season (Seasons::FinishRace, once a
+// race; the finish records a career weekend's qualifying and a race ended
+// without its results the same way) and true when the season then shows its
 // standings (a test replaces it).
 extern bool (*applyChampionship)();
 bool ApplyChampionship();
+// Set once the race has shown the championship standings after its results
+// (the frontend shows them between rounds otherwise).
+extern bool standingsShown;
+// A career weekend's qualifying or race recorded in the first local
+// player's season (Seasons::FinishRace) from the results collected last,
+// once a race: championshipRecorded is set then, and cleared at the race's
+// start.
+void RecordChampionship();
+extern bool championshipRecorded;
+// A race left another way than through its finish (run/leave_race) records
+// what it has when it leaves for the frontend: the bikes that finished.
+void RecordOnLeaving();
 
 }  // namespace RaceScreens
 

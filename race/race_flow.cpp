@@ -82,6 +82,7 @@ void Leave() {
         }
     } else {
         Log::Printf("Race: leaving for the frontend\n");
+        RaceScreens::RecordOnLeaving();
         Call(RaceShell::hooks.enterFrontend, "the frontend");
     }
 }

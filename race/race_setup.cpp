@@ -12,6 +12,7 @@
 #include "net/net_race.h"
 #include "race/entrants.h"
 #include "race/game_settings.h"
+#include "race/sim_race_time.h"
 #include "track/cheats.h"
 #include "track/circuit_table.h"
 #include "track/instance_vars.h"
@@ -172,9 +173,9 @@ i32 AddSeasonAiEntrants(i32 n, i32 skipPosition, bool skip) {
     i32 added = 0;
     for (i32 i = 0; i < std::min(n, Roster::kGridSlots); ++i) {
         const i32 slot = skip && i >= skipPosition ? i + 1 : i;
-        // The simulated finishing slot is the grid order until the season's
-        // simulated race times are built.
-        if (!AddRosterEntrant(Roster::GetRider(row[1 + i]), slot, i, kEntrantComputer)) break;
+        // Ranked by the slot the season's simulation has the rider finish in.
+        const i32 id = row[1 + i];
+        if (!AddRosterEntrant(Roster::GetRider(id), slot, SimRaceTime::FindSlot(row, id), kEntrantComputer)) break;
         ++added;
     }
     return added;

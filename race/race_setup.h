@@ -56,7 +56,8 @@ Entrant* AddRosterEntrant(RosterRider* rider, i32 gridSlot, i32 order, i32 kind)
 // grid slots or unused riders run out. Returns how many were added.
 i32 AddRandomAiEntrants(i32 n);
 // The circuit's season grid: rider i on grid slot i (i + 1 from skipPosition
-// on when skip is set), ranked by grid order; returns how many were added.
+// on when skip is set), ranked by its simulated finishing slot
+// (SimRaceTime::FindSlot); returns how many were added.
 i32 AddSeasonAiEntrants(i32 n, i32 skipPosition, bool skip);
 // A copy of a recorded entrant (a replay's bike record): no player, no rider.
 Entrant* AddEntrantCopy(const Entrant& record);

@@ -29,6 +29,8 @@ i32 Count(const UiMenuItem* items) {
 bool Selectable(const UiMenuItem& item) { return (item.flags & UiMenuFlag::kUnselectable) == 0; }
 
 i32 PrevSelectable(const UiMenuItem* items, i32 i) {
+    if (!items) return -1;
+    i = i < Count(items) ? i : Count(items);
     for (i32 k = i - 1; k >= 0; --k) {
         if (Selectable(items[k])) return k;
     }
@@ -36,6 +38,7 @@ i32 PrevSelectable(const UiMenuItem* items, i32 i) {
 }
 
 i32 NextSelectable(const UiMenuItem* items, i32 count, i32 i) {
+    if (!items) return -1;
     for (i32 k = (i < -1 ? -1 : i) + 1; k < count; ++k) {
         if (Selectable(items[k])) return k;
     }
@@ -120,6 +123,7 @@ Colour ItemColour(const UiMenuItem& item, f32 t) {
 }
 
 f32 HighlightOf(const UiMenuItem* items, i32 selection, f32 scroll, i32 index) {
+    if (!items) return 0.0f;
     const f32 sel = f32(selection);
     if (scroll < sel) {
         const i32 p = PrevSelectable(items, selection);

@@ -84,6 +84,10 @@ UiMenuDrawer MenuScreen::Drawer(const ScreenParams& params) {
     return drawer;
 }
 
+f32 MenuScreen::BelowTopBar(f32 top) {
+    return belowTopBar ? std::fmax(top, UiBars::topBarYBottom.Get() + kBelowBarGap) : top;
+}
+
 void MenuScreen::DrawHighlight(const UiMenuDrawer& drawer, f32 transition) {
     if (transition > 0.0f) return;
     const f32 saved = Ui2D::alphaFactor;

@@ -36,6 +36,9 @@ public:
     // Set while a page with the top bar's light strip draws its screens: a
     // short list then starts below the strip, which would hide its first row.
     static inline bool belowTopBar = false;
+    // A page's top as such a page wants it: below the strip while
+    // belowTopBar is set, else as given.
+    static f32 BelowTopBar(f32 top);
     // The selection bar, while the page is not closing.
     static void DrawHighlight(const UiMenuDrawer& drawer, f32 transition);
 };

@@ -570,7 +570,12 @@ constexpr TextId kMenuResults = 2144;
 constexpr TextId kMenuRaceFromGrid = 2145;
 constexpr TextId kMenuTitle = 2146;
 constexpr TextId kRaceLengthFirst = 2147;    // 1, 2, 3, 4, 5, 10, 15, 20 laps, full distance (to 2155)
+constexpr TextId kCopyRefused = 2156;        // %1 the profile a copy was to be made from
 }  // namespace Career
+
+// The ordinals "1st" .. "24th" (kOrdinalFirst + n - 1 is the ordinal of n).
+constexpr TextId kOrdinalFirst = 2160;
+constexpr u32 kOrdinalCount = 24;
 
 // The create-rider screen, the race options menu, the control-style screen
 // and the race rules editor (3000..3099).
@@ -830,6 +835,7 @@ constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
                                               {Fe::kRiderRound, 2},
                                               {Fe::kSetupRiderLine, 1},
                                               {Career::kCompletedResult, 2},
+                                              {Career::kCopyRefused, 1},
                                               {Net::kRiderJoined, 1},
                                               {Fish::kBestScore, 1},
                                               {Fish::kLevelScore, 1},
@@ -936,6 +942,7 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Career::kMenuPractice, Career::kMenuQualifying, Career::kMenuRace,
                            Career::kMenuRestartWeekend, Career::kMenuResults, Career::kMenuRaceFromGrid,
                            Career::kMenuTitle, Career::kRaceLengthFirst, Career::kRaceLengthFirst + 8,
+                           Career::kCopyRefused, kOrdinalFirst, kOrdinalFirst + kOrdinalCount - 1,
                            kChallengeOutOfTime, kChallengeCrashed, kChallengeTooSlow, kChallengeOffTrack,
                            kChallengeMissedStrip, kChallengeNoSlide, kChallengeWheelie, kChallengeBurnout,
                            kChallengeStoppie, kChallengeStop, kChallengeFollow, kChallengeListTitle, kChallengeStart,

@@ -11,8 +11,10 @@
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
 #include "frontend/screens/season_tables.h"
+#include "ui/bars.h"
 #include "ui/button_prompts.h"
 #include "ui/menu_screen.h"
+#include "ui/ordinals.h"
 #include "ui/safe_area.h"
 #include "ui/shapes.h"
 #include "ui/text_draw.h"
@@ -40,9 +42,9 @@ COMPLETED_VAR(g_doneNameX, "name_x", 0.29f, 0.0f, 1.0f);
 
 constexpr i32 kLastRound = 15;
 
-// The final standings in place order.
+// The final standings (after the last round) in place order.
 void FinalStandings(const Season& season, const StandingsEntry* out[Season::kGrid]) {
-    SeasonTables::Sort(season.thirdTable[kLastRound], 2, out);
+    SeasonTables::Sort(season.standings[kLastRound], 1, out);
 }
 
 }  // namespace championship_completed
@@ -93,9 +95,10 @@ void ChampionshipCompletedScreen::Draw(ScreenParams& params, f32 transition, boo
         }
     }
     char result[256];
-    Format::Sprintf(result, sizeof result, "%(%d%d)s", int(place + 1), int(points),
-                    Text::Lookup(TextIds::Career::kCompletedResult));
-    const f32 y1 = top + g_text1Top.Get() + 0.12f;
+    Format::Sprintf(result, sizeof result, "%(%s%d)s", place >= 0 ? LocalisedText::FromIndex(place + 1) : "--",
+                    int(points), Text::Lookup(TextIds::Career::kCompletedResult));
+    // Below the top bar, whose logo and title fill it.
+    const f32 y1 = std::max(top + g_text1Top.Get(), UiBars::topBarYBottom.Get()) + 0.02f;
     UiText::Draw(Vec2{left + 0.05f, y1}, Vec2{right - 0.05f, y1 + g_text1Size.Get()},
                  TextStyle::Sized(g_text1Font.Get(), Colour{255, 255, 255, alpha}), result,
                  UiText::kWrap | UiText::kTopCentre | UiText::kShadow);

@@ -100,7 +100,7 @@ void ChampionshipMenuScreen::Draw(ScreenParams& params, f32 transition, bool isT
     const i32 player = PlayerProfiles::activeCount > 0 ? PlayerProfiles::active[0] : 0;
     const ProfileRecord& r = PlayerProfiles::Get(player).record;
     for (i32 s = 0; s < i32(ProfileLayout::kSeasonCount); ++s) {
-        if (&r.seasons[s] == season) TrackInfoBars::DrawStandings(x, y, *season, Seasons::PlayerEntry(player, s).key);
+        if (&r.seasons[s] == season) TrackInfoBars::DrawStandings(x, y, *season, Seasons::PlayerEntry(player, s));
     }
     if (isTop) {
         ButtonPrompts::AddAt(0.0f);

@@ -140,10 +140,10 @@ void ChampionshipResultsScreen::Draw(ScreenParams& params, f32 transition, bool 
         const TextStyle style = TextStyle::Sized(g_resFontSize.Get(), ink);
         UiText::DrawLine(Vec2{g_resNameX.Get(), y + g_resBoxH.Get()}, style, SeasonTables::NameOf(e),
                          UiText::kMiddleLeft | UiText::kShadow);
-        if (mode == 2) {
-            std::snprintf(line, sizeof line, "%d", int(e.value));
-        } else {
+        if (mode == 0) {
             TimeFormat::FormatTime(line, sizeof line, e.value, 2, 0);
+        } else {
+            std::snprintf(line, sizeof line, "%d", int(e.value));
         }
         UiText::DrawLine(Vec2{g_resTimeX.Get(), y + g_resBoxH.Get()}, style, line, UiText::kMiddleRight | UiText::kShadow);
     }

@@ -1,7 +1,8 @@
 // The championship results screen: a selector of the sixteen rounds across
-// the top and below it the round's table in the caller's mode (0 the race
-// results, 1 the standings after the round, 2 the championship points),
-// seven rows at a time, the season's own rider highlighted.
+// the top and below it the round's table in the caller's mode (0 the
+// round's results with their times, 1 the standings after the round, 2 the
+// points won in the round), seven rows at a time, the season's own rider
+// highlighted.
 //
 // Words: 0 the season, 6 the round selection, 7 the table mode.
 #pragma once

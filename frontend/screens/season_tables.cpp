@@ -11,7 +11,7 @@ const StandingsEntry* TableFor(const Season& season, i32 round, i32 mode) {
     if (round < 0 || round >= i32(Season::kRounds) || mode < 0 || mode > 2) return nullptr;
     if (round > season.roundCounter) return nullptr;
     if (round == season.roundCounter) return season.nextState > 2 ? season.results[round] : nullptr;
-    const Season::Table* tables[3] = {&season.results, &season.standings, &season.thirdTable};
+    const Season::Table* tables[3] = {&season.results, &season.standings, &season.pointsWon};
     return (*tables[mode])[round];
 }
 
@@ -23,7 +23,8 @@ i32 RowCount(const StandingsEntry* row) {
 void Sort(const StandingsEntry* row, i32 mode, const StandingsEntry* out[Season::kGrid]) {
     for (u32 i = 0; i < Season::kGrid; ++i) out[i] = row ? &row[i] : nullptr;
     if (!row) return;
-    const bool highestFirst = mode == 2;
+    // Times lowest first; points highest first.
+    const bool highestFirst = mode != 0;
     std::stable_sort(out, out + Season::kGrid, [highestFirst](const StandingsEntry* a, const StandingsEntry* b) {
         if ((a->kind == 0) != (b->kind == 0)) return b->kind == 0;
         if (a->kind == 0) return false;

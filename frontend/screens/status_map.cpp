@@ -11,6 +11,7 @@
 #include "core/files/file_task.h"
 #include "core/files/le_bytes.h"
 #include "core/files/stream.h"
+#include "core/shell/log.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
@@ -66,6 +67,18 @@ const Colour kPlainCountry{112, 150, 96, 255};
 const Colour kMarker{230, 40, 30, 255};
 
 const Season* MapSeason(const ScreenParams& p) { return p.Pointer<const Season>(StatusMapScreen::kSeason); }
+
+// The entry of the season's own rider: the first signed-on player's, in
+// the slot that holds the season.
+StandingsEntry PlayerOf(const Season& season) {
+    const i32 player = PlayerProfiles::activeCount > 0 ? PlayerProfiles::active[0] : 0;
+    const ProfileRecord& r = PlayerProfiles::Get(player).record;
+    i32 slot = 0;
+    for (i32 s = 0; s < i32(ProfileLayout::kSeasonCount); ++s) {
+        if (&r.seasons[s] == &season) slot = s;
+    }
+    return Seasons::PlayerEntry(player, slot);
+}
 
 // The map camera as the model view's single-mesh camera: looking down on
 // the camera's point of the map, which lands in the lens's middle.
@@ -237,6 +250,15 @@ void StatusMapScreen::Enter(ScreenParams& params) {
     params.SetFloat(kScroll, f32(entry));
     camera = TargetOf(entry);
     alertPending = false;
+    if (season) {
+        // The season as the player finds it: its round and the standing.
+        const i32 last = Seasons::LatestStandingsRound(*season);
+        const StandingsEntry player = PlayerOf(*season);
+        const i32 place = last >= 0 ? Seasons::RankInStandings(*season, last, player) : -1;
+        Log::Printf("Championship Map: season %d, round %d, place %d, points %d\n", int(season->number + 1),
+                    int(season->roundCounter + 1), int(place + 1),
+                    int(last >= 0 ? Seasons::PointsInStandings(*season, last, player) : 0));
+    }
 }
 
 void StatusMapScreen::Tick(ScreenParams& params) {
@@ -346,17 +368,7 @@ void StatusMapScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
         y = TrackInfoBars::DrawRoundName(x, y, *row, selection - 1);
         y = TrackInfoBars::DrawRoundStatus(x, y, selection - 1, *season);
     }
-    if (season && selection != kNewSeasonEntry) {
-        const i32 player = PlayerProfiles::activeCount > 0 ? PlayerProfiles::active[0] : 0;
-        const i32 slot = [&] {
-            const ProfileRecord& r = PlayerProfiles::Get(player).record;
-            for (i32 s = 0; s < i32(ProfileLayout::kSeasonCount); ++s) {
-                if (&r.seasons[s] == season) return s;
-            }
-            return 0;
-        }();
-        TrackInfoBars::DrawStandings(x, y, *season, Seasons::PlayerEntry(player, slot).key);
-    }
+    if (season && selection != kNewSeasonEntry) TrackInfoBars::DrawStandings(x, y, *season, PlayerOf(*season));
     if (isTop) {
         ButtonPrompts::AddAt(0.0f);
         ButtonPrompts::Add(Text::Lookup(TextIds::Career::kPromptChooseRound), 'u', 0.0f);

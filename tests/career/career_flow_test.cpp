@@ -26,6 +26,7 @@
 #include "frontend/career_flow.h"
 #include "frontend/career_starts.h"
 #include "frontend/frontend_screens.h"
+#include "frontend/frontend_menus.h"
 #include "frontend/frontend_state.h"
 #include "frontend/screens/championship_completed.h"
 #include "frontend/screens/championship_menu.h"
@@ -35,10 +36,12 @@
 #include "frontend/screens/status_map.h"
 #include "graphics/device_vars.h"
 #include "hud/pause_actions.h"
+#include "hud/race_screens.h"
 #include "race/entrants.h"
 #include "race/game_settings.h"
 #include "race/race_end_settings.h"
 #include "race/race_setup.h"
+#include "race/sim_race_time.h"
 #include "race/standings.h"
 #include "tests/support/tweak_values_guard.h"
 #include "track/circuit_table.h"
@@ -98,8 +101,8 @@ protected:
     void SetUp() override {
         Challenges::BuildTable();
         saved_ = CareerFlow::screens;
-        CareerFlow::screens = CareerFlow::Screens{FakeShow,  FakeBack,       FakePrevious, FakeDropPrevious,
-                                                  FakeAsk,   FakeDifficulty, FakeCue};
+        CareerFlow::screens = CareerFlow::Screens{FakeShow, FakeBack,       FakePrevious, FakeDropPrevious,
+                                                  FakeAsk,  FakeDifficulty, FakeCue,      nullptr};
         loadSettings_ = CareerStarts::loadChallengeSettings;
         CareerStarts::loadChallengeSettings = [](const char*) { FollowName()->Set(g_followOnLoad.c_str()); };
         g_shown.clear();
@@ -133,7 +136,8 @@ protected:
         s.callback(&s.params, result);
     }
     // The race just run: the player at place (from 0) among the roster's
-    // riders of the round, times one second apart.
+    // riders of the round, times one second apart; the race ends and records
+    // its session in the season as a career race does.
     static void RaceResults(i32 place) {
         Standings::Clear();
         const StandingsEntry player = Seasons::PlayerEntry(0, Profile().record.currentSeason);
@@ -142,6 +146,8 @@ protected:
             e.value = 6000 + 60 * i;
             Standings::raceResults.entries[i] = e;
         }
+        RaceScreens::championshipRecorded = false;
+        RaceScreens::RecordChampionship();
     }
     // A session of the weekend started from the championship menu, run and
     // returned from (Resume's career flow).
@@ -222,6 +228,13 @@ void ExpectColumn(const WeekendColumn& c, const Season& season, i32 round, i32 g
     EXPECT_EQ(Entrants::table[0].kind, kEntrantLocalPlayer);
     EXPECT_EQ(Entrants::table[0].gridSlot, gridSlot);
     EXPECT_EQ(PlayerProfiles::Get(0).record.chosenRider, season.rider.identity);
+    // The computer riders are ranked by their simulated finishing slots.
+    for (i32 i = 1; i < 20; ++i) {
+        ASSERT_NE(Entrants::table[i].rider, nullptr);
+        const i32 slot = SimRaceTime::FindSlot(Roster::GridRow(round), Entrants::table[i].rider->Identifier());
+        EXPECT_GE(slot, 0) << "entrant " << i;
+        EXPECT_EQ(Entrants::table[i].order, slot) << "entrant " << i;
+    }
     // The race's grid leaves the player's slot to the player (the sessions
     // before it start from the pit lane).
     if (c.mode == GameSettings::kModeGpRace) {
@@ -345,7 +358,8 @@ TEST_F(CareerFlowTest, FromAnEmptySlotThroughTheWeekendToTheSeasonsEnd) {
         ChampionshipResultsScreen screen;
         screen.Enter(results);
         results.SetInt(ChampionshipResultsScreen::kRound, 0);
-        EXPECT_EQ(screen.RowCount(results), 20);
+        // The standings after round 1: the twenty of its grid and the player.
+        EXPECT_EQ(screen.RowCount(results), 21);
     }
     const size_t pagesBefore = g_pages.size();
     Answer(0);
@@ -443,7 +457,13 @@ TEST_F(CareerFlowTest, TheRoundVideoPlaysOnceAShowingOfTheMapAndOnlyWithVideosOn
     EXPECT_EQ(LastSlot(), kChampionshipMenu) << "videos off";
     Dx::videos.Set(true);
     FrontendFlow::OnStatusMap(nullptr, 1);
+    // The transition fades the frontend out first (keeping its background
+    // closed: no race follows), then the video plays.
+    ASSERT_EQ(LastSlot(), kRaceTransition);
+    EXPECT_EQ(Last().params.Int(0), 1);
+    Answer(0);
     EXPECT_EQ(LastSlot(), kFullScreenVideo);
+    EXPECT_EQ(Last().params.Int(0), 16);
     EXPECT_TRUE(Progress::TestVideo(Profile().record.progress, 16));
     Answer(0);
     EXPECT_EQ(LastSlot(), kChampionshipMenu);
@@ -451,7 +471,72 @@ TEST_F(CareerFlowTest, TheRoundVideoPlaysOnceAShowingOfTheMapAndOnlyWithVideosOn
     EXPECT_EQ(LastSlot(), kChampionshipMenu) << "seen on this showing";
     FrontendFlow::ShowCareer(true, false);
     FrontendFlow::OnStatusMap(nullptr, 1);
-    EXPECT_EQ(LastSlot(), kFullScreenVideo) << "the map shown afresh";
+    EXPECT_EQ(LastSlot(), kRaceTransition) << "the map shown afresh";
+}
+
+// Back from the map leaves the career for the game modes, shown with their
+// list (once without it: the menu's first update read a null list); a
+// return to the frontend after that (a mini-game, the visualiser) does not
+// come back into the career.
+TEST_F(CareerFlowTest, BackFromTheMapShowsTheGameModesAndLeavesTheCareer) {
+    BeginSeason();
+    FrontendFlow::OnStatusMap(nullptr, ScreenResult::kBack);
+    ASSERT_EQ(LastSlot(), kGameModeMenu);
+    const UiMenuItem* items = Last().params.Pointer<const UiMenuItem>(MenuScreen::kItems);
+    ASSERT_NE(items, nullptr);
+    EXPECT_GE(UiMenu::Count(items), 4);
+    EXPECT_EQ(Last().params.Int(MenuScreen::kSelection), GameModeMenuScreen::kChampionship);
+    EXPECT_NE(Last().params.Pointer<const char>(MenuScreen::kTitle), nullptr);
+    EXPECT_EQ(Frontend::returnState, Frontend::kReturnNone);
+    // Back out of the rider selection too.
+    FrontendFlow::StartCareer();
+    ASSERT_EQ(LastSlot(), kRiderSelection);
+    EXPECT_EQ(Frontend::returnState, Frontend::kReturnCareer);
+    Answer(ScreenResult::kBack);
+    EXPECT_EQ(Frontend::returnState, Frontend::kReturnNone);
+}
+
+// Between rounds the frontend shows the standings when the race did not
+// (left through the pause menu's end), and a season taken up again from
+// the rider selection opens on its standings; the round cycle steps only
+// after a session, never on a return from elsewhere.
+TEST_F(CareerFlowTest, TheStandingsBetweenRounds) {
+    static i32 standingsShown = 0;
+    static ScreenCallback standingsCallback = nullptr;
+    standingsShown = 0;
+    CareerFlow::screens.showStandings = [](ScreenCallback callback) {
+        ++standingsShown;
+        standingsCallback = callback;
+    };
+    BeginSeason();
+    Season& season = TheSeason();
+    FrontendFlow::ResumeCareer();
+    EXPECT_EQ(season.roundState, 1) << "no session run: no step";
+    EXPECT_EQ(standingsShown, 0);
+    FrontendFlow::OnStatusMap(nullptr, 1);
+    RaceScreens::standingsShown = true;
+    RunSession(3, 2);
+    EXPECT_EQ(season.roundCounter, 1);
+    EXPECT_EQ(standingsShown, 0) << "the race showed them";
+    ASSERT_EQ(LastSlot(), kDistributeCredits);
+    Answer(0);
+    ASSERT_EQ(LastSlot(), kChampionshipMap);
+    Answer(2);
+    RaceScreens::standingsShown = false;
+    RunSession(3, 4);
+    EXPECT_EQ(season.roundCounter, 2);
+    ASSERT_EQ(standingsShown, 1);
+    EXPECT_EQ(Seasons::LatestStandingsRound(season), 1);
+    standingsCallback(nullptr, 0);
+    EXPECT_EQ(LastSlot(), kDistributeCredits) << "then the credits";
+    // Taken up again: the standings, then the map.
+    FrontendFlow::StartCareer();
+    ASSERT_EQ(LastSlot(), kRiderSelection);
+    ScreenParams select = Last().params;
+    Last().callback(&select, 0);
+    ASSERT_EQ(standingsShown, 2);
+    standingsCallback(nullptr, 0);
+    EXPECT_EQ(LastSlot(), kChampionshipMap);
 }
 
 TEST_F(CareerFlowTest, NewSeasonAsksFirstAndBackFromTheRiderGivesTheSlotUp) {
@@ -637,7 +722,7 @@ TEST(ResultsRules, WhichTableARoundShows) {
         const Season::Table* table;  // null: none
     };
     const Case cases[] = {{5, 0, 3, nullptr},           {3, 0, 1, &season.results},
-                          {3, 1, 1, &season.standings}, {3, 2, 1, &season.thirdTable},
+                          {3, 1, 1, &season.standings}, {3, 2, 1, &season.pointsWon},
                           {4, 1, 2, nullptr},           {4, 1, 3, &season.results},
                           {4, 0, 3, &season.results},   {-1, 0, 3, nullptr}};
     for (const Case& c : cases) {
@@ -653,7 +738,8 @@ TEST(ResultsRules, SortingPutsTheUnclassifiedLast) {
     row[1] = {2, 0, 5};  // unclassified, however small
     row[2] = {3, 2, 100};
     row[3] = {4, 2, 200};
-    for (i32 mode : {0, 2}) {
+    // Times lowest first; the standings' and the round's points highest first.
+    for (i32 mode : {0, 1, 2}) {
         const StandingsEntry* out[Season::kGrid];
         SeasonTables::Sort(row, mode, out);
         const std::vector<i32> want = mode == 0 ? std::vector<i32>{3, 4, 1, 2} : std::vector<i32>{1, 4, 3, 2};
@@ -690,9 +776,9 @@ TEST(CompletedRules, BackIsIgnoredAndOnlyATopFivePlayerIsHighlighted) {
     profile.Reset();
     Season& season = profile.record.seasons[0];
     for (i32 place : {2, 6}) {
-        for (i32 i = 0; i < 10; ++i) season.thirdTable[15][i] = {i, 2, 200 - 10 * i};
-        season.thirdTable[15][10] = Seasons::PlayerEntry(0, 0);
-        season.thirdTable[15][10].value = 200 - 10 * place + 5;
+        for (i32 i = 0; i < 10; ++i) season.standings[15][i] = {i, 2, 200 - 10 * i};
+        season.standings[15][10] = Seasons::PlayerEntry(0, 0);
+        season.standings[15][10].value = 200 - 10 * place + 5;
         EXPECT_EQ(ChampionshipCompletedScreen::HighlightedRow(season), place < 5 ? place : -1) << place;
     }
     profile.Reset();

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -361,6 +363,56 @@ TEST_F(ProfileFiles, ANewProfileIsWrittenAtOnceAndACopyTakesTheSourcesRecord) {
     EXPECT_FALSE(ProfileFolders::CreateProfile(1, std::string(106, 'x').c_str(), nullptr, done, &made));
     EXPECT_EQ(made.calls, 2);
     EXPECT_EQ(ProfileFile("Ann").size(), 2u + 4 + ProfileLayout::kSize + 4);
+}
+
+// A copy is made only of a source that loads as it is: a damaged or a
+// vanished source makes no profile (once, a profile of defaults was written
+// under the new name, and the damaged source was offered to be overwritten),
+// and the source's file stays as it was.
+TEST_F(ProfileFiles, ACopyOfASourceThatDoesNotLoadIsRefused) {
+    auto source = std::make_unique<ProfileRecord>();
+    source->SetDefaults(&RiderStats::nationalityDraws);
+    RecordBytes::SetText(source->name, "Ann");
+    PutProfile("Ann", *source);
+    EXPECT_TRUE(ProfileFolders::ProfileReadable("Ann"));
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"a changed byte", [&] {
+             std::string bytes = ProfileFile("Ann");
+             bytes[100] = char(bytes[100] ^ 0x55);
+             std::ofstream(SaveFolder() / "Player Ann" / "profile", std::ios::binary | std::ios::trunc) << bytes;
+         }},
+        {"a short file", [&] {
+             const std::string bytes = ProfileFile("Ann");
+             std::ofstream(SaveFolder() / "Player Ann" / "profile", std::ios::binary | std::ios::trunc)
+                 << bytes.substr(0, 1000);
+         }},
+        {"gone since it was listed", [&] { fs::remove(SaveFolder() / "Player Ann" / "profile"); }},
+    };
+    for (const Case& c : cases) {
+        PutProfile("Ann", *source);
+        c.spoil();
+        const std::string before = ProfileFile("Ann");
+        EXPECT_FALSE(ProfileFolders::ProfileReadable("Ann")) << c.what;
+        CareerTest::g_alerts.clear();
+        struct Made {
+            int calls = 0;
+            bool made = true;
+        } made;
+        ASSERT_TRUE(ProfileFolders::CreateProfile(0, "Neo", "Ann", [](void* m, bool ok) {
+            ++static_cast<Made*>(m)->calls;
+            static_cast<Made*>(m)->made = ok;
+        }, &made)) << c.what;
+        EXPECT_EQ(made.calls, 1) << c.what;
+        EXPECT_FALSE(made.made) << c.what;
+        EXPECT_TRUE(CareerTest::g_alerts.empty()) << c.what << ": nothing asked of the source";
+        EXPECT_FALSE(ProfileFolders::ProfileExists("Neo")) << c.what;
+        EXPECT_TRUE(ProfileFile("Ann") == before) << c.what;
+        for (i32 i = 0; i < 4; ++i) EXPECT_EQ(PlayerProfiles::Get(i).inUse, 0) << c.what << " " << i;
+    }
 }
 
 TEST_F(ProfileFiles, TheProposedNameCountsUpFromTwo) {

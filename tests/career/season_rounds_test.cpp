@@ -2,6 +2,7 @@
 // points of a race, the weather draws, and indexes from a damaged file.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 
 #include "career/season_rounds.h"
@@ -125,8 +126,79 @@ TEST(SeasonRounds, ResultsSeenGoIntoTheStandingsAndLowerTheSmallestDifficulty) {
     s->roundState = 3;
     Seasons::FinishRace(*s, kPlayer, RaceWithPlayerAt(1), false, 2);
     EXPECT_EQ(s->smallestDifficulty, 2);
-    EXPECT_EQ(s->standings[0][20].kind, StandingsEntry::kPlayerRider);
-    EXPECT_EQ(s->standings[0][21], StandingsEntry{});
+    // Every rider of the race in the round's order, the player second: the
+    // points of each place, and the standings after round 1 the same.
+    EXPECT_EQ(s->results[0][1].kind, StandingsEntry::kPlayerRider);
+    for (const Season::Table* table : {&s->pointsWon, &s->standings}) {
+        const StandingsEntry* row = (*table)[0];
+        EXPECT_EQ(row[0], (StandingsEntry{0, StandingsEntry::kRosterRider, 25}));
+        EXPECT_EQ(row[1].kind, StandingsEntry::kPlayerRider);
+        EXPECT_EQ(row[1].value, 20);
+        EXPECT_EQ(row[2], (StandingsEntry{1, StandingsEntry::kRosterRider, 16}));
+        EXPECT_EQ(row[20], (StandingsEntry{19, StandingsEntry::kRosterRider, 0}));
+        EXPECT_EQ(row[21], StandingsEntry{});
+    }
+    EXPECT_EQ(Seasons::PositionInStandings(*s, 0, kPlayer), 1);
+    EXPECT_EQ(Seasons::PointsInStandings(*s, 0, kPlayer), 20);
+    EXPECT_EQ(Seasons::LatestStandingsRound(*s), 0);
+}
+
+// Round 2 adds its points to the totals after round 1; a rider who raced
+// only round 1 keeps his total; a race from the grid of an earlier round
+// (state 4) changes no table.
+TEST(SeasonRounds, TheStandingsAddEachRoundsPointsToTheTotalsBefore) {
+    auto s = NewSeason();
+    s->roundState = 3;
+    Seasons::FinishRace(*s, kPlayer, RaceWithPlayerAt(0), false, 2);
+    Seasons::AdvanceState(*s, kPlayer, false);
+    ASSERT_EQ(s->roundCounter, 1);
+    s->roundState = 3;
+    Standings::RaceResults second = RaceWithPlayerAt(3);
+    second.entries[0] = StandingsEntry{20, StandingsEntry::kRosterRider, 5000};  // rider 0 stays away
+    Seasons::FinishRace(*s, kPlayer, second, false, 2);
+    EXPECT_EQ(Seasons::PointsWonInRound(*s, 1, kPlayer), 13);
+    EXPECT_EQ(Seasons::PointsInStandings(*s, 1, kPlayer), 25 + 13);
+    EXPECT_EQ(Seasons::PointsInStandings(*s, 1, StandingsEntry{0, StandingsEntry::kRosterRider, 0}), 20);
+    EXPECT_EQ(Seasons::PointsInStandings(*s, 1, StandingsEntry{20, StandingsEntry::kRosterRider, 0}), 25);
+    EXPECT_EQ(Seasons::LatestStandingsRound(*s), 1);
+    const auto before = std::make_unique<Season>(*s);
+    Seasons::AdvanceState(*s, kPlayer, false);
+    s->roundIndex = 0;
+    s->roundState = 4;
+    s->careerPoints[0] = 0;
+    Seasons::FinishRace(*s, kPlayer, RaceWithPlayerAt(5), false, 2);
+    for (i32 r = 0; r < 2; ++r) {
+        for (i32 g = 0; g < Seasons::kGrid; ++g) {
+            EXPECT_EQ(s->standings[r][g], before->standings[r][g]);
+            EXPECT_EQ(s->results[r][g], before->results[r][g]);
+        }
+    }
+}
+
+// The round's order: the race's finishers as the race ranks them (a lapped
+// rider behind the lead lap whatever his time), then the riders with only a
+// simulated time, after the last finisher and in their own order.
+TEST(SeasonRounds, TheRoundsOrderPutsTheFinishersFirst) {
+    StandingsEntry row[Seasons::kGrid];
+    Standings::Clear(row, Seasons::kGrid);
+    for (i32 i = 0; i < 6; ++i) row[i] = StandingsEntry{i, StandingsEntry::kRosterRider, 7000 + 100 * i};
+    Standings::RaceResults race;
+    Standings::Clear(race);
+    race.entries[0] = StandingsEntry{4, StandingsEntry::kRosterRider, 20000};
+    race.entries[1] = kPlayer;
+    race.entries[1].value = 19000;
+    race.entries[2] = StandingsEntry{1, StandingsEntry::kRosterRider, 18500};
+    race.lapsDown[2] = 1;
+    race.entries[3] = StandingsEntry{5, StandingsEntry::kRosterRider, 19000};  // the player's time
+    Seasons::ClassifyRound(row, race);
+    const StandingsEntry want[] = {
+        {kPlayer.key, StandingsEntry::kPlayerRider, 19000}, {5, StandingsEntry::kRosterRider, 19001},
+        {4, StandingsEntry::kRosterRider, 20000},           {1, StandingsEntry::kRosterRider, 20001},
+        {0, StandingsEntry::kRosterRider, 27001},           {2, StandingsEntry::kRosterRider, 27201},
+        {3, StandingsEntry::kRosterRider, 27301},
+    };
+    for (size_t i = 0; i < std::size(want); ++i) EXPECT_EQ(row[i], want[i]) << i;
+    EXPECT_EQ(row[std::size(want)], StandingsEntry{});
 }
 
 TEST(SeasonWeather, DrawsAtTheEdgesOfTheChances) {
@@ -201,8 +273,8 @@ TEST(SeasonRounds, IndexesFromAFileAreBroughtIntoRange) {
     player.value = 30;
     t->results[4][2] = player;
     EXPECT_EQ(Seasons::PositionInRound(*t, 4, player), 0);
-    t->thirdTable[4][0] = StandingsEntry{99, StandingsEntry::kRosterRider, 5};
-    EXPECT_EQ(Seasons::ValueInThirdTable(*t, 4, StandingsEntry{99, StandingsEntry::kRosterRider, 0}), 0);
+    t->standings[4][0] = StandingsEntry{99, StandingsEntry::kRosterRider, 5};
+    EXPECT_EQ(Seasons::PointsInStandings(*t, 4, StandingsEntry{99, StandingsEntry::kRosterRider, 0}), 0);
     EXPECT_EQ(Seasons::CountFlags(*t, 17), 0);
     EXPECT_EQ(Seasons::CountFlags(*t, -1), 0);
 }

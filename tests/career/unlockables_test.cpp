@@ -2,15 +2,23 @@
 // edge, and the granting pass the frontend runs at each resume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "career/challenge_table.h"
 #include "career/progress.h"
+#include "career/roster.h"
 #include "career/season_rounds.h"
+#include "career/season_cursor.h"
 #include "career/unlockables.h"
 #include "career_fixture.h"
 #include "core/tweak/tweak_file.h"
+#include "frontend/career_starts.h"
+#include "race/entrants.h"
+#include "race/game_settings.h"
+#include "race/standings.h"
 #include "tests/support/tweak_values_guard.h"
 
 namespace {
@@ -162,6 +170,103 @@ TEST_F(Rewards, ConditionsAtTheirEdges) {
         c.setUp();
         const UnlockableItem& item = ItemFor(c.kind, c.param);
         EXPECT_EQ(item.IsConditionMet(Profile(), Profile().lastCircuit), c.met) << c.what;
+    }
+}
+
+// A season played race by race as the career plays it: each round's race
+// started as the weekend starts it, its results (the player at a place among
+// the session's riders) recorded by the season, the round cycle stepped; then
+// the rewards the frontend grants.
+class SeasonRewards : public Rewards {
+protected:
+    TestSupport::TweakValuesGuard raceSettings_{"game/", "ai/", "overlays/", "instances/", "cheats/", "ui/",
+                                                "gamedata/"};
+
+    // A new season at a difficulty (0 easy .. 3 legend).
+    static i32 BeginSeason(i32 difficulty) {
+        const i32 slot = SeasonCursor::SelectOrCreate(Profile(), -1);
+        Profile().record.seasons[slot].header[0] = difficulty;
+        return slot;
+    }
+
+    // The next round's race with the player finishing at place k (0 first;
+    // past the field, last).
+    static void RaceRound(i32 slot, i32 k) {
+        ::Season& season = Profile().record.seasons[slot];
+        ASSERT_TRUE(CareerStarts::StartSession(CareerStarts::kRace, Profile(), slot));
+        const StandingsEntry player = Seasons::PlayerEntry(Profile().localIndex, slot);
+        std::vector<StandingsEntry> field;
+        for (i32 i = 0; i < Entrants::count; ++i) {
+            const Entrant& e = Entrants::table[i];
+            if (e.kind == kEntrantComputer && e.rider) {
+                field.push_back(StandingsEntry{e.rider->Identifier(), StandingsEntry::kRosterRider, 0});
+            }
+        }
+        field.insert(field.begin() + std::min<size_t>(size_t(k), field.size()), player);
+        Standings::RaceResults race;
+        Standings::Clear(race);
+        for (size_t i = 0; i < field.size(); ++i) {
+            race.entries[i] = field[i];
+            race.entries[i].value = 6000 + 60 * i32(i);
+        }
+        Seasons::FinishRace(season, player, race, false, i32(GameSettings::aiDifficulty.Get()));
+        Seasons::AdvanceState(season, player, false);
+    }
+};
+
+TEST_F(SeasonRewards, PointsPlacesAndWinsOfRacedSeasons) {
+    struct Reward {
+        RewardKind kind;
+        i32 param;
+        bool granted;
+    };
+    struct Case {
+        const char* what;
+        i32 difficulty;
+        std::vector<i32> places;  // the player's place in each round raced
+        std::vector<Reward> rewards;
+    };
+    auto times = [](i32 n, i32 place) { return std::vector<i32>(size_t(n), place); };
+    std::vector<i32> lastInTheFinal = times(15, 0);
+    lastInTheFinal.push_back(19);
+    std::vector<i32> lastThenWinner = times(15, 19);
+    lastThenWinner.push_back(0);
+    const Case cases[] = {
+        {"one race won at easy: 25 points", 0, {0},
+         {{RewardKind::kCheat, 3, false}, {RewardKind::kCheat, 4, false}, {RewardKind::kExtra, 1, false},
+          {RewardKind::kExtra, 2, false}, {RewardKind::kDifficulty, 4, false}}},
+        {"three races won at easy: 75 points", 0, {0, 0, 0},
+         {{RewardKind::kExtra, 1, false}, {RewardKind::kCheat, 3, false}}},
+        {"four races won at easy: 100 points", 0, times(4, 0),
+         {{RewardKind::kCheat, 3, true}, {RewardKind::kExtra, 1, true}, {RewardKind::kCheat, 4, false},
+          {RewardKind::kExtra, 2, false}}},
+        {"second four times at normal: 80 points", 1, times(4, 1),
+         {{RewardKind::kExtra, 1, false}, {RewardKind::kCheat, 6, false}}},
+        {"a season won at hard", 2, times(16, 0),
+         {{RewardKind::kDifficulty, 4, true}, {RewardKind::kVideo, 34, true}, {RewardKind::kCheat, 11, true},
+          {RewardKind::kCheat, 14, false}, {RewardKind::kExtra, 5, true}}},
+        {"a season won at normal", 1, times(16, 0),
+         {{RewardKind::kDifficulty, 4, false}, {RewardKind::kVideo, 34, true}, {RewardKind::kExtra, 4, true},
+          {RewardKind::kExtra, 5, false}}},
+        {"champion at hard though last in the final round", 2, lastInTheFinal,
+         {{RewardKind::kDifficulty, 4, true}, {RewardKind::kVideo, 34, true}}},
+        {"last fifteen times, then a win in the final round, at hard", 2, lastThenWinner,
+         {{RewardKind::kDifficulty, 4, false}, {RewardKind::kCheat, 9, false}}},
+        {"half a season won at hard: no championship yet", 2, times(8, 0),
+         {{RewardKind::kDifficulty, 4, false}, {RewardKind::kVideo, 34, false}, {RewardKind::kCheat, 10, false},
+          {RewardKind::kCheat, 9, true}}},
+    };
+    for (const Case& c : cases) {
+        Profile().Reset(0);
+        std::snprintf(Profile().record.name, sizeof Profile().record.name, "Ann");
+        const i32 slot = BeginSeason(c.difficulty);
+        for (i32 place : c.places) RaceRound(slot, place);
+        EXPECT_EQ(Profile().record.seasons[slot].finished, c.places.size() == 16 ? 1 : 0) << c.what;
+        Unlockables::Apply(false, Calls());
+        for (const Reward& r : c.rewards) {
+            EXPECT_EQ(ItemFor(r.kind, r.param).IsGranted(Profile()), r.granted)
+                << c.what << ": reward kind " << i32(r.kind) << " " << r.param;
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 // line.
 #include <gtest/gtest.h>
 
+#include "career/player_profiles.h"
+#include "career/progress.h"
 #include "core/tweak/tweak_kinds.h"
 #include "frontend/extras_menu.h"
 #include "frontend/frontend_menus.h"
@@ -52,20 +54,32 @@ TEST_F(MenusTest, SplitScreenNeedsTwoConnectedPads) {
     }
 }
 
-TEST_F(MenusTest, VideosAndMiniGamesShowOnlyWhenTheirSwitchIsOn) {
+// The videos line follows its switch; the mini-games line shows while its
+// switch is on or the current player has a mini-game (a new profile has the
+// speed game; a restart keeps what was won, the switch does not).
+TEST_F(MenusTest, VideosAndMiniGamesShowOnlyWhenTheirSwitchIsOnOrAGameIsWon) {
     const bool videos = Dx::videos.Get(), miniGames = Frontend::miniGamesUnlocked.Get();
+    PlayerProfile& player = PlayerProfiles::Get(PlayerProfiles::activeCount > 0 ? PlayerProfiles::active[0] : 0);
+    const ProgressBits kept = player.record.progress;
     ExtrasMenu extras;
     GameModeMenuScreen gameModes;
-    for (bool on : {false, true}) {
-        Dx::videos.Set(on);
-        Frontend::miniGamesUnlocked.Set(on);
+    struct Case {
+        bool on;
+        i32 extra;  // the one mini-game the player has; -1 none
+        bool line;
+    };
+    for (const Case& c : {Case{false, -1, false}, Case{true, -1, true}, Case{false, 0, true}, Case{false, 4, true}}) {
+        Dx::videos.Set(c.on);
+        Frontend::miniGamesUnlocked.Set(c.on);
+        for (i32 e = 0; e < Progress::kExtras; ++e) Progress::SetExtra(player.record.progress, e, e == c.extra);
         ScreenStack::ShowScreen(&extras, nullptr, ExtrasMenu::Params(0), -1, 1, false);
         Updates(30);
-        EXPECT_EQ(Open(ExtrasMenu::Items(), ExtrasMenu::kVideos), on);
+        EXPECT_EQ(Open(ExtrasMenu::Items(), ExtrasMenu::kVideos), c.on);
         ScreenStack::ShowScreen(&gameModes, nullptr, GameModeMenuScreen::Params(0), -1, 1, false);
         Updates(30);
-        EXPECT_EQ(UiMenu::Count(GameModeMenuScreen::Items()), on ? 5 : 4);
+        EXPECT_EQ(UiMenu::Count(GameModeMenuScreen::Items()), c.line ? 5 : 4) << c.on << " " << c.extra;
     }
+    player.record.progress = kept;
     Dx::videos.Set(videos);
     Frontend::miniGamesUnlocked.Set(miniGames);
 }

@@ -82,14 +82,16 @@ TEST(SeasonEndRun, TheLastRoundRiddenToTheSeasonsEnd) {
     const std::string log = game.ReadFile("velkor.log");
     ASSERT_EQ(code, 0) << game.ReadFile("stderr.txt") << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     for (const char* line : {"Frontend: show Championship Map", "Frontend: start gp_race track 15 laps 1",
-                             "Frontend: show Distribute Credits", "Frontend: show Championship Completed",
+                             "Frontend: show Championship Standings", "Frontend: show Distribute Credits",
+                             "Frontend: show Championship Completed",
                              "Frontend: show Championship Results"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     }
 
     // The pictures kept for a look when asked (VELKOR_KEEP_PICTURES=folder).
     if (const char* keep = std::getenv("VELKOR_KEEP_PICTURES")) {
-        for (const char* name : {"fe_map_15", "fe_map_ease", "fe_distribute_credits", "fe_completed", "fe_results"}) {
+        for (const char* name : {"fe_map_15", "fe_map_ease", "fe_standings_between", "fe_distribute_credits",
+                                 "fe_completed", "fe_results"}) {
             std::filesystem::copy_file(game.Folder() + name + ".png", std::string(keep) + "/" + name + ".png",
                                        std::filesystem::copy_options::overwrite_existing);
         }

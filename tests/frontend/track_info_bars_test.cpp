@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "career/season_record.h"
+#include "career/season_rounds.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "frontend/frontend_draw.h"
@@ -52,6 +53,7 @@ const char* Words(TextId id) {
     case TextIds::Fe::kStandingsTitle: return "Standings";
     case TextIds::Fe::kPositionLine: return "Position";
     case TextIds::Fe::kStandingsPointsLine: return "Points";
+    case TextIds::kOrdinalFirst + 2: return "3rd";
     default: return "";
     }
 }
@@ -141,15 +143,19 @@ TEST_F(TrackInfoBarsTest, TheRoundStatusAgainstTheRoundCounter) {
 
 TEST_F(TrackInfoBarsTest, StandingsBeforeTheFirstRoundShowDashes) {
     Season season;
-    TrackInfoBars::DrawStandings(0.67f, 0.2f, season, 7);
+    const StandingsEntry player = Seasons::PlayerEntry(0, 0);
+    TrackInfoBars::DrawStandings(0.67f, 0.2f, season, player);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Standings", "Position --", "Points 0"}));
+    // After round 1: the place as an ordinal, the points of the standings.
     season.roundCounter = 1;
-    season.thirdTable[0][0] = StandingsEntry{3, StandingsEntry::kRosterRider, 40};
-    season.thirdTable[0][1] = StandingsEntry{7, StandingsEntry::kPlayerRider, 25};
-    season.thirdTable[0][2] = StandingsEntry{9, StandingsEntry::kRosterRider, 10};
+    season.standings[0][0] = StandingsEntry{3, StandingsEntry::kRosterRider, 40};
+    season.standings[0][1] = StandingsEntry{player.key, StandingsEntry::kPlayerRider, 25};
+    season.standings[0][2] = StandingsEntry{9, StandingsEntry::kRosterRider, 10};
+    // A roster rider of the player's key is another rider.
+    season.standings[0][3] = StandingsEntry{player.key, StandingsEntry::kRosterRider, 30};
     g_drawn.clear();
-    TrackInfoBars::DrawStandings(0.67f, 0.2f, season, 7);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"Standings", "Position 2", "Points 25"}));
+    TrackInfoBars::DrawStandings(0.67f, 0.2f, season, player);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Standings", "Position 3rd", "Points 25"}));
 }
 
 TEST_F(TrackInfoBarsTest, TheWipeSweepsInAndOut) {

@@ -37,7 +37,8 @@ bool GameProcess::StartInFolder(const std::vector<std::string>& args, const std:
 
 bool GameProcess::StartInFolder(const std::vector<std::string>& args, const std::vector<std::string>& env,
                                 const std::string& errorName, bool inFolder) {
-    std::vector<std::string> argv = {folder_ + "velkor2"};
+    std::vector<std::string> argv = wrapper;
+    argv.push_back(folder_ + "velkor2");
     argv.insert(argv.end(), args.begin(), args.end());
     // Headless by default, then the caller's settings.
     std::vector<std::string> settings = {"VELKOR_HEADLESS=1"};

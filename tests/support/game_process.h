@@ -18,6 +18,9 @@ public:
     ~GameProcess();
 
     const std::string& Folder() const { return folder_; }
+    // A program the game is started through (its arguments first, then the
+    // game's path and arguments); empty: the game itself.
+    std::vector<std::string> wrapper;
     // Starts the game with the arguments and extra environment ("NAME=value").
     bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env);
     // The same with the program folder as the working folder, and the error

@@ -150,6 +150,23 @@ TEST(UiMenu, ALongMenuNeverWritesPastTheHighlightWeights) {
     EXPECT_FLOAT_EQ(UiMenu::HighlightOf(menu.Items(), 129, 128.5f, 129), 0.5f);
 }
 
+// A menu screen shown without its item list (the game modes shown from the
+// championship map once were) moves, glides and highlights nothing: its
+// first update read through the missing list.
+TEST(UiMenu, AMissingListIsAnEmptyMenu) {
+    i32 selection = 1;
+    f32 scroll = 0.0f;
+    UiMenu::UpdateScroll(nullptr, selection, scroll);
+    EXPECT_EQ(selection, 1);
+    EXPECT_FALSE(UiMenu::HandleInput(nullptr, selection, 1.0f, UiMenu::kPadDown, false));
+    EXPECT_EQ(UiMenu::PrevSelectable(nullptr, 3), -1);
+    EXPECT_EQ(UiMenu::NextSelectable(nullptr, 3, 0), -1);
+    EXPECT_EQ(UiMenu::HighlightOf(nullptr, 1, 0.5f, 1), 0.0f);
+    f32 weights[UiMenu::kMaxHighlights];
+    UiMenu::Highlights(nullptr, 0, 1, 0.5f, weights);
+    EXPECT_EQ(weights[0], 0.0f);
+}
+
 TEST(UiMenu, ItemColourFadesToWhiteAndDimsLockedItems) {
     UiMenuItem plain{UiMenuFlag::kString, reinterpret_cast<std::uintptr_t>("a"), 0};
     EXPECT_EQ(UiMenu::ItemColour(plain, 0.0f), (Colour{210, 210, 210, 255}));

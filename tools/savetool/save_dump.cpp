@@ -147,7 +147,7 @@ void DumpSeason(Out& out, u32 i, const Season& s) {
     }
     DumpTable(out, where, "results", s.results);
     DumpTable(out, where, "standings", s.standings);
-    DumpTable(out, where, "thirdTable", s.thirdTable);
+    DumpTable(out, where, "pointsWon", s.pointsWon);
     out.Line("%s.careerPoints = %s", where, List(s.careerPoints, Season::kRounds).c_str());
     out.Line("%s.latestGain = %d", where, s.latestGain);
     out.Line("%s.smallestDifficulty = %d", where, s.smallestDifficulty);
