@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/files/fnv_hash.h"
 #include "core/shell/game_flags.h"
 #include "core/shell/log.h"
 #include "core/shell/main_loop.h"
@@ -147,6 +148,25 @@ void GhostRecordStep() {
         ByteBuffer::RecordFrame(g_ghostRecorder, RaceClock::frame % 300 == 0, &g_ghostWriter);
         if (!g_ghostPlaying) g_ghostPending = true;
     }
+}
+
+// The verifier's trace: the race's state after a step, as a hash of what
+// a keyframe would hold, one log line a step while recording and while
+// playing, so that two runs of a race (or a race and its playback in
+// another process) can be compared step by step.
+void TraceStep() {
+    if (!g_verify) return;
+    const bool playing = (Game::flags & Game::kFlagReplayPlayback) != 0;
+    if (playing ? !(g_current && ByteBuffer::Reading(g_current) && Replay::playbackState >= 1 &&
+                    Replay::playbackState <= 4)
+                : !(g_current && g_recordingActive)) {
+        return;
+    }
+    static std::vector<u8> state;
+    ReplayKeyframe::Snapshot(&state);
+    const u64 hash = FnvHash::Of(state.data(), state.size());
+    Log::Printf("Replay: %s race frame %d state %08x%08x\n", playing ? "played" : "recorded", int(RaceClock::frame),
+                unsigned(hash >> 32), unsigned(hash & 0xFFFFFFFFu));
 }
 
 void ReplayRecordStep() {
@@ -387,6 +407,8 @@ void StartRecording() {
     ReplayKeyframe::ResetPads();
     r::g_recordingActive = ByteBuffer::BeginRecording(r::g_current, &ReplayKeyframe::Race());
 }
+
+void TraceStep() { replay::TraceStep(); }
 
 void RecordStep() {
     replay::GhostRecordStep();

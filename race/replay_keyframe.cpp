@@ -172,6 +172,9 @@ bool ReadRaceBlock(ByteBuffer* b) {
     return true;
 }
 
+// The flags the race flow sets from the restored phase at a step's start.
+u32 FlowFlags() { return RaceClock::phase >= RaceClock::kLocalsFinished ? u32(Game::kFlagLocalsFinished) : 0u; }
+
 }  // namespace replay_keyframe
 
 namespace ReplayKeyframe {
@@ -239,7 +242,12 @@ bool RaceKeyframe::ReadState(ByteBuffer* buffer, u32 flags, i32 frame, bool full
     }
     // A restored state leaves no trail open: the marks start afresh.
     if (full) Skids::ResetAll();
-    return ok && Instances::LoadState(buffer) && rk::ReadRaceBlock(buffer);
+    if (!(ok && Instances::LoadState(buffer) && rk::ReadRaceBlock(buffer))) return false;
+    // The flow raises "every local player has finished" from the phase at
+    // the start of each step, before a keyframe is read: a keyframe written
+    // at the end of the step that reached the phase does not hold it yet.
+    Game::flags = (Game::flags & ~u32(Game::kFlagLocalsFinished)) | rk::FlowFlags();
+    return true;
 }
 
 bool RaceKeyframe::WriteFrame(ByteBuffer* buffer) {
@@ -288,8 +296,8 @@ bool RaceKeyframe::Compare(const ByteBuffer* buffer, u32 keyframe) {
         const u32 room = ByteBuffer::ReadLimit(buffer) - keyframe;
         const u32 n = written.writePos;
         // The header: the flags the playback leaves alone are not compared.
-        const u32 flagsA = LeBytes::LoadU32(recorded) & ~kPlaybackFlags;
-        const u32 flagsB = LeBytes::LoadU32(scratch.data()) & ~kPlaybackFlags;
+        const u32 flagsA = LeBytes::LoadU32(recorded) & ~kPlaybackFlags & ~u32(Game::kFlagLocalsFinished);
+        const u32 flagsB = LeBytes::LoadU32(scratch.data()) & ~kPlaybackFlags & ~u32(Game::kFlagLocalsFinished);
         if (flagsA != flagsB) {
             differ = 0;
         } else if (n > room) {

@@ -344,8 +344,6 @@ void RiderCarried(Io& io, R* r) {
     io.I32(r->previousSteer);
     io.F32(r->impact);
     io.V3(r->impactPoint);
-    io.I32(r->nearestListIndex);
-    io.I32(r->nearestDistance);
     io.V3(r->lastPosition);
     io.V3(r->position);
     io.V3(r->rootWorld);
@@ -497,7 +495,10 @@ void Bike::SaveState(const Bike* bike, ByteBuffer* buffer) {
     if (b->shape) brs::ShapeCarried(w, b->shape);
     if (b->lapTimer) brs::Timer(w, b->lapTimer);
     if (b->ai) brs::Computer(w, b->ai);
-    if (b->rider) brs::RiderCarried(w, b->rider);
+    if (b->rider) {
+        brs::RiderCarried(w, b->rider);
+        b->rider->SaveRaceBones(buffer);
+    }
     if (b->rider && b->rider->shape) {
         b->rider->MakeSpheres();
         brs::SphereWorld(w, *b->rider->shape);
@@ -536,7 +537,10 @@ bool Bike::LoadState(Bike* bike, ByteBuffer* buffer, bool releaseSkids) {
     if (bike->shape) brs::ShapeCarried(r, bike->shape);
     if (bike->lapTimer) brs::Timer(r, bike->lapTimer);
     if (bike->ai) brs::Computer(r, bike->ai);
-    if (bike->rider) brs::RiderCarried(r, bike->rider);
+    if (bike->rider) {
+        brs::RiderCarried(r, bike->rider);
+        if (r.ok && !bike->rider->LoadRaceBones(buffer)) r.ok = false;
+    }
     if (bike->rider && bike->rider->shape) {
         // They replace the spheres of the rider's last pose.
         bike->rider->MakeSpheres();
@@ -556,7 +560,7 @@ u32 Bike::LargestState(const Bike* bike) {
     if (bike->ai) n += 4 * AiController::kSavedWords + 16;
     if (bike->rider) {
         const u32 spheres = bike->rider->shape ? u32(bike->rider->shape->count) : 0;
-        n += 32 + 5 * 12 + 8 + spheres * 64 + 160 + SphereSetShape::kStateSize + 72;
+        n += 32 + 5 * 12 + 8 + spheres * 64 + 160 + SphereSetShape::kStateSize + 72 + bike->rider->RaceBonesSize();
     }
     return n;
 }
