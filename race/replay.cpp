@@ -203,12 +203,20 @@ void EndOfRecording() {
     // The replay screen reads Replay::PlaybackEnded().
 }
 
+// A keyframe that does not read whole leaves the race part old, part new.
+void Seeked(bool read) {
+    if (!read && g_current && !ByteBuffer::IsEmpty(g_current)) {
+        Log::Printf("Replay: the keyframe at race frame %d did not read\n",
+                    int(ByteBuffer::KeyframeFrame(g_current, g_current->current)));
+    }
+}
+
 void CarryOut(i32 command) {
     RaceKeyframe& body = ReplayKeyframe::Race();
     switch (command) {
     case Replay::kPause: Replay::playbackState = 0; break;
-    case Replay::kFirst: ByteBuffer::SeekFirst(g_current, &body); break;
-    case Replay::kPrevious: ByteBuffer::SeekPrevious(g_current, &body); break;
+    case Replay::kFirst: Seeked(ByteBuffer::SeekFirst(g_current, &body)); break;
+    case Replay::kPrevious: Seeked(ByteBuffer::SeekPrevious(g_current, &body)); break;
     case Replay::kSingleStep:
         if (!ReadOneFrame()) {
             Replay::playbackState = 1;
@@ -222,8 +230,8 @@ void CarryOut(i32 command) {
     case Replay::kPlay: Replay::playbackState = 2; break;
     case Replay::kLoop: Replay::playbackState = 3; break;
     case Replay::kFast: Replay::playbackState = 4; break;
-    case Replay::kNext: ByteBuffer::SeekNext(g_current, &body); break;
-    case Replay::kLast: ByteBuffer::SeekLast(g_current, &body); break;
+    case Replay::kNext: Seeked(ByteBuffer::SeekNext(g_current, &body)); break;
+    case Replay::kLast: Seeked(ByteBuffer::SeekLast(g_current, &body)); break;
     case Replay::kEnd:
         if (g_restore) {
             if (Camera* c = FirstCamera()) {

@@ -391,6 +391,8 @@ void BodyCarried(Io& io, R* body) {
     io.I32(body->contactCount);
     io.I32(body->staticContactCount);
     io.I32(body->dynamicContactCount);
+    // The overheated engine's cut-outs fall on this count's steps.
+    io.U32(body->cutOutCounter);
 }
 
 template <typename Io, typename W>

@@ -1,0 +1,117 @@
+// A race drawn as a player sees it, recorded in the game and played back:
+// the game headless in lockstep, player 1 ridden by the autopilot in the
+// chase view, the verifier on (VELKOR_REPLAY_VERIFY=1), which logs a hash
+// of the race's state after every step it records and every step it plays.
+// Once the recording holds a keyframe beyond the first, the pause menu's
+// replay plays it back from the start in the same process; every step
+// played must hash as the step recorded, and every keyframe must match.
+// The replay is then saved from the panel. A second run draws only every
+// third frame. The sanitizer build races fewer riders.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/game_process.h"
+
+namespace replay_drawn_race_run_test {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRiders = 3;
+#else
+constexpr int kRiders = 6;
+#endif
+// The race is paused here: past the recording's second keyframe (one lap
+// keeps a keyframe every 420 frames with six riders), and drawn all along.
+constexpr int kPauseFrame = 450;
+
+// The race steps the verifier logged: race frame -> state hash.
+struct Trace {
+    std::map<int, std::string> recorded, played;
+    int keyframesMatched = 0;
+    std::vector<std::string> differences;
+};
+
+Trace Read(const std::string& log) {
+    Trace t;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        int frame = 0;
+        char kind[16] = {}, hash[32] = {};
+        if (std::sscanf(line.c_str(), "Replay: %15s race frame %d state %31s", kind, &frame, hash) == 3) {
+            (std::string(kind) == "recorded" ? t.recorded : t.played)[frame] = hash;
+        } else if (line.rfind("Replay: keyframe at race frame ", 0) == 0) {
+            ++t.keyframesMatched;
+        } else if (line.rfind("Replay: the playback differs", 0) == 0 || line.find("did not read") != std::string::npos) {
+            t.differences.push_back(line);
+        }
+    }
+    return t;
+}
+
+std::string RecordingScript() {
+    std::ostringstream s;
+    s << "set track/aniso/opaque=none\nset track/aniso/masked=none\nset track/aniso/road=none\n"
+         "set track/aniso/crowd=none\nset track/aniso/alpha=none\n"
+         "await \"Race: phase 6\" 3000\n"
+      << "await \"Replay: recorded race frame " << kPauseFrame << " \" " << kPauseFrame + 100 << "\n"
+      << "press pad0 start\nawait \"1 PauseScreen Start\" 60\n"
+         "press pad0 down\nwait 10\npress pad0 down\nwait 10\npress pad0 down\nwait 10\npress pad0 down\nwait 10\n"
+         "press pad0 confirm\nawait \"1 ReplayScreen Start\" 60\n"
+      << "await \"Replay: played race frame " << kPauseFrame - 10 << " \" " << kPauseFrame + 200 << "\n"
+      << "wait 20\ngrab replayed\n"
+         // Save: from stop, right over pause and play.
+         "press pad0 right\nwait 6\npress pad0 right\nwait 6\npress pad0 right\nwait 6\npress pad0 confirm\n"
+         "await \"3 SaveWarning Start\" 30\nawait \"Replay: saved\" 60\nwait 10\nquit\n";
+    return s.str();
+}
+
+// One race recorded and played back, lockstep steps drawn one frame in
+// `lockstep`.
+void RaceAndReplay(int lockstep) {
+    SCOPED_TRACE("a frame drawn every " + std::to_string(lockstep) + " steps");
+    TestSupport::GameProcess game;
+    const std::string script = game.Folder() + "record.txt";
+    std::ofstream(script) << RecordingScript();
+    ASSERT_TRUE(game.StartInFolder(
+        {"main/start_mode=game", "game/max_bikes=" + std::to_string(kRiders), "game/numlaps=1",
+         "game/phase/umbrella_girls=0", "game/phase/spin_camera=0", "gamedata/player/0/cameratype=0"},
+        {"VELKOR_LOCKSTEP=" + std::to_string(lockstep), "VELKOR_SCRIPT=" + script, "VELKOR_AUTOPILOT=1",
+         "VELKOR_SCREEN_TRACE=1", "VELKOR_REPLAY_VERIFY=1",
+         "VELKOR_INSTANCE_NAME=velkor-test-replay-drawn-" + std::to_string(getpid())},
+        "stderr.txt"));
+    const int exitCode = game.Wait(300);
+    const std::string log = game.ReadFile("velkor.log");
+    const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    ASSERT_EQ(exitCode, 0) << game.ReadFile("stderr.txt") << tail;
+
+    const Trace t = Read(log);
+    EXPECT_TRUE(t.differences.empty()) << t.differences.front();
+    EXPECT_GE(t.keyframesMatched, 1) << "the recording's second keyframe was compared";
+    ASSERT_GE(t.recorded.size(), size_t(kPauseFrame));
+    ASSERT_GE(t.played.size(), size_t(kPauseFrame - 10));
+    int same = 0, first = -1;
+    for (const auto& [frame, hash] : t.played) {
+        const auto r = t.recorded.find(frame);
+        if (r != t.recorded.end() && r->second == hash) {
+            ++same;
+        } else if (first < 0) {
+            first = frame;
+        }
+    }
+    EXPECT_EQ(first, -1) << "the first step played that differs from the step recorded";
+    EXPECT_EQ(same, int(t.played.size()));
+    EXPECT_NE(log.find("Replay: saved \""), std::string::npos) << tail;
+}
+
+TEST(ReplayDrawnRace, PlaysBackEveryStepAsRecordedWhateverWasDrawn) {
+    RaceAndReplay(1);
+    RaceAndReplay(3);
+}
+
+}  // namespace replay_drawn_race_run_test
