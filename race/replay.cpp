@@ -357,7 +357,7 @@ i32 IntervalForBytes(i32 laps, i32 rate, i32 instances, i64 bikeBytes, i32 human
     const i64 r = 1017856 - i64(humans) * d * 120;
     if (r <= 0) return 3600;
     const i64 frames = ((i64(instances) * 80 + bikeBytes + 512) * d / r + 1) * 60;
-    return frames > 0x7FFFFFFF ? 0x7FFFFFFF : i32(frames);
+    return frames > ByteBuffer::kLongestKeyframeGap ? ByteBuffer::kLongestKeyframeGap : i32(frames);
 }
 
 void CreateBuffers() {

@@ -29,6 +29,7 @@ namespace bike_replay_state {
 // Writes each field it is shown.
 struct Writer {
     ByteBuffer* buffer;
+    void I32In(const i32& v, i32, i32) { I32(v); }
     void U8(const u8& v) { ByteBuffer::PutU8(buffer, v); }
     void I8(const i8& v) { ByteBuffer::PutU8(buffer, u8(v)); }
     void U16(const u16& v) {
@@ -76,6 +77,18 @@ struct Reader {
     void I32(i32& v) {
         if (const u8* p = Take(4)) v = i32(LeBytes::LoadU32(p));
     }
+    // A level the step counts up and down in: outside lo..hi it stops the
+    // record (the step's arithmetic on it would overflow).
+    void I32In(i32& v, i32 lo, i32 hi) {
+        const u8* p = Take(4);
+        if (!p) return;
+        const i32 x = i32(LeBytes::LoadU32(p));
+        if (x < lo || x > hi) {
+            ok = false;
+            return;
+        }
+        v = x;
+    }
     void F32(f32& v) {
         const u8* p = Take(4);
         if (!p) return;
@@ -114,7 +127,7 @@ void Placement(Io& io, B* b) {
     io.F32(b->pitchBounce);
     io.F32(b->yawOffset);
     io.I32(b->crashCount);
-    io.I32(b->resetFade);
+    io.I32In(b->resetFade, 0, 255);
     io.I32(b->recoveryCounter);
     io.F32(b->forwardDeviation);
 }
@@ -190,7 +203,7 @@ void Carried(Io& io, B* b) {
     io.U8(b->crashFlag);
     io.I16(b->lapCounter);
     io.V3(b->up);
-    io.I32(b->tractionLevel);
+    io.I32In(b->tractionLevel, 0, 255);
     io.F32(b->shownRevs);
     io.I8(b->previousSteer);
     io.I8(b->previousRiderPosition);

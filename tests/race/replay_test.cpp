@@ -59,7 +59,7 @@ TEST(Replay, TheKeyframeIntervalTable) {
         {3, 0, 0, 20, 1, 3600},           // no rate
         {3, -4, 0, 20, 1, 3600},          // a negative rate
         {50, 1, 0, 20, 4, 3600},          // too long for the buffer
-        {50, 1, 1000, 20, 0, 1314480},    // 92912 x 240000 passes 32 bits
+        {50, 1, 1000, 20, 0, 216000},     // 92912 x 240000 passes 32 bits; at most an hour
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Replay::IntervalFor(c.laps, c.rate, c.instances, c.bikes, c.humans), c.frames)
