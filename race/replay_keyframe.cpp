@@ -96,7 +96,7 @@ void WriteRaceBlock(ByteBuffer* b) {
         }
     }
     for (i32 v : {RaceClock::phase, RaceClock::phaseFrame, RaceClock::requestedPhase, i32(RaceClock::timed),
-                  RaceClock::endFrame, i32(RaceClock::wipePending)})
+                  RaceClock::endFrame, i32(RaceClock::wipePending), i32(RaceClock::fromLights)})
         PutI32(b, v);
     for (i32 k = 0; k < LapTimer::kSplitBests; ++k) {
         const LapTimer::BestSplit split = LapTimer::GetBestSplit(k);
@@ -138,7 +138,7 @@ bool ReadRaceBlock(ByteBuffer* b) {
     } else if (groupCount != 0) {
         return false;
     }
-    i32 v[6];
+    i32 v[7];
     for (i32& x : v) {
         if (!ReadI32(b, &x)) return false;
     }
@@ -149,6 +149,7 @@ bool ReadRaceBlock(ByteBuffer* b) {
     RaceClock::timed = v[3] != 0;
     RaceClock::endFrame = v[4];
     RaceClock::wipePending = v[5] != 0;
+    RaceClock::fromLights = v[6] != 0;
     LapTimer::BestSplit splits[LapTimer::kSplitBests];
     for (LapTimer::BestSplit& split : splits) {
         if (!ReadI32(b, &split.bike) || !ReadI32(b, &split.time) || split.bike < -1 || split.bike >= Bikes::kMax)
