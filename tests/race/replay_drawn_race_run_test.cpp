@@ -5,12 +5,15 @@
 // Once the recording holds a keyframe beyond the first, the pause menu's
 // replay plays it back from the start in the same process; every step
 // played must hash as the step recorded, and every keyframe must match.
-// The replay is then saved from the panel. A second run draws only every
-// third frame. The sanitizer build races fewer riders.
+// The replay is then saved from the panel, and a new process watches it
+// from the extras menu's saved replays: every step it plays must hash as
+// the step recorded in the first. A second race draws only every third
+// frame. The sanitizer build races fewer riders.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -71,9 +74,33 @@ std::string RecordingScript() {
     return s.str();
 }
 
+// The first step played that is not as recorded (-1: none), and how many
+// were played.
+int FirstDifference(const std::map<int, std::string>& recorded, const std::map<int, std::string>& played) {
+    for (const auto& [frame, hash] : played) {
+        const auto r = recorded.find(frame);
+        if (r == recorded.end() || r->second != hash) return frame;
+    }
+    return -1;
+}
+
+// The saved replays' list from the extras menu, its one replay watched to
+// its end.
+const char* const kWatchScript =
+    "set track/aniso/opaque=none\nset track/aniso/masked=none\nset track/aniso/road=none\n"
+    "set track/aniso/crowd=none\nset track/aniso/alpha=none\n"
+    "await \"Frontend: sign-on\" 300\nwait 40\n"
+    // A guest (the line above the new profile), then extras, saved replays.
+    "press pad0 up\nwait 12\npress pad0 confirm\nawait \"Frontend: resume 0\" 200\nwait 40\n"
+    "press pad0 down\nwait 12\npress pad0 down\nwait 12\npress pad0 down\nwait 12\npress pad0 confirm\nwait 40\n"
+    "press pad0 confirm\nawait \"Frontend: replay page of 1 \" 200\nwait 70\n"
+    "press pad0 confirm\nawait \"Frontend: start replay\" 200\n"
+    "await \"Race: playing the saved replay back\" 1200\nawait \"Race: the replay is over\" 1200\nquit\n";
+
 // One race recorded and played back, lockstep steps drawn one frame in
-// `lockstep`.
-void RaceAndReplay(int lockstep) {
+// `lockstep`; the saved replay's folder is copied into `keep` when given,
+// and the steps recorded into `recorded`.
+void RaceAndReplay(int lockstep, const std::string& keep = "", std::map<int, std::string>* recorded = nullptr) {
     SCOPED_TRACE("a frame drawn every " + std::to_string(lockstep) + " steps");
     TestSupport::GameProcess game;
     const std::string script = game.Folder() + "record.txt";
@@ -95,22 +122,50 @@ void RaceAndReplay(int lockstep) {
     EXPECT_GE(t.keyframesMatched, 1) << "the recording's second keyframe was compared";
     ASSERT_GE(t.recorded.size(), size_t(kPauseFrame));
     ASSERT_GE(t.played.size(), size_t(kPauseFrame - 10));
-    int same = 0, first = -1;
-    for (const auto& [frame, hash] : t.played) {
-        const auto r = t.recorded.find(frame);
-        if (r != t.recorded.end() && r->second == hash) {
-            ++same;
-        } else if (first < 0) {
-            first = frame;
-        }
-    }
-    EXPECT_EQ(first, -1) << "the first step played that differs from the step recorded";
-    EXPECT_EQ(same, int(t.played.size()));
+    EXPECT_EQ(FirstDifference(t.recorded, t.played), -1) << "the first step played that is not as recorded";
     EXPECT_NE(log.find("Replay: saved \""), std::string::npos) << tail;
+    if (recorded) *recorded = t.recorded;
+    if (!keep.empty()) {
+        namespace fs = std::filesystem;
+        fs::create_directories(keep);
+        fs::copy(game.Folder() + "save", keep, fs::copy_options::recursive);
+    }
+}
+
+// The replay saved in `saved` watched in a new process.
+void WatchSaved(const std::string& saved, const std::map<int, std::string>& recorded) {
+    namespace fs = std::filesystem;
+    TestSupport::GameProcess game;
+    fs::create_directories(game.Folder() + "save");
+    for (const auto& entry : fs::directory_iterator(saved)) {
+        if (entry.path().filename().string().rfind("Replay ", 0) != 0) continue;
+        fs::copy(entry.path(), fs::path(game.Folder() + "save") / entry.path().filename(), fs::copy_options::recursive);
+    }
+    const std::string script = game.Folder() + "watch.txt";
+    std::ofstream(script) << kWatchScript;
+    ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
+                                   {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script, "VELKOR_REPLAY_VERIFY=1",
+                                    "VELKOR_INSTANCE_NAME=velkor-test-replay-watch-" + std::to_string(getpid())},
+                                   "stderr.txt"));
+    const int exitCode = game.Wait(300);
+    const std::string log = game.ReadFile("velkor.log");
+    const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    ASSERT_EQ(exitCode, 0) << game.ReadFile("stderr.txt") << tail;
+    const Trace t = Read(log);
+    EXPECT_TRUE(t.differences.empty()) << t.differences.front();
+    EXPECT_GE(t.keyframesMatched, 1);
+    ASSERT_GE(t.played.size(), size_t(kPauseFrame - 10));
+    EXPECT_EQ(FirstDifference(recorded, t.played), -1) << "the first step played that is not as recorded";
 }
 
 TEST(ReplayDrawnRace, PlaysBackEveryStepAsRecordedWhateverWasDrawn) {
-    RaceAndReplay(1);
+    char folder[] = "/tmp/velkor-replay-kept-XXXXXX";
+    const std::string kept = std::string(mkdtemp(folder)) + "/";
+    std::map<int, std::string> recorded;
+    RaceAndReplay(1, kept, &recorded);
+    WatchSaved(kept, recorded);
+    std::error_code ec;
+    std::filesystem::remove_all(kept, ec);
     RaceAndReplay(3);
 }
 
