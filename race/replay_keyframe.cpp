@@ -3,6 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "bike/bike_body.h"
+#include "bike/bike_shape.h"
+#include "core/files/fnv_hash.h"
 #include "core/files/le_bytes.h"
 #include "core/input/pads.h"
 #include "core/shell/game_flags.h"
@@ -12,6 +15,8 @@
 #include "race/lap_timer.h"
 #include "race/race_clock.h"
 #include "race/race_order.h"
+#include "physics/sphere_set_shape.h"
+#include "racers/ai/ai_controller.h"
 #include "racers/ai_catchup.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
@@ -181,6 +186,16 @@ u32 FlowFlags() { return RaceClock::phase >= RaceClock::kLocalsFinished ? u32(Ga
 namespace ReplayKeyframe {
 
 RaceKeyframe& Race() { return replay_keyframe::g_race; }
+
+u32 Fingerprint() {
+    const u32 parts[] = {kSimulationVersion,       ByteBuffer::kKeyframeHeader,  RigidBody::kStateSize,
+                         BikeBody::kBodyStateSize, BikeShape::kStateSize,        SphereSetShape::kStateSize,
+                         AiController::kSavedWords, u32(Bikes::kMax),            u32(LapTimer::kSplitBests)};
+    u8 bytes[sizeof parts];
+    for (size_t i = 0; i < sizeof parts / sizeof parts[0]; ++i) LeBytes::StoreU32(bytes + 4 * i, parts[i]);
+    const u64 hash = FnvHash::Of(bytes, sizeof bytes);
+    return u32(hash) ^ u32(hash >> 32);
+}
 
 bool RecordsPad(const Bike* bike) {
     return bike && bike->entrant &&

@@ -63,6 +63,14 @@ public:
 };
 
 namespace ReplayKeyframe {
+// What a keyframe holds and how the race runs from it, by number: raise it
+// with every change to a state record (bike, body, rider, pad, placed
+// objects, the race's own block) or to how a race step computes, so that
+// recordings of the old layout are refused rather than played wrong.
+constexpr u32 kSimulationVersion = 2;
+// The fingerprint saved replays and ghosts carry: the version above with
+// the sizes of the records it knows of.
+u32 Fingerprint();
 // The race keyframe body the replay uses.
 RaceKeyframe& Race();
 // True for a bike whose pad changes are recorded between keyframes (a

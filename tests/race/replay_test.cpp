@@ -270,18 +270,82 @@ TEST(ReplayFiles, DamagedFilesFailToLoadCleanly) {
         for (auto& bike : h.bikes) bike = ReplayBikeRecord();
         const BufferDescriptor d = ByteBuffer::GetDescriptor(Replay::Buffer());
         (void)d;
-        std::vector<u8> bytes(ReplayFiles::kHeaderSize);
+        std::vector<u8> bytes(ReplayFiles::kHeaderFileSize);
         RecordSomething();
         const BufferDescriptor good = ByteBuffer::GetDescriptor(Replay::Buffer());
         const u32 words[7] = {0, good.size, u32(good.lapTime), good.flag, good.first, good.last, good.dataEnd};
         for (u32 i = 0; i < 7; ++i) h.descriptor[i] = words[i];
         ReplayFiles::EncodeHeader(h, bytes.data());
+        ReplaySeal::Encode(ReplaySeal::Of(Replay::Buffer()->data, good.dataEnd), bytes.data() + ReplayFiles::kHeaderSize);
         LeBytes::StoreU32(bytes.data() + offset, value);
         ASSERT_TRUE(SaveFile::SaveWithChecksum("replay(noassert)|Replay good/buffer", bytes.data(), u32(bytes.size()),
                                                Replay::Buffer()->data, Replay::Buffer()->size, ReplayFiles::kVersion));
         EXPECT_EQ(LoadNamed("good"), 1) << "offset " << offset;
         EXPECT_TRUE(ByteBuffer::IsEmpty(Replay::Buffer())) << "offset " << offset;
+        EXPECT_EQ(Replay::LastProblem(), ReplaySeal::Problem::kDamaged) << "offset " << offset;
     }
+}
+
+// What the player is told of a replay that cannot be played: another
+// version's (the fingerprint, or the files of the layout before the seal)
+// or damaged (a bit of the data file, its length, the header's checksum),
+// and a save of this version loads.
+TEST(ReplayFiles, RefusedReplaysSayWhy) {
+    using ReplaySeal::Problem;
+    TempMounts mounts("replay_refused");
+    RecordSomething();
+    ASSERT_TRUE(Replay::Save("good"));
+    const std::string header = mounts.Get("save/Replay good/buffer");
+    const std::string data = mounts.Get("save/Replay good/buffer_");
+    const BufferDescriptor recorded = ByteBuffer::GetDescriptor(Replay::Buffer());
+    // A header block with its seal, saved through the save service.
+    auto save = [&](u16 version, u32 size, void (*change)(std::vector<u8>&), u32 flipData) {
+        ReplayFiles::Header h;
+        ReplayFiles::HeaderOfRace(&h);
+        std::vector<u8> bytes(ReplayFiles::kHeaderFileSize);
+        ReplayFiles::EncodeHeader(h, bytes.data());
+        ReplaySeal::Encode(ReplaySeal::Of(Replay::Buffer()->data, recorded.dataEnd), bytes.data() + ReplayFiles::kHeaderSize);
+        if (change) change(bytes);
+        bytes.resize(size);
+        std::vector<u8> memory(Replay::Buffer()->data, Replay::Buffer()->data + Replay::Buffer()->size);
+        if (flipData != 0xFFFFFFFFu) memory[flipData] ^= 0x10;
+        return SaveFile::SaveWithChecksum("replay(noassert)|Replay good/buffer", bytes.data(), size, memory.data(),
+                                          u32(memory.size()), version);
+    };
+    const struct Case {
+        const char* name;
+        u16 version;
+        u32 size;
+        void (*change)(std::vector<u8>&);
+        u32 flipData;
+        Problem problem;
+    } cases[] = {
+        {"as saved", ReplayFiles::kVersion, ReplayFiles::kHeaderFileSize, nullptr, 0xFFFFFFFFu, Problem::kNone},
+        {"another fingerprint", ReplayFiles::kVersion, ReplayFiles::kHeaderFileSize,
+         [](std::vector<u8>& b) { b[ReplayFiles::kHeaderSize] ^= 1; }, 0xFFFFFFFFu, Problem::kOtherVersion},
+        {"the layout before the seal", 1, ReplayFiles::kHeaderSize, nullptr, 0xFFFFFFFFu, Problem::kOtherVersion},
+        {"a bit of the recording", ReplayFiles::kVersion, ReplayFiles::kHeaderFileSize, nullptr, 40, Problem::kDamaged},
+        {"a bit past the recording", ReplayFiles::kVersion, ReplayFiles::kHeaderFileSize, nullptr,
+         recorded.dataEnd + 4, Problem::kNone},
+        {"another data length", ReplayFiles::kVersion, ReplayFiles::kHeaderFileSize,
+         [](std::vector<u8>& b) { b[ReplayFiles::kHeaderSize + 4] ^= 4; }, 0xFFFFFFFFu, Problem::kDamaged},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(save(c.version, c.size, c.change, c.flipData)) << c.name;
+        EXPECT_EQ(LoadNamed("good"), c.problem == Problem::kNone ? 0 : 1) << c.name;
+        EXPECT_EQ(Replay::LastProblem(), c.problem) << c.name;
+        EXPECT_EQ(ByteBuffer::IsEmpty(Replay::Buffer()), c.problem != Problem::kNone) << c.name;
+        RecordSomething();
+    }
+    // The header file's checksum broken; no file at all.
+    mounts.Put("save/Replay good/buffer_", data);
+    std::string flipped = header;
+    flipped[40] = char(flipped[40] ^ 0x5A);
+    mounts.Put("save/Replay good/buffer", flipped);
+    EXPECT_EQ(LoadNamed("good"), 1);
+    EXPECT_EQ(Replay::LastProblem(), Problem::kDamaged);
+    EXPECT_EQ(LoadNamed("none"), 1);
+    EXPECT_EQ(Replay::LastProblem(), Problem::kMissing);
 }
 
 TEST(ReplayFiles, SeventeenFoldersAreListedSixteenAtATime) {
