@@ -17,6 +17,8 @@
 #include "race/replay.h"
 #include "race/replay_files.h"
 #include "tests/support/temp_mounts.h"
+#include "core/text/text.h"
+#include "core/text/text_ids.h"
 #include "ui/alert_screen.h"
 
 namespace {
@@ -429,6 +431,85 @@ TEST(GhostFiles, TheLoadAsksFirstWhenThePlayersGhostIsThere) {
     EXPECT_EQ(load(), 1);
     EXPECT_EQ(g_prompts, 1);
     EXPECT_EQ(Ghost::LoadedRecord(), nullptr);
+    ScreenStack::SetAlertHandler(nullptr);
+    PlayerProfiles::activeCount = 0;
+    profile.inUse = 0;
+    profile.folder[0] = 0;
+}
+
+// A ghost the player agreed to race that cannot be ridden, of another
+// version or damaged, is told of in a message and then counts as none (the
+// next lap may be saved over it); a sound one loads.
+TEST(GhostFiles, ARefusedGhostIsToldOfAndCountsAsNone) {
+    using ReplaySeal::Problem;
+    TempMounts mounts("ghost_refused");
+    RecordSomething();
+    std::vector<std::string> alerts;
+    static std::vector<std::string>* s_alerts = nullptr;
+    s_alerts = &alerts;
+    ScreenStack::SetAlertHandler([](const ScreenStack::Alert& a) {
+        s_alerts->push_back(a.message);
+        return 0;  // yes, race against it; then OK
+    });
+    PlayerProfile& profile = PlayerProfiles::Get(0);
+    profile.inUse = 1;
+    profile.guest = 0;
+    ASSERT_TRUE(profile.SetNameAndFolder("g"));
+    PlayerProfiles::activeCount = 1;
+    PlayerProfiles::active[0] = 0;
+    char name[256];
+    Ghost::FileName(profile.folder, 0, name, sizeof name);
+    const std::string file = std::string(name).substr(std::string(name).find('|') + 1);
+    fs::create_directories((mounts.Folder() / "save" / file).parent_path());
+    ByteBuffer* a = Ghost::BufferA();
+    ASSERT_NE(a, nullptr);
+    const struct Case {
+        const char* name;
+        u16 version;
+        u32 size;
+        u32 flipSeal;  // a byte of the seal changed
+        u32 flipData;
+        Problem problem;
+    } cases[] = {
+        {"as saved", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 99, 0xFFFFFFFFu, Problem::kNone},
+        {"another fingerprint", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 0, 0xFFFFFFFFu,
+         Problem::kOtherVersion},
+        {"the layout before the seal", 1, ReplayFiles::kGhostHeaderSize, 99, 0xFFFFFFFFu, Problem::kOtherVersion},
+        {"a bit of the lap", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 99, 30, Problem::kDamaged},
+    };
+    for (const Case& c : cases) {
+        // A lap recorded in buffer A, saved as the game saves a ghost.
+        Tally t;
+        ByteBuffer::BeginRecording(a, &t);
+        for (t.frame = 1; t.frame <= 30; ++t.frame) ByteBuffer::RecordFrame(a, t.frame % 10 == 0, &t);
+        const BufferDescriptor d = ByteBuffer::GetDescriptor(a);
+        const u32 words[7] = {0, d.size, u32(d.lapTime), d.flag, d.first, d.last, d.dataEnd};
+        std::vector<u8> bytes(ReplayFiles::kGhostHeaderFileSize);
+        ReplayFiles::EncodeGhostHeader(1, words, ReplayBikeRecord(), bytes.data());
+        ReplaySeal::Encode(ReplaySeal::Of(a->data, d.dataEnd), bytes.data() + ReplayFiles::kGhostHeaderSize);
+        if (c.flipSeal < ReplaySeal::kSize) bytes[ReplayFiles::kGhostHeaderSize + c.flipSeal] ^= 1;
+        bytes.resize(c.size);
+        std::vector<u8> memory(a->data, a->data + a->size);
+        if (c.flipData != 0xFFFFFFFFu) memory[c.flipData] ^= 0x10;
+        ASSERT_TRUE(SaveFile::SaveWithChecksum(name, bytes.data(), c.size, memory.data(), u32(memory.size()),
+                                               c.version))
+            << c.name;
+        ByteBuffer::Clear(a);
+        alerts.clear();
+        g_ghostResult = -9;
+        Ghost::Load([](void*, i32 result) { g_ghostResult = result; }, nullptr);
+        EXPECT_EQ(Ghost::LastProblem(), c.problem) << c.name;
+        EXPECT_EQ(g_ghostResult, c.problem == Problem::kNone ? 0 : Ghost::kNoGhost) << c.name;
+        EXPECT_EQ(Ghost::LoadedRecord() != nullptr, c.problem == Problem::kNone) << c.name;
+        EXPECT_EQ(ByteBuffer::IsEmpty(a), c.problem != Problem::kNone) << c.name;
+        // The question, then for a refused ghost its message.
+        ASSERT_EQ(alerts.size(), c.problem == Problem::kNone ? 1u : 2u) << c.name;
+        if (c.problem != Problem::kNone) {
+            const TextId said = c.problem == Problem::kOtherVersion ? TextIds::kGhostOtherVersion : TextIds::kGhostDamaged;
+            const char* text = Text::Lookup(said);
+            EXPECT_NE(alerts[1].find(text ? text : "?"), std::string::npos) << c.name << ": " << alerts[1];
+        }
+    }
     ScreenStack::SetAlertHandler(nullptr);
     PlayerProfiles::activeCount = 0;
     profile.inUse = 0;
