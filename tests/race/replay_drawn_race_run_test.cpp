@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,9 @@ const char* const kWatchScript =
     // A guest (the line above the new profile), then extras, saved replays.
     "press pad0 up\nwait 12\npress pad0 confirm\nawait \"Frontend: resume 0\" 200\nwait 40\n"
     "press pad0 down\nwait 12\npress pad0 down\nwait 12\npress pad0 down\nwait 12\npress pad0 confirm\nwait 40\n"
+    "press pad0 confirm\nawait \"Frontend: replay page of 2 \" 200\nwait 70\n"
+    // The first row, a copy whose recording lost a bit: refused, deleted.
+    "press pad0 confirm\nawait \"Frontend: replay refused: damaged\" 100\nwait 30\ngrab refused\n"
     "press pad0 confirm\nawait \"Frontend: replay page of 1 \" 200\nwait 70\n"
     "press pad0 confirm\nawait \"Frontend: start replay\" 200\n"
     "await \"Race: playing the saved replay back\" 1200\nawait \"Race: the replay is over\" 1200\nquit\n";
@@ -132,15 +136,33 @@ void RaceAndReplay(int lockstep, const std::string& keep = "", std::map<int, std
     }
 }
 
-// The replay saved in `saved` watched in a new process.
+// The replay saved in `saved` watched in a new process, after a damaged
+// copy of it listed before it was refused and left the list.
 void WatchSaved(const std::string& saved, const std::map<int, std::string>& recorded) {
     namespace fs = std::filesystem;
     TestSupport::GameProcess game;
-    fs::create_directories(game.Folder() + "save");
+    const fs::path save = game.Folder() + "save";
+    fs::create_directories(save);
+    fs::path copied;
     for (const auto& entry : fs::directory_iterator(saved)) {
         if (entry.path().filename().string().rfind("Replay ", 0) != 0) continue;
-        fs::copy(entry.path(), fs::path(game.Folder() + "save") / entry.path().filename(), fs::copy_options::recursive);
+        copied = save / entry.path().filename();
+        fs::copy(entry.path(), copied, fs::copy_options::recursive);
     }
+    ASSERT_FALSE(copied.empty());
+    // The damaged copy: a bit of its recording flipped, listed first.
+    const fs::path damaged = save / "Replay damaged";
+    fs::copy(copied, damaged, fs::copy_options::recursive);
+    {
+        std::fstream data(damaged / "buffer_", std::ios::in | std::ios::out | std::ios::binary);
+        data.seekg(2000);
+        const char c = char(data.get());
+        data.seekp(2000);
+        data.put(char(c ^ 0x08));
+    }
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(damaged, now - std::chrono::hours(2));
+    fs::last_write_time(copied, now - std::chrono::hours(1));
     const std::string script = game.Folder() + "watch.txt";
     std::ofstream(script) << kWatchScript;
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
@@ -151,6 +173,15 @@ void WatchSaved(const std::string& saved, const std::map<int, std::string>& reco
     const std::string log = game.ReadFile("velkor.log");
     const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     ASSERT_EQ(exitCode, 0) << game.ReadFile("stderr.txt") << tail;
+    EXPECT_NE(log.find("Frontend: replay \"damaged\" deleted: damaged"), std::string::npos) << tail;
+    EXPECT_FALSE(fs::exists(damaged));
+    EXPECT_TRUE(fs::exists(copied));
+    {
+        const fs::path kept = fs::path(VELKOR_BINARY_DIR) / "replay_drawn_race";
+        fs::create_directories(kept);
+        std::error_code ec;
+        fs::copy_file(game.Folder() + "refused.png", kept / "refused.png", fs::copy_options::overwrite_existing, ec);
+    }
     const Trace t = Read(log);
     EXPECT_TRUE(t.differences.empty()) << t.differences.front();
     EXPECT_GE(t.keyframesMatched, 1);
