@@ -189,6 +189,7 @@ bool ReadOneFrame() {
 }
 
 void EndOfRecording() {
+    if (!g_ended) Log::Printf("Replay: the recording ends at race frame %d\n", int(RaceClock::frame));
     g_ended = true;
     if (Replay::playbackState == 3) {
         if (g_wipeCountdown == 0) {

@@ -99,7 +99,10 @@ const char* const kWatchScript =
     "press pad0 confirm\nawait \"Frontend: replay refused: damaged\" 100\nwait 30\ngrab refused\n"
     "press pad0 confirm\nawait \"Frontend: replay page of 1 \" 200\nwait 70\n"
     "press pad0 confirm\nawait \"Frontend: start replay\" 200\n"
-    "await \"Race: playing the saved replay back\" 1200\nawait \"Race: the replay is over\" 1200\nquit\n";
+    "await \"Race: playing the saved replay back\" 1200\nawait \"Replay: played race frame 300 \" 600\n"
+    "grab watched\nawait \"Replay: the recording ends\" 1200\nwait 10\n"
+    // The cursor stands on stop: the frontend's list comes back.
+    "press pad0 confirm\nawait \"Frontend: resume 6\" 600\nquit\n";
 
 // One race recorded and played back, lockstep steps drawn one frame in
 // `lockstep`; the saved replay's folder is copied into `keep` when given,
@@ -180,7 +183,8 @@ void WatchSaved(const std::string& saved, const std::map<int, std::string>& reco
         const fs::path kept = fs::path(VELKOR_BINARY_DIR) / "replay_drawn_race";
         fs::create_directories(kept);
         std::error_code ec;
-        fs::copy_file(game.Folder() + "refused.png", kept / "refused.png", fs::copy_options::overwrite_existing, ec);
+        for (const char* picture : {"refused.png", "watched.png"})
+            fs::copy_file(game.Folder() + picture, kept / picture, fs::copy_options::overwrite_existing, ec);
     }
     const Trace t = Read(log);
     EXPECT_TRUE(t.differences.empty()) << t.differences.front();
