@@ -11,6 +11,8 @@
 #include "hud/logo_wipe.h"
 #include "race/camera.h"
 #include "race/cameras.h"
+#include "race/cameras/camera_vars.h"
+#include "bike/bike_body.h"
 #include "race/entrant.h"
 #include "race/entrants.h"
 #include "race/game_settings.h"
@@ -24,6 +26,7 @@
 #include "sound/sound.h"
 #include "track/cheats.h"
 #include "track/circuit_table.h"
+#include "track/instances.h"
 #include "track/track.h"
 
 namespace replay {
@@ -89,16 +92,39 @@ void PlayCue(u32 id) { Sound::PlaySample(id, nullptr, 1.0f, 1.0f, 0.0f, nullptr,
 
 Camera* FirstCamera() { return Cameras::activeCount > 0 ? Cameras::active[0] : nullptr; }
 
+// The director's and the on-bike views' switching, off: a playback starts
+// and ends on the views it sets itself.
+void ResetCameraSwitches() {
+    CameraVars::autoswitchCamera.Set(false);
+    CameraVars::autoswitchBike.Set(false);
+    CameraVars::bikecamRandomSwitch.Set(false);
+}
+
 void StopGhost() {
     if (g_ghostPlaying && g_ghostPlayer) ByteBuffer::EndRead(g_ghostPlayer, &g_ghostReader, false);
     g_ghostPlaying = false;
 }
 
-// The ghost bike takes the first bike's set-up.
+// The ghost bike takes the first bike's set-up: it rides the first bike's
+// lap again from its pad, so its body must be built as the first bike's
+// (model, ratings, set-up values, realism) and its gearbox run the same way.
 void SetUpGhostBike(Bike* ghost, const Bike* first) {
     if (!ghost || !first) return;
-    if (ghost->entrant && first->entrant) ghost->entrant->playerFlag = first->entrant->playerFlag;
-    Bike::SetPlayerControlled(ghost, false);
+    if (ghost->entrant && first->entrant) {
+        Entrant& g = *ghost->entrant;
+        const Entrant& f = *first->entrant;
+        g.playerFlag = f.playerFlag;
+        std::memcpy(g.ratings, f.ratings, sizeof g.ratings);
+        std::memcpy(g.setup, f.setup, sizeof g.setup);
+        std::memcpy(g.realism, f.realism, sizeof g.realism);
+        g.offRoad = f.offRoad;
+        g.doubleTapSteps = f.doubleTapSteps;
+        std::memcpy(g.model, f.model, sizeof g.model);
+    }
+    std::memcpy(ghost->paramPath, first->paramPath, sizeof ghost->paramPath);
+    Bike::LoadParams(ghost, "");
+    if (ghost->body) ghost->body->Setup();
+    Bike::SetPlayerControlled(ghost, first->playerFlag != 0);
 }
 
 void GhostRecordStep() {
@@ -239,6 +265,7 @@ void CarryOut(i32 command) {
                 if (g_savedTarget) c->target = g_savedTarget;
                 if (g_savedKind >= 0) c->SetKind(g_savedKind);
             }
+            ResetCameraSwitches();
         }
         ByteBuffer::EndRead(g_current, &body, g_restore);
         Replay::playbackState = 5;
@@ -397,7 +424,8 @@ void Reset(bool restart) {
             for (i32 i = 0; i < Bikes::count; ++i) {
                 if (Bikes::table[i]) bikeBytes += Bike::LargestState(Bikes::table[i]);
             }
-            r::g_interval = IntervalForBytes(GameSettings::numLaps.Get(), rate, 0, bikeBytes, r::Humans());
+            r::g_interval =
+                IntervalForBytes(GameSettings::numLaps.Get(), rate, Instances::Count(), bikeBytes, r::Humans());
         }
         return;
     }
@@ -471,6 +499,7 @@ bool StartPlayback(Completion callback, const u32* descriptor, bool resume) {
         if (Bike* target = PlaybackTarget()) c->target = target;
         c->SetKind(9);
     }
+    r::ResetCameraSwitches();
     return true;
 }
 
