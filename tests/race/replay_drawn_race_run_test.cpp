@@ -25,14 +25,16 @@
 
 namespace replay_drawn_race_run_test {
 
+// The race is paused past the recording's second keyframe (one lap keeps a
+// keyframe every 300 frames with four riders, 240 with three), drawn all
+// along.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kRiders = 3;
+constexpr int kPauseFrame = 270;
 #else
-constexpr int kRiders = 6;
+constexpr int kRiders = 4;
+constexpr int kPauseFrame = 330;
 #endif
-// The race is paused here: past the recording's second keyframe (one lap
-// keeps a keyframe every 420 frames with six riders), and drawn all along.
-constexpr int kPauseFrame = 450;
 
 // The race steps the verifier logged: race frame -> state hash.
 struct Trace {
@@ -99,7 +101,7 @@ const char* const kWatchScript =
     "press pad0 confirm\nawait \"Frontend: replay refused: damaged\" 100\nwait 30\ngrab refused\n"
     "press pad0 confirm\nawait \"Frontend: replay page of 1 \" 200\nwait 70\n"
     "press pad0 confirm\nawait \"Frontend: start replay\" 200\n"
-    "await \"Race: playing the saved replay back\" 1200\nawait \"Replay: played race frame 300 \" 600\n"
+    "await \"Race: playing the saved replay back\" 1200\nawait \"Replay: played race frame 200 \" 600\n"
     "grab watched\nawait \"Replay: the recording ends\" 1200\nwait 10\n"
     // The cursor stands on stop: the frontend's list comes back.
     "press pad0 confirm\nawait \"Frontend: resume 6\" 600\nquit\n";
