@@ -244,6 +244,9 @@ void RaceKeyframe::WriteState(ByteBuffer* buffer) {
 
 bool RaceKeyframe::ReadState(ByteBuffer* buffer, u32 flags, i32 frame, bool full) {
     namespace rk = replay_keyframe;
+    // A race's frames run from the lights' countdown to a day of racing at
+    // most: a keyframe outside is damaged (the step's counts would overflow).
+    if (frame < kEarliestFrame || frame > kLatestFrame) return false;
     Game::flags = (flags & ~kPlaybackFlags) | (Game::flags & kPlaybackFlags);
     RaceClock::frame = frame;
     // A seek jumps: every camera cuts to its new picture instead of

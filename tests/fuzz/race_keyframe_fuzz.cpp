@@ -183,7 +183,8 @@ TEST(RaceKeyframeFuzz, ReplaysTheCorpus) {
         if (name == "as_recorded") {
             EXPECT_TRUE(out.read);
         }
-        if (name == "cut_in_half" || name == "reset_fade_at_most" || name == "traction_level_at_least") {
+        if (name == "cut_in_half" || name == "reset_fade_at_most" || name == "traction_level_at_least" ||
+            name == "frame_at_the_end") {
             EXPECT_FALSE(out.read) << name;
         }
         ++replayed;

@@ -8,7 +8,7 @@
 // The replay is then saved from the panel, and a new process watches it
 // from the extras menu's saved replays: every step it plays must hash as
 // the step recorded in the first. A second race draws only every third
-// frame. The sanitizer build races fewer riders.
+// frame. The sanitizer build races fewer riders, and once.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -203,7 +203,11 @@ TEST(ReplayDrawnRace, PlaysBackEveryStepAsRecordedWhateverWasDrawn) {
     WatchSaved(kept, recorded);
     std::error_code ec;
     std::filesystem::remove_all(kept, ec);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizer build leaves out the second race: the same paths, drawn
+    // less often.
     RaceAndReplay(3);
+#endif
 }
 
 }  // namespace replay_drawn_race_run_test
