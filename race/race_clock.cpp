@@ -19,6 +19,7 @@ i32 requestedPhase = 0;
 bool timed = false;
 i32 endFrame = 0;
 bool wipePending = false;
+bool fromLights = false;
 
 namespace race_clock {
 
@@ -64,6 +65,7 @@ void Reset() {
     frame = remoteFrame = kUnset;
     requestedPhase = 0;
     phase = 0;
+    fromLights = false;
     NextStartPhase();
 }
 
@@ -93,6 +95,7 @@ void NextStartPhase() {
         endFrame = 0;
         wipePending = false;
         frame = -kLightsFrames;
+        fromLights = true;
         break;
     default:
         timed = false;

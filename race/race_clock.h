@@ -51,6 +51,9 @@ extern i32 requestedPhase;
 extern bool timed;
 extern i32 endFrame;
 extern bool wipePending;
+// The race started from the starting lights (the bikes' spin at the start
+// reads it: the race's own, whatever the settings say when it is replayed).
+extern bool fromLights;
 
 // Frames unset, no phase requested, then the first phase whose switch is on.
 void Reset();

@@ -867,6 +867,12 @@ constexpr TextId kReplayFilter = 3962;
 constexpr TextId kReplayHeadingChoice = 3963;
 constexpr TextId kReplayHeadingButton = 3964;
 constexpr TextId kReplaySavePrompt = 3965;
+// A saved replay or ghost that cannot be played: of another version of the
+// game, or damaged (a damaged replay leaves the list).
+constexpr TextId kReplayOtherVersion = 3966;
+constexpr TextId kReplayDamaged = 3967;
+constexpr TextId kGhostOtherVersion = 3968;
+constexpr TextId kGhostDamaged = 3969;
 // The replay screen's camera names, one a camera kind (0..19), and the
 // names of its two filters that are not cheats.
 constexpr TextId kReplayCameraFirst = 3603;
@@ -1019,6 +1025,7 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Fish::kBestScore, Fish::kLevelScore, Fish::kLevelComplete, Fish::kGameOver,
                            Beast::kTitle, Beast::kHelp,
                            kReplayRider, kReplayCamera, kReplayEnd, kReplayForward, kReplayPause, kReplayPlay, kReplayRewind, kReplaySlow, kReplayStart, kReplayStop, kReplaySave, kReplayHide, kReplayFilter, kReplayHeadingChoice, kReplayHeadingButton, kReplaySavePrompt,
+                           kReplayOtherVersion, kReplayDamaged, kGhostOtherVersion, kGhostDamaged,
                            kReplayCameraFirst, kReplayCameraFirst + kReplayCameraCount - 1, kReplayNoFilter,
                            kReplayAutoFilter,
                            RulesChoice::kOneCircuit, RulesChoice::kInOrder, RulesChoice::kShuffled,
