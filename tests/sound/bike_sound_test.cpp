@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "core/tweak/tweak_var.h"
@@ -20,6 +21,8 @@
 #include "sound/engine_models.h"
 #include "track/circuit_table.h"
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/set_up_bike.h"
+#include "tests/support/tweak_values_guard.h"
 
 namespace bike_sound_test {
 
@@ -245,16 +248,15 @@ protected:
         Sound::effectsFade = 1.0f;
         RaceClock::phase = 6;
         RaceClock::frame = 1000;
-        entrants_.resize(kBikes);
-        bikes_.resize(kBikes);
+        // Computer riders' bikes made as the race makes them: their
+        // ceilings and engine models are the set-up's.
+        CollisionWorld::Init();
         for (i32 i = 0; i < kBikes; ++i) {
-            entrants_[i].kind = kEntrantComputer;
+            bikes_.all.push_back(std::make_unique<TestSupport::SetUpBike>("testbike", kEntrantComputer, i));
+            ASSERT_TRUE(bikes_.all.back()->made);
             Bike& b = bikes_[i];
-            b.index = i;
-            b.entrant = &entrants_[i];
             b.position = Vec3(0, 0, 20.0f * f32(i + 1));
-            b.maxRevs = 14000;
-            b.revs = 7000;
+            b.revs = 0.5f * b.maxRevs;
             b.shownGear = 1;
             b.throttle = 200;
             Bikes::table[i] = &b;
@@ -289,8 +291,11 @@ protected:
         }
     }
     static constexpr i32 kBikes = 6;
-    std::vector<Entrant> entrants_;
-    std::vector<Bike> bikes_;
+    TestSupport::BikeParamsGuard params_;
+    struct Racers {
+        std::vector<std::unique_ptr<TestSupport::SetUpBike>> all;
+        Bike& operator[](size_t i) { return all[i]->bike; }
+    } bikes_;
     Camera camera_;
 };
 
@@ -338,7 +343,9 @@ TEST_F(BikeSoundRace, TheEnginesPitchAndGainFollowTheRowRevsAndGear) {
     Steps(12);
     const BikeSound* o = ObjectOf(&bikes_[0]);
     ASSERT_NE(o, nullptr);
-    const EngineModels::Row& row = EngineModels::ForCode(0);
+    // The set-up gave the bike its ceiling and its model.
+    ASSERT_GT(bikes_[0].maxRevs, 5000.0f);
+    const EngineModels::Row& row = EngineModels::ForCode(bikes_[0].engineModel);
     // Computer bikes blend their pitch over the race's first steps: step
     // 1000 is past them. The bike stands still before a still camera: no
     // doppler. Revs at half, first gear.
@@ -350,13 +357,11 @@ TEST_F(BikeSoundRace, TheEnginesPitchAndGainFollowTheRowRevsAndGear) {
     ASSERT_NE(o->accel, nullptr);
     EXPECT_EQ(o->accel->sampleId.Get(), 2u * u32(row[EngineModels::kSamplePair]));
 
-    // The twin (code 1) in fourth gear at full revs.
-    bikes_[0].engineModel = 1;
-    bikes_[0].revs = 14000;
+    // Fourth gear at full revs.
+    bikes_[0].revs = bikes_[0].maxRevs;
     bikes_[0].shownGear = 4;
     Steps(200);
-    const EngineModels::Row& twin = EngineModels::ForCode(1);
-    EXPECT_NEAR(o->lastPitch, EngineModels::TopPitch(twin, 4), 1e-3f);
+    EXPECT_NEAR(o->lastPitch, EngineModels::TopPitch(row, 4), 1e-3f);
 }
 
 TEST_F(BikeSoundRace, WithTheEngineOffBackfiresStillPlayAndDuckTheEngine) {
@@ -377,10 +382,12 @@ TEST_F(BikeSoundRace, WithTheEngineOffBackfiresStillPlayAndDuckTheEngine) {
     }
     EXPECT_TRUE(fired);
     EXPECT_FLOAT_EQ(o->duck, 1.0f);
+    // The sample of the bike's engine model.
+    const u32 backfire = kSampleBackfire01 + u32(EngineModels::ForCode(bikes_[0].engineModel)[EngineModels::kBackfireSample]);
     bool heard = false;
     for (u32 v = 0; v < Sound::kVoiceCount; ++v) {
         const Voice* voice = Sound::GetVoice(v);
-        heard = heard || (voice->state.Get() == kVoicePlaying && voice->sampleId.Get() == kSampleBackfire01);
+        heard = heard || (voice->state.Get() == kVoicePlaying && voice->sampleId.Get() == backfire);
     }
     EXPECT_TRUE(heard);
     // The next assignment clears the flag; the cool-down holds the next.
