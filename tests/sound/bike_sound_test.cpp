@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bike/bike_body.h"
 #include "core/tweak/tweak_var.h"
 #include "race/camera.h"
 #include "race/entrant.h"
@@ -433,6 +434,69 @@ TEST_F(BikeSoundRace, ACrowdLevelOfZeroKeepsTheTannoyAtItsMinimum) {
     // Background and cheers follow the crowd: the quiet side hears only a
     // quarter of the other's.
     EXPECT_NE(Crowd::OwnedVoice("background0"), nullptr);
+}
+
+// The stands are where the track runs, not where the bike points: a bike
+// turned across the track hears side 1 on its left as the track goes on.
+TEST_F(BikeSoundRace, TheCrowdIsPannedByTheTracksDirectionNotTheBikesHeading) {
+    camera_.forward = Vec3(0, 0, 1);
+    camera_.up = Vec3(0, 1, 0);
+    bikes_[0].splinePos.forward = Vec3(0, 0, 1);
+    bikes_[0].forward = Vec3(1, 0, 0);  // turned across the track
+    const Vec3 side = Crowd::TrackSide(bikes_[0]);
+    EXPECT_NEAR(side.x, -1.0f, 1e-6f);
+    EXPECT_NEAR(side.z, 0.0f, 1e-6f);
+    bikes_[0].crowdLevel[0] = bikes_[0].crowdLevel[1] = 200;
+    Crowd::Reset();
+    for (i32 i = 0; i < 6; ++i) {
+        ++RaceClock::frame;
+        Crowd::Update();
+    }
+    const Voice* left = Crowd::OwnedVoice("tannoy1");
+    ASSERT_NE(left, nullptr);
+    // Front-left and rear-left over front-right and rear-right.
+    EXPECT_GT(left->mix[0].Get(), left->mix[1].Get());
+    EXPECT_GT(left->mix[2].Get(), left->mix[3].Get());
+    // Off the spline the heading stands in.
+    bikes_[0].splinePos.forward = Vec3();
+    EXPECT_NEAR(Crowd::TrackSide(bikes_[0]).z, 1.0f, 1e-6f);
+}
+
+// A stunt excites the crowd: the wheelie and the stoppie flags, and the
+// body's power slide once the back wheel has spun up in full.
+TEST_F(BikeSoundRace, AStuntOfTheBikeOrOfItsBodyRaisesTheExcitement) {
+    struct Row {
+        const char* what;
+        u8 wheelie;
+        u32 sliding;
+        f32 spin;
+        bool excited;
+    } rows[] = {{"riding", 0, 0, 0.0f, false},
+                {"a wheelie", 1, 0, 0.0f, true},
+                {"a power slide spun up in full", 0, 1, 1.0f, true},
+                {"a power slide half spun", 0, 1, 0.5f, false},
+                {"spun up without a slide", 0, 0, 1.0f, false}};
+    for (const Row& r : rows) {
+        Bike& b = bikes_[0];
+        b.wheelie = r.wheelie;
+        b.body->powerSliding = r.sliding;
+        b.body->wheels[BikeBody::kBack].spinAmount = r.spin;
+        EXPECT_EQ(Crowd::ShowsStunt(b), r.excited) << r.what;
+        Crowd::Reset();
+        for (i32 i = 0; i < 40; ++i) {
+            ++RaceClock::frame;
+            Crowd::Update();
+        }
+        // The leader's target is 3.75 without a stunt.
+        if (r.excited) {
+            EXPECT_GT(Crowd::Excitement(), 4.0f) << r.what;
+        } else {
+            EXPECT_LE(Crowd::Excitement(), 3.75f) << r.what;
+        }
+    }
+    bikes_[0].wheelie = 0;
+    bikes_[0].body->powerSliding = 0;
+    bikes_[0].body->wheels[BikeBody::kBack].spinAmount = 0.0f;
 }
 
 TEST_F(BikeSoundRace, TheCheatRemovesTheCrowdAndRevsTheGridWithItsOwnSamples) {
