@@ -43,7 +43,14 @@ inline std::vector<i16> DecodeAll(const char* path, u32* channels = nullptr, std
         OggReader::End end = OggReader::End::kNone;
         const u32 n = OggReader::Decode(&decoder, chunk.data(), u32(chunk.size()), count, &section, &end, text,
                                         sizeof text);
-        for (u32 i = 0; i + 1 < n; i += 2) pcm.push_back(i16(u16(chunk[i] | chunk[i + 1] << 8)));
+        // Little-endian words, as asked of the decoder; filled by index (the
+        // tests are built without optimisation, and a game file is a
+        // hundred seconds long).
+        const size_t at = pcm.size();
+        pcm.resize(at + n / 2);
+        i16* out = pcm.data() + at;
+        const u8* in = chunk.data();
+        for (u32 i = 0; i < n / 2; ++i) out[i] = i16(u16(in[2 * i] | in[2 * i + 1] << 8));
         if (end != OggReader::End::kNone) {
             if (end == OggReader::End::kError && why) *why = text;
             break;
