@@ -180,6 +180,27 @@ struct Gate {
     }
 };
 
+// Two oscillators for each tone of a note's chord (its pitch and the
+// further pitches sounded with it), at the tone's frequency times first and
+// second, their phases spread so that the chord's tones do not start
+// together.
+struct ChordVoices {
+    Oscillator voices[8];
+    f64 steps[8];
+    u32 count = 0;
+    ChordVoices(const Note& n, f64 rate, f64 first, f64 second, f64 spread, f64 apart) {
+        for (u32 t = 0; t < 4; ++t) {
+            const f32 pitch = t == 0 ? n.pitch : n.chord[t - 1];
+            if (pitch <= 0.0f) continue;
+            const f64 d = Hertz(pitch) / rate;
+            steps[count] = d * first;
+            voices[count++].phase = spread * t;
+            steps[count] = d * second;
+            voices[count++].phase = spread * t + apart;
+        }
+    }
+};
+
 // The note's mono samples.
 void Synthesise(const Note& n, u32 index, f64 rate, std::vector<f32>& out) {
     const u64 count = out.size();
@@ -273,44 +294,25 @@ void Synthesise(const Note& n, u32 index, f64 rate, std::vector<f32>& out) {
             // Each tone of the chord two detuned saws; the chord filtered
             // once.
             const Gate g = gate(0.35, 0.7);
-            Oscillator saws[8];
-            f64 steps[8];
-            u32 count2 = 0;
-            for (u32 t = 0; t < 4; ++t) {
-                const f32 pitch = t == 0 ? n.pitch : n.chord[t - 1];
-                if (pitch <= 0.0f) continue;
-                const f64 d = Hertz(pitch) / rate;
-                steps[count2] = d * 1.006;
-                saws[count2++].phase = 0.13 * t;
-                steps[count2] = d * 0.994;
-                saws[count2++].phase = 0.13 * t + 0.5;
-            }
+            ChordVoices saws(n, rate, 1.006, 0.994, 0.13, 0.5);
             f64 k = 0.0;
             for (u64 i = 0; i < count; ++i) {
                 if (i % kControl == 0) k = OnePole::Coefficient(650.0 + 250.0 * Sine()(0.3 * f64(i) / rate), rate);
                 f64 s = 0.0;
-                for (u32 o = 0; o < count2; ++o) s += saws[o].Saw(steps[o]);
+                for (u32 o = 0; o < saws.count; ++o) s += saws.voices[o].Saw(saws.steps[o]);
                 out[i] = f32(0.09 * v * g.At(i) * p2.Low(p1.Low(s, k), k));
             }
             break;
         }
         case Instrument::kSoftPad: {
+            // Each tone a sine and, softer, its octave a little sharp.
             const Gate g = gate(0.5, 0.9);
-            Oscillator sines[8];
-            f64 steps[8];
-            u32 count2 = 0;
-            for (u32 t = 0; t < 4; ++t) {
-                const f32 pitch = t == 0 ? n.pitch : n.chord[t - 1];
-                if (pitch <= 0.0f) continue;
-                const f64 d = Hertz(pitch) / rate;
-                steps[count2] = d;
-                sines[count2++].phase = 0.17 * t;
-                steps[count2] = d * 2.003;
-                sines[count2++].phase = 0.17 * t + 0.3;
-            }
+            ChordVoices sines(n, rate, 1.0, 2.003, 0.17, 0.3);
             for (u64 i = 0; i < count; ++i) {
                 f64 s = 0.0;
-                for (u32 o = 0; o < count2; o += 2) s += sines[o].SineWave(steps[o]) + 0.25 * sines[o + 1].SineWave(steps[o + 1]);
+                for (u32 o = 0; o < sines.count; o += 2) {
+                    s += sines.voices[o].SineWave(sines.steps[o]) + 0.25 * sines.voices[o + 1].SineWave(sines.steps[o + 1]);
+                }
                 out[i] = f32(0.1 * v * g.At(i) * s);
             }
             break;
