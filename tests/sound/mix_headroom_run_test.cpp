@@ -17,13 +17,14 @@
 
 namespace mix_headroom_run_test {
 
-// Steps of each run: 20 s (10 s under the sanitizers, whose game runs
-// several times slower; the same paths all the same: the race is at its
-// lights by then, with the grid revving, the crowd and the music).
+// Steps of each run: 20 s. Under the sanitizers, whose game runs several
+// times slower, 10 s of the race (at its lights by then, the grid revving,
+// the crowd and the music on) and 5 s of the others (their music and
+// their first cues): the same paths all the same.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr i32 kSteps = 600;
+constexpr i32 kSteps = 300, kRaceSteps = 600;
 #else
-constexpr i32 kSteps = 1200;
+constexpr i32 kSteps = 1200, kRaceSteps = 1200;
 #endif
 
 struct Levels {
@@ -64,9 +65,10 @@ TEST(MixHeadroomRun, NoRunOfTheGameReachesFullScale) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestSupport::GameProcess game;
+        const i32 steps = c.autopilot ? kRaceSteps : kSteps;
         std::vector<std::string> env = {"VELKOR_LOCKSTEP=6", "VELKOR_GFX=null",
                                         "VELKOR_AUDIO=wav:" + game.Folder() + "run.wav",
-                                        "VELKOR_EXIT_AFTER_STEPS=" + std::to_string(kSteps),
+                                        "VELKOR_EXIT_AFTER_STEPS=" + std::to_string(steps),
                                         "VELKOR_INSTANCE_NAME=velkor-test-headroom-" + std::string(c.what) +
                                             std::to_string(getpid())};
         if (!c.script.empty()) env.push_back("VELKOR_SCRIPT=" + c.script);
@@ -77,7 +79,7 @@ TEST(MixHeadroomRun, NoRunOfTheGameReachesFullScale) {
         std::printf("%-10s peak %5d (%.1f dBFS), %llu samples at full scale\n", c.what, l.peak,
                     20.0 * std::log10(std::max(1, l.peak) / 32768.0), static_cast<unsigned long long>(l.full));
         // The whole run written, and heard.
-        EXPECT_GE(l.samples, u64(kSteps) * 735 * 2);
+        EXPECT_GE(l.samples, u64(steps) * 735 * 2);
         EXPECT_GT(l.peak, 3000);
         EXPECT_EQ(l.full, 0u);
     }

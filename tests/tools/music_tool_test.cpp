@@ -98,7 +98,14 @@ TEST(MusicTool, TheSampleDataHoldsEveryMusicFileThePlayersOpen) {
     }
     EXPECT_GE(soundtrackFiles, 2u);
 
-    // Read back through the game's mounts over the build folder.
+    // Read back through the game's mounts over the build folder; under the
+    // sanitizers, whose reader runs several times slower, the first 40 s of
+    // each (the same reads, and the pieces' first verse and chorus).
+#if defined(__SANITIZE_ADDRESS__)
+    const f64 kSeconds = 40.0;
+#else
+    const f64 kSeconds = 0.0;
+#endif
     FileSystem::SetProgramFolder((root.string() + "/").c_str());
     FileSystem::Start();
     for (const std::string& path : paths) {
@@ -106,59 +113,76 @@ TEST(MusicTool, TheSampleDataHoldsEveryMusicFileThePlayersOpen) {
             path.rfind("pcdata/music/", 0) == 0 ? "music|" + path.substr(13) : "soundtracks|" + path.substr(12);
         std::string why;
         u32 channels = 0;
-        const std::vector<i16> pcm = OggMusic::DecodeAll(mounted.c_str(), &channels, &why);
+        const std::vector<i16> pcm = OggMusic::DecodeAll(mounted.c_str(), &channels, &why, kSeconds);
         EXPECT_GT(pcm.size(), 44100u * channels) << mounted << ": " << why;
-        i32 peak = 0;
-        for (i16 s : pcm) peak = std::max(peak, std::abs(i32(s)));
-        EXPECT_GT(peak, 8000) << mounted;
+        EXPECT_GT(OggMusic::Peak(pcm), 8000) << mounted;
     }
     FileSystem::ClearMounts();
     FileSystem::SetProgramFolder(nullptr);
 }
 
-// The lint hears a loop, a stretch played again and a short piece; the
-// game's pieces pass it.
-TEST(MusicLint, ALoopARepeatedStretchAndAShortPieceFailAndTheGamesPiecesPass) {
+// The pieces of the sample data as the game decodes them through its
+// reader: a race's (in one channel) and the menus' (in two) pass the lint;
+// made into a loop of a short tune, a stretch played again and a minute of
+// a piece, they do not.
+TEST(MusicLint, TheGamesPiecesPassAndALoopARepeatedStretchAndAShortPieceFail) {
     const u32 rate = 44100;
-    Music::MusicFile race;
-    for (const Music::MusicFile& f : Music::GameMusicFiles()) {
-        if (f.name == "circuit01") race = f;
+    const std::filesystem::path root(VELKOR_BINARY_DIR);
+    FileSystem::SetProgramFolder((root.string() + "/").c_str());
+    FileSystem::Start();
+    std::vector<i16> race;
+    u32 ch = 0;
+    // Under the sanitizers, whose lint runs several times slower, the race's
+    // piece alone.
+#if defined(__SANITIZE_ADDRESS__)
+    const char* const names[] = {"circuit01"};
+#else
+    const char* const names[] = {"circuit01", "frontend"};
+#endif
+    for (const char* name : names) {
+        u32 channels = 0;
+        std::string why;
+        std::vector<i16> pcm = OggMusic::DecodeAll((std::string("music|") + name + ".ogg").c_str(), &channels, &why);
+        ASSERT_FALSE(pcm.empty()) << name << ": " << why;
+        const Music::LintReport r = Music::Lint(pcm, channels, rate, Music::kLintSeconds);
+        EXPECT_TRUE(r.fault.empty()) << name << ": " << r.fault;
+        EXPECT_GE(r.wholeDistance, Music::kLintWholeLimit) << name;
+        EXPECT_GE(r.windowDistance, Music::kLintWindowLimit) << name;
+        std::printf("%s: %.1f s, nearest repeat %.2f (whole), %.2f (10 s window)\n", name, r.seconds, r.wholeDistance,
+                    r.windowDistance);
+        if (race.empty()) {
+            race = std::move(pcm);
+            ch = channels;
+        }
     }
-    ASSERT_EQ(race.name, "circuit01");
-    const std::vector<i16> piece = Music::PieceSamples(race, nullptr);
-    const u32 ch = race.channels;
+    FileSystem::ClearMounts();
+    FileSystem::SetProgramFolder(nullptr);
+    ASSERT_GT(race.size(), size_t(90) * rate * ch);
 
-    // A four-second tune played over and over for 96 s.
+    // A four-second tune played over and over as long as the piece.
     const std::vector<i16> tune = Music::MakeTune("loop", {4.0, ch, rate});
     std::vector<i16> looped;
-    while (looped.size() < piece.size()) looped.insert(looped.end(), tune.begin(), tune.end());
+    while (looped.size() < race.size()) looped.insert(looped.end(), tune.begin(), tune.end());
     // Twelve seconds of the piece played again twenty seconds later.
-    std::vector<i16> pasted = piece;
-    std::copy(piece.begin() + 30 * rate * ch, piece.begin() + 42 * rate * ch, pasted.begin() + 50 * rate * ch);
+    std::vector<i16> pasted = race;
+    std::copy(race.begin() + 30 * rate * ch, race.begin() + 42 * rate * ch, pasted.begin() + 50 * rate * ch);
     // A minute of the piece.
-    const std::vector<i16> minute(piece.begin(), piece.begin() + 60 * rate * ch);
-
+    const std::vector<i16> minute(race.begin(), race.begin() + 60 * rate * ch);
     const struct {
         const char* what;
         const std::vector<i16>* pcm;
-        const char* fault;  // a word of the fault, or null when it passes
-    } cases[] = {{"the piece", &piece, nullptr},
-                 {"a loop", &looped, "repeats itself every"},
+        const char* fault;  // words of the fault
+    } cases[] = {{"a loop", &looped, "repeats itself every"},
                  {"a stretch played again", &pasted, "come back 20.0 s later"},
                  {"a minute of it", &minute, "shorter than 90 s"}};
     for (const auto& c : cases) {
         const Music::LintReport r = Music::Lint(*c.pcm, ch, rate, Music::kLintSeconds);
-        if (!c.fault) {
-            EXPECT_TRUE(r.fault.empty()) << c.what << ": " << r.fault;
-            EXPECT_GE(r.wholeDistance, Music::kLintWholeLimit) << c.what;
-            EXPECT_GE(r.windowDistance, Music::kLintWindowLimit) << c.what;
-        } else {
-            EXPECT_NE(r.fault.find(c.fault), std::string::npos) << c.what << ": " << r.fault;
+        EXPECT_NE(r.fault.find(c.fault), std::string::npos) << c.what << ": " << r.fault;
+        if (c.pcm == &looped) {
+            EXPECT_NEAR(std::remainder(r.wholeLag, 4.0), 0.0, 0.1);  // the tune's length or a multiple
+            EXPECT_LT(r.wholeDistance, 0.1);
         }
     }
-    const Music::LintReport loop = Music::Lint(looped, ch, rate, Music::kLintSeconds);
-    EXPECT_NEAR(std::remainder(loop.wholeLag, 4.0), 0.0, 0.1);  // the tune's length or a multiple
-    EXPECT_LT(loop.wholeDistance, 0.1);
 }
 
 // Every piece of the game as the composer writes it: long enough, its own
@@ -208,26 +232,6 @@ TEST(MusicLint, EveryPieceIsLongTheMenusCalmerThanTheRaces) {
     EXPECT_GE(distinct, menus + races - 2);
     EXPECT_LT(fastestMenu, slowestRace);
     EXPECT_LT(busiestMenu, calmestRace);
-}
-
-// Two of the game's files as the game reads them, after the codec: a race
-// piece and the menus' piece still pass the lint.
-TEST(MusicLint, TheGamesFilesAsTheGameDecodesThemPass) {
-    const std::filesystem::path root(VELKOR_BINARY_DIR);
-    FileSystem::SetProgramFolder((root.string() + "/").c_str());
-    FileSystem::Start();
-    for (const char* name : {"circuit01", "frontend"}) {
-        u32 channels = 0;
-        std::string why;
-        const std::vector<i16> pcm = OggMusic::DecodeAll((std::string("music|") + name + ".ogg").c_str(), &channels, &why);
-        ASSERT_FALSE(pcm.empty()) << name << ": " << why;
-        const Music::LintReport r = Music::Lint(pcm, channels, 44100, Music::kLintSeconds);
-        EXPECT_TRUE(r.fault.empty()) << name << ": " << r.fault;
-        std::printf("%s: %.1f s, nearest repeat %.2f (whole), %.2f (10 s window)\n", name, r.seconds, r.wholeDistance,
-                    r.windowDistance);
-    }
-    FileSystem::ClearMounts();
-    FileSystem::SetProgramFolder(nullptr);
 }
 
 TEST(MusicTool, TheFuzzCorpusMakerWritesPlayableAndBrokenSeeds) {
