@@ -42,6 +42,14 @@ void Encode(const NetBikeState& state, u8 block[kSize]);
 // lean set to the high one.
 void Decode(const u8 block[kSize], NetBikeState& state);
 
+// The fastest a received body may move, in metres (or radians) a second:
+// far past any bike, well short of a number that breaks the physics.
+constexpr f32 kFastest = 250.0f;
+// Whether a decoded state can stand on a bike: every float finite, and the
+// velocity, spin and second vector each no faster than kFastest. (Where the
+// position may lie is the race's to say: the track's bounds.)
+bool Sane(const NetBikeState& state);
+
 // The packed fields alone, for tests and the encoder.
 i8 SignedByte(f32 value, f32 scale);
 u8 Nibble(f32 value);

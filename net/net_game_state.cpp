@@ -1,6 +1,9 @@
 #include "net/net_game_state.h"
 
 #include "core/shell/game_flags.h"
+#include "core/shell/log.h"
+#include "core/shell/main_loop.h"
+#include "core/shell/perf_timer.h"
 #include "net/net_bytes.h"
 #include "net/net_messages.h"
 #include "net/net_session.h"
@@ -30,11 +33,55 @@ i32 FullFrame(u16 word, i32 localFrame) {
 
 namespace NetGameStates {
 
+u32 (*milliseconds)() = &PerfTimer::Milliseconds;
+f32 (*speed)() = &MainLoop::RunSpeed;
+
 namespace {
 
 bool InRaceState(i32 state) { return state != 0 && state != NetPlayer::kStateLeft; }
 
+// The frame the starting lights begin at.
+constexpr i32 kLightsFrame = -180;
+
+// Whether the machine sends one of the race's riders.
+bool SendsARider(const NetSession& s, u16 machine) {
+    for (i32 r = 0; r < s.riderRecordCount && r < NetMsg::kMaxRiderRecords; ++r)
+        if (s.records[r].sender != 0 && u16(s.records[r].sender & 0xFFFC) == machine) return true;
+    return false;
+}
+
+// What a refused record was, for the log.
+enum Refusal : u8 { kForeign = 1, kNotSane = 2, kOutside = 4 };
+
+void NoteRefusal(const NetSession& s, NetPlayer& sender, i32 index, u8 kind) {
+    if (sender.refusedRace != s.raceNumber) {
+        sender.refusedRace = s.raceNumber;
+        sender.refusedKinds = 0;
+    }
+    if (sender.refusedKinds & kind) return;
+    sender.refusedKinds = u8(sender.refusedKinds | kind);
+    const char* what = kind == kForeign  ? "a rider it does not send"
+                       : kind == kNotSane ? "a state that is not finite or moves too fast"
+                                          : "a place outside the track";
+    Log::Printf("NetRace: race %d: player %d sent %s (bike %d); its records of that kind are refused\n",
+                i32(s.raceNumber), i32(sender.id), what, index);
+}
+
 }  // namespace
+
+void MarkRaceStart(NetSession& s) {
+    if (s.clockRace == s.raceNumber && s.clockRace != 0) return;
+    s.clockRace = s.raceNumber;
+    s.clockStartMs = milliseconds();
+}
+
+i32 FrameBound(const NetSession& s) {
+    if (s.clockRace == 0 || s.clockRace != s.raceNumber) return INT32_MIN;
+    const u32 elapsed = milliseconds() - s.clockStartMs;
+    const f64 steps = f64(elapsed) * 0.06 * f64(speed());
+    const f64 bound = f64(kLightsFrame) + steps + f64(kFrameSlack);
+    return bound >= f64(INT32_MAX) ? INT32_MAX : i32(bound);
+}
 
 bool SentLocally(const NetSession& s, i32 index) {
     if (!s.local || index < 0 || index >= s.riderRecordCount) return false;
@@ -95,7 +142,9 @@ void Receive(NetSession& s, NetPlayer& sender, NetReader& message, NetRaceBikes&
     const i32 full = NetFrameWord::FullFrame(state.frameWord, local);
     if (sender.lastGameStateFrame != NetPlayer::kNoFrame && full <= sender.lastGameStateFrame) return;
     sender.lastGameStateFrame = full;
-    bikes.RaiseRemoteFrame(full);
+    // Only a machine that rides in the race keeps its clock, and no clock
+    // can be further on than real time allows.
+    if (SendsARider(s, sender.id) && full <= FrameBound(s)) bikes.RaiseRemoteFrame(full);
     const i64 ageWide = i64(local) - i64(full);
     const i32 age = ageWide < 0 ? 0 : ageWide > INT32_MAX ? INT32_MAX : i32(ageWide);
     for (u8 i = 0; i < state.count; ++i) {
@@ -104,8 +153,23 @@ void Receive(NetSession& s, NetPlayer& sender, NetReader& message, NetRaceBikes&
         if (index >= s.riderRecordCount) break;
         // A peer never drives a bike this machine sends itself.
         if (SentLocally(s, index)) continue;
+        // Nor one that another machine sends.
+        const u16 riderSender = s.records[index].sender;
+        if (riderSender == 0 || u16(riderSender & 0xFFFC) != sender.id) {
+            NoteRefusal(s, sender, index, kForeign);
+            continue;
+        }
         NetBikeState decoded;
         NetBikeBlock::Decode(record.block, decoded);
+        if (!NetBikeBlock::Sane(decoded)) {
+            NoteRefusal(s, sender, index, kNotSane);
+            continue;
+        }
+        if (!bikes.Inside(decoded.position)) {
+            NoteRefusal(s, sender, index, kOutside);
+            continue;
+        }
+        s.records[index].stateFrame = full;
         bikes.Apply(index, record.head, record.valueKey, record.value, decoded, age);
     }
 }

@@ -57,6 +57,13 @@ struct NetPlayer {
     i32 chatConfirmed = 0;
     i32 chatShown = 0;
     i32 loggedState = -1;  // the state the log last named
+    // Host: frames since the machine's record was taken while it has not
+    // finished joining (state 0).
+    i32 framesJoining = 0;
+    // The kinds of refused game-state records already logged for the race
+    // refusedRace.
+    u32 refusedRace = 0;
+    u8 refusedKinds = 0;
 
     NetSession* session = nullptr;  // the session holding the record; null: free
 
