@@ -36,7 +36,7 @@ bool NoFaster(const Vec3& v, f32 most) {
 
 bool Sane(const NetBikeState& s) {
     if (!Finite(s.position) || !Finite(s.velocity) || !Finite(s.spin) || !Finite(s.second)) return false;
-    return NoFaster(s.velocity, kFastest) && NoFaster(s.spin, kFastest) && NoFaster(s.second, kFastest);
+    return NoFaster(s.velocity, kFastest) && NoFaster(s.spin, kFurthestStep) && NoFaster(s.second, kFastest);
 }
 
 i8 SignedByte(f32 value, f32 scale) { return i8(Clamped(value * scale, -128, 127)); }

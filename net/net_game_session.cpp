@@ -496,7 +496,8 @@ void NetGameSession::Announce() {
         NetRider& r = s.departed[i];
         if (r.announced) continue;
         r.announced = 1;
-        Format::Sprintf(line, sizeof line, "%(%s)s", NetText::Escaped(r.name).text, Text::Lookup(TextIds::Net::kRiderLeft));
+        Format::Sprintf(line, sizeof line, "%(%s)s", NetText::Escaped(r.name).text,
+                        Text::Lookup(TextIds::Net::kRiderLeft));
         Log::Printf("Net: announced: %s\n", line);
         ChatLog::AddSystem(line);
         v.Announce(line);

@@ -1,5 +1,7 @@
 #include "net/net_game_state.h"
 
+#include <algorithm>
+
 #include "core/shell/game_flags.h"
 #include "core/shell/log.h"
 #include "core/shell/main_loop.h"
@@ -53,7 +55,7 @@ bool SendsARider(const NetSession& s, u16 machine) {
 // What a refused record was, for the log.
 enum Refusal : u8 { kForeign = 1, kNotSane = 2, kOutside = 4 };
 
-void NoteRefusal(const NetSession& s, NetPlayer& sender, i32 index, u8 kind) {
+void NoteRefusal(const NetSession& s, NetPlayer& sender, i32 index, u8 kind, const Vec3& at = Vec3()) {
     if (sender.refusedRace != s.raceNumber) {
         sender.refusedRace = s.raceNumber;
         sender.refusedKinds = 0;
@@ -63,24 +65,37 @@ void NoteRefusal(const NetSession& s, NetPlayer& sender, i32 index, u8 kind) {
     const char* what = kind == kForeign  ? "a rider it does not send"
                        : kind == kNotSane ? "a state that is not finite or moves too fast"
                                           : "a place outside the track";
-    Log::Printf("NetRace: race %d: player %d sent %s (bike %d); its records of that kind are refused\n",
-                i32(s.raceNumber), i32(sender.id), what, index);
+    Log::Printf("NetRace: race %d: player %d sent %s (bike %d at %.1f %.1f %.1f); its records of that kind are "
+                "refused\n",
+                i32(s.raceNumber), i32(sender.id), what, index, at.x, at.y, at.z);
 }
 
 }  // namespace
 
-void MarkRaceStart(NetSession& s) {
+void MarkRaceStart(NetSession& s, i32 raceFrame) {
     if (s.clockRace == s.raceNumber && s.clockRace != 0) return;
+    // The host's lights have not begun yet (its frame counts up from the
+    // unset value before them).
+    if (s.isHost && raceFrame < kLightsFrame) return;
     s.clockRace = s.raceNumber;
     s.clockStartMs = milliseconds();
+    s.clockStartFrame = s.isHost ? raceFrame : kLightsFrame;
+    s.hostFrame = NetPlayer::kNoFrame;
 }
 
 i32 FrameBound(const NetSession& s) {
     if (s.clockRace == 0 || s.clockRace != s.raceNumber) return INT32_MIN;
     const u32 elapsed = milliseconds() - s.clockStartMs;
     const f64 steps = f64(elapsed) * 0.06 * f64(speed());
-    const f64 bound = f64(kLightsFrame) + steps + f64(kFrameSlack);
+    const f64 bound = f64(s.clockStartFrame) + steps + f64(kFrameSlack);
     return bound >= f64(INT32_MAX) ? INT32_MAX : i32(bound);
+}
+
+i32 BelievedBound(const NetSession& s, const NetPlayer& sender, i32 localFrame) {
+    const i32 bound = FrameBound(s);
+    if (s.isHost || &sender == s.host) return bound;
+    const i64 known = std::max<i64>(s.hostFrame == NetPlayer::kNoFrame ? i64(INT32_MIN) : s.hostFrame, localFrame);
+    return i32(std::min<i64>(bound, known + kFrameSlack));
 }
 
 bool SentLocally(const NetSession& s, i32 index) {
@@ -144,7 +159,10 @@ void Receive(NetSession& s, NetPlayer& sender, NetReader& message, NetRaceBikes&
     sender.lastGameStateFrame = full;
     // Only a machine that rides in the race keeps its clock, and no clock
     // can be further on than real time allows.
-    if (SendsARider(s, sender.id) && full <= FrameBound(s)) bikes.RaiseRemoteFrame(full);
+    if (SendsARider(s, sender.id) && full <= BelievedBound(s, sender, local)) {
+        bikes.RaiseRemoteFrame(full);
+        if (&sender == s.host && !s.isHost) s.hostFrame = full;
+    }
     const i64 ageWide = i64(local) - i64(full);
     const i32 age = ageWide < 0 ? 0 : ageWide > INT32_MAX ? INT32_MAX : i32(ageWide);
     for (u8 i = 0; i < state.count; ++i) {
@@ -166,7 +184,7 @@ void Receive(NetSession& s, NetPlayer& sender, NetReader& message, NetRaceBikes&
             continue;
         }
         if (!bikes.Inside(decoded.position)) {
-            NoteRefusal(s, sender, index, kOutside);
+            NoteRefusal(s, sender, index, kOutside, decoded.position);
             continue;
         }
         s.records[index].stateFrame = full;

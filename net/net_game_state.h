@@ -50,16 +50,26 @@ namespace NetGameStates {
 // milliseconds of the step timer and the game's speed ("run/speed").
 extern u32 (*milliseconds)();
 extern f32 (*speed)();
-// Frames a peer may lie ahead of the bound below (messages in flight).
+// Frames a peer may lie ahead of the bounds below (messages in flight).
 constexpr i32 kFrameSlack = 60;
-// Each session frame of a race in which this machine rides (state 4 to 8):
-// the first one of a race starts the real time its clock is held against.
-void MarkRaceStart(NetSession& session);
-// The latest race frame any machine can have reached by now: every machine
-// starts its starting lights (at frame -180) only after this one was ready,
-// and no clock runs faster than real time; with kFrameSlack. A peer's
-// frame above it moves no clock. INT32_MIN before MarkRaceStart.
+// Each session frame of a race in which this machine rides (state 4 to 8),
+// with its race frame: the real time its clock is held against starts.
+// The host starts its starting lights before every client (a client starts
+// them once it sees the host's), so the host starts it there: no client's
+// frame can be further on than the host's lights and real time since. A
+// client cannot know when the host's lights began, only that it was after
+// every machine was ready: it starts it at its first frame of the race,
+// counted as the lights' first frame (-180).
+void MarkRaceStart(NetSession& session, i32 raceFrame);
+// The latest race frame a peer can have reached by now: the start frame
+// above, the frames of real time since, and kFrameSlack. INT32_MIN before
+// MarkRaceStart.
 i32 FrameBound(const NetSession& session);
+// The latest frame a peer's message can believably carry: FrameBound for
+// the host's messages (on a client) and for every message on the host;
+// another client's, on a client, no further than the host's latest
+// believed frame (or this machine's own) and kFrameSlack.
+i32 BelievedBound(const NetSession& session, const NetPlayer& sender, i32 localFrame);
 // Whether this machine sends the record's state: its sender id is one of
 // this machine's rider ids.
 bool SentLocally(const NetSession& session, i32 recordIndex);
@@ -75,6 +85,6 @@ void Send(NetSession& session, NetRaceBikes& bikes);
 // rider and the state is sane and inside the track (others are read past,
 // and the first of each kind from a machine is logged); the message's frame
 // raises the race clock's remote frame only when the machine sends a rider
-// and the frame is not past FrameBound.
+// and the frame is not past BelievedBound.
 void Receive(NetSession& session, NetPlayer& sender, NetReader& message, NetRaceBikes& bikes);
 }  // namespace NetGameStates

@@ -34,6 +34,7 @@ struct NetPlayer {
     static constexpr i32 kFramesLong = 3600;  // start of the pacing counters
     static constexpr i32 kNoFrame = i32(0x80000000u);
     static constexpr i32 kStateLeft = 10;
+    static constexpr i32 kFirstColour = 1, kLastColour = 19;  // rider colour indexes
 
     u16 id = 0;  // low two bits 0; 0 = none yet
     i32 state = 0;

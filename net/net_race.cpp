@@ -147,7 +147,8 @@ void LogRider(const NetSession& s, i32 r, const RosterRider& rider) {
         kinds[k] = char('0' + std::min(season->rider.livery[k].kind, 9u));
     Log::Printf("NetRace: race %d record %d rides a created rider, number %d, initials \"%s\", "
                 "number key style %u colours %06x %06x %06x, livery kinds %s, set-up %04x\n",
-                i32(s.raceNumber), r, rider.RaceNumber(), NetText::Escaped(season->rider.initials.code).text, number.style,
+                i32(s.raceNumber), r, rider.RaceNumber(), NetText::Escaped(season->rider.initials.code).text,
+                number.style,
                 number.colours[0], number.colours[1], number.colours[2], kinds, unsigned(look.setupWord));
 }
 
@@ -264,7 +265,7 @@ void SessionFrame(NetGameSession& game) {
     if (s.isHost && net_race::Racing()) NetRaceRules::AssignSenders(s, false);
     if (net_race::Racing() && s.local->state >= 4 && s.local->state <= 8) {
         NetRaceBikesOfRace& bikes = NetRaceBikesOfRace::Get();
-        NetGameStates::MarkRaceStart(s);
+        NetGameStates::MarkRaceStart(s, bikes.RaceFrame());
         bikes.NoteFinishes(s.raceNumber);
         for (i32 r = 0; r < s.riderRecordCount; ++r) {
             if (!NetGameStates::SentLocally(s, r)) continue;

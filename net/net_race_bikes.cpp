@@ -20,9 +20,10 @@
 namespace {
 
 constexpr f32 kStepsPerSecond = 60.0f;
-// How far outside the track's collision bounds a received bike may stand
-// (a rider thrown over a barrier, a bike in the air).
-constexpr f32 kTrackMargin = 50.0f;
+// How far outside the track's collision bounds a received bike may stand:
+// a rider thrown over a barrier, a bike in the air, a bike kept under the
+// circuit before its start placement (tens of metres down).
+constexpr f32 kTrackMargin = 1000.0f;
 
 Bike* BikeAt(i32 index) { return index >= 0 && index < Bikes::kMax ? Bikes::table[index] : nullptr; }
 
@@ -68,8 +69,8 @@ void NetRaceBikesOfRace::Apply(i32 index, u8 head, u8 key, u32 value, const NetB
 
 bool NetRaceBikesOfRace::Inside(const Vec3& p) const {
     const TriMeshShape* mesh = Track::CollisionMesh();
-    if (!mesh) return true;
-    const BBox& box = mesh->bounds;
+    if (!mesh || !mesh->root) return true;
+    const BBox& box = mesh->root->bounds;
     return p.x >= box.min.x - kTrackMargin && p.x <= box.max.x + kTrackMargin && p.y >= box.min.y - kTrackMargin &&
            p.y <= box.max.y + kTrackMargin && p.z >= box.min.z - kTrackMargin && p.z <= box.max.z + kTrackMargin;
 }

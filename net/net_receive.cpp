@@ -51,6 +51,7 @@ void ReceiveAll(NetSession& s, NetHandlers& handlers) {
             sender->address.senderId = from.senderId;
         }
         if (NetDispatch::ParseDatagram(datagram, sender, handlers)) continue;
+        ++s.refusedDatagrams;
         AnswerRefused(machine, &s, packet, from);
     }
 }

@@ -87,13 +87,18 @@ struct NetSession {
     u8 resultsHold = 0;         // points are not recomputed
     u8 startAssignment = 0;     // a race's start-of-race sender assignment waits
     u8 raceSettings[NetSlotPayload::kRaceSettingsSize] = {};
-    // The race whose clock is held against real time from clockStartMs on
-    // (net_game_state.h); 0 none.
+    // The race whose clock is held against real time: from clockStartFrame
+    // at clockStartMs on (net_game_state.h); 0 none. A client keeps the
+    // host's latest frame it believed (NetPlayer::kNoFrame none).
     u32 clockRace = 0;
     u32 clockStartMs = 0;
+    i32 clockStartFrame = 0;
+    i32 hostFrame = NetPlayer::kNoFrame;
     // Entrant-list parts as received (client): slots 4-7 messages.
     u8 entrantParts[4][NetSlotBuffer::kCapacity] = {};
     u32 entrantPartLength[4] = {};
+    // Datagrams the receive loop refused (answered or not).
+    u32 refusedDatagrams = 0;
     // Riders of removed machines, the most recent first.
     NetRider departed[kMaxDeparted];
     i32 departedCount = 0;

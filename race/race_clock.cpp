@@ -148,7 +148,8 @@ void Tick() {
         if (rc::Ahead(frame, remote) > 2 && frame != 0) frame = rc::Add(frame, 1);
         if (rc::Ahead(frame, remote) > kJumpLead) {
             frame = frame <= 0 && remote > 0 ? 0 : remote;
-            if (frame > 0) Log::Printf("Race: the clock jumped %d frames to frame %d\n", int(frame - stepped), int(frame));
+            if (frame > 0)
+                Log::Printf("Race: the clock jumped %d frames to frame %d\n", int(frame - stepped), int(frame));
         }
         // The race's own frames (from 0 on) that were followed, not ridden.
         if (frame > stepped && stepped >= 0)

@@ -215,6 +215,7 @@ TEST_F(NetGameSessionTest, APlayerInfoClaimingMoreRidersThanTheJoinGrantedIsHeld
     info.id = known->id;
     info.riderCount = 4;
     for (auto& r : info.riders) std::snprintf(r.name, sizeof r.name, "Greedy");
+    info.riders[0].colour = 200;  // past the table
     u8 bytes[600];
     NetWriter w(bytes, sizeof bytes);
     ASSERT_TRUE(NetMessage::Write(w, NetMsg::kPlayerInfo, info));
@@ -222,6 +223,7 @@ TEST_F(NetGameSessionTest, APlayerInfoClaimingMoreRidersThanTheJoinGrantedIsHeld
     Run(network, {&host}, 2);
     EXPECT_EQ(known->state, 2);
     EXPECT_EQ(known->riderCount, 1);
+    EXPECT_EQ(known->riders[0].colour, NetPlayer::kLastColour);
     EXPECT_EQ(host.session->FreeRiderSlots(), 2);
     // Another machine still finds its place.
     Station client(network, kClientIp, "Client", 1);

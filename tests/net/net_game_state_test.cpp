@@ -175,11 +175,13 @@ protected:
             s->records[2].computer = 1;
             s->records[2].sender = 9;
         }
-        // b's race began ten seconds ago: any frame up to 480 can be true.
+        // The peer is b's host, and b's race began ten seconds ago: any
+        // frame of the host's up to 480 can be true.
+        b.host = from;
         savedClock = NetGameStates::milliseconds;
         NetGameStates::milliseconds = [] { return g_ms; };
         g_ms = 1000;
-        NetGameStates::MarkRaceStart(b);
+        NetGameStates::MarkRaceStart(b, INT32_MIN + 5);
         g_ms = 11000;
     }
     static inline u32 g_ms = 0;
@@ -297,7 +299,9 @@ TEST_F(NetGameStateTest, ARecordIsTakenOnlyFromItsSenderSaneAndInsideTheTrack) {
 }
 
 // The race clock follows a peer only while the peer rides in the race and
-// only as far as real time since this machine's race began allows.
+// only as far as real time allows: a client believes its host's frame up
+// to the lights' first frame at its own race's start and the frames of real
+// time since; another client's no further than the host's.
 TEST_F(NetGameStateTest, APeersFrameMovesTheClockOnlyWithinRealTime) {
     struct Case {
         const char* what;
@@ -331,6 +335,29 @@ TEST_F(NetGameStateTest, APeersFrameMovesTheClockOnlyWithinRealTime) {
         Deliver(bytes, w.used);
         EXPECT_EQ(bBikes.remote, c.raised ? c.sent : INT32_MIN) << c.what;
     }
+    // Another client's frame: no further than the host's latest believed
+    // frame (1050 above) or this machine's own.
+    NetPlayer& other = *b.AddPlayer();
+    b.SetPlayerId(other, 12);
+    other.state = 5;
+    b.records[2].sender = 12;
+    g_ms = 31000;  // real time allows 1680
+    struct Other {
+        i32 local, sent;
+        bool raised;
+    };
+    for (const Other& c : {Other{300, 1110, true}, Other{300, 1111, false}, Other{1200, 1260, true}}) {
+        bBikes.frame = c.local;
+        bBikes.remote = INT32_MIN;
+        other.lastGameStateFrame = NetPlayer::kNoFrame;
+        u8 bytes[16];
+        NetWriter w(bytes, sizeof bytes);
+        w.U8(NetMsg::kGameState);
+        w.U16(NetFrameWord::Make(c.sent, b.raceNumber));
+        NetReader r(bytes, w.used, 1);
+        NetGameStates::Receive(b, other, r, bBikes);
+        EXPECT_EQ(bBikes.remote, c.raised ? c.sent : INT32_MIN) << c.local << " " << c.sent;
+    }
     // Before this machine's race has begun nothing is believed.
     b.clockRace = 0;
     g_ms = 100000;
@@ -342,6 +369,25 @@ TEST_F(NetGameStateTest, APeersFrameMovesTheClockOnlyWithinRealTime) {
     w.U16(NetFrameWord::Make(310, b.raceNumber));
     Deliver(bytes, w.used);
     EXPECT_EQ(bBikes.remote, INT32_MIN);
+}
+
+// The host starts the real time its clock is held against at its own
+// starting lights: no client starts them before it.
+TEST_F(NetGameStateTest, TheHostHoldsItsClientsToItsLightsAndRealTime) {
+    a.isHost = 1;
+    NetPlayer& client = *a.AddPlayer();
+    a.SetPlayerId(client, 4);
+    client.state = 5;
+    a.records[0].sender = 4;
+    g_ms = 5000;
+    NetGameStates::MarkRaceStart(a, INT32_MIN + 100);
+    EXPECT_EQ(NetGameStates::FrameBound(a), INT32_MIN) << "before its lights nothing counts";
+    NetGameStates::MarkRaceStart(a, -180);
+    g_ms = 7000;  // two seconds on: -180 + 120 + 60
+    EXPECT_EQ(NetGameStates::FrameBound(a), 0);
+    EXPECT_EQ(NetGameStates::BelievedBound(a, client, -60), 0);
+    NetGameStates::MarkRaceStart(a, 500);
+    EXPECT_EQ(NetGameStates::FrameBound(a), 0) << "once a race";
 }
 
 TEST_F(NetGameStateTest, TheFirstMessageAfterAResetGoesWhateverTheFrame) {
