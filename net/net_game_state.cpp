@@ -53,21 +53,34 @@ bool SendsARider(const NetSession& s, u16 machine) {
 }
 
 // What a refused record was, for the log.
-enum Refusal : u8 { kForeign = 1, kNotSane = 2, kOutside = 4 };
+enum Refusal : u8 { kForeign = 1, kNotSane = 2, kOutside = 4, kFrame = 8 };
 
-void NoteRefusal(const NetSession& s, NetPlayer& sender, i32 index, u8 kind, const Vec3& at = Vec3()) {
+// Whether this is the first refusal of its kind from the machine in this race.
+bool FirstRefusal(const NetSession& s, NetPlayer& sender, u8 kind) {
     if (sender.refusedRace != s.raceNumber) {
         sender.refusedRace = s.raceNumber;
         sender.refusedKinds = 0;
     }
-    if (sender.refusedKinds & kind) return;
+    if (sender.refusedKinds & kind) return false;
     sender.refusedKinds = u8(sender.refusedKinds | kind);
-    const char* what = kind == kForeign  ? "a rider it does not send"
+    return true;
+}
+
+void NoteRefusal(const NetSession& s, NetPlayer& sender, i32 index, u8 kind, const Vec3& at = Vec3()) {
+    if (!FirstRefusal(s, sender, kind)) return;
+    const char* what = kind == kForeign   ? "a rider it does not send"
                        : kind == kNotSane ? "a state that is not finite or moves too fast"
                                           : "a place outside the track";
     Log::Printf("NetRace: race %d: player %d sent %s (bike %d at %.1f %.1f %.1f); its records of that kind are "
                 "refused\n",
                 i32(s.raceNumber), i32(sender.id), what, index, at.x, at.y, at.z);
+}
+
+void NoteFrameRefusal(const NetSession& s, NetPlayer& sender, i32 frame, i32 bound) {
+    if (!FirstRefusal(s, sender, kFrame)) return;
+    Log::Printf("NetRace: race %d: player %d sent frame %d, further on than real time allows (%d); the clock "
+                "follows no such frame\n",
+                i32(s.raceNumber), i32(sender.id), frame, bound);
 }
 
 }  // namespace
@@ -159,9 +172,14 @@ void Receive(NetSession& s, NetPlayer& sender, NetReader& message, NetRaceBikes&
     sender.lastGameStateFrame = full;
     // Only a machine that rides in the race keeps its clock, and no clock
     // can be further on than real time allows.
-    if (SendsARider(s, sender.id) && full <= BelievedBound(s, sender, local)) {
-        bikes.RaiseRemoteFrame(full);
-        if (&sender == s.host && !s.isHost) s.hostFrame = full;
+    if (SendsARider(s, sender.id)) {
+        const i32 bound = BelievedBound(s, sender, local);
+        if (full <= bound) {
+            bikes.RaiseRemoteFrame(full);
+            if (&sender == s.host && !s.isHost) s.hostFrame = full;
+        } else if (bound != INT32_MIN) {
+            NoteFrameRefusal(s, sender, full, bound);
+        }
     }
     const i64 ageWide = i64(local) - i64(full);
     const i32 age = ageWide < 0 ? 0 : ageWide > INT32_MAX ? INT32_MAX : i32(ageWide);

@@ -779,9 +779,11 @@ def check_pictures(run, machine):
             run.failures.append("%s: the waiting screen shows no text" % machine.name)
 
 
-def check_race(run, machines, number=1, stopped=(), median_limit=1.0):
+def check_race(run, machines, number=1, stopped=(), median_limit=1.0, settling=None):
     """The results agree, every human finished, every computer rider had a
-    sender, and remote bikes stand where their senders put them."""
+    sender, and remote bikes stand where their senders put them (but for a
+    bike its sender has just taken over, and the frames in settling, by
+    machine name, where that machine's clock had just jumped)."""
     host = machines[0]
     # The host starts only once every machine is ready (state 4).
     ready, started = set(), number != 1
@@ -820,15 +822,29 @@ def check_race(run, machines, number=1, stopped=(), median_limit=1.0):
                 run.failures.append("%s: race %d's record %d differs from the host's" % (m.name, number, r))
     # Every remote bike against its sender's own place at the same frame.
     positions = {m.name: race_positions(m, number) for m in machines}
+    settling = settling or {}
+
+    def settles(name, frame):
+        return any(lo <= frame <= hi for lo, hi in settling.get(name, ()))
+
     compared, far, distances = 0, 0, []
     for sender in machines:
-        for key, (place, here) in positions[sender.name].items():
+        mine = positions[sender.name]
+        for key, (place, here) in mine.items():
             # Frame 0 comes before the first game state.
             if not here or key[0] == 0:
                 continue
+            # A bike taken over from a machine that left or never sent it
+            # comes back from wherever it was: not in the three seconds after
+            # its sender's log last named another sender.
+            frame, bike = key
+            if any(not mine[(f, bike)][1] for f in range(frame - 180, frame) if (f, bike) in mine):
+                continue
+            if settles(sender.name, frame):
+                continue
             for m in machines:
                 seen = positions[m.name].get(key) if m is not sender else None
-                if not seen:
+                if not seen or settles(m.name, frame):
                     continue
                 d = sum((a - b) ** 2 for a, b in zip(place, seen[0])) ** 0.5
                 compared += 1
@@ -1029,7 +1045,7 @@ def race(args):
             gone |= {int(me.group(1))} if me else set()
         for number in range(1, args.races + 1):
             check_race(run, racers if number == 1 else finishers, number, stopped if number == 1 else gone,
-                       args.median_limit)
+                       args.median_limit, clock_jumps(racers, number))
             check_grid(run, machines if number == 1 else racers, number)
             if len(racers) > 1:
                 check_created_rider(run, racers, number)
@@ -1078,6 +1094,25 @@ def check_rules(run, machines, number):
 
 
 JUMP_LINE = re.compile(r"^Race: the clock jumped (\d+) frames to frame (-?\d+)")
+
+
+def clock_jumps(machines, number):
+    """{machine name: [(frame, frame + 180)]} for each jump of its race
+    clock in race number: a machine that fell that far behind (a stall, a
+    machine starved of its processor) shows its bikes and its copies of the
+    others' settling over the three seconds after."""
+    out = {}
+    for m in machines:
+        current, windows = 0, []
+        for line in m.lines:
+            started = re.search(r"^NetRace: race (\d+) set up with", line)
+            if started:
+                current = int(started.group(1))
+            g = JUMP_LINE.match(line)
+            if g and current == number:
+                windows.append((int(g.group(2)), int(g.group(2)) + 180))
+        out[m.name] = windows
+    return out
 FINISH_LINE = re.compile(r"^NetRace: race (\d+) record (\d+) finished: (\d+) frames by the race clock, (\d+) steps")
 
 
