@@ -655,16 +655,25 @@ def finishing_order(records):
     return [r for _, r in sorted(done)]
 
 
-def race_positions(machine, number=1):
-    """{(frame, bike): ((x, y, z), sent here)} of race number from the
-    machine's log."""
-    out, current = {}, 0
+def race_lines(machine, number):
+    """The machine's log lines from the set-up of race number on, up to the
+    next race's."""
+    current = 0
     for line in machine.lines:
         started = re.search(r"^NetRace: race (\d+) set up with", line)
         if started:
             current = int(started.group(1))
+        if current == number:
+            yield line
+
+
+def race_positions(machine, number=1):
+    """{(frame, bike): ((x, y, z), sent here)} of race number from the
+    machine's log."""
+    out = {}
+    for line in race_lines(machine, number):
         m = POSITION_LINE.search(line)
-        if m and current == number:
+        if m:
             out[(int(m.group(1)), int(m.group(2)))] = ((float(m.group(3)), float(m.group(4)), float(m.group(5))),
                                                        bool(m.group(7)))
     return out
@@ -1101,18 +1110,11 @@ def clock_jumps(machines, number):
     clock in race number: a machine that fell that far behind (a stall, a
     machine starved of its processor) shows its bikes and its copies of the
     others' settling over the three seconds after."""
-    out = {}
-    for m in machines:
-        current, windows = 0, []
-        for line in m.lines:
-            started = re.search(r"^NetRace: race (\d+) set up with", line)
-            if started:
-                current = int(started.group(1))
-            g = JUMP_LINE.match(line)
-            if g and current == number:
-                windows.append((int(g.group(2)), int(g.group(2)) + 180))
-        out[m.name] = windows
-    return out
+    return {m.name: [(int(g.group(2)), int(g.group(2)) + 180)
+                     for g in (JUMP_LINE.match(l) for l in race_lines(m, number)) if g]
+            for m in machines}
+
+
 FINISH_LINE = re.compile(r"^NetRace: race (\d+) record (\d+) finished: (\d+) frames by the race clock, (\d+) steps")
 
 
