@@ -648,6 +648,10 @@ bool NetSessionHandlers::OnJoin(NetPlayer*& sender, NetReader& message) {
         p->state = NetPlayer::kStateLeft;
         return true;
     }
+    // One answer a frame: Joins that arrive together (repeated on the way,
+    // or piled up while this machine was busy) get one JoinAccepted, so an
+    // answer is never larger than a Join.
+    if (p->out.HasData()) return true;
     NetJoinAccepted accepted;
     accepted.id = p->id;
     for (int r = 0; r < p->riderCount && r < NetMsg::kMaxRiders; ++r) accepted.colours[r] = u8(p->riders[r].colour);

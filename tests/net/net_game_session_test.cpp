@@ -187,6 +187,16 @@ TEST_F(NetGameSessionTest, JoinsFromOneAddressAreAnsweredAgainAndOthersAreRefuse
     std::vector<u8> types = peer.Types();
     EXPECT_EQ(Count(types, NetMsg::kJoinAccepted), 2);
     EXPECT_EQ(host.session->session.playerCount, 2);
+    // Two Joins that arrive together get one answer, no longer than a Join.
+    peer.Send(Written(join), kHostIp);
+    peer.Send(Written(join), kHostIp);
+    Run(network, {&host}, 2);
+    u8 buffer[2048];
+    Plat::Udp::Endpoint from;
+    std::vector<long> answers;
+    for (long n; (n = peer.transport.ReceiveFrom(peer.socket, buffer, sizeof buffer, &from)) >= 0;) answers.push_back(n);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], long(2 + Written(join).size()));
     // A message other than a Join from a machine nobody knows: Leave.
     Peer stranger(network, Ipv4(10, 1, 0, 10));
     NetProgress progress;
