@@ -36,12 +36,18 @@ enum Phase : i32 {
 constexpr i32 kUnset = INT32_MIN;
 constexpr i32 kLightsFrames = 180;
 constexpr i32 kTimedPhaseFrames = 180;
+// A peer further ahead than this is jumped to, not caught up with.
+constexpr i32 kJumpLead = 60;
 // A peer's frame further ahead than this (ten minutes) is not believed.
 constexpr i32 kFarthestRemoteLead = 36000;
 
 extern i32 frame;
 // The highest race frame a network peer reported; kUnset when none.
 extern i32 remoteFrame;
+// Frames the clock has been moved on past frame 0 to follow a peer (the
+// catch-up's extra frames and the jumps), on top of the steps it ran: a
+// bike's time by the race clock is its steps plus these.
+extern i32 followedFrames;
 extern i32 phase;
 // The frame at which the phase began.
 extern i32 phaseFrame;

@@ -272,6 +272,10 @@ constexpr TextId kWaitingQuit = 3482;
 constexpr TextId kWaitingStartNow = 3483;
 constexpr TextId kWaitingText = 3484;
 constexpr TextId kWaitingStartQuestion = 3485;
+// The pause menu's items of a network race: leaving the session (asked with
+// Lobby::kLeaveQuestion) and, for its host, the session's settings.
+constexpr TextId kPauseLeaveSession = 3486;
+constexpr TextId kPauseSessionSettings = 3487;
 // The pause menu's item back to the qualifying monitor, and its question.
 constexpr TextId kPauseQualify = 2811;
 constexpr TextId kAskQualifyMonitor = 2812;
@@ -957,6 +961,7 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kChallengeRetry, kStuntResultsTotal, kStuntResultsTitle, kQualifyMonitorTitle,
                            kQualifyBackOnTrack, kQualifyEndSession, kQualifyContinue, kPauseQualify,
                            kWaitingTitle, kWaitingQuit, kWaitingStartNow, kWaitingText, kWaitingStartQuestion,
+                           kPauseLeaveSession, kPauseSessionSettings,
                            kAskQualifyMonitor, kMessageCrashed, kMessageLeads, kMessageFastest,
                            kMessageLap, kMessageSplitTaken, kMessageSplitYouTook, kMessageSplitYouLost,
                            kMessageSplitName, kMessageSplitLine, kMonthFirst, kMonthFirst + kMonthCount - 1,
