@@ -19,20 +19,54 @@ seed_costs() {
     [ -s "$costs" ] || { mkdir -p "$(dirname "$costs")" && cp "$here/tests/ctest_costs/$2.txt" "$costs"; }
 }
 
+# Each phase's wall time and the processor time of everything it ran, and
+# the totals, printed as the phases end and again at the end ("Build and
+# test time" in the README).
+phases=()
+phase_start=$SECONDS
+phase_cpu=0
+run_start=$SECONDS
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+cpu=0
+count_cpu() {  # cpu: user + system seconds of the child processes so far
+    # (times runs in this shell: a subshell counts only its own children)
+    times >"$times_file"
+    cpu=$(tail -n 1 "$times_file" | awk '{ s = 0
+        for (i = 1; i <= NF; ++i) { split($i, ms, /[ms]/); s += ms[1] * 60 + ms[2] } printf "%d", s }')
+}
+phase() {
+    count_cpu
+    phases+=("$(printf '%-18s %6d s wall %7d s cpu' "$1" $((SECONDS - phase_start)) $((cpu - phase_cpu)))")
+    echo "test.sh: ${phases[-1]}"
+    phase_start=$SECONDS
+    phase_cpu=$cpu
+}
+summary() {
+    count_cpu
+    printf 'test.sh: %s\n' "${phases[@]}"
+    printf 'test.sh: %-18s %6d s wall %7d s cpu on %s cores\n' "all" $((SECONDS - run_start)) "$cpu" "$jobs"
+}
+
 "$here/tools/setup.sh" "$here/build"
+phase "set-up, normal build"
 seed_costs "$here/build" normal
 # Includes point down the floors (README, Layout); the check's self-test
 # shows that it names an upward include.
 python3 "$here/tools/check_floors.py"
 python3 "$here/tools/check_floors.py" --self-test
 (cd "$here/build" && ctest --output-on-failure -j "$jobs")
+phase "normal tests"
 
-# The sample data is the normal build's generator's (the same bytes, made
-# without the sanitizers' slowness).
-"$here/tools/setup.sh" "$here/build-sanitize" -DVELKOR_SANITIZE=ON -DVELKOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
-    -DVELKOR_DATAGEN="$here/build/tools/velkor_datagen"
+# The sanitizer build builds the test programs and what they run (no other
+# tools), and copies the normal build's sample data (the same bytes as its
+# own generator makes, which its tests check).
+"$here/tools/setup.sh" --target velkor_tests_and_programs "$here/build-sanitize" \
+    -DVELKOR_SANITIZE=ON -DVELKOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DVELKOR_SAMPLE_DATA_FROM="$here/build"
+phase "sanitizer build"
 seed_costs "$here/build-sanitize" sanitize
 (cd "$here/build-sanitize" && ctest --output-on-failure -j "$jobs")
+phase "sanitizer tests"
 
 # The fuzz build (clang, libFuzzer and the sanitizers): one target that uses
 # the shared test helpers is built and run over its seeds, so that the fuzz
@@ -40,3 +74,5 @@ seed_costs "$here/build-sanitize" sanitize
 fuzz_status=0
 "$here/tools/fuzz.sh" --build mesh || fuzz_status=$?
 [ "$fuzz_status" -eq 0 ] || [ "$fuzz_status" -eq 3 ] || exit "$fuzz_status"
+phase "fuzz build check"
+summary

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, then configures and builds
 # the game, its tools, tests and benchmarks, and generates the sample data.
-#   tools/setup.sh BUILD_DIR [extra cmake arguments...]
+#   tools/setup.sh [--target TARGET] BUILD_DIR [extra cmake arguments...]
+# --target builds that target (and what it needs) instead of everything.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+target=()
+if [ "${1:-}" = "--target" ]; then
+    target=(--target "$2")
+    shift 2
+fi
 build=${1:-$here/build}
 shift || true
 
@@ -20,4 +26,4 @@ jobs=$(nproc 2>/dev/null || echo 2)
 generator=()
 [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
 cmake -S "$here" -B "$build" "${generator[@]}" "$@" >/dev/null
-cmake --build "$build" -j "$jobs"
+cmake --build "$build" -j "$jobs" "${target[@]}"

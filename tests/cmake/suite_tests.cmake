@@ -6,18 +6,48 @@
 # costs more than most tests. Run one test alone with --gtest_filter.
 set(VELKOR_SUITE_DISCOVER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/suite_tests_discover.cmake)
 
+# The sanitizer build leaves out the suites and tests of
+# tests/sanitized_elsewhere.txt: every line of code they reach is reached
+# under the sanitizers by the tests that stay (the file says how that is
+# found). The normal build runs them all.
+set(VELKOR_SANITIZED_ELSEWHERE "")
+if(VELKOR_SANITIZE)
+  set(list ${CMAKE_CURRENT_LIST_DIR}/../sanitized_elsewhere.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+  file(STRINGS ${list} lines)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line)
+      list(APPEND VELKOR_SANITIZED_ELSEWHERE "${line}")
+    endif()
+  endforeach()
+endif()
+
+# Whether the test NAME (a suite "prefix:Suite" or a test added by name)
+# stays out of this build: sets VAR to TRUE or FALSE.
+function(velkor_sanitized_elsewhere name var)
+  if("${name}" IN_LIST VELKOR_SANITIZED_ELSEWHERE)
+    set(${var} TRUE PARENT_SCOPE)
+  else()
+    set(${var} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(velkor_add_suite_tests target prefix)
   cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
   set(list_file ${base}_suites.cmake)
   file(GENERATE OUTPUT ${base}_suites_include.cmake CONTENT
 "if(EXISTS \"$<TARGET_FILE:${target}>\")
-  if(NOT EXISTS \"${list_file}\" OR NOT \"${list_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\")
+  if(NOT EXISTS \"${list_file}\" OR NOT \"${list_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\"
+     OR NOT \"${list_file}\" IS_NEWER_THAN \"${base}_suites_include.cmake\")
     set(VELKOR_SUITE_PROGRAM [==[$<TARGET_FILE:${target}>]==])
     set(VELKOR_SUITE_PREFIX [==[${prefix}]==])
     set(VELKOR_SUITE_ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])
     set(VELKOR_SUITE_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
     set(VELKOR_SUITE_LIST_FILE [==[${list_file}]==])
+    set(VELKOR_SUITE_LEFT_OUT [==[${VELKOR_SANITIZED_ELSEWHERE}]==])
     include([==[${VELKOR_SUITE_DISCOVER_SCRIPT}]==])
   endif()
   include(\"${list_file}\")

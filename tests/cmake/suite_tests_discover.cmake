@@ -1,5 +1,8 @@
 # Run by ctest: lists the suites of VELKOR_SUITE_PROGRAM and writes one
-# add_test a suite into VELKOR_SUITE_LIST_FILE.
+# add_test a suite into VELKOR_SUITE_LIST_FILE. The suites ("prefix:Suite")
+# and tests ("prefix:Suite.Test") of VELKOR_SUITE_LEFT_OUT are left out: a
+# suite left out whole is added disabled, so that ctest still names it.
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...) in ctest's script mode
 execute_process(COMMAND "${VELKOR_SUITE_PROGRAM}" --gtest_list_tests
                 WORKING_DIRECTORY "${VELKOR_SUITE_WORKING_DIR}"
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
@@ -7,19 +10,36 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "Listing the tests of ${VELKOR_SUITE_PROGRAM} failed (${result}):\n${listing}")
 endif()
 string(REPLACE "\n" ";" lines "${listing}")
-set(content "")
+set(suites "")
 foreach(line IN LISTS lines)
-  # A suite line starts in the first column: "Suite." or "Suite.  # TypeParam = ...".
+  # A suite line starts in the first column: "Suite." or "Suite.  # TypeParam = ...";
+  # its tests follow, indented.
   if(line MATCHES "^([^ #]+)\\.")
     set(suite "${CMAKE_MATCH_1}")
-    if(suite MATCHES "^DISABLED_")
-      continue()
+    if(NOT suite MATCHES "^DISABLED_")
+      list(APPEND suites "${suite}")
+      set(left_out_${suite} "")
     endif()
-    set(name "${VELKOR_SUITE_PREFIX}:${suite}")
-    string(APPEND content
-      "add_test([==[${name}]==] [==[${VELKOR_SUITE_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${VELKOR_SUITE_WORKING_DIR}]==]"
-      " ENVIRONMENT [==[${VELKOR_SUITE_ENVIRONMENT}]==])\n")
+  elseif(line MATCHES "^  ([^ #]+)" AND suite)
+    if("${VELKOR_SUITE_PREFIX}:${suite}.${CMAKE_MATCH_1}" IN_LIST VELKOR_SUITE_LEFT_OUT)
+      list(APPEND left_out_${suite} "${suite}.${CMAKE_MATCH_1}")
+    endif()
+  endif()
+endforeach()
+set(content "")
+foreach(suite IN LISTS suites)
+  set(name "${VELKOR_SUITE_PREFIX}:${suite}")
+  set(filter "${suite}.*")
+  if(left_out_${suite})
+    string(REPLACE ";" ":" left_out "${left_out_${suite}}")
+    string(APPEND filter "-${left_out}")
+  endif()
+  string(APPEND content
+    "add_test([==[${name}]==] [==[${VELKOR_SUITE_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${VELKOR_SUITE_WORKING_DIR}]==]"
+    " ENVIRONMENT [==[${VELKOR_SUITE_ENVIRONMENT}]==])\n")
+  if("${name}" IN_LIST VELKOR_SUITE_LEFT_OUT)
+    string(APPEND content "set_tests_properties([==[${name}]==] PROPERTIES DISABLED TRUE)\n")
   endif()
 endforeach()
 file(WRITE "${VELKOR_SUITE_LIST_FILE}" "${content}")
