@@ -216,9 +216,11 @@ def choose(folder, costs_file, out_file):
     names = [t['name'] for t in json.load(open(cover + '/tests.json'))['tests']]
     for n in names:
         cost.setdefault(n, 1.0)
+    # a split suite's tests are "folder:Suite/Test" (a suite's own name may
+    # hold a slash too: "folder:Prefix/Suite")
     split = collections.defaultdict(list)
     for k in sets:
-        if '/' in k:
+        if k not in names and '/' in k:
             split[k.split('/')[0]].append(k)
 
     measured = [n for n in names if sets.get(n)]
