@@ -703,6 +703,18 @@ bool SaveTo(const char* folder, i32 track) {
                                       player->size, ReplayFiles::kVersion);
 }
 
+bool SaveNone(const char* folder, i32 track) {
+    ByteBuffer* a = BufferA();
+    if (!SaveFile::SavingOn() || !a || !folder || !folder[0]) return false;
+    u32 words[7];
+    replay_files::DescriptorWords(ByteBuffer::GetDescriptor(a), words);
+    ReplayFiles::EncodeGhostHeader(0, words, ReplayBikeRecord{}, replay_files::g_ghostBytes);
+    char name[256];
+    FileName(folder, track, name, sizeof name);
+    return SaveFile::SaveWithChecksum(name, replay_files::g_ghostBytes, ReplayFiles::kGhostHeaderSize, a->data,
+                                      a->size, ReplayFiles::kVersion);
+}
+
 bool SaveBest() {
     // Kept in the first bike's player's profile folder, when the ghost
     // loaded at the start did, and no cheat that spoils a lap is on.
