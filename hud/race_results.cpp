@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/text/format.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
@@ -264,7 +265,7 @@ void RaceResultsScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
                 firstTime = time;
                 TimeFormat::FormatTime(text, sizeof text, i32(time), 2, 0);
             } else if (LapsDown(b) != 0) {
-                std::snprintf(text, sizeof text, "%d %s", LapsDown(b), Text::Lookup(TextIds::kResultsLapped));
+                Format::Sprintf(text, sizeof text, "%(%d)s", int(LapsDown(b)), Text::Lookup(TextIds::kResultsLapped));
             } else {
                 TimeFormat::FormatTimeSigned(text, sizeof text, i32(time) - i32(firstTime), 2, 0);
             }
