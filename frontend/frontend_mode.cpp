@@ -18,6 +18,7 @@
 #include "frontend/frontend_textures.h"
 #include "frontend/frontend_tracks.h"
 #include "frontend/player_popups.h"
+#include "frontend/sign_on_screen.h"
 #include "graphics/device_vars.h"
 #include "net/net.h"
 #include "net/net_race.h"
@@ -53,11 +54,12 @@ void CheckControllers() {
     view.signOnShown = ScreenStack::IsClassShown(FrontendScreens::Get(FrontendScreens::kSignOn));
     view.popupShown = ScreenStack::Active(3) || ScreenStack::Active(6);
     view.topLayerBusy = ScreenStack::Active(kControllerAlertLayer) != nullptr;
+    const SignOnScreen* signOn = SignOnScreens::Get();
     for (i32 pad = 0; pad < 4; ++pad) {
         const Pad* p = Pads::Get(pad);
         view.connected[pad] = p && p->IsConnected();
-        // The sign-on's joined slots come with its screen.
-        view.joined[pad] = false;
+        // The sign-on's slots, one a pad: joined, or ready on a choice.
+        view.joined[pad] = signOn && (signOn->slots[pad].joined || signOn->slots[pad].ready);
     }
     const i32 pad = FrontendRules::DisconnectedPad(view);
     if (pad < 0) return;

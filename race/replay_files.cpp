@@ -223,6 +223,7 @@ void AskGhostLoad(const std::string& folder, i32 track, void (*callback)(void*, 
     g_promptAnswers[2] = UiMenuItem{};
     ScreenStack::AlertMenu menu;
     menu.items = g_promptAnswers;
+    menu.flags = ScreenStack::kAlertBackAllowed;  // back answers no
     ScreenStack::ShowAlert(message, menu, OnGhostPromptAnswer, 3, -1, std::uintptr_t(g_prompt.generation), 0);
 }
 

@@ -40,10 +40,7 @@ bool FaceButton(char glyph) { return std::strchr("ABXYCVd", glyph) != nullptr &&
 // The glyph's size on a line of height h: a key cap for a keyboard
 // player.
 Vec2 GlyphSize(char glyph, f32 h, bool keys) {
-    if (keys && KeyCaps::Known(glyph)) {
-        const f32 s = g_abxySize.Get() * h;
-        return {KeyCaps::Width(glyph, s), s};
-    }
+    if (keys && KeyCaps::Known(glyph)) return {KeyCaps::Width(glyph, h), h};
     if (FaceButton(glyph)) {
         const f32 s = g_abxySize.Get() * h;
         return {s, s};

@@ -16,7 +16,7 @@ namespace KeyCaps {
 namespace {
 
 // The label's size against the cap's height, the padding either side.
-constexpr f32 kLabelShare = 0.62f;
+constexpr f32 kLabelShare = 0.7f;
 constexpr f32 kPadding = 0.006f;
 
 TextStyle LabelStyle(f32 h, f32 alpha) {
@@ -67,17 +67,16 @@ void Draw(const Vec2& min, const Vec2& max, char glyph, f32 alpha) {
     UiRect::Draw(Vec2{min.x + rim, min.y + rim}, Vec2{max.x - rim, max.y - 2.0f * rim},
                  Colour{228, 228, 232, u8(255.0f * a)}, 0);
     const Vec2 centre{(min.x + max.x) * 0.5f, (min.y + max.y - rim) * 0.5f};
-    const f32 size = h * 0.16f;
+    // Arrow keys: up over down in the middle, left and right beside them.
+    const f32 size = h * 0.15f, step = h * 0.2f;
     if (glyph == 'u' || glyph == 'U') {
-        const f32 dx = glyph == 'U' ? h * 0.18f : 0.0f;
-        UiMenuDrawer::DrawArrow(Vec2{centre.x - dx, centre.y - size * 1.2f}, 0, size, 0.1f);
-        UiMenuDrawer::DrawArrow(Vec2{centre.x - dx, centre.y + size * 1.2f}, 1, size, 0.1f);
+        UiMenuDrawer::DrawArrow(Vec2{centre.x, centre.y - step}, 0, size, 0.1f);
+        UiMenuDrawer::DrawArrow(Vec2{centre.x, centre.y + step}, 1, size, 0.1f);
     }
     if (glyph == 'l' || glyph == 'U') {
-        const f32 dx = glyph == 'U' ? h * 0.45f : size * 1.3f;
-        const f32 shift = glyph == 'U' ? h * 0.27f : 0.0f;
-        UiMenuDrawer::DrawArrow(Vec2{centre.x + shift - dx * (glyph == 'U' ? 0.5f : 1.0f), centre.y}, 2, size, 0.1f);
-        UiMenuDrawer::DrawArrow(Vec2{centre.x + shift + dx * (glyph == 'U' ? 0.5f : 1.0f), centre.y}, 3, size, 0.1f);
+        const f32 side = glyph == 'U' ? h * 0.55f : step;
+        UiMenuDrawer::DrawArrow(Vec2{centre.x - side, centre.y}, 2, size, 0.1f);
+        UiMenuDrawer::DrawArrow(Vec2{centre.x + side, centre.y}, 3, size, 0.1f);
     }
     if (const char* label = Label(glyph)) {
         TextStyle style = LabelStyle(h, a);

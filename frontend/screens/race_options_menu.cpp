@@ -83,7 +83,7 @@ void OptionsAlert(TextId text, const char* argument, ScreenCallback callback, bo
     }
     ScreenStack::AlertMenu menu;
     menu.items = question ? yesNo : ok;
-    menu.flags = question ? 1u : u32(ScreenStack::kAlertOneButton);
+    menu.flags = question ? ScreenStack::kAlertBackAllowed | 1u : u32(ScreenStack::kAlertOneButton);
     ScreenStack::ShowAlert(t, menu, callback, 3, -1, 0, 0);
 }
 
