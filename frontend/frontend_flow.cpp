@@ -386,6 +386,13 @@ void Resume() {
         returnState = kReturnNone;
         FrontendFlow::ShowNetworkMenu();
         return;
+    case kReturnSoundOptions:
+        // Back from the music visualiser: its sound options over the main
+        // menu.
+        returnState = kReturnNone;
+        FrontendFlow::ShowMainMenu();
+        SoundOptionsMenu::Show(true);
+        return;
     default: break;
     }
     if (FrontendFlow::ResumeNetworkSession()) return;

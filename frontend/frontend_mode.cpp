@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "career/player_profiles.h"
+#include "career/unlockables.h"
 #include "core/input/input_history.h"
 #include "core/input/pads.h"
 #include "core/shell/main_loop.h"
@@ -24,7 +25,6 @@
 #include "net/net_race.h"
 #include "race/replay.h"
 #include "sound/sound.h"
-#include "sound/sound_stream.h"
 #include "track/cheats.h"
 #include "ui/alert_screen.h"
 #include "ui/bars.h"
@@ -43,7 +43,6 @@ namespace {
 
 constexpr i32 kHistoryDepth = 16;
 constexpr i32 kControllerAlertLayer = 7;
-constexpr u32 kMusicKind = 1;
 
 bool DirectSessionActive() { return NetRace::DirectSession() && NetRace::SessionActive(); }
 
@@ -87,7 +86,9 @@ void Init() {
         VideoPlayer::Init();
         VideoPlayer::Open("video|frontend.vid", true);
     }
-    SoundStream::Play("frontend", kMusicKind, 1, 0);
+    // A reward video due first plays its own sound; the menus' music
+    // starts after it.
+    if (!(Dx::videos.Get() && Unlockables::AnyVideoPending())) Frontend::PlayMenuMusic();
     UiBars::noBarsMode.Set(DirectSessionActive());
     InputHistory::Reset();
     UiBars::Update(true);
