@@ -21,7 +21,7 @@ constexpr u32 kMenuMusicKind = 1;
 TweakBool& miniGamesUnlocked = g_miniGamesUnlocked;
 
 void PlayMenuMusic() {
-    Log::Printf("Frontend: menu music\n");
+    Log::Printf("Music: the menus' music\n");
     SoundStream::Play("frontend", kMenuMusicKind, 1, 0);
 }
 

@@ -37,7 +37,7 @@ extern TweakBool& miniGamesUnlocked;
 // Whether the time trial being started rides against a stored ghost lap.
 extern bool raceHasGhost;
 
-// The menus' music ("frontend"), started and logged ("Frontend: menu
+// The menus' music ("frontend"), started and logged ("Music: the menus'
 // music").
 void PlayMenuMusic();
 

@@ -71,7 +71,7 @@ TEST(KeyboardRun, NameRaceMenusAndQuestionsFromTheKeysWithTheKeysShown) {
     ASSERT_NE(left, -1) << tail;
     const i32 video = LineOf(log, "Frontend: video", size_t(left));
     ASSERT_NE(video, -1) << tail;
-    const i32 music = LineOf(log, "Frontend: menu music", size_t(left));
+    const i32 music = LineOf(log, "Music: the menus' music", size_t(left));
     EXPECT_TRUE(music == -1 || music > video) << log.substr(size_t(left), 3000);
     EXPECT_NE(LineOf(log, "Frontend: resume 8", size_t(video)), -1) << tail;
 
