@@ -259,6 +259,12 @@ public:
     Vec3 biggestImpulsePoint;
     // May the engine overheat and cut out (no bike heats its engine today).
     u8 canOverheat = 0;
+    // Nothing drives the bike this step (a ghost between laps, a bike whose
+    // machine is silent, one left out of the session): it holds its place,
+    // asleep through the whole step. Set before each step from the race's
+    // own state (Hold).
+    u8 held = 0;
+    void Hold(bool on);
     u32 cutOutCounter = 0;
 
 private:

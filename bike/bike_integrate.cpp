@@ -129,7 +129,20 @@ void BikeBody::PrepareContacts(f32 dt) {
     RigidBody::CollisionResponse(dt);
 }
 
-void BikeBody::UpdateSleep(f32 /*dt*/) { sleepState = kAwake; }
+void BikeBody::UpdateSleep(f32 /*dt*/) {
+    if (!held) sleepState = kAwake;
+}
+
+void BikeBody::Hold(bool on) {
+    held = on ? 1 : 0;
+    if (on) {
+        SetMomenta(Vec3::zero, Vec3::zero);
+        force = torque = linearImpulse = angularImpulse = positionCorrection = Vec3::zero;
+        sleepState = kAsleep;
+    } else {
+        Wake();
+    }
+}
 
 void BikeBody::AddForceAtPoint(const Vec3& f, const Vec3& lever) {
     if (crashed) return;

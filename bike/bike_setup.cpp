@@ -119,6 +119,10 @@ void BikeBody::Setup() {
     engineDesc.sampleCount = i32(bp::engine.binData.count);
     for (i32 i = 0; i < EngineDesc::kMaxSamples; ++i) engineDesc.samples[i] = bike_setup::ValueAt(bp::engine.binData, i, 0.0f);
     PoweredBody::engine.Setup(engineDesc);
+    // The racer's copy of the ceiling, which every reader of the revs
+    // divides by (the engine's sound, the camera's shake, the pad's rumble,
+    // the exhaust).
+    if (owner) owner->maxRevs = engineDesc.maxRevs;
     lowSpeedFriction = bp::engine.lowSpeedFriction.value;
     lowSpeedFrictionMaxVel = bp::engine.lowSpeedFrictionMaxVel.value;
 

@@ -156,6 +156,8 @@ void AskDelete(i32 row) {
     ScreenStack::ShowAlert(text, menu, OnDeleteAnswered, 3, -1, 0, 0);
 }
 
+void OnRefusalTaken(ScreenParams*, i32) { StartScan(); }
+
 void ShowEmpty() {
     static const UiMenuItem answers[] = {{UiMenuFlag::kTextId, TextIds::kOk, 0}, {}};
     ScreenStack::AlertText text;
@@ -239,6 +241,25 @@ ScreenParams ReplayListScreen::Params() {
 const char* ReplayListScreen::SlotName(i32 row) {
     namespace rl = replay_list;
     return row >= 0 && row < rl::g_page.count ? rl::g_page.slots[row].name : "";
+}
+
+void ReplayListScreen::Refuse(i32 row, ReplaySeal::Problem problem) {
+    namespace rl = replay_list;
+    const bool kept = problem == ReplaySeal::Problem::kOtherVersion;
+    if (!kept && row >= 0 && row < rl::g_page.count) {
+        std::snprintf(rl::g_deleting, sizeof rl::g_deleting, "%s", rl::g_page.slots[row].name);
+        Replay::Delete(rl::g_deleting);
+        Log::Printf("Frontend: replay \"%s\" deleted: %s\n", rl::g_deleting, ReplaySeal::Name(problem));
+        ReplayPaging::AfterDelete(rl::g_page, &rl::g_cursor, &rl::g_pending);
+    }
+    static const UiMenuItem answers[] = {{UiMenuFlag::kTextId, TextIds::kOk, 0}, {}};
+    ScreenStack::AlertText text;
+    text.format = "%s";
+    text.args[0] = Text::Lookup(kept ? TextIds::kReplayOtherVersion : TextIds::kReplayDamaged);
+    ScreenStack::AlertMenu menu;
+    menu.items = answers;
+    ScreenStack::ShowAlert(text, menu, kept ? nullptr : rl::OnRefusalTaken, 3, -1, 0, 0);
+    Log::Printf("Frontend: replay refused: %s\n", ReplaySeal::Name(problem));
 }
 
 void ReplayListScreen::Enter(ScreenParams& params) {

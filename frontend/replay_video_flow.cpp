@@ -43,7 +43,13 @@ void NextRewardVideo(ScreenParams*, i32) {
     Show(FrontendScreens::kFullScreenVideo, NextRewardVideo, FullScreenVideoScreen::Params(video));
 }
 
-void OnReplayLoaded(void*, i32 result) { StartReplay(result); }
+// The row of the replay being loaded.
+i32 g_chosenRow = -1;
+
+void OnReplayLoaded(void*, i32 result) {
+    if (result != 0) ReplayListScreen::Refuse(g_chosenRow, Replay::LastProblem());
+    StartReplay(result);
+}
 
 }  // namespace
 
@@ -53,6 +59,7 @@ void OnReplayChoice(ScreenParams*, i32 result) {
     if (result >= 0) {
         const char* name = ReplayListScreen::SlotName(result);
         Log::Printf("Frontend: replay \"%s\" chosen\n", name);
+        g_chosenRow = result;
         Replay::Load(name, OnReplayLoaded, nullptr);
         return;
     }

@@ -4,6 +4,7 @@
 #include "career/player_profiles.h"
 #include "career/saved_settings.h"
 #include "core/shell/game_flags.h"
+#include "core/shell/log.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "frontend/player_popups.h"
@@ -11,6 +12,9 @@
 #include "hud/qualify_monitor.h"
 #include "hud/reposition.h"
 #include "hud/race_screens.h"
+#include "net/net.h"
+#include "net/net_game_session.h"
+#include "net/net_machine.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"
 #include "racers/bike.h"
@@ -69,12 +73,28 @@ void OnRestart(ScreenParams*, i32 answer) {
     recordPlayerResults();
 }
 
-void OnQuit(ScreenParams*, i32 answer) {
-    if (answer != 0) return;
+void QuitNow() {
     ApplyPendingOptions();
     raceQuit = true;
     Game::flags |= Game::kFlagQuit | Game::kFlagLeave | Game::kFlagFrozen;
     RaceScreens::Finish();
+}
+
+void OnQuit(ScreenParams*, i32 answer) {
+    if (answer != 0) return;
+    QuitNow();
+}
+
+void OnLeaveSession(ScreenParams*, i32 answer) {
+    if (answer != 0) return;
+    NetGameSession* game = Net::Program().current;
+    if (!game || !game->session.active) {
+        QuitNow();
+        return;
+    }
+    Log::Printf("Pause: leaving the %s session\n", game->name);
+    // The pause stays until the close is done; then the race is quit.
+    game->End([] { QuitNow(); });
 }
 
 }  // namespace pause_actions
@@ -147,6 +167,8 @@ void OnQualifyMonitor(ScreenParams*, i32 answer) {
     Resume();
     ::QualifyMonitor::Show();
 }
+
+void LeaveSession() { Ask(TextIds::Lobby::kLeaveQuestion, OnLeaveSession); }
 
 void ShowQualifyMonitor() { Ask(TextIds::kAskQualifyMonitor, OnQualifyMonitor); }
 

@@ -25,6 +25,9 @@ void Resume();
 void Restart();
 // Asks, then quits: race flags 0x980 and the race's finish.
 void Quit();
+// Asks, then closes the current network session (the busy indicator waits
+// while the others are told) and quits as Quit does.
+void LeaveSession();
 // Asks, then resumes and shows the qualifying monitor.
 void ShowQualifyMonitor();
 // Shows the reposition screen over the pause.

@@ -45,7 +45,6 @@ i32 Build(const Situation& s, Item out[kCapacity]) {
         add(kReposition);
     }
     if (s.directSession && s.hosting && Has(s, kSessionSettings)) add(kSessionSettings);
-    if (s.hosting && Has(s, kPlayers)) add(kPlayers);
     add(kOptions);
     if (s.mode == GameSettings::kModeGpPractice || s.mode == GameSettings::kModeGpQualify ||
         s.mode == GameSettings::kModeTimeTrial) {
@@ -66,9 +65,12 @@ Situation Current() {
     s.hosting = NetRace::SessionActive() && session && session->session.active && session->session.isHost;
     s.twoViewports = Cameras::activeCount >= 2;
     s.storeReplay = GameSettings::storeReplay.Get();
-    // The session screens and the ghost item are not in the race yet.
+    // The ghost item's value is not in the race.
     s.screens = (1u << kQualify) | (1u << kReposition) | (1u << kReplay);
-    if (PlayerListScreen::instance) s.screens |= 1u << kPlayers;
+    // A running session can be closed from the race; its settings are the
+    // player list, when the race has its screen.
+    if (s.directSession) s.screens |= 1u << kSession;
+    if (PlayerListScreen::instance) s.screens |= 1u << kSessionSettings;
     return s;
 }
 
@@ -94,7 +96,8 @@ UiMenuItem ItemFor(PauseMenu::Item kind, i32 mode) {
     case kOptions: return TextItem(TextIds::kPauseOptions);
     case kBikeSetup: return TextItem(TextIds::kPauseBikeSetup);
     case kLayout: return TextItem(TextIds::kPauseLayout);
-    case kPlayers: return TextItem(TextIds::Lobby::kPausePlayers);
+    case kSession: return TextItem(TextIds::kPauseLeaveSession);
+    case kSessionSettings: return TextItem(TextIds::kPauseSessionSettings);
     case kReplay: {
         UiMenuItem item = TextItem(TextIds::kPauseReplay);
         if (RaceClock::frame < kReplayFirstFrame) item.flags |= UiMenuFlag::kUnselectable;
@@ -117,7 +120,8 @@ void RunAction(PauseMenu::Item kind) {
     case kBikeSetup: PauseActions::BikeSetup(); break;
     case kLayout: PauseActions::ToggleSplitLayout(); break;
     case kReplay: ReplayUi::ShowFromPause(); break;
-    case kPlayers: PlayerList::Open(); break;
+    case kSession: PauseActions::LeaveSession(); break;
+    case kSessionSettings: PlayerList::Open(); break;
     default: break;
     }
 }

@@ -18,13 +18,12 @@ enum Item : i32 {
     kEnd,           // quits the race
     kSession,       // closes the direct-connection session, then quits
     kReposition,
-    kSessionSettings,
+    kSessionSettings,  // the host's list of the session's riders
     kOptions,
     kBikeSetup,
     kLayout,        // the split-screen layout
     kReplay,
     kGhost,         // a value item of the time trial
-    kPlayers,       // the host's list of the session's riders
     kItemKinds
 };
 
@@ -37,8 +36,8 @@ struct Situation {
     bool twoViewports = false;
     bool storeReplay = false;
     // The screens the race has (a bit per Item whose screen exists: the
-    // qualifying monitor, the reposition, the replay, the session screens,
-    // the ghost item's value).
+    // qualifying monitor, the reposition, the replay, the session's close
+    // and its player list, the ghost item's value).
     u32 screens = 0;
 };
 

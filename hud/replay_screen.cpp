@@ -261,6 +261,15 @@ void ShowAfterRace() {
     Log::Printf("Replay: the race's replay after the race\n");
 }
 
+bool ShowForSavedReplay() {
+    replay_screen::g_leavePending = false;
+    ScreenParams params;
+    params.SetInt(6, 1);
+    ReplayScreen::Get().pausedPlayer = -1;
+    ScreenStack::ShowScreen(&ReplayScreen::Get(), nullptr, params, -1, ScreenStack::kDefaultLayer, true);
+    return Replay::PlaybackStarted();
+}
+
 void ShowFromPause() {
     ReplayScreen::Get().pausedPlayer = ScreenStack::CurrentPlayer();
     ScreenStack::ShowScreen(&ReplayScreen::Get(), nullptr, ScreenParams{}, -1, ScreenStack::kDefaultLayer, true);

@@ -41,6 +41,10 @@ bool WantedAfterRace();
 // Shows the replay screen for the replay after the race; its end leaves
 // the race.
 void ShowAfterRace();
+// Shows the replay screen over a saved replay watched from the frontend
+// (its save cell grey); stopping it leaves the race for the frontend.
+// False when the playback did not start.
+bool ShowForSavedReplay();
 // After the replay after the race: leaves the race (the race screens'
 // update, outside the playback's step).
 void LeaveWhenOver();

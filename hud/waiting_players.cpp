@@ -13,6 +13,17 @@ i32 PlayerCount(const NetSession& session) {
     return session.playerCount < NetSession::kMaxPlayers ? session.playerCount : NetSession::kMaxPlayers;
 }
 
+// A machine rides in the race when one of the race's riders is its own
+// (with no list yet every machine counts).
+bool Rides(const NetSession& session, const NetPlayer& player) {
+    if (session.riderRecordCount <= 0) return true;
+    for (i32 r = 0; r < session.riderRecordCount && r < NetMsg::kMaxRiderRecords; ++r) {
+        const u16 owner = session.records[r].owner;
+        if (owner != 0 && u16(owner & 0xFFFC) == player.id) return true;
+    }
+    return false;
+}
+
 }  // namespace waiting_players
 using namespace waiting_players;
 
@@ -24,7 +35,7 @@ bool EveryoneReady(const NetSession* session, bool qualify) {
     if (!session) return false;
     for (i32 i = 0; i < PlayerCount(*session); ++i) {
         const NetPlayer* player = session->players[i];
-        if (player && !IsReady(player->state, qualify)) return false;
+        if (player && Rides(*session, *player) && !IsReady(player->state, qualify)) return false;
     }
     return true;
 }
@@ -48,7 +59,8 @@ i32 ForceStart(State& state, NetSession& session, bool qualify) {
     i32 rejected = 0;
     for (i32 i = 0; i < PlayerCount(session); ++i) {
         NetPlayer* player = session.players[i];
-        if (!player || player == session.local || IsReady(player->state, qualify)) continue;
+        if (!player || player == session.local || !Rides(session, *player) || IsReady(player->state, qualify))
+            continue;
         reject(*player, kRejectLate);
         ++rejected;
     }
@@ -60,7 +72,8 @@ i32 NotReadyNames(const NetSession& session, const char* (&names)[kMaxListed]) {
     i32 listed = 0;
     for (i32 i = 0; i < PlayerCount(session) && listed < kMaxListed; ++i) {
         const NetPlayer* player = session.players[i];
-        if (!player || player == session.local || (player->state >= 4 && player->state <= 7)) continue;
+        if (!player || player == session.local || !Rides(session, *player)) continue;
+        if (player->state >= 4 && player->state <= 7) continue;
         const i32 riders = player->riderCount < NetMsg::kMaxRiders ? player->riderCount : NetMsg::kMaxRiders;
         for (i32 r = 0; r < riders && listed < kMaxListed; ++r) names[listed++] = player->riders[r].name;
     }

@@ -30,20 +30,23 @@ struct State {
 
 // Whether a player's state counts as ready (4; in qualifying also 5 and 7).
 bool IsReady(i32 state, bool qualify);
-// False without a session; else every machine of the session must be ready
-// (true when it has none).
+// False without a session; else every machine that rides in the race (one
+// of the race's riders is its own; every machine before there is a list)
+// must be ready (true when it has none): a machine still joining, or one
+// that joined after the list was made, holds nobody up.
 bool EveryoneReady(const NetSession* session, bool qualify);
 // One host tick: true when the race starts now (the counter has passed the
 // delay and the screen is the top-most).
 bool HostTick(State& state, const NetSession& session, bool qualify, bool topMost);
 // A client starts when the host's state is 5, 6 or 7.
 bool ClientStarted(const NetSession& session);
-// The host's start without the others: every found machine that is not
-// ready and is not the host's own is rejected; the counter jumps so that
+// The host's start without the others: every machine that rides in the race,
+// is not ready and is not the host's own is rejected; the counter jumps so that
 // the next tick starts. The count rejected.
 i32 ForceStart(State& state, NetSession& session, bool qualify);
-// The names of the riders of the machines not ready (not the local one,
-// state none of 4..7), at most kMaxListed; the count.
+// The names of the riders of the machines that ride in the race and are not
+// ready (not the local one, state none of 4..7), at most kMaxListed; the
+// count.
 i32 NotReadyNames(const NetSession& session, const char* (&names)[kMaxListed]);
 // Where listed name k stands, in screen units from the safe area.
 void NamePosition(i32 k, f32* x, f32* y);

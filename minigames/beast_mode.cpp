@@ -30,7 +30,7 @@ namespace {
 Beast::Visualiser g_visualiser;
 Texture* g_glow = nullptr;
 
-void Cue(u32 sample) { Sound::PlaySample(sample, nullptr, 1.0f, 1.0f, 0.0f, nullptr, nullptr, nullptr, 1); }
+void Cue(u32 sample) { MiniGame::Cue(sample, 1.0f, 1.0f); }
 
 i32 MusicSource() { return SavedSettings::game.record.musicSource; }
 

@@ -30,6 +30,10 @@ void StartMusic(const char* stream) {
     Sound::effectsFade = 1.0f;
 }
 
+void Cue(u32 sample, f32 pitch, f32 gain) {
+    Sound::PlaySample(sample, nullptr, pitch, gain, 0.0f, Sound::kMixCentred, &Sound::kNoExtraA, &Sound::kNoExtraB, 1);
+}
+
 i32 DisconnectedPad() {
     const i32 players = PlayerProfiles::activeCount;
     for (i32 i = 0; i < players; ++i) {

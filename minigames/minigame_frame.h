@@ -22,6 +22,10 @@ constexpr i32 kAlertLayer = 7;
 void InitScreens();
 // The music stream of kind 1 and the effects fade at full.
 void StartMusic(const char* stream);
+// A cue played once in the middle of both channels, with the mix record
+// of a centred sound (a voice that never had one would keep the weights it
+// was made with), and let go to play out.
+void Cue(u32 sample, f32 pitch, f32 gain);
 
 // Steps 1 to 4 of an update; false while the game is frozen (an alert on
 // the top layer, or one just shown for a pad that is not connected).

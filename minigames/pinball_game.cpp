@@ -112,7 +112,7 @@ void MoveBalls(Game& game) {
             const f32 ix = b.vx - b.previousVx, iy = b.vy - b.previousVy;
             const f32 gain = (ix * ix + iy * iy) * V::collisionVolume.Get();
             if (gain > V::collisionWorthPlaying.Get()) {
-                Play(game, kSampleCollision, std::min(gain, 1.0f));
+                Play(game, kSampleCollision, gain);
                 b.soundSteps = 0;
             }
         }

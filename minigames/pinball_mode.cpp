@@ -53,7 +53,7 @@ std::vector<Pinball::PinballSegment> LoadTable() {
 
 void PlaySamples() {
     for (const Pinball::SampleRequest& r : g_game.samples) {
-        Sound::PlaySample(r.id, nullptr, 1.0f, r.gain, 0.0f, nullptr, nullptr, nullptr, 1);
+        MiniGame::Cue(r.id, 1.0f, r.gain);
         if (r.id == Pinball::kSampleLaunch) Log::Printf("Pinball: launch\n");
     }
     g_game.samples.clear();

@@ -28,7 +28,7 @@ void PlayRequest(const Speed::SampleRequest& request) {
     };
     const f32 pitch = request.pitch * (1.0f + f32(next()) / 512.0f);
     const f32 gain = std::clamp((4.0f + f32(next()) / 128.0f) / 5.0f, 0.0f, 1.0f);
-    Sound::PlaySample(request.id, nullptr, pitch, gain, 0.0f, nullptr, nullptr, nullptr, 1);
+    MiniGame::Cue(request.id, pitch, gain);
 }
 
 void PlayRequests() {
@@ -90,7 +90,7 @@ void Update() {
         g_fade = std::max(0.0f, g_fade - 0.015f);
     }
     if (g_game.gameOver == -1) {
-        Sound::PlaySample(Speed::kSampleGameOver, nullptr, 1.0f, 1.0f, 0.0f, nullptr, nullptr, nullptr, 1);
+        MiniGame::Cue(Speed::kSampleGameOver, 1.0f, 1.0f);
         Log::Printf("Speed: quit, score %d\n", int(g_game.score));
         g_game.gameOver = -2;
         MiniGame::ReturnToFrontend();

@@ -1,5 +1,6 @@
 #include "net/chat.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/shell/log.h"
@@ -9,6 +10,7 @@
 #include "net/net_messages.h"
 #include "net/net_player.h"
 #include "net/net_session.h"
+#include "net/net_text.h"
 
 namespace Chat {
 
@@ -90,15 +92,24 @@ bool Receive(NetPlayer& peer, NetReader& message) {
         Log::Printf("Chat: a malformed message from player %d ignored\n", i32(peer.id));
         return false;
     }
-    if (i32(m.ack) > peer.chatConfirmed) peer.chatConfirmed = i32(m.ack);
+    // A machine that has not finished joining (or has left) says nothing.
+    if (peer.state == 0 || peer.state == NetPlayer::kStateLeft) return true;
+    // A peer confirms only lines this machine has numbered: an
+    // acknowledgement past the counter is a lie, and would run the next
+    // message's first line number past the largest number.
+    if (m.ack <= u32(g_counter) && i32(m.ack) > peer.chatConfirmed) peer.chatConfirmed = i32(m.ack);
     for (u8 i = 0; i < m.count; ++i) {
         const NetChat::Line& line = m.lines[i];
-        if (i32(line.number) <= peer.chatShown) continue;
+        if (line.number > u32(INT32_MAX) || i32(line.number) <= peer.chatShown) continue;
         peer.chatShown = i32(line.number);
         const NetRider* rider = peer.riderCount > 0 ? &peer.riders[0] : nullptr;
-        const char* name = rider ? rider->name : "";
-        ChatLog::Add(name, ColourOf(rider ? rider->colour : 0), line.text);
-        Log::Printf("Chat: <%s> %s\n", name, line.text);
+        // Shown and logged on one line each, whatever the peer put in them.
+        char name[sizeof rider->name];
+        char text[NetText::Escaped::kSize];
+        NetText::Escape(rider ? rider->name : "", name, sizeof name);
+        NetText::Escape(line.text, text, sizeof text);
+        ChatLog::Add(name, ColourOf(rider ? rider->colour : 0), text);
+        Log::Printf("Chat: <%s> %s\n", name, text);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "net/net_bike_block.h"
 
+#include <cmath>
+
 #include "core/files/le_bytes.h"
 
 namespace NetBikeBlock {
@@ -22,7 +24,20 @@ void PutVec(u8* at, const Vec3& v) {
 
 Vec3 GetVec(const u8* at) { return Vec3(LeBytes::LoadF32(at), LeBytes::LoadF32(at + 4), LeBytes::LoadF32(at + 8)); }
 
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool NoFaster(const Vec3& v, f32 most) {
+    // Each component first: their squares could overflow.
+    if (!(std::fabs(v.x) <= most && std::fabs(v.y) <= most && std::fabs(v.z) <= most)) return false;
+    return v.x * v.x + v.y * v.y + v.z * v.z <= most * most;
+}
+
 }  // namespace
+
+bool Sane(const NetBikeState& s) {
+    if (!Finite(s.position) || !Finite(s.velocity) || !Finite(s.spin) || !Finite(s.second)) return false;
+    return NoFaster(s.velocity, kFastest) && NoFaster(s.spin, kFurthestStep) && NoFaster(s.second, kFastest);
+}
 
 i8 SignedByte(f32 value, f32 scale) { return i8(Clamped(value * scale, -128, 127)); }
 

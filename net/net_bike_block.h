@@ -42,6 +42,18 @@ void Encode(const NetBikeState& state, u8 block[kSize]);
 // lean set to the high one.
 void Decode(const u8 block[kSize], NetBikeState& state);
 
+// The fastest a received body may move, in metres (or radians) a second:
+// far past any bike, well short of a number that breaks the physics. The
+// spin, its step's move times 60, also carries a placement (a bike put on
+// the grid moves a track's length in one step).
+constexpr f32 kFastest = 250.0f;
+constexpr f32 kFurthestStep = 100000.0f;
+// Whether a decoded state can stand on a bike: every float finite, the
+// velocity and second vector each no faster than kFastest, the spin no
+// larger than kFurthestStep. (Where the position may lie is the race's to
+// say: the track's bounds.)
+bool Sane(const NetBikeState& state);
+
 // The packed fields alone, for tests and the encoder.
 i8 SignedByte(f32 value, f32 scale);
 u8 Nibble(f32 value);

@@ -13,7 +13,10 @@
 #include "net/net_dispatch.h"
 
 struct NetAck;
+struct NetAddress;
 struct NetHostStatus;
+struct NetMachine;
+struct NetPacket;
 struct NetPlayer;
 struct NetPlayerInfo;
 struct NetRiderSetup;
@@ -45,9 +48,20 @@ void ClientSend(NetSession& session);
 // Client: a machine the host described; a record is taken for it when it is
 // new. False when no record is free.
 bool ApplyPeerInfo(NetSession& session, const NetPlayerInfo& info);
-// Receives every waiting datagram on the game socket and dispatches it; a
-// refused one is answered with a Leave unless it began with one itself.
+// Datagrams the receive loop takes in one frame at most (the rest wait).
+constexpr i32 kMostPerFrame = 4096;
+// The length of the Leave that answers a refused datagram.
+constexpr u32 kRefusalLength = 3;
+
+// Receives every waiting datagram on the game socket (at most kMostPerFrame)
+// and dispatches it; a refused one is answered as AnswerRefused says.
 void ReceiveAll(NetSession& session, NetHandlers& handlers);
+// Whether a refused datagram from the address is answered with a Leave
+// (session: the one it reached, or null): not when it began with a Leave
+// itself, not when it is shorter than the answer, and not when the address
+// is a machine of the session (a stranger may send in its name).
+bool AnswersRefused(const NetSession* session, const NetPacket& packet, const NetAddress& from);
+void AnswerRefused(NetMachine& machine, const NetSession* session, const NetPacket& packet, const NetAddress& from);
 
 }  // namespace NetDelivery
 

@@ -14,6 +14,7 @@
 #include "net/net_local_view.h"
 #include "net/net_machine.h"
 #include "net/net_socket.h"
+#include "net/net_text.h"
 
 namespace net_direct_session {
 
@@ -21,7 +22,8 @@ void LogFound(const NetFoundSession& f) {
     Log::Printf("Net: found %d.%d.%d.%d:%d \"%s\": %d riders, %d free%s; kind %d, count %d, circuit %d, weather %d, "
                 "difficulty %d, computer %d%%\n",
                 i32(Plat::Udp::Ipv4Byte(f.ip, 0)), i32(Plat::Udp::Ipv4Byte(f.ip, 1)), i32(Plat::Udp::Ipv4Byte(f.ip, 2)),
-                i32(Plat::Udp::Ipv4Byte(f.ip, 3)), i32(f.port), f.name, i32(f.riders), i32(f.freeSlots),
+                i32(Plat::Udp::Ipv4Byte(f.ip, 3)), i32(f.port), NetText::Escaped(f.name).text, i32(f.riders),
+                i32(f.freeSlots),
                 f.racing ? ", racing" : "", i32(f.option), i32(f.optionWord & 0xFF), i32(f.options[0] / 12),
                 i32(f.options[1]), i32(f.options[2]), i32(f.optionMean));
 }
@@ -87,9 +89,9 @@ void NetSearchTask::Reset() {
 
 void NetSearchTask::Send() {
     NetMachine& m = direct.machine;
-    u8 datagram[3];
-    const u8 search = NetMsg::kSearch;
-    const u32 length = NetDatagram::Single(datagram, sizeof datagram, &search, 1);
+    u8 datagram[kDatagramLength];
+    u8 search[kReplyLength] = {NetMsg::kSearch};
+    const u32 length = NetDatagram::Single(datagram, sizeof datagram, search, sizeof search);
     if (target.ip != 0) {
         NetSocket::Send(m, datagram, length, &target, NetSocket::kGame);
         return;
@@ -226,6 +228,8 @@ void NetDirectSession::AddTasks() {
 }
 
 void NetDirectSession::Host(Callback callback) {
+    searchesAnswered = 0;
+    searchLogFrame = -kSearchLogFrames;
     Activate();
     Start(true);
     if (callback) callback();
@@ -286,6 +290,8 @@ bool NetDirectSession::AnswerSearch(const NetReader& datagram) {
     NetSession& s = session;
     if (!IsCurrent() || !s.active || !s.isHost || !s.local) return false;
     if (datagram.length < 3 || (datagram.data[2] & NetMsg::kTypeMask) != NetMsg::kSearch) return false;
+    // A search shorter than the reply is taken and not answered.
+    if (datagram.length < NetSearchTask::kDatagramLength) return true;
     NetSearchReply reply;
     reply.host = s.local->address;
     i32 riders = 0;
@@ -308,8 +314,14 @@ bool NetDirectSession::AnswerSearch(const NetReader& datagram) {
     NetAddress to;
     to.Set(datagram.sourceIp, datagram.sourcePort, 0);
     NetSocket::Send(machine, out, length, &to, NetSocket::kGame);
-    Log::Printf("Net: answered a search from %d.%d.%d.%d:%d\n", i32(Plat::Udp::Ipv4Byte(to.ip, 0)),
-                i32(Plat::Udp::Ipv4Byte(to.ip, 1)), i32(Plat::Udp::Ipv4Byte(to.ip, 2)),
-                i32(Plat::Udp::Ipv4Byte(to.ip, 3)), i32(to.port));
+    // One line in ten seconds at most, however many search.
+    ++searchesAnswered;
+    if (framesSinceActive - searchLogFrame >= kSearchLogFrames) {
+        Log::Printf("Net: answered %d searches, the last from %d.%d.%d.%d:%d\n", searchesAnswered,
+                    i32(Plat::Udp::Ipv4Byte(to.ip, 0)), i32(Plat::Udp::Ipv4Byte(to.ip, 1)),
+                    i32(Plat::Udp::Ipv4Byte(to.ip, 2)), i32(Plat::Udp::Ipv4Byte(to.ip, 3)), i32(to.port));
+        searchLogFrame = framesSinceActive;
+        searchesAnswered = 0;
+    }
     return true;
 }

@@ -35,10 +35,16 @@ void Unpack(const NetFoundSession& found, u8* block);
 class NetDirectSession;
 
 // Sends the search four times, 15 frames apart, and lists the replies.
+// A search datagram is as long as the reply it asks for (the Search byte
+// and zeros): a host answers no shorter one, so that a stranger who sends
+// searches in another's name gets nothing larger sent there.
 class NetSearchTask final : public NetTask {
 public:
     static constexpr i32 kFrames = 60;
     static constexpr i32 kPace = 15;
+    // The SearchReply message (73 bytes) and its datagram's header.
+    static constexpr u32 kReplyLength = 73;
+    static constexpr u32 kDatagramLength = 2 + kReplyLength;
     NetSearchTask(NetDirectSession& owner);
     void Reset() override;
     void Tick() override;
@@ -96,6 +102,10 @@ public:
     Callback searchDone;
     // Called when the busy indicator of a join closes on a joined session.
     Callback joinDone;
+    // Searches answered since the log last said so, and the frame it did.
+    i32 searchesAnswered = 0;
+    i32 searchLogFrame = -kSearchLogFrames;
+    static constexpr i32 kSearchLogFrames = 600;
 
 protected:
     void AddTasks() override;

@@ -18,6 +18,7 @@
 #include "net/net_race_bikes.h"
 #include "net/net_slots.h"
 #include "net/net_socket.h"
+#include "net/net_text.h"
 #include "race/game_settings.h"
 
 namespace NetLocalViews {
@@ -253,6 +254,7 @@ void NetGameSession::Start(bool isHost) {
     std::memset(s.entrantParts, 0, sizeof s.entrantParts);
     std::memset(s.entrantPartLength, 0, sizeof s.entrantPartLength);
     s.raceNumber = 0;
+    s.clockRace = 0;
     s.acknowledgedRace = s.enteringRace = 0;
     s.scoringKind = 0;
     s.qualifyingRound = s.resultsPending = s.resultsHold = s.startAssignment = 0;
@@ -305,6 +307,21 @@ void NetGameSession::Start(bool isHost) {
                 isHost ? "host" : "client", at.text, i32(port), i32(machine.ports[NetSocket::kBroadcast]));
 }
 
+bool NetGameSession::EvictOldestJoining() {
+    NetSession& s = session;
+    NetPlayer* oldest = nullptr;
+    for (int i = 0; i < s.playerCount; ++i) {
+        NetPlayer* p = s.players[i];
+        if (p == s.local || p == s.host || p->state != 0 || p->framesJoining < kJoinGraceFrames) continue;
+        if (!oldest || p->framesJoining > oldest->framesJoining) oldest = p;
+    }
+    if (!oldest) return false;
+    const AddressText at(oldest->address.ip, oldest->address.port);
+    Log::Printf("Net: player %d (%s) removed: its join gave way to a new one\n", i32(oldest->id), at.text);
+    s.RemovePlayer(*oldest);
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // The frame step.
 
@@ -318,13 +335,8 @@ void NetNetworkTask::Tick() { session.FrameStep(); }
 void NetGameSession::ReceiveAndRefuse() {
     NetPacket& packet = machine.received;
     NetAddress from;
-    while (NetSocket::Receive(machine, packet, NetSocket::kGame, &from)) {
-        if (packet.length > 2 && packet.bytes[2] == NetMsg::kLeave) continue;
-        u8 answer[3];
-        const u8 leave = NetMsg::kLeave;
-        const u32 length = NetDatagram::Single(answer, sizeof answer, &leave, 1);
-        NetSocket::Send(machine, answer, length, &from, NetSocket::kGame);
-    }
+    for (i32 n = 0; n < NetDelivery::kMostPerFrame && NetSocket::Receive(machine, packet, NetSocket::kGame, &from); ++n)
+        NetDelivery::AnswerRefused(machine, nullptr, packet, from);
 }
 
 void NetGameSession::FrameStep() {
@@ -372,7 +384,9 @@ void NetGameSession::FrameStep() {
             if (&p == s.local || HostStep(p)) continue;
             const AddressText at(p.address.ip, p.address.port);
             Log::Printf("Net: player %d (%s) removed: %s\n", i32(p.id), at.text,
-                        p.state == NetPlayer::kStateLeft ? "left" : "silent for 720 frames");
+                        p.state == NetPlayer::kStateLeft               ? "left"
+                        : p.framesSinceReceive >= kHostSilenceFrames ? "silent for 720 frames"
+                                                                       : "its join never finished");
             s.RemovePlayer(p);
         }
     }
@@ -406,7 +420,10 @@ bool NetGameSession::HostStep(NetPlayer& p) {
     // A joiner that went silent before its PlayerInfo is given up too: it
     // would otherwise hold its record for as long as the session runs.
     if (++p.framesSinceReceive >= kHostSilenceFrames) return false;
-    if (p.state == 0) return true;
+    if (p.state == 0) {
+        // One that asks and asks but never finishes is given up as well.
+        return ++p.framesJoining < kMostJoiningFrames;
+    }
     NetDelivery::HostSend(session, p);
     return true;
 }
@@ -479,7 +496,8 @@ void NetGameSession::Announce() {
         NetRider& r = s.departed[i];
         if (r.announced) continue;
         r.announced = 1;
-        Format::Sprintf(line, sizeof line, "%(%s)s", r.name, Text::Lookup(TextIds::Net::kRiderLeft));
+        Format::Sprintf(line, sizeof line, "%(%s)s", NetText::Escaped(r.name).text,
+                        Text::Lookup(TextIds::Net::kRiderLeft));
         Log::Printf("Net: announced: %s\n", line);
         ChatLog::AddSystem(line);
         v.Announce(line);
@@ -493,7 +511,8 @@ void NetGameSession::Announce() {
             if (rider.announced || rider.name[0] == 0) continue;
             rider.announced = 1;
             if (!s.isHost && framesSinceActive < kQuietFrames) return;
-            Format::Sprintf(line, sizeof line, "%(%s)s", rider.name, Text::Lookup(TextIds::Net::kRiderJoined));
+            Format::Sprintf(line, sizeof line, "%(%s)s", NetText::Escaped(rider.name).text,
+                            Text::Lookup(TextIds::Net::kRiderJoined));
             Log::Printf("Net: announced: %s\n", line);
             ChatLog::AddSystem(line);
             v.Announce(line);
@@ -590,6 +609,10 @@ bool NetSessionHandlers::OnJoin(NetPlayer*& sender, NetReader& message) {
     const AddressText at(message.sourceIp, message.sourcePort);
     if (!p) {
         p = s.AddPlayer();
+        // Records held by joins that never went on (a machine asking from
+        // many sockets and never sending its PlayerInfo) give way: the
+        // oldest past its grace makes room.
+        if (!p && game_.EvictOldestJoining()) p = s.AddPlayer();
         // No record free: no answer; the joiner keeps asking.
         if (!p) return true;
         Log::Printf("Net: join from %s asking for %d riders\n", at.text, i32(join.ridersWanted));
@@ -625,6 +648,10 @@ bool NetSessionHandlers::OnJoin(NetPlayer*& sender, NetReader& message) {
         p->state = NetPlayer::kStateLeft;
         return true;
     }
+    // One answer a frame: Joins that arrive together (repeated on the way,
+    // or piled up while this machine was busy) get one JoinAccepted, so an
+    // answer is never larger than a Join.
+    if (p->out.HasData()) return true;
     NetJoinAccepted accepted;
     accepted.id = p->id;
     for (int r = 0; r < p->riderCount && r < NetMsg::kMaxRiders; ++r) accepted.colours[r] = u8(p->riders[r].colour);
@@ -640,14 +667,21 @@ bool NetSessionHandlers::OnPlayerInfo(NetPlayer& sender, NetReader& message) {
     if (sender.state == NetPlayer::kStateLeft || sender.id == 0) return true;
     const u16 id = sender.id;
     const NetAddress source = sender.address;
+    // A machine rides the riders its join was granted, whatever its
+    // information claims: more would pass the free places unchecked.
+    const i32 granted = sender.riderCount;
     sender.ReadInfo(info);
+    if (sender.riderCount > granted) {
+        Log::Printf("Net: player %d claims %d riders; its join was granted %d\n", i32(id), sender.riderCount, granted);
+        sender.riderCount = granted;
+    }
     sender.id = id;
     sender.address.ip = source.ip;
     sender.address.port = source.port;
     if (sender.state == 0) {
         sender.state = 2;
         Log::Printf("Net: player %d joined with %d riders (%s)\n", i32(id), sender.riderCount,
-                    sender.riderCount > 0 ? sender.riders[0].name : "");
+                    NetText::Escaped(sender.riderCount > 0 ? sender.riders[0].name : "").text);
     }
     NetHostInfo hostInfo;
     hostInfo.raceNumber = s.raceNumber;

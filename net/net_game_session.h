@@ -96,6 +96,11 @@ public:
     // A client's first frames, during which machines already there are
     // taken in without announcing them.
     static constexpr i32 kQuietFrames = 600;
+    // Host: frames a machine may take to finish joining (its PlayerInfo),
+    // and the frames after which its record gives way to a new join when
+    // every record is held.
+    static constexpr i32 kMostJoiningFrames = 600;
+    static constexpr i32 kJoinGraceFrames = 120;
 
     NetGameSession(NetMachine& machine, const char* name);
     virtual ~NetGameSession();
@@ -157,6 +162,9 @@ public:
     i32 DeriveLocalState() const;
     // Sets the network task's event to "ended" with the text (logged).
     void EndWith(TextId text);
+    // Host: removes the machine that has been joining longest, when it has
+    // been for kJoinGraceFrames; false when none has.
+    bool EvictOldestJoining();
 
     const char* name;
     NetMachine& machine;

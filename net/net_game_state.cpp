@@ -1,6 +1,11 @@
 #include "net/net_game_state.h"
 
+#include <algorithm>
+
 #include "core/shell/game_flags.h"
+#include "core/shell/log.h"
+#include "core/shell/main_loop.h"
+#include "core/shell/perf_timer.h"
 #include "net/net_bytes.h"
 #include "net/net_messages.h"
 #include "net/net_session.h"
@@ -30,11 +35,81 @@ i32 FullFrame(u16 word, i32 localFrame) {
 
 namespace NetGameStates {
 
+u32 (*milliseconds)() = &PerfTimer::Milliseconds;
+f32 (*speed)() = &MainLoop::RunSpeed;
+
 namespace {
 
 bool InRaceState(i32 state) { return state != 0 && state != NetPlayer::kStateLeft; }
 
+// The frame the starting lights begin at.
+constexpr i32 kLightsFrame = -180;
+
+// Whether the machine sends one of the race's riders.
+bool SendsARider(const NetSession& s, u16 machine) {
+    for (i32 r = 0; r < s.riderRecordCount && r < NetMsg::kMaxRiderRecords; ++r)
+        if (s.records[r].sender != 0 && u16(s.records[r].sender & 0xFFFC) == machine) return true;
+    return false;
+}
+
+// What a refused record was, for the log.
+enum Refusal : u8 { kForeign = 1, kNotSane = 2, kOutside = 4, kFrame = 8 };
+
+// Whether this is the first refusal of its kind from the machine in this race.
+bool FirstRefusal(const NetSession& s, NetPlayer& sender, u8 kind) {
+    if (sender.refusedRace != s.raceNumber) {
+        sender.refusedRace = s.raceNumber;
+        sender.refusedKinds = 0;
+    }
+    if (sender.refusedKinds & kind) return false;
+    sender.refusedKinds = u8(sender.refusedKinds | kind);
+    return true;
+}
+
+void NoteRefusal(const NetSession& s, NetPlayer& sender, i32 index, u8 kind, const Vec3& at = Vec3()) {
+    if (!FirstRefusal(s, sender, kind)) return;
+    const char* what = kind == kForeign   ? "a rider it does not send"
+                       : kind == kNotSane ? "a state that is not finite or moves too fast"
+                                          : "a place outside the track";
+    Log::Printf("NetRace: race %d: player %d sent %s (bike %d at %.1f %.1f %.1f); its records of that kind are "
+                "refused\n",
+                i32(s.raceNumber), i32(sender.id), what, index, at.x, at.y, at.z);
+}
+
+void NoteFrameRefusal(const NetSession& s, NetPlayer& sender, i32 frame, i32 bound) {
+    if (!FirstRefusal(s, sender, kFrame)) return;
+    Log::Printf("NetRace: race %d: player %d sent frame %d, further on than real time allows (%d); the clock "
+                "follows no such frame\n",
+                i32(s.raceNumber), i32(sender.id), frame, bound);
+}
+
 }  // namespace
+
+void MarkRaceStart(NetSession& s, i32 raceFrame) {
+    if (s.clockRace == s.raceNumber && s.clockRace != 0) return;
+    // The host's lights have not begun yet (its frame counts up from the
+    // unset value before them).
+    if (s.isHost && raceFrame < kLightsFrame) return;
+    s.clockRace = s.raceNumber;
+    s.clockStartMs = milliseconds();
+    s.clockStartFrame = s.isHost ? raceFrame : kLightsFrame;
+    s.hostFrame = NetPlayer::kNoFrame;
+}
+
+i32 FrameBound(const NetSession& s) {
+    if (s.clockRace == 0 || s.clockRace != s.raceNumber) return INT32_MIN;
+    const u32 elapsed = milliseconds() - s.clockStartMs;
+    const f64 steps = f64(elapsed) * 0.06 * f64(speed());
+    const f64 bound = f64(s.clockStartFrame) + steps + f64(kFrameSlack);
+    return bound >= f64(INT32_MAX) ? INT32_MAX : i32(bound);
+}
+
+i32 BelievedBound(const NetSession& s, const NetPlayer& sender, i32 localFrame) {
+    const i32 bound = FrameBound(s);
+    if (s.isHost || &sender == s.host) return bound;
+    const i64 known = std::max<i64>(s.hostFrame == NetPlayer::kNoFrame ? i64(INT32_MIN) : s.hostFrame, localFrame);
+    return i32(std::min<i64>(bound, known + kFrameSlack));
+}
 
 bool SentLocally(const NetSession& s, i32 index) {
     if (!s.local || index < 0 || index >= s.riderRecordCount) return false;
@@ -95,7 +170,17 @@ void Receive(NetSession& s, NetPlayer& sender, NetReader& message, NetRaceBikes&
     const i32 full = NetFrameWord::FullFrame(state.frameWord, local);
     if (sender.lastGameStateFrame != NetPlayer::kNoFrame && full <= sender.lastGameStateFrame) return;
     sender.lastGameStateFrame = full;
-    bikes.RaiseRemoteFrame(full);
+    // Only a machine that rides in the race keeps its clock, and no clock
+    // can be further on than real time allows.
+    if (SendsARider(s, sender.id)) {
+        const i32 bound = BelievedBound(s, sender, local);
+        if (full <= bound) {
+            bikes.RaiseRemoteFrame(full);
+            if (&sender == s.host && !s.isHost) s.hostFrame = full;
+        } else if (bound != INT32_MIN) {
+            NoteFrameRefusal(s, sender, full, bound);
+        }
+    }
     const i64 ageWide = i64(local) - i64(full);
     const i32 age = ageWide < 0 ? 0 : ageWide > INT32_MAX ? INT32_MAX : i32(ageWide);
     for (u8 i = 0; i < state.count; ++i) {
@@ -104,8 +189,23 @@ void Receive(NetSession& s, NetPlayer& sender, NetReader& message, NetRaceBikes&
         if (index >= s.riderRecordCount) break;
         // A peer never drives a bike this machine sends itself.
         if (SentLocally(s, index)) continue;
+        // Nor one that another machine sends.
+        const u16 riderSender = s.records[index].sender;
+        if (riderSender == 0 || u16(riderSender & 0xFFFC) != sender.id) {
+            NoteRefusal(s, sender, index, kForeign);
+            continue;
+        }
         NetBikeState decoded;
         NetBikeBlock::Decode(record.block, decoded);
+        if (!NetBikeBlock::Sane(decoded)) {
+            NoteRefusal(s, sender, index, kNotSane);
+            continue;
+        }
+        if (!bikes.Inside(decoded.position)) {
+            NoteRefusal(s, sender, index, kOutside, decoded.position);
+            continue;
+        }
+        s.records[index].stateFrame = full;
         bikes.Apply(index, record.head, record.valueKey, record.value, decoded, age);
     }
 }

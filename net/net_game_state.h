@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/types.h"
+#include "core/maths/vec3.h"
 #include "net/net_bike_block.h"
 
 struct NetPlayer;
@@ -28,6 +29,9 @@ public:
     virtual bool Capture(i32 index, u8* headFlags, u8* valueKey, u32* value, NetBikeState& state) = 0;
     // A received record for the bike of index.
     virtual void Apply(i32 index, u8 head, u8 valueKey, u32 value, const NetBikeState& state, i32 age) = 0;
+    // Whether a received position lies where a bike can be: inside the
+    // track's bounds (by default anywhere).
+    virtual bool Inside(const Vec3&) const { return true; }
 };
 
 namespace NetFrameWord {
@@ -42,6 +46,30 @@ i32 FullFrame(u16 word, i32 localFrame);
 }  // namespace NetFrameWord
 
 namespace NetGameStates {
+// The real time a race's clock is held against (tests replace both): the
+// milliseconds of the step timer and the game's speed ("run/speed").
+extern u32 (*milliseconds)();
+extern f32 (*speed)();
+// Frames a peer may lie ahead of the bounds below (messages in flight).
+constexpr i32 kFrameSlack = 60;
+// Each session frame of a race in which this machine rides (state 4 to 8),
+// with its race frame: the real time its clock is held against starts.
+// The host starts its starting lights before every client (a client starts
+// them once it sees the host's), so the host starts it there: no client's
+// frame can be further on than the host's lights and real time since. A
+// client cannot know when the host's lights began, only that it was after
+// every machine was ready: it starts it at its first frame of the race,
+// counted as the lights' first frame (-180).
+void MarkRaceStart(NetSession& session, i32 raceFrame);
+// The latest race frame a peer can have reached by now: the start frame
+// above, the frames of real time since, and kFrameSlack. INT32_MIN before
+// MarkRaceStart.
+i32 FrameBound(const NetSession& session);
+// The latest frame a peer's message can believably carry: FrameBound for
+// the host's messages (on a client) and for every message on the host;
+// another client's, on a client, no further than the host's latest
+// believed frame (or this machine's own) and kFrameSlack.
+i32 BelievedBound(const NetSession& session, const NetPlayer& sender, i32 localFrame);
 // Whether this machine sends the record's state: its sender id is one of
 // this machine's rider ids.
 bool SentLocally(const NetSession& session, i32 recordIndex);
@@ -53,6 +81,10 @@ u32 Compose(const NetSession& session, NetRaceBikes& bikes, u8* out, u32 capacit
 // send interval has passed (always the first time after a reset).
 void Send(NetSession& session, NetRaceBikes& bikes);
 // A GameState message from a known machine (the reader after the head
-// byte). Records of bikes this machine sends are read past.
+// byte). A record is placed on its bike only when the machine sends that
+// rider and the state is sane and inside the track (others are read past,
+// and the first of each kind from a machine is logged); the message's frame
+// raises the race clock's remote frame only when the machine sends a rider
+// and the frame is not past BelievedBound.
 void Receive(NetSession& session, NetPlayer& sender, NetReader& message, NetRaceBikes& bikes);
 }  // namespace NetGameStates

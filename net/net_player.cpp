@@ -96,7 +96,10 @@ void NetPlayer::ReadInfo(const NetPlayerInfo& info) {
         r.key[0] = info.riders[i].key[0];
         r.key[1] = info.riders[i].key[1];
         r.flag = info.riders[i].flag;
-        r.colour = info.riders[i].colour;
+        // A colour index from a peer is held to the table's 1..19.
+        r.colour = info.riders[i].colour < kFirstColour   ? kFirstColour
+                   : info.riders[i].colour > kLastColour ? kLastColour
+                                                          : info.riders[i].colour;
         r.seen = 0;
     }
 }

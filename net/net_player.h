@@ -34,6 +34,7 @@ struct NetPlayer {
     static constexpr i32 kFramesLong = 3600;  // start of the pacing counters
     static constexpr i32 kNoFrame = i32(0x80000000u);
     static constexpr i32 kStateLeft = 10;
+    static constexpr i32 kFirstColour = 1, kLastColour = 19;  // rider colour indexes
 
     u16 id = 0;  // low two bits 0; 0 = none yet
     i32 state = 0;
@@ -57,6 +58,13 @@ struct NetPlayer {
     i32 chatConfirmed = 0;
     i32 chatShown = 0;
     i32 loggedState = -1;  // the state the log last named
+    // Host: frames since the machine's record was taken while it has not
+    // finished joining (state 0).
+    i32 framesJoining = 0;
+    // The kinds of refused game-state records already logged for the race
+    // refusedRace.
+    u32 refusedRace = 0;
+    u8 refusedKinds = 0;
 
     NetSession* session = nullptr;  // the session holding the record; null: free
 

@@ -16,13 +16,16 @@
 #include "net/net_messages.h"
 #include "net/net_race_bikes.h"
 #include "net/net_race_rules.h"
+#include "net/net_session.h"
 #include "net/net_race_seats.h"
 #include "net/net_rider_looks.h"
+#include "net/net_text.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"
 #include "race/race_clock.h"
 #include "race/race_mode.h"
 #include "race/race_setup.h"
+#include "track/cheats.h"
 
 namespace net_race {
 
@@ -94,6 +97,38 @@ void LogResults(const NetSession& s) {
 
 void EnterAtOnce() { NetRace::Setup(); }
 
+// Each rider this machine sends, once it has finished a race of
+// championship scoring: its time by the race clock beside the steps its
+// bike rode (they differ by the frames the clock followed its peers).
+u32 loggedFinishRace = 0;
+u32 loggedFinishes = 0;
+
+void LogFinish(const NetSession& s, i32 r, i32 value, i32 steps) {
+    if (s.raceNumber != loggedFinishRace) {
+        loggedFinishRace = s.raceNumber;
+        loggedFinishes = 0;
+    }
+    if (value < 0 || steps < 0 || s.scoringKind != NetScoring::kChampionship || (loggedFinishes >> r & 1u)) return;
+    loggedFinishes |= 1u << r;
+    Log::Printf("NetRace: race %d record %d finished: %d frames by the race clock, %d steps ridden\n",
+                i32(s.raceNumber), r, value, steps);
+}
+
+// Host: what its copy of each bike showed, which a value a machine reports
+// is held against: the last race frame at which the bike had not yet done
+// what a result needs, and whether it has.
+void WatchFinishes(NetSession& s, const NetRaceBikesOfRace& bikes) {
+    for (i32 r = 0; r < s.riderRecordCount && r < NetMsg::kMaxRiderRecords; ++r) {
+        NetRiderRecord& record = s.records[r];
+        if (record.seenFinished) continue;
+        if (bikes.Done(r, s.scoringKind)) {
+            record.seenFinished = 1;
+            continue;
+        }
+        record.racingFrame = NetGameStates::SentLocally(s, r) ? bikes.RaceFrame() : record.stateFrame;
+    }
+}
+
 // The rider each record races as: its number and bike set-up word, and for
 // a player's own rider its initials, the colours of its number key and the
 // kinds of its eight livery slots.
@@ -112,7 +147,8 @@ void LogRider(const NetSession& s, i32 r, const RosterRider& rider) {
         kinds[k] = char('0' + std::min(season->rider.livery[k].kind, 9u));
     Log::Printf("NetRace: race %d record %d rides a created rider, number %d, initials \"%s\", "
                 "number key style %u colours %06x %06x %06x, livery kinds %s, set-up %04x\n",
-                i32(s.raceNumber), r, rider.RaceNumber(), season->rider.initials.code, number.style,
+                i32(s.raceNumber), r, rider.RaceNumber(), NetText::Escaped(season->rider.initials.code).text,
+                number.style,
                 number.colours[0], number.colours[1], number.colours[2], kinds, unsigned(look.setupWord));
 }
 
@@ -229,12 +265,16 @@ void SessionFrame(NetGameSession& game) {
     if (s.isHost && net_race::Racing()) NetRaceRules::AssignSenders(s, false);
     if (net_race::Racing() && s.local->state >= 4 && s.local->state <= 8) {
         NetRaceBikesOfRace& bikes = NetRaceBikesOfRace::Get();
+        NetGameStates::MarkRaceStart(s, bikes.RaceFrame());
+        bikes.NoteFinishes(s.raceNumber);
         for (i32 r = 0; r < s.riderRecordCount; ++r) {
             if (!NetGameStates::SentLocally(s, r)) continue;
             const i32 value = bikes.Progress(r, s.scoringKind);
             s.records[r].progress = value;
+            net_race::LogFinish(s, r, value, bikes.StepsRidden(r));
             if (s.isHost && value >= 0) NetRaceRules::ApplyProgress(s, r, value, true);
         }
+        if (s.isHost) net_race::WatchFinishes(s, bikes);
         net_race::LogGrid(s, bikes);
         NetGameStates::Send(s, bikes);
         net_race::LogPositions(s, bikes);
@@ -272,6 +312,45 @@ void WriteRaceSettings(const NetSession& s) {
     }
 }
 
+void ApplyRaceRules(const NetSession& s) {
+    const NetRaceSettings settings(s.raceSettings);
+    // Nothing of the race this machine ran last stays: every machine races
+    // the host's rules alike.
+    GameSettings::ResetDefaults();
+    GameSettings::mode.Set(GameSettings::kModeLan);
+    GameSettings::phaseSpinCamera.Set(true);
+    GameSettings::phaseStartingLights.Set(true);
+    const bool mirror = (settings.Variants() & 1) != 0, reverse = (settings.Variants() & 2) != 0;
+    if (!RaceSetup::SetTrack(settings.Circuit(), settings.Weather(), mirror, reverse))
+        RaceSetup::SetTrack(0, settings.Weather(), mirror, reverse);
+    WriteRaceSettings(s);
+    GameSettings::aiDifficulty.Set(u32(settings.Difficulty()));
+    // The three percentages lift the session's values from the difficulty's
+    // base towards 1, as a single race's simulation share does.
+    const u32 level = GameSettings::aiDifficulty.Get();
+    const f32 base = level == GameSettings::kAiOff ? 0.0f : GameSettings::simBase[level - 1].Get();
+    f32 shares[3];
+    for (i32 i = 0; i < 3; ++i) shares[i] = base + (1.0f - base) * f32(settings.Percent(i)) * 0.01f;
+    RaceSetup::SetSessionFlags(shares[0], shares[1], shares[2]);
+    Cheats::ApplyPacked(settings.Cheats());
+    // SetTrack's variants stand, whatever the packed word says of them.
+    Cheats::active[Cheats::kMirrorTrack].Set(mirror);
+    Cheats::active[Cheats::kReverseTrack].Set(reverse);
+    for (i32 i = 0; i < GameSettings::kStuntScoreCount; ++i) GameSettings::stuntScores[i].Set(settings.StuntScore(i));
+    char stunts[GameSettings::kStuntScoreCount * 12] = "";
+    for (i32 i = 0, used = 0; i < GameSettings::kStuntScoreCount && used < i32(sizeof stunts); ++i)
+        used += std::snprintf(stunts + used, sizeof stunts - size_t(used), "%s%d", i ? "," : "",
+                              i32(GameSettings::stuntScores[i].Get()));
+    Log::Printf("NetRace: race %d settings: circuit %d weather %d mirror %d reverse %d laps %d scoring %d end %d "
+                "time %d difficulty %d session %.3f %.3f %.3f cheats %04x stunts %s\n",
+                i32(s.raceNumber), i32(GameSettings::track.Get()), i32(GameSettings::weather.Get()),
+                i32(Cheats::active[Cheats::kMirrorTrack].Get()), i32(Cheats::active[Cheats::kReverseTrack].Get()),
+                i32(GameSettings::numLaps.Get()), i32(GameSettings::scoringMode.Get()),
+                i32(GameSettings::raceEnd.Get()), i32(GameSettings::timeLimit.Get()),
+                i32(GameSettings::aiDifficulty.Get()), RaceSetup::sessionWords[0], RaceSetup::sessionWords[1],
+                RaceSetup::sessionWords[2], unsigned(settings.Cheats()), stunts);
+}
+
 void Setup() {
     NetGameSession* game = net_race::Current();
     if (!game) {
@@ -284,11 +363,7 @@ void Setup() {
     s.enteringRace = 0;
 
     const NetRaceSettings settings(s.raceSettings);
-    GameSettings::mode.Set(GameSettings::kModeLan);
-    RaceSetup::ClearEntrants();
-    if (!RaceSetup::SetTrack(settings.Circuit(), settings.Weather(), false, false))
-        RaceSetup::SetTrack(0, settings.Weather(), false, false);
-    WriteRaceSettings(s);
+    ApplyRaceRules(s);
     const u16 localId = s.local ? s.local->id : 0;
     NetRiderLooks::ResetPool();
     for (i32 r = 0; r < s.riderRecordCount; ++r) {

@@ -39,6 +39,12 @@ void TakeProgress(NetSession& session, u16 machine, const NetProgress& progress)
 // kind) ends by the time limit, the rules' length in minutes, a race by
 // its laps.
 void WriteRaceSettings(const NetSession& session);
+// The game's race settings from the session's rules alone (whatever the
+// last race of this machine left): the defaults of a fresh set-up, then the
+// circuit with its weather and variants, laps, scoring, end and time
+// limit, the computer riders' difficulty, the three percentages, the cheats
+// and the stunt scores, each held in its range; the result is logged.
+void ApplyRaceRules(const NetSession& session);
 // Sets up the next network race from the session: the race settings, one
 // entrant per rider record, the game-state frames, then the race mode.
 void Setup();

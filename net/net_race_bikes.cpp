@@ -2,6 +2,8 @@
 // record i is bike i.
 #include "net/net_race_bikes.h"
 
+#include <algorithm>
+
 #include "bike/bike_body.h"
 #include "net/bike_stat_watch.h"
 #include "net/net_messages.h"
@@ -12,10 +14,16 @@
 #include "race/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
+#include "physics/tri_mesh_shape.h"
+#include "track/track.h"
 
 namespace {
 
 constexpr f32 kStepsPerSecond = 60.0f;
+// How far outside the track's collision bounds a received bike may stand:
+// a rider thrown over a barrier, a bike in the air, a bike kept under the
+// circuit before its start placement (tens of metres down).
+constexpr f32 kTrackMargin = 1000.0f;
 
 Bike* BikeAt(i32 index) { return index >= 0 && index < Bikes::kMax ? Bikes::table[index] : nullptr; }
 
@@ -59,6 +67,34 @@ void NetRaceBikesOfRace::Apply(i32 index, u8 head, u8 key, u32 value, const NetB
     NetSession::ApplyBikeState(*bike, head, state, age);
 }
 
+bool NetRaceBikesOfRace::Inside(const Vec3& p) const {
+    const TriMeshShape* mesh = Track::CollisionMesh();
+    if (!mesh || !mesh->root) return true;
+    const BBox& box = mesh->root->bounds;
+    return p.x >= box.min.x - kTrackMargin && p.x <= box.max.x + kTrackMargin && p.y >= box.min.y - kTrackMargin &&
+           p.y <= box.max.y + kTrackMargin && p.z >= box.min.z - kTrackMargin && p.z <= box.max.z + kTrackMargin;
+}
+
+void NetRaceBikesOfRace::NoteFinishes(u32 race) {
+    if (race != notedRace_) {
+        notedRace_ = race;
+        std::fill(std::begin(finished_), std::end(finished_), u8(0));
+        std::fill(std::begin(followedAtFinish_), std::end(followedAtFinish_), 0);
+    }
+    for (i32 i = 0; i < kBikes; ++i) {
+        const Bike* bike = BikeAt(i);
+        if (!bike || finished_[i] || !Bike::IsPastLapLimit(bike)) continue;
+        finished_[i] = 1;
+        followedAtFinish_[i] = RaceClock::followedFrames;
+    }
+}
+
+i32 NetRaceBikesOfRace::StepsRidden(i32 index) const {
+    const Bike* bike = BikeAt(index);
+    if (!bike || !bike->lapTimer || !Bike::IsPastLapLimit(bike)) return -1;
+    return i32(bike->lapTimer->Time());
+}
+
 i32 NetRaceBikesOfRace::Progress(i32 index, i32 scoring) const {
     const Bike* bike = BikeAt(index);
     if (!bike) return -1;
@@ -68,8 +104,22 @@ i32 NetRaceBikesOfRace::Progress(i32 index, i32 scoring) const {
         return bike->lapTimer && bike->lapTimer->bestLap > 0 ? bike->lapTimer->bestLap : -1;
     case NetScoring::kTag:
     case NetScoring::kStunt: return finished ? bike->arcadeScore : -1;
-    default: return finished && bike->lapTimer ? i32(bike->lapTimer->Time()) : -1;
+    default: {
+        // The time the race clock gives: a machine that stalled and then
+        // followed its peers' clocks took that long too.
+        const i32 steps = StepsRidden(index);
+        if (steps < 0) return -1;
+        const i32 followed = index < kBikes && finished_[index] ? followedAtFinish_[index] : RaceClock::followedFrames;
+        return steps + std::max(followed, 0);
     }
+    }
+}
+
+bool NetRaceBikesOfRace::Done(i32 index, i32 scoring) const {
+    const Bike* bike = BikeAt(index);
+    if (!bike) return false;
+    if (scoring == NetScoring::kQualify) return bike->lapTimer && bike->lapTimer->lapsDone > 0;
+    return Bike::IsPastLapLimit(bike);
 }
 
 i32 NetRaceBikesOfRace::LapProgress(i32 index, i32 laps) const {

@@ -18,6 +18,20 @@ i32 NetRaceSettings::Weather() const {
     return i32(ModeSettingsByte::GetChoice(bytes[ModeSettings::kFirstRace + current]));
 }
 
+i32 NetRaceSettings::Variants() const {
+    const u32 current = bytes[kCurrentRace] < ModeSettings::kMaxRaces ? bytes[kCurrentRace] : 0;
+    return i32(bytes[ModeSettings::kFirstRace + current] & 3u);
+}
+
+u16 NetRaceSettings::Cheats() const { return NetBytes::GetU16(bytes + kCheats); }
+
+i32 NetRaceSettings::StuntScore(i32 i) const {
+    // The rules editor's ranges of the eleven scores.
+    static constexpr i32 kMost[kWeightCount] = {200, 200, 50, 200, 50, 2000, 2000, 1000, 1000, 500, 500};
+    if (i < 0 || i >= kWeightCount) return 0;
+    return std::clamp(i32(NetBytes::GetU32(bytes + kWeights + 4 * u32(i))), 0, kMost[i]);
+}
+
 namespace NetRaceRules {
 
 namespace {
@@ -156,7 +170,7 @@ bool RebuildFromList(NetSession& s) {
             record = NetRiderRecord();
             record.owner = record.sender = part.entrants[e].owner;
             record.computer = (part.entrants[e].entrantByte & NetSlotPayload::kComputerRider) ? 1 : 0;
-            record.colour = part.entrants[e].entrantByte & 0x7F;
+            record.colour = std::min(part.entrants[e].entrantByte & 0x7F, kMostColour);
             record.look = part.entrants[e].look;
         }
     }
@@ -253,9 +267,24 @@ bool ApplyProgressEntry(NetSession& s, u16 machineId, u8 key, u32 value) {
     const bool sends = record.sender != 0 && u16(record.sender & 0xFFFC) == machine;
     const bool owns = record.owner != 0 && u16(record.owner & 0xFFFC) == machine;
     if (!sends && !owns) return false;
+    if (!Believable(s, record, value)) return false;
     // The machine that sends the bike rides it: its measure is the one
     // that counts.
     return ApplyProgress(s, index, i32(value), sends);
+}
+
+bool Believable(const NetSession& s, const NetRiderRecord& record, u32 value) {
+    if (value > u32(INT32_MAX)) return false;
+    // The host's own copy of the bike must have done it too: finished the
+    // race's laps (a lap, in qualifying).
+    if (!record.seenFinished) return false;
+    switch (s.scoringKind) {
+    case NetScoring::kChampionship:
+        // Not before the frame at which the bike was last seen still racing.
+        return record.racingFrame == NetPlayer::kNoFrame || i64(value) >= i64(record.racingFrame) - kResultSlack;
+    case NetScoring::kQualify: return value >= u32(kShortestLap);
+    default: return true;
+    }
 }
 
 void RecomputePoints(NetSession& s) {

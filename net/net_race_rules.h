@@ -7,6 +7,7 @@
 
 #include "core/types.h"
 
+struct NetRiderRecord;
 struct NetSession;
 
 namespace NetScoring {
@@ -27,6 +28,11 @@ struct NetRaceSettings {
     static constexpr u32 kComputers = 79;
     static constexpr u32 kGrid = 81;
     static constexpr u32 kScoring = 84;
+    static constexpr u32 kFirstPercent = 75;
+    static constexpr u32 kDifficulty = 83;
+    static constexpr u32 kCheats = 88;   // u32, its low 16 bits the packed cheats
+    static constexpr u32 kWeights = 92;  // 11 x i32: the stunt scores
+    static constexpr i32 kWeightCount = 11;
 
     explicit NetRaceSettings(const u8* raceSettings) : bytes(raceSettings) {}
     i32 Circuit() const;
@@ -38,6 +44,16 @@ struct NetRaceSettings {
     bool Computers() const { return bytes[kComputers] != 0; }
     i32 GridOption() const { return bytes[kGrid] <= 5 ? bytes[kGrid] : 0; }
     i32 Scoring() const { return bytes[kScoring] <= 3 ? bytes[kScoring] : 0; }
+    // The current race's two circuit variants (bit 0 mirrored, bit 1
+    // reversed), from its packed byte.
+    i32 Variants() const;
+    // The computer riders' difficulty, 0 off .. 4 legend.
+    i32 Difficulty() const { return bytes[kDifficulty] <= 4 ? bytes[kDifficulty] : 4; }
+    // Percentage i (0..2) of bytes 75..77, 0..100.
+    i32 Percent(i32 i) const { return bytes[kFirstPercent + u32(i)] <= 100 ? bytes[kFirstPercent + u32(i)] : 100; }
+    u16 Cheats() const;
+    // Stunt score i, in the range the rules editor gives it.
+    i32 StuntScore(i32 i) const;
     // A qualifying round comes before each race.
     bool Qualifies() const { return GridOption() == 1 && Scoring() != NetScoring::kQualify; }
     const u8* bytes;
@@ -48,6 +64,7 @@ namespace NetRaceRules {
 constexpr i32 kMaxRecords = 16;
 constexpr i32 kRosterRiders = 22;
 constexpr i32 kMostPerMachine = 42;
+constexpr i32 kMostColour = 19;  // rider colours 1..19 (0: a computer rider)
 
 // The host's start of a race; random gives the grid option 2 its numbers.
 void StartOnHost(NetSession& session, i32 maxBikes, u32 (*random)());
@@ -69,7 +86,19 @@ void AssignSenders(NetSession& session, bool raceStart);
 // (authoritative) or from a Progress entry of the machine machineId.
 // False when it was not taken.
 bool ApplyProgress(NetSession& session, i32 index, i32 value, bool authoritative);
+// A Progress entry is taken only from the machine that owns or sends the
+// record, and only when Believable.
 bool ApplyProgressEntry(NetSession& session, u16 machineId, u8 key, u32 value);
+// Frames a reported finishing time may lie before the frame at which the
+// host's copy of the bike was last seen racing (messages in flight, one
+// lost), and the shortest lap a qualifying time can be.
+constexpr i32 kResultSlack = 120;
+constexpr i32 kShortestLap = 1800;
+// Whether a value a machine reports for a record holds against the race the
+// host saw: the host's copy of the bike has done what the result needs
+// (record.seenFinished), and a finishing time is not before the bike was
+// last seen racing, a best lap not shorter than kShortestLap.
+bool Believable(const NetSession& session, const NetRiderRecord& record, u32 value);
 // The Progress key of record index in the current race.
 u8 ProgressKey(const NetSession& session, i32 index);
 // Every final record's points taken back from its rider and given again.

@@ -11,11 +11,38 @@
 
 namespace NetDelivery {
 
+bool AnswersRefused(const NetSession* s, const NetPacket& packet, const NetAddress& from) {
+    // A notice that a machine leaves is never answered: two machines would
+    // answer each other for ever.
+    if (packet.length > 2 && packet.bytes[2] == NetMsg::kLeave) return false;
+    // An answer no larger than what it answers: a datagram of the header
+    // alone gets none.
+    if (packet.length < kRefusalLength) return false;
+    // The source of a datagram can be forged: a machine of the session is
+    // never told from here that this one leaves, or a stranger could end
+    // its membership with a few bytes sent in its name.
+    if (s) {
+        for (int i = 0; i < s->playerCount; ++i) {
+            const NetPlayer* p = s->players[i];
+            if (p != s->local && p->address.ip == from.ip && p->address.port == from.port) return false;
+        }
+    }
+    return true;
+}
+
+void AnswerRefused(NetMachine& machine, const NetSession* s, const NetPacket& packet, const NetAddress& from) {
+    if (!AnswersRefused(s, packet, from)) return;
+    u8 answer[kRefusalLength];
+    const u8 leave = NetMsg::kLeave;
+    const u32 length = NetDatagram::Single(answer, sizeof answer, &leave, 1);
+    NetSocket::Send(machine, answer, length, &from, NetSocket::kGame);
+}
+
 void ReceiveAll(NetSession& s, NetHandlers& handlers) {
     NetMachine& machine = *s.machine;
     NetPacket& packet = machine.received;
     NetAddress from;
-    while (NetSocket::Receive(machine, packet, NetSocket::kGame, &from)) {
+    for (i32 n = 0; n < kMostPerFrame && NetSocket::Receive(machine, packet, NetSocket::kGame, &from); ++n) {
         const NetReader datagram = packet.Reader();
         if (handlers.TakeWhole(datagram)) continue;
         NetPlayer* sender = s.FindSender(from.ip, from.port, from.senderId);
@@ -24,14 +51,8 @@ void ReceiveAll(NetSession& s, NetHandlers& handlers) {
             sender->address.senderId = from.senderId;
         }
         if (NetDispatch::ParseDatagram(datagram, sender, handlers)) continue;
-        // A refused datagram tells its source that this machine leaves,
-        // unless it was such a notice itself (two machines would answer each
-        // other for ever).
-        if (packet.length > 2 && packet.bytes[2] == NetMsg::kLeave) continue;
-        u8 answer[3];
-        const u8 leave = NetMsg::kLeave;
-        const u32 length = NetDatagram::Single(answer, sizeof answer, &leave, 1);
-        NetSocket::Send(machine, answer, length, &from, NetSocket::kGame);
+        ++s.refusedDatagrams;
+        AnswerRefused(machine, &s, packet, from);
     }
 }
 

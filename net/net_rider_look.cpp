@@ -1,5 +1,6 @@
 #include "net/net_rider_look.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "net/net_bytes.h"
@@ -34,8 +35,13 @@ bool RiderLook::Read(NetReader& r) {
         r.Skip(kWireSize);
         return false;
     }
+    // Each byte from a peer is brought into its range: a rider of the
+    // roster or the player's own, ratings as a record keeps them.
     rider = i8(r.U8());
+    if (rider < kOwnRider || rider >= kRosterRiders) rider = 0;
     r.Read(ratings, 4);
+    for (u8& rating : ratings)
+        if (rating > kMostRating) rating = kMostRating;
     for (Scheme& s : schemes) {
         s.scheme = r.U8();
         r.Read(s.rgb, 12);
@@ -51,8 +57,19 @@ bool RiderLook::Read(NetReader& r) {
         r.Read(l.rgb, 3);
         r.Read(l.extra, 7);
     }
-    setupWord = r.U16();
+    setupWord = ClampSetupWord(r.U16());
     return true;
+}
+
+u16 RiderLook::ClampSetupWord(u16 word) {
+    // Tyres and gearing take 0..2, the three sliders 0..10 (each -1..1 once
+    // unpacked for the bike).
+    const u32 a = std::min<u32>(word & 3u, 2u);
+    const u32 b = std::min<u32>((word >> 2) & 3u, 2u);
+    const u32 c = std::min<u32>((word >> 4) & 15u, 10u);
+    const u32 d = std::min<u32>((word >> 8) & 15u, 10u);
+    const u32 e = std::min<u32>((word >> 12) & 15u, 10u);
+    return u16(a | b << 2 | c << 4 | d << 8 | e << 12);
 }
 
 bool RiderLook::operator==(const RiderLook& o) const {

@@ -13,6 +13,8 @@ struct NetWriter;
 struct RiderLook {
     static constexpr u32 kWireSize = 177;
     static constexpr i8 kOwnRider = -1;  // the player's own created rider
+    static constexpr i8 kRosterRiders = 22;
+    static constexpr u8 kMostRating = 63;  // the six bits a record keeps
 
     struct Scheme {
         u8 scheme = 9;
@@ -37,7 +39,11 @@ struct RiderLook {
 
     // Writes the 177 bytes (through WriteIfChanged when the writer compares).
     bool Write(NetWriter& writer) const;
-    // Reads 177 bytes; false (the look unchanged) when the reader runs out.
+    // Reads 177 bytes, each brought into its range (the rider, the ratings,
+    // the livery kinds, the set-up word's fields); false (the look
+    // unchanged) when the reader runs out.
     bool Read(NetReader& reader);
+    // A bike set-up word with each field held inside its range.
+    static u16 ClampSetupWord(u16 word);
     bool operator==(const RiderLook& other) const;
 };

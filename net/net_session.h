@@ -26,6 +26,13 @@ struct NetRiderRecord {
     u8 final = 0;
     i32 points = 0;
     RiderLook look;
+    // Host: the race frame (as the sender counts it) of the latest state of
+    // the bike taken from its sender; of the latest one after which this
+    // machine's copy of the bike had still not finished; and whether the
+    // copy has finished (what a Progress value is held against).
+    i32 stateFrame = NetPlayer::kNoFrame;
+    i32 racingFrame = NetPlayer::kNoFrame;
+    u8 seenFinished = 0;
 };
 
 // A slot's message (head byte k, u32 sequence, payload), rebuilt in place.
@@ -80,9 +87,18 @@ struct NetSession {
     u8 resultsHold = 0;         // points are not recomputed
     u8 startAssignment = 0;     // a race's start-of-race sender assignment waits
     u8 raceSettings[NetSlotPayload::kRaceSettingsSize] = {};
+    // The race whose clock is held against real time: from clockStartFrame
+    // at clockStartMs on (net_game_state.h); 0 none. A client keeps the
+    // host's latest frame it believed (NetPlayer::kNoFrame none).
+    u32 clockRace = 0;
+    u32 clockStartMs = 0;
+    i32 clockStartFrame = 0;
+    i32 hostFrame = NetPlayer::kNoFrame;
     // Entrant-list parts as received (client): slots 4-7 messages.
     u8 entrantParts[4][NetSlotBuffer::kCapacity] = {};
     u32 entrantPartLength[4] = {};
+    // Datagrams the receive loop refused (answered or not).
+    u32 refusedDatagrams = 0;
     // Riders of removed machines, the most recent first.
     NetRider departed[kMaxDeparted];
     i32 departedCount = 0;

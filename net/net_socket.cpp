@@ -21,20 +21,23 @@ i32 Get(NetMachine& machine, i32 which) {
 bool Receive(NetMachine& machine, NetPacket& packet, i32 which, NetAddress* from) {
     const i32 socket = Get(machine, which);
     if (socket < 0) return false;
-    for (;;) {
+    // Datagrams that are none of the session's (master-server queries, too
+    // long or too short ones) are passed over here; a flood of them still
+    // ends the call, and what is left waits for the next frame.
+    for (i32 passed = 0; passed < kMostPassedOver; ++passed) {
         Plat::Udp::Endpoint source;
         const long n = machine.transport->ReceiveFrom(socket, packet.bytes, NetPacket::kCapacity, &source);
         // A datagram too long for the buffer is none of ours: skip it.
         if (n == Plat::Udp::kTruncated) continue;
         if (n < 0) return false;
         const u32 length = u32(n);
-        if (length >= 2 && packet.bytes[0] == 0xFE && packet.bytes[1] == 0xFD) {
+        // A master-server query goes to its handler, and the datagrams
+        // behind it are read on: a stranger's one byte must not end the
+        // frame's receiving.
+        if ((length >= 2 && packet.bytes[0] == 0xFE && packet.bytes[1] == 0xFD) ||
+            (length >= 1 && packet.bytes[0] == '\\')) {
             MasterServer::HandleQuery(packet.bytes, length, source.ip, source.port);
-            return false;
-        }
-        if (length >= 1 && packet.bytes[0] == '\\') {
-            MasterServer::HandleQuery(packet.bytes, length, source.ip, source.port);
-            return false;
+            continue;
         }
         u16 senderId = 0;
         if (which == kGame) {
@@ -51,6 +54,7 @@ bool Receive(NetMachine& machine, NetPacket& packet, i32 which, NetAddress* from
         if (from) from->Set(source.ip, source.port, senderId);
         return true;
     }
+    return false;
 }
 
 Plat::Udp::Endpoint Target(const NetMachine& machine, const NetAddress* to) {

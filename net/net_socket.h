@@ -19,11 +19,17 @@ constexpr i32 kBroadcast = 1;
 // The socket, made on first use; -1 when making, configuring or binding it
 // failed (the half-made socket is closed and the next call tries again).
 i32 Get(NetMachine& machine, i32 which);
-// Receives one datagram into the packet. False when nothing waits, the
-// socket is unusable, or the datagram was a master-server query (handed to
-// its handler). On the game socket the sender id is taken out of bytes 0-1
-// and the length minus 2 put there. The source goes into the packet and,
-// when given, into *from.
+// Datagrams one call passes over (master-server queries handed to their
+// handler, datagrams too long or too short) before it gives up until the
+// next call.
+constexpr i32 kMostPassedOver = 4096;
+
+// Receives one datagram of network play into the packet, handing each
+// master-server query met on the way to its handler and reading on. False
+// when nothing more waits, the socket is unusable, or kMostPassedOver
+// datagrams were passed over. On the game socket the sender id is taken out
+// of bytes 0-1 and the length minus 2 put there. The source goes into the
+// packet and, when given, into *from.
 bool Receive(NetMachine& machine, NetPacket& packet, i32 which, NetAddress* from);
 // Sends one datagram of length bytes whose bytes 0-1 hold its length minus 2.
 // No address: broadcast to port 41455 on the broadcast socket. On the game

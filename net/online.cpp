@@ -16,6 +16,7 @@
 #include "net/net_local_view.h"
 #include "net/net_machine.h"
 #include "net/net_socket.h"
+#include "net/net_text.h"
 #include "net/query_report.h"
 #include "platform/time.h"
 
@@ -132,9 +133,10 @@ public:
         return 0;
     }
     void AddError(int code, const char* text) override {
-        Log::Printf("Online: the master server reports error %d: %s\n", code, text);
+        // The master's words go on one line each, whatever they hold.
         char line[96];
-        std::snprintf(line, sizeof line, "%s", text);
+        NetText::Escape(text, line, sizeof line);
+        Log::Printf("Online: the master server reports error %d: %s\n", code, NetText::Escaped(text).text);
         ChatLog::AddSystem(line);
     }
     static u16 Port() {

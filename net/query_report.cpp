@@ -133,7 +133,7 @@ void QueryReport::Header(QrBuffer& b, u8 type, const u8* key) {
 }
 
 void QueryReport::SendTo(const QrBuffer& b, u32 ip, u16 port) {
-    if (!m_running) return;
+    if (!m_running || b.used > m_answerLimit) return;
     m_settings.transport->SendTo(m_settings.socket, b.bytes, b.used, {ip, port});
 }
 
@@ -367,6 +367,13 @@ void QueryReport::TakeClientMessage(const u8* payload, u32 n, const u8* key, u32
 
 void QueryReport::HandlePacket(const u8* data, u32 length, u32 ip, u16 port) {
     if (!m_running || !m_settings.callbacks || !data || length == 0) return;
+    const bool master = ip == masterIp && port == masterPort;
+    m_answerLimit = master ? UINT32_MAX : length;
+    Handle(data, length, ip, port);
+    m_answerLimit = UINT32_MAX;
+}
+
+void QueryReport::Handle(const u8* data, u32 length, u32 ip, u16 port) {
     if (data[0] == '\\') {
         AnswerText(ip, port);
         return;

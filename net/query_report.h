@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/types.h"
 #include "platform/net/udp_socket.h"
@@ -119,6 +120,9 @@ public:
     // at least 10 s old (none before the first heartbeat).
     void StateChanged();
     // A packet of the game socket that begins with 0xFE 0xFD or a backslash.
+    // Its answer goes whole to the master's address; to any other, whose
+    // packet may come in another's name, only when it is no larger than the
+    // packet (the text query's and most others' answers are not sent).
     void HandlePacket(const u8* data, u32 length, u32 ip, u16 port);
     // When public, the leaving heartbeat (state 2 and one zero byte); the
     // engine stops.
@@ -140,6 +144,7 @@ public:
     int messageIndex = 0;
 
 private:
+    void Handle(const u8* data, u32 length, u32 ip, u16 port);
     void SendHeartbeat(int state);
     void SendKeepAlive();
     void SendTo(const QrBuffer& b, u32 ip, u16 port);
@@ -158,4 +163,7 @@ private:
     u32 m_local[kMaxLocalAddresses] = {};
     int m_localCount = 0;
     bool m_running = false;
+    // The most an answer to the packet being handled may hold: its length,
+    // unless it came from the master.
+    u32 m_answerLimit = UINT32_MAX;
 };

@@ -5,6 +5,7 @@
 
 #include "career/player_profiles.h"
 #include "career/player_settings.h"
+#include "core/shell/game_flags.h"
 #include "core/tweak/tweak_kinds.h"
 #include "race/bike_entrant.h"
 #include "race/entrant.h"
@@ -112,6 +113,13 @@ void UpdateSplits(Bike* bike, LapTimer& t) {
     }
 }
 
+// The local player whose settings the bike's laps are kept in; -1 for none,
+// and during a replay's playback, whose laps were the race's, kept then.
+i32 SettingsPlayer(const Bike* bike) {
+    if (Game::flags & Game::kFlagReplayPlayback) return -1;
+    return BikeEntrant::LocalPlayer(bike);
+}
+
 // 4. The line crossed: the lap's time and the bests it lowers.
 void EndLap(Bike* bike, LapTimer& t) {
     const i32 frame = RaceClock::frame;
@@ -123,7 +131,7 @@ void EndLap(Bike* bike, LapTimer& t) {
         if (Faster(t.lastLap, t.raceBestLap)) t.raceBestLap = t.lastLap;
         if (!flagged && Faster(t.lastLap, t.bestLap)) {
             t.bestLap = t.lastLap;
-            const i32 player = BikeEntrant::LocalPlayer(bike);
+            const i32 player = SettingsPlayer(bike);
             if (player >= 0) {
                 TweakInt& setting = PlayerSettings::For(player).bestLap;
                 if (t.bestLap < setting.Get() || setting.Get() <= 0) setting.Set(t.bestLap);
@@ -238,7 +246,7 @@ void LapTimer::Update(Bike* bike) {
         lt::UpdateSections(bike, *t, here);
     }
     if (Bike::IsPastLapLimit(bike)) t->timingActive = 0;
-    const i32 player = BikeEntrant::LocalPlayer(bike);
+    const i32 player = lt::SettingsPlayer(bike);
     if (player >= 0) PlayerSettings::For(player).bestLap.Set(t->bestLap);
     lt::PackVerdicts(*t);
 }

@@ -1,5 +1,7 @@
 #include "race/race_clock.h"
 
+#include <algorithm>
+
 #include "core/shell/log.h"
 #include "core/tweak/tweak_kinds.h"
 #include "hud/logo_wipe.h"
@@ -13,12 +15,14 @@ namespace RaceClock {
 
 i32 frame = kUnset;
 i32 remoteFrame = kUnset;
+i32 followedFrames = 0;
 i32 phase = 0;
 i32 phaseFrame = kUnset;
 i32 requestedPhase = 0;
 bool timed = false;
 i32 endFrame = 0;
 bool wipePending = false;
+bool fromLights = false;
 
 namespace race_clock {
 
@@ -62,8 +66,10 @@ bool BelievedRemote(i32* remote) {
 
 void Reset() {
     frame = remoteFrame = kUnset;
+    followedFrames = 0;
     requestedPhase = 0;
     phase = 0;
+    fromLights = false;
     NextStartPhase();
 }
 
@@ -93,6 +99,7 @@ void NextStartPhase() {
         endFrame = 0;
         wipePending = false;
         frame = -kLightsFrames;
+        fromLights = true;
         break;
     default:
         timed = false;
@@ -138,10 +145,18 @@ void Tick() {
     frame = rc::Add(frame, 1);
     i32 remote = 0;
     if (rc::BelievedRemote(&remote)) {
+        const i32 stepped = frame;
         // Two frames a tick while a peer is more than three ahead; frame 0
         // is never passed over this way.
         if (rc::Ahead(frame, remote) > 2 && frame != 0) frame = rc::Add(frame, 1);
-        if (rc::Ahead(frame, remote) > 60) frame = frame <= 0 && remote > 0 ? 0 : remote;
+        if (rc::Ahead(frame, remote) > kJumpLead) {
+            frame = frame <= 0 && remote > 0 ? 0 : remote;
+            if (frame > 0)
+                Log::Printf("Race: the clock jumped %d frames to frame %d\n", int(frame - stepped), int(frame));
+        }
+        // The race's own frames (from 0 on) that were followed, not ridden.
+        if (frame > stepped && stepped >= 0)
+            followedFrames = i32(std::min<i64>(i64(followedFrames) + (i64(frame) - stepped), INT32_MAX));
     }
     if (timed) {
         const i32 wipe = LogoWipe::Length();

@@ -36,12 +36,18 @@ enum Phase : i32 {
 constexpr i32 kUnset = INT32_MIN;
 constexpr i32 kLightsFrames = 180;
 constexpr i32 kTimedPhaseFrames = 180;
+// A peer further ahead than this is jumped to, not caught up with.
+constexpr i32 kJumpLead = 60;
 // A peer's frame further ahead than this (ten minutes) is not believed.
 constexpr i32 kFarthestRemoteLead = 36000;
 
 extern i32 frame;
 // The highest race frame a network peer reported; kUnset when none.
 extern i32 remoteFrame;
+// Frames the clock has been moved on past frame 0 to follow a peer (the
+// catch-up's extra frames and the jumps), on top of the steps it ran: a
+// bike's time by the race clock is its steps plus these.
+extern i32 followedFrames;
 extern i32 phase;
 // The frame at which the phase began.
 extern i32 phaseFrame;
@@ -51,6 +57,9 @@ extern i32 requestedPhase;
 extern bool timed;
 extern i32 endFrame;
 extern bool wipePending;
+// The race started from the starting lights (the bikes' spin at the start
+// reads it: the race's own, whatever the settings say when it is replayed).
+extern bool fromLights;
 
 // Frames unset, no phase requested, then the first phase whose switch is on.
 void Reset();

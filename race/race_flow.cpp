@@ -12,6 +12,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/effects/screen_fade.h"
 #include "hud/race_screens.h"
+#include "hud/replay_screen.h"
 #include "net/net_race.h"
 #include "race/camera.h"
 #include "race/cameras.h"
@@ -117,41 +118,16 @@ void Pause() {
     }
 }
 
-// A saved replay watched from the frontend: the playback starts with the
-// race; played to its end, or ended by a press, it leaves for the frontend,
+// A saved replay watched from the frontend: the replay screen opens with
+// the race and starts the playback; stopping it leaves for the frontend,
 // which comes back to the replay list.
-bool g_watchEndAsked = false;
-// The playback reported its end: the race is left at the next flow update
-// (the playback's step keeps the leave bit as it found it).
-bool g_watchOver = false;
-
-void OnWatchedReplayEnd(const u32*, i32) {
-    Log::Printf("Race: the replay is over\n");
-    g_watchOver = true;
-}
-
 void WatchReplay() {
-    if (!Replay::watchReplay || Flag(Game::kFlagLeave)) return;
-    if (g_watchOver) {
-        g_watchOver = false;
+    if (!Replay::watchReplay || Flag(Game::kFlagLeave) || Replay::PlaybackStarted()) return;
+    if (ReplayUi::ShowForSavedReplay()) {
+        Log::Printf("Race: playing the saved replay back\n");
+    } else {
+        Log::Printf("Race: the saved replay holds nothing to play\n");
         Game::flags |= Game::kFlagLeave;
-        return;
-    }
-    if (!Replay::PlaybackStarted()) {
-        g_watchEndAsked = false;
-        g_watchOver = false;
-        if (Replay::StartPlayback(OnWatchedReplayEnd, nullptr, false)) {
-            Log::Printf("Race: playing the saved replay back\n");
-        } else {
-            Log::Printf("Race: the saved replay holds nothing to play\n");
-            Game::flags |= Game::kFlagLeave;
-        }
-        return;
-    }
-    if (g_watchEndAsked) return;
-    if (Replay::PlaybackEnded() || AnyPadHolds(kSkipButtons)) {
-        g_watchEndAsked = true;
-        Replay::QueueCommand(Replay::kEnd);
     }
 }
 

@@ -136,6 +136,7 @@ void ClockTick() {
 }
 void Record() {
     if (RaceClock::phase < RaceClock::kRacing) return;
+    Replay::TraceStep();
     if ((Game::flags & Game::kFlagReplayPlayback) && Replay::playbackState != 5) return;
     Replay::RecordStep();
 }

@@ -213,11 +213,14 @@ void Render() {
     namespace rr = race_render;
     const bool mirror = Cheats::render[Cheats::kMirrorTrack].Get();
     if (mirror) RenderFlags::orMask |= 0x1u;
+    // The marks of what this frame draws: the drawing's own, never the
+    // race's (a keyframe holds none of them).
     for (i32 i = 0; i < Bikes::count; ++i) {
         if (BikeModel::Model* m = Bikes::table[i] ? BikeModel::Find(Bikes::table[i]) : nullptr) {
             for (i32& p : m->listPosition) p = -1;
             m->nearestPosition = -1;
         }
+        if (Rider* r = Bikes::table[i] ? Bikes::table[i]->rider : nullptr) r->ClearDrawMarks();
     }
     const i32 views = std::clamp(Cameras::activeCount, 0, Cameras::kMaxActive);
     const bool drawing = RaceDrawing::Loaded();

@@ -4,12 +4,15 @@
 #include <cstring>
 #include <vector>
 
+#include "core/files/fnv_hash.h"
 #include "core/shell/game_flags.h"
 #include "core/shell/log.h"
 #include "core/shell/main_loop.h"
 #include "hud/logo_wipe.h"
 #include "race/camera.h"
 #include "race/cameras.h"
+#include "race/cameras/camera_vars.h"
+#include "bike/bike_body.h"
 #include "race/entrant.h"
 #include "race/entrants.h"
 #include "race/game_settings.h"
@@ -23,6 +26,7 @@
 #include "sound/sound.h"
 #include "track/cheats.h"
 #include "track/circuit_table.h"
+#include "track/instances.h"
 #include "track/track.h"
 
 namespace replay {
@@ -88,16 +92,39 @@ void PlayCue(u32 id) { Sound::PlaySample(id, nullptr, 1.0f, 1.0f, 0.0f, nullptr,
 
 Camera* FirstCamera() { return Cameras::activeCount > 0 ? Cameras::active[0] : nullptr; }
 
+// The director's and the on-bike views' switching, off: a playback starts
+// and ends on the views it sets itself.
+void ResetCameraSwitches() {
+    CameraVars::autoswitchCamera.Set(false);
+    CameraVars::autoswitchBike.Set(false);
+    CameraVars::bikecamRandomSwitch.Set(false);
+}
+
 void StopGhost() {
     if (g_ghostPlaying && g_ghostPlayer) ByteBuffer::EndRead(g_ghostPlayer, &g_ghostReader, false);
     g_ghostPlaying = false;
 }
 
-// The ghost bike takes the first bike's set-up.
+// The ghost bike takes the first bike's set-up: it rides the first bike's
+// lap again from its pad, so its body must be built as the first bike's
+// (model, ratings, set-up values, realism) and its gearbox run the same way.
 void SetUpGhostBike(Bike* ghost, const Bike* first) {
     if (!ghost || !first) return;
-    if (ghost->entrant && first->entrant) ghost->entrant->playerFlag = first->entrant->playerFlag;
-    Bike::SetPlayerControlled(ghost, false);
+    if (ghost->entrant && first->entrant) {
+        Entrant& g = *ghost->entrant;
+        const Entrant& f = *first->entrant;
+        g.playerFlag = f.playerFlag;
+        std::memcpy(g.ratings, f.ratings, sizeof g.ratings);
+        std::memcpy(g.setup, f.setup, sizeof g.setup);
+        std::memcpy(g.realism, f.realism, sizeof g.realism);
+        g.offRoad = f.offRoad;
+        g.doubleTapSteps = f.doubleTapSteps;
+        std::memcpy(g.model, f.model, sizeof g.model);
+    }
+    std::memcpy(ghost->paramPath, first->paramPath, sizeof ghost->paramPath);
+    Bike::LoadParams(ghost, "");
+    if (ghost->body) ghost->body->Setup();
+    Bike::SetPlayerControlled(ghost, first->playerFlag != 0);
 }
 
 void GhostRecordStep() {
@@ -149,6 +176,25 @@ void GhostRecordStep() {
     }
 }
 
+// The verifier's trace: the race's state after a step, as a hash of what
+// a keyframe would hold, one log line a step while recording and while
+// playing, so that two runs of a race (or a race and its playback in
+// another process) can be compared step by step.
+void TraceStep() {
+    if (!g_verify) return;
+    const bool playing = (Game::flags & Game::kFlagReplayPlayback) != 0;
+    if (playing ? !(g_current && ByteBuffer::Reading(g_current) && Replay::playbackState >= 1 &&
+                    Replay::playbackState <= 4)
+                : !(g_current && g_recordingActive)) {
+        return;
+    }
+    static std::vector<u8> state;
+    ReplayKeyframe::Snapshot(&state);
+    const u64 hash = FnvHash::Of(state.data(), state.size());
+    Log::Printf("Replay: %s race frame %d state %08x%08x\n", playing ? "played" : "recorded", int(RaceClock::frame),
+                unsigned(hash >> 32), unsigned(hash & 0xFFFFFFFFu));
+}
+
 void ReplayRecordStep() {
     if (!g_current || !g_recordingActive) return;
     RaceKeyframe& body = ReplayKeyframe::Race();
@@ -169,6 +215,7 @@ bool ReadOneFrame() {
 }
 
 void EndOfRecording() {
+    if (!g_ended) Log::Printf("Replay: the recording ends at race frame %d\n", int(RaceClock::frame));
     g_ended = true;
     if (Replay::playbackState == 3) {
         if (g_wipeCountdown == 0) {
@@ -183,12 +230,20 @@ void EndOfRecording() {
     // The replay screen reads Replay::PlaybackEnded().
 }
 
+// A keyframe that does not read whole leaves the race part old, part new.
+void Seeked(bool read) {
+    if (!read && g_current && !ByteBuffer::IsEmpty(g_current)) {
+        Log::Printf("Replay: the keyframe at race frame %d did not read\n",
+                    int(ByteBuffer::KeyframeFrame(g_current, g_current->current)));
+    }
+}
+
 void CarryOut(i32 command) {
     RaceKeyframe& body = ReplayKeyframe::Race();
     switch (command) {
     case Replay::kPause: Replay::playbackState = 0; break;
-    case Replay::kFirst: ByteBuffer::SeekFirst(g_current, &body); break;
-    case Replay::kPrevious: ByteBuffer::SeekPrevious(g_current, &body); break;
+    case Replay::kFirst: Seeked(ByteBuffer::SeekFirst(g_current, &body)); break;
+    case Replay::kPrevious: Seeked(ByteBuffer::SeekPrevious(g_current, &body)); break;
     case Replay::kSingleStep:
         if (!ReadOneFrame()) {
             Replay::playbackState = 1;
@@ -202,14 +257,15 @@ void CarryOut(i32 command) {
     case Replay::kPlay: Replay::playbackState = 2; break;
     case Replay::kLoop: Replay::playbackState = 3; break;
     case Replay::kFast: Replay::playbackState = 4; break;
-    case Replay::kNext: ByteBuffer::SeekNext(g_current, &body); break;
-    case Replay::kLast: ByteBuffer::SeekLast(g_current, &body); break;
+    case Replay::kNext: Seeked(ByteBuffer::SeekNext(g_current, &body)); break;
+    case Replay::kLast: Seeked(ByteBuffer::SeekLast(g_current, &body)); break;
     case Replay::kEnd:
         if (g_restore) {
             if (Camera* c = FirstCamera()) {
                 if (g_savedTarget) c->target = g_savedTarget;
                 if (g_savedKind >= 0) c->SetKind(g_savedKind);
             }
+            ResetCameraSwitches();
         }
         ByteBuffer::EndRead(g_current, &body, g_restore);
         Replay::playbackState = 5;
@@ -329,7 +385,7 @@ i32 IntervalForBytes(i32 laps, i32 rate, i32 instances, i64 bikeBytes, i32 human
     const i64 r = 1017856 - i64(humans) * d * 120;
     if (r <= 0) return 3600;
     const i64 frames = ((i64(instances) * 80 + bikeBytes + 512) * d / r + 1) * 60;
-    return frames > 0x7FFFFFFF ? 0x7FFFFFFF : i32(frames);
+    return frames > ByteBuffer::kLongestKeyframeGap ? ByteBuffer::kLongestKeyframeGap : i32(frames);
 }
 
 void CreateBuffers() {
@@ -368,7 +424,8 @@ void Reset(bool restart) {
             for (i32 i = 0; i < Bikes::count; ++i) {
                 if (Bikes::table[i]) bikeBytes += Bike::LargestState(Bikes::table[i]);
             }
-            r::g_interval = IntervalForBytes(GameSettings::numLaps.Get(), rate, 0, bikeBytes, r::Humans());
+            r::g_interval =
+                IntervalForBytes(GameSettings::numLaps.Get(), rate, Instances::Count(), bikeBytes, r::Humans());
         }
         return;
     }
@@ -387,6 +444,8 @@ void StartRecording() {
     ReplayKeyframe::ResetPads();
     r::g_recordingActive = ByteBuffer::BeginRecording(r::g_current, &ReplayKeyframe::Race());
 }
+
+void TraceStep() { replay::TraceStep(); }
 
 void RecordStep() {
     replay::GhostRecordStep();
@@ -440,6 +499,7 @@ bool StartPlayback(Completion callback, const u32* descriptor, bool resume) {
         if (Bike* target = PlaybackTarget()) c->target = target;
         c->SetKind(9);
     }
+    r::ResetCameraSwitches();
     return true;
 }
 

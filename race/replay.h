@@ -66,6 +66,10 @@ void CreateBuffers();
 void Reset(bool restart);
 void StartRecording();
 void RecordStep();
+// With the verifier on, logs a hash of the race's state after this step
+// while recording or playing ("Replay: recorded race frame F state H",
+// "Replay: played race frame F state H").
+void TraceStep();
 // The race's end: the recording closes with a keyframe of the last frame.
 void CloseRecording();
 // Playback control and the ghost, each sub-step.

@@ -92,8 +92,12 @@ bool EnumOk(const TweakEnum& var, u32 v) { return v < var.NameCount() && var.IsA
 bool IntOk(const TweakInt& var, i32 v) { return v >= var.min && v <= var.max; }
 
 ReplayFiles::Header g_header;
-u8 g_headerBytes[ReplayFiles::kHeaderSize];
-u8 g_ghostBytes[ReplayFiles::kGhostHeaderSize];
+u8 g_headerBytes[ReplayFiles::kHeaderFileSize];
+u8 g_ghostBytes[ReplayFiles::kGhostHeaderFileSize];
+// Why the last loads failed, and the files they read.
+ReplaySeal::Problem g_replayProblem = ReplaySeal::Problem::kNone;
+ReplaySeal::Problem g_ghostProblem = ReplaySeal::Problem::kNone;
+std::string g_replayPath, g_ghostPath;
 ReplayBikeRecord g_ghostRecord;
 // The last ghost load completed without an error.
 bool g_ghostLoadOk = false;
@@ -134,33 +138,98 @@ BufferDescriptor FromWords(const u32* w) {
     return d;
 }
 
+// A recording loaded whole: its seal, then its header and chain.
+ReplaySeal::Problem CheckLoaded(const u8* headerBytes, u32 headerSize, const ByteBuffer* buffer, u32 dataEnd,
+                                const char** why) {
+    if (!buffer) return ReplaySeal::Problem::kDamaged;
+    return ReplaySeal::Check(ReplaySeal::Decode(headerBytes + headerSize), buffer->data, buffer->size, dataEnd, why);
+}
+
 void OnReplayLoaded(SaveFile::Record*, i32 result) {
+    using ReplaySeal::Problem;
     const char* why = nullptr;
-    bool ok = result == 0;
+    Problem problem = Problem::kNone;
     ReplayFiles::Header header;
-    if (ok) ok = ReplayFiles::DecodeHeader(g_headerBytes, &header, &why) && header.valid == 1;
     ByteBuffer* buffer = ReplayBufferOrNull();
-    if (ok && buffer) ok = ByteBuffer::SetDescriptor(buffer, FromWords(header.descriptor), &why);
-    if (ok) ok = ReplayFiles::ApplyHeader(header, &why);
-    if (!ok) {
+    if (result != 0) {
+        problem = ReplaySeal::Probe(g_replayPath, ReplayFiles::kHeaderFileSize);
+        why = problem == Problem::kOtherVersion ? "it was saved by another version of the game" : "it did not load";
+    } else if (!ReplayFiles::DecodeHeader(g_headerBytes, &header, &why) || header.valid != 1) {
+        problem = Problem::kDamaged;
+        if (!why) why = "it was not saved from a race";
+    } else {
+        problem = CheckLoaded(g_headerBytes, ReplayFiles::kHeaderSize, buffer, header.descriptor[6], &why);
+        if (problem == Problem::kNone && !ByteBuffer::SetDescriptor(buffer, FromWords(header.descriptor), &why))
+            problem = Problem::kDamaged;
+        if (problem == Problem::kNone && !ReplayFiles::ApplyHeader(header, &why)) problem = Problem::kDamaged;
+    }
+    g_replayProblem = problem;
+    if (problem != Problem::kNone) {
         if (buffer) ByteBuffer::Clear(buffer);
-        Log::Printf("Replay: the replay is refused: %s\n", why ? why : "it did not load");
+        Log::Printf("Replay: the replay is refused (%s): %s\n", ReplaySeal::Name(problem), why ? why : "");
     } else {
         g_header = header;
     }
-    if (g_replayLoad.callback) g_replayLoad.callback(g_replayLoad.arg, ok ? 0 : 1);
+    if (g_replayLoad.callback) g_replayLoad.callback(g_replayLoad.arg, problem == Problem::kNone ? 0 : 1);
+}
+
+// The ghost the player asked for could not be ridden: the player is told,
+// then the load answers that there is none.
+struct GhostRefusal {
+    void (*callback)(void*, i32) = nullptr;
+    void* arg = nullptr;
+};
+GhostRefusal g_ghostRefusal;
+UiMenuItem g_ghostRefusedAnswer[2];
+
+void OnGhostRefusalTaken(ScreenParams*, i32) {
+    const GhostRefusal r = g_ghostRefusal;
+    g_ghostRefusal = GhostRefusal();
+    if (r.callback) r.callback(r.arg, Ghost::kNoGhost);
+}
+
+void TellGhostRefused(ReplaySeal::Problem problem) {
+    g_ghostRefusal = {g_ghostLoad.callback, g_ghostLoad.arg};
+    ScreenStack::AlertText message;
+    message.format = "%s";
+    message.args[0] = Text::Lookup(problem == ReplaySeal::Problem::kOtherVersion ? TextIds::kGhostOtherVersion
+                                                                                 : TextIds::kGhostDamaged);
+    g_ghostRefusedAnswer[0] =
+        UiMenuItem{UiMenuFlag::kString, reinterpret_cast<std::uintptr_t>(Text::Lookup(TextIds::kOk)), 0};
+    g_ghostRefusedAnswer[1] = UiMenuItem{};
+    ScreenStack::AlertMenu menu;
+    menu.items = g_ghostRefusedAnswer;
+    ScreenStack::ShowAlert(message, menu, OnGhostRefusalTaken, 3, -1, 0, 0);
 }
 
 void OnGhostLoaded(SaveFile::Record*, i32 result) {
-    g_ghostLoadOk = result == 0;
+    using ReplaySeal::Problem;
     ByteBuffer* a = Ghost::BufferA();
     u8 valid = 0;
-    u32 words[7];
-    bool ok = result == 0 && a && ReplayFiles::DecodeGhostHeader(g_ghostBytes, &valid, words, &g_ghostRecord) &&
-              valid == 1;
-    if (ok) ok = ByteBuffer::SetDescriptor(a, FromWords(words));
+    u32 words[7] = {};
+    const char* why = nullptr;
+    Problem problem = Problem::kNone;
+    if (result != 0) {
+        problem = ReplaySeal::Probe(g_ghostPath, ReplayFiles::kGhostHeaderFileSize);
+        if (problem == Problem::kMissing) problem = Problem::kNone;
+    } else if (!a || !ReplayFiles::DecodeGhostHeader(g_ghostBytes, &valid, words, &g_ghostRecord)) {
+        problem = Problem::kDamaged;
+    } else if (valid == 1) {
+        problem = CheckLoaded(g_ghostBytes, ReplayFiles::kGhostHeaderSize, a, words[6], &why);
+        if (problem == Problem::kNone && !ByteBuffer::SetDescriptor(a, FromWords(words), &why)) problem = Problem::kDamaged;
+    }
+    g_ghostProblem = problem;
+    const bool ok = result == 0 && problem == Problem::kNone && valid == 1;
     if (!ok && a) ByteBuffer::Clear(a);
     g_ghostLoaded = ok;
+    if (problem != Problem::kNone) {
+        // Counted as no ghost: the lap ridden next may be saved over it.
+        g_ghostLoadOk = true;
+        Log::Printf("Ghost: the ghost is refused (%s): %s\n", ReplaySeal::Name(problem), why ? why : "it did not load");
+        TellGhostRefused(problem);
+        return;
+    }
+    g_ghostLoadOk = result == 0;
     if (g_ghostLoad.callback) g_ghostLoad.callback(g_ghostLoad.arg, result);
 }
 
@@ -655,13 +724,17 @@ bool Save(const char* name) {
     ReplayFiles::Header header;
     ReplayFiles::HeaderOfRace(&header);
     ReplayFiles::EncodeHeader(header, replay_files::g_headerBytes);
+    const BufferDescriptor d = ByteBuffer::GetDescriptor(buffer);
+    ReplaySeal::Encode(ReplaySeal::Of(buffer->data, d.dataEnd), replay_files::g_headerBytes + ReplayFiles::kHeaderSize);
     const std::string folder = replay_files::ReplayFolder(safe);
     MakeDirectoryTask make;
     make.Run(folder.c_str());
     SaveFile::CopyIcon();
     return SaveFile::SaveWithChecksum((folder + "/buffer").c_str(), replay_files::g_headerBytes,
-                                      ReplayFiles::kHeaderSize, buffer->data, buffer->size, ReplayFiles::kVersion);
+                                      ReplayFiles::kHeaderFileSize, buffer->data, buffer->size, ReplayFiles::kVersion);
 }
+
+ReplaySeal::Problem LastProblem() { return replay_files::g_replayProblem; }
 
 void Load(const char* name, void (*callback)(void*, i32), void* arg) {
     ByteBuffer* buffer = Buffer();
@@ -674,7 +747,9 @@ void Load(const char* name, void (*callback)(void*, i32), void* arg) {
     replay_files::g_replayLoad = {callback, arg};
     std::memset(replay_files::g_headerBytes, 0, sizeof replay_files::g_headerBytes);
     const std::string path = replay_files::ReplayFolder(safe) + "/buffer";
-    SaveFile::LoadWithChecksum(path.c_str(), replay_files::g_headerBytes, ReplayFiles::kHeaderSize, buffer->data,
+    replay_files::g_replayPath = path;
+    replay_files::g_replayProblem = ReplaySeal::Problem::kNone;
+    SaveFile::LoadWithChecksum(path.c_str(), replay_files::g_headerBytes, ReplayFiles::kHeaderFileSize, buffer->data,
                                buffer->size, ReplayFiles::kVersion, replay_files::OnReplayLoaded, safe, "", 0, 0, 1,
                                1, nullptr);
 }
@@ -698,9 +773,10 @@ bool SaveTo(const char* folder, i32 track) {
         ReplayBikeRecord::Fill(*Bikes::table[0]->entrant, &record);
     }
     ReplayFiles::EncodeGhostHeader(1, words, record, replay_files::g_ghostBytes);
+    ReplaySeal::Encode(ReplaySeal::Of(player->data, words[6]), replay_files::g_ghostBytes + ReplayFiles::kGhostHeaderSize);
     char name[256];
     FileName(folder, track, name, sizeof name);
-    return SaveFile::SaveWithChecksum(name, replay_files::g_ghostBytes, ReplayFiles::kGhostHeaderSize, player->data,
+    return SaveFile::SaveWithChecksum(name, replay_files::g_ghostBytes, ReplayFiles::kGhostHeaderFileSize, player->data,
                                       player->size, ReplayFiles::kVersion);
 }
 
@@ -740,7 +816,9 @@ void LoadFrom(const char* folder, i32 track, void (*callback)(void*, i32), void*
     std::memset(replay_files::g_ghostBytes, 0, sizeof replay_files::g_ghostBytes);
     char name[256];
     FileName(folder, track, name, sizeof name);
-    SaveFile::LoadWithChecksum(name, replay_files::g_ghostBytes, ReplayFiles::kGhostHeaderSize, a->data, a->size,
+    replay_files::g_ghostPath = name;
+    replay_files::g_ghostProblem = ReplaySeal::Problem::kNone;
+    SaveFile::LoadWithChecksum(name, replay_files::g_ghostBytes, ReplayFiles::kGhostHeaderFileSize, a->data, a->size,
                                ReplayFiles::kVersion, replay_files::OnGhostLoaded, "", "", 0, 0, 1, 1, nullptr);
 }
 
@@ -774,6 +852,8 @@ void Load(void (*callback)(void*, i32), void* arg) {
 }
 
 const ReplayBikeRecord* LoadedRecord() { return replay_files::g_ghostLoaded ? &replay_files::g_ghostRecord : nullptr; }
+
+ReplaySeal::Problem LastProblem() { return replay_files::g_ghostProblem; }
 
 bool CopyBetweenFolders(const char* from, const char* to, i32 track) {
     if (!from || !to || !from[0] || !to[0]) return false;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/types.h"
+#include "race/replay_seal.h"
 
 struct Entrant;
 struct BufferDescriptor;
@@ -48,7 +49,11 @@ constexpr u32 kHeaderSize = 9520;
 constexpr u32 kGhostHeaderSize = 500;
 constexpr i32 kMaxSlots = 16;
 constexpr u32 kSlotNameSize = 64;
-constexpr u16 kVersion = 1;
+// The files' header: the block above, then the recording's seal
+// (race/replay_seal.h), in the save files' version 2.
+constexpr u32 kHeaderFileSize = kHeaderSize + ReplaySeal::kSize;
+constexpr u32 kGhostHeaderFileSize = kGhostHeaderSize + ReplaySeal::kSize;
+constexpr u16 kVersion = ReplaySeal::kFileVersion;
 
 // The replay header block (see replay_files.cpp for its layout).
 struct Header {
@@ -110,8 +115,10 @@ bool Delete(const char* name);
 // or when a file could not be written.
 bool Save(const char* name);
 // Loads the replay name into the replay buffer and sets its race up;
-// callback(arg, 0) on success, 1 on failure.
+// callback(arg, 0) on success, 1 on failure (LastProblem says why).
 void Load(const char* name, void (*callback)(void* arg, i32 result), void* arg);
+// Why the last replay load failed (kNone after a success).
+ReplaySeal::Problem LastProblem();
 
 }  // namespace Replay
 
@@ -142,4 +149,9 @@ constexpr i32 kNoGhost = 3;
 void Load(void (*callback)(void* arg, i32 result), void* arg);
 // The rider and bike of the ghost loaded last; null when none was.
 const ReplayBikeRecord* LoadedRecord();
+// Why the last ghost load found no ghost it could ride (kNone when it
+// loaded one or there was none). A ghost of another version or a damaged
+// one counts as none: the player is told, and the load answers kNoGhost
+// once the message is taken, so that the next lap may be saved over it.
+ReplaySeal::Problem LastProblem();
 }  // namespace Ghost

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "bike/bike_body.h"
+#include "bike/bike_shape.h"
+#include "core/files/fnv_hash.h"
 #include "core/files/le_bytes.h"
 #include "core/input/pads.h"
 #include "core/shell/game_flags.h"
@@ -12,6 +15,8 @@
 #include "race/lap_timer.h"
 #include "race/race_clock.h"
 #include "race/race_order.h"
+#include "physics/sphere_set_shape.h"
+#include "racers/ai/ai_controller.h"
 #include "racers/ai_catchup.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
@@ -96,7 +101,7 @@ void WriteRaceBlock(ByteBuffer* b) {
         }
     }
     for (i32 v : {RaceClock::phase, RaceClock::phaseFrame, RaceClock::requestedPhase, i32(RaceClock::timed),
-                  RaceClock::endFrame, i32(RaceClock::wipePending)})
+                  RaceClock::endFrame, i32(RaceClock::wipePending), i32(RaceClock::fromLights)})
         PutI32(b, v);
     for (i32 k = 0; k < LapTimer::kSplitBests; ++k) {
         const LapTimer::BestSplit split = LapTimer::GetBestSplit(k);
@@ -138,7 +143,7 @@ bool ReadRaceBlock(ByteBuffer* b) {
     } else if (groupCount != 0) {
         return false;
     }
-    i32 v[6];
+    i32 v[7];
     for (i32& x : v) {
         if (!ReadI32(b, &x)) return false;
     }
@@ -149,6 +154,7 @@ bool ReadRaceBlock(ByteBuffer* b) {
     RaceClock::timed = v[3] != 0;
     RaceClock::endFrame = v[4];
     RaceClock::wipePending = v[5] != 0;
+    RaceClock::fromLights = v[6] != 0;
     LapTimer::BestSplit splits[LapTimer::kSplitBests];
     for (LapTimer::BestSplit& split : splits) {
         if (!ReadI32(b, &split.bike) || !ReadI32(b, &split.time) || split.bike < -1 || split.bike >= Bikes::kMax)
@@ -172,11 +178,24 @@ bool ReadRaceBlock(ByteBuffer* b) {
     return true;
 }
 
+// The flags the race flow sets from the restored phase at a step's start.
+u32 FlowFlags() { return RaceClock::phase >= RaceClock::kLocalsFinished ? u32(Game::kFlagLocalsFinished) : 0u; }
+
 }  // namespace replay_keyframe
 
 namespace ReplayKeyframe {
 
 RaceKeyframe& Race() { return replay_keyframe::g_race; }
+
+u32 Fingerprint() {
+    const u32 parts[] = {kSimulationVersion,       ByteBuffer::kKeyframeHeader,  RigidBody::kStateSize,
+                         BikeBody::kBodyStateSize, BikeShape::kStateSize,        SphereSetShape::kStateSize,
+                         AiController::kSavedWords, u32(Bikes::kMax),            u32(LapTimer::kSplitBests)};
+    u8 bytes[sizeof parts];
+    for (size_t i = 0; i < sizeof parts / sizeof parts[0]; ++i) LeBytes::StoreU32(bytes + 4 * i, parts[i]);
+    const u64 hash = FnvHash::Of(bytes, sizeof bytes);
+    return u32(hash) ^ u32(hash >> 32);
+}
 
 bool RecordsPad(const Bike* bike) {
     return bike && bike->entrant &&
@@ -225,6 +244,9 @@ void RaceKeyframe::WriteState(ByteBuffer* buffer) {
 
 bool RaceKeyframe::ReadState(ByteBuffer* buffer, u32 flags, i32 frame, bool full) {
     namespace rk = replay_keyframe;
+    // A race's frames run from the lights' countdown to a day of racing at
+    // most: a keyframe outside is damaged (the step's counts would overflow).
+    if (frame < kEarliestFrame || frame > kLatestFrame) return false;
     Game::flags = (flags & ~kPlaybackFlags) | (Game::flags & kPlaybackFlags);
     RaceClock::frame = frame;
     // A seek jumps: every camera cuts to its new picture instead of
@@ -239,7 +261,12 @@ bool RaceKeyframe::ReadState(ByteBuffer* buffer, u32 flags, i32 frame, bool full
     }
     // A restored state leaves no trail open: the marks start afresh.
     if (full) Skids::ResetAll();
-    return ok && Instances::LoadState(buffer) && rk::ReadRaceBlock(buffer);
+    if (!(ok && Instances::LoadState(buffer) && rk::ReadRaceBlock(buffer))) return false;
+    // The flow raises "every local player has finished" from the phase at
+    // the start of each step, before a keyframe is read: a keyframe written
+    // at the end of the step that reached the phase does not hold it yet.
+    Game::flags = (Game::flags & ~u32(Game::kFlagLocalsFinished)) | rk::FlowFlags();
+    return true;
 }
 
 bool RaceKeyframe::WriteFrame(ByteBuffer* buffer) {
@@ -288,8 +315,8 @@ bool RaceKeyframe::Compare(const ByteBuffer* buffer, u32 keyframe) {
         const u32 room = ByteBuffer::ReadLimit(buffer) - keyframe;
         const u32 n = written.writePos;
         // The header: the flags the playback leaves alone are not compared.
-        const u32 flagsA = LeBytes::LoadU32(recorded) & ~kPlaybackFlags;
-        const u32 flagsB = LeBytes::LoadU32(scratch.data()) & ~kPlaybackFlags;
+        const u32 flagsA = LeBytes::LoadU32(recorded) & ~kPlaybackFlags & ~u32(Game::kFlagLocalsFinished);
+        const u32 flagsB = LeBytes::LoadU32(scratch.data()) & ~kPlaybackFlags & ~u32(Game::kFlagLocalsFinished);
         if (flagsA != flagsB) {
             differ = 0;
         } else if (n > room) {

@@ -43,6 +43,10 @@ public:
     bool Compare(const ByteBuffer* buffer, u32 keyframe);
     // The game flags a keyframe restores (the playback's own flags stay).
     static constexpr u32 kPlaybackFlags = 0x10 | 0x80 | 0x100 | 0x200 | 0x400 | 0x800 | 0x2000 | 0x4000;
+    // The race frames a keyframe may hold: a minute before the start to a
+    // day after it.
+    static constexpr i32 kEarliestFrame = -3600;
+    static constexpr i32 kLatestFrame = 24 * 60 * 60 * 60;
 
 private:
     // Where each bike's block starts in the body last written (offsets
@@ -63,6 +67,14 @@ public:
 };
 
 namespace ReplayKeyframe {
+// What a keyframe holds and how the race runs from it, by number: raise it
+// with every change to a state record (bike, body, rider, pad, placed
+// objects, the race's own block) or to how a race step computes, so that
+// recordings of the old layout are refused rather than played wrong.
+constexpr u32 kSimulationVersion = 2;
+// The fingerprint saved replays and ghosts carry: the version above with
+// the sizes of the records it knows of.
+u32 Fingerprint();
 // The race keyframe body the replay uses.
 RaceKeyframe& Race();
 // True for a bike whose pad changes are recorded between keyframes (a

@@ -29,6 +29,7 @@ namespace bike_replay_state {
 // Writes each field it is shown.
 struct Writer {
     ByteBuffer* buffer;
+    void I32In(const i32& v, i32, i32) { I32(v); }
     void U8(const u8& v) { ByteBuffer::PutU8(buffer, v); }
     void I8(const i8& v) { ByteBuffer::PutU8(buffer, u8(v)); }
     void U16(const u16& v) {
@@ -76,6 +77,18 @@ struct Reader {
     void I32(i32& v) {
         if (const u8* p = Take(4)) v = i32(LeBytes::LoadU32(p));
     }
+    // A level the step counts up and down in: outside lo..hi it stops the
+    // record (the step's arithmetic on it would overflow).
+    void I32In(i32& v, i32 lo, i32 hi) {
+        const u8* p = Take(4);
+        if (!p) return;
+        const i32 x = i32(LeBytes::LoadU32(p));
+        if (x < lo || x > hi) {
+            ok = false;
+            return;
+        }
+        v = x;
+    }
     void F32(f32& v) {
         const u8* p = Take(4);
         if (!p) return;
@@ -114,7 +127,7 @@ void Placement(Io& io, B* b) {
     io.F32(b->pitchBounce);
     io.F32(b->yawOffset);
     io.I32(b->crashCount);
-    io.I32(b->resetFade);
+    io.I32In(b->resetFade, 0, 255);
     io.I32(b->recoveryCounter);
     io.F32(b->forwardDeviation);
 }
@@ -190,7 +203,7 @@ void Carried(Io& io, B* b) {
     io.U8(b->crashFlag);
     io.I16(b->lapCounter);
     io.V3(b->up);
-    io.I32(b->tractionLevel);
+    io.I32In(b->tractionLevel, 0, 255);
     io.F32(b->shownRevs);
     io.I8(b->previousSteer);
     io.I8(b->previousRiderPosition);
@@ -344,8 +357,6 @@ void RiderCarried(Io& io, R* r) {
     io.I32(r->previousSteer);
     io.F32(r->impact);
     io.V3(r->impactPoint);
-    io.I32(r->nearestListIndex);
-    io.I32(r->nearestDistance);
     io.V3(r->lastPosition);
     io.V3(r->position);
     io.V3(r->rootWorld);
@@ -393,6 +404,8 @@ void BodyCarried(Io& io, R* body) {
     io.I32(body->contactCount);
     io.I32(body->staticContactCount);
     io.I32(body->dynamicContactCount);
+    // The overheated engine's cut-outs fall on this count's steps.
+    io.U32(body->cutOutCounter);
 }
 
 template <typename Io, typename W>
@@ -497,7 +510,10 @@ void Bike::SaveState(const Bike* bike, ByteBuffer* buffer) {
     if (b->shape) brs::ShapeCarried(w, b->shape);
     if (b->lapTimer) brs::Timer(w, b->lapTimer);
     if (b->ai) brs::Computer(w, b->ai);
-    if (b->rider) brs::RiderCarried(w, b->rider);
+    if (b->rider) {
+        brs::RiderCarried(w, b->rider);
+        b->rider->SaveRaceBones(buffer);
+    }
     if (b->rider && b->rider->shape) {
         b->rider->MakeSpheres();
         brs::SphereWorld(w, *b->rider->shape);
@@ -536,7 +552,10 @@ bool Bike::LoadState(Bike* bike, ByteBuffer* buffer, bool releaseSkids) {
     if (bike->shape) brs::ShapeCarried(r, bike->shape);
     if (bike->lapTimer) brs::Timer(r, bike->lapTimer);
     if (bike->ai) brs::Computer(r, bike->ai);
-    if (bike->rider) brs::RiderCarried(r, bike->rider);
+    if (bike->rider) {
+        brs::RiderCarried(r, bike->rider);
+        if (r.ok && !bike->rider->LoadRaceBones(buffer)) r.ok = false;
+    }
     if (bike->rider && bike->rider->shape) {
         // They replace the spheres of the rider's last pose.
         bike->rider->MakeSpheres();
@@ -556,7 +575,7 @@ u32 Bike::LargestState(const Bike* bike) {
     if (bike->ai) n += 4 * AiController::kSavedWords + 16;
     if (bike->rider) {
         const u32 spheres = bike->rider->shape ? u32(bike->rider->shape->count) : 0;
-        n += 32 + 5 * 12 + 8 + spheres * 64 + 160 + SphereSetShape::kStateSize + 72;
+        n += 32 + 5 * 12 + 8 + spheres * 64 + 160 + SphereSetShape::kStateSize + 72 + bike->rider->RaceBonesSize();
     }
     return n;
 }

@@ -110,7 +110,7 @@ void UpdateSlowZone(Bike* bike) {
 // the back wheel: the harder the throttle is held, the more, the whole
 // spin from a tenth of it (at the default "bike/startspin" of 10).
 void SpinAtTheStart(Bike* bike) {
-    if (RaceClock::frame != 0 || !GameSettings::phaseStartingLights.Get() || bike->throttle == 0) return;
+    if (RaceClock::frame != 0 || !RaceClock::fromLights || bike->throttle == 0) return;
     const f32 throttle = f32(bike->throttle) / 256.0f;
     bike->body->SpinAtTheStart(std::fmin(throttle * BikeTweaks::startSpin.Get(), 1.0f), throttle);
 }

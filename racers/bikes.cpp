@@ -137,9 +137,12 @@ void ClearForces() {
         bike->body->biggestImpulse = 0.0f;
         bike->body->biggestImpulseKind = 0;
         bike->body->biggestImpulseSurface = 0;
-        if (bike->entrant && bike->entrant->kind == kEntrantGhost && bike->ghostData && bike->contact) {
-            bike->contact->enabled = 1;
-        }
+        const bool ghost = bike->entrant && bike->entrant->kind == kEntrantGhost;
+        if (ghost && bike->ghostData && bike->contact) bike->contact->enabled = 1;
+        // A bike nothing drives holds its place rather than fall through
+        // the track it no longer touches: a ghost the recording gives no
+        // state this step, or a bike its update left out.
+        bike->body->Hold(ghost ? !bike->ghostData : bike->inactive != 0);
     }
 }
 

@@ -116,6 +116,15 @@ public:
     // first field that is missing or out of range.
     void SaveState(ByteBuffer* buffer) const;
     bool LoadState(ByteBuffer* buffer);
+    // The pose of the bones the race reads (raceBones), which the next
+    // update blends from: a u16 count, then per bone its position and its
+    // rotation (x, y, z, w), all f32. Read after the rider's place and axes,
+    // it also stands as the pose of the last update (kept[]). A count that
+    // is not this rider's, or a value that is not a finite number, refuses
+    // the record.
+    void SaveRaceBones(ByteBuffer* buffer) const;
+    bool LoadRaceBones(ByteBuffer* buffer);
+    u32 RaceBonesSize() const { return 4 + u32(raceBones.size()) * 28; }
 
     // The row choice (rider_choice.cpp). Both leave row none when nothing
     // matches and return whether a row was chosen.
@@ -207,6 +216,11 @@ public:
     }
     // Keeps the smallest list position and distance over the frame's views.
     void NoteDrawn(i32 listPosition, f32 distance);
+    // Forgets what the last frame drew (the frame's start).
+    void ClearDrawMarks() {
+        nearestListIndex = -1;
+        nearestDistance = 0;
+    }
 
     // The world matrix: rows side, up, forward, then the position.
     Matrix44 WorldMatrix() const;

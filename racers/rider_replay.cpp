@@ -167,3 +167,38 @@ bool Rider::LoadState(ByteBuffer* buffer) {
     if (row != before) snapPose = 1;
     return ok;
 }
+
+void Rider::SaveRaceBones(ByteBuffer* buffer) const {
+    ReplayPutU16(buffer, u16(raceBones.size()));
+    for (const u16 b : raceBones) {
+        const BonePose& p = pose[b];
+        ReplayPutVec(buffer, p.position);
+        ReplayPutF32(buffer, p.rotation.x);
+        ReplayPutF32(buffer, p.rotation.y);
+        ReplayPutF32(buffer, p.rotation.z);
+        ReplayPutF32(buffer, p.rotation.w);
+    }
+}
+
+bool Rider::LoadRaceBones(ByteBuffer* buffer) {
+    u16 n = 0;
+    if (!ReplayGetU16(buffer, &n) || n != raceBones.size()) return false;
+    if (n == 0) return true;
+    KeptPose& now = kept[poseStep & 1];
+    if (now.bones.size() != boneCount) now.bones.assign(pose, pose + boneCount);
+    for (const u16 b : raceBones) {
+        BonePose p;
+        if (!ReplayGetVec(buffer, &p.position) || !ReplayGetF32(buffer, &p.rotation.x) ||
+            !ReplayGetF32(buffer, &p.rotation.y) || !ReplayGetF32(buffer, &p.rotation.z) ||
+            !ReplayGetF32(buffer, &p.rotation.w))
+            return false;
+        pose[b] = p;
+        now.bones[b] = p;
+    }
+    now.position = position;
+    now.orientation.SetRow(0, AxisX());
+    now.orientation.SetRow(1, axisY);
+    now.orientation.SetRow(2, axisZ);
+    worldStep = kNoStep;
+    return true;
+}

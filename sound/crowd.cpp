@@ -8,6 +8,7 @@
 #include "core/shell/game_flags.h"
 #include "core/tweak/owned_tweak.h"
 #include "core/tweak/tweak_kinds.h"
+#include "bike/bike_body.h"
 #include "race/camera.h"
 #include "race/game_settings.h"
 #include "race/race_clock.h"
@@ -196,7 +197,7 @@ void UpdateCrowd() {
     }
     // 1. The excitement.
     f32 target = PositionTarget(RaceClock::frame, bike->racePosition + 1, mode == GameSettings::kModeArcade);
-    if (bike->wheelie || bike->stoppie) target += stuntExcitement.value;
+    if (ShowsStunt(*bike)) target += stuntExcitement.value;
     target -= 0.25f;
     if (g.excitement < target) g.excitement = std::min(g.excitement + excitementRise.value, target);
     else g.excitement = std::max(g.excitement - excitementFall.value, target);
@@ -204,15 +205,15 @@ void UpdateCrowd() {
     // 2. The tunnel.
     const f32 f = 1.0f - TunnelDamping(bike) * tunnelDamp.value;
 
-    // The pan of each side: the track's side axis as the spline has it
-    // (the bike's heading turned a quarter in the horizontal plane, towards
-    // the left), along which side 1 lies, reversed for side 0.
+    // The pan of each side: the track's side axis where the bike rides (the
+    // spline's direction turned a quarter in the horizontal plane, towards
+    // the left), along which side 1 lies, reversed for side 0; the stands
+    // stay where they stand however the bike is turned.
     const Vec3& up = view->up;
     const Vec3& fwd = view->forward;
     Vec3 right;
     Vec3::Cross(right, up, fwd);
-    const Vec3 heading = bike->forward;
-    const Vec3 sideDir(-heading.z, 0.0f, heading.x);
+    const Vec3 sideDir = TrackSide(*bike);
     f32 weights[2][4];
     PanWeights(sideDir * -1.0f, right, fwd, weights[0]);
     PanWeights(sideDir, right, fwd, weights[1]);
@@ -285,6 +286,24 @@ bool Audible() { return Sound::EffectsAudibleInRace(); }
 }  // namespace
 
 f32 Excitement() { return g.excitement; }
+
+bool ShowsStunt(const Bike& bike) {
+    if (bike.wheelie || bike.stoppie) return true;
+    // The body's own stunt: a power slide with the back wheel spun up in
+    // full.
+    const BikeBody* body = bike.body;
+    return body && body->powerSliding != 0 && body->wheels[BikeBody::kBack].spinAmount >= 0.9999f;
+}
+
+Vec3 TrackSide(const Bike& bike) {
+    Vec3 along = bike.splinePos.forward;
+    along.y = 0.0f;
+    // Off the spline (or straight up it) the bike's heading stands in.
+    if (Vec3::Length(along) < 1e-5f) along = Vec3(bike.forward.x, 0.0f, bike.forward.z);
+    Vec3 side(-along.z, 0.0f, along.x);
+    const f32 length = Vec3::Length(side);
+    return length < 1e-5f ? Vec3() : side * (1.0f / length);
+}
 
 f32 PositionTarget(i32 raceStep, i32 position, bool arcade) {
     if (arcade) return 0.0f;

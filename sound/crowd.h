@@ -9,6 +9,7 @@
 #include "core/maths/vec3.h"
 #include "core/types.h"
 
+struct Bike;
 struct Voice;
 
 namespace Crowd {
@@ -28,6 +29,14 @@ f32 PositionTarget(i32 raceStep, i32 position, bool arcade);
 // rear-right) of a direction seen by a camera with right and forward axes,
 // each 0.25..1 and growing as the direction points toward its quadrant.
 void PanWeights(const Vec3& direction, const Vec3& right, const Vec3& forward, f32 out[4]);
+// The bike shows a stunt that excites the crowd: a wheelie or a stoppie, or
+// its body's power slide with the back wheel spun up in full.
+bool ShowsStunt(const Bike& bike);
+// The track's side axis where the bike rides: the spline's direction there
+// turned a quarter to the left in the horizontal plane (side 1 of the
+// crowd lies along it), unit length; the bike's heading stands in off the
+// spline.
+Vec3 TrackSide(const Bike& bike);
 // The owned voices by name, for tests: "tannoy0", "background1", "grid0",
 // "helicopter", "rain", ...; null when not playing or not known.
 Voice* OwnedVoice(const char* name);

@@ -56,23 +56,25 @@ constexpr Row Make(const Design& d) {
 
 // Rows 0..2 are the three loops as they stand (a four, a big twin, a
 // triple); the others are fours that rev to different ceilings, from the
-// lazy road four to the screaming short-stroke one.
+// lazy road four to the screaming short-stroke one. A gear adds only a few
+// per cent of pitch, settling over a few steps, so that the revs' fall at a
+// change up is heard as a fall.
 const Row kRows[kRowCount] = {
-    Make({"four", 0, 1.0f, 0.8f, 0.45f, 1.2f, 0.4f, 1.0f, 0.12f, 0.85f, 8, 14, 6, 0.45f, 0.3f, 1.0f, 0.9f,
+    Make({"four", 0, 1.0f, 0.8f, 0.45f, 1.2f, 0.4f, 1.0f, 0.05f, 0.9f, 8, 14, 6, 0.45f, 0.3f, 1.0f, 0.9f,
           0, 0.0012f, 0.3f, 0.5f, 1.0f, 0.08f, 4, 20, 30, 0, 0.0f}),
-    Make({"twin", 1, 1.0f, 0.8f, 0.35f, 0.9f, 0.3f, 0.75f, 0.1f, 0.8f, 10, 18, 8, 0.4f, 0.35f, 1.0f, 1.0f,
+    Make({"twin", 1, 1.0f, 0.8f, 0.35f, 0.9f, 0.3f, 0.75f, 0.04f, 0.9f, 10, 18, 8, 0.4f, 0.35f, 1.0f, 1.0f,
           1, 0.0009f, 0.25f, 0.7f, 0.9f, 0.1f, 3, 24, 24, 1, 0.12f}),
-    Make({"triple", 0, 1.0f, 0.8f, 0.45f, 1.1f, 0.4f, 0.95f, 0.12f, 0.85f, 8, 15, 6, 0.45f, 0.3f, 1.0f, 0.9f,
+    Make({"triple", 0, 1.0f, 0.8f, 0.45f, 1.1f, 0.4f, 0.95f, 0.05f, 0.9f, 8, 15, 6, 0.45f, 0.3f, 1.0f, 0.9f,
           0, 0.0012f, 0.3f, 0.55f, 1.05f, 0.08f, 4, 20, 28, 0, 0.0f}),
-    Make({"four-tall", 2, 0.95f, 0.8f, 0.5f, 1.2f, 0.45f, 1.0f, 0.12f, 0.85f, 7, 13, 5, 0.5f, 0.3f, 1.0f, 0.85f,
+    Make({"four-tall", 2, 0.95f, 0.8f, 0.5f, 1.2f, 0.45f, 1.0f, 0.05f, 0.9f, 7, 13, 5, 0.5f, 0.3f, 1.0f, 0.85f,
           1, 0.0012f, 0.3f, 0.5f, 1.1f, 0.08f, 4, 18, 30, 0, 0.0f}),
-    Make({"four-high", 2, 0.95f, 0.8f, 0.5f, 1.3f, 0.45f, 1.1f, 0.1f, 0.88f, 6, 12, 5, 0.5f, 0.28f, 1.0f, 0.85f,
+    Make({"four-high", 2, 0.95f, 0.8f, 0.5f, 1.3f, 0.45f, 1.1f, 0.04f, 0.9f, 6, 12, 5, 0.5f, 0.28f, 1.0f, 0.85f,
           0, 0.0015f, 0.3f, 0.45f, 1.15f, 0.07f, 4, 16, 32, 1, 0.08f}),
-    Make({"four-wide", 0, 1.0f, 0.8f, 0.45f, 1.15f, 0.4f, 0.95f, 0.13f, 0.85f, 8, 14, 6, 0.45f, 0.32f, 1.0f, 0.9f,
+    Make({"four-wide", 0, 1.0f, 0.8f, 0.45f, 1.15f, 0.4f, 0.95f, 0.05f, 0.9f, 8, 14, 6, 0.45f, 0.32f, 1.0f, 0.9f,
           1, 0.0012f, 0.3f, 0.5f, 0.95f, 0.09f, 4, 20, 30, 0, 0.0f}),
-    Make({"four-short", 2, 0.9f, 0.8f, 0.55f, 1.35f, 0.5f, 1.15f, 0.08f, 0.9f, 5, 11, 4, 0.55f, 0.25f, 1.0f, 0.8f,
+    Make({"four-short", 2, 0.9f, 0.8f, 0.55f, 1.35f, 0.5f, 1.15f, 0.04f, 0.9f, 5, 11, 4, 0.55f, 0.25f, 1.0f, 0.8f,
           0, 0.0015f, 0.35f, 0.45f, 1.2f, 0.06f, 3, 16, 34, 1, 0.1f}),
-    Make({"four-long", 1, 1.0f, 0.8f, 0.5f, 1.0f, 0.45f, 0.85f, 0.15f, 0.82f, 9, 16, 7, 0.42f, 0.33f, 1.0f, 0.95f,
+    Make({"four-long", 1, 1.0f, 0.8f, 0.5f, 1.0f, 0.45f, 0.85f, 0.06f, 0.9f, 9, 16, 7, 0.42f, 0.33f, 1.0f, 0.95f,
           1, 0.0011f, 0.28f, 0.6f, 0.92f, 0.1f, 3, 22, 26, 0, 0.0f}),
 };
 

@@ -70,6 +70,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -226,9 +227,7 @@ wait 8
 press pad0 confirm
 await "Rules: block 6 loaded" 200
 wait 20
-""" + HOST_SETUP + """await "has joined the session" 100000
-await "has joined the session" 100000
-wait 180
+""" + HOST_SETUP + """{joins}wait 180
 press pad0 confirm
 await "Lobby: start asked" 200
 wait 30
@@ -264,6 +263,35 @@ grab results2
 await "session ended" 100000
 """,
 }
+# The last client leaves the session during the second race through its
+# pause menu (title, quit, leave session, ...; "no" is chosen first in the
+# question) and is back in the frontend while the others race on.
+RACE_LEAVER = SIGN_ON + CONNECT_RIDER + """await "NetRace: entering race 1" 100000
+await "Race: end screens" 100000
+wait 60
+grab results
+await "NetRace: race 2 set up with" 100000
+await "Race: phase 6 " 100000
+wait 600
+press pad0 start
+await "Race: pause screen for player 0" 120
+wait 40
+press pad0 down
+wait 10
+press pad0 down
+wait 10
+press pad0 confirm
+await "Alert: Leave the session?" 120
+wait 30
+press pad0 up
+wait 10
+press pad0 confirm
+await "Net: left the direct session" 600
+await "Mode: frontend" 2000
+wait 120
+grab left
+await "session ended" 100000
+"""
 # The GL process (too slow on software GL to ride a race in step with the
 # others) grabs the waiting screen, the grid under the start lights and a
 # chase view among the remote bikes as the race begins; the harness then
@@ -294,7 +322,9 @@ def race_settings(path):
     payload = bytearray(payload)
     # Block 6, the first preset, which the hosting set-up's slot chooser loads.
     block = 6 * 260
-    for byte, value in ((0, 0), (1, 0), (4, RACE_CIRCUIT * 12), (72, 1), (73, 0), (78, 1), (79, 1), (81, 2), (84, 0)):
+    for byte, value in ((0, 0), (1, 0), (4, RACE_CIRCUIT * 12), (72, 1), (73, 0), (78, 1), (79, 1), (81, 2), (84, 0),
+                        (83, RULES_DIFFICULTY), (75, RULES_PERCENTS[0]), (76, RULES_PERCENTS[1]),
+                        (77, RULES_PERCENTS[2])):
         payload[block + byte] = value
     name = b"Netplay race"
     payload[block + 136:block + 136 + len(name)] = name
@@ -625,32 +655,41 @@ def finishing_order(records):
     return [r for _, r in sorted(done)]
 
 
-def race_positions(machine, number=1):
-    """{(frame, bike): ((x, y, z), sent here)} of race number from the
-    machine's log."""
-    out, current = {}, 0
+def race_lines(machine, number):
+    """The machine's log lines from the set-up of race number on, up to the
+    next race's."""
+    current = 0
     for line in machine.lines:
         started = re.search(r"^NetRace: race (\d+) set up with", line)
         if started:
             current = int(started.group(1))
+        if current == number:
+            yield line
+
+
+def race_positions(machine, number=1):
+    """{(frame, bike): ((x, y, z), sent here)} of race number from the
+    machine's log."""
+    out = {}
+    for line in race_lines(machine, number):
         m = POSITION_LINE.search(line)
-        if m and current == number:
+        if m:
             out[(int(m.group(1)), int(m.group(2)))] = ((float(m.group(3)), float(m.group(4)), float(m.group(5))),
                                                        bool(m.group(7)))
     return out
 
 
-def check_totals(run, machines):
+def check_totals(run, machines, gone=()):
     """Every machine shows the host's points totals after each race, and
     after the second race each human's total is the sum of both races'
-    points."""
+    points (but for the riders of machines that left, in gone)."""
     host = machines[0]
     first, _ = race_records(host, 1)
     second, _ = race_records(host, 2)
     owners = {}
     for number, records in ((1, first), (2, second)):
         for rec in records.values():
-            if not rec["computer"]:
+            if not rec["computer"] and rec["owner"] & 0xFFFC not in gone:
                 owners.setdefault(rec["owner"], {})[number] = rec
     for owner, races in sorted(owners.items()):
         if 1 in races and 2 in races:
@@ -663,7 +702,7 @@ def check_totals(run, machines):
             theirs, _ = race_records(m, number)
             for r, rec in records.items():
                 mine = theirs.get(r)
-                if rec["computer"] or not mine:
+                if rec["computer"] or not mine or rec["owner"] & 0xFFFC in gone:
                     continue
                 if mine["total"] != rec["total"] or mine["points"] != rec["points"]:
                     run.failures.append("%s: race %d record %d points %d total %s, the host's %d total %s" %
@@ -749,9 +788,11 @@ def check_pictures(run, machine):
             run.failures.append("%s: the waiting screen shows no text" % machine.name)
 
 
-def check_race(run, machines, number=1, stopped=(), median_limit=1.0):
+def check_race(run, machines, number=1, stopped=(), median_limit=1.0, settling=None):
     """The results agree, every human finished, every computer rider had a
-    sender, and remote bikes stand where their senders put them."""
+    sender, and remote bikes stand where their senders put them (but for a
+    bike its sender has just taken over, and the frames in settling, by
+    machine name, where that machine's clock had just jumped)."""
     host = machines[0]
     # The host starts only once every machine is ready (state 4).
     ready, started = set(), number != 1
@@ -790,15 +831,29 @@ def check_race(run, machines, number=1, stopped=(), median_limit=1.0):
                 run.failures.append("%s: race %d's record %d differs from the host's" % (m.name, number, r))
     # Every remote bike against its sender's own place at the same frame.
     positions = {m.name: race_positions(m, number) for m in machines}
+    settling = settling or {}
+
+    def settles(name, frame):
+        return any(lo <= frame <= hi for lo, hi in settling.get(name, ()))
+
     compared, far, distances = 0, 0, []
     for sender in machines:
-        for key, (place, here) in positions[sender.name].items():
+        mine = positions[sender.name]
+        for key, (place, here) in mine.items():
             # Frame 0 comes before the first game state.
             if not here or key[0] == 0:
                 continue
+            # A bike taken over from a machine that left or never sent it
+            # comes back from wherever it was: not in the three seconds after
+            # its sender's log last named another sender.
+            frame, bike = key
+            if any(not mine[(f, bike)][1] for f in range(frame - 180, frame) if (f, bike) in mine):
+                continue
+            if settles(sender.name, frame):
+                continue
             for m in machines:
                 seen = positions[m.name].get(key) if m is not sender else None
-                if not seen:
+                if not seen or settles(m.name, frame):
                     continue
                 d = sum((a - b) ** 2 for a, b in zip(place, seen[0])) ** 0.5
                 compared += 1
@@ -827,13 +882,25 @@ def race(args):
     ports = [(flat[2 * i], flat[2 * i + 1]) for i in range(count)]
     lan = "127.255.255.255:" + ",".join(str(g) for g, _ in ports)
     host_port = ports[0][0]
-    common = ["main/start_mode=frontend", "run/speed=%g" % (args.speed if args.speed_given else 2.0),
-              "game/max_bikes=6"]
+    speed = args.speed if args.speed_given else 2.0
+    common = ["main/start_mode=frontend", "run/speed=%g" % speed, "game/max_bikes=6"]
+    # Without --pictures: a hostile peer (--hostile) in the first race, the
+    # last client stalled in it (--stall) and, in a second race, leaving
+    # the session through its pause menu.
+    plain = args.pictures or count < 3
+    hostile_on = args.hostile and not plain
+    stalled = count - 1 if args.stall and not plain else None
+    leaver = count - 1 if args.races >= 2 and not plain else None
+    joins = count - 1 + (1 if hostile_on else 0)
     machines = []
     for i, name in enumerate(names):
         env = {"VELKOR_NET_PORTS": "%d,%d" % ports[i], "VELKOR_NET_LAN": lan, "VELKOR_AUTOPILOT": "1"}
         arguments = common + (["-host"] if i == 0 else ["-connect", "127.0.0.1", "-port", str(host_port)])
         script = RACE_SCRIPTS["host" if i == 0 else "client"]
+        if i == 0:
+            script = script.replace("{joins}", 'await "has joined the session" 100000\n' * joins)
+        if i == leaver:
+            script = RACE_LEAVER
         if args.pictures and i == count - 1:
             # The last client draws (the GL backend) and grabs; the others record.
             script = SIGN_ON + CONNECT_RIDER + RACE_GRABS
@@ -851,9 +918,39 @@ def race(args):
     # The machines that ride both races: without the GL one of --pictures.
     racers = machines[:-1] if args.pictures else machines
     clients = racers[1:]
+    # The second race's riders to its end: without the one that leaves it.
+    finishers = [m for i, m in enumerate(racers) if i != leaver]
     # Two races on slow machines: the ctest's own limit (300 s) is the bound.
     run = Run(machines, max(args.timeout, 285.0))
-    print("netplay race: %d machines in %s" % (len(machines), base), flush=True)
+    print("netplay race: %d machines in %s%s" % (len(machines), base, ", a hostile peer" if hostile_on else ""),
+          flush=True)
+    hostile = None
+    stall = {"stopped": None, "frames": 600}
+    if hostile_on:
+        import netplay_hostile
+        hostile = netplay_hostile.Hostile(host_port, speed, [g for g, _ in ports[1:]])
+        # The host's race frames, as its log says them, for the clock pushes.
+        def follow_host(machine, line):
+            m = POSITION_LINE.search(line)
+            if machine is host and m:
+                hostile.host_frame = (int(m.group(1)), time.time())
+        run.watchers.append(follow_host)
+    if stalled is not None:
+        # The client stops for ten seconds of the game's time a fifth of
+        # the way into the first race.
+        def stall_client(machine, line):
+            m = POSITION_LINE.search(line)
+            if machine is not machines[stalled] or not m or stall["stopped"] or int(m.group(1)) < 1200:
+                return
+            if not machine.find(r"^NetRace: race 1 set up with") or machine.find(r"^NetRace: race 2 set up with"):
+                return
+            seconds = stall["frames"] / (60.0 * speed)
+            machine.signal(signal.SIGSTOP)
+            stall["stopped"] = time.time()
+            print("  %-8s stopped for %.1f s at race frame %s" % (machine.name, seconds, m.group(1)), flush=True)
+            threading.Timer(seconds, machine.signal, (signal.SIGCONT,)).start()
+        run.watchers.append(stall_client)
+
     class Stop(Exception):
         pass
 
@@ -866,8 +963,20 @@ def race(args):
     try:
         host.start(game)
         need(host, r"Frontend: lobby shown", "hosts and shows the lobby", 60)
+        if hostile:
+            hostile.run(hostile.flood_queries, 25.0, 2000)
+            if not hostile.join(30):
+                run.failures.append("hostile: its join was not accepted")
+                raise Stop()
+            need(host, r"^Net: player %d claims 4 riders; its join was granted 1" % hostile.member_id,
+                 "held the hostile member to the riders it was granted", 30)
+            hostile.run(hostile.half_open_joins, 10.0)
+            time.sleep(1.0)
         for m in machines[1:]:
             m.start(game)
+        if hostile:
+            hostile.run(hostile.stranger_chat)
+            hostile.run(hostile.search_flood, 4.0, 400)
         for m in machines[1:]:
             need(m, r"Net: joined the session", "joined", 60)
         need(host, r"^NetRace: race 1 started with (\d+) riders", "started race 1", 60)
@@ -877,6 +986,10 @@ def race(args):
             need(m, r"^Race: waiting for the players", "waited for the players", 60)
         for m in machines:
             need(m, r"^Race: the players are ready", "started when all were ready", 60)
+        if hostile:
+            need(host, r"^Race: phase 6 ", "started racing", 60)
+            hostile.run(hostile.attack_race, 8.0)
+            hostile.run(hostile.forged_sources)
         if args.pictures:
             need(machines[-1], r"Script: .*grab chase", "grabbed the pictures", 300)
             machines[-1].stop()
@@ -893,7 +1006,12 @@ def race(args):
                 need(m, r"^NetRace: leaving race 1 for race 2", "left race 1 for race 2", 60)
             for m in racers:
                 need(m, r"^NetRace: race 2 set up with", "set race 2 up", 60)
-            for m in racers:
+            if leaver is not None:
+                m = machines[leaver]
+                need(m, r"^Pause: leaving the direct session", "left the session from its pause menu", 150)
+                need(m, r"^Mode: frontend", "went back to the frontend", 60)
+                need(host, r"^Net: player \d+ leaves", "was told of the leave", 30)
+            for m in finishers:
                 need(m, r"Script: .*grab results2", "reached race 2's results", 150)
         # The clients take the host's last confirmed values, senders and
         # points totals, once the host holds every human's result final (the
@@ -905,36 +1023,184 @@ def race(args):
             last = args.races
             records = race_records(host, last)[0]
             # The host's log holds the line of every human's final value.
-            if any(not v["computer"] and not v["final"] for v in records.values()):
+            if any(not v["computer"] and not v["final"] and v["total"] is not None for v in records.values()):
                 return False
             want = {r: (v["sender"], v["confirmed"], v["total"]) for r, v in records.items()}
             return all({r: (v["sender"], v["confirmed"], v["total"]) for r, v in race_records(m, last)[0].items()}
-                       == want for m in clients)
+                       == want for m in finishers[1:])
         until = time.time() + 10
         while not settled() and time.time() < until:
             time.sleep(0.2)
     except Stop:
         pass
     finally:
+        if hostile:
+            hostile.stop()
         for m in machines:
             m.stop()
         run.poll()
     if not run.failures:
-        # The GL machine's rider leaves the first race unfinished.
+        # The GL machine's rider leaves the first race unfinished; so does
+        # the hostile member's, and the leaver's the second.
         stopped = set()
         if args.pictures:
             me = machines[-1].find(r"^Net: player (\d+) \(this machine\)")
             stopped = {int(me.group(1))} if me else set()
+        if hostile:
+            stopped.add(hostile.member_id)
+        gone = set(stopped)
+        if leaver is not None:
+            me = machines[leaver].find(r"^Net: player (\d+) \(this machine\)")
+            gone |= {int(me.group(1))} if me else set()
         for number in range(1, args.races + 1):
-            check_race(run, racers, number, stopped, args.median_limit)
+            check_race(run, racers if number == 1 else finishers, number, stopped if number == 1 else gone,
+                       args.median_limit, clock_jumps(racers, number))
             check_grid(run, machines if number == 1 else racers, number)
             if len(racers) > 1:
                 check_created_rider(run, racers, number)
+            check_rules(run, racers, number)
         if args.races >= 2:
-            check_totals(run, racers)
+            check_totals(run, finishers, gone)
+        if hostile:
+            check_hostile(run, racers, hostile, stalled)
+        if stalled is not None:
+            check_stall(run, racers, machines[stalled], stall)
         if args.pictures:
             check_pictures(run, machines[-1])
+    check_errors(run, machines)
     return finish(run, machines, base, args)
+
+
+SETTINGS_LINE = re.compile(r"^NetRace: race (\d+) settings: (.*)$")
+# The preset's difficulty (hard) and three percentages, as race_settings writes them.
+RULES_DIFFICULTY = 3
+RULES_PERCENTS = (40, 60, 80)
+SIM_BASE_HARD = 0.15
+
+
+def check_rules(run, machines, number):
+    """Every machine races the host's rules: each logs the same race
+    settings, with the preset's difficulty and percentages."""
+    seen = {}
+    for m in machines:
+        lines = [g.group(2) for g in (SETTINGS_LINE.match(l) for l in m.lines) if g and int(g.group(1)) == number]
+        if lines:
+            seen[m.name] = lines[-1]
+    host = machines[0].name
+    if host not in seen:
+        run.failures.append("%s: race %d's settings were not logged" % (host, number))
+        return
+    for name, line in seen.items():
+        if line != seen[host]:
+            run.failures.append("%s: race %d's settings %r, the host's %r" % (name, number, line, seen[host]))
+    want = [SIM_BASE_HARD + (1 - SIM_BASE_HARD) * p / 100.0 for p in RULES_PERCENTS]
+    session = re.search(r"session (\S+) (\S+) (\S+) ", seen[host])
+    if ("difficulty %d " % RULES_DIFFICULTY) not in seen[host] or not session or \
+            any(abs(float(v) - w) > 0.002 for v, w in zip(session.groups(), want)):
+        run.failures.append("race %d's settings %r are not the preset's (difficulty %d, session %s)" %
+                            (number, seen[host], RULES_DIFFICULTY, " ".join("%.3f" % w for w in want)))
+    print("  race %d's settings on %d machines: %s" % (number, len(seen), seen[host]), flush=True)
+
+
+JUMP_LINE = re.compile(r"^Race: the clock jumped (\d+) frames to frame (-?\d+)")
+
+
+def clock_jumps(machines, number):
+    """{machine name: [(frame, frame + 180)]} for each jump of its race
+    clock in race number: a machine that fell that far behind (a stall, a
+    machine starved of its processor) shows its bikes and its copies of the
+    others' settling over the three seconds after."""
+    return {m.name: [(int(g.group(2)), int(g.group(2)) + 180)
+                     for g in (JUMP_LINE.match(l) for l in race_lines(m, number)) if g]
+            for m in machines}
+
+
+FINISH_LINE = re.compile(r"^NetRace: race (\d+) record (\d+) finished: (\d+) frames by the race clock, (\d+) steps")
+
+
+def check_hostile(run, machines, hostile, stalled):
+    """The hostile peer changed nothing it may not: the riders it was
+    granted, no record of another machine's bike, no broken state, no
+    clock push, no false result, no forged log line, no answer to a
+    stranger larger than its request."""
+    host = machines[0]
+    hid = hostile.member_id
+    for f in hostile.answer_faults:
+        run.failures.append("hostile: " + f)
+    first, _ = race_records(host, 1)
+    owned = [r for r, rec in first.items() if rec["owner"] & 0xFFFC == hid]
+    if len(owned) != 1:
+        run.failures.append("host: the hostile member rides records %s, its join was granted one" % owned)
+    for kind in ("a rider it does not send", "a state that is not finite", "a place outside the track"):
+        if not host.find(r"^NetRace: race 1: player %d sent %s" % (hid, re.escape(kind))):
+            run.failures.append("host: no refusal of the hostile member's %s" % kind)
+    for m in machines:
+        # No one-frame finish (nor any under ten seconds) was ever confirmed.
+        for line in m.lines:
+            g = RECORD_LINE.search(line)
+            if g and int(g.group(1)) == 1 and 0 <= int(g.group(6)) < 600:
+                run.failures.append("%s: a result of %s frames was taken: %s" % (m.name, g.group(6), line))
+                break
+        # No clock was pushed: only the stalled machine jumps far.
+        if m is not (machines[stalled] if stalled is not None else None):
+            jumps = [int(g.group(1)) for g in (JUMP_LINE.match(l) for l in m.lines) if g]
+            if jumps and max(jumps) > 1000:
+                run.failures.append("%s: the race clock jumped %d frames" % (m.name, max(jumps)))
+        # Every event one line: nothing the peers sent starts a line.
+        forged = [l for l in m.lines if l.startswith("NetRace: forged") or l.startswith("Net: forged")]
+        if forged:
+            run.failures.append("%s: forged log lines: %s" % (m.name, forged[:2]))
+        if any("forged by a stranger" in l for l in m.lines):
+            run.failures.append("%s: showed a stranger's chat line" % m.name)
+    escaped = [l for l in host.lines if "\\nNetRace: forged by a name" in l]
+    if not escaped:
+        run.failures.append("host: the hostile rider's name is not in the log, escaped")
+    if not any("\\nNetRace: forged by a chat line" in l for l in host.lines if l.startswith("Chat: <")):
+        run.failures.append("host: the hostile member's chat line is not in the log, escaped")
+    print("  hostile: member %d held to one record %s; refusals, escapes and answers checked; %s" %
+          (hid, owned, "; ".join(hostile.notes[-3:])), flush=True)
+
+
+def check_stall(run, machines, machine, stall):
+    """The stalled client ranks by the time it really took: its clock
+    followed the others' after the stall, its finishing time counts the
+    frames followed as well as those ridden, and every machine holds it."""
+    if not stall["stopped"]:
+        run.failures.append("%s: was never stopped" % machine.name)
+        return
+    jumps = [int(g.group(1)) for g in (JUMP_LINE.match(l) for l in machine.lines) if g]
+    finish = None
+    for line in machine.lines:
+        g = FINISH_LINE.match(line)
+        if g and int(g.group(1)) == 1:
+            finish = (int(g.group(2)), int(g.group(3)), int(g.group(4)))
+    if not jumps or max(jumps) < 120:
+        run.failures.append("%s: its clock did not follow the others after the stall (jumps %s)" % (machine.name, jumps))
+    if not finish:
+        run.failures.append("%s: no finishing time of its rider in race 1" % machine.name)
+        return
+    record, clock, steps = finish
+    if clock - steps < max(jumps or [0]) - 60:
+        run.failures.append("%s: its time %d counts only the %d steps ridden" % (machine.name, clock, steps))
+    for m in machines:
+        rec = race_records(m, 1)[0].get(record)
+        if not rec or rec["confirmed"] != clock:
+            run.failures.append("%s: race 1's record %d confirmed %s, the stalled machine's time %d" %
+                                (m.name, record, rec and rec["confirmed"], clock))
+    print("  %s stalled: its clock jumped %d frames; record %d finished in %d frames by the race clock, %d ridden" %
+          (machine.name, max(jumps or [0]), record, clock, steps), flush=True)
+
+
+def check_errors(run, machines):
+    """No machine's errors hold a sanitizer's report."""
+    for m in machines:
+        try:
+            with open(os.path.join(m.folder, "stderr.txt"), errors="replace") as f:
+                text = f.read()
+        except OSError:
+            continue
+        if "runtime error:" in text or "AddressSanitizer" in text or "LeakSanitizer" in text:
+            run.failures.append("%s: a sanitizer reported an error (see its stderr.txt)" % m.name)
 
 
 def print_failures(run, machines):
@@ -1067,10 +1333,16 @@ class Run:
         # A longer run (a slow build, a loaded machine) waits longer for each step too.
         self.patience = max(1.0, timeout / 150.0)
         self.failures = []
+        # Called with (machine, line) for every new log line.
+        self.watchers = []
 
     def poll(self):
         for m in self.machines:
+            before = len(m.lines)
             m.poll()
+            for line in m.lines[before:]:
+                for watch in self.watchers:
+                    watch(m, line)
 
     def wait_for(self, machine, pattern, what, seconds=30):
         """Waits until the machine's log holds a line matching pattern."""
@@ -1212,6 +1484,7 @@ def master(args):
         run.wait_for(host, r"Online: reporting to the master server 127\.0\.0\.1:%d" % master_port,
                      "reports to our master", 5)
         run.wait_for(host, r"Online: the master server reports error 9: Test master", "the master's error", 30)
+        stranger_queries(run, host, host_game)
         if first:
             time.sleep(max(0.0, t_first + 11.0 - time.time()))
         client.start(game)
@@ -1259,6 +1532,32 @@ def master(args):
     return status
 
 
+def stranger_queries(run, host, game_port):
+    """Master-server queries from a stranger, who may send them in another's
+    name: no answer may be larger than its query (the master's own get
+    their whole answers)."""
+    queries = [b"\\", b"\\status\\", b"\xfe\xfd\x00" + bytes(4) + bytes([255, 255, 255]),
+               b"\xfe\xfd\x01" + bytes(4) + b"A" * 60 + b"\0"]
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    s.bind(("127.0.0.1", 0))
+    s.settimeout(0.3)
+    answers = []
+    for q in queries:
+        s.sendto(q, ("127.0.0.1", game_port))
+        try:
+            while True:
+                answers.append((len(q), len(s.recv(4096))))
+        except socket.timeout:
+            pass
+    s.close()
+    larger = [(q, a) for q, a in answers if a > q]
+    what = "answered strangers' queries with no more than they asked (%d answers)" % len(answers)
+    host.checks.append((what, not larger))
+    print("  %-8s %s%s" % (host.name, "" if not larger else "FAILED: ", what), flush=True)
+    if larger:
+        run.failures.append("host: answers larger than the queries: %s" % larger)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("scenario", choices=["session", "lobby", "master", "race"])
@@ -1270,6 +1569,10 @@ def main():
     parser.add_argument("--races", type=int, default=2, choices=[1, 2], help="race: races in the series (default 2)")
     parser.add_argument("--pictures", action="store_true",
                         help="race: the last client draws on the GL backend and grabs the race")
+    parser.add_argument("--hostile", action="store_true",
+                        help="race: a hostile peer (tools/netplay_hostile.py) attacks the first race")
+    parser.add_argument("--stall", action="store_true",
+                        help="race: the last client stops for ten seconds of the first race")
     parser.add_argument("--keep", help="run folders here, kept afterwards")
     parser.add_argument("--timeout", type=float, default=150.0, help="seconds for the whole run")
     parser.add_argument("--netns", action="store_true", help="run in the namespaces of tools/netns.sh (root)")

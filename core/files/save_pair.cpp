@@ -6,6 +6,7 @@
 #include "core/files/file_path.h"
 #include "core/files/file_system.h"
 #include "core/files/file_task.h"
+#include "core/files/fnv_hash.h"
 #include "core/files/stream.h"
 #include "core/files/stream_write.h"
 
@@ -21,14 +22,6 @@ constexpr char kMarkMagic[4] = {'P', 'A', 'I', 'R'};
 constexpr u32 kPartHead = 6;  // version and size
 constexpr u32 kMarkSize = 12;
 
-constexpr u64 kFnvOffset = 14695981039346656037ull;
-constexpr u64 kFnvPrime = 1099511628211ull;
-
-u64 Fnv(u64 hash, const void* bytes, size_t count) {
-    const u8* p = static_cast<const u8*>(bytes);
-    for (size_t i = 0; i < count; ++i) hash = (hash ^ p[i]) * kFnvPrime;
-    return hash;
-}
 
 void Remove(const std::string& path) {
     RemoveTask remove;
@@ -103,7 +96,7 @@ bool CurrentHeaderTag(const std::string& name, u64* tag) {
     if (size > 0xFFFFFFFFu) return false;
     std::vector<u8> payload(size_t(size), 0);
     if (size != 0 && s->Read(payload.data(), u32(size)) != size) return false;
-    *tag = Fnv(kFnvOffset, payload.data(), payload.size());
+    *tag = FnvHash::Of(payload.data(), payload.size());
     return true;
 }
 
@@ -129,7 +122,7 @@ std::string Quiet(const std::string& path) {
 
 u64 HeaderTag(u16 version, const void* header, u32 size) {
     const u8 head[kPartHead] = {u8(version), u8(version >> 8), u8(size), u8(size >> 8), u8(size >> 16), u8(size >> 24)};
-    return Fnv(Fnv(kFnvOffset, head, sizeof head), header, header ? size : 0);
+    return FnvHash::Add(FnvHash::Of(head, sizeof head), header, header ? size : 0);
 }
 
 bool Write(const std::string& name, const void* header, u32 headerSize, const void* data, u32 dataSize, u16 version,

@@ -127,6 +127,10 @@ bool ByteBuffer::SetDescriptor(ByteBuffer* buffer, const BufferDescriptor& d, co
             if (u64(k) + kKeyframeHeader > d.dataEnd) return refuse("a keyframe runs past the data end");
             const i32 f = i32(Word(buffer, k, kFrameAt));
             if (f < frame) return refuse("the keyframes' frames fall");
+            // A playback waits for the race to reach each keyframe's frame:
+            // a jump further than any recorder leaves would play on and on.
+            if (count > 0 && i64(f) - i64(frame) > kLongestKeyframeGap)
+                return refuse("the keyframes' frames jump");
             frame = f;
             if (count > 0 && Word(buffer, k, kPreviousAt) != previous) return refuse("a previous link is wrong");
             ++count;

@@ -85,6 +85,9 @@ struct ByteBuffer {
     u32 resumeAt = 0;
 
     static constexpr u32 kKeyframeHeader = 24;
+    // The most race frames between two keyframes a recording may hold (an
+    // hour); recorders keep their interval within it.
+    static constexpr i32 kLongestKeyframeGap = 216000;
     static constexpr u32 kResumeNone = 0xFFFFFFFFu;
 
     // The alignment a transfer of n bytes uses when none is given (0): 4 from

@@ -272,6 +272,10 @@ constexpr TextId kWaitingQuit = 3482;
 constexpr TextId kWaitingStartNow = 3483;
 constexpr TextId kWaitingText = 3484;
 constexpr TextId kWaitingStartQuestion = 3485;
+// The pause menu's items of a network race: leaving the session (asked with
+// Lobby::kLeaveQuestion) and, for its host, the session's settings.
+constexpr TextId kPauseLeaveSession = 3486;
+constexpr TextId kPauseSessionSettings = 3487;
 // The pause menu's item back to the qualifying monitor, and its question.
 constexpr TextId kPauseQualify = 2811;
 constexpr TextId kAskQualifyMonitor = 2812;
@@ -876,6 +880,12 @@ constexpr TextId kReplayFilter = 3962;
 constexpr TextId kReplayHeadingChoice = 3963;
 constexpr TextId kReplayHeadingButton = 3964;
 constexpr TextId kReplaySavePrompt = 3965;
+// A saved replay or ghost that cannot be played: of another version of the
+// game, or damaged (a damaged replay leaves the list).
+constexpr TextId kReplayOtherVersion = 3966;
+constexpr TextId kReplayDamaged = 3967;
+constexpr TextId kGhostOtherVersion = 3968;
+constexpr TextId kGhostDamaged = 3969;
 // The replay screen's camera names, one a camera kind (0..19), and the
 // names of its two filters that are not cheats.
 constexpr TextId kReplayCameraFirst = 3603;
@@ -960,6 +970,7 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kChallengeRetry, kStuntResultsTotal, kStuntResultsTitle, kQualifyMonitorTitle,
                            kQualifyBackOnTrack, kQualifyEndSession, kQualifyContinue, kPauseQualify,
                            kWaitingTitle, kWaitingQuit, kWaitingStartNow, kWaitingText, kWaitingStartQuestion,
+                           kPauseLeaveSession, kPauseSessionSettings,
                            kAskQualifyMonitor, kMessageCrashed, kMessageLeads, kMessageFastest,
                            kMessageLap, kMessageSplitTaken, kMessageSplitYouTook, kMessageSplitYouLost,
                            kMessageSplitName, kMessageSplitLine, kMonthFirst, kMonthFirst + kMonthCount - 1,
@@ -1029,6 +1040,7 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Beast::kTitle, Beast::kHelp, KeyCap::kEnter, KeyCap::kEscape, KeyCap::kTab, KeyCap::kDelete,
                            KeyCap::kKeypad,
                            kReplayRider, kReplayCamera, kReplayEnd, kReplayForward, kReplayPause, kReplayPlay, kReplayRewind, kReplaySlow, kReplayStart, kReplayStop, kReplaySave, kReplayHide, kReplayFilter, kReplayHeadingChoice, kReplayHeadingButton, kReplaySavePrompt,
+                           kReplayOtherVersion, kReplayDamaged, kGhostOtherVersion, kGhostDamaged,
                            kReplayCameraFirst, kReplayCameraFirst + kReplayCameraCount - 1, kReplayNoFilter,
                            kReplayAutoFilter,
                            RulesChoice::kOneCircuit, RulesChoice::kInOrder, RulesChoice::kShuffled,

@@ -15,6 +15,7 @@
 #include "net/net.h"
 #include "net/net_game_session.h"
 #include "net/net_machine.h"
+#include "net/net_text.h"
 #include "ui/alert_screen.h"
 #include "ui/button_prompts.h"
 #include "ui/draw_2d.h"
@@ -348,7 +349,7 @@ i32 PlayerActionsScreen::Input(ScreenParams& params, u32 event) {
         ScreenStack::AlertMenu menu;
         menu.items = g_plYesNo;
         menu.flags = ScreenStack::kAlertBackAllowed;  // back answers no
-        Log::Printf("Players: asked to remove %s\n", name);
+        Log::Printf("Players: asked to remove %s\n", NetText::Escaped(name).text);
         ScreenStack::ShowAlert(text, menu, PlOnRemoveAnswer, ScreenStack::kDefaultLayer, -1, rider.player->id, 0);
         return 0;
     }

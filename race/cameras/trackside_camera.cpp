@@ -61,7 +61,9 @@ f32 TracksideSlide(i32 targetPos, i32 slideFrom, i32 nextSlideFrom) {
 
 i32 NextZoomLevel(i32 zoomLevel, i32 lastChange, i32 first) {
     using namespace TracksideVars;
-    if (RaceClock::frame <= lastChange + zoomTime.Get()) return zoomLevel;
+    // In 64 bits: a race frame near the end of its range (a keyframe may
+    // hold any) must not overflow.
+    if (i64(RaceClock::frame) - i64(lastChange) <= i64(zoomTime.Get())) return zoomLevel;
     const u32 r = CameraRandom::Next(CameraRandom::trackside);
     if ((r & u32(zoomChangeMask.Get())) != 0) return zoomLevel;
     if (zoomLevel != 0) return 0;

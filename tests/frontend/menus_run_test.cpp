@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
 #include "tests/support/wav_steps.h"
+#include "tools/music/music_files.h"
 #include "track/cheats.h"
 
 namespace menus_run_test {
@@ -98,22 +100,43 @@ f32 MeanDifference(const PngPicture& a, const PngPicture& b, f32 x0, f32 y0, f32
     return n ? sum / f32(n) : 0.0f;
 }
 
-// The mean share of sixteen tones (110 Hz up, four to an octave) over
-// every fourth step of a stretch of the WAV.
-std::vector<f64> ToneProfile(const TestSupport::WavSteps& wav, int from, int to) {
-    std::vector<f64> profile(16, 0.0);
-    int steps = 0;
-    for (int s = from; s < to; s += 4, ++steps) {
-        for (int k = 0; k < 16; ++k) profile[size_t(k)] += wav.ToneShare(size_t(s), 110.0 * std::pow(2.0, k / 4.0));
+// The scale of the game's piece of that name (bit n: n semitones above
+// C), as our music tool composes it.
+u16 ScaleOf(const std::string& name) {
+    for (const Music::MusicFile& f : Music::GameMusicFiles()) {
+        if (f.name != name) continue;
+        Music::PieceInfo info;
+        Music::Compose(f.name, f.mood, Music::kPieceSeconds, &info);
+        return info.scale;
     }
-    for (f64& v : profile) v /= steps > 0 ? steps : 1;
-    return profile;
+    return 0;
 }
 
-f64 Distance(const std::vector<f64>& a, const std::vector<f64>& b) {
-    f64 sum = 0;
-    for (size_t i = 0; i < a.size(); ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
-    return std::sqrt(sum);
+// The share of a stretch's tones (the 36 semitones from A at 220 Hz, each
+// over eight steps, every sixteenth step) that lie in the scale: a piece's
+// melody and chords keep to its scale, another piece's mostly not.
+f64 ScaleShare(const TestSupport::WavSteps& wav, int from, int to, u16 scale) {
+    f64 in = 0.0, all = 0.0;
+    for (int s = from; s + 8 <= to; s += 16) {
+        std::vector<f64> x;
+        for (int k = 0; k < 8; ++k) {
+            const std::vector<f64> step = wav.Step(size_t(s + k));
+            x.insert(x.end(), step.begin(), step.end());
+        }
+        for (int k = 0; k < 36; ++k) {
+            const f64 w = 2.0 * M_PI * 220.0 * std::pow(2.0, k / 12.0) / 44100.0, c = 2.0 * std::cos(w);
+            f64 s1 = 0.0, s2 = 0.0;
+            for (f64 v : x) {
+                const f64 s0 = v + c * s1 - s2;
+                s2 = s1;
+                s1 = s0;
+            }
+            const f64 level = std::sqrt(std::fmax(0.0, s1 * s1 + s2 * s2 - c * s1 * s2));
+            all += level;
+            in += (scale >> ((9 + k) % 12)) & 1u ? level : 0.0;  // A is 9 above C
+        }
+    }
+    return all > 0.0 ? in / all : 0.0;
 }
 
 TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
@@ -228,13 +251,23 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
     ASSERT_GT(credits, extras);
     ASSERT_GT(back, credits + 1000);
     ASSERT_GT(wav.Count(), size_t(back));
-    const std::vector<f64> menus = ToneProfile(wav, extras - 170, extras);
-    const std::vector<f64> roll = ToneProfile(wav, credits - 180, credits);
-    const std::vector<f64> rollLater = ToneProfile(wav, credits + 540, credits + 740);
-    const std::vector<f64> after = ToneProfile(wav, back - 110, back);
-    EXPECT_GT(Distance(menus, roll), 0.25) << "the roll plays other music";
-    EXPECT_LT(Distance(roll, rollLater), 0.5 * Distance(menus, roll)) << "the credits music all through the roll";
-    EXPECT_LT(Distance(menus, after), 0.5 * Distance(menus, roll)) << "the frontend's music after it";
+    // Which piece plays in a stretch: the one whose scale holds clearly
+    // more of its tones (the two pieces are in keys far apart).
+    const u16 frontend = ScaleOf("frontend"), creditsScale = ScaleOf("credits");
+    ASSERT_LE(std::popcount(u16(frontend & creditsScale)), 4);
+    const struct {
+        const char* what;
+        int from, to;
+        bool credits;
+    } stretches[] = {{"the frontend's music in the menus", extras - 170, extras, false},
+                     {"the credits' music in the roll", credits - 180, credits, true},
+                     {"the credits' music all through the roll", credits + 540, credits + 740, true},
+                     {"the frontend's music after it", back - 110, back, false}};
+    for (const auto& st : stretches) {
+        const f64 own = ScaleShare(wav, st.from, st.to, st.credits ? creditsScale : frontend);
+        const f64 other = ScaleShare(wav, st.from, st.to, st.credits ? frontend : creditsScale);
+        EXPECT_GT(own, other + 0.2) << st.what;
+    }
 }
 
 }  // namespace menus_run_test

@@ -140,7 +140,7 @@ TEST(ReplaysRun, TheSavedReplayListPagesDeletesAndPlays) {
     EXPECT_TRUE(has("start replay"));
     EXPECT_LT(index("start replay"), index("resume 6"));
     EXPECT_NE(log.find("Race: playing the saved replay back"), std::string::npos);
-    EXPECT_NE(log.find("Race: the replay is over"), std::string::npos);
+    EXPECT_NE(log.find("Replay: playback over"), std::string::npos);
 
     // The scanning pop-up stays a second of the lockstep clock (60 steps)
     // after each read, however fast the read was.

@@ -2,8 +2,9 @@
 // machine that a host knows as one of its clients and a client knows as its
 // host, and both take it through the socket layer, the length stack, the
 // dispatch and every message's reader, then run a few session frames on what
-// they took. A datagram that is refused is answered with a Leave; the test
-// below replays the corpus in corpus/net_datagram and checks which seeds each
+// they took. Each side counts the datagrams it refused (and, the sender
+// being one of its machines, answers none with a Leave); the test below
+// replays the corpus in corpus/net_datagram and checks which seeds each
 // side takes. Built with -DVELKOR_FUZZ_NET_DATAGRAM and -fsanitize=fuzzer it
 // is a libFuzzer target.
 #include <gtest/gtest.h>
@@ -33,8 +34,9 @@ const u32 kPeerIp = Ipv4(10, 0, 0, 3);
 constexpr u16 kPeerId = 8;
 
 struct Answers {
-    int fromHost = 0;    // Leave answers: the host refused the datagram
+    int fromHost = 0;    // the host refused the datagram
     int fromClient = 0;  // the client refused it
+    int leaves = 0;      // Leaves sent to the peer: a member is never told so
 };
 
 Answers FuzzOne(const u8* data, size_t size) {
@@ -76,10 +78,10 @@ Answers FuzzOne(const u8* data, size_t size) {
     for (;;) {
         const long n = peer.ReceiveFrom(peerSocket, buffer, sizeof buffer, &from);
         if (n < 0) break;
-        if (n != 3 || buffer[2] != NetMsg::kLeave) continue;
-        if (from.ip == kHostIp) ++answers.fromHost;
-        if (from.ip == kClientIp) ++answers.fromClient;
+        if (n == 3 && buffer[2] == NetMsg::kLeave) ++answers.leaves;
     }
+    answers.fromHost = int(host.session.refusedDatagrams);
+    answers.fromClient = int(client.session.refusedDatagrams);
     return answers;
 }
 
@@ -243,6 +245,9 @@ TEST(NetDatagramFuzz, CorpusIsTakenOrRefusedAsItsNameSays) {
     for (const auto& [name, bytes] : TestSupport::FuzzCorpus("net_datagram")) {
         const Answers a = FuzzOne(bytes.data(), bytes.size());
         ++files;
+        // The peer is a machine of both sessions: refused or not, nobody
+        // answers its address with a Leave (it could be forged).
+        EXPECT_EQ(a.leaves, 0) << name;
         if (name.rfind("host_good", 0) == 0) {
             EXPECT_EQ(a.fromHost, 0) << name;
         } else if (name.rfind("client_good", 0) == 0) {

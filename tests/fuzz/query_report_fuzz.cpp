@@ -70,28 +70,39 @@ u32 Clock() { return 1000; }
 // "" when the checks held; *taken says whether anything was answered or
 // reached the game.
 std::string Run(const u8* data, size_t size, bool* taken = nullptr) {
-    Recorder transport;
-    Game game;
-    QueryReport engine;
-    QueryReport::Settings s;
-    s.transport = &transport;
-    s.socket = 3;
-    s.gameName = "velkor2";
-    s.secretKey = "Kw7Pz3";
-    s.callbacks = &game;
-    s.masterHost = "127.0.0.1";
-    s.clock = Clock;
-    if (engine.Init(s) != QrResult::kOk) return "the engine did not start";
-    const u8 key[4] = {1, 2, 3, 4};
-    std::memcpy(engine.instanceKey, key, 4);
-    engine.HandlePacket(data, u32(size), 0x0100007F, 5000);
-    if (taken) *taken = !transport.sent.empty() || game.reached > 0;
-    if (!game.problem.empty()) return game.problem;
-    for (const std::vector<u8>& reply : transport.sent) {
-        if (reply.size() > QrBuffer::kCapacity) return "a reply longer than the packet buffer";
-        if (reply.empty()) return "an empty reply";
-        if (reply[0] == QrPacket::kClientAck && reply.size() != 9) return "an acknowledgement that is not 9 bytes";
-        if (reply[0] == QrPacket::kEchoReply && reply.size() > 37) return "an echo longer than 32 bytes";
+    // The packet from a stranger, who may send in another's name (no answer
+    // may be larger than its packet), then to a fresh engine from the
+    // master, who gets every answer.
+    for (const bool fromMaster : {false, true}) {
+        Recorder transport;
+        Game game;
+        QueryReport engine;
+        QueryReport::Settings s;
+        s.transport = &transport;
+        s.socket = 3;
+        s.gameName = "velkor2";
+        s.secretKey = "Kw7Pz3";
+        s.callbacks = &game;
+        s.masterHost = "127.0.0.1";
+        s.clock = Clock;
+        if (engine.Init(s) != QrResult::kOk) return "the engine did not start";
+        const u8 key[4] = {1, 2, 3, 4};
+        std::memcpy(engine.instanceKey, key, 4);
+        if (!fromMaster) {
+            engine.HandlePacket(data, u32(size), 0x0200007F, 5000);
+            for (const std::vector<u8>& reply : transport.sent)
+                if (reply.size() > size) return "an answer to a stranger larger than its packet";
+            continue;
+        }
+        engine.HandlePacket(data, u32(size), engine.masterIp, engine.masterPort);
+        if (taken) *taken = !transport.sent.empty() || game.reached > 0;
+        if (!game.problem.empty()) return game.problem;
+        for (const std::vector<u8>& reply : transport.sent) {
+            if (reply.size() > QrBuffer::kCapacity) return "a reply longer than the packet buffer";
+            if (reply.empty()) return "an empty reply";
+            if (reply[0] == QrPacket::kClientAck && reply.size() != 9) return "an acknowledgement that is not 9 bytes";
+            if (reply[0] == QrPacket::kEchoReply && reply.size() > 37) return "an echo longer than 32 bytes";
+        }
     }
     return "";
 }

@@ -85,8 +85,11 @@ Outcome Run(const u8* data, size_t size) {
     if (!out.taken) return out;
     World w;
     if (!ByteBuffer::BeginRead(&buffer, &w, false)) return out;
-    // A frame a step: the walk cannot outlast the bytes it reads.
-    const i32 most = i32(kSize) * 4 + 16;
+    // A frame a step: the walk cannot outlast the bytes it reads and the
+    // frames between the first keyframe and the last (the chain's frames
+    // never fall, nor jump further than a recorder's longest interval).
+    const i64 span = i64(ByteBuffer::KeyframeFrame(&buffer, buffer.last)) - ByteBuffer::KeyframeFrame(&buffer, buffer.first);
+    const i64 most = i64(kSize) * 4 + 16 + span;
     while (out.steps < most && ByteBuffer::ReadFrame(&buffer, &w, false)) {
         w.Step();
         ++out.steps;
@@ -125,7 +128,13 @@ std::map<std::string, std::vector<u8>> Seeds() {
     LeBytes::StoreU32(wild.data() + 28 + first + 12, 0x7FFFFFF0);
     std::vector<u8> cut = Recorded();
     cut.resize(cut.size() / 2);
-    return {{"recorded", Recorded()}, {"loop", loop}, {"wild_link", wild}, {"cut", cut}, {"empty", {}}};
+    // The last keyframe's frame far past the one before: the playback
+    // would wait for it without end.
+    std::vector<u8> jump = Recorded();
+    const u32 last = LeBytes::LoadU32(jump.data() + 20);
+    LeBytes::StoreU32(jump.data() + 28 + last + 4, 0x7FFFFF00);
+    return {{"recorded", Recorded()}, {"loop", loop},       {"wild_link", wild},
+            {"cut", cut},           {"jumping_frames", jump}, {"empty", {}}};
 }
 
 }  // namespace ReplayDataFuzz
@@ -148,7 +157,7 @@ TEST(ReplayDataFuzz, ReplaysTheCorpus) {
             EXPECT_TRUE(out.taken);
             EXPECT_EQ(out.steps, 40);
         }
-        if (name == "loop" || name == "wild_link") {
+        if (name == "loop" || name == "wild_link" || name == "jumping_frames") {
             EXPECT_FALSE(out.taken) << name;
         }
         ++replayed;

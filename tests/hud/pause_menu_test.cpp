@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/text/text_ids.h"
+#include "frontend/screens/player_list_screen.h"
+#include "net/net.h"
+#include "net/net_direct_session.h"
+#include "net/net_machine.h"
+#include "net/net_race.h"
 #include "tests/hud/race_screens_fixture.h"
 
 namespace pause_menu_test {
@@ -48,7 +54,7 @@ TEST(PauseMenuList, ItemsByModeAndSituation) {
     Situation directClient = direct;
     directClient.hosting = false;
     Situation directNoList = direct;
-    directNoList.screens = kAllScreens & ~(1u << kPlayers);
+    directNoList.screens = kAllScreens & ~(1u << kSessionSettings);
     Situation split;
     split.mode = GameSettings::kModeSplitScreen;
     split.twoViewports = true;
@@ -60,10 +66,10 @@ TEST(PauseMenuList, ItemsByModeAndSituation) {
         {"practice", practice, {kTitle, kLeave, kEnd, kReposition, kOptions, kBikeSetup}},
         // Without the qualifying monitor the qualifying item is left out.
         {"qualifying scoring", qualifyScoring, {kTitle, kEnd, kOptions}},
-        {"direct session, host", direct, {kTitle, kEnd, kSession, kSessionSettings, kPlayers, kOptions}},
+        {"direct session, host", direct, {kTitle, kEnd, kSession, kSessionSettings, kOptions}},
         {"direct session, client", directClient, {kTitle, kEnd, kSession, kOptions}},
-        // Without the player list's screen its item is left out.
-        {"direct session, host, no list", directNoList, {kTitle, kEnd, kSession, kSessionSettings, kOptions}},
+        // Without the player list's screen the settings item is left out.
+        {"direct session, host, no list", directNoList, {kTitle, kEnd, kSession, kOptions}},
         {"split screen", split, {kTitle, kLeave, kEnd, kOptions, kLayout}},
     };
     for (const Case& c : cases) EXPECT_EQ(List(c.s), c.expected) << c.name;
@@ -192,6 +198,104 @@ TEST_F(PauseActionsTest, TheBikeIsRebuiltOnlyWhenItsSetupChanged) {
     EXPECT_EQ(PauseActions::pendingPlayer, -1);
     EXPECT_EQ(HudTest::g_rebuilds, 1);
     PlayerProfiles::Get(3).setupModified = 0;
+}
+
+// A network race's pause page, as the race shows it: the rows come from the
+// running session through PauseMenu::Current, each with its text.
+class NetworkPauseTest : public PauseActionsTest {
+protected:
+    void SetUp() override {
+        PauseActionsTest::SetUp();
+        GameSettings::mode.Set(GameSettings::kModeLan);
+        savedReplay_ = GameSettings::storeReplay.Get();
+        GameSettings::storeReplay.Set(false);
+        // The race's own player list, as its screen set-up installs it.
+        savedList_ = PlayerListScreen::instance;
+        PlayerList::UseRaceScreens();
+    }
+public:
+    struct Row {
+        Item kind;
+        TextId text;
+    };
+
+protected:
+    void TearDown() override {
+        Net::LeaveAtExit();
+        Net::Program().current = nullptr;
+        Net::Program().session = nullptr;
+        PlayerListScreen::instance = savedList_;
+        GameSettings::storeReplay.Set(savedReplay_);
+        PauseActionsTest::TearDown();
+    }
+    std::vector<Row> Rows() {
+        std::vector<Row> rows;
+        const PauseScreen& page = PauseScreen::Get();
+        for (i32 i = 0; i < page.count; ++i) rows.push_back({page.kinds[i], TextId(page.items[i].text)});
+        return rows;
+    }
+
+private:
+    bool savedReplay_ = true;
+    PlayerListScreen* savedList_ = nullptr;
+};
+
+bool operator==(const NetworkPauseTest::Row& a, const NetworkPauseTest::Row& b) {
+    return a.kind == b.kind && a.text == b.text;
+}
+
+TEST_F(NetworkPauseTest, TheSessionsItemsAreRowsOfTheRunningSessionsPage) {
+    enum class Run { kNone, kHost, kClient };
+    struct Case {
+        const char* name;
+        Run run;
+        std::vector<Row> rows;
+    };
+    const Row title{kTitle, TextIds::kPauseContinue}, quit{kEnd, TextIds::kPauseQuit},
+        leave{kSession, TextIds::kPauseLeaveSession}, settings{kSessionSettings, TextIds::kPauseSessionSettings},
+        restart{kLeave, TextIds::kPauseRestart}, options{kOptions, TextIds::kPauseOptions};
+    const Case cases[] = {
+        {"no session", Run::kNone, {title, restart, quit, options}},
+        {"hosting the direct session", Run::kHost, {title, quit, leave, settings, options}},
+        {"a client of the direct session", Run::kClient, {title, quit, leave, options}},
+    };
+    for (const Case& c : cases) {
+        NetDirectSession& direct = Net::Direct();
+        if (c.run == Run::kHost) direct.Host(nullptr);
+        if (c.run == Run::kClient) {
+            direct.Activate();
+            direct.Start(false);
+        }
+        OpenPause();
+        EXPECT_EQ(Rows(), c.rows) << c.name;
+        PauseActions::Resume();
+        ScreenStack::Update();
+        Net::LeaveAtExit();
+    }
+}
+
+TEST_F(NetworkPauseTest, LeavingTheSessionClosesItThenQuitsTheRace) {
+    NetDirectSession& direct = Net::Direct();
+    direct.Host(nullptr);
+    ASSERT_TRUE(NetRace::SessionActive());
+    // No: the session and the race go on.
+    HudTest::g_answer = 1;
+    OpenPause();
+    Choose(kSession);
+    EXPECT_TRUE(NetRace::SessionActive());
+    EXPECT_FALSE(Game::flags & Game::kFlagLeave);
+    // Yes: the close waits on the busy indicator, then the race is quit.
+    HudTest::g_answer = 0;
+    Choose(kSession);
+    for (i32 i = 0; i < 60 && Net::Program().current; ++i) {
+        Net::Pump();
+        ScreenStack::Update();
+    }
+    EXPECT_EQ(Net::Program().current, nullptr);
+    EXPECT_FALSE(direct.session.active);
+    const u32 bits = Game::kFlagQuit | Game::kFlagLeave | Game::kFlagFrozen;
+    EXPECT_EQ(Game::flags & bits, bits);
+    EXPECT_TRUE(PauseActions::raceQuit);
 }
 
 TEST_F(PauseActionsTest, ThePauseLockKeepsThePauseClosed) {

@@ -71,6 +71,31 @@ TEST_F(WaitingPlayersTest, TheHostStarts41FramesAfterTheLastPlayerIsReadyNeverEa
     EXPECT_FALSE(WaitingPlayers::EveryoneReady(nullptr, true));
 }
 
+// Only the machines whose riders are in the race's list are waited for: one
+// still joining (a half-open join holds a record for seconds) or one that
+// joined after the list was made holds nobody up, is not listed and is not
+// turned away.
+TEST_F(WaitingPlayersTest, OnlyTheMachinesRidingInTheRaceAreWaitedFor) {
+    Machines(4, 4);
+    session.riderRecordCount = 3;
+    for (i32 r = 0; r < 3; ++r) session.records[r].owner = u16(4 * (r + 1));
+    session.records[2].owner = 0;  // a computer rider
+    session.records[2].computer = 1;
+    players_[2].state = 0;  // joining: not in the list
+    players_[3].state = 2;  // joined after the list: in the lobby
+    WaitingPlayers::State state;
+    EXPECT_TRUE(WaitingPlayers::EveryoneReady(&session, false));
+    const char* names[WaitingPlayers::kMaxListed] = {};
+    EXPECT_EQ(WaitingPlayers::NotReadyNames(session, names), 0);
+    EXPECT_EQ(WaitingPlayers::ForceStart(state, session, false), 0);
+    EXPECT_TRUE(g_rejected.empty());
+    // A machine of the list that is not ready still holds the start.
+    players_[1].state = 2;
+    EXPECT_FALSE(WaitingPlayers::EveryoneReady(&session, false));
+    EXPECT_EQ(WaitingPlayers::NotReadyNames(session, names), 1);
+    EXPECT_STREQ(names[0], "Rider 1");
+}
+
 TEST_F(WaitingPlayersTest, AForcedStartRejectsTheLatePlayersWithReason21AndStartsOnTheNextTick) {
     Machines(4, 4);
     players_[0].state = 3;  // the host's own machine is never rejected

@@ -196,6 +196,35 @@ TEST_F(PinballGame, ThePlungerLaunchesOnAFastRelease) {
     EXPECT_EQ(sounds, 2);
 }
 
+// A knock asks for the square of the change of velocity times the volume,
+// uncapped (the voice limits its gain), once the last knock is 0.1 s old;
+// a light touch is not worth playing.
+TEST_F(PinballGame, AKnockIsHeardByTheSquareOfItsImpactAfterTheDelay) {
+    const struct {
+        const char* what;
+        f32 impact;
+        i32 stepsSince;
+        f32 gain;  // 0: nothing played
+    } cases[] = {{"a hard knock", 2.0f, 100, 4.0f * 2.0f},
+                 {"a light one", 0.5f, 100, 0.25f * 2.0f},
+                 {"a touch", 0.2f, 100, 0.0f},
+                 {"too soon after the last", 2.0f, 20, 0.0f}};
+    for (const auto& c : cases) {
+        Game g = At({}, 0.5f, 1.0f, c.impact, 0.0f);
+        g.balls[0].previousVx = 0.0f;
+        g.balls[0].previousVy = 0.0f;
+        g.balls[0].soundSteps = c.stepsSince;
+        Pinball::MoveBalls(g);
+        if (c.gain == 0.0f) {
+            EXPECT_TRUE(g.samples.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(g.samples.size(), 1u) << c.what;
+        EXPECT_EQ(g.samples[0].id, Pinball::kSampleCollision) << c.what;
+        EXPECT_NEAR(g.samples[0].gain, c.gain, 1e-4f) << c.what;
+    }
+}
+
 TEST_F(PinballGame, FourBallsThenTheFadeAndTheRecord) {
     Game g = At({}, 0.5f, 1.0f, 0.0f, 0.0f);
     g.fadeState = Pinball::kPlaying;

@@ -3,6 +3,7 @@
 // shown once, the latest 8 when more wait, and the log's cut of long lines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "net/chat_log.h"
 #include "net/net_messages.h"
 #include "net/net_session.h"
+#include "net/net_text.h"
 #include "platform/net/virtual_network.h"
 #include "ui/bars.h"
 #include "tests/net/net_test_machines.h"
@@ -210,6 +212,71 @@ TEST_F(ChatTest, AMalformedMessageShowsNothing) {
     EXPECT_FALSE(Chat::Receive(peer, r));
     EXPECT_EQ(ChatLog::Count(), 0);
     EXPECT_EQ(peer.chatShown, 0);
+}
+
+// What a peer sends is shown and logged on one line: control characters
+// (and the characters a reader takes for line breaks) come out escaped.
+TEST_F(ChatTest, APeersNameAndLineAreShownWithTheirControlCharactersEscaped) {
+    ChatSession cs(2);
+    NetPlayer& peer = cs.Peer(1);
+    std::snprintf(peer.riders[0].name, sizeof peer.riders[0].name, "Bo\r\nNet: forged");
+    ChatBytes bytes(0, {{1, "one\ntwo\x01 \xc2\x85 \xe2\x80\xa8 caf\xc3\xa9"}});
+    NetReader r = bytes.Reader();
+    ASSERT_TRUE(Chat::Receive(peer, r));
+    ASSERT_EQ(ChatLog::Count(), 1);
+    EXPECT_STREQ(ChatLog::At(0)->name, "Bo\\r\\nNet: forged");
+    EXPECT_STREQ(ChatLog::At(0)->text, "one\\ntwo\\x01 \\xc2\\x85 \\xe2\\x80\\xa8 caf\xc3\xa9");
+}
+
+// A peer confirms only lines this machine has numbered; one that has not
+// finished joining, or has left, says nothing.
+TEST_F(ChatTest, AnAcknowledgementPastTheCounterAndAJoinersLinesAreIgnored) {
+    ChatSession cs(2);
+    NetPlayer& peer = cs.Peer(1);
+    Chat::AddLine("one");
+    Chat::AddLine("two");
+    for (const u32 ack : {0x7FFFFFFFu, 0xFFFFFFFFu, 3u}) {
+        ChatBytes bytes(ack, {});
+        NetReader r = bytes.Reader();
+        ASSERT_TRUE(Chat::Receive(peer, r));
+        EXPECT_EQ(peer.chatConfirmed, 0) << ack;
+    }
+    ChatBytes two(2, {});
+    NetReader r2 = two.Reader();
+    ASSERT_TRUE(Chat::Receive(peer, r2));
+    EXPECT_EQ(peer.chatConfirmed, 2);
+    // Sending on from there numbers nothing past the counter.
+    for (i32 clock = 0; clock < 60; ++clock) Chat::Send(cs.host.session, peer, 1, clock);
+    for (const i32 state : {0, NetPlayer::kStateLeft}) {
+        peer.state = state;
+        ChatBytes line(0, {{7, "from a joiner"}});
+        NetReader r = line.Reader();
+        ASSERT_TRUE(Chat::Receive(peer, r));
+        EXPECT_EQ(ChatLog::Count(), 0) << state;
+    }
+}
+
+TEST(NetText, EscapesWhatCouldBreakALine) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"plain text", "plain text"},
+        {"a\nb\rc\td", "a\\nb\\rc\\td"},
+        {"\x1b[31m", "\\x1b[31m"},
+        {"del\x7f", "del\\x7f"},
+        {"next line \xc2\x85", "next line \\xc2\\x85"},
+        {"separators \xe2\x80\xa8\xe2\x80\xa9", "separators \\xe2\\x80\\xa8\\xe2\\x80\\xa9"},
+        {"na\xc3\xafve \xe2\x82\xac", "na\xc3\xafve \xe2\x82\xac"},
+        {"back\\slash", "back\\slash"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(NetText::Escaped(c.in).text, c.out) << c.in;
+    // Cut at a whole escape.
+    char small[5];
+    EXPECT_STREQ(NetText::Escape("ab\ncd", small, sizeof small), "ab\\n");
+    EXPECT_STREQ(NetText::Escape("abc\ncd", small, sizeof small), "abc");
+    EXPECT_STREQ(NetText::Escape(nullptr, small, sizeof small), "");
 }
 
 TEST_F(ChatTest, ALongTypedLineIsKeptTo89Characters) {

@@ -3,6 +3,7 @@
 // machine is given up, leaving and closing; the player ids and colours.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "core/shell/game_flags.h"
 #include "core/text/text_ids.h"
+#include "net/chat_log.h"
 #include "net/net_datagram.h"
 #include "net/net_direct_session.h"
 #include "net/net_local_view.h"
@@ -185,12 +187,127 @@ TEST_F(NetGameSessionTest, JoinsFromOneAddressAreAnsweredAgainAndOthersAreRefuse
     std::vector<u8> types = peer.Types();
     EXPECT_EQ(Count(types, NetMsg::kJoinAccepted), 2);
     EXPECT_EQ(host.session->session.playerCount, 2);
+    // Two Joins that arrive together get one answer, no longer than a Join.
+    peer.Send(Written(join), kHostIp);
+    peer.Send(Written(join), kHostIp);
+    Run(network, {&host}, 2);
+    u8 buffer[2048];
+    Plat::Udp::Endpoint from;
+    std::vector<long> answers;
+    for (long n; (n = peer.transport.ReceiveFrom(peer.socket, buffer, sizeof buffer, &from)) >= 0;) answers.push_back(n);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], long(2 + Written(join).size()));
     // A message other than a Join from a machine nobody knows: Leave.
     Peer stranger(network, Ipv4(10, 1, 0, 10));
     NetProgress progress;
     stranger.Send(Written(progress), kHostIp);
     Run(network, {&host}, 2);
     EXPECT_EQ(stranger.Types(), std::vector<u8>{NetMsg::kLeave});
+}
+
+// A joined machine rides the riders its join was granted: its information
+// claiming more changes nothing of the free places.
+TEST_F(NetGameSessionTest, APlayerInfoClaimingMoreRidersThanTheJoinGrantedIsHeldToTheGrant) {
+    GameSettings::maxBikes.Set(4);
+    Plat::Udp::VirtualNetwork network(12);
+    Station host(network, kHostIp, "Host", 1);
+    host.session->Host(nullptr);
+    Peer peer(network, kPeerIp);
+    NetJoin join;
+    join.ridersWanted = 1;
+    peer.Send(Written(join), kHostIp);
+    Run(network, {&host}, 2);
+    NetPlayer* known = nullptr;
+    for (int i = 0; i < host.session->session.playerCount; ++i)
+        if (host.session->session.players[i] != host.session->session.local) known = host.session->session.players[i];
+    ASSERT_NE(known, nullptr);
+    NetPlayerInfo info;
+    info.id = known->id;
+    info.riderCount = 4;
+    for (auto& r : info.riders) std::snprintf(r.name, sizeof r.name, "Greedy");
+    info.riders[0].colour = 200;  // past the table
+    u8 bytes[600];
+    NetWriter w(bytes, sizeof bytes);
+    ASSERT_TRUE(NetMessage::Write(w, NetMsg::kPlayerInfo, info));
+    peer.Send(std::vector<u8>(bytes, bytes + w.used), kHostIp, 41455, known->id);
+    Run(network, {&host}, 2);
+    EXPECT_EQ(known->state, 2);
+    EXPECT_EQ(known->riderCount, 1);
+    EXPECT_EQ(known->riders[0].colour, NetPlayer::kLastColour);
+    EXPECT_EQ(host.session->FreeRiderSlots(), 2);
+    // Another machine still finds its place.
+    Station client(network, kClientIp, "Client", 1);
+    client.Direct().Join(kHostIp, 41455);
+    bool joined = false;
+    for (int f = 0; f < 600 && !joined; ++f) {
+        Run(network, {&host, &client}, 1);
+        joined = Joined(host, client);
+    }
+    EXPECT_TRUE(joined);
+}
+
+// Joins that never go on (from one machine's many sockets) hold no record
+// for long: when every record is held the oldest past its grace gives way,
+// and each is given up after the joining frames.
+TEST_F(NetGameSessionTest, HalfOpenJoinsGiveWayToANewJoinAndAreGivenUp) {
+    Plat::Udp::VirtualNetwork network(13);
+    Station host(network, kHostIp, "Host", 1);
+    host.session->Host(nullptr);
+    Plat::Udp::Transport& many = network.AddMachine(kPeerIp);
+    std::vector<Plat::Udp::Socket> sockets;
+    for (int i = 0; i < 30; ++i) sockets.push_back(many.Open(u16(6000 + i), false, nullptr));
+    NetJoin join;
+    join.ridersWanted = 1;
+    NetOutgoing out;
+    const std::vector<u8> message = Written(join);
+    out.Append(message.data(), u32(message.size()));
+    const u32 n = out.Finish();
+    out.bytes[0] = out.bytes[1] = 0;
+    // Each socket asks again every second, as a joiner does.
+    auto ask = [&] {
+        for (Plat::Udp::Socket socket : sockets) many.SendTo(socket, out.bytes, n, {kHostIp, 41455});
+    };
+    NetSession& s = host.session->session;
+    ask();
+    Run(network, {&host}, 2);
+    EXPECT_EQ(s.playerCount, NetSession::kMaxPlayers) << "every record held";
+    Station client(network, kClientIp, "Client", 1);
+    client.Direct().Join(kHostIp, 41455);
+    bool joined = false;
+    for (int f = 0; f < 400 && !joined; ++f) {
+        if (f % 60 == 0) ask();
+        Run(network, {&host, &client}, 1);
+        joined = Joined(host, client);
+    }
+    EXPECT_TRUE(joined) << "a join finds its record once the half-open ones are past their grace";
+    // Left alone, the half-open joins are given up.
+    Run(network, {&host, &client}, NetGameSession::kMostJoiningFrames + 10);
+    EXPECT_EQ(s.playerCount, 2);
+    EXPECT_TRUE(Joined(host, client));
+}
+
+// A machine that has not finished joining says nothing to the chat: not
+// even in the datagram of its Join.
+TEST_F(NetGameSessionTest, AStrangersChatBesideItsJoinShowsNothing) {
+    Plat::Udp::VirtualNetwork network(14);
+    Station host(network, kHostIp, "Host", 1);
+    host.session->Host(nullptr);
+    Peer peer(network, kPeerIp);
+    NetJoin join;
+    join.ridersWanted = 1;
+    NetChat chat;
+    chat.count = 1;
+    chat.lines[0].number = 1;
+    std::snprintf(chat.lines[0].text, sizeof chat.lines[0].text, "hi\nNetRace: forged");
+    NetOutgoing out;
+    for (const std::vector<u8>& m : {Written(join), Written(chat)}) out.Append(m.data(), u32(m.size()));
+    const u32 n = out.Finish();
+    out.bytes[0] = out.bytes[1] = 0;
+    peer.transport.SendTo(peer.socket, out.bytes, n, {kHostIp, 41455});
+    const i32 before = ChatLog::Count();
+    Run(network, {&host}, 3);
+    EXPECT_EQ(ChatLog::Count(), before);
+    EXPECT_EQ(host.session->session.playerCount, 2) << "the join itself is taken";
 }
 
 TEST_F(NetGameSessionTest, TheLocalSessionAnswersAJoinWithLeave) {

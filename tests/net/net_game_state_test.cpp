@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/files/le_bytes.h"
@@ -142,6 +143,10 @@ public:
     void Apply(i32 index, u8 head, u8, u32, const NetBikeState& state, i32 age) override {
         applied.push_back({index, head, state, age});
     }
+    // A track 1 km across.
+    bool Inside(const Vec3& p) const override {
+        return std::fabs(p.x) <= 500.0f && std::fabs(p.y) <= 500.0f && std::fabs(p.z) <= 500.0f;
+    }
     i32 frame = 100;
     i32 remote = INT32_MIN;
     std::vector<Applied> applied;
@@ -170,8 +175,21 @@ protected:
             s->records[2].computer = 1;
             s->records[2].sender = 9;
         }
+        // The peer is b's host, and b's race began ten seconds ago: any
+        // frame of the host's up to 480 can be true.
+        b.host = from;
+        savedClock = NetGameStates::milliseconds;
+        NetGameStates::milliseconds = [] { return g_ms; };
+        g_ms = 1000;
+        NetGameStates::MarkRaceStart(b, INT32_MIN + 5);
+        g_ms = 11000;
     }
-    void TearDown() override { Game::flags = saved; }
+    static inline u32 g_ms = 0;
+    u32 (*savedClock)() = nullptr;
+    void TearDown() override {
+        Game::flags = saved;
+        NetGameStates::milliseconds = savedClock;
+    }
     // The message a sends, received by b.
     void Deliver(const u8* bytes, u32 length) {
         NetReader r(bytes, length, 1);
@@ -233,6 +251,143 @@ TEST_F(NetGameStateTest, ARecordOfABikeThisMachineSendsIsReadPastAndAnIndexPastT
     Deliver(bytes, length);
     ASSERT_EQ(bBikes.applied.size(), 2u);
     EXPECT_EQ(bBikes.applied[1].index, 1);
+}
+
+// A peer places only the bikes it sends, and only with a state that can
+// stand: finite, not faster than a body can go, inside the track.
+TEST_F(NetGameStateTest, ARecordIsTakenOnlyFromItsSenderSaneAndInsideTheTrack) {
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN(), inf = std::numeric_limits<f32>::infinity();
+    struct Case {
+        const char* what;
+        i32 index;       // the record a sends a state for
+        Vec3 position;
+        Vec3 velocity;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"its own rider", 1, Vec3(1, 2, 3), Vec3(6, 0, 0), true},
+        {"another machine's rider", 0, Vec3(1, 2, 3), Vec3(6, 0, 0), false},
+        {"a position of NaN", 1, Vec3(nan, 2, 3), Vec3(6, 0, 0), false},
+        {"an infinite velocity", 1, Vec3(1, 2, 3), Vec3(0, inf, 0), false},
+        {"3e38 metres a second", 1, Vec3(1, 2, 3), Vec3(3e38f, 0, 0), false},
+        {"faster than any bike", 1, Vec3(1, 2, 3), Vec3(200, 200, 0), false},
+        {"outside the track", 1, Vec3(1, 2, 3e6f), Vec3(6, 0, 0), false},
+        {"3e38 metres away", 1, Vec3(3e38f, 2, 3), Vec3(6, 0, 0), false},
+    };
+    i32 frame = 100;
+    for (const Case& c : cases) {
+        NetBikeState state;
+        state.position = c.position;
+        state.velocity = c.velocity;
+        u8 block[NetBikeBlock::kSize];
+        NetBikeBlock::Encode(state, block);
+        u8 bytes[128];
+        NetWriter w(bytes, sizeof bytes);
+        w.U8(NetMsg::kGameState);
+        w.U16(NetFrameWord::Make(++frame, b.raceNumber));
+        w.U8(u8(c.index));
+        w.Compact(NetGameState::kNoValueKey, 0);
+        w.Bytes(block, sizeof block);
+        bBikes.frame = frame;
+        bBikes.applied.clear();
+        Deliver(bytes, w.used);
+        ASSERT_EQ(bBikes.applied.size(), c.taken ? 1u : 0u) << c.what;
+        // Whatever it was, the message's frame counts: a sends a rider.
+        EXPECT_EQ(bBikes.remote, frame) << c.what;
+        EXPECT_EQ(b.records[1].stateFrame, c.taken ? frame : b.records[1].stateFrame) << c.what;
+    }
+}
+
+// The race clock follows a peer only while the peer rides in the race and
+// only as far as real time allows: a client believes its host's frame up
+// to the lights' first frame at its own race's start and the frames of real
+// time since; another client's no further than the host's.
+TEST_F(NetGameStateTest, APeersFrameMovesTheClockOnlyWithinRealTime) {
+    struct Case {
+        const char* what;
+        u32 ms;          // the clock's milliseconds (the race began at 1000)
+        i32 local;       // this machine's frame
+        i32 sent;        // the peer's frame
+        bool sendsRider;
+        bool raised;
+    };
+    const Case cases[] = {
+        // -180 + 60 a second + 60 frames in flight.
+        {"a peer a second ahead, ten seconds in", 11000, 300, 360, true, true},
+        {"at the bound", 11000, 300, 480, true, true},
+        {"past the bound", 11000, 300, 481, true, false},
+        {"4000 frames ahead", 11000, 300, 4300, true, false},
+        {"after a stall of ten seconds more", 21000, 300, 1050, true, true},
+        {"a machine that sends no rider", 11000, 300, 310, false, false},
+    };
+    for (const Case& c : cases) {
+        g_ms = c.ms;
+        bBikes.frame = c.local;
+        bBikes.remote = INT32_MIN;
+        from->lastGameStateFrame = NetPlayer::kNoFrame;
+        // Without a rider of its own the peer's records name b as their sender.
+        b.records[1].sender = c.sendsRider ? 8 : 4;
+        b.records[2].sender = c.sendsRider ? 9 : 4;
+        u8 bytes[16];
+        NetWriter w(bytes, sizeof bytes);
+        w.U8(NetMsg::kGameState);
+        w.U16(NetFrameWord::Make(c.sent, b.raceNumber));
+        Deliver(bytes, w.used);
+        EXPECT_EQ(bBikes.remote, c.raised ? c.sent : INT32_MIN) << c.what;
+    }
+    // Another client's frame: no further than the host's latest believed
+    // frame (1050 above) or this machine's own.
+    NetPlayer& other = *b.AddPlayer();
+    b.SetPlayerId(other, 12);
+    other.state = 5;
+    b.records[2].sender = 12;
+    g_ms = 31000;  // real time allows 1680
+    struct Other {
+        i32 local, sent;
+        bool raised;
+    };
+    for (const Other& c : {Other{300, 1110, true}, Other{300, 1111, false}, Other{1200, 1260, true}}) {
+        bBikes.frame = c.local;
+        bBikes.remote = INT32_MIN;
+        other.lastGameStateFrame = NetPlayer::kNoFrame;
+        u8 bytes[16];
+        NetWriter w(bytes, sizeof bytes);
+        w.U8(NetMsg::kGameState);
+        w.U16(NetFrameWord::Make(c.sent, b.raceNumber));
+        NetReader r(bytes, w.used, 1);
+        NetGameStates::Receive(b, other, r, bBikes);
+        EXPECT_EQ(bBikes.remote, c.raised ? c.sent : INT32_MIN) << c.local << " " << c.sent;
+    }
+    // Before this machine's race has begun nothing is believed.
+    b.clockRace = 0;
+    g_ms = 100000;
+    bBikes.remote = INT32_MIN;
+    from->lastGameStateFrame = NetPlayer::kNoFrame;
+    u8 bytes[16];
+    NetWriter w(bytes, sizeof bytes);
+    w.U8(NetMsg::kGameState);
+    w.U16(NetFrameWord::Make(310, b.raceNumber));
+    Deliver(bytes, w.used);
+    EXPECT_EQ(bBikes.remote, INT32_MIN);
+}
+
+// The host starts the real time its clock is held against at its own
+// starting lights: no client starts them before it.
+TEST_F(NetGameStateTest, TheHostHoldsItsClientsToItsLightsAndRealTime) {
+    a.isHost = 1;
+    NetPlayer& client = *a.AddPlayer();
+    a.SetPlayerId(client, 4);
+    client.state = 5;
+    a.records[0].sender = 4;
+    g_ms = 5000;
+    NetGameStates::MarkRaceStart(a, INT32_MIN + 100);
+    EXPECT_EQ(NetGameStates::FrameBound(a), INT32_MIN) << "before its lights nothing counts";
+    NetGameStates::MarkRaceStart(a, -180);
+    g_ms = 7000;  // two seconds on: -180 + 120 + 60
+    EXPECT_EQ(NetGameStates::FrameBound(a), 0);
+    EXPECT_EQ(NetGameStates::BelievedBound(a, client, -60), 0);
+    NetGameStates::MarkRaceStart(a, 500);
+    EXPECT_EQ(NetGameStates::FrameBound(a), 0) << "once a race";
 }
 
 TEST_F(NetGameStateTest, TheFirstMessageAfterAResetGoesWhateverTheFrame) {

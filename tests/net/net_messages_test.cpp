@@ -80,7 +80,7 @@ NetPlayerInfo NetSampleInfo(u8 riders) {
 RiderLook NetSampleLook() {
     RiderLook look;
     look.rider = RiderLook::kOwnRider;
-    look.ratings[2] = 77;
+    look.ratings[2] = 47;
     look.schemes[1].rgb[3][2] = 200;
     std::strcpy(look.livery[5].text, "Bolt");
     look.setupWord = 0x1234;

@@ -125,6 +125,37 @@ TEST(NetPlayers, ARefusedDatagramIsAnsweredWithLeave) {
     EXPECT_EQ(stranger.machine.received.senderId, 4);
 }
 
+// The source of a datagram can be forged: a refused one that names a
+// machine of the session as its source is not answered (the Leave would end
+// that machine's membership), nor is one shorter than the answer.
+TEST(NetPlayers, NoLeaveAnswersAForgedMembersAddressOrADatagramShorterThanTheLeave) {
+    Plat::Udp::VirtualNetwork network(1);
+    NetTest::Machine host(network.AddMachine(Ipv4(10, 0, 0, 1)), 41455, 41456);
+    NetTest::Machine client(network.AddMachine(Ipv4(10, 0, 0, 2)), 41455, 41456);
+    NetTest::StartHost(host, Ipv4(10, 0, 0, 1), 1);
+    NetTest::Join(host, Ipv4(10, 0, 0, 1), client, Ipv4(10, 0, 0, 2), 8, 1);
+    struct Case {
+        const char* what;
+        std::vector<u8> datagram;
+        bool member;  // the source is the client's address
+        bool answered;
+    };
+    const Case cases[] = {
+        {"three bytes from a stranger", {0x00, 0x00, 0x07}, false, true},
+        {"three bytes in the client's name", {0x00, 0x00, 0x07}, true, false},
+        {"an end of data in the client's name with its id", {0x00, 0x08, NetMsg::kEndOfData}, true, false},
+        {"the header alone from a stranger", {0x00, 0x00}, false, false},
+    };
+    for (const Case& c : cases) {
+        NetPacket packet;
+        std::memcpy(packet.bytes, c.datagram.data(), c.datagram.size());
+        packet.length = u32(c.datagram.size());
+        NetAddress from;
+        from.Set(c.member ? Ipv4(10, 0, 0, 2) : Ipv4(10, 0, 0, 9), c.member ? 41455 : 5000, 0);
+        EXPECT_EQ(NetDelivery::AnswersRefused(&host.session, packet, from), c.answered) << c.what;
+    }
+}
+
 TEST(NetPlayers, PoolOfTwentyThreeAndAListSortedById) {
     Plat::Udp::VirtualNetwork network(1);
     NetMachine machine(network.AddMachine(Ipv4(10, 0, 0, 1)));

@@ -206,13 +206,55 @@ TEST_F(NetRaceRulesTest, ProgressIsTakenOnlyForThisRaceAndFromItsRidersMachines)
     EXPECT_FALSE(ApplyProgressEntry(s, 8, u8(((s.raceNumber + 1) % 3) * 20 + theirs), 700)) << "another race part";
     EXPECT_FALSE(ApplyProgressEntry(s, 8, ProgressKey(s, mine), 700)) << "neither owns nor sends it";
     EXPECT_FALSE(ApplyProgressEntry(s, 8, u8((s.raceNumber % 3) * 20 + 5), 700)) << "past the records";
+    EXPECT_FALSE(ApplyProgressEntry(s, 8, key, 700)) << "the host's copy of the bike has not finished";
+    s.records[theirs].seenFinished = 1;
     EXPECT_TRUE(ApplyProgressEntry(s, 8, key, 700));
     EXPECT_EQ(s.records[theirs].confirmed, 700);
     EXPECT_EQ(s.records[theirs].final, 1);
     // A computer rider sent by machine 4 (or 8): its sender's value is final.
     const u16 computerSender = s.records[computer].sender;
+    s.records[computer].seenFinished = 1;
     EXPECT_TRUE(ApplyProgressEntry(s, computerSender, ProgressKey(s, computer), 800));
     EXPECT_EQ(s.records[computer].final, 1);
+}
+
+// A value a machine reports holds only against the race the host saw: its
+// copy of the bike finished (a lap done, in qualifying), a time not before
+// the bike was last seen racing, a best lap not under the shortest.
+TEST(NetRaceRulesBelievable, AReportedValueHoldsAgainstWhatTheHostSaw) {
+    struct Case {
+        const char* what;
+        i32 scoring;
+        u8 seenFinished;
+        i32 racingFrame;
+        u32 value;
+        bool believed;
+    };
+    const i32 none = NetPlayer::kNoFrame;
+    const Case cases[] = {
+        {"a finish the host saw", NetScoring::kChampionship, 1, 3000, 3010, true},
+        {"a message or two later than the last state", NetScoring::kChampionship, 1, 3000, 3000 - kResultSlack, true},
+        {"before the bike was last seen racing", NetScoring::kChampionship, 1, 3000, 3000 - kResultSlack - 1, false},
+        {"a one-frame finish", NetScoring::kChampionship, 1, 3000, 1, false},
+        {"a finish the host did not see", NetScoring::kChampionship, 0, 3000, 3010, false},
+        {"no state seen before the finish", NetScoring::kChampionship, 1, none, 3010, true},
+        {"past the largest time", NetScoring::kChampionship, 1, 3000, 0x80000000u, false},
+        {"a qualifying lap", NetScoring::kQualify, 1, none, 2400, true},
+        {"a qualifying lap under 30 seconds", NetScoring::kQualify, 1, none, kShortestLap - 1, false},
+        {"a qualifying lap without a lap done", NetScoring::kQualify, 0, none, 2400, false},
+        {"a stunt score once finished", NetScoring::kStunt, 1, 3000, 25, true},
+        {"a stunt score before the finish", NetScoring::kStunt, 0, 3000, 25, false},
+    };
+    Plat::Udp::VirtualNetwork network{1};
+    NetMachine machine{network.AddMachine(Plat::Udp::Ipv4(10, 0, 0, 1)), 41455, 41456};
+    NetSession s{machine};
+    for (const Case& c : cases) {
+        s.scoringKind = c.scoring;
+        NetRiderRecord record;
+        record.seenFinished = c.seenFinished;
+        record.racingFrame = c.racingFrame;
+        EXPECT_EQ(Believable(s, record, c.value), c.believed) << c.what;
+    }
 }
 
 TEST_F(NetRaceRulesTest, PointsFollowFinalValuesAndAreTakenBackBeforeTheyAreGivenAgain) {

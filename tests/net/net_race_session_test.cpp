@@ -4,10 +4,13 @@
 // so and waits for the next; a client's progress reaches the host's records.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "career/mode_settings.h"
+#include "career/record_layout.h"
 #include "core/shell/game_flags.h"
 #include "core/text/text_ids.h"
 #include "net/net_bytes.h"
@@ -19,6 +22,8 @@
 #include "net/net_race_rules.h"
 #include "platform/net/virtual_network.h"
 #include "race/game_settings.h"
+#include "race/race_setup.h"
+#include "track/cheats.h"
 
 namespace net_race_session_test {
 
@@ -144,7 +149,11 @@ TEST_F(NetRaceSessionTest, AClientsProgressBecomesTheHostsConfirmedValue) {
     for (i32 r = 0; r < a.S().riderRecordCount; ++r)
         if (a.S().records[r].owner == a.S().local->id) mine = r;
     ASSERT_GE(mine, 0);
+    // Nothing counts before the host's copy of the bike has finished too.
     a.S().records[mine].progress = 4321;
+    Run({&host, &a}, 200);
+    EXPECT_EQ(host.S().records[mine].confirmed, -1);
+    host.S().records[mine].seenFinished = 1;
     Run({&host, &a}, 200);
     EXPECT_EQ(host.S().records[mine].confirmed, 4321);
     EXPECT_EQ(host.S().records[mine].final, 1);
@@ -210,6 +219,7 @@ TEST_F(NetRaceSessionTest, AQualifyingSeriesGivesTheClientTheHostsScoringAndTota
             if (a.S().records[r].owner == a.S().local->id) mine = r;
         ASSERT_GE(mine, 0);
         a.S().records[mine].progress = 4000 + i32(number);  // the client's rider wins each
+        host.S().records[mine].seenFinished = 1;            // as the host's copy of its bike did
         NetRaceRules::ApplyProgress(host.S(), 1 - mine, 5000, true);
         Run({&host, &a}, 300);
         const u16 owner = a.S().records[mine].owner;
@@ -217,6 +227,70 @@ TEST_F(NetRaceSessionTest, AQualifyingSeriesGivesTheClientTheHostsScoringAndTota
         EXPECT_EQ(a.S().FindRider(owner)->points, race.total) << race.what;
         NetRaceRules::NextRace(host.S());
     }
+}
+
+// Every machine races the host's rules: the rules block the host publishes
+// reaches the client through slot 1, and each machine's race settings come
+// from it alone, whatever that machine's last race left behind.
+TEST_F(NetRaceSessionTest, EachMachinesRaceSettingsComeFromTheHostsRulesAlone) {
+    Station host(network, kHostIp), a(network, Ipv4(10, 2, 0, 2));
+    host.session->Host(nullptr);
+    ASSERT_TRUE(Join(host, a));
+    ModeSettings rules = ModeSettings::FromName("House rules");
+    rules.bytes[0] = 0;
+    // The race of the list: circuit 4 in the rain, mirrored and reversed.
+    rules.bytes[ModeSettings::kFirstRace] = ModeSettingsByte::Pack(4, 2, 1, 1);
+    rules.bytes[ModeSettings::kRaceCount] = 1;
+    rules.bytes[75] = 40, rules.bytes[76] = 60, rules.bytes[77] = 250;  // the last past 100
+    rules.bytes[78] = 2;
+    rules.bytes[83] = 3;                                           // hard
+    rules.cheats = Cheats::kToon;
+    rules.weights[5] = 9999;                                       // past the editor's 2000
+    u8 block[ModeLayout::kSize] = {};
+    rules.Encode(block);
+    std::memcpy(host.S().raceSettings, block, NetSlotPayload::kRaceSettingsSize);
+    Run({&host, &a}, 120);
+    ASSERT_EQ(std::memcmp(a.S().raceSettings, host.S().raceSettings, NetSlotPayload::kRaceSettingsSize), 0);
+    struct Seen {
+        u32 track, weather, laps, difficulty;
+        bool mirror, reverse, toon, umbrella;
+        f32 session[3];
+        i32 jump;
+    };
+    std::vector<Seen> seen;
+    for (Station* m : {&host, &a}) {
+        // Whatever this machine raced last.
+        GameSettings::aiDifficulty.Set(GameSettings::kAiLegend);
+        GameSettings::numLaps.Set(9);
+        GameSettings::phaseUmbrellaGirls.Set(true);
+        Cheats::active[Cheats::kWireframe].Set(true);
+        NetRace::ApplyRaceRules(m->S());
+        Seen v{GameSettings::track.Get(), GameSettings::weather.Get(), u32(GameSettings::numLaps.Get()),
+               GameSettings::aiDifficulty.Get(), Cheats::active[Cheats::kMirrorTrack].Get(),
+               Cheats::active[Cheats::kReverseTrack].Get(), Cheats::active[Cheats::kToon].Get(),
+               GameSettings::phaseUmbrellaGirls.Get(),
+               {RaceSetup::sessionWords[0], RaceSetup::sessionWords[1], RaceSetup::sessionWords[2]},
+               GameSettings::stuntScores[5].Get()};
+        EXPECT_EQ(v.track, 4u);
+        EXPECT_EQ(v.weather, u32(GameSettings::kWeatherRainy));
+        EXPECT_EQ(v.laps, 2u);
+        EXPECT_EQ(v.difficulty, u32(GameSettings::kAiHard));
+        EXPECT_TRUE(v.mirror && v.reverse && v.toon);
+        EXPECT_FALSE(Cheats::active[Cheats::kWireframe].Get()) << "no cheat of the last race stays";
+        EXPECT_FALSE(v.umbrella);
+        const f32 base = GameSettings::simBase[GameSettings::kAiHard - 1].Get();
+        EXPECT_FLOAT_EQ(v.session[0], base + (1.0f - base) * 0.4f);
+        EXPECT_FLOAT_EQ(v.session[2], 1.0f) << "a percentage past 100 counts as 100";
+        EXPECT_EQ(v.jump, 2000);
+        seen.push_back(v);
+    }
+    for (const Seen* v : {&seen[1]}) {
+        EXPECT_EQ(v->track, seen[0].track);
+        EXPECT_EQ(v->weather, seen[0].weather);
+        EXPECT_EQ(v->difficulty, seen[0].difficulty);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(v->session[i], seen[0].session[i]);
+    }
+    GameSettings::ResetDefaults();
 }
 
 }  // namespace net_race_session_test

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "career/profile_record.h"
 #include "career/roster.h"
 #include "career/season_record.h"
 #include "net/net_bytes.h"
@@ -126,7 +127,7 @@ TEST(NetRiderLooks, LiveryKindsAndTheSetUpWordTravelInTheLook) {
     for (const Case& c : cases) {
         RiderLook look;
         look.rider = RiderLook::kOwnRider;
-        look.setupWord = 0xA93B;
+        look.setupWord = 0xA93A;
         look.livery[3].kind = c.kind;
         std::snprintf(look.livery[3].text, sizeof look.livery[3].text, "%s", c.text);
         u8 bytes[RiderLook::kWireSize];
@@ -135,7 +136,7 @@ TEST(NetRiderLooks, LiveryKindsAndTheSetUpWordTravelInTheLook) {
         const u32 at = 1 + 4 + 2 * 13 + 3 * 18;
         EXPECT_EQ(bytes[at], c.wire[0]) << c.what;
         EXPECT_EQ(bytes[at + 1], c.wire[1]) << c.what;
-        EXPECT_EQ(bytes[RiderLook::kWireSize - 2], 0x3B) << "the set-up word, low byte first";
+        EXPECT_EQ(bytes[RiderLook::kWireSize - 2], 0x3A) << "the set-up word, low byte first";
         NetReader r(bytes, w.used);
         RiderLook back;
         ASSERT_TRUE(back.Read(r));
@@ -143,7 +144,7 @@ TEST(NetRiderLooks, LiveryKindsAndTheSetUpWordTravelInTheLook) {
         EXPECT_STREQ(back.livery[3].text, c.textBack) << c.what;
         EXPECT_EQ(back.livery[2].kind, RiderLook::kTextKind) << "a default slot";
         EXPECT_STREQ(back.livery[2].text, "Velkor");
-        EXPECT_EQ(back.setupWord, 0xA93B);
+        EXPECT_EQ(back.setupWord, 0xA93A);
     }
     // A kind byte past the last from the wire makes an empty slot.
     RiderLook look;
@@ -155,6 +156,49 @@ TEST(NetRiderLooks, LiveryKindsAndTheSetUpWordTravelInTheLook) {
     NetReader r(bytes, w.used);
     ASSERT_TRUE(look.Read(r));
     EXPECT_EQ(look.livery[0].kind, 0);
+}
+
+// Every byte of a look from a peer comes into its range: the rider, the
+// ratings and each field of the bike's set-up word (which the bike reads as
+// -1..1).
+TEST(NetRiderLooks, EachByteOfALookFromAPeerIsHeldInItsRange) {
+    struct Case {
+        const char* what;
+        u32 at;  // the byte written on the wire
+        u8 value;
+        i8 rider;
+        u8 rating0;
+        u16 setup;
+    };
+    const u32 setupAt = RiderLook::kWireSize - 2;
+    const Case cases[] = {
+        {"a roster rider", 0, 21, 21, 0, 0x5554},
+        {"the player's own rider", 0, 0xFF, RiderLook::kOwnRider, 0, 0x5554},
+        {"a rider past the roster", 0, 22, 0, 0, 0x5554},
+        {"a rider below the own one", 0, 0x80, 0, 0, 0x5554},
+        {"a rating as a record keeps it", 1, 63, 0, 63, 0x5554},
+        {"a rating past it", 1, 255, 0, RiderLook::kMostRating, 0x5554},
+        {"every set-up field at its most", setupAt, 0xFF, 0, 0, 0x55AA},
+        {"every set-up field past it", setupAt + 1, 0xFF, 0, 0, 0xAA54},
+    };
+    for (const Case& c : cases) {
+        RiderLook look;
+        u8 bytes[RiderLook::kWireSize];
+        NetWriter w(bytes, sizeof bytes);
+        ASSERT_TRUE(look.Write(w));
+        bytes[c.at] = c.value;
+        NetReader r(bytes, w.used);
+        RiderLook back;
+        ASSERT_TRUE(back.Read(r));
+        EXPECT_EQ(back.rider, c.rider) << c.what;
+        EXPECT_EQ(back.ratings[0], c.rating0) << c.what;
+        EXPECT_EQ(back.setupWord, c.setup) << c.what;
+        f32 values[BikeSetup::kValues];
+        BikeSetup::Unpack(back.setupWord, values);
+        for (f32 v : values) EXPECT_TRUE(v >= -1.0f && v <= 1.0f) << c.what;
+    }
+    EXPECT_EQ(RiderLook::ClampSetupWord(0xFFFF), 0xAAAA);
+    EXPECT_EQ(RiderLook::ClampSetupWord(0x5554), 0x5554);
 }
 
 TEST(NetRiderLooks, AKeysTextFromTheWireIsCutAndTerminated) {

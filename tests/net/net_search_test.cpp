@@ -3,6 +3,7 @@
 // ignored), and a host's answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -38,7 +39,9 @@ struct Responder {
         for (;;) {
             const long n = transport.ReceiveFrom(socket, buffer, sizeof buffer, &from);
             if (n < 0) break;
-            if (n != 3 || buffer[2] != NetMsg::kSearch) continue;
+            // A search is as long as the reply it asks for: its byte, then zeros.
+            if (u32(n) != NetSearchTask::kDatagramLength || buffer[2] != NetMsg::kSearch) continue;
+            if (std::any_of(buffer + 3, buffer + n, [](u8 b) { return b != 0; })) continue;
             searches.push_back(frame);
             for (int r = 0; r < replies; ++r) {
                 NetSearchReply reply;
@@ -168,6 +171,40 @@ TEST(NetSearch, AHostAnswersWithItsRidersFreeSlotsNameAndRaceOptions) {
     for (const Byte& b : expected) EXPECT_EQ(back[b.at], b.value) << "byte " << b.at;
     // The host took no player for the searches.
     EXPECT_EQ(host.session.playerCount, 1);
+    Game::flags = saved;
+}
+
+// A search may come in another's name: the host answers none shorter than
+// its reply, and the reply is no longer than the search.
+TEST(NetSearch, AHostAnswersNoSearchShorterThanItsReply) {
+    const u32 saved = Game::flags;
+    Game::flags = Game::kFlagFrontend;
+    Plat::Udp::VirtualNetwork network(1);
+    NetMachine hostMachine(network.AddMachine(Ipv4(10, 2, 0, 7)), 41455, 41456);
+    NetDirectSession host(hostMachine);
+    host.Host(nullptr);
+    Plat::Udp::Transport& stranger = network.AddMachine(Ipv4(10, 2, 0, 9));
+    const Plat::Udp::Socket socket = stranger.Open(5000, false, nullptr);
+    for (const u32 length : {3u, 4u, NetSearchTask::kDatagramLength - 1, NetSearchTask::kDatagramLength,
+                             NetSearchTask::kDatagramLength + 20}) {
+        std::vector<u8> search(length, 0);
+        search[2] = NetMsg::kSearch;
+        stranger.SendTo(socket, search.data(), search.size(), {Ipv4(10, 2, 0, 7), 41455});
+        for (int frame = 0; frame < 3; ++frame) {
+            host.TickTasks();
+            network.Tick();
+        }
+        u8 buffer[2048];
+        Plat::Udp::Endpoint from;
+        std::vector<long> answers;
+        for (long n; (n = stranger.ReceiveFrom(socket, buffer, sizeof buffer, &from)) >= 0;) answers.push_back(n);
+        if (length < NetSearchTask::kDatagramLength) {
+            EXPECT_TRUE(answers.empty()) << length;
+        } else {
+            ASSERT_EQ(answers.size(), 1u) << length;
+            EXPECT_EQ(u32(answers[0]), NetSearchTask::kDatagramLength);
+        }
+    }
     Game::flags = saved;
 }
 

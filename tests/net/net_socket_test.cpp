@@ -40,6 +40,29 @@ void NetSendRaw(NetMachine& to, const std::vector<u8>& bytes) {
     system.Close(socket);
 }
 
+// A stranger's one-byte master-server queries, however many, are read past
+// in the same call: the session's datagram behind them is taken.
+TEST(NetSocket, AFloodOfMasterServerQueriesDoesNotEndTheReceiving) {
+    Plat::Udp::VirtualNetwork network(1);
+    Plat::Udp::Transport& stranger = network.AddMachine(Ipv4(10, 0, 0, 9));
+    NetMachine machine(network.AddMachine(Ipv4(10, 0, 0, 1)));
+    ASSERT_GE(NetSocket::Get(machine, NetSocket::kGame), 0);
+    const Plat::Udp::Socket socket = stranger.Open(5000, false, nullptr);
+    const u8 backslash[] = {'\\'};
+    const u8 query[] = {0xFE, 0xFD, 0x00, 1, 2, 3, 4};
+    for (int i = 0; i < 250; ++i) {
+        stranger.SendTo(socket, backslash, sizeof backslash, {Ipv4(10, 0, 0, 1), NetAddress::kGamePort});
+        stranger.SendTo(socket, query, sizeof query, {Ipv4(10, 0, 0, 1), NetAddress::kGamePort});
+    }
+    const u8 session[] = {0x00, 0x08, NetMsg::kLeave};
+    stranger.SendTo(socket, session, sizeof session, {Ipv4(10, 0, 0, 1), NetAddress::kGamePort});
+    network.Tick();
+    NetPacket& packet = machine.received;
+    ASSERT_TRUE(NetSocket::Receive(machine, packet, NetSocket::kGame, nullptr));
+    EXPECT_EQ(packet.senderId, 8);
+    EXPECT_FALSE(NetSocket::Receive(machine, packet, NetSocket::kGame, nullptr));
+}
+
 TEST(NetSocket, DatagramCarriesTheSenderIdOverLoopback) {
     NetTest::Machine a(Plat::Udp::System()), b(Plat::Udp::System());
     NetPlayer& local = *a.session.AddPlayer();

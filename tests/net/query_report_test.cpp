@@ -119,10 +119,11 @@ protected:
         s.clock = FakeClock;
         return engine.Init(s);
     }
-    // Hands a packet from the browser in; the replies sent because of it.
-    std::vector<Sent> Feed(const Bytes& packet) {
+    // Hands a packet in (from the master unless told); the replies sent
+    // because of it.
+    std::vector<Sent> Feed(const Bytes& packet, u32 ip = kMasterIp, u16 port = kMasterPort) {
         const size_t before = transport.sent.size();
-        engine.HandlePacket(packet.data(), u32(packet.size()), kBrowserIp, kBrowserPort);
+        engine.HandlePacket(packet.data(), u32(packet.size()), ip, port);
         return std::vector<Sent>(transport.sent.begin() + long(before), transport.sent.end());
     }
     Bytes Request(u8 type, const Bytes& payload, const Bytes* withKey = nullptr) {
@@ -181,8 +182,8 @@ TEST_F(QueryReportTest, ChallengesOfOneTo64CharactersAreAnswered) {
         char want[128];
         QrCipher::Answer(std::string(c.characters, 'Q').c_str(), c.characters, "Kw7Pz3", want, sizeof want);
         EXPECT_EQ(replies[0].bytes, Cat({{QrPacket::kChallenge}, key, Z({want})}));
-        EXPECT_EQ(replies[0].ip, kBrowserIp);
-        EXPECT_EQ(replies[0].port, kBrowserPort);
+        EXPECT_EQ(replies[0].ip, kMasterIp);
+        EXPECT_EQ(replies[0].port, kMasterPort);
     }
 }
 
@@ -229,6 +230,36 @@ TEST_F(QueryReportTest, TheOldStyleTextQueryGetsItsText) {
         "\\hostname\\Ana\\gamever\\1\\hostport\\41455\\mapname\\Harbour\\gamename\\Tag\\numplayers\\2\\"
         "maxplayers\\8\\player_0\\Ana\\player_1\\Bo\\score_0\\12\\score_1\\7\\final\\\\queryid\\1.1";
     EXPECT_EQ(std::string(replies[0].bytes.begin(), replies[0].bytes.end()), want);
+}
+
+// A packet from anywhere but the master may carry another's address: its
+// answer goes out only when it is no larger than the packet.
+TEST_F(QueryReportTest, AStrangerGetsNoAnswerLargerThanItsPacket) {
+    Bytes ping(40, 7);
+    const struct {
+        const char* what;
+        Bytes packet;
+        bool answered;
+    } cases[] = {
+        {"the text query", Text("\\"), false},
+        {"the text query at length", Text("\\status\\"), false},
+        {"every key", Request(QrPacket::kQuery, {255, 255, 255}), false},
+        {"a long challenge", Request(QrPacket::kChallenge, Cat({Bytes(60, 'Q'), {0}})), false},
+        {"a short challenge, its answer as long", Request(QrPacket::kChallenge, Z({"ABCDEF"})), true},
+        {"nothing asked", Request(QrPacket::kQuery, {0, 0, 0}), true},
+        {"an echo", Request(QrPacket::kEcho, ping), true},
+        {"a client message", Request(QrPacket::kClientMessage, {1, 2, 3, 4, 'h', 'i'}), true},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Sent> replies = Feed(c.packet, kBrowserIp, kBrowserPort);
+        ASSERT_EQ(replies.size(), c.answered ? 1u : 0u) << c.what;
+        if (c.answered) {
+            EXPECT_LE(replies[0].bytes.size(), c.packet.size()) << c.what;
+            EXPECT_EQ(replies[0].ip, kBrowserIp);
+        }
+        // The master itself gets every answer.
+        EXPECT_EQ(Feed(c.packet).size(), 1u) << c.what;
+    }
 }
 
 TEST_F(QueryReportTest, EchoesShortRunsAndUnknownTypesAreHandledByTheTable) {
@@ -370,8 +401,8 @@ TEST_F(QueryReportTest, AFailedStartSendsNothing) {
         EXPECT_EQ(Start(c.master), c.result) << c.master;
         engine.Think();
         engine.StateChanged();
-        Feed(Request(QrPacket::kQuery, {255, 255, 0}));
-        Feed(Text("\\basic\\"));
+        Feed(Request(QrPacket::kQuery, {255, 255, 0}), engine.masterIp, engine.masterPort);
+        Feed(Text("\\basic\\"), engine.masterIp, engine.masterPort);
         engine.Shutdown();
         if (c.result != QrResult::kOk) {
             EXPECT_TRUE(transport.sent.empty()) << c.master;

@@ -13,6 +13,7 @@
 #include "race/game_settings.h"
 #include "race/replay.h"
 #include "tests/race/camera_fixture.h"
+#include "tests/support/set_up_bike.h"
 #include "track/circuit_table.h"
 #include "track/spline.h"
 #include "track/track.h"
@@ -93,9 +94,16 @@ TEST_F(CameraTest, ShakeAmountFromTheCamerasMotion) {
 
 TEST_F(CameraTest, HeadlightGlareFadesOutBeyondTwentyUnits) {
     GameSettings::weather.Set(u32(GameSettings::kWeatherRainy));
-    Bike own, lamp;
+    Bike own;
     Place(own, Vec3(0, 0, -3));
-    lamp.revs = lamp.maxRevs = 12000.0f;
+    // The lamp's bike made as a race makes it, at the top of its revs: the
+    // ceiling the glare divides by is its set-up's.
+    TestSupport::BikeParamsGuard params;
+    CollisionWorld::Init();
+    TestSupport::SetUpBike racer("testbike", kEntrantComputer);
+    ASSERT_TRUE(racer.made);
+    Bike& lamp = racer.bike;
+    lamp.revs = lamp.maxRevs;
     Bikes::table[0] = &lamp;
     Bikes::count = 1;
     Camera camera(0, &own);
@@ -110,6 +118,11 @@ TEST_F(CameraTest, HeadlightGlareFadesOutBeyondTwentyUnits) {
         Place(lamp, Vec3(0, 0, c.distance + 0.8f), Vec3(0, 0, -1));
         EXPECT_NEAR(camera.HeadlightGlare(), c.glare, 1e-5f) << c.distance;
     }
+    // A quarter of the revs: the lamp at half its strength.
+    Place(lamp, Vec3(0, 0, 4.8f), Vec3(0, 0, -1));
+    lamp.revs = 0.25f * lamp.maxRevs;
+    EXPECT_NEAR(camera.HeadlightGlare(), 0.5f, 1e-5f) << "a quarter of the revs";
+    lamp.revs = lamp.maxRevs;
     Place(lamp, Vec3(0, 0, 10.8f), Vec3(0, 0, 1));
     EXPECT_EQ(camera.HeadlightGlare(), 0.0f) << "a lamp facing away";
     Place(lamp, Vec3(0, 0, 10.8f), Vec3(0, 0, -1));

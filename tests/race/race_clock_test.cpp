@@ -101,23 +101,25 @@ struct CatchUpCase {
     i32 remote;
     i32 ticks;
     i32 expected;
+    i32 followed;  // the frames past 0 the clock followed the peer, not ran
 };
 
 TEST_F(RaceClockTest, CatchingUpWithAPeer) {
     Switches(false, false, false, false);
     const CatchUpCase kCases[] = {
-        {"4 ahead: two frames a tick", 100, 104, 1, 102},
-        {"still 2 ahead: one frame", 100, 104, 2, 103},
-        {"within 3: one frame a tick", 100, 103, 3, 103},
-        {"61 ahead once caught up: the frame jumps to the peer's", 100, 163, 1, 163},
-        {"60 ahead once caught up: two frames", 100, 162, 1, 102},
-        {"-1 with a peer at 3: frame 0 is taken, not passed", -1, 3, 1, 0},
-        {"in the lights with a peer racing far ahead: to 0, not past", -100, 10, 1, 0},
-        {"behind the peer: nothing more", 100, 50, 1, 101},
-        {"no peer", 100, kUnset, 1, 101},
-        {"a peer more than ten minutes ahead is not believed", 100, 101 + kFarthestRemoteLead + 1, 1, 101},
-        {"ten minutes ahead is believed", 100, 101 + kFarthestRemoteLead, 1, 101 + kFarthestRemoteLead},
-        {"one value does not end the race", 100, INT_MAX, 1, 101},
+        {"4 ahead: two frames a tick", 100, 104, 1, 102, 1},
+        {"still 2 ahead: one frame", 100, 104, 2, 103, 1},
+        {"within 3: one frame a tick", 100, 103, 3, 103, 0},
+        {"61 ahead once caught up: the frame jumps to the peer's", 100, 163, 1, 163, 62},
+        {"60 ahead once caught up: two frames", 100, 162, 1, 102, 1},
+        {"-1 with a peer at 3: frame 0 is taken, not passed", -1, 3, 1, 0, 0},
+        {"in the lights with a peer racing far ahead: to 0, not past", -100, 10, 1, 0, 0},
+        {"behind the peer: nothing more", 100, 50, 1, 101, 0},
+        {"no peer", 100, kUnset, 1, 101, 0},
+        {"a peer more than ten minutes ahead is not believed", 100, 101 + kFarthestRemoteLead + 1, 1, 101, 0},
+        {"ten minutes ahead is believed", 100, 101 + kFarthestRemoteLead, 1, 101 + kFarthestRemoteLead,
+         kFarthestRemoteLead},
+        {"one value does not end the race", 100, INT_MAX, 1, 101, 0},
     };
     for (const CatchUpCase& c : kCases) {
         Reset();
@@ -125,6 +127,7 @@ TEST_F(RaceClockTest, CatchingUpWithAPeer) {
         remoteFrame = c.remote;
         for (i32 t = 0; t < c.ticks; ++t) Tick();
         EXPECT_EQ(frame, c.expected) << c.name;
+        EXPECT_EQ(followedFrames, c.followed) << c.name;
     }
 }
 

@@ -17,6 +17,8 @@
 #include "race/replay.h"
 #include "race/replay_files.h"
 #include "tests/support/temp_mounts.h"
+#include "core/text/text.h"
+#include "core/text/text_ids.h"
 #include "ui/alert_screen.h"
 
 namespace {
@@ -59,7 +61,7 @@ TEST(Replay, TheKeyframeIntervalTable) {
         {3, 0, 0, 20, 1, 3600},           // no rate
         {3, -4, 0, 20, 1, 3600},          // a negative rate
         {50, 1, 0, 20, 4, 3600},          // too long for the buffer
-        {50, 1, 1000, 20, 0, 1314480},    // 92912 x 240000 passes 32 bits
+        {50, 1, 1000, 20, 0, 216000},     // 92912 x 240000 passes 32 bits; at most an hour
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Replay::IntervalFor(c.laps, c.rate, c.instances, c.bikes, c.humans), c.frames)
@@ -270,18 +272,82 @@ TEST(ReplayFiles, DamagedFilesFailToLoadCleanly) {
         for (auto& bike : h.bikes) bike = ReplayBikeRecord();
         const BufferDescriptor d = ByteBuffer::GetDescriptor(Replay::Buffer());
         (void)d;
-        std::vector<u8> bytes(ReplayFiles::kHeaderSize);
+        std::vector<u8> bytes(ReplayFiles::kHeaderFileSize);
         RecordSomething();
         const BufferDescriptor good = ByteBuffer::GetDescriptor(Replay::Buffer());
         const u32 words[7] = {0, good.size, u32(good.lapTime), good.flag, good.first, good.last, good.dataEnd};
         for (u32 i = 0; i < 7; ++i) h.descriptor[i] = words[i];
         ReplayFiles::EncodeHeader(h, bytes.data());
+        ReplaySeal::Encode(ReplaySeal::Of(Replay::Buffer()->data, good.dataEnd), bytes.data() + ReplayFiles::kHeaderSize);
         LeBytes::StoreU32(bytes.data() + offset, value);
         ASSERT_TRUE(SaveFile::SaveWithChecksum("replay(noassert)|Replay good/buffer", bytes.data(), u32(bytes.size()),
                                                Replay::Buffer()->data, Replay::Buffer()->size, ReplayFiles::kVersion));
         EXPECT_EQ(LoadNamed("good"), 1) << "offset " << offset;
         EXPECT_TRUE(ByteBuffer::IsEmpty(Replay::Buffer())) << "offset " << offset;
+        EXPECT_EQ(Replay::LastProblem(), ReplaySeal::Problem::kDamaged) << "offset " << offset;
     }
+}
+
+// What the player is told of a replay that cannot be played: another
+// version's (the fingerprint, or the files of the layout before the seal)
+// or damaged (a bit of the data file, its length, the header's checksum),
+// and a save of this version loads.
+TEST(ReplayFiles, RefusedReplaysSayWhy) {
+    using ReplaySeal::Problem;
+    TempMounts mounts("replay_refused");
+    RecordSomething();
+    ASSERT_TRUE(Replay::Save("good"));
+    const std::string header = mounts.Get("save/Replay good/buffer");
+    const std::string data = mounts.Get("save/Replay good/buffer_");
+    const BufferDescriptor recorded = ByteBuffer::GetDescriptor(Replay::Buffer());
+    // A header block with its seal, saved through the save service.
+    auto save = [&](u16 version, u32 size, void (*change)(std::vector<u8>&), u32 flipData) {
+        ReplayFiles::Header h;
+        ReplayFiles::HeaderOfRace(&h);
+        std::vector<u8> bytes(ReplayFiles::kHeaderFileSize);
+        ReplayFiles::EncodeHeader(h, bytes.data());
+        ReplaySeal::Encode(ReplaySeal::Of(Replay::Buffer()->data, recorded.dataEnd), bytes.data() + ReplayFiles::kHeaderSize);
+        if (change) change(bytes);
+        bytes.resize(size);
+        std::vector<u8> memory(Replay::Buffer()->data, Replay::Buffer()->data + Replay::Buffer()->size);
+        if (flipData != 0xFFFFFFFFu) memory[flipData] ^= 0x10;
+        return SaveFile::SaveWithChecksum("replay(noassert)|Replay good/buffer", bytes.data(), size, memory.data(),
+                                          u32(memory.size()), version);
+    };
+    const struct Case {
+        const char* name;
+        u16 version;
+        u32 size;
+        void (*change)(std::vector<u8>&);
+        u32 flipData;
+        Problem problem;
+    } cases[] = {
+        {"as saved", ReplayFiles::kVersion, ReplayFiles::kHeaderFileSize, nullptr, 0xFFFFFFFFu, Problem::kNone},
+        {"another fingerprint", ReplayFiles::kVersion, ReplayFiles::kHeaderFileSize,
+         [](std::vector<u8>& b) { b[ReplayFiles::kHeaderSize] ^= 1; }, 0xFFFFFFFFu, Problem::kOtherVersion},
+        {"the layout before the seal", 1, ReplayFiles::kHeaderSize, nullptr, 0xFFFFFFFFu, Problem::kOtherVersion},
+        {"a bit of the recording", ReplayFiles::kVersion, ReplayFiles::kHeaderFileSize, nullptr, 40, Problem::kDamaged},
+        {"a bit past the recording", ReplayFiles::kVersion, ReplayFiles::kHeaderFileSize, nullptr,
+         recorded.dataEnd + 4, Problem::kNone},
+        {"another data length", ReplayFiles::kVersion, ReplayFiles::kHeaderFileSize,
+         [](std::vector<u8>& b) { b[ReplayFiles::kHeaderSize + 4] ^= 4; }, 0xFFFFFFFFu, Problem::kDamaged},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(save(c.version, c.size, c.change, c.flipData)) << c.name;
+        EXPECT_EQ(LoadNamed("good"), c.problem == Problem::kNone ? 0 : 1) << c.name;
+        EXPECT_EQ(Replay::LastProblem(), c.problem) << c.name;
+        EXPECT_EQ(ByteBuffer::IsEmpty(Replay::Buffer()), c.problem != Problem::kNone) << c.name;
+        RecordSomething();
+    }
+    // The header file's checksum broken; no file at all.
+    mounts.Put("save/Replay good/buffer_", data);
+    std::string flipped = header;
+    flipped[40] = char(flipped[40] ^ 0x5A);
+    mounts.Put("save/Replay good/buffer", flipped);
+    EXPECT_EQ(LoadNamed("good"), 1);
+    EXPECT_EQ(Replay::LastProblem(), Problem::kDamaged);
+    EXPECT_EQ(LoadNamed("none"), 1);
+    EXPECT_EQ(Replay::LastProblem(), Problem::kMissing);
 }
 
 TEST(ReplayFiles, SeventeenFoldersAreListedSixteenAtATime) {
@@ -365,6 +431,85 @@ TEST(GhostFiles, TheLoadAsksFirstWhenThePlayersGhostIsThere) {
     EXPECT_EQ(load(), 1);
     EXPECT_EQ(g_prompts, 1);
     EXPECT_EQ(Ghost::LoadedRecord(), nullptr);
+    ScreenStack::SetAlertHandler(nullptr);
+    PlayerProfiles::activeCount = 0;
+    profile.inUse = 0;
+    profile.folder[0] = 0;
+}
+
+// A ghost the player agreed to race that cannot be ridden, of another
+// version or damaged, is told of in a message and then counts as none (the
+// next lap may be saved over it); a sound one loads.
+TEST(GhostFiles, ARefusedGhostIsToldOfAndCountsAsNone) {
+    using ReplaySeal::Problem;
+    TempMounts mounts("ghost_refused");
+    RecordSomething();
+    std::vector<std::string> alerts;
+    static std::vector<std::string>* s_alerts = nullptr;
+    s_alerts = &alerts;
+    ScreenStack::SetAlertHandler([](const ScreenStack::Alert& a) {
+        s_alerts->push_back(a.message);
+        return 0;  // yes, race against it; then OK
+    });
+    PlayerProfile& profile = PlayerProfiles::Get(0);
+    profile.inUse = 1;
+    profile.guest = 0;
+    ASSERT_TRUE(profile.SetNameAndFolder("g"));
+    PlayerProfiles::activeCount = 1;
+    PlayerProfiles::active[0] = 0;
+    char name[256];
+    Ghost::FileName(profile.folder, 0, name, sizeof name);
+    const std::string file = std::string(name).substr(std::string(name).find('|') + 1);
+    fs::create_directories((mounts.Folder() / "save" / file).parent_path());
+    ByteBuffer* a = Ghost::BufferA();
+    ASSERT_NE(a, nullptr);
+    const struct Case {
+        const char* name;
+        u16 version;
+        u32 size;
+        u32 flipSeal;  // a byte of the seal changed
+        u32 flipData;
+        Problem problem;
+    } cases[] = {
+        {"as saved", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 99, 0xFFFFFFFFu, Problem::kNone},
+        {"another fingerprint", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 0, 0xFFFFFFFFu,
+         Problem::kOtherVersion},
+        {"the layout before the seal", 1, ReplayFiles::kGhostHeaderSize, 99, 0xFFFFFFFFu, Problem::kOtherVersion},
+        {"a bit of the lap", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 99, 30, Problem::kDamaged},
+    };
+    for (const Case& c : cases) {
+        // A lap recorded in buffer A, saved as the game saves a ghost.
+        Tally t;
+        ByteBuffer::BeginRecording(a, &t);
+        for (t.frame = 1; t.frame <= 30; ++t.frame) ByteBuffer::RecordFrame(a, t.frame % 10 == 0, &t);
+        const BufferDescriptor d = ByteBuffer::GetDescriptor(a);
+        const u32 words[7] = {0, d.size, u32(d.lapTime), d.flag, d.first, d.last, d.dataEnd};
+        std::vector<u8> bytes(ReplayFiles::kGhostHeaderFileSize);
+        ReplayFiles::EncodeGhostHeader(1, words, ReplayBikeRecord(), bytes.data());
+        ReplaySeal::Encode(ReplaySeal::Of(a->data, d.dataEnd), bytes.data() + ReplayFiles::kGhostHeaderSize);
+        if (c.flipSeal < ReplaySeal::kSize) bytes[ReplayFiles::kGhostHeaderSize + c.flipSeal] ^= 1;
+        bytes.resize(c.size);
+        std::vector<u8> memory(a->data, a->data + a->size);
+        if (c.flipData != 0xFFFFFFFFu) memory[c.flipData] ^= 0x10;
+        ASSERT_TRUE(SaveFile::SaveWithChecksum(name, bytes.data(), c.size, memory.data(), u32(memory.size()),
+                                               c.version))
+            << c.name;
+        ByteBuffer::Clear(a);
+        alerts.clear();
+        g_ghostResult = -9;
+        Ghost::Load([](void*, i32 result) { g_ghostResult = result; }, nullptr);
+        EXPECT_EQ(Ghost::LastProblem(), c.problem) << c.name;
+        EXPECT_EQ(g_ghostResult, c.problem == Problem::kNone ? 0 : Ghost::kNoGhost) << c.name;
+        EXPECT_EQ(Ghost::LoadedRecord() != nullptr, c.problem == Problem::kNone) << c.name;
+        EXPECT_EQ(ByteBuffer::IsEmpty(a), c.problem != Problem::kNone) << c.name;
+        // The question, then for a refused ghost its message.
+        ASSERT_EQ(alerts.size(), c.problem == Problem::kNone ? 1u : 2u) << c.name;
+        if (c.problem != Problem::kNone) {
+            const TextId said = c.problem == Problem::kOtherVersion ? TextIds::kGhostOtherVersion : TextIds::kGhostDamaged;
+            const char* text = Text::Lookup(said);
+            EXPECT_NE(alerts[1].find(text ? text : "?"), std::string::npos) << c.name << ": " << alerts[1];
+        }
+    }
     ScreenStack::SetAlertHandler(nullptr);
     PlayerProfiles::activeCount = 0;
     profile.inUse = 0;

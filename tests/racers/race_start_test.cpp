@@ -202,7 +202,7 @@ TEST_F(RaceStart, HoldingTheThrottleAsTheLightsGoOutSpinsTheBackWheel) {
         {true, 0, 0, 10.0f, 0.0f},       // the throttle shut
     };
     for (const auto& c : kCases) {
-        GameSettings::phaseStartingLights.Set(c.lights);
+        RaceClock::fromLights = c.lights;  // the race began from the lights
         BikeTweaks::startSpin.Set(c.startSpin);
         RaceClock::frame = c.frame;
         body.wheels[BikeBody::kBack].spinAmount = 0.0f;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "bike/bike_body.h"
 #include "core/tweak/tweak_var.h"
 #include "race/camera.h"
 #include "race/entrant.h"
@@ -20,6 +22,8 @@
 #include "sound/engine_models.h"
 #include "track/circuit_table.h"
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/set_up_bike.h"
+#include "tests/support/tweak_values_guard.h"
 
 namespace bike_sound_test {
 
@@ -245,16 +249,15 @@ protected:
         Sound::effectsFade = 1.0f;
         RaceClock::phase = 6;
         RaceClock::frame = 1000;
-        entrants_.resize(kBikes);
-        bikes_.resize(kBikes);
+        // Computer riders' bikes made as the race makes them: their
+        // ceilings and engine models are the set-up's.
+        CollisionWorld::Init();
         for (i32 i = 0; i < kBikes; ++i) {
-            entrants_[i].kind = kEntrantComputer;
+            bikes_.all.push_back(std::make_unique<TestSupport::SetUpBike>("testbike", kEntrantComputer, i));
+            ASSERT_TRUE(bikes_.all.back()->made);
             Bike& b = bikes_[i];
-            b.index = i;
-            b.entrant = &entrants_[i];
             b.position = Vec3(0, 0, 20.0f * f32(i + 1));
-            b.maxRevs = 14000;
-            b.revs = 7000;
+            b.revs = 0.5f * b.maxRevs;
             b.shownGear = 1;
             b.throttle = 200;
             Bikes::table[i] = &b;
@@ -289,8 +292,11 @@ protected:
         }
     }
     static constexpr i32 kBikes = 6;
-    std::vector<Entrant> entrants_;
-    std::vector<Bike> bikes_;
+    TestSupport::BikeParamsGuard params_;
+    struct Racers {
+        std::vector<std::unique_ptr<TestSupport::SetUpBike>> all;
+        Bike& operator[](size_t i) { return all[i]->bike; }
+    } bikes_;
     Camera camera_;
 };
 
@@ -338,7 +344,9 @@ TEST_F(BikeSoundRace, TheEnginesPitchAndGainFollowTheRowRevsAndGear) {
     Steps(12);
     const BikeSound* o = ObjectOf(&bikes_[0]);
     ASSERT_NE(o, nullptr);
-    const EngineModels::Row& row = EngineModels::ForCode(0);
+    // The set-up gave the bike its ceiling and its model.
+    ASSERT_GT(bikes_[0].maxRevs, 5000.0f);
+    const EngineModels::Row& row = EngineModels::ForCode(bikes_[0].engineModel);
     // Computer bikes blend their pitch over the race's first steps: step
     // 1000 is past them. The bike stands still before a still camera: no
     // doppler. Revs at half, first gear.
@@ -350,13 +358,11 @@ TEST_F(BikeSoundRace, TheEnginesPitchAndGainFollowTheRowRevsAndGear) {
     ASSERT_NE(o->accel, nullptr);
     EXPECT_EQ(o->accel->sampleId.Get(), 2u * u32(row[EngineModels::kSamplePair]));
 
-    // The twin (code 1) in fourth gear at full revs.
-    bikes_[0].engineModel = 1;
-    bikes_[0].revs = 14000;
+    // Fourth gear at full revs.
+    bikes_[0].revs = bikes_[0].maxRevs;
     bikes_[0].shownGear = 4;
     Steps(200);
-    const EngineModels::Row& twin = EngineModels::ForCode(1);
-    EXPECT_NEAR(o->lastPitch, EngineModels::TopPitch(twin, 4), 1e-3f);
+    EXPECT_NEAR(o->lastPitch, EngineModels::TopPitch(row, 4), 1e-3f);
 }
 
 TEST_F(BikeSoundRace, WithTheEngineOffBackfiresStillPlayAndDuckTheEngine) {
@@ -377,10 +383,12 @@ TEST_F(BikeSoundRace, WithTheEngineOffBackfiresStillPlayAndDuckTheEngine) {
     }
     EXPECT_TRUE(fired);
     EXPECT_FLOAT_EQ(o->duck, 1.0f);
+    // The sample of the bike's engine model.
+    const u32 backfire = kSampleBackfire01 + u32(EngineModels::ForCode(bikes_[0].engineModel)[EngineModels::kBackfireSample]);
     bool heard = false;
     for (u32 v = 0; v < Sound::kVoiceCount; ++v) {
         const Voice* voice = Sound::GetVoice(v);
-        heard = heard || (voice->state.Get() == kVoicePlaying && voice->sampleId.Get() == kSampleBackfire01);
+        heard = heard || (voice->state.Get() == kVoicePlaying && voice->sampleId.Get() == backfire);
     }
     EXPECT_TRUE(heard);
     // The next assignment clears the flag; the cool-down holds the next.
@@ -426,6 +434,69 @@ TEST_F(BikeSoundRace, ACrowdLevelOfZeroKeepsTheTannoyAtItsMinimum) {
     // Background and cheers follow the crowd: the quiet side hears only a
     // quarter of the other's.
     EXPECT_NE(Crowd::OwnedVoice("background0"), nullptr);
+}
+
+// The stands are where the track runs, not where the bike points: a bike
+// turned across the track hears side 1 on its left as the track goes on.
+TEST_F(BikeSoundRace, TheCrowdIsPannedByTheTracksDirectionNotTheBikesHeading) {
+    camera_.forward = Vec3(0, 0, 1);
+    camera_.up = Vec3(0, 1, 0);
+    bikes_[0].splinePos.forward = Vec3(0, 0, 1);
+    bikes_[0].forward = Vec3(1, 0, 0);  // turned across the track
+    const Vec3 side = Crowd::TrackSide(bikes_[0]);
+    EXPECT_NEAR(side.x, -1.0f, 1e-6f);
+    EXPECT_NEAR(side.z, 0.0f, 1e-6f);
+    bikes_[0].crowdLevel[0] = bikes_[0].crowdLevel[1] = 200;
+    Crowd::Reset();
+    for (i32 i = 0; i < 6; ++i) {
+        ++RaceClock::frame;
+        Crowd::Update();
+    }
+    const Voice* left = Crowd::OwnedVoice("tannoy1");
+    ASSERT_NE(left, nullptr);
+    // Front-left and rear-left over front-right and rear-right.
+    EXPECT_GT(left->mix[0].Get(), left->mix[1].Get());
+    EXPECT_GT(left->mix[2].Get(), left->mix[3].Get());
+    // Off the spline the heading stands in.
+    bikes_[0].splinePos.forward = Vec3();
+    EXPECT_NEAR(Crowd::TrackSide(bikes_[0]).z, 1.0f, 1e-6f);
+}
+
+// A stunt excites the crowd: the wheelie and the stoppie flags, and the
+// body's power slide once the back wheel has spun up in full.
+TEST_F(BikeSoundRace, AStuntOfTheBikeOrOfItsBodyRaisesTheExcitement) {
+    struct Row {
+        const char* what;
+        u8 wheelie;
+        u32 sliding;
+        f32 spin;
+        bool excited;
+    } rows[] = {{"riding", 0, 0, 0.0f, false},
+                {"a wheelie", 1, 0, 0.0f, true},
+                {"a power slide spun up in full", 0, 1, 1.0f, true},
+                {"a power slide half spun", 0, 1, 0.5f, false},
+                {"spun up without a slide", 0, 0, 1.0f, false}};
+    for (const Row& r : rows) {
+        Bike& b = bikes_[0];
+        b.wheelie = r.wheelie;
+        b.body->powerSliding = r.sliding;
+        b.body->wheels[BikeBody::kBack].spinAmount = r.spin;
+        EXPECT_EQ(Crowd::ShowsStunt(b), r.excited) << r.what;
+        Crowd::Reset();
+        for (i32 i = 0; i < 40; ++i) {
+            ++RaceClock::frame;
+            Crowd::Update();
+        }
+        // The leader's target is 3.75 without a stunt.
+        if (r.excited) {
+            EXPECT_GT(Crowd::Excitement(), 4.0f) << r.what;
+        } else {
+            EXPECT_LE(Crowd::Excitement(), 3.75f) << r.what;
+        }
+    }
+    bikes_[0].wheelie = 0;
+    bikes_[0].body->powerSliding = 0;
+    bikes_[0].body->wheels[BikeBody::kBack].spinAmount = 0.0f;
 }
 
 TEST_F(BikeSoundRace, TheCheatRemovesTheCrowdAndRevsTheGridWithItsOwnSamples) {

@@ -188,7 +188,9 @@ TEST_F(RaceSoundWav, TheMusicPlaysUnderTheRaceAndEveryRunWritesTheSameBytes) {
     std::vector<std::string> silent = args;
     silent.insert(silent.end(), {"--set", "sound/stream/enable=off"});
     const Wav noMusic = Race("no_music.wav", silent);
-    EXPECT_GT(Rms(first, 250, 60), 1.5 * Rms(noMusic, 250, 60));
+    // The runs differ by the music alone: it is heard under the grid (the
+    // pieces open softly, under the engines).
+    EXPECT_GT(std::sqrt(Difference(first, noMusic, 250 + kStepsBeforeRace, 60)), 200.0);
     EXPECT_GT(Rms(noMusic, 250, 60), 100.0);
 }
 

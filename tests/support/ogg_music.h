@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -26,8 +27,10 @@ inline std::string Bytes(const std::string& tune, f64 seconds, u32 channels, u32
 }
 
 // Every frame of a file of the file system, as the game decodes it
-// (interleaved); empty when the reader refuses it (why says why).
-inline std::vector<i16> DecodeAll(const char* path, u32* channels = nullptr, std::string* why = nullptr) {
+// (interleaved), or about its first maxSeconds when that is not 0; empty
+// when the reader refuses it (why says why).
+inline std::vector<i16> DecodeAll(const char* path, u32* channels = nullptr, std::string* why = nullptr,
+                                  f64 maxSeconds = 0.0) {
     std::vector<i16> pcm;
     FileReader reader;
     char text[128] = "cannot be read";
@@ -37,13 +40,21 @@ inline std::vector<i16> DecodeAll(const char* path, u32* channels = nullptr, std
         if (why) *why = text;
         return pcm;
     }
+    const size_t most = maxSeconds > 0.0 ? size_t(maxSeconds * 44100.0) * count : 0;
     int section = 0;
-    std::vector<u8> chunk(16384);
+    // Decoded into words, as little-endian words were asked of the decoder:
+    // copied whole on a little-endian machine (the tests are built without
+    // optimisation, and a game file is a hundred seconds long).
+    std::vector<i16> words(8192);
+    u8* bytes = reinterpret_cast<u8*>(words.data());
     for (;;) {
         OggReader::End end = OggReader::End::kNone;
-        const u32 n = OggReader::Decode(&decoder, chunk.data(), u32(chunk.size()), count, &section, &end, text,
-                                        sizeof text);
-        for (u32 i = 0; i + 1 < n; i += 2) pcm.push_back(i16(u16(chunk[i] | chunk[i + 1] << 8)));
+        const u32 n = OggReader::Decode(&decoder, bytes, u32(words.size() * 2), count, &section, &end, text, sizeof text);
+        if constexpr (std::endian::native != std::endian::little) {
+            for (u32 i = 0; i < n / 2; ++i) words[i] = i16(u16(bytes[2 * i] | bytes[2 * i + 1] << 8));
+        }
+        pcm.insert(pcm.end(), words.begin(), words.begin() + n / 2);
+        if (most != 0 && pcm.size() >= most) break;
         if (end != OggReader::End::kNone) {
             if (end == OggReader::End::kError && why) *why = text;
             break;
@@ -52,6 +63,18 @@ inline std::vector<i16> DecodeAll(const char* path, u32* channels = nullptr, std
     ov_clear(&decoder);
     if (channels) *channels = count;
     return pcm;
+}
+
+// The loudest sample (plain loops: the tests are built without
+// optimisation).
+inline i32 Peak(const std::vector<i16>& pcm) {
+    i32 peak = 0;
+    const i16* p = pcm.data();
+    for (size_t i = 0, n = pcm.size(); i < n; ++i) {
+        const i32 v = p[i] < 0 ? -i32(p[i]) : i32(p[i]);
+        if (v > peak) peak = v;
+    }
+    return peak;
 }
 
 // Pearson correlation of two equally long series.

@@ -99,6 +99,16 @@ TEST_F(RaceSimRun, AGhostRaceSoundsItsLapCues) {
     EXPECT_NE(out.find("replaces the ghost, cue 43"), std::string::npos) << out;
     const std::vector<int> ends = MainLoopSteps(out, "ended at main-loop step ");
     ASSERT_EQ(ends.size(), 1u);
+    // The ghost bikes, between their laps or never given one, held where
+    // they stood: on the track, not fallen through it.
+    for (int bike : {1, 2}) {
+        const std::string key = "ghost bike " + std::to_string(bike) + " stands ";
+        const size_t at = out.find(key);
+        ASSERT_NE(at, std::string::npos) << out;
+        const double above = std::atof(out.c_str() + at + key.size());
+        EXPECT_GT(above, -0.5) << key;
+        EXPECT_LT(above, 3.0) << key;
+    }
     std::vector<int> lapSteps;
     for (size_t at = out.find("at main-loop step "); at != std::string::npos;
          at = out.find("at main-loop step ", at + 1)) {

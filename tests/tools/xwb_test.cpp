@@ -1,6 +1,6 @@
 // Our wave-bank tool: recipes and their mistakes, what the synthesis makes,
 // WAV files in and out, the banks it writes, and the sample data's banks,
-// which must hold every sample number, audible.
+// which must hold every sample number, audible and with room for the mix.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -272,6 +272,10 @@ TEST(XwbSampleData, EveryBankTheGameLoadsHoldsEverySampleNumberAudibly) {
                 peak = std::max(peak, std::abs(i32(v)));
             }
             EXPECT_GT(peak, 3000) << Sound::NameOf(bank.first + i);
+            // No sample takes more than 0.7 of full scale (and none is
+            // limited there): the mixer adds cues, ambience, engines and
+            // music, and each leaves room for the others.
+            EXPECT_LE(peak, 22937) << Sound::NameOf(bank.first + i);
             EXPECT_GE(r.Frames(), r.Rate() / 50) << Sound::NameOf(bank.first + i);  // at least 20 ms
         }
     }

@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <future>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace DataGen {
 
@@ -16,6 +19,24 @@ Generator::Generator(const char* n, GenerateFn f) : name(n), fn(f), next(nullptr
 }
 
 Generator* First() { return g_first; }
+
+static std::vector<std::pair<const char*, std::future<bool>>> g_beside;
+
+void RunBeside(const char* name, std::function<bool()> work) {
+    g_beside.emplace_back(name, std::async(std::launch::async, std::move(work)));
+}
+
+bool WaitBeside() {
+    bool ok = true;
+    for (auto& [name, result] : g_beside) {
+        if (!result.get()) {
+            std::fprintf(stderr, "velkor_datagen: %s failed\n", name);
+            ok = false;
+        }
+    }
+    g_beside.clear();
+    return ok;
+}
 
 bool MakeFolders(const std::string& path) {
     for (size_t i = 1; i < path.size(); ++i) {

@@ -2,6 +2,7 @@
 // adds a generator here, which writes its sample files under the program folder.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace DataGen {
@@ -22,6 +23,13 @@ Generator* First();
 // Creates every missing folder of path (which may end with a file name after
 // the last "/", left alone).
 bool MakeFolders(const std::string& path);
+
+// A generator whose files nothing else of the data build reads (the music)
+// may make them beside the others: it hands its work here and returns at
+// once; the work runs on a thread of its own (which may start more).
+void RunBeside(const char* name, std::function<bool()> work);
+// Waits for all such work; false (with the name printed) when any failed.
+bool WaitBeside();
 
 // Writes bytes to path, creating its folders; false on failure.
 bool WriteFile(const std::string& path, const void* data, size_t size);

@@ -55,7 +55,9 @@ int main(int argc, char** argv) {
     // The challenges are read back as the game reads them: from their archives.
     if (!DataGen::LintChallenges(root)) {
         std::fprintf(stderr, "velkor_datagen: the challenges' lint failed\n");
+        DataGen::WaitBeside();
         return 1;
     }
-    return 0;
+    // What was made beside the rest (the music).
+    return DataGen::WaitBeside() ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "tools/music/music_files.h"
 
 #include "sound/circuit_music.h"
+#include "tools/music/instruments.h"
 #include "tools/music/ogg_writer.h"
 
 namespace Music {
@@ -11,16 +12,24 @@ namespace {
 
 struct Named {
     const char* name;
-    f64 seconds;
+    Mood mood;
     u32 channels;
+    f64 stingSeconds;
 };
 
-// The streams the game's modes play by name: the title sequence's three,
-// the front end and its credits, and each mini-game's.
+// The streams the game's modes play by name: the two logos' stings and
+// the title's music, the front end and its credits, the mini-games' and
+// the music visualiser's. Music heard on its own (the title, the menus,
+// the visualiser) is in stereo; music under a game's own sounds (the
+// races, the mini-games) in one channel, which halves the data build's
+// longest job, the encoding.
 const Named kNamedStreams[] = {
-    {"halvex", 3.0, 2},  {"pellar", 3.0, 2},         {"velkor", 3.0, 2},   {"frontend", 6.0, 2},
-    {"credits", 6.0, 2}, {"pinball", 4.0, 1},        {"fishbounce", 4.0, 1}, {"strange_symbol", 4.0, 2},
-    {"speed", 4.0, 1},   {"cupid1", 4.0, 1},         {"cupid2", 4.0, 1},   {"cupid3", 4.0, 1},
+    {"halvex", Mood::kSting, 2, 3.0},       {"pellar", Mood::kSting, 2, 3.0},
+    {"velkor", Mood::kRace, 2, 0.0},        {"frontend", Mood::kMenu, 2, 0.0},
+    {"credits", Mood::kMenu, 2, 0.0},       {"pinball", Mood::kArcade, 1, 0.0},
+    {"fishbounce", Mood::kArcade, 1, 0.0},  {"strange_symbol", Mood::kMenu, 2, 0.0},
+    {"speed", Mood::kArcade, 1, 0.0},       {"cupid1", Mood::kArcade, 1, 0.0},
+    {"cupid2", Mood::kArcade, 1, 0.0},      {"cupid3", Mood::kArcade, 1, 0.0},
 };
 
 const char* const kSoundtrackTunes[] = {"first_lap", "long_straight", "last_corner"};
@@ -30,16 +39,45 @@ const char* const kSoundtrackTunes[] = {"first_lap", "long_straight", "last_corn
 std::vector<MusicFile> GameMusicFiles() {
     std::vector<MusicFile> files;
     for (const Named& n : kNamedStreams) {
-        files.push_back({std::string("pcdata/music/") + n.name + ".ogg", n.name, {n.seconds, n.channels, 44100}});
+        files.push_back({std::string("pcdata/music/") + n.name + ".ogg", n.name, n.mood, n.channels, n.stingSeconds});
     }
     for (u32 row = 0; row < CircuitMusic::kRows; ++row) {
         const std::string name = CircuitMusic::NameOf(row);
-        files.push_back({"pcdata/music/" + name + ".ogg", name, {5.0, 2, 44100}});
+        files.push_back({"pcdata/music/" + name + ".ogg", name, Mood::kRace, 1, 0.0});
     }
     for (const char* tune : kSoundtrackTunes) {
-        files.push_back({std::string("soundtracks/") + kSampleSoundtrack + "/" + tune + ".ogg", tune, {4.0, 2, 44100}});
+        files.push_back({std::string("soundtracks/") + kSampleSoundtrack + "/" + tune + ".ogg", tune, Mood::kRace, 1, 0.0});
     }
     return files;
+}
+
+std::vector<i16> PieceSamples(const MusicFile& file, PieceInfo* info) {
+    const bool sting = file.mood == Mood::kSting;
+    const Score score = Compose(file.name, file.mood, sting ? file.stingSeconds : kPieceSeconds, info);
+    RenderShape shape;
+    shape.channels = file.channels;
+    shape.rate = 44100;
+    shape.peak = kPiecePeak;
+    return Render(score, shape);
+}
+
+bool MakeMusicFile(const MusicFile& file, u32 serial, MadeFile* out, std::string* error) {
+    const std::vector<i16> pcm = PieceSamples(file, &out->info);
+    const u32 channels = file.channels ? file.channels : 1;
+    out->seconds = f64(pcm.size() / channels) / 44100.0;
+    if (file.mood != Mood::kSting) {
+        out->lint = Lint(pcm, channels, 44100, kLintSeconds);
+        if (!out->lint.fault.empty()) {
+            *error = file.path + ": " + out->lint.fault;
+            return false;
+        }
+    }
+    OggSettings settings;
+    settings.channels = channels;
+    settings.rate = 44100;
+    settings.serial = serial;
+    settings.quality = kPieceQuality;
+    return EncodeOgg(pcm, settings, &out->bytes, error);
 }
 
 bool EncodeTune(const std::string& tune, const TuneShape& shape, u32 serial, std::vector<u8>* out,

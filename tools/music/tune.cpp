@@ -28,7 +28,7 @@ struct TuneRandom {
 
 f64 NoteFrequency(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
-struct Note {
+struct TuneNote {
     f64 start;  // seconds
     f64 length;
     f64 frequency;
@@ -46,7 +46,7 @@ std::vector<i16> MakeTune(const std::string& name, const TuneShape& shape) {
     const int root = 57 + int(random.Next() % 12);
 
     // The melody: on every half beat a note of the scale, or a rest.
-    std::vector<Note> melody;
+    std::vector<TuneNote> melody;
     int degree = int(random.Next() % 5);
     for (f64 t = 0.0; t < shape.seconds; t += beat / 2.0) {
         if (random.Unit() < 0.2) continue;
@@ -69,7 +69,7 @@ std::vector<i16> MakeTune(const std::string& name, const TuneShape& shape) {
             mix[size_t(frame) * channels + c] += value * weight;
         }
     };
-    for (const Note& n : melody) {
+    for (const TuneNote& n : melody) {
         const u64 first = u64(n.start * rate);
         const u64 count = u64(n.length * rate);
         for (u64 i = 0; i < count; ++i) {

@@ -1,8 +1,9 @@
-// Synthesised tunes for the music tool: a few bars of melody over a bass line
-// and a beat, made from a name (which seeds the key, the tempo and the
-// notes), so every file sounds its own and the same name always gives the
-// same samples. The ends ramp in and out over a few milliseconds, so a tune
-// loops without a click.
+// Short synthesised tunes for the tests and the fuzz seeds: a few bars of
+// melody over a bass line and a beat, made from a name (which seeds the
+// key, the tempo and the notes), so every file sounds its own and the same
+// name always gives the same samples. The ends ramp in and out over a few
+// milliseconds, so a tune loops without a click. (The game's music is
+// composed by tools/music/compose.h.)
 #pragma once
 
 #include <string>

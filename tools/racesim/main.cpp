@@ -21,6 +21,7 @@
 #include "racers/bikes.h"
 #include "tools/racesim/arcade_log.h"
 #include "tools/racesim/camera_log.h"
+#include "tools/racesim/engine_log.h"
 #include "tools/racesim/game_driver.h"
 #include "tools/racesim/passby.h"
 #include "tools/racesim/race_digest.h"
@@ -144,8 +145,10 @@ int main(int argc, char** argv) {
     RaceSim::AddReplaySettings(&options);
     RaceSim::DigestFile digest;
     RaceSim::CameraLog log;
+    RaceSim::EngineLog engine;
     if ((!options.digest.empty() && !digest.Open(options.digest, &why)) ||
-        (!options.cameraLog.empty() && !log.Open(options.cameraLog, &why))) {
+        (!options.cameraLog.empty() && !log.Open(options.cameraLog, &why)) ||
+        (!options.engineLog.empty() && !engine.Open(options.engineLog, &why))) {
         std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
         return 1;
     }
@@ -164,7 +167,8 @@ int main(int argc, char** argv) {
     const bool arcade = options.mode == "arcade";
     if (arcade) RaceSim::StartArcadeLog(stdout);
     const RaceSim::DrivenRace run =
-        RaceSim::DriveRace(options, stdout, &digest, options.cameraLog.empty() ? nullptr : &log);
+        RaceSim::DriveRace(options, stdout, &digest, options.cameraLog.empty() ? nullptr : &log,
+                           options.engineLog.empty() ? nullptr : &engine);
     RaceSim::Report(stdout);
     if (arcade) {
         RaceSim::PrintArcadeTable(stdout);

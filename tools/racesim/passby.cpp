@@ -37,8 +37,8 @@ void Set(const char* name, const char* value) {
     if (TweakVar* v = TweakRegistry::Find(name)) v->Set(0.0f, value, value);
 }
 
-// The strongest frequency between lo and hi Hz of the mono signal's
-// frames [from, from + n), by Goertzel filters 1 Hz apart, refined to 0.05 Hz.
+// The power of the frequency f in the mono signal's frames [from, from + n)
+// (Goertzel).
 f64 Power(const std::vector<f32>& x, u32 from, u32 n, f64 f) {
     const f64 k = 2.0 * std::cos(2.0 * M_PI * f / kRate);
     f64 s1 = 0.0, s2 = 0.0;
@@ -50,10 +50,22 @@ f64 Power(const std::vector<f32>& x, u32 from, u32 n, f64 f) {
     return s1 * s1 + s2 * s2 - k * s1 * s2;
 }
 
+// The power of the first four harmonics of f: the engine's loops are a
+// fundamental and its harmonics, and which of them is strongest moves with
+// the pitch.
+f64 Harmonics(const std::vector<f32>& x, u32 from, u32 n, f64 f) {
+    f64 sum = 0.0;
+    for (i32 h = 1; h <= 4; ++h) sum += Power(x, from, n, f * h);
+    return sum;
+}
+
+// The fundamental between lo and hi Hz of the mono signal's frames
+// [from, from + n): the frequency whose harmonics hold the most power, 1 Hz
+// apart, refined to 0.05 Hz.
 f64 Peak(const std::vector<f32>& x, u32 from, u32 n, f64 lo, f64 hi) {
     f64 best = lo, bestPower = -1.0;
     for (f64 f = lo; f <= hi; f += 1.0) {
-        const f64 p = Power(x, from, n, f);
+        const f64 p = Harmonics(x, from, n, f);
         if (p > bestPower) {
             bestPower = p;
             best = f;
@@ -61,7 +73,7 @@ f64 Peak(const std::vector<f32>& x, u32 from, u32 n, f64 lo, f64 hi) {
     }
     const f64 coarse = best;
     for (f64 f = coarse - 1.0; f <= coarse + 1.0; f += 0.05) {
-        const f64 p = Power(x, from, n, f);
+        const f64 p = Harmonics(x, from, n, f);
         if (p > bestPower) {
             bestPower = p;
             best = f;
@@ -185,8 +197,11 @@ bool MeasurePassby(const std::string& path, std::FILE* out, PassbyFigures* fig, 
     }
     const u32 span = u32(1.5 * pb::kRate);
     const u32 gap = pb::kRate;
-    fig->before = f32(pb::Peak(mono, closestFrame - gap - span, span, 40.0, 600.0));
-    fig->after = f32(pb::Peak(mono, closestFrame + gap, span, 40.0, 600.0));
+    fig->before = f32(pb::Peak(mono, closestFrame - gap - span, span, 30.0, 300.0));
+    // Going away the engine sounds lower than coming: its fundamental is
+    // looked for below the one before, so that the two are the same partial
+    // and never an octave apart.
+    fig->after = f32(pb::Peak(mono, closestFrame + gap, span, 0.5 * fig->before, fig->before));
     const f32 k = Sound::dopplerScale.value;
     fig->measuredRatio = fig->after > 0.0f ? fig->before / fig->after : 0.0f;
     fig->expectedRatio = (1.0f + k * pb::kSpeed) / (1.0f - k * pb::kSpeed);

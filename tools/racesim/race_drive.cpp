@@ -20,6 +20,7 @@
 #include "tools/racesim/contact_sheet.h"
 #include "tools/racesim/catchup_trace.h"
 #include "tools/racesim/director_log.h"
+#include "tools/racesim/engine_log.h"
 #include "tools/racesim/game_driver.h"
 #include "tools/racesim/race_digest.h"
 #include "tools/racesim/race_tally.h"
@@ -59,7 +60,7 @@ void HoldCameraKind(const Options& o, bool first) {
     }
 }
 
-DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, CameraLog* log) {
+DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, CameraLog* log, EngineLog* engine) {
     DrivenRace run;
     const i32 byTime = i32((o.seconds > 0.0f ? o.seconds : kLongestRace) * 60.0f);
     const i32 limit = o.maxSteps > 0 ? o.maxSteps : byTime;
@@ -103,6 +104,7 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
         if (o.traceCatchup) catchup.Step();
         if (digest) digest->Line(run.steps);
         if (log) log->Line(run.steps);
+        if (engine) engine->Line();
         if (o.director) director.Step();
         if (o.dumpTrackCams && run.steps == 1) DumpTrackCameras(stdout);
         for (const Grab& g : o.grabs) {

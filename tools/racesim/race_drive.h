@@ -12,6 +12,7 @@
 namespace RaceSim {
 
 class CameraLog;
+class EngineLog;
 class DigestFile;
 
 struct DrivenRace {
@@ -23,7 +24,8 @@ struct DrivenRace {
 
 // The race entered last (EnterRace) run to its end; phase lines go to
 // phases (null for none); digest and log may be null.
-DrivenRace DriveRace(const Options& options, std::FILE* phases, DigestFile* digest, CameraLog* log);
+DrivenRace DriveRace(const Options& options, std::FILE* phases, DigestFile* digest, CameraLog* log,
+                     EngineLog* engine = nullptr);
 
 // The cameras held on the options' kind (none with --camera unset) and on
 // the bikes they followed at the first call (first true).

@@ -118,7 +118,7 @@ const char* Usage() {
            "                      [--models a,b,...] [--backwards] [--set NAME=VALUE]... [--fit]\n"
            "                      [--png-chase FILE] [--png-cockpit FILE] [--sun-facing] [--grab STEP:FILE]...\n"
            "                      [--contact-sheet FILE]\n"
-           "                      [--digest FILE] [--trace-rider N] [--camera K] [--camera-log FILE]\n"
+           "                      [--digest FILE] [--trace-rider N] [--camera K] [--camera-log FILE] [--engine-log FILE]\n"
            "                      [--season N] [--difficulty N] [--trace-catchup]\n"
            "                      [--force-fall KIND] [--split side|stacked] [--crash-at STEP] [--damage F]\n"
            "                      [--passby FILE]\n"
@@ -166,6 +166,9 @@ const char* Usage() {
            "  --camera-log FILE: a line a step of the first camera: kind, cut, eye,\n"
            "         forward, fov, blur, distance to the nearest wall, height above\n"
            "         the ground, the bike's step\n"
+           "  --engine-log FILE: a line a step of the first camera's bike: main-loop step,\n"
+           "         race frame, revs, maximum revs, gear, km/h, throttle, the pitch of\n"
+           "         its engine's accelerating loop, its engine model\n"
            "  --crash-at STEP: the first camera's bike falls at race step STEP; the\n"
            "         step and the main loop's step counter then are printed\n"
            "  --damage F: every bike's damage held at F (0..1), its scratches drawn\n"
@@ -270,6 +273,8 @@ bool Parse(const std::vector<std::string>& args, Options* out, std::string* why)
             if (o.seconds <= 0.0f) o.seconds = 60.0f;
         } else if (a == "--camera-log" && !value.empty()) {
             o.cameraLog = value;
+        } else if (a == "--engine-log" && !value.empty()) {
+            o.engineLog = value;
         } else if (a == "--season" && Number(value, 1, 17, &v) && v == f64(i32(v))) {
             o.season = i32(v);
         } else if (a == "--force-fall" && ForcedFall::Parse(value.c_str(), &fall)) {

@@ -89,6 +89,7 @@ struct Options {
     // its scratches; below 0 the race's own.
     f32 damage = -1.0f;
     std::string cameraLog;  // a line a step of what the first camera did
+    std::string engineLog;  // a line a step of the engine its bike is heard with
     // An attract race of this row of the attract table (0..16): its
     // circuit, the demo mode and the attract counter; -1 none.
     i32 attract = -1;

@@ -21,6 +21,7 @@
 #include "racers/bikes.h"
 #include "physics/rigid_body.h"
 #include "bike/bike_body.h"
+#include "track/track.h"
 #include "tools/racesim/game_driver.h"
 #include "tools/racesim/race_digest.h"
 
@@ -92,7 +93,25 @@ void PrepareReplayRace(const Options& o, std::FILE* out) {
 
 bool FinishRecordedRace(const Options& o, std::FILE* out) {
     namespace rr = replay_run;
-    if (o.ghost) std::fprintf(out, "ghost race ended at main-loop step %d\n", int(MainLoop::stepCount));
+    if (o.ghost) {
+        std::fprintf(out, "ghost race ended at main-loop step %d\n", int(MainLoop::stepCount));
+        // Where the ghost bikes stand: the ground found straight down (or
+        // up) from them, within 100 m.
+        for (i32 i = 1; i <= 2 && i < Bikes::count; ++i) {
+            const Bike* b = Bikes::table[i];
+            if (!b || !b->body) continue;
+            const Vec3 at = b->body->position;
+            f32 fraction = 0.0f;
+            const bool ground =
+                Track::RaycastCollision(at + Vec3(0.0f, 100.0f, 0.0f), at - Vec3(0.0f, 100.0f, 0.0f), &fraction);
+            if (ground) {
+                std::fprintf(out, "ghost bike %d stands %.2f m above the ground\n", int(i),
+                             double(at.y - (at.y + 100.0f - 200.0f * fraction)));
+            } else {
+                std::fprintf(out, "ghost bike %d has no ground within 100 m (height %.1f m)\n", int(i), double(at.y));
+            }
+        }
+    }
     if (!o.record && !o.verifyPlayback && o.saveReplay.empty()) return true;
     Replay::CloseRecording();
     ByteBuffer* buffer = Replay::Buffer();

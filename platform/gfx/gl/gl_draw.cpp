@@ -236,10 +236,10 @@ void GlDevice::OnBufferUnlock(BufferStore& store) {
         return;
     }
     const Functions& g = gl();
+    // A discarding lock writes into another store than the last frames'
+    // draws read, so that they do not hold this upload up.
+    if (store.PendingDiscard()) name->NextStore(g, store.Size(), UsageHint(store.Usage()));
     g.BindBuffer(GL_COPY_WRITE_BUFFER, name->id());
-    // A discarding lock gives the card fresh storage, so draws still reading
-    // the old contents do not hold this upload up.
-    if (store.PendingDiscard()) g.BufferData(GL_COPY_WRITE_BUFFER, store.Size(), nullptr, UsageHint(store.Usage()));
     g.BufferSubData(GL_COPY_WRITE_BUFFER, store.PendingBegin(), store.PendingEnd() - store.PendingBegin(),
                     store.Bytes() + store.PendingBegin());
     store.ClearPending();

@@ -15,6 +15,8 @@
 #include "race/entrant.h"
 #include "race/race_clock.h"
 #include "racers/bike.h"
+#include "tests/support/set_up_bike.h"
+#include "tests/support/tweak_values_guard.h"
 
 namespace {
 
@@ -237,6 +239,34 @@ TEST_F(RumbleBike, CrashFadesWhileACameraFollows) {
 }  // namespace
 
 namespace {
+
+// Before the start the pad rumbles with the revs of the player's bike, as
+// a share of the ceiling its set-up gave it.
+TEST(RumbleSetUpBike, TheStartRumbleFollowsTheRevsOfABikeTheGameSetUp) {
+    TestSupport::BikeParamsGuard params;
+    CollisionWorld::Init();
+    TestSupport::SetUpBike racer("testbike", kEntrantLocalPlayer);
+    ASSERT_TRUE(racer.made);
+    Bike& bike = racer.bike;
+    ASSERT_GT(bike.maxRevs, 5000.0f);
+    racer.entrant.controllerIndex = 0;
+    bike.lapLimit = 3;
+    Game::flags = 0;
+    RaceClock::phase = 5;
+    RaceClock::frame = -60;
+    ASSERT_NE(Rumble::CreateBikeState(&bike), nullptr);
+    // 60% of the ceiling: the start group's 0.5 and 0.25 (the random term
+    // 0 at state 0).
+    bike.revs = 0.6f * bike.maxRevs;
+    Random::global.state = 0;
+    MainLoop::stepCount = 0;
+    Rumble::UpdateBike(&bike);
+    EXPECT_NEAR(bike.rumble->small, 0.5f, 1e-4f);
+    EXPECT_NEAR(bike.rumble->large, 0.25f, 1e-4f);
+    Rumble::ReleaseBikeState(&bike);
+    RaceClock::frame = 0;
+    RaceClock::phase = 0;
+}
 
 TEST(RumbleAddEffect, EmptyRangeContributesNothing) {
     TweakVar* max = TweakRegistry::Find("rumble/cone/max");

@@ -209,6 +209,7 @@ TEST(ByteBuffer, DamagedChainsAreRefused) {
         {"data end past the buffer", [](std::vector<u8>&, BufferDescriptor& d, u32) { d.dataEnd = 1u << 30; }},
         {"end link outside", [](std::vector<u8>& b, BufferDescriptor&, u32 s) { LeBytes::StoreU32(b.data() + 20, s + 100); }},
         {"last not reached", [](std::vector<u8>&, BufferDescriptor& d, u32) { d.last = d.last - 4; }},
+        {"jumping frames", [](std::vector<u8>& b, BufferDescriptor& d, u32) { LeBytes::StoreU32(b.data() + d.last + 4, 0x7FFFFF00); }},
     };
     for (const Case& k : cases) {
         std::vector<u8> b = bytes;
