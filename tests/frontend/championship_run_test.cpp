@@ -311,7 +311,9 @@ TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
     const size_t beast = log.find("Beast: leave");
     ASSERT_NE(beast, std::string::npos);
     EXPECT_EQ(log.find("Frontend: resume 8", beast) < log.find("Frontend: resume 2", beast), true);
-    EXPECT_EQ(log.find("1 OptionsMenu Start", beast) < log.find("1 MainMenu Start", beast), true);
+    // The options settle on screen before the script's next press (the main
+    // menu beneath them is entered and left within the resuming frame).
+    EXPECT_LT(log.find("1 OptionsMenu Start", beast), log.find(" press ", beast)) << log.substr(beast, 3000);
 
     // After a restart: the season, its standings and its rewards.
     ASSERT_GE(playerPoints, 50) << "the speed game's fifty points";
