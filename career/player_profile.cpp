@@ -229,7 +229,8 @@ void PlayerProfile::Load(DoneCallback done, void* context, bool confirm) {
         g_missingAnswers[2] = UiMenuItem{};
         ScreenStack::AlertMenu menu;
         menu.items = g_missingAnswers;
-        menu.flags = 0;  // making the file loses nothing: selected first
+        // Yes, making the file, loses nothing: selected first; back answers no.
+        menu.flags = ScreenStack::kAlertBackAllowed;
         ScreenStack::ShowAlert(message, menu, OnMissingProfileAnswer, 3, -1, reinterpret_cast<std::uintptr_t>(this), 0);
         return;
     }

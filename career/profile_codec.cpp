@@ -82,15 +82,19 @@ void Encode(const ProfileRecord& r, u8* out) {
                           r.singleRace.raceLength, r.singleRace.simulation, r.singleRace.word740,
                           r.singleRace.word744,    r.singleRace.variants};
     for (u32 i = 0; i < 8; ++i) PutI32(out, L::kSingleRace + 4 * i, single[i]);
-    PutU16(out, L::kHalf752, r.half752);
+    PutU16(out, L::kSingleRaceCheats, r.singleRace.cheats);
     const i32 arcade[] = {r.arcade.track, r.arcade.weather, r.arcade.difficulty, r.arcade.simulation};
     for (u32 i = 0; i < 4; ++i) PutI32(out, L::kArcade + 4 * i, arcade[i]);
     PutI32(out, L::kArcadeVariants, r.arcade.variants);
-    PutU8(out, L::kArcadeTail, r.arcade.tail[0]);
-    PutU8(out, L::kArcadeTail + 1, r.arcade.tail[1]);
-    PutI32(out, L::kOption788, r.option788);
-    PutI32(out, L::kOption792, r.option792);
+    PutU16(out, L::kArcadeCheats, r.arcade.cheats);
+    const TimeTrialChoices& t = r.timeTrial;
+    PutI32(out, L::kTimeTrialTrack, t.track);
+    PutI32(out, L::kTimeTrialWeather, t.weather);
     PutI32(out, L::kSeasonCounter, r.seasonCounter);
+    PutI32(out, L::kTimeTrialGhostRider, t.ghostRider);
+    PutI32(out, L::kTimeTrialVariants, t.variants);
+    PutU16(out, L::kTimeTrialCheats, t.cheats);
+    PutU16(out, L::kTimeTrialSimulation, u16(t.simulation));
     for (u32 s = 0; s < L::kSeasonCount; ++s) r.seasons[s].Encode(out + L::kSeasons + s * SeasonLayout::kSize);
     PutI32(out, L::kCurrentSeason, r.currentSeason);
     PutI32(out, L::kChosenRider, r.chosenRider);
@@ -129,15 +133,19 @@ void Decode(const u8* in, ProfileRecord* r) {
                      &r->singleRace.raceLength, &r->singleRace.simulation, &r->singleRace.word740,
                      &r->singleRace.word744,    &r->singleRace.variants};
     for (u32 i = 0; i < 8; ++i) *single[i] = GetI32(in, L::kSingleRace + 4 * i);
-    r->half752 = GetU16(in, L::kHalf752);
+    r->singleRace.cheats = GetU16(in, L::kSingleRaceCheats);
     i32* arcade[] = {&r->arcade.track, &r->arcade.weather, &r->arcade.difficulty, &r->arcade.simulation};
     for (u32 i = 0; i < 4; ++i) *arcade[i] = GetI32(in, L::kArcade + 4 * i);
     r->arcade.variants = GetI32(in, L::kArcadeVariants);
-    r->arcade.tail[0] = GetU8(in, L::kArcadeTail);
-    r->arcade.tail[1] = GetU8(in, L::kArcadeTail + 1);
-    r->option788 = GetI32(in, L::kOption788);
-    r->option792 = GetI32(in, L::kOption792);
+    r->arcade.cheats = GetU16(in, L::kArcadeCheats);
+    TimeTrialChoices& t = r->timeTrial;
+    t.track = GetI32(in, L::kTimeTrialTrack);
+    t.weather = GetI32(in, L::kTimeTrialWeather);
     r->seasonCounter = GetI32(in, L::kSeasonCounter);
+    t.ghostRider = GetI32(in, L::kTimeTrialGhostRider);
+    t.variants = GetI32(in, L::kTimeTrialVariants);
+    t.cheats = GetU16(in, L::kTimeTrialCheats);
+    t.simulation = GetU16(in, L::kTimeTrialSimulation);
     for (u32 s = 0; s < L::kSeasonCount; ++s) r->seasons[s].Decode(in + L::kSeasons + s * SeasonLayout::kSize);
     r->currentSeason = GetI32(in, L::kCurrentSeason);
     r->chosenRider = GetI32(in, L::kChosenRider);
@@ -165,6 +173,13 @@ void Sanitize(ProfileRecord* r, std::vector<std::string>* notes) {
     RecordChecks::Clamp(&r->arcade.track, -1, kProfileLastCircuit, "", "arcade track", notes);
     RecordChecks::Clamp(&r->arcade.weather, 0, kProfileLastWeather, "", "arcade weather", notes);
     RecordChecks::Clamp(&r->arcade.difficulty, 0, kProfileLastDifficulty, "", "arcade difficulty", notes);
+    RecordChecks::Clamp(&r->singleRace.simulation, 0, 100, "", "single-race simulation", notes);
+    RecordChecks::Clamp(&r->arcade.simulation, 0, 100, "", "arcade simulation", notes);
+    TimeTrialChoices& t = r->timeTrial;
+    RecordChecks::Clamp(&t.track, -1, kProfileLastCircuit, "", "time-trial track", notes);
+    RecordChecks::Clamp(&t.weather, 0, kProfileLastWeather, "", "time-trial weather", notes);
+    RecordChecks::Clamp(&t.ghostRider, 0, 1, "", "time-trial ghost rider", notes);
+    RecordChecks::Clamp(&t.simulation, 0, 100, "", "time-trial simulation", notes);
     // The identity counter runs from -1 down to -100000.
     RecordChecks::Clamp(&r->seasonCounter, -100000, -1, "", "season identity counter", notes);
     for (u32 s = 0; s < ProfileLayout::kSeasonCount; ++s) {

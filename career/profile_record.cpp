@@ -78,10 +78,8 @@ void ProfileRecord::SetDefaults(Random* random) {
     rumble = 2;
     cameraType = 0;
     singleRace = SingleRaceChoices{};
-    half752 = 0;
     arcade = ArcadeChoices{};
-    option788 = -1;
-    option792 = 0;
+    timeTrial = TimeTrialChoices{};
     for (Season& season : seasons) season = Season::Make(random);
     seasonCounter = -1;
     currentSeason = -1;

@@ -72,17 +72,27 @@ struct ProgressBits {
     friend bool operator==(const ProgressBits&, const ProgressBits&) = default;
 };
 
-// The set-up screens' remembered choices of a single race and an arcade
-// race (track -1: none yet).
+// The set-up screens' remembered choices of a single race, an arcade race
+// and a time trial (track -1: none yet; variants bit 0 mirrored, bit 1
+// reversed; cheats the packed cheat word of track/cheats.h).
 struct SingleRaceChoices {
     i32 track = -1, weather = 0, difficulty = 0, raceLength = 2, simulation = 0, word740 = 0, word744 = 0,
         variants = 0;
+    u16 cheats = 0;
     friend bool operator==(const SingleRaceChoices&, const SingleRaceChoices&) = default;
 };
 struct ArcadeChoices {
     i32 track = -1, weather = 0, difficulty = 0, simulation = 0, variants = 0;
-    u8 tail[2] = {};
+    u16 cheats = 0;
     friend bool operator==(const ArcadeChoices&, const ArcadeChoices&) = default;
+};
+struct TimeTrialChoices {
+    i32 track = -1, weather = 0;
+    i32 ghostRider = 1;  // 1: the ghost of the best lap rides along
+    i32 variants = 0;
+    u16 cheats = 0;
+    i32 simulation = 0;  // percent, 0..100 (saved in 16 bits)
+    friend bool operator==(const TimeTrialChoices&, const TimeTrialChoices&) = default;
 };
 
 // The rider a best time was set with, as one word: bit 0 set for the
@@ -117,10 +127,8 @@ struct ProfileRecord {
     i32 rumble = 2;        // 0..10
     i32 cameraType = 0;
     SingleRaceChoices singleRace;
-    u16 half752 = 0;
     ArcadeChoices arcade;
-    i32 option788 = -1;
-    i32 option792 = 0;
+    TimeTrialChoices timeTrial;
     Season seasons[ProfileLayout::kSeasonCount];
     i32 seasonCounter = -1;  // the identity of the next season begun
     i32 currentSeason = -1;  // -1..9

@@ -123,18 +123,26 @@ constexpr u32 kOption708 = 708;
 constexpr u32 kRumble = 712;
 constexpr u32 kCameraType = 716;
 // The single-race set-up: track, weather, difficulty, race length,
-// simulation percentage, two words, the variant flags.
+// simulation percentage, two words, the variant flags, the cheat word.
 constexpr u32 kSingleRace = 720;
 constexpr u32 kSingleRaceVariants = 748;
-constexpr u32 kHalf752 = 752;        // u16
+constexpr u32 kSingleRaceCheats = 752;  // u16
 // The arcade set-up: track, weather, difficulty, simulation percentage at
-// 756, 760, 764, 768, its variant flags at 780, then two bytes.
+// 756, 760, 764, 768, its variant flags at 780, its cheat word at 784.
 constexpr u32 kArcade = 756;
 constexpr u32 kArcadeVariants = 780;
-constexpr u32 kArcadeTail = 784;     // 2 bytes
-constexpr u32 kOption788 = 788;
-constexpr u32 kOption792 = 792;
+constexpr u32 kArcadeCheats = 784;      // u16
+// The time trial's set-up: track and weather at 788 and 792; the season
+// counter holds the word after them, so its ghost rider choice, variant
+// flags and cheat word follow at 800, 804 and 808, and its simulation
+// percentage takes the cheat word's upper half.
+constexpr u32 kTimeTrialTrack = 788;
+constexpr u32 kTimeTrialWeather = 792;
 constexpr u32 kSeasonCounter = 796;
+constexpr u32 kTimeTrialGhostRider = 800;
+constexpr u32 kTimeTrialVariants = 804;
+constexpr u32 kTimeTrialCheats = 808;     // u16
+constexpr u32 kTimeTrialSimulation = 810; // u16
 constexpr u32 kSeasons = 812;        // 10 x SeasonLayout::kSize
 constexpr u32 kSeasonCount = 10;
 constexpr u32 kCurrentSeason = 144492;

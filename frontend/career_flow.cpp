@@ -266,7 +266,7 @@ void StackAsk(TextId text, ScreenCallback callback) {
     t.format = Text::Lookup(text);
     ScreenStack::AlertMenu menu;
     menu.items = answers;
-    menu.flags = 1;  // "no" first
+    menu.flags = ScreenStack::kAlertBackAllowed | 1u;  // "no" first; back answers no
     ScreenStack::ShowAlert(t, menu, callback, kPopupLayer, -1, 0, 0);
 }
 

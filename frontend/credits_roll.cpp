@@ -120,7 +120,7 @@ void CreditsRoll::Enter(ScreenParams&) {
 
 void CreditsRoll::Leave(ScreenParams&) {
     if (!playingMusic) return;
-    SoundStream::Play("frontend", kCrMusicKind, 1, 0);
+    Frontend::PlayMenuMusic();
     Frontend::fadeLevel = 1.0f;
     playingMusic = 0;
 }

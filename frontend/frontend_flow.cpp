@@ -162,7 +162,7 @@ void AskQuit() {
     text.format = Text::Lookup(TextIds::Fe::kQuitQuestion);
     ScreenStack::AlertMenu menu;
     menu.items = answers;
-    menu.flags = 1;  // "no" first
+    menu.flags = ScreenStack::kAlertBackAllowed | 1u;  // "no" first; back answers no
     ScreenStack::ShowAlert(text, menu, OnQuit, kAlertLayer, -1, 0, 0);
 }
 
@@ -185,11 +185,10 @@ void ShowMainMenu() { Show(FrontendScreens::kMainMenu, OnMainMenu, MainMenuScree
 void OnMainMenu(ScreenParams*, i32 result) {
     switch (result) {
     case ScreenResult::kBack:
-        // Everybody signs off; the sign-on screen starts afresh.
-        PlayerProfiles::SaveAll();
-        PlayerProfiles::SignOffAll(nullptr, nullptr);
+        // Back to the sign-on: everybody signs off, each slot showing the
+        // profile its player was signed on under.
         Log::Printf("Frontend: sign-on\n");
-        Show(FrontendScreens::kSignOn, OnSignOn, ScreenParams{});
+        SignOnFlow::ShowWithSlots(OnSignOn, nullptr, true);
         break;
     case MainMenuScreen::kPlay:
         if (PlayerProfiles::activeCount == 1) {
@@ -386,6 +385,13 @@ void Resume() {
     case kReturnNetworkMenu:
         returnState = kReturnNone;
         FrontendFlow::ShowNetworkMenu();
+        return;
+    case kReturnSoundOptions:
+        // Back from the music visualiser: its sound options over the main
+        // menu.
+        returnState = kReturnNone;
+        FrontendFlow::ShowMainMenu();
+        SoundOptionsMenu::Show(true);
         return;
     default: break;
     }

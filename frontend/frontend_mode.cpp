@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "career/player_profiles.h"
+#include "career/unlockables.h"
 #include "core/input/input_history.h"
 #include "core/input/pads.h"
 #include "core/shell/main_loop.h"
@@ -18,12 +19,12 @@
 #include "frontend/frontend_textures.h"
 #include "frontend/frontend_tracks.h"
 #include "frontend/player_popups.h"
+#include "frontend/sign_on_screen.h"
 #include "graphics/device_vars.h"
 #include "net/net.h"
 #include "net/net_race.h"
 #include "race/replay.h"
 #include "sound/sound.h"
-#include "sound/sound_stream.h"
 #include "track/cheats.h"
 #include "ui/alert_screen.h"
 #include "ui/bars.h"
@@ -42,7 +43,6 @@ namespace {
 
 constexpr i32 kHistoryDepth = 16;
 constexpr i32 kControllerAlertLayer = 7;
-constexpr u32 kMusicKind = 1;
 
 bool DirectSessionActive() { return NetRace::DirectSession() && NetRace::SessionActive(); }
 
@@ -53,11 +53,12 @@ void CheckControllers() {
     view.signOnShown = ScreenStack::IsClassShown(FrontendScreens::Get(FrontendScreens::kSignOn));
     view.popupShown = ScreenStack::Active(3) || ScreenStack::Active(6);
     view.topLayerBusy = ScreenStack::Active(kControllerAlertLayer) != nullptr;
+    const SignOnScreen* signOn = SignOnScreens::Get();
     for (i32 pad = 0; pad < 4; ++pad) {
         const Pad* p = Pads::Get(pad);
         view.connected[pad] = p && p->IsConnected();
-        // The sign-on's joined slots come with its screen.
-        view.joined[pad] = false;
+        // The sign-on's slots, one a pad: joined, or ready on a choice.
+        view.joined[pad] = signOn && (signOn->slots[pad].joined || signOn->slots[pad].ready);
     }
     const i32 pad = FrontendRules::DisconnectedPad(view);
     if (pad < 0) return;
@@ -85,7 +86,9 @@ void Init() {
         VideoPlayer::Init();
         VideoPlayer::Open("video|frontend.vid", true);
     }
-    SoundStream::Play("frontend", kMusicKind, 1, 0);
+    // A reward video due first plays its own sound; the menus' music
+    // starts after it.
+    if (!(Dx::videos.Get() && Unlockables::AnyVideoPending())) Frontend::PlayMenuMusic();
     UiBars::noBarsMode.Set(DirectSessionActive());
     InputHistory::Reset();
     UiBars::Update(true);

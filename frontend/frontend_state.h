@@ -19,6 +19,7 @@ enum ReturnState : i32 {
     kReturnMiniGames = 5,
     kReturnReplayChoice = 6,
     kReturnNetworkMenu = 7,  // a network session ended during a race
+    kReturnSoundOptions = 8, // the music visualiser entered from the sound options
 };
 extern i32 returnState;
 
@@ -35,5 +36,9 @@ extern TweakBool& miniGamesUnlocked;
 
 // Whether the time trial being started rides against a stored ghost lap.
 extern bool raceHasGhost;
+
+// The menus' music ("frontend"), started and logged ("Music: the menus'
+// music").
+void PlayMenuMusic();
 
 }  // namespace Frontend

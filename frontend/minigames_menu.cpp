@@ -1,5 +1,7 @@
 #include "frontend/minigames_menu.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "career/player_profiles.h"
@@ -114,13 +116,18 @@ i32 MiniGamesMenu::Input(ScreenParams& params, u32 event) {
     return result;
 }
 
+f32 MiniGamesMenu::HintAlpha(f32 transition) {
+    // Fading in (below 0) or out alike.
+    return std::clamp(1.0f - std::fabs(transition), 0.0f, 1.0f);
+}
+
 void MiniGamesMenu::Draw(ScreenParams& params, f32 transition, bool isTop) {
     MenuScreen::Draw(params, transition, isTop);
     const i32 selected = params.Int(kSelection);
     if (Unlocked(selected) || selected < 0 || selected >= kCount) return;
     const char* hint = Hint(selected);
     if (!hint[0]) return;
-    const f32 alpha = 1.0f - transition;
+    const f32 alpha = HintAlpha(transition);
     const f32 right = UiSafeArea::Right(false) - 0.02f;
     const f32 left = right - 0.66f;
     const f32 middle = (UiSafeArea::Top() + UiSafeArea::Bottom()) * 0.5f;

@@ -21,6 +21,8 @@ public:
     static bool AnyUnlocked();
     // The unlock hint of an item ("" when there is none).
     static const char* Hint(i32 item);
+    // The hint box's alpha at a screen transition (-1..1): 1 - |transition|.
+    static f32 HintAlpha(f32 transition);
     // Enters the game of an unlocked item (after the transition); false for
     // a locked or unknown one.
     static bool StartGame(i32 item);

@@ -53,6 +53,8 @@ const UiMenuItem* NetworkMenu::Items() { return g_netItems; }
 
 void NetworkMenu::Enter(ScreenParams& params) {
     NetOpenFirstThree();
+    // Coming here leaves the session that runs.
+    NetEndSession();
     i32 connected = 0;
     for (i32 pad = 0; pad < kNetPads; ++pad) connected += padConnected(pad) ? 1 : 0;
     if (connected < 2) {

@@ -89,7 +89,7 @@ void WriteTimeTrial(const Choices& c) {
     const f32 sim = SimulationFactor(Kind::kTimeTrial, c.difficulty, c.simulation);
     RaceSetup::SetSessionFlags(sim, sim, sim);
     GameSettings::pitLaneStart.Set(true);
-    GameSettings::ghostBike.Set(true);
+    GameSettings::ghostBike.Set(c.ghostRider);
     GameSettings::storeReplay.Set(false);
     GameSettings::mode.Set(GameSettings::kModeTimeTrial);
     GameSettings::raceEnd.Set(GameSettings::kEndNever);
@@ -106,20 +106,23 @@ Choices ChoicesOf(Kind kind, const PlayerProfile& profile) {
     case Kind::kSingleRace:
         c = {TrackOrZero(r.singleRace.track), r.singleRace.weather,    r.singleRace.difficulty,
              r.singleRace.raceLength,         r.singleRace.simulation, r.singleRace.variants,
-             r.half752};
+             r.singleRace.cheats};
         break;
     case Kind::kArcade:
         c = {TrackOrZero(r.arcade.track), r.arcade.weather, r.arcade.difficulty, 0, r.arcade.simulation,
-             r.arcade.variants, 0};
+             r.arcade.variants, r.arcade.cheats};
         break;
-    case Kind::kTimeTrial: c = {TrackOrZero(r.option788), r.option792, 0, 0, 0, 0, 0}; break;
+    case Kind::kTimeTrial:
+        c = {TrackOrZero(r.timeTrial.track), r.timeTrial.weather, 0, 0, r.timeTrial.simulation,
+             r.timeTrial.variants, r.timeTrial.cheats, r.timeTrial.ghostRider != 0};
+        break;
     }
     return c;
 }
 
 void FirstTrackIfNone(Kind kind, PlayerProfile& profile) {
     ProfileRecord& r = profile.record;
-    i32& track = kind == Kind::kSingleRace ? r.singleRace.track : kind == Kind::kArcade ? r.arcade.track : r.option788;
+    i32& track = kind == Kind::kSingleRace ? r.singleRace.track : kind == Kind::kArcade ? r.arcade.track : r.timeTrial.track;
     if (track == -1) track = 0;
 }
 

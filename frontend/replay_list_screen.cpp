@@ -152,7 +152,7 @@ void AskDelete(i32 row) {
     text.args[1] = Text::Lookup(TextIds::kReplayDeleteQuestion);
     ScreenStack::AlertMenu menu;
     menu.items = answers;
-    menu.flags = 1;  // "no" first
+    menu.flags = ScreenStack::kAlertBackAllowed | 1u;  // "no" first; back answers no
     ScreenStack::ShowAlert(text, menu, OnDeleteAnswered, 3, -1, 0, 0);
 }
 

@@ -344,7 +344,7 @@ i32 RiderSelectScreen::Input(ScreenParams& params, u32 event) {
         text.format = Text::Lookup(TextIds::Fe::kRiderDeleteQuestion);
         ScreenStack::AlertMenu menu;
         menu.items = answers;
-        menu.flags = 1;  // "no" first
+        menu.flags = ScreenStack::kAlertBackAllowed | 1u;  // "no" first; back answers no
         ScreenStack::ShowAlert(text, menu, OnDeleteAnswered, 3, -1, params.words[kWordProfile],
                                std::uintptr_t(u32(b.list[selected].rider->Identifier())));
     }

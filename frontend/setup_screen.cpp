@@ -49,19 +49,16 @@ const EnumOption kSetupDifficulties[5] = {
     {},
 };
 
+// The single race and the arcade choose their difficulty here; the race
+// length and the simulation are in the race options (the third button).
 constexpr i32 kSetupSingleKinds[] = {SetupScreen::kStart, SetupScreen::kTrack, SetupScreen::kRider,
-                                SetupScreen::kDifficulty, SetupScreen::kSimulation, -1};
+                                SetupScreen::kDifficulty, -1};
 constexpr i32 kSetupArcadeKinds[] = {SetupScreen::kStart, SetupScreen::kTrack, SetupScreen::kRider,
-                                SetupScreen::kDifficulty, SetupScreen::kSimulation, -1};
+                                SetupScreen::kDifficulty, -1};
 constexpr i32 kSetupTimeTrialKinds[] = {SetupScreen::kStart, SetupScreen::kTrack, SetupScreen::kRider, -1};
 
 // The set-up a track or rider selection answers to.
 SetupScreen* g_suAsking = nullptr;
-
-// The time trial keeps its track and weather; its variants and simulation
-// are not saved.
-i32 g_suTimeTrialVariants = 0;
-i32 g_suTimeTrialSimulation = 100;
 
 UiMenuItem g_suOkAnswer[2];
 
@@ -275,10 +272,9 @@ void SetupScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
     summary.weather = weather;
     summary.variants = u32(variants);
     summary.rider = rider ? rider->Name() : nullptr;
-    for (i32 i = 0; kinds[i] >= 0 && i < kMaxEntries; ++i) {
-        if (kinds[i] == kRaceLength) summary.raceLength = &raceLength;
-        if (kinds[i] == kSimulation) summary.simulation = &simulation;
-    }
+    // The record's race length and simulation, wherever they are chosen.
+    if (raceLength.value != &boundLength_) summary.raceLength = &raceLength;
+    if (simulation.value != &boundSimulation_) summary.simulation = &simulation;
     RaceInfoPanel::Draw(summary, infoBottom, 1.0f);
 
     UiMenuDrawer::Range range;
@@ -342,8 +338,8 @@ ScreenParams TimeTrialSetupScreen::MakeParams(i32 selection) {
 
 void TimeTrialSetupScreen::Enter(ScreenParams& params) {
     PlayerProfile& profile = SetupScreens::CurrentProfile();
-    ProfileRecord& r = profile.record;
-    Bind(profile, &r.option788, &r.option792, &g_suTimeTrialVariants, nullptr, nullptr, &g_suTimeTrialSimulation);
+    TimeTrialChoices& r = profile.record.timeTrial;
+    Bind(profile, &r.track, &r.weather, &r.variants, nullptr, nullptr, &r.simulation);
     board.kind = 0;
     rewardMode = GameSettings::kModeTimeTrial;
     EnterBase(params, kSetupTimeTrialKinds);

@@ -219,7 +219,7 @@ void AskDeleteProfile(i32 slot, const SignOnLists::Entry& entry) {
     g_yesNo[2] = UiMenuItem{};
     ScreenStack::AlertMenu menu;
     menu.items = g_yesNo;
-    menu.flags = 1;  // "no" first: deleting cannot be undone
+    menu.flags = ScreenStack::kAlertBackAllowed | 1u;  // "no" first: deleting cannot be undone
     ScreenStack::ShowAlert(text, menu, OnDeleteAnswer, kAlertLayer, -1, 0, 0);
 }
 
@@ -245,10 +245,11 @@ void ShowListFull() {
     Log::Printf("Sign-on: the profile list is full\n");
 }
 
-void ShowConfirm(void (*continuation)(), i32 purpose) {
+void ShowWithSlots(ScreenCallback callback, const char* title, bool pushHistory) {
+    ConfirmState kept = g_confirm;
     g_confirm = ConfirmState{};
-    g_confirm.continuation = continuation;
-    g_confirm.purpose = purpose;
+    g_confirm.continuation = kept.continuation;
+    g_confirm.purpose = kept.purpose;
     for (i32 p = 0; p < PlayerProfiles::kCount; ++p) {
         const PlayerProfile& profile = PlayerProfiles::Get(p);
         if (!profile.inUse) continue;
@@ -263,13 +264,19 @@ void ShowConfirm(void (*continuation)(), i32 purpose) {
         params.SetPointer(SignOnScreen::kNames + u32(p), g_confirm.names[p]);
         params.SetInt(SignOnScreen::kChoices + u32(p), g_confirm.state[p]);
     }
+    if (title) params.SetPointer(SignOnScreen::kTitle, title);
+    if (Screen* s = FrontendScreens::Get(FrontendScreens::kSignOn)) {
+        ScreenStack::ShowScreen(s, callback, params, -1, kPageLayer, pushHistory);
+    }
+}
+
+void ShowConfirm(void (*continuation)(), i32 purpose) {
+    g_confirm.continuation = continuation;
+    g_confirm.purpose = purpose;
     static const TextId kTitles[3] = {TextIds::SignOn::kConfirmPlayers, TextIds::SignOn::kConfirmOnePlayer,
                                       TextIds::SignOn::kConfirmTwoPlayers};
     const TextId title = purpose >= 1 && purpose <= 3 ? kTitles[purpose - 1] : TextIds::SignOn::kConfirmPlayers;
-    params.SetPointer(SignOnScreen::kTitle, Text::Lookup(title));
-    if (Screen* s = FrontendScreens::Get(FrontendScreens::kSignOn)) {
-        ScreenStack::ShowScreen(s, OnConfirm, params, -1, kPageLayer, true);
-    }
+    ShowWithSlots(OnConfirm, Text::Lookup(title), true);
 }
 
 void OnConfirm(ScreenParams* params, i32 result) {

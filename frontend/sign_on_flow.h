@@ -29,6 +29,10 @@ void OnDeleteAnswer(ScreenParams* params, i32 answer);
 // The alert of a full list.
 void ShowListFull();
 
+// The sign-on screen with each slot on the profile (or the guest) its
+// player is signed on under: the choices are kept, everybody signs off, and
+// the screen shows with the title (null: the sign-on's own) and callback.
+void ShowWithSlots(ScreenCallback callback, const char* title, bool pushHistory);
 // Several players confirm who plays: the signed-on players' choices are
 // kept, everybody signs off, and the sign-on screen shows with the title of
 // the purpose (1 to 3). Ready players sign on and continuation runs; back

@@ -8,6 +8,7 @@
 #include "career/profile_folders.h"
 #include "career/saved_settings.h"
 #include "core/input/pads.h"
+#include "core/shell/log.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
@@ -133,6 +134,14 @@ void SignOnScreen::Enter(ScreenParams& params) {
         for (i32 i = 0; i < kSlots; ++i) {
             if (padConnected(i)) slots[i].joined = 1;
         }
+    }
+    for (i32 i = 0; i < kSlots; ++i) {
+        const Slot& s = slots[i];
+        if (!s.joined) continue;
+        const char* on = SignOnIsProfileLine(s, s.selection) ? lists.entries[s.selection].name
+                         : s.selection == s.itemCount - 2     ? "the guest"
+                                                              : "a new profile";
+        Log::Printf("Sign-on: pad %d joined on %s\n", int(i), on);
     }
 }
 

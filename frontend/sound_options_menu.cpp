@@ -10,6 +10,7 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "frontend/frontend_screens.h"
+#include "frontend/frontend_state.h"
 #include "minigames/minigame_modes.h"
 #include "sound/sound_stream.h"
 #include "sound/soundtracks.h"
@@ -139,6 +140,8 @@ void OptionsMenu::Enter(ScreenParams&) {
 i32 OptionsMenu::Input(ScreenParams& params, u32 event) {
     if ((event & ScreenEvent::kThird) && InFrontend() && NoNetworkSession() && MainLoop::requestMode) {
         UiCue::Play(UiCue::kSelect);
+        // Leaving the visualiser comes back to these options.
+        Frontend::returnState = Frontend::kReturnSoundOptions;
         // The frontend fades out through the race transition, whose answer
         // enters the visualiser.
         auto enter = [](ScreenParams*, i32) {

@@ -131,7 +131,7 @@ void FillWeatherItems(i32 track) {
 
 }  // namespace
 
-f32 DrawWeatherPanel(f32 x, f32 y, i32 selection, f32 scroll) {
+f32 DrawWeatherPanel(f32 x, f32 y, i32 selection, f32 scroll, i32 track) {
     Box(x, y, g_weatherHeight.Get());
     UiMenuDrawer::Range range;
     UiMenuDrawer::Rows rows;
@@ -145,7 +145,9 @@ f32 DrawWeatherPanel(f32 x, f32 y, i32 selection, f32 scroll) {
     spacing.spacing = 0.01f;
     UiMenuDrawer::Sizes sizes;
     sizes.textSize = 18.0f;
-    if (!g_weatherItems[0].text) FillWeatherItems(0);
+    // The textures of this visit of the frontend (a race between two visits
+    // loads them anew).
+    FillWeatherItems(track);
     // Textures missing (no device): nothing to show in the row.
     if (g_weatherItems[0].text) {
         UiMenuDrawer drawer(g_weatherItems, selection, scroll, Vec2{x + g_weatherX.Get(), y + g_weatherY.Get()}, range,

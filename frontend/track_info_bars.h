@@ -34,9 +34,9 @@ f32 DrawStatusBar(f32 x, f32 y, const Colour& colour, const char* status, i32 po
 // last round raced; "--" and 0 before the first.
 f32 DrawStandings(f32 x, f32 y, const Season& season, const StandingsEntry& rider);
 
-// The weather row: sunny, cloudy (the sunset on the training ground) and
-// rainy icons, the selected one grown.
-f32 DrawWeatherPanel(f32 x, f32 y, i32 selection, f32 scroll);
+// The weather row of the circuit track: sunny, cloudy (the sunset on the
+// training ground) and rainy icons, the selected one grown.
+f32 DrawWeatherPanel(f32 x, f32 y, i32 selection, f32 scroll, i32 track);
 // Left and right move the weather selection (track: the circuit the icons
 // are for). True when it moved.
 bool HandleWeatherInput(i32& selection, f32 scroll, u32 event, i32 track);

@@ -15,6 +15,7 @@
 #include "ui/menu_drawer.h"
 #include "ui/menu_screen.h"
 #include "ui/safe_area.h"
+#include "ui/shapes.h"
 #include "ui/ui_services.h"
 
 namespace {
@@ -25,7 +26,8 @@ TweakFloat g_tsMenuY("frontend/track_select/menu_y", 0.0545f, 0.0f, 0.75f);
 constexpr f32 kTsColumnX = 0.67f;
 constexpr i32 kTsVariants = 4;
 constexpr u32 kTsMoveSample = 15;
-constexpr i32 kTsWindowHalf = 6;
+// Seventeen rows (34 half rows): every circuit at once.
+constexpr i32 kTsWindowHalf = 8;
 
 bool TsAnySignedOnHas(i32 circuit, i32 variant) {
     for (i32 i = 0; i < PlayerProfiles::activeCount; ++i) {
@@ -160,7 +162,7 @@ void TrackSelectScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
     Ui2D::alphaFactor = saved * (alpha > 0.0f ? alpha : 0.0f);
 
     const f32 font = g_tsMenuFont.Get();
-    // A window of thirteen rows between the bars, with scroll arrows.
+    // A window of every row, from menu_y below the safe area's top.
     UiMenuDrawer::Range range;
     range.half = kTsWindowHalf;
     UiMenuDrawer::Rows rows;
@@ -173,8 +175,14 @@ void TrackSelectScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
     sizes.selectedGrowth = 3.0f;
     const i32 shown = TsInTable(circuit) ? circuit : -1;
     UiMenuDrawer drawer(items, shown, TsInTable(circuit) ? params.Float(kScroll) : -1.0f,
-                        Vec2{UiSafeArea::Left(false) + 0.06f, UiBars::topBarYBottom.Get() + 0.5f * g_tsMenuY.Get()},
-                        range, rows, width, spacing, sizes, UiMenuDrawer::kScrolling | UiMenuDrawer::kArrows);
+                        Vec2{UiSafeArea::Left(false) + 0.06f, UiSafeArea::Top() + g_tsMenuY.Get()},
+                        range, rows, width, spacing, sizes,
+                        UiMenuDrawer::kScrolling | UiMenuDrawer::kArrows | UiMenuDrawer::kTextShadow);
+    drawer.Layout();
+    // The list reaches up over the title bar: a dark pane keeps it legible.
+    UiRect::Draw(Vec2{drawer.position.x - 0.012f, drawer.position.y - 0.006f},
+                 Vec2{drawer.position.x + drawer.width.width + 0.012f, drawer.position.y + drawer.Extent() + 0.006f},
+                 Colour{0, 0, 0, 110}, 0);
     MenuScreen::DrawHighlight(drawer, transition);
     drawer.flags |= UiMenuDrawer::kNoBar;
     drawer.Draw();
@@ -185,7 +193,8 @@ void TrackSelectScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
         const u32 panels = u32(params.Int(kPanels));
         if (panels & kCircuitPanel) y = TrackInfoBars::DrawCircuitPanel(kTsColumnX, y, *CircuitTable::Row(circuit));
         if (panels & kWeatherPanel) {
-            TrackInfoBars::DrawWeatherPanel(kTsColumnX, y, params.Int(kWeather), params.Float(kWeatherScroll));
+            TrackInfoBars::DrawWeatherPanel(kTsColumnX, y, params.Int(kWeather), params.Float(kWeatherScroll),
+                                            circuit);
         }
     }
     Ui2D::alphaFactor = saved;

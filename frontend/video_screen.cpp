@@ -9,6 +9,7 @@
 #include "core/shell/log.h"
 #include "core/tweak/tweak_kinds.h"
 #include "frontend/frontend_screens.h"
+#include "frontend/frontend_state.h"
 #include "graphics/device_vars.h"
 #include "sound/sound.h"
 #include "sound/sound_stream.h"
@@ -127,7 +128,7 @@ void FullScreenVideoScreen::RestoreMenus() {
     if (Dx::videos.Get()) VideoPlayer::Open("video|frontend.vid", true);
     Sound::musicLevel = 1.0f;
     Sound::effectsLevel = 1.0f;
-    SoundStream::Play("frontend", video_screen::kMenuMusic, 1, 0);
+    Frontend::PlayMenuMusic();
 }
 
 void FullScreenVideoScreen::Exit(ScreenParams&) {

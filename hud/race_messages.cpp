@@ -170,7 +170,10 @@ void LapGenerator::Update() {
     if (lap <= lastLap) return;
     const bool first = lastLap < 0;
     lastLap = lap;
+    // Only a race run to a lap count has a last lap to count towards (one
+    // that never ends moves its limit on with the leader).
     if (first || lap < 2 || lap > leader->lapLimit) return;
+    if (GameSettings::raceEnd.Get() != GameSettings::kEndLapCount) return;
     const char* format = Text::Lookup(TextIds::kMessageLap);
     if (!format) return;
     char number[16], limit[16], line[HudMessage::kTextBytes];

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/shell/log.h"
+#include "core/text/format.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
@@ -162,6 +164,31 @@ void Build(Bike* const* bikes, i32 bikeCount, i32 scoring) {
     }
 }
 
+void Header(char* out, u32 size, i32 scoringMode) {
+    const CircuitRow* circuit = CircuitTable::Row(i32(GameSettings::track.Get()));
+    std::snprintf(out, size, "%s - %s", circuit ? circuit->texts[0] : "", results_page::ModeTitle(scoringMode));
+}
+
+void ResultText(i32 row, i32 scoringMode, char* out, u32 size) {
+    using namespace results_page;
+    out[0] = '\0';
+    const Bike* b = row >= 0 && row < rowCount ? rows[row].bike : nullptr;
+    if (!b) return;
+    if (scoringMode == GameSettings::kScoreChampionship) {
+        const u32 time = FinishWord(b) & LapTimer::kTimeMask;
+        const u32 first = rows[0].bike ? FinishWord(rows[0].bike) & LapTimer::kTimeMask : time;
+        if (row == 0) {
+            TimeFormat::FormatTime(out, size, i32(time), 2, 0);
+        } else if (LapsDown(b) != 0) {
+            Format::Sprintf(out, size, "%(%d)s", int(LapsDown(b)), Text::Lookup(TextIds::kResultsLapped));
+        } else {
+            TimeFormat::FormatTimeSigned(out, size, i32(time) - i32(first), 2, 0);
+        }
+    } else if (scoringMode == GameSettings::kScoreTag || scoringMode == GameSettings::kScoreStunt) {
+        std::snprintf(out, size, "%d", int(Score(b, scoringMode)));
+    }
+}
+
 i32 InitialTarget(i32 playerRow, i32 count) {
     i32 target = kPage * ((playerRow - 2) / kPage);
     target = std::min(target, count - kVisibleRows);
@@ -193,6 +220,9 @@ void RaceResultsScreen::Enter(ScreenParams&) {
     const i32 target = InitialTarget(p, rowCount);
     results_page::g_scroll.Set(target, f32(target));
     firstInput = true;
+    char header[160];
+    Header(header, sizeof header, i32(GameSettings::scoringMode.Get()));
+    Log::Printf("Results: %s\n", header);
 }
 
 void RaceResultsScreen::Tick(ScreenParams&) { results_page::g_scroll.Tick(); }
@@ -209,9 +239,8 @@ void RaceResultsScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
     using namespace results_page;
     using namespace RaceResults;
     const i32 scoring = i32(GameSettings::scoringMode.Get());
-    const CircuitRow* circuit = CircuitTable::Row(i32(GameSettings::track.Get()));
     char header[160];
-    std::snprintf(header, sizeof header, "%s - %s", circuit ? circuit->texts[0] : "", ModeTitle(scoring));
+    Header(header, sizeof header, scoring);
     const f32 saved = RacePage::Begin(Text::Lookup(TextIds::kResultsTitle), header, transition);
     const char* prompts[] = {Text::Lookup(TextIds::kPromptScroll), Text::Lookup(TextIds::kPromptContinue)};
     RacePage::Prompts(isTop, prompts, "uA", 2);
@@ -227,7 +256,6 @@ void RaceResultsScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
     const Vec2 clipMin{0.0f, yStart}, clipMax{1.0f, yEnd};
     const TextStyle white = TextStyle::Sized(kRowPoints, Colours::white);
     i32 blanks = 0;
-    u32 firstTime = 0;
     for (i32 i = 0; i < rowCount; ++i) {
         const f32 y = (f32(i) - g_scroll.Current()) * spacing + g_yTopGap.Get() + yStart;
         const Bike* b = rows[i].bike;
@@ -257,20 +285,7 @@ void RaceResultsScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
         UiRect::DrawClipped(tMin, tMax, clipMin, clipMax,
                             Colour{0, 0, 0, u8(255.0f * kResultBacking)}, 0);
         char text[48] = "";
-        if (scoring == GameSettings::kScoreChampionship) {
-            const u32 word = FinishWord(b);
-            const u32 time = word & LapTimer::kTimeMask;
-            if (i == 0) {
-                firstTime = time;
-                TimeFormat::FormatTime(text, sizeof text, i32(time), 2, 0);
-            } else if (LapsDown(b) != 0) {
-                std::snprintf(text, sizeof text, "%d %s", LapsDown(b), Text::Lookup(TextIds::kResultsLapped));
-            } else {
-                TimeFormat::FormatTimeSigned(text, sizeof text, i32(time) - i32(firstTime), 2, 0);
-            }
-        } else if (scoring == GameSettings::kScoreTag || scoring == GameSettings::kScoreStunt) {
-            std::snprintf(text, sizeof text, "%d", int(Score(b, scoring)));
-        }
+        ResultText(i, scoring, text, sizeof text);
         UiText::DrawInBox(tMin, Vec2{tMax.x - g_timeMargin.Get(), tMax.y}, white, text, clipMin, clipMax,
                           UiText::kMiddleRight);
     }

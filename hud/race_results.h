@@ -34,6 +34,13 @@ bool Before(const Row& a, const Row& b, i32 scoringMode);
 void Build(Bike* const* bikes, i32 bikeCount, i32 scoringMode);
 // The first page's target row for the first local player's row.
 i32 InitialTarget(i32 playerRow, i32 count);
+// The header over the rows: "%s - %s" with the circuit's name and the
+// scoring mode's title.
+void Header(char* out, u32 size, i32 scoringMode);
+// Row i's result column: in the race by places the first row's race time,
+// a lapped rider's laps behind ("%(%d)s" over the localised text), the
+// others' gap to the first; the tag share or stunt score; else nothing.
+void ResultText(i32 row, i32 scoringMode, char* out, u32 size);
 
 }  // namespace RaceResults
 

@@ -33,6 +33,7 @@
 #include "race/lap_timer.h"
 #include "race/race_clock.h"
 #include "race/race_drawing.h"
+#include "race/race_settings_log.h"
 #include "race/race_shell.h"
 #include "race/replay.h"
 #include "racers/ai_catchup.h"
@@ -210,6 +211,7 @@ void Init() {
         Log::Printf("Race: circuit %s, weather %u, %d entrants\n", track->row ? track->row->identifier : "?",
                     unsigned(GameSettings::weather.Get()), int(Entrants::count));
     }
+    RaceSettingsLog::Write();
     Run("Instances::Load", Instances::Load);
     Run("Reflections::Load", Reflections::Load);
     Run("SunFlare::Load", SunFlare::Load);

@@ -120,6 +120,9 @@ Entrant* AddEntrant(i32 kind, RosterRider* rider, i32 gridSlot, PlayerProfile* p
         e->sessionWords[0] = sessionWords[2];
         e->sessionWords[1] = sessionWords[1];
         e->sessionWords[2] = sessionWords[0];
+        // The session's values are the rider's realism, whose second the
+        // bike reads as its simulation level.
+        for (i32 i = 0; i < 3; ++i) e->realism[i] = e->sessionWords[i];
         if (NetRace::SessionActive()) e->displayName = "";
     }
     e->rainy = GameSettings::weather.Get() == GameSettings::kWeatherRainy ? 1 : 0;

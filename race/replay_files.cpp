@@ -292,6 +292,7 @@ void AskGhostLoad(const std::string& folder, i32 track, void (*callback)(void*, 
     g_promptAnswers[2] = UiMenuItem{};
     ScreenStack::AlertMenu menu;
     menu.items = g_promptAnswers;
+    menu.flags = ScreenStack::kAlertBackAllowed;  // back answers no
     ScreenStack::ShowAlert(message, menu, OnGhostPromptAnswer, 3, -1, std::uintptr_t(g_prompt.generation), 0);
 }
 
@@ -777,6 +778,18 @@ bool SaveTo(const char* folder, i32 track) {
     FileName(folder, track, name, sizeof name);
     return SaveFile::SaveWithChecksum(name, replay_files::g_ghostBytes, ReplayFiles::kGhostHeaderFileSize, player->data,
                                       player->size, ReplayFiles::kVersion);
+}
+
+bool SaveNone(const char* folder, i32 track) {
+    ByteBuffer* a = BufferA();
+    if (!SaveFile::SavingOn() || !a || !folder || !folder[0]) return false;
+    u32 words[7];
+    replay_files::DescriptorWords(ByteBuffer::GetDescriptor(a), words);
+    ReplayFiles::EncodeGhostHeader(0, words, ReplayBikeRecord{}, replay_files::g_ghostBytes);
+    char name[256];
+    FileName(folder, track, name, sizeof name);
+    return SaveFile::SaveWithChecksum(name, replay_files::g_ghostBytes, ReplayFiles::kGhostHeaderSize, a->data,
+                                      a->size, ReplayFiles::kVersion);
 }
 
 bool SaveBest() {

@@ -127,6 +127,9 @@ namespace Ghost {
 void FileName(const char* folder, i32 track, char* out, u32 size);
 // Saves the ghost player's lap for the first bike's profile.
 bool SaveTo(const char* folder, i32 track);
+// Saves a ghost file of the circuit that holds no lap (it reads back as no
+// ghost): the player's ghost slot of the circuit is made.
+bool SaveNone(const char* folder, i32 track);
 // Loads folder's ghost of the circuit into buffer A; callback(arg, result)
 // with the save service's completion (-1 refused at once, 0 loaded, 1 given
 // up, 2 declined).

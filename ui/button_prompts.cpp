@@ -6,6 +6,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "ui/draw_2d.h"
 #include "ui/frontend_icons.h"
+#include "ui/key_caps.h"
 #include "ui/safe_area.h"
 #include "ui/screen_stack.h"
 #include "ui/sprites.h"
@@ -36,8 +37,10 @@ Queue g_queue;
 bool FromLeft(char glyph) { return glyph == 'n' || glyph == 'U' || glyph == 'u' || glyph == 'l'; }
 bool FaceButton(char glyph) { return std::strchr("ABXYCVd", glyph) != nullptr && glyph != 0; }
 
-// The glyph's size on a line of height h.
-Vec2 GlyphSize(char glyph, f32 h) {
+// The glyph's size on a line of height h: a key cap for a keyboard
+// player.
+Vec2 GlyphSize(char glyph, f32 h, bool keys) {
+    if (keys && KeyCaps::Known(glyph)) return {KeyCaps::Width(glyph, h), h};
     if (FaceButton(glyph)) {
         const f32 s = g_abxySize.Get() * h;
         return {s, s};
@@ -47,7 +50,8 @@ Vec2 GlyphSize(char glyph, f32 h) {
 }
 
 // The space after the glyph, before its text.
-f32 GlyphGap(char glyph) {
+f32 GlyphGap(char glyph, bool keys) {
+    if (keys && KeyCaps::Known(glyph)) return 0.005f;
     if (glyph == 'l') return 0.01f;
     if (glyph == 'n' || glyph == 'U' || glyph == 'u') return 0.0f;
     return 0.005f;
@@ -87,6 +91,7 @@ void Draw() {
     const TextStyle style = TextStyle::Sized(kTextPoints, white);
     const f32 h = TextStyle::LineHeight(style);
     const Colour glyphColour{128, 128, 128, white.a};
+    const bool keys = KeyCaps::Shown();
     f32 leftX = g_queue.left, rightX = g_queue.right;
     // Glyphs first (one texture batch each), then the words.
     struct Placed {
@@ -94,9 +99,9 @@ void Draw() {
     } placed[kMaxPrompts];
     for (u32 i = 0; i < g_queue.count; ++i) {
         const Prompt& p = g_queue.prompts[i];
-        const Vec2 g = GlyphSize(p.glyph, h);
+        const Vec2 g = GlyphSize(p.glyph, h, keys);
         const f32 textWidth = p.width > 0.0f ? p.width : UiText::Width(style, p.text);
-        const f32 total = g.x + GlyphGap(p.glyph) + textWidth;
+        const f32 total = g.x + GlyphGap(p.glyph, keys) + textWidth;
         f32 x;
         if (FromLeft(p.glyph)) {
             x = leftX;
@@ -109,10 +114,15 @@ void Draw() {
         const f32 glyphTop = g_queue.y + (h - g.y) / 2.0f;
         placed[i].glyphMin = {x, glyphTop};
         placed[i].glyphMax = {x + g.x, glyphTop + g.y};
-        placed[i].textAt = {x + g.x + GlyphGap(p.glyph), g_queue.y};
+        placed[i].textAt = {x + g.x + GlyphGap(p.glyph, keys), g_queue.y};
     }
     for (u32 i = 0; i < g_queue.count; ++i) {
-        const Texture* t = FrontendIcons::TextureForButton(u32(u8(g_queue.prompts[i].glyph)));
+        const char glyph = g_queue.prompts[i].glyph;
+        if (keys && KeyCaps::Known(glyph)) {
+            KeyCaps::Draw(placed[i].glyphMin, placed[i].glyphMax, glyph, f32(white.a) / 255.0f);
+            continue;
+        }
+        const Texture* t = FrontendIcons::TextureForButton(u32(u8(glyph)));
         if (t) UiSprite::Draw(placed[i].glyphMin, placed[i].glyphMax, t, glyphColour, 0);
     }
     for (u32 i = 0; i < g_queue.count; ++i) UiText::DrawLine(placed[i].textAt, style, g_queue.prompts[i].text, 0);

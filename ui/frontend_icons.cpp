@@ -9,6 +9,7 @@
 #include "core/memory/memory_context.h"
 #include "graphics/texture.h"
 #include "ui/draw_2d.h"
+#include "ui/key_caps.h"
 #include "ui/sprites.h"
 
 namespace FrontendIcons {
@@ -95,6 +96,8 @@ namespace {
 struct QueuedTextIcon {
     f32 x, y, alpha;
     Texture* texture;
+    char glyph;   // the button the icon shows
+    bool keyCap;  // drawn as the keyboard's key
 };
 QueuedTextIcon g_queuedIcons[kMaxQueuedIcons];
 u32 g_queuedIconCount = 0;
@@ -102,8 +105,10 @@ u32 g_queuedIconCount = 0;
 
 void QueueIcon(f32 x, f32 y, u32 code, f32 alpha) {
     if (g_queuedIconCount >= kMaxQueuedIcons) return;
+    const char glyph = char(code - FrontendIcons::kFirstIconCode);
     g_queuedIcons[g_queuedIconCount++] = {x, y, alpha * Ui2D::alphaFactor,
-                              FrontendIcons::TextureForButton(code - FrontendIcons::kFirstIconCode)};
+                                          FrontendIcons::TextureForButton(code - FrontendIcons::kFirstIconCode), glyph,
+                                          KeyCaps::Known(glyph) && KeyCaps::Shown()};
 }
 
 void DrawQueuedIcons() {
@@ -112,6 +117,12 @@ void DrawQueuedIcons() {
     constexpr f32 h = FrontendIcons::kHalfSize;
     for (u32 i = 0; i < g_queuedIconCount; ++i) {
         const QueuedTextIcon& icon = g_queuedIcons[i];
+        if (icon.keyCap) {
+            // The key in the icon's square, its name narrowed to fit.
+            KeyCaps::Draw(Vec2{icon.x - h, icon.y - h * 0.8f}, Vec2{icon.x + h, icon.y + h * 0.8f}, icon.glyph,
+                          icon.alpha);
+            continue;
+        }
         if (!icon.texture) continue;
         const f32 a = icon.alpha * 255.0f;
         Colour c;

@@ -34,6 +34,7 @@ u32 RowTextFlags(u32 drawerFlags) {
     if (!(drawerFlags & UiMenuDrawer::kHorizontal) && !(drawerFlags & UiMenuDrawer::kExtraEveryRow)) {
         text |= UiText::kSingleLine;
     }
+    if (drawerFlags & UiMenuDrawer::kTextShadow) text |= UiText::kShadow;
     return text;
 }
 

@@ -35,6 +35,7 @@ struct UiMenuDrawer {
         kIconHighlight = 1024, // icon items take the highlight colour
         kNoCrossFade = 2048,   // no sliding highlight
         kFitText = 4096,       // item text narrowed to fit
+        kTextShadow = 8192,    // item text with its drop shadow
     };
 
     struct Range {

@@ -224,10 +224,11 @@ void InputDevice::ReadKeyboard() {
     if (down(kKeySpace) && !Pads::textEntry) bits |= PadButton::kSelect;
     if (down(kKeyEscape)) bits |= PadButton::kBack | PadButton::kEscape;
     if (down(kKeyTab) && !down(kKeyLeftAlt)) bits |= PadButton::kThird;
-    if ((down(kKeyReturn) || down(kKeyPadEnter)) && !down(kKeyLeftAlt) && !down(kKeyRightAlt) &&
-        !Pads::confirmSuppressed) {
-        bits |= PadButton::kSelect;
-    }
+    // Return held while a character was typed does not select; once it is
+    // let go, the next press does.
+    const bool enter = down(kKeyReturn) || down(kKeyPadEnter);
+    if (!enter) Pads::confirmSuppressed = 0;
+    if (enter && !down(kKeyLeftAlt) && !down(kKeyRightAlt) && !Pads::confirmSuppressed) bits |= PadButton::kSelect;
     if (down(kKeyC)) bits |= PadButton::kC;
     if (down(kKeyV)) bits |= PadButton::kV;
     if (down(kKeyDelete) || down(kKeyPadDecimal)) bits |= PadButton::kDelete;

@@ -53,6 +53,8 @@ void Pad::Poll() {
     triggers[0] = triggers[1] = 0;
     for (const auto& d : devices) {
         d->Poll();
+        if (d->recordC.buttons & ~d->lastButtons) Pads::NotePress(d->kind);
+        d->lastButtons = d->recordC.buttons;
         PadState::Merge(&state, d->recordC);
         for (i32 side = 0; side < 2; ++side) triggers[side] = std::max(triggers[side], d->handTriggers[side]);
     }

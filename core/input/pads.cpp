@@ -24,6 +24,9 @@ void (*musicKeyHook)() = nullptr;
 namespace {
 Pad* g_pads[kMaxPads] = {};
 i32 g_count = 0;
+// The kind of device a button was last pressed on: -1 none yet, else 1 a
+// keyboard or mouse, 0 a game controller.
+i32 g_lastPressKeyboard = -1;
 
 // A rumble level not refreshed for this many steps is stopped.
 constexpr i32 kStaleRumbleSteps = 6;
@@ -59,6 +62,19 @@ void Init() {
     InputHistory::Reset();
     textEntry = 0;
     confirmSuppressed = 0;
+    g_lastPressKeyboard = -1;
+}
+
+void NotePress(InputDevice::Kind kind) { g_lastPressKeyboard = kind == InputDevice::Kind::Controller ? 0 : 1; }
+
+bool KeyboardPrompts() {
+    if (g_lastPressKeyboard >= 0) return g_lastPressKeyboard == 1;
+    for (i32 i = 0; i < g_count; ++i) {
+        for (const auto& d : g_pads[i]->devices) {
+            if (d->kind == InputDevice::Kind::Controller && d->Attached()) return false;
+        }
+    }
+    return true;
 }
 
 void Update() {

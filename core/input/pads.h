@@ -121,6 +121,9 @@ public:
     // the maps make of them: a game controller's trigger axes, the
     // keyboard's left and right Control keys (0 or 255).
     u8 handTriggers[2] = {};
+    // The buttons of the last poll: a button in record C that is not in it
+    // was pressed on this device.
+    u32 lastButtons = 0;
     f32 mouseAccumX = 0;
     f32 mouseAccumY = 0;
     std::unique_ptr<Plat::Input::Device> device;
@@ -195,6 +198,13 @@ void SendRumble(Pad* pad, f32 small, f32 large);
 // SendRumble on every pad.
 void SendToAll(f32 small, f32 large);
 
+// Whether button prompts should name keyboard keys: the device a button was
+// last pressed on, of any pad, was a keyboard or a mouse; before any press,
+// when no game controller is attached to any pad.
+bool KeyboardPrompts();
+// A button pressed on a device of the kind (the pads' poll tells it).
+void NotePress(InputDevice::Kind kind);
+
 // Set while text entry holds the keyboard: Space does not select.
 extern u32 textEntry;
 // When set, called for every pad after its devices are merged and before
@@ -206,8 +216,10 @@ using Filler = void (*)(i32 pad, PadState* state);
 extern Filler filler;
 extern bool fillerConnects;
 // Set while a typed character has just moved a text entry's cursor onto its
-// done key: the keyboard's Return (and the keypad's Enter) does not select,
-// so a line typed with a Return at its end is not finished by it.
+// done key: a Return (or keypad Enter) held down since then does not
+// select, so a key held while typing does not finish the line under the
+// cursor. The keyboard clears it when neither key is down: the next press
+// of Return selects.
 extern u32 confirmSuppressed;
 // Called when the music key goes down; the sound code decides what it does.
 extern void (*musicKeyHook)();

@@ -159,13 +159,13 @@ constexpr TextId kAskQuitTraining = 1775;
 constexpr TextId kGridTitle = 1776;            // the starting grid's title and its five row headings
 constexpr TextId kGridRowFirst = 1777;         // to 1781
 constexpr TextId kResultsTitle = 1782;
-constexpr TextId kResultsChampionship = 1783;  // the results' mode titles
+constexpr TextId kResultsChampionship = 1783;  // the results' scoring titles (the race by places)
 constexpr TextId kResultsTagOwnership = 1784;
 constexpr TextId kResultsTagKing = 1785;
 constexpr TextId kResultsTagMonopoly = 1786;
 constexpr TextId kResultsStunt = 1787;
 constexpr TextId kResultsGhosts = 1788;        // the heading over the ghost riders
-constexpr TextId kResultsLapped = 1789;        // after the number of laps a rider is behind
+constexpr TextId kResultsLapped = 1789;        // a rider's laps behind (%1)
 constexpr TextId kPromptScroll = 1790;
 constexpr TextId kStandingsTitle = 1791;
 constexpr TextId kStandingsTagUnfinished = 1792;  // confirm before a tag race is over
@@ -763,6 +763,14 @@ namespace Beast {
 constexpr TextId kTitle = 3754;
 constexpr TextId kHelp = 3755;
 }  // namespace Beast
+// The keyboard's keys as the button prompts name them.
+namespace KeyCap {
+constexpr TextId kEnter = 3760;
+constexpr TextId kEscape = 3761;
+constexpr TextId kTab = 3762;
+constexpr TextId kDelete = 3763;
+constexpr TextId kKeypad = 3764;
+}  // namespace KeyCap
 
 // How many placeholders ("%1" to "%4") the callers of a text fill; texts not
 // listed get none and are shown as they stand. The message compiler warns
@@ -772,6 +780,7 @@ struct TextPlaceholders {
     u32 count;
 };
 constexpr TextPlaceholders kPlaceholders[] = {{kSaveCorrupt, 2},
+                                              {kResultsLapped, 1},
                                               {kGhostLoadQuestion, 2},
                                               {kReplayDeleteQuestion, 1},
                                               {kVideoLocked, 1},
@@ -1028,7 +1037,8 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Speed::kShipLost, Speed::kLastLife, Speed::kLivesLeft, Pinball::kScore,
                            Pinball::kLives, Pinball::kBest,
                            Fish::kBestScore, Fish::kLevelScore, Fish::kLevelComplete, Fish::kGameOver,
-                           Beast::kTitle, Beast::kHelp,
+                           Beast::kTitle, Beast::kHelp, KeyCap::kEnter, KeyCap::kEscape, KeyCap::kTab, KeyCap::kDelete,
+                           KeyCap::kKeypad,
                            kReplayRider, kReplayCamera, kReplayEnd, kReplayForward, kReplayPause, kReplayPlay, kReplayRewind, kReplaySlow, kReplayStart, kReplayStop, kReplaySave, kReplayHide, kReplayFilter, kReplayHeadingChoice, kReplayHeadingButton, kReplaySavePrompt,
                            kReplayOtherVersion, kReplayDamaged, kGhostOtherVersion, kGhostDamaged,
                            kReplayCameraFirst, kReplayCameraFirst + kReplayCameraCount - 1, kReplayNoFilter,

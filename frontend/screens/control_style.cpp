@@ -158,7 +158,7 @@ i32 ControlStyleScreen::Input(ScreenParams& params, u32 event) {
         t.format = Text::Lookup(TextIds::ControlStyle::kRestoreQuestion);
         ScreenStack::AlertMenu menu;
         menu.items = answers;
-        menu.flags = 1;  // "no" first
+        menu.flags = ScreenStack::kAlertBackAllowed | 1u;  // "no" first; back answers no
         ScreenStack::ShowAlert(t, menu, OnRestoreAnswer, 3, -1, 0, 0);
     }
     return ScreenResult::kNotHandled;

@@ -210,7 +210,7 @@ i32 CreateRiderScreen::Input(ScreenParams& params, u32 event) {
         t.format = RiderText(TextIds::Rider::kAbandon);
         ScreenStack::AlertMenu menu;
         menu.items = answers;
-        menu.flags = 1;  // "no" first
+        menu.flags = ScreenStack::kAlertBackAllowed | 1u;  // "no" first; back answers no
         ScreenStack::ShowAlert(t, menu, OnAbandonAnswer, 3, -1, 0, 0);
     }
     return ScreenResult::kNotHandled;

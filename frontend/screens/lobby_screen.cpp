@@ -69,6 +69,7 @@ void LbAskYesNo(TextId question, ScreenCallback callback) {
     text.format = Text::Lookup(question);
     ScreenStack::AlertMenu menu;
     menu.items = g_lbYesNo;
+    menu.flags = ScreenStack::kAlertBackAllowed;  // back answers no
     ScreenStack::ShowAlert(text, menu, callback, ScreenStack::kDefaultLayer, -1, 0, 0);
 }
 

@@ -130,7 +130,7 @@ i32 NetworkOptionsMenu::Input(ScreenParams& params, u32 event) {
         text.format = Text::Lookup(TextIds::Lobby::kOptResetQuestion);
         ScreenStack::AlertMenu menu;
         menu.items = g_noYesNo;
-        menu.flags = 1;
+        menu.flags = ScreenStack::kAlertBackAllowed | 1u;
         ScreenStack::ShowAlert(text, menu,
                                [](ScreenParams*, i32 answer) {
                                    if (answer == 0) NetworkOptions::ResetPoints();

@@ -348,6 +348,7 @@ i32 PlayerActionsScreen::Input(ScreenParams& params, u32 event) {
         text.format = g_plQuestion;
         ScreenStack::AlertMenu menu;
         menu.items = g_plYesNo;
+        menu.flags = ScreenStack::kAlertBackAllowed;  // back answers no
         Log::Printf("Players: asked to remove %s\n", NetText::Escaped(name).text);
         ScreenStack::ShowAlert(text, menu, PlOnRemoveAnswer, ScreenStack::kDefaultLayer, -1, rider.player->id, 0);
         return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "career/player_profile.h"
+#include "career/player_profiles.h"
 #include "career/roster.h"
 #include "career/season_cursor.h"
 #include "core/shell/log.h"
@@ -23,19 +24,45 @@
 
 namespace race_options_menu {
 
-// The kinds of race's entry lists. Kinds 0 and 1 have no entry here; the
-// single race also offers its difficulty.
+// The kinds of race's entry lists. Kinds 0 and 1 have no entry here.
 constexpr i32 kRoTimeTrial[] = {4, 5, 6, 7, 0, 1, 10, 11, 8, 9, -1};
-constexpr i32 kRoSingleRace[] = {3, 2, 4, 5, 6, 7, 0, 1, 8, 9, -1};
+constexpr i32 kRoSingleRace[] = {2, 4, 5, 6, 7, 0, 1, 8, 9, -1};
 constexpr i32 kRoArcade[] = {4, 5, 6, 7, 0, 1, 8, 9, -1};
+
+// The words of the player's set-up record the menu edits (null: the kind
+// has no such choice).
+struct RoBound {
+    i32* difficulty = nullptr;
+    i32* length = nullptr;
+    i32* simulation = nullptr;
+    i32* ghostRider = nullptr;
+    u16* cheats = nullptr;
+};
+
+RoBound RoBoundOf(PlayerProfile* profile, i32 kind) {
+    RoBound b;
+    if (!profile) return b;
+    ProfileRecord& r = profile->record;
+    switch (RaceStart::Kind(kind)) {
+    case RaceStart::Kind::kSingleRace:
+        b = {&r.singleRace.difficulty, &r.singleRace.raceLength, &r.singleRace.simulation, nullptr,
+             &r.singleRace.cheats};
+        break;
+    case RaceStart::Kind::kArcade:
+        b = {&r.arcade.difficulty, nullptr, &r.arcade.simulation, nullptr, &r.arcade.cheats};
+        break;
+    case RaceStart::Kind::kTimeTrial:
+        b = {nullptr, nullptr, &r.timeTrial.simulation, &r.timeTrial.ghostRider, &r.timeTrial.cheats};
+        break;
+    }
+    return b;
+}
 
 EnumOption g_roDifficultyOptions[5];
 EnumOption g_roLengthOptions[10];
 EnumOption g_roOnOff[3];
 EnumValueItem g_roDifficulty, g_roLength, g_roGhost;
 IntValueItem g_roSimulation;
-// The time trial's ghost rider choice.
-i32 g_roGhostRider = 0;
 RiderStats g_roEditStats;
 PlayerRiderRecord g_roEditRecord;
 RaceOptionsMenu* g_roShownOptions = nullptr;
@@ -56,7 +83,7 @@ void OptionsAlert(TextId text, const char* argument, ScreenCallback callback, bo
     }
     ScreenStack::AlertMenu menu;
     menu.items = question ? yesNo : ok;
-    menu.flags = question ? 1u : u32(ScreenStack::kAlertOneButton);
+    menu.flags = question ? ScreenStack::kAlertBackAllowed | 1u : u32(ScreenStack::kAlertOneButton);
     ScreenStack::ShowAlert(t, menu, callback, 3, -1, 0, 0);
 }
 
@@ -84,40 +111,50 @@ void OnOptionsRiderEdited(ScreenParams*, i32 result) {
     ScreenStack::Back(1);
 }
 
+// The word the cheats menu edits: it writes it on leaving, and its answer
+// puts it into the kind's record (the options menu has entered again by
+// then).
+u32 g_roCheatsEdited = 0;
+
 void OnOptionsCheatsClosed(ScreenParams*, i32) {
-    if (g_roShownOptions && g_roShownOptions->profile && g_roShownOptions->raceKind == i32(RaceStart::Kind::kSingleRace)) {
-        g_roShownOptions->profile->record.half752 = u16(g_roShownOptions->cheatWord);
+    RaceOptionsMenu* m = g_roShownOptions;
+    if (!m) return;
+    if (u16* cheats = RoBoundOf(m->profile, m->raceKind).cheats) {
+        *cheats = u16(g_roCheatsEdited);
+        Log::Printf("Frontend: race cheats 0x%04x\n", unsigned(*cheats));
     }
 }
 
+// Yes: the menu's choices go back to a fresh profile's.
 void OnOptionsReset(ScreenParams*, i32 answer) {
-    if (answer != 0 || !g_roShownOptions || !g_roShownOptions->profile) return;
-    ProfileRecord& r = g_roShownOptions->profile->record;
+    if (answer != 0 || !g_roShownOptions) return;
+    const RoBound b = RoBoundOf(g_roShownOptions->profile, g_roShownOptions->raceKind);
     const SingleRaceChoices single;
-    const ArcadeChoices arcade;
-    if (g_roShownOptions->raceKind == i32(RaceStart::Kind::kSingleRace)) {
-        r.singleRace.difficulty = single.difficulty;
-        r.singleRace.raceLength = single.raceLength;
-        r.singleRace.simulation = single.simulation;
-    } else if (g_roShownOptions->raceKind == i32(RaceStart::Kind::kArcade)) {
-        r.arcade.difficulty = arcade.difficulty;
-        r.arcade.simulation = arcade.simulation;
-    }
+    const TimeTrialChoices trial;
+    if (b.length) *b.length = single.raceLength;
+    if (b.simulation) *b.simulation = single.simulation;
+    if (b.ghostRider) *b.ghostRider = trial.ghostRider;
+    if (b.cheats) *b.cheats = 0;
     Log::Printf("Frontend: race options restored\n");
-}
-
-void OnOptionsNoGhost(ScreenParams*, i32 answer) {
-    // Yes: the lap a time trial rides next is saved as the first ghost.
-    if (answer == 0) Log::Printf("Frontend: no ghost lap to save yet\n");
 }
 
 // The circuit whose ghost the options menu loads.
 i32 g_roGhostTrack = 0;
 
-// The load's answer: loaded says so; anything else asks to save one.
+// Yes: the player's ghost of the circuit is saved (a ghost holding no lap
+// yet, which the time trial's best lap then replaces).
+void OnOptionsNoGhost(ScreenParams*, i32 answer) {
+    const i32 player = PlayerProfiles::activeCount > 0 ? PlayerProfiles::active[0] : -1;
+    if (answer != 0 || player < 0) return;
+    const PlayerProfile& profile = PlayerProfiles::Get(player);
+    const bool saved = profile.HasFile() && Ghost::SaveNone(profile.folder, g_roGhostTrack);
+    Log::Printf("Frontend: ghost of %s %s\n", OptionsCircuitName(g_roGhostTrack), saved ? "saved" : "not saved");
+}
+
+// The load's answer: a ghost lap loaded says so; none asks to save one.
 void OnOptionsGhostLoaded(void*, i32 result) {
     const char* circuit = OptionsCircuitName(g_roGhostTrack);
-    if (result == 0) {
+    if (result == 0 && Ghost::LoadedRecord()) {
         Log::Printf("Frontend: ghost lap loaded for %s\n", circuit);
         OptionsAlert(TextIds::RaceOptions::kGhostLoaded, circuit, nullptr, false);
         return;
@@ -210,24 +247,15 @@ void RaceOptionsMenu::Enter(ScreenParams& params) {
     g_roOnOff[0] = EnumOption{TextIds::kOff, nullptr, 0};
     g_roOnOff[1] = EnumOption{TextIds::kOn, nullptr, 1};
     g_roOnOff[2] = EnumOption{};
-    i32* difficulty = nullptr;
-    i32* simulation = nullptr;
-    i32* length = nullptr;
-    if (profile) {
-        ProfileRecord& r = profile->record;
-        const bool arcade = raceKind == i32(RaceStart::Kind::kArcade);
-        difficulty = arcade ? &r.arcade.difficulty : &r.singleRace.difficulty;
-        simulation = arcade ? &r.arcade.simulation : &r.singleRace.simulation;
-        length = &r.singleRace.raceLength;
-        cheatWord = r.half752;
-    }
+    const RoBound b = RoBoundOf(profile, raceKind);
     static i32 none = 0;
-    g_roDifficulty = EnumValueItem(TextIds::Career::kDifficulty, difficulty ? difficulty : &none, g_roDifficultyOptions, 0);
-    g_roLength = EnumValueItem(TextIds::Career::kRaceLength, length ? length : &none, g_roLengthOptions, 0);
-    g_roSimulation = IntValueItem(TextIds::Career::kSimulation, simulation ? simulation : &none, 0, 100,
-                                IntValueItem::kPercent);
+    g_roDifficulty = EnumValueItem(TextIds::Career::kDifficulty, b.difficulty ? b.difficulty : &none,
+                                   g_roDifficultyOptions, 0);
+    g_roLength = EnumValueItem(TextIds::Career::kRaceLength, b.length ? b.length : &none, g_roLengthOptions, 0);
+    g_roSimulation = IntValueItem(TextIds::Career::kSimulation, b.simulation ? b.simulation : &none, 0, 100,
+                                  IntValueItem::kPercent);
     g_roSimulation.step = 5;
-    g_roGhost = EnumValueItem(TextIds::RaceOptions::kGhost, &g_roGhostRider, g_roOnOff, 0);
+    g_roGhost = EnumValueItem(TextIds::RaceOptions::kGhost, b.ghostRider ? b.ghostRider : &none, g_roOnOff, 0);
 
     i32 entries[kMaxItems];
     count = Entries(raceKind, profile && DevelopedRider(*profile), entries);
@@ -278,7 +306,10 @@ i32 RaceOptionsMenu::Input(ScreenParams& params, u32 event) {
         break;
     case kCheats:
         if (::Screen* s = FrontendScreens::Get(FrontendScreens::kCheats)) {
-            ScreenStack::ShowScreen(s, OnOptionsCheatsClosed, CheatsMenu::MakeParams(&cheatWord, true), -1, 1, true);
+            const u16* cheats = RoBoundOf(profile, raceKind).cheats;
+            g_roCheatsEdited = cheats ? *cheats : 0;
+            ScreenStack::ShowScreen(s, OnOptionsCheatsClosed, CheatsMenu::MakeParams(&g_roCheatsEdited, true), -1, 1,
+                                    true);
         }
         break;
     case kLoadGhost:

@@ -1,8 +1,10 @@
 // The race options menu a set-up's third button opens: the kind of race's
-// further choices (difficulty, race length, simulation, ghost rider), a help
-// message, the player's rider's credits and looks when it is the player's
-// own created rider, restoring the defaults, the cheats menu and loading the
-// ghost lap. Value changes go into the player's set-up record at once.
+// further choices (the single race's length, the simulation, the time
+// trial's ghost rider), a help message, the player's rider's credits and
+// looks when it is the player's own created rider, restoring the defaults,
+// the kind's cheats and loading the ghost lap. Every change goes into the
+// kind's set-up record in the player's profile at once (the cheats when the
+// cheats menu is left), which the race start reads.
 //
 // Parameter words: 0 the title, 1 the items (the menu screen's), 4 the kind
 // of race (RaceStart::Kind), 5 the profile, 6 the selection, 12 the scroll.
@@ -56,5 +58,4 @@ public:
     i32 count = 0;
     PlayerProfile* profile = nullptr;
     i32 raceKind = 0;
-    u32 cheatWord = 0;
 };

@@ -234,6 +234,10 @@ TEST_F(ProfileFiles, AHandEditedProfileHasItsTextsEndedAndItsIndexesClamped) {
     record->nameDisplay = -1;
     record->singleRace.track = 17;
     record->arcade.weather = 9;
+    record->arcade.simulation = 101;
+    record->timeTrial.track = -5;
+    record->timeTrial.ghostRider = 2;
+    record->timeTrial.simulation = 500;  // saved in 16 bits
     Season& season = record->seasons[9];
     season.stats.nationality = 99;
     season.rider.number.style = 200;
@@ -256,6 +260,10 @@ TEST_F(ProfileFiles, AHandEditedProfileHasItsTextsEndedAndItsIndexesClamped) {
     EXPECT_EQ(r.nameDisplay, 0);
     EXPECT_EQ(r.singleRace.track, 16);
     EXPECT_EQ(r.arcade.weather, 4);
+    EXPECT_EQ(r.arcade.simulation, 100);
+    EXPECT_EQ(r.timeTrial.track, -1);
+    EXPECT_EQ(r.timeTrial.ghostRider, 1);
+    EXPECT_EQ(r.timeTrial.simulation, 100);
     const Season& s = r.seasons[9];
     EXPECT_EQ(s.stats.nationality, 41);
     EXPECT_EQ(s.rider.number.style, 8u);

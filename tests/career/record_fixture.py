@@ -153,6 +153,7 @@ def profile(seed):
         state, value = next_random(state)
         season(rec, 812 + slot * SEASON_SIZE, value % 42)
     rec.i32(796, -1)  # the season list's identity counter
+    rec.i32(800, 1)  # the time trial's ghost rider rides
     rec.i32(144492, -1)
     rec.i32(144496, 5)  # riders 0..4 are locked: rider 5 is the first to choose
     rec.i32(144504, 4)

@@ -106,9 +106,9 @@ TEST_F(RecordLayout, EveryByteSurvivesDecodingAndEncoding) {
     for (u8 b : *profileGaps) profileGapBytes += b == 0;
     EXPECT_EQ(settingsGapBytes, 0u);
     // Two padding bytes in each of the 17 x 3 + 6 best-time and best-score
-    // records; 121..123, 754..755, 772..779, 786..787, 800..811 and the four
-    // bytes after the progress words.
-    EXPECT_EQ(profileGapBytes, 2u * (17 * 3 + 6) + 3 + 2 + 8 + 2 + 12 + 4);
+    // records; 121..123, 754..755, 772..779, 786..787 and the four bytes
+    // after the progress words.
+    EXPECT_EQ(profileGapBytes, 2u * (17 * 3 + 6) + 3 + 2 + 8 + 2 + 4);
 }
 
 }  // namespace

@@ -307,10 +307,13 @@ TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
     for (const char* line : {"Frontend: show Challenges", "Frontend: start challenge", "Beast: leave"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line;
     }
-    // Back from the visualiser: the main menu, not the career.
+    // Back from the visualiser: its sound options, not the career.
     const size_t beast = log.find("Beast: leave");
     ASSERT_NE(beast, std::string::npos);
-    EXPECT_EQ(log.find("Frontend: resume 0", beast) < log.find("Frontend: resume 2", beast), true);
+    EXPECT_EQ(log.find("Frontend: resume 8", beast) < log.find("Frontend: resume 2", beast), true);
+    // The options settle on screen before the script's next press (the main
+    // menu beneath them is entered and left within the resuming frame).
+    EXPECT_LT(log.find("1 OptionsMenu Start", beast), log.find(" press ", beast)) << log.substr(beast, 3000);
 
     // After a restart: the season, its standings and its rewards.
     ASSERT_GE(playerPoints, 50) << "the speed game's fifty points";

@@ -21,6 +21,7 @@
 #include "frontend/challenge_description_screen.h"
 #include "frontend/chat_line.h"
 #include "frontend/frontend_background.h"
+#include "frontend/sound_options_menu.h"
 #include "frontend/frontend_flow.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
@@ -123,6 +124,8 @@ TEST_F(FrontendFlowTest, HostingOpensTheRulesEditorAndItsBackStartsTheSession) {
         Frontend::Resume();
         EXPECT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kNetworkMenu));
         EXPECT_EQ(Frontend::returnState, Frontend::kReturnNone);
+        // Entering the network menu ends the session that was current.
+        EXPECT_NE(log.Text().find("NetworkMenu: ending the session"), std::string::npos);
         Net::LeaveAtExit();
         Net::Program().current = nullptr;
         Net::Program().session = nullptr;
@@ -137,7 +140,8 @@ TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
         {2, FrontendScreens::kMainMenu},         {3, FrontendScreens::kArcadeSetup},
         {4, FrontendScreens::kTimeTrialSetup},  {5, FrontendScreens::kMiniGamesMenu},
         {6, FrontendScreens::kReplayList},      {7, FrontendScreens::kNetworkMenu},
-        {8, FrontendScreens::kMainMenu},
+        {8, -1 /* the sound options (the music visualiser was left) */},
+        {9, FrontendScreens::kMainMenu},
     };
     for (bool connect : {false, true}) {
         for (const auto& [state, slot] : cases) {
@@ -149,8 +153,9 @@ TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
             // With "-connect" the join's rider selection shows over the
             // network menu instead of the main menu. The career without a
             // season goes to the main menu itself.
-            const i32 expected = connect && (state == 0 || state == 8) ? FrontendScreens::kRiderSelection : slot;
-            EXPECT_EQ(Page(), FrontendScreens::Get(expected))
+            const i32 expected = connect && (state == 0 || state == 9) ? FrontendScreens::kRiderSelection : slot;
+            const Screen* shown = expected < 0 ? &OptionsMenu::Get() : FrontendScreens::Get(expected);
+            EXPECT_EQ(Page(), shown)
                 << "state " << state << (connect ? " with -connect" : "") << ": " << (Page() ? Page()->name : "none");
         }
     }

@@ -1,8 +1,9 @@
 // The race options menu end to end: the fixture profile "Bo" signs on in a
 // private program folder, headless in lockstep, driven by
-// tests/scripts/fe_rules.txt. The single race's options change the
-// difficulty and race length (saved in the profile's set-up), open the
-// cheats menu, and the time trial's ghost load says there is no ghost.
+// tests/scripts/fe_rules.txt. The single race's options change the race
+// length and the simulation (saved in the profile's set-up), open the
+// cheats menu, and the time trial's ghost load says there is no ghost; yes
+// saves the player's ghost of the circuit.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -35,7 +36,7 @@ i32 Bright(const PngPicture& p) {
     return n;
 }
 
-TEST(RaceOptionsRun, DifficultyAndLengthAreSavedTheCheatsOpenAndNoGhostIsSaid) {
+TEST(RaceOptionsRun, LengthAndSimulationAreSavedTheCheatsOpenAndNoGhostIsSaidThenSaved) {
     TestSupport::GameProcess game;
     WriteFixture(game.Folder());
     if (HasFatalFailure()) return;
@@ -49,14 +50,16 @@ TEST(RaceOptionsRun, DifficultyAndLengthAreSavedTheCheatsOpenAndNoGhostIsSaid) {
     const std::string tail = log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
     ASSERT_EQ(exit, 0) << game.ReadFile("stderr.txt") << tail;
     EXPECT_NE(log.find("rules test done"), std::string::npos) << tail;
-    EXPECT_NE(log.find("Frontend: race options of kind 0, 6 entries"), std::string::npos) << tail;
+    EXPECT_NE(log.find("Frontend: race options of kind 0, 5 entries"), std::string::npos) << tail;
     EXPECT_NE(log.find("1 CheatsMenu Start"), std::string::npos) << tail;
     EXPECT_NE(log.find("Frontend: no ghost lap for "), std::string::npos) << tail;
+    EXPECT_NE(log.find("Frontend: ghost of Harrowmere Park saved"), std::string::npos) << tail;
+    EXPECT_FALSE(game.ReadFile("save/Player Bo/ghost0").empty()) << "the ghost's file";
 
     const std::string saved = game.ReadFile("save/Player Bo/profile");
     std::string dump;
     ASSERT_TRUE(SaveDump::DumpBytes(reinterpret_cast<const u8*>(saved.data()), saved.size(), &dump));
-    EXPECT_NE(dump.find("difficulty 1 raceLength 3 "), std::string::npos) << dump.substr(0, 3000);
+    EXPECT_NE(dump.find("raceLength 3 simulation 5 "), std::string::npos) << dump.substr(0, 3000);
 
     for (const char* g : {"fe_rules_options", "fe_rules_cheats", "fe_rules_ghost"}) {
         const std::string path = game.Folder() + g + ".png";

@@ -32,8 +32,8 @@ TEST(RaceOptionsEntries, EachKindsListAndTheRiderEntries) {
     const Case cases[] = {
         {K::kTimeTrial, true, {4, 5, 6, 7, 10, 11, 8, 9}},
         {K::kTimeTrial, false, {4, 7, 10, 11, 8, 9}},
-        {K::kSingleRace, true, {3, 2, 4, 5, 6, 7, 8, 9}},
-        {K::kSingleRace, false, {3, 2, 4, 7, 8, 9}},
+        {K::kSingleRace, true, {2, 4, 5, 6, 7, 8, 9}},
+        {K::kSingleRace, false, {2, 4, 7, 8, 9}},
         {K::kArcade, true, {4, 5, 6, 7, 8, 9}},
         {K::kArcade, false, {4, 7, 8, 9}},
     };
@@ -70,26 +70,54 @@ protected:
     }
 };
 
-TEST_F(StackTest, ARaceOptionsValueIsWrittenIntoTheSetUpAtOnce) {
-    PlayerProfile& profile = PlayerProfiles::Get(0);
-    RaceOptionsMenu menu("Race Options");
-    ScreenStack::ShowScreen(&menu, nullptr, RaceOptionsMenu::Params(i32(RaceStart::Kind::kSingleRace), &profile), -1,
-                            1, true);
-    Updates(40);
-    EXPECT_EQ(menu.count, 6) << "no created rider: no rider entries";
-    // The difficulty line, one down in its list, confirmed.
-    Press(ScreenEvent::kConfirm);
-    ASSERT_EQ(ScreenStack::GetScreen(3), &EnumPopup::Get());
-    Press(ScreenEvent::kDown);
-    Press(ScreenEvent::kConfirm, 20);
-    EXPECT_EQ(profile.record.singleRace.difficulty, 1);
-    // The race length, one down.
-    Press(ScreenEvent::kDown);
-    Press(ScreenEvent::kConfirm);
-    const i32 before = profile.record.singleRace.raceLength;
-    Press(ScreenEvent::kDown);
-    Press(ScreenEvent::kConfirm, 20);
-    EXPECT_EQ(profile.record.singleRace.raceLength, before + 1);
+// Each kind's value lines edit that kind's own set-up record at once: the
+// line's place in the kind's list, the presses, and the word that must
+// change (no other kind's word moves).
+TEST_F(StackTest, EachKindsOptionsEditItsOwnSetUpRecordAtOnce) {
+    using K = RaceStart::Kind;
+    struct Case {
+        K kind;
+        const char* option;
+        i32 line;
+        std::vector<u32> presses;  // after the confirm that opens the line's pop-up
+        i32 (*word)(const ProfileRecord&);
+        i32 fresh, chosen;
+    };
+    const Case cases[] = {
+        {K::kSingleRace, "race length", 0, {ScreenEvent::kDown, ScreenEvent::kConfirm},
+         [](const ProfileRecord& r) { return r.singleRace.raceLength; }, 2, 3},
+        {K::kSingleRace, "simulation", 2, {ScreenEvent::kRight, ScreenEvent::kConfirm},
+         [](const ProfileRecord& r) { return r.singleRace.simulation; }, 0, 5},
+        {K::kArcade, "simulation", 1, {ScreenEvent::kRight, ScreenEvent::kConfirm},
+         [](const ProfileRecord& r) { return r.arcade.simulation; }, 0, 5},
+        {K::kTimeTrial, "simulation", 1, {ScreenEvent::kRight, ScreenEvent::kConfirm},
+         [](const ProfileRecord& r) { return r.timeTrial.simulation; }, 0, 5},
+        {K::kTimeTrial, "ghost rider", 2, {ScreenEvent::kUp, ScreenEvent::kConfirm},
+         [](const ProfileRecord& r) { return r.timeTrial.ghostRider; }, 1, 0},
+    };
+    for (const Case& c : cases) {
+        PlayerProfile& profile = PlayerProfiles::Get(0);
+        profile.Reset(0);
+        RaceOptionsMenu menu("Race Options");
+        ScreenStack::ShowScreen(&menu, nullptr, RaceOptionsMenu::Params(i32(c.kind), &profile), -1, 1, true);
+        Updates(40);
+        ASSERT_EQ(c.word(profile.record), c.fresh) << c.option;
+        for (i32 i = 0; i < c.line; ++i) Press(ScreenEvent::kDown);
+        Press(ScreenEvent::kConfirm, 20);
+        ASSERT_NE(ScreenStack::GetScreen(3), nullptr) << int(c.kind) << " " << c.option << ": a pop-up";
+        for (u32 press : c.presses) Press(press, 20);
+        EXPECT_EQ(c.word(profile.record), c.chosen) << int(c.kind) << " " << c.option;
+        // The other kinds' records keep a fresh profile's.
+        const bool singleKept = profile.record.singleRace == SingleRaceChoices{};
+        const bool arcadeKept = profile.record.arcade == ArcadeChoices{};
+        const bool trialKept = profile.record.timeTrial == TimeTrialChoices{};
+        EXPECT_TRUE(c.kind == K::kSingleRace || singleKept) << c.option;
+        EXPECT_TRUE(c.kind == K::kArcade || arcadeKept) << c.option;
+        EXPECT_TRUE(c.kind == K::kTimeTrial || trialKept) << c.option;
+        ScreenStack::CloseScreen(3);
+        ScreenStack::CloseScreen(1);
+        Updates(40);
+    }
 }
 
 TEST_F(StackTest, TheControlStyleRestoresItsDefaultsOnlyOnYes) {

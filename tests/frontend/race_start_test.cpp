@@ -146,7 +146,7 @@ TEST_F(RaceStartTest, AnEmptyTrackChoiceBecomesTheFirstCircuit) {
     RaceStart::FirstTrackIfNone(Kind::kArcade, profile());
     EXPECT_EQ(profile().record.singleRace.track, 0);
     EXPECT_EQ(profile().record.arcade.track, 4);
-    profile().record.option788 = -1;
+    profile().record.timeTrial.track = -1;
     EXPECT_EQ(RaceStart::ChoicesOf(Kind::kTimeTrial, profile()).track, 0);
 }
 

@@ -64,7 +64,7 @@ TEST_F(SetupScreenTest, EachKindBindsItsOwnRecordWords) {
     ProfileRecord& r = PlayerProfiles::Get(0).record;
     r.singleRace.track = 5;
     r.arcade.track = 7;
-    r.option788 = 9;
+    r.timeTrial.track = 9;
 
     SingleRaceSetupScreen single;
     ScreenParams p = SingleRaceSetupScreen::MakeParams(0);
@@ -79,6 +79,7 @@ TEST_F(SetupScreenTest, EachKindBindsItsOwnRecordWords) {
     EXPECT_EQ(single.board.kind, 0);
     EXPECT_EQ(single.KindAt(0), SetupScreen::kStart);
     EXPECT_EQ(single.KindAt(3), SetupScreen::kDifficulty);
+    EXPECT_EQ(single.KindAt(4), -1);  // length and simulation are race options
 
     ArcadeSetupScreen arcade;
     p = ArcadeSetupScreen::MakeParams(0);
@@ -90,12 +91,15 @@ TEST_F(SetupScreenTest, EachKindBindsItsOwnRecordWords) {
     EXPECT_NE(arcade.raceLength.value, &r.singleRace.raceLength);  // no race length of its own
     EXPECT_EQ(arcade.track, 7);
     EXPECT_EQ(arcade.board.kind, 1);
+    EXPECT_EQ(arcade.KindAt(4), -1);
 
     TimeTrialSetupScreen trial;
     p = TimeTrialSetupScreen::MakeParams(0);
     trial.Enter(p);
-    EXPECT_EQ(trial.trackOut, &r.option788);
-    EXPECT_EQ(trial.weatherOut, &r.option792);
+    EXPECT_EQ(trial.trackOut, &r.timeTrial.track);
+    EXPECT_EQ(trial.weatherOut, &r.timeTrial.weather);
+    EXPECT_EQ(trial.variantsOut, &r.timeTrial.variants);
+    EXPECT_EQ(trial.simulation.value, &r.timeTrial.simulation);
     EXPECT_EQ(trial.track, 9);
     EXPECT_EQ(trial.board.kind, 0);
     EXPECT_EQ(trial.KindAt(3), -1);  // start, track and rider only

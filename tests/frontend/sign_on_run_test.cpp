@@ -1,7 +1,9 @@
 // Signing on and the race set-ups end to end: the game in a private program
 // folder, headless in lockstep. tests/scripts/fe_sign_on.txt makes the
 // profile "Rider One" through the name entry, signs a second pad on as a
-// guest beside it and tries back with two pads and with one;
+// guest beside it, goes back from the main menu (the windows start on the
+// two players' choices), unplugs a pad under a pop-up (the controller
+// alert) and tries back with two pads and with one;
 // tests/scripts/fe_setup.txt then signs the saved profile on, changes the
 // single race's difficulty and simulation and starts the race. The profile
 // file, the log's answers and the pictures' windows and rows are checked.
@@ -97,6 +99,14 @@ TEST(SignOnRun, ANewProfileAGuestBesideItThenTheSetupOfTheSavedProfile) {
     EXPECT_NE(dump.find("\"Rider One\""), std::string::npos) << dump.substr(0, 1000);
     EXPECT_NE(log.find("Sign-on: 2 signed on"), std::string::npos) << tail;
     EXPECT_NE(log.find("Frontend: resume 0"), std::string::npos) << tail;
+    // Back from the main menu: the sign-on's windows start on the players'
+    // profiles.
+    const std::string backFromMenu = Between(log, "back from the main menu\n", "back with two pads");
+    EXPECT_NE(backFromMenu.find("Sign-on: pad 0 joined on Rider One"), std::string::npos) << backFromMenu;
+    EXPECT_NE(backFromMenu.find("Sign-on: pad 1 joined on the guest"), std::string::npos) << backFromMenu;
+    // Pad 2 unplugged under the name entry it opened: the controller alert.
+    EXPECT_NE(backFromMenu.find("Alert: The controller of player 3 is not connected."), std::string::npos)
+        << backFromMenu;
     // Back with two pads asks nothing; with one pad it asks to quit.
     const std::string two = Between(log, "back with two pads\n", "back with two pads done");
     ASSERT_FALSE(two.empty()) << tail;

@@ -368,6 +368,18 @@ TEST_F(RaceTimingMessagesTest, TheLeadersNewLapsAreAnnouncedAfterTheFirst) {
     bikes_[0].lapCounter = 4;  // finished: no lap past the limit
     Steps(1);
     EXPECT_EQ(lines.size(), 1u);
+    // A race that never ends (a time trial, a practice) moves the limit on
+    // with the leader: no lap of a count is told.
+    const u32 end = GameSettings::raceEnd.Get();
+    GameSettings::raceEnd.Set(GameSettings::kEndNever);
+    RaceMessages::Start();
+    for (i32 lap = 1; lap <= 3; ++lap) {
+        bikes_[0].lapCounter = i16(lap);
+        bikes_[0].lapLimit = lap + 1;
+        Steps(1);
+    }
+    GameSettings::raceEnd.Set(end);
+    EXPECT_EQ(lines.size(), 1u) << lines.back();
 }
 
 TEST_F(RaceTimingMessagesTest, ATakenSplitIsToldToTheLocalRidersInTagScoringOnly) {

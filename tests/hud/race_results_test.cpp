@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/text/text.h"
+#include "core/text/text_ids.h"
 #include "hud/net_results.h"
 #include "tests/hud/race_screens_fixture.h"
 
@@ -55,6 +57,15 @@ TEST_F(RaceResultsTest, RidersThenTwoBlankRowsThenGhostsAndLappedPlaces) {
     EXPECT_EQ(RaceResults::rows[2].place, 2);
     EXPECT_EQ(RaceResults::rows[3].place, 4);  // one unfinished rider with fewer laps down
     EXPECT_EQ(RaceResults::rows[6].place, 4);  // the ghost counts after the blanks
+    // The result column: the winner's time, a gap, and the lapped rider's
+    // laps behind in the localised form.
+    Text::SetLookupHook([](TextId id) -> const char* { return id == TextIds::kResultsLapped ? "+%1 Lap(s)" : ""; });
+    char text[48];
+    RaceResults::ResultText(1, GameSettings::kScoreChampionship, text, sizeof text);
+    EXPECT_STREQ(text, "+03.33");  // 200 frames behind
+    RaceResults::ResultText(3, GameSettings::kScoreChampionship, text, sizeof text);
+    EXPECT_STREQ(text, "+1 Lap(s)");
+    Text::SetLookupHook(nullptr);
 }
 
 TEST_F(RaceResultsTest, TheComparatorIsAStrictOrderOverBlanksGhostsAndUnsetWords) {

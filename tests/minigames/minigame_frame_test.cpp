@@ -68,6 +68,10 @@ TEST_F(MiniGameFrameTest, TheMenuGreysLockedGamesAndStartsNone) {
     EXPECT_FALSE(MiniGamesMenu::Items()[MiniGamesMenu::kFish].flags & UiMenuFlag::kDimmed);
     EXPECT_TRUE(MiniGamesMenu::Items()[MiniGamesMenu::kSpeed].flags & UiMenuFlag::kDimmed);
     EXPECT_NE(params.Int(MenuScreen::kFlags) & 16, 0);
+    // A locked game's hint fades with the menu, in as out (its byte alphas
+    // never pass 255).
+    const std::pair<f32, f32> fades[] = {{-1.0f, 0.0f}, {-0.25f, 0.75f}, {0.0f, 1.0f}, {0.5f, 0.5f}, {1.0f, 0.0f}};
+    for (const auto& [transition, alpha] : fades) EXPECT_FLOAT_EQ(MiniGamesMenu::HintAlpha(transition), alpha);
 }
 
 TEST_F(MiniGameFrameTest, ComingBackSelectsTheEntryThatStartedTheGame) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/console/console.h"
+#include "core/input/pads.h"
 #include "core/text/utf8.h"
 #include "core/shell/app.h"
 #include "core/shell/main_loop.h"
@@ -305,12 +306,17 @@ TEST_F(UiCardGl, TextAsTheGoldenPictureShowsIt) {
     UiText::Draw(Vec2{0.02f, 0.62f}, Vec2{0.3f, 0.66f}, big, "A line much too long for its box", 0);
     UiText::DrawLine(Vec2{0.35f, 0.62f}, big, "Shadow", UiText::kShadow);
     UiText::DrawLine(Vec2{0.6f, 0.62f}, TextStyle::Sized(18.0f, Colours::cyan, 0.3f), "Slanted", 0);
+    // The icons as a pad's player sees them (a keyboard's sees key caps,
+    // which the keyboard's own run looks at).
+    Pads::NotePress(InputDevice::Kind::Controller);
     UiText::DrawLine(Vec2{0.02f, 0.68f}, TextStyle::Sized(14.0f, Colours::white),
                      "Press \xDD\x81 to go on, \xDD\x82 to go back", 0);
     UiText::DrawFitted(Vec2{0.6f, 0.68f}, Vec2{0.95f, 0.72f}, TextStyle::Sized(20.0f, Colours::green),
                        "Fitted into its box by narrowing", Vec2{0, 0}, Vec2{1, 0.75f}, 0);
     UiText::DrawQueuedIcons();
     UiText::ClearIcons();
+    // With no pad attached, a keyboard's press is as good as none.
+    Pads::NotePress(InputDevice::Kind::Keyboard);
     const std::vector<u32> frame = Finish();
     EXPECT_TRUE(UiGolden::MatchesGolden("text_card", kCardWidth, kCardHeight, frame, 24, 200));
 }

@@ -187,12 +187,13 @@ void DumpProfile(Out& out, const u8* bytes) {
     out.Line("singleRace = track %d weather %d difficulty %d raceLength %d simulation %d word740 %d word744 %d "
              "variants %d",
              s.track, s.weather, s.difficulty, s.raceLength, s.simulation, s.word740, s.word744, s.variants);
-    out.Line("half752 = %u", r->half752);
+    out.Line("singleRaceCheats = %u", s.cheats);
     const ArcadeChoices& a = r->arcade;
-    out.Line("arcade = track %d weather %d difficulty %d simulation %d variants %d tail %s", a.track, a.weather,
-             a.difficulty, a.simulation, a.variants, List(a.tail, 2).c_str());
-    out.Line("option788 = %d", r->option788);
-    out.Line("option792 = %d", r->option792);
+    out.Line("arcade = track %d weather %d difficulty %d simulation %d variants %d cheats %u", a.track, a.weather,
+             a.difficulty, a.simulation, a.variants, a.cheats);
+    const TimeTrialChoices& t = r->timeTrial;
+    out.Line("timeTrial = track %d weather %d simulation %d ghostRider %d variants %d cheats %u", t.track, t.weather,
+             t.simulation, t.ghostRider, t.variants, t.cheats);
     out.Line("seasonCounter = %d", r->seasonCounter);
     for (u32 i = 0; i < ProfileLayout::kSeasonCount; ++i) DumpSeason(out, i, r->seasons[i]);
     out.Line("currentSeason = %d", r->currentSeason);

@@ -128,6 +128,23 @@ TEST_F(PadsFixture, SpaceAndReturnSelectUnlessHeldBack) {
         if (c.with) Key(c.with, false);
         Pads::Update();
     }
+    // The hold-back lasts while Return stays down since the typing; once
+    // it is let go, the next press selects (a typed name confirmed by
+    // Return).
+    Pads::textEntry = 1;
+    Pads::confirmSuppressed = 1;
+    Key(kKeyReturn, true);
+    Pads::Update();
+    Pads::Update();
+    EXPECT_EQ(P(0).state.buttons & PadButton::kSelect, 0u);
+    Key(kKeyReturn, false);
+    Pads::Update();
+    EXPECT_EQ(Pads::confirmSuppressed, 0u);
+    Key(kKeyReturn, true);
+    Pads::Update();
+    EXPECT_NE(P(0).pressed & PadButton::kSelect, 0u);
+    Key(kKeyReturn, false);
+    Pads::textEntry = 0;
     Pads::confirmSuppressed = 0;
 }
 
