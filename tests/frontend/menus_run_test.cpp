@@ -182,7 +182,7 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
     // over the pixels of its box.
     std::vector<std::string> hard;
     size_t lines = 0;
-    for (const char* name : {"fe_gamemode", "fe_championship", "fe_network", "fe_extras", "fe_credits",
+    for (const char* name : {"fe_gamemode", "fe_championship", "fe_network", "fe_extras", "fe_credits", "fe_credits_libraries",
                              "fe_credits_secret", "fe_locked_rewards", "fe_gamemode_minigames", "fe_tracks_03",
                              "fe_tracks_16", "fe_cheats_plain", "fe_cheats_toon", "fe_cheats_wire", "fe_cheats_mosaic"}) {
         PngPicture picture;
@@ -194,6 +194,17 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
     }
     EXPECT_GT(lines, 60u);
     EXPECT_TRUE(hard.empty()) << ::testing::PrintToString(hard);
+
+    // The credits name the libraries the game is built on, each over its
+    // licence (the first of them in view).
+    std::vector<std::string> credited;
+    for (const TestSupport::TextNote& n : TestSupport::ReadTextNotes(game.Folder() + "fe_credits_libraries.txt")) {
+        credited.push_back(n.text);
+    }
+    for (const char* line : {"Built With", "SDL2", "zlib licence", "Mesa", "MIT licence", "libogg and libvorbis", "BSD licence"}) {
+        EXPECT_NE(std::find(credited.begin(), credited.end(), line), credited.end())
+            << line << " in " << ::testing::PrintToString(credited);
+    }
 
     // The track selection on circuit 3: the outline (light lines) inside
     // its box round (0.5, 0.194 + 0.181), 0.3 across turned by 0.4 rad, the
