@@ -10,6 +10,7 @@
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_textures.h"
 #include "graphics/device_vars.h"
+#include "graphics/frame_notes.h"
 #include "ui/bars.h"
 #include "ui/draw_2d.h"
 #include "ui/emblem.h"
@@ -121,6 +122,7 @@ void FrontendBackground::Draw(ScreenParams&, f32 transition, bool) {
     }
     // 4. The bar bands and the light strip.
     UiRect::Draw(Vec2{0.0f, UiBars::topBarYTop.Get()}, Vec2{1.0f, topBottom - white}, Colours::black, 0);
+    FrameNotes::AddBox("topbar", 0.0f, UiBars::topBarYTop.Get(), 1.0f, topBottom);
     const u8 light = Scale(200.0f * a);
     UiRect::Draw(Vec2{0.0f, topBottom - white}, Vec2{1.0f, topBottom}, Colour{light, light, light, 200}, 0);
     UiRect::Draw(Vec2{0.0f, UiBars::bottomBarDrawYTop.Get()}, Vec2{1.0f, UiBars::bottomBarYBottom.Get()},

@@ -103,6 +103,10 @@ u32 Scaled(f32 size, f32 fraction) {
 }
 }  // namespace
 
+void ViewportFractions(f32 out[4]) {
+    for (int i = 0; i < 4; ++i) out[i] = g_viewport[i];
+}
+
 void SetViewport(f32 x, f32 y, f32 w, f32 h) {
     g_viewport[0] = x;
     g_viewport[1] = y;

@@ -54,6 +54,8 @@ void Present(bool grab);
 u32 Reset();
 // The Direct3D viewport from fractions of the current render target.
 void SetViewport(f32 x, f32 y, f32 w, f32 h);
+// The fractions last given to SetViewport: x, y, w, h.
+void ViewportFractions(f32 out[4]);
 // Binds a colour surface and a depth surface (or none) and adjusts the
 // depth-mode bits of the render-flag masks.
 void SetRenderTarget(IDirect3DSurface9* colour, IDirect3DSurface9* depth);

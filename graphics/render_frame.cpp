@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/tweak/owned_tweak.h"
+#include "graphics/frame_notes.h"
 #include "core/shell/app.h"
 #include "core/shell/main_loop.h"
 #include "core/console/console.h"
@@ -202,6 +203,7 @@ IDirect3DTexture9* PreviousSceneTexture() {
 bool BeginFrame() {
     IDirect3DDevice9* device = Device::device;
     g_sceneComposed = false;
+    FrameNotes::Clear();
     if (!device || FAILED(device->BeginScene())) return false;
     if (Device::sceneTarget && Device::sceneTarget->texture) {
         IDirect3DSurface9* level = nullptr;

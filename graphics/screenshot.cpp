@@ -9,6 +9,8 @@
 #include "core/shell/log.h"
 #include "core/files/stream_write.h"
 #include "graphics/device.h"
+#include "graphics/frame_notes.h"
+#include "platform/files.h"
 #include "platform/gfx/png_writer.h"
 #include "platform/window.h"
 
@@ -173,6 +175,18 @@ void SaveScreenshot() {
     const bool written =
         read && Gfx::WritePng(png, u32(width), u32(height), Screenshot::ToRgba(pixels.data(), width * 4, width, height));
     if (!written) Log::Printf("Could not write screenshot %s\n", png.c_str());
+    if (written && FrameNotes::On()) {
+        // Beside the picture: what the frame drew to be read.
+        std::string notes = png.size() > 4 && png.compare(png.size() - 4, 4, ".png") == 0
+                                ? png.substr(0, png.size() - 4) : png;
+        notes += ".txt";
+        const std::string text = FrameNotes::Text();
+        int handle = -1;
+        if (Plat::OpenWrite(notes.c_str(), false, &handle) == 0) {
+            Plat::Write(handle, text.data(), text.size());
+            Plat::Close(handle);
+        }
+    }
     if (done) done(png.c_str(), written);
 }
 

@@ -127,12 +127,7 @@ namespace {
 // Two spheres overlap only where their boxes do: a rider sphere whose box
 // lies apart from the box of the other set's spheres (by more than a few
 // millimetres, which no rounding reaches) meets none of them.
-constexpr f32 kBoxSlack = 0.005f;
-
-bool Apart(const BBox& a, const BBox& b) {
-    return a.min.x > b.max.x || b.min.x > a.max.x || a.min.y > b.max.y || b.min.y > a.max.y || a.min.z > b.max.z ||
-           b.min.z > a.max.z;
-}
+constexpr f32 kRiderBoxSlack = 0.005f;
 
 // The rider's spheres against the other's: each touch (sphere index, the
 // record) in order; returns how many.
@@ -142,7 +137,7 @@ i32 SpheresAgainst(const Sphere* rider, i32 riderCount, const Sphere* other, i32
     BBox otherBox;
     BBox::Empty(otherBox);
     for (i32 k = 0; k < otherCount; ++k) {
-        BBox::ExtendBySphere(otherBox, other[k].centre, other[k].radius + kBoxSlack);
+        BBox::ExtendBySphere(otherBox, other[k].centre, other[k].radius + kRiderBoxSlack);
     }
     i32 made = 0;
     for (i32 s = 0; s < riderCount; ++s) {
@@ -150,7 +145,7 @@ i32 SpheresAgainst(const Sphere* rider, i32 riderCount, const Sphere* other, i32
         BBox own;
         BBox::Empty(own);
         BBox::ExtendBySphere(own, a.centre, a.radius);
-        if (Apart(own, otherBox)) continue;
+        if (BBox::Apart(own, otherBox)) continue;
         for (i32 k = 0; k < otherCount; ++k) {
             const Sphere& b = other[k];
             const Vec3 d = a.centre - b.centre;

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr f32 kMinimumSquared = 1e-6f;
-constexpr f32 kBoxSlack = 0.005f;
+constexpr f32 kSweepBoxSlack = 0.005f;
 constexpr i32 kBoxedSpheres = 64;
 
 // The box of a sphere's sweep from its previous to its current centre (at
@@ -27,14 +27,9 @@ constexpr i32 kBoxedSpheres = 64;
 BBox SweptBox(const Sphere& previous, const Sphere& current) {
     BBox box;
     BBox::Empty(box);
-    BBox::ExtendBySphere(box, previous.centre, current.radius + kBoxSlack);
-    BBox::ExtendBySphere(box, current.centre, current.radius + kBoxSlack);
+    BBox::ExtendBySphere(box, previous.centre, current.radius + kSweepBoxSlack);
+    BBox::ExtendBySphere(box, current.centre, current.radius + kSweepBoxSlack);
     return box;
-}
-
-bool Apart(const BBox& a, const BBox& b) {
-    return a.min.x > b.max.x || b.min.x > a.max.x || a.min.y > b.max.y || b.min.y > a.max.y || a.min.z > b.max.z ||
-           b.min.z > a.max.z;
 }
 
 Vec3 Flat(const Vec3& v) { return Vec3(v.x, 0.0f, v.z); }
@@ -120,12 +115,12 @@ i32 SphereSetPair(SphereSetShape* a, SphereSetShape* b) {
         if (j < kBoxedSpheres) boxesB[j] = box;
         BBox::Extend(setB, box);
     }
-    if (Apart(setA, setB)) return 0;
+    if (BBox::Apart(setA, setB)) return 0;
     i32 made = 0;
     for (i32 i = 0; i < a->count; ++i) {
-        if (i < kBoxedSpheres && Apart(boxesA[i], setB)) continue;
+        if (i < kBoxedSpheres && BBox::Apart(boxesA[i], setB)) continue;
         for (i32 j = 0; j < b->count; ++j) {
-            if (i < kBoxedSpheres && j < kBoxedSpheres && Apart(boxesA[i], boxesB[j])) continue;
+            if (i < kBoxedSpheres && j < kBoxedSpheres && BBox::Apart(boxesA[i], boxesB[j])) continue;
             Meeting meeting;
             if (!Meet(a->previous[i], a->current[i], b->previous[j], b->current[j], *bodyA, *bodyB, meeting)) {
                 continue;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/shell/game_flags.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
@@ -25,6 +26,10 @@ constexpr f32 kListMinimumWidth = 0.45f;
 constexpr f32 kTitleBoxWidth = 0.55f;
 constexpr f32 kTitleBoxHeight = 0.06f;
 constexpr f32 kBelowBarGap = 0.012f;
+// In a race the rows stand over the moving scene, of any brightness: a
+// dark panel behind them keeps them readable.
+constexpr f32 kRacePanelMargin = 0.012f;
+constexpr u8 kRacePanelAlpha = 200;
 
 }  // namespace
 
@@ -106,6 +111,16 @@ void MenuScreen::Draw(ScreenParams& params, f32 transition, bool) {
         UiText::DrawLine(at, TextStyle::Sized(12.0f, Colours::lightGrey204), subtitle, 0);
     }
     UiMenuDrawer drawer = Drawer(params);
+    if (!(Game::flags & Game::kFlagFrontend)) {
+        // The last row's text reaches below its row by what the text is
+        // taller than the rows.
+        const f32 textBelow = TextStyle::FontHeight(TextStyle::Size(kItemPoints + kItemGrowth)) - drawer.rows.size;
+        const Colour panel{0, 0, 0, kRacePanelAlpha};
+        UiRect::Draw(Vec2{drawer.position.x - kRacePanelMargin, drawer.position.y - kRacePanelMargin},
+                     Vec2{drawer.position.x + drawer.width.width + kRacePanelMargin,
+                          drawer.position.y + drawer.Extent() + std::fmax(textBelow, 0.0f) + kRacePanelMargin},
+                     panel, 0);
+    }
     DrawHighlight(drawer, transition);
     // The bar is drawn; the rows go over it.
     drawer.flags |= UiMenuDrawer::kNoBar;

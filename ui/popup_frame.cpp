@@ -5,6 +5,7 @@
 #include "core/shell/app.h"
 #include "core/shell/game_flags.h"
 #include "core/tweak/tweak_kinds.h"
+#include "graphics/frame_notes.h"
 #include "ui/button_prompts.h"
 #include "ui/safe_area.h"
 #include "ui/draw_2d.h"
@@ -47,6 +48,7 @@ void DrawBody(const Vec2& min, const Vec2& max, f32 alpha, u32 flags) {
     UiRect::Draw(Vec2{min.x - b, min.y}, Vec2{min.x, max.y}, border, 0);
     UiRect::Draw(Vec2{max.x, min.y}, Vec2{max.x + b, max.y}, border, 0);
     UiRect::Draw(min, max, Grey(g_windowColour.Get(), alpha), 0);
+    FrameNotes::AddBox("window", min.x, min.y, max.x, max.y);
     if (!(flags & kNoButtonBar) && g_buttonBar.Get()) {
         const f32 top = ButtonBarTop();
         UiRect::Draw(Vec2{min.x, top}, Vec2{max.x, top + g_buttonBarSize.Get()}, Grey(g_buttonBarColour.Get(), alpha), 0);

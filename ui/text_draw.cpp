@@ -1,8 +1,10 @@
 #include "ui/text_draw.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/text/utf8.h"
+#include "graphics/frame_notes.h"
 #include "ui/clip.h"
 #include "ui/draw_2d.h"
 #include "ui/font.h"
@@ -143,6 +145,26 @@ u32 EllipsiseTextLine(u32* codes, u32 count, u32 capacity, const TextStyle& styl
     return kept + 3;
 }
 
+// A drawn line for the frame's notes: its box (within the clip), and its
+// colour with the fades in force.
+void NoteTextLine(const char* text, u32 chars, f32 x, f32 y, f32 width, const TextStyle& style, u32 flags) {
+    const char* end = text;
+    for (u32 n = 0; n < chars && *end; ++n) Utf8::Next(end);
+    bool visible = false;
+    for (const char* p = text; p < end; ++p) visible = visible || (*p != ' ' && *p != '\n');
+    if (!visible || width <= 0.0f) return;
+    Vec2 min{(flags & kTopRight) || (flags & kMiddleRight) || (flags & kBottomRight) ? x - width : x, y};
+    Vec2 max{min.x + width, y + TextStyle::FontHeight(style)};
+    if (g_textClip.on) {
+        min = {std::max(min.x, g_textClip.min.x), std::max(min.y, g_textClip.min.y)};
+        max = {std::min(max.x, g_textClip.max.x), std::min(max.y, g_textClip.max.y)};
+        if (max.x <= min.x || max.y <= min.y) return;
+    }
+    const f32 a = std::clamp(f32(style.colour.a) * Ui2D::alphaFactor, 0.0f, 255.0f);
+    const u8 rgba[4] = {style.colour.r, style.colour.g, style.colour.b, u8(a)};
+    FrameNotes::AddText(min.x, min.y, max.x, max.y, rgba, (flags & kShadow) != 0, text, size_t(end - text));
+}
+
 void RenderTextLayout(const UiTextLayout& layout, const Vec2& position, u32 flags) {
     if (!Ui2D::MayDrawTextured()) return;
     Ui2D::SetMode(Ui2D::kTextured);
@@ -194,6 +216,7 @@ void RenderTextLayout(const UiTextLayout& layout, const Vec2& position, u32 flag
         if (column == kRight) x = right;
         if (flags & kShadow) EmitTextLine(codes, count, x + kShadowOffset, y + kShadowOffset, shadow, column == kRight);
         EmitTextLine(codes, count, x, y, style, column == kRight);
+        if (FrameNotes::On()) NoteTextLine(layout.lineStart[i], layout.lineChars[i], x, y, width, style, flags);
     }
 }
 

@@ -24,6 +24,11 @@ struct BBox {
         box.min = Vec3(std::min(box.min.x, c.x - r), std::min(box.min.y, c.y - r), std::min(box.min.z, c.z - r));
         box.max = Vec3(std::max(box.max.x, c.x + r), std::max(box.max.y, c.y + r), std::max(box.max.z, c.z + r));
     }
+    // True when the boxes share no point.
+    static bool Apart(const BBox& a, const BBox& b) {
+        return a.min.x > b.max.x || b.min.x > a.max.x || a.min.y > b.max.y || b.min.y > a.max.y ||
+               a.min.z > b.max.z || b.min.z > a.max.z;
+    }
 };
 
 struct Int4 {

@@ -5,7 +5,8 @@
 // secret line's unlock and the race on the chosen circuit; the track
 // selection's picture shows the outline in its box with the locked banner
 // over it, and the cheats menu's toon and wireframe previews change the
-// menu against its plain look.
+// menu against its plain look; every line of text on the grabbed screens
+// stands off its background.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "core/files/file_system.h"
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/text_contrast.h"
 #include "tests/support/wav_steps.h"
 #include "tools/music/music_files.h"
 #include "track/cheats.h"
@@ -144,7 +146,7 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
     WriteFixture(game.Folder());
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_menus.txt";
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script,
+                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script, "VELKOR_GRAB_NOTES=1",
                                     "VELKOR_AUDIO=wav:" + game.Folder() + "menus.wav",
                                     "VELKOR_INSTANCE_NAME=velkor-test-menus-" + std::to_string(getpid())},
                                    "stderr.txt"));
@@ -174,6 +176,35 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
         return l.rfind("start quick_race track 5 ", 0) == 0;
     }));
     EXPECT_TRUE(has("quit"));
+
+    // Every line of text on every grabbed screen stands off what is behind
+    // it: the colour it was drawn in (the game's own notes of the frame)
+    // over the pixels of its box.
+    std::vector<std::string> hard;
+    size_t lines = 0;
+    for (const char* name : {"fe_gamemode", "fe_championship", "fe_network", "fe_extras", "fe_credits", "fe_credits_libraries",
+                             "fe_credits_secret", "fe_locked_rewards", "fe_gamemode_minigames", "fe_tracks_03",
+                             "fe_tracks_16", "fe_cheats_plain", "fe_cheats_toon", "fe_cheats_wire", "fe_cheats_mosaic"}) {
+        PngPicture picture;
+        EXPECT_TRUE(TestSupport::ReadPng(game.Folder() + name + ".png", &picture)) << name;
+        const std::vector<TestSupport::TextNote> notes = TestSupport::ReadTextNotes(game.Folder() + name + ".txt");
+        EXPECT_GE(notes.size(), 3u) << name;
+        lines += notes.size();
+        for (const std::string& h : TestSupport::HardToReadLines(picture, notes, name)) hard.push_back(h);
+    }
+    EXPECT_GT(lines, 60u);
+    EXPECT_TRUE(hard.empty()) << ::testing::PrintToString(hard);
+
+    // The credits name the libraries the game is built on, each over its
+    // licence (the first of them in view).
+    std::vector<std::string> credited;
+    for (const TestSupport::TextNote& n : TestSupport::ReadTextNotes(game.Folder() + "fe_credits_libraries.txt")) {
+        credited.push_back(n.text);
+    }
+    for (const char* line : {"Built With", "SDL2", "zlib licence", "Mesa", "MIT licence", "libogg and libvorbis", "BSD licence"}) {
+        EXPECT_NE(std::find(credited.begin(), credited.end(), line), credited.end())
+            << line << " in " << ::testing::PrintToString(credited);
+    }
 
     // The track selection on circuit 3: the outline (light lines) inside
     // its box round (0.5, 0.194 + 0.181), 0.3 across turned by 0.4 rad, the

@@ -1,15 +1,19 @@
 // The whole game, headless on the OpenGL layer: it surveys the adapter, sets
 // a 640 x 480 mode, draws frames and grabs one; a second run numbers on. And
-// full screen on a virtual X server without a window manager: given the
-// focus, it runs.
+// full screen on a virtual X server, without a window manager and with one:
+// the window shows the whole frame.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "tests/support/child_process.h"
 #include "tests/support/game_process.h"
+#include "tests/support/png_file.h"
 #include "tests/support/virtual_display.h"
+#include "tests/support/xwd_picture.h"
 
 namespace {
 
@@ -34,18 +38,39 @@ TEST(GameRun, SetsTheModeDrawsAndGrabsWithoutOverwriting) {
     EXPECT_FALSE(std::filesystem::exists(game.Folder() + "/vk003.tga"));
 }
 
-TEST(GameRun, AFullScreenWindowWithTheFocusRunsWithoutAWindowManager) {
-    using TestSupport::HaveTool;
-    if (!HaveTool("Xvfb") || !HaveTool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
-    TestSupport::VirtualDisplay display;
-    ASSERT_TRUE(display.Ready());
+// The average colour of a patch at one corner: fractions of the picture's
+// size in from its edges, so pictures of different sizes compare.
+struct Patch {
+    double r = 0, g = 0, b = 0;
+};
+template <typename At>
+Patch CornerPatch(int width, int height, bool right, bool bottom, At at) {
+    const int size = std::max(2, width / 40), inset = std::max(1, width / 100);
+    const int x0 = right ? width - inset - size : inset, y0 = bottom ? height - inset - size : inset;
+    Patch p;
+    for (int y = y0; y < y0 + size; ++y) {
+        for (int x = x0; x < x0 + size; ++x) {
+            const unsigned char* c = at(x, y);
+            p.r += c[0], p.g += c[1], p.b += c[2];
+        }
+    }
+    const double n = double(size) * size;
+    p.r /= n, p.g /= n, p.b /= n;
+    return p;
+}
+
+// Runs the game full screen on the display until its frame stands, and
+// compares the four corners of what its window shows with the frame it drew.
+void ExpectTheWindowShowsTheWholeFrame(const TestSupport::VirtualDisplay& display, const char* run) {
+    SCOPED_TRACE(run);
     TestSupport::GameProcess game;
-    // The steps run only while the window is active: the game ends by itself
-    // only when it runs.
-    ASSERT_TRUE(game.Start({"vmode/windowed=0"},
-                           {"DISPLAY=" + display.Name(), "VELKOR_HEADLESS=0", "VELKOR_AUDIO=null",
-                            "VELKOR_EXIT_AFTER_STEPS=120",
-                            "VELKOR_INSTANCE_NAME=velkor-test-fullscreen-" + std::to_string(getpid())}));
+    const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fullscreen_corners.txt";
+    // The steps run only while the window is active.
+    ASSERT_TRUE(game.StartInFolder({"vmode/windowed=0", "main/start_mode=frontend"},
+                                   {"DISPLAY=" + display.Name(), "VELKOR_HEADLESS=0", "VELKOR_AUDIO=null",
+                                    "VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script,
+                                    "VELKOR_INSTANCE_NAME=velkor-test-fullscreen-" + std::to_string(getpid())},
+                                   "errors.txt"));
     // Generous waits: a loaded machine (two test programs and their software
     // rasterisers at once) can take many seconds to show the window.
     std::string window;
@@ -56,10 +81,48 @@ TEST(GameRun, AFullScreenWindowWithTheFocusRunsWithoutAWindowManager) {
     ASSERT_FALSE(window.empty()) << game.ReadFile("velkor.log");
     window = window.substr(0, window.find('\n'));
     display.Run("xdotool windowfocus " + window);
-    EXPECT_EQ(game.Wait(120), 0) << game.ReadFile("velkor.log");
+    for (int i = 0; i < 1200 && game.Running(); ++i) {
+        if (game.ReadFile("velkor.log").find("Corners: the frame stands") != std::string::npos) break;
+        usleep(100000);
+    }
     const std::string log = game.ReadFile("velkor.log");
+    ASSERT_NE(log.find("Corners: the frame stands"), std::string::npos) << log;
     EXPECT_NE(log.find(", fullscreen\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("Shutting down\n"), std::string::npos) << log;
+    TestSupport::XwdPicture shown;
+    ASSERT_TRUE(TestSupport::ReadXwd(display.Run("xwd -silent -id " + window), &shown));
+    TestSupport::KeepXwd(shown, (std::string("fullscreen_") + run + ".png").c_str());
+    TestSupport::PngPicture frame;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fs_frame.png", &frame));
+    ASSERT_EQ(frame.width, 640u);
+    for (const bool right : {false, true}) {
+        for (const bool bottom : {false, true}) {
+            const Patch want = CornerPatch(int(frame.width), int(frame.height), right, bottom,
+                                           [&](int x, int y) { return frame.At(u32(x), u32(y)); });
+            const Patch got = CornerPatch(shown.width, shown.height, right, bottom,
+                                          [&](int x, int y) { return shown.At(x, y); });
+            EXPECT_NEAR(got.r, want.r, 12.0) << (bottom ? "bottom " : "top ") << (right ? "right" : "left");
+            EXPECT_NEAR(got.g, want.g, 12.0) << (bottom ? "bottom " : "top ") << (right ? "right" : "left");
+            EXPECT_NEAR(got.b, want.b, 12.0) << (bottom ? "bottom " : "top ") << (right ? "right" : "left");
+        }
+    }
+}
+
+// Full screen on a virtual X server, first without a window manager (no one
+// answers the full-screen request: the game sizes its window itself), then
+// with one: given the focus, it runs, and its window shows the whole frame
+// it drew, not a part of it scaled to the screen.
+TEST(GameRun, AFullScreenWindowShowsTheWholeFrameWithAndWithoutAWindowManager) {
+    using TestSupport::HaveTool;
+    if (!HaveTool("Xvfb") || !HaveTool("xdotool") || !HaveTool("xwd")) GTEST_SKIP() << "Xvfb, xdotool or xwd missing";
+    TestSupport::VirtualDisplay display;
+    ASSERT_TRUE(display.Ready());
+    ExpectTheWindowShowsTheWholeFrame(display, "no_window_manager");
+    if (!HaveTool("evilwm")) GTEST_SKIP() << "evilwm missing";
+    TestSupport::ChildProcess manager;
+    ASSERT_TRUE(manager.Start({"/usr/bin/evilwm"}, TestSupport::ChildEnvironment({"DISPLAY=" + display.Name()})));
+    // It takes the screen's management before the game asks for it.
+    usleep(300000);
+    ExpectTheWindowShowsTheWholeFrame(display, "window_manager");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/text_contrast.h"
 #include "ui/safe_area.h"
 
 namespace race_screens_run_test {
@@ -40,7 +41,7 @@ protected:
         const std::string path = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script;
         EXPECT_TRUE(child.Start(argv,
                                 TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null",
-                                                               "VELKOR_SCREEN_TRACE=1",
+                                                               "VELKOR_SCREEN_TRACE=1", "VELKOR_GRAB_NOTES=1",
                                                                std::string("VELKOR_LOCKSTEP=") + lockstep,
                                                                "VELKOR_SCRIPT=" + path}),
                                 folder_ + "out.txt", folder_ + "err.txt", folder_));
@@ -133,9 +134,18 @@ TEST_F(RaceScreensRun, AChampionshipRaceThroughItsGridPauseRestartAndQuit) {
     ASSERT_GE(top1, 0);
     EXPECT_NEAR(top1, top2, 1);
     EXPECT_LT(top3, top2 - 20);
-    // The screens stood over the race: the pause's menu and the alert.
-    Picture("pause_open");
-    Picture("restart_alert");
+    // The screens stood over the race: the pause's menu and the alert,
+    // every line of them readable over the scene (the colour each line was
+    // drawn in, from the game's notes of the frame, over the pixels of its
+    // box).
+    for (const char* name : {"pause_open", "pause_still", "restart_alert"}) {
+        const auto picture = Picture(name);
+        const std::vector<TestSupport::TextNote> notes = TestSupport::ReadTextNotes(folder_ + name + ".txt");
+        EXPECT_TRUE(std::any_of(notes.begin(), notes.end(),
+                                [](const TestSupport::TextNote& n) { return n.text == "Options" && n.a >= 128; }))
+            << name;
+        EXPECT_EQ(TestSupport::HardToReadLines(picture, notes, name), std::vector<std::string>{});
+    }
     // The options' controller item opens the control-style page in the
     // race: its selected row's dark box stands over the scene.
     const auto style = Picture("control_style");

@@ -3,6 +3,7 @@
 #include "platform/gfx/formats.h"
 #include "platform/gfx/gl/conventions.h"
 #include "platform/window.h"
+#include "platform/x11/x11_window.h"
 
 #include <SDL2/SDL.h>
 
@@ -147,6 +148,9 @@ HRESULT GlDevice::BackendCreateSwapChain() {
                 SDL_SetWindowFullscreen(userWindow_, SDL_WINDOW_FULLSCREEN) != 0) {
                 return D3DERR_NOTAVAILABLE;
             }
+            // SDL now takes the window for the size of the display's mode;
+            // without a window manager nobody makes it so.
+            Plat::X11::CoverDisplayWithoutWindowManager(userWindow_);
         } else if (SDL_GetWindowFlags(userWindow_) & SDL_WINDOW_FULLSCREEN) {
             SDL_SetWindowFullscreen(userWindow_, 0);
         }
@@ -300,7 +304,12 @@ HRESULT GlDevice::BackendPresent() {
     g.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     if (showsInWindow_) {
         int dw = 0, dh = 0;
-        SDL_GL_GetDrawableSize(userWindow_, &dw, &dh);
+        // A full-screen window is as large as the X server has it, which
+        // is not always what SDL recorded.
+        if (!(SDL_GetWindowFlags(userWindow_) & SDL_WINDOW_FULLSCREEN) ||
+            !Plat::X11::WindowPixels(userWindow_, &dw, &dh)) {
+            SDL_GL_GetDrawableSize(userWindow_, &dw, &dh);
+        }
         g.BindFramebuffer(GL_READ_FRAMEBUFFER, frontFbo_);
         g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         // Our row 0 is the top; the window's is the bottom.
