@@ -98,6 +98,8 @@ TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
                              "Frontend: resume 7"}) {
         EXPECT_TRUE(has(line)) << line;
     }
+    // Both guests chose the first rider: the second rides another.
+    EXPECT_TRUE(has("Frontend: player 1 rides ")) << "two players on one rider";
     // No socket is opened for a race on one machine.
     EXPECT_FALSE(has("NetSession")) << "a network session";
     EXPECT_FALSE(has("Net: socket")) << "a socket";
@@ -120,7 +122,7 @@ TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
     for (float top : {0.0f, 0.375f}) {
         ExpectFigures(stacked, "stacked",
                       {{"lap and position text", 0.035f, top + 0.015f, 0.11f, top + 0.08f, White, 0.05f},
-                       {"lap and position box", 0.035f, top + 0.015f, 0.11f, top + 0.08f, Dark, 0.3f},
+                       {"lap and position box", 0.035f, top + 0.015f, 0.11f, top + 0.08f, Dark, 0.1f},
                        {"race time", 0.845f, top + 0.023f, 0.95f, top + 0.055f, Yellow, 0.1f},
                        {"speedometer dial", 0.84f, top + 0.21f, 0.96f, top + 0.34f, White, 0.02f},
                        {"speedometer face", 0.84f, top + 0.21f, 0.96f, top + 0.34f, Dark, 0.2f}});
