@@ -287,7 +287,7 @@ void OnConfirm(ScreenParams* params, i32 result) {
         const PlayerProfiles::SignOnResult signedOn = SignOnNames(*params, g_confirm.purpose);
         if (signedOn == PlayerProfiles::SignOnResult::kNeedOnePlayer ||
             signedOn == PlayerProfiles::SignOnResult::kNeedTwoPlayers) {
-            Log::Printf("Sign-on: %d players cannot play this\n", int(result));
+            Log::Printf("Sign-on: %d ready, not the players this asks for\n", int(result));
             ShowConfirmScreen(false);
             return;
         }

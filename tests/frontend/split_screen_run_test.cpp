@@ -2,13 +2,13 @@
 // private program folder, headless in lockstep with the autopilot on every
 // local player's pad, driven by tests/scripts/fe_split_screen.txt. A guest
 // signs on, a second pad comes in, Network play -> Split screen has the
-// players confirm (pad 1 signs on as well), the set-up is left through its
-// preset list and each player chooses a rider; the race runs with a view
-// for each player, stacked, then side by side after the pause's layout
-// item; the race is quit from the pause and the network menu comes back.
-// The log's way through the menus and the race, and each view's picture
-// (its own lap, position, time and speedometer; the divider between them;
-// the map over both) are checked.
+// players confirm (one alone is asked again; pad 1 signs on as well), the
+// set-up is left through its preset list and each player chooses a rider;
+// the race runs with a view for each player, stacked, then side by side
+// after the pause's layout item; the race is quit from the pause and the
+// network menu comes back. The log's way through the menus and the race,
+// and each view's picture (its own place, lap, time and speedometer; the
+// divider between them; the map over both) are checked.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -91,7 +91,9 @@ TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
 
     // The way through the menus: one player signed on, so the players
     // confirm first; the set-up; a rider for each; the race of both.
-    for (const char* line : {"Sign-on: the players confirm (purpose 3)", "Frontend: split-screen set-up for 2 players",
+    for (const char* line : {"Sign-on: the players confirm (purpose 3)",
+                             "Sign-on: 1 ready, not the players this asks for",
+                             "Frontend: split-screen set-up for 2 players",
                              "Frontend: rider selection, player 0", "Frontend: rider selection, player 1",
                              "Frontend: start splitscreen track 0 laps 10 bikes 2",
                              "Race: view 0 of 2 follows player 0", "Race: view 1 of 2 follows player 1",
@@ -104,16 +106,27 @@ TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
     EXPECT_FALSE(has("NetSession")) << "a network session";
     EXPECT_FALSE(has("Net: socket")) << "a socket";
 
-    PngPicture setup, stacked, pause, side, back;
+    PngPicture signOn, setup, stacked, pause, side, back;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split_signon.png", &signOn));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split_setup.png", &setup));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split_stacked.png", &stacked));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split_pause.png", &pause));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split_side.png", &side));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split_back.png", &back));
 
-    // The set-up and the network menu after the race: a titled page.
-    for (const PngPicture* p : {&setup, &back}) {
+    // The confirmation: a window for each pad, pad 0's ready (its name
+    // alone in the middle), pad 1's choosing (its menu at the top), the
+    // divider between them.
+    EXPECT_GT(ScreenShare(signOn, 0.22f, 0.4f, 0.33f, 0.43f, White), 0.03f) << "pad 0's name";
+    EXPECT_LT(ScreenShare(signOn, 0.1f, 0.33f, 0.45f, 0.38f, White), 0.01f) << "pad 0 still choosing";
+    EXPECT_GT(ScreenShare(signOn, 0.55f, 0.33f, 0.7f, 0.36f, White), 0.03f) << "pad 1's menu";
+    EXPECT_GT(ScreenShare(signOn, 0.4985f, 0.2f, 0.5015f, 0.6f, Dark), 0.9f) << "the divider";
+    // Titled pages; the set-up and the network menu after the race show
+    // their menus.
+    for (const PngPicture* p : {&signOn, &setup, &back}) {
         EXPECT_GT(ScreenShare(*p, 0.05f, 0.03f, 0.3f, 0.08f, White), 0.05f);
+    }
+    for (const PngPicture* p : {&setup, &back}) {
         EXPECT_GT(ScreenShare(*p, 0.08f, 0.2f, 0.4f, 0.4f, White), 0.03f);
     }
 
