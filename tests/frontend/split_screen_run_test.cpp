@@ -8,7 +8,7 @@
 // after the pause's layout item; the race is quit from the pause and the
 // network menu comes back. The log's way through the menus and the race,
 // and each view's picture (its own place, lap, time and speedometer; the
-// divider between them; the map over both) are checked.
+// divider between them; the map over both side by side) are checked.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -151,8 +151,6 @@ TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
         }
     }
     EXPECT_GT(apart / (140.0 * 640 * 3), 10.0) << "the two views show one picture";
-    // The map of the circuit over both views, in the middle.
-    EXPECT_GT(ScreenShare(stacked, 0.4f, 0.25f, 0.62f, 0.48f, White), 0.02f);
 
     // Side by side after the layout item: a dark divider down the middle,
     // the box in each view's outer top corner, the time in its inner one,
@@ -167,6 +165,8 @@ TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
                        {"race time", time, 0.028f, time + 0.11f, 0.06f, Yellow, 0.1f},
                        {"speedometer dial", dial, 0.6f, dial + 0.13f, 0.72f, White, 0.02f}});
     }
+    // The map of the circuit over both views, at the bottom of the middle.
+    EXPECT_GT(ScreenShare(side, 0.42f, 0.48f, 0.62f, 0.7f, White), 0.02f);
     ASSERT_EQ(side.width, 640u);
     ExpectOwnPlaces(PlaceAgainstLap(side, 56, 19, 38), PlaceAgainstLap(side, 600, 19, 38), "side by side");
 }
