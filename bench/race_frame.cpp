@@ -17,6 +17,9 @@
 //   bench_race_frame ... --no-aniso         the track without anisotropic filtering
 //   bench_race_frame ... --set NAME=VALUE   a setting of the race's own (repeatable)
 //   bench_race_frame ... --frames N         frames timed (40)
+//   bench_race_frame ... --views N          N players' views (1 to 4) in a split-screen race
+// The whole run ends with the chase frame on a clear day in two and four
+// views, beside the one view above.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +39,7 @@
 namespace {
 
 int g_frames = 40;
+int g_views = 1;
 constexpr int kPassFrames = 12;
 // The long start straight of the sample data, looking down it past the
 // stand and the pits to the hills.
@@ -123,7 +127,7 @@ int Measure(const char* view, const char* weather, const char* track, bool frame
     const bool rain = std::strcmp(weather, "rain") == 0;
     std::vector<std::string> settings = g_settings;
     settings.push_back(rain ? "game/weather=2" : "game/weather=0");
-    if (!RaceViewBench::StartRace("bench_race_frame", track, 20, 240, settings, noAniso)) {
+    if (!RaceViewBench::StartRace("bench_race_frame", track, 20, 240, settings, noAniso, g_views)) {
         return 1;
     }
     if (cockpit) {
@@ -134,9 +138,9 @@ int Measure(const char* view, const char* weather, const char* track, bool frame
     for (int i = 0; i < 4; ++i) Render::RenderFrame(true);  // the programs are made
     const f64 frame = WholeFrames(g_frames);
     const f64 clear = ClearAndPresent();
-    std::printf("%-7s %-5s race frame %6.2f ms (%5.1f a second; goal 60: %s), clear and present %5.2f ms, "
+    std::printf("%-7s %-5s %d view%s race frame %6.2f ms (%5.1f a second; goal 60: %s), clear and present %5.2f ms, "
                 "ratio %5.2f; processor time %6.2f ms\n",
-                view, weather, frame, frame > 0 ? 1000.0 / frame : 0.0, frame <= 1000.0 / 60.0 ? "met" : "not met",
+                view, weather, g_views, g_views == 1 ? " " : "s", frame, frame > 0 ? 1000.0 / frame : 0.0, frame <= 1000.0 / 60.0 ? "met" : "not met",
                 clear, clear > 0 ? frame / clear : 0.0, g_frameCpuMs);
     std::fflush(stdout);
     if (!frameOnly) {
@@ -176,6 +180,10 @@ int main(int argc, char** argv) {
             g_frames = std::max(1, std::atoi(argv[i + 1]));
             flags.push_back(argv[i]);
             flags.push_back(argv[++i]);
+        } else if (std::strcmp(argv[i], "--views") == 0 && i + 1 < argc) {
+            g_views = std::clamp(std::atoi(argv[i + 1]), 1, 4);
+            flags.push_back(argv[i]);
+            flags.push_back(argv[++i]);
         } else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc) {
             g_settings.push_back(argv[i + 1]);
             flags.push_back(argv[i]);
@@ -190,22 +198,27 @@ int main(int argc, char** argv) {
                 g_frames);
     std::fflush(stdout);
     int status = 0;
-    for (const char* view : {"chase", "cockpit"}) {
-        for (const char* weather : {"clear", "rain"}) {
-            const pid_t child = fork();
-            if (child == 0) {
-                std::vector<char*> childArgs = {argv[0], const_cast<char*>(view), const_cast<char*>(weather),
-                                                const_cast<char*>(track)};
-                for (const char* f : flags) childArgs.push_back(const_cast<char*>(f));
-                childArgs.push_back(nullptr);
-                execv("/proc/self/exe", childArgs.data());
-                _exit(127);
-            }
-            int code = 0;
-            if (child < 0 || waitpid(child, &code, 0) != child || !WIFEXITED(code) || WEXITSTATUS(code) != 0) {
-                status = 1;
-            }
+    // Runs one measure in a process of its own.
+    const auto run = [&](const char* view, const char* weather, std::vector<const char*> extra) {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::vector<char*> childArgs = {argv[0], const_cast<char*>(view), const_cast<char*>(weather),
+                                            const_cast<char*>(track)};
+            for (const char* f : flags) childArgs.push_back(const_cast<char*>(f));
+            for (const char* f : extra) childArgs.push_back(const_cast<char*>(f));
+            childArgs.push_back(nullptr);
+            execv("/proc/self/exe", childArgs.data());
+            _exit(127);
         }
+        int code = 0;
+        if (child < 0 || waitpid(child, &code, 0) != child || !WIFEXITED(code) || WEXITSTATUS(code) != 0) {
+            status = 1;
+        }
+    };
+    for (const char* view : {"chase", "cockpit"}) {
+        for (const char* weather : {"clear", "rain"}) run(view, weather, {});
     }
+    // The split screen: the same frame shared among two and four views.
+    for (const char* views : {"2", "4"}) run("chase", "clear", {"--frame-only", "--views", views});
     return status;
 }

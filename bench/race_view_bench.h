@@ -30,10 +30,11 @@ inline i64 Median(std::vector<i64> v) {
 // Starts the game headless, enters a race of bikes bikes on track with the
 // given settings added (and, when noAniso, the track's anisotropic
 // filtering switched off, as every picture benchmark does), runs it to race
-// frame steps and turns to the chase view. False (said on stderr under name)
-// when there is no race to draw.
+// frame steps and turns to the chase view. With players 2 to 4, that many
+// of the bikes are local players in a split-screen race, a view each.
+// False (said on stderr under name) when there is no race to draw.
 inline bool StartRace(const char* name, const char* track, i32 bikes, i32 steps,
-                      const std::vector<std::string>& settings, bool noAniso) {
+                      const std::vector<std::string>& settings, bool noAniso, i32 players = 0) {
     setenv("VELKOR_HEADLESS", "1", 0);
     setenv("VELKOR_AUDIO", "null", 0);
     FileSystem::SetProgramFolder(VELKOR_BINARY_DIR);
@@ -47,6 +48,10 @@ inline bool StartRace(const char* name, const char* track, i32 bikes, i32 steps,
     options.laps = 3;
     options.track = track;
     options.phases = RaceSim::PhaseChoice::kNone;
+    if (players > 1) {
+        options.players = players;
+        options.mode = "splitscreen";
+    }
     if (noAniso) {
         for (const char* pass : {"opaque", "masked", "road", "crowd", "alpha"}) {
             options.settings.push_back(std::string("track/aniso/") + pass + "=none");

@@ -286,13 +286,6 @@ void BackToMainMenu() {
     }
 }
 
-// A screen still to come, shown from a menu: its answers go back.
-void ShowStandIn(i32 slot) {
-    Show(slot, [](ScreenParams*, i32 r) {
-        if (r == ScreenResult::kBack || r == 0) ScreenStack::Back(kPageLayer);
-    }, ScreenParams{});
-}
-
 void OnExtrasMenu(ScreenParams*, i32 result) {
     switch (result) {
     case ScreenResult::kBack: BackToMainMenu(); break;
@@ -319,16 +312,11 @@ void OnNetworkMenu(ScreenParams*, i32 result) {
     case NetworkMenu::kHostLan: ShowHostRules(false); break;
     case NetworkMenu::kHostInternet: ShowHostRules(true); break;
     case NetworkMenu::kSplitScreen:
+        // Two players at least: the others sign on first.
         if (PlayerProfiles::activeCount > 1) {
-            ShowStandIn(FrontendScreens::kLobby);
+            ShowSplitScreenSetup();
         } else {
-            ScreenParams signOn;
-            signOn.SetInt(0, PlayerProfiles::kSignOnTwoPlayers);
-            Show(FrontendScreens::kSignOn,
-                 [](ScreenParams*, i32 r) {
-                     if (r >= 0) ShowStandIn(FrontendScreens::kLobby);
-                 },
-                 signOn);
+            SignOnFlow::ShowConfirm(ShowSplitScreenSetup, PlayerProfiles::kSignOnTwoPlayers);
         }
         break;
     default: break;

@@ -55,6 +55,10 @@ void OnNetworkMenu(ScreenParams* params, i32 result);
 // history), the address entry and the join it starts, the LAN search,
 // hosting, and the start from "-host" or "-connect".
 void ShowNetworkMenu();
+// The split screen's set-up (the race rules, then each player's rider),
+// whose end starts the race with every signed-on player; after it the
+// network menu shows again.
+void ShowSplitScreenSetup();
 // After a network race whose session goes on: the series moves to its next
 // race and the lobby shows. False without a session.
 bool ResumeNetworkSession();
@@ -66,7 +70,6 @@ void HostSession(bool online);
 void ShowHostRules(bool online);
 bool StartNetworkFromCommandLine();
 void BackToMainMenu();
-void ShowStandIn(i32 slot);
 
 // Saved replays and videos (replay_video_flow.cpp): the replay list and
 // its choice, a loaded replay's start, the gallery, and the reward videos'

@@ -21,6 +21,7 @@
 #include "frontend/race_start.h"
 #include "frontend/rider_select.h"
 #include "frontend/rules_editor.h"
+#include "frontend/split_screen_start.h"
 #include "frontend/screens/control_style.h"
 #include "frontend/screens/lobby_screen.h"
 #include "frontend/screens/network_options_menu.h"
@@ -113,9 +114,9 @@ void ShowPage(i32 slot, const ScreenParams& params, ScreenCallback callback) {
 
 void BackOnPage(ScreenParams*, i32) { ScreenStack::Back(kPageLayer); }
 
-// Before a join each signed-on player in turn chooses the rider he brings
-// (the choice goes into his profile); back on any of them gives the join up
-// and goes back to the screen the join was asked from.
+// Before a join or a split-screen race each signed-on player in turn
+// chooses the rider he brings (the choice goes into his profile); back on
+// any of them gives it up and goes back to the screen it was asked from.
 std::function<void()> g_afterRiders;
 i32 g_ridersChosen = 0;
 
@@ -123,7 +124,7 @@ void ChooseNextRider(bool first);
 
 void OnJoinRiderChosen(ScreenParams*, i32 result) {
     if (result == ScreenResult::kBack) {
-        Log::Printf("Frontend: the join's rider selection was left\n");
+        Log::Printf("Frontend: the rider selection was left\n");
         g_afterRiders = nullptr;
         ScreenStack::Back(kPageLayer);
         return;
@@ -147,7 +148,7 @@ void ChooseNextRider(bool first) {
     ScreenParams params;
     params.SetPointer(RiderSelect::kWordProfile, &PlayerProfiles::Get(player));
     params.SetInt(RiderSelect::kWordFlags, 0);
-    Log::Printf("Frontend: rider selection for the join, player %d\n", player);
+    Log::Printf("Frontend: rider selection, player %d\n", player);
     // One history record for the whole round: back leaves to where it began.
     ScreenStack::ShowScreen(select, OnJoinRiderChosen, params, player, kPageLayer, first);
 }
@@ -290,6 +291,38 @@ void ShowHostRules(bool online) {
             direct.Host(ShowLobby);
         },
         RulesEditor::MakeParams(true, true), -1, kPageLayer, true);
+}
+
+namespace {
+
+// The set-up's end: the race, or back to the network menu when the players
+// are too few for it.
+void StartSplitScreenRace() {
+    if (!SplitScreenStart::Write()) {
+        ShowNetworkMenu();
+        return;
+    }
+    Frontend::returnState = Frontend::kReturnNetworkMenu;
+    ShowTransition();
+}
+
+void ChooseSplitScreenRiders(ScreenParams*, i32 result) {
+    if (result == ScreenResult::kBack) ChooseRidersThen(StartSplitScreenRace);
+}
+
+}  // namespace
+
+void ShowSplitScreenSetup() {
+    Log::Printf("Frontend: split-screen set-up for %d players\n", int(PlayerProfiles::activeCount));
+    Screen* editor = FrontendScreens::Get(FrontendScreens::kRulesEditor);
+    if (!editor) {
+        ChooseRidersThen(StartSplitScreenRace);
+        return;
+    }
+    // As for hosting, the rules are confirmed by leaving the editor through
+    // its preset list; the riders are chosen under the network menu.
+    ScreenStack::ShowScreen(editor, ChooseSplitScreenRiders,
+                            RulesEditor::MakeParams(true, true, TextIds::Fe::kNetSplitScreen), -1, kPageLayer, true);
 }
 
 namespace {

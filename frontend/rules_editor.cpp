@@ -279,11 +279,11 @@ using namespace rules_editor;
 bool (*circuitUnlocked)(i32 circuit, i32 level) = DefaultCircuitUnlocked;
 bool (*anyLegend)() = DefaultAnyLegend;
 
-ScreenParams MakeParams(bool slotChooser, bool host) {
+ScreenParams MakeParams(bool slotChooser, bool host, TextId title) {
     Build();
     slotChooserShown = slotChooser;
     hostSetup = host;
-    ScreenParams p = MenuScreen::Params(Text::Lookup(TextIds::Rules::kTitle), menu, nullptr, 0, 0x70);
+    ScreenParams p = MenuScreen::Params(Text::Lookup(title), menu, nullptr, 0, 0x70);
     return p;
 }
 

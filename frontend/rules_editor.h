@@ -12,6 +12,7 @@
 // players' circuit unlocks.
 #pragma once
 
+#include "core/text/text_ids.h"
 #include "core/types.h"
 #include "ui/menu.h"
 #include "ui/menu_screen.h"
@@ -69,8 +70,9 @@ extern UiMenuItem menu[kMaxLines + 1];
 extern bool (*circuitUnlocked)(i32 circuit, i32 level);
 extern bool (*anyLegend)();
 
-// The 14 parameter words of the editor's menu screen; sets the two flags.
-ScreenParams MakeParams(bool slotChooser, bool host);
+// The 14 parameter words of the editor's menu screen under the title;
+// sets the two flags.
+ScreenParams MakeParams(bool slotChooser, bool host, TextId title = TextIds::Rules::kTitle);
 
 // The name of an option item's value ("" past its table), and an item's label.
 const char* OptionText(i32 item, i32 value);

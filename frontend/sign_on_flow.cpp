@@ -95,12 +95,12 @@ void SaveNewProfile(std::uintptr_t) {
     }
 }
 
-PlayerProfiles::SignOnResult SignOnNames(const ScreenParams& params) {
+PlayerProfiles::SignOnResult SignOnNames(const ScreenParams& params, i32 mode) {
     const char* names[PlayerProfiles::kCount] = {};
     for (i32 i = 0; i < PlayerProfiles::kCount; ++i) {
         names[i] = params.Pointer<const char>(SignOnScreen::kNames + u32(i));
     }
-    return PlayerProfiles::SignOn(names, 0);
+    return PlayerProfiles::SignOn(names, mode);
 }
 
 void SignOnKept() {
@@ -110,6 +110,49 @@ void SignOnKept() {
         else if (g_confirm.state[i] == 2) names[i] = "";
     }
     PlayerProfiles::SignOn(names, 0);
+}
+
+// The sign-on screen with the slots of g_confirm, titled title (none: the
+// screen's own title).
+void ShowSlots(ScreenCallback callback, const char* title, bool pushHistory) {
+    ScreenParams params;
+    for (i32 p = 0; p < PlayerProfiles::kCount; ++p) {
+        if (g_confirm.state[p] == 0) continue;
+        params.SetPointer(SignOnScreen::kNames + u32(p), g_confirm.names[p]);
+        params.SetInt(SignOnScreen::kChoices + u32(p), g_confirm.state[p]);
+    }
+    if (title) params.SetPointer(SignOnScreen::kTitle, title);
+    if (Screen* s = FrontendScreens::Get(FrontendScreens::kSignOn)) {
+        ScreenStack::ShowScreen(s, callback, params, -1, kPageLayer, pushHistory);
+    }
+}
+
+// The sign-on screen in its confirm mode, its slots as the confirmation
+// found them (asked again: in the place of the screen that asked).
+void ShowConfirmScreen(bool history) {
+    static const TextId kTitles[3] = {TextIds::SignOn::kConfirmPlayers, TextIds::SignOn::kConfirmOnePlayer,
+                                      TextIds::SignOn::kConfirmTwoPlayers};
+    const i32 purpose = g_confirm.purpose;
+    const TextId title = purpose >= 1 && purpose <= 3 ? kTitles[purpose - 1] : TextIds::SignOn::kConfirmPlayers;
+    Log::Printf("Sign-on: the players confirm (purpose %d)\n", int(purpose));
+    ShowSlots(OnConfirm, Text::Lookup(title), history);
+}
+
+// The players signed on now become the slots of g_confirm (the continuation
+// and purpose stay), and are saved and signed off.
+void TakeSignedOnSlots() {
+    ConfirmState kept = g_confirm;
+    g_confirm = ConfirmState{};
+    g_confirm.continuation = kept.continuation;
+    g_confirm.purpose = kept.purpose;
+    for (i32 p = 0; p < PlayerProfiles::kCount; ++p) {
+        const PlayerProfile& profile = PlayerProfiles::Get(p);
+        if (!profile.inUse) continue;
+        g_confirm.state[p] = profile.guest ? 2 : 3;
+        if (!profile.guest) Str::CopyN(g_confirm.names[p], profile.record.name, sizeof g_confirm.names[p]);
+    }
+    PlayerProfiles::SaveAll();
+    PlayerProfiles::SignOffAll(nullptr, nullptr);
 }
 
 }  // namespace
@@ -246,42 +289,28 @@ void ShowListFull() {
 }
 
 void ShowWithSlots(ScreenCallback callback, const char* title, bool pushHistory) {
-    ConfirmState kept = g_confirm;
-    g_confirm = ConfirmState{};
-    g_confirm.continuation = kept.continuation;
-    g_confirm.purpose = kept.purpose;
-    for (i32 p = 0; p < PlayerProfiles::kCount; ++p) {
-        const PlayerProfile& profile = PlayerProfiles::Get(p);
-        if (!profile.inUse) continue;
-        g_confirm.state[p] = profile.guest ? 2 : 3;
-        if (!profile.guest) Str::CopyN(g_confirm.names[p], profile.record.name, sizeof g_confirm.names[p]);
-    }
-    PlayerProfiles::SaveAll();
-    PlayerProfiles::SignOffAll(nullptr, nullptr);
-    ScreenParams params;
-    for (i32 p = 0; p < PlayerProfiles::kCount; ++p) {
-        if (g_confirm.state[p] == 0) continue;
-        params.SetPointer(SignOnScreen::kNames + u32(p), g_confirm.names[p]);
-        params.SetInt(SignOnScreen::kChoices + u32(p), g_confirm.state[p]);
-    }
-    if (title) params.SetPointer(SignOnScreen::kTitle, title);
-    if (Screen* s = FrontendScreens::Get(FrontendScreens::kSignOn)) {
-        ScreenStack::ShowScreen(s, callback, params, -1, kPageLayer, pushHistory);
-    }
+    TakeSignedOnSlots();
+    ShowSlots(callback, title, pushHistory);
 }
 
 void ShowConfirm(void (*continuation)(), i32 purpose) {
     g_confirm.continuation = continuation;
     g_confirm.purpose = purpose;
-    static const TextId kTitles[3] = {TextIds::SignOn::kConfirmPlayers, TextIds::SignOn::kConfirmOnePlayer,
-                                      TextIds::SignOn::kConfirmTwoPlayers};
-    const TextId title = purpose >= 1 && purpose <= 3 ? kTitles[purpose - 1] : TextIds::SignOn::kConfirmPlayers;
-    ShowWithSlots(OnConfirm, Text::Lookup(title), true);
+    TakeSignedOnSlots();
+    ShowConfirmScreen(true);
 }
 
 void OnConfirm(ScreenParams* params, i32 result) {
     if (result >= 0 && params) {
-        SignOnNames(*params);
+        // Too few players (or too many) for what they confirm for: nobody
+        // was signed on, and the players of before are asked once more.
+        const PlayerProfiles::SignOnResult signedOn = SignOnNames(*params, g_confirm.purpose);
+        if (signedOn == PlayerProfiles::SignOnResult::kNeedOnePlayer ||
+            signedOn == PlayerProfiles::SignOnResult::kNeedTwoPlayers) {
+            Log::Printf("Sign-on: %d ready, not the players this asks for\n", int(result));
+            ShowConfirmScreen(false);
+            return;
+        }
         PlayerProfiles::LoadAll(
             [](void*) {
                 if (g_confirm.continuation) g_confirm.continuation();

@@ -63,7 +63,8 @@ Situation Current() {
     s.directSession = NetRace::SessionActive() && NetRace::DirectSession();
     const NetGameSession* session = Net::Program().current;
     s.hosting = NetRace::SessionActive() && session && session->session.active && session->session.isHost;
-    s.twoViewports = Cameras::activeCount >= 2;
+    // Stacked or side by side: a choice for two views only.
+    s.twoViewports = Cameras::activeCount == 2;
     s.storeReplay = GameSettings::storeReplay.Get();
     // The ghost item's value is not in the race.
     s.screens = (1u << kQualify) | (1u << kReposition) | (1u << kReplay);

@@ -299,10 +299,12 @@ void SessionFrame(NetGameSession& game) {
     net_race::LogResults(s);
 }
 
-void WriteRaceSettings(const NetSession& s) {
-    const NetRaceSettings settings(s.raceSettings);
+void WriteRaceSettings(const NetSession& s) { WriteRules(s.raceSettings, s.scoringKind); }
+
+void WriteRules(const u8* raceSettings, i32 scoringKind) {
+    const NetRaceSettings settings(raceSettings);
     GameSettings::numLaps.Set(std::clamp(settings.Laps(), 1, 99));
-    const i32 scoring = std::clamp(s.scoringKind, 0, 3);
+    const i32 scoring = std::clamp(scoringKind, 0, 3);
     GameSettings::scoringMode.Set(scoring);
     if (scoring == NetScoring::kQualify) {
         GameSettings::raceEnd.Set(GameSettings::kEndTimeLimit);
@@ -313,17 +315,21 @@ void WriteRaceSettings(const NetSession& s) {
 }
 
 void ApplyRaceRules(const NetSession& s) {
-    const NetRaceSettings settings(s.raceSettings);
+    ApplyRules(s.raceSettings, s.scoringKind, GameSettings::kModeLan, i32(s.raceNumber));
+}
+
+void ApplyRules(const u8* raceSettings, i32 scoringKind, u32 mode, i32 raceNumber) {
+    const NetRaceSettings settings(raceSettings);
     // Nothing of the race this machine ran last stays: every machine races
     // the host's rules alike.
     GameSettings::ResetDefaults();
-    GameSettings::mode.Set(GameSettings::kModeLan);
+    GameSettings::mode.Set(mode);
     GameSettings::phaseSpinCamera.Set(true);
     GameSettings::phaseStartingLights.Set(true);
     const bool mirror = (settings.Variants() & 1) != 0, reverse = (settings.Variants() & 2) != 0;
     if (!RaceSetup::SetTrack(settings.Circuit(), settings.Weather(), mirror, reverse))
         RaceSetup::SetTrack(0, settings.Weather(), mirror, reverse);
-    WriteRaceSettings(s);
+    WriteRules(raceSettings, scoringKind);
     GameSettings::aiDifficulty.Set(u32(settings.Difficulty()));
     // The three percentages lift the session's values from the difficulty's
     // base towards 1, as a single race's simulation share does.
@@ -343,7 +349,7 @@ void ApplyRaceRules(const NetSession& s) {
                               i32(GameSettings::stuntScores[i].Get()));
     Log::Printf("NetRace: race %d settings: circuit %d weather %d mirror %d reverse %d laps %d scoring %d end %d "
                 "time %d difficulty %d session %.3f %.3f %.3f cheats %04x stunts %s\n",
-                i32(s.raceNumber), i32(GameSettings::track.Get()), i32(GameSettings::weather.Get()),
+                raceNumber, i32(GameSettings::track.Get()), i32(GameSettings::weather.Get()),
                 i32(Cheats::active[Cheats::kMirrorTrack].Get()), i32(Cheats::active[Cheats::kReverseTrack].Get()),
                 i32(GameSettings::numLaps.Get()), i32(GameSettings::scoringMode.Get()),
                 i32(GameSettings::raceEnd.Get()), i32(GameSettings::timeLimit.Get()),

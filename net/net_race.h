@@ -39,12 +39,17 @@ void TakeProgress(NetSession& session, u16 machine, const NetProgress& progress)
 // kind) ends by the time limit, the rules' length in minutes, a race by
 // its laps.
 void WriteRaceSettings(const NetSession& session);
+// The same from a rules block's first bytes and a scoring kind.
+void WriteRules(const u8* raceSettings, i32 scoringKind);
 // The game's race settings from the session's rules alone (whatever the
 // last race of this machine left): the defaults of a fresh set-up, then the
 // circuit with its weather and variants, laps, scoring, end and time
 // limit, the computer riders' difficulty, the three percentages, the cheats
 // and the stunt scores, each held in its range; the result is logged.
 void ApplyRaceRules(const NetSession& session);
+// The same from a rules block's first bytes, for a race of the game mode
+// (a network race, or the split screen's race on this machine alone).
+void ApplyRules(const u8* raceSettings, i32 scoringKind, u32 mode, i32 raceNumber);
 // Sets up the next network race from the session: the race settings, one
 // entrant per rider record, the game-state frames, then the race mode.
 void Setup();

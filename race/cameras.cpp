@@ -7,6 +7,7 @@
 #include <new>
 
 #include "career/saved_settings.h"
+#include "core/shell/log.h"
 #include "core/tweak/tweak_kinds.h"
 #include "race/camera.h"
 #include "race/cameras/camera_vars.h"
@@ -80,6 +81,13 @@ void Init() {
     CameraVars::autoswitchUnlockFilters.Set(filters);
     CameraVars::autoswitchFilter.Set(filters);
     cameras_set::g_sideBySideSeen = SideBySide();
+    // Which rider each view follows: local player N, or another rider.
+    for (i32 i = 0; i < activeCount; ++i) {
+        const Bike* bike = active[i] ? active[i]->target : nullptr;
+        Log::Printf("Race: view %d of %d follows %s %d\n", int(i), int(activeCount),
+                    cameras_set::IsLocal(bike) ? "player" : "bike",
+                    int(cameras_set::IsLocal(bike) ? cameras_set::PlayerNumber(bike) : bike ? bike->index : -1));
+    }
 }
 
 void Release() {
