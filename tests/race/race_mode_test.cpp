@@ -16,9 +16,11 @@
 #include "race/camera.h"
 #include "race/cameras.h"
 #include "race/game_settings.h"
+#include "race/lap_timer.h"
 #include "race/race_clock.h"
 #include "race/race_mode.h"
 #include "race/race_shell.h"
+#include "racers/bike.h"
 #include "racers/bikes.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/tweak_values_guard.h"
@@ -188,6 +190,46 @@ TEST_F(RaceModeTest, APressEndsADemoRaceAndTellsTheAttractSequence) {
     Pads::Get(1)->state.buttons = 0;
     EXPECT_TRUE(g_startPressed);
     EXPECT_NE(Game::flags & Game::kFlagLeaveToAttract, 0u);
+    Pads::Shutdown();
+}
+
+// A practice as the career starts it (its demo lap the only start phase),
+// the demo lap skipped by a press 90 steps in: the bikes scattered past the
+// line count a lap during the demo, before the clock counts the race's
+// frames, and the clock then starts the race at frame 0. No lap or section
+// may be timed across that: every frame a timer keeps is one of the race.
+TEST_F(RaceModeTest, ASkippedDemoLapLeavesTheTimersOnlyTheRacesFrames) {
+    Pads::Init();
+    RaceSim::Options o;
+    o.bikes = 6;
+    o.start = RaceSim::StartKind::kPractice;
+    o.phases = RaceSim::PhaseChoice::kAll;
+    o.settings = {"game/phase/starting_grid=0", "game/phase/umbrella_girls=0", "game/phase/spin_camera=0",
+                  "game/phase/starting_lights=0"};
+    std::string why;
+    ASSERT_TRUE(RaceSim::Start(o, &why)) << why;
+    for (i32 i = 0; i < 90; ++i) RaceSim::Step();
+    ASSERT_EQ(RaceClock::phase, RaceClock::kDemoLap);
+    Pads::Get(1)->state.buttons = PadButton::kSelect;
+    RaceSim::Step();
+    Pads::Get(1)->state.buttons = 0;
+    for (i32 i = 0; i < 120 && RaceClock::phase < RaceClock::kRacing; ++i) RaceSim::Step();
+    ASSERT_EQ(RaceClock::phase, RaceClock::kRacing);
+    // Ten seconds: the demo's bike leaves the section it was timed in.
+    for (i32 i = 0; i < 600; ++i) RaceSim::Step();
+    auto ofTheRace = [](i32 frame) { return frame >= 0 && frame <= RaceClock::frame; };
+    i32 timed = 0;
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        const LapTimer* t = Bikes::table[i] ? Bikes::table[i]->lapTimer : nullptr;
+        if (!t || !t->timingActive) continue;
+        ++timed;
+        EXPECT_TRUE(ofTheRace(t->lapStart)) << "bike " << i << " lap start " << t->lapStart;
+        EXPECT_TRUE(t->sectionEntry == -1 || ofTheRace(t->sectionEntry))
+            << "bike " << i << " section entry " << t->sectionEntry;
+        EXPECT_GE(t->lastSectionTime, -1) << "bike " << i;
+        EXPECT_LE(t->lastSectionTime, RaceClock::frame) << "bike " << i;
+    }
+    EXPECT_GT(timed, 0);
     Pads::Shutdown();
 }
 
