@@ -21,7 +21,7 @@ i32 viewCount = 1;
 
 i32 ClampPlayerKind(i32 value) {
     if (value < 0 || value >= Camera::kKindCount) return Camera::kChase1;
-    if (value == Camera::kFreeDebug || value == Camera::kOrbit) return Camera::kChase1;
+    if ((value == Camera::kFreeDebug || value == Camera::kOrbit) && !DebugKindsReachable()) return Camera::kChase1;
     return value;
 }
 }  // namespace Cameras
@@ -81,6 +81,8 @@ void Camera::NextZoomStep() {
     case kCockpit1: requestedKind = kCockpit2; break;
     case kCockpit2: requestedKind = kFrontWheel; break;
     case kFrontWheel: requestedKind = kOnBike3; break;
+    case kOnBike3: requestedKind = Cameras::DebugKindsReachable() ? kFreeDebug : kChase1; break;
+    case kFreeDebug: requestedKind = Cameras::DebugKindsReachable() ? kOrbit : kChase1; break;
     default: requestedKind = kChase1; break;
     }
     cutBlur = kCutBlur;

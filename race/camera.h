@@ -304,7 +304,11 @@ i32 NumCameras();
 // one above the other.
 bool SideBySide();
 
+// "debug/camera": the debug kinds 20 (free) and 21 (orbit) are reachable
+// in the game: the view button goes on from on-bike view 3 to them before
+// chase 1, and a player's saved view may hold them.
+bool DebugKindsReachable();
 // The kind "gamedata/player/N/cameratype" holds as a camera kind: 0..21,
-// the debug kinds 20 and 21 as 0.
+// the debug kinds 20 and 21 as 0 unless "debug/camera" is on.
 i32 ClampPlayerKind(i32 value);
 }  // namespace Cameras

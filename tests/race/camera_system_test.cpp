@@ -9,6 +9,7 @@
 
 #include "career/player_settings.h"
 #include "core/shell/render_view.h"
+#include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
 #include "race/cameras/camera_view.h"
@@ -115,6 +116,38 @@ TEST_F(CameraTest, TheChangeViewButtonCyclesAndKeepsThePlayersChoice) {
     camera.kind = 1;
     camera.NextZoomStep();
     EXPECT_EQ(PlayerSettings::For(0).cameraType.Get(), 7);
+}
+
+// "debug/camera" makes the free and orbit cameras reachable in a race: the
+// button goes on to them after on-bike view 3, the player's choice keeps
+// them, and a race starts in them; switched off, a saved debug kind is
+// chase 1 again.
+TEST_F(CameraTest, TheDebugSwitchPutsTheDebugKindsInTheCycle) {
+    Entrant player;
+    player.kind = kEntrantLocalPlayer;
+    player.controllerIndex = 0;
+    Bike bike;
+    bike.entrant = &player;
+    Place(bike, Vec3(0, 0, 0));
+    Camera camera(0, &bike);
+    Tweak::ApplyLine("debug/camera=1", false, false);
+    camera.kind = Camera::kFrontWheel;
+    for (i32 want : {13, 20, 21, 0}) {
+        camera.NextZoomStep();
+        EXPECT_EQ(camera.requestedKind, want);
+        EXPECT_EQ(PlayerSettings::For(0).cameraType.Get(), want);
+        camera.Update(false);
+        EXPECT_EQ(camera.kind, want);
+    }
+    PlayerSettings::For(0).cameraType.Set(21);
+    camera.ResetToDefault();
+    EXPECT_EQ(camera.kind, 21) << "the race starts in the saved debug kind";
+    Tweak::ApplyLine("debug/camera=0", false, false);
+    camera.ResetToDefault();
+    EXPECT_EQ(camera.kind, 0) << "without the switch a saved debug kind is chase 1";
+    camera.kind = Camera::kOnBike3;
+    camera.NextZoomStep();
+    EXPECT_EQ(camera.requestedKind, 0);
 }
 
 TEST_F(CameraTest, LookBackShowsTheRearAndReturnsOnRelease) {
