@@ -11,7 +11,6 @@
 #include "race/entrant.h"
 #include "racers/bike.h"
 #include "track/cheats.h"
-#include "track/effects/sun_flare.h"
 
 namespace Cameras {
 Camera* active[kMaxActive] = {};
@@ -55,7 +54,6 @@ void Camera::SetKind(i32 newKind) {
     kind = newKind == kHelicopter && Cheats::render[Cheats::kToon].Get() ? kTrackside : newKind;
     snap = 1;
     kindState = -1;
-    if (kind != previousKind) SunFlare::FlagCamera(index);
 }
 
 void Camera::ResetToDefault() {

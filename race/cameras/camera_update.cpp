@@ -10,6 +10,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "racers/bike.h"
 #include "track/cheats.h"
+#include "track/effects/sun_flare.h"
 
 namespace camera_update {
 
@@ -98,6 +99,8 @@ void Camera::RepairView() {
 
 void Camera::Update(bool hold) {
     using namespace camera_update;
+    // A bike held where it stands holds its camera too.
+    if (target && target->hold) hold = true;
     if (Cameras::snapAll) snap = 1;
 
     const i32 oldKind = kind;
@@ -112,6 +115,19 @@ void Camera::Update(bool hold) {
         CameraVars::autoswitchBike.Set(false);
         pendingTarget = nullptr;
     }
+    // The director cuts and chooses the bike before the hold is looked at,
+    // so that its cut snaps even a held camera; the start camera films the
+    // grid by itself. The bike is chosen whether the kind changed or not
+    // (the automatic bike choice runs with the automatic camera off, as in
+    // the attract races and replays); a new bike has the nearest trackside
+    // cameras of both sets looked up again for it.
+    if (kind != kStart && target) {
+        AutoSwitch();
+        if (ChooseAutoBike() && target) {
+            UpdateNearestTrackCamera();
+            UpdateNearestSecondSetCamera();
+        }
+    }
     if (kind != oldKind || target != oldTarget) snap = 1;
     cutBlur = cutBlur > 24 ? cutBlur - 24 : 0;
 
@@ -119,16 +135,11 @@ void Camera::Update(bool hold) {
     // Without a target (more cameras than bikes) the camera keeps its pose:
     // every kind follows its target.
     if (!target) return;
-    // The director cuts and chooses the bike before the view moves; the
-    // start camera films the grid by itself.
-    if (kind != kStart) {
-        AutoSwitch();
-        ChooseAutoBike();
-        if (!target) return;
-    }
 
     focus = position + forward * Vec3::Length(lookAt - position);
     lookAtValid = 0;
+    // Every snap starts the sun's flare afresh for this camera's view.
+    if (snap) SunFlare::FlagCamera(index);
 
     // The window-steered kinds move once an update, snapping or not.
     const i32 passes = snap && kind != kFreeDebug && kind != kOrbit ? 2 : 1;

@@ -14,6 +14,7 @@
 #include "core/tweak/tweak_var.h"
 #include "race/cameras/camera_view.h"
 #include "tests/race/camera_fixture.h"
+#include "track/effects/sun_flare.h"
 
 namespace camera_system_test {
 
@@ -148,6 +149,39 @@ TEST_F(CameraTest, TheDebugSwitchPutsTheDebugKindsInTheCycle) {
     camera.kind = Camera::kOnBike3;
     camera.NextZoomStep();
     EXPECT_EQ(camera.requestedKind, 0);
+}
+
+// A bike held where it stands holds its camera, as a frozen race does; and
+// every snap, a new target's as well as a new kind's, starts the sun's
+// flare afresh for the camera's view.
+TEST_F(CameraTest, AHeldBikeHoldsItsCameraAndEverySnapResetsTheFlare) {
+    Bike bike;
+    Place(bike, Vec3(0, 0, 0));
+    Camera camera(0, &bike);
+    camera.Update(false);
+    Place(bike, Vec3(0, 0, 5));
+    camera.Update(false);
+    const Vec3 was = camera.position;
+    bike.hold = 1;
+    Place(bike, Vec3(0, 0, 10));
+    camera.Update(false);
+    EXPECT_LT(camera_test::Distance(camera.position, was), 1e-5f) << "held with its bike";
+    bike.hold = 0;
+    camera.Update(false);
+    EXPECT_GT(camera_test::Distance(camera.position, was), 1.0f) << "free again";
+
+    Bike other;
+    Place(other, Vec3(50, 0, 0));
+    SunFlare::views[0].snap = 0;
+    camera.pendingTarget = &other;
+    camera.Update(false);
+    EXPECT_EQ(SunFlare::views[0].snap, 1) << "a new target, the same kind";
+    SunFlare::views[0].snap = 0;
+    camera.Update(false);
+    EXPECT_EQ(SunFlare::views[0].snap, 0) << "no snap, the flare goes on";
+    camera.requestedKind = 2;
+    camera.Update(false);
+    EXPECT_EQ(SunFlare::views[0].snap, 1) << "a new kind";
 }
 
 TEST_F(CameraTest, LookBackShowsTheRearAndReturnsOnRelease) {
