@@ -5,7 +5,9 @@
 
 #include "race/camera.h"
 #include "race/cameras.h"
+#include "race/cameras/camera_kinds.h"
 #include "race/cameras/camera_vars.h"
+#include "race/cameras/debug_camera.h"
 #include "race/cameras/onbike_camera.h"
 #include "core/tweak/tweak_kinds.h"
 #include "racers/bike.h"
@@ -61,17 +63,17 @@ f32 ZoomOf(f32 fov) {
 void Camera::UpdateKind() {
     switch (kind) {
     case kCockpit1:
-    case kCockpit2: UpdateCockpit(); break;
+    case kCockpit2: CockpitCamera::Update(*this); break;
     case kRear: UpdateRear(); break;
-    case kFrontWheel: UpdateWheel(false); break;
-    case kRearWheel: UpdateWheel(true); break;
+    case kFrontWheel: WheelCamera::Update(*this, false); break;
+    case kRearWheel: WheelCamera::Update(*this, true); break;
     case kTrackside: UpdateTrackside(false); break;
     case kTrackside2: UpdateTrackside(true); break;
     case kHelicopter: UpdateHeli(); break;
     case kRandomFixed: UpdateRandomFixed(); break;
-    case kStart: UpdateStart(); break;
+    case kStart: StartCamera::Update(*this); break;
     case kCrash:
-        UpdateCrash();
+        CrashCamera::Update(*this);
         OnBikeRandomSwitch();
         break;
     case kOnBike1:
@@ -80,10 +82,10 @@ void Camera::UpdateKind() {
     case kOnBike3 + 1:
     case kOnBike3 + 2:
     case kOnBike6:
-        UpdateOnBike(OnBikePreset::FromVariables(kind - kOnBike1));
+        OnBikeCamera::Update(*this);
         OnBikeRandomSwitch();
         break;
-    case kFreeDebug: UpdateFreeDebug(); break;
+    case kFreeDebug: DebugCamera::UpdateFree(*this); break;
     case kOrbit: UpdateOrbit(); break;
     // The chase cameras.
     default: UpdateNormal(); break;
