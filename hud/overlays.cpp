@@ -199,10 +199,10 @@ void Start(RaceLoadList& files) {
     g_builtViews = 0;
     if (GameSettings::mode.Get() != GameSettings::kModeDemo) Build(Cameras::NumCameras());
     Countdown::QueueDigits(files);
-    if (g_builtViews > 0) {
-        files.AddZonedTexture(g_builtViews < 3 ? "overlays/arrows.tpage" : "overlays/arrows_small.tpage",
-                              &Arrows::atlas);
-    }
+    // The arrows' atlas is shared and queued whether the lists were built
+    // or not (the demo race builds none), by the viewports there are.
+    files.AddZonedTexture(Cameras::NumCameras() < 3 ? "overlays/arrows.tpage" : "overlays/arrows_small.tpage",
+                          &Arrows::atlas);
     for (HudOverlayList& l : viewLists) StartList(l, files);
     StartList(globalList, files);
     files.AddTexture("overlays/overlay_ellipse.tex", &ellipse);

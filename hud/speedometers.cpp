@@ -113,8 +113,8 @@ public:
         const f32 length = g_needleLength.Get() * w, halfWidth = g_needleWidth.Get() * w * 0.5f;
         const Vec2 ntl{pivot.x - halfWidth, pivot.y + (g_pivotBleugh.Get() - 1.0f) * length};
         const Vec2 nbr{pivot.x + halfWidth, pivot.y + g_pivotBleugh.Get() * length};
-        // No engine kind is known for a model yet: every bike reads as a four-stroke.
-        UiSprite::DrawTextureAt(ntl, nbr, pivot, NeedleAngle(bike.shownRevs, true), g_page, 1, Colours::grey128, 0);
+        UiSprite::DrawTextureAt(ntl, nbr, pivot, NeedleAngle(bike.shownRevs, FourStrokeTravel(bike)), g_page, 1,
+                                Colours::grey128, 0);
 
         // The shift lights, unlit then the lit ones over them.
         const i32 lit = LitLights(bike.revs, RaceClock::frame);
@@ -174,6 +174,11 @@ CompactOverlay g_compact;
 
 HudOverlay* Dial() { return &g_dial; }
 HudOverlay* Compact() { return &g_compact; }
+
+bool FourStrokeTravel(const Bike& bike) {
+    const i32 kind = bike.engineModel;
+    return kind <= 0 || kind == 1 || kind == 5 || kind == 7;
+}
 
 f32 NeedleAngle(f32 revs, bool fourStroke) {
     const i32 minRpm = g_minRpm.Get(), maxRpm = g_maxRpm.Get();

@@ -9,6 +9,7 @@
 #include "ui/colour.h"
 
 class HudOverlay;
+struct Bike;
 
 namespace Speedometers {
 
@@ -20,6 +21,12 @@ HudOverlay* Compact();
 // two-stroke one), never past needle/max. With max_rpm at or below min_rpm
 // the needle jumps from start_angle to needle/max above min_rpm.
 f32 NeedleAngle(f32 revs, bool fourStroke);
+// Whether the bike's needle takes the travel named for four strokes: engine
+// kinds 1, 5 and 7 of the bike's model (its engine-model code), and a bike
+// without one; every other kind takes the two-stroke travel. (The roster
+// calls kinds 1, 5 and 7 its two-stroke engines: the travels are named as
+// their settings are, not by the engines that take them.)
+bool FourStrokeTravel(const Bike& bike);
 // The speed as shown: truncated, 0..999, three digits.
 void SpeedText(f32 speed, char* out, size_t size);
 // The gear as shown: 0..6.

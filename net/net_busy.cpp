@@ -70,16 +70,17 @@ void NetBusyScreen::Tick(ScreenParams&) {
 }
 
 i32 NetBusyScreen::Input(ScreenParams&, u32 event) {
-    // The first events after the indicator appears are not taken: the
-    // press that started the wait must not cancel it.
-    if (countdown > 0) {
-        --countdown;
-        return ScreenResult::kNotHandled;
-    }
+    // Back cancels the wait from the first event on.
     if (event & ScreenEvent::kBack) {
         if (!cancel) Log::Printf("Net: the wait is cancelled\n");
         cancel = 1;
         if (NetGameSession* s = Net::Program().current) s->CancelWait();
+    }
+    // Otherwise the first events after the indicator appears are not taken:
+    // the press that started the wait must not end it.
+    if (countdown > 0) {
+        --countdown;
+        return ScreenResult::kNotHandled;
     }
     const NetGameSession* current = WaitedCurrent();
     const NetGameSession* pending = WaitedPending();

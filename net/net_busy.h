@@ -1,7 +1,8 @@
 // The network busy indicator: a transmitter icon in the middle of the screen
 // with signal marks travelling out to its left and right, shown while a
 // session connects, searches or closes. Its first 10 input events are
-// ignored; a back press cancels the wait (a join then ends); it closes by
+// otherwise ignored, but a back press cancels the wait from the first one
+// on (a join then ends); it closes by
 // itself (result -3) once no session has an event left, leaving an active
 // session running.
 #pragma once

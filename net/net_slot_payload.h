@@ -45,6 +45,10 @@ struct NetSlotPayload {
     RiderNumber numbers[kMaxNumbers];         // slots 3 and 10
     u32 raceNumber = 0;                       // slots 4-9
     u32 slot1Sequence = 0;                    // slots 4-7
+    // Our own byte (the entrant list's layout has none): the race's scoring
+    // kind and its no-points bit, so that a client scores a qualifying
+    // round as the host does. Kept on purpose; only this game's machines
+    // read the list.
     u8 raceKind = 0;                          // slots 4-7
     Entrant entrants[4];                      // slots 4-7
     u32 perRecord[NetMsg::kMaxRiderRecords] = {};  // slot 8 (u16 each) and slot 9

@@ -20,6 +20,10 @@ ArcadePointsStandIn g_standIns[Bikes::kMax];
 // Wheel contact states 0..3 and 6 are on the road (none, track, dark
 // track, pit lane, kerb); the rest (grass, sand, gravel, concrete, boards)
 // count as a fall for the arcade rules.
+// A wheel's contact state is the surface under a wheel that touches the
+// ground: 0 to 3 and 6 are the track. A wheel in the air has no contact
+// state here, and is not down: a jump is a stunt, and counting its airborne
+// frames as down would lose the points it scores.
 bool OffRoad(i32 surface) { return (surface < 0 || surface > 3) && surface != 6; }
 
 }  // namespace arcade_race
@@ -44,7 +48,11 @@ ArcadeView ArcadeRules::Read(const Bike* b) {
         }
         const f32 spin = body->wheels[BikeBody::kBack].spinAmount;
         v.powerslide = body->powerSliding != 0 && spin != 0.0f;
-        // A burnout: the back wheel spins against the held front brake.
+        // A burnout: the back wheel spins against the held front brake. The
+        // body keeps no burnout measure of its own: the back wheel's spin is
+        // what its burnout drives (front brake, open throttle, first gear),
+        // and the bike's front brake stands for the control flag that says
+        // the brake is held.
         v.burnout = spin > 0.0f && b->frontBrake > 0 && !v.powerslide;
     } else {
         for (const BikeWheelInfo& w : b->wheels) {

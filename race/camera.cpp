@@ -11,7 +11,6 @@
 #include "race/entrant.h"
 #include "racers/bike.h"
 #include "track/cheats.h"
-#include "track/effects/sun_flare.h"
 
 namespace Cameras {
 Camera* active[kMaxActive] = {};
@@ -21,7 +20,7 @@ i32 viewCount = 1;
 
 i32 ClampPlayerKind(i32 value) {
     if (value < 0 || value >= Camera::kKindCount) return Camera::kChase1;
-    if (value == Camera::kFreeDebug || value == Camera::kOrbit) return Camera::kChase1;
+    if ((value == Camera::kFreeDebug || value == Camera::kOrbit) && !DebugKindsReachable()) return Camera::kChase1;
     return value;
 }
 }  // namespace Cameras
@@ -55,7 +54,6 @@ void Camera::SetKind(i32 newKind) {
     kind = newKind == kHelicopter && Cheats::render[Cheats::kToon].Get() ? kTrackside : newKind;
     snap = 1;
     kindState = -1;
-    if (kind != previousKind) SunFlare::FlagCamera(index);
 }
 
 void Camera::ResetToDefault() {
@@ -81,6 +79,8 @@ void Camera::NextZoomStep() {
     case kCockpit1: requestedKind = kCockpit2; break;
     case kCockpit2: requestedKind = kFrontWheel; break;
     case kFrontWheel: requestedKind = kOnBike3; break;
+    case kOnBike3: requestedKind = Cameras::DebugKindsReachable() ? kFreeDebug : kChase1; break;
+    case kFreeDebug: requestedKind = Cameras::DebugKindsReachable() ? kOrbit : kChase1; break;
     default: requestedKind = kChase1; break;
     }
     cutBlur = kCutBlur;

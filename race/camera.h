@@ -66,6 +66,7 @@ struct TvCameraState {
     f32 wobbleYaw = 0, wobblePitch = 0, wobbleYawRate = 0, wobblePitchRate = 0;
     f32 wobbleYawAim = 0, wobblePitchAim = 0;
     i32 fixedView = -1;       // the random fixed view shown
+    i32 skidCam = -1;         // the skid-pan camera watching
 };
 
 // The start camera's shot: its progress, the progress an update, and the
@@ -243,6 +244,11 @@ struct Camera {
     void UpdateTrackside(bool second);
     // Kind 7 (cameras/heli_camera.cpp) and kind 8.
     void UpdateHeli();
+    // On the training circuit while the target rides the skid school, the
+    // trackside and helicopter kinds watch it from the skid-pan cameras
+    // (race/cameras/skidpan_camera.cpp).
+    bool WatchesSkidPan() const;
+    void UpdateSkidPan();
     void UpdateRandomFixed();
     // Kind 19 (cameras/start_camera.cpp): the grid from in front of the
     // first ten places and behind the others, the umbrella shots, the
@@ -304,7 +310,11 @@ i32 NumCameras();
 // one above the other.
 bool SideBySide();
 
+// "debug/camera": the debug kinds 20 (free) and 21 (orbit) are reachable
+// in the game: the view button goes on from on-bike view 3 to them before
+// chase 1, and a player's saved view may hold them.
+bool DebugKindsReachable();
 // The kind "gamedata/player/N/cameratype" holds as a camera kind: 0..21,
-// the debug kinds 20 and 21 as 0.
+// the debug kinds 20 and 21 as 0 unless "debug/camera" is on.
 i32 ClampPlayerKind(i32 value);
 }  // namespace Cameras

@@ -44,6 +44,8 @@ bool IsLocal(const Bike* bike) { return bike && bike->entrant && bike->entrant->
 
 i32 NumCameras() { return cameras_set::numCameras.Get(); }
 
+bool DebugKindsReachable() { return cameras_set::debugCamera.Get(); }
+
 void SetNumCameras(i32 n) { cameras_set::numCameras.Set(n); }
 
 bool SideBySide() { return SavedSettings::game.record.splitOrientation != 0; }

@@ -63,7 +63,12 @@ bool BeginTiming(Bike* bike, LapTimer& t) {
     if (t.timingActive || Bike::IsPastLapLimit(bike)) return t.timingActive == 0;
     const bool pitLane = GameSettings::pitLaneStart.Get() &&
                          GameSettings::scoringMode.Get() != GameSettings::kScoreQualify;
-    if (pitLane ? bike->splinePos.lapCounter > 0 : RaceClock::frame >= 0) t.timingActive = 1;
+    // A bike placed past the line already counts a lap, before the race's
+    // frames are counted (a practice's demo lap, the grid): its timing waits
+    // for them, since the frames it would keep belong to the count before.
+    const bool begins = pitLane ? bike->splinePos.lapCounter > 0 && RaceClock::CountsRaceFrames()
+                                : RaceClock::frame >= 0;
+    if (begins) t.timingActive = 1;
     return true;
 }
 

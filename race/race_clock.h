@@ -74,5 +74,9 @@ void RequestPhase(i32 n);
 void Tick();
 // The phase 6..10 the bikes' finishes give now.
 i32 FinishPhase();
+// Whether the frame counts the race's own frames, from the lights on. The
+// phases before them count on from the unset value, and the lights (or the
+// start) set the frame anew: no span of frames may be measured across that.
+inline bool CountsRaceFrames() { return frame >= -kLightsFrames; }
 
 }  // namespace RaceClock

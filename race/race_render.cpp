@@ -25,6 +25,7 @@
 #include "race/cameras.h"
 #include "race/cameras/view_frames.h"
 #include "race/game_settings.h"
+#include "race/race_debug_draw.h"
 #include "race/race_drawing.h"
 #include "race/race_mode.h"
 #include "race/race_shell.h"
@@ -49,15 +50,6 @@
 namespace RaceMode {
 
 namespace race_render {
-
-// The race's debug drawing switches.
-TweakBool drawSpline("display/spline/draw", false);
-TweakBool drawTrackEdges("display/spline/draw_track_edges", false);
-TweakBool drawRacingLine("display/spline/draw_racing_line", false);
-TweakBool drawAiTarget("display/ai/target_pos", false);
-TweakBool drawAiObstacles("display/ai/obstacles", false);
-TweakBool drawPathTaken("display/ai/path_taken", false);
-TweakBool drawRacePositions("display/race_positions", false);
 
 LodBike g_lodBikes[Bikes::kMax];
 // Each view as it was drawn, for the sun's passes over the finished views.
@@ -134,7 +126,7 @@ void DrawView(i32 index) {
     // The sky behind the track's opaque passes, before anything blends over it.
     Sky::DrawBehind(*track, view);
     apply();
-    track->DrawDebug(view);
+    RaceDebugDraw::DrawView(view, *camera);
     Skids::Draw(view);
     Render::SetRenderFlags(saved);
     Render::FlushDynamicVertices(2);

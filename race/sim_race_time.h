@@ -25,7 +25,11 @@ i32 FindSlot(const i32* row, i32 id);
 // The index 0..19 of id among words 1..20 (the grid order), -1 when absent.
 i32 FindGridIndex(const i32* row, i32 id);
 // The skill level k (0..3) the blend takes: the computer riders' difficulty
-// less one, clamped.
+// less one, clamped. Not the second word of the profile's rider record: that
+// word is the rider's nationality (0..41), and as a blend factor it would
+// put a rider up to thirteen times the circuit's gap beyond its fast time
+// (or, for nationality 0, always at the slow time). The difficulty the
+// player chose is the skill the blend stands for.
 i32 SkillLevel();
 // The time in milliseconds of rider id on the row's grid: -1 (not raced)
 // when the rider is not on the grid or the row's circuit is not one of the

@@ -178,6 +178,12 @@ bool LoadHeliCams(Stream& stream) {
 
 bool LoadBreltCams(Stream& stream) { return track_cameras::ReadSet(stream, 2, kFixedViewBytes, "breltcams", &breltCams); }
 
+bool SkidCam(i32 i, HeliCamera* out) {
+    if (i < 0 || i >= skidCams.count || !skidCams.records || skidCams.recordBytes < HeliCamera::kBytes) return false;
+    *out = track_cameras::DecodeHeliCamera(skidCams.records + u64(i) * skidCams.recordBytes);
+    return true;
+}
+
 bool LoadSkidCams(Stream& stream) {
     return track_cameras::ReadSet(stream, 1, HeliCamera::kBytes, "skidcams", &skidCams);
 }

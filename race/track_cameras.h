@@ -77,6 +77,9 @@ bool LoadTolvarCams(Stream& stream);
 bool LoadHeliCams(Stream& stream);
 bool LoadBreltCams(Stream& stream);
 bool LoadSkidCams(Stream& stream);
+// Skid-pan camera i (in the helicopter cameras' layout: its eye, field of
+// view and width are read); false when there is none.
+bool SkidCam(i32 i, HeliCamera* out);
 // Every table empty.
 void Clear();
 

@@ -41,6 +41,14 @@ struct SlowZone {
 };
 
 // A grid slot: where a bike starts and which way it faces.
+// The spline's lines a view draws over the track (the race's debug
+// switches).
+struct TrackDebugLines {
+    bool centre = false;
+    bool edges = false;
+    bool racingLine = false;
+};
+
 struct StartPosition {
     static constexpr u32 kBytes = 36;
     Vec3 position;
@@ -107,8 +115,11 @@ struct Track {
     void DrawOpaque2(const TrackView& camera) const;
     void DrawAlpha(const TrackView& camera) const;
     // What the debug switches ask for over the picture: the start markers
-    // (drawing/start_markers.cpp).
-    void DrawDebug(const TrackView& camera) const;
+    // (drawing/start_markers.cpp) and the spline's lines the race asks for.
+    void DrawDebug(const TrackView& camera, const TrackDebugLines& lines = {}) const;
+    // The spline's centre line, track edges and racing line, those asked
+    // for (drawing/spline_lines.cpp).
+    static void DrawSplineLines(const TrackDebugLines& lines);
     // The crowd switches as the mode allows them: no crowd in modes 3, 6,
     // 7 and 8, no second crowd in mode 4.
     static void LimitShowFlags(bool* crowd1, bool* crowd2);

@@ -5,11 +5,14 @@
 
 #include "race/camera.h"
 #include "race/cameras.h"
+#include "race/cameras/camera_kinds.h"
 #include "race/cameras/camera_vars.h"
+#include "race/cameras/debug_camera.h"
 #include "race/cameras/onbike_camera.h"
 #include "core/tweak/tweak_kinds.h"
 #include "racers/bike.h"
 #include "track/cheats.h"
+#include "track/effects/sun_flare.h"
 
 namespace camera_update {
 
@@ -60,17 +63,17 @@ f32 ZoomOf(f32 fov) {
 void Camera::UpdateKind() {
     switch (kind) {
     case kCockpit1:
-    case kCockpit2: UpdateCockpit(); break;
+    case kCockpit2: CockpitCamera::Update(*this); break;
     case kRear: UpdateRear(); break;
-    case kFrontWheel: UpdateWheel(false); break;
-    case kRearWheel: UpdateWheel(true); break;
+    case kFrontWheel: WheelCamera::Update(*this, false); break;
+    case kRearWheel: WheelCamera::Update(*this, true); break;
     case kTrackside: UpdateTrackside(false); break;
     case kTrackside2: UpdateTrackside(true); break;
     case kHelicopter: UpdateHeli(); break;
     case kRandomFixed: UpdateRandomFixed(); break;
-    case kStart: UpdateStart(); break;
+    case kStart: StartCamera::Update(*this); break;
     case kCrash:
-        UpdateCrash();
+        CrashCamera::Update(*this);
         OnBikeRandomSwitch();
         break;
     case kOnBike1:
@@ -79,10 +82,10 @@ void Camera::UpdateKind() {
     case kOnBike3 + 1:
     case kOnBike3 + 2:
     case kOnBike6:
-        UpdateOnBike(OnBikePreset::FromVariables(kind - kOnBike1));
+        OnBikeCamera::Update(*this);
         OnBikeRandomSwitch();
         break;
-    case kFreeDebug: UpdateFreeDebug(); break;
+    case kFreeDebug: DebugCamera::UpdateFree(*this); break;
     case kOrbit: UpdateOrbit(); break;
     // The chase cameras.
     default: UpdateNormal(); break;
@@ -98,6 +101,8 @@ void Camera::RepairView() {
 
 void Camera::Update(bool hold) {
     using namespace camera_update;
+    // A bike held where it stands holds its camera too.
+    if (target && target->hold) hold = true;
     if (Cameras::snapAll) snap = 1;
 
     const i32 oldKind = kind;
@@ -112,6 +117,19 @@ void Camera::Update(bool hold) {
         CameraVars::autoswitchBike.Set(false);
         pendingTarget = nullptr;
     }
+    // The director cuts and chooses the bike before the hold is looked at,
+    // so that its cut snaps even a held camera; the start camera films the
+    // grid by itself. The bike is chosen whether the kind changed or not
+    // (the automatic bike choice runs with the automatic camera off, as in
+    // the attract races and replays); a new bike has the nearest trackside
+    // cameras of both sets looked up again for it.
+    if (kind != kStart && target) {
+        AutoSwitch();
+        if (ChooseAutoBike() && target) {
+            UpdateNearestTrackCamera();
+            UpdateNearestSecondSetCamera();
+        }
+    }
     if (kind != oldKind || target != oldTarget) snap = 1;
     cutBlur = cutBlur > 24 ? cutBlur - 24 : 0;
 
@@ -119,16 +137,11 @@ void Camera::Update(bool hold) {
     // Without a target (more cameras than bikes) the camera keeps its pose:
     // every kind follows its target.
     if (!target) return;
-    // The director cuts and chooses the bike before the view moves; the
-    // start camera films the grid by itself.
-    if (kind != kStart) {
-        AutoSwitch();
-        ChooseAutoBike();
-        if (!target) return;
-    }
 
     focus = position + forward * Vec3::Length(lookAt - position);
     lookAtValid = 0;
+    // Every snap starts the sun's flare afresh for this camera's view.
+    if (snap) SunFlare::FlagCamera(index);
 
     // The window-steered kinds move once an update, snapping or not.
     const i32 passes = snap && kind != kFreeDebug && kind != kOrbit ? 2 : 1;

@@ -8,6 +8,7 @@
 #include "bike/bike_body.h"
 #include "core/tweak/tweak_kinds.h"
 #include "race/camera.h"
+#include "race/cameras/camera_kinds.h"
 #include "race/cameras.h"
 #include "racers/bike.h"
 
@@ -146,3 +147,5 @@ void Camera::UpdateCockpit() {
     if (Cameras::activeCount == 2) f -= Cameras::SideBySide() ? vertSplitFov.Get() : horizSplitFov.Get();
     fov = snapping ? f : 0.3f * f + 0.7f * fov;
 }
+
+void CockpitCamera::Update(Camera& camera) { camera.UpdateCockpit(); }

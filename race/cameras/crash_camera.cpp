@@ -5,6 +5,7 @@
 
 #include "core/tweak/tweak_kinds.h"
 #include "race/camera.h"
+#include "race/cameras/camera_kinds.h"
 #include "race/cameras/camera_collision.h"
 #include "race/cameras/camera_random.h"
 #include "race/cameras/crash_camera.h"
@@ -136,3 +137,5 @@ void Camera::UpdateCrash() {
     lookAt = subject;
     lookAtValid = 1;
 }
+
+void CrashCamera::Update(Camera& camera) { camera.UpdateCrash(); }

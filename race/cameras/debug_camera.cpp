@@ -237,3 +237,5 @@ void Camera::UpdateSharedEye() {
     if (!DebugCamera::ReallyFree() || kind == kFreeDebug) return;
     UpdateFreeDebug();
 }
+
+void DebugCamera::UpdateFree(Camera& camera) { camera.UpdateFreeDebug(); }

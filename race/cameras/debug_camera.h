@@ -11,7 +11,12 @@
 #include "core/maths/vec3.h"
 #include "core/types.h"
 
+struct Camera;
+
 namespace DebugCamera {
+
+// Kind 20: the free flight of the camera's eye (or of the shared eye).
+void UpdateFree(Camera& camera);
 
 // What the cameras read of the window's input in one update.
 struct Input {

@@ -60,6 +60,11 @@ Vec3 Vec3At(const u8* p) { return Vec3(F32At(p), F32At(p + 4), F32At(p + 8)); }
 void Camera::UpdateHeli() {
     using namespace heli_camera;
     using namespace TracksideVars;
+    if (WatchesSkidPan()) {
+        UpdateSkidPan();
+        tv.heliReset = 1;
+        return;
+    }
     const i32 count = TrackCameras::heliCamCount;
     const HeliCamera* path = TrackCameras::heliCams;
     // A circuit without a flight path: the chase view stands in.

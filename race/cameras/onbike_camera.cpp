@@ -8,6 +8,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
 #include "race/camera.h"
+#include "race/cameras/camera_kinds.h"
 #include "race/cameras/camera_collision.h"
 #include "race/cameras/camera_vars.h"
 #include "race/cameras/onbike_camera.h"
@@ -130,4 +131,8 @@ void Camera::UpdateOnBike(const OnBikePreset& preset) {
     fov = k[5];
     lookAt = look;
     lookAtValid = 1;
+}
+
+void OnBikeCamera::Update(Camera& camera) {
+    camera.UpdateOnBike(OnBikePreset::FromVariables(camera.kind - Camera::kOnBike1));
 }

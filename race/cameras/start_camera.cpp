@@ -9,6 +9,7 @@
 #include "core/tweak/owned_tweak.h"
 #include "core/tweak/tweak_kinds.h"
 #include "race/camera.h"
+#include "race/cameras/camera_kinds.h"
 #include "race/race_clock.h"
 #include "racers/bike.h"
 #include "racers/rider.h"
@@ -123,3 +124,5 @@ void Camera::UpdateStart() {
     up = Vec3(0, 1, 0);
     start.phaseSeen = p;
 }
+
+void StartCamera::Update(Camera& camera) { camera.UpdateStart(); }

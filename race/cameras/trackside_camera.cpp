@@ -126,6 +126,16 @@ void Camera::RestoreDolly() {
 void Camera::UpdateTrackside(bool second) {
     using namespace TracksideVars;
     using namespace trackside_camera;
+    if (WatchesSkidPan()) {
+        RestoreDolly();
+        UpdateSkidPan();
+        return;
+    }
+    // Back from the skid pan: the trackside camera cuts in.
+    if (tv.skidCam >= 0) {
+        tv.skidCam = -1;
+        snap = 1;
+    }
     const i32 count = second ? TrackCameras::tolvarCamCount : TrackCameras::trackCamCount;
     const TrackCamera* set = second ? TrackCameras::tolvarCams : TrackCameras::trackCams;
     // A circuit without this set: the chase view stands in.

@@ -3,6 +3,7 @@
 // smoothing; the horizon tilts with the bike's lean.
 #include "core/tweak/tweak_kinds.h"
 #include "race/camera.h"
+#include "race/cameras/camera_kinds.h"
 #include "racers/bike.h"
 
 namespace wheel_camera {
@@ -25,3 +26,5 @@ void Camera::UpdateWheel(bool rear) {
     up = bike.up;
     fov = kDefaultFov;
 }
+
+void WheelCamera::Update(Camera& camera, bool rear) { camera.UpdateWheel(rear); }

@@ -194,6 +194,26 @@ bool PitLaneTargets(const Bike* bike, f32 lookAhead, Vec3 target[2]) {
     return true;
 }
 
+// What the race's debug drawing shows of this update: the two steering
+// points and the bikes watched, those in the rider's path first.
+void NoteForDebugDrawing(AiController* ai) {
+    const Ai::Work& w = work;
+    ai->steeredAt[0] = w.target[0];
+    ai->steeredAt[1] = w.target[1];
+    i32 n = 0;
+    for (i32 t = 0; t < w.threatCount && n < AiController::kMostWatched; ++t) {
+        if (w.threatView[t] >= 0) ai->watched[n++] = w.views[w.threatView[t]].bike;
+    }
+    ai->inPathCount = n;
+    for (i32 c = 0; c < w.candidateCount && n < AiController::kMostWatched; ++c) {
+        const Bike* other = w.views[w.candidates[c]].bike;
+        if (std::find(ai->watched, ai->watched + ai->inPathCount, other) == ai->watched + ai->inPathCount) {
+            ai->watched[n++] = other;
+        }
+    }
+    ai->watchedCount = n;
+}
+
 // Step 10: the two points the rider steers at.
 void SteeringTargets(const AiController* ai) {
     Ai::Work& w = work;
@@ -265,6 +285,7 @@ void AiController::Reset() {
     catchUpGroup = 0;
     speedMultiplier = accelMultiplier = 0.85f;
     startFrame = 0;
+    watchedCount = inPathCount = 0;
 }
 
 void AiController::SetRoutine(i32 n) {
@@ -311,6 +332,7 @@ void AiController::Update(PadState* pad) {
 
     ac::ChooseLine(this);
     ac::SteeringTargets(this);
+    ac::NoteForDebugDrawing(this);
     w.steer = ac::ComputeSteer(this, side, speedFraction);
     Ai::ComputePedals(this, &w, speed, body->steer, bike->lifted[0] != 0);
 

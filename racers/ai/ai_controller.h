@@ -13,6 +13,7 @@
 // own last decision, not the one of the rider updated before it.
 #pragma once
 
+#include "core/maths/vec3.h"
 #include "core/types.h"
 
 struct Bike;
@@ -68,4 +69,12 @@ public:
     // This controller's last accelerator and brake decisions, kept through
     // the speed dead band.
     f32 accelTarget = 0, brakeTarget = 0;
+
+    // What the last update steered at and the bikes it watched (those in
+    // its path first): kept for the race's debug drawing, never read back.
+    static constexpr i32 kMostWatched = 20;
+    Vec3 steeredAt[2];
+    const Bike* watched[kMostWatched] = {};
+    i32 watchedCount = 0;
+    i32 inPathCount = 0;
 };

@@ -93,6 +93,7 @@ TEST_F(OverlayLists, TheDemoRaceAndOtherCountsBuildNothingButTheTexturesAreQueue
         EXPECT_TRUE(Queued(files, "overlays/countdown_01.tex")) << mode;
         EXPECT_TRUE(Queued(files, "overlays/countdown_10.tex")) << mode;
         EXPECT_TRUE(Queued(files, "overlays/overlay_ellipse.tex")) << mode;
+        EXPECT_TRUE(Queued(files, "overlays/arrows.tpage")) << "the arrows' atlas is shared, in " << mode;
         EXPECT_FALSE(Queued(files, "overlays/speedo.tpage")) << "no overlay started in " << mode;
         files.Clear();
     }

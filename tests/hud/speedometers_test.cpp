@@ -8,7 +8,11 @@
 
 #include "core/tweak/tweak_var.h"
 #include "hud/speedometers.h"
+#include "physics/collision_world.h"
+#include "race/entrant.h"
+#include "racers/bike.h"
 #include "tests/hud/hud_fixture.h"
+#include "tests/support/set_up_bike.h"
 
 namespace hud_test {
 
@@ -35,6 +39,27 @@ TEST_F(SpeedometerTest, TheNeedleStopsAtItsStartAndAtItsMaximum) {
     for (const Case& c : cases) {
         EXPECT_NEAR(Speedometers::NeedleAngle(c.revs, c.fourStroke), c.angle, 1e-3f) << c.revs << " " << c.fourStroke;
     }
+}
+
+// The travel follows the engine of the bike's model as the race's set-up
+// makes the bike: the first model's engine kind (1) takes the travel named
+// for four strokes, the second's (2) the other; a bike without an engine
+// model the first.
+TEST_F(SpeedometerTest, TheNeedlesTravelFollowsTheBikesEngine) {
+    TestSupport::BikeParamsGuard params;
+    CollisionWorld::Init();
+    const struct {
+        const char* model;
+        bool fourStroke;
+    } cases[] = {{"testbike", true}, {"sprint", false}, {"ridge", true}, {"pulse", false}};
+    for (const auto& c : cases) {
+        TestSupport::SetUpBike racer(c.model, kEntrantComputer);
+        ASSERT_TRUE(racer.made) << c.model;
+        EXPECT_EQ(Speedometers::FourStrokeTravel(racer.bike), c.fourStroke)
+            << c.model << " engine " << racer.bike.engineModel;
+    }
+    Bike none;
+    EXPECT_TRUE(Speedometers::FourStrokeTravel(none));
 }
 
 // With both rev limits at one value the needle's fraction would divide by

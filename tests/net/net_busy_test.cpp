@@ -1,6 +1,6 @@
-// The busy indicator's input and signals: its first 10 events are ignored,
-// it waits while a session has an event, and closing it leaves a joined
-// session running.
+// The busy indicator's input and signals: its first 10 events close
+// nothing while a back press among them cancels, it waits while a session
+// has an event, and closing it leaves a joined session running.
 #include <gtest/gtest.h>
 
 #include "core/shell/game_flags.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(NetBusy, TheFirstTenEventsAreIgnoredThenItClosesOnceNoSessionWaits) {
+TEST(NetBusy, BackCancelsFromTheFirstEventAndItClosesOnceNoSessionWaits) {
     Plat::Udp::VirtualNetwork network(1);
     NetMachine machine(network.AddMachine(Plat::Udp::Ipv4(10, 3, 0, 1)), 41455, 41456);
     NetDirectSession session(machine);
@@ -25,10 +25,12 @@ TEST(NetBusy, TheFirstTenEventsAreIgnoredThenItClosesOnceNoSessionWaits) {
     NetBusyScreen busy;
     ScreenParams params;
     busy.Enter(params);
-    // A back press among the first ten events does nothing.
-    for (int i = 0; i < 10; ++i)
+    // The first ten events close nothing; a back press among them cancels
+    // the wait all the same.
+    for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(busy.Input(params, i == 3 ? ScreenEvent::kBack : 0u), ScreenResult::kNotHandled) << i;
-    EXPECT_EQ(busy.cancel, 0);
+        EXPECT_EQ(busy.cancel, i >= 3 ? 1 : 0) << i;
+    }
     // A wait goes on while the session has an event.
     session.join.event.Set(NetEventKind::kBusy, Text::kNoText);
     EXPECT_EQ(busy.Input(params, 0), ScreenResult::kNotHandled);

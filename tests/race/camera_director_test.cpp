@@ -73,6 +73,23 @@ TEST_F(TvCameraTest, AFallCutsOnce) {
     EXPECT_EQ(camera.kind, Camera::kHelicopter);
 }
 
+// The director runs before the hold: a fall cuts the view of a camera held
+// by a frozen race, and the cut moves it.
+TEST_F(TvCameraTest, AFallCutsAHeldCameraToo) {
+    CameraVars::autoswitchCamera.Set(true);
+    Bike bike;
+    Place(bike, Vec3());
+    UseBikes({&bike});
+    Camera camera(0, &bike);
+    camera.kind = Camera::kTrackside;
+    camera.snap = 0;
+    camera.autoBikeSince = RaceClock::frame;  // no random cut yet
+    bike.crashCount = 1;
+    camera.Update(true);
+    EXPECT_EQ(camera.kind, Camera::kHelicopter);
+    EXPECT_EQ(camera.snap, 0) << "the cut's snap was run";
+}
+
 TEST_F(TvCameraTest, TheBikeWalkSkipsFallenRiders) {
     CameraVars::autoswitchBike.Set(true);
     Bike bikes[8];

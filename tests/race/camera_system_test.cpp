@@ -9,10 +9,12 @@
 
 #include "career/player_settings.h"
 #include "core/shell/render_view.h"
+#include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
 #include "race/cameras/camera_view.h"
 #include "tests/race/camera_fixture.h"
+#include "track/effects/sun_flare.h"
 
 namespace camera_system_test {
 
@@ -115,6 +117,71 @@ TEST_F(CameraTest, TheChangeViewButtonCyclesAndKeepsThePlayersChoice) {
     camera.kind = 1;
     camera.NextZoomStep();
     EXPECT_EQ(PlayerSettings::For(0).cameraType.Get(), 7);
+}
+
+// "debug/camera" makes the free and orbit cameras reachable in a race: the
+// button goes on to them after on-bike view 3, the player's choice keeps
+// them, and a race starts in them; switched off, a saved debug kind is
+// chase 1 again.
+TEST_F(CameraTest, TheDebugSwitchPutsTheDebugKindsInTheCycle) {
+    Entrant player;
+    player.kind = kEntrantLocalPlayer;
+    player.controllerIndex = 0;
+    Bike bike;
+    bike.entrant = &player;
+    Place(bike, Vec3(0, 0, 0));
+    Camera camera(0, &bike);
+    Tweak::ApplyLine("debug/camera=1", false, false);
+    camera.kind = Camera::kFrontWheel;
+    for (i32 want : {13, 20, 21, 0}) {
+        camera.NextZoomStep();
+        EXPECT_EQ(camera.requestedKind, want);
+        EXPECT_EQ(PlayerSettings::For(0).cameraType.Get(), want);
+        camera.Update(false);
+        EXPECT_EQ(camera.kind, want);
+    }
+    PlayerSettings::For(0).cameraType.Set(21);
+    camera.ResetToDefault();
+    EXPECT_EQ(camera.kind, 21) << "the race starts in the saved debug kind";
+    Tweak::ApplyLine("debug/camera=0", false, false);
+    camera.ResetToDefault();
+    EXPECT_EQ(camera.kind, 0) << "without the switch a saved debug kind is chase 1";
+    camera.kind = Camera::kOnBike3;
+    camera.NextZoomStep();
+    EXPECT_EQ(camera.requestedKind, 0);
+}
+
+// A bike held where it stands holds its camera, as a frozen race does; and
+// every snap, a new target's as well as a new kind's, starts the sun's
+// flare afresh for the camera's view.
+TEST_F(CameraTest, AHeldBikeHoldsItsCameraAndEverySnapResetsTheFlare) {
+    Bike bike;
+    Place(bike, Vec3(0, 0, 0));
+    Camera camera(0, &bike);
+    camera.Update(false);
+    Place(bike, Vec3(0, 0, 5));
+    camera.Update(false);
+    const Vec3 was = camera.position;
+    bike.hold = 1;
+    Place(bike, Vec3(0, 0, 10));
+    camera.Update(false);
+    EXPECT_LT(camera_test::Distance(camera.position, was), 1e-5f) << "held with its bike";
+    bike.hold = 0;
+    camera.Update(false);
+    EXPECT_GT(camera_test::Distance(camera.position, was), 1.0f) << "free again";
+
+    Bike other;
+    Place(other, Vec3(50, 0, 0));
+    SunFlare::views[0].snap = 0;
+    camera.pendingTarget = &other;
+    camera.Update(false);
+    EXPECT_EQ(SunFlare::views[0].snap, 1) << "a new target, the same kind";
+    SunFlare::views[0].snap = 0;
+    camera.Update(false);
+    EXPECT_EQ(SunFlare::views[0].snap, 0) << "no snap, the flare goes on";
+    camera.requestedKind = 2;
+    camera.Update(false);
+    EXPECT_EQ(SunFlare::views[0].snap, 1) << "a new kind";
 }
 
 TEST_F(CameraTest, LookBackShowsTheRearAndReturnsOnRelease) {

@@ -15,14 +15,22 @@
 #include "graphics/effects/screen_fade.h"
 #include "race/camera.h"
 #include "race/cameras.h"
+#include "race/cameras/camera_vars.h"
 #include "race/game_settings.h"
+#include "race/lap_timer.h"
 #include "race/race_clock.h"
 #include "race/race_mode.h"
 #include "race/race_shell.h"
+#include "race/track_cameras.h"
+#include "racers/bike.h"
 #include "racers/bikes.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/tweak_values_guard.h"
 #include "tools/racesim/race_run.h"
+#include "track/spline.h"
+#include "track/track.h"
+#include "ui/screen.h"
+#include "ui/screen_stack.h"
 
 namespace race_mode_test {
 
@@ -191,6 +199,46 @@ TEST_F(RaceModeTest, APressEndsADemoRaceAndTellsTheAttractSequence) {
     Pads::Shutdown();
 }
 
+// A practice as the career starts it (its demo lap the only start phase),
+// the demo lap skipped by a press 90 steps in: the bikes scattered past the
+// line count a lap during the demo, before the clock counts the race's
+// frames, and the clock then starts the race at frame 0. No lap or section
+// may be timed across that: every frame a timer keeps is one of the race.
+TEST_F(RaceModeTest, ASkippedDemoLapLeavesTheTimersOnlyTheRacesFrames) {
+    Pads::Init();
+    RaceSim::Options o;
+    o.bikes = 6;
+    o.start = RaceSim::StartKind::kPractice;
+    o.phases = RaceSim::PhaseChoice::kAll;
+    o.settings = {"game/phase/starting_grid=0", "game/phase/umbrella_girls=0", "game/phase/spin_camera=0",
+                  "game/phase/starting_lights=0"};
+    std::string why;
+    ASSERT_TRUE(RaceSim::Start(o, &why)) << why;
+    for (i32 i = 0; i < 90; ++i) RaceSim::Step();
+    ASSERT_EQ(RaceClock::phase, RaceClock::kDemoLap);
+    Pads::Get(1)->state.buttons = PadButton::kSelect;
+    RaceSim::Step();
+    Pads::Get(1)->state.buttons = 0;
+    for (i32 i = 0; i < 120 && RaceClock::phase < RaceClock::kRacing; ++i) RaceSim::Step();
+    ASSERT_EQ(RaceClock::phase, RaceClock::kRacing);
+    // Ten seconds: the demo's bike leaves the section it was timed in.
+    for (i32 i = 0; i < 600; ++i) RaceSim::Step();
+    auto ofTheRace = [](i32 frame) { return frame >= 0 && frame <= RaceClock::frame; };
+    i32 timed = 0;
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        const LapTimer* t = Bikes::table[i] ? Bikes::table[i]->lapTimer : nullptr;
+        if (!t || !t->timingActive) continue;
+        ++timed;
+        EXPECT_TRUE(ofTheRace(t->lapStart)) << "bike " << i << " lap start " << t->lapStart;
+        EXPECT_TRUE(t->sectionEntry == -1 || ofTheRace(t->sectionEntry))
+            << "bike " << i << " section entry " << t->sectionEntry;
+        EXPECT_GE(t->lastSectionTime, -1) << "bike " << i;
+        EXPECT_LE(t->lastSectionTime, RaceClock::frame) << "bike " << i;
+    }
+    EXPECT_GT(timed, 0);
+    Pads::Shutdown();
+}
+
 TEST_F(RaceModeTest, AFocusLossFromTheLightsOnPausesALocalPlayer) {
     Start(2, 1, RaceSim::PhaseChoice::kLights);
     TestSupport::LogCapture log;
@@ -199,6 +247,77 @@ TEST_F(RaceModeTest, AFocusLossFromTheLightsOnPausesALocalPlayer) {
     App::focusCountdown = 15;
     RaceSim::Step();
     EXPECT_NE(log.Text().find("Race: pause screen for player 0"), std::string::npos) << log.Text();
+}
+
+// A screen of the pause screen's layer that does not pause the race (the
+// results, the grid) keeps it: a pause asked for then opens nothing.
+class LayerOneScreen : public Screen {
+public:
+    LayerOneScreen() : Screen("LayerOneScreen", 1, 0, 0, 0) {}
+};
+
+TEST_F(RaceModeTest, APauseDoesNotReplaceAScreenOnItsLayer) {
+    Start(2, 1, RaceSim::PhaseChoice::kLights);
+    static LayerOneScreen screen;
+    ScreenStack::ShowScreen(&screen, nullptr, ScreenParams{}, -1, 1, true);
+    TestSupport::LogCapture log;
+    App::focusCountdown = 15;
+    RaceSim::Step();
+    EXPECT_EQ(log.Text().find("pause screen"), std::string::npos) << log.Text();
+    EXPECT_EQ(ScreenStack::GetScreen(1), &screen);
+    ScreenStack::CloseScreen(1);
+    for (i32 i = 0; i < 4 && ScreenStack::GetScreen(1); ++i) RaceSim::Step();
+    App::focusCountdown = 15;
+    RaceSim::Step();
+    EXPECT_NE(log.Text().find("Race: pause screen for player 0"), std::string::npos) << log.Text();
+}
+
+// On the training circuit a bike riding the skid school is watched by the
+// trackside and helicopter kinds from the skid-pan cameras, from the
+// farthest of them; back on the circuit the trackside set takes over again.
+TEST_F(RaceModeTest, TheSkidSchoolIsWatchedFromTheFarthestSkidPanCamera) {
+    RaceSim::Options o;
+    o.track = "16";
+    o.bikes = 1;
+    o.players = 1;  // computer riders keep to the circuit's spline, never the pan's
+    std::string why;
+    ASSERT_TRUE(RaceSim::Start(o, &why)) << why;
+    ASSERT_GT(TrackCameras::skidCams.count, 0) << "the training circuit has its skid-pan cameras";
+    ASSERT_TRUE(Track::current && Track::current->skidPanBoxCount > 0);
+    Bike* bike = Bikes::table[0];
+    Camera* camera = Cameras::active[0];
+    ASSERT_TRUE(bike && camera);
+    CameraVars::autoswitchCamera.Set(false);
+    CameraVars::autoswitchBike.Set(false);
+    // The bike put down in the middle of the pan, as the debug camera drops it.
+    Bike::PlaceAt(bike, Track::current->skidPanCentre, Vec3(1, 0, 0));
+    for (i32 i = 0; i < 3; ++i) RaceSim::Step();
+    ASSERT_EQ(bike->splinePos.skidPan, 1);
+    for (i32 kind : {Camera::kTrackside2, Camera::kHelicopter, Camera::kTrackside}) {
+        camera->requestedKind = kind;
+        for (i32 i = 0; i < 3; ++i) RaceSim::Step();
+        ASSERT_EQ(camera->kind, kind);
+        f32 nearest = 1e9f, farthest = 0.0f, here = 1e9f;
+        for (i32 k = 0; k < TrackCameras::skidCams.count; ++k) {
+            HeliCamera c;
+            ASSERT_TRUE(TrackCameras::SkidCam(k, &c));
+            const f32 d = Vec3::Length(c.eye - bike->position);
+            nearest = std::min(nearest, d);
+            farthest = std::max(farthest, d);
+            here = std::min(here, Vec3::Length(c.eye - camera->position));
+        }
+        EXPECT_LT(here, 0.01f) << "kind " << kind << ": the eye is a skid-pan camera's";
+        EXPECT_GE(Vec3::Length(camera->position - bike->position) * 1.1f, farthest) << "kind " << kind;
+        EXPECT_GT(Vec3::Dot(camera->forward, bike->position - camera->position), 0.0f) << "it looks at the bike";
+    }
+    // Back on the circuit: the trackside camera of the set, no skid-pan eye.
+    const SplineSample& s = Spline::samples[Spline::startSegment];
+    Bike::PlaceAt(bike, s.centre, s.forward);
+    for (i32 i = 0; i < 3; ++i) RaceSim::Step();
+    ASSERT_EQ(bike->splinePos.skidPan, 0);
+    ASSERT_GT(TrackCameras::trackCamCount, 0);
+    for (i32 i = 0; i < 3; ++i) RaceSim::Step();
+    EXPECT_LT(Vec3::Length(camera->position - TrackCameras::trackCams[camera->trackCameraIndex].eye), 0.01f);
 }
 
 TEST_F(RaceModeTest, OneViewForEachLocalPlayerAndOneWithoutThem) {

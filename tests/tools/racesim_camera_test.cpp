@@ -148,6 +148,38 @@ TEST_F(RaceSimViews, PlayersViewsAreSplitByBars) {
     }
 }
 
+// The race's debug switches draw their lines over the chase view of a
+// computer rider: the spline's edges in red and its racing line in green
+// (with the centre line, the paths, the race positions and the rider's
+// steering points and the bikes it watches); switched off, none of them.
+TEST_F(RaceSimRun, TheDebugSwitchesDrawTheirLinesOverTheView) {
+    auto grab = [&](bool on, const std::string& name) {
+        const std::string png = folder_ + name + ".png";
+        std::vector<std::string> args = {"--bikes", "4", "--max-steps", "150", "--grab", "150:" + png,
+                                         "--camera", "0", "--set", "display/detail_blur/on=0"};
+        for (const char* s : {"display/spline/draw", "display/spline/draw_track_edges", "display/spline/draw_racing_line",
+                              "display/ai/path_taken", "display/ai/target_pos", "display/ai/obstacles",
+                              "display/race_positions"}) {
+            args.insert(args.end(), {"--set", std::string(s) + "=" + (on ? "1" : "0")});
+        }
+        const Outcome run = Race(args, name + ".txt");
+        EXPECT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
+        PngPicture p;
+        EXPECT_TRUE(TestSupport::ReadPng(png, &p)) << png;
+        return p;
+    };
+    const PngPicture off = grab(false, "debug_off"), on = grab(true, "debug_on");
+    if (off.rgba.size() != size_t(kWidth) * kHeight * 4 || on.rgba.size() != off.rgba.size()) return;
+    auto red = [](const u8* c) { return c[0] > 200 && c[1] < 130 && c[2] < 130; };
+    auto green = [](const u8* c) { return c[1] > 200 && c[0] < 130 && c[2] < 130; };
+    const f64 redOn = Share(on, 0, 0, kWidth, kHeight, red), redOff = Share(off, 0, 0, kWidth, kHeight, red);
+    const f64 greenOn = Share(on, 0, 0, kWidth, kHeight, green), greenOff = Share(off, 0, 0, kWidth, kHeight, green);
+    // Lines a pixel wide: a few hundred pixels of the frame.
+    EXPECT_GT(redOn, redOff + 0.001) << "the track's edges";
+    EXPECT_GT(greenOn, 0.0004) << "the racing line";
+    EXPECT_LT(greenOff, 0.0002);
+}
+
 // One line of the camera log.
 struct LogLine {
     i32 step = 0, kind = 0, cut = 0, blur = 0, down = 0;

@@ -41,15 +41,17 @@ TEST_F(RaceSimRun, APlaybackMatchesItsRecordingAndFindsANudge) {
     EXPECT_NE(found.out.find("playback differs at step"), std::string::npos) << found.out;
 }
 
+// The save folder does not exist yet: saving makes it.
 TEST_F(RaceSimRun, ASavedReplayRacesTheSameFramesInAnotherRun) {
-    const auto saved = Race({"--bikes", "1", "--max-steps", "700", "--save-replay", "test lap", "--save-dir", folder_,
+    const std::string saves = folder_ + "new/replays";
+    const auto saved = Race({"--bikes", "1", "--max-steps", "700", "--save-replay", "test lap", "--save-dir", saves,
                              "--digest", folder_ + "a.txt"});
     ASSERT_EQ(saved.status, 0) << saved.out;
     EXPECT_NE(saved.out.find("saved replay \"test lap\""), std::string::npos) << saved.out;
-    const auto listed = Race({"--list-replays", "--save-dir", folder_}, "list.txt");
+    const auto listed = Race({"--list-replays", "--save-dir", saves}, "list.txt");
     EXPECT_NE(listed.out.find("test lap"), std::string::npos) << listed.out;
 
-    const auto played = Race({"--play-replay", "test lap", "--save-dir", folder_, "--camera", "5", "--digest",
+    const auto played = Race({"--play-replay", "test lap", "--save-dir", saves, "--camera", "5", "--digest",
                               folder_ + "b.txt"},
                              "played.txt");
     ASSERT_EQ(played.status, 0) << played.out;

@@ -1,6 +1,8 @@
 #include "tools/racesim/replay_run.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/files/file_driver.h"
@@ -51,6 +53,17 @@ bool UseSaveDir(const Options& o, std::FILE* out) {
     }
     std::string root = o.saveDir;
     if (root.back() != '/') root += '/';
+    // A replay to be saved makes its folder, as the game's save folder is
+    // made; playing or listing leaves a missing folder missing.
+    if (!o.saveReplay.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(root, error);
+        if (error) {
+            std::fprintf(out, "velkor_racesim: the folder %s could not be made: %s\n", root.c_str(),
+                         error.message().c_str());
+            return false;
+        }
+    }
     mount->SetRoot(root.c_str());
     return true;
 }

@@ -44,6 +44,7 @@ void Track::DrawStartPositions() {
     Render::SetRenderFlags(saved);
 }
 
-void Track::DrawDebug(const TrackView& /*camera*/) const {
+void Track::DrawDebug(const TrackView& /*camera*/, const TrackDebugLines& lines) const {
+    DrawSplineLines(lines);
     if (start_markers::draw.Get()) DrawStartPositions();
 }
