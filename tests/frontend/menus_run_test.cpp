@@ -220,20 +220,20 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
     // All seventeen circuits at once, from "menu_y" below the safe area's
     // top: the list's column holds seventeen lines of text (a gap of three
     // pixel rows or more between two).
-    i32 lines = 0, gap = 3;
+    i32 circuitLines = 0, gap = 3;
     for (u32 y = u32(0.07f / 0.75f * f32(tracks.height)); y < u32(0.62f / 0.75f * f32(tracks.height)); ++y) {
         u32 lit = 0;
         for (u32 x = u32(0.09f * f32(tracks.width)); x < u32(0.3f * f32(tracks.width)); ++x) {
             lit += Luma(tracks.At(x, y)) > 200.0f ? 1 : 0;
         }
         if (lit >= 3) {
-            lines += gap >= 3 ? 1 : 0;
+            circuitLines += gap >= 3 ? 1 : 0;
             gap = 0;
         } else {
             ++gap;
         }
     }
-    EXPECT_EQ(lines, 17) << "the circuits' lines";
+    EXPECT_EQ(circuitLines, 17) << "the circuits' lines";
 
     // The locked rewards list from the credits' secret line: the fixture's
     // locked circuits down the left, the first one's line lit in dark red,
