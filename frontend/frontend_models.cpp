@@ -64,8 +64,6 @@ constexpr f32 kNearPlane = 0.1f;
 constexpr f32 kFogStart = 1000.0f, kFogEnd = 2000.0f;
 constexpr f32 kDistance = 3.7f;
 constexpr f32 kLookHeight = 0.8f;
-// Where the rider stands: beside the bike's seat.
-constexpr f32 kRiderSide = 0.72f, kRiderAlong = -0.25f;
 constexpr f32 kBaseElevation = 0.12f;
 // How much a full tilt (0.25) raises the camera, in radians per unit.
 constexpr f32 kTiltElevation = 3.0f;
@@ -179,12 +177,16 @@ LodEntry BikeEntry() {
     return e;
 }
 
-// The rider stands on the floor beside the bike (its idle clips are
-// standing stretches), on the bike's right, level with its seat.
+// The rider sits on the bike: the rider model's origin is the bike's rider
+// mount point (pivot 6), the bike standing at its draw position.
 Matrix44 RiderWorld() {
     Matrix44 world = Matrix44::identity;
-    world.m[3][0] = kRiderSide;
-    world.m[3][2] = kRiderAlong;
+    const BikeModel::Model* model = BikeModel::Find(&TheBike());
+    const Vec3 mount = model && model->pivots.count > 6 ? model->pivots.points[6] : Vec3(0.0f, 0.8f, -0.78f);
+    const Vec3& at = TheBike().drawPosition;
+    world.m[3][0] = at.x + mount.x;
+    world.m[3][1] = at.y + mount.y;
+    world.m[3][2] = at.z + mount.z;
     return world;
 }
 

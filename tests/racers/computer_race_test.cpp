@@ -317,7 +317,7 @@ TEST_F(ComputerRace, TwentyRidersRaceAsRecorded) {
     ASSERT_EQ(digests.size(), 1800u);
     u64 folded = 0xCBF29CE484222325ull;
     for (u64 d : digests) folded = (folded ^ d) * 0x100000001B3ull;
-    EXPECT_EQ(folded, 0xe3d453648eee5832ull) << std::hex << folded;
+    EXPECT_EQ(folded, 0xec7f1b1c35ea60aaull) << std::hex << folded;
 }
 
 // In the rain the tyres grip less and the bikes slide and spin more: the

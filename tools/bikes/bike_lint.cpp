@@ -1,5 +1,6 @@
 #include "tools/bikes/bike_lint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -173,7 +174,7 @@ public:
                 for (i32 level = 0; level < 3; ++level) {
                     for (i32 g = 0; g < dry.groupCount; ++g) levels[level] += CountTriangles(dry, g, level, base);
                 }
-                const u32 lo[3] = {450, 220, 100}, hi[3] = {750, 420, 220};
+                const u32 lo[3] = {100, 220, 550}, hi[3] = {280, 520, 1000};
                 for (int level = 0; level < 3; ++level) {
                     if (levels[level] < lo[level] || levels[level] > hi[level]) {
                         Fail(base + ".mesh", Text("%g triangles at level %g", levels[level], level));
@@ -215,7 +216,7 @@ public:
                                              Text(" reads %g", wanted));
                 }
             }
-            // At rest the tyres stand on the ground the origin lies on.
+            // At rest the tyres (drawn nearest) stand on the ground the origin lies on.
             const struct {
                 i32 part;
                 u32 axle;
@@ -225,9 +226,26 @@ public:
                 std::vector<VolumeCheck::Position> positions;
                 std::vector<u32> indices;
                 std::string why;
-                if (!Triangles(dry, w.part, 0, &positions, &indices, &why) || indices.empty()) continue;
+                if (!Triangles(dry, w.part, 2, &positions, &indices, &why) || indices.empty()) continue;
                 f32 lowest = positions[indices[0]][1];
                 for (u32 i : indices) lowest = std::fmin(lowest, positions[i][1]);
+                // Drawn nearest (the mesh's level 2), the tyre is round: its
+                // tread has at least 24 sides.
+                std::vector<VolumeCheck::Position> nearPositions;
+                std::vector<u32> nearIndices;
+                if (Triangles(dry, w.part, 2, &nearPositions, &nearIndices, &why)) {
+                    f32 outer = 0.0f;
+                    for (const VolumeCheck::Position& p : nearPositions) outer = std::fmax(outer, std::hypot(p[1], p[2]));
+                    std::vector<i32> angles;
+                    for (const VolumeCheck::Position& p : nearPositions) {
+                        if (std::hypot(p[1], p[2]) < 0.98f * outer) continue;
+                        const i32 a = i32(std::lround(std::atan2(p[1], p[2]) * kDegrees * 4.0f));
+                        if (std::find(angles.begin(), angles.end(), a) == angles.end()) angles.push_back(a);
+                    }
+                    if (angles.size() < 24) {
+                        Fail(base + ".mesh", std::string("the ") + w.name + Text(" tyre has %g sides drawn nearest", angles.size()));
+                    }
+                }
                 const f32 gap = pivots.points[w.axle].y + lowest;
                 if (std::fabs(gap) > 0.005f) {
                     Fail(base + ".mesh", std::string("the ") + w.name +

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/files/le_bytes.h"
+#include "tools/bikes/seat_points.h"
 #include "tools/bikes/shape_kit.h"
 
 namespace BikeModel {
@@ -70,10 +71,13 @@ struct Detail {
     u32 bodyAround, wheelAround, tubeAround, screenColumns, screenRows;
     std::vector<u32> sections;
 };
+// By detail, finest first (the mesh keeps them the other way round: its
+// level 2 is the one the game draws nearest). The wheels stay round up
+// close: 24 sides.
 const Detail kDetail[3] = {
-    {10, 12, 5, 4, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
-    {8, 10, 4, 2, 2, {0, 1, 2, 4, 6, 8}},
-    {6, 6, 3, 1, 1, {0, 2, 4, 6, 8}},
+    {10, 24, 5, 4, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+    {8, 14, 4, 2, 2, {0, 1, 2, 4, 6, 8}},
+    {6, 8, 3, 1, 1, {0, 2, 4, 6, 8}},
 };
 
 // The body's section i of the look, its nose pushed forward and its tail
@@ -110,7 +114,7 @@ std::vector<Vec3> Pivots(u32 exhausts) {
         top,                                // the steering axis, the handlebars' origin
         Vec3(0, 0, 0),                      // front tyre's foot
         Vec3(0, 0, -kWheelbase),            // rear tyre's foot
-        Vec3(0, 0.80f, -0.78f),             // rider mount
+        Vec3(SeatPoints::kMount.x, SeatPoints::kMount.y, SeatPoints::kMount.z),  // rider mount
     };
     const Vec3 outlet(0.16f, 0.52f, -1.32f);
     if (exhausts >= 1) p.push_back(outlet);
@@ -200,6 +204,16 @@ void Body(Level& out, const Look& look, const std::vector<Vec3>& pivots, u32 lev
         BikeShapes::AddBlock(out, Vec3(-0.12f, seatY - 0.05f, -1.00f), Vec3(0.12f, seatY + 0.02f, -0.72f), R(kSeatRegion),
                              kNeutral);
     }
+    // The footpegs on their hangers, where the riders' feet rest.
+    for (f32 side : {-1.0f, 1.0f}) {
+        const SeatPoints::Point& p = SeatPoints::kPeg;
+        const Vec3 outer(side * (p.x + 0.05f), p.y, p.z), root(side * (p.x - 0.07f), p.y, p.z);
+        BikeShapes::AddRod(out, root, outer, 0.014f, 0.012f, level == 0 ? 5 : 3, R(kMetalRegion), kNeutral);
+        if (level < 2) {
+            BikeShapes::AddRod(out, Vec3(side * (p.x - 0.07f), p.y + 0.16f, p.z - 0.10f), root, 0.016f, 0.016f, 3,
+                               R(kMetalRegion), kNeutral);
+        }
+    }
     // The exhausts: a pipe from under the engine to a silencer ending at the
     // outlet; with no outlet, a short pipe under the belly.
     for (size_t e = 7; e < pivots.size(); ++e) {
@@ -246,14 +260,17 @@ void Body(Level& out, const Look& look, const std::vector<Vec3>& pivots, u32 lev
     }
 }
 
-void Handlebars(Level& out, const Look& look, u32 level) {
+void Handlebars(Level& out, const Look& look, const std::vector<Vec3>& pivots, u32 level) {
     const bool naked = look.family == kNaked;
     BikeShapes::AddBlock(out, Vec3(-0.10f, -0.03f, -0.07f), Vec3(0.10f, 0.02f, 0.04f), R(kMetalRegion), kNeutral);
     // Clip-ons low under the yoke on the faired bikes, a wide bar rising on
     // risers on the naked ones; the grips at their ends.
-    const Vec3 inner = naked ? Vec3(0.06f, 0.06f, -0.01f) : Vec3(0.07f, -0.05f, 0.0f);
-    const Vec3 bend = naked ? Vec3(0.27f, 0.10f, -0.08f) : Vec3(0.21f, -0.06f, -0.08f);
-    const Vec3 end = naked ? Vec3(0.37f, 0.11f, -0.12f) : Vec3(0.31f, -0.065f, -0.11f);
+    // The grip's middle lies where the riders hold it (tools/bikes/seat_points.h).
+    const SeatPoints::Point g = naked ? SeatPoints::kNakedGrip : SeatPoints::kGrip;
+    const Vec3 grip = Sub(Vec3(g.x, g.y, g.z), pivots[3]);
+    const Vec3 inner = naked ? Vec3(0.06f, grip.y + 0.05f, -0.01f) : Vec3(0.07f, grip.y + 0.015f, 0.0f);
+    const Vec3 bend = Add(grip, Vec3(-0.05f, 0.003f, 0.015f));
+    const Vec3 end = Add(grip, Vec3(0.05f, -0.002f, -0.015f));
     for (f32 side : {-1.0f, 1.0f}) {
         const Vec3 a(side * inner.x, inner.y, inner.z), b(side * bend.x, bend.y, bend.z), c(side * end.x, end.y, end.z);
         if (level > 0) {
@@ -360,7 +377,7 @@ Level Build(Part part, const Look& look, const std::vector<Vec3>& pivots, u32 le
                                  Region{}, glass);
             break;
         }
-        case kHandlebars: Handlebars(out, look, level); break;
+        case kHandlebars: Handlebars(out, look, pivots, level); break;
         case kForks: Forks(out, pivots, level); break;
         case kFrontWheel: Wheel(out, kFrontRadius, 0.06f, look.spoked, level); break;
         case kSwingarm: Swingarm(out, pivots, level); break;
@@ -473,14 +490,15 @@ Built Make(const Look& look) {
         MeshWriter::Set set;
         const Vec3 origin = Origin(part, out.pivots);
         for (u32 level = 0; level < 3; ++level) {
-            Level l = Build(part, look, out.pivots, level);
+            // The mesh's level 2 is the one drawn nearest: the finest detail.
+            Level l = Build(part, look, out.pivots, 2 - level);
             for (MeshWriter::Vertex& v : l.vertices) {
                 v.coords[1][0] = v.coords[0][0];
                 v.coords[1][1] = v.coords[0][1];
                 for (f32& c : v.position) c *= look.scale;
                 for (int a = 0; a < 3; ++a) {
                     const f32 model = v.position[a] + (a == 0 ? origin.x : a == 1 ? origin.y : origin.z) * look.scale;
-                    if (level == 0) {
+                    if (level == 2) {
                         out.bounds[size_t(a)] = std::min(out.bounds[size_t(a)], model);
                         out.bounds[size_t(a) + 3] = std::max(out.bounds[size_t(a) + 3], model);
                     }

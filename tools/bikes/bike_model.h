@@ -1,7 +1,9 @@
 // Our bike models, made from code: racing motorcycles of seven parts (body,
 // windscreen, handlebars, forks, front wheel, swingarm, rear wheel) at
-// three levels of detail (about 650 triangles, 350 and 170), their pivot
-// points and their boxes. Three families: sharp sport bikes (a pointed nose
+// three levels of detail (the mesh's levels 0, 1 and 2 about 200, 400 and
+// 800 triangles: the game draws level 2 nearest), their pivot points and
+// their boxes, with footpegs and grips where the riders reach
+// (tools/bikes/seat_points.h). Three families: sharp sport bikes (a pointed nose
 // low over the wheel, a tail kicked up), rounder ones (a full nose, a tall
 // screen, a long flat tail) and naked bikes (a tank over an open engine, a
 // round headlight, wide bars). Each model also differs in size (within
@@ -78,7 +80,7 @@ struct Built {
     MeshWriter::MeshDesc mesh;
     std::vector<Vec3> pivots;  // 7 + exhausts points
     std::array<f32, 6> bounds;  // least x, y, z, greatest x, y, z
-    u32 triangles[3] = {};      // a level's triangles over all parts
+    u32 triangles[3] = {};      // a mesh level's triangles over all parts
 };
 
 // Where the front and rear wheels' centres are at rest, and their radii,

@@ -26,7 +26,11 @@ ClipEncoder::Clip Build(const Rig::Skeleton& skeleton, FindPose find, const Reci
     }
     const Rig::Frame first = Rig::Evaluate(skeleton, *start);
     std::vector<Rig::Frame> frames{first};
+    // The limbs that keep their hold through each frame: those that both
+    // key poses of its move hold on to.
+    std::vector<std::vector<Rig::Reach>> holds{start->reaches};
     Rig::Frame at = first;
+    const Rig::KeyPose* atKey = start;
     for (const Move& m : recipe.moves) {
         const Rig::KeyPose* key = find(m.key);
         if (!key) {
@@ -35,9 +39,19 @@ ClipEncoder::Clip Build(const Rig::Skeleton& skeleton, FindPose find, const Reci
         }
         Rig::Frame target = Rig::Evaluate(skeleton, *key);
         if (m.amount < 1.0f) target = Rig::Blend(first, target, m.amount);
+        std::vector<Rig::Reach> kept;
+        for (const Rig::Reach& r : key->reaches) {
+            for (const Rig::Reach& q : atKey->reaches) {
+                if (q.upper == r.upper) kept.push_back(r);
+            }
+        }
         const u32 n = m.frames ? m.frames : 1;
-        for (u32 f = 1; f <= n; ++f) frames.push_back(f == n ? target : Rig::Blend(at, target, Eased(m.ease, f32(f) / f32(n))));
+        for (u32 f = 1; f <= n; ++f) {
+            frames.push_back(f == n ? target : Rig::Blend(at, target, Eased(m.ease, f32(f) / f32(n))));
+            holds.push_back(f == n && m.amount >= 1.0f ? key->reaches : kept);
+        }
         at = target;
+        atKey = key;
     }
     const u32 count = u32(frames.size());
     for (u32 f = 0; f < count; ++f) {
@@ -54,6 +68,7 @@ ClipEncoder::Clip Build(const Rig::Skeleton& skeleton, FindPose find, const Reci
             const Rig::Q turn = Rig::AxisAngle(recipe.spin.axis, 2.0f * Rig::kPi * recipe.spin.turns * u);
             fr.rotation[0] = Rig::Normalised(Rig::Mul(turn, fr.rotation[0]));
         }
+        Rig::Solve(skeleton, holds[f], &fr);
         if (recipe.hop.height != 0.0f) {
             const f32 u = Within(t, recipe.hop.from, recipe.hop.to);
             fr.position[0].y += recipe.hop.height * std::sin(Rig::kPi * u);

@@ -189,18 +189,20 @@ Recipe PoseRecipe(const RiderAnim& row) {
     return R("feet_down").Sweep("throttle_feet_down", 15);
 }
 
+// The model viewer's idle clips: the rider sits on the bike, stretches
+// and looks about, and comes back to the grips between.
 Recipe FrontendRecipe(const std::string& n) {
-    if (n == "stretch1") return OutAndBack("standing", "stretch_up", 20, 30, 20);
-    if (n == "stretch2") return OutAndBack("standing", "stretch_side", 20, 24, 20);
-    if (n == "stretch3") return OutAndBack("standing", "stretch_toes", 24, 24, 24);
-    if (n == "stretch4") return OutAndBack("standing", "stretch_lunge", 22, 30, 22);
-    if (n == "stretch5") return OutAndBack("standing", "stretch_arm_cross", 18, 30, 18);
-    if (n == "stretch6") return R("standing").Hold(60).Shake(kHead, kZ, 20, 2).Shake(kNeck, kX, 10, 2);
-    if (n == "stretch7") return R("standing").Hold(60).Shake(kLUpperArm, kX, 60, 2).Shake(kRUpperArm, kX, 60, 2);
-    if (n == "stretch_neutral") return R("standing").Hold(80).Shake(kChest, kX, 3, 2);
-    if (n == "stretch_neutralb") return R("standing").Hold(80).Shake(kHead, kY, 30, 1);
-    if (n == "stretch_neutralc") return R("standing").Hold(80).Shake(kPelvis, kZ, 4, 1).Shake(kChest, kZ, -4, 1);
-    return R("standing").Hold(80).Shake(kRUpperArm, kZ, 15, 2);
+    if (n == "stretch1") return OutAndBack("sit_high", "arms_up", 20, 30, 20);
+    if (n == "stretch2") return OutAndBack("sit_high", "one_arm_up", 20, 24, 20);
+    if (n == "stretch3") return OutAndBack("sit_high", "head_down", 24, 24, 24);
+    if (n == "stretch4") return OutAndBack("sit_high", "stand_pegs", 22, 30, 22);
+    if (n == "stretch5") return OutAndBack("sit_high", "look_back_high", 18, 30, 18);
+    if (n == "stretch6") return R("sit_high").Hold(60).Shake(kHead, kZ, 20, 2).Shake(kNeck, kX, 10, 2);
+    if (n == "stretch7") return OutAndBack("sit_high", "tuck", 24, 30, 24);
+    if (n == "stretch_neutral") return R("sit_high").Hold(80).Shake(kChest, kX, 3, 2);
+    if (n == "stretch_neutralb") return R("sit_high").Hold(80).Shake(kHead, kY, 30, 1);
+    if (n == "stretch_neutralc") return R("sit_high").Hold(80).Shake(kHead, kZ, 10, 1);
+    return R("sit_high").Hold(80).Shake(kHead, kX, 12, 2);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tools/riders/rider_rig.h"
 
+#include "tools/bikes/seat_points.h"
+
 namespace RiderRig {
 
 using Rig::Aim;
@@ -28,8 +30,8 @@ Rig::Skeleton Build() {
     add("neck", kChest, kNeck, {0, 0.53f, 0.16f}, {0, 0.58f, 0.21f}, 0.06f, kTorso);
     add("head", kNeck, kHead, {0, 0.58f, 0.21f}, {0, 0.74f, 0.31f}, 0.135f, kHelmet);
     // Arms reach forward and down to the bars; legs fold onto the pegs.
-    const V3 clav{-0.04f, 0.49f, 0.12f}, shoulder{-0.19f, 0.48f, 0.12f}, elbow{-0.26f, 0.34f, 0.34f},
-        wrist{-0.27f, 0.28f, 0.56f}, fingers{-0.27f, 0.26f, 0.66f};
+    const V3 clav{-0.04f, 0.49f, 0.12f}, shoulder{-0.19f, 0.48f, 0.12f}, elbow{-0.26f, 0.30f, 0.36f},
+        wrist{-0.27f, 0.22f, 0.61f}, fingers{-0.27f, 0.20f, 0.71f};
     const V3 hip{-0.03f, 0.0f, -0.12f}, thigh{-0.13f, 0.0f, -0.08f}, knee{-0.22f, 0.06f, 0.34f},
         ankle{-0.17f, -0.32f, 0.06f}, toe{-0.17f, -0.36f, 0.18f}, toeTip{-0.17f, -0.37f, 0.27f};
     for (int side = 0; side < 2; ++side) {
@@ -53,6 +55,9 @@ Rig::Skeleton Build() {
     }
     return s;
 }
+
+// How far the palm's middle lies along the hand.
+constexpr f32 kHandReach = 0.05f;
 
 // Pose-building helpers: aims for one bone, for both sides (the left
 // side's direction given, the right side's mirrored), twists.
@@ -122,6 +127,38 @@ struct P {
         }
         return *this;
     }
+    // Hands on the grips and feet on the pegs, wherever the body goes: the
+    // grip between the faired and the naked bikes' ones, the palm's middle
+    // on it; the ball of the foot on the peg.
+    static V3 At(SeatPoints::Point p) {
+        const SeatPoints::Point m = SeatPoints::FromMount(p);
+        return {-m.x, m.y, m.z};  // the left one
+    }
+    P& Grip(bool left, bool right, V3 leftPole = {-1.0f, -0.6f, 0.0f}) {
+        const V3 grip = Lerp(At(SeatPoints::kGrip), At(SeatPoints::kNakedGrip), 0.5f);
+        const V3 hand{};  // along the forearm
+        if (left) k.reaches.push_back({kLUpperArm, grip, leftPole, hand, kHandReach});
+        if (right) k.reaches.push_back({kRUpperArm, Mirror(grip), Mirror(leftPole), hand, kHandReach});
+        return *this;
+    }
+    P& Grips() { return Grip(true, true); }
+    P& Peg(bool left, bool right, V3 leftPole = {-0.35f, 0.4f, 1.0f}, V3 rightPole = {0.35f, 0.4f, 1.0f}) {
+        const V3 peg = At(SeatPoints::kPeg), foot{0, -0.3f, 1};
+        const Rig::Bone& b = Skeleton().bones[kLFoot];
+        const f32 length = Rig::Length(Rig::Sub(b.tip, b.joint));
+        if (left) k.reaches.push_back({kLThigh, peg, leftPole, foot, length});
+        if (right) k.reaches.push_back({kRThigh, Mirror(peg), rightPole, foot, length});
+        return *this;
+    }
+    P& Pegs() { return Peg(true, true); }
+    // The racing crouch: the back low over the tank, the head up to see.
+    P& Tucked() {
+        A(kAbdomen, {0, 1, 0.5f});
+        A(kSpine, {0, 0.7f, 1});
+        A(kChest, {0, 0.45f, 1});
+        A(kNeck, {0, 0.6f, 1});
+        return A(kHead, {0, 1, 0.8f});
+    }
     P& BentLegs(f32 knee = 0.7f) {
         Both(kLThigh, {-0.15f, -knee, 1});
         Both(kLShin, {-0.05f, -1, -knee});
@@ -132,92 +169,87 @@ struct P {
 
 std::vector<KeyPose> BuildPoses() {
     std::vector<KeyPose> v;
-    // On the bike: the origin is the seat.
-    v.push_back(P("tuck"));
-    v.push_back(P("tuck_low").Root({0, -0.04f, -0.02f}).A(kChest, {0, 0.35f, 1}).A(kNeck, {0, 0.5f, 1}).A(kHead, {0, 0.9f, 0.8f}));
-    v.push_back(P("sit_high").Upright(0.35f));
-    v.push_back(P("lean_gentle").Root({0.05f, 0, 0}, {0, 0, -10}).A(kHead, {-0.1f, 1, 0.45f}));
+    // On the bike: the origin is the seat; hands and feet stay on the
+    // grips and pegs unless the pose takes them off.
+    v.push_back(P("tuck").Tucked().Grips().Pegs());
+    v.push_back(P("tuck_low")
+                    .Root({0, -0.04f, -0.02f})
+                    .Tucked()
+                    .A(kChest, {0, 0.3f, 1})
+                    .A(kNeck, {0, 0.45f, 1})
+                    .A(kHead, {0, 0.9f, 0.8f})
+                    .Grips()
+                    .Pegs());
+    v.push_back(P("sit_high").Upright(0.7f).Grips().Pegs());
+    v.push_back(P("lean_gentle").Root({0.05f, 0, 0}, {0, 0, -10}).Tucked().A(kHead, {-0.1f, 1, 0.7f}).Grips().Pegs());
     v.push_back(P("hang_off")
-                    .Root({0.22f, -0.05f, 0}, {0, 8, -22})
-                    .A(kRThigh, {0.75f, -0.15f, 0.65f})
-                    .A(kRShin, {0.35f, -0.8f, -0.45f})
-                    .A(kHead, {-0.35f, 1, 0.5f})
-                    .A(kRUpperArm, {0.1f, -0.55f, 0.8f}));
-    v.push_back(P("brake").Upright(0.45f).Both(kLUpperArm, {-0.25f, -0.45f, 1}).Both(kLForearm, {-0.05f, -0.2f, 1}));
+                    .Root({0.18f, -0.05f, 0}, {0, 8, -20})
+                    .Tucked()
+                    .A(kHead, {-0.35f, 1, 0.7f})
+                    .Grips()
+                    .Peg(true, true, {-0.35f, 0.4f, 1.0f}, {1.0f, 0.1f, 0.5f}));
+    v.push_back(P("brake").Upright(0.65f).Grips().Pegs());
     v.push_back(P("brake_lean")
-                    .Root({0.16f, -0.03f, 0}, {0, 5, -18})
-                    .Upright(0.45f)
-                    .Both(kLUpperArm, {-0.25f, -0.45f, 1})
-                    .A(kRThigh, {0.7f, -0.15f, 0.7f})
-                    .A(kRShin, {0.3f, -0.8f, -0.45f}));
-    v.push_back(P("wheelie_balance")
-                    .Root({0, 0.03f, 0.08f})
-                    .A(kChest, {0, 0.45f, 1})
-                    .A(kHead, {0, 0.8f, 1})
-                    .Both(kLUpperArm, {-0.35f, -0.9f, 0.25f})
-                    .Both(kLForearm, {0, 0.15f, 1}));
-    v.push_back(P("endo_balance")
-                    .Root({0, 0.06f, -0.14f})
-                    .Upright(0.1f)
-                    .Both(kLUpperArm, {-0.1f, -0.3f, 1})
-                    .Both(kLForearm, {-0.02f, -0.15f, 1}));
-    v.push_back(P("feet_down").Upright(0.3f).FeetDown(true, true));
-    v.push_back(P("foot_down_left").Upright(0.3f).FeetDown(true, false));
-    v.push_back(P("throttle_feet_down")
-                    .Upright(0.6f)
-                    .FeetDown(true, true)
-                    .Both(kLUpperArm, {-0.3f, -0.5f, 1})
-                    .A(kRHand, {0.05f, -0.2f, 1}, {-45, 0, 0}));
-    v.push_back(P("throttle_foot_down")
-                    .Upright(0.6f)
-                    .FeetDown(true, false)
-                    .Both(kLUpperArm, {-0.3f, -0.5f, 1})
-                    .A(kRHand, {0.05f, -0.2f, 1}, {-45, 0, 0}));
-    v.push_back(P("feet_down_relaxed").Upright(0.15f).FeetDown(true, true).Both(kLUpperArm, {-0.3f, -0.8f, 0.6f}));
-    v.push_back(P("look_right").Upright(0.3f).FeetDown(true, true).A(kHead, {0.75f, 0.6f, 0.4f}).T(kChest, {0, 15, 0}));
-    v.push_back(P("look_back_high").Upright(0.3f).T(kChest, {0, 35, 0}).T(kHead, {0, 80, 0}).A(kLUpperArm, {-0.3f, -0.7f, 0.7f}));
+                    .Root({0.10f, -0.03f, 0}, {0, 5, -14})
+                    .Upright(0.9f)
+                    .Grips()
+                    .Peg(true, true, {-0.35f, 0.4f, 1.0f}, {1.0f, 0.1f, 0.5f}));
+    v.push_back(P("wheelie_balance").Root({0, 0.03f, 0.08f}).A(kChest, {0, 0.45f, 1}).A(kHead, {0, 0.8f, 1}).Grips().Pegs());
+    v.push_back(P("endo_balance").Root({0, 0.04f, 0}).Upright(0.9f).Grips().Pegs());
+    v.push_back(P("feet_down").Upright(0.7f).FeetDown(true, true).Grips());
+    v.push_back(P("foot_down_left").Upright(0.7f).FeetDown(true, false).Grips().Peg(false, true));
+    v.push_back(P("throttle_feet_down").Upright(0.75f).FeetDown(true, true).Grips());
+    v.push_back(P("throttle_foot_down").Upright(0.75f).FeetDown(true, false).Grips().Peg(false, true));
+    v.push_back(P("feet_down_relaxed").Upright(0.6f).FeetDown(true, true).Grips());
+    v.push_back(P("look_right").Upright(0.7f).FeetDown(true, true).A(kHead, {0.75f, 0.6f, 0.4f}).T(kChest, {0, 10, 0}).Grips());
+    v.push_back(P("look_back_high")
+                    .Upright(0.8f)
+                    .T(kChest, {0, 25, 0})
+                    .T(kHead, {0, 80, 0})
+                    .A(kLUpperArm, {-0.3f, -0.7f, 0.7f})
+                    .Grip(false, true)
+                    .Pegs());
     v.push_back(P("look_back_low")
                     .Root({0, -0.03f, 0})
+                    .Tucked()
                     .A(kChest, {0, 0.35f, 1})
                     .A(kNeck, {0.2f, 0.3f, 1})
-                    .A(kHead, {0.5f, 0.2f, 0.6f}, {0, 0, 40}));
-    v.push_back(P("arms_up").Upright(0.1f).Both(kLUpperArm, {-0.35f, 1, 0.1f}).Both(kLForearm, {-0.1f, 1, 0}).Both(kLHand, {0, 1, 0}));
-    v.push_back(P("one_arm_up").Upright(0.25f).A(kRUpperArm, {0.3f, 1, 0.15f}).A(kRForearm, {0.05f, 1, 0}).A(kRHand, {0, 1, 0}));
-    v.push_back(P("stand_pegs")
-                    .Root({0, 0.38f, -0.02f})
-                    .Tall()
-                    .Both(kLThigh, {-0.1f, -1, 0.25f})
-                    .Both(kLShin, {-0.02f, -1, -0.15f})
-                    .Both(kLUpperArm, {-0.2f, -0.6f, 0.8f}));
+                    .A(kHead, {0.5f, 0.2f, 0.6f}, {0, 0, 40})
+                    .Grips()
+                    .Pegs());
+    v.push_back(P("arms_up").Upright(0.1f).Both(kLUpperArm, {-0.35f, 1, 0.1f}).Both(kLForearm, {-0.1f, 1, 0}).Both(kLHand, {0, 1, 0}).Pegs());
+    v.push_back(P("one_arm_up").Upright(0.6f).A(kRUpperArm, {0.3f, 1, 0.15f}).A(kRForearm, {0.05f, 1, 0}).A(kRHand, {0, 1, 0}).Grip(true, false).Pegs());
+    v.push_back(P("stand_pegs").Root({0, 0.20f, 0.02f}).Tucked().Grips().Pegs());
     v.push_back(P("bow")
-                    .Root({0, 0.35f, -0.05f})
-                    .Both(kLThigh, {-0.1f, -1, 0.2f})
-                    .Both(kLShin, {-0.02f, -1, -0.15f})
+                    .Root({0, 0.30f, -0.05f})
                     .A(kSpine, {0, 0.4f, 1})
                     .A(kChest, {0, 0.2f, 1})
                     .A(kHead, {0, -0.4f, 1})
-                    .ArmsSpread(-0.3f));
-    v.push_back(P("ape").Upright(0.5f).Both(kLUpperArm, {-0.25f, -1, 0.1f}).Both(kLForearm, {-0.1f, -1, 0.35f}).A(kHead, {0, 0.6f, 1}));
-    v.push_back(P("leg_out").Upright(0.2f).A(kRThigh, {0.55f, -0.15f, -0.8f}).A(kRShin, {0.5f, -0.25f, -0.8f}).A(kRFoot, {0.3f, -0.6f, -0.7f}));
+                    .ArmsSpread(-0.3f)
+                    .Pegs());
+    v.push_back(P("ape").Upright(0.5f).Both(kLUpperArm, {-0.25f, -1, 0.1f}).Both(kLForearm, {-0.1f, -1, 0.35f}).A(kHead, {0, 0.6f, 1}).Pegs());
+    v.push_back(P("leg_out").Upright(0.7f).A(kRThigh, {0.55f, -0.15f, -0.8f}).A(kRShin, {0.5f, -0.25f, -0.8f}).A(kRFoot, {0.3f, -0.6f, -0.7f}).Grips().Peg(true, false));
     v.push_back(P("punch_up")
-                    .Root({0, 0.38f, -0.02f})
-                    .Tall()
-                    .Both(kLThigh, {-0.1f, -1, 0.25f})
-                    .Both(kLShin, {-0.02f, -1, -0.15f})
+                    .Root({0, 0.16f, 0.04f})
+                    .Tucked()
                     .A(kRUpperArm, {0.25f, 1, 0.2f})
-                    .A(kRForearm, {0, 1, 0.1f}));
-    v.push_back(P("head_down").A(kChest, {0, 0.7f, 0.8f}).A(kNeck, {0, 0.1f, 1}).A(kHead, {0, -0.4f, 1}).Both(kLUpperArm, {-0.25f, -0.9f, 0.4f}));
-    v.push_back(P("punch_tank").Upright(0.8f).A(kRUpperArm, {0.15f, -0.4f, 0.8f}).A(kRForearm, {0.0f, -1, 0.15f}).A(kHead, {0, 0.3f, 1}));
-    v.push_back(P("fist_side").A(kRUpperArm, {1, 0.35f, 0.1f}).A(kRForearm, {0.3f, 1, 0}).A(kHead, {0.6f, 0.7f, 0.5f}));
+                    .A(kRForearm, {0, 1, 0.1f})
+                    .Grip(true, false)
+                    .Pegs());
+    v.push_back(P("head_down").A(kChest, {0, 0.7f, 0.8f}).A(kNeck, {0, 0.1f, 1}).A(kHead, {0, -0.4f, 1}).Grips().Pegs());
+    v.push_back(P("punch_tank").Upright(0.8f).A(kRUpperArm, {0.15f, -0.4f, 0.8f}).A(kRForearm, {0.0f, -1, 0.15f}).A(kHead, {0, 0.3f, 1}).Grip(true, false).Pegs());
+    v.push_back(P("fist_side").Upright(0.7f).A(kRUpperArm, {1, 0.35f, 0.1f}).A(kRForearm, {0.3f, 1, 0}).A(kHead, {0.6f, 0.7f, 0.5f}).Grip(true, false).Pegs());
     v.push_back(P("fist_behind")
-                    .Upright(0.3f)
+                    .Upright(0.7f)
                     .T(kChest, {0, 30, 0})
                     .A(kRUpperArm, {0.5f, 0.45f, -0.8f})
                     .A(kRForearm, {0.2f, 1, -0.3f})
-                    .T(kHead, {0, 100, 0}));
-    v.push_back(P("fist_front").Upright(0.3f).A(kRUpperArm, {0.3f, 0.6f, 0.8f}).A(kRForearm, {0, 1, 0.3f}));
-    v.push_back(P("wobble_stiff").Both(kLUpperArm, {-0.65f, -0.2f, 1}).Both(kLForearm, {-0.1f, -0.1f, 1}).A(kHead, {0, 1, 0.2f}));
-    v.push_back(P("jerk_soft").Root({-0.06f, 0.04f, 0}, {0, -10, 12}).A(kLUpperArm, {-1, 0.2f, 0.3f}).A(kLForearm, {-1, 0.4f, 0.2f}).A(kHead, {-0.4f, 1, 0.3f}));
+                    .T(kHead, {0, 100, 0})
+                    .Grip(true, false)
+                    .Pegs());
+    v.push_back(P("fist_front").Upright(0.7f).A(kRUpperArm, {0.3f, 0.6f, 0.8f}).A(kRForearm, {0, 1, 0.3f}).Grip(true, false).Pegs());
+    v.push_back(P("wobble_stiff").Tucked().A(kHead, {0, 1, 0.4f}).Grip(true, true, {-1.0f, 0.2f, 0.0f}).Pegs());
+    v.push_back(P("jerk_soft").Root({-0.06f, 0.04f, 0}, {0, -10, 12}).Tucked().A(kLUpperArm, {-1, 0.2f, 0.3f}).A(kLForearm, {-1, 0.4f, 0.2f}).A(kHead, {-0.4f, 1, 0.3f}).Grip(false, true).Pegs());
     v.push_back(P("jerk_hard")
                     .Root({0, 0.25f, -0.06f}, {-10, 0, 8})
                     .Upright(-0.1f)
@@ -225,8 +257,8 @@ std::vector<KeyPose> BuildPoses() {
                     .Both(kLForearm, {-0.5f, 1, 0.1f})
                     .Both(kLThigh, {-0.55f, -0.4f, 0.6f})
                     .Both(kLShin, {-0.2f, -1, 0.1f}));
-    v.push_back(P("paddle").Upright(0.2f).Both(kLThigh, {-0.2f, -0.3f, 1}).Both(kLShin, {-0.1f, -1, 0.35f}).Both(kLFoot, {0, 0, 1}));
-    v.push_back(P("donut_lean").Root({-0.1f, -0.02f, 0}, {0, -10, 14}).Upright(0.5f).A(kLThigh, {-0.55f, -0.3f, 0.8f}).A(kLShin, {-0.3f, -1, 0.3f}));
+    v.push_back(P("paddle").Upright(0.7f).Both(kLThigh, {-0.2f, -0.3f, 1}).Both(kLShin, {-0.1f, -1, 0.35f}).Both(kLFoot, {0, 0, 1}).Grips());
+    v.push_back(P("donut_lean").Root({-0.06f, -0.02f, 0}, {0, -8, 10}).Upright(0.8f).A(kLThigh, {-0.55f, -0.3f, 0.8f}).A(kLShin, {-0.3f, -1, 0.3f}).Grips().Peg(false, true));
 
     // Falling and fallen: the origin is the ground below the rider, except
     // for the ends of the fall beginnings, which still ride with the bike.

@@ -41,11 +41,24 @@ struct Aim {
     bool hasDir = true;
     V3 twist = {};  // pitch, yaw, roll in degrees
 };
+// A limb that reaches for a point of the model's space whatever the body
+// does (a hand on its grip, a foot on its peg): the upper bone, its child
+// and grandchild bent so that the grandchild's far end lies on the target,
+// the middle joint bending towards pole, the end bone along endDir (model
+// space), or along the middle bone (a straight wrist) when endDir is zero.
+struct Reach {
+    u32 upper;
+    V3 target;
+    V3 pole;
+    V3 endDir;
+    f32 endLength;  // how far along the end bone the target lies
+};
 struct KeyPose {
     std::string name;
     V3 rootOffset = {};  // added to the root's bind joint
     V3 rootTurn = {};    // pitch, yaw, roll in degrees
     std::vector<Aim> aims;
+    std::vector<Reach> reaches;
 };
 
 // One frame: local rotations and positions of every bone.
@@ -55,6 +68,9 @@ struct Frame {
 };
 
 Frame Evaluate(const Skeleton& skeleton, const KeyPose& pose);
+// Bends the reaching limbs of a frame onto their targets again (after a
+// blend or a shake moved the body under them).
+void Solve(const Skeleton& skeleton, const std::vector<Reach>& reaches, Frame* frame);
 Frame Blend(const Frame& a, const Frame& b, f32 t);
 void Append(ClipEncoder::Clip& clip, const Frame& frame);
 // Model-space joints of a frame (for pictures and checks).
