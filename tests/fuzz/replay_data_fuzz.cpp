@@ -55,7 +55,9 @@ public:
         if (b->readPos > ByteBuffer::ReadLimit(b) || b->readPos > b->size) passed = true;
     }
     void Step() {
-        ++frame;
+        // A keyframe may carry any frame number: the count wraps rather
+        // than overflows.
+        frame = i32(u32(frame) + 1u);
         value = value * 31 + in;
     }
 };
@@ -133,8 +135,12 @@ std::map<std::string, std::vector<u8>> Seeds() {
     std::vector<u8> jump = Recorded();
     const u32 last = LeBytes::LoadU32(jump.data() + 20);
     LeBytes::StoreU32(jump.data() + 28 + last + 4, 0x7FFFFF00);
-    return {{"recorded", Recorded()}, {"loop", loop},       {"wild_link", wild},
-            {"cut", cut},           {"jumping_frames", jump}, {"empty", {}}};
+    // The first keyframe at the last frame a word holds: the frames after
+    // it wrap.
+    std::vector<u8> top = Recorded();
+    LeBytes::StoreU32(top.data() + 28 + first + 4, 0x7FFFFFFF);
+    return {{"recorded", Recorded()}, {"loop", loop},       {"wild_link", wild},       {"cut", cut},
+            {"jumping_frames", jump}, {"empty", {}},        {"top_frame", top}};
 }
 
 }  // namespace ReplayDataFuzz
