@@ -33,7 +33,9 @@ bool FuzzOne(const u8* data, size_t size) {
         TestSupport::FuzzCheck(t.name.size() <= InstanceFile::kMaxNameLength, "a name past its limit");
         TestSupport::FuzzCheck(t.name.find('\0') == std::string::npos, "a name with a zero in it");
         for (const InstanceFile::Placement& p : t.placements) {
-            TestSupport::FuzzCheck(std::isfinite(p.position.x + p.position.y + p.position.z),
+            // (each on its own: a sum of large finite values may overflow)
+            TestSupport::FuzzCheck(std::isfinite(p.position.x) && std::isfinite(p.position.y) &&
+                                       std::isfinite(p.position.z),
                                    "a placement off the finite numbers");
         }
         placements += t.placements.size();
