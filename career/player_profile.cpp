@@ -294,14 +294,16 @@ void PlayerProfile::FinishLoad(i32 result) {
 
 void PlayerProfile::TakeShadow() { ProfileBytes::Encode(record, shadow.data()); }
 
-bool PlayerProfile::Save() {
+bool PlayerProfile::Save(u32* failure) {
+    if (failure) *failure = FileError::OK;
     if (!HasFile()) return false;
     auto bytes = std::make_unique<ProfileBytes::Bytes>();
     ProfileBytes::Encode(record, bytes->data());
     u32 error = 0;
     if (!SaveFile::SaveWithChecksum(FilePath().c_str(), bytes->data(), ProfileLayout::kSize, nullptr, 0,
                                     ProfileLayout::kSaveKind, &error)) {
-        Log::Printf("Profile: %s could not be saved: %s\n", folder, FileError::Name(error));
+        SaveFile::LogWriteFailure(FilePath().c_str(), error);
+        if (failure) *failure = error != FileError::OK ? error : FileError::UNKNOWN_ERROR;
         return false;
     }
     shadow = *bytes;
@@ -314,4 +316,7 @@ bool PlayerProfile::Changed() const {
     return *bytes != shadow;
 }
 
-bool PlayerProfile::SaveIfChanged() { return HasFile() && Changed() && Save(); }
+bool PlayerProfile::SaveIfChanged(u32* error) {
+    if (error) *error = FileError::OK;
+    return HasFile() && Changed() && Save(error);
+}

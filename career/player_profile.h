@@ -112,9 +112,12 @@ public:
     void LoadExisting(DoneCallback done, void* context);
     // Writes the record when in use, not a guest and with a folder; the
     // shadow takes it only when the write succeeded. True when written (or
-    // saving is switched off).
-    bool Save();
-    bool SaveIfChanged();
+    // saving is switched off). A failed write leaves the file system's
+    // error in *error when given.
+    bool Save(u32* error = nullptr);
+    // Saves when the record differs from the shadow: false when nothing was
+    // written; *error (when given) is FileError::OK unless a write failed.
+    bool SaveIfChanged(u32* error = nullptr);
     bool Changed() const;
     // In use, not a guest and with a folder: the profile has a file.
     bool HasFile() const { return inUse && !guest && folder[0]; }

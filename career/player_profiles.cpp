@@ -6,8 +6,10 @@
 #include "career/player_settings.h"
 #include "career/progress.h"
 #include "career/record_bytes.h"
+#include "career/save_file.h"
 #include "career/saved_settings.h"
 #include "core/tweak/owned_tweak.h"
+#include "core/files/file_error.h"
 #include "core/files/file_find.h"
 #include "core/files/file_task.h"
 #include "core/input/pad_bindings.h"
@@ -119,9 +121,29 @@ void LoadAll(void (*done)(void* context), void* context) {
     StartProfileLoad();
 }
 
-void SaveAll() {
-    SavedSettings::SaveIfChanged();
-    for (i32 i = 0; i < activeCount; ++i) g_profiles[active[i]].SaveIfChanged();
+// Set once the player was told that saving fails; cleared by a save that
+// works, so that a failure after it is told again.
+bool g_toldNotWritten = false;
+
+u32 SaveAll() {
+    u32 first = FileError::OK;
+    bool wrote = false;
+    auto note = [&](auto save) {
+        u32 error = FileError::OK;
+        wrote = save(&error) || wrote;
+        if (first == FileError::OK) first = error;
+    };
+    note([](u32* error) { return SavedSettings::SaveIfChanged(error); });
+    for (i32 i = 0; i < activeCount; ++i) {
+        note([i](u32* error) { return g_profiles[active[i]].SaveIfChanged(error); });
+    }
+    if (first == FileError::OK) {
+        if (wrote) g_toldNotWritten = false;
+    } else if (!g_toldNotWritten) {
+        g_toldNotWritten = true;
+        SaveFile::ShowNotWritten(first);
+    }
+    return first;
 }
 
 void ForEachLocal() { SaveAll(); }

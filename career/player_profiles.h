@@ -40,8 +40,11 @@ void LoadAll(void (*done)(void* context), void* context);
 bool AnyLocalPlayerHasItem(i32 n);
 
 // Saves the settings record if it changed, then each active player's
-// profile if it changed.
-void SaveAll();
+// profile if it changed. A write that fails is logged with its cause and
+// play goes on without it; the player is told (the notice names the cause)
+// the first time, and again only after a save has worked in between.
+// Returns the first failure's file system error, FileError::OK when none.
+u32 SaveAll();
 // The same, as the mode switch calls it between two game modes.
 void ForEachLocal();
 

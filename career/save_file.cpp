@@ -10,6 +10,7 @@
 #include "core/files/save_pair.h"
 #include "core/shell/log.h"
 #include "core/files/stream.h"
+#include "core/shell/app.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
@@ -96,9 +97,29 @@ void OnWriteFailedAnswer(ScreenParams*, i32) {
     Plat::DestroyWindow();
 }
 
+// The alert text: the notice's first line as it stands (a text from a file
+// is never a format), the cause under it.
+std::string g_noticeText;
+
+void ShowNotice(TextId text, u32 error, ScreenCallback callback) {
+    const char* first = Text::Lookup(text);
+    const char* cause = Text::Lookup(SaveFile::CauseText(error));
+    g_noticeText = first ? first : "";
+    if (cause && cause[0]) g_noticeText += std::string("\n") + cause;
+    ScreenStack::AlertText message;
+    message.format = "%s";
+    message.args[0] = g_noticeText.c_str();
+    SetAnswer(g_writeFailedAnswers[0], TextIds::kOk);
+    g_writeFailedAnswers[1] = UiMenuItem{};
+    ScreenStack::AlertMenu menu;
+    menu.items = g_writeFailedAnswers;
+    ScreenStack::ShowAlert(message, menu, callback, 3, -1, 0, 0);
+}
+
 void Recreate() {
     const std::string folder = FolderOf(g_job.name);
     g_job.madeFolder = false;
+    u32 folderError = FileError::OK;
     if (!folder.empty()) {
         bool found;
         {
@@ -108,24 +129,31 @@ void Recreate() {
         if (!found) {
             MakeDirectoryTask make;
             g_job.madeFolder = make.Run(Quiet(folder).c_str());
+            if (!g_job.madeFolder) folderError = make.Error() != FileError::OK ? make.Error() : FileError::UNKNOWN_ERROR;
         }
     }
     u32 error = FileError::OK;
-    if (SaveFile::SaveWithChecksum(g_job.name.c_str(), g_job.header, g_job.headerSize, g_job.data, g_job.dataSize,
-                                   g_job.version, &error)) {
+    bool written = false;
+    if (folderError && SaveFile::SavingOn()) {
+        // The folder could not be made: that is the cause, not the write
+        // into a folder that is not there.
+        error = folderError;
+    } else {
+        written = SaveFile::SaveWithChecksum(g_job.name.c_str(), g_job.header, g_job.headerSize, g_job.data,
+                                             g_job.dataSize, g_job.version, &error);
+    }
+    if (written) {
         Finish(SaveFile::kLoaded);
         return;
     }
-    // The notice speaks of free space whatever went wrong; the log says what
-    // the system answered (a full disk, a read-only folder, no access).
-    Log::Printf("Save: %s could not be written: %s\n", g_job.name.c_str(), FileError::Name(error));
+    SaveFile::LogWriteFailure(g_job.name.c_str(), error);
     SavePair::RemoveAll(g_job.name);
     if (g_job.madeFolder) {
         RemoveDirectoryTask removeFolder;
         removeFolder.Run(Quiet(folder).c_str());
     }
     g_job.active = false;  // the callback is not called: the game ends
-    SaveFile::ShowWriteFailed();
+    SaveFile::ShowWriteFailed(error);
 }
 
 void OnNotLoadedClosed(ScreenParams* params, i32) {
@@ -252,17 +280,40 @@ void LoadWithChecksum(const char* name, void* header, u32 headerSize, void* data
 
 bool LoadPending() { return g_job.active; }
 
-void ShowWriteFailed() {
-    // The text is shown as it stands: a text from a file is never a format.
-    ScreenStack::AlertText message;
-    message.format = "%s";
-    message.args[0] = Text::Lookup(TextIds::kSaveWriteFailed);
-    SetAnswer(g_writeFailedAnswers[0], TextIds::kOk);
-    g_writeFailedAnswers[1] = UiMenuItem{};
-    ScreenStack::AlertMenu menu;
-    menu.items = g_writeFailedAnswers;
-    ScreenStack::ShowAlert(message, menu, OnWriteFailedAnswer, 3, -1, 0, 0);
+TextId CauseText(u32 error) {
+    switch (error) {
+    case FileError::ACCESS_DENIED:
+    case FileError::WRITE_PROTECTED:
+    case FileError::SHARING_VIOLATION: return TextIds::kSaveCauseNoAccess;
+    case FileError::DEVICE_FULL: return TextIds::kSaveCauseDiskFull;
+    case FileError::PATH_NOT_FOUND:
+    case FileError::FILE_NOT_FOUND:
+    case FileError::INVALID_DRIVE: return TextIds::kSaveCauseNoFolder;
+    default: return TextIds::kSaveCauseOther;
+    }
 }
+
+const char* CauseWords(u32 error) {
+    switch (CauseText(error)) {
+    case TextIds::kSaveCauseNoAccess: return "no permission to write in the save folder";
+    case TextIds::kSaveCauseDiskFull: return "the disk is full";
+    case TextIds::kSaveCauseNoFolder: return "the save folder does not exist";
+    default: return "the system refused the write";
+    }
+}
+
+void LogWriteFailure(const char* name, u32 error) {
+    Log::Printf("Save: %s could not be written: %s (%s)\n", name, CauseWords(error), FileError::Name(error));
+}
+
+void ShowWriteFailed(u32 error) {
+    // The game ends on the answer, or on any other way out of it: a failure.
+    App::exitStatus = 1;
+    Log::Printf("Save: the game has to close: %s\n", CauseWords(error));
+    ShowNotice(TextIds::kSaveWriteFailed, error, OnWriteFailedAnswer);
+}
+
+void ShowNotWritten(u32 error) { ShowNotice(TextIds::kSaveNotWritten, error, nullptr); }
 
 bool Readable(const char* name, u32 headerSize, u16 version) {
     FileReader reader;

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 
+#include "core/text/text.h"
 #include "core/types.h"
 
 namespace SaveFile {
@@ -69,9 +70,20 @@ void LoadWithChecksum(const char* name, void* header, u32 headerSize, void* data
 // True while a load waits for the user's answer.
 bool LoadPending();
 
-// The notice of a save that could not be written (its answer ends the
-// game: nothing sensible can follow); what was saved before stays on disk.
-void ShowWriteFailed();
+// The notice of a save that could not be written, naming the cause from the
+// file system's error (its answer ends the game, with exit status 1:
+// nothing sensible can follow); what was saved before stays on disk.
+void ShowWriteFailed(u32 error);
+// The notice of a save that could not be written while play goes on
+// without it, naming the cause; its answer only closes it.
+void ShowNotWritten(u32 error);
+// The text that names why a write failed with the file system's error: no
+// permission (or a read-only disk), a full disk, no such folder, other.
+TextId CauseText(u32 error);
+// The same cause in the log's words.
+const char* CauseWords(u32 error);
+// "Save: NAME could not be written: CAUSE (ERROR)" in the log.
+void LogWriteFailure(const char* name, u32 error);
 // True when the save's header file is there with its checksum, version and
 // size right (a load would take it without asking).
 bool Readable(const char* name, u32 headerSize, u16 version);

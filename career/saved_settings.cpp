@@ -66,14 +66,16 @@ void Load(void (*done)(void* context), void* context) {
                                "", 0, 0, 0, 0, nullptr);
 }
 
-bool Save() {
+bool Save(u32* failure) {
+    if (failure) *failure = FileError::OK;
     if (game.doNotSave) return false;
     auto bytes = std::make_unique<Bytes>();
     Encode(game.record, bytes->data());
     u32 error = 0;
     if (!SaveFile::SaveWithChecksum(kFileName, bytes->data(), SettingsLayout::kSize, nullptr, 0,
                                     SettingsLayout::kSaveKind, &error)) {
-        Log::Printf("Settings: could not be saved: %s\n", FileError::Name(error));
+        SaveFile::LogWriteFailure(kFileName, error);
+        if (failure) *failure = error != FileError::OK ? error : FileError::UNKNOWN_ERROR;
         return false;
     }
     game.shadow = *bytes;
@@ -86,9 +88,10 @@ bool Changed() {
     return *bytes != game.shadow;
 }
 
-bool SaveIfChanged() {
+bool SaveIfChanged(u32* error) {
+    if (error) *error = FileError::OK;
     if (!game.loaded || !Changed()) return false;
-    return Save();
+    return Save(error);
 }
 
 }  // namespace SavedSettings

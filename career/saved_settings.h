@@ -137,10 +137,13 @@ void Create();
 void Load(void (*done)(void* context), void* context);
 // Writes the record unless saving was stopped; the shadow takes it only
 // when the write succeeded, so a failed save is tried again by the next
-// SaveIfChanged. True when written (or saving is switched off).
-bool Save();
-// Saves when the record is loaded and differs from the shadow.
-bool SaveIfChanged();
+// SaveIfChanged. True when written (or saving is switched off). A failed
+// write leaves the file system's error in *error when given.
+bool Save(u32* error = nullptr);
+// Saves when the record is loaded and differs from the shadow: false when
+// nothing was written; *error (when given) is FileError::OK unless a write
+// failed.
+bool SaveIfChanged(u32* error = nullptr);
 // True when the record's bytes differ from the shadow.
 bool Changed();
 

@@ -451,8 +451,9 @@ void OnCareerCredits(ScreenParams* params, i32 result) {
     // told (and the game ends), what the disk held stays as it was.
     const bool begun = g_newSlot >= 0;
     g_newSlot = -1;
-    if (begun && profile.HasFile() && !profile.Save()) {
-        SaveFile::ShowWriteFailed();
+    u32 error = 0;
+    if (begun && profile.HasFile() && !profile.Save(&error)) {
+        SaveFile::ShowWriteFailed(error);
         return;
     }
     ShowStatusMap();

@@ -122,7 +122,7 @@ void CentreCursor() {
 std::int64_t WindowProc(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) {
     const bool windowed = VideoMode::Windowed();
     switch (message) {
-    case Plat::WM_DESTROY: Plat::PostQuitMessage(0); return 0;
+    case Plat::WM_DESTROY: Plat::PostQuitMessage(App::exitStatus); return 0;
     case Plat::WM_SETFOCUS:
         active = 1;
         // No steps are owed for the time without focus.

@@ -110,8 +110,9 @@ bool KnownKind(const char* name) {
     return false;
 }
 
-bool ReadBoxes(const u8* data, size_t size, std::vector<BoxRecord>* out, std::string* why) {
-    out->clear();
+namespace {
+
+bool ParseBoxes(const u8* data, size_t size, std::vector<BoxRecord>* out, std::string* why) {
     box_files::Cursor in(data, size);
     i32 unused0 = 0, unused1 = 0, n = 0;
     if (!in.I32(&unused0) || !in.I32(&unused1) || !in.I32(&n)) {
@@ -154,8 +155,7 @@ bool ReadBoxes(const u8* data, size_t size, std::vector<BoxRecord>* out, std::st
     return true;
 }
 
-bool ReadArrows(const u8* data, size_t size, std::vector<ArrowRecord>* out, std::string* why) {
-    out->clear();
+bool ParseArrows(const u8* data, size_t size, std::vector<ArrowRecord>* out, std::string* why) {
     box_files::Cursor in(data, size);
     i32 n = 0;
     if (!in.I32(&n)) {
@@ -182,6 +182,27 @@ bool ReadArrows(const u8* data, size_t size, std::vector<ArrowRecord>* out, std:
         out->push_back(a);
     }
     return true;
+}
+
+// The records go to the caller's list only when the whole file read: a
+// refused file leaves the list empty, never half filled.
+template <typename Record, typename Parse>
+bool ReadWhole(const u8* data, size_t size, std::vector<Record>* out, std::string* why, Parse parse) {
+    std::vector<Record> records;
+    const bool ok = parse(data, size, &records, why);
+    out->clear();
+    if (ok) out->swap(records);
+    return ok;
+}
+
+}  // namespace
+
+bool ReadBoxes(const u8* data, size_t size, std::vector<BoxRecord>* out, std::string* why) {
+    return ReadWhole(data, size, out, why, ParseBoxes);
+}
+
+bool ReadArrows(const u8* data, size_t size, std::vector<ArrowRecord>* out, std::string* why) {
+    return ReadWhole(data, size, out, why, ParseArrows);
 }
 
 std::vector<u8> WriteBoxes(const std::vector<BoxRecord>& boxes) {

@@ -27,6 +27,9 @@ extern std::atomic<u32> active;
 extern i32 focusCountdown;
 // 1 until the window has been shown once.
 extern u8 firstShow;
+// The program's exit status once its window is gone: 0, or 1 after a failure
+// that made the game end (a save that could not be written).
+extern int exitStatus;
 
 // Posted by the single-instance watcher: another copy asked for this window.
 constexpr std::uint32_t kMsgBringToFront = 0x0400 + 0x42;

@@ -18,6 +18,7 @@ namespace App {
 std::atomic<u32> active{0};
 i32 focusCountdown = 0;
 u8 firstShow = 1;
+int exitStatus = 0;
 ReadErrorHook readErrorHook = nullptr;
 AbortStep abortStop = nullptr;
 AbortStep abortEnd = nullptr;

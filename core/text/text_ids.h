@@ -24,6 +24,12 @@ constexpr TextId kReadErrorTitle = 664;        // the read-error box's title
 constexpr TextId kLoading = 809;               // the loading screen's caption
 constexpr TextId kSaveNotLoaded = 1310;        // %1%2: a save that had to exist could not be loaded
 constexpr TextId kSaveWriteFailed = 1465;      // a save could not be written; the game ends
+constexpr TextId kSaveNotWritten = 1460;       // a save could not be written; play goes on without it
+// Why a save could not be written, shown under either notice above.
+constexpr TextId kSaveCauseNoAccess = 1456;    // the save folder is read-only or not the player's to change
+constexpr TextId kSaveCauseDiskFull = 1457;    // no space left on the disk
+constexpr TextId kSaveCauseNoFolder = 1458;    // the save folder is not there
+constexpr TextId kSaveCauseOther = 1459;       // any other answer of the system
 
 // Career and player data: the kinds of play, nationalities, profiles.
 constexpr TextId kModeStandardRace = 1400;     // the six kinds of play, by mode block
@@ -896,6 +902,8 @@ constexpr TextId kReplayAutoFilter = 3624;
 // Every identifier above, for checks that walk them all.
 constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwrite, kPressStart,
                            kReadError, kReadErrorTitle,  kLoading,  kSaveNotLoaded, kSaveWriteFailed,
+                           kSaveNotWritten, kSaveCauseNoAccess, kSaveCauseDiskFull, kSaveCauseNoFolder,
+                           kSaveCauseOther,
                            kModeStandardRace, kModeQuickRace, kModeEndurance, kModeTag, kModeStunt,
                            kModeQualifying, kNationalityFirst, kNationalityFirst + kNationalityCount - 1,
                            kGuestPlayer, kDefaultProfileName, kProfileSaveTitle, kSettingsSaveTitle,

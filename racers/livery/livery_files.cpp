@@ -16,8 +16,10 @@ i32 SkipFor(i32 width, i32 height, bool preview, i32 downsize, i32 maxSize) {
 }
 
 u64 SourceLevelBytes(u32 width, u32 height, u32 level) {
-    const u64 w = std::max<u64>(4, width >> level), h = std::max<u64>(4, height >> level);
-    return w * h * 5 / 8;
+    // Whole blocks of 4 x 4 texels, as the writer walks them: a side that is
+    // not a multiple of 4 takes its last block whole.
+    const u64 w = std::max<u64>(1, width >> level), h = std::max<u64>(1, height >> level);
+    return ((w + 3) / 4) * ((h + 3) / 4) * 10;
 }
 
 u64 GlyphLevelBytes(u32 width, u32 height, u32 level) {
@@ -100,6 +102,9 @@ bool ParseSource(const u8* data, size_t size, i32 downsize, i32 maxSize, bool pr
     if (!ReadLevels(in, width, height, count, skip, preview, true, SourceLevelBytes, &b, why)) return false;
     b.width = std::max(4, i32(width) >> skip);
     b.height = std::max(4, i32(height) >> skip);
+    // The built texture is block-compressed: its top level is whole blocks
+    // (the levels below it may end in part of one).
+    if (b.width % 4 != 0 || b.height % 4 != 0) return Fail(why, "a side of the kept level not a multiple of 4");
     *out = std::move(b);
     return true;
 }

@@ -54,13 +54,16 @@ struct Font {
 // "display/texture/maxsize" caps either side.
 i32 SkipFor(i32 width, i32 height, bool preview, i32 downsize, i32 maxSize);
 
-// Bytes of level l of a source of w x h (blocks of 10 bytes).
+// Bytes of level l of a source of w x h: 10 bytes a block of 4 x 4 texels,
+// a side that is not a multiple of 4 rounded up to whole blocks.
 u64 SourceLevelBytes(u32 width, u32 height, u32 level);
 u64 GlyphLevelBytes(u32 width, u32 height, u32 level);
 
 // Reads a source, keeping level `skip` (and in full mode the larger ones
 // below it... the smaller ones after it) shifted down by skip; in preview
-// one level. False with *why set when the bytes do not hold a source.
+// one level. False with *why set when the bytes do not hold a source, or
+// the level kept has a side that is not a multiple of 4 (the texture built
+// from it could not be made).
 bool ParseSource(const u8* data, size_t size, i32 downsize, i32 maxSize, bool preview, Bitmap* out, std::string* why);
 // Reads a font whose glyph count must be `glyphs`.
 bool ParseFont(const u8* data, size_t size, u32 glyphs, i32 downsize, i32 maxSize, bool preview, Font* out,

@@ -82,14 +82,19 @@ TEST(ChallengeFiles, DamagedFilesAreRefused) {
         {"a truncated record", std::vector<u8>(good.begin(), good.end() - 5), "cut short"},
         {"N past the file", hugeCount, "more than the file holds"},
         {"an unknown kind", unknown, "unknown kind"},
+        {"a good box, then an unknown kind", BoxFiles::WriteBoxes({Record("enter"), Record("hover")}),
+         "unknown kind"},
         {"a kind without its zero", noZero, "more than the file holds"},
         {"no header", std::vector<u8>(good.begin(), good.begin() + 7), "header"},
     };
     for (const auto& c : cases) {
-        std::vector<BoxRecord> read;
+        // A list that held boxes: a refused file leaves it empty, never
+        // with the boxes read before the fault.
+        std::vector<BoxRecord> read(2);
         std::string why;
         EXPECT_FALSE(BoxFiles::ReadBoxes(c.bytes.data(), c.bytes.size(), &read, &why)) << c.name;
         EXPECT_NE(why.find(c.why), std::string::npos) << c.name << ": " << why;
+        EXPECT_TRUE(read.empty()) << c.name;
     }
     ArrowRecord a;
     std::snprintf(a.kind, sizeof a.kind, "down");

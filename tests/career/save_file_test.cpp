@@ -2,6 +2,8 @@
 // way a load can go (with the user's answers), and writes that fail.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -185,6 +187,10 @@ const char* TestTexts(TextId id) {
     case TextIds::kSaveOverwrite: return "Overwrite";
     case TextIds::kSaveNotLoaded: return "Not loaded: %1/%2";
     case TextIds::kSaveWriteFailed: return g_writeFailedText;
+    case TextIds::kSaveCauseNoAccess: return "No access";
+    case TextIds::kSaveCauseDiskFull: return "Disk full";
+    case TextIds::kSaveCauseNoFolder: return "No folder";
+    case TextIds::kSaveCauseOther: return "Refused";
     default: return id == Text::kNoText ? nullptr : "";
     }
 }
@@ -585,45 +591,62 @@ TEST_F(Saves, ARecreationThatCannotBeWrittenShowsTheNoticeAndCleansUp) {
     Load(true, 0, 0, &b, "flaky(noassert)|Replay 4/buffer");
     EXPECT_TRUE(g_results.empty());  // the callback is not called
     ASSERT_EQ(g_alerts.size(), 1u);
-    EXPECT_EQ(g_alerts[0].message, "Write failed");
+    EXPECT_EQ(g_alerts[0].message, "Write failed\nDisk full");
     ASSERT_EQ(g_alerts[0].answerCount, 1u);
     EXPECT_EQ(g_alerts[0].answers[0], "OK");
     EXPECT_FALSE(fs::exists(mounts.Folder() / "save/Replay 4"));
     EXPECT_FALSE(SaveFile::LoadPending());
 }
 
-// The notice speaks of free space whatever went wrong: the log names the
-// system's answer, so that a full disk, a read-only folder and a folder
-// without access can be told apart.
-TEST_F(Saves, ARecreationThatCannotBeWrittenLogsTheSystemsError) {
+// The notice names the cause under its first line, and the log names it
+// with the system's answer: a full disk, a read-only file system, a folder
+// without access, a save folder that cannot be made or is not there.
+TEST_F(Saves, ARecreationThatCannotBeWrittenNamesTheCause) {
     struct Case {
         const char* what;
         u64 writeBudget;
         u32 openError;
+        const char* save;  // under the flaky mount
+        const char* shown;
         const char* logged;
     };
     const Case cases[] = {
-        {"a full disk", 3, FileError::OK, "DEVICE_FULL"},
-        {"a read-only file system", ~0ull, FileError::WRITE_PROTECTED, "WRITE_PROTECTED"},
-        {"a folder without access", ~0ull, FileError::ACCESS_DENIED, "ACCESS_DENIED"},
+        {"a full disk", 3, FileError::OK, "Replay 4/buffer", "Disk full", "the disk is full (DEVICE_FULL)"},
+        {"a read-only file system", ~0ull, FileError::WRITE_PROTECTED, "Replay 4/buffer", "No access",
+         "no permission to write in the save folder (WRITE_PROTECTED)"},
+        {"a folder without access", ~0ull, FileError::ACCESS_DENIED, "Replay 4/buffer", "No access",
+         "no permission to write in the save folder (ACCESS_DENIED)"},
+        {"a read-only save folder: its sub-folder cannot be made", ~0ull, FileError::OK, "locked/Replay 4/buffer",
+         "No access", "no permission to write in the save folder (ACCESS_DENIED)"},
+        {"no save folder", ~0ull, FileError::OK, "gone/Replay 4/buffer", "No folder",
+         "the save folder does not exist (PATH_NOT_FOUND)"},
     };
     for (const Case& c : cases) {
         TempMounts mounts("save_error_logged");
+        const fs::path root = mounts.Folder() / "save";
+        fs::create_directories(root / "locked");
+        fs::permissions(root / "locked", fs::perms::owner_read | fs::perms::owner_exec);
         FlakyDriver flaky;
-        flaky.SetRoot(((mounts.Folder() / "save").string() + "/").c_str());
+        flaky.SetRoot((root.string() + "/").c_str());
         ASSERT_TRUE(FileSystem::RegisterMount(&flaky));
         g_writeBudget = c.writeBudget;
         g_openError = c.openError;
         g_script = {0};
         g_alerts.clear();
+        g_results.clear();
         TestSupport::LogCapture log;
         Buffers b(0x11);
-        Load(true, 0, 0, &b, "flaky(noassert)|Replay 4/buffer");
+        const std::string name = std::string("flaky(noassert)|") + c.save;
+        Load(true, 0, 0, &b, name.c_str());
         g_openError = FileError::OK;
+        fs::permissions(root / "locked", fs::perms::owner_all);
+        // (root reads and writes any folder: the locked one proves nothing then)
+        if (std::string(c.save).rfind("locked", 0) == 0 && geteuid() == 0) continue;
         ASSERT_EQ(g_alerts.size(), 1u) << c.what;
-        EXPECT_NE(log.Text().find(std::string("Save: flaky(noassert)|Replay 4/buffer could not be written: ") + c.logged),
-                  std::string::npos)
+        EXPECT_EQ(g_alerts[0].message, std::string("Write failed\n") + c.shown) << c.what;
+        EXPECT_NE(log.Text().find("Save: " + name + " could not be written: " + c.logged), std::string::npos)
             << c.what << "\n" << log.Text();
+        EXPECT_TRUE(g_results.empty()) << c.what << ": the game ends, the callback is not called";
     }
 }
 
@@ -644,7 +667,7 @@ TEST_F(Saves, TheWriteFailedNoticeShowsItsTextAsItStands) {
         Load(true, 0, 0, &b, "flaky(noassert)|Replay 4/buffer");
         g_writeFailedText = "Write failed";
         ASSERT_EQ(g_alerts.size(), 1u) << text;
-        EXPECT_EQ(g_alerts[0].message, text);
+        EXPECT_EQ(g_alerts[0].message, std::string(text) + "\nDisk full");
     }
 }
 

@@ -337,8 +337,9 @@ TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "restart_gamemodes.png", &modes));
     EXPECT_EQ(TextLines(modes, 0.08f, 0.4f, 0.2f, 0.4f), 5) << "the mini-games line";
 
-    // The season begun on a read-only save folder: the notice, the game
-    // ends on its answer, the saved profile is as it was.
+    // The season begun on a read-only save folder: the notice names the
+    // cause, the game ends on its answer with a failure, the saved profile is
+    // as it was.
     const std::string folder = game.Folder();
     const bool root = geteuid() == 0;
     if (root) {
@@ -363,8 +364,11 @@ TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
     fs::permissions(folder + "save", fs::perms::owner_all, fs::perm_options::add);
     fs::permissions(folder + "save/Player Champ", fs::perms::owner_all, fs::perm_options::add);
     Keep(game, {"readonly_alert"});
-    EXPECT_EQ(code, 0) << game.ReadFile("stderr.txt") << Tail(log);
-    EXPECT_NE(log.find("Alert: Your progress could not be saved"), std::string::npos) << Tail(log);
+    EXPECT_EQ(code, 1) << "the game ends with a failure: " << game.ReadFile("stderr.txt") << Tail(log);
+    EXPECT_NE(log.find("Alert: Your progress could not be saved, and the game has to close.\nThe save folder is "
+                       "read-only, or you are not allowed to change it."),
+              std::string::npos)
+        << Tail(log);
     EXPECT_EQ(log.find("still running"), std::string::npos) << "the notice's answer ends the game";
     EXPECT_TRUE(game.ReadFile("save/Player Champ/profile") == saved) << "nothing saved is lost";
     PngPicture alert;

@@ -40,7 +40,7 @@ bool FuzzOne(TempMounts& folder, const u8* data, size_t size) {
         case BikeCorpus::kPivots: {
             BikePivots pivots;
             const bool read = BikeModelFiles::ReadPivots(s, pivots);
-            EXPECT_LE(pivots.count, BikePivots::kMaxPoints);
+            TestSupport::FuzzCheck(pivots.count <= BikePivots::kMaxPoints, "more pivots than the record holds");
             return read;
         }
         case BikeCorpus::kCockpitPivots: {
@@ -50,8 +50,10 @@ bool FuzzOne(TempMounts& folder, const u8* data, size_t size) {
         case BikeCorpus::kRevPoints: {
             CockpitFiles files;
             const bool read = CockpitFilesRead::ReadRevPoints(s, files);
-            EXPECT_LE(files.revCount, CockpitFiles::kMaxRevPoints);
-            for (u32 i = 1; read && i < files.revCount; ++i) EXPECT_LE(files.rev[i - 1].key, files.rev[i].key);
+            TestSupport::FuzzCheck(files.revCount <= CockpitFiles::kMaxRevPoints, "more rev points than the record holds");
+            for (u32 i = 1; read && i < files.revCount; ++i) {
+                TestSupport::FuzzCheck(files.rev[i - 1].key <= files.rev[i].key, "rev points out of order");
+            }
             return read;
         }
         default: {

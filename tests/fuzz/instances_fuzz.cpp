@@ -23,24 +23,27 @@ bool FuzzOne(const u8* data, size_t size) {
     std::string why;
     const bool read = InstanceFile::Parse(data, size, &types, &why);
     if (!read) {
-        EXPECT_TRUE(types.empty());
-        EXPECT_FALSE(why.empty());
+        TestSupport::FuzzCheck(types.empty(), "a refused file left types");
+        TestSupport::FuzzCheck(!why.empty(), "a refused file without a reason");
         return false;
     }
     size_t placements = 0;
     for (const InstanceFile::Type& t : types) {
-        EXPECT_FALSE(t.name.empty());
-        EXPECT_LE(t.name.size(), InstanceFile::kMaxNameLength);
-        EXPECT_EQ(t.name.find('\0'), std::string::npos);
+        TestSupport::FuzzCheck(!t.name.empty(), "a type without a name");
+        TestSupport::FuzzCheck(t.name.size() <= InstanceFile::kMaxNameLength, "a name past its limit");
+        TestSupport::FuzzCheck(t.name.find('\0') == std::string::npos, "a name with a zero in it");
         for (const InstanceFile::Placement& p : t.placements) {
-            EXPECT_TRUE(std::isfinite(p.position.x + p.position.y + p.position.z));
+            // (each on its own: a sum of large finite values may overflow)
+            TestSupport::FuzzCheck(std::isfinite(p.position.x) && std::isfinite(p.position.y) &&
+                                       std::isfinite(p.position.z),
+                                   "a placement off the finite numbers");
         }
         placements += t.placements.size();
     }
-    EXPECT_LE(placements * InstanceFile::kPlacementBytes, size);
+    TestSupport::FuzzCheck(placements * InstanceFile::kPlacementBytes <= size, "more placements than bytes");
     std::vector<InstanceFile::SphereRecord> spheres;
     InstanceFile::ParseSpheres(data, size, &spheres, &why);
-    EXPECT_LE(spheres.size() * 16, size);
+    TestSupport::FuzzCheck(spheres.size() * 16 <= size, "more spheres than bytes");
     return true;
 }
 

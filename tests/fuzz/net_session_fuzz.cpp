@@ -113,14 +113,17 @@ Outcome FuzzOne(const u8* data, size_t size) {
     for (int i = 0; i < searcher.foundCount; ++i) {
         u8 block[NetSearchOptions::kBlockBytes] = {};
         NetSearchOptions::Unpack(searcher.found[i], block);
-        for (const OptionByte& b : kOptionRanges) EXPECT_LE(block[b.at], b.most) << "byte " << b.at;
+        for (const OptionByte& b : kOptionRanges) {
+            TestSupport::FuzzCheck(block[b.at] <= b.most, "option byte " + std::to_string(b.at) + " out of its range");
+        }
         if (i == 0) std::memcpy(outcome.options, block, sizeof block);
     }
     // One record per machine.
     for (int i = 0; i < host.session.playerCount; ++i)
         for (int j = i + 1; j < host.session.playerCount; ++j)
-            EXPECT_FALSE(host.session.players[i]->address.ip == host.session.players[j]->address.ip &&
-                         host.session.players[i]->address.port == host.session.players[j]->address.port);
+            TestSupport::FuzzCheck(!(host.session.players[i]->address.ip == host.session.players[j]->address.ip &&
+                                     host.session.players[i]->address.port == host.session.players[j]->address.port),
+                                   "two player records of one machine");
     return outcome;
 }
 

@@ -54,6 +54,10 @@ public:
     void Check(const ByteBuffer* b) {
         if (b->readPos > ByteBuffer::ReadLimit(b) || b->readPos > b->size) passed = true;
     }
+    // A keyframe may carry any frame number, up to the last a word holds:
+    // no race runs past it (2^31 steps are more than a year), so the walk
+    // stops there.
+    bool AtLastFrame() const { return frame == INT32_MAX; }
     void Step() {
         ++frame;
         value = value * 31 + in;
@@ -90,7 +94,7 @@ Outcome Run(const u8* data, size_t size) {
     // never fall, nor jump further than a recorder's longest interval).
     const i64 span = i64(ByteBuffer::KeyframeFrame(&buffer, buffer.last)) - ByteBuffer::KeyframeFrame(&buffer, buffer.first);
     const i64 most = i64(kSize) * 4 + 16 + span;
-    while (out.steps < most && ByteBuffer::ReadFrame(&buffer, &w, false)) {
+    while (out.steps < most && !w.AtLastFrame() && ByteBuffer::ReadFrame(&buffer, &w, false)) {
         w.Step();
         ++out.steps;
         if (w.passed) break;
@@ -133,8 +137,12 @@ std::map<std::string, std::vector<u8>> Seeds() {
     std::vector<u8> jump = Recorded();
     const u32 last = LeBytes::LoadU32(jump.data() + 20);
     LeBytes::StoreU32(jump.data() + 28 + last + 4, 0x7FFFFF00);
-    return {{"recorded", Recorded()}, {"loop", loop},       {"wild_link", wild},
-            {"cut", cut},           {"jumping_frames", jump}, {"empty", {}}};
+    // The first keyframe at the last frame a word holds: the walk stops
+    // there.
+    std::vector<u8> top = Recorded();
+    LeBytes::StoreU32(top.data() + 28 + first + 4, 0x7FFFFFFF);
+    return {{"recorded", Recorded()}, {"loop", loop},       {"wild_link", wild},       {"cut", cut},
+            {"jumping_frames", jump}, {"empty", {}},        {"top_frame", top}};
 }
 
 }  // namespace ReplayDataFuzz

@@ -151,6 +151,13 @@ TEST(TrackLoadFuzz, TheCorpusHoldsTheSeeds) { TestSupport::ExpectCorpusHoldsSeed
 }  // namespace track_load_fuzz
 
 #ifdef VELKOR_FUZZ_TRACK_LOAD
+// The circuit is generated once before the first input, so that its time is
+// not taken for the first input's.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    track_load_fuzz::Folder();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     track_load_fuzz::FuzzOne(data, size);
     return 0;

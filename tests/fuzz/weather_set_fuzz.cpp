@@ -143,6 +143,14 @@ TEST(WeatherSetFuzz, TheCorpusHoldsTheSeeds) { TestSupport::ExpectCorpusHoldsSee
 }  // namespace weather_set_fuzz
 
 #ifdef VELKOR_FUZZ_WEATHER_SET
+// The circuit is generated once before the first input, so that its time is
+// not taken for the first input's.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TestSupport::KeptGraphicsRig();
+    weather_set_fuzz::Folder();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TestSupport::KeptGraphicsRig();
     weather_set_fuzz::FuzzOne(data, size);

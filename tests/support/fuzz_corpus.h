@@ -38,6 +38,19 @@ inline void FuzzAbortOn(const std::string& problem) {
     std::abort();
 }
 
+// A check of a fuzz target that both its runs see: replayed by the tests a
+// failure of the running test, under libFuzzer (no test running) a printed
+// problem and an abort, so that the input counts as a crash (gtest's
+// EXPECT_* only prints there).
+inline void FuzzCheck(bool ok, const std::string& what) {
+    if (ok) return;
+    if (testing::UnitTest::GetInstance()->current_test_info()) {
+        ADD_FAILURE() << "fuzz check failed: " << what;
+        return;
+    }
+    FuzzAbortOn(what);
+}
+
 // The seeds a target's own code makes (file name -> bytes) are the start of
 // its corpus: they are written to the build folder (fuzz_seeds/<name>/) and
 // the names of those missing from tests/fuzz/corpus/<name>/, or different

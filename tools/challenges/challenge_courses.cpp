@@ -368,6 +368,8 @@ std::map<std::string, std::vector<u8>> CorpusSeeds() {
         {"bad_boxes_p17", many},
         {"bad_boxes_long_value", longBytes},
         {"bad_boxes_unknown_kind", BoxFiles::WriteBoxes({odd})},
+        // A good box before the bad one: the refused file keeps neither.
+        {"bad_boxes_second_unknown", BoxFiles::WriteBoxes({boxes[0], odd})},
         {"bad_boxes_huge_count", huge},
         {"bad_arrows_huge_count", hugeArrows},
     };

@@ -99,7 +99,24 @@ Files Seeds() {
     records[38] = 'C';
     records[40] = 1;
     records[44] = 'V';
+    // Sides that are not multiples of 4: 6 x 4 (refused: no texture of
+    // whole blocks), and 12 x 4 with two levels, the second 6 x 2; their
+    // levels are whole blocks.
+    auto uneven = [](u32 width, u32 height, u32 levels) {
+        std::vector<u8> bytes(16, 0);
+        for (u32 k = 0; k < 4; ++k) {
+            bytes[4 + k] = u8(width >> (8 * k));
+            bytes[8 + k] = u8(height >> (8 * k));
+            bytes[12 + k] = u8(levels >> (8 * k));
+        }
+        for (u32 l = levels; l-- > 0;) {
+            bytes.insert(bytes.end(), size_t(Livery::SourceLevelBytes(width, height, l)), u8(0x33 + l));
+        }
+        return bytes;
+    };
     seed("good_source_small", 0, small);
+    seed("bad_source_6x4", 0, uneven(6, 4, 1));
+    seed("good_source_12x4", 0, uneven(12, 4, 2));
     seed("good_bike_font", 1, files["bikes_2002/custom/custom.font"]);
     seed("good_rider_font", 2, files["riders/custom/custom.font"]);
     seed("good_logo_area", 3, files["bikes_2002/custom/" + first + ".logol"]);

@@ -5,6 +5,7 @@
 // fill and outline where the glyph's codes ask for them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -228,6 +229,62 @@ TEST_F(LiveryBuild, TheNumberFollowsTheLevelsTheSourceDropped) {
         }
     }
     EXPECT_GT(changedNear, 6) << "the third place's digit at a quarter of (92, 326)";
+}
+
+// Sources whose sides are not multiples of 4 (a custom livery's own file),
+// through the loader: a 6 x 4 source cannot make a texture of whole blocks
+// and is refused (no livery, no fatal error); 12 x 4 with a 6 x 2 level
+// builds, the writer walking no further than the whole blocks the loader
+// read (the sanitizer build catches a read past a level), and the last
+// block of a row shows its own colour; its preview (6 x 2) is refused.
+TEST_F(LiveryBuild, SidesThatAreNotMultiplesOfFourBuildFromWholeBlocksOrNotAtAll) {
+    struct Case {
+        const char* what;
+        u32 width, height, levels;
+        bool preview, builds;
+    };
+    const Case cases[] = {
+        {"6 x 4", 6, 4, 1, false, false},
+        {"12 x 4 with two levels", 12, 4, 2, false, true},
+        {"12 x 4 with two levels, preview", 12, 4, 2, true, false},
+    };
+    for (const Case& c : cases) {
+        std::string file;
+        auto put32 = [&](u32 v) {
+            for (int k = 0; k < 4; ++k) file += char(v >> (8 * k));
+        };
+        for (u32 v : {0u, c.width, c.height, c.levels}) put32(v);
+        for (u32 l = c.levels; l-- > 0;) {
+            const u32 w = std::max(1u, c.width >> l), h = std::max(1u, c.height >> l);
+            const u32 across = (w + 3) / 4;
+            for (u32 k = 0; k < across * ((h + 3) / 4); ++k) {
+                // The last block of a row another colour: end points 0 or
+                // 255, every index 0.
+                file += std::string(6, char(k % across + 1 == across ? 0xFF : 0x00));
+                file += std::string(4, '\0');
+            }
+        }
+        mounts.Put("pcdata/riders/custom/custom_sprint.tex", file);
+        Livery::LoadCustom(false);
+        Texture* rider = Livery::BuildForRider(Record(1, ""), c.preview);
+        if (!c.builds) {
+            EXPECT_EQ(rider, nullptr) << c.what;
+            Livery::UnloadCustom();
+            continue;
+        }
+        ASSERT_NE(rider, nullptr) << c.what;
+        const std::vector<LiveryPictures::Level> levels = LiveryPictures::ReadLevels(rider);
+        ASSERT_EQ(levels.size(), size_t(c.levels)) << c.what;
+        EXPECT_EQ(levels[0].width, i32(c.width)) << c.what;
+        EXPECT_EQ(levels[0].height, i32(c.height)) << c.what;
+        for (const LiveryPictures::Level& level : levels) {
+            const u8* first = At(level, 0, 0);
+            const u8* last = At(level, level.width - 1, 0);
+            EXPECT_GT(Distance(last, Colour{first[0], first[1], first[2], 255}), 30)
+                << c.what << ", " << level.width << " wide: the last block keeps its own colour";
+        }
+        Livery::UnloadCustom();
+    }
 }
 
 }  // namespace livery_build_test

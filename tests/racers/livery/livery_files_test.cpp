@@ -119,6 +119,8 @@ TEST(LiverySource, TheLevelCountAndSizeAreChecked) {
         {"a header cut short", headerOnly, false},
         {"a width of 0", Source(0, 64, 0, 1), false},
         {"a width past 4096", Source(8192, 4, 0, 1), false},
+        {"6 x 4: a top level of part of a block", Source(6, 4, 1, 1), false},
+        {"12 x 4 with two levels, the second 6 x 2", Source(12, 4, 2, 2), true},
     };
     for (const Case& c : cases) {
         Livery::Bitmap b;
@@ -126,6 +128,31 @@ TEST(LiverySource, TheLevelCountAndSizeAreChecked) {
         EXPECT_EQ(Livery::ParseSource(c.bytes.data(), c.bytes.size(), 0, 2048, false, &b, &why), c.reads)
             << c.what << ": " << why;
     }
+}
+
+// A level is as many whole blocks of 4 x 4 as the writer walks: a side
+// that is not a multiple of 4 takes its last block whole (6 x 4 is two
+// blocks, not 15 bytes), a side below 4 one block.
+TEST(LiverySource, ALevelHoldsTheWholeBlocksTheWriterWalks) {
+    struct Case {
+        u32 width, height, level;
+        u64 bytes;
+    };
+    const Case cases[] = {
+        {6, 4, 0, 20},   {12, 4, 0, 30}, {12, 4, 1, 20},        {5, 5, 0, 40},   {4, 4, 0, 10},
+        {2, 2, 0, 10},   {1, 1, 0, 10},  {256, 256, 0, 40960}, {256, 256, 8, 10}, {4096, 8, 0, 20480},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Livery::SourceLevelBytes(c.width, c.height, c.level), c.bytes)
+            << c.width << " x " << c.height << " level " << c.level;
+    }
+    // A 12 x 4 source of two levels sized the earlier way (w x h x 5 / 8:
+    // 15 bytes for the 6 x 2 level) is short of its second block.
+    std::vector<u8> earlier = Source(12, 4, 0, 2);
+    earlier.insert(earlier.end(), 15 + 30, 0);
+    Livery::Bitmap b;
+    std::string why;
+    EXPECT_FALSE(Livery::ParseSource(earlier.data(), earlier.size(), 0, 2048, false, &b, &why));
 }
 
 TEST(LiverySource, PreviewKeepsOneHalfSizeLevel) {
