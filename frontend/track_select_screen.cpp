@@ -182,7 +182,7 @@ void TrackSelectScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
     // The list reaches up over the title bar: a dark pane keeps it legible.
     UiRect::Draw(Vec2{drawer.position.x - 0.012f, drawer.position.y - 0.006f},
                  Vec2{drawer.position.x + drawer.width.width + 0.012f, drawer.position.y + drawer.Extent() + 0.006f},
-                 Colour{0, 0, 0, 110}, 0);
+                 Colour{0, 0, 0, 200}, 0);
     MenuScreen::DrawHighlight(drawer, transition);
     drawer.flags |= UiMenuDrawer::kNoBar;
     drawer.Draw();

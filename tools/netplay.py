@@ -92,7 +92,7 @@ wait 40
 
 # A join first shows the rider selection to each signed-on player: the
 # player takes the rider offered.
-JOIN_RIDER = """await "Frontend: rider selection for the join" 2000
+JOIN_RIDER = """await "Frontend: rider selection, player" 2000
 wait 40
 press pad0 confirm
 """
@@ -496,7 +496,7 @@ def prompt_left_edge(picture):
 def chose_first(run, machine):
     """The machine's join showed the rider selection before it started."""
     lines = machine.lines
-    chose = next((i for i, l in enumerate(lines) if "rider selection for the join" in l), None)
+    chose = next((i for i, l in enumerate(lines) if "Frontend: rider selection, player" in l), None)
     joined = next((i for i, l in enumerate(lines) if "Net: joining " in l), None)
     held = chose is not None and joined is not None and chose < joined
     machine.checks.append(("chose its rider before the join", held))

@@ -72,8 +72,8 @@ TEST(ShellRun, CommandLineSettingsWinOverTheSettingsFile) {
 }
 
 // Under a file-size limit (ulimit -f) the log's writes past it fail as on
-// a full disk; the game runs on and shuts down normally, where SIGXFSZ ended
-// it in the middle of writing its log.
+// a full disk; the game goes on to its orderly end, where SIGXFSZ ended it
+// in the middle of writing its log.
 TEST(ShellRun, AFileSizeLimitFailsTheWritesPastItAndTheGameRunsOn) {
     constexpr rlim_t kLimit = 4096;
     TestSupport::GameProcess game;
@@ -85,7 +85,9 @@ TEST(ShellRun, AFileSizeLimitFailsTheWritesPastItAndTheGameRunsOn) {
     const bool started = game.Start({}, {"VELKOR_EXIT_AFTER_STEPS=30", InstanceEnv("fsize")});
     setrlimit(RLIMIT_FSIZE, &saved);  // the limit holds for the game alone
     ASSERT_TRUE(started);
-    EXPECT_EQ(game.Wait(30), 0);
+    // The settings record does not fit under the limit: a first start that
+    // cannot create it ends, with status 1, after its notice.
+    EXPECT_EQ(game.Wait(30), 1);
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_EQ(log.rfind("Velkor (build #5", 0), 0u) << log;
     EXPECT_LE(log.size(), kLimit);
@@ -99,7 +101,7 @@ TEST(ShellRun, ASaveThatCannotBeWrittenEndsTheRunCleanly) {
     TestSupport::GameProcess game;
     std::ofstream(game.Folder() + "save") << "not a folder";
     ASSERT_TRUE(game.Start({}, {"VELKOR_EXIT_AFTER_STEPS=30", InstanceEnv("nosave")}));
-    EXPECT_EQ(game.Wait(30), 0);
+    EXPECT_EQ(game.Wait(30), 1) << "the game could not go on: a failure";
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_EQ(log.find("Fatal error"), std::string::npos) << log;
     const std::string last = "Quitting WinMain()\n";

@@ -120,7 +120,9 @@ TEST_F(ShinePictures, PaintShinesAndTheDashStaysMatte) {
         // A shine shows: brighter, never darker, and not washed out.
         EXPECT_GT(on - plain, 1.5f);
         EXPECT_LT(on - plain, 30.0f);
-        EXPECT_LT(WashedPixels(view, plainView, *b, 20.0f), (b->x1 - b->x0) * (b->y1 - b->y0) / 50);
+        // (the nearest bike's finest mesh gives its highlights a sharp edge:
+        // a few pixels in a hundred may brighten by more than 20)
+        EXPECT_LT(WashedPixels(view, plainView, *b, 20.0f), (b->x1 - b->x0) * (b->y1 - b->y0) / 40);
     }
     EXPECT_GT(BrighterPixels(view, plainView, bikeBox, 6.0f), 200) << "the paint's gloss";
     // The dash is matte: the shine set-up leaves it as it was.
