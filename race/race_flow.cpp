@@ -35,8 +35,6 @@ namespace RaceMode {
 namespace race_flow {
 
 constexpr u32 kPauseButton = PadButton::kEscape;
-// The layer the pause screen opens on.
-constexpr i32 kPauseLayer = 1;
 // Black for more than this many frames before the race is left.
 constexpr i32 kBlackFramesBeforeLeaving = 3;
 
@@ -108,12 +106,7 @@ void SkipToLights() {
 // while the window has just lost the focus.
 void Pause() {
     if (Flag(Game::kFlagReplayPlayback | Game::kFlagFrozen | Game::kFlagLeave)) return;
-    // A screen on the pause screen's own layer (the results, the grid) is
-    // not replaced by it.
-    if (ScreenStack::AnyScreenWithFlags(1, false) || ScreenStack::GetScreen(kPauseLayer) ||
-        RaceClock::phase < RaceClock::kStartingLights) {
-        return;
-    }
+    if (ScreenStack::AnyScreenWithFlags(1, false) || RaceClock::phase < RaceClock::kStartingLights) return;
     for (i32 i = 0; i < Bikes::count; ++i) {
         const Bike* b = Bikes::table[i];
         if (!b || !b->entrant || b->entrant->kind != kEntrantLocalPlayer) continue;

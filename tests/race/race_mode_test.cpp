@@ -29,8 +29,6 @@
 #include "tools/racesim/race_run.h"
 #include "track/spline.h"
 #include "track/track.h"
-#include "ui/screen.h"
-#include "ui/screen_stack.h"
 
 namespace race_mode_test {
 
@@ -244,29 +242,6 @@ TEST_F(RaceModeTest, AFocusLossFromTheLightsOnPausesALocalPlayer) {
     TestSupport::LogCapture log;
     RaceSim::Step();
     EXPECT_EQ(log.Text().find("pause screen"), std::string::npos);
-    App::focusCountdown = 15;
-    RaceSim::Step();
-    EXPECT_NE(log.Text().find("Race: pause screen for player 0"), std::string::npos) << log.Text();
-}
-
-// A screen of the pause screen's layer that does not pause the race (the
-// results, the grid) keeps it: a pause asked for then opens nothing.
-class LayerOneScreen : public Screen {
-public:
-    LayerOneScreen() : Screen("LayerOneScreen", 1, 0, 0, 0) {}
-};
-
-TEST_F(RaceModeTest, APauseDoesNotReplaceAScreenOnItsLayer) {
-    Start(2, 1, RaceSim::PhaseChoice::kLights);
-    static LayerOneScreen screen;
-    ScreenStack::ShowScreen(&screen, nullptr, ScreenParams{}, -1, 1, true);
-    TestSupport::LogCapture log;
-    App::focusCountdown = 15;
-    RaceSim::Step();
-    EXPECT_EQ(log.Text().find("pause screen"), std::string::npos) << log.Text();
-    EXPECT_EQ(ScreenStack::GetScreen(1), &screen);
-    ScreenStack::CloseScreen(1);
-    for (i32 i = 0; i < 4 && ScreenStack::GetScreen(1); ++i) RaceSim::Step();
     App::focusCountdown = 15;
     RaceSim::Step();
     EXPECT_NE(log.Text().find("Race: pause screen for player 0"), std::string::npos) << log.Text();
