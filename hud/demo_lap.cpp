@@ -125,7 +125,7 @@ void PanelOverlay::Draw(Camera* camera, const Vec2& tl, const Vec2& br) {
     Panel(vx, vy + g_gearY.Get(), Text::Lookup(TextIds::kHudDemoGear));
     const i32 lit = LitGear(bike ? bike->shownGear : 0);
     for (i32 g = 1; g <= 6; ++g) {
-        char text[8];
+        char text[12];
         std::snprintf(text, sizeof text, "%d", int(g));
         const f32 x0 = vx + g_gearsX.Get() + f32(g - 1) * g_gearW.Get();
         UiText::Draw(Vec2{x0, vy + g_gearY.Get() + g_textY.Get()},

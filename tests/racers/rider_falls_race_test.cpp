@@ -14,25 +14,12 @@
 #include "racers/bikes.h"
 #include "racers/forced_fall.h"
 #include "racers/rider.h"
-#include "tests/support/tweak_values_guard.h"
+#include "tests/support/race_sim_test.h"
 #include "tools/racesim/race_run.h"
 
 namespace rider_falls_race_test {
 
-class RiderFallsRace : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FileSystem::SetProgramFolder(VELKOR_BINARY_DIR);
-        FileSystem::Start();
-    }
-    void TearDown() override {
-        if (started_) RaceSim::Finish();
-        FileSystem::ClearMounts();
-        FileSystem::SetProgramFolder(nullptr);
-    }
-    TestSupport::TweakValuesGuard guard_{"game/", "track/", "bike/", "ai/", "sun2/", "overlays/", "material/", "rider/"};
-    bool started_ = false;
-};
+using RiderFallsRace = TestSupport::RaceSimTest;
 
 TEST_F(RiderFallsRace, AKnockedOverRiderFallsItsWayLiesOnTheGroundAndGetsBackOn) {
     struct Case {

@@ -17,7 +17,7 @@
 #include "racers/bikes.h"
 #include "racers/rider.h"
 #include "racers/rider_anims.h"
-#include "tests/support/tweak_values_guard.h"
+#include "tests/support/race_sim_test.h"
 #include "tools/bikes/bike_model.h"
 #include "tools/bikes/seat_points.h"
 #include "tools/racesim/race_run.h"
@@ -43,20 +43,7 @@ Vec3 Palm(const Rider* r, u32 forearm, u32 hand) {
     return wrist + along * 0.05f;
 }
 
-class RiderSeatRace : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FileSystem::SetProgramFolder(VELKOR_BINARY_DIR);
-        FileSystem::Start();
-    }
-    void TearDown() override {
-        if (started_) RaceSim::Finish();
-        FileSystem::ClearMounts();
-        FileSystem::SetProgramFolder(nullptr);
-    }
-    TestSupport::TweakValuesGuard guard_{"game/", "track/", "bike/", "ai/", "sun2/", "overlays/", "material/", "rider/"};
-    bool started_ = false;
-};
+using RiderSeatRace = TestSupport::RaceSimTest;
 
 TEST_F(RiderSeatRace, RidingRidersHoldTheGripsAndRestTheirFeetOnThePegs) {
     RaceSim::Options o;
@@ -137,7 +124,9 @@ TEST_F(RiderSeatRace, RidingRidersHoldTheGripsAndRestTheirFeetOnThePegs) {
     // The rider leans with its bike: its up axis is the bike's.
     for (i32 b = 0; b < Bikes::count; ++b) {
         const Rider* r = Bikes::table[b]->rider;
-        if (r->row && r->row->crashClass == 0) EXPECT_GT(Vec3::Dot(r->axisY, Bikes::table[b]->drawUp), 0.99f) << b;
+        if (r->row && r->row->crashClass == 0) {
+            EXPECT_GT(Vec3::Dot(r->axisY, Bikes::table[b]->drawUp), 0.99f) << b;
+        }
     }
     std::printf("%zu probes: 95%% of hands within %.3f m of the grips (all within %.3f), of feet within %.3f m of the "
                 "pegs (all within %.3f)\n",
