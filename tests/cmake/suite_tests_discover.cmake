@@ -2,7 +2,6 @@
 # add_test a suite into VELKOR_SUITE_LIST_FILE. The suites ("prefix:Suite")
 # and tests ("prefix:Suite.Test") of VELKOR_SUITE_LEFT_OUT are left out: a
 # suite left out whole is added disabled, so that ctest still names it.
-cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...) in ctest's script mode
 execute_process(COMMAND "${VELKOR_SUITE_PROGRAM}" --gtest_list_tests
                 WORKING_DIRECTORY "${VELKOR_SUITE_WORKING_DIR}"
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
@@ -21,8 +20,11 @@ foreach(line IN LISTS lines)
       set(left_out_${suite} "")
     endif()
   elseif(line MATCHES "^  ([^ #]+)" AND suite)
-    if("${VELKOR_SUITE_PREFIX}:${suite}.${CMAKE_MATCH_1}" IN_LIST VELKOR_SUITE_LEFT_OUT)
-      list(APPEND left_out_${suite} "${suite}.${CMAKE_MATCH_1}")
+    # (list(FIND): ctest reads this file without a policy for IN_LIST)
+    set(test "${suite}.${CMAKE_MATCH_1}")
+    list(FIND VELKOR_SUITE_LEFT_OUT "${VELKOR_SUITE_PREFIX}:${test}" at)
+    if(at GREATER -1)
+      list(APPEND left_out_${suite} "${test}")
     endif()
   endif()
 endforeach()
@@ -38,7 +40,8 @@ foreach(suite IN LISTS suites)
     "add_test([==[${name}]==] [==[${VELKOR_SUITE_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${VELKOR_SUITE_WORKING_DIR}]==]"
     " ENVIRONMENT [==[${VELKOR_SUITE_ENVIRONMENT}]==])\n")
-  if("${name}" IN_LIST VELKOR_SUITE_LEFT_OUT)
+  list(FIND VELKOR_SUITE_LEFT_OUT "${name}" at)
+  if(at GREATER -1)
     string(APPEND content "set_tests_properties([==[${name}]==] PROPERTIES DISABLED TRUE)\n")
   endif()
 endforeach()
