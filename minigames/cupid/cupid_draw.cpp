@@ -407,22 +407,10 @@ void DrawHeadsUp() {
     }
 }
 
-// The game-over picture springs in a second after the end.
+// The game-over picture, where the step's spring has brought it.
 void DrawGameOver() {
     World& w = *world;
-    if (!w.over) return;
-    ++w.overFrames;
-    if (w.overFrames <= 60) return;
-    const f32 ex = (320.0f - w.pictureX) * 0.2f, ey = (200.0f - w.pictureY) * 0.2f;
-    if (ex * ex + ey * ey < 0.001f) {
-        w.pictureX = 320.0f;
-        w.pictureY = 200.0f;
-    } else {
-        w.pictureVx = w.pictureVx * 0.9f + ex * 0.1f;
-        w.pictureVy = w.pictureVy * 0.9f + ey * 0.1f;
-        w.pictureX += w.pictureVx;
-        w.pictureY += w.pictureVy;
-    }
+    if (!w.over || w.overSteps <= kGameOverDelay) return;
     if (!pictures.gameOver) return;
     BeginSprites();
     UiSprite::Draw(PixelUnits(w.pictureX - 256, w.pictureY - 64), PixelUnits(w.pictureX + 256, w.pictureY + 64),

@@ -32,6 +32,23 @@ void Exhaust(const Craft& c, f32 along, f32 speed) {
     }
 }
 
+// The game-over picture springs in a second after the end, from the top
+// left corner to the middle of the screen: counted in steps, so that it
+// takes the same time however often the screen is drawn.
+void SpringGameOverPicture(World& w) {
+    if (++w.overSteps <= kGameOverDelay) return;
+    const f32 ex = (320.0f - w.pictureX) * 0.2f, ey = (200.0f - w.pictureY) * 0.2f;
+    if (ex * ex + ey * ey < 0.001f) {
+        w.pictureX = 320.0f;
+        w.pictureY = 200.0f;
+    } else {
+        w.pictureVx = w.pictureVx * 0.9f + ex * 0.1f;
+        w.pictureVy = w.pictureVy * 0.9f + ey * 0.1f;
+        w.pictureX += w.pictureVx;
+        w.pictureY += w.pictureVy;
+    }
+}
+
 }  // namespace
 
 Person* FindPerson(i32 id) {
@@ -92,7 +109,7 @@ void BuildLevel(World& w, i32 variant, const char* const* names) {
     w.camVx = w.camVy = 0;
     w.rumble1 = w.rumble2 = 0;
     w.fade = 255;
-    w.overFrames = 0;
+    w.overSteps = 0;
     w.pictureX = w.pictureY = w.pictureVx = w.pictureVy = 0;
     w.held = w.pressed = 0;
 }
@@ -251,6 +268,7 @@ bool RulesTick() {
         }
     }
     if (w.over) {
+        SpringGameOverPicture(w);
         if (w.endCountdown > 0) {
             --w.endCountdown;
         } else if (w.pressed & kButtonFire) {

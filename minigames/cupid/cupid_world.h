@@ -16,6 +16,8 @@ constexpr i32 kMaxContacts = 256;
 constexpr i32 kMaxStatus = 32;
 constexpr i32 kMaxLoved = 64;
 constexpr i32 kCharacters = 16;
+// Steps from the end of a run to the game-over picture's spring.
+constexpr i32 kGameOverDelay = 60;
 constexpr i32 kRibbonPoints = 10;
 
 // Samples of the cupid bank.
@@ -175,7 +177,7 @@ struct World {
     f32 camX = 0, camY = 0, camVx = 0, camVy = 0;
     f32 rumble1 = 0, rumble2 = 0;
     i32 fade = 255;
-    i32 overFrames = 0;  // frames drawn since the run ended
+    i32 overSteps = 0;  // steps since the run ended
     f32 pictureX = 0, pictureY = 0, pictureVx = 0, pictureVy = 0;
     EngineVoice engine;
     // Sprite sizes of the people page's zones, in pixels (0 for a zone the

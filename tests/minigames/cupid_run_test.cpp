@@ -41,13 +41,16 @@ struct RunResult {
     int code = -1;
 };
 
+// Each run draws a frame every third step: the game's clocks, its sound and
+// the scripts' waits count steps, so the runs play as at every step drawn, for
+// a third of the drawing.
 RunResult Play(TestSupport::GameProcess& game, const char* script, std::vector<std::string> args, bool profile,
                const char* tag) {
     RunResult run;
     if (profile && !WriteProfile(game.Folder() + "save/Player Ada/")) return run;
     const std::string path = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script;
     if (!game.StartInFolder(args,
-                            {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + path, "VELKOR_AUDIO=wav:" + game.Folder() + "run.wav",
+                            {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + path, "VELKOR_AUDIO=wav:" + game.Folder() + "run.wav",
                              "VELKOR_INSTANCE_NAME=velkor-test-cupid-" + std::string(tag) + std::to_string(getpid())},
                             "stderr.txt")) {
         return run;
@@ -82,6 +85,7 @@ bool Near(const u8* c, int r, int g, int b, int tolerance) {
 bool CraftBlue(const u8* c) { return Near(c, 0, 48, 192, 24); }
 bool ScoreOrange(const u8* c) { return c[0] > 180 && c[1] > 70 && c[1] < 170 && c[2] < 60; }
 bool Yellow(const u8* c) { return c[0] > 200 && c[1] > 170 && c[2] < 110; }
+bool Pink(const u8* c) { return c[0] > 200 && c[1] < 150 && c[2] > 100 && c[2] < 220; }
 int Light(const u8* c) { return c[0] + c[1] + c[2]; }
 f64 Brightness(const PngPicture& p, u32 x0, u32 y0, u32 x1, u32 y1) {
     f64 sum = 0;
@@ -272,10 +276,12 @@ TEST(CupidRun, FirstCavePlayedToItsEnd) {
     CheckScoreGlyphs(start);
     // The hit's flowers: far more yellow than the people's shirts at the start.
     EXPECT_GT(Count(flowers, 0, 0, 640, 480, Yellow), Count(start, 0, 0, 640, 480, Yellow) + 400);
-    // The game-over picture over the cave, brighter than the band around it.
-    const f64 box = Brightness(over, 64, 136, 576, 264);
-    const f64 band = (Brightness(over, 0, 80, 640, 136) + Brightness(over, 0, 264, 640, 320)) * 0.5;
-    EXPECT_GT(box, band + 40.0) << box << " " << band;
+    // The game-over picture has sprung to the middle of the screen: its pink
+    // letters fill both halves of its box, and none are left on the way in.
+    const int gameLetters = Count(over, 64, 136, 320, 264, Pink), overLetters = Count(over, 320, 136, 576, 264, Pink);
+    EXPECT_GT(gameLetters, 1500) << "GAME";
+    EXPECT_GT(overLetters, 1500) << "OVER";
+    EXPECT_LT(Count(over, 0, 0, 640, 130, Pink) + Count(over, 0, 270, 640, 480, Pink), 300);
     // The frontend again.
     EXPECT_GT(Brightness(after, 0, 0, 640, 480), 60.0);
 
@@ -322,8 +328,15 @@ TEST(CupidMenuRun, OtherCavesFromTheMenu) {
 }
 
 TEST(CupidPlainRun, PlainWallsAndTheSameScoreTwice) {
+    // Under the sanitizers the second run, which only shows that the game
+    // repeats, is left to the normal build.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kRuns = 1;
+#else
+    constexpr int kRuns = 2;
+#endif
     std::string scores[2];
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kRuns; ++i) {
         TestSupport::GameProcess game;
         // Without pixel shaders: the plain walls, and every picture still
         // drawn from its texture.
@@ -342,7 +355,9 @@ TEST(CupidPlainRun, PlainWallsAndTheSameScoreTwice) {
         CheckScoreGlyphs(start);
         EXPECT_GT(Count(mid, 0, 0, 640, 480, CraftBlue), 300);
     }
-    EXPECT_EQ(scores[0], scores[1]);
+    if (kRuns > 1) {
+        EXPECT_EQ(scores[0], scores[1]);
+    }
 }
 
 }  // namespace cupid_run_test
