@@ -23,6 +23,15 @@ inline const char* const kCrowdSilenced[] = {
     "--set", "sound/vol/environment/CROWD_HORN_02=0",    "--set", "sound/vol/environment/CROWD_HORN_03=0",
     "--set", "sound/vol/environment/CROWD_GASP=0"};
 
+// Under the sanitizers, a second run that only shows that a race repeats
+// the first is left to the normal build: it reaches no code the first run
+// does not, at the sanitizers' cost.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kRunAgain = false;
+#else
+inline constexpr bool kRunAgain = true;
+#endif
+
 struct Outcome {
     int status = -1;
     std::string out;

@@ -29,7 +29,9 @@ TEST_F(RaceSimRun, ASeasonRanksItsRoundsAndAddsUpItsStandings) {
     const std::vector<std::string> args = {"--season", "2", "--bikes", "4", "--laps", "1", "--seed", "7"};
     const Outcome run = Race(args);
     ASSERT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
-    EXPECT_EQ(Race(args, "again.txt").out, run.out) << "the same seed, the same bytes";
+    if (racesim_fixture::kRunAgain) {
+        EXPECT_EQ(Race(args, "again.txt").out, run.out) << "the same seed, the same bytes";
+    }
 
     std::istringstream lines(run.out);
     std::string line;
