@@ -251,11 +251,12 @@ TEST(GfxGlD3d9Rules, DepthOutsideTheRangeIsHeldWithClippingOff) {
         {"transformed_far_clipped", false, true, 1.0f, 1.5f, D3DCMP_ALWAYS, false},
         {"transformed_near_clipped", false, true, 1.0f, -0.5f, D3DCMP_ALWAYS, false},
     };
+    // One device for every case: each sets all it draws with.
+    Rig rig;
+    GOLDEN_OPEN_OR_SKIP(rig);
+    IDirect3DDevice9* d = rig.device;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
-        GOLDEN_OPEN_OR_SKIP(rig);
-        IDirect3DDevice9* d = rig.device;
         D3DVIEWPORT9 vp{0, 0, 64, 64, 0.0f, c.maxZ};
         ASSERT_EQ(d->SetViewport(&vp), D3D_OK);
         Begin(d);
@@ -371,16 +372,18 @@ TEST(GfxGlD3d9Rules, FogAtNegativeDepthIsWorkedOutFromTheDepthsSize) {
         {"table_exp2_before", true, D3DFOG_EXP2, -0.25f, std::exp(-0.0625f)},
         {"table_linear_ahead", true, D3DFOG_LINEAR, 0.25f, 0.75f},
     };
+    // One device for every case: each sets all it draws with.
+    Rig rig;
+    GOLDEN_OPEN_OR_SKIP(rig);
+    IDirect3DDevice9* d = rig.device;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
-        GOLDEN_OPEN_OR_SKIP(rig);
-        IDirect3DDevice9* d = rig.device;
         Begin(d);
         d->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
         d->SetRenderState(D3DRS_FOGENABLE, 1);
         d->SetRenderState(D3DRS_FOGCOLOR, kBlue);
-        d->SetRenderState(c.table ? D3DRS_FOGTABLEMODE : D3DRS_FOGVERTEXMODE, c.mode);
+        d->SetRenderState(D3DRS_FOGTABLEMODE, c.table ? c.mode : D3DFOG_NONE);
+        d->SetRenderState(D3DRS_FOGVERTEXMODE, c.table ? D3DFOG_NONE : c.mode);
         d->SetRenderState(D3DRS_FOGSTART, std::bit_cast<u32>(0.0f));
         // Camera-space units per vertex; device depth per pixel.
         d->SetRenderState(D3DRS_FOGEND, std::bit_cast<u32>(c.table ? 1.0f : 10.0f));
