@@ -43,6 +43,34 @@ struct ModeSettings {
     // name; each change is described in notes when notes is not null.
     void Sanitize(const char* where, std::vector<std::string>* notes);
 
+    // What building an event's races reads: the signed-on players' unlocks
+    // (circuit, kind 0 the circuit, 1 and 2 a variant, 3 both), the
+    // weather a setting gives on a circuit (0..2), and random numbers.
+    struct RaceDraws {
+        bool (*unlocked)(i32 circuit, i32 kind);
+        i32 (*weather)(i32 setting, i32 circuit);
+        u32 (*random)();
+    };
+    // The game's: the players' profiles, the circuit table, the shared
+    // random numbers.
+    static const RaceDraws kGameDraws;
+
+    // Builds the event's race list again from its choices (count 0 and the
+    // current race 0 first): the one circuit of byte 4, or every unlocked
+    // circuit in order or shuffled, each once more with a variant on when
+    // its setting is "both". The event bytes of a block (the first
+    // kEventByteCount) are all it reads and writes.
+    static void Apply(u8* eventBytes, const RaceDraws& draws = kGameDraws);
+    void Apply(const RaceDraws& draws = kGameDraws) { Apply(bytes, draws); }
+    // Appends one race: its weather and variants drawn from their settings
+    // (1 on, 3 on at random when unlocked, else off); a race whose variants
+    // the players have not unlocked is dropped (or drawn again while a
+    // setting is random).
+    static void AddRace(u8* eventBytes, i32 circuit, i32 weather, i32 c, i32 d, const RaceDraws& draws);
+    // Whether a variant of setting comes out on: 1 on; 3 on with chance
+    // 96/256 when unlocked; anything else off.
+    static bool VariantChoice(i32 setting, bool unlocked, const RaceDraws& draws);
+
     friend bool operator==(const ModeSettings&, const ModeSettings&) = default;
 };
 

@@ -156,6 +156,14 @@ bool AnyLocalPlayerHasItem(i32 n) {
     return false;
 }
 
+bool IsUnlocked(i32 circuit, i32 kind) {
+    if (Progress::EverythingOpen()) return true;
+    for (i32 i = 0; i < activeCount; ++i) {
+        if (Progress::TestTrackFlag(g_profiles[active[i]].record.progress, circuit, kind)) return true;
+    }
+    return false;
+}
+
 void SignOffAll(void (*done)(void* context), void* context) {
     for (PlayerProfile& profile : g_profiles) profile.Reset(0);
     activeCount = 0;

@@ -39,6 +39,10 @@ void LoadAll(void (*done)(void* context), void* context);
 // numbers 0..14 are items (progress bit 90 + n).
 bool AnyLocalPlayerHasItem(i32 n);
 
+// Whether any signed-on local player has circuit's unlock kind open (0 the
+// circuit, 1 and 2 its two variants, 3 both together).
+bool IsUnlocked(i32 circuit, i32 kind);
+
 // Saves the settings record if it changed, then each active player's
 // profile if it changed. A write that fails is logged with its cause and
 // play goes on without it; the player is told (the notice names the cause)

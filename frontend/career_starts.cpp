@@ -82,16 +82,20 @@ void WriteRace(const Season& season, i32 round, bool fromGrid) {
 
 }  // namespace career_starts
 
-namespace CareerStarts {
+namespace FrontendFlow {
 
-void (*loadChallengeSettings)(const char* identifier) = career_starts::LoadChallengeConfig;
-
-f32 SetSimulation(i32 difficulty, i32 percentage) {
+f32 SetCareerSimulation(i32 difficulty, i32 percentage) {
     const f32 base = difficulty >= 0 && difficulty < 4 ? GameSettings::simBase[difficulty].Get() : 0.0f;
     const f32 factor = base + (1.0f - base) * f32(percentage) * 0.01f;
     RaceSetup::SetSessionFlags(factor, factor, factor);
     return factor;
 }
+
+}  // namespace FrontendFlow
+
+namespace CareerStarts {
+
+void (*loadChallengeSettings)(const char* identifier) = career_starts::LoadChallengeConfig;
 
 bool StartSession(Session session, PlayerProfile& profile, i32 slot) {
     if (slot < 0 || slot >= i32(ProfileLayout::kSeasonCount)) return false;
@@ -100,7 +104,7 @@ bool StartSession(Session session, PlayerProfile& profile, i32 slot) {
     if (!CircuitTable::Row(round)) return false;
     season.roundState = session;
     GameSettings::ResetDefaults();
-    SetSimulation(season.header[0], season.header[3]);
+    FrontendFlow::SetCareerSimulation(season.header[0], season.header[3]);
     // The session's weather: practice, qualifying, then the race's for both
     // race starts.
     const i32 weatherWord = session == kPractice ? 0 : session == kQualifying ? 1 : 2;
@@ -140,7 +144,7 @@ bool StartChallenge(PlayerProfile& profile, i32 slot, i32 number) {
     GameSettings::ResetDefaults();
     GameSettings::track.Set(u32(round));
     GameSettings::challengeNumber.Set(number);
-    SetSimulation(entry->level - 1, season.header[3]);
+    FrontendFlow::SetCareerSimulation(entry->level - 1, season.header[3]);
     RaceSetup::SetTrack(i32(GameSettings::track.Get()), i32(GameSettings::weather.Get()), false, false);
     char path[160];
     std::snprintf(path, sizeof path, "challenges/%s/instances", entry->identifier);

@@ -9,6 +9,13 @@
 class PlayerProfile;
 struct Season;
 
+namespace FrontendFlow {
+// The simulation factor of the career's races: the difficulty's base from
+// "game/simbase/..." (0 outside 0..3), moved toward 1 by the percentage,
+// stored as the three session words.
+f32 SetCareerSimulation(i32 difficulty, i32 percentage);
+}  // namespace FrontendFlow
+
 namespace CareerStarts {
 
 // The weekend session states a start writes into the season.
@@ -19,11 +26,6 @@ enum Session : i32 {
     kRace = 3,
     kRaceFromGrid = 4,
 };
-
-// The simulation factor of the career's races: the difficulty's base from
-// "game/simbase/..." (0 outside 0..3), moved toward 1 by the percentage,
-// stored as the three session words.
-f32 SetSimulation(i32 difficulty, i32 percentage);
 
 // One session of the season's selected round for the profile's current
 // season (slot). False when the round has no circuit.

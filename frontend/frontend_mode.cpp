@@ -71,7 +71,7 @@ void Init() {
     Frontend::frameCounter = 0;
     Sound::LoadWaveBank("sounds/samples_velkor.xwb", 0);
     FrontendTextures::Load();
-    FrontendTracks::Load();
+    FrontendTracks::LoadOutlines();
     FrontendModels::Init();
     Replay::watchReplay = false;
     Frontend::fadeLevel = 1.0f;

@@ -29,7 +29,7 @@ bool LoadOne(const char* identifier, TrackOutline& outline, const char* prefix, 
     return ok;
 }
 
-void Load() {
+void LoadOutlines() {
     Mem::MainContext().AddReleaseCallback(TracksForgetOnRelease, nullptr);
     for (i32 i = 0; i < CircuitTable::kRows; ++i) {
         const CircuitRow* row = CircuitTable::Row(i);

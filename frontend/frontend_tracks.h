@@ -14,7 +14,7 @@ constexpr i32 kOutlineStep = 5;
 // Reads the seventeen outlines. A spline that cannot be opened ends the
 // game through the read-error path; one with too few samples leaves its
 // circuit without an outline.
-void Load();
+void LoadOutlines();
 // Every outline forgotten (the mode's memory is going; tests).
 void Forget();
 // Reads one circuit's outline into outline through the path prefix (the

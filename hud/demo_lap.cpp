@@ -107,15 +107,15 @@ void DrawRun(const TrackOutline& o, i32 a, i32 b, i32 base, i32 n, const Vec2& c
     TrackOutline::DrawRange(&o, centre, size, first, last, colour, clear, 0);
 }
 
-class PanelOverlay : public HudOverlay {
+class DemoLapOverlay : public HudOverlay {
 public:
     const char* Name() const override { return "demo lap"; }
     void Draw(Camera* camera, const Vec2& tl, const Vec2& br) override;
 };
 
-PanelOverlay g_overlay;
+DemoLapOverlay g_overlay;
 
-void PanelOverlay::Draw(Camera* camera, const Vec2& tl, const Vec2& br) {
+void DemoLapOverlay::Draw(Camera* camera, const Vec2& tl, const Vec2& br) {
     if (!GameSettings::phaseDemoLap.Get()) return;
     const Bike* bike = camera ? camera->target : nullptr;
     const f32 saved = Ui2D::alphaFactor;

@@ -206,16 +206,16 @@ public:
         const f32 h = g_boxSizeY.Get();
         const f32 x1 = br.x - g_timesInsetX.Get(), x0 = x1 - w;
         f32 y = tl.y + g_timesInsetY.Get();
-        char text[LapTexts::kTextSize], split[LapTexts::kTextSize];
+        char text[LapTimes::kTextSize], split[LapTimes::kTextSize];
         if (IsScoring(GameSettings::kScoreTag)) {
             std::snprintf(text, sizeof text, "%d", int(bike.tagScore));
             TimesRow(x0, y, x1, y + h, Text::Lookup(TextIds::kHudTagCount), text, false, nullptr);
             return;
         }
-        const bool red = LapTexts::CurrentLap(bike, RaceClock::frame, text, split);
+        const bool red = LapTimes::CurrentLapText(bike, RaceClock::frame, text, split);
         TimesRow(x0, y, x1, y + h, current, text, red, split);
         y += h + g_verticalGap.Get() + (split[0] ? 0.025f : 0.0f);
-        const bool bestRed = LapTexts::BestLap(bike, RaceClock::frame, text);
+        const bool bestRed = LapTimes::BestLapText(bike, RaceClock::frame, text);
         TimesRow(x0, y, x1, y + h, best, text, bestRed, nullptr);
     }
 };
@@ -273,8 +273,8 @@ public:
     void Draw(Camera* camera, const Vec2& tl, const Vec2& br) override {
         if (!camera || !camera->target) return;
         const Bike& bike = *camera->target;
-        char time[LapTexts::kTextSize], text[96];
-        const bool red = LapTexts::CurrentLap(bike, RaceClock::frame, time, nullptr);
+        char time[LapTimes::kTextSize], text[96];
+        const bool red = LapTimes::CurrentLapText(bike, RaceClock::frame, time, nullptr);
         if (IsScoring(GameSettings::kScoreTag)) {
             std::snprintf(text, sizeof text, "%s  %s %d", time, Text::Lookup(TextIds::kHudTagCount),
                           int(bike.tagScore));

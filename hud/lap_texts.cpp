@@ -9,7 +9,7 @@
 #include "racers/bike.h"
 #include "ui/time_format.h"
 
-namespace LapTexts {
+namespace LapTimes {
 
 namespace {
 
@@ -28,7 +28,7 @@ i32 Elapsed(const LapTimer& t, i32 raceFrame) {
 
 }  // namespace
 
-bool CurrentLap(const Bike& bike, i32 raceFrame, char* out, char* split) {
+bool CurrentLapText(const Bike& bike, i32 raceFrame, char* out, char* split) {
     out[0] = '\0';
     if (split) split[0] = '\0';
     const LapTimer* t = bike.lapTimer;
@@ -51,7 +51,7 @@ bool CurrentLap(const Bike& bike, i32 raceFrame, char* out, char* split) {
     return bike.lapInvalid != 0 || (bike.leftTrack != 0 && (raceFrame & 8) != 0);
 }
 
-bool BestLap(const Bike& bike, i32 raceFrame, char* out) {
+bool BestLapText(const Bike& bike, i32 raceFrame, char* out) {
     out[0] = '\0';
     const LapTimer* t = bike.lapTimer;
     const i32 best = t ? t->bestLap : -1;
@@ -67,4 +67,4 @@ bool BestLap(const Bike& bike, i32 raceFrame, char* out) {
     return false;
 }
 
-}  // namespace LapTexts
+}  // namespace LapTimes

@@ -9,15 +9,15 @@
 
 struct Bike;
 
-namespace LapTexts {
+namespace LapTimes {
 
 constexpr size_t kTextSize = 32;
 
 // The current lap's text; with split non-null, the paused time apart
 // (signed) in *split, else added to the time. True when red.
-bool CurrentLap(const Bike& bike, i32 raceFrame, char* out, char* split);
+bool CurrentLapText(const Bike& bike, i32 raceFrame, char* out, char* split);
 // The best lap's text (empty during the off half of a blink). True when
 // red (never so far).
-bool BestLap(const Bike& bike, i32 raceFrame, char* out);
+bool BestLapText(const Bike& bike, i32 raceFrame, char* out);
 
-}  // namespace LapTexts
+}  // namespace LapTimes

@@ -66,7 +66,7 @@ Colour BoxBlack() {
     return Colour::Set(c, 0, 0, 0, u8(std::clamp(Overlays::BoxAlpha(), 0.0f, 1.0f) * 255.0f));
 }
 
-class MultiOverlay : public HudOverlay {
+class TimeRemainingMultiOverlay : public HudOverlay {
 public:
     const char* Name() const override { return "time remaining multi"; }
     void Draw(Camera* camera, const Vec2& tl, const Vec2& br) override {
@@ -85,7 +85,7 @@ public:
     }
 };
 
-MultiOverlay g_multi;
+TimeRemainingMultiOverlay g_multi;
 
 }  // namespace time_remaining
 

@@ -107,7 +107,7 @@ void DebugOverlays(const Game& game) {
     }
     if (V::barsRender.Get()) {
         for (i32 i = 0; i < V::kBars; ++i) {
-            const V::BarVars bar = V::Bar(i);
+            const V::PingBar bar = V::Bar(i);
             const f32 half = bar.width->Get() * 0.5f;
             if (!(half > 0.0f)) continue;
             Vec2 corners[4];

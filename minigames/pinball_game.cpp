@@ -205,7 +205,7 @@ void TestPingers(Game& game) {
 
 void TestBars(Game& game) {
     for (i32 i = 0; i < V::kBars; ++i) {
-        const V::BarVars bar = V::Bar(i);
+        const V::PingBar bar = V::Bar(i);
         const f32 c = std::cos(bar.angle->Get()), s = std::sin(bar.angle->Get());
         const f32 half = bar.width->Get() * 0.5f;
         for (PinballBall& b : game.balls) {

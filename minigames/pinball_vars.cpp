@@ -112,7 +112,7 @@ PINBALL_BAR(5, 0.6816f, 1.797f, 2.219f, 0.1689f)
 PINBALL_BAR(6, 0.0f, 0.0f, 0.0f, 0.0f)
 #undef PINBALL_BAR
 
-const BarVars kBarVars[kBars] = {
+const PingBar kBarVars[kBars] = {
     {&g_bar1X, &g_bar1Y, &g_bar1Angle, &g_bar1Width, &g_bar1Force},
     {&g_bar2X, &g_bar2Y, &g_bar2Angle, &g_bar2Width, &g_bar2Force},
     {&g_bar3X, &g_bar3Y, &g_bar3Angle, &g_bar3Width, &g_bar3Force},
@@ -126,6 +126,6 @@ const BarVars kBarVars[kBars] = {
 FlipperVars Flipper(i32 index) { return kFlipperVars[index]; }
 TweakFloat* PingerX(i32 index) { return kPingerX[index]; }
 TweakFloat* PingerY(i32 index) { return kPingerY[index]; }
-BarVars Bar(i32 index) { return kBarVars[index]; }
+PingBar Bar(i32 index) { return kBarVars[index]; }
 
 }  // namespace PinballVars

@@ -64,13 +64,13 @@ FlipperVars Flipper(i32 index);
 TweakFloat* PingerX(i32 index);
 TweakFloat* PingerY(i32 index);
 // Per bar (0..5): centre, angle, width, force.
-struct BarVars {
+struct PingBar {
     TweakFloat* x;
     TweakFloat* y;
     TweakFloat* angle;
     TweakFloat* width;
     TweakFloat* force;
 };
-BarVars Bar(i32 index);
+PingBar Bar(i32 index);
 
 }  // namespace PinballVars

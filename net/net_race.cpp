@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
+#include "career/mode_settings.h"
 #include "career/roster.h"
+#include "career/saved_settings.h"
 #include "core/maths/random.h"
 #include "core/shell/game_flags.h"
 #include "core/shell/log.h"
@@ -403,7 +406,19 @@ void Setup() {
 void AfterRace() {
     NetGameSession* game = net_race::Current();
     if (!game || !game->session.isHost) return;
-    if (NetRaceRules::NextRace(game->session)) Log::Printf("NetRace: the series' list starts again\n");
+    NetSession& s = game->session;
+    // The series' place is kept in the host's rules, which the lobby
+    // publishes: a used-up list is built again from the rules' choices (a
+    // shuffled series in a new order).
+    ModeSettings& rules = SavedSettings::currentRules;
+    if (NetRaceRules::NextRace(s)) {
+        rules.Apply();
+        Log::Printf("NetRace: the series' list is built again: %d races\n", i32(rules.bytes[ModeSettings::kRaceCount]));
+    } else {
+        rules.bytes[ModeSettings::kCurrentRace] = s.raceSettings[NetRaceSettings::kCurrentRace];
+    }
+    static_assert(ModeSettings::kEventByteCount <= sizeof s.raceSettings);
+    std::memcpy(s.raceSettings, rules.bytes, ModeSettings::kEventByteCount);
 }
 
 bool RecordResult(i32 index, bool* out, i32* value, bool* final) {

@@ -153,10 +153,6 @@ void DrawView(i32 index) {
     if (IsCockpit(camera->kind)) Droplets::DrawStencilled(view);
     Markers::Draw(view);
     Particles::Draw(view);
-    if (!IsCockpit(camera->kind)) {
-        Droplets::Draw(view);
-        Droplets::DrawStencilled(view);
-    }
     SunFlare::TestVisibility(view);
     Sun2::TestVisibility(view);
     Render::FlushDynamicVertices(2);
@@ -235,6 +231,13 @@ void Render() {
         const Camera* c = Cameras::active[i];
         if (!c) continue;
         Device::SetViewport(c->viewX, c->viewY, c->viewW, c->viewH);
+        // Drops on the lens of an outside view lie over the composed scene
+        // (they take the view's colour scale themselves); the cockpit's lie
+        // on the visor, inside the view's passes.
+        if (drawing && !rr::IsCockpit(c->kind)) {
+            Droplets::Draw(rr::g_drawnViews[i]);
+            Droplets::DrawStencilled(rr::g_drawnViews[i]);
+        }
         LogoWipe::DrawWhiteout(*c, brightness);
         LogoWipe::Draw(&c->wipe, brightness);
     }

@@ -59,6 +59,8 @@ ModeSettings FoundRules(const NetFoundSession& found) {
 
 void Publish(NetSession& session) {
     if (!session.isHost) return;
+    // A series starts on the list its rules build.
+    if (SavedSettings::currentRules.bytes[ModeSettings::kRaceCount] == 0) SavedSettings::currentRules.Apply();
     u8 block[ModeLayout::kSize] = {};
     SavedSettings::currentRules.Encode(block);
     std::memcpy(session.raceSettings, block, NetSlotPayload::kRaceSettingsSize);

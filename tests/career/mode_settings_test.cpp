@@ -96,3 +96,85 @@ TEST(ModeSettingsSanitize, ChoicesRacesAndCountsComeIntoRangeAndTheNameEnds) {
 }
 
 }  // namespace
+
+namespace race_list {
+
+// Draws a test controls: the circuits (and variants) open, the weather the
+// setting names, and a fixed stream of random numbers.
+u32 g_open = 0;          // bit circuit: the circuit open
+u32 g_variantsOpen = 0;  // bit circuit: both its variants (and the pair) open
+std::vector<u32> g_numbers;
+size_t g_next = 0;
+
+bool Unlocked(i32 circuit, i32 kind) {
+    const u32 bit = 1u << circuit;
+    return kind == 0 ? (g_open & bit) != 0 : (g_variantsOpen & bit) != 0;
+}
+i32 Weather(i32 setting, i32) { return setting <= 2 ? setting : 1; }
+u32 Next() { return g_numbers.empty() ? 0 : g_numbers[g_next++ % g_numbers.size()]; }
+const ModeSettings::RaceDraws kDraws = {Unlocked, Weather, Next};
+
+std::vector<u32> Circuits(const ModeSettings& m) {
+    std::vector<u32> out;
+    for (u32 i = 0; i < m.bytes[ModeSettings::kRaceCount]; ++i) {
+        out.push_back(ModeSettingsByte::GetModeIndex(m.bytes[ModeSettings::kFirstRace + i]));
+    }
+    return out;
+}
+
+}  // namespace race_list
+
+// The race list an event's choices build: the one circuit (another when it
+// is locked), the unlocked circuits in order, shuffled again at every
+// build, and each race once more with a variant on for "both".
+TEST(ModeSettingsRaceList, IsBuiltFromTheChoicesAndShuffledAgainEachTime) {
+    using namespace race_list;
+    g_open = (1u << 1) | (1u << 3) | (1u << 7) | (1u << 9) | (1u << 12);
+    g_variantsOpen = 1u << 3;
+    g_numbers = {7, 1, 12, 5, 3, 9, 2, 14, 6, 11, 4, 8, 13, 10};
+    g_next = 0;
+    ModeSettings m = ModeSettings::FromName(nullptr);
+    m.bytes[1] = 0;  // sunny
+    m.bytes[ModeSettings::kCurrentRace] = 2;
+    m.Apply(kDraws);
+    EXPECT_EQ(Circuits(m), (std::vector<u32>{1, 3, 7, 9, 12})) << "every unlocked circuit in order";
+    EXPECT_EQ(m.bytes[ModeSettings::kCurrentRace], 0);
+
+    // Shuffled: the same circuits, in another order at every build.
+    m.bytes[0] = 2;
+    m.Apply(kDraws);
+    const std::vector<u32> first = Circuits(m);
+    g_numbers = {3, 8, 1, 6, 2, 13, 9, 4, 11, 5, 10, 7};
+    g_next = 0;
+    m.Apply(kDraws);
+    const std::vector<u32> second = Circuits(m);
+    for (const std::vector<u32>* list : {&first, &second}) {
+        std::vector<u32> sorted = *list;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, (std::vector<u32>{1, 3, 7, 9, 12}));
+    }
+    EXPECT_NE(first, second) << "a series that starts again is shuffled again";
+
+    // Variant c "both": every race again with c on, where the players have it.
+    m.bytes[0] = 1;
+    m.bytes[2] = 2;
+    m.Apply(kDraws);
+    ASSERT_EQ(Circuits(m), (std::vector<u32>{1, 3, 7, 9, 12, 3}));
+    EXPECT_EQ(ModeSettingsByte::GetFlagB(m.bytes[ModeSettings::kFirstRace + 5]), 1u);
+    EXPECT_EQ(ModeSettingsByte::GetFlagB(m.bytes[ModeSettings::kFirstRace + 1]), 0u);
+
+    // One circuit: the packed race itself, or circuit 4 when it is locked.
+    m.bytes[0] = 0;
+    m.bytes[2] = 0;
+    m.bytes[ModeSettings::kFirstRace] = ModeSettingsByte::Pack(7, 2, 0, 0);
+    m.Apply(kDraws);
+    ASSERT_EQ(m.bytes[ModeSettings::kRaceCount], 1);
+    EXPECT_EQ(m.bytes[ModeSettings::kFirstRace], ModeSettingsByte::Pack(7, 2, 0, 0));
+    m.bytes[ModeSettings::kFirstRace] = ModeSettingsByte::Pack(8, 1, 0, 0);
+    m.Apply(kDraws);
+    EXPECT_EQ(Circuits(m), (std::vector<u32>{4}));
+    // A variant the players lack drops the race.
+    m.bytes[ModeSettings::kFirstRace] = ModeSettingsByte::Pack(7, 0, 1, 0);
+    m.Apply(kDraws);
+    EXPECT_EQ(m.bytes[ModeSettings::kRaceCount], 0);
+}

@@ -19,15 +19,15 @@ protected:
         bike.lapTimer = &timer;
     }
     std::string Current(i32 frame, bool* red = nullptr, std::string* split = nullptr) {
-        char out[LapTexts::kTextSize], s[LapTexts::kTextSize];
-        const bool r = LapTexts::CurrentLap(bike, frame, out, split ? s : nullptr);
+        char out[LapTimes::kTextSize], s[LapTimes::kTextSize];
+        const bool r = LapTimes::CurrentLapText(bike, frame, out, split ? s : nullptr);
         if (red) *red = r;
         if (split) *split = s;
         return out;
     }
     std::string Best(i32 frame) {
-        char out[LapTexts::kTextSize];
-        LapTexts::BestLap(bike, frame, out);
+        char out[LapTimes::kTextSize];
+        LapTimes::BestLapText(bike, frame, out);
         return out;
     }
     Bike bike;

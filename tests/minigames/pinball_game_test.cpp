@@ -327,7 +327,7 @@ TEST_F(PinballGame, BumpersAndBarsKickAndScore) {
     EXPECT_EQ(g.score, 100);
     EXPECT_NEAR(g.balls[0].vx, 1.4f, 1e-5f);
     // Bar 1 faces right and up: a ball against its face is kicked off it.
-    const V::BarVars bar = V::Bar(0);
+    const V::PingBar bar = V::Bar(0);
     const f32 a = bar.angle->Get();
     const f32 nx = -std::sin(a), ny = std::cos(a);
     Game b = At({}, bar.x->Get() + nx * 0.02f, bar.y->Get() + ny * 0.02f, -nx, -ny);

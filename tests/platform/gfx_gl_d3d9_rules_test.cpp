@@ -1,10 +1,12 @@
 // Behaviours Direct3D 9 defines that a conformance run of the OpenGL device
 // checked: screen-space quads reaching the edges of a full-target viewport,
-// the viewport's depth range (MinZ above MaxZ too), screen-space depth
-// outside 0..1 with the depth test off or clipping off, depth bias on a
-// 16-bit depth buffer, vertex fog under flat shading and at negative
-// camera-space depth, clears of rectangles reaching out of the viewport or
-// the target, and lit vertices' alpha. Each picture is worked out here.
+// the viewport's depth range (empty, or MinZ above MaxZ, too) on viewports
+// as large as the target, larger and offset, depth outside 0..1 of
+// screen-space and transformed vertices with the depth test off or clipping
+// off, depth bias on a 16-bit depth buffer, vertex fog under flat shading,
+// fog at negative depth under every formula, clears of rectangles reaching
+// out of the viewport or the target, and lit vertices' alpha. Each picture
+// is worked out here.
 #include "tests/platform/gfx_gl_golden.h"
 
 #include <bit>
@@ -107,14 +109,18 @@ TEST(GfxGlD3d9Rules, ScreenQuadsReachingTheTargetsEdgesFillThem) {
     }
 }
 
-// Transformed depth leaves the viewport as MinZ + z (MaxZ - MinZ), with MinZ
-// above MaxZ as well (the range turned round): tested LESS against a cleared
-// 0.45.
+// The depth z = 1 leaves the viewport with: its MaxZ, or MinZ and a
+// thousandth when the range is empty or turned round (MaxZ not above MinZ).
+f32 ViewportTop(f32 minZ, f32 maxZ) { return std::fmax(maxZ, minZ + 0.001f); }
+
+// Transformed depth leaves the viewport as MinZ + z (top - MinZ): with MinZ
+// above MaxZ the range is a thousandth deep from MinZ. Tested LESS against
+// a cleared 0.45.
 TEST(GfxGlD3d9Rules, TheViewportsDepthRangeMapsTransformedDepth) {
     struct Case {
         f32 minZ, maxZ, z;
     };
-    const Case cases[] = {{0.5f, 0.0f, 0.2f}, {0.5f, 0.0f, 0.0f}, {0.5f, 0.0f, 1.0f}, {0.5f, 0.0f, 0.05f},
+    const Case cases[] = {{0.5f, 0.0f, 0.2f},   {0.5f, 0.0f, 0.0f},   {0.5f, 0.0f, 1.0f},  {0.4f, 0.0f, 1.0f},
                           {0.25f, 0.75f, 0.5f}, {0.25f, 0.75f, 0.3f}, {0.0f, 0.5f, 0.95f}};
     Rig rig;
     GOLDEN_OPEN_OR_SKIP(rig);
@@ -128,12 +134,55 @@ TEST(GfxGlD3d9Rules, TheViewportsDepthRangeMapsTransformedDepth) {
         ASSERT_EQ(d->SetViewport(&vp), D3D_OK) << c.minZ << " " << c.maxZ;
         const f32 x0 = static_cast<f32>(column) * 9.0f + 1.0f;
         DrawClipQuad(d, x0 / 32.0f - 1.0f, 0.5f, (x0 + 6.0f) / 32.0f - 1.0f, -0.5f, c.z, kRed);
-        const f32 depth = c.minZ + c.z * (c.maxZ - c.minZ);
+        const f32 depth = c.minZ + c.z * (ViewportTop(c.minZ, c.maxZ) - c.minZ);
         if (depth < 0.45f) FillRect(want, x0, 16.0f, x0 + 6.0f, 48.0f, kRed);
         ++column;
     }
     const std::vector<u32> frame = GfxGolden::Finish(d);
     EXPECT_TRUE(GfxGolden::Matches("viewport_depth_range", frame, want, 0));
+}
+
+// Viewports with an empty or turned-round depth range, as large as the
+// target, larger than it and offset into it: a quad at z = 1 leaves them at
+// MinZ and a thousandth, in front of a depth cleared half a thousandth past
+// MinZ (tested GREATER), and covers the viewport's part of the quad inside
+// the target.
+TEST(GfxGlD3d9Rules, EmptyAndTurnedDepthRangesOfViewportsOfEverySize) {
+    struct Size {
+        const char* name;
+        u32 x, y, width, height;
+    };
+    const Size sizes[] = {{"target", 0, 0, 640, 480},
+                          {"twice", 0, 0, 1280, 960},
+                          {"past_both_edges", 0, 0, 2000, 1600},
+                          {"offset", 100, 100, 640, 480}};
+    const f32 ranges[2][2] = {{0.0f, 0.0f}, {0.5f, 0.0f}};
+    Rig rig;
+    OPEN_SIZED_OR_SKIP(rig, 640, 480);
+    IDirect3DDevice9* d = rig.device;
+    for (const Size& size : sizes) {
+        for (const auto& range : ranges) {
+            const std::string name = std::string("empty_depth_range_") + size.name + (range[0] > 0.0f ? "_turned" : "");
+            SCOPED_TRACE(name);
+            // The clear reaches only the viewport: clear with the whole target's.
+            D3DVIEWPORT9 whole{0, 0, 640, 480, 0.0f, 1.0f};
+            ASSERT_EQ(d->SetViewport(&whole), D3D_OK);
+            Begin(d, range[0] + 0.0005f);
+            D3DVIEWPORT9 vp{size.x, size.y, size.width, size.height, range[0], range[1]};
+            ASSERT_EQ(d->SetViewport(&vp), D3D_OK);
+            d->SetRenderState(D3DRS_ZFUNC, D3DCMP_GREATER);
+            DrawClipQuad(d, -1.5f, 0.5f, 0.5f, -0.5f, 1.0f, kRed);
+            const std::vector<u32> frame = Finish(d, 640, 480);
+            // The quad in target pixels, then held to the viewport and the target.
+            const f32 w = static_cast<f32>(size.width), h = static_cast<f32>(size.height);
+            const f32 vx = static_cast<f32>(size.x), vy = static_cast<f32>(size.y);
+            const f32 x0 = std::fmax(vx - 0.25f * w, vx), x1 = std::fmin(vx + 0.75f * w, 640.0f);
+            const f32 y0 = std::fmax(vy + 0.25f * h, vy), y1 = std::fmin(vy + 0.75f * h, 480.0f);
+            Picture want(640, 480, kBlack);
+            FillRect(want, x0, y0, x1, y1, kRed);
+            EXPECT_TRUE(GfxGolden::Matches(name, frame, want, 0));
+        }
+    }
 }
 
 // Screen-space depth outside 0..1: drawn (nothing clips it on depth) while
@@ -172,6 +221,56 @@ TEST(GfxGlD3d9Rules, ScreenSpaceDepthOutsideTheRange) {
         Picture want(64, 64, kBlack);
         if (c.drawn) FillRect(want, 8.0f, 8.0f, 56.0f, 56.0f, kRed);
         EXPECT_TRUE(GfxGolden::Matches(std::string("screen_depth_") + c.name, frame, want, 0));
+    }
+}
+
+// With clipping off nothing clips depth, of screen-space or transformed
+// vertices: depth past the far plane (or a viewport's MaxZ past 1) is held
+// to 1, depth before the near plane to 0, and then tested against the
+// cleared 1.0. With clipping on, transformed depth outside 0..1 is clipped.
+TEST(GfxGlD3d9Rules, DepthOutsideTheRangeIsHeldWithClippingOff) {
+    struct Case {
+        const char* name;
+        bool screen;   // pre-transformed
+        bool clipping;
+        f32 maxZ;      // the viewport's
+        f32 z;
+        u32 func;      // a D3DCMP_ value
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"screen_far_lessequal", true, false, 1.0f, 1.5f, D3DCMP_LESSEQUAL, true},
+        {"screen_past_a_deep_range", true, false, 7.5f, 5.0f, D3DCMP_LESSEQUAL, true},
+        {"screen_past_a_deep_range_less", true, false, 7.5f, 10.0f, D3DCMP_LESS, false},
+        {"screen_near", true, false, 7.5f, -0.5f, D3DCMP_LESS, true},
+        {"transformed_far_lessequal", false, false, 1.0f, 1.5f, D3DCMP_LESSEQUAL, true},
+        {"transformed_far_less", false, false, 1.0f, 1.5f, D3DCMP_LESS, false},
+        {"transformed_past_a_deep_range", false, false, 7.5f, 10.0f, D3DCMP_LESSEQUAL, true},
+        {"transformed_within_a_deep_range", false, false, 7.5f, 0.5f, D3DCMP_LESSEQUAL, true},
+        {"transformed_near", false, false, 1.0f, -0.5f, D3DCMP_LESS, true},
+        {"transformed_far_clipped", false, true, 1.0f, 1.5f, D3DCMP_ALWAYS, false},
+        {"transformed_near_clipped", false, true, 1.0f, -0.5f, D3DCMP_ALWAYS, false},
+    };
+    // One device for every case: each sets all it draws with.
+    Rig rig;
+    GOLDEN_OPEN_OR_SKIP(rig);
+    IDirect3DDevice9* d = rig.device;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3DVIEWPORT9 vp{0, 0, 64, 64, 0.0f, c.maxZ};
+        ASSERT_EQ(d->SetViewport(&vp), D3D_OK);
+        Begin(d);
+        d->SetRenderState(D3DRS_CLIPPING, c.clipping);
+        d->SetRenderState(D3DRS_ZFUNC, c.func);
+        if (c.screen) {
+            DrawScreenQuad(d, 16.0f, 16.0f, 48.0f, 48.0f, c.z, kRed);
+        } else {
+            DrawClipQuad(d, -0.5f, 0.5f, 0.5f, -0.5f, c.z, kRed);
+        }
+        const std::vector<u32> frame = GfxGolden::Finish(d);
+        Picture want(64, 64, kBlack);
+        if (c.drawn) FillRect(want, 16.0f, 16.0f, 48.0f, 48.0f, kRed);
+        EXPECT_TRUE(GfxGolden::Matches(std::string("depth_held_") + c.name, frame, want, 0));
     }
 }
 
@@ -250,46 +349,60 @@ TEST(GfxGlD3d9Rules, FogIsInterpolatedUnderFlatShading) {
     EXPECT_TRUE(GfxGolden::Matches("fog_flat_shading", frame, want, 3));
 }
 
-// Vertex fog of a vertex at negative camera-space depth (an orthographic
-// view whose near plane lies behind the eye): the factor is worked out from
-// the signed depth, (end - z) / (end - start), above 1 and so held to 1:
-// no fog, not the fog of the depth's size.
-TEST(GfxGlD3d9Rules, VertexFogAtNegativeDepthIsWorkedOutFromTheSignedDepth) {
+// Fog at a negative depth (an orthographic view whose near plane lies
+// behind the eye puts vertices at negative camera-space depth; screen-space
+// vertices that nothing clips may have a negative depth): the distance is
+// the depth's size, so a quad behind the eye is fogged as the one as far
+// ahead, under each of the three formulas, per vertex and per pixel.
+TEST(GfxGlD3d9Rules, FogAtNegativeDepthIsWorkedOutFromTheDepthsSize) {
     struct Case {
         const char* name;
+        bool table;  // per pixel, of a screen-space quad
         u32 mode;
-        f32 z;  // camera space
+        f32 z;       // camera space, or screen-space depth
         f32 factor;
     };
     const Case cases[] = {
-        {"linear_behind", D3DFOG_LINEAR, -4.0f, 1.0f},
-        {"linear_ahead", D3DFOG_LINEAR, 4.0f, 0.6f},
-        {"exp_behind", D3DFOG_EXP, -4.0f, 1.0f},
+        {"vertex_linear_behind", false, D3DFOG_LINEAR, -4.0f, 0.6f},
+        {"vertex_linear_ahead", false, D3DFOG_LINEAR, 4.0f, 0.6f},
+        {"vertex_exp_behind", false, D3DFOG_EXP, -4.0f, std::exp(-0.4f)},
+        {"vertex_exp2_behind", false, D3DFOG_EXP2, -4.0f, std::exp(-0.16f)},
+        {"table_linear_before", true, D3DFOG_LINEAR, -0.25f, 0.75f},
+        {"table_exp_before", true, D3DFOG_EXP, -0.25f, std::exp(-0.25f)},
+        {"table_exp2_before", true, D3DFOG_EXP2, -0.25f, std::exp(-0.0625f)},
+        {"table_linear_ahead", true, D3DFOG_LINEAR, 0.25f, 0.75f},
     };
+    // One device for every case: each sets all it draws with.
+    Rig rig;
+    GOLDEN_OPEN_OR_SKIP(rig);
+    IDirect3DDevice9* d = rig.device;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
-        GOLDEN_OPEN_OR_SKIP(rig);
-        IDirect3DDevice9* d = rig.device;
         Begin(d);
         d->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
         d->SetRenderState(D3DRS_FOGENABLE, 1);
         d->SetRenderState(D3DRS_FOGCOLOR, kBlue);
-        d->SetRenderState(D3DRS_FOGVERTEXMODE, c.mode);
+        d->SetRenderState(D3DRS_FOGTABLEMODE, c.table ? c.mode : D3DFOG_NONE);
+        d->SetRenderState(D3DRS_FOGVERTEXMODE, c.table ? D3DFOG_NONE : c.mode);
         d->SetRenderState(D3DRS_FOGSTART, std::bit_cast<u32>(0.0f));
-        d->SetRenderState(D3DRS_FOGEND, std::bit_cast<u32>(10.0f));
-        d->SetRenderState(D3DRS_FOGDENSITY, std::bit_cast<u32>(0.1f));
-        // Orthographic from z -10 to 10: depth (z + 10) / 20.
-        D3DMATRIX proj{};
-        proj.m[0][0] = proj.m[1][1] = proj.m[3][3] = 1.0f;
-        proj.m[2][2] = 0.05f;
-        proj.m[3][2] = 0.5f;
-        d->SetTransform(D3DTS_PROJECTION, &proj);
-        DrawClipQuad(d, -0.5f, 0.5f, 0.5f, -0.5f, c.z, kRed);
+        // Camera-space units per vertex; device depth per pixel.
+        d->SetRenderState(D3DRS_FOGEND, std::bit_cast<u32>(c.table ? 1.0f : 10.0f));
+        d->SetRenderState(D3DRS_FOGDENSITY, std::bit_cast<u32>(c.table ? 1.0f : 0.1f));
+        if (c.table) {
+            DrawScreenQuad(d, 16.0f, 16.0f, 48.0f, 48.0f, c.z, kRed);
+        } else {
+            // Orthographic from z -10 to 10: depth (z + 10) / 20.
+            D3DMATRIX proj{};
+            proj.m[0][0] = proj.m[1][1] = proj.m[3][3] = 1.0f;
+            proj.m[2][2] = 0.05f;
+            proj.m[3][2] = 0.5f;
+            d->SetTransform(D3DTS_PROJECTION, &proj);
+            DrawClipQuad(d, -0.5f, 0.5f, 0.5f, -0.5f, c.z, kRed);
+        }
         const std::vector<u32> frame = GfxGolden::Finish(d);
         Picture want(64, 64, kBlack);
         FillRect(want, 16.0f, 16.0f, 48.0f, 48.0f, GfxGolden::Argb(1.0f, c.factor, 0.0f, 1.0f - c.factor));
-        EXPECT_TRUE(GfxGolden::Matches(std::string("fog_signed_depth_") + c.name, frame, want, 2));
+        EXPECT_TRUE(GfxGolden::Matches(std::string("fog_negative_depth_") + c.name, frame, want, 2));
     }
 }
 

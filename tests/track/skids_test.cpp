@@ -176,6 +176,6 @@ TEST(Skids, TrackToGrassContinuesFromTheCopiedPair) {
     EXPECT_FLOAT_EQ(grass->v, road->v);
     EXPECT_EQ(road->owner, nullptr);
     Skids::ReleaseAll();  // the table has no bikes: nothing happens
-    Skids::Release(grass);
+    SkidHandle::Release(grass);
     EXPECT_EQ(bike.skidTrails[0], nullptr);
 }

@@ -56,7 +56,7 @@ f32 ArchY(f32 x) {
 
 // The ends of a kicker bar moved behind its line.
 void BarEnds(i32 bar, f32 behind, P* a, P* b) {
-    const PinballVars::BarVars v = PinballVars::Bar(bar);
+    const PinballVars::PingBar v = PinballVars::Bar(bar);
     const f32 c = std::cos(v.angle->Get()), s = std::sin(v.angle->Get());
     const f32 half = v.width->Get() * 0.5f;
     const f32 nx = -s * behind, ny = c * behind;

@@ -117,7 +117,15 @@ std::vector<Quad> Cut(f32 amount, f32 centre, f32 falloff, i32 alpha, i32 step) 
 
 f32 Amount(const RenderView& view) { return std::bit_cast<f32>(view.words[1]); }
 
-void DrawView(const RenderView& view, const Render::ComposeRects& rects, u32 colour) {
+void Register() { Render::viewDrawers.hazeGrid = ViewFx::DrawHazeGrid; }
+
+}  // namespace HazeGrid
+
+namespace ViewFx {
+
+using namespace HazeGrid;
+
+void DrawHazeGrid(const RenderView& view, const Render::ComposeRects& rects, u32 colour) {
     const f32 focus = std::bit_cast<f32>(view.words[2]), falloff = std::bit_cast<f32>(view.words[3]);
     const i32 alpha = i32(colour >> 24);
     const std::vector<Quad> quads = Cut(Amount(view), focus, falloff, alpha, MainLoop::stepCount);
@@ -136,6 +144,4 @@ void DrawView(const RenderView& view, const Render::ComposeRects& rects, u32 col
     Render::FlushDynamicVertices(2);
 }
 
-void Register() { Render::viewDrawers.hazeGrid = DrawView; }
-
-}  // namespace HazeGrid
+}  // namespace ViewFx

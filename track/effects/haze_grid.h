@@ -39,12 +39,14 @@ f32 RowWeight(i32 row, f32 centre, f32 falloff);
 // The haze amount, focus and falloff the race views leave in a view.
 f32 Amount(const RenderView& view);
 
-// Draws one view's plain copy as the grid under the composition's state
-// (the scene target on stage 0, the plain copy's shader); colour is the
-// view's vertex colour.
-void DrawView(const RenderView& view, const Render::ComposeRects& rects, u32 colour);
-
-// Lends DrawView to the scene composition.
+// Lends ViewFx::DrawHazeGrid to the scene composition.
 void Register();
 
 }  // namespace HazeGrid
+
+namespace ViewFx {
+// Draws one view's plain copy as the grid under the composition's state
+// (the scene target on stage 0, the plain copy's shader); colour is the
+// view's vertex colour.
+void DrawHazeGrid(const RenderView& view, const Render::ComposeRects& rects, u32 colour);
+}  // namespace ViewFx

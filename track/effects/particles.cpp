@@ -111,16 +111,24 @@ struct EmitterSurface {
     f32 hue = 0, saturation = 0, value = 0;
 };
 
-struct TypeState {
+// One kind of particle: its ring of slots, their births, its emitters'
+// last positions and its texture.
+struct ParticleType {
     Ring ring;
     std::unique_ptr<i32[]> births;
     EmitterTrack tracks[kEmitters];
     Texture* texture = nullptr;
+
+    // Writes one particle's vertex at `at`: the sample's position `along`
+    // the way back to the emitter's last one, its velocity turned and
+    // lifted by the type's parameters, the surface's colour in the light.
+    static void EmitParticle(u8* at, const TypeParams& p, const EmitterSample& s, const EmitterTrack& t,
+                             EmitterSurface& e, f32 along, f32 light, i32 raceFrame);
 };
 
 struct Store {
     bool enabled = false;
-    TypeState types[kTypeCount];
+    ParticleType types[kTypeCount];
     ShadowedVertexBuffer buffer;
     Texture* toon = nullptr;
     Random random;
@@ -173,8 +181,8 @@ void SurfaceColour(EmitterSurface& e) {
     }
 }
 
-void WriteParticle(u8* at, const TypeParams& p, const EmitterSample& s, const EmitterTrack& t, EmitterSurface& e,
-                   f32 along, f32 light, i32 raceFrame) {
+void ParticleType::EmitParticle(u8* at, const TypeParams& p, const EmitterSample& s, const EmitterTrack& t,
+                                EmitterSurface& e, f32 along, f32 light, i32 raceFrame) {
     const Vec3 position = t.previous * along + s.position * (1.0f - along);
     Vec3 v = s.velocity * (p.sprayScale * f32(p.duration));
     // Turned about the vertical, then up about the horizontal perpendicular.
@@ -229,7 +237,7 @@ void WriteParticle(u8* at, const TypeParams& p, const EmitterSample& s, const Em
 // Spawns the emitters' counts into the reserved slots, in the order given.
 i32 Spawn(i32 type, EmitterSample* samples, EmitterSurface* surfaces, const i32* order, i32 total, f32 light,
           i32 raceFrame) {
-    TypeState& st = g_particles.types[type];
+    ParticleType& st = g_particles.types[type];
     Ring& ring = st.ring;
     const i32 start = ring.head;
     const i32 got = ring.Reserve(total, raceFrame);
@@ -247,8 +255,8 @@ i32 Spawn(i32 type, EmitterSample* samples, EmitterSurface* surfaces, const i32*
                 run = g_particles.buffer.Lock(u32(slot), u32(runLeft));
             }
             if (run) {
-                WriteParticle(run, kTypes[type], samples[e], st.tracks[e], surfaces[e], f32(j) / f32(n), light,
-                              raceFrame);
+                ParticleType::EmitParticle(run, kTypes[type], samples[e], st.tracks[e], surfaces[e], f32(j) / f32(n),
+                                           light, raceFrame);
                 run += kVertexBytes;
             }
             --runLeft;
@@ -355,7 +363,7 @@ bool RiderRuleOf(i32 type, const RiderView& r, EmitterSample* s) {
 }
 
 // Rates into counts with the carry; the total.
-i32 Counts(TypeState& st, EmitterSample* samples) {
+i32 Counts(ParticleType& st, EmitterSample* samples) {
     i32 total = 0;
     const f32 d = f32(density.Get());
     for (i32 e = 0; e < kEmitters; ++e) {
@@ -374,7 +382,7 @@ i32 Counts(TypeState& st, EmitterSample* samples) {
     return total;
 }
 
-void Carry(TypeState& st, const EmitterSample* samples) {
+void Carry(ParticleType& st, const EmitterSample* samples) {
     for (i32 e = 0; e < kEmitters; ++e) {
         const EmitterSample& s = samples[e];
         EmitterTrack& t = st.tracks[e];
@@ -636,7 +644,7 @@ void DustRiderRule(const RiderView& r, EmitterSample* s) {
 // ---- load, update, draw ----
 
 void Unload() {
-    for (TypeState& st : g_particles.types) {
+    for (ParticleType& st : g_particles.types) {
         st.births.reset();
         st.ring = Ring{};
         st.texture = nullptr;
@@ -667,7 +675,7 @@ void Load() {
     i32 total = 0;
     for (i32 t = 0; t < kTypeCount; ++t) {
         const TypeParams& p = kTypes[t];
-        TypeState& st = g_particles.types[t];
+        ParticleType& st = g_particles.types[t];
         const bool active = (weather < 32 && (p.weatherMask >> weather) & 1u) &&
                             (!p.needsGouraudAlpha || Dx::gouraudAlpha.Get());
         const i32 count = active ? p.numParticles * density.Get() / 100 : 0;
@@ -711,7 +719,7 @@ namespace {
 using BikeModels = const BikeModel::Model* [20];
 
 void UpdateType(i32 type, EmitterSurface* surfaces, const i32* order, f32 light, i32 frame, const BikeModels& models) {
-    TypeState& st = g_particles.types[type];
+    ParticleType& st = g_particles.types[type];
     Ring& ring = st.ring;
     if (ring.end == ring.first) return;
     if (frame < ring.lastFrame || frame > ring.lastFrame + 2) {
@@ -798,7 +806,7 @@ void Update() {
 }
 
 void ClearRings() {
-    for (TypeState& st : g_particles.types) {
+    for (ParticleType& st : g_particles.types) {
         Ring& r = st.ring;
         if (r.end == r.first) continue;
         std::fill(st.births.get(), st.births.get() + (r.end - r.first), -1);
@@ -807,7 +815,7 @@ void ClearRings() {
 }
 
 i32 SpawnForTest(i32 type, EmitterSample* samples, i32 raceFrame) {
-    TypeState& st = g_particles.types[type];
+    ParticleType& st = g_particles.types[type];
     if (st.ring.end == st.ring.first) return 0;
     EmitterSurface surfaces[kEmitters];
     i32 order[kEmitters];
@@ -864,7 +872,7 @@ void Draw(const TrackView& view) {
     const f32 k = 2.0f * f32(Vmode::current.height.Get()) / 480.0f;
     const f32 zoom = 1.0f;
     for (i32 t = 0; t < kTypeCount; ++t) {
-        TypeState& st = g_particles.types[t];
+        ParticleType& st = g_particles.types[t];
         Ring& ring = st.ring;
         if (ring.end == ring.first) continue;
         ring.Cool();

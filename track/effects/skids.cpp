@@ -216,18 +216,10 @@ void ResetAll() {
     for (i32 i = 0; i < g_skidPool.sizes.trails; ++i) EmptyRecord(g_skidPool.records[size_t(i)], i);
 }
 
-void Release(Skid* skid) {
-    if (!skid || !update.Get()) return;
-    if (skid->owner && skid->wheel >= 0 && skid->wheel < 2 && skid->owner->skidTrails[skid->wheel] == skid) {
-        skid->owner->skidTrails[skid->wheel] = nullptr;
-    }
-    skid->owner = nullptr;
-}
-
 void ReleaseBike(Bike* bike) {
     if (!bike) return;
     for (Skid*& trail : bike->skidTrails) {
-        if (trail) Release(trail);
+        if (trail) SkidHandle::Release(trail);
         trail = nullptr;
     }
 }
@@ -283,7 +275,7 @@ void Restart(Skid* skid, i32 material) {
     if (!update.Get()) return;
     Bike* bike = skid->owner;
     const i32 wheel = skid->wheel;
-    Release(skid);
+    SkidHandle::Release(skid);
     if (bike && wheel >= 0 && wheel < 2) Start(bike, wheel, material, skid);
 }
 
@@ -303,7 +295,7 @@ void UpdateBike(Bike* bike) {
         Skid* trail = bike->skidTrails[w];
         if (trail) {
             if (!marks) {
-                Release(trail);
+                SkidHandle::Release(trail);
                 if (update.Get()) bike->skidTrails[w] = nullptr;
             } else if (trail->material != in.material) {
                 Restart(trail, in.material);
@@ -490,3 +482,15 @@ u32 VerticesLaid() { return g_skidPool.laid; }
 const ShadowedVertexBuffer& Buffer() { return g_skidPool.buffer; }
 
 }  // namespace Skids
+
+namespace SkidHandle {
+
+void Release(Skid* skid) {
+    if (!skid || !Skids::update.Get()) return;
+    if (skid->owner && skid->wheel >= 0 && skid->wheel < 2 && skid->owner->skidTrails[skid->wheel] == skid) {
+        skid->owner->skidTrails[skid->wheel] = nullptr;
+    }
+    skid->owner = nullptr;
+}
+
+}  // namespace SkidHandle

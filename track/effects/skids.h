@@ -80,8 +80,6 @@ void UpdateBike(Bike* bike);
 void Update();
 void Draw(const TrackView& view);
 
-// Lets a trail go (its marks stay until the record is reused).
-void Release(Skid* skid);
 // Both of the bike's trails released and its pointers cleared (a bike reset
 // or put back on the track).
 void ReleaseBike(Bike* bike);
@@ -113,3 +111,8 @@ u32 VerticesLaid();
 const ShadowedVertexBuffer& Buffer();
 
 }  // namespace Skids
+
+namespace SkidHandle {
+// Lets a trail go (its marks stay until the record is reused).
+void Release(Skid* skid);
+}  // namespace SkidHandle

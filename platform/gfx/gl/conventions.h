@@ -44,4 +44,13 @@ Offset HalfPixelOffset(const D3DVIEWPORT9& viewport);
 // sub-pixel precision, far below what a texture lookup notices).
 inline constexpr f32 kPixelCentreShift = 63.0f / 128.0f;
 
+// The depth a viewport maps z = 1 to: its MaxZ, or MinZ and a thousandth
+// when MaxZ is not above MinZ (Direct3D's devices draw an empty or turned
+// round range that way, so MinZ = MaxZ = 0 still draws in front of
+// everything cleared deeper than 0).
+inline f32 ViewportDepthTop(const D3DVIEWPORT9& viewport) {
+    const f32 least = viewport.MinZ + 0.001f;
+    return viewport.MaxZ > least ? viewport.MaxZ : least;
+}
+
 }  // namespace Gfx::Gl

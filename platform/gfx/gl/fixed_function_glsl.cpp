@@ -111,14 +111,16 @@ std::string VertexEpilogue(bool screenSpace) {
     // viewport's range, then writes MinZ + z (MaxZ - MinZ) plus the depth
     // bias, held to 0..1: the device clips by distances and clamps depth
     // instead of GL's own planes. Screen-space depth is clipped only while
-    // the depth test is live and clipping is on (depthRange.z 0); else
-    // nothing clips it and its depth is held to 0..1.
+    // the depth test is live and clipping is on (depthRange.z 0); other
+    // depth only while clipping is on (depthRange.w 0). Depth that nothing
+    // clips is held to 0..1. Table fog reads the depth before it is held.
     std::string s = screenSpace ? "    bool depthUnclipped = depthRange.z > 0.5;\n"
-                                  "    gl_ClipDistance[0] = depthUnclipped ? 1.0 : gl_Position.z;\n"
-                                  "    gl_ClipDistance[1] = depthUnclipped ? 1.0 : gl_Position.w - gl_Position.z;\n"
-                                : "    gl_ClipDistance[0] = gl_Position.z;\n"
-                                  "    gl_ClipDistance[1] = gl_Position.w - gl_Position.z;\n";
-    return s + "    gl_Position.z = depthRange.x * gl_Position.w + depthRange.y * gl_Position.z;\n";
+                                : "    bool depthUnclipped = depthRange.w > 0.5;\n";
+    s += "    gl_ClipDistance[0] = depthUnclipped ? 1.0 : gl_Position.z;\n"
+         "    gl_ClipDistance[1] = depthUnclipped ? 1.0 : gl_Position.w - gl_Position.z;\n"
+         "    gl_Position.z = depthRange.x * gl_Position.w + depthRange.y * gl_Position.z;\n"
+         "    vFogDepth = gl_Position.w != 0.0 ? gl_Position.z / gl_Position.w : gl_Position.z;\n";
+    return s;
 }
 
 std::string ColourVaryings(const FixedFunctionKey& key, const char* direction) {
@@ -128,6 +130,7 @@ std::string ColourVaryings(const FixedFunctionKey& key, const char* direction) {
     s += std::string(qualifier) + direction + " vec4 vDiffuse;\n";
     s += std::string(qualifier) + direction + " vec4 vSpecular;\n";
     s += std::string(direction) + " float vFog;\n";
+    s += std::string("noperspective ") + direction + " float vFogDepth;\n";
     return s;
 }
 
@@ -218,11 +221,11 @@ std::string FixedVertexProgram(const FixedFunctionKey& key) {
     }
     // Vertex fog by the distance along the view (or from the eye, with
     // range fog); table fog is made per pixel instead.
-    // Depth fog reads the camera-space depth with its sign: a vertex behind
-    // the eye (an orthographic view's near plane may lie there) is nearer
-    // than the fog's start, not as far on the other side.
+    // Depth fog reads the size of the camera-space depth, as Direct3D
+    // defines it: a vertex behind the eye (an orthographic view's near plane
+    // may lie there) is fogged as the one as far ahead.
     s += (key.lights & FfLights::kRangeFog) ? "    float fogDistance = length(eye);\n"
-                                            : "    float fogDistance = eye.z;\n";
+                                            : "    float fogDistance = abs(eye.z);\n";
     switch (Bits(v, kFogShift, 3)) {
         case kFogLinear: s += "    vFog = clamp((fog.y - fogDistance) * fog.w, 0.0, 1.0);\n"; break;
         case kFogExp: s += "    vFog = clamp(exp(-fogDistance * fog.z), 0.0, 1.0);\n"; break;
@@ -284,8 +287,9 @@ std::string FragmentEpilogue(const FixedFunctionKey& key, const char* colour) {
     }
     const u32 fog = Bits(key.vertex, kFogShift, 3);
     if (IsTableFog(fog)) {
-        // Table fog: per pixel, from the depth the pixel is tested with.
-        s += "    float fogDepth = gl_FragCoord.z;\n";
+        // Table fog: per pixel, from the size of the pixel's depth before
+        // it is held to 0..1 (depth that nothing clipped may be negative).
+        s += "    float fogDepth = abs(vFogDepth);\n";
         if (fog == kFogTableLinear) s += "    float fogFactor = (fog.y - fogDepth) * fog.w;\n";
         if (fog == kFogTableExp) s += "    float fogFactor = exp(-fogDepth * fog.z);\n";
         if (fog == kFogTableExp2) s += "    float fogFactor = exp(-pow(fogDepth * fog.z, 2.0));\n";

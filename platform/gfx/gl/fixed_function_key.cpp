@@ -323,15 +323,17 @@ void FillFixedFunctionUniforms(const DeviceState& s, bool depthBound, FixedFunct
     u->pointScale[2] = FloatOf(r[D3DRS_POINTSCALE_C]);
     u->pointScale[3] = 0.0f;
     // Depth leaves the viewport as MinZ + z (MaxZ - MinZ), plus the depth
-    // bias, held to 0..1.
+    // bias, held to 0..1. A range that is empty or turned round (MaxZ at or
+    // below MinZ) is a thousandth deep, as Direct3D's devices draw it.
     const f32 bias = FloatOf(r[D3DRS_DEPTHBIAS]);
     u->depthRange[0] = vp.MinZ + (std::isfinite(bias) ? bias : 0.0f);
-    u->depthRange[1] = vp.MaxZ - vp.MinZ;
+    u->depthRange[1] = ViewportDepthTop(vp) - vp.MinZ;
     // Screen-space vertices are clipped on depth only while the depth test
-    // is live and clipping is on; otherwise their depth is held to 0..1.
+    // is live and clipping is on, others while clipping is on; otherwise
+    // their depth is held to 0..1.
     const bool depthTest = depthBound && r[D3DRS_ZENABLE] != D3DZB_FALSE;
     u->depthRange[2] = depthTest && r[D3DRS_CLIPPING] ? 0.0f : 1.0f;
-    u->depthRange[3] = 0.0f;
+    u->depthRange[3] = r[D3DRS_CLIPPING] ? 0.0f : 1.0f;
     for (u32 i = 0; i < 8; ++i) {
         if (i >= s.lights.size()) {
             std::memset(u->lightDirection[i], 0, sizeof(u->lightDirection[i]));

@@ -108,7 +108,8 @@ bool ComposeVertexShader(std::string_view text, std::string* source, std::string
     s += kVertexInputs;
     s += "layout(std140, binding = 1) uniform VertexConstants {\n    vec4 c[" +
          std::to_string(kVertexConstantRegisters) + "];\n};\n";
-    s += "vec4 vPosition;\nfloat vPointSize;\nout vec4 vDiffuse;\nout vec4 vSpecular;\nout float vFog;\n";
+    s += "vec4 vPosition;\nfloat vPointSize;\nout vec4 vDiffuse;\nout vec4 vSpecular;\nout float vFog;\n"
+         "noperspective out float vFogDepth;\n";
     for (u32 i = 0; i < kVertexTexOutputs; ++i) s += "out vec4 vTex" + std::to_string(i) + ";\n";
     s += "vec3 BoneTransform(int bone, vec4 p) {\n"
          "    int r = 24 + 3 * bone;\n"
