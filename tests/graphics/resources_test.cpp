@@ -121,7 +121,7 @@ TEST_F(Resources, TheListGrowsPastTwoHundredAndFiftySixEntries) {
 TEST_F(Resources, OcclusionQueryResults) {
     OcclusionQuery::CreateAll();
     u32 pixels = 7;
-    EXPECT_EQ(OcclusionQuery::GetResult(16, &pixels, 99), 1);
+    EXPECT_EQ(OcclusionQuery::GetResult(OcclusionQuery::kCount, &pixels, 99), 1);
     EXPECT_EQ(OcclusionQuery::GetResult(-1, &pixels, 99), 1);
     EXPECT_EQ(OcclusionQuery::GetResult(2, &pixels, 99), 1);  // nothing pending
     rig.Recorder().SetQueryNotReady(1);
