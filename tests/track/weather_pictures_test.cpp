@@ -169,8 +169,14 @@ TEST_F(WeatherPictures, FacingTheSunGlows) {
     const std::vector<std::string> sun = {"--set", "game/weather=sunny", "--sun-facing"};
     Race("sun", sun);
     Race("sun_off", With(sun, {"--set", "sun/on=0"}));
+    Race("sun2_off", With(sun, {"--set", "sun2/on=0"}));
     EXPECT_GT(MeanLevel(chase["sun"], 0, 0, 640, 300), MeanLevel(chase["sun_off"], 0, 0, 640, 300) + 5.0f);
     EXPECT_GT(BrighterPixels(chase["sun"], chase["sun_off"], 0, 0, 640, 300, 30.0f), 5000);
+    // The glare stays round the sun: the sky along the picture's top edge
+    // keeps its colour.
+    EXPECT_LT(MeanDiff(chase["sun"], chase["sun_off"], 0, 0, 640, 40), 6.0f);
+    // The second sun's glow lies over the horizon below the sun.
+    EXPECT_GT(BrighterPixels(chase["sun"], chase["sun2_off"], 160, 250, 480, 400, 20.0f), 20000);
 }
 
 }  // namespace weather_pictures_test
