@@ -147,6 +147,11 @@ TEST_F(WeatherPictures, TheRainMirrorsTheRoadAndMarksTheLens) {
 }
 
 TEST_F(WeatherPictures, TheBikesLayWaterTrailsOnTheWetRoad) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Two more races on two cores: the trails' steps run in the effect
+    // tests there; the picture is the normal build's.
+    GTEST_SKIP() << "the normal build draws the trails";
+#endif
     const std::vector<std::string> rain = {"--set", "game/weather=rainy", "--set", "display/reflection/draw=0",
                                            "--set", "display/droplets/draw=0"};
     Race("trails", rain);
@@ -169,14 +174,17 @@ TEST_F(WeatherPictures, FacingTheSunGlows) {
     const std::vector<std::string> sun = {"--set", "game/weather=sunny", "--sun-facing"};
     Race("sun", sun);
     Race("sun_off", With(sun, {"--set", "sun/on=0"}));
-    Race("sun2_off", With(sun, {"--set", "sun2/on=0"}));
     EXPECT_GT(MeanLevel(chase["sun"], 0, 0, 640, 300), MeanLevel(chase["sun_off"], 0, 0, 640, 300) + 5.0f);
     EXPECT_GT(BrighterPixels(chase["sun"], chase["sun_off"], 0, 0, 640, 300, 30.0f), 5000);
     // The glare stays round the sun: the sky along the picture's top edge
     // keeps its colour.
     EXPECT_LT(MeanDiff(chase["sun"], chase["sun_off"], 0, 0, 640, 40), 6.0f);
-    // The second sun's glow lies over the horizon below the sun.
+#if !defined(__SANITIZE_ADDRESS__)
+    // The second sun's glow lies over the horizon below the sun (one more
+    // race: the normal build's).
+    Race("sun2_off", With(sun, {"--set", "sun2/on=0"}));
     EXPECT_GT(BrighterPixels(chase["sun"], chase["sun2_off"], 160, 250, 480, 400, 20.0f), 20000);
+#endif
 }
 
 }  // namespace weather_pictures_test
