@@ -1,18 +1,22 @@
-// The sixteen occlusion queries made at game initialisation. A card without
-// queries leaves them null and every result is the caller's default, so
-// effects that test visibility count every pixel as visible.
+// The occlusion queries made at game initialisation: sixteen for the cells
+// round the sun and one of the second sun's own, so that neither test takes
+// the other's answer. A card without queries leaves them null and every
+// result is the caller's default, so effects that test visibility count
+// every pixel as visible.
 #pragma once
 
 #include "graphics/device_resources.h"
 
 class OcclusionQuery : public DeviceResource {
 public:
-    static constexpr i32 kCount = 16;
+    static constexpr i32 kCount = 17;
+    // The second sun's slot, after the sun's sixteen cells.
+    static constexpr i32 kSecondSun = 16;
 
     void OnDeviceLost() override;
     void OnDeviceReset() override;
 
-    // Makes the sixteen queries on the current memory level.
+    // Makes the queries on the current memory level.
     static void CreateAll();
     static void Begin(i32 slot);
     static void End(i32 slot);

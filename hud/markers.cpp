@@ -94,31 +94,57 @@ bool Shown(i32 kind, bool finished, bool showComputers, bool showHumans) {
     return false;
 }
 
-void Draw(const TrackView& view) {
+namespace {
+
+TextStyle TagStyle(f32 alpha) {
+    Colour white = Colours::white;
+    white.a = u8(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
+    return TextStyle::Hud(20.0f, 30.0f, white);
+}
+
+bool Overlap(const Tag& a, const Tag& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+i32 Layout(const TrackView& view, Tag* out, i32 capacity) {
     const i32 index = view.index;
-    if (index < 0 || index >= 4 || index >= Cameras::activeCount) return;
+    if (index < 0 || index >= 4 || index >= Cameras::activeCount) return 0;
     Camera* camera = Cameras::active[index];
     if (!camera || RaceClock::frame < 0 || (Game::flags & kHiddenFlags) || camera->kind == Camera::kHelicopter ||
         GameSettings::mode.Get() == GameSettings::kModeDemo) {
-        return;
+        return 0;
     }
     const Bike* own = camera->target;
     const Entrant* viewer = own ? own->entrant : nullptr;
-    if (!viewer || viewer->kind != kEntrantLocalPlayer || viewer->playerIndex < 0 || viewer->playerIndex > 3) return;
+    if (!viewer || viewer->kind != kEntrantLocalPlayer || viewer->playerIndex < 0 || viewer->playerIndex > 3) return 0;
     PlayerSettings::Block& options = PlayerSettings::For(viewer->playerIndex);
     const bool showComputers = options.displayNamesAi.Get(), showHumans = options.displayNamesHumans.Get();
-    MarkerSet& s = sets[index];
-    bool mayStart = true;
-    bool drawing = false;
-    const u32 savedFlags = Render::GetRenderFlags();
+    // The riders nearest the view first: their markers start first and
+    // keep their place.
+    struct Near {
+        i32 bike;
+        f32 measure;
+    } order[kMaxBikes];
+    i32 n = 0;
     for (i32 b = 0; b < Bikes::count && b < kMaxBikes; ++b) {
         const Bike* bike = Bikes::table[b];
         if (!bike || bike == own || !bike->entrant) continue;
+        order[n++] = Near{b, Measure(*camera, bike->drawPosition + bike->drawUp * kTagHeight)};
+    }
+    std::stable_sort(order, order + n, [](const Near& a, const Near& b) { return a.measure < b.measure; });
+    MarkerSet& s = sets[index];
+    bool mayStart = true;
+    i32 count = 0;
+    for (i32 k = 0; k < n; ++k) {
+        const i32 b = order[k].bike;
+        const Bike* bike = Bikes::table[b];
         const bool finished = Bike::IsPastLapLimit(bike);
         if (!Shown(bike->entrant->kind, finished, showComputers, showHumans)) continue;
-        const Vec3 tag = bike->drawPosition + bike->drawUp * kTagHeight;
+        const Vec3 at = bike->drawPosition + bike->drawUp * kTagHeight;
         Vec4 clip;
-        Vec4::Transform(clip, Vec4(tag.x, tag.y, tag.z, 1.0f), view.viewProjection);
+        Vec4::Transform(clip, Vec4(at.x, at.y, at.z, 1.0f), view.viewProjection);
         bool visible = clip.w > 1e-4f && !bike->hidden;
         f32 nx = 0, ny = 0;
         if (visible) {
@@ -127,31 +153,50 @@ void Draw(const TrackView& view) {
             visible = std::fabs(nx) <= 1.0f && std::fabs(ny) <= 1.0f;
         }
         const bool inRace = bike->crashFlag == 0 && !bike->entrant->out;
-        if (!Decide(&s.counters[b], visible, Measure(*camera, tag), inRace, &mayStart)) continue;
+        if (!Decide(&s.counters[b], visible, order[k].measure, inRace, &mayStart)) continue;
         const char* name = bike->entrant->displayName ? bike->entrant->displayName : bike->entrant->name;
         if (!name || !name[0]) continue;
-        if (!drawing) {
-            drawing = true;
-            Ui2D::SetOrtho43();
-            // The tags are drawn flat over the view at their projected
-            // place: no depth test against the scene.
-            const u32 flags = Cheats::render[Cheats::kMirrorTrack].Get() ? 0x40010101u : 0x40010100u;
-            Render::SetRenderFlags((flags & ~RenderFlags::kDepthModeBits) | RenderFlags::kDepthModeOff,
-                                   RenderFlags::kAll);
-        }
+        // The text stands on the projected point, centred across it.
+        const TextStyle style = TagStyle(1.0f);
         const f32 sx = camera->viewX + (nx + 1.0f) * 0.5f * camera->viewW;
         const f32 sy = (camera->viewY + (1.0f - ny) * 0.5f * camera->viewH) * 0.75f;
-        Colour white = Colours::white;
-        white.a = u8(Alpha(s.counters[b]) * 255.0f);
-        UiText::Draw(Vec2{sx - 0.2f, sy - 0.05f}, Vec2{sx + 0.2f, sy}, TextStyle::Hud(20.0f, 30.0f, white), name,
+        const f32 half = UiText::Width(style, name) * 0.5f + UiText::kShadowOffset;
+        Tag tag;
+        tag.bike = b;
+        tag.name = name;
+        tag.alpha = Alpha(s.counters[b]);
+        tag.left = sx - half;
+        tag.right = sx + half;
+        tag.top = sy - TextStyle::FontHeight(style);
+        tag.bottom = sy + UiText::kShadowOffset;
+        bool covers = false;
+        for (i32 j = 0; j < count && !covers; ++j) covers = Overlap(tag, out[j]);
+        if (covers || count >= capacity) continue;
+        out[count++] = tag;
+    }
+    return count;
+}
+
+void Draw(const TrackView& view) {
+    Tag tags[kMaxBikes];
+    const i32 count = Layout(view, tags, kMaxBikes);
+    if (count <= 0) return;
+    const u32 savedFlags = Render::GetRenderFlags();
+    Ui2D::SetOrtho43();
+    // The tags are drawn flat over the view at their projected place: no
+    // depth test against the scene.
+    const u32 flags = Cheats::render[Cheats::kMirrorTrack].Get() ? 0x40010101u : 0x40010100u;
+    Render::SetRenderFlags((flags & ~RenderFlags::kDepthModeBits) | RenderFlags::kDepthModeOff, RenderFlags::kAll);
+    for (i32 k = 0; k < count; ++k) {
+        const Tag& t = tags[k];
+        const f32 sx = (t.left + t.right) * 0.5f, sy = t.bottom - UiText::kShadowOffset;
+        UiText::Draw(Vec2{sx - 0.2f, sy - 0.05f}, Vec2{sx + 0.2f, sy}, TagStyle(t.alpha), t.name,
                      UiText::kBottomCentre | UiText::kSingleLine | UiText::kShadow);
     }
-    if (drawing) {
-        Ui2D::End();
-        Render::SetProjectionMatrix(view.projection);
-        Render::SetViewMatrix(view.view);
-        Render::SetRenderFlags(savedFlags);
-    }
+    Ui2D::End();
+    Render::SetProjectionMatrix(view.projection);
+    Render::SetViewMatrix(view.view);
+    Render::SetRenderFlags(savedFlags);
 }
 
 }  // namespace Markers

@@ -33,6 +33,20 @@ extern MarkerSet sets[4];
 void Reset();
 // Every step: a cut clears the view's markers; running markers age.
 void Update();
+// A marker as a view lays it out: its rider's bike, name and alpha, and
+// the rectangle its text covers in the 4:3 overlay's units (x 0..1 from the
+// left, y 0..0.75 from the top).
+struct Tag {
+    i32 bike = -1;
+    const char* name = nullptr;
+    f32 alpha = 0.0f;
+    f32 left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The markers the view shows this frame, nearest rider first; a tag that
+// would cover a nearer rider's is left out this frame (its marker keeps
+// running). Moves the view's counters as drawing does. Returns the count.
+i32 Layout(const TrackView& view, Tag* out, i32 capacity);
 // The view's markers over its riders (during its 3D pass).
 void Draw(const TrackView& view);
 

@@ -206,6 +206,7 @@ void Render() {
     for (i32 i = 0; i < Bikes::count; ++i) {
         if (BikeModel::Model* m = Bikes::table[i] ? BikeModel::Find(Bikes::table[i]) : nullptr) {
             for (i32& p : m->listPosition) p = -1;
+            m->lastNearestPosition = m->nearestPosition;
             m->nearestPosition = -1;
         }
         if (Rider* r = Bikes::table[i] ? Bikes::table[i]->rider : nullptr) r->ClearDrawMarks();

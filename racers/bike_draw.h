@@ -45,6 +45,9 @@ struct Model {
     i32 listDistance[kViews] = {};
     i32 nearestPosition = -1;
     i32 nearestDistance = 0;
+    // The nearest place of the last frame drawn before this one (-1 not
+    // drawn): what the effects drawn ahead of the bikes rank them by.
+    i32 lastNearestPosition = -1;
     f32 pauseFade = 0.0f;  // the network pause's fade; 0 when not paused
 };
 

@@ -171,9 +171,11 @@ SunPreset SunPreset::Default() {
     s.glowSegments = 10;
     s.glowHScale = 0.6335f;
     s.glowVScale = 0.6244f;
-    s.glowCentreMod1 = 0.5353f;
+    // The glare round the sun: warm white, as wide as the view only when
+    // the sun stands at its middle.
+    s.glowCentreMod1 = 0.06f;
     s.glowCentreMod2 = 1.4989f;
-    const i32 glowCentre[4] = {0, 136, 102, 16}, glowCentreSmall[4] = {123, 140, 145, 0};
+    const i32 glowCentre[4] = {120, 112, 92, 16}, glowCentreSmall[4] = {123, 120, 110, 0};
     std::memcpy(s.glowCentre, glowCentre, sizeof glowCentre);
     std::memcpy(s.glowCentreSmall, glowCentreSmall, sizeof glowCentreSmall);
     s.sparkleCount = 10;

@@ -49,6 +49,7 @@ struct SunWash {
     f32 cube = 0.0f;
 };
 SunWash sunWash[Cameras::kMaxActive];
+constexpr f32 kWashShare = 0.5f;
 
 // The colour scale of a kind's picture.
 void ColourScale(i32 kind, f32* r, f32* g, f32* b) {
@@ -106,7 +107,10 @@ void SetupForDrawing(i32 i) {
         wash = {};
         if (SunFlare::Enabled(true)) {
             SunFlare::ForCamera(camera.DrawnView(), 0.5f, &value1, &value2, &r, &g, &b);
-            wash.strength = 1.0f - f32(r) / 255.0f;
+            // The fog whitens by half the strength: facing the sun the far
+            // scene fades into the glare while the near one keeps its
+            // colours.
+            wash.strength = (1.0f - f32(r) / 255.0f) * camera_view::kWashShare;
             wash.cube = SunFlare::strength;
         }
     }

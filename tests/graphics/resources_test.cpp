@@ -72,7 +72,7 @@ TEST_F(Resources, AResetReleasesAndRemakesEveryListedResource) {
     // The device refuses a reset while any default-pool object is alive.
     EXPECT_EQ(Device::Reset(), u32(Render::kDeviceReady));
     EXPECT_EQ(Count("CreateTexture"), 1u);
-    EXPECT_EQ(Count("CreateQuery"), 16u);
+    EXPECT_EQ(Count("CreateQuery"), u32(OcclusionQuery::kCount));
     EXPECT_NE(t->texture, nullptr);
     EXPECT_NE(t->depthSurface, nullptr);
     EXPECT_FALSE(OcclusionQuery::At(3)->pending);
@@ -121,7 +121,7 @@ TEST_F(Resources, TheListGrowsPastTwoHundredAndFiftySixEntries) {
 TEST_F(Resources, OcclusionQueryResults) {
     OcclusionQuery::CreateAll();
     u32 pixels = 7;
-    EXPECT_EQ(OcclusionQuery::GetResult(16, &pixels, 99), 1);
+    EXPECT_EQ(OcclusionQuery::GetResult(OcclusionQuery::kCount, &pixels, 99), 1);
     EXPECT_EQ(OcclusionQuery::GetResult(-1, &pixels, 99), 1);
     EXPECT_EQ(OcclusionQuery::GetResult(2, &pixels, 99), 1);  // nothing pending
     rig.Recorder().SetQueryNotReady(1);

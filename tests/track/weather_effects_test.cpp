@@ -15,7 +15,9 @@
 #include "race/camera.h"
 #include "race/entrant.h"
 #include "race/game_settings.h"
+#include "bike/bike_body.h"
 #include "racers/bike.h"
+#include "racers/bike_draw.h"
 #include "tests/support/tweak_values_guard.h"
 #include "track/cheats.h"
 #include "track/circuit_table.h"
@@ -535,7 +537,7 @@ protected:
             }
             WaterTrails::SetWakes(wakes, bikes);
             WaterTrails::UpdateVisibility();
-            WaterTrails::Update();
+            WaterTrails::Step();
         }
     }
     Bike bikes_[4];
@@ -566,6 +568,40 @@ TEST_F(WaterTrailsTest, NoVisibleTrailsFadeWithinTenFrames) {
     WaterTrails::maxTrails.Set(0);
     for (i32 f = 0; f < 10; ++f) WaterTrails::UpdateVisibility();
     for (const auto& t : WaterTrails::state.trails) EXPECT_LE(t.visibility, 1e-6f);
+}
+
+TEST_F(WaterTrailsTest, TheNearestBikesTrailsStayVisible) {
+    // Last frame bike 3 was the nearest, bike 1 the next, bike 0 the
+    // farthest; bike 2 was not drawn.
+    const i32 ranks[4] = {5, 1, -1, 0};
+    for (i32 i = 0; i < 4; ++i) BikeModel::Find(&bikes_[i])->lastNearestPosition = ranks[i];
+    WaterTrails::maxTrails.Set(2);
+    Ride(4, 60);
+    for (i32 i = 0; i < 4; ++i) {
+        const i32 t = WaterTrails::state.bikeTrail[i];
+        ASSERT_GE(t, 0) << i;
+        const bool kept = i == 1 || i == 3;
+        EXPECT_EQ(WaterTrails::state.trails[t].visibility > 0.5f, kept) << "bike " << i;
+    }
+    for (i32 i = 0; i < 4; ++i) BikeModel::Find(&bikes_[i])->lastNearestPosition = -1;
+}
+
+TEST_F(WaterTrailsTest, ASegmentLiesOnTheRearWheelsGround) {
+    // A bike leaning into a banked turn: its trail's segments follow the
+    // ground's normal under the wheel, not the world's up.
+    BikeBody body(&bikes_[0]);
+    bikes_[0].body = &body;
+    const Vec3 n(0.6f, 0.8f, 0.0f);
+    body.wheels[BikeBody::kBack].inContact = 1;
+    body.wheels[BikeBody::kBack].contactNormal = n;
+    Ride(1, 6 * 3);
+    bikes_[0].body = nullptr;
+    const WaterTrails::Trail& t = WaterTrails::state.trails[0];
+    ASSERT_GE(t.nextVertex - t.firstVertex, 4);
+    const WaterTrails::Vertex* v = WaterTrails::state.vertices + t.firstVertex;
+    for (i32 k = 0; k < t.nextVertex - t.firstVertex; ++k) {
+        EXPECT_NEAR(Vec3::Dot(v[k].offset, n), 0.0f, 1e-4f) << "vertex " << k << " across the ground";
+    }
 }
 
 TEST_F(WaterTrailsTest, HeldTrailsIgnoreNewWakes) {

@@ -3,9 +3,11 @@
 // road's reflection changes the road under the bikes only in the rain; the
 // drops on the lens refract the picture in the chase view, and in the
 // cockpit view lie on the visor below the horizon, not over the sky;
-// without pixel shaders they are plain bright beads; a
-// forced lightning flash brightens the sky; facing the sun, the flare and
-// the second sun brighten the picture round the sun.
+// without pixel shaders they are plain bright beads; the bikes lay water
+// trails on the wet road; a forced lightning flash brightens the sky;
+// facing the sun, the flare and the second sun brighten the picture round
+// the sun, the glare leaves the rest of the picture its colours, and the
+// second sun's glow shows on its own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -106,6 +108,9 @@ protected:
     std::map<std::string, PngPicture> chase, cockpitView;
 };
 
+// The least of the road behind the bike that a trail changes.
+constexpr i32 kTrailPixels = 400;
+
 const std::vector<std::string> kEffectsOff = {"--set", "display/reflection/draw=0", "--set", "display/droplets/draw=0",
                                               "--set", "watertrail/on=0"};
 
@@ -141,6 +146,22 @@ TEST_F(WeatherPictures, TheRainMirrorsTheRoadAndMarksTheLens) {
     EXPECT_GT(MeanLevel(chase["rain_off"], 0, 0, 640, 480), 40.0f);
 }
 
+TEST_F(WeatherPictures, TheBikesLayWaterTrailsOnTheWetRoad) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Two more races on two cores: the trails' steps run in the effect
+    // tests there; the picture is the normal build's.
+    GTEST_SKIP() << "the normal build draws the trails";
+#endif
+    const std::vector<std::string> rain = {"--set", "game/weather=rainy", "--set", "display/reflection/draw=0",
+                                           "--set", "display/droplets/draw=0"};
+    Race("trails", rain);
+    Race("trails_off", With(rain, {"--set", "watertrail/on=0"}));
+    // The road behind the followed bike's rear wheel, down to the camera.
+    EXPECT_GT(ChangedPixels(chase["trails"], chase["trails_off"], 200, 360, 440, 480, 6.0f), kTrailPixels);
+    // Above the horizon nothing changes.
+    EXPECT_EQ(ChangedPixels(chase["trails"], chase["trails_off"], 0, 0, 640, 150, 6.0f), 0);
+}
+
 TEST_F(WeatherPictures, AForcedFlashBrightensTheSky) {
     const std::vector<std::string> rain = With({"--set", "game/weather=rainy"}, kEffectsOff);
     Race("dark", rain);
@@ -155,6 +176,15 @@ TEST_F(WeatherPictures, FacingTheSunGlows) {
     Race("sun_off", With(sun, {"--set", "sun/on=0"}));
     EXPECT_GT(MeanLevel(chase["sun"], 0, 0, 640, 300), MeanLevel(chase["sun_off"], 0, 0, 640, 300) + 5.0f);
     EXPECT_GT(BrighterPixels(chase["sun"], chase["sun_off"], 0, 0, 640, 300, 30.0f), 5000);
+    // The glare stays round the sun: the sky along the picture's top edge
+    // keeps its colour.
+    EXPECT_LT(MeanDiff(chase["sun"], chase["sun_off"], 0, 0, 640, 40), 6.0f);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The second sun's glow lies over the horizon below the sun (one more
+    // race: the normal build's).
+    Race("sun2_off", With(sun, {"--set", "sun2/on=0"}));
+    EXPECT_GT(BrighterPixels(chase["sun"], chase["sun2_off"], 160, 250, 480, 400, 20.0f), 20000);
+#endif
 }
 
 }  // namespace weather_pictures_test

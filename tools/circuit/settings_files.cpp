@@ -93,15 +93,18 @@ std::string SunParamsText(int weather, u32 seed) {
     const bool sunny = weather == 0;
     text += Line("sun2/on", "on");
     text += Line("sun2/glow/segments", "20");
-    text += Line("sun2/glow/width", Number(draw.Between(1.5, 2.1)));
-    text += Line("sun2/glow/height", Number(draw.Between(1.9, 2.5)));
+    // A warm haze low over the horizon below the sun, wider than high.
+    text += Line("sun2/glow/width", Number(draw.Between(1.0, 1.4)));
+    text += Line("sun2/glow/height", Number(draw.Between(0.5, 0.7)));
     text += Line("sun2/glow/rotate", Number(draw.Between(-0.8, -0.3)));
-    text += Line("sun2/glow/center_r", std::to_string(sunny ? 214 : 160));
-    text += Line("sun2/glow/center_g", std::to_string(sunny ? 255 : 170));
-    text += Line("sun2/glow/center_b", "255");
-    text += Line("sun2/glow/center_a", std::to_string(sunny ? 255 : 120));
+    text += Line("sun2/glow/center_r", std::to_string(sunny ? 150 : 110));
+    text += Line("sun2/glow/center_g", std::to_string(sunny ? 130 : 110));
+    text += Line("sun2/glow/center_b", std::to_string(sunny ? 100 : 110));
+    text += Line("sun2/glow/center_a", std::to_string(sunny ? 200 : 110));
     text += Line("sun2/glow/end_r", std::to_string(int(draw.Between(90, 130))));
     text += Line("sun2/glow/end_g", std::to_string(sunny ? 11 : 40));
+    text += Line("sun2/fovadjust", "0.3");
+    text += Line("sun2/fov_mod", "0");
     text += Line("sun2/height", Number(draw.Between(-0.1, 0.1)));
     text += Line("sun2/fade_speed", Number(sunny ? 0.2 : 0.1));
     return text;

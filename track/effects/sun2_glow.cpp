@@ -137,7 +137,9 @@ void TestVisibility(const TrackView& view) {
     if (q.w >= 0.0f && q.w != 0.0f) {
         p = Vec3(q.x / q.w, q.y / q.w, q.z / q.w);
         ClampToView(&p);
-        record.firstSlot = record.pendingEnd = view.index * 128;
+        // Camera 0's query follows the sun's cells; the others fall outside
+        // the table (one view only draws the glow).
+        record.firstSlot = record.pendingEnd = view.index * 128 + OcclusionQuery::kSecondSun;
         const f32 w = vistestW.Get(), h = vistestH.Get();
         f32 x = p.x, y = -p.y;
         if (y < -1.0f) y = -1.0f;
@@ -171,7 +173,8 @@ void DrawGlow(const TrackView& view, const Vec3& point) {
     record.fade += record.lastPixelCount >= u32(fadeStart.Get()) ? fadeSpeed.Get() : -fadeSpeed.Get();
     record.fade = record.fade < 0.0f ? 0.0f : record.fade > 1.0f ? 1.0f : record.fade;
     if (record.fade <= 0.0f) return;
-    Render::SetRenderFlags(RenderFlags::BlendMode(SunFlare::BlendOf(blend)) | 0x1100u);
+    // Not culled: the fan's winding follows the bearing's side axis.
+    Render::SetRenderFlags(RenderFlags::BlendMode(SunFlare::BlendOf(blend)) | 0x1100u | RenderFlags::kNoCull);
     Render::SetPlainState(nullptr, 0);
     Vec3 R(-point.z, 0.0f, point.x);
     if (zmode.Get() == 1 || zmode.Get() == 2) {

@@ -63,6 +63,48 @@ Vec3 Unit(const Vec3& v) {
 
 Vec3 ContactPoint(const Bike* bike) { return BikeModel::WheelContactPoint(bike, 1, kWheelRadius); }
 
+// The ground's normal under the rear wheel: the step's contact, or straight
+// up where the wheel has none.
+Vec3 ContactNormal(const Bike* bike) {
+    if (bike->body) {
+        const auto& wheel = bike->body->wheels[BikeBody::kBack];
+        const Vec3& n = wheel.contactNormal;
+        if (wheel.inContact && Vec3::Dot(n, n) > 0.25f) return Unit(n);
+    }
+    return Vec3(0.0f, 1.0f, 0.0f);
+}
+
+// Where the bike stood in the last frame drawn: its nearest place in the
+// views' lists, 1000 when it was not drawn.
+i32 DrawnRank(const Bike* bike) {
+    const BikeModel::Model* m = bike ? BikeModel::Find(bike) : nullptr;
+    return m && m->lastNearestPosition >= 0 ? m->lastNearestPosition : 1000;
+}
+
+// The race's bikes, those drawn last frame nearest first, then the others,
+// each flagged when its rear wheel is on the ground and it is moving.
+void CollectWakes() {
+    Wake wakes[20];
+    i32 ranks[20];
+    i32 n = 0;
+    for (i32 i = 0; i < Bikes::count && n < 20; ++i) {
+        Bike* b = Bikes::table[i];
+        if (!b) continue;
+        const Vec3 v = b->velocity * 60.0f;
+        // The rear wheel on the ground: the step's wheel record, or the
+        // body's own contact where the record is not filled.
+        const bool grounded = b->wheels[1].onGround || (b->body && b->body->wheels[BikeBody::kBack].inContact);
+        ranks[n] = DrawnRank(b);
+        wakes[n++] = Wake{b, u8(grounded && Vec3::Dot(v, v) > 2.0f)};
+    }
+    i32 order[20];
+    for (i32 i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order, order + n, [&](i32 a, i32 b) { return ranks[a] < ranks[b]; });
+    Wake sorted[20];
+    for (i32 i = 0; i < n; ++i) sorted[i] = wakes[order[i]];
+    SetWakes(sorted, n);
+}
+
 bool WakeFlag(const Bike* bike) {
     for (i32 i = 0; i < state.wakeCount; ++i) {
         if (state.wakes[i].bike == bike) return state.wakes[i].inWater != 0;
@@ -75,7 +117,7 @@ void LaySegment(Trail& t) {
     if (!bike) return;
     static OwnedTweak normalShift("skids/skid_floor_normal_shift");
     const Vec3 p = ContactPoint(bike);
-    const Vec3 n(0.0f, 1.0f, 0.0f);
+    const Vec3 n = ContactNormal(bike);
     const Vec3 position = p + n * normalShift.Float(0.02f);
     Vec3 a, b;
     Vec3::Cross(a, Unit(p - t.lastPosition), n);
@@ -178,6 +220,12 @@ void Stop(Bike* bike) {
 
 void Update() {
     if (!state.active) return;
+    CollectWakes();
+    Step();
+}
+
+void Step() {
+    if (!state.active) return;
     for (Trail& t : state.trails) {
         if (t.active && t.visibility > 0.0f) {
             t.hold = 5;
@@ -235,7 +283,7 @@ void SetWakes(const Wake* wakes, i32 count) {
 void UpdateVisibility() {
     i32 order[kTrails];
     for (i32 i = 0; i < kTrails; ++i) order[i] = i;
-    auto priority = [](const Trail& t) { return t.owner ? 0 : 1000; };
+    auto priority = [](const Trail& t) { return t.owner ? DrawnRank(t.owner) : 1000; };
     std::stable_sort(order, order + kTrails, [&](i32 a, i32 b) {
         const Trail& ta = state.trails[a];
         const Trail& tb = state.trails[b];
@@ -256,21 +304,7 @@ void UpdateVisibility() {
 
 void Draw(const TrackView& view) {
     if (!state.active || !on.Get()) return;
-    if (view.index == 0) {
-        Wake wakes[20];
-        i32 n = 0;
-        for (i32 i = 0; i < Bikes::count && n < 20; ++i) {
-            Bike* b = Bikes::table[i];
-            if (!b) continue;
-            const Vec3 v = b->velocity * 60.0f;
-            // The rear wheel on the ground: the step's wheel record, or the
-            // body's own contact where the record is not filled.
-            const bool grounded = b->wheels[1].onGround || (b->body && b->body->wheels[BikeBody::kBack].inContact);
-            wakes[n++] = Wake{b, u8(grounded && Vec3::Dot(v, v) > 2.0f)};
-        }
-        SetWakes(wakes, n);
-        UpdateVisibility();
-    }
+    if (view.index == 0) UpdateVisibility();
     const Render::Transforms saved = Render::GetTransforms();
     const u32 flags = Render::GetRenderFlags();
     Render::SetWorldMatrix(Matrix44::identity, 1.0f);

@@ -68,11 +68,16 @@ extern TweakBool opaque;      // "watertrail/opaque"
 // Active in the rain with one view and "watertrail/on".
 bool Active();
 void Load();
+// One race step: the wakes taken from the race's bikes, then Step.
 void Update();
-// Rebuilds the wakes from the race's bikes, chooses the visible trails and
-// draws them.
+// One step with the wakes as they are: trails started, stopped, continued
+// and laid, and aged.
+void Step();
+// Chooses the visible trails (the nearest bikes' in the last frame drawn
+// first) and draws them.
 void Draw(const TrackView& view);
-// The steps of Draw without drawing (tests): wakes given, visibility moved.
+// The wakes of the next step (tests), and the choice of Draw without
+// drawing.
 void SetWakes(const Wake* wakes, i32 count);
 void UpdateVisibility();
 i32 Start(Bike* bike);
