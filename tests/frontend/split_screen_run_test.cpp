@@ -175,15 +175,20 @@ void ExpectQuarterViews(const PngPicture& p, int views, const char* picture) {
     }
 }
 
-TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
-    TestSupport::GameProcess game;
-    const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_split_screen.txt";
+// Plays the script (in tests/scripts) from the frontend to its end, in
+// lockstep with the autopilot on every local player's pad.
+void Play(TestSupport::GameProcess& game, const std::string& script) {
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
                                    {"VELKOR_LOCKSTEP=6", "VELKOR_AUTOPILOT=1", "VELKOR_SCREEN_TRACE=1",
-                                    "VELKOR_SCRIPT=" + script,
-                                    "VELKOR_INSTANCE_NAME=velkor-test-split-" + std::to_string(getpid())},
+                                    "VELKOR_SCRIPT=" + std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script,
+                                    "VELKOR_INSTANCE_NAME=velkor-test-" + script + "-" + std::to_string(getpid())},
                                    "stderr.txt"));
     ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr.txt");
+}
+
+TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
+    TestSupport::GameProcess game;
+    ASSERT_NO_FATAL_FAILURE(Play(game, "fe_split_screen.txt"));
     const std::string log = game.ReadFile("velkor.log");
     const auto has = [&](const std::string& line) { return log.find(line) != std::string::npos; };
 
@@ -270,13 +275,7 @@ TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
 
 TEST(SplitScreenRun, ThreeThenFourPlayersRaceInTheQuartersOfTheScreen) {
     TestSupport::GameProcess game;
-    const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_split_screen_quarters.txt";
-    ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=6", "VELKOR_AUTOPILOT=1", "VELKOR_SCREEN_TRACE=1",
-                                    "VELKOR_SCRIPT=" + script,
-                                    "VELKOR_INSTANCE_NAME=velkor-test-split4-" + std::to_string(getpid())},
-                                   "stderr.txt"));
-    ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr.txt");
+    ASSERT_NO_FATAL_FAILURE(Play(game, "fe_split_screen_quarters.txt"));
     const std::string log = game.ReadFile("velkor.log");
     // The way through the menus: the three confirm, the set-up, a rider
     // for each, the race of three with a view each, the network menu
