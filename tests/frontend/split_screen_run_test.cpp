@@ -313,8 +313,8 @@ TEST(SplitScreenRun, ThreeThenFourPlayersRaceInTheQuartersOfTheScreen) {
     if (kRaceOfThree) {
         for (const std::string& line : RaceLines(3)) lines.push_back(line);
         lines.push_back("Frontend: sign-on");
+        lines.push_back("Sign-on: 4 signed on");
     }
-    lines.push_back("Sign-on: 4 signed on");
     for (const std::string& line : RaceLines(4)) lines.push_back(line);
     size_t at = 0;
     for (const std::string& line : lines) {
