@@ -223,6 +223,12 @@ void RaceResultsScreen::Enter(ScreenParams&) {
     char header[160];
     Header(header, sizeof header, i32(GameSettings::scoringMode.Get()));
     Log::Printf("Results: %s\n", header);
+    for (i32 r = 0; r < rowCount; ++r) {
+        const Bike* b = rows[r].bike;
+        if (!b || !b->entrant) continue;
+        Log::Printf("Results: %d %s%s\n", int(rows[r].place + 1), b->entrant->displayName ? b->entrant->displayName : "",
+                    IsLocal(b) ? " (player)" : "");
+    }
 }
 
 void RaceResultsScreen::Tick(ScreenParams&) { results_page::g_scroll.Tick(); }

@@ -46,6 +46,7 @@
 #include "track/cheats.h"
 #include "track/circuit_table.h"
 #include "track/drawing/sky.h"
+#include "track/effects/detail_blur.h"
 #include "track/effects/race_effects.h"
 #include "track/instances.h"
 #include "track/track.h"
@@ -231,6 +232,12 @@ void Init() {
     Run("WaterTrails::Load", WaterTrails::Load);
     Run("Cameras::Init", Cameras::Init);
     Run("Droplets::Load", [] { Droplets::Load(0); });
+    // The effects a split screen cannot afford stay off with several views.
+    Log::Printf("Race: effects for %d views: particles %d, droplets %d, water trails %d, reflections %d, "
+                "sun flare %d, sun glow %d, detail blur %d\n",
+                int(Cameras::NumCameras()), int(Particles::Enabled()), int(Droplets::state.enabled != 0),
+                int(WaterTrails::Active()), int(Reflections::Enabled()), int(SunFlare::Enabled(false)),
+                int(Sun2::Enabled(false)), int(DetailBlur::Active()));
     Cameras::StartAll();
     camerasReset = false;
     Run("Markers::Reset", Markers::Reset);

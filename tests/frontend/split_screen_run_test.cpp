@@ -42,20 +42,19 @@ struct Probe {
     float least;
 };
 
-// How far the figure of a view's place stands from the figure of its lap
-// in the same box (16 x 16 pixel cells, the place's cell moved up to 3
-// pixels either way for the best match): a few pixels for the same
-// figure, many for another.
-int PlaceAgainstLap(const PngPicture& p, u32 x, u32 lapY, u32 placeY) {
+// How far a 16 x 16 pixel cell of figures at (bx, by) stands from the one
+// at (ax, ay), the second moved up to 3 pixels either way for the best
+// match: a few pixels for the same figure, many for another.
+int CellMismatch(const PngPicture& p, u32 ax, u32 ay, u32 bx, u32 by) {
     int best = 1 << 30;
     for (int dy = -3; dy <= 3; ++dy) {
         for (int dx = -3; dx <= 3; ++dx) {
             int mismatched = 0;
             for (u32 y = 0; y < 16; ++y) {
                 for (u32 i = 0; i < 16; ++i) {
-                    const bool lap = White(p.At(x + i, lapY + y));
-                    const bool place = White(p.At(u32(int(x + i) + dx), u32(int(placeY + y) + dy)));
-                    mismatched += lap != place ? 1 : 0;
+                    const bool one = White(p.At(ax + i, ay + y));
+                    const bool other = White(p.At(u32(int(bx + i) + dx), u32(int(by + y) + dy)));
+                    mismatched += one != other ? 1 : 0;
                 }
             }
             best = std::min(best, mismatched);
@@ -63,6 +62,10 @@ int PlaceAgainstLap(const PngPicture& p, u32 x, u32 lapY, u32 placeY) {
     }
     return best;
 }
+
+// The figure of a view's place against the figure of its lap in the same
+// box.
+int PlaceAgainstLap(const PngPicture& p, u32 x, u32 lapY, u32 placeY) { return CellMismatch(p, x, lapY, x, placeY); }
 
 // Two views in their first lap: one in the lead (its place the same figure
 // as its lap), the other second.
@@ -77,15 +80,115 @@ void ExpectFigures(const PngPicture& p, const char* picture, const std::vector<P
     }
 }
 
-TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
-    TestSupport::GameProcess game;
-    const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_split_screen.txt";
+// The rows of menu text down the pause page's list: bands at least 5
+// pixels high of lines with 8 or more white pixels between pixel columns
+// 60 and 200 (a gap of up to 2 lines within a row), from the title's foot
+// to the foot of the longest list.
+int MenuRows(const PngPicture& p) {
+    int rows = 0, band = 0, gap = 3;
+    bool counted = false;
+    for (u32 y = 90; y < 245; ++y) {
+        int lit = 0;
+        for (u32 x = 60; x < 200; ++x) lit += White(p.At(x, y)) ? 1 : 0;
+        if (lit < 8) {
+            ++gap;
+            continue;
+        }
+        if (gap > 2) {
+            band = 0;
+            counted = false;
+        } else {
+            band += gap;
+        }
+        ++band;
+        gap = 0;
+        if (band >= 5 && !counted) {
+            ++rows;
+            counted = true;
+        }
+    }
+    return rows;
+}
+
+// The mean difference of two pixel blocks of a picture, w x h from
+// (ax, ay) and from (bx, by).
+double BlockDifference(const PngPicture& p, u32 ax, u32 ay, u32 bx, u32 by, u32 w, u32 h) {
+    double sum = 0;
+    for (u32 y = 0; y < h; ++y) {
+        for (u32 x = 0; x < w; ++x) {
+            for (int c = 0; c < 3; ++c) sum += std::abs(int(p.At(ax + x, ay + y)[c]) - int(p.At(bx + x, by + y)[c]));
+        }
+    }
+    return sum / (double(w) * h * 3);
+}
+
+// Three or four views in the quarters of the screen, each with its own
+// figures: the lap and position box in the view's outer top corner, the
+// race time in its inner top corner, the compact speedometer's figures in
+// its outer bottom corner; each view's own place (one leads, the places
+// all differ) and its own picture; the map of the circuit in the middle.
+void ExpectQuarterViews(const PngPicture& p, int views, const char* picture) {
+    ASSERT_EQ(p.width, 640u);
+    ASSERT_EQ(p.height, 480u);
+    struct Cell {
+        u32 x, lapY, placeY;
+    };
+    std::vector<Cell> cells;
+    for (int v = 0; v < views; ++v) {
+        const bool left = v % 2 == 0;
+        const float top = v < 2 ? 0.0f : 0.3625f;
+        const float box = left ? 0.035f : 0.89f, time = left ? 0.37f : 0.52f, dial = left ? 0.035f : 0.83f;
+        const std::string name = std::string(picture) + ", view " + std::to_string(v);
+        ExpectFigures(p, name.c_str(),
+                      {{"lap and position text", box, top + 0.028f, box + 0.075f, top + 0.089f, White, 0.05f},
+                       {"race time", time, top + 0.028f, time + 0.11f, top + 0.055f, Yellow, 0.08f},
+                       {"speedometer figures", dial, top + 0.325f, dial + 0.135f, top + 0.3625f, Yellow, 0.01f}});
+        const u32 down = v < 2 ? 0 : 231;
+        cells.push_back({left ? 56u : 600u, 19 + down, 38 + down});
+    }
+    // Each place against its own lap's figure: the leader's is the same.
+    int leaders = 0;
+    for (const Cell& c : cells) leaders += PlaceAgainstLap(p, c.x, c.lapY, c.placeY) <= 4 ? 1 : 0;
+    EXPECT_EQ(leaders, 1) << picture << ": views whose place is the lap's figure";
+    // Each place against the others': no two views show one place.
+    for (size_t a = 0; a < cells.size(); ++a) {
+        for (size_t b = a + 1; b < cells.size(); ++b) {
+            const int best = CellMismatch(p, cells[a].x, cells[a].placeY, cells[b].x, cells[b].placeY);
+            EXPECT_GE(best, 10) << picture << ": views " << a << " and " << b << " show one place";
+        }
+    }
+    // Each view its own picture: the quarters' skies and roads differ.
+    const u32 corners[4][2] = {{0, 60}, {320, 60}, {0, 300}, {320, 300}};
+    for (int a = 0; a < views; ++a) {
+        for (int b = a + 1; b < views; ++b) {
+            EXPECT_GT(BlockDifference(p, corners[a][0], corners[a][1], corners[b][0], corners[b][1], 320, 140), 8.0)
+                << picture << ": views " << a << " and " << b << " show one picture";
+        }
+    }
+    // The map over the middle of the screen.
+    EXPECT_GT(ScreenShare(p, 0.42f, 0.22f, 0.62f, 0.5f, White), 0.02f) << picture << ": the map";
+    if (views == 3) {
+        // The fourth quarter is left empty: no figures, no picture (the
+        // messages under the middle may reach into it).
+        EXPECT_LT(ScreenShare(p, 0.75f, 0.4f, 0.97f, 0.72f, White), 0.002f) << picture << ": the empty quarter";
+        EXPECT_LT(ScreenShare(p, 0.75f, 0.4f, 0.97f, 0.72f, Yellow), 0.002f) << picture << ": the empty quarter";
+    }
+}
+
+// Plays the script (in tests/scripts) from the frontend to its end, in
+// lockstep with the autopilot on every local player's pad.
+void Play(TestSupport::GameProcess& game, const std::string& script) {
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
                                    {"VELKOR_LOCKSTEP=6", "VELKOR_AUTOPILOT=1", "VELKOR_SCREEN_TRACE=1",
-                                    "VELKOR_SCRIPT=" + script,
-                                    "VELKOR_INSTANCE_NAME=velkor-test-split-" + std::to_string(getpid())},
+                                    "VELKOR_SCRIPT=" + std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script,
+                                    "VELKOR_INSTANCE_NAME=velkor-test-" + script + "-" + std::to_string(getpid())},
                                    "stderr.txt"));
     ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr.txt");
+}
+
+TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
+    TestSupport::GameProcess game;
+    ASSERT_NO_FATAL_FAILURE(Play(game, "fe_split_screen.txt"));
     const std::string log = game.ReadFile("velkor.log");
     const auto has = [&](const std::string& line) { return log.find(line) != std::string::npos; };
 
@@ -97,6 +200,9 @@ TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
                              "Frontend: rider selection, player 0", "Frontend: rider selection, player 1",
                              "Frontend: start splitscreen track 0 laps 10 bikes 2",
                              "Race: view 0 of 2 follows player 0", "Race: view 1 of 2 follows player 1",
+                             // Particles and the sun's effects need one view.
+                             "Race: effects for 2 views: particles 0, droplets 0, water trails 0, reflections 0, "
+                             "sun flare 0, sun glow 0, detail blur 0",
                              "Frontend: resume 7"}) {
         EXPECT_TRUE(has(line)) << line;
     }
@@ -144,19 +250,15 @@ TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
     ASSERT_EQ(stacked.width, 640u);
     ASSERT_EQ(stacked.height, 480u);
     ExpectOwnPlaces(PlaceAgainstLap(stacked, 56, 19, 38), PlaceAgainstLap(stacked, 56, 249, 268), "stacked");
-    double apart = 0;
-    for (u32 y = 60; y < 200; ++y) {
-        for (u32 x = 0; x < 640; ++x) {
-            for (int c = 0; c < 3; ++c) apart += std::abs(int(stacked.At(x, y)[c]) - int(stacked.At(x, y + 240)[c]));
-        }
-    }
-    EXPECT_GT(apart / (140.0 * 640 * 3), 10.0) << "the two views show one picture";
+    EXPECT_GT(BlockDifference(stacked, 0, 60, 0, 300, 640, 140), 10.0) << "the two views show one picture";
 
     // Side by side after the layout item: a dark divider down the middle,
     // the box in each view's outer top corner, the time in its inner one,
     // the speedometer in its outer bottom corner.
     EXPECT_GT(ScreenShare(side, 0.4985f, 0.05f, 0.5015f, 0.3f, Dark), 0.9f);
     EXPECT_GT(ScreenShare(pause, 0.4985f, 0.25f, 0.5015f, 0.6f, Dark), 0.9f) << "the pause's picture";
+    // Continue, restart, quit, options, the layout and the replay.
+    EXPECT_EQ(MenuRows(pause), 6) << "the pause of two views";
     for (int v = 0; v < 2; ++v) {
         const bool left = v == 0;
         const float box = left ? 0.035f : 0.89f, time = left ? 0.37f : 0.52f, dial = left ? 0.03f : 0.84f;
@@ -169,6 +271,80 @@ TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
     EXPECT_GT(ScreenShare(side, 0.42f, 0.48f, 0.62f, 0.7f, White), 0.02f);
     ASSERT_EQ(side.width, 640u);
     ExpectOwnPlaces(PlaceAgainstLap(side, 56, 19, 38), PlaceAgainstLap(side, 600, 19, 38), "side by side");
+}
+
+// The sanitizer build, slower, plays the race of four alone (all four
+// confirm at once); the race of three runs the same code.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRaceOfThree = false;
+#else
+constexpr bool kRaceOfThree = true;
+#endif
+
+// The log's lines of a race of the players from the set-up to the network
+// menu again: the set-up, a rider for each, a view for each, the effects
+// of one view switched off.
+std::vector<std::string> RaceLines(int players) {
+    const std::string n = std::to_string(players);
+    std::vector<std::string> lines = {"Frontend: split-screen set-up for " + n + " players",
+                                      "Frontend: rider selection, player " + std::to_string(players - 1),
+                                      "Frontend: start splitscreen track 0 laps 10 bikes " + n};
+    for (int v = 0; v < players; ++v) {
+        lines.push_back("Race: view " + std::to_string(v) + " of " + n + " follows player " + std::to_string(v));
+    }
+    // Particles, rain on the lens, the sun's effects and the blurred detail
+    // run with one view only, the wet road's reflection with two at most
+    // (and only in the rain).
+    lines.push_back("Race: effects for " + n +
+                    " views: particles 0, droplets 0, water trails 0, reflections 0, sun flare 0, sun glow 0, "
+                    "detail blur 0");
+    lines.push_back("Frontend: resume 7");
+    return lines;
+}
+
+TEST(SplitScreenRun, ThreeThenFourPlayersRaceInTheQuartersOfTheScreen) {
+    TestSupport::GameProcess game;
+    ASSERT_NO_FATAL_FAILURE(Play(game, kRaceOfThree ? "fe_split_screen_quarters.txt" : "fe_split_screen_four.txt"));
+    const std::string log = game.ReadFile("velkor.log");
+    // The way through the menus: the three confirm and race, the network
+    // menu comes back; the fourth signs on with the others at the sign-on,
+    // the set-up comes at once, the race of four, the network menu again.
+    std::vector<std::string> lines = {"Sign-on: the players confirm (purpose 3)"};
+    if (kRaceOfThree) {
+        for (const std::string& line : RaceLines(3)) lines.push_back(line);
+        lines.push_back("Frontend: sign-on");
+        lines.push_back("Sign-on: 4 signed on");
+    }
+    for (const std::string& line : RaceLines(4)) lines.push_back(line);
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " (in this order)";
+        at = found + line.size();
+    }
+    EXPECT_EQ(log.find("NetSession"), std::string::npos) << "a network session";
+    EXPECT_EQ(log.find("Net: socket"), std::string::npos) << "a socket";
+
+    std::vector<int> races = {4};
+    if (kRaceOfThree) races.insert(races.begin(), 3);
+    for (int views : races) {
+        const std::string name = "split" + std::to_string(views);
+        PngPicture race, pause;
+        ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + name + "_race.png", &race));
+        ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + name + "_pause.png", &pause));
+        ExpectQuarterViews(race, views, name.c_str());
+        // The dark dividers between the quarters.
+        EXPECT_GT(ScreenShare(race, 0.4985f, 0.02f, 0.5015f, 0.15f, Dark), 0.9f) << name;
+        EXPECT_GT(ScreenShare(race, 0.02f, 0.3735f, 0.2f, 0.3765f, Dark), 0.9f) << name;
+        // The pause of three or four views has no layout item: continue,
+        // restart, quit, options and the replay.
+        EXPECT_EQ(MenuRows(pause), 5) << name;
+    }
+    // The network menu after the race, titled, with its menu.
+    PngPicture back;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split4_back.png", &back));
+    EXPECT_GT(ScreenShare(back, 0.05f, 0.03f, 0.3f, 0.08f, White), 0.05f);
+    EXPECT_GT(ScreenShare(back, 0.08f, 0.2f, 0.4f, 0.4f, White), 0.03f);
 }
 
 }  // namespace split_screen_run_test
