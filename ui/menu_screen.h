@@ -39,6 +39,8 @@ public:
     // A page's top as such a page wants it: below the strip while
     // belowTopBar is set, else as given.
     static f32 BelowTopBar(f32 top);
+    // The top of the subtitle's line under the title box.
+    static f32 SubtitleTop();
     // The selection bar, while the page is not closing.
     static void DrawHighlight(const UiMenuDrawer& drawer, f32 transition);
 };
