@@ -127,11 +127,8 @@ void MenuScreen::Draw(ScreenParams& params, f32 transition, bool) {
         // The last row's text reaches below its row by what the text is
         // taller than the rows.
         const f32 textBelow = TextStyle::FontHeight(TextStyle::Size(kItemPoints + kItemGrowth)) - drawer.rows.size;
-        const Colour panel{0, 0, 0, kRacePanelAlpha};
-        UiRect::Draw(Vec2{drawer.position.x - kRacePanelMargin, drawer.position.y - kRacePanelMargin},
-                     Vec2{drawer.position.x + drawer.width.width + kRacePanelMargin,
-                          drawer.position.y + drawer.Extent() + std::fmax(textBelow, 0.0f) + kRacePanelMargin},
-                     panel, 0);
+        Ui::DrawDarkPanel(drawer.position, Vec2{drawer.position.x + drawer.width.width,
+                                                drawer.position.y + drawer.Extent() + std::fmax(textBelow, 0.0f)});
     }
     DrawHighlight(drawer, transition);
     // The bar is drawn; the rows go over it.
@@ -154,6 +151,11 @@ void ScrollMenuWords(ScreenParams& params, u32 itemsWord, u32 selectionWord, u32
     UiMenu::UpdateScroll(params.Pointer<const UiMenuItem>(itemsWord), selection, scroll);
     params.SetInt(selectionWord, selection);
     params.SetFloat(scrollWord, scroll);
+}
+
+void DrawDarkPanel(const Vec2& min, const Vec2& max) {
+    UiRect::Draw(Vec2{min.x - kRacePanelMargin, min.y - kRacePanelMargin},
+                 Vec2{max.x + kRacePanelMargin, max.y + kRacePanelMargin}, Colour{0, 0, 0, kRacePanelAlpha}, 0);
 }
 
 f32 FadeBoxAlpha(f32 transition) {

@@ -46,6 +46,9 @@ public:
 };
 
 namespace Ui {
+// The dark panel that race pages put under their text over the scene: the
+// rectangle of the text with a margin round it.
+void DrawDarkPanel(const Vec2& min, const Vec2& max);
 // Glides the scroll of a menu kept in a screen's words (the item array,
 // the selection, the scroll as a float) toward its selection.
 void ScrollMenuWords(ScreenParams& params, u32 itemsWord, u32 selectionWord, u32 scrollWord);
