@@ -154,10 +154,25 @@ TEST_F(RaceScreensRun, AChampionshipRaceThroughItsGridPauseRestartAndQuit) {
     // The same run with the race's screens not drawn: the grid's band
     // darkens the race behind it.
     std::filesystem::rename(folder_ + "grid_pause.png", folder_ + "grid_pause_drawn.png");
+    std::filesystem::rename(folder_ + "grid_pause.txt", folder_ + "grid_pause_drawn.txt");
     std::vector<std::string> hidden = plain;
     hidden.insert(hidden.end(), {"--set", "overlays/screens/render=off"});
     ASSERT_EQ(Run("race_screens_gp.txt", "1", hidden), 0);
     const auto drawn = Picture("grid_pause_drawn"), bare = Picture("grid_pause");
+    // The race background behind the grid: the title emblem at the top
+    // right ("ui/background/velkor_logo_x" 0.68, its top 0.067 below the
+    // safe area's, 0.12 high and 1.4401 times as wide), light against the
+    // same place without the screens, with its name plate under it; the
+    // faint emblems lighten the top left; every line of the grid and the
+    // background reads.
+    const f32 logoTop = UiSafeArea::Top() + 0.067f;
+    const f32 withLogo = MeanLevel(drawn, 0.69f, logoTop + 0.01f, 0.68f + 1.4401f * 0.12f - 0.01f, logoTop + 0.11f);
+    const f32 withoutLogo = MeanLevel(bare, 0.69f, logoTop + 0.01f, 0.68f + 1.4401f * 0.12f - 0.01f, logoTop + 0.11f);
+    EXPECT_GT(withLogo, withoutLogo + 15.0f) << withLogo << " " << withoutLogo;
+    const std::vector<TestSupport::TextNote> gridNotes = TestSupport::ReadTextNotes(folder_ + "grid_pause_drawn.txt");
+    EXPECT_TRUE(std::any_of(gridNotes.begin(), gridNotes.end(),
+                            [](const TestSupport::TextNote& n) { return n.text == "velkor2" && n.a >= 128; }));
+    EXPECT_EQ(TestSupport::HardToReadLines(drawn, gridNotes, "grid_pause"), std::vector<std::string>{});
     const f32 withBand = MeanLevel(drawn, 0.8f, 0.42f, 0.98f, 0.6f);
     const f32 without = MeanLevel(bare, 0.8f, 0.42f, 0.98f, 0.6f);
     EXPECT_LT(withBand, without * 0.8f) << withBand << " " << without;
