@@ -407,11 +407,12 @@ TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
     EXPECT_TRUE(game.ReadFile("save/Player Champ/profile") == saved) << "nothing saved is lost";
     PngPicture alert;
     ASSERT_TRUE(TestSupport::ReadPng(folder + "readonly_alert.png", &alert));
-    // The notice's window: a white frame round a black body over the page.
-    EXPECT_GT(TestSupport::ScreenShare(alert, 0.2f, 0.2f, 0.8f, 0.5f,
+    // The notice's window, fitted to its two lines round the middle of the
+    // safe area: a white frame round a black body over the page.
+    EXPECT_GT(TestSupport::ScreenShare(alert, 0.08f, 0.34f, 0.16f, 0.41f,
                                        [](const u8* c) { return c[0] < 20 && c[1] < 20 && c[2] < 20; }),
               0.8f);
-    EXPECT_GT(TestSupport::ScreenShare(alert, 0.05f, 0.3f, 0.08f, 0.4f,
+    EXPECT_GT(TestSupport::ScreenShare(alert, 0.05f, 0.34f, 0.08f, 0.41f,
                                        [](const u8* c) { return c[0] > 230 && c[1] > 230 && c[2] > 230; }),
               0.2f);
 }
