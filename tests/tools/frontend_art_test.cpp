@@ -19,49 +19,6 @@
 
 namespace frontend_art_test {
 
-TEST(FrontendArt, EveryFileOfTheTableIsWrittenAndReadsBack) {
-    TestSupport::GraphicsRig rig;
-    rig.Start();
-    ASSERT_TRUE(Device::SetVideoMode());
-    TempMounts mounts("frontend_art");
-    std::vector<FrontendArt::Written> written;
-    std::string error;
-    ASSERT_TRUE(FrontendArt::WriteAll(mounts.Data().string() + "/", &written, &error)) << error;
-    // Every picture once, the banner once per language (the map's meshes
-    // and centres are not pictures).
-    EXPECT_EQ(written.size(), FrontendFiles::Count() - 1 + FrontendFiles::kLanguageCount -
-                                  FrontendFiles::kMapMeshCount - 1);
-    std::set<u8> types;
-    for (const FrontendArt::Written& w : written) types.insert(w.type);
-    // DXT1, DXT5, 16-bit (R5G6B5, A4R4G4B4, A1R5G5B5) and 32-bit (X8R8G8B8, A8R8G8B8).
-    EXPECT_EQ(types, (std::set<u8>{1, 2, 5, 7, 8, 9, 10}));
-    // The moving background beside them: an Ogg stream.
-    for (const std::string& name : FrontendArt::VideoFiles()) {
-        const std::string clip = mounts.Get(name);
-        ASSERT_GT(clip.size(), 1000u) << name;
-        EXPECT_EQ(clip.substr(0, 4), "OggS") << name;
-    }
-    std::vector<std::string> report;
-    const int errors = FrontendArt::Lint(&report);
-    // The texts are not in this folder: only the textures read back.
-    ASSERT_GE(report.size(), 1u);
-    auto has = [&](const std::string& line) { return std::find(report.begin(), report.end(), line) != report.end(); };
-    EXPECT_TRUE(has("frontend textures: 104 files, 0 read errors")) << report.front();
-    EXPECT_TRUE(has("frontend map: 14 meshes and 17 circuit centres, 0 read errors"));
-    EXPECT_GT(errors, 0);
-
-    // A damaged mesh and a cut centres file are read errors.
-    mounts.Put("pcdata/map/japan.mesh", "not a mesh");
-    const std::string centres = mounts.Get("pcdata/map/tracks.centers");
-    mounts.Put("pcdata/map/tracks.centers", centres.substr(0, centres.size() - 5));
-    report.clear();
-    FrontendArt::Lint(&report);
-    const auto map = std::find_if(report.begin(), report.end(),
-                                  [](const std::string& l) { return l.rfind("frontend map:", 0) == 0; });
-    ASSERT_NE(map, report.end());
-    EXPECT_EQ(*map, "frontend map: 13 meshes and 16 circuit centres, 2 read errors");
-}
-
 // Whether a point of the map's plane lies in one of the mesh's triangles.
 bool OnLand(const FrontendModels::FlatMesh& mesh, Vec2 p) {
     auto cross = [](const Vec3& o, const Vec3& a, Vec2 q) { return (a.x - o.x) * (q.y - o.y) - (a.y - o.y) * (q.x - o.x); };
@@ -83,18 +40,11 @@ f32 Area(const FrontendModels::FlatMesh& mesh) {
 }
 
 // The championship map as the status map reads it (its own loader over the
-// generated files): the land of the world is continents, not one disc;
+// files just written): the land of the world is continents, not one disc;
 // every entry's circuit lies in the country of its round and in no other,
 // and under the camera the screen glides to for the entry, the country
 // shows whole in the lens with the circuit inside it.
-TEST(FrontendArt, TheMapsCircuitsLieInTheirCountriesInTheLens) {
-    TestSupport::GraphicsRig rig;
-    rig.Start();
-    ASSERT_TRUE(Device::SetVideoMode());
-    TempMounts mounts("frontend_map");
-    std::vector<FrontendArt::Written> written;
-    std::string error;
-    ASSERT_TRUE(FrontendArt::WriteAll(mounts.Data().string() + "/", &written, &error)) << error;
+void ExpectMapWhereTheLensLooks() {
     StatusMapScreen map;
     map.Load();
     ASSERT_EQ(map.centreCount, StatusMap::kCircuits);
@@ -127,6 +77,50 @@ TEST(FrontendArt, TheMapsCircuitsLieInTheirCountriesInTheLens) {
         EXPECT_LT(std::max(x1 - x0, y1 - y0), 2.0f * StatusMap::kLensRadius) << "entry " << entry;
         EXPECT_GT(std::max(x1 - x0, y1 - y0), 0.1f * StatusMap::kLensRadius) << "entry " << entry;
     }
+}
+
+TEST(FrontendArt, EveryFileOfTheTableIsWrittenAndReadsBack) {
+    TestSupport::GraphicsRig rig;
+    rig.Start();
+    ASSERT_TRUE(Device::SetVideoMode());
+    TempMounts mounts("frontend_art");
+    std::vector<FrontendArt::Written> written;
+    std::string error;
+    ASSERT_TRUE(FrontendArt::WriteAll(mounts.Data().string() + "/", &written, &error)) << error;
+    // Every picture once, the banner once per language (the map's meshes
+    // and centres are not pictures).
+    EXPECT_EQ(written.size(), FrontendFiles::Count() - 1 + FrontendFiles::kLanguageCount -
+                                  FrontendFiles::kMapMeshCount - 1);
+    std::set<u8> types;
+    for (const FrontendArt::Written& w : written) types.insert(w.type);
+    // DXT1, DXT5, 16-bit (R5G6B5, A4R4G4B4, A1R5G5B5) and 32-bit (X8R8G8B8, A8R8G8B8).
+    EXPECT_EQ(types, (std::set<u8>{1, 2, 5, 7, 8, 9, 10}));
+    // The moving background beside them: an Ogg stream.
+    for (const std::string& name : FrontendArt::VideoFiles()) {
+        const std::string clip = mounts.Get(name);
+        ASSERT_GT(clip.size(), 1000u) << name;
+        EXPECT_EQ(clip.substr(0, 4), "OggS") << name;
+    }
+    ExpectMapWhereTheLensLooks();
+    std::vector<std::string> report;
+    const int errors = FrontendArt::Lint(&report);
+    // The texts are not in this folder: only the textures read back.
+    ASSERT_GE(report.size(), 1u);
+    auto has = [&](const std::string& line) { return std::find(report.begin(), report.end(), line) != report.end(); };
+    EXPECT_TRUE(has("frontend textures: 104 files, 0 read errors")) << report.front();
+    EXPECT_TRUE(has("frontend map: 14 meshes and 17 circuit centres, 0 read errors"));
+    EXPECT_GT(errors, 0);
+
+    // A damaged mesh and a cut centres file are read errors.
+    mounts.Put("pcdata/map/japan.mesh", "not a mesh");
+    const std::string centres = mounts.Get("pcdata/map/tracks.centers");
+    mounts.Put("pcdata/map/tracks.centers", centres.substr(0, centres.size() - 5));
+    report.clear();
+    FrontendArt::Lint(&report);
+    const auto map = std::find_if(report.begin(), report.end(),
+                                  [](const std::string& l) { return l.rfind("frontend map:", 0) == 0; });
+    ASSERT_NE(map, report.end());
+    EXPECT_EQ(*map, "frontend map: 13 meshes and 16 circuit centres, 2 read errors");
 }
 
 // Each picture has something to see: at least two colours over its texels,
