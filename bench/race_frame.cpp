@@ -1,5 +1,5 @@
-// The race frame as a player sees it: twenty bikes on a circuit of the
-// sample data, drawn whole by the GL backend at 640 x 480 (run it with
+// The race frame as a player sees it: twenty bikes (or --bikes) on a circuit
+// of the sample data, drawn whole by the GL backend at 640 x 480 (run it with
 // LP_NUM_THREADS=2 on the software rasteriser) from the chase view and from
 // the cockpit, on a clear day and in the rain, with the game's own settings
 // (the track's anisotropic filtering as the circuit sets it). Each view and
@@ -18,6 +18,7 @@
 //   bench_race_frame ... --set NAME=VALUE   a setting of the race's own (repeatable)
 //   bench_race_frame ... --frames N         frames timed (40)
 //   bench_race_frame ... --views N          N players' views (1 to 4) in a split-screen race
+//   bench_race_frame ... --bikes N          N bikes in the race (2 to 20; 20)
 // The whole run ends with the chase frame on a clear day in two and four
 // views, beside the one view above.
 #include <sys/wait.h>
@@ -40,6 +41,7 @@ namespace {
 
 int g_frames = 40;
 int g_views = 1;
+int g_bikes = 20;
 constexpr int kPassFrames = 12;
 // The long start straight of the sample data, looking down it past the
 // stand and the pits to the hills.
@@ -127,7 +129,7 @@ int Measure(const char* view, const char* weather, const char* track, bool frame
     const bool rain = std::strcmp(weather, "rain") == 0;
     std::vector<std::string> settings = g_settings;
     settings.push_back(rain ? "game/weather=2" : "game/weather=0");
-    if (!RaceViewBench::StartRace("bench_race_frame", track, 20, 240, settings, noAniso, g_views)) {
+    if (!RaceViewBench::StartRace("bench_race_frame", track, g_bikes, 240, settings, noAniso, g_views)) {
         return 1;
     }
     if (cockpit) {
@@ -184,6 +186,10 @@ int main(int argc, char** argv) {
             g_views = std::clamp(std::atoi(argv[i + 1]), 1, 4);
             flags.push_back(argv[i]);
             flags.push_back(argv[++i]);
+        } else if (std::strcmp(argv[i], "--bikes") == 0 && i + 1 < argc) {
+            g_bikes = std::clamp(std::atoi(argv[i + 1]), 2, 20);
+            flags.push_back(argv[i]);
+            flags.push_back(argv[++i]);
         } else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc) {
             g_settings.push_back(argv[i + 1]);
             flags.push_back(argv[i]);
@@ -194,7 +200,7 @@ int main(int argc, char** argv) {
     }
     if (args.size() >= 2) return Measure(args[0], args[1], args.size() > 2 ? args[2] : kTrack, frameOnly, noAniso);
     const char* track = args.empty() ? kTrack : args[0];
-    std::printf("bench_race_frame: twenty bikes on %s, GL backend, 640 x 480, %d frames, medians\n", track,
+    std::printf("bench_race_frame: %d bikes on %s, GL backend, 640 x 480, %d frames, medians\n", g_bikes, track,
                 g_frames);
     std::fflush(stdout);
     int status = 0;

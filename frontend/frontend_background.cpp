@@ -125,6 +125,7 @@ void FrontendBackground::Draw(ScreenParams&, f32 transition, bool) {
     FrameNotes::AddBox("topbar", 0.0f, UiBars::topBarYTop.Get(), 1.0f, topBottom);
     const u8 light = Scale(200.0f * a);
     UiRect::Draw(Vec2{0.0f, topBottom - white}, Vec2{1.0f, topBottom}, Colour{light, light, light, 200}, 0);
+    FrameNotes::AddBox("topbar_strip", 0.0f, topBottom - white, 1.0f, topBottom);
     UiRect::Draw(Vec2{0.0f, UiBars::bottomBarDrawYTop.Get()}, Vec2{1.0f, UiBars::bottomBarYBottom.Get()},
                  Colours::black, 0);
     // 5. The red glow at the left end of the top bar.

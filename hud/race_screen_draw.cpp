@@ -27,8 +27,12 @@ f32 Begin(const char* title, const char* subtitle, f32 transition) {
     Ui2D::alphaFactor = saved * (alpha > 0.0f ? alpha : 0.0f);
     if (subtitle && subtitle[0]) {
         // Below the top bar's strip when a frontend page shows the screen.
+        // On the dark panel of the race's pages: the sky and the
+        // background's bands behind it are as light as the text.
         const Vec2 at{UiSafeArea::Left(false) + kSubtitleLeft, MenuScreen::BelowTopBar(UiSafeArea::Top() + kSubtitleTop)};
-        UiText::DrawLine(at, TextStyle::Sized(kSubtitlePoints, Colours::lightGrey204), subtitle, UiText::kShadow);
+        const TextStyle style = TextStyle::Sized(kSubtitlePoints, Colours::lightGrey204);
+        Ui::DrawDarkPanel(at, Vec2{at.x + UiText::Width(style, subtitle), at.y + TextStyle::FontHeight(style)});
+        UiText::DrawLine(at, style, subtitle, UiText::kShadow);
     }
     return saved;
 }

@@ -26,10 +26,15 @@
 #include "race/race_clock.h"
 #include "race/standings.h"
 #include "ui/alert_screen.h"
+#include "ui/button_prompts.h"
 #include "ui/colour.h"
+#include "ui/draw_2d.h"
+#include "ui/emblem.h"
 #include "ui/safe_area.h"
 #include "ui/screen_stack.h"
 #include "ui/shapes.h"
+#include "ui/text_draw.h"
+#include "ui/text_style.h"
 #include "ui/ui_services.h"
 
 namespace RaceScreens {
@@ -47,6 +52,37 @@ constexpr i32 kBackgroundLayer = 0;
 // keep their alpha before fading out.
 constexpr f32 kBandHeight = 0.045f;
 constexpr f32 kBandSolidPart = 0.35f;
+// The emblems, the title and its name plate, measured from the safe area's
+// corners: the faint emblems from its top left, the title from its top
+// right (its left edge at "velkor_logo_x", its top "velkor_logo_y_offset"
+// below the safe area's top).
+TweakFloat g_logoX("ui/background/velkor_logo_x", 0.68f, 0.0f, 1.0f);
+TweakFloat g_logoYOffset("ui/background/velkor_logo_y_offset", 0.067f, 0.0f, 0.2f);
+TweakFloat g_logoSize("ui/background/velkor_logo_size", 0.12f, 0.0f, 0.3f);
+TweakFloat g_logoShadow("ui/background/logo_shadow", 0.006f, 0.0f, 0.01f);
+TweakFloat g_plateW("ui/background/velkorcom/w", 0.22f, 0.0f, 1.0f);
+TweakFloat g_plateH("ui/background/velkorcom/h", 0.03f, 0.0f, 0.1f);
+TweakFloat g_logo1X("ui/background/bkgnd_logo1_x", 0.0f, 0.0f, 0.2f);
+TweakFloat g_logo1Y("ui/background/bkgnd_logo1_y", 0.0f, 0.0f, 0.2f);
+TweakFloat g_logo2X("ui/background/bkgnd_logo2_x", 0.0496f, 0.0f, 0.2f);
+TweakFloat g_logo2Y("ui/background/bkgnd_logo2_y", 0.0923f, 0.0f, 0.2f);
+TweakFloat g_logo3X("ui/background/bkgnd_logo3_x", 0.0923f, 0.0f, 0.2f);
+TweakFloat g_logo3Y("ui/background/bkgnd_logo3_y", 0.0646f, 0.0f, 0.2f);
+TweakFloat g_logo2W("ui/background/bkgnd_logo2_width", 0.2464f, 0.0f, 0.4f);
+TweakFloat g_logo2H("ui/background/bkgnd_logo2_height", 0.1783f, 0.0f, 0.4f);
+TweakFloat g_logo3W("ui/background/bkgnd_logo3_width", 0.3348f, 0.0f, 0.4f);
+TweakFloat g_logo3H("ui/background/bkgnd_logo3_height", 0.2543f, 0.0f, 0.4f);
+// The live icons' settings, kept for the settings file and the console.
+TweakFloat g_liveIconW("ui/background/liveicon/w", 0.125f, 0.0f, 1.0f);
+TweakFloat g_liveIconH("ui/background/liveicon/h", 0.06f, 0.0f, 1.0f);
+TweakFloat g_liveIconGap("ui/background/liveicon/gap", 0.004f, 0.0f, 1.0f);
+TweakFloat g_liveIconSize("ui/background/liveicon/size", 0.05f, 0.0f, 1.0f);
+TweakFloat g_liveIconAlpha("ui/background/liveicon/alpha", 0.3f, 0.0f, 1.0f);
+// The faint emblems' alpha: a watermark under the pages' text.
+constexpr f32 kEmblemAlpha = 0.16f;
+// The name plate's text under the title.
+constexpr char kPlateText[] = "velkor2";
+constexpr f32 kPlatePoints = 12.0f;
 // The season state in which it shows its standings after a round.
 constexpr i32 kSeasonShowsStandings = 3;
 
@@ -109,10 +145,34 @@ void Background::Draw(ScreenParams&, f32 transition, bool) {
         const Colour solid{255, 255, 255, u8(255.0f * a * alpha)};
         UiRect::DrawEx(Vec2{0.0f, top}, Vec2{1.0f, bottom}, solid, Colour{255, 255, 255, 0}, kBandSolidPart, 0);
     };
-    const f32 top = UiSafeArea::Top(), bottom = UiSafeArea::Bottom();
+    const f32 top = UiSafeArea::Top(), bottom = UiSafeArea::Bottom(), left = UiSafeArea::Left(false);
     band(top, top + kBandHeight, 0.7f);
     band(bottom - 2.0f * kBandHeight, bottom - kBandHeight, 0.5f);
     band(bottom - kBandHeight, bottom, 0.3f);
+
+    const f32 saved = Ui2D::alphaFactor;
+    Ui2D::alphaFactor = saved * alpha;
+    // The three emblems, faint in white (the first takes the third's size).
+    const Colour faint{255, 255, 255, u8(255.0f * kEmblemAlpha)};
+    auto emblem = [&](f32 x, f32 y, f32 w, f32 h) {
+        UiPanel::DrawColoured(Vec2{left + x, top + y}, Vec2{left + x + w, top + y + h}, faint, 0);
+    };
+    emblem(g_logo1X.Get(), g_logo1Y.Get(), g_logo3W.Get(), g_logo3H.Get());
+    emblem(g_logo3X.Get(), g_logo3Y.Get(), g_logo3W.Get(), g_logo3H.Get());
+    emblem(g_logo2X.Get(), g_logo2Y.Get(), g_logo2W.Get(), g_logo2H.Get());
+    // The title with its name plate centred under it.
+    const f32 size = g_logoSize.Get();
+    const Vec2 title{g_logoX.Get(), top + g_logoYOffset.Get()};
+    UiLogo::DrawTitleAt(title, size, g_logoShadow.Get());
+    const f32 middle = title.x + UiLogo::kAspect * size / 2.0f, plateTop = title.y + size;
+    const Vec2 plateMin{middle - g_plateW.Get() / 2.0f, plateTop};
+    const Vec2 plateMax{middle + g_plateW.Get() / 2.0f, plateTop + g_plateH.Get()};
+    UiRect::Draw(plateMin, plateMax, Colour{0, 0, 0, 150}, 0);
+    UiText::DrawInBox(plateMin, plateMax, TextStyle::Sized(kPlatePoints, Colours::lightGrey204), kPlateText, plateMin,
+                      plateMax, UiText::kMiddleCentre | UiText::kShadow);
+    Ui2D::alphaFactor = saved;
+    // The prompt line's place at the bottom, for the page above.
+    ButtonPrompts::AddAt(0.0f);
 }
 
 Blank::Blank() : Screen("BlankScreen", 1, kHidesHud, 0, 0) {}

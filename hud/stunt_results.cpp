@@ -1,5 +1,6 @@
 #include "hud/stunt_results.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/text/text.h"
@@ -15,6 +16,7 @@
 #include "track/circuit_table.h"
 #include "ui/bars.h"
 #include "ui/colour.h"
+#include "ui/menu_screen.h"
 #include "ui/safe_area.h"
 #include "ui/screen_stack.h"
 #include "ui/text_draw.h"
@@ -92,6 +94,17 @@ void StuntResultsScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
     const TextStyle style = TextStyle::Sized(g_textSize.Get(), Colours::white);
     const f32 left = UiSafeArea::Left(false);
     f32 y = UiBars::topBarYBottom.Get() + g_subtitleY.Get() + g_yStart.Get();
+    // Dark panels under the rows and under the total, so that they read
+    // over the bike and the scene behind.
+    const f32 rowsBottom = y + f32(kRows - 1) * g_ySpacing.Get() + TextStyle::FontHeight(style);
+    Ui::DrawDarkPanel(Vec2{left + g_col1.Get(), y}, Vec2{left + g_col2.Get(), rowsBottom});
+    const TextStyle totalStyle = TextStyle::Sized(g_totalSize.Get(), Colours::white);
+    const TextStyle numberStyle = TextStyle::Sized(g_totalNumSize.Get(), Colours::white);
+    const char* totalLabel = Lookup(TextIds::kStuntResultsTotal);
+    const f32 totalLeft = std::fmin(g_totalX.Get() - UiText::Width(totalStyle, totalLabel),
+                                    g_totalNumX.Get() - UiText::Width(numberStyle, "000000"));
+    Ui::DrawDarkPanel(Vec2{totalLeft, g_totalY.Get()},
+                      Vec2{std::fmax(g_totalX.Get(), g_totalNumX.Get()), g_totalNumY.Get() + TextStyle::FontHeight(numberStyle)});
     char number[24];
     for (i32 row = 0; row < kRows; ++row) {
         UiText::DrawLine(Vec2{left + g_col1.Get(), y}, style, Lookup(TextIds::kHudStuntFirst + u32(row)),
@@ -100,11 +113,11 @@ void StuntResultsScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
         UiText::DrawLine(Vec2{left + g_col2.Get(), y}, style, number, UiText::kTopRight | UiText::kSingleLine | UiText::kShadow);
         y += g_ySpacing.Get();
     }
-    UiText::DrawLine(Vec2{g_totalX.Get(), g_totalY.Get()}, TextStyle::Sized(g_totalSize.Get(), Colours::white),
-                     Lookup(TextIds::kStuntResultsTotal), UiText::kTopRight | UiText::kSingleLine | UiText::kShadow);
+    UiText::DrawLine(Vec2{g_totalX.Get(), g_totalY.Get()}, totalStyle, totalLabel,
+                     UiText::kTopRight | UiText::kSingleLine | UiText::kShadow);
     std::snprintf(number, sizeof number, "%d", int(Total(bike)));
-    UiText::DrawLine(Vec2{g_totalNumX.Get(), g_totalNumY.Get()}, TextStyle::Sized(g_totalNumSize.Get(), Colours::white),
-                     number, UiText::kTopRight | UiText::kSingleLine | UiText::kShadow);
+    UiText::DrawLine(Vec2{g_totalNumX.Get(), g_totalNumY.Get()}, numberStyle, number,
+                     UiText::kTopRight | UiText::kSingleLine | UiText::kShadow);
     RacePage::End(saved);
 }
 

@@ -75,7 +75,7 @@ UiMenuDrawer AnswerList(const AlertScreen& alert, const ScreenParams& p) {
     sizes.selectedGrowth = kAnswerGrowth;
     UiMenuDrawer drawer(ItemsOf(p), p.Int(kSelection), p.Float(kScroll), Vec2{0.0f, 0.0f}, {}, {}, {}, {}, sizes, 0);
     const f32 centre = (alert.windowMin.x + alert.windowMax.x) / 2.0f;
-    drawer.position = {centre - drawer.width.width / 2.0f, alert.windowMin.y + g_menuY.Get()};
+    drawer.position = {centre - drawer.width.width / 2.0f, alert.menuTop};
     return drawer;
 }
 
@@ -191,11 +191,47 @@ AlertScreen& AlertScreen::Get() {
     return alert;
 }
 
-void AlertScreen::Enter(ScreenParams&) {
+void AlertScreen::Enter(ScreenParams& params) { Fit(params); }
+
+f32 AlertScreen::MessageHeight(const std::string& message, f32 width) const {
+    const TextStyle style = TextStyle::Sized(g_textFontSize.Get(), Colours::white);
+    f32 height = 0.0f;
+    size_t from = 0;
+    while (from <= message.size()) {
+        size_t end = message.find('\n', from);
+        if (end == std::string::npos) end = message.size();
+        const std::string paragraph = message.substr(from, end - from);
+        UiTextLayout layout;
+        UiTextLayout::LayoutWrapped(layout, paragraph.c_str(), style, width, 1.0f);
+        height += f32(layout.lineCount > 0 ? layout.lineCount : 1) * TextStyle::LineHeight(style);
+        from = end + 1;
+    }
+    return height;
+}
+
+void AlertScreen::Fit(const ScreenParams& params) {
+    // The whole safe area moved in by the gaps, as far as the window may
+    // reach; the window itself holds its message, its answers and the
+    // prompt line with the bar above it, and stands in the middle.
     Vec2 safeMin, safeMax;
     UiSafeArea::Get(safeMin, safeMax, false);
     windowMin = {safeMin.x + g_xGap.Get(), safeMin.y + g_safeYGap.Get()};
     windowMax = {safeMax.x - g_xGap.Get(), safeMax.y - g_safeYGap.Get()};
+    const f32 gap = g_textYGap.Get();
+    const f32 message = MessageHeight(TextOf(params).Text(), windowMax.x - windowMin.x - 2.0f * g_textXGap.Get());
+    f32 answers = 0.0f;
+    if (UiMenu::Count(ItemsOf(params)) > 0) answers = gap + AnswerList(*this, params).Extent();
+    const f32 prompts = TextStyle::LineHeight(TextStyle::Size(ButtonPrompts::kTextPoints));
+    const f32 height = gap + message + answers + Popup::kButtonBarGap + Popup::ButtonBarSize() + Popup::kButtonBarGap +
+                       prompts + gap;
+    if (height < windowMax.y - windowMin.y) {
+        const f32 middle = (windowMin.y + windowMax.y) / 2.0f;
+        windowMin.y = middle - height / 2.0f;
+        windowMax.y = middle + height / 2.0f;
+    }
+    messageBottom = windowMin.y + gap + message;
+    menuTop = messageBottom + gap;
+    promptTop = windowMax.y - gap - prompts;
 }
 
 void AlertScreen::Tick(ScreenParams& params) {
@@ -247,18 +283,18 @@ void AlertScreen::DrawMessage(const std::string& message, f32 bottom) const {
 void AlertScreen::Draw(ScreenParams& params, f32 transition, bool) {
     const f32 alpha = 1.0f - std::fabs(transition);
     const u32 flags = u32(params.Int(kFlags));
-    Popup::DrawFrame(windowMin, windowMax, alpha, 0);
+    Fit(params);
+    Popup::DrawFrameWithBar(windowMin, windowMax, alpha, promptTop - Popup::kButtonBarGap - Popup::ButtonBarSize());
 
     const f32 savedAlpha = Ui2D::alphaFactor;
     Ui2D::alphaFactor = savedAlpha * (alpha < 0.0f ? 0.0f : alpha);
     const UiMenuItem* items = ItemsOf(params);
     const bool hasItems = UiMenu::Count(items) > 0;
-    const f32 textBottom = hasItems ? windowMin.y + g_menuY.Get() : ButtonPrompts::StandardLineY();
-    DrawMessage(TextOf(params).Text(), textBottom);
+    DrawMessage(TextOf(params).Text(), messageBottom + 0.001f);
     if (hasItems) AnswerList(*this, params).Draw();
 
     const f32 gap = g_textXGap.Get();
-    ButtonPrompts::SetArea(ButtonPrompts::StandardLineY(), windowMin.x + gap, windowMax.x - gap, 1.0f);
+    ButtonPrompts::SetArea(promptTop, windowMin.x + gap, windowMax.x - gap, 1.0f);
     if (hasItems) {
         ButtonPrompts::Add(Text::Lookup(TextIds::kPromptMove), 'u', 0.0f);
         ButtonPrompts::Add(Text::Lookup(TextIds::kPromptSelect), 'A', 0.0f);

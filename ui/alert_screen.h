@@ -82,9 +82,14 @@ public:
     i32 Input(ScreenParams& params, u32 event) override;
     void Draw(ScreenParams& params, f32 transition, bool isTop) override;
 
+    // The window, fitted to what it holds; the bottom of its message, the
+    // top of its answers and of its prompt line.
     Vec2 windowMin, windowMax;
+    f32 messageBottom = 0.0f, menuTop = 0.0f, promptTop = 0.0f;
 
 private:
+    void Fit(const ScreenParams& params);
+    f32 MessageHeight(const std::string& message, f32 width) const;
     void DrawMessage(const std::string& message, f32 bottom) const;
 };
 

@@ -105,6 +105,17 @@ namespace UiLogo {
 
 namespace {
 
+void EmblemWithShadow(const Vec2& min, const Vec2& max, f32 shadow, f32 alphaOf, bool faded) {
+    Colour black{0, 0, 0, kShadowAlpha};
+    Colour white = Colours::white, grey = Colours::grey153, light = Colours::lightGrey204;
+    if (faded) {
+        for (Colour* c : {&black, &white, &grey, &light}) c->a = u8(alphaOf * 255.0f);
+    }
+    UiPanel::DrawColoured(Vec2{min.x + shadow, min.y + shadow}, Vec2{max.x + shadow, max.y + shadow}, black, 0);
+    const Colour pieces[UiPanel::kPieces] = {white, grey, light, grey, white};
+    UiPanel::Draw(min, max, pieces, light, white, UiPanel::kCaption | UiPanel::kCaptionColour);
+}
+
 void TitleAt(f32 offset, f32 down, f32 alphaOf, bool popup) {
     Vec2 min, max;
     TitleRect(&min, &max);
@@ -112,15 +123,7 @@ void TitleAt(f32 offset, f32 down, f32 alphaOf, bool popup) {
     max.x -= offset;
     min.y += down;
     max.y += down;
-    const f32 shadow = g_emLogoShadow.Get();
-    Colour black{0, 0, 0, kShadowAlpha};
-    Colour white = Colours::white, grey = Colours::grey153, light = Colours::lightGrey204;
-    if (popup) {
-        for (Colour* c : {&black, &white, &grey, &light}) c->a = u8(alphaOf * 255.0f);
-    }
-    UiPanel::DrawColoured(Vec2{min.x + shadow, min.y + shadow}, Vec2{max.x + shadow, max.y + shadow}, black, 0);
-    const Colour pieces[UiPanel::kPieces] = {white, grey, light, grey, white};
-    UiPanel::Draw(min, max, pieces, light, white, UiPanel::kCaption | UiPanel::kCaptionColour);
+    EmblemWithShadow(min, max, g_emLogoShadow.Get(), alphaOf, popup);
 }
 
 }  // namespace
@@ -131,6 +134,10 @@ void TitleRect(Vec2* min, Vec2* max) {
     min->y = UiBars::topBarYTop.Get() - s + g_emLogoYOffset.Get();
     max->x = min->x + kAspect * s;
     max->y = min->y + s;
+}
+
+void DrawTitleAt(const Vec2& min, f32 height, f32 shadow) {
+    EmblemWithShadow(min, Vec2{min.x + kAspect * height, min.y + height}, shadow, 1.0f, false);
 }
 
 void DrawTitle(f32 offset) { TitleAt(offset, 0.0f, 1.0f, false); }

@@ -59,6 +59,9 @@ void DrawTitle(f32 offset);
 // The same for a pop-up screen: moved down as the bars hide, every colour
 // at the light grey's alpha.
 void DrawTitlePopup(f32 offset);
+// The same emblem with its caption and shadow, its top left corner at min,
+// height tall, the shadow moved right and down by shadow.
+void DrawTitleAt(const Vec2& min, f32 height, f32 shadow);
 // Where DrawTitle puts the emblem (offset 0).
 void TitleRect(Vec2* min, Vec2* max);
 

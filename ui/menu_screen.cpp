@@ -26,6 +26,9 @@ constexpr f32 kListMinimumWidth = 0.45f;
 constexpr f32 kTitleBoxWidth = 0.55f;
 constexpr f32 kTitleBoxHeight = 0.06f;
 constexpr f32 kBelowBarGap = 0.012f;
+// The subtitle under the title box: its gap above and its points.
+constexpr f32 kSubtitleGap = 0.015f;
+constexpr f32 kSubtitlePoints = 12.0f;
 // In a race the rows stand over the moving scene, of any brightness: a
 // dark panel behind them keeps them readable.
 constexpr f32 kRacePanelMargin = 0.012f;
@@ -82,12 +85,19 @@ UiMenuDrawer MenuScreen::Drawer(const ScreenParams& params) {
     UiMenuDrawer drawer(items, params.Int(kSelection), params.Float(kScroll),
                         Vec2{UiSafeArea::Left(false) + kListLeft, top}, range, {}, width, spacing, sizes, flags);
     if (belowTopBar && !window) {
-        // Below the strip as far as the bottom bar leaves room for the rows.
+        // Below the strip (and the subtitle's line under it) as far as the
+        // bottom bar leaves room for the rows.
+        f32 below = UiBars::topBarYBottom.Get() + kBelowBarGap;
+        if (params.Pointer<const char>(kSubtitle)) {
+            below = SubtitleTop() + TextStyle::LineHeight(TextStyle::Size(kSubtitlePoints)) + kBelowBarGap;
+        }
         const f32 lowest = UiBars::bottomBarYTop.Get() - kBelowBarGap - drawer.Extent();
-        drawer.position.y = std::fmax(top, std::fmin(UiBars::topBarYBottom.Get() + kBelowBarGap, lowest));
+        drawer.position.y = std::fmax(top, std::fmin(below, lowest));
     }
     return drawer;
 }
+
+f32 MenuScreen::SubtitleTop() { return BelowTopBar(UiSafeArea::Top() + kTitleBoxHeight + kSubtitleGap); }
 
 f32 MenuScreen::BelowTopBar(f32 top) {
     return belowTopBar ? std::fmax(top, UiBars::topBarYBottom.Get() + kBelowBarGap) : top;
@@ -107,19 +117,18 @@ void MenuScreen::Draw(ScreenParams& params, f32 transition, bool) {
     const f32 alpha = 1.0f - std::fabs(transition);
     Ui2D::alphaFactor = saved * (alpha > 0.0f ? alpha : 0.0f);
     if (const char* subtitle = params.Pointer<const char>(kSubtitle)) {
-        const Vec2 at{UiSafeArea::Left(false) + kListLeft, UiSafeArea::Top() + kTitleBoxHeight + 0.015f};
-        UiText::DrawLine(at, TextStyle::Sized(12.0f, Colours::lightGrey204), subtitle, 0);
+        // Under the title box, and below the top bar's light strip in the
+        // frontend, where the light grey would not stand off it.
+        const Vec2 at{UiSafeArea::Left(false) + kListLeft, SubtitleTop()};
+        UiText::DrawLine(at, TextStyle::Sized(kSubtitlePoints, Colours::lightGrey204), subtitle, UiText::kShadow);
     }
     UiMenuDrawer drawer = Drawer(params);
     if (!(Game::flags & Game::kFlagFrontend)) {
         // The last row's text reaches below its row by what the text is
         // taller than the rows.
         const f32 textBelow = TextStyle::FontHeight(TextStyle::Size(kItemPoints + kItemGrowth)) - drawer.rows.size;
-        const Colour panel{0, 0, 0, kRacePanelAlpha};
-        UiRect::Draw(Vec2{drawer.position.x - kRacePanelMargin, drawer.position.y - kRacePanelMargin},
-                     Vec2{drawer.position.x + drawer.width.width + kRacePanelMargin,
-                          drawer.position.y + drawer.Extent() + std::fmax(textBelow, 0.0f) + kRacePanelMargin},
-                     panel, 0);
+        Ui::DrawDarkPanel(drawer.position, Vec2{drawer.position.x + drawer.width.width,
+                                                drawer.position.y + drawer.Extent() + std::fmax(textBelow, 0.0f)});
     }
     DrawHighlight(drawer, transition);
     // The bar is drawn; the rows go over it.
@@ -142,6 +151,11 @@ void ScrollMenuWords(ScreenParams& params, u32 itemsWord, u32 selectionWord, u32
     UiMenu::UpdateScroll(params.Pointer<const UiMenuItem>(itemsWord), selection, scroll);
     params.SetInt(selectionWord, selection);
     params.SetFloat(scrollWord, scroll);
+}
+
+void DrawDarkPanel(const Vec2& min, const Vec2& max) {
+    UiRect::Draw(Vec2{min.x - kRacePanelMargin, min.y - kRacePanelMargin},
+                 Vec2{max.x + kRacePanelMargin, max.y + kRacePanelMargin}, Colour{0, 0, 0, kRacePanelAlpha}, 0);
 }
 
 f32 FadeBoxAlpha(f32 transition) {

@@ -39,11 +39,16 @@ public:
     // A page's top as such a page wants it: below the strip while
     // belowTopBar is set, else as given.
     static f32 BelowTopBar(f32 top);
+    // The top of the subtitle's line under the title box.
+    static f32 SubtitleTop();
     // The selection bar, while the page is not closing.
     static void DrawHighlight(const UiMenuDrawer& drawer, f32 transition);
 };
 
 namespace Ui {
+// The dark panel that race pages put under their text over the scene: the
+// rectangle of the text with a margin round it.
+void DrawDarkPanel(const Vec2& min, const Vec2& max);
 // Glides the scroll of a menu kept in a screen's words (the item array,
 // the selection, the scroll as a float) toward its selection.
 void ScrollMenuWords(ScreenParams& params, u32 itemsWord, u32 selectionWord, u32 scrollWord);

@@ -28,8 +28,6 @@ TweakFloat g_titleSize("ui/popup/titlesize", 20.0f, 10.0f, 30.0f);
 TweakFloat g_titleYGap("ui/popup/titleygap", 0.01f, 0.0f, 0.1f);
 TweakFloat g_titleXGap("ui/popup/titlexgap", 0.01f, 0.0f, 0.1f);
 
-// The bar's distance above the prompt line.
-constexpr f32 kButtonBarGap = 0.008f;
 
 Colour Grey(f32 level, f32 alpha) {
     Colour c;
@@ -39,8 +37,15 @@ Colour Grey(f32 level, f32 alpha) {
 
 f32 Clamp01(f32 v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
+// The screen behind, dimmed (in the frontend).
+void DimBehind(f32 alpha) {
+    Vec2 screenMin, screenMax;
+    UiSafeArea::Get43(screenMin, screenMax, true);
+    UiRect::Draw(screenMin, screenMax, Grey(0.0f, g_backgroundFade.Get() * Clamp01(alpha)), 0);
+}
+
 // The border strips, the body and the bar above the prompts.
-void DrawBody(const Vec2& min, const Vec2& max, f32 alpha, u32 flags) {
+void DrawBody(const Vec2& min, const Vec2& max, f32 alpha, u32 flags, f32 barTop) {
     const f32 b = g_borderSize.Get();
     const Colour border = Grey(g_borderColour.Get(), alpha);
     UiRect::Draw(Vec2{min.x - b, min.y - b}, Vec2{max.x + b, min.y}, border, 0);
@@ -50,12 +55,20 @@ void DrawBody(const Vec2& min, const Vec2& max, f32 alpha, u32 flags) {
     UiRect::Draw(min, max, Grey(g_windowColour.Get(), alpha), 0);
     FrameNotes::AddBox("window", min.x, min.y, max.x, max.y);
     if (!(flags & kNoButtonBar) && g_buttonBar.Get()) {
-        const f32 top = ButtonBarTop();
-        UiRect::Draw(Vec2{min.x, top}, Vec2{max.x, top + g_buttonBarSize.Get()}, Grey(g_buttonBarColour.Get(), alpha), 0);
+        UiRect::Draw(Vec2{min.x, barTop}, Vec2{max.x, barTop + g_buttonBarSize.Get()}, Grey(g_buttonBarColour.Get(), alpha),
+                     0);
     }
 }
 
 }  // namespace
+
+f32 ButtonBarSize() { return g_buttonBarSize.Get(); }
+
+void DrawFrameWithBar(const Vec2& min, const Vec2& max, f32 alpha, f32 barTop) {
+    alpha = Clamp01(alpha);
+    if (Game::flags & Game::kFlagFrontend) DimBehind(alpha);
+    DrawBody(min, max, alpha, 0, barTop);
+}
 
 f32 ButtonBarTop() { return ButtonPrompts::StandardLineY() - kButtonBarGap - g_buttonBarSize.Get(); }
 
@@ -66,12 +79,8 @@ f32 DrawFrame(const Vec2& min, const Vec2& max, f32 alpha, u32 flags) {
 
 f32 DrawWindow(const Vec2& min, const Vec2& max, const char* title, f32 alpha, f32 dimAlpha, u32 flags) {
     alpha = Clamp01(alpha);
-    if (Game::flags & Game::kFlagFrontend) {
-        Vec2 screenMin, screenMax;
-        UiSafeArea::Get43(screenMin, screenMax, true);
-        UiRect::Draw(screenMin, screenMax, Grey(0.0f, g_backgroundFade.Get() * Clamp01(dimAlpha)), 0);
-    }
-    DrawBody(min, max, alpha, flags);
+    if (Game::flags & Game::kFlagFrontend) DimBehind(dimAlpha);
+    DrawBody(min, max, alpha, flags, ButtonBarTop());
     if (!title) return min.y;
     const TextStyle style = TextStyle::Sized(g_titleSize.Get(), Colours::white);
     const f32 line = TextStyle::LineHeight(style);

@@ -22,8 +22,14 @@ f32 DrawFrame(const Vec2& min, const Vec2& max, f32 alpha, u32 flags);
 // dimAlpha is the alpha of the screen behind's dimming. Returns the top of
 // the window's content, below the title.
 f32 DrawWindow(const Vec2& min, const Vec2& max, const char* title, f32 alpha, f32 dimAlpha, u32 flags);
-// The top of the bar above the prompts.
+// The window without a title whose bar above the prompts has its top at
+// barTop (a window that holds its own prompt line).
+void DrawFrameWithBar(const Vec2& min, const Vec2& max, f32 alpha, f32 barTop);
+// The top of the bar above the standard prompt line, and the bar's height.
 f32 ButtonBarTop();
+f32 ButtonBarSize();
+// The bar's distance above the prompt line.
+constexpr f32 kButtonBarGap = 0.008f;
 
 // A pop-up's description: its height wrapped at the points and width (and
 // its line count), and its text flags (wrapped and centred; only wrapped

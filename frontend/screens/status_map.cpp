@@ -54,8 +54,8 @@ CountryVars g_countries[kCountries] = {
     COUNTRY("italy", 0.0129f, 0.1579f, 0.1053f),       COUNTRY("netherlands", 0.0445f, 0.205f, 0.0529f),
     COUNTRY("gb", 0.0722f, 0.2232f, 0.1034f),          COUNTRY("germany", 0.0249f, 0.2063f, 0.0914f),
     COUNTRY("czech_republic", 0.0091f, 0.1982f, 0.0491f), COUNTRY("australia", -0.566f, -0.1544f, 0.37f),
-    COUNTRY("portugal", 0.0868f, 0.1416f, 0.1068f),    COUNTRY("brazil", 0.33f, -0.09f, 0.2f),
-    COUNTRY("malaysia", -0.36f, 0.02f, 0.12f),
+    COUNTRY("portugal", 0.0868f, 0.1416f, 0.1068f),    COUNTRY("brazil", 0.29f, -0.11f, 0.2f),
+    COUNTRY("malaysia", -0.38f, -0.02f, 0.12f),
 };
 #undef COUNTRY
 

@@ -55,6 +55,9 @@ struct AdapterInfo {
     bool videos = false;  // textures large enough for the videos
     bool anisotropicMin = false;
     bool anisotropicMag = false;
+    // The renderer draws on the processor (a software rasteriser): its
+    // defaults are the lightest mode, detail and field.
+    bool drawsOnProcessor = false;
     int simultaneousTextures = 0;
     int maxTextureWidth = 0;
     int maxTextureHeight = 0;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 
+#include "platform/gfx/gl/anisotropy.h"
+
 namespace Launcher {
 
 namespace {
@@ -163,9 +165,11 @@ SurveyResult SurveyAdapters(IDirect3D9* d3d, float cpuMhz, std::vector<AdapterIn
                                        info.vertexShaders, cpuMhz});
         D3DADAPTER_IDENTIFIER9 id{};
         if (SUCCEEDED(d3d->GetAdapterIdentifier(a, 0, &id))) {
-            info.name = BoundedText(id.Description, sizeof id.Description) + " - " +
-                        BoundedText(id.Driver, sizeof id.Driver);
+            const std::string description = BoundedText(id.Description, sizeof id.Description);
+            info.name = description + " - " + BoundedText(id.Driver, sizeof id.Driver);
+            info.drawsOnProcessor = Gfx::Gl::IsSoftwareRasteriser(description.c_str());
         }
+        if (info.drawsOnProcessor) info.level = std::min(info.level, kProcessorDrawnLevel);
         SurveyModes(d3d, caps, &info);
         adapters->push_back(std::move(info));
     }

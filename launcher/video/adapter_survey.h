@@ -30,6 +30,13 @@ int PerformanceLevel(const LevelInputs& in);
 // lowest bit cleared: 20 above 18, that count from 7 to 18, else 8.
 int DefaultBikeCount(float cpuMhz, bool hardwareTnl);
 
+// A renderer that draws on the processor rates at most this level (the
+// smallest mode, no antialiasing, the lowest detail), and its default field
+// is at most this many bikes, however fast the processor: a race there
+// keeps 30 frames a second only so.
+constexpr int kProcessorDrawnLevel = 5;
+constexpr int kProcessorDrawnBikes = 8;
+
 // The abilities the dialogs use, read from an adapter's capabilities.
 void ReadAbilities(const D3DCAPS9& caps, AdapterInfo* adapter);
 

@@ -321,7 +321,8 @@ void VideoSettings::FitDetail() {
 }
 
 void VideoSettings::DefaultsAll() {
-    record.maxBikes.Set(DefaultBikeCount(cpuMhz_, Adapter().hardwareTnl));
+    const int bikes = DefaultBikeCount(cpuMhz_, Adapter().hardwareTnl);
+    record.maxBikes.Set(Adapter().drawsOnProcessor ? std::min(bikes, kProcessorDrawnBikes) : bikes);
     record.bandwidth.Set(kBandwidthChoices - 1);  // LAN
     DefaultsVideo();
     DefaultsDetail();

@@ -629,10 +629,11 @@ TEST(StatusMapRules, TheCameraClosesATenthAFrameAndNeverJumps) {
         EXPECT_NEAR(now, before * 0.9f, 1e-5f) << frame;
         before = now;
     }
-    // The decided targets of brazil and malaysia (entries 12 and 14).
-    EXPECT_NEAR(StatusMap::TargetOf(12).x, -0.33f, 1e-6f);
+    // The decided targets of brazil and malaysia (entries 12 and 14): the
+    // middles of their outlines on our map.
+    EXPECT_NEAR(StatusMap::TargetOf(12).x, -0.29f, 1e-6f);
     EXPECT_NEAR(StatusMap::TargetOf(12).zoom, 0.2f, 1e-6f);
-    EXPECT_NEAR(StatusMap::TargetOf(14).y, -0.02f, 1e-6f);
+    EXPECT_NEAR(StatusMap::TargetOf(14).y, 0.02f, 1e-6f);
     EXPECT_NEAR(StatusMap::TargetOf(14).zoom, 0.12f, 1e-6f);
 }
 

@@ -6,12 +6,14 @@
 // against the saved profile (read back through the save tool's dump) and
 // against the points table worked out here from each round's order:
 // every rider's total, the points of the round, the player's place on the
-// standings screen, on the map and in the file.
+// standings screen, on the map and in the file. The map's lens shows the
+// round's country among its neighbours with the circuit on it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -25,6 +27,7 @@
 #include "tests/support/picture_stats.h"
 #include "tests/support/png_file.h"
 #include "tools/savetool/save_dump.h"
+#include "ui/safe_area.h"
 
 namespace championship_run_test {
 
@@ -199,6 +202,36 @@ protected:
     }
 };
 
+// The map in the status screen's lens: the round's country in its
+// highlight among the plain colours of its neighbours and the sea, and the
+// circuit's red disc on it.
+void ExpectMapInLens(TestSupport::GameProcess& game, const char* name) {
+    TestSupport::PngPicture p;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + name + ".png", &p)) << name;
+    const f32 cx = 0.5f, cy = 0.5f * (UiSafeArea::Top() + UiSafeArea::Bottom()), radius = 0.15f * 0.95f;
+    auto near = [](const u8* c, int r, int g, int b, int tolerance) {
+        return std::abs(c[0] - r) <= tolerance && std::abs(c[1] - g) <= tolerance && std::abs(c[2] - b) <= tolerance;
+    };
+    u32 all = 0, lit = 0, land = 0, marker = 0;
+    for (u32 y = 0; y < p.height; ++y) {
+        for (u32 x = 0; x < p.width; ++x) {
+            const f32 sx = (f32(x) + 0.5f) / f32(p.width), sy = (f32(y) + 0.5f) / f32(p.height) * 0.75f;
+            if (std::hypot(sx - cx, sy - cy) > radius) continue;
+            const u8* c = p.At(x, y);
+            ++all;
+            lit += near(c, 255, 220, 80, 12);
+            land += near(c, 112, 150, 96, 12) || near(c, 62, 92, 66, 12);
+            marker += near(c, 230, 40, 30, 20);
+        }
+    }
+    ASSERT_GT(all, 1000u) << name;
+    EXPECT_GT(f32(lit) / f32(all), 0.01f) << name << ": the round's country";
+    EXPECT_LT(f32(lit) / f32(all), 0.6f) << name << ": the round's country fills the lens";
+    EXPECT_GT(f32(land) / f32(all), 0.03f) << name << ": the land round it";
+    EXPECT_LT(f32(lit + land) / f32(all), 0.9f) << name << ": no sea";
+    EXPECT_GE(marker, 3u) << name << ": the circuit";
+}
+
 TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
     TestSupport::GameProcess game;
     int code = -1;
@@ -208,6 +241,7 @@ TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
     Keep(game, {"season_map_0", "season_challenges", "season_challenge", "season_table_0", "season_gamemodes_0",
                 "season_results_1", "season_standings_1", "season_map_1", "season_standings_2", "season_map_2",
                 "season_standings_3", "season_map_3"});
+    for (const char* name : {"season_map_0", "season_map_1", "season_map_3"}) ExpectMapInLens(game, name);
     std::vector<std::string> lines = Split(log, '\n');
     const std::string dump = Dump(game);
     ASSERT_FALSE(dump.empty());
@@ -373,11 +407,12 @@ TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
     EXPECT_TRUE(game.ReadFile("save/Player Champ/profile") == saved) << "nothing saved is lost";
     PngPicture alert;
     ASSERT_TRUE(TestSupport::ReadPng(folder + "readonly_alert.png", &alert));
-    // The notice's window: a white frame round a black body over the page.
-    EXPECT_GT(TestSupport::ScreenShare(alert, 0.2f, 0.2f, 0.8f, 0.5f,
+    // The notice's window, fitted to its two lines round the middle of the
+    // safe area: a white frame round a black body over the page.
+    EXPECT_GT(TestSupport::ScreenShare(alert, 0.08f, 0.34f, 0.16f, 0.41f,
                                        [](const u8* c) { return c[0] < 20 && c[1] < 20 && c[2] < 20; }),
               0.8f);
-    EXPECT_GT(TestSupport::ScreenShare(alert, 0.05f, 0.3f, 0.08f, 0.4f,
+    EXPECT_GT(TestSupport::ScreenShare(alert, 0.05f, 0.34f, 0.08f, 0.41f,
                                        [](const u8* c) { return c[0] > 230 && c[1] > 230 && c[2] > 230; }),
               0.2f);
 }

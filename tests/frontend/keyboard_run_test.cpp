@@ -19,12 +19,13 @@ namespace keyboard_run_test {
 
 using TestSupport::PngPicture;
 
-// The key caps on the prompt line: runs of at least eight pixels of a cap's
+// The key caps on the prompt line (the screen's at the bottom, or a
+// question's inside its window): runs of at least eight pixels of a cap's
 // light grey face (a pad's button glyphs are drawn at half brightness, and
 // the words beside them are white), counted on the row holding the most.
 i32 KeyCaps(const PngPicture& p) {
     i32 best = 0;
-    for (u32 y = u32(0.65f / 0.75f * f32(p.height)); y < u32(0.71f / 0.75f * f32(p.height)); ++y) {
+    for (u32 y = u32(0.25f / 0.75f * f32(p.height)); y < u32(0.71f / 0.75f * f32(p.height)); ++y) {
         i32 caps = 0, run = 0;
         for (u32 x = 0; x <= p.width; ++x) {
             const u8* c = x < p.width ? p.At(x, y) : nullptr;

@@ -6,7 +6,8 @@
 // selection's picture shows the outline in its box with the locked banner
 // over it, and the cheats menu's toon and wireframe previews change the
 // menu against its plain look; every line of text on the grabbed screens
-// stands off its background.
+// stands off its background, no message window is much taller than its
+// text, and no text lies over the top bar's light strip.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "career/player_profile.h"
 #include "career/progress.h"
 #include "core/files/file_system.h"
+#include "tests/support/frame_note_probes.h"
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
 #include "tests/support/text_contrast.h"
@@ -180,7 +182,7 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
     // Every line of text on every grabbed screen stands off what is behind
     // it: the colour it was drawn in (the game's own notes of the frame)
     // over the pixels of its box.
-    std::vector<std::string> hard;
+    std::vector<std::string> hard, misplaced;
     size_t lines = 0;
     for (const char* name : {"fe_gamemode", "fe_championship", "fe_network", "fe_extras", "fe_credits", "fe_credits_libraries",
                              "fe_credits_secret", "fe_locked_rewards", "fe_gamemode_minigames", "fe_tracks_03",
@@ -191,9 +193,24 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
         EXPECT_GE(notes.size(), 3u) << name;
         lines += notes.size();
         for (const std::string& h : TestSupport::HardToReadLines(picture, notes, name)) hard.push_back(h);
+        // No message window much taller than its text; no text over the
+        // top bar's light strip.
+        const std::vector<TestSupport::BoxNote> boxes = TestSupport::ReadBoxNotes(game.Folder() + name + ".txt");
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(),
+                                [](const TestSupport::BoxNote& b) { return b.kind == "topbar_strip"; }))
+            << name;
+        for (const std::string& h : TestSupport::OversizedWindows(boxes, notes, name)) misplaced.push_back(h);
+        // (The circuit list and the locked rewards' list start where their
+        // layouts put them, over the strip on panes of their own; their
+        // lines' contrast is held above.)
+        const std::string page = name;
+        if (page.rfind("fe_tracks_", 0) != 0 && page != "fe_locked_rewards") {
+            for (const std::string& h : TestSupport::TextOverStrip(boxes, notes, name)) misplaced.push_back(h);
+        }
     }
     EXPECT_GT(lines, 60u);
     EXPECT_TRUE(hard.empty()) << ::testing::PrintToString(hard);
+    EXPECT_TRUE(misplaced.empty()) << ::testing::PrintToString(misplaced);
 
     // The credits name the libraries the game is built on, each over its
     // licence (the first of them in view).

@@ -67,19 +67,20 @@ int Play(TestSupport::GameProcess& game, const char* script, const char* instanc
     return code;
 }
 
-// The notice's window: a white frame round a black body over the page,
-// with its lines of text (light pixels) at its top.
+// The notice's window, fitted to its lines round the middle of the safe
+// area: a black body over the page, with its lines of text (light pixels)
+// at its top.
 void ExpectNotice(const std::string& file) {
     PngPicture p;
     ASSERT_TRUE(TestSupport::ReadPng(file, &p)) << file;
     std::error_code ec;
     fs::copy_file(file, std::string(VELKOR_BINARY_DIR) + "/" + fs::path(file).filename().string(),
                   fs::copy_options::overwrite_existing, ec);
-    EXPECT_GT(TestSupport::ScreenShare(p, 0.2f, 0.2f, 0.8f, 0.5f,
+    EXPECT_GT(TestSupport::ScreenShare(p, 0.08f, 0.37f, 0.3f, 0.39f,
                                        [](const u8* c) { return c[0] < 20 && c[1] < 20 && c[2] < 20; }),
-              0.6f)
+              0.9f)
         << file;
-    EXPECT_GT(TestSupport::ScreenShare(p, 0.08f, 0.07f, 0.92f, 0.15f,
+    EXPECT_GT(TestSupport::ScreenShare(p, 0.08f, 0.28f, 0.92f, 0.33f,
                                        [](const u8* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }),
               0.03f)
         << file << ": the notice's text at its top";

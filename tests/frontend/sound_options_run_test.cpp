@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 
 #include "tests/support/game_process.h"
 #include "tests/support/log_lines.h"
+#include "tests/support/frame_note_probes.h"
 #include "tests/support/png_file.h"
 #include "tests/support/wav_steps.h"
 
@@ -102,6 +104,7 @@ TEST(SoundOptionsRun, TheOverwriteQuestionThenThePageDrivenByAScript) {
     // The frontend's music off: the cues alone are in the WAV.
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend", "sound/stream/enable=off"},
                                    {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script, "VELKOR_SCREEN_TRACE=1",
+                                    "VELKOR_GRAB_NOTES=1",
                                     "VELKOR_AUDIO=wav:" + game.Folder() + "run.wav",
                                     "VELKOR_INSTANCE_NAME=velkor-test-options-" + std::to_string(getpid())},
                                    "stderr.txt"));
@@ -198,19 +201,35 @@ TEST(SoundOptionsRun, TheOverwriteQuestionThenThePageDrivenByAScript) {
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "options_after.png", &after));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "soundtracks.png", &list));
 
-    // The alert: white border strips round a black body (safe area x 0.034
-    // to 0.966, y 0.0255 to 0.7245; the window 0.0355 and 0.0391 inside it,
-    // the strips 0.0069 wide outside the window).
-    const f32 left = 0.034f + 0.0355f, right = 0.966f - 0.0355f, top = 0.0255f + 0.0391f, bottom = 0.7245f - 0.0391f;
-    for (const auto& [x, y] : std::vector<std::pair<f32, f32>>{
-             {0.5f, top - 0.0035f}, {0.5f, bottom + 0.0035f}, {left - 0.0035f, 0.4f}, {right + 0.0035f, 0.4f}}) {
+    // The alert: white border strips round a black body that fits its
+    // message, answers and prompts (the window the game noted), in the
+    // middle of the safe area (y 0.0255 to 0.7245); the prompts inside it:
+    // the move glyph at the left, the confirm glyph and word at the right.
+    const std::vector<TestSupport::BoxNote> boxes = TestSupport::ReadBoxNotes(game.Folder() + "alert.txt");
+    const std::vector<TestSupport::TextNote> notes = TestSupport::ReadTextNotes(game.Folder() + "alert.txt");
+    const auto window = std::find_if(boxes.begin(), boxes.end(), [](const TestSupport::BoxNote& b) { return b.kind == "window"; });
+    ASSERT_NE(window, boxes.end());
+    const f32 left = f32(window->x0) / 640.0f, right = f32(window->x1) / 640.0f;
+    const f32 top = f32(window->y0) / 640.0f, bottom = f32(window->y1) / 640.0f;
+    EXPECT_NEAR((top + bottom) / 2.0f, 0.375f, 0.005f);
+    for (const auto& [x, y] : std::vector<std::pair<f32, f32>>{{0.5f, top - 0.0035f},
+                                                              {0.5f, bottom + 0.0035f},
+                                                              {left - 0.0035f, (top + bottom) / 2.0f},
+                                                              {right + 0.0035f, (top + bottom) / 2.0f}}) {
         EXPECT_TRUE(Near(At(alert, x, y), 255, 255, 255, 2)) << x << " " << y;
     }
-    EXPECT_GT(DarkShare(alert, left + 0.01f, 0.42f, right - 0.01f, 0.6f, 4), 0.999f);
-    // Its prompts inside the window: the move glyph at the left, the confirm
-    // glyph and word at the right.
-    EXPECT_LT(DarkShare(alert, left + 0.01f, 0.6595f, left + 0.03f, 0.68f, 40), 0.9f);
-    EXPECT_LT(DarkShare(alert, right - 0.15f, 0.6595f, right - 0.01f, 0.68f, 40), 0.9f);
+    EXPECT_EQ(TestSupport::OversizedWindows(boxes, notes, "alert"), std::vector<std::string>{});
+    EXPECT_EQ(TestSupport::HardToReadLines(alert, notes, "alert"), std::vector<std::string>{});
+    EXPECT_LT(DarkShare(alert, left + 0.01f, bottom - 0.035f, left + 0.03f, bottom - 0.01f, 40), 0.9f);
+    EXPECT_LT(DarkShare(alert, right - 0.15f, bottom - 0.035f, right - 0.01f, bottom - 0.01f, 40), 0.9f);
+    // The page's subtitle below the top bar's light strip, readable.
+    for (const char* name : {"options_before", "options_after"}) {
+        const std::vector<TestSupport::TextNote> page = TestSupport::ReadTextNotes(game.Folder() + name + ".txt");
+        const std::vector<TestSupport::BoxNote> bars = TestSupport::ReadBoxNotes(game.Folder() + name + ".txt");
+        EXPECT_EQ(TestSupport::TextOverStrip(bars, page, name), std::vector<std::string>{});
+        EXPECT_EQ(TestSupport::HardToReadLines(name == std::string("options_before") ? before : after, page, name),
+                  std::vector<std::string>{});
+    }
 
     // The page: the selection bar's dark red accent starts 0.01 left of the
     // list (0.06 into the safe area) at the selected row, and has moved

@@ -88,6 +88,18 @@ f32 MeanLevel(const TestSupport::PngPicture& p, f32 x0, f32 y0, f32 x1, f32 y1) 
     return all ? f32(sum / all) : 0.0f;
 }
 
+template <typename Test>
+f32 ShareOf(const TestSupport::PngPicture& p, f32 x0, f32 y0, f32 x1, f32 y1, Test test) {
+    u32 hit = 0, all = 0;
+    for (u32 y = Py(p, y0); y < Py(p, y1) && y < p.height; ++y) {
+        for (u32 x = Px(p, x0); x < Px(p, x1) && x < p.width; ++x) {
+            hit += test(p.At(x, y)) ? 1 : 0;
+            ++all;
+        }
+    }
+    return all ? f32(hit) / f32(all) : 0.0f;
+}
+
 // The top row of the first number box of the grid (its first slot), -1
 // when none is in the column.
 int FirstBoxTop(const TestSupport::PngPicture& p) {
@@ -154,10 +166,28 @@ TEST_F(RaceScreensRun, AChampionshipRaceThroughItsGridPauseRestartAndQuit) {
     // The same run with the race's screens not drawn: the grid's band
     // darkens the race behind it.
     std::filesystem::rename(folder_ + "grid_pause.png", folder_ + "grid_pause_drawn.png");
+    std::filesystem::rename(folder_ + "grid_pause.txt", folder_ + "grid_pause_drawn.txt");
     std::vector<std::string> hidden = plain;
     hidden.insert(hidden.end(), {"--set", "overlays/screens/render=off"});
     ASSERT_EQ(Run("race_screens_gp.txt", "1", hidden), 0);
     const auto drawn = Picture("grid_pause_drawn"), bare = Picture("grid_pause");
+    // The race background behind the grid: the title emblem at the top
+    // right ("ui/background/velkor_logo_x" 0.68, its top 0.067 below the
+    // safe area's, 0.12 high and 1.4401 times as wide), light against the
+    // same place without the screens, with its name plate under it; the
+    // faint emblems lighten the top left; every line of the grid and the
+    // background reads.
+    const f32 logoTop = UiSafeArea::Top() + 0.067f;
+    const auto white = [](const u8* c) { return c[0] > 235 && c[1] > 235 && c[2] > 235; };
+    const f32 logoRight = 0.68f + 1.4401f * 0.12f;
+    const f32 withLogo = ShareOf(drawn, 0.68f, logoTop, logoRight, logoTop + 0.12f, white);
+    const f32 withoutLogo = ShareOf(bare, 0.68f, logoTop, logoRight, logoTop + 0.12f, white);
+    EXPECT_GT(withLogo, 0.15f) << withLogo;
+    EXPECT_LT(withoutLogo, 0.05f) << withoutLogo;
+    const std::vector<TestSupport::TextNote> gridNotes = TestSupport::ReadTextNotes(folder_ + "grid_pause_drawn.txt");
+    EXPECT_TRUE(std::any_of(gridNotes.begin(), gridNotes.end(),
+                            [](const TestSupport::TextNote& n) { return n.text == "velkor2" && n.a >= 128; }));
+    EXPECT_EQ(TestSupport::HardToReadLines(drawn, gridNotes, "grid_pause"), std::vector<std::string>{});
     const f32 withBand = MeanLevel(drawn, 0.8f, 0.42f, 0.98f, 0.6f);
     const f32 without = MeanLevel(bare, 0.8f, 0.42f, 0.98f, 0.6f);
     EXPECT_LT(withBand, without * 0.8f) << withBand << " " << without;
@@ -170,17 +200,6 @@ constexpr f32 kReplayStep = 32.0f / 640.0f, kReplayIcon = 24.0f / 640.0f;
 bool ClockLight(const u8* c) { return std::abs(c[0] - 125) <= 30 && c[1] >= 200 && std::abs(c[2] - 99) <= 30; }
 bool ClockDark(const u8* c) { return std::abs(c[0] - 60) <= 20 && std::abs(c[1] - 110) <= 25 && std::abs(c[2] - 60) <= 20; }
 
-template <typename Test>
-f32 ShareOf(const TestSupport::PngPicture& p, f32 x0, f32 y0, f32 x1, f32 y1, Test test) {
-    u32 hit = 0, all = 0;
-    for (u32 y = Py(p, y0); y < Py(p, y1) && y < p.height; ++y) {
-        for (u32 x = Px(p, x0); x < Px(p, x1) && x < p.width; ++x) {
-            hit += test(p.At(x, y)) ? 1 : 0;
-            ++all;
-        }
-    }
-    return all ? f32(hit) / f32(all) : 0.0f;
-}
 
 // The replay panel of a grab: the clock's light digits over dark eights in
 // the black strip under the buttons, and the twelve buttons in their grid

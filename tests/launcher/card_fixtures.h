@@ -1,9 +1,11 @@
 // Cards the video tests survey through the recording graphics object: the
 // capable card of the platform's profiles, a weak one, one without pixel
 // shaders, one without compressed textures, and one whose mode list is long,
-// repetitive and out of order.
+// repetitive and out of order, and the capable card under the names of
+// renderers that draw on the processor and of ones that do not.
 #pragma once
 
+#include <cstdio>
 #include <vector>
 
 #include "launcher/video/adapter_survey.h"
@@ -60,6 +62,15 @@ inline Gfx::CapsProfile ManyModes() {
     };
     p.renderTargetFormats.push_back(D3DFMT_A1R5G5B5);
     p.depthFormats = {D3DFMT_D16, D3DFMT_D24X8, D3DFMT_D24S8, D3DFMT_D32, D3DFMT_D15S1};
+    return p;
+}
+
+// The capable card's abilities under a renderer's name: the GL object names
+// the context's renderer in the adapter's description.
+inline Gfx::CapsProfile Named(const char* renderer) {
+    Gfx::CapsProfile p = Gfx::CapsProfile::Full();
+    p.name = renderer;
+    std::snprintf(p.identifier.Description, sizeof p.identifier.Description, "%s", renderer);
     return p;
 }
 

@@ -1,6 +1,7 @@
 // The video settings record against surveyed cards: fitting a mode the
 // card lacks, the antialiasing rules, the keys' text forms, the defaults by
-// performance level, the detail presets at their boundaries, and a stored
+// performance level (a renderer that draws on the processor at the lightest
+// ones), the detail presets at their boundaries, and a stored
 // adapter number that is not on the list.
 #include <gtest/gtest.h>
 
@@ -222,6 +223,13 @@ TEST(LauncherVideoSettings, DefaultsFollowThePerformanceLevel) {
         {"capable", Cards::Capable(), 1600, 11, 1024, 24, 24, 17, 100, 20},
         {"capable at 1 GHz", Cards::Capable(), 1000, 10, 1024, 24, 24, 17, 100, 20},
         {"capable at 400 MHz", Cards::Capable(), 400, 8, 800, 24, 24, 0, 50, 12},
+        // Renderers that draw on the processor get the lightest mode,
+        // detail and field however fast the processor; a card is rated as
+        // before whatever its name.
+        {"llvmpipe at 3 GHz", Cards::Named("llvmpipe (LLVM 15.0.7, 256 bits)"), 3000, 5, 640, 24, 24, 0, 0, 8},
+        {"softpipe at 1.6 GHz", Cards::Named("softpipe"), 1600, 5, 640, 24, 24, 0, 0, 8},
+        {"swrast at 400 MHz", Cards::Named("Mesa swrast"), 400, 5, 640, 24, 24, 0, 0, 8},
+        {"a card at 3 GHz", Cards::Named("AMD Radeon Graphics (radeonsi)"), 3000, 14, 1024, 24, 24, 17, 100, 20},
     };
     for (const Case& c : cases) {
         CardSettings s(c.card, c.mhz);
@@ -236,6 +244,7 @@ TEST(LauncherVideoSettings, DefaultsFollowThePerformanceLevel) {
         EXPECT_EQ(r.bandwidth.current, 4) << c.what;
         EXPECT_EQ(r.refreshRate.current, 0) << c.what;
         EXPECT_EQ(r.retraceSync.current, c.card.name == "weak" ? 1 : 0) << c.what;  // no choice on the weak card
+        EXPECT_EQ(r.anisotropic.current, c.detail > 33) << c.what;
         EXPECT_EQ(r.tripleBuffer.current, 0) << c.what;
     }
 }

@@ -153,9 +153,10 @@ TEST(PinballRun, LaunchFlippersAlertFadeAndBest) {
     EXPECT_GT(CountAround(scrolled, 0.544f, 1.378f, f32(cameraY), 4, Plastic), 20);
     EXPECT_GT(CountAround(scrolled, 0.800f, 1.359f, f32(cameraY), 4, Plastic), 20);
 
-    // The pad alert: its panel in the middle differs from the game around it.
-    const f64 panel = Brightness(alert, 220, 200, 420, 280);
-    EXPECT_GT(std::fabs(panel - Brightness(alert, 20, 200, 120, 280)), 20.0);
+    // The pad alert: its panel in the middle (fitted to its two lines and
+    // prompt) differs from the game below it.
+    const f64 panel = Brightness(alert, 220, 205, 420, 245);
+    EXPECT_GT(std::fabs(panel - Brightness(alert, 220, 300, 420, 360)), 20.0);
     EXPECT_NE(run.log.find("Alert: The controller of player 1 is not connected"), std::string::npos) << tail;
     // The fade after the last ball: well below the start's brightness.
     EXPECT_LT(Brightness(fade, 0, 0, 640, 480), Brightness(start, 0, 0, 640, 480) * 0.5);

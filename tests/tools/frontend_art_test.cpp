@@ -1,20 +1,83 @@
 // The frontend's art: every file of the frontend's file table written by
 // our generator and read back through the game's texture reader (the
-// lint), in the types each kind suits; pictures that show something.
+// lint), in the types each kind suits; pictures that show something; the
+// championship map's countries and circuits where the status map looks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "frontend/frontend_files.h"
+#include "frontend/screens/status_map.h"
 #include "graphics/video_mode.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/temp_mounts.h"
 #include "tools/frontend_art/frontend_art.h"
 
 namespace frontend_art_test {
+
+// Whether a point of the map's plane lies in one of the mesh's triangles.
+bool OnLand(const FrontendModels::FlatMesh& mesh, Vec2 p) {
+    auto cross = [](const Vec3& o, const Vec3& a, Vec2 q) { return (a.x - o.x) * (q.y - o.y) - (a.y - o.y) * (q.x - o.x); };
+    for (size_t i = 0; i + 2 < mesh.corners.size(); i += 3) {
+        const Vec3 &a = mesh.corners[i], &b = mesh.corners[i + 1], &c = mesh.corners[i + 2];
+        const f32 d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
+        if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) return true;
+    }
+    return false;
+}
+
+f32 Area(const FrontendModels::FlatMesh& mesh) {
+    f32 sum = 0.0f;
+    for (size_t i = 0; i + 2 < mesh.corners.size(); i += 3) {
+        const Vec3 &a = mesh.corners[i], &b = mesh.corners[i + 1], &c = mesh.corners[i + 2];
+        sum += std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2.0f;
+    }
+    return sum;
+}
+
+// The championship map as the status map reads it (its own loader over the
+// files just written): the land of the world is continents, not one disc;
+// every entry's circuit lies in the country of its round and in no other,
+// and under the camera the screen glides to for the entry, the country
+// shows whole in the lens with the circuit inside it.
+void ExpectMapWhereTheLensLooks() {
+    StatusMapScreen map;
+    map.Load();
+    ASSERT_EQ(map.centreCount, StatusMap::kCircuits);
+    f32 minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (const Vec3& c : map.meshes[0].corners) {
+        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x), minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+    }
+    ASSERT_GT(map.meshes[0].corners.size(), 300u);
+    // The continents cover well under the three quarters a disc would of
+    // the box round them.
+    EXPECT_LT(Area(map.meshes[0]) / ((maxX - minX) * (maxY - minY)), 0.5f);
+    for (i32 entry = 0; entry < StatusMap::kNewSeasonEntry; ++entry) {
+        const i32 round = StatusMap::RoundOfEntry(entry), country = StatusMap::kEntryCountry[entry] + 1;
+        const Vec2 centre = map.centres[round];
+        for (i32 m = 1; m < StatusMap::kMeshes; ++m) {
+            EXPECT_EQ(OnLand(map.meshes[m], centre), m == country) << "entry " << entry << ", mesh " << m;
+        }
+        const StatusMap::Camera camera = StatusMap::TargetOf(entry);
+        const Vec2 lens = StatusMap::LensCentre(), at = StatusMap::Project(camera, centre);
+        EXPECT_LT(std::hypot(at.x - lens.x, at.y - lens.y), StatusMap::kLensRadius) << "entry " << entry;
+        // The country's box on the screen: its middle in the lens, no wider
+        // than the lens.
+        f32 x0 = 9.0f, x1 = -9.0f, y0 = 9.0f, y1 = -9.0f;
+        for (const Vec3& c : map.meshes[country].corners) {
+            const Vec2 p = StatusMap::Project(camera, Vec2{c.x, c.y});
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        EXPECT_LT(std::hypot((x0 + x1) / 2.0f - lens.x, (y0 + y1) / 2.0f - lens.y), StatusMap::kLensRadius)
+            << "entry " << entry;
+        EXPECT_LT(std::max(x1 - x0, y1 - y0), 2.0f * StatusMap::kLensRadius) << "entry " << entry;
+        EXPECT_GT(std::max(x1 - x0, y1 - y0), 0.1f * StatusMap::kLensRadius) << "entry " << entry;
+    }
+}
 
 TEST(FrontendArt, EveryFileOfTheTableIsWrittenAndReadsBack) {
     TestSupport::GraphicsRig rig;
@@ -38,6 +101,7 @@ TEST(FrontendArt, EveryFileOfTheTableIsWrittenAndReadsBack) {
         ASSERT_GT(clip.size(), 1000u) << name;
         EXPECT_EQ(clip.substr(0, 4), "OggS") << name;
     }
+    ExpectMapWhereTheLensLooks();
     std::vector<std::string> report;
     const int errors = FrontendArt::Lint(&report);
     // The texts are not in this folder: only the textures read back.

@@ -83,6 +83,20 @@ TEST(TitlePages, ALogoClipRisesOutOfTheDark) {
     EXPECT_EQ(light(frames[0]), 0u) << "the first frame is black";
     EXPECT_GT(light(frames[40]), light(frames[10]));
     EXPECT_EQ(light(frames[74]), light(frames[60])) << "the page stands at the end";
+    // At the end the page lies across the middle 512 of 640 units, as the
+    // attract sequence draws the page over the clip: the bands beside it
+    // are black, the page between them is not.
+    const Movie::Picture& last = frames[74];
+    u64 bands = 0, middle = 0;
+    for (u32 y = 0; y < last.height; ++y) {
+        for (u32 x = 0; x < last.width; ++x) {
+            const u32 c = last.pixels[size_t(y) * last.width + x];
+            const u32 level = (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF);
+            (x < last.width / 10 || x >= last.width - last.width / 10 ? bands : middle) += level;
+        }
+    }
+    EXPECT_EQ(bands, 0u);
+    EXPECT_GT(middle, 0u);
 }
 
 }  // namespace title_pages_test

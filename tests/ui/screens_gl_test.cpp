@@ -114,25 +114,34 @@ TEST_F(ScreensGl, AnAlertOverAMenuPageThenThePageAloneAsItsSelectionMoves) {
 
     const std::vector<u32> alert = DrawFrame("screens_alert");
     const AlertScreen& a = AlertScreen::Get();
+    // The window fits what it holds: its two lines, its answers and its
+    // prompt line, in the middle of the safe area.
+    const f32 middle = (UiSafeArea::Top() + UiSafeArea::Bottom()) / 2.0f;
+    EXPECT_NEAR((a.windowMin.y + a.windowMax.y) / 2.0f, middle, 0.002f);
+    EXPECT_LT(a.windowMax.y - a.windowMin.y, 0.3f);
+    EXPECT_LT(a.messageBottom, a.menuTop);
+    EXPECT_LT(a.menuTop, a.promptTop);
+    const f32 mid = (a.windowMin.y + a.windowMax.y) / 2.0f;
     // The window's white border strips.
     EXPECT_TRUE(Near(At(alert, 0.5f, a.windowMin.y - 0.0035f), 255, 255, 255, 2));
-    EXPECT_TRUE(Near(At(alert, a.windowMin.x - 0.0035f, 0.4f), 255, 255, 255, 2));
-    EXPECT_TRUE(Near(At(alert, a.windowMax.x + 0.0035f, 0.4f), 255, 255, 255, 2));
+    EXPECT_TRUE(Near(At(alert, a.windowMin.x - 0.0035f, mid), 255, 255, 255, 2));
+    EXPECT_TRUE(Near(At(alert, a.windowMax.x + 0.0035f, mid), 255, 255, 255, 2));
     EXPECT_TRUE(Near(At(alert, 0.5f, a.windowMax.y + 0.0035f), 255, 255, 255, 2));
     // The screen behind dimmed by 0.6136.
     EXPECT_TRUE(Near(At(alert, 0.01f, 0.4f), 11, 13, 17, 2));
-    // A black body: below the answers and above the prompt bar, nothing but black.
-    EXPECT_GT(DarkShare(alert, Vec2{a.windowMin.x + 0.01f, 0.42f}, Vec2{a.windowMax.x - 0.01f, 0.6f}, 4), 0.999f);
     // The selection bar's dark red accent on the second answer, none on the first.
     ScreenParams shown = ScreenStack::Active(3)->params;
     UiMenuDrawer list(answers, 1, 1.0f, Vec2{}, {}, {}, {}, {}, UiMenuDrawer::Sizes{15.3216f, 2.0f}, 0);
-    list.position = {(a.windowMin.x + a.windowMax.x) / 2.0f - list.width.width / 2.0f, a.windowMin.y + 0.1939f};
+    list.position = {(a.windowMin.x + a.windowMax.x) / 2.0f - list.width.width / 2.0f, a.menuTop};
     EXPECT_EQ(shown.Int(7), 1);
     EXPECT_TRUE(Near(At(alert, AccentOf(list, 1).x, AccentOf(list, 1).y), 100, 0, 15, 3));
     EXPECT_TRUE(Near(At(alert, AccentOf(list, 0).x, list.position.y + 0.5f * list.rows.size), 0, 0, 0, 3));
-    // Prompt glyphs on the bottom line inside the window: the picture of
-    // "u" at its left end, of "A" towards its right.
-    const f32 line = ButtonPrompts::StandardLineY();
+    // A black body beside the answers.
+    EXPECT_GT(DarkShare(alert, Vec2{a.windowMin.x + 0.01f, a.menuTop}, Vec2{a.windowMin.x + 0.1f, a.promptTop - 0.02f}, 4),
+              0.999f);
+    // Prompt glyphs on the window's own prompt line: the picture of "u" at
+    // its left end, of "A" towards its right.
+    const f32 line = a.promptTop;
     const f32 left = a.windowMin.x + 0.01f, right = a.windowMax.x - 0.01f;
     EXPECT_LT(DarkShare(alert, Vec2{left, line}, Vec2{left + 0.02f, line + 0.02f}, 20), 0.9f);
     EXPECT_LT(DarkShare(alert, Vec2{right - 0.15f, line}, Vec2{right - 0.07f, line + 0.02f}, 20), 0.9f);

@@ -19,6 +19,7 @@
 #include "graphics/mesh.h"
 #include "graphics/texture.h"
 #include "tools/fonts/font_atlas.h"
+#include "tools/frontend_art/world_map.h"
 #include "tools/meshes/mesh_writer.h"
 #include "tools/video/movie_writer.h"
 
@@ -588,36 +589,17 @@ TexWriter::TexDesc EnvMap() {
 
 // --- the championship map ---------------------------------------------------
 
-// Where each mesh lies on the map (x, y of its middle, its size), in the
-// mesh order: the rest of the world, then the countries. Each country sits
-// at the point the status map's camera looks at for it, about half its zoom
-// across, so that it fills the map's lens.
-struct MapPlace {
-    f32 x, y, size;
-    u32 colour;
+// Each mesh's colour (the status map draws each in colours of its own).
+constexpr u32 kMapColours[FrontendFiles::kMapMeshCount] = {
+    0xFF2E3A2Eu,  // the rest of the world
+    0xFF6F9A4Au, 0xFF8C9A52u, 0xFF9A8A4Au, 0xFF7A9A5Au, 0xFF8A7A4Au, 0xFF6A8A6Au, 0xFF5A8A5Au,
+    0xFF7A8A4Au, 0xFF8A9A6Au, 0xFFA08A4Au, 0xFF6A9A4Au, 0xFF5A9A3Au, 0xFF6A8A3Au,
 };
-constexpr MapPlace kMapPlaces[FrontendFiles::kMapMeshCount] = {
-    {-0.12f, 0.02f, 0.62f, 0xFF2E3A2Eu},      // the rest of the world
-    {-0.5154f, 0.1601f, 0.09f, 0xFF6F9A4Au},  // japan
-    {-0.03f, -0.182f, 0.1f, 0xFF8C9A52u},     // south_africa
-    {0.0773f, 0.1457f, 0.054f, 0xFF9A8A4Au},  // spain
-    {0.054f, 0.1797f, 0.05f, 0xFF7A9A5Au},    // france
-    {0.0129f, 0.1579f, 0.053f, 0xFF8A7A4Au},  // italy
-    {0.0445f, 0.205f, 0.026f, 0xFF6A8A6Au},   // netherlands
-    {0.0722f, 0.2232f, 0.052f, 0xFF5A8A5Au},  // gb
-    {0.0249f, 0.2063f, 0.046f, 0xFF7A8A4Au},  // germany
-    {0.0091f, 0.1982f, 0.025f, 0xFF8A9A6Au},  // czech_republic
-    {-0.566f, -0.1544f, 0.185f, 0xFFA08A4Au}, // australia
-    {0.0868f, 0.1416f, 0.053f, 0xFF6A9A4Au},  // portugal
-    {0.33f, -0.09f, 0.1f, 0xFF5A9A3Au},       // brazil
-    {-0.36f, 0.02f, 0.06f, 0xFF6A8A3Au},      // malaysia
-};
+static_assert(FrontendFiles::kMapMeshCount == WorldMap::kMeshes);
 
-// A flat blob of land in the map's plane (y up from the map, z 0): a ring of
-// 24 points round the middle, wobbling by the mesh's number, as a triangle
-// list, coloured by its vertices over a white texture.
+// The land of our world map in the map's plane (y up from the map, z 0), as
+// a triangle list coloured by its vertices over a white texture.
 MeshWriter::MeshDesc MapMesh(i32 index) {
-    const MapPlace& place = kMapPlaces[index];
     MeshWriter::MeshDesc recipe;
     recipe.groups.resize(1);
     MeshWriter::Part part;
@@ -627,29 +609,19 @@ MeshWriter::MeshDesc MapMesh(i32 index) {
     MeshWriter::VertexBuffer buffer;
     buffer.flags = part.flags;
     buffer.modes[0] = 33;
-    constexpr i32 kRing = 24;
-    auto vertex = [&](f32 x, f32 y) {
+    const std::vector<Vec2> triangles = WorldMap::Triangles(index);
+    std::vector<u16> indices;
+    for (const Vec2& corner : triangles) {
         MeshWriter::Vertex v;
-        v.position[0] = x;
-        v.position[1] = y;
+        v.position[0] = corner.x;
+        v.position[1] = corner.y;
         v.position[2] = 0.0f;
         v.normal[0] = 0.0f;
         v.normal[1] = 0.0f;
         v.normal[2] = -1.0f;
-        v.colour = place.colour;
+        v.colour = kMapColours[index];
+        indices.push_back(u16(buffer.vertices.size()));
         buffer.vertices.push_back(v);
-    };
-    vertex(place.x, place.y);
-    for (i32 k = 0; k < kRing; ++k) {
-        const f32 a = f32(k) * 6.2831853f / f32(kRing);
-        const f32 r = place.size * (1.0f + 0.22f * std::sin(3.0f * a + f32(index)) + 0.12f * std::sin(7.0f * a + 2.0f * f32(index)));
-        vertex(place.x + std::cos(a) * r, place.y + std::sin(a) * r * 0.8f);
-    }
-    std::vector<u16> indices;
-    for (i32 k = 0; k < kRing; ++k) {
-        indices.push_back(0);
-        indices.push_back(u16(1 + (k + 1) % kRing));
-        indices.push_back(u16(1 + k));
     }
     MeshWriter::Set set;
     set.levels[0].push_back({0, 0, 0, 0, u32(buffer.vertices.size()), 0, u32(indices.size())});
@@ -664,14 +636,11 @@ MeshWriter::MeshDesc MapMesh(i32 index) {
 }  // namespace
 
 std::vector<u8> TrackCentres() {
-    // Each circuit in the country of its round (the mesh after the rest of
-    // the world; the training ground in gb), a little off its middle.
-    static constexpr i32 kCountryOfCircuit[17] = {1, 2, 3, 4, 5, 3, 6, 7, 8, 9, 11, 12, 1, 13, 10, 3, 7};
+    // Each circuit in the country of its round (the training ground in gb).
     std::vector<u8> out;
-    for (i32 i = 0; i < 17; ++i) {
-        const MapPlace& p = kMapPlaces[kCountryOfCircuit[i]];
-        const f32 spread = 0.35f * p.size;
-        const f32 record[3] = {f32(i), p.x + spread * std::sin(f32(i)), p.y + spread * std::cos(f32(i))};
+    for (i32 i = 0; i < WorldMap::kCircuits; ++i) {
+        const Vec2 centre = WorldMap::CircuitCentre(i);
+        const f32 record[3] = {f32(i), centre.x, centre.y};
         for (f32 v : record) {
             u32 bits;
             std::memcpy(&bits, &v, 4);

@@ -26,6 +26,8 @@ bool WriteFile(const std::string& path, const std::vector<u8>& bytes, std::strin
 
 constexpr const char* kFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr u32 kClipWidth = 320, kClipHeight = 240, kClipFrames = 75;
+// The share of the picture's width the page takes at full size.
+constexpr f32 kPageWidthShare = 512.0f / 640.0f;
 
 struct Colour {
     f32 r, g, b;
@@ -273,7 +275,11 @@ bool Clip(const std::string& name, std::vector<Movie::Picture>* frames, std::str
     frames->clear();
     for (u32 n = 0; n < kClipFrames; ++n) {
         // The page grows from 80 to 100 per cent and out of the dark over the
-        // first second; its middle 4:3 part fills the picture.
+        // first second. At full size it lies where the attract sequence
+        // draws the page's quarters over the clip's last frame: across the
+        // middle 512 of 640 units, its middle fifteen sixteenths down, the
+        // bands beside it black (the page over the clip leaves nothing of a
+        // wider picture to show there).
         const f32 t = f32(n) / f32(kClipFrames - 1);
         const f32 scale = 0.8f + 0.2f * std::min(1.0f, t * 1.5f);
         const f32 light = std::min(1.0f, f32(n) / 25.0f);
@@ -283,8 +289,12 @@ bool Clip(const std::string& name, std::vector<Movie::Picture>* frames, std::str
         p.pixels.resize(size_t(kClipWidth) * kClipHeight);
         for (u32 y = 0; y < kClipHeight; ++y) {
             for (u32 x = 0; x < kClipWidth; ++x) {
-                const f32 u = 0.5f + ((f32(x) + 0.5f) / kClipWidth - 0.5f) / scale;
+                const f32 u = 0.5f + ((f32(x) + 0.5f) / kClipWidth - 0.5f) / (kPageWidthShare * scale);
                 const f32 v = 0.5f + ((f32(y) + 0.5f) / kClipHeight - 0.5f) * 0.9375f / scale;
+                if (u < 0.0f || u >= 1.0f) {
+                    p.pixels[size_t(y) * kClipWidth + x] = 0;
+                    continue;
+                }
                 const i32 px = std::clamp(i32(u * f32(page.size)), 0, page.size - 1);
                 const i32 py = std::clamp(i32(v * f32(page.size)), 0, page.size - 1);
                 const TexWriter::Rgba c = page.pixels[size_t(py) * page.size + px];
