@@ -49,6 +49,10 @@ void ReceiveAll(NetSession& s, NetHandlers& handlers) {
         if (sender) {
             sender->framesSinceReceive = 0;
             sender->address.senderId = from.senderId;
+            // Anything but a notice from it: a notice heard in its name was
+            // not its own.
+            if (packet.length > 2 && !NetMsg::IsLeaveNotice(u8(packet.bytes[2] & NetMsg::kTypeMask)))
+                sender->noticeHeard = 0;
         }
         if (NetDispatch::ParseDatagram(datagram, sender, handlers)) continue;
         ++s.refusedDatagrams;

@@ -1152,6 +1152,16 @@ def check_hostile(run, machines, hostile, stalled):
             run.failures.append("%s: forged log lines: %s" % (m.name, forged[:2]))
         if any("forged by a stranger" in l for l in m.lines):
             run.failures.append("%s: showed a stranger's chat line" % m.name)
+    # The Leaves forged in the clients' names let no client go: in the first
+    # race only the hostile member itself leaves.
+    if hostile.forged_sent and not hostile.forged_leave_ids:
+        run.failures.append("hostile: no Leave was forged under a member's id")
+    for line in host.lines:
+        if line.startswith("NetRace: race 2 started"):
+            break
+        g = re.match(r"^Net: player (\d+) leaves", line)
+        if g and int(g.group(1)) != hid:
+            run.failures.append("host: let player %s go on a Leave forged in its name" % g.group(1))
     escaped = [l for l in host.lines if "\\nNetRace: forged by a name" in l]
     if not escaped:
         run.failures.append("host: the hostile rider's name is not in the log, escaped")
