@@ -49,6 +49,7 @@ struct NetPlayer {
     // for NetGameSession::kLeaveQuietFrames.
     u8 noticeHeard = 0;
     i32 framesSinceNotice = 0;
+    u8 noticeDoubted = 0;  // logged once: it talked on after a notice
     u8 resend[NetMsg::kSlotCount] = {};
     u32 setupSequence = 0;  // last RiderSetup sequence received from it
     u16 requestedIds[4] = {};
