@@ -1,5 +1,7 @@
 #include "hud/pause_actions.h"
 
+#include <algorithm>
+
 #include "career/player_profile.h"
 #include "career/player_profiles.h"
 #include "career/saved_settings.h"
@@ -19,6 +21,8 @@
 #include "race/game_settings.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
+#include "race/replay.h"
+#include "ui/value_items.h"
 #include "ui/alert_screen.h"
 #include "ui/screen_stack.h"
 
@@ -97,6 +101,22 @@ void OnLeaveSession(ScreenParams*, i32 answer) {
     game->End([] { QuitNow(); });
 }
 
+EnumOption g_onOff[3];
+
+// The time trial's ghost choice: chosen, it steps to the next answer in
+// place.
+class GhostSettingItem final : public EnumValueItem {
+public:
+    void Activate(std::uintptr_t) override {
+        const i32 n = OptionCount();
+        if (!value || n <= 0) return;
+        *value = (std::clamp(*value, 0, n - 1) + 1) % n;
+        Log::Printf("Pause: ghost rider %s\n", *value ? "on" : "off");
+    }
+};
+
+GhostSettingItem g_ghost;
+
 }  // namespace pause_actions
 using namespace pause_actions;
 
@@ -137,6 +157,10 @@ void ApplyPendingOptions() {
     if (profile.setupModified) {
         profile.setupModified = 0;
         rebuildBike(bike);
+        // The lap ridden on the old set-up sets no best, and a ghost lap
+        // being recorded starts again.
+        bike->noRecord = 1;
+        Ghost::BikeRebuilt();
     }
     pendingPlayer = -1;
 }
@@ -177,6 +201,22 @@ void Reposition() { ::Reposition::Show(); }
 void Options() { PlayerPopups::ShowPlayerSettings(); }
 
 void BikeSetup() { PlayerPopups::ShowBikeSetupFor(PauseScreen::Get().player, nullptr); }
+
+MenuValueItem* GhostSetting(i32 player) {
+    if (player < 0 || player >= PlayerProfiles::kCount) return nullptr;
+    g_onOff[0] = EnumOption{TextIds::kOff, nullptr, 0};
+    g_onOff[1] = EnumOption{TextIds::kOn, nullptr, 1};
+    g_onOff[2] = EnumOption{};
+    g_ghost.label = TextIds::RaceOptions::kGhost;
+    g_ghost.options = g_onOff;
+    g_ghost.offset = 0;
+    g_ghost.value = &PlayerProfiles::Get(player).record.timeTrial.ghostRider;
+    return &g_ghost;
+}
+
+void StepGhostSetting() {
+    if (g_ghost.value) g_ghost.Activate(0);
+}
 
 void ToggleSplitLayout() {
     i32& layout = SavedSettings::game.record.splitOrientation;

@@ -7,6 +7,7 @@
 #include "core/types.h"
 
 struct Bike;
+class MenuValueItem;
 
 namespace PauseActions {
 
@@ -35,6 +36,11 @@ void Reposition();
 void Options();
 void BikeSetup();
 void ToggleSplitLayout();
+// The time trial's ghost rider choice of the player's profile, as the
+// pause's value item (null for a player without a profile); stepping runs
+// the item's choice, which moves it to the other answer.
+MenuValueItem* GhostSetting(i32 player);
+void StepGhostSetting();
 
 // What the actions call that a test replaces: the bike's rebuild after a
 // set-up change, and the record of every player's result.

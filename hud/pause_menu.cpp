@@ -2,6 +2,7 @@
 
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
+#include "frontend/frontend_state.h"
 #include "frontend/screens/player_list_screen.h"
 #include "hud/pause_actions.h"
 #include "hud/replay_screen.h"
@@ -66,8 +67,9 @@ Situation Current() {
     // Stacked or side by side: a choice for two views only.
     s.twoViewports = Cameras::activeCount == 2;
     s.storeReplay = GameSettings::storeReplay.Get();
-    // The ghost item's value is not in the race.
     s.screens = (1u << kQualify) | (1u << kReposition) | (1u << kReplay);
+    // The ghost item's value: the pause player's profile choice.
+    if (PauseActions::GhostSetting(ScreenStack::CurrentPlayer())) s.screens |= 1u << kGhost;
     // A running session can be closed from the race; its settings are the
     // player list, when the race has its screen.
     if (s.directSession) s.screens |= 1u << kSession;
@@ -84,7 +86,7 @@ constexpr i32 kReplayFirstFrame = 31;
 
 UiMenuItem TextItem(TextId id) { return UiMenuItem{UiMenuFlag::kTextId, id, 0}; }
 
-UiMenuItem ItemFor(PauseMenu::Item kind, i32 mode) {
+UiMenuItem ItemFor(PauseMenu::Item kind, i32 mode, i32 player) {
     using namespace PauseMenu;
     const bool training = mode == GameSettings::kModeTraining;
     switch (kind) {
@@ -99,6 +101,12 @@ UiMenuItem ItemFor(PauseMenu::Item kind, i32 mode) {
     case kLayout: return TextItem(TextIds::kPauseLayout);
     case kSession: return TextItem(TextIds::kPauseLeaveSession);
     case kSessionSettings: return TextItem(TextIds::kPauseSessionSettings);
+    case kGhost: {
+        // Stepped only in a time trial against a stored ghost lap.
+        UiMenuItem item{UiMenuFlag::kValueItem, std::uintptr_t(PauseActions::GhostSetting(player)), 0};
+        if (!Frontend::raceHasGhost) item.flags |= UiMenuFlag::kUnselectable;
+        return item;
+    }
     case kReplay: {
         UiMenuItem item = TextItem(TextIds::kPauseReplay);
         if (RaceClock::frame < kReplayFirstFrame) item.flags |= UiMenuFlag::kUnselectable;
@@ -123,6 +131,7 @@ void RunAction(PauseMenu::Item kind) {
     case kReplay: ReplayUi::ShowFromPause(); break;
     case kSession: PauseActions::LeaveSession(); break;
     case kSessionSettings: PlayerList::Open(); break;
+    case kGhost: PauseActions::StepGhostSetting(); break;
     default: break;
     }
 }
@@ -144,7 +153,7 @@ void PauseScreen::Enter(ScreenParams& params) {
     player = ScreenStack::CurrentPlayer();
     count = PauseMenu::Build(PauseMenu::Current(), kinds);
     const i32 mode = i32(GameSettings::mode.Get());
-    for (i32 i = 0; i < count; ++i) items[i] = ItemFor(kinds[i], mode);
+    for (i32 i = 0; i < count; ++i) items[i] = ItemFor(kinds[i], mode, player);
     items[count] = UiMenuItem{};
     params = MenuScreen::Params(Text::Lookup(TextIds::kPauseTitle), items, nullptr, 0, kCallerFlags);
 }

@@ -420,6 +420,11 @@ bool NetGameSession::HostStep(NetPlayer& p) {
     // A joiner that went silent before its PlayerInfo is given up too: it
     // would otherwise hold its record for as long as the session runs.
     if (++p.framesSinceReceive >= kHostSilenceFrames) return false;
+    if (p.noticeHeard && ++p.framesSinceNotice >= kLeaveQuietFrames) {
+        Log::Printf("Net: player %d leaves\n", i32(p.id));
+        p.Reject(11);
+        return false;
+    }
     if (p.state == 0) {
         // One that asks and asks but never finishes is given up as well.
         return ++p.framesJoining < kMostJoiningFrames;
@@ -433,7 +438,20 @@ bool NetGameSession::ClientStep() {
     NetPlayer* host = s.host;
     NetPlayer* local = s.local;
     if (!host || !local || host->state == NetPlayer::kStateLeft) return false;
+    // The host's notice, once nothing else came from the host after it.
+    const auto takeNotice = [&] {
+        const u8 notice = host->noticeHeard;
+        host->Reject(11);
+        if (notice == NetMsg::kLeave) {
+            Log::Printf("Net: the host leaves\n");
+        } else {
+            network.event.Clear();
+            EndWith(EndingText(notice));
+        }
+        return false;
+    };
     if (local->state == 0) {
+        if (host->noticeHeard && ++host->framesSinceNotice >= kLeaveQuietFrames) return takeNotice();
         if (host->framesSinceStatus >= kJoinPace) {
             NetJoin join;
             join.ridersWanted = u8(local->riderCount);
@@ -447,6 +465,7 @@ bool NetGameSession::ClientStep() {
         host->Reject(NetMsg::kLeave);
         return false;
     }
+    if (host->noticeHeard && ++host->framesSinceNotice >= kLeaveQuietFrames) return takeNotice();
     NetDelivery::ClientSend(s);
     if (host->HasDataDue() && (host->framesSinceStatus > 60 || s.sameStateFrames < 6)) {
         NetProgress progress;
@@ -565,10 +584,9 @@ bool NetSessionHandlers::OnSessionMessage(NetPlayer*& sender, u8 type, NetReader
             return true;
         }
         case NetMsg::kLeave:
-            if (sender && sender->state != NetPlayer::kStateLeft) {
-                Log::Printf("Net: player %d leaves\n", i32(sender->id));
-                sender->Reject(11);
-            }
+            // Taken once the machine is silent as well (HostStep): a Leave
+            // sent in its name from elsewhere is followed by its own traffic.
+            if (sender && sender->state != NetPlayer::kStateLeft) sender->HearNotice(NetMsg::kLeave);
             return true;
         default: return true;
         }
@@ -578,18 +596,15 @@ bool NetSessionHandlers::OnSessionMessage(NetPlayer*& sender, u8 type, NetReader
     case NetMsg::kJoinAccepted: return OnJoinAccepted(*sender, message);
     case NetMsg::kHostInfo: return OnHostInfo(*sender, message);
     case NetMsg::kLeave:
-        if (sender->state != NetPlayer::kStateLeft) Log::Printf("Net: the host leaves\n");
-        sender->Reject(11);
-        return true;
     case NetMsg::kSessionFull:
     case NetMsg::kRemoved:
     case NetMsg::kRemovedOther:
     case NetMsg::kSessionClosed:
-        if (sender->state != NetPlayer::kStateLeft) {
-            sender->Reject(11);
-            game_.network.event.Clear();
-            game_.EndWith(EndingText(type));
-        }
+        // Taken once the host is silent as well (ClientStep): one sent in
+        // its name from elsewhere is followed by the host's own traffic.
+        // The host's refusals of what this machine sends after (a Leave)
+        // do not hide why it ended the membership.
+        if (sender->state != NetPlayer::kStateLeft) sender->HearNotice(u8(type));
         return true;
     default: return true;
     }

@@ -93,6 +93,11 @@ public:
     static constexpr i32 kHostSilenceFrames = 720;
     static constexpr i32 kClientSilenceFrames = 480;
     static constexpr i32 kJoinPace = 61;
+    // Frames of silence after a machine's notice that it leaves (or, from
+    // the host, that this one must) before it is taken; anything else it
+    // sends in them shows the notice was not its own. Longer than the
+    // longest a machine of a session is quiet (its status every 61 frames).
+    static constexpr i32 kLeaveQuietFrames = 120;
     // A client's first frames, during which machines already there are
     // taken in without announcing them.
     static constexpr i32 kQuietFrames = 600;

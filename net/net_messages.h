@@ -41,6 +41,8 @@ constexpr u8 kTypeMask = 0x9F;
 constexpr u8 kCodingMask = 0x60;
 constexpr u8 kCodingOneByte = 0x20;
 constexpr u8 kCodingTwoBytes = 0x40;
+// A machine leaves, or the host ends this one's membership.
+constexpr bool IsLeaveNotice(u8 type) { return type == kLeave || (type >= kSessionFull && type <= kSessionClosed); }
 
 constexpr int kSlotCount = 11;
 constexpr int kMaxRiders = 4;         // riders of one machine

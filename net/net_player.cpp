@@ -56,6 +56,11 @@ void NetPlayer::Reject(u8 reason) {
     state = kStateLeft;
 }
 
+void NetPlayer::HearNotice(u8 type) {
+    if (!noticeHeard) framesSinceNotice = 0;
+    if (!noticeHeard || noticeHeard == NetMsg::kLeave) noticeHeard = type;
+}
+
 u8 NetPlayer::StateByte() const {
     u8 b = u8(state & 0x0F);
     for (int i = 0; i < NetMsg::kMaxRiders; ++i)

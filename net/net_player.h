@@ -42,6 +42,14 @@ struct NetPlayer {
     NetRider riders[NetMsg::kMaxRiders];
     NetAddress address;
     i32 framesSinceReceive = 0;
+    // A notice that it leaves (host: its Leave; client: the host's Leave,
+    // full, removed or closed) came in its name, and nothing but notices
+    // from it since: the message type, 0 for none, and the frames since.
+    // Its source can be forged, so it is taken only once nothing else came
+    // for NetGameSession::kLeaveQuietFrames.
+    u8 noticeHeard = 0;
+    i32 framesSinceNotice = 0;
+    u8 noticeDoubted = 0;  // logged once: it talked on after a notice
     u8 resend[NetMsg::kSlotCount] = {};
     u32 setupSequence = 0;  // last RiderSetup sequence received from it
     u16 requestedIds[4] = {};
@@ -84,6 +92,9 @@ struct NetPlayer {
     // Sends a datagram of the single message `reason` (0x15 to 0x19) six
     // times, then marks the machine left; reason 11 only marks it left.
     void Reject(u8 reason);
+    // Notes a notice that it leaves; a Leave (the host's refusal of what
+    // this machine sends after) does not hide a notice of another kind.
+    void HearNotice(u8 type);
     // The state byte of slot 2 and Progress: state in bits 0-3, the ready
     // flags of riders 0-3 in bits 4-7.
     u8 StateByte() const;

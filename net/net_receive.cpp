@@ -1,4 +1,5 @@
 // The receive loop, and the messages delivery takes on each side.
+#include "core/shell/log.h"
 #include "net/net_address.h"
 #include "net/net_bytes.h"
 #include "net/net_datagram.h"
@@ -49,6 +50,15 @@ void ReceiveAll(NetSession& s, NetHandlers& handlers) {
         if (sender) {
             sender->framesSinceReceive = 0;
             sender->address.senderId = from.senderId;
+            // Anything but a notice from it: a notice heard in its name was
+            // not its own.
+            if (sender->noticeHeard && packet.length > 2 &&
+                !NetMsg::IsLeaveNotice(u8(packet.bytes[2] & NetMsg::kTypeMask))) {
+                if (!sender->noticeDoubted)
+                    Log::Printf("Net: player %d talks on after a notice in its name\n", i32(sender->id));
+                sender->noticeDoubted = 1;
+                sender->noticeHeard = 0;
+            }
         }
         if (NetDispatch::ParseDatagram(datagram, sender, handlers)) continue;
         ++s.refusedDatagrams;

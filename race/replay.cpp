@@ -541,6 +541,15 @@ Bike* PlaybackTarget() {
 namespace Ghost {
 
 bool newBest = false;
+
+void BikeRebuilt() {
+    replay::g_ghostRecording = false;
+    replay::g_ghostPending = true;
+}
+
+bool Recording() { return replay::g_ghostRecording; }
+bool PlaybackPending() { return replay::g_ghostPending; }
+
 LapListener lapListener = nullptr;
 
 ByteBuffer* Player() { return replay::g_ghostPlayer; }

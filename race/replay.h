@@ -100,6 +100,14 @@ Bike* PlaybackTarget();
 namespace Ghost {
 // A better ghost lap was recorded in this race.
 extern bool newBest;
+// The first bike was rebuilt mid-lap: the lap being recorded is given up
+// (the recorder begins again with the next step) and the held lap is asked
+// to play when none plays.
+void BikeRebuilt();
+// Whether a ghost lap is being recorded, and whether the held lap waits to
+// play.
+bool Recording();
+bool PlaybackPending();
 // The buffer the ghost plays from and the one it records into (null when
 // this race runs no ghost).
 ByteBuffer* Player();

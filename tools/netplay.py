@@ -1152,6 +1152,21 @@ def check_hostile(run, machines, hostile, stalled):
             run.failures.append("%s: forged log lines: %s" % (m.name, forged[:2]))
         if any("forged by a stranger" in l for l in m.lines):
             run.failures.append("%s: showed a stranger's chat line" % m.name)
+    # The Leaves forged in the clients' names let no client go: in the first
+    # race only the hostile member itself leaves.
+    if hostile.forged_sent and not hostile.forged_leave_ids:
+        run.failures.append("hostile: no Leave was forged under a member's id")
+    if hostile.forged_sent:
+        for m in machines[1:]:
+            me = m.find(r"^Net: player (\d+) \(this machine\)")
+            if me and not host.find(r"^Net: player %s talks on after a notice in its name" % me.group(1)):
+                run.failures.append("host: no Leave forged in %s's name reached it" % m.name)
+    for line in host.lines:
+        if line.startswith("NetRace: race 2 started"):
+            break
+        g = re.match(r"^Net: player (\d+) leaves", line)
+        if g and int(g.group(1)) != hid:
+            run.failures.append("host: let player %s go on a Leave forged in its name" % g.group(1))
     escaped = [l for l in host.lines if "\\nNetRace: forged by a name" in l]
     if not escaped:
         run.failures.append("host: the hostile rider's name is not in the log, escaped")
@@ -1169,10 +1184,15 @@ def check_stall(run, machines, machine, stall):
         run.failures.append("%s: was never stopped" % machine.name)
         return
     jumps = [int(g.group(1)) for g in (JUMP_LINE.match(l) for l in machine.lines) if g]
+    # Its own rider's: a machine also sends the bikes it took over from
+    # machines that left (the hostile member's), which finish too.
+    me = machine.find(r"^Net: player (\d+) \(this machine\)")
+    own = {r for r, rec in race_records(machine, 1)[0].items()
+           if me and rec["owner"] & 0xFFFC == int(me.group(1))}
     finish = None
     for line in machine.lines:
         g = FINISH_LINE.match(line)
-        if g and int(g.group(1)) == 1:
+        if g and int(g.group(1)) == 1 and int(g.group(2)) in own:
             finish = (int(g.group(2)), int(g.group(3)), int(g.group(4)))
     if not jumps or max(jumps) < 120:
         run.failures.append("%s: its clock did not follow the others after the stall (jumps %s)" % (machine.name, jumps))

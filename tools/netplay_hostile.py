@@ -153,6 +153,7 @@ class Hostile:
         self.attacked = False
         self.left = False
         self.forged_sent = 0
+        self.forged_leave_ids = []
         self.member = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.member.bind((LOOPBACK, 0))
         self.member.setblocking(False)
@@ -251,15 +252,25 @@ class Hostile:
 
     def forged_sources(self):
         """Datagrams to the host with a client's address as their source: a
-        byte no host takes, an end of data, and a Leave under no id. Needs a
-        raw socket (root); without one nothing is sent."""
+        byte no host takes, an end of data, a Leave under no id, and Leaves
+        under every member id the race's records name (the client's own
+        among them). Needs a raw socket (root); without one nothing is
+        sent."""
         try:
             raw = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
         except OSError:
             self.note("no raw socket here: the datagrams in a client's name are left out")
             return False
+        # The member ids come with the race's records.
+        until = time.time() + 5
+        while not self.senders and time.time() < until and not self.stop_flag.is_set():
+            time.sleep(0.05)
+        ids = sorted({s & 0xFFFC for s in self.senders if s and s & 0xFFFC != self.member_id})
+        payloads = [b"\x00\x00\x07", b"\x00\x00\x1a", b"\x00\x00\x15"]
+        payloads += [struct.pack(">H", i) + bytes([LEAVE]) for i in ids]
+        self.forged_leave_ids = ids
         for port in self.clients_ports:
-            for payload in (b"\x00\x00\x07", b"\x00\x00\x1a", b"\x00\x00\x15"):
+            for payload in payloads:
                 udp = struct.pack("!HHHH", port, self.host_port, 8 + len(payload), 0) + payload
                 ip = struct.pack("!BBHHHBBH4s4s", 0x45, 0, 20 + len(udp), random.randrange(65536), 0, 64,
                                  socket.IPPROTO_UDP, 0, socket.inet_aton(LOOPBACK), socket.inet_aton(LOOPBACK))
@@ -267,7 +278,8 @@ class Hostile:
                     raw.sendto(ip + udp, (LOOPBACK, 0))
                     self.forged_sent += 1
         raw.close()
-        self.note("sent %d datagrams in the clients' names" % self.forged_sent)
+        self.note("sent %d datagrams in the clients' names, Leaves under ids %s among them" %
+                  (self.forged_sent, ids))
         return True
 
     # ----- the member -----------------------------------------------------
@@ -400,7 +412,9 @@ class Hostile:
         self.leave()
 
     def leave(self):
+        # Silent from here on: the host lets a machine go once it is quiet
+        # after its Leave.
+        self.left = True
         for _ in range(6):
             self.to_host([bytes([LEAVE])])
-        self.left = True
         self.note("left the session")

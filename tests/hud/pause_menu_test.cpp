@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/text/text_ids.h"
+#include "frontend/frontend_state.h"
+#include "race/replay.h"
 #include "frontend/screens/player_list_screen.h"
 #include "net/net.h"
 #include "net/net_direct_session.h"
@@ -182,15 +184,25 @@ TEST_F(PauseActionsTest, TheBikeIsRebuiltOnlyWhenItsSetupChanged) {
         i32 modified;
         i32 rebuilds;
     };
+    Bike* bike = Bikes::table[0];
     for (const Case c : {Case{0, 0}, Case{1, 1}}) {
         HudTest::g_rebuilds = 0;
         PauseActions::pendingPlayer = 0;
         PlayerProfiles::Get(0).setupModified = c.modified;
+        bike->noRecord = 0;
+        Replay::Reset(false);
         PauseActions::ApplyPendingOptions();
         EXPECT_EQ(HudTest::g_rebuilds, c.rebuilds) << c.modified;
         EXPECT_EQ(PlayerProfiles::Get(0).setupModified, 0);
         EXPECT_EQ(PauseActions::pendingPlayer, -1);
+        // A rebuilt bike's lap sets no best; the ghost's recording starts
+        // again and the held lap is asked to play.
+        EXPECT_EQ(bike->noRecord, c.rebuilds) << c.modified;
+        EXPECT_EQ(Ghost::PlaybackPending(), c.rebuilds == 1) << c.modified;
+        EXPECT_FALSE(Ghost::Recording());
     }
+    Replay::Reset(false);
+    bike->noRecord = 0;
     // A player without a bike just stops waiting.
     PauseActions::pendingPlayer = 3;
     PlayerProfiles::Get(3).setupModified = 1;
@@ -266,8 +278,15 @@ TEST_F(NetworkPauseTest, TheSessionsItemsAreRowsOfTheRunningSessionsPage) {
             direct.Activate();
             direct.Start(false);
         }
+        // The race's settings as the session's set-up writes them.
+        if (c.run != Run::kNone) {
+            NetRace::ApplyRaceRules(direct.session);
+            EXPECT_EQ(GameSettings::mode.Get(), GameSettings::kModeLan) << c.name;
+        }
+        std::vector<Row> rows = c.rows;
+        if (GameSettings::storeReplay.Get()) rows.push_back({kReplay, TextIds::kPauseReplay});
         OpenPause();
-        EXPECT_EQ(Rows(), c.rows) << c.name;
+        EXPECT_EQ(Rows(), rows) << c.name;
         PauseActions::Resume();
         ScreenStack::Update();
         Net::LeaveAtExit();
@@ -296,6 +315,44 @@ TEST_F(NetworkPauseTest, LeavingTheSessionClosesItThenQuitsTheRace) {
     const u32 bits = Game::kFlagQuit | Game::kFlagLeave | Game::kFlagFrozen;
     EXPECT_EQ(Game::flags & bits, bits);
     EXPECT_TRUE(PauseActions::raceQuit);
+}
+
+// The time trial's ghost item: the pause player's profile choice, shown as
+// its value, chosen only against a stored ghost lap, and stepped in place.
+TEST_F(PauseActionsTest, TheTimeTrialsGhostItemStepsThePlayersChoice) {
+    GameSettings::mode.Set(GameSettings::kModeTimeTrial);
+    const bool savedGhost = Frontend::raceHasGhost;
+    i32& choice = PlayerProfiles::Get(0).record.timeTrial.ghostRider;
+    const i32 savedChoice = choice;
+    choice = 1;
+    for (const bool stored : {false, true}) {
+        Frontend::raceHasGhost = stored;
+        OpenPause();
+        const i32 i = Index(kGhost);
+        ASSERT_GE(i, 0) << stored;
+        const UiMenuItem& item = PauseScreen::Get().items[i];
+        EXPECT_TRUE(item.flags & UiMenuFlag::kValueItem);
+        EXPECT_EQ(!UiMenu::Selectable(item), !stored);
+        char text[64];
+        UiMenu::ItemText(item, text, sizeof text);
+        EXPECT_NE(std::string(text).find(':'), std::string::npos) << text;
+        PauseActions::Resume();
+        ScreenStack::Update();
+    }
+    OpenPause();
+    Choose(kGhost);
+    EXPECT_EQ(choice, 0);
+    Choose(kGhost);
+    EXPECT_EQ(choice, 1);
+    EXPECT_TRUE(ScreenStack::IsClassShown(&PauseScreen::Get()));
+    // Another mode has no ghost item.
+    PauseActions::Resume();
+    ScreenStack::Update();
+    GameSettings::mode.Set(GameSettings::kModeGpRace);
+    OpenPause();
+    EXPECT_EQ(Index(kGhost), -1);
+    choice = savedChoice;
+    Frontend::raceHasGhost = savedGhost;
 }
 
 TEST_F(PauseActionsTest, ThePauseLockKeepsThePauseClosed) {

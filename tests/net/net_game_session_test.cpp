@@ -418,6 +418,57 @@ TEST_F(NetGameSessionTest, LeavingSendsSixNoticesAndLeavesNoPlayerBehind) {
     }
 }
 
+// A notice in a machine's name, from its address and with its id (a forged
+// source), ends nothing while that machine goes on talking: a Leave in a
+// client's name to the host, a closing in the host's name to the client.
+// Its own notice, after which it is silent, is taken.
+TEST_F(NetGameSessionTest, ANoticeInAMachinesNameEndsNothingWhileThatMachineTalks) {
+    for (const bool toHost : {true, false}) {
+        Plat::Udp::VirtualNetwork network(12);
+        Station host(network, kHostIp, "Host", 1);
+        Station client(network, kClientIp, "Client", 1);
+        ASSERT_GE(JoinAndWait(network, host, client), 0);
+        Run(network, {&host, &client}, 60);
+        Station& named = toHost ? client : host;
+        const u16 namedId = named.session->session.local->id;
+        NetOutgoing forged;
+        const u8 notice = toHost ? NetMsg::kLeave : NetMsg::kSessionClosed;
+        forged.Append(&notice, 1);
+        const u32 length = forged.Finish();
+        forged.bytes[0] = u8(namedId >> 8);
+        forged.bytes[1] = u8(namedId);
+        // Forged notices every frame for two seconds.
+        for (int f = 0; f < 120; ++f) {
+            named.machine.transport->SendTo(named.machine.sockets[0], forged.bytes, length,
+                                            {toHost ? kHostIp : kClientIp, 41455});
+            Run(network, {&host, &client}, 1);
+        }
+        Run(network, {&host, &client}, 60);
+        EXPECT_TRUE(Joined(host, client)) << toHost;
+        EXPECT_EQ(client.session->CurrentEvent(), nullptr) << toHost;
+        // Its own notice: taken within the quiet frames (and the delays).
+        named.session->End(nullptr);
+        Run(network, {&named}, 5);
+        EXPECT_EQ(named.session->session.active, 0) << toHost;
+        Station& other = toHost ? host : client;
+        int frames = 0;
+        auto taken = [&] {
+            return toHost ? host.session->session.playerCount == 1 : client.session->CurrentEvent() != nullptr;
+        };
+        while (!taken() && frames < 200) {
+            Run(network, {&other}, 1);
+            ++frames;
+        }
+        EXPECT_TRUE(taken()) << toHost;
+        EXPECT_LE(frames, NetGameSession::kLeaveQuietFrames + 5) << toHost;
+        if (!toHost) {
+            const NetEvent* event = client.session->CurrentEvent();
+            ASSERT_NE(event, nullptr);
+            EXPECT_EQ(event->text, TextIds::Net::kSessionClosed);
+        }
+    }
+}
+
 TEST_F(NetGameSessionTest, AClosedSessionTellsTheClientWithTheClosedText) {
     Plat::Udp::VirtualNetwork network(10);
     network.SetConditions({0.2, 0.05, 0, 6});
@@ -426,7 +477,8 @@ TEST_F(NetGameSessionTest, AClosedSessionTellsTheClientWithTheClosedText) {
     ASSERT_GE(JoinAndWait(network, host, client), 0);
     Run(network, {&host, &client}, 50);
     host.session->End(nullptr);
-    Run(network, {&host, &client}, 30);
+    // The client takes the closing once the host is quiet after it.
+    Run(network, {&host, &client}, 30 + NetGameSession::kLeaveQuietFrames);
     const NetEvent* event = client.session->CurrentEvent();
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(event->text, TextIds::Net::kSessionClosed);

@@ -25,6 +25,7 @@ TEST_F(LapTimerTest, LapsAsATable) {
         bool spoiled;    // the bike's lap invalid once in mid-lap
         i32 lastLap, previousLap, bestLap, raceBest;
         u8 flagged;
+        i32 jumpFrames = 0;  // the race clock jumped this far in mid-lap (a stalled machine following its peers)
     };
     const Case cases[] = {
         {"1799 frames is flagged and no best", 1799, 0, false, -1, 1799, -1, 1799, 0},
@@ -32,6 +33,7 @@ TEST_F(LapTimerTest, LapsAsATable) {
         {"a spoiled lap is shown but sets no best", 1900, 0, true, 1900, 1900, -1, -1, 1},
         {"a hold moves the lap start: 1900 less 120 is short", 1900, 120, false, -1, 1780, -1, 1780, 0},
         {"a hold long enough keeps the lap", 2000, 120, false, 1880, 1880, 1880, 1880, 0},
+        {"a lap the clock jumped 600 frames in counts them", 2400, 0, false, 2400, 2400, 2400, 2400, 0, 600},
     };
     for (const Case& c : cases) {
         ClearBikes();
@@ -39,6 +41,7 @@ TEST_F(LapTimerTest, LapsAsATable) {
         Step(0);
         for (i32 f = 1; f <= c.lapFrames; ++f) {
             const i32 mid = c.lapFrames / 2;
+            if (f > mid && f <= mid + c.jumpFrames) continue;
             b->hold = f > mid && f <= mid + c.holdFrames ? 1 : 0;
             b->lapInvalid = c.spoiled && f == mid ? 1 : 0;
             Place(b, f < c.lapFrames ? 1 : 2, u32(i64(f) * 65536 / c.lapFrames));
@@ -57,7 +60,7 @@ TEST_F(LapTimerTest, LapsAsATable) {
         EXPECT_EQ(t.stoppedFrames, 0) << c.what;
         EXPECT_EQ(t.lapStart, c.lapFrames) << c.what << ": the next lap starts at the line";
         EXPECT_EQ(b->noRecord, 0) << c.what << ": the next lap starts clean";
-        EXPECT_EQ(t.Time(), u32(c.lapFrames)) << c.what << ": frames since timing began";
+        EXPECT_EQ(t.Time(), u32(c.lapFrames - c.jumpFrames)) << c.what << ": steps since timing began";
     }
 }
 
