@@ -9,7 +9,9 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
+#include "graphics/device_vars.h"
 #include "graphics/render_flags.h"
+#include "graphics/render_frame.h"
 #include "minigames/minigame_frame.h"
 #include "minigames/minigame_pages.h"
 #include "sound/sample_ids.h"
@@ -29,6 +31,30 @@ namespace {
 
 Beast::Visualiser g_visualiser;
 Texture* g_glow = nullptr;
+// The multisample mode the player had when the visualiser started; -1
+// while it is not the visualiser's to give back.
+i32 g_modeBefore = -1;
+
+// The visualiser's full-screen effects are drawn from the picture of the
+// special multisample mode: the visualiser runs in that mode (a device that
+// cannot make its scene target falls back to none by itself), and the mode
+// the player chose comes back when it is left.
+void RequestMode(u32 mode) {
+    Vmode::requested.multisamples.Set(mode);
+    Render::deviceState.fetch_or(Render::kDeviceNewVideoMode);
+}
+void TakeEffectsMode() {
+    g_modeBefore = -1;
+    if (Vmode::requested.multisamples.index == Vmode::kSpecial) return;
+    g_modeBefore = i32(Vmode::requested.multisamples.index);
+    RequestMode(Vmode::kSpecial);
+    Log::Printf("Beast: special multisample mode for the effects\n");
+}
+void GiveModeBack() {
+    if (g_modeBefore < 0) return;
+    RequestMode(u32(g_modeBefore));
+    g_modeBefore = -1;
+}
 
 void Cue(u32 sample) { MiniGame::Cue(sample, 1.0f, 1.0f); }
 
@@ -43,6 +69,7 @@ bool ReadPads() {
         if (actions & Beast::kLeave) {
             Cue(kSampleMenuTransition);
             Log::Printf("Beast: leave\n");
+            GiveModeBack();
             MiniGame::ReturnToFrontend();
             return false;
         }
@@ -96,6 +123,7 @@ void StartMusic() {
 void Init() {
     g_glow = MiniGame::LoadTexture("frontend/beast_fish.tex");
     Beast::InitVisualiser(g_visualiser, Random::global);
+    TakeEffectsMode();
     MiniGame::InitScreens();
     StartMusic();
     Log::Printf("Beast: start, %d creatures\n", int(Beast::CountShown(g_visualiser)));

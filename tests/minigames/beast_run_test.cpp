@@ -1,11 +1,14 @@
 // The music visualiser end to end: started directly, headless in lockstep
 // with the sound written to a WAV, driven by tests/scripts/mg_beast.txt.
 // The pictures show glowing creatures on a dark screen, a reshuffle changes
-// them, the wireframe effect draws them otherwise; a second pad moves the
-// effect on; the music plays; back returns to the frontend.
+// them, the wireframe effect draws them otherwise and the full-screen
+// effects (kaleidoscope, pop video, sketch, emboss, mosaic) show at the
+// default settings; a second pad moves the effect on; the music plays; back
+// returns to the frontend.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +54,62 @@ int Differing(const TestSupport::PngPicture& a, const TestSupport::PngPicture& b
     return n;
 }
 
+// White text in the band along the top: where a render effect that cannot
+// be drawn names itself instead.
+int BannerText(const TestSupport::PngPicture& p) {
+    int n = 0;
+    for (u32 y = 0; y < 30; ++y) {
+        for (u32 x = 120; x < 520; ++x) {
+            const u8* c = p.At(x, y);
+            n += std::min({c[0], c[1], c[2]}) > 200 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+f64 MeanLuma(const TestSupport::PngPicture& p) {
+    f64 sum = 0;
+    for (u32 y = 0; y < p.height; ++y) {
+        for (u32 x = 0; x < p.width; ++x) {
+            const u8* c = p.At(x, y);
+            sum += (c[0] + c[1] + c[2]) / 3.0;
+        }
+    }
+    return sum / f64(p.width * p.height);
+}
+
+// The share of the glowing pixels that are warmer than they are blue.
+f64 Sepia(const TestSupport::PngPicture& p) {
+    int bright = 0, warm = 0;
+    for (u32 y = 0; y < p.height; ++y) {
+        for (u32 x = 0; x < p.width; ++x) {
+            const u8* c = p.At(x, y);
+            if (std::max({c[0], c[1], c[2]}) <= 60) continue;
+            ++bright;
+            warm += c[0] > c[2] + 10 ? 1 : 0;
+        }
+    }
+    return bright ? f64(warm) / bright : 0.0;
+}
+
+// Cells of 40 x 40 pixels holding some glow.
+int LitCells(const TestSupport::PngPicture& p) {
+    int n = 0;
+    for (u32 cy = 0; cy + 40 <= p.height; cy += 40) {
+        for (u32 cx = 0; cx + 40 <= p.width; cx += 40) {
+            bool lit = false;
+            for (u32 y = cy; y < cy + 40 && !lit; ++y) {
+                for (u32 x = cx; x < cx + 40 && !lit; ++x) {
+                    const u8* c = p.At(x, y);
+                    lit = std::max({c[0], c[1], c[2]}) > 30;
+                }
+            }
+            n += lit ? 1 : 0;
+        }
+    }
+    return n;
+}
+
 std::string PadOf(const std::string& log, const std::string& tag) {
     const size_t at = log.find(tag);
     if (at == std::string::npos) return "";
@@ -70,6 +129,16 @@ TEST(BeastRun, CreaturesEffectsAndReturn) {
     const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     ASSERT_EQ(code, 0) << tail;
     EXPECT_NE(log.find("Beast: leave"), std::string::npos) << tail;
+    // The effects' mode for the visualiser, the one before it after it.
+    EXPECT_NE(log.find("Beast: special multisample mode for the effects"), std::string::npos) << tail;
+    const size_t special = log.find("Trying", log.find("Beast: start"));
+    ASSERT_NE(special, std::string::npos) << tail;
+    EXPECT_NE(log.find("aa=17", special), std::string::npos);
+    EXPECT_LT(log.find("aa=17", special), log.find('\n', special));
+    const size_t back = log.find("Trying", log.find("Beast: leave"));
+    ASSERT_NE(back, std::string::npos) << tail;
+    EXPECT_LT(log.find("aa=0,", back), log.find('\n', back));
+    EXPECT_EQ(log.find("Failed to create custom render target"), std::string::npos) << tail;
     EXPECT_NE(log.find("Frontend:", log.find("Beast: leave")), std::string::npos) << tail;
     // The second effect came from another pad than the first.
     const std::string firstPad = PadOf(log, "Beast: effect 14 ");
@@ -78,9 +147,11 @@ TEST(BeastRun, CreaturesEffectsAndReturn) {
     ASSERT_FALSE(secondPad.empty());
     EXPECT_NE(firstPad, secondPad);
 
-    const char* const names[] = {"mg_beast_first", "mg_beast_second", "mg_beast_reshuffled", "mg_beast_wireframe"};
-    TestSupport::PngPicture pictures[4];
-    for (int i = 0; i < 4; ++i) {
+    const char* const names[] = {"mg_beast_first",        "mg_beast_second",    "mg_beast_reshuffled",
+                                 "mg_beast_wireframe",    "mg_beast_kaleidoscope", "mg_beast_pop_video",
+                                 "mg_beast_sketch",       "mg_beast_emboss",    "mg_beast_mosaic"};
+    TestSupport::PngPicture pictures[9];
+    for (int i = 0; i < 9; ++i) {
         std::error_code ec;
         std::filesystem::copy_file(game.Folder() + names[i] + ".png",
                                    std::string(VELKOR_BINARY_DIR) + "/tests/" + names[i] + ".png",
@@ -98,6 +169,19 @@ TEST(BeastRun, CreaturesEffectsAndReturn) {
     EXPECT_GT(Differing(pictures[1], pictures[2]), 200);
     // The wireframe effect draws the sprites' edges: far fewer glowing pixels.
     EXPECT_LT(Bright(pictures[3]) * 3, Bright(pictures[2]));
+    // At the default settings every effect of the cycle is drawn, none
+    // names itself instead: the kaleidoscope's mirrors fill the screen, the
+    // sketch turns the glow to sepia, the emboss raises it from grey.
+    for (int i = 4; i < 9; ++i) {
+        if (i != 7) {
+            EXPECT_LT(BannerText(pictures[i]), 100) << names[i];
+        }
+    }
+    EXPECT_GT(LitCells(pictures[4]), 150) << "the kaleidoscope";
+    EXPECT_LT(LitCells(pictures[2]), 100) << "no kaleidoscope";
+    EXPECT_GT(Sepia(pictures[6]), 0.9) << "the sketch";
+    EXPECT_LT(Sepia(pictures[2]), 0.8) << "no sketch";
+    EXPECT_GT(MeanLuma(pictures[7]), 100.0) << "the emboss";
 
     // The visualiser's music: most steps above a floor.
     std::ifstream in(game.Folder() + "run.wav", std::ios::binary);

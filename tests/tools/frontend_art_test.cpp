@@ -148,4 +148,38 @@ TEST(FrontendArt, PicturesAreNotBlankAndFlagsDiffer) {
     EXPECT_EQ(flags.size(), size_t(FrontendFiles::kFlagCount));
 }
 
+// The smaller levels of every picture that has them are filtered pictures
+// of the level above, through the encoder: within the RMSE a box-filtered
+// chain keeps. A level that took the nearest texel of level 0 instead would
+// lie far beyond on the flags.
+TEST(FrontendArt, SmallerLevelsAreFilteredFromTheLevelAbove) {
+    size_t count = 0;
+    const FrontendFiles::File* files = FrontendFiles::All(&count);
+    int chains = 0;
+    f32 worstNearest = 0.0f;
+    for (size_t i = 0; i < count; ++i) {
+        if (files[i].kind != FrontendFiles::Kind::kTexture) continue;
+        const TexWriter::TexDesc desc = FrontendArt::Picture(files[i], "English");
+        if (desc.levels < 2) continue;
+        ++chains;
+        std::vector<TexWriter::Pixels> levels;
+        ASSERT_TRUE(TexWriter::DecodeLevels(TexWriter::Encode(desc), &levels)) << files[i].path;
+        ASSERT_EQ(levels.size(), size_t(desc.levels));
+        EXPECT_LE(TexWriter::MipRmse(levels), TexWriter::kMipRmseTolerance) << files[i].path;
+        EXPECT_LE(TexWriter::MipDrift(levels), TexWriter::kMipTolerance) << files[i].path;
+
+        const TexWriter::PixelFn top = desc.pixel;
+        const i32 w0 = desc.width, h0 = desc.height;
+        const TexWriter::TexDesc nearest = TexWriter::MakeDesc(
+            desc.type, w0, h0, desc.levels, [top, w0, h0](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+                return top(0, 0, std::min(w0 - 1, x * w0 / w), std::min(h0 - 1, y * h0 / h), w0, h0);
+            });
+        std::vector<TexWriter::Pixels> nearestLevels;
+        ASSERT_TRUE(TexWriter::DecodeLevels(TexWriter::Encode(nearest), &nearestLevels));
+        worstNearest = std::max(worstNearest, TexWriter::MipRmse(nearestLevels));
+    }
+    EXPECT_GE(chains, FrontendFiles::kFlagCount);
+    EXPECT_GT(worstNearest, TexWriter::kMipRmseTolerance);
+}
+
 }  // namespace frontend_art_test

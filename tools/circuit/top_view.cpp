@@ -110,7 +110,7 @@ TopViewFrame FrameOf(const GeneratedCircuit& c) {
     return f;
 }
 
-Picture TopView(const GeneratedCircuit& c, u32 size) {
+Picture TopView(const GeneratedCircuit& c, u32 size, bool marks) {
     using namespace top_view;
     const TopViewFrame frame = FrameOf(c);
     const double minX = frame.minX, minZ = frame.minZ, maxX = frame.maxX, maxZ = frame.maxZ;
@@ -141,6 +141,7 @@ Picture TopView(const GeneratedCircuit& c, u32 size) {
         if (top.y < b.y) std::swap(top, b);
         canvas.Line(a, b, ColourOf(t->flags & 15));
     }
+    if (!marks) return std::move(canvas.Result());
     const std::vector<SplineSample>& s = c.spline.samples;
     for (size_t i = 0; i < s.size(); ++i) {
         canvas.Line(s[i].centre, s[(i + 1) % s.size()].centre, {255, 255, 255});

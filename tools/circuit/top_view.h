@@ -26,8 +26,10 @@ struct TopViewFrame {
 };
 TopViewFrame FrameOf(const GeneratedCircuit& circuit);
 
-// size pixels along the longer side of the circuit's sections.
-Picture TopView(const GeneratedCircuit& circuit, u32 size = 1024);
+// size pixels along the longer side of the circuit's sections; without
+// marks, the ground alone (no centre, racing or pit lane lines, no grid).
+// Pixels no surface covers are magenta (255, 0, 255).
+Picture TopView(const GeneratedCircuit& circuit, u32 size = 1024, bool marks = true);
 
 // Writes the top view as a PNG file.
 bool WriteTopView(const GeneratedCircuit& circuit, const std::string& path, std::string* why);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/files/file_task.h"
+#include "core/files/file_text.h"
 #include "core/files/stream.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
@@ -122,12 +123,10 @@ public:
             pixels->push_back(Rgba{u8(Clamp01(c.r) * 255 + 0.5f), u8(Clamp01(c.g) * 255 + 0.5f),
                                    u8(Clamp01(c.b) * 255 + 0.5f), u8(Clamp01(c.a) * 255 + 0.5f)});
         }
-        const i32 w0 = w_, h0 = h_;
-        return TexWriter::MakeDesc(type, w_, h_, levels, [pixels, w0, h0](u32, u32, i32 x, i32 y, i32 w, i32 h) {
-            // Smaller levels take the nearest texel of level 0.
-            const i32 sx = std::min(w0 - 1, x * w0 / std::max(1, w));
-            const i32 sy = std::min(h0 - 1, y * h0 / std::max(1, h));
-            return (*pixels)[size_t(sy) * size_t(w0) + size_t(sx)];
+        const i32 w0 = w_;
+        // Each smaller level is the box filter of the one above it.
+        return TexWriter::MakeFilteredDesc(type, w_, h_, levels, [pixels, w0](u32, u32, i32 x, i32 y, i32, i32) {
+            return (*pixels)[size_t(y) * size_t(w0) + size_t(x)];
         });
     }
 
@@ -878,6 +877,18 @@ int Lint(std::vector<std::string>* report) {
                 continue;
             }
             ++textures;
+            // Each smaller level is a filtered picture of the level above.
+            std::string bytes;
+            std::vector<TexWriter::Pixels> levels;
+            if (FileText::ReadAll(texture.c_str(), &bytes) &&
+                TexWriter::DecodeLevels(std::vector<u8>(bytes.begin(), bytes.end()), &levels) &&
+                TexWriter::MipRmse(levels) > TexWriter::kMipRmseTolerance) {
+                ++errors;
+                char line[160];
+                std::snprintf(line, sizeof line, "frontend texture %s: a level lies %.1f RMSE from the filtered level above",
+                              path.c_str(), double(TexWriter::MipRmse(levels)));
+                report->push_back(line);
+            }
         }
     }
     char line[128];

@@ -14,18 +14,6 @@ namespace {
 
 using TexWriter::Rgba;
 
-// A colour of hue h (0..1) at saturation s and value v.
-Rgba Hsv(f32 h, f32 s, f32 v) {
-    const f32 k[3] = {5.0f, 3.0f, 1.0f};
-    u8 out[3];
-    for (int i = 0; i < 3; ++i) {
-        const f32 kk = std::fmod(k[i] + h * 6.0f, 6.0f);
-        const f32 m = std::fmax(0.0f, std::fmin(std::fmin(kk, 4.0f - kk), 1.0f));
-        out[i] = u8(std::lround(255.0f * v * (1.0f - s * m)));
-    }
-    return {out[0], out[1], out[2], 255};
-}
-
 Rgba Scale(Rgba c, f32 k) {
     auto s = [k](u8 x) { return u8(std::clamp(f32(x) * k, 0.0f, 255.0f)); };
     return {s(c.r), s(c.g), s(c.b), 255};
@@ -48,13 +36,16 @@ const std::vector<std::string>& Keys() {
 }
 
 TexWriter::TexDesc Suit(u32 keyIndex) {
-    // The golden angle spreads the main colours round the wheel; the second
-    // colour sits opposite (white on every third key), the helmet takes a
-    // third.
-    const f32 hue = std::fmod(0.07f + 0.381966f * f32(keyIndex), 1.0f);
-    const Rgba main = Hsv(hue, 0.85f, 0.72f), second = keyIndex % 3 == 0 ? Rgba{235, 235, 235, 255} : Hsv(std::fmod(hue + 0.5f, 1.0f), 0.7f, 0.85f);
-    const Rgba helmet = Hsv(std::fmod(hue + 0.25f, 1.0f), 0.5f, 0.95f), dark{28, 28, 32, 255}, white{236, 236, 232, 255};
-    const Rgba trim = keyIndex % 3 == 0 ? dark : white;  // the pinstripes beside the second colour
+    // The team's leathers: the rider's livery colour from the roster, its
+    // panels white (black on a light livery), the lower panels a darker
+    // shade of the livery, the helmet in the livery's colours.
+    const RosterTable::Row& row = RosterTable::Get(i32(keyIndex));
+    const Rgba livery{u8(row.colour >> 16), u8(row.colour >> 8), u8(row.colour), 255};
+    const f32 luma = (0.3f * f32(livery.r) + 0.59f * f32(livery.g) + 0.11f * f32(livery.b)) / 255.0f;
+    const Rgba dark{28, 28, 32, 255}, white{236, 236, 232, 255};
+    const Rgba main = livery, second = luma > 0.62f ? dark : white;
+    const Rgba helmet = Mix(livery, white, 0.35f);
+    const Rgba trim = luma > 0.62f ? white : dark;  // the pinstripes beside the second colour
     const u32 pattern = keyIndex % 4;
     return TexWriter::MakeFilteredDesc(1, kSize, kSize, TexWriter::FullChain(kSize, kSize), [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const f32 u = (f32(x) + 0.5f) / f32(w), v = (f32(y) + 0.5f) / f32(h);

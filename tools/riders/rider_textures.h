@@ -1,6 +1,7 @@
 // The riders' suit textures, one for each texture key of the rider roster
 // ("riders/textures/KEY.tex"): the texture's strips (see body_mesh.h) give
-// the leathers in the key's main colour with panels of its second colour
+// the team leathers in the rider's livery colour from the roster (the one
+// the roster's portraits show) with white panels (black on a light livery)
 // (side panels, contrasting shoulders, stripes down the arms and legs,
 // knee and elbow sliders, seams), the helmet's design with a dark visor
 // and its highlight, gloves with a knuckle plate, boots with shin plates

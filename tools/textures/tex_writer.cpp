@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -207,6 +208,23 @@ f32 MipDrift(const std::vector<Pixels>& levels) {
             sum[3] += u64(std::abs(i32(a.a) - i32(b.a)));
         }
         for (u64 s : sum) worst = std::max(worst, f32(s) / f32(filtered.texels.size()));
+    }
+    return worst;
+}
+
+f32 MipRmse(const std::vector<Pixels>& levels, i32 minSide) {
+    f32 worst = 0.0f;
+    for (size_t l = 1; l < levels.size(); ++l) {
+        if (levels[l].w < minSide || levels[l].h < minSide) continue;
+        const Pixels filtered = BoxFilter(levels[l - 1], levels[l].w, levels[l].h);
+        double sum = 0.0;
+        for (size_t i = 0; i < filtered.texels.size(); ++i) {
+            const Rgba& a = filtered.texels[i];
+            const Rgba& b = levels[l].texels[i];
+            const i32 d[4] = {i32(a.r) - i32(b.r), i32(a.g) - i32(b.g), i32(a.b) - i32(b.b), i32(a.a) - i32(b.a)};
+            for (i32 v : d) sum += double(v) * double(v);
+        }
+        worst = std::max(worst, f32(std::sqrt(sum / double(filtered.texels.size() * 4))));
     }
     return worst;
 }

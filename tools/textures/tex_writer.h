@@ -70,6 +70,14 @@ f32 MipDrift(const std::vector<Pixels>& levels);
 // levels carry the encoder's error, and the busiest rider leathers reach
 // about 10.6; a chain not filtered from the level above lies far beyond.
 constexpr f32 kMipTolerance = 12.0f;
+// The same measure as a root mean square over every channel, alpha
+// included: the worst level of minSide x minSide and more against the box
+// filter of the level above.
+f32 MipRmse(const std::vector<Pixels>& levels, i32 minSide = 8);
+// The RMSE a filtered chain stays under through DXT1's rounding at 8 x 8
+// (where one block holds a quarter of the level); a level that takes the
+// nearest texel of level 0 lies far beyond on any busy picture.
+constexpr f32 kMipRmseTolerance = 22.0f;
 // The whole file.
 std::vector<u8> Encode(const TexDesc& recipe);
 // Writes the file; false with *error set on failure.

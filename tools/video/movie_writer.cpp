@@ -2,6 +2,7 @@
 
 #include <theora/theoraenc.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -34,7 +35,135 @@ void DrawDigit(Picture& p, int x, int y, int w, int h, int t, int digit, std::ui
 
 std::uint8_t Clamp8(double v) { return std::uint8_t(v < 0.0 ? 0.0 : v > 255.0 ? 255.0 : v + 0.5); }
 
+std::uint32_t Rgb(double r, double g, double b) {
+    return std::uint32_t(Clamp8(r)) << 16 | std::uint32_t(Clamp8(g)) << 8 | Clamp8(b);
+}
+
+void Channels(std::uint32_t c, double* rgb) {
+    rgb[0] = (c >> 16) & 0xFF;
+    rgb[1] = (c >> 8) & 0xFF;
+    rgb[2] = c & 0xFF;
+}
+
+// Blends colour over the pixel by cover (0..1).
+void Put(Picture& p, int x, int y, const double* rgb, double cover) {
+    if (x < 0 || y < 0 || x >= int(p.width) || y >= int(p.height) || cover <= 0) return;
+    std::uint32_t& px = p.pixels[size_t(y) * p.width + size_t(x)];
+    double old[3];
+    Channels(px, old);
+    const double a = cover > 1 ? 1 : cover;
+    px = Rgb(old[0] + (rgb[0] - old[0]) * a, old[1] + (rgb[1] - old[1]) * a, old[2] + (rgb[2] - old[2]) * a);
+}
+
+// A soft-edged ellipse, its colour shaded by light(dx, dy) over -1..1.
+template <typename Light>
+void Ellipse(Picture& p, double cx, double cy, double rx, double ry, Light light) {
+    for (int y = int(cy - ry) - 1; y <= int(cy + ry) + 1; ++y)
+        for (int x = int(cx - rx) - 1; x <= int(cx + rx) + 1; ++x) {
+            const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            double rgb[3];
+            light(dx, dy, rgb);
+            Put(p, x, y, rgb, (1 - d) * (rx < ry ? rx : ry) + 0.5);
+        }
+}
+
+std::uint32_t Hash(std::uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    return x;
+}
+double Unit(std::uint32_t seed) { return (Hash(seed) & 0xFFFF) / 65535.0; }
+
+// Gold, lit from the upper left, brighter where the glint passes.
+void Gold(double dx, double dy, double glint, double* rgb) {
+    const double light = 0.55 + 0.45 * (-0.6 * dx - 0.5 * dy) + (std::fabs(dx - glint) < 0.12 ? 0.5 : 0.0);
+    rgb[0] = 250 * light;
+    rgb[1] = 196 * light;
+    rgb[2] = 60 * light;
+}
+
 }  // namespace
+
+Picture ChampionPicture(std::uint32_t width, std::uint32_t height, std::uint32_t frame) {
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.pixels.resize(size_t(width) * height);
+    const double w = width, h = height, t = frame / 25.0;
+    // The night sky over the stands, glowing low down from the floodlights.
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const double v = y / h;
+        for (std::uint32_t x = 0; x < width; ++x) p.pixels[size_t(y) * width + x] = Rgb(10 + 60 * v, 14 + 50 * v, 40 + 70 * v);
+    }
+    // Fireworks: bursts of sparks spreading and falling, one every second.
+    for (std::uint32_t b = 0; b < 6; ++b) {
+        const double start = b * 0.8, age = t - start;
+        if (age < 0 || age > 1.6) continue;
+        const double cx = w * (0.15 + 0.7 * Unit(b * 7 + 1)), cy = h * (0.12 + 0.25 * Unit(b * 7 + 2));
+        const double hue[3][3] = {{255, 80, 60}, {90, 220, 255}, {255, 230, 90}};
+        const double* colour = hue[b % 3];
+        const double fade = 1 - age / 1.6;
+        for (std::uint32_t k = 0; k < 40; ++k) {
+            const double angle = k * 6.2831853 / 40, reach = w * 0.16 * std::sqrt(age / 1.6);
+            const double x = cx + std::cos(angle) * reach, y = cy + std::sin(angle) * reach + 14 * age * age;
+            const double rgb[3] = {colour[0], colour[1], colour[2]};
+            for (int d = 0; d < 4; ++d) Put(p, int(x) + d % 2, int(y) + d / 2, rgb, fade);
+        }
+    }
+    // The podium: second, first and third.
+    const double base = h * 0.92, step = w * 0.2;
+    const double heights[3] = {h * 0.16, h * 0.26, h * 0.11};
+    const double lefts[3] = {w * 0.5 - step * 1.5, w * 0.5 - step * 0.5, w * 0.5 + step * 0.5};
+    const int numbers[3] = {2, 1, 3};
+    for (int i = 0; i < 3; ++i) {
+        FillRect(p, int(lefts[i]), int(base - heights[i]), int(lefts[i] + step), int(base), Rgb(200, 204, 212));
+        FillRect(p, int(lefts[i]), int(base - heights[i]), int(lefts[i] + step), int(base - heights[i]) + 3,
+                 Rgb(240, 242, 246));
+        const int dw = int(step * 0.22), dh = int(heights[i] * 0.5);
+        DrawDigit(p, int(lefts[i] + step / 2) - dw / 2, int(base - heights[i] * 0.75), dw, dh, dw / 4 > 1 ? dw / 4 : 2,
+                  numbers[i], Rgb(40, 60, 150));
+    }
+    FillRect(p, 0, int(base), int(width), int(height), Rgb(40, 90, 44));
+    // The trophy on the top step: base, stem, cup and handles, a glint
+    // crossing it.
+    const double glint = std::fmod(t * 0.7, 2.4) - 1.2;
+    const double tx = w * 0.5, top = base - heights[1];
+    const double cupR = w * 0.075;
+    FillRect(p, int(tx - cupR * 0.8), int(top - h * 0.04), int(tx + cupR * 0.8), int(top), Rgb(70, 44, 24));
+    Ellipse(p, tx, top - h * 0.09, cupR * 0.18, h * 0.06, [&](double dx, double dy, double* c) { Gold(dx, dy, glint, c); });
+    Ellipse(p, tx - cupR, top - h * 0.2, cupR * 0.45, h * 0.05, [&](double dx, double dy, double* c) { Gold(dx, dy, glint, c); });
+    Ellipse(p, tx + cupR, top - h * 0.2, cupR * 0.45, h * 0.05, [&](double dx, double dy, double* c) { Gold(dx, dy, glint, c); });
+    Ellipse(p, tx - cupR, top - h * 0.2, cupR * 0.22, h * 0.025, [&](double, double, double* c) {
+        Channels(Rgb(10 + 60 * (top - h * 0.2) / h, 14 + 50 * (top - h * 0.2) / h, 40 + 70 * (top - h * 0.2) / h), c);
+    });
+    Ellipse(p, tx + cupR, top - h * 0.2, cupR * 0.22, h * 0.025, [&](double, double, double* c) {
+        Channels(Rgb(10 + 60 * (top - h * 0.2) / h, 14 + 50 * (top - h * 0.2) / h, 40 + 70 * (top - h * 0.2) / h), c);
+    });
+    Ellipse(p, tx, top - h * 0.2, cupR, h * 0.1, [&](double dx, double dy, double* c) { Gold(dx, dy, glint, c); });
+    // Confetti drifting down in the floodlights.
+    for (std::uint32_t k = 0; k < 90; ++k) {
+        const double speed = 18 + 30 * Unit(k * 3 + 11);
+        const double y = std::fmod(Unit(k * 3 + 12) * h + t * speed, h);
+        const double x = Unit(k * 3 + 13) * w + 6 * std::sin(t * 3 + k);
+        const double colours[4][3] = {{240, 60, 60}, {60, 200, 90}, {250, 220, 60}, {80, 140, 250}};
+        const double* c = colours[k % 4];
+        const double rgb[3] = {c[0], c[1], c[2]};
+        const bool flat = std::sin(t * 6 + k) > 0;
+        Put(p, int(x), int(y), rgb, 1);
+        Put(p, int(x) + (flat ? 1 : 0), int(y) + (flat ? 0 : 1), rgb, 1);
+    }
+    return p;
+}
+
+bool EncodeChampionClip(const ClipShape& shape, std::vector<std::uint8_t>* out, std::string* error) {
+    std::vector<Picture> pictures;
+    for (std::uint32_t n = 0; n < shape.frames; ++n) pictures.push_back(ChampionPicture(shape.width, shape.height, n));
+    return EncodeMovie(pictures, shape.quality, 2, out, error);
+}
 
 std::uint32_t CellCentreX(std::uint32_t width, std::uint32_t i) {
     const std::uint32_t left = (width - kCodeCells * kCellSize) / 2;
@@ -180,14 +309,19 @@ bool EncodeTestClip(const ClipShape& shape, std::vector<std::uint8_t>* out, std:
     return EncodeMovie(pictures, shape.quality, 1, out, error);
 }
 
+std::string CircuitMovieFile(int row) {
+    const CircuitRow* r = CircuitTable::Row(i32(row));
+    return r ? std::string("pcdata/videos/colors_") + r->identifier + ".vid" : std::string();
+}
+
 std::vector<std::string> GameMovieFiles() {
     std::vector<std::string> names = {"pcdata/videos/velkor.vid", "pcdata/videos/pellar.vid",
                                       "pcdata/videos/halvex.vid", "pcdata/videos/end.vid",
                                       "pcdata/videos/frontend.vid", "pcdata/frontend.vid"};
     // The reward videos of the circuits, by the circuit's identifier.
     for (i32 i = 0; i < CircuitTable::kRows; ++i) {
-        if (const CircuitRow* row = CircuitTable::Row(i))
-            names.push_back(std::string("pcdata/videos/colors_") + row->identifier + ".vid");
+        const std::string name = CircuitMovieFile(i);
+        if (!name.empty()) names.push_back(name);
     }
     return names;
 }

@@ -41,6 +41,16 @@ bool EncodeMovie(const std::vector<Picture>& pictures, int quality, std::uint32_
 // The sample clip: the test pattern over shape.frames frames.
 bool EncodeTestClip(const ClipShape& shape, std::vector<std::uint8_t>* out, std::string* error);
 
+// The champion's reward clip ("end.vid"): the winner's trophy on the top
+// step of the podium under fireworks, confetti falling, over shape.frames
+// frames.
+bool EncodeChampionClip(const ClipShape& shape, std::vector<std::uint8_t>* out, std::string* error);
+Picture ChampionPicture(std::uint32_t width, std::uint32_t height, std::uint32_t frame);
+
+// The reward video of the circuit table's row (its flight, made with the
+// circuits), as a path below the program folder; empty past the table.
+std::string CircuitMovieFile(int row);
+
 // Every name the game opens a movie by, as a path below the program folder.
 std::vector<std::string> GameMovieFiles();
 
