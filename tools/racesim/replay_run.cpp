@@ -315,7 +315,7 @@ int PlaySavedReplay(const Options& o, DigestFile* digest, std::FILE* out) {
         if (!GameStep() || !InRace()) break;
         ++step;
         if (digest) digest->Line(step);
-        rr::GrabAt(o, step, out);
+        if (!rr::GrabAt(o, step, out)) ran = false;
         if (Replay::PlaybackEnded()) break;
     }
     std::fprintf(out, "played replay \"%s\": %d steps to race frame %d\n", o.playReplay.c_str(), int(step),
