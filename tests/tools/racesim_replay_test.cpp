@@ -1,7 +1,10 @@
 // The race program's replays: a race's recording played back in the same
 // run matches it keyframe by keyframe, a nudge is found at the next
-// keyframe, and a saved replay played in a second run races the same race
-// frames as the recording.
+// keyframe, a player's race drawn at some steps plays back as recorded and
+// leaves the player's settings and the race as they were, a saved replay
+// played in a second run races the same race frames as the recording and
+// its television cameras show the bike they follow, and a ghost rides the
+// lap it holds again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
