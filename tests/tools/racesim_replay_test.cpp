@@ -216,6 +216,22 @@ TEST_F(RaceSimRun, AGhostRidesTheLapItHoldsAgain) {
     EXPECT_LT(worst, 0.01) << run.out.substr(at, 120);
 }
 
+// A practice shows every second bike: the others, left out of the race's
+// update, are held where they stood rather than fall through the track
+// (as the bikes of a silent network machine are).
+TEST_F(RaceSimRun, BikesLeftOutOfAPracticeHoldTheirPlace) {
+    const auto run = Race({"--mode", "gp_practice", "--bikes", "6", "--visible", "3", "--max-steps", "600"});
+    ASSERT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
+    for (int bike : {1, 3, 5}) {
+        const std::string key = "left-out bike " + std::to_string(bike) + " stands ";
+        const size_t at = run.out.find(key);
+        ASSERT_NE(at, std::string::npos) << run.out;
+        const double above = std::atof(run.out.c_str() + at + key.size());
+        EXPECT_GT(above, -0.5) << key;
+        EXPECT_LT(above, 3.0) << key;
+    }
+}
+
 // Music, the bikes and the tannoy silenced: each ghost lap's cue (42 when
 // the ghost is kept, 43 for a new one) is heard at the step it was played.
 TEST_F(RaceSimRun, AGhostRaceSoundsItsLapCues) {

@@ -93,6 +93,23 @@ void Perturb() {
 
 void OnLoaded(void* arg, i32 result) { *static_cast<i32*>(arg) = result; }
 
+// Where a bike stands: the ground found straight down (or up) from it,
+// within 100 m.
+void PrintStanding(std::FILE* out, const char* what, i32 i) {
+    const Bike* b = Bikes::table[i];
+    if (!b || !b->body) return;
+    const Vec3 at = b->body->position;
+    f32 fraction = 0.0f;
+    const bool ground =
+        Track::RaycastCollision(at + Vec3(0.0f, 100.0f, 0.0f), at - Vec3(0.0f, 100.0f, 0.0f), &fraction);
+    if (ground) {
+        std::fprintf(out, "%s %d stands %.2f m above the ground\n", what, int(i),
+                     double(at.y - (at.y + 100.0f - 200.0f * fraction)));
+    } else {
+        std::fprintf(out, "%s %d has no ground within 100 m (height %.1f m)\n", what, int(i), double(at.y));
+    }
+}
+
 // The director's and the views' switches, as "camera A bike B bike camera C".
 void PrintCameraSwitches(std::FILE* out, const char* when) {
     std::fprintf(out, "camera switches %s: camera %d bike %d bike camera %d\n", when,
@@ -178,21 +195,13 @@ bool FinishRecordedRace(const Options& o, std::FILE* out) {
     if (o.ghost) {
         std::fprintf(out, "ghost race ended at main-loop step %d\n", int(MainLoop::stepCount));
         PrintGhostFollow(out);
-        // Where the ghost bikes stand: the ground found straight down (or
-        // up) from them, within 100 m.
-        for (i32 i = 1; i <= 2 && i < Bikes::count; ++i) {
-            const Bike* b = Bikes::table[i];
-            if (!b || !b->body) continue;
-            const Vec3 at = b->body->position;
-            f32 fraction = 0.0f;
-            const bool ground =
-                Track::RaycastCollision(at + Vec3(0.0f, 100.0f, 0.0f), at - Vec3(0.0f, 100.0f, 0.0f), &fraction);
-            if (ground) {
-                std::fprintf(out, "ghost bike %d stands %.2f m above the ground\n", int(i),
-                             double(at.y - (at.y + 100.0f - 200.0f * fraction)));
-            } else {
-                std::fprintf(out, "ghost bike %d has no ground within 100 m (height %.1f m)\n", int(i), double(at.y));
-            }
+        for (i32 i = 1; i <= 2 && i < Bikes::count; ++i) rr::PrintStanding(out, "ghost bike", i);
+    }
+    // The bikes the race left out at its end (a practice's, a silent
+    // machine's) stand where they were held.
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        if (Bikes::table[i] && Bikes::table[i]->inactive && !(o.ghost && (i == 1 || i == 2))) {
+            rr::PrintStanding(out, "left-out bike", i);
         }
     }
     if (!o.record && !o.verifyPlayback && o.saveReplay.empty()) return true;
