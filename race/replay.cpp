@@ -351,6 +351,12 @@ void GhostPlaybackStep() {
         if (ByteBuffer::BeginRead(g_ghostPlayer, &g_ghostReader, false)) {
             g_ghostPlaying = true;
             g_ghostBike->ghostData = 1;
+            // This step rides the lap's first recorded frame: the lap's
+            // first keyframe holds the state its bike had before it, and the
+            // pad of this step follows it. Left for the next step, every
+            // frame up to the lap's next keyframe would be ridden a step
+            // late, and the ghost would stray from its lap and then lag it.
+            if (!ByteBuffer::ReadFrame(g_ghostPlayer, &g_ghostReader, true)) PadState::Clear(&g_ghostBike->controls);
         }
         g_ghostPending = false;
     }
@@ -424,8 +430,13 @@ void Reset(bool restart) {
             for (i32 i = 0; i < Bikes::count; ++i) {
                 if (Bikes::table[i]) bikeBytes += Bike::LargestState(Bikes::table[i]);
             }
-            r::g_interval =
-                IntervalForBytes(GameSettings::numLaps.Get(), rate, Instances::Count(), bikeBytes, r::Humans());
+            const i32 placed = Instances::Count();
+            r::g_interval = IntervalForBytes(GameSettings::numLaps.Get(), rate, placed, bikeBytes, r::Humans());
+            // What the recording's room was shared out for.
+            Log::Printf("Replay: a keyframe every %d frames: %d laps, %d placed objects, %d bikes of %lld bytes, "
+                        "%d riders' pads\n",
+                        int(r::g_interval), int(GameSettings::numLaps.Get()), int(placed), int(r::BikeCount()),
+                        static_cast<long long>(bikeBytes), int(r::Humans()));
         }
         return;
     }

@@ -133,6 +133,15 @@ void RaceAndReplay(int lockstep, const std::string& keep = "", std::map<int, std
     ASSERT_GE(t.played.size(), size_t(kPauseFrame - 10));
     EXPECT_EQ(FirstDifference(t.recorded, t.played), -1) << "the first step played that is not as recorded";
     EXPECT_NE(log.find("Replay: saved \""), std::string::npos) << tail;
+    // The recording's room is shared out over the placed objects too.
+    const size_t interval = log.find("Replay: a keyframe every ");
+    ASSERT_NE(interval, std::string::npos);
+    int frames = 0, laps = 0, placed = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + interval, "Replay: a keyframe every %d frames: %d laps, %d placed objects",
+                          &frames, &laps, &placed),
+              3)
+        << log.substr(interval, 160);
+    EXPECT_GT(placed, 0) << "the circuit's cones, barrels and boards";
     if (recorded) *recorded = t.recorded;
     if (!keep.empty()) {
         namespace fs = std::filesystem;

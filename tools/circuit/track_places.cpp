@@ -113,22 +113,26 @@ constexpr u32 kCamAim = 0x1, kCamKeepSize = 0x2, kCamKeepLookAfter = 0x8, kCamRa
               kCamNeverChosen = 0x400, kCamOverride = 0x10000;
 constexpr u32 kHeliNoFlight = 0x10000;
 
-// The flags of camera k of a trackside set of count: the first set keeps
-// the rider's size on screen, the second zooms at random; along the lap
-// some zoom in at their zoom point, some have full or no haze, one slides
-// toward the next camera, one keeps its stored window end, the last is
-// never chosen by the director, and one in each set shows another kind
-// instead (the helicopter in the first set, the first on-bike view in the
-// second), its flags the override key alone.
+// The flags of camera k of a trackside set of count: both sets keep the
+// rider's size on screen (a bike a television camera follows is seen, not
+// a speck far down the road), the second also zooms at random; along the
+// lap some of the first set's cameras zoom in at their zoom point, some
+// have full or no haze, one slides toward the next camera and watches its
+// stretch too, so that the one it slides to is never chosen by the
+// director, one keeps its stored window end, and one in each set shows
+// another kind instead (the helicopter in the first set, the first
+// on-bike view in the second), its flags the override key alone.
 u32 CameraFlags(int set, int k, int count) {
     if (k == 3) return set == 0 ? kCamOverride : kCamOverride | (2u << 12);
-    u32 flags = kCamAim | (set == 0 ? kCamKeepSize : kCamRandomZoom);
-    if (k % 4 == 1) flags |= kCamZoomAtPoint;
+    u32 flags = kCamAim | kCamKeepSize | (set == 0 ? 0 : kCamRandomZoom);
+    // The second set's zoom is its random one alone: with it, a zoom level
+    // narrows the kept size by its percentage.
+    if (k % 4 == 1 && set == 0) flags |= kCamZoomAtPoint;
     if (k % 5 == 2) flags |= kCamFullHaze;
     if (k % 5 == 4) flags |= kCamNoHaze;
     if (k == 1) flags |= kCamSkipOne;
+    if (k == 2 && count > 3) flags |= kCamNeverChosen;
     if (k == 5) flags |= kCamKeepLookAfter;
-    if (k == count - 1) flags |= kCamNeverChosen;
     return flags;
 }
 
@@ -175,7 +179,8 @@ void PlaceCameras(const Layout& layout, const std::vector<PlanPoint>& samples, c
             c.position = eye(at, set == 0, set == 0 ? 5.0f : 8.0f);
             c.direction = Unit(centre(at) - c.position);
             c.fov = set == 0 ? 0.75f : 0.6f;
-            c.width = 14;
+            // Both sets frame about 11 m across at the rider.
+            c.width = set == 0 ? 14 : 18;
             c.lookBefore = centre(at - 18);
             // The window ends where the next camera's begins, or the one
             // after's for a camera that slides toward the next.

@@ -16,6 +16,7 @@
 #include "racers/forced_fall.h"
 #include "racers/bike.h"
 #include "tools/racesim/arcade_log.h"
+#include "tools/racesim/bike_probe.h"
 #include "tools/racesim/camera_log.h"
 #include "tools/racesim/contact_sheet.h"
 #include "tools/racesim/catchup_trace.h"
@@ -24,6 +25,7 @@
 #include "tools/racesim/game_driver.h"
 #include "tools/racesim/race_digest.h"
 #include "tools/racesim/race_tally.h"
+#include "tools/racesim/replay_run.h"
 #include "tools/racesim/rider_trace.h"
 
 namespace RaceSim {
@@ -106,12 +108,11 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
         if (log) log->Line(run.steps);
         if (engine) engine->Line();
         if (o.director) director.Step();
+        AfterRaceStep(o);
         if (o.dumpTrackCams && run.steps == 1) DumpTrackCameras(stdout);
         for (const Grab& g : o.grabs) {
             if (g.step != run.steps) continue;
-            if (GrabFrame(g.path, &why)) {
-                std::printf("wrote %s\n", g.path.c_str());
-            } else {
+            if (!GrabWithProbe(g.path, stdout, &why)) {
                 std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
                 run.pictures = false;
             }

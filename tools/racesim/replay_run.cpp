@@ -5,13 +5,16 @@
 #include <system_error>
 #include <vector>
 
+#include "career/player_settings.h"
 #include "core/files/file_driver.h"
 #include "core/files/file_system.h"
 #include "core/shell/game_flags.h"
 #include "core/shell/main_loop.h"
 #include "core/shell/scripted_play.h"
+#include "race/bike_entrant.h"
 #include "race/camera.h"
 #include "race/cameras.h"
+#include "race/cameras/camera_vars.h"
 #include "race/entrant.h"
 #include "race/entrants.h"
 #include "race/race_clock.h"
@@ -23,8 +26,11 @@
 #include "racers/bikes.h"
 #include "physics/rigid_body.h"
 #include "bike/bike_body.h"
+#include "track/instances.h"
 #include "track/track.h"
+#include "tools/racesim/bike_probe.h"
 #include "tools/racesim/game_driver.h"
+#include "tools/racesim/ghost_follow.h"
 #include "tools/racesim/race_digest.h"
 
 namespace RaceSim {
@@ -32,12 +38,15 @@ namespace RaceSim {
 namespace replay_run {
 
 std::FILE* g_out = nullptr;
+// This step's ghost lap replaced the ghost.
+bool g_lapReplaced = false;
 // The race as it stood when recording stopped.
 std::vector<u8> g_final;
 // The longest playback: the recording's frames and some.
 constexpr i32 kMostPlaybackSteps = 1200 * 60;
 
 void PrintLap(const Ghost::LapVerdict& v) {
+    if (v.replaced) g_lapReplaced = true;
     if (!g_out) return;
     std::fprintf(g_out, "ghost lap %d at main-loop step %d: %d frames%s, %s, cue %d\n", int(v.lap),
                  int(MainLoop::stepCount), int(v.time),
@@ -84,6 +93,77 @@ void Perturb() {
 
 void OnLoaded(void* arg, i32 result) { *static_cast<i32*>(arg) = result; }
 
+// Where a bike stands: the ground found straight down (or up) from it,
+// within 100 m.
+void PrintStanding(std::FILE* out, const char* what, i32 i) {
+    const Bike* b = Bikes::table[i];
+    if (!b || !b->body) return;
+    const Vec3 at = b->body->position;
+    f32 fraction = 0.0f;
+    const bool ground =
+        Track::RaycastCollision(at + Vec3(0.0f, 100.0f, 0.0f), at - Vec3(0.0f, 100.0f, 0.0f), &fraction);
+    if (ground) {
+        std::fprintf(out, "%s %d stands %.2f m above the ground\n", what, int(i),
+                     double(at.y - (at.y + 100.0f - 200.0f * fraction)));
+    } else {
+        std::fprintf(out, "%s %d has no ground within 100 m (height %.1f m)\n", what, int(i), double(at.y));
+    }
+}
+
+// The director's and the views' switches, as "camera A bike B bike camera C".
+void PrintCameraSwitches(std::FILE* out, const char* when) {
+    std::fprintf(out, "camera switches %s: camera %d bike %d bike camera %d\n", when,
+                 CameraVars::autoswitchCamera.Get() ? 1 : 0, CameraVars::autoswitchBike.Get() ? 1 : 0,
+                 CameraVars::bikecamRandomSwitch.Get() ? 1 : 0);
+}
+
+// The first local player's best lap setting, watched through a playback:
+// the race's laps played again are not the player's to keep.
+struct BestLapWatch {
+    i32 player = -1;
+    i32 before = 0;
+    i32 changedAt = -1;  // the first playback step that found it changed
+    i32 changedTo = 0;
+
+    void Begin() {
+        for (i32 i = 0; i < Bikes::count && player < 0; ++i) {
+            if (Bikes::table[i]) player = BikeEntrant::LocalPlayer(Bikes::table[i]);
+        }
+        if (player >= 0) before = PlayerSettings::For(player).bestLap.Get();
+    }
+    void Step(i32 step) {
+        if (player < 0 || changedAt >= 0) return;
+        const i32 now = PlayerSettings::For(player).bestLap.Get();
+        if (now == before) return;
+        changedAt = step;
+        changedTo = now;
+    }
+    void Print(std::FILE* out) const {
+        if (player < 0) return;
+        if (changedAt < 0) {
+            std::fprintf(out, "player %d's best lap setting %d, kept through the playback\n", int(player),
+                         int(before));
+        } else {
+            std::fprintf(out, "player %d's best lap setting %d, written %d at playback step %d\n", int(player),
+                         int(before), int(changedTo), int(changedAt));
+        }
+    }
+};
+
+// The picture asked for at this playback step, and the bike it frames.
+bool GrabAt(const Options& o, i32 step, std::FILE* out) {
+    bool ok = true;
+    for (const Grab& g : o.grabs) {
+        if (g.step != step) continue;
+        std::string why;
+        if (!GrabWithProbe(g.path, out, &why)) {
+            std::fprintf(stderr, "velkor_racesim: %s\n", why.c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 }  // namespace replay_run
 
 void AddReplaySettings(Options* o) {
@@ -104,25 +184,24 @@ void PrepareReplayRace(const Options& o, std::FILE* out) {
     Ghost::lapListener = replay_run::PrintLap;
 }
 
+void AfterRaceStep(const Options& o) {
+    if (!o.ghost) return;
+    FollowGhostStep(replay_run::g_lapReplaced);
+    replay_run::g_lapReplaced = false;
+}
+
 bool FinishRecordedRace(const Options& o, std::FILE* out) {
     namespace rr = replay_run;
     if (o.ghost) {
         std::fprintf(out, "ghost race ended at main-loop step %d\n", int(MainLoop::stepCount));
-        // Where the ghost bikes stand: the ground found straight down (or
-        // up) from them, within 100 m.
-        for (i32 i = 1; i <= 2 && i < Bikes::count; ++i) {
-            const Bike* b = Bikes::table[i];
-            if (!b || !b->body) continue;
-            const Vec3 at = b->body->position;
-            f32 fraction = 0.0f;
-            const bool ground =
-                Track::RaycastCollision(at + Vec3(0.0f, 100.0f, 0.0f), at - Vec3(0.0f, 100.0f, 0.0f), &fraction);
-            if (ground) {
-                std::fprintf(out, "ghost bike %d stands %.2f m above the ground\n", int(i),
-                             double(at.y - (at.y + 100.0f - 200.0f * fraction)));
-            } else {
-                std::fprintf(out, "ghost bike %d has no ground within 100 m (height %.1f m)\n", int(i), double(at.y));
-            }
+        PrintGhostFollow(out);
+        for (i32 i = 1; i <= 2 && i < Bikes::count; ++i) rr::PrintStanding(out, "ghost bike", i);
+    }
+    // The bikes the race left out at its end (a practice's, a silent
+    // machine's) stand where they were held.
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        if (Bikes::table[i] && Bikes::table[i]->inactive && !(o.ghost && (i == 1 || i == 2))) {
+            rr::PrintStanding(out, "left-out bike", i);
         }
     }
     if (!o.record && !o.verifyPlayback && o.saveReplay.empty()) return true;
@@ -132,8 +211,9 @@ bool FinishRecordedRace(const Options& o, std::FILE* out) {
         std::fprintf(out, "velkor_racesim: nothing was recorded\n");
         return false;
     }
-    std::fprintf(out, "recorded %u keyframes, %u bytes, a keyframe every %d frames\n", unsigned(buffer->keyframes),
-                 unsigned(buffer->writePos), int(Replay::KeyframeInterval()));
+    std::fprintf(out, "recorded %u keyframes, %u bytes, a keyframe every %d frames (%d placed objects)\n",
+                 unsigned(buffer->keyframes), unsigned(buffer->writePos), int(Replay::KeyframeInterval()),
+                 int(Instances::Count()));
     ReplayKeyframe::Snapshot(&rr::g_final);
     bool ok = true;
     if (!o.saveReplay.empty()) {
@@ -143,20 +223,38 @@ bool FinishRecordedRace(const Options& o, std::FILE* out) {
     }
     if (!o.verifyPlayback) return ok;
     Replay::SetVerify(true);
-    if (!Replay::StartPlayback(nullptr, nullptr, false)) {
+    rr::PrintCameraSwitches(out, "before the playback");
+    rr::BestLapWatch bestLap;
+    bestLap.Begin();
+    // As the pause menu's replay: the race is kept, to go on after it.
+    if (!Replay::StartPlayback(nullptr, nullptr, true)) {
         std::fprintf(out, "velkor_racesim: the playback did not start\n");
         return false;
     }
+    rr::PrintCameraSwitches(out, "as the playback starts");
     const RaceKeyframe& body = ReplayKeyframe::Race();
     i32 step = 0, differsAt = -1;
     while (step < rr::kMostPlaybackSteps && !Replay::PlaybackEnded() && InRace()) {
         if (o.perturbStep >= 0 && step == o.perturbStep) rr::Perturb();
         if (!GameStep()) break;
         ++step;
+        bestLap.Step(step);
         if (body.verdict.differs && differsAt < 0) differsAt = step;
     }
+    bestLap.Print(out);
     std::vector<u8> now;
     ReplayKeyframe::Snapshot(&now);
+    // Stopped as the panel's stop does: the race comes back as it stood.
+    if (Replay::PlaybackEnded()) {
+        Replay::QueueCommand(Replay::kEnd);
+        for (i32 i = 0; i < 4 && Replay::playbackState != 6 && GameStep(); ++i) {
+        }
+        rr::PrintCameraSwitches(out, "after the playback");
+        std::vector<u8> resumed;
+        ReplayKeyframe::Snapshot(&resumed);
+        std::fprintf(out, "the race %s after the playback\n",
+                     resumed == rr::g_final ? "stands as it stood" : "does not stand as it stood");
+    }
     const RaceKeyframe::Verdict& v = body.verdict;
     if (!v.differs && buffer->overflow && Replay::PlaybackEnded()) {
         // A full buffer ends the recording at its last keyframe.
@@ -226,6 +324,7 @@ int PlaySavedReplay(const Options& o, DigestFile* digest, std::FILE* out) {
         if (!GameStep() || !InRace()) break;
         ++step;
         if (digest) digest->Line(step);
+        if (!rr::GrabAt(o, step, out)) ran = false;
         if (Replay::PlaybackEnded()) break;
     }
     std::fprintf(out, "played replay \"%s\": %d steps to race frame %d\n", o.playReplay.c_str(), int(step),

@@ -17,6 +17,8 @@ class DigestFile;
 void AddReplaySettings(Options* options);
 // After EnterRace: the ghost race's ghost entrants and the lap printer.
 void PrepareReplayRace(const Options& options, std::FILE* out);
+// After every race step: the ghost race's ghost followed.
+void AfterRaceStep(const Options& options);
 // After the race was driven: the closing keyframe, the save and the
 // verified playback. False when one of them failed (printed).
 bool FinishRecordedRace(const Options& options, std::FILE* out);
