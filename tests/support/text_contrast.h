@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/png_file.h"
+#include "ui/emblem.h"
 
 namespace TestSupport {
 
@@ -70,15 +71,32 @@ inline double TextContrast(const PngPicture& p, const TextNote& n) {
     return (std::max(back, text) + 0.05) / (std::min(back, text) + 0.05);
 }
 
+// Whether a line is the emblem's caption: the logo's lettering, drawn from
+// the font's caption glyphs (the digits moved up by the caption's offset),
+// a picture rather than a line to read.
+inline bool IsEmblemCaption(const std::string& text) {
+    const u32 first = u32('0' + UiPanel::kCaptionOffset), last = u32('9' + UiPanel::kCaptionOffset);
+    if (text.empty()) return false;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        // The caption glyphs are all two-byte characters.
+        const u8 lead = u8(text[i]);
+        if ((lead & 0xE0u) != 0xC0u || i + 1 >= text.size()) return false;
+        const u32 code = (u32(lead & 0x1Fu) << 6) | (u32(u8(text[i + 1])) & 0x3Fu);
+        if (code < first || code > last) return false;
+    }
+    return true;
+}
+
 // The lines a player can hardly read: drawn at least half opaque, with a
 // contrast under the least that still reads (a dimmed line that cannot be
-// chosen included), each as "PICTURE: "TEXT" RATIO".
+// chosen included), each as "PICTURE: "TEXT" RATIO". The emblem's caption
+// is left out.
 inline constexpr double kLeastReadableContrast = 2.5;
 inline std::vector<std::string> HardToReadLines(const PngPicture& p, const std::vector<TextNote>& notes,
                                                 const std::string& picture) {
     std::vector<std::string> out;
     for (const TextNote& n : notes) {
-        if (n.a < 128) continue;
+        if (n.a < 128 || IsEmblemCaption(n.text)) continue;
         const double ratio = TextContrast(p, n);
         if (ratio >= kLeastReadableContrast) continue;
         char shown[32];
