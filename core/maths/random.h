@@ -6,6 +6,17 @@
 
 #include "core/types.h"
 
+// A word's bits mixed so that neighbouring words give unrelated ones: the
+// noise of generated content, made from a position or an index.
+inline u32 MixBits(u32 x) {
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    return x;
+}
+
 struct Random {
     u64 state = 0;
 

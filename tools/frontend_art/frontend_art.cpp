@@ -23,6 +23,7 @@
 #include "tools/frontend_art/world_map.h"
 #include "tools/meshes/mesh_writer.h"
 #include "tools/video/movie_writer.h"
+#include "core/maths/random.h"
 
 namespace FrontendArt {
 
@@ -135,15 +136,7 @@ private:
     std::vector<Col> px_;
 };
 
-u32 Hash(u32 x) {
-    x ^= x >> 16;
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    x ^= x >> 16;
-    return x;
-}
-f32 Noise(i32 x, i32 y, u32 seed) { return f32(Hash(u32(x) * 73856093u ^ u32(y) * 19349663u ^ seed) & 0xFFFF) / 65535.0f; }
+f32 Noise(i32 x, i32 y, u32 seed) { return f32(MixBits(u32(x) * 73856093u ^ u32(y) * 19349663u ^ seed) & 0xFFFF) / 65535.0f; }
 
 // Value noise with smooth steps between lattice points cellW x cellH apart.
 f32 SmoothNoise(f32 x, f32 y, f32 cellW, f32 cellH, u32 seed) {
@@ -306,7 +299,7 @@ Canvas Radiosity() {
 
 // An outfit's badge: a shield of its two colours with a stripe.
 Canvas OutfitLogo(i32 i) {
-    const u32 h = Hash(u32(i) * 977u + 5u);
+    const u32 h = MixBits(u32(i) * 977u + 5u);
     const Col a = Rgb(u8(40 + h % 200), u8(40 + (h >> 8) % 160), u8(40 + (h >> 16) % 200));
     const Col b = Rgb(u8(255 - (h >> 4) % 120), u8(255 - (h >> 12) % 120), u8(255 - (h >> 20) % 120));
     Canvas c(128, 64);
@@ -324,7 +317,7 @@ Canvas BikeLogo(i32 i, bool small) {
     const i32 w = small ? 64 : 128, h = small ? 32 : 64;
     Canvas c(w, h);
     const f32 s = small ? 0.5f : 1.0f;
-    const u32 hh = Hash(u32(i) * 131u + 17u);
+    const u32 hh = MixBits(u32(i) * 131u + 17u);
     const Col ink = Rgb(u8(160 + hh % 96), u8(120 + (hh >> 8) % 120), u8(60 + (hh >> 16) % 80));
     c.Disc(32 * s, 32 * s, 26 * s, ink);
     c.Disc(32 * s, 32 * s, 19 * s, Col{0.1f, 0.1f, 0.12f, 1});
@@ -499,8 +492,8 @@ void Crowd(Canvas& c, u32 phase) {
     for (i32 y = 100; y < 128; y += 3) {
         for (i32 x = 44; x < 194; x += 3) {
             const f32 yy = f32(y) + (f32(x) - 40) * 0.09f;
-            const u32 n = Hash(u32(x) * 31u + u32(y));
-            const bool stirs = (Hash(n ^ phase) & 7) == 0;
+            const u32 n = MixBits(u32(x) * 31u + u32(y));
+            const bool stirs = (MixBits(n ^ phase) & 7) == 0;
             const f32 shade = stirs ? 0.55f : 0.8f;
             if (yy < 128 - (f32(x) - 40) * 0.03f) c.Blend(x, i32(yy), Rgb(u8(n), u8(n >> 8), u8(n >> 16)), shade);
         }

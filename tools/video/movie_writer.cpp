@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "track/circuit_table.h"
+#include "core/maths/random.h"
 
 namespace Movie {
 
@@ -68,15 +69,7 @@ void Ellipse(Picture& p, double cx, double cy, double rx, double ry, Light light
         }
 }
 
-std::uint32_t Hash(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    x ^= x >> 16;
-    return x;
-}
-double Unit(std::uint32_t seed) { return (Hash(seed) & 0xFFFF) / 65535.0; }
+double Unit(std::uint32_t seed) { return (MixBits(seed) & 0xFFFF) / 65535.0; }
 
 // Gold, lit from the upper left, brighter where the glint passes.
 void Gold(double dx, double dy, double glint, double* rgb) {
