@@ -17,14 +17,14 @@
 
 namespace mix_headroom_run_test {
 
-// Steps of each run: 20 s. Under the sanitizers, whose game runs several
+// Steps of each run: a minute. Under the sanitizers, whose game runs several
 // times slower, 10 s of the race (at its lights by then, the grid revving,
 // the crowd and the music on) and 5 s of the others (their music and
 // their first cues): the same paths all the same.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr i32 kSteps = 300, kRaceSteps = 600;
 #else
-constexpr i32 kSteps = 1200, kRaceSteps = 1200;
+constexpr i32 kSteps = 3600, kRaceSteps = 3600;
 #endif
 
 struct Levels {
