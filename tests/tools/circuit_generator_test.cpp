@@ -29,17 +29,26 @@ namespace circuit_generator_test {
 
 namespace SM = SurfaceMaterial;
 
-// The seventeen circuits of the table, made once for the whole suite.
-const std::vector<Circuit::GeneratedCircuit>& AllRows() {
-    static const std::vector<Circuit::GeneratedCircuit> rows = [] {
-        std::vector<Circuit::GeneratedCircuit> out(Circuit::kCircuitRows);
-        for (u32 row = 0; row < Circuit::kCircuitRows; ++row) {
-            std::string why;
-            EXPECT_TRUE(Circuit::GenerateCircuit(row, Circuit::SeedOf(row), &out[row], &why)) << row << ": " << why;
-        }
-        return out;
-    }();
+// The circuits of the table, each made the first time a test asks for it
+// and kept for the whole suite (a test of one row makes that row alone).
+std::vector<Circuit::GeneratedCircuit>& Table() {
+    static std::vector<Circuit::GeneratedCircuit> rows(Circuit::kCircuitRows);
     return rows;
+}
+const Circuit::GeneratedCircuit& Row(u32 row) {
+    static std::vector<bool> made(Circuit::kCircuitRows, false);
+    if (!made[row]) {
+        std::string why;
+        EXPECT_TRUE(Circuit::GenerateCircuit(row, Circuit::SeedOf(row), &Table()[row], &why)) << row << ": " << why;
+        made[row] = true;
+    }
+    return Table()[row];
+}
+
+// The seventeen circuits of the table.
+const std::vector<Circuit::GeneratedCircuit>& AllRows() {
+    for (u32 row = 0; row < Circuit::kCircuitRows; ++row) Row(row);
+    return Table();
 }
 
 std::vector<Circuit::CircuitFile> AllFiles(Circuit::GeneratedCircuit circuit) {
@@ -62,11 +71,11 @@ TEST(CircuitGenerator, TheSameSeedGivesTheSameBytes) {
         EXPECT_EQ(first[k].name, second[k].name);
         EXPECT_EQ(first[k].bytes, second[k].bytes) << first[k].name;
     }
-    EXPECT_NE(Circuit::EncodeSpline(a.spline), Circuit::EncodeSpline(AllRows()[3].spline))
+    EXPECT_NE(Circuit::EncodeSpline(a.spline), Circuit::EncodeSpline(Row(3).spline))
         << "another seed, another circuit";
     // The row's own seed is the one the table keeps, whichever thread of the
     // sample-data build made it.
-    const Circuit::GeneratedCircuit& own = AllRows()[5];
+    const Circuit::GeneratedCircuit& own = Row(5);
     std::ifstream in(std::string(VELKOR_BINARY_DIR) + "/pcdata/tracks/" + own.name + "/" + own.name + ".spline",
                      std::ios::binary);
     const std::vector<u8> built((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -153,7 +162,7 @@ private:
 
 TEST(CircuitGenerator, TheLoadedCollisionHasRoadUnderEverySampleCentre) {
     for (u32 row : {0u, Circuit::kTrainingRow}) {
-        const Circuit::GeneratedCircuit& c = AllRows()[row];
+        const Circuit::GeneratedCircuit& c = Row(row);
         SCOPED_TRACE(c.name);
         LoadedCollision loaded(c);
         ASSERT_TRUE(loaded.Ok());
@@ -208,7 +217,7 @@ TEST(CircuitGenerator, TheCrowdIsLoudestWhereThePlanPutsTheStands) {
 }
 
 TEST(CircuitGenerator, TheSurfacesAcrossTheTrackAreTheOnesItsSectionsName) {
-    const Circuit::GeneratedCircuit& c = AllRows()[Circuit::kTrainingRow];
+    const Circuit::GeneratedCircuit& c = Row(Circuit::kTrainingRow);
     LoadedCollision loaded(c);
     ASSERT_TRUE(loaded.Ok());
     const int n = int(c.samples.size());
@@ -299,7 +308,7 @@ TEST(CircuitGenerator, BeyondTheRunOffLiesGround) {
 }
 
 TEST(CircuitGenerator, TheTopViewShowsTheGridAndTheLines) {
-    const Circuit::GeneratedCircuit& c = AllRows()[0];
+    const Circuit::GeneratedCircuit& c = Row(0);
     constexpr u32 kSize = 512;
     const Circuit::Picture picture = Circuit::TopView(c, kSize);
     // The frame the picture shows: the sections' outer ends.
