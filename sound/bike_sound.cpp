@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/shell/log.h"
 #include "core/tweak/owned_tweak.h"
 #include "race/camera.h"
 #include "race/entrant.h"
@@ -25,6 +26,9 @@ BikeSound objects[kObjects];
 namespace {
 
 NamedSwitch g_mirror("cheats/render/mirror_track");
+
+// Whether this race's first racing step has logged who hears what.
+bool g_heardLogged = false;
 
 BikeSoundRules::Source SourceOf(const Bike* b) {
     BikeSoundRules::Source s;
@@ -65,7 +69,32 @@ void Create() {
 
 void DetachAll() {
     for (BikeSound& o : objects) o.Attach(nullptr, nullptr);
+    g_heardLogged = false;
 }
+
+namespace {
+
+// Once a race, at its first racing step: which bike each view's listeners
+// hear, in view order, and whether its engine loops, wind and rumble play
+// (wind and rumble belong to the view's own bike only).
+void LogHeard() {
+    if (g_heardLogged || RaceClock::phase < 6) return;
+    g_heardLogged = true;
+    i32 heard = 0;
+    for (const BikeSound& o : objects) heard += o.bike ? 1 : 0;
+    Log::Printf("Sound: at the start, %d bikes heard by %d views\n", int(heard), int(Cameras::activeCount));
+    for (i32 v = 0; v < Cameras::activeCount; ++v) {
+        const Camera* c = Cameras::active[v];
+        for (const BikeSound& o : objects) {
+            if (!o.bike || !c || o.view != c) continue;
+            Log::Printf("Sound: view %d hears %s %d through listener %u: engine %d, wind %d, rumble %d\n", int(v),
+                        c->target == o.bike ? "its own bike" : "bike", int(o.bike->index), unsigned(o.listenerIndex),
+                        int(o.accel != nullptr), int(o.wind != nullptr), int(o.rumble.voices[o.rumble.current] != nullptr));
+        }
+    }
+}
+
+}  // namespace
 
 bool EngineHeard() { return RaceClock::phase >= 5 || RaceClock::phase == 1; }
 
@@ -127,6 +156,7 @@ void AssignNearest() {
     for (i32 o = 0; o < kObjects; ++o) {
         if (objects[o].bike) objects[o].Update(leaving[o]);
     }
+    LogHeard();
 }
 
 void RefreshAll() {

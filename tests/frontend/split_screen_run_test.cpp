@@ -7,13 +7,15 @@
 // the race runs with a view for each player, stacked, then side by side
 // after the pause's layout item; the race is quit from the pause and the
 // network menu comes back. The log's way through the menus and the race,
-// and each view's picture (its own place, lap, time and speedometer; the
-// divider between them; the map over both side by side) are checked.
+// what each view hears at the start, and each view's picture (its own
+// place, lap, time and speedometer; the divider between them; the map over
+// both side by side) are checked.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,29 @@ void ExpectQuarterViews(const PngPicture& p, int views, const char* picture) {
     }
 }
 
+// The line the race logs at its first racing step before what each view
+// hears.
+std::string HeardLine(int views) {
+    const std::string n = std::to_string(views);
+    return "Sound: at the start, " + n + " bikes heard by " + n + " views";
+}
+
+// What the views hear at the start of a race whose first line (HeardLine)
+// stands at `at` in the log: the bikes heard are the views' own, one for
+// each view, with its engine, and the wind and rumble heard by its rider.
+void ExpectEachViewHearsItsOwnBike(const std::string& log, size_t at, int views) {
+    ASSERT_NE(at, std::string::npos) << HeardLine(views);
+    std::istringstream in(log.substr(at));
+    std::string line;
+    std::getline(in, line);
+    for (int v = 0; v < views; ++v) {
+        std::getline(in, line);
+        const std::string own = "Sound: view " + std::to_string(v) + " hears its own bike ";
+        EXPECT_EQ(line.rfind(own, 0), 0u) << line;
+        EXPECT_TRUE(line.ends_with(": engine 1, wind 1, rumble 1")) << line;
+    }
+}
+
 // Plays the script (in tests/scripts) from the frontend to its end, in
 // lockstep with the autopilot on every local player's pad.
 void Play(TestSupport::GameProcess& game, const std::string& script) {
@@ -206,6 +231,8 @@ TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
                              "Frontend: resume 7"}) {
         EXPECT_TRUE(has(line)) << line;
     }
+    // Each view's listener hears its own player's bike.
+    ExpectEachViewHearsItsOwnBike(log, log.find(HeardLine(2)), 2);
     // Both guests chose the first rider: the second rides another.
     EXPECT_TRUE(has("Frontend: player 1 rides ")) << "two players on one rider";
     // No socket is opened for a race on one machine.
@@ -283,7 +310,7 @@ constexpr bool kRaceOfThree = true;
 
 // The log's lines of a race of the players from the set-up to the network
 // menu again: the set-up, a rider for each, a view for each, the effects
-// of one view switched off.
+// of one view switched off, what the views hear at the start.
 std::vector<std::string> RaceLines(int players) {
     const std::string n = std::to_string(players);
     std::vector<std::string> lines = {"Frontend: split-screen set-up for " + n + " players",
@@ -298,6 +325,7 @@ std::vector<std::string> RaceLines(int players) {
     lines.push_back("Race: effects for " + n +
                     " views: particles 0, droplets 0, water trails 0, reflections 0, sun flare 0, sun glow 0, "
                     "detail blur 0");
+    lines.push_back(HeardLine(players));
     lines.push_back("Frontend: resume 7");
     return lines;
 }
@@ -320,6 +348,11 @@ TEST(SplitScreenRun, ThreeThenFourPlayersRaceInTheQuartersOfTheScreen) {
     for (const std::string& line : lines) {
         const size_t found = log.find(line, at);
         ASSERT_NE(found, std::string::npos) << line << " (in this order)";
+        for (int views : {3, 4}) {
+            if (line == HeardLine(views)) {
+                ASSERT_NO_FATAL_FAILURE(ExpectEachViewHearsItsOwnBike(log, found, views));
+            }
+        }
         at = found + line.size();
     }
     EXPECT_EQ(log.find("NetSession"), std::string::npos) << "a network session";

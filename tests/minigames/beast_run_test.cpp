@@ -110,6 +110,25 @@ int LitCells(const TestSupport::PngPicture& p) {
     return n;
 }
 
+// The share of the lit pixels (x, y) whose partner (x + dx, y + dy), or
+// the mirrored pixel (mx - x, my - y) where mx or my is set, shows nearly the
+// same colour.
+f64 Repeating(const TestSupport::PngPicture& p, int dx, int dy, int mx, int my) {
+    int lit = 0, same = 0;
+    for (int y = 0; y < int(p.height); ++y) {
+        for (int x = 0; x < int(p.width); ++x) {
+            const int qx = mx ? mx - x : x + dx, qy = my ? my - y : y + dy;
+            if (qx < 0 || qy < 0 || qx >= int(p.width) || qy >= int(p.height)) continue;
+            const u8* c = p.At(u32(x), u32(y));
+            if (std::max({c[0], c[1], c[2]}) <= 30) continue;
+            const u8* q = p.At(u32(qx), u32(qy));
+            ++lit;
+            same += std::abs(c[0] - q[0]) + std::abs(c[1] - q[1]) + std::abs(c[2] - q[2]) <= 24 ? 1 : 0;
+        }
+    }
+    return lit ? f64(same) / lit : 0.0;
+}
+
 std::string PadOf(const std::string& log, const std::string& tag) {
     const size_t at = log.find(tag);
     if (at == std::string::npos) return "";
@@ -182,6 +201,20 @@ TEST(BeastRun, CreaturesEffectsAndReturn) {
     EXPECT_GT(Sepia(pictures[6]), 0.9) << "the sketch";
     EXPECT_LT(Sepia(pictures[2]), 0.8) << "no sketch";
     EXPECT_GT(MeanLuma(pictures[7]), 100.0) << "the emboss";
+    // The mosaic tiles the screen 60 x 30 pixels round its middle, each tile
+    // the mirror of its neighbours: the picture repeats every two tiles and
+    // mirrors at the tile edges through x = 290 and y = 225 (the map's
+    // texels meet the pixels there to within a row), where the plain
+    // frame does not.
+    const TestSupport::PngPicture& mosaic = pictures[8];
+    EXPECT_GT(Repeating(mosaic, 120, 0, 0, 0), 0.95) << "the mosaic across";
+    EXPECT_GT(Repeating(mosaic, 0, 60, 0, 0), 0.95) << "the mosaic down";
+    EXPECT_GT(Repeating(mosaic, 0, 0, 580, 0), 0.8) << "the mosaic's mirrored columns";
+    EXPECT_GT(Repeating(mosaic, 0, 0, 0, 450), 0.8) << "the mosaic's mirrored rows";
+    EXPECT_LT(Repeating(pictures[2], 120, 0, 0, 0), 0.5) << "no mosaic";
+    EXPECT_LT(Repeating(pictures[2], 0, 60, 0, 0), 0.5) << "no mosaic";
+    // Its tiles hold the whole picture shrunk, the glow averaged, not lost.
+    EXPECT_GT(Bright(mosaic) * 3, Bright(pictures[2])) << "the mosaic's glow";
 
     // The visualiser's music: most steps above a floor.
     std::ifstream in(game.Folder() + "run.wav", std::ios::binary);
