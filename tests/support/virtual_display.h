@@ -43,8 +43,11 @@ public:
         const std::string bin = "/usr/bin/Xvfb";
         const std::string screen = "1024x768x24";
         const std::string fd = std::to_string(fds[1]);
+        // -noreset: the server would otherwise reset each time its last
+        // client leaves (every xdotool call), and a program connecting while
+        // it resets is refused.
         const char* argv[] = {bin.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                              "-nolisten", "tcp", nullptr};
+                              "-nolisten", "tcp", "-noreset", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
