@@ -5,6 +5,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
+# ctest runs one test more than there are cores: some tests wait on a
+# virtual display, a real-time clock or a child's start-up for part of their
+# time, and the extra one keeps the cores busy meanwhile.
+test_jobs=$((jobs + 1))
 export VELKOR_HEADLESS=1
 # ctest runs several test programs at once: two rasteriser threads each keep
 # the software OpenGL driver from starting a thread per core in every one of
@@ -55,7 +59,7 @@ seed_costs "$here/build" normal
 # shows that it names an upward include.
 python3 "$here/tools/check_floors.py"
 python3 "$here/tools/check_floors.py" --self-test
-(cd "$here/build" && ctest --output-on-failure -j "$jobs")
+(cd "$here/build" && ctest --output-on-failure -j "$test_jobs")
 phase "normal tests"
 
 # The sanitizer build builds the test programs and what they run (no other
@@ -65,7 +69,7 @@ phase "normal tests"
     -DVELKOR_SANITIZE=ON -DVELKOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DVELKOR_SAMPLE_DATA_FROM="$here/build"
 phase "sanitizer build"
 seed_costs "$here/build-sanitize" sanitize
-(cd "$here/build-sanitize" && ctest --output-on-failure -j "$jobs")
+(cd "$here/build-sanitize" && ctest --output-on-failure -j "$test_jobs")
 phase "sanitizer tests"
 
 # The fuzz build (clang, libFuzzer and the sanitizers): one target that uses

@@ -57,7 +57,10 @@ protected:
 };
 
 TEST_F(RaceSimViews, EachKindSeesTheSameStepItsOwnWay) {
-    const i32 kinds[] = {0, 1, 2, 3, 4, 10, 17, 18};
+    // Under the sanitizers the chase and the two cockpits only: the contact
+    // sheet draws every kind there.
+    const std::vector<i32> kinds = racesim_fixture::kSanitized ? std::vector<i32>{0, 3, 4}
+                                                                : std::vector<i32>{0, 1, 2, 3, 4, 10, 17, 18};
     std::vector<PngPicture> pictures;
     for (i32 kind : kinds) {
         pictures.push_back(Grab({"--camera", std::to_string(kind)}, "kind" + std::to_string(kind)));
@@ -110,6 +113,9 @@ TEST_F(RaceSimViews, PlayersViewsAreSplitByBars) {
         bool vertical, horizontal, filledQuarter;
     } cases[] = {{1, false, false, false}, {2, false, true, false}, {3, true, true, true}, {4, true, true, false}};
     for (const auto& c : cases) {
+        // Under the sanitizers two and three views: one view is every race's,
+        // and the split-screen runs there race four.
+        if (racesim_fixture::kSanitized && (c.players == 1 || c.players == 4)) continue;
         SCOPED_TRACE(testing::Message() << c.players << " players");
         // The track map, centred over the views, is left out of the picture.
         const PngPicture p = Grab({"--players", std::to_string(c.players), "--set", "overlays/map/show=0"},
@@ -212,7 +218,10 @@ std::vector<LogLine> ReadLog(const std::string& text, std::string* bad) {
 // they cut (a kind changed, the bike put back), while it lies fallen or
 // just after a knock, and read no NaN anywhere.
 TEST_F(RaceSimRun, TheCameraLogAlongThePitWall) {
-    for (i32 kind : {0, 2, 10, 17}) {
+    // Under the sanitizers the first chase view only: the others' steps are
+    // checked there by the contact sheet and the views' pictures.
+    const std::vector<i32> kinds = racesim_fixture::kSanitized ? std::vector<i32>{0} : std::vector<i32>{0, 2, 10, 17};
+    for (i32 kind : kinds) {
         SCOPED_TRACE(testing::Message() << "kind " << kind);
         const std::string path = folder_ + "camera" + std::to_string(kind) + ".txt";
         const Outcome run = Race({"--track", "4", "--bikes", "2", "--laps", "1", "--start", "pit", "--max-steps",

@@ -31,7 +31,11 @@ std::vector<Cut> CutsOf(const std::string& out) {
 }
 
 TEST_F(RaceSimRun, TheDirectorCutsAnAttractRace) {
-    for (const char* row : {"3", "4"}) {
+    // Under the sanitizers the race whose cuts change the picture filter
+    // only: the other cuts the same way without it.
+    const std::vector<const char*> rows =
+        racesim_fixture::kSanitized ? std::vector<const char*>{"3"} : std::vector<const char*>{"3", "4"};
+    for (const char* row : rows) {
         const Outcome run = Race({"--attract", row, "--director", "--seconds", "40"});
         ASSERT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
         SCOPED_TRACE(row);
@@ -62,7 +66,11 @@ TEST_F(RaceSimRun, TelevisionViewsShowTheTrackFromAfar) {
         std::vector<u8> grey;
     };
     std::vector<Stats> views;
-    for (const char* kind : {"6", "7", "9"}) {
+    // Under the sanitizers the helicopter only: the director's cuts and a
+    // watched replay's television cameras show the two trackside sets there.
+    const std::vector<const char*> kinds =
+        racesim_fixture::kSanitized ? std::vector<const char*>{"7"} : std::vector<const char*>{"6", "7", "9"};
+    for (const char* kind : kinds) {
         SCOPED_TRACE(kind);
         const std::string png = folder_ + "view" + kind + ".png";
         const Outcome run = Race({"--phases", "none", "--camera", kind, "--max-steps", "900", "--grab", "900:" + png});

@@ -25,12 +25,15 @@ inline const char* const kCrowdSilenced[] = {
 
 // Under the sanitizers, a second run that only shows that a race repeats
 // the first is left to the normal build: it reaches no code the first run
-// does not, at the sanitizers' cost.
+// does not, at the sanitizers' cost. Tables of runs that differ only in a
+// camera kind or a player count keep fewer rows there: each test names the
+// checked runs that reach the rows it leaves out.
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kRunAgain = false;
+inline constexpr bool kSanitized = true;
 #else
-inline constexpr bool kRunAgain = true;
+inline constexpr bool kSanitized = false;
 #endif
+inline constexpr bool kRunAgain = !kSanitized;
 
 struct Outcome {
     int status = -1;
