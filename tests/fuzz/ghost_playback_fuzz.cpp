@@ -63,6 +63,10 @@ struct Race {
     std::vector<u8> header;    // the recorded lap's ghost header file
     std::vector<u8> lap;       // and its recording
     std::filesystem::path folder;
+    ~Race() {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
 };
 
 // The race, started once for every input.

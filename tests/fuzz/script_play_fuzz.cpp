@@ -39,10 +39,19 @@ struct Outcome {
     std::string problem;
 };
 
-const std::filesystem::path& ScriptFile() {
-    static const std::filesystem::path path =
+// The script file, removed when the program ends.
+struct Kept {
+    std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("velkor_script_play_fuzz_" + std::to_string(getpid()) + ".txt");
-    return path;
+    ~Kept() {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+};
+
+const std::filesystem::path& ScriptFile() {
+    static const Kept kept;
+    return kept.path;
 }
 
 Outcome Run(const u8* data, size_t size) {
