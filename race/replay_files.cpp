@@ -649,13 +649,32 @@ void SafeName(const char* name, char (&out)[kSlotNameSize]) {
 
 }  // namespace ReplayFiles
 
+namespace replay_files {
+
+// Whether a folder is one the game saves a replay in: "Replay " and a name
+// the game makes (one SafeName leaves as it stands, which a slot holds
+// whole). A folder made otherwise is passed over: the list would show a
+// name that loads or deletes another folder, or none.
+bool IsSlotFolder(const char* folder) {
+    if (std::strncmp(folder, "Replay ", 7) != 0) return false;
+    const char* name = folder + 7;
+    char safe[ReplayFiles::kSlotNameSize];
+    ReplayFiles::SafeName(name, safe);
+    return std::strcmp(safe, name) == 0;
+}
+
+}  // namespace replay_files
+
 namespace Replay {
 
 i32 CountSlots() {
     if (!SaveFile::LoadingOn()) return 0;
     FindTask find("replay(noassert)|Replay *", FindObject::kFolders, 0);
+    FindEntry entry;
     i32 n = 0;
-    while (find.Next(nullptr)) ++n;
+    while (find.Next(&entry)) {
+        if (replay_files::IsSlotFolder(entry.name + entry.nameOffset)) ++n;
+    }
     return n;
 }
 
@@ -667,7 +686,7 @@ i32 ListSlots(const Slot* anchor, bool backwards, SlotList* out) {
     FindEntry entry;
     while (find.Next(&entry)) {
         const char* name = entry.name + entry.nameOffset;
-        if (std::strncmp(name, "Replay ", 7) != 0) continue;
+        if (!replay_files::IsSlotFolder(name)) continue;
         Slot s;
         replay_files::CopyText(s.name, sizeof s.name, name + 7);
         s.stamp = entry.lastWriteTime;

@@ -104,6 +104,9 @@ struct SlotList {
     bool moreAfter = false;
 };
 
+// The replay folders: "Replay NAME" with a name the game saves under
+// (SafeName leaves it as it stands); folders made otherwise are passed
+// over, since their names would load or delete another folder or none.
 i32 CountSlots();
 // At most 16 folders in (time stamp, name) order after the anchor (or,
 // backwards, before it, nearest first); a null anchor with backwards starts

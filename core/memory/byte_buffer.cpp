@@ -300,9 +300,15 @@ bool ByteBuffer::ReadFrame(ByteBuffer* buffer, KeyframeBody* body, bool ghost) {
     if (buffer->readPos >= segmentEnd) {
         const u32 next = buffer->current == buffer->last ? 0 : KeyframeNext(buffer, buffer->current);
         if (next == 0) return false;
-        if (!ghost && KeyframeFrame(buffer, next) != body->Frame()) {
+        if (!ghost) {
+            const i32 due = KeyframeFrame(buffer, next);
+            // A damaged recording can hold more frames of changes than
+            // its keyframes' frames leave room for, or a keyframe of a
+            // frame already played: the race has passed the next
+            // keyframe, which would never come. The playback ends there.
+            if (body->Frame() > due) return false;
             // A frame without changes (no human rider): nothing to read.
-            return true;
+            if (body->Frame() < due) return true;
         }
         body->BeforeKeyframe(buffer, next);
         if (!ReadKeyframeAt(buffer, body, next, false)) return false;

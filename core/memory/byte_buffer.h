@@ -145,7 +145,9 @@ struct ByteBuffer {
     static bool SeekNext(ByteBuffer* buffer, KeyframeBody* body);
     // Reads what the coming frame needs: the next keyframe when its frame
     // has come (any frame for a ghost), then the frame's changes. False at
-    // the end of the recording.
+    // the end of the recording, and when the body's frame has passed the
+    // next keyframe's (a damaged recording: the playback would wait for a
+    // frame gone by).
     static bool ReadFrame(ByteBuffer* buffer, KeyframeBody* body, bool ghost);
     // With saveResume the present state is kept behind the end (false when
     // it does not fit); then the first keyframe is read.

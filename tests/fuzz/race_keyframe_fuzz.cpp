@@ -29,6 +29,7 @@
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "tests/support/fuzz_corpus.h"
+#include "tests/support/race_keyframe_bytes.h"
 #include "tools/racesim/race_options.h"
 #include "tools/racesim/race_run.h"
 
@@ -58,12 +59,8 @@ Race& TheRace() {
     if (!RaceSim::Start(o, &why)) return race;
     for (i32 s = 0; s < kStepsBefore && RaceSim::Step(); ++s) {
     }
-    std::vector<u8> memory(0x80000);
-    ByteBuffer b;
-    ByteBuffer::Attach(&b, memory.data(), u32(memory.size()));
-    if (!ByteBuffer::WriteKeyframe(&b, &ReplayKeyframe::Race())) return race;
-    race.keyframe.assign(memory.begin(), memory.begin() + b.writePos);
-    race.started = true;
+    race.keyframe = TestSupport::RaceKeyframeBytes();
+    race.started = !race.keyframe.empty();
     return race;
 }
 
@@ -72,20 +69,6 @@ struct Outcome {
     bool read = false;   // the changed keyframe read whole
     std::string problem;
 };
-
-// Reads a keyframe of bytes as a seek does; false when it does not read
-// whole.
-bool ReadInto(std::vector<u8> bytes) {
-    const u32 size = u32(bytes.size());
-    bytes.resize(bytes.size() + 64, 0);
-    ByteBuffer b;
-    ByteBuffer::Attach(&b, bytes.data(), u32(bytes.size()));
-    BufferDescriptor d;
-    d.size = u32(bytes.size());
-    d.dataEnd = size;
-    if (!ByteBuffer::SetDescriptor(&b, d)) return false;
-    return ByteBuffer::SeekFirst(&b, &ReplayKeyframe::Race());
-}
 
 std::string LevelsOutOfRange() {
     for (i32 i = 0; i < Bikes::count; ++i) {
@@ -114,10 +97,11 @@ Outcome Run(const u8* data, size_t size) {
             for (u32 k = 0; k < 4 && offset + k < changed.size(); ++k) changed[offset + k] = u8(value >> (8 * k));
         }
     }
-    out.read = ReadInto(changed);
+    out.read = TestSupport::ReadRaceKeyframe(changed);
     out.problem = LevelsOutOfRange();
     for (i32 s = 0; s < kStepsAfter && out.problem.empty() && RaceSim::Step(); ++s) out.problem = LevelsOutOfRange();
-    if (!ReadInto(race.keyframe) && out.problem.empty()) out.problem = "the race's own keyframe does not read back";
+    if (!TestSupport::ReadRaceKeyframe(race.keyframe) && out.problem.empty())
+        out.problem = "the race's own keyframe does not read back";
     return out;
 }
 
@@ -136,14 +120,11 @@ std::vector<u8> Input(u16 keep, const std::vector<std::pair<u16, u32>>& patches)
 // change when the field does.
 u16 OffsetOf(i32* field) {
     const i32 kept = *field;
-    std::vector<u8> memory(0x80000);
-    ByteBuffer b;
-    ByteBuffer::Attach(&b, memory.data(), u32(memory.size()));
     *field = 0x5A5A5A5A;
-    ByteBuffer::WriteKeyframe(&b, &ReplayKeyframe::Race());
+    const std::vector<u8> memory = TestSupport::RaceKeyframeBytes();
     *field = kept;
     const std::vector<u8>& own = TheRace().keyframe;
-    for (size_t i = ByteBuffer::kKeyframeHeader; i + 4 <= own.size(); ++i) {
+    for (size_t i = ByteBuffer::kKeyframeHeader; i + 4 <= own.size() && i + 4 <= memory.size(); ++i) {
         if (LeBytes::LoadU32(memory.data() + i) == 0x5A5A5A5Au && LeBytes::LoadU32(own.data() + i) != 0x5A5A5A5Au)
             return u16(i);
     }

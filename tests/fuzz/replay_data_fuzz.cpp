@@ -141,8 +141,16 @@ std::map<std::string, std::vector<u8>> Seeds() {
     // there.
     std::vector<u8> top = Recorded();
     LeBytes::StoreU32(top.data() + 28 + first + 4, 0x7FFFFFFF);
+    // The second keyframe of the first one's frame, and of a frame the
+    // changes before it pass: the race passes the keyframe, which would
+    // never come.
+    std::vector<u8> again = Recorded();
+    LeBytes::StoreU32(again.data() + 28 + second + 4, LeBytes::LoadU32(again.data() + 28 + first + 4));
+    std::vector<u8> passed = Recorded();
+    LeBytes::StoreU32(passed.data() + 28 + second + 4, 5);
     return {{"recorded", Recorded()}, {"loop", loop},       {"wild_link", wild},       {"cut", cut},
-            {"jumping_frames", jump}, {"empty", {}},        {"top_frame", top}};
+            {"jumping_frames", jump}, {"empty", {}},        {"top_frame", top},        {"frame_again", again},
+            {"passed_keyframe", passed}};
 }
 
 }  // namespace ReplayDataFuzz
@@ -167,6 +175,11 @@ TEST(ReplayDataFuzz, ReplaysTheCorpus) {
         }
         if (name == "loop" || name == "wild_link" || name == "jumping_frames") {
             EXPECT_FALSE(out.taken) << name;
+        }
+        if (name == "frame_again" || name == "passed_keyframe") {
+            // Taken, and played up to the keyframe the race passes.
+            EXPECT_TRUE(out.taken) << name;
+            EXPECT_EQ(out.steps, 10) << name;
         }
         ++replayed;
     }

@@ -1,6 +1,7 @@
 // The recording buffer: reservations at the end, alignment, the keyframe
 // chain with its threshold, a recording moved to another address, damaged
-// chains refused, and the playback progress.
+// chains refused, a playback that passes its next keyframe ended, and the
+// playback progress.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -225,6 +226,36 @@ TEST(ByteBuffer, DamagedChainsAreRefused) {
     Memory t(4096);
     std::memcpy(t.bytes.data(), bytes.data(), bytes.size());
     EXPECT_TRUE(ByteBuffer::SetDescriptor(&t.buffer, good));
+}
+
+TEST(ByteBuffer, APlaybackThatPassesItsNextKeyframeEnds) {
+    // Keyframes at frames 0, 10, 20 and 30 with ten frames of changes
+    // after each; the second keyframe's frame is damaged so that the race
+    // has passed it once the changes before it are played. The chain itself
+    // passes the descriptor's checks (frames never fall, nor jump).
+    struct Case {
+        const char* name;
+        i32 secondFrame;
+    };
+    const Case cases[] = {{"the first keyframe's frame again", 0}, {"a frame the changes before it pass", 5}};
+    for (const Case& k : cases) {
+        Memory m(4096);
+        Counter c;
+        Record(&m.buffer, &c, 35, 10);
+        const BufferDescriptor d = ByteBuffer::GetDescriptor(&m.buffer);
+        const u32 second = ByteBuffer::KeyframeNext(&m.buffer, d.first);
+        LeBytes::StoreU32(m.bytes.data() + second + 4, u32(k.secondFrame));
+        ASSERT_TRUE(ByteBuffer::SetDescriptor(&m.buffer, d)) << k.name;
+        Counter p;
+        ASSERT_TRUE(ByteBuffer::BeginRead(&m.buffer, &p, false)) << k.name;
+        i32 steps = 0;
+        while (steps < 1000 && ByteBuffer::ReadFrame(&m.buffer, &p, false)) {
+            p.Step();
+            ++steps;
+        }
+        EXPECT_EQ(steps, 10) << k.name << ": the frames before the passed keyframe, then the end";
+        EXPECT_EQ(m.buffer.current, d.first) << k.name;
+    }
 }
 
 TEST(ByteBuffer, ReadsStopAtTheDataEnd) {
