@@ -38,9 +38,10 @@ struct TourScreen {
     bool inShortRun;
 };
 
-// The track selection's list starts where its layout puts it, over the
-// strip on a pane of its own; the attract pages and the race's screens
-// have no top bar.
+// The track selection's and the locked rewards' lists start where their
+// layouts put them, over the strip on panes of their own; the attract
+// pages, the network lobby (with its question) and the race's screens have
+// no top bar.
 constexpr TourScreen kScreens[] = {
     {"tour_legal", 0, false, true},           {"tour_logo", 0, false, true},
     {"tour_title", 1, false, true},           {"tour_sign_on", 5, true, true},
@@ -54,10 +55,14 @@ constexpr TourScreen kScreens[] = {
     {"tour_challenge_desc", 5, true, true},   {"tour_arcade", 10, true, true},
     {"tour_time_trial", 10, true, true},      {"tour_minigames", 5, true, true},
     {"tour_network", 5, true, true},          {"tour_address_entry", 5, true, true},
+    {"tour_host_rules", 10, true, true},      {"tour_host_save_rules", 3, true, true},
+    {"tour_lobby", 10, false, true},          {"tour_lobby_leave", 10, false, true},
+    {"tour_sessions", 5, true, true},
     {"tour_player_options", 5, true, true},   {"tour_sound_options", 5, true, true},
     {"tour_volume", 5, true, true},           {"tour_soundtracks", 3, true, true},
     {"tour_control_style", 5, true, true},    {"tour_name_display", 5, true, true},
     {"tour_extras", 5, true, true},           {"tour_replays", 3, true, true},
+    {"tour_locked_rewards", 10, false, true},
     {"tour_credits_roll", 3, true, true},     {"tour_quit_question", 5, true, true},
     {"tour_pause", 8, false, false},          {"tour_restart_question", 8, false, false},
     {"tour_results", 5, false, false},
