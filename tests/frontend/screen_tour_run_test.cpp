@@ -124,14 +124,7 @@ TEST(ScreenTourRun, EveryScreenReadsOffItsBackgroundAndKeepsItsPlace) {
     const int exitCode = game.Wait(600);
     const std::string log = game.ReadFile("velkor.log");
     const fs::path kept = fs::path(VELKOR_BINARY_DIR) / "screen_tour";
-    fs::create_directories(kept);
-    for (const auto& entry : fs::directory_iterator(game.Folder())) {
-        const std::string ext = entry.path().extension().string();
-        if (ext == ".png" || ext == ".log" || ext == ".txt") {
-            std::error_code ec;
-            fs::copy_file(entry.path(), kept / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
-        }
-    }
+    game.KeepFiles(kept.string(), {".png", ".log", ".txt"});
     ASSERT_EQ(exitCode, 0) << game.ReadFile("stderr.txt") << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
 
     std::vector<PngPicture> pictures;
