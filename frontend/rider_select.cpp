@@ -121,6 +121,13 @@ u32 NumberColour(const RosterRider* r) {
     return s ? RiderSelect::Lighten(s->rider.number.colours[0]) : 0xFFFFFF;
 }
 
+// The number's ink on its cell: black on a light colour, white on a dark
+// one (a weighted brightness of the cell over its middle).
+Colour NumberInk(u32 cell) {
+    const u32 level = 299u * ((cell >> 16) & 0xFFu) + 587u * ((cell >> 8) & 0xFFu) + 114u * (cell & 0xFFu);
+    return level >= 128000u ? Colours::black : Colours::white;
+}
+
 void DrawArrow(f32 x, f32 y, bool left, f32 alpha) {
     const f32 w = 0.018f, h = 0.03f;
     const Vec2 tip{left ? x : x + w, y + h * 0.5f};
@@ -444,7 +451,7 @@ void RiderSelectScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
         char number[16];
         std::snprintf(number, sizeof number, "%d", int(rider->RaceNumber()));
         UiText::DrawLine(Vec2{cellAt.x + cell * 0.22f, cellAt.y + cell * 0.08f},
-                         TextStyle::Sized(16.0f, Faded(Colours::black, alpha)), number, 0);
+                         TextStyle::Sized(16.0f, Faded(NumberInk(NumberColour(rider)), alpha)), number, 0);
         if (rider->IsCreatedRider()) {
             if (const Season* s = static_cast<const PlayerRider*>(rider)->Bound()) {
                 char season[16], round[16], rounds[16];

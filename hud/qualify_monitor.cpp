@@ -225,9 +225,9 @@ void QualifyMonitorScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
         RacePage::NumberBox(boxMin, Vec2{boxMin.x + g_boxW.Get(), y + g_boxH.Get()}, RacePage::kPlaceRed, i + 1,
                             kRowPoints, clipMin, clipMax);
         const char* name = b->entrant && b->entrant->displayName ? b->entrant->displayName : "";
-        UiText::DrawInBox(Vec2{l + g_nameX.Get(), y}, Vec2{l + g_nameX.Get() + g_nameW.Get(), y + g_boxH.Get()},
-                          TextStyle::Sized(kRowPoints, IsLocal(b) ? Colours::yellow : Colours::white), name, clipMin,
-                          clipMax, UiText::kMiddleLeft);
+        RacePage::NameOnBacking(Vec2{l + g_nameX.Get(), y}, Vec2{l + g_nameX.Get() + g_nameW.Get(), y + g_boxH.Get()},
+                                TextStyle::Sized(kRowPoints, IsLocal(b) ? Colours::yellow : Colours::white), name,
+                                clipMin, clipMax, UiText::kMiddleLeft);
         if (ShowsHelmets()) {
             const f32 hx = l + g_helmetX.Get();
             const i32 shown = DrawHelmets(*b, hx, y, g_boxH.Get(), yStart, yEnd);

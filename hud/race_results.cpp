@@ -283,9 +283,10 @@ void RaceResultsScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
         if (!Finished(b)) nameColour = Colour{u8(nameColour.r / 2), u8(nameColour.g / 2), u8(nameColour.b / 2),
                                               nameColour.a};
         const char* name = b->entrant->displayName ? b->entrant->displayName : "";
-        UiText::DrawInBox(Vec2{left + g_nameX.Get(), y}, Vec2{left + g_nameX.Get() + g_nameW.Get(), y + g_boxH.Get()},
-                          TextStyle::Sized(kRowPoints, nameColour), name, clipMin, clipMax,
-                          UiText::kMiddleLeft | UiText::kShadow);
+        RacePage::NameOnBacking(Vec2{left + g_nameX.Get(), y},
+                                Vec2{left + g_nameX.Get() + g_nameW.Get(), y + g_boxH.Get()},
+                                TextStyle::Sized(kRowPoints, nameColour), name, clipMin, clipMax,
+                                UiText::kMiddleLeft | UiText::kShadow);
         if (blanks != 0) continue;
         const Vec2 tMin{right + g_timeX.Get() - g_timeW.Get(), y}, tMax{right + g_timeX.Get(), y + g_timeH.Get()};
         UiRect::DrawClipped(tMin, tMax, clipMin, clipMax,

@@ -17,6 +17,8 @@ namespace race_page_draw {
 constexpr f32 kSubtitleLeft = 0.06f;
 constexpr f32 kSubtitleTop = 0.075f;
 constexpr f32 kSubtitlePoints = 14.0f;
+// The opacity of the dark backing under a rider's name, as under the times.
+constexpr f32 kNameBacking = 0.7f;
 }  // namespace race_page_draw
 using namespace race_page_draw;
 
@@ -52,6 +54,17 @@ void NumberBox(const Vec2& min, const Vec2& max, const Colour& fill, i32 number,
     char text[16];
     std::snprintf(text, sizeof text, "%d", int(number));
     UiText::DrawInBox(min, max, TextStyle::Sized(points, Colours::white), text, clipMin, clipMax, UiText::kMiddleCentre);
+}
+
+void NameOnBacking(const Vec2& min, const Vec2& max, const TextStyle& style, const char* name, const Vec2& clipMin,
+                   const Vec2& clipMax, u32 flags) {
+    if (name[0]) {
+        const f32 margin = TextStyle::Gap(style);
+        const f32 right = std::fmin(max.x, min.x + UiText::Width(style, name) + 2.0f * margin);
+        UiRect::DrawClipped(Vec2{min.x - margin, min.y}, Vec2{right, max.y}, clipMin, clipMax,
+                            Colour{0, 0, 0, u8(255.0f * kNameBacking)}, 0);
+    }
+    UiText::DrawInBox(min, max, style, name, clipMin, clipMax, flags);
 }
 
 }  // namespace RacePage

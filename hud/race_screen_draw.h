@@ -5,6 +5,7 @@
 
 #include "core/types.h"
 #include "ui/colour.h"
+#include "ui/text_style.h"
 
 namespace RacePage {
 
@@ -21,5 +22,9 @@ void Prompts(bool isTop, const char* const* texts, const char* glyphs, i32 count
 // A box filled with colour and a number centred in it at the points.
 void NumberBox(const Vec2& min, const Vec2& max, const Colour& fill, i32 number, f32 points, const Vec2& clipMin,
                const Vec2& clipMax);
+// A rider's name on a dark backing from the left edge of its box to the end
+// of the name, so that it reads over whatever of the race lies behind.
+void NameOnBacking(const Vec2& min, const Vec2& max, const TextStyle& style, const char* name, const Vec2& clipMin,
+                   const Vec2& clipMax, u32 flags);
 
 }  // namespace RacePage

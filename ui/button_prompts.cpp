@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "core/shell/game_flags.h"
 #include "core/text/str.h"
 #include "core/tweak/tweak_kinds.h"
 #include "ui/draw_2d.h"
 #include "ui/frontend_icons.h"
 #include "ui/key_caps.h"
+#include "ui/menu_screen.h"
 #include "ui/safe_area.h"
 #include "ui/screen_stack.h"
 #include "ui/sprites.h"
@@ -96,6 +98,7 @@ void Draw() {
     // Glyphs first (one texture batch each), then the words.
     struct Placed {
         Vec2 glyphMin, glyphMax, textAt;
+        f32 textWidth;
     } placed[kMaxPrompts];
     for (u32 i = 0; i < g_queue.count; ++i) {
         const Prompt& p = g_queue.prompts[i];
@@ -115,6 +118,18 @@ void Draw() {
         placed[i].glyphMin = {x, glyphTop};
         placed[i].glyphMax = {x + g.x, glyphTop + g.y};
         placed[i].textAt = {x + g.x + GlyphGap(p.glyph, keys), g_queue.y};
+        placed[i].textWidth = textWidth;
+    }
+    // Over a race the line has no bar under it: each prompt stands on the
+    // dark panel of the race's menus, over the background's light bands.
+    if (!(Game::flags & Game::kFlagFrontend) && white.a > 0) {
+        const f32 saved = Ui2D::alphaFactor;
+        Ui2D::alphaFactor = saved * f32(white.a) / 255.0f;
+        for (u32 i = 0; i < g_queue.count; ++i) {
+            Ui::DrawDarkPanel(Vec2{placed[i].glyphMin.x, g_queue.y},
+                              Vec2{placed[i].textAt.x + placed[i].textWidth, g_queue.y + h});
+        }
+        Ui2D::alphaFactor = saved;
     }
     for (u32 i = 0; i < g_queue.count; ++i) {
         const char glyph = g_queue.prompts[i].glyph;

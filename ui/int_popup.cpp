@@ -23,7 +23,7 @@ TweakFloat g_ipValueY("ui/int_popup/value_y", 0.07f, 0.0f, 0.3f);
 TweakFloat g_ipValueHeight("ui/int_popup/value_height", 0.0352f, 0.0f, 0.1f);
 TweakFloat g_ipDescSize("ui/int_popup/desc_size", 15.0f, 0.0f, 25.0f);
 TweakFloat g_ipDescWidth("ui/int_popup/desc_width", 0.7f, 0.0f, 1.0f);
-TweakFloat g_ipDescYGap("ui/int_popup/desc_ygap", 0.04f, 0.0f, 0.1f);
+TweakFloat g_ipDescYGap("ui/int_popup/desc_ygap", 0.015f, 0.0f, 0.1f);
 
 // The window's sides inside the safe area, and its bottom's gap above it.
 constexpr f32 kWindowXGap = 0.15f;

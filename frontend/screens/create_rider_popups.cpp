@@ -158,9 +158,8 @@ Window WindowRect() {
                   Vec2{left + g_windowWidth.Get(), UiBars::bottomBarYTop.Get() - g_windowYGap.Get()}};
 }
 
-f32 DrawWindow(const char* title, f32 transition) {
+f32 DrawWindow(const char* title, f32 transition, const Window& w) {
     const f32 t = std::min(1.0f, std::fabs(transition));
-    const Window w = WindowRect();
     const f32 previous = Ui2D::alphaFactor;
     Ui2D::alphaFactor = previous * (1.0f - t);
     TweakFloat* grey = PopupWindowColour();
@@ -358,12 +357,13 @@ void TextWindow::Leave(ScreenParams&) {
 }
 
 void TextWindow::Draw(ScreenParams& params, f32 transition, bool isTop) {
-    const f32 saved = DrawWindow(params.Pointer<const char>(kTitle), transition);
-    const Window w = WindowRect();
-    const f32 size = g_windowTeSize.Get();
-    entry.Draw(Vec2{(w.min.x + w.max.x) * 0.5f - size * 0.5f,
-                    UiBars::topBarYBottom.Get() + g_windowYGap.Get() + g_windowTeY.Get()},
-               size, 1.0f);
+    // The window ends a margin below the keyboard (as the title starts
+    // below its top), not at the bottom bar.
+    Window w = WindowRect();
+    const f32 size = g_windowTeSize.Get(), top = UiBars::topBarYBottom.Get() + g_windowYGap.Get() + g_windowTeY.Get();
+    w.max.y = std::min(w.max.y, top + size * TextEntry::GridHeight() / TextEntry::GridWidth() + 0.005f);
+    const f32 saved = DrawWindow(params.Pointer<const char>(kTitle), transition, w);
+    entry.Draw(Vec2{(w.min.x + w.max.x) * 0.5f - size * 0.5f, top}, size, 1.0f);
     Ui2D::alphaFactor = saved;
     DrawPrompts(isTop);
 }

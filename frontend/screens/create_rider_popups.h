@@ -29,8 +29,9 @@ struct Window {
 Window WindowRect();
 // Draws the window and its title with the alpha factor at its value times
 // 1 - |transition|, leaves the factor there for the contents and returns
-// the factor it found (the caller puts it back).
-f32 DrawWindow(const char* title, f32 transition);
+// the factor it found (the caller puts it back). A pop-up that fills less
+// than the column gives its own window.
+f32 DrawWindow(const char* title, f32 transition, const Window& w = WindowRect());
 // A vertical list in the window: rows in 16-point text, centred between the
 // bars and moved down by the offset.
 void DrawList(const UiMenuItem* items, i32 selection, f32 scroll, f32 offset);

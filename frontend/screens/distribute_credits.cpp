@@ -147,7 +147,10 @@ void DistributeCreditsScreen::Draw(ScreenParams& params, f32 transition, bool is
     Ui::DrawFadeBox(Text::Lookup(TextIds::Career::kCreditsTitle), transition);
     const TextStyle text = TextStyle::Sized(text_size.Get(), Colour{255, 255, 255, alpha});
     const f32 x = UiSafeArea::Left(false) + text_x.Get();
-    f32 y = UiSafeArea::Top() + text_y.Get() + 0.1f;
+    // The credits' lines and the bars below them move down together when
+    // the top bar would reach over the first line.
+    const f32 first = UiSafeArea::Top() + text_y.Get() + 0.1f, lowered = MenuScreen::BelowTopBar(first) - first;
+    f32 y = first + lowered;
     char line[160];
     if (params.Int(kPool) > 0) {
         std::snprintf(line, sizeof line, "%s: %d", Text::Lookup(TextIds::Career::kCreditsEarned),
@@ -159,11 +162,11 @@ void DistributeCreditsScreen::Draw(ScreenParams& params, f32 transition, bool is
     UiText::DrawLine(Vec2{x, y}, TextStyle::Sized(text_size.Get(), Colour{255, 220, 80, alpha}), line,
                      UiText::kShadow);
     // The four bars.
-    const f32 top = menu_y.Get() + 0.12f;
+    const f32 top = menu_y.Get() + 0.12f + lowered;
     for (i32 i = 0; i < 4; ++i) {
         const f32 rowY = top + f32(i) * menu_size.Get();
         const bool selected = i == selection;
-        const Colour ink = selected ? Colour{255, 255, 255, alpha} : Colour{170, 170, 170, alpha};
+        const Colour ink = selected ? Colour{255, 255, 255, alpha} : Colour{204, 204, 204, alpha};
         if (selected) {
             UiRect::DrawEx(Vec2{menu_x.Get(), rowY - 0.004f}, Vec2{menu_x.Get() + menu_width.Get(), rowY + 0.036f},
                            Colour{200, 40, 30, u8(200.0f * a)}, Colour{200, 40, 30, 0}, 0.6f, 0);

@@ -22,6 +22,7 @@
 #include "ui/draw_2d.h"
 #include "platform/gfx/device.h"
 #include "track/circuit_table.h"
+#include "ui/bars.h"
 #include "ui/button_prompts.h"
 #include "ui/menu_screen.h"
 #include "ui/safe_area.h"
@@ -331,9 +332,11 @@ void StatusMapScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
         UiText::DrawLine(Vec2{UiSafeArea::Left(false) + 0.02f, UiSafeArea::Top() + 0.085f},
                          TextStyle::Sized(16.0f, Colour{255, 220, 80, alpha}), line, UiText::kShadow);
     }
-    // The list of rounds.
-    const f32 rowHeight = 0.3f * g_mapMenuFont.Get() * 0.0057f;
-    const f32 top = g_mapMenuY.Get() - 0.105f;
+    // The list of rounds, below the top bar and closed up to fit above the
+    // bottom bar.
+    const f32 top = MenuScreen::BelowTopBar(g_mapMenuY.Get() - 0.105f);
+    const f32 room = MenuScreen::belowTopBar ? (UiBars::bottomBarYTop.Get() - top) / f32(kEntries) : 1.0f;
+    const f32 rowHeight = std::fmin(0.3f * g_mapMenuFont.Get() * 0.0057f, room);
     for (i32 i = 0; i < kEntries; ++i) {
         const f32 y = top + f32(i) * rowHeight;
         const bool mine = i == selection;
@@ -357,7 +360,7 @@ void StatusMapScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
     }
     // The bars at the right.
     const f32 x = 0.67f;
-    f32 y = UiSafeArea::Top() + 0.15f;
+    f32 y = MenuScreen::BelowTopBar(UiSafeArea::Top() + 0.15f);
     if (selection == kTrainingEntry) {
         y = TrackInfoBars::DrawCaptionBar(x, y, Text::Lookup(TextIds::Fe::kStatusMapTrainingTitle),
                                           Text::Lookup(TextIds::Fe::kStatusMapTrainingBody));

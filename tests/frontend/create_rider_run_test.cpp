@@ -22,6 +22,7 @@
 #include "tests/support/temp_mounts.h"
 #include "tools/savetool/save_dump.h"
 #include "ui/safe_area.h"
+#include "ui/text_entry.h"
 
 namespace create_rider_run_test {
 
@@ -126,11 +127,14 @@ TEST(CreateRiderRun, ANewCareersRiderIsEditedInEveryPopupAndSaved) {
     EXPECT_GT(std::stoi(slot1.substr(tailAt + 5)), 200) << slot1;
 
     // Every pop-up's window: at the safe area's left edge plus 0.0209, 0.42
-    // wide, between the bars less 0.0272; the model's screen behind it.
+    // wide, between the bars less 0.0272; the model's screen behind it. The
+    // name's window ends just below its keyboard (0.3577 wide, 0.0791 below
+    // the window's top).
     const f32 x0 = UiSafeArea::Left(false) + 0.0209f, x1 = x0 + 0.42f;
     // The bars at rest: the top bar's lower edge 0.194, the bottom bar's
     // upper edge 0.634.
-    const f32 y0 = 0.194f + 0.0272f, y1 = 0.634f - 0.0272f;
+    const f32 y0 = 0.194f + 0.0272f, barsBottom = 0.634f - 0.0272f;
+    const f32 keyboardBottom = y0 + 0.0791f + 0.3577f * TextEntry::GridHeight() / TextEntry::GridWidth() + 0.005f;
     const char* grabs[] = {"fe_cr_text",   "fe_cr_nation", "fe_cr_number", "fe_cr_initials",
                            "fe_cr_style",  "fe_cr_colours", "fe_cr_livery", "fe_cr_done"};
     for (const char* g : grabs) {
@@ -141,6 +145,7 @@ TEST(CreateRiderRun, ANewCareersRiderIsEditedInEveryPopupAndSaved) {
         std::filesystem::copy_file(path, std::string(VELKOR_BINARY_DIR) + "/" + g + ".png",
                                    std::filesystem::copy_options::overwrite_existing, ec);
         if (std::string(g) == "fe_cr_done") continue;
+        const f32 y1 = std::string(g) == "fe_cr_text" ? keyboardBottom : barsBottom;
         // Just inside the window's four edges the body's grey (past the
         // border strips), just outside not.
         const f32 ym = y1 - 0.03f;

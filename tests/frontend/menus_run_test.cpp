@@ -155,18 +155,7 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
     const int exitCode = game.Wait(400);
     const std::string log = game.ReadFile("velkor.log");
     // The run's pictures, log and sound kept in build/menus_run/ to be looked at.
-    {
-        namespace fs = std::filesystem;
-        const fs::path kept = fs::path(VELKOR_BINARY_DIR) / "menus_run";
-        fs::create_directories(kept);
-        for (const auto& entry : fs::directory_iterator(game.Folder())) {
-            const std::string ext = entry.path().extension().string();
-            if (ext == ".png" || ext == ".log" || ext == ".wav" || ext == ".txt") {
-                std::error_code ec;
-                fs::copy_file(entry.path(), kept / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
-            }
-        }
-    }
+    game.KeepFiles(std::string(VELKOR_BINARY_DIR) + "/menus_run", {".png", ".log", ".wav", ".txt"});
     ASSERT_EQ(exitCode, 0) << game.ReadFile("stderr.txt") << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
 
     const std::vector<std::string> fe = Tagged(log, "Frontend: ");

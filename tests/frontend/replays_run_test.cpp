@@ -113,17 +113,7 @@ TEST(ReplaysRun, TheSavedReplayListPagesDeletesAndPlays) {
                                    "stderr.txt"));
     const int exitCode = game.Wait(400);
     const std::string log = game.ReadFile("velkor.log");
-    {
-        const fs::path kept = fs::path(VELKOR_BINARY_DIR) / "replays_run";
-        fs::create_directories(kept);
-        for (const auto& entry : fs::directory_iterator(game.Folder())) {
-            const std::string ext = entry.path().extension().string();
-            if (ext == ".png" || ext == ".log" || ext == ".txt") {
-                std::error_code ec;
-                fs::copy_file(entry.path(), kept / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
-            }
-        }
-    }
+    game.KeepFiles(std::string(VELKOR_BINARY_DIR) + "/replays_run", {".png", ".log", ".txt"});
     const std::string tail = log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
     ASSERT_EQ(exitCode, 0) << game.ReadFile("stderr.txt") << tail;
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +58,17 @@ std::string GameProcess::ReadFile(const std::string& name) const {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+void GameProcess::KeepFiles(const std::string& into, const std::vector<std::string>& extensions) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(into, ec);
+    for (const auto& entry : fs::directory_iterator(folder_, ec)) {
+        const std::string ext = entry.path().extension().string();
+        if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end()) continue;
+        fs::copy_file(entry.path(), fs::path(into) / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
+    }
 }
 
 }  // namespace TestSupport

@@ -31,6 +31,10 @@ public:
     int Wait(double timeoutSeconds) { return child_.Wait(timeoutSeconds); }
     bool Running() { return child_.Running(); }
     std::string ReadFile(const std::string& name) const;
+    // Copies the program folder's files of those extensions (".png" and
+    // the like) into the folder (made when missing), to be looked at after
+    // the test; one that cannot be copied is left.
+    void KeepFiles(const std::string& into, const std::vector<std::string>& extensions) const;
 
 private:
     bool StartInFolder(const std::vector<std::string>& args, const std::vector<std::string>& env,
