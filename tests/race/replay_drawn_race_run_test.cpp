@@ -11,8 +11,7 @@
 // Two races: a short one of four riders (three under the sanitizers)
 // paused past the recording's second keyframe and played back from the
 // pause menu; and the full one, twenty riders over three laps with every
-// start phase on the shortest circuit in a small window at the lowest
-// detail, ridden to the flag and played back whole after the race. The full
+// start phase on the shortest circuit at the lowest detail, ridden to the flag and played back whole after the race. The full
 // one takes minutes: its suite carries the ctest label "long", which
 // ./test.sh leaves out (README, "Replays and ghosts").
 #include <gtest/gtest.h>
@@ -58,14 +57,14 @@ const Race kShort = {"short", 3, 1, false, 270, {"game/phase/umbrella_girls=0", 
 const Race kShort = {"short", 4, 1, false, 330, {"game/phase/umbrella_girls=0", "game/phase/spin_camera=0"}, 300, 0};
 #endif
 
-// The full race as cheaply as the game draws it: the shortest circuit, a
-// 160 x 120 window, the launcher's lowest detail.
+// The full race as cheaply as the game draws it: the shortest circuit and
+// the launcher's lowest detail.
 const Race kFull = {"full",
                     20,
                     3,
                     true,
                     0,
-                    {"game/track=circuit03_2002", "game/weather=sunny", "vmode/width=160", "vmode/height=120",
+                    {"game/track=circuit03_2002", "game/weather=sunny",
                      "display/texture/mipfilter=point", "display/texture/minfilter=linear",
                      "display/texture/magfilter=linear", "sun/on=false", "display/reflection/draw=false",
                      "watertrail/on=false", "display/droplets/draw=false", "display/detail_blur/on=false",
