@@ -12,8 +12,9 @@
 // paused past the recording's second keyframe and played back from the
 // pause menu; and the full one, twenty riders over three laps with every
 // start phase on the shortest circuit at the lowest detail, ridden to the
-// flag and played back whole after the race. The full one takes minutes: its suite carries the ctest label "long", which
-// ./test.sh leaves out (README, "Replays and ghosts").
+// flag and played back whole after the race. The full one takes minutes:
+// its suite carries the ctest label "long", which ./test.sh leaves out
+// (README, "Replays and ghosts").
 #include <gtest/gtest.h>
 #include <unistd.h>
 
