@@ -59,7 +59,9 @@ seed_costs "$here/build" normal
 # shows that it names an upward include.
 python3 "$here/tools/check_floors.py"
 python3 "$here/tools/check_floors.py" --self-test
-(cd "$here/build" && ctest --output-on-failure -j "$test_jobs")
+# Tests labelled "long" (minutes each) are run by hand: ctest -L long
+# (README, "Build and test time").
+(cd "$here/build" && ctest --output-on-failure -j "$test_jobs" -LE long)
 phase "normal tests"
 
 # The sanitizer build builds the test programs and what they run (no other
@@ -69,7 +71,7 @@ phase "normal tests"
     -DVELKOR_SANITIZE=ON -DVELKOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DVELKOR_SAMPLE_DATA_FROM="$here/build"
 phase "sanitizer build"
 seed_costs "$here/build-sanitize" sanitize
-(cd "$here/build-sanitize" && ctest --output-on-failure -j "$test_jobs")
+(cd "$here/build-sanitize" && ctest --output-on-failure -j "$test_jobs" -LE long)
 phase "sanitizer tests"
 
 # The fuzz build (clang, libFuzzer and the sanitizers): one target that uses

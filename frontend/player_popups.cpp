@@ -46,6 +46,8 @@ NameEntry g_setupNames[ProfileLayout::kBikeSetupCount + 1];
 NameList g_setupList;
 i32 g_setupChoice = 0;
 ScreenCallback g_setupCallback = nullptr;
+// What the player options' controller item runs (null: the page's own).
+void (*g_controller)() = nullptr;
 
 UiMenuItem PageValueItem(MenuValueItem* item, bool enabled) {
     return UiMenuItem{UiMenuFlag::kValueItem | (enabled ? 0u : UiMenuFlag::kDimmed), reinterpret_cast<std::uintptr_t>(item),
@@ -90,11 +92,10 @@ void OnPlayerOptionsChoice(ScreenParams*, i32 result) {
     switch (result) {
     case PlayerOptionsMenu::kSound: SoundOptionsMenu::Show(true); break;
     case PlayerOptionsMenu::kController:
-        if (Screen* style = FrontendScreens::Get(FrontendScreens::kControlStyle)) {
-            ScreenStack::ShowScreen(style, nullptr, ControlStyleScreen::Params(PlayerOptionsMenu::Get().player), -1,
-                                    kPageLayer, true);
+        if (g_controller) {
+            g_controller();
         } else {
-            UiCue::Play(UiCue::kRefused);
+            PlayerPopups::ShowControllerPage(PlayerOptionsMenu::Get().player);
         }
         break;
     default: UiMenu::Activate(item, std::uintptr_t(u32(PlayerOptionsMenu::Get().player))); break;
@@ -196,13 +197,22 @@ void InitScreens() {
     BikeSetupMenu::Get().InitFading();
 }
 
-void ShowPlayerSettings() {
+void ShowPlayerSettings(void (*controller)()) {
     const i32 player = PagePlayer();
+    g_controller = controller;
     PlayerOptionsMenu::Get().player = player;
     BuildOptionItems(player);
     const ScreenParams p =
         MenuScreen::Params(Text::Lookup(TextIds::kPlayerOptionsTitle), g_optionItems, nullptr, 0, 0);
     ScreenStack::ShowScreen(&PlayerOptionsMenu::Get(), OnPlayerOptionsChoice, p, player, kPageLayer, true);
+}
+
+void ShowControllerPage(i32 player) {
+    if (Screen* style = FrontendScreens::Get(FrontendScreens::kControlStyle)) {
+        ScreenStack::ShowScreen(style, nullptr, ControlStyleScreen::Params(player), -1, kPageLayer, true);
+    } else {
+        UiCue::Play(UiCue::kRefused);
+    }
 }
 
 void ShowBikeSetupFor(i32 player, ScreenCallback callback) {

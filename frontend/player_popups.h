@@ -36,8 +36,13 @@ public:
 namespace PlayerPopups {
 
 void InitScreens();
-// For the stack's current player, or the only active local player.
-void ShowPlayerSettings();
+// For the stack's current player, or the only active local player. The
+// controller item runs `controller` when given (the race's pause asks for
+// the player there), else shows the page's player's controller page.
+void ShowPlayerSettings(void (*controller)() = nullptr);
+// The controller page (control style, option and rumble) of a player; the
+// refusal cue where the page was not made.
+void ShowControllerPage(i32 player);
 // Asks which player (the chooser's title for a set-up), then shows that
 // player's set-up; callback gets the page's -2 when it is left.
 void ShowBikeSetup(ScreenCallback callback);

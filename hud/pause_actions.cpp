@@ -22,6 +22,7 @@
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "race/replay.h"
+#include "ui/popups.h"
 #include "ui/value_items.h"
 #include "ui/alert_screen.h"
 #include "ui/screen_stack.h"
@@ -188,7 +189,10 @@ void Quit() {
 
 void OnQualifyMonitor(ScreenParams*, i32 answer) {
     if (answer != 0) return;
+    const i32 player = PauseScreen::Get().player;
     Resume();
+    // Back at the monitor the lap starts clean: a rebuild's mark goes.
+    if (Bike* bike = BikeOfPlayer(player)) bike->noRecord = 0;
     ::QualifyMonitor::Show();
 }
 
@@ -198,7 +202,12 @@ void ShowQualifyMonitor() { Ask(TextIds::kAskQualifyMonitor, OnQualifyMonitor); 
 
 void Reposition() { ::Reposition::Show(); }
 
-void Options() { PlayerPopups::ShowPlayerSettings(); }
+void Options() { PlayerPopups::ShowPlayerSettings(Controls); }
+
+void Controls() {
+    Popup::ShowWithCallback([](ScreenParams*, i32 player) { PlayerPopups::ShowControllerPage(std::max(player, 0)); },
+                            0, Popup::kAskOptions);
+}
 
 void BikeSetup() { PlayerPopups::ShowBikeSetupFor(PauseScreen::Get().player, nullptr); }
 

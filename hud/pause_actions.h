@@ -29,11 +29,16 @@ void Quit();
 // Asks, then closes the current network session (the busy indicator waits
 // while the others are told) and quits as Quit does.
 void LeaveSession();
-// Asks, then resumes and shows the qualifying monitor.
+// Asks, then resumes, clears the pause player's bike's no-record mark (the
+// lap after the monitor starts clean) and shows the qualifying monitor.
 void ShowQualifyMonitor();
 // Shows the reposition screen over the pause.
 void Reposition();
+// The player options; their controller item runs Controls.
 void Options();
+// The controller page of the player the chooser finds (the pause player),
+// of player 0 when none is found.
+void Controls();
 void BikeSetup();
 void ToggleSplitLayout();
 // The time trial's ghost rider choice of the player's profile, as the

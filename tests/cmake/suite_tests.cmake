@@ -24,6 +24,10 @@ if(VELKOR_SANITIZE)
   endforeach()
 endif()
 
+# The suites that take minutes: they carry the ctest label "long", which
+# ./test.sh leaves out (ctest -L long runs them).
+set(VELKOR_LONG_SUITES "race:ReplayDrawnFullRace")
+
 # Whether the test NAME (a suite "prefix:Suite" or a test added by name)
 # stays out of this build: sets VAR to TRUE or FALSE.
 function(velkor_sanitized_elsewhere name var)
@@ -48,6 +52,7 @@ function(velkor_add_suite_tests target prefix)
     set(VELKOR_SUITE_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
     set(VELKOR_SUITE_LIST_FILE [==[${list_file}]==])
     set(VELKOR_SUITE_LEFT_OUT [==[${VELKOR_SANITIZED_ELSEWHERE}]==])
+    set(VELKOR_SUITE_LONG [==[${VELKOR_LONG_SUITES}]==])
     include([==[${VELKOR_SUITE_DISCOVER_SCRIPT}]==])
   endif()
   include(\"${list_file}\")

@@ -1,7 +1,8 @@
 # Run by ctest: lists the suites of VELKOR_SUITE_PROGRAM and writes one
 # add_test a suite into VELKOR_SUITE_LIST_FILE. The suites ("prefix:Suite")
 # and tests ("prefix:Suite.Test") of VELKOR_SUITE_LEFT_OUT are left out: a
-# suite left out whole is added disabled, so that ctest still names it.
+# suite left out whole is added disabled, so that ctest still names it. The
+# suites of VELKOR_SUITE_LONG get the label "long".
 execute_process(COMMAND "${VELKOR_SUITE_PROGRAM}" --gtest_list_tests
                 WORKING_DIRECTORY "${VELKOR_SUITE_WORKING_DIR}"
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
@@ -43,6 +44,10 @@ foreach(suite IN LISTS suites)
   list(FIND VELKOR_SUITE_LEFT_OUT "${name}" at)
   if(at GREATER -1)
     string(APPEND content "set_tests_properties([==[${name}]==] PROPERTIES DISABLED TRUE)\n")
+  endif()
+  list(FIND VELKOR_SUITE_LONG "${name}" at)
+  if(at GREATER -1)
+    string(APPEND content "set_tests_properties([==[${name}]==] PROPERTIES LABELS long)\n")
   endif()
 endforeach()
 file(WRITE "${VELKOR_SUITE_LIST_FILE}" "${content}")

@@ -9,7 +9,10 @@
 // network menu comes back. The log's way through the menus and the race,
 // what each view hears at the start, and each view's picture (its own
 // place, lap, time and speedometer; the divider between them; the map over
-// both side by side) are checked.
+// both side by side) are checked. The races of three and four
+// (fe_split_screen_quarters.txt) take the quarters of the screen; the race
+// of three is ridden one lap to the flag, and its results list the three
+// players before the network menu comes back.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -301,7 +304,8 @@ TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
 }
 
 // The sanitizer build, slower, plays the race of four alone (all four
-// confirm at once); the race of three runs the same code.
+// confirm at once); the race of three runs the same code, and its results
+// are the results screen the race program's results run reaches there.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kRaceOfThree = false;
 #else
@@ -310,8 +314,9 @@ constexpr bool kRaceOfThree = true;
 
 // The log's lines of a race of the players from the set-up to the network
 // menu again: the set-up, a rider for each, a view for each, the effects
-// of one view switched off, what the views hear at the start.
-std::vector<std::string> RaceLines(int players) {
+// of one view switched off, what the views hear at the start; a race
+// ridden to the flag ends with its results and the replay after it.
+std::vector<std::string> RaceLines(int players, bool finished) {
     const std::string n = std::to_string(players);
     std::vector<std::string> lines = {"Frontend: split-screen set-up for " + n + " players",
                                       "Frontend: rider selection, player " + std::to_string(players - 1),
@@ -326,8 +331,54 @@ std::vector<std::string> RaceLines(int players) {
                     " views: particles 0, droplets 0, water trails 0, reflections 0, sun flare 0, sun glow 0, "
                     "detail blur 0");
     lines.push_back(HeardLine(players));
+    if (finished) {
+        lines.push_back("Race: end screens");
+        lines.push_back("Results: ");
+        lines.push_back("Replay: the race's replay after the race");
+        lines.push_back("Replay: playback over");
+    }
     lines.push_back("Frontend: resume 7");
     return lines;
+}
+
+// The results' rows in the log after the header line at `at`: every rider
+// is one of the players, placed 1 to `players`.
+void ExpectResultsOfThePlayers(const std::string& log, size_t at, int players) {
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream in(log.substr(at));
+    std::string line;
+    std::getline(in, line);
+    for (int place = 1; place <= players; ++place) {
+        std::getline(in, line);
+        EXPECT_EQ(line.rfind("Results: " + std::to_string(place) + " ", 0), 0u) << line;
+        EXPECT_TRUE(line.ends_with(" (player)")) << line;
+    }
+    std::getline(in, line);
+    EXPECT_NE(line.rfind("Results: ", 0), 0u) << "a rider who is not one of the players: " << line;
+}
+
+// The results of a race of `players` with no computer riders: a row each,
+// its place in its red box, the name in the players' yellow and the time
+// (the winner's, the others' gaps) on its dark panel; no row below them.
+void ExpectResultRows(const PngPicture& p, int players, const char* picture) {
+    ASSERT_EQ(p.width, 640u);
+    ASSERT_EQ(p.height, 480u);
+    for (int row = 0; row <= players; ++row) {
+        // Rows 26 pixels apart from pixel 170 (the screens' coordinates
+        // run 0..0.75 down the picture: 640 pixels to 1).
+        const float top = (170.0f + 26.0f * float(row)) / 640.0f, bottom = top + 16.0f / 640.0f;
+        const std::string name = std::string(picture) + ", row " + std::to_string(row + 1);
+        if (row == players) {
+            EXPECT_LT(ScreenShare(p, 0.2f, top, 0.42f, bottom, Yellow), 0.002f) << name << ": a name";
+            EXPECT_LT(ScreenShare(p, 0.75f, top, 0.86f, bottom, White), 0.002f) << name << ": a time";
+            continue;
+        }
+        ExpectFigures(p, name.c_str(),
+                      {{"place", 0.13f, top, 0.185f, bottom, White, 0.03f},
+                       {"player's name", 0.2f, top, 0.42f, bottom, Yellow, 0.1f},
+                       {"time", 0.75f, top, 0.86f, bottom, White, 0.08f},
+                       {"time's panel", 0.75f, top, 0.86f, bottom, Dark, 0.5f}});
+    }
 }
 
 TEST(SplitScreenRun, ThreeThenFourPlayersRaceInTheQuartersOfTheScreen) {
@@ -339,11 +390,11 @@ TEST(SplitScreenRun, ThreeThenFourPlayersRaceInTheQuartersOfTheScreen) {
     // the set-up comes at once, the race of four, the network menu again.
     std::vector<std::string> lines = {"Sign-on: the players confirm (purpose 3)"};
     if (kRaceOfThree) {
-        for (const std::string& line : RaceLines(3)) lines.push_back(line);
+        for (const std::string& line : RaceLines(3, true)) lines.push_back(line);
         lines.push_back("Frontend: sign-on");
         lines.push_back("Sign-on: 4 signed on");
     }
-    for (const std::string& line : RaceLines(4)) lines.push_back(line);
+    for (const std::string& line : RaceLines(4, false)) lines.push_back(line);
     size_t at = 0;
     for (const std::string& line : lines) {
         const size_t found = log.find(line, at);
@@ -353,7 +404,17 @@ TEST(SplitScreenRun, ThreeThenFourPlayersRaceInTheQuartersOfTheScreen) {
                 ASSERT_NO_FATAL_FAILURE(ExpectEachViewHearsItsOwnBike(log, found, views));
             }
         }
+        if (line == "Results: ") {
+            ASSERT_NO_FATAL_FAILURE(ExpectResultsOfThePlayers(log, found, 3));
+        }
         at = found + line.size();
+    }
+    if (kRaceOfThree) {
+        // The race of three ran one lap to the flag.
+        EXPECT_NE(log.find("Race: settings mode splitscreen track 0 mirror 0 reverse 0 laps 1 "), std::string::npos);
+        PngPicture results;
+        ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split3_results.png", &results));
+        ExpectResultRows(results, 3, "split3_results");
     }
     EXPECT_EQ(log.find("NetSession"), std::string::npos) << "a network session";
     EXPECT_EQ(log.find("Net: socket"), std::string::npos) << "a socket";

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "core/text/text_ids.h"
+#include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
+#include "frontend/player_popups.h"
+#include "frontend/screens/control_style.h"
+#include "hud/qualify_monitor.h"
 #include "race/replay.h"
 #include "frontend/screens/player_list_screen.h"
 #include "net/net.h"
@@ -210,6 +214,74 @@ TEST_F(PauseActionsTest, TheBikeIsRebuiltOnlyWhenItsSetupChanged) {
     EXPECT_EQ(PauseActions::pendingPlayer, -1);
     EXPECT_EQ(HudTest::g_rebuilds, 1);
     PlayerProfiles::Get(3).setupModified = 0;
+}
+
+// Back to the qualifying monitor from a qualifying round's pause: yes
+// applies the player's options (a changed set-up rebuilds the bike and
+// marks its lap as setting no best), then the lap starts clean at the
+// monitor; no leaves the mark and the pause.
+TEST_F(PauseActionsTest, BackToTheMonitorClearsTheBikesNoRecordMark) {
+    GameSettings::mode.Set(GameSettings::kModeLan);
+    GameSettings::scoringMode.Set(GameSettings::kScoreQualify);
+    Bike* bike = Bikes::table[0];
+    struct Case {
+        i32 answer;
+        u8 noRecord;
+        bool monitor;
+    };
+    for (const Case c : {Case{1, 1, false}, Case{0, 0, true}}) {
+        OpenPause();
+        ASSERT_GE(Index(kQualify), 0);
+        // A set-up changed in the pause's bike set-up, a lap that sets no best.
+        PlayerProfiles::Get(0).setupModified = 1;
+        bike->noRecord = 1;
+        HudTest::g_answer = c.answer;
+        HudTest::g_rebuilds = 0;
+        Choose(kQualify);
+        EXPECT_EQ(bike->noRecord, c.noRecord) << c.answer;
+        EXPECT_EQ(HudTest::g_rebuilds, c.monitor ? 1 : 0) << c.answer;
+        EXPECT_EQ(ScreenStack::IsClassShown(&QualifyMonitorScreen::Get()), c.monitor) << c.answer;
+        EXPECT_EQ(ScreenStack::IsClassShown(&PauseScreen::Get()), !c.monitor) << c.answer;
+        ScreenStack::CloseClass(&PauseScreen::Get());
+        ScreenStack::CloseClass(&QualifyMonitorScreen::Get());
+        for (i32 i = 0; i < 30; ++i) ScreenStack::Update();
+    }
+    bike->noRecord = 0;
+}
+
+// The pause's options page as the race opens it: its controller item runs
+// the controls action, which shows the controller page of the player who
+// paused (the chooser finds him), or of player 0 when nobody is found.
+TEST_F(PauseActionsTest, TheOptionsControllerItemShowsThePausePlayersControllerPage) {
+    FrontendScreens::CreateForRace();
+    const Screen* page = FrontendScreens::Get(FrontendScreens::kControlStyle);
+    ASSERT_NE(page, nullptr);
+    PlayerPopups::InitScreens();
+    const auto shownFor = [&]() -> i32 {
+        for (i32 i = 0; i < 30 && ScreenStack::GetScreen(1) != page; ++i) ScreenStack::Update();
+        if (ScreenStack::GetScreen(1) != page) return -2;
+        return ScreenStack::Active(1)->params.Int(ControlStyleScreen::kPlayer);
+    };
+    for (const i32 player : {0, 1}) {
+        Race::ShowPauseScreen(player);
+        Choose(kOptions);
+        for (i32 i = 0; i < 30 && ScreenStack::GetScreen(1) != &PlayerOptionsMenu::Get(); ++i) ScreenStack::Update();
+        ASSERT_EQ(ScreenStack::GetScreen(1), &PlayerOptionsMenu::Get()) << player;
+        EXPECT_EQ(PlayerOptionsMenu::Get().player, player);
+        // The page's controller row, chosen as the stack passes it on.
+        const ScreenInstance* options = ScreenStack::Active(1);
+        ScreenParams params = options->params;
+        options->callback(&params, PlayerOptionsMenu::kController);
+        EXPECT_EQ(shownFor(), player);
+        ScreenStack::CloseClass(page);
+        for (i32 i = 0; i < 30; ++i) ScreenStack::Update();
+    }
+    // Nobody to find: the chooser asks, and its answer shows player 0's.
+    ScreenStack::SetCurrentPlayer(-1);
+    HudTest::g_answer = 0;
+    PauseActions::Controls();
+    EXPECT_EQ(shownFor(), 0);
+    FrontendScreens::ForgetAll();
 }
 
 // A network race's pause page, as the race shows it: the rows come from the

@@ -2,13 +2,19 @@
 // the game headless in lockstep, player 1 ridden by the autopilot in the
 // chase view, the verifier on (VELKOR_REPLAY_VERIFY=1), which logs a hash
 // of the race's state after every step it records and every step it plays.
-// Once the recording holds a keyframe beyond the first, the pause menu's
-// replay plays it back from the start in the same process; every step
-// played must hash as the step recorded, and every keyframe must match.
-// The replay is then saved from the panel, and a new process watches it
-// from the extras menu's saved replays: every step it plays must hash as
-// the step recorded in the first. A second race draws only every third
-// frame. The sanitizer build races fewer riders, and once.
+// The replay is played back in the same process, where every step played
+// must hash as the step recorded and every keyframe must match; it is then
+// saved from the panel, and a new process watches it from the extras
+// menu's saved replays: every step it plays must hash as the step recorded
+// in the first. A second race draws only every third frame.
+//
+// Two races: a short one of four riders (three under the sanitizers)
+// paused past the recording's second keyframe and played back from the
+// pause menu; and the full one, twenty riders over three laps with every
+// start phase on the shortest circuit at the lowest detail, ridden to the
+// flag and played back whole after the race. The full one takes minutes:
+// its suite carries the ctest label "long", which ./test.sh leaves out
+// (README, "Replays and ghosts").
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -25,16 +31,48 @@
 
 namespace replay_drawn_race_run_test {
 
-// The race is paused past the recording's second keyframe (one lap keeps a
-// keyframe every 300 frames with four riders, 240 with three), drawn all
-// along.
+// A race to record and play back.
+struct Race {
+    const char* name;
+    int riders;
+    int laps;
+    // Ridden to the flag and played back after the race; else paused past
+    // the recording's second keyframe (pauseFrame) and played back from the
+    // pause menu.
+    bool toTheFlag;
+    int pauseFrame;
+    // The settings beyond the riders and laps, for both processes.
+    std::vector<std::string> settings;
+    // The longest a process may take, in seconds, and the most steps an
+    // await of the race or of its playback waits.
+    double seconds;
+    int steps;
+};
+
+// The short race is paused past the recording's second keyframe (one lap
+// keeps a keyframe every 300 frames with four riders, 240 with three),
+// drawn all along, without the grid's figures and spin.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kRiders = 3;
-constexpr int kPauseFrame = 270;
+const Race kShort = {"short", 3, 1, false, 270, {"game/phase/umbrella_girls=0", "game/phase/spin_camera=0"}, 300, 0};
 #else
-constexpr int kRiders = 4;
-constexpr int kPauseFrame = 330;
+const Race kShort = {"short", 4, 1, false, 330, {"game/phase/umbrella_girls=0", "game/phase/spin_camera=0"}, 300, 0};
 #endif
+
+// The full race as cheaply as the game draws it: the shortest circuit and
+// the launcher's lowest detail.
+const Race kFull = {"full",
+                    20,
+                    3,
+                    true,
+                    0,
+                    {"game/track=circuit03_2002", "game/weather=sunny",
+                     "display/texture/mipfilter=point", "display/texture/minfilter=linear",
+                     "display/texture/magfilter=linear", "sun/on=false", "display/reflection/draw=false",
+                     "watertrail/on=false", "display/droplets/draw=false", "display/detail_blur/on=false",
+                     "track/draw_dist=33", "lod/track_bias=0", "lod/bike_bias=0", "lod/rider_bias=0",
+                     "lod/shadow_bias=0", "particles/density=0", "skids/density=0"},
+                    1800,
+                    40000};
 
 // The race steps the verifier logged: race frame -> state hash.
 struct Trace {
@@ -60,20 +98,41 @@ Trace Read(const std::string& log) {
     return t;
 }
 
-std::string RecordingScript() {
+const char* const kNoAnisotropy =
+    "set track/aniso/opaque=none\nset track/aniso/masked=none\nset track/aniso/road=none\n"
+    "set track/aniso/crowd=none\nset track/aniso/alpha=none\n";
+
+// Save: from stop, right over pause and play.
+const char* const kSave =
+    "press pad0 right\nwait 6\npress pad0 right\nwait 6\npress pad0 right\nwait 6\npress pad0 confirm\n"
+    "await \"3 SaveWarning Start\" 30\nawait \"Replay: saved\" 60\n";
+
+std::string RecordingScript(const Race& race) {
     std::ostringstream s;
-    s << "set track/aniso/opaque=none\nset track/aniso/masked=none\nset track/aniso/road=none\n"
-         "set track/aniso/crowd=none\nset track/aniso/alpha=none\n"
-         "await \"Race: phase 6\" 3000\n"
-      << "await \"Replay: recorded race frame " << kPauseFrame << " \" " << kPauseFrame + 100 << "\n"
+    s << kNoAnisotropy;
+    if (race.toTheFlag) {
+        // The results once the player has finished; confirm shows the
+        // race's replay after the race, which is saved at once and played
+        // to the recording's end.
+        s << "await \"Race: phase 6\" 6000\n"
+          << "await \"1 RaceResults Start\" " << race.steps << "\n"
+          << "wait 30\ngrab results\npress pad0 confirm\nawait \"1 ReplayScreen Start\" 60\nwait 20\n"
+          << kSave
+          // The save paused the playback and put the cursor on stop: play,
+          // two to the right, once the warning has gone.
+          << "await \"3 SaveWarning Exit\" 400\nwait 10\npress pad0 right\nwait 6\npress pad0 right\nwait 6\n"
+             "press pad0 confirm\nawait \"Replay: the recording ends\" "
+          << race.steps << "\nwait 10\ngrab replayed\nquit\n";
+        return s.str();
+    }
+    s << "await \"Race: phase 6\" 3000\n"
+      << "await \"Replay: recorded race frame " << race.pauseFrame << " \" " << race.pauseFrame + 100 << "\n"
       << "press pad0 start\nawait \"1 PauseScreen Start\" 60\n"
          "press pad0 down\nwait 10\npress pad0 down\nwait 10\npress pad0 down\nwait 10\npress pad0 down\nwait 10\n"
          "press pad0 confirm\nawait \"1 ReplayScreen Start\" 60\n"
-      << "await \"Replay: played race frame " << kPauseFrame - 10 << " \" " << kPauseFrame + 200 << "\n"
+      << "await \"Replay: played race frame " << race.pauseFrame - 10 << " \" " << race.pauseFrame + 200 << "\n"
       << "wait 20\ngrab replayed\n"
-         // Save: from stop, right over pause and play.
-         "press pad0 right\nwait 6\npress pad0 right\nwait 6\npress pad0 right\nwait 6\npress pad0 confirm\n"
-         "await \"3 SaveWarning Start\" 30\nawait \"Replay: saved\" 60\nwait 10\nquit\n";
+      << kSave << "wait 10\nquit\n";
     return s.str();
 }
 
@@ -87,41 +146,49 @@ int FirstDifference(const std::map<int, std::string>& recorded, const std::map<i
     return -1;
 }
 
-// The saved replays' list from the extras menu, its one replay watched to
-// its end.
-const char* const kWatchScript =
-    "set track/aniso/opaque=none\nset track/aniso/masked=none\nset track/aniso/road=none\n"
-    "set track/aniso/crowd=none\nset track/aniso/alpha=none\n"
-    "await \"Frontend: sign-on\" 300\nwait 40\n"
-    // A guest (the line above the new profile), then extras, saved replays.
-    "press pad0 up\nwait 12\npress pad0 confirm\nawait \"Frontend: resume 0\" 200\nwait 40\n"
-    "press pad0 down\nwait 12\npress pad0 down\nwait 12\npress pad0 down\nwait 12\npress pad0 confirm\nwait 40\n"
-    "press pad0 confirm\nawait \"Frontend: replay page of 2 \" 200\nwait 70\n"
-    // The first row, a copy whose recording lost a bit: refused, deleted.
-    "press pad0 confirm\nawait \"Frontend: replay refused: damaged\" 100\nwait 30\ngrab refused\n"
-    "press pad0 confirm\nawait \"Frontend: replay page of 1 \" 200\nwait 70\n"
-    "press pad0 confirm\nawait \"Frontend: start replay\" 200\n"
-    "await \"Race: playing the saved replay back\" 1200\nawait \"Replay: played race frame 200 \" 600\n"
-    "grab watched\nawait \"Replay: the recording ends\" 1200\nwait 10\n"
-    // The cursor stands on stop: the frontend's list comes back.
-    "press pad0 confirm\nawait \"Frontend: resume 6\" 600\nquit\n";
+// The keyframe interval the race logged at its start (0: not found).
+int KeyframeInterval(const std::string& log) {
+    const size_t at = log.find("Replay: a keyframe every ");
+    if (at == std::string::npos) return 0;
+    int frames = 0;
+    return std::sscanf(log.c_str() + at, "Replay: a keyframe every %d frames", &frames) == 1 ? frames : 0;
+}
+
+// The playback compared every keyframe of the recording past its first and
+// played every step recorded from there.
+void ExpectWholePlayback(const Trace& t, const std::map<int, std::string>& recorded, int interval) {
+    ASSERT_FALSE(recorded.empty());
+    ASSERT_GT(interval, 0);
+    const int first = recorded.begin()->first, last = recorded.rbegin()->first;
+    EXPECT_GE(t.keyframesMatched, (last - first) / interval - 1) << "keyframes compared";
+    ASSERT_FALSE(t.played.empty());
+    EXPECT_LE(t.played.begin()->first, first + 1);
+    EXPECT_GE(t.played.rbegin()->first, last - 1) << "the playback reached the recording's end";
+    EXPECT_GE(t.played.size() + 2, recorded.size());
+}
+
+std::vector<std::string> Settings(const Race& race, std::vector<std::string> first) {
+    first.insert(first.end(), race.settings.begin(), race.settings.end());
+    return first;
+}
 
 // One race recorded and played back, lockstep steps drawn one frame in
 // `lockstep`; the saved replay's folder is copied into `keep` when given,
 // and the steps recorded into `recorded`.
-void RaceAndReplay(int lockstep, const std::string& keep = "", std::map<int, std::string>* recorded = nullptr) {
-    SCOPED_TRACE("a frame drawn every " + std::to_string(lockstep) + " steps");
+void RaceAndReplay(const Race& race, int lockstep, const std::string& keep = "",
+                   std::map<int, std::string>* recorded = nullptr) {
+    SCOPED_TRACE(std::string(race.name) + " race, a frame drawn every " + std::to_string(lockstep) + " steps");
     TestSupport::GameProcess game;
     const std::string script = game.Folder() + "record.txt";
-    std::ofstream(script) << RecordingScript();
+    std::ofstream(script) << RecordingScript(race);
     ASSERT_TRUE(game.StartInFolder(
-        {"main/start_mode=game", "game/max_bikes=" + std::to_string(kRiders), "game/numlaps=1",
-         "game/phase/umbrella_girls=0", "game/phase/spin_camera=0", "gamedata/player/0/cameratype=0"},
+        Settings(race, {"main/start_mode=game", "game/max_bikes=" + std::to_string(race.riders),
+                        "game/numlaps=" + std::to_string(race.laps), "gamedata/player/0/cameratype=0"}),
         {"VELKOR_LOCKSTEP=" + std::to_string(lockstep), "VELKOR_SCRIPT=" + script, "VELKOR_AUTOPILOT=1",
          "VELKOR_SCREEN_TRACE=1", "VELKOR_REPLAY_VERIFY=1",
          "VELKOR_INSTANCE_NAME=velkor-test-replay-drawn-" + std::to_string(getpid())},
         "stderr.txt"));
-    const int exitCode = game.Wait(300);
+    const int exitCode = game.Wait(race.seconds);
     const std::string log = game.ReadFile("velkor.log");
     const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     ASSERT_EQ(exitCode, 0) << game.ReadFile("stderr.txt") << tail;
@@ -129,8 +196,6 @@ void RaceAndReplay(int lockstep, const std::string& keep = "", std::map<int, std
     const Trace t = Read(log);
     EXPECT_TRUE(t.differences.empty()) << t.differences.front();
     EXPECT_GE(t.keyframesMatched, 1) << "the recording's second keyframe was compared";
-    ASSERT_GE(t.recorded.size(), size_t(kPauseFrame));
-    ASSERT_GE(t.played.size(), size_t(kPauseFrame - 10));
     EXPECT_EQ(FirstDifference(t.recorded, t.played), -1) << "the first step played that is not as recorded";
     EXPECT_NE(log.find("Replay: saved \""), std::string::npos) << tail;
     // The recording's room is shared out over the placed objects too.
@@ -141,19 +206,64 @@ void RaceAndReplay(int lockstep, const std::string& keep = "", std::map<int, std
                           &frames, &laps, &placed),
               3)
         << log.substr(interval, 160);
+    EXPECT_EQ(laps, race.laps);
     EXPECT_GT(placed, 0) << "the circuit's cones, barrels and boards";
+    if (race.toTheFlag) {
+        // Every start phase ran (the grid's figures, the spin, the lights),
+        // the results came, and the replay after the race played the
+        // whole recording.
+        for (int phase = 3; phase <= 6; ++phase) {
+            EXPECT_NE(log.find("Race: phase " + std::to_string(phase)), std::string::npos) << phase;
+        }
+        EXPECT_NE(log.find("Results: 1 "), std::string::npos) << tail;
+        ASSERT_NO_FATAL_FAILURE(ExpectWholePlayback(t, t.recorded, frames));
+    } else {
+        ASSERT_GE(t.recorded.size(), size_t(race.pauseFrame));
+        ASSERT_GE(t.played.size(), size_t(race.pauseFrame - 10));
+    }
     if (recorded) *recorded = t.recorded;
     if (!keep.empty()) {
         namespace fs = std::filesystem;
         fs::create_directories(keep);
         fs::copy(game.Folder() + "save", keep, fs::copy_options::recursive);
+        std::error_code ec;
+        for (const char* picture : {"results.png", "replayed.png"})
+            fs::copy_file(game.Folder() + picture, keep + picture, fs::copy_options::overwrite_existing, ec);
     }
 }
 
-// The replay saved in `saved` watched in a new process, after a damaged
-// copy of it listed before it was refused and left the list.
-void WatchSaved(const std::string& saved, const std::map<int, std::string>& recorded) {
+// The saved replays' list from the extras menu, its first replay watched
+// to its end.
+std::string WatchScript(const Race& race, bool damagedFirst) {
+    std::ostringstream s;
+    s << kNoAnisotropy << "await \"Frontend: sign-on\" 300\nwait 40\n"
+      // A guest (the line above the new profile), then extras, saved
+      // replays.
+      << "press pad0 up\nwait 12\npress pad0 confirm\nawait \"Frontend: resume 0\" 200\nwait 40\n"
+         "press pad0 down\nwait 12\npress pad0 down\nwait 12\npress pad0 down\nwait 12\npress pad0 confirm\nwait 40\n"
+      << "press pad0 confirm\nawait \"Frontend: replay page of " << (damagedFirst ? 2 : 1) << " \" 200\nwait 70\n";
+    if (damagedFirst) {
+        // The first row, a copy whose recording lost a bit: refused,
+        // deleted.
+        s << "press pad0 confirm\nawait \"Frontend: replay refused: damaged\" 100\nwait 30\ngrab refused\n"
+             "press pad0 confirm\nawait \"Frontend: replay page of 1 \" 200\nwait 70\n";
+    }
+    const int steps = race.steps ? race.steps : 1200;
+    s << "press pad0 confirm\nawait \"Frontend: start replay\" 200\n"
+         "await \"Race: playing the saved replay back\" 1200\nawait \"Replay: played race frame 200 \" 600\n"
+      << "grab watched\nawait \"Replay: the recording ends\" " << steps << "\nwait 10\n"
+      // The cursor stands on stop: the frontend's list comes back.
+      << "press pad0 confirm\nawait \"Frontend: resume 6\" 600\nquit\n";
+    return s.str();
+}
+
+// The replay saved in `saved` watched in a new process; for the short race
+// after a damaged copy of it listed before it was refused and left the
+// list.
+void WatchSaved(const Race& race, const std::string& saved, const std::map<int, std::string>& recorded,
+                const std::string& pictures) {
     namespace fs = std::filesystem;
+    SCOPED_TRACE(std::string(race.name) + " race watched in a new process");
     TestSupport::GameProcess game;
     const fs::path save = game.Folder() + "save";
     fs::create_directories(save);
@@ -164,59 +274,91 @@ void WatchSaved(const std::string& saved, const std::map<int, std::string>& reco
         fs::copy(entry.path(), copied, fs::copy_options::recursive);
     }
     ASSERT_FALSE(copied.empty());
-    // The damaged copy: a bit of its recording flipped, listed first.
+    const bool damagedFirst = !race.toTheFlag;
     const fs::path damaged = save / "Replay damaged";
-    fs::copy(copied, damaged, fs::copy_options::recursive);
-    {
-        std::fstream data(damaged / "buffer_", std::ios::in | std::ios::out | std::ios::binary);
-        data.seekg(2000);
-        const char c = char(data.get());
-        data.seekp(2000);
-        data.put(char(c ^ 0x08));
+    if (damagedFirst) {
+        // The damaged copy: a bit of its recording flipped, listed first.
+        fs::copy(copied, damaged, fs::copy_options::recursive);
+        {
+            std::fstream data(damaged / "buffer_", std::ios::in | std::ios::out | std::ios::binary);
+            data.seekg(2000);
+            const char c = char(data.get());
+            data.seekp(2000);
+            data.put(char(c ^ 0x08));
+        }
+        const auto now = fs::file_time_type::clock::now();
+        fs::last_write_time(damaged, now - std::chrono::hours(2));
+        fs::last_write_time(copied, now - std::chrono::hours(1));
     }
-    const auto now = fs::file_time_type::clock::now();
-    fs::last_write_time(damaged, now - std::chrono::hours(2));
-    fs::last_write_time(copied, now - std::chrono::hours(1));
     const std::string script = game.Folder() + "watch.txt";
-    std::ofstream(script) << kWatchScript;
-    ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
+    std::ofstream(script) << WatchScript(race, damagedFirst);
+    std::vector<std::string> settings = {"main/start_mode=frontend"};
+    if (race.toTheFlag) settings = Settings(race, settings);
+    ASSERT_TRUE(game.StartInFolder(settings,
                                    {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script, "VELKOR_REPLAY_VERIFY=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-replay-watch-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    const int exitCode = game.Wait(300);
+    const int exitCode = game.Wait(race.seconds);
     const std::string log = game.ReadFile("velkor.log");
     const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     ASSERT_EQ(exitCode, 0) << game.ReadFile("stderr.txt") << tail;
-    EXPECT_NE(log.find("Frontend: replay \"damaged\" deleted: damaged"), std::string::npos) << tail;
-    EXPECT_FALSE(fs::exists(damaged));
+    if (damagedFirst) {
+        EXPECT_NE(log.find("Frontend: replay \"damaged\" deleted: damaged"), std::string::npos) << tail;
+        EXPECT_FALSE(fs::exists(damaged));
+    }
     EXPECT_TRUE(fs::exists(copied));
     {
-        const fs::path kept = fs::path(VELKOR_BINARY_DIR) / "replay_drawn_race";
-        fs::create_directories(kept);
+        fs::create_directories(pictures);
         std::error_code ec;
         for (const char* picture : {"refused.png", "watched.png"})
-            fs::copy_file(game.Folder() + picture, kept / picture, fs::copy_options::overwrite_existing, ec);
+            fs::copy_file(game.Folder() + picture, fs::path(pictures) / picture, fs::copy_options::overwrite_existing,
+                          ec);
     }
     const Trace t = Read(log);
     EXPECT_TRUE(t.differences.empty()) << t.differences.front();
     EXPECT_GE(t.keyframesMatched, 1);
-    ASSERT_GE(t.played.size(), size_t(kPauseFrame - 10));
     EXPECT_EQ(FirstDifference(recorded, t.played), -1) << "the first step played that is not as recorded";
+    if (race.toTheFlag) {
+        ASSERT_NO_FATAL_FAILURE(ExpectWholePlayback(t, recorded, KeyframeInterval(log)));
+    } else {
+        ASSERT_GE(t.played.size(), size_t(race.pauseFrame - 10));
+    }
 }
 
-TEST(ReplayDrawnRace, PlaysBackEveryStepAsRecordedWhateverWasDrawn) {
+// The race drawn every frame, played back in its process and in a new one
+// from the saved file; then, when `again`, drawn every third frame and
+// played back in its process. `pictures` (under the build folder) keeps the pictures grabbed.
+void RaceTwice(const Race& race, bool again, const std::string& pictures) {
     char folder[] = "/tmp/velkor-replay-kept-XXXXXX";
     const std::string kept = std::string(mkdtemp(folder)) + "/";
     std::map<int, std::string> recorded;
-    RaceAndReplay(1, kept, &recorded);
-    WatchSaved(kept, recorded);
+    RaceAndReplay(race, 1, kept, &recorded);
+    const std::string keptPictures = std::string(VELKOR_BINARY_DIR) + "/" + pictures;
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(keptPictures, ec);
+        for (const char* picture : {"results.png", "replayed.png"})
+            std::filesystem::copy_file(kept + picture, keptPictures + "/" + picture,
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    if (!::testing::Test::HasFatalFailure()) WatchSaved(race, kept, recorded, keptPictures);
     std::error_code ec;
     std::filesystem::remove_all(kept, ec);
-#if !defined(__SANITIZE_ADDRESS__)
+    if (again) RaceAndReplay(race, 3);
+}
+
+TEST(ReplayDrawnRace, PlaysBackEveryStepAsRecordedWhateverWasDrawn) {
     // The sanitizer build leaves out the second race: the same paths, drawn
     // less often.
-    RaceAndReplay(3);
+#if defined(__SANITIZE_ADDRESS__)
+    RaceTwice(kShort, false, "replay_drawn_race");
+#else
+    RaceTwice(kShort, true, "replay_drawn_race");
 #endif
+}
+
+TEST(ReplayDrawnFullRace, TwentyRidersThreeLapsPlayBackEveryStepAsRecorded) {
+    RaceTwice(kFull, true, "replay_drawn_full_race");
 }
 
 }  // namespace replay_drawn_race_run_test
