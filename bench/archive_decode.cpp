@@ -2,11 +2,15 @@
 // tables of numbers, structured binary, noise and runs) packed stored, LZSS
 // and LZHUF into one archive each, read back through the empty-named mount
 // in 64 KB reads, next to zlib's inflate of the same corpus in memory.
-// Prints MB/s of unpacked bytes and the compression ratios. The archives are
+// Prints MB/s of unpacked bytes and the compression ratios; beside each
+// decoder's wall-clock figure the same by the processor time the process
+// spent, the steadier one when other programs share the machine. The archives are
 // made with our packer in a temporary folder and removed afterwards.
+#include <time.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +34,20 @@ constexpr u32 kChunk = 64u << 10;
 constexpr int kRounds = 3;
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+double ProcessorNow() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double MegabytesPerSecond(double seconds) { return double(kCorpus) / (1024.0 * 1024.0) / seconds; }
+
+// The best speed of the rounds, by the wall clock and by processor time.
+struct Speed {
+    double wall = 0;
+    double processor = 0;
+};
 
 std::vector<u8> MixedCorpus() {
     std::mt19937 random(2002);
@@ -78,12 +96,12 @@ std::vector<u8> MixedCorpus() {
 }
 
 // Best of kRounds of reading path whole; MB/s of unpacked bytes.
-double ReadSpeed(const char* path, const std::vector<u8>& expect) {
+Speed ReadSpeed(const char* path, const std::vector<u8>& expect) {
     std::vector<u8> buffer(kCorpus);
-    double best = 1e30;
+    double best = 1e30, bestProcessor = 1e30;
     for (int round = 0; round < kRounds; ++round) {
         Archive::SetKeepIndex(1);
-        const double start = Now();
+        const double start = Now(), processorStart = ProcessorNow();
         FileReader reader(path);
         size_t done = 0;
         while (done < kCorpus && reader.IsOpen()) {
@@ -91,14 +109,15 @@ double ReadSpeed(const char* path, const std::vector<u8>& expect) {
             if (reader.Stream()->Read(buffer.data() + done, n) != n) break;
             done += n;
         }
-        const double took = Now() - start;
+        const double took = Now() - start, processorTook = ProcessorNow() - processorStart;
         if (done != kCorpus || buffer != expect) {
             std::fprintf(stderr, "%s: read back wrong\n", path);
-            return 0;
+            return {};
         }
-        if (took < best) best = took;
+        best = std::min(best, took);
+        bestProcessor = std::min(bestProcessor, processorTook);
     }
-    return double(kCorpus) / (1024.0 * 1024.0) / best;
+    return {MegabytesPerSecond(best), MegabytesPerSecond(bestProcessor)};
 }
 
 }  // namespace
@@ -143,11 +162,12 @@ int main() {
     }
 
     std::printf("corpus: %.1f MB mixed (text, floats, records, noise, runs)\n", double(kCorpus) / (1 << 20));
-    double speed[3];
+    Speed speed[3];
     for (int method = 0; method < 3; ++method) {
         const std::string path = std::string(names[method]) + "/corpus.bin";
         speed[method] = ReadSpeed(path.c_str(), corpus);
-        std::printf("%-7s member: %8.1f MB/s decode, ratio %.3f (packed in %.1f s)\n", names[method], speed[method],
+        std::printf("%-7s member: %8.1f MB/s decode (%8.1f by processor time), ratio %.3f (packed in %.1f s)\n",
+                    names[method], speed[method].wall, speed[method].processor,
                     double(packedSize[method]) / double(kCorpus), packSeconds[method]);
     }
 
@@ -159,21 +179,24 @@ int main() {
         return 1;
     }
     std::vector<u8> out(kCorpus);
-    double best = 1e30;
+    double best = 1e30, bestProcessor = 1e30;
     for (int round = 0; round < kRounds; ++round) {
         uLongf outSize = uLongf(kCorpus);
-        const double start = Now();
+        const double start = Now(), processorStart = ProcessorNow();
         if (uncompress(out.data(), &outSize, z.data(), zSize) != Z_OK || outSize != kCorpus) {
             std::fprintf(stderr, "zlib inflate failed\n");
             return 1;
         }
-        const double took = Now() - start;
-        if (took < best) best = took;
+        best = std::min(best, Now() - start);
+        bestProcessor = std::min(bestProcessor, ProcessorNow() - processorStart);
     }
-    const double inflate = double(kCorpus) / (1024.0 * 1024.0) / best;
-    std::printf("zlib    inflate: %8.1f MB/s decode, ratio %.3f\n", inflate, double(zSize) / double(kCorpus));
-    std::printf("LZSS / inflate speed: %.2f (goal at least 0.33); LZHUF / inflate: %.2f, %.1f MB/s (goal at least 80)\n",
-                speed[1] / inflate, speed[2] / inflate, speed[2]);
+    const double inflate = MegabytesPerSecond(best), inflateProcessor = MegabytesPerSecond(bestProcessor);
+    std::printf("zlib    inflate: %8.1f MB/s decode (%8.1f by processor time), ratio %.3f\n", inflate,
+                inflateProcessor, double(zSize) / double(kCorpus));
+    std::printf("LZSS / inflate speed: %.2f (goal at least 0.33); LZHUF / inflate: %.2f, %.1f MB/s (goal at least 80); "
+                "by processor time %.2f, %.2f, %.1f MB/s\n",
+                speed[1].wall / inflate, speed[2].wall / inflate, speed[2].wall, speed[1].processor / inflateProcessor,
+                speed[2].processor / inflateProcessor, speed[2].processor);
 
     Archive::SetKeepIndex(1);
     FileSystem::ClearMounts();

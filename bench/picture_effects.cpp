@@ -31,7 +31,7 @@ void Compare(const char* label, const char* path, const char* without) {
 }  // namespace
 
 int main() {
-    if (!RaceViewBench::StartStillRace("bench_picture_effects", {"game/weather=0", "vmode/multisamples=special"})) {
+    if (!RaceViewBench::StartStillRace("bench_picture_effects", {"game/weather=sunny", "vmode/multisamples=special"})) {
         return 1;
     }
     std::printf("bench_picture_effects: eight bikes, GL backend, 640 x 480, %d frames each way, medians\n", kFrames);

@@ -1,26 +1,31 @@
 // The race frame as a player sees it: twenty bikes (or --bikes) on a circuit
-// of the sample data, drawn whole by the GL backend at 640 x 480 (run it with
+// of the sample data, drawn whole by the GL backend (run it with
 // LP_NUM_THREADS=2 on the software rasteriser) from the chase view and from
-// the cockpit, on a clear day and in the rain, with the game's own settings
-// (the track's anisotropic filtering as the circuit sets it). Each view and
-// weather runs in a process of its own (the game sets up once a process).
-// Beside the frame, a frame that only clears and presents, and the ratio;
-// the goal of a race frame is 60 a second (16.7 ms). Beside each figure
-// the processor time of every thread (the rasteriser's too), the steadier
-// measure of the work when other programs share the machine. Then the
-// frame split into its passes: each pass switched off in turn, alternating
-// with the whole frame over the same still race, its cost the difference
-// of the medians.
-//   bench_race_frame [TRACK]        every view and weather
-//   bench_race_frame VIEW WEATHER [TRACK]   chase|cockpit, clear|rain
+// the cockpit, on a sunny day and in the rain (the weather set by its name,
+// "game/weather=rainy"; a setting that would not take ends the run), with
+// the game's own settings (the track's anisotropic filtering as the circuit
+// sets it). Each view, weather and size runs in a process of its own (the
+// game sets up once a process). Each frame figure is the median and the
+// 95th percentile frame; beside them a frame that only clears and presents,
+// and the ratio; the goal of a race frame is 60 a second (16.7 ms). Beside
+// each figure the processor time of every thread (the rasteriser's too),
+// the steadier measure of the work when other programs share the machine.
+// Then, at 640 x 480 and in one view, the frame split into its passes: each
+// pass switched off in turn, alternating with the whole frame over the same
+// still race, its cost the difference of the medians.
+//   bench_race_frame [TRACK]        every view, weather and size
+//   bench_race_frame VIEW WEATHER [TRACK]   chase|cockpit, sunny|rainy
 //   bench_race_frame ... --frame-only       the frame and the ratio only
 //   bench_race_frame ... --no-aniso         the track without anisotropic filtering
 //   bench_race_frame ... --set NAME=VALUE   a setting of the race's own (repeatable)
-//   bench_race_frame ... --frames N         frames timed (40)
+//   bench_race_frame ... --frames N         frames timed (60)
 //   bench_race_frame ... --views N          N players' views (1 to 4) in a split-screen race
 //   bench_race_frame ... --bikes N          N bikes in the race (2 to 20; 20)
-// The whole run ends with the chase frame on a clear day in two and four
-// views, beside the one view above.
+//   bench_race_frame ... --size WxH         the picture's size (640x480)
+//   bench_race_frame ... --png FILE         the frame measured written as a picture, to look at
+// The whole run ends with the frames alone at 640 x 480, 1024 x 768 and
+// 1280 x 720, in one view (chase and cockpit) and in four (chase), sunny and
+// rainy.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,9 +44,12 @@
 
 namespace {
 
-int g_frames = 40;
+int g_frames = 60;
 int g_views = 1;
 int g_bikes = 20;
+int g_width = 640;
+int g_height = 480;
+std::string g_png;
 constexpr int kPassFrames = 12;
 // The long start straight of the sample data, looking down it past the
 // stand and the pits to the hills.
@@ -106,10 +114,13 @@ f64 ClearAndPresent() {
     return RaceViewBench::Ms(RaceViewBench::Median(cleared));
 }
 
-// The median processor time of the last WholeFrames (every thread).
-f64 g_frameCpuMs = 0;
+struct Frames {
+    f64 medianMs = 0;
+    f64 p95Ms = 0;
+    f64 cpuMs = 0;  // the median processor time (every thread)
+};
 
-f64 WholeFrames(int frames) {
+Frames WholeFrames(int frames) {
     std::vector<i64> drawn, cpu;
     for (int i = 0; i < frames; ++i) {
         const i64 c0 = Plat::ProcessorTime();
@@ -118,32 +129,41 @@ f64 WholeFrames(int frames) {
         drawn.push_back(Plat::PerfCounter() - t0);
         cpu.push_back(Plat::ProcessorTime() - c0);
     }
-    g_frameCpuMs = RaceViewBench::Ms(RaceViewBench::Median(cpu));
-    return RaceViewBench::Ms(RaceViewBench::Median(drawn));
+    return {RaceViewBench::Ms(RaceViewBench::Median(drawn)), RaceViewBench::Ms(RaceViewBench::Percentile(drawn, 95)),
+            RaceViewBench::Ms(RaceViewBench::Median(cpu))};
 }
 
 std::vector<std::string> g_settings;
 
 int Measure(const char* view, const char* weather, const char* track, bool frameOnly, bool noAniso) {
     const bool cockpit = std::strcmp(view, "cockpit") == 0;
-    const bool rain = std::strcmp(weather, "rain") == 0;
     std::vector<std::string> settings = g_settings;
-    settings.push_back(rain ? "game/weather=2" : "game/weather=0");
-    if (!RaceViewBench::StartRace("bench_race_frame", track, g_bikes, 240, settings, noAniso, g_views)) {
+    settings.push_back(std::string("game/weather=") + weather);
+    if (!RaceViewBench::StartRace("bench_race_frame", track, g_bikes, 240, settings, noAniso, g_views, g_width,
+                                  g_height)) {
         return 1;
     }
+    // The row names the weather the race rides in, not the one asked for.
+    const std::string riddenIn = RaceViewBench::WeatherName();
     if (cockpit) {
         RaceSim::CockpitView();
     } else {
         RaceSim::ChaseView();
     }
     for (int i = 0; i < 4; ++i) Render::RenderFrame(true);  // the programs are made
-    const f64 frame = WholeFrames(g_frames);
+    const Frames f = WholeFrames(g_frames);
+    std::string why;
+    if (!g_png.empty() && !RaceSim::GrabFrame(g_png, &why)) {
+        std::fprintf(stderr, "bench_race_frame: %s\n", why.c_str());
+        return 1;
+    }
+    const f64 frame = f.medianMs;
     const f64 clear = ClearAndPresent();
-    std::printf("%-7s %-5s %d view%s race frame %6.2f ms (%5.1f a second; goal 60: %s), clear and present %5.2f ms, "
-                "ratio %5.2f; processor time %6.2f ms\n",
-                view, weather, g_views, g_views == 1 ? " " : "s", frame, frame > 0 ? 1000.0 / frame : 0.0, frame <= 1000.0 / 60.0 ? "met" : "not met",
-                clear, clear > 0 ? frame / clear : 0.0, g_frameCpuMs);
+    std::printf("%-7s %-6s %4dx%-4d %d view%s race frame %6.2f ms, 95th percentile %6.2f ms (%5.1f a second; goal 60: "
+                "%s), clear and present %5.2f ms, ratio %5.2f; processor time %6.2f ms\n",
+                view, riddenIn.c_str(), g_width, g_height, g_views, g_views == 1 ? " " : "s", frame, f.p95Ms,
+                frame > 0 ? 1000.0 / frame : 0.0, frame <= 1000.0 / 60.0 ? "met" : "not met", clear,
+                clear > 0 ? frame / clear : 0.0, f.cpuMs);
     std::fflush(stdout);
     if (!frameOnly) {
         for (const Pass& pass : Passes()) {
@@ -157,8 +177,8 @@ int Measure(const char* view, const char* weather, const char* track, bool frame
             if (!any) continue;
             const RaceViewBench::OnOff t =
                 RaceViewBench::CompareFrames([&](bool enable) { Turn(pass, on, enable); }, kPassFrames);
-            std::printf("%-7s %-5s   %-22s %6.2f ms (%4.1f%% of the frame), processor time %6.2f ms\n", view,
-                        weather, pass.name, t.withMs - t.withoutMs,
+            std::printf("%-7s %-6s   %-22s %6.2f ms (%4.1f%% of the frame), processor time %6.2f ms\n", view,
+                        riddenIn.c_str(), pass.name, t.withMs - t.withoutMs,
                         t.withMs > 0 ? 100.0 * (t.withMs - t.withoutMs) / t.withMs : 0.0, t.withCpuMs - t.withoutCpuMs);
             std::fflush(stdout);
         }
@@ -190,6 +210,14 @@ int main(int argc, char** argv) {
             g_bikes = std::clamp(std::atoi(argv[i + 1]), 2, 20);
             flags.push_back(argv[i]);
             flags.push_back(argv[++i]);
+        } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+            if (std::sscanf(argv[i + 1], "%dx%d", &g_width, &g_height) != 2 || g_width < 32 || g_height < 32) {
+                std::fprintf(stderr, "bench_race_frame: --size WxH, not %s\n", argv[i + 1]);
+                return 1;
+            }
+            ++i;
+        } else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
+            g_png = argv[++i];
         } else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc) {
             g_settings.push_back(argv[i + 1]);
             flags.push_back(argv[i]);
@@ -200,8 +228,8 @@ int main(int argc, char** argv) {
     }
     if (args.size() >= 2) return Measure(args[0], args[1], args.size() > 2 ? args[2] : kTrack, frameOnly, noAniso);
     const char* track = args.empty() ? kTrack : args[0];
-    std::printf("bench_race_frame: %d bikes on %s, GL backend, 640 x 480, %d frames, medians\n", g_bikes, track,
-                g_frames);
+    std::printf("bench_race_frame: %d bikes on %s, GL backend, %d frames, median and 95th percentile\n", g_bikes,
+                track, g_frames);
     std::fflush(stdout);
     int status = 0;
     // Runs one measure in a process of its own.
@@ -221,10 +249,18 @@ int main(int argc, char** argv) {
             status = 1;
         }
     };
+    // 640 x 480 in one view, with the passes.
     for (const char* view : {"chase", "cockpit"}) {
-        for (const char* weather : {"clear", "rain"}) run(view, weather, {});
+        for (const char* weather : {"sunny", "rainy"}) run(view, weather, {"--size", "640x480"});
     }
-    // The split screen: the same frame shared among two and four views.
-    for (const char* views : {"2", "4"}) run("chase", "clear", {"--frame-only", "--views", views});
+    // The sizes a player picks, in one view and split four ways.
+    for (const char* size : {"640x480", "1024x768", "1280x720"}) {
+        for (const char* weather : {"sunny", "rainy"}) {
+            if (std::strcmp(size, "640x480") != 0) {
+                for (const char* view : {"chase", "cockpit"}) run(view, weather, {"--frame-only", "--size", size});
+            }
+            run("chase", weather, {"--frame-only", "--views", "4", "--size", size});
+        }
+    }
     return status;
 }

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "core/files/file_system.h"
+#include "graphics/device_vars.h"
 #include "graphics/render_frame.h"
+#include "graphics/video_mode.h"
 #include "platform/time.h"
+#include "race/game_settings.h"
 #include "race/race_clock.h"
 #include "tools/racesim/game_driver.h"
 #include "tools/racesim/race_options.h"
@@ -22,19 +25,34 @@ namespace RaceViewBench {
 
 inline f64 Ms(i64 ticks) { return f64(ticks) * 1e3 / f64(Plat::PerfFrequency()); }
 
+// The value that percent of v lie at or below (the nearest rank).
+inline i64 Percentile(std::vector<i64> v, int percent) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t rank = (v.size() * size_t(percent) + 99) / 100;
+    return v[std::clamp<size_t>(rank, 1, v.size()) - 1];
+}
+
 inline i64 Median(std::vector<i64> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
+
+// The weather the race rides in, as "game/weather" names it.
+inline std::string WeatherName() { return GameSettings::weather.Text(); }
 
 // Starts the game headless, enters a race of bikes bikes on track with the
 // given settings added (and, when noAniso, the track's anisotropic
 // filtering switched off, as every picture benchmark does), runs it to race
 // frame steps and turns to the chase view. With players 2 to 4, that many
 // of the bikes are local players in a split-screen race, a view each.
-// False (said on stderr under name) when there is no race to draw.
+// With a width and height the picture is that size instead of 640 x 480.
+// False (said on stderr under name) when there is no race to draw, or when
+// a setting would not take (a weather given by its number stays sunny: a
+// benchmark must not measure a race other than the one it names).
 inline bool StartRace(const char* name, const char* track, i32 bikes, i32 steps,
-                      const std::vector<std::string>& settings, bool noAniso, i32 players = 0) {
+                      const std::vector<std::string>& settings, bool noAniso, i32 players = 0, i32 width = 0,
+                      i32 height = 0) {
     setenv("VELKOR_HEADLESS", "1", 0);
     setenv("VELKOR_AUDIO", "null", 0);
     FileSystem::SetProgramFolder(VELKOR_BINARY_DIR);
@@ -42,6 +60,22 @@ inline bool StartRace(const char* name, const char* track, i32 bikes, i32 steps,
     if (!RaceSim::StartGame(&why)) {
         std::fprintf(stderr, "%s: %s\n", name, why.c_str());
         return false;
+    }
+    for (const std::string& line : settings) {
+        const std::string warning = RaceSim::SettingWarning(line);
+        if (!warning.empty()) {
+            std::fprintf(stderr, "%s: %s: %s\n", name, line.c_str(), warning.c_str());
+            return false;
+        }
+    }
+    if (width > 0 && height > 0) {
+        Vmode::requested.width.Set(width);
+        Vmode::requested.height.Set(height);
+        Vmode::requested.windowed.Set(true);
+        if (!Device::SetVideoMode()) {
+            std::fprintf(stderr, "%s: no %d x %d video mode\n", name, width, height);
+            return false;
+        }
     }
     RaceSim::Options options;
     options.bikes = bikes;

@@ -29,7 +29,7 @@ void Switch(const std::vector<const char*>& paths, bool on) {
 }
 
 int Measure(bool rain) {
-    if (!RaceViewBench::StartStillRace("bench_rain_view", {rain ? "game/weather=2" : "game/weather=0"})) return 1;
+    if (!RaceViewBench::StartStillRace("bench_rain_view", {rain ? "game/weather=rainy" : "game/weather=sunny"})) return 1;
     if (!rain) RaceSim::FaceTheSun();
     const std::vector<const char*> effects =
         rain ? std::vector<const char*>{"display/reflection/draw", "display/droplets/draw", "watertrail/on"}

@@ -178,8 +178,12 @@ int main(int argc, char** argv) {
     const bool replayed = RaceSim::FinishRecordedRace(options, stdout);
     i32 made = 0;
     for (i32 i = 0; i < Bikes::count; ++i) made += Bikes::table[i] ? 1 : 0;
+    // Beside the clock's figure, the same by processor time: the steadier
+    // one when other programs share the machine.
     const f64 perSecond = run.seconds > 0.0 ? f64(run.steps) / run.seconds : 0.0;
-    std::printf("steps/s %.0f (%.1fx real time)\n", perSecond, perSecond / 60.0);
+    const f64 perProcessorSecond = run.processorSeconds > 0.0 ? f64(run.steps) / run.processorSeconds : 0.0;
+    std::printf("steps/s %.0f (%.1fx real time; by processor time %.0f, %.1fx)\n", perSecond, perSecond / 60.0,
+                perProcessorSecond, perProcessorSecond / 60.0);
     std::fflush(stdout);
     RaceSim::StopGame();
     return made == entrants && pictures && replayed ? 0 : 1;

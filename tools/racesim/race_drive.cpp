@@ -9,6 +9,7 @@
 #include "core/shell/game_flags.h"
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_kinds.h"
+#include "platform/time.h"
 #include "race/camera.h"
 #include "race/cameras/camera_vars.h"
 #include "race/race_clock.h"
@@ -71,7 +72,10 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
     CatchupTrace catchup(stdout);
     DirectorLog director(stdout);
     BeginTally(phases);
-    const auto start = std::chrono::steady_clock::now();
+    // The race's steps are timed from the first: the mode switch's loading
+    // screen and the race's load before it are no step of the race.
+    auto start = std::chrono::steady_clock::now();
+    i64 processorStart = Plat::ProcessorTime();
     std::string why;
     std::unique_ptr<ContactSheet> sheet;
     if (!o.contactSheet.empty()) sheet = std::make_unique<ContactSheet>(o.contactSheet);
@@ -79,6 +83,10 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
     const bool scripted = script && script[0];
     while (run.steps < limit) {
         const bool racing = InRace();
+        if (racing && run.steps == 0) {
+            start = std::chrono::steady_clock::now();
+            processorStart = Plat::ProcessorTime();
+        }
         // The kind asked for is taken over at the cameras' next update.
         if (racing) HoldCameraKind(o, run.steps == 0);
         if (racing && o.crashAt > 0 && run.steps == o.crashAt) CrashFirstCamerasBike();
@@ -128,6 +136,7 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
         if (!InRace() || (!scripted && (run.finished || (Game::flags & Game::kFlagLeave)))) break;
     }
     run.seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
+    run.processorSeconds = f64(Plat::ProcessorTime() - processorStart) / f64(Plat::PerfFrequency());
     if (sheet) {
         if (sheet->Write(&why)) {
             std::printf("wrote %s\n", o.contactSheet.c_str());

@@ -17,7 +17,8 @@ class DigestFile;
 
 struct DrivenRace {
     i32 steps = 0;
-    f64 seconds = 0.0;
+    f64 seconds = 0.0;  // from the race's first step to its last
+    f64 processorSeconds = 0.0;  // the processor time of every thread meanwhile
     bool pictures = true;  // every grab asked for was written
     bool finished = false;  // every bike finished
 };
