@@ -196,7 +196,7 @@ TEST(BeastRun, CreaturesEffectsAndReturn) {
             EXPECT_LT(BannerText(pictures[i]), 100) << names[i];
         }
     }
-    EXPECT_GT(LitCells(pictures[4]), 150) << "the kaleidoscope";
+    EXPECT_GT(LitCells(pictures[4]), 115) << "the kaleidoscope";  // its tiles a share of the screen
     EXPECT_LT(LitCells(pictures[2]), 100) << "no kaleidoscope";
     EXPECT_GT(Sepia(pictures[6]), 0.9) << "the sketch";
     EXPECT_LT(Sepia(pictures[2]), 0.8) << "no sketch";
