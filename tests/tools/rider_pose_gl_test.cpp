@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,30 +66,43 @@ protected:
         shaders.Load();
         std::string error;
         ASSERT_TRUE(RiderFiles::WriteAll(shaders.Mounts().Data().string() + "/", 2, &error)) << error;
+        Skeleton* skeleton = Skeleton::Load((kData + RiderFiles::kSkeleton).c_str());
+        ASSERT_NE(skeleton, nullptr);
+        channels = std::make_unique<AnimChannels>(*skeleton);
+        mesh = std::make_unique<AnimMesh>((kData + RiderFiles::kMeshes[0]).c_str(), channels.get(), u8(12), 0, 1);
+        ASSERT_TRUE(mesh->IsLoaded());
+    }
+    void TearDown() override {
+        // The mesh lets its buffers go while the device still stands.
+        mesh.reset();
+        channels.reset();
+        GfxTest::GraphicsTest::TearDown();
+    }
+    // The high detail rider in a pose of the key pose library.
+    void Pose(const char* name) {
+        const std::vector<ChannelOutput> outputs = PoseSheet::Outputs(RiderRig::Skeleton(), *RiderRig::Find(name));
+        channels->ApplyFrame(outputs.data(), 1.0f, false);
+        channels->BuildMatrices();
     }
 
+    const std::string kData = "data(noassert)|";
     GfxTest::ShaderData shaders;
+    std::unique_ptr<AnimChannels> channels;
+    std::unique_ptr<AnimMesh> mesh;
 };
 
 TEST_F(RiderPoseGl, StandingLyingAndTuckedRidersHaveTheirShapes) {
-    const std::string data = "data(noassert)|";
-    Skeleton* skeleton = Skeleton::Load((data + RiderFiles::kSkeleton).c_str());
-    ASSERT_NE(skeleton, nullptr);
-    AnimChannels channels(*skeleton);
-    AnimMesh mesh((data + RiderFiles::kMeshes[0]).c_str(), &channels, u8(12), 0, 1);
-    ASSERT_TRUE(mesh.IsLoaded());
+    const std::string& data = kData;
     FileReader reader;
     const std::string suit = data + RiderFiles::kTextureFolder + RiderTextures::Keys()[0] + ".tex";
     ASSERT_TRUE(reader.Open(suit.c_str(), 1));
     Texture* texture = Texture::Load(reader.Stream(), true);
     ASSERT_NE(texture, nullptr);
-    mesh.mesh.SetPartValue(texture, 0);
+    mesh->mesh.SetPartValue(texture, 0);
 
     auto draw = [&](const char* pose) {
-        const std::vector<ChannelOutput> outputs = PoseSheet::Outputs(RiderRig::Skeleton(), *RiderRig::Find(pose));
-        channels.ApplyFrame(outputs.data(), 1.0f, false);
-        channels.BuildMatrices();
-        return FigureDraw::DrawLit(mesh, 0, 1, PoseSheet::View());
+        Pose(pose);
+        return FigureDraw::DrawLit(*mesh, 0, 1, PoseSheet::View());
     };
     const std::vector<u32> standingPicture = draw("standing");
     const Extent standing = Lit(standingPicture), lying = Lit(draw("ground_back_feet_first")), tucked = Lit(draw("tuck"));
@@ -167,12 +181,7 @@ Extent Differing(const std::vector<u32>& a, const std::vector<u32>& b) {
 // same suit): the numbers' pixels differ on the back and the side, over
 // the hump (between the helmet and the seat), and nowhere from ahead.
 TEST_F(RiderPoseGl, ATuckedRiderShowsItsRaceNumberOnItsBackAndSides) {
-    const std::string data = "data(noassert)|";
-    Skeleton* skeleton = Skeleton::Load((data + RiderFiles::kSkeleton).c_str());
-    ASSERT_NE(skeleton, nullptr);
-    AnimChannels channels(*skeleton);
-    AnimMesh mesh((data + RiderFiles::kMeshes[0]).c_str(), &channels, u8(12), 0, 1);
-    ASSERT_TRUE(mesh.IsLoaded());
+    const std::string& data = kData;
     u32 row = 0;
     while (row < RiderTextures::Keys().size() && (RosterTable::Get(i32(row)).colour & 0xC0C0C0u) != 0) ++row;
     ASSERT_LT(row, RiderTextures::Keys().size()) << "a rider in dark leathers";
@@ -187,9 +196,7 @@ TEST_F(RiderPoseGl, ATuckedRiderShowsItsRaceNumberOnItsBackAndSides) {
         suits[k] = Texture::Load(reader.Stream(), true);
         ASSERT_NE(suits[k], nullptr);
     }
-    const std::vector<ChannelOutput> outputs = PoseSheet::Outputs(RiderRig::Skeleton(), *RiderRig::Find("tuck"));
-    channels.ApplyFrame(outputs.data(), 1.0f, false);
-    channels.BuildMatrices();
+    Pose("tuck");
     struct Side {
         const char* name;
         f32 yaw, pitch;
@@ -205,8 +212,8 @@ TEST_F(RiderPoseGl, ATuckedRiderShowsItsRaceNumberOnItsBackAndSides) {
         view.m[3][1] += 1.1f;
         std::vector<u32> pictures[2];
         for (int k = 0; k < 2; ++k) {
-            mesh.mesh.SetPartValue(suits[k], 0);
-            pictures[k] = FigureDraw::DrawLit(mesh, 0, 1, view);
+            mesh->mesh.SetPartValue(suits[k], 0);
+            pictures[k] = FigureDraw::DrawLit(*mesh, 0, 1, view);
         }
         const Extent body = Lit(pictures[0]), number = Differing(pictures[0], pictures[1]);
         ASSERT_GT(body.pixels, 5000u);
