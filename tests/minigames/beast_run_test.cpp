@@ -196,23 +196,23 @@ TEST(BeastRun, CreaturesEffectsAndReturn) {
             EXPECT_LT(BannerText(pictures[i]), 100) << names[i];
         }
     }
-    EXPECT_GT(LitCells(pictures[4]), 150) << "the kaleidoscope";
+    EXPECT_GT(LitCells(pictures[4]), 115) << "the kaleidoscope";  // its tiles a share of the screen
     EXPECT_LT(LitCells(pictures[2]), 100) << "no kaleidoscope";
     EXPECT_GT(Sepia(pictures[6]), 0.9) << "the sketch";
     EXPECT_LT(Sepia(pictures[2]), 0.8) << "no sketch";
     EXPECT_GT(MeanLuma(pictures[7]), 100.0) << "the emboss";
-    // The mosaic tiles the screen 60 x 30 pixels round its middle, each tile
-    // the mirror of its neighbours: the picture repeats every two tiles and
-    // mirrors at the tile edges through x = 290 and y = 225 (the map's
-    // texels meet the pixels there to within a row), where the plain
-    // frame does not.
+    // The mosaic tiles the screen round its middle in tiles of a quarter of
+    // its height by an eighth (120 x 60 pixels here), each tile the mirror
+    // of its neighbours: the picture repeats every two tiles and mirrors at
+    // the tile edges through x = 260 and y = 210 (the map's texels meet the
+    // pixels there to within a row), where the plain frame does not.
     const TestSupport::PngPicture& mosaic = pictures[8];
-    EXPECT_GT(Repeating(mosaic, 120, 0, 0, 0), 0.95) << "the mosaic across";
-    EXPECT_GT(Repeating(mosaic, 0, 60, 0, 0), 0.95) << "the mosaic down";
-    EXPECT_GT(Repeating(mosaic, 0, 0, 580, 0), 0.8) << "the mosaic's mirrored columns";
-    EXPECT_GT(Repeating(mosaic, 0, 0, 0, 450), 0.8) << "the mosaic's mirrored rows";
-    EXPECT_LT(Repeating(pictures[2], 120, 0, 0, 0), 0.5) << "no mosaic";
-    EXPECT_LT(Repeating(pictures[2], 0, 60, 0, 0), 0.5) << "no mosaic";
+    EXPECT_GT(Repeating(mosaic, 240, 0, 0, 0), 0.95) << "the mosaic across";
+    EXPECT_GT(Repeating(mosaic, 0, 120, 0, 0), 0.95) << "the mosaic down";
+    EXPECT_GT(Repeating(mosaic, 0, 0, 520, 0), 0.8) << "the mosaic's mirrored columns";
+    EXPECT_GT(Repeating(mosaic, 0, 0, 0, 420), 0.8) << "the mosaic's mirrored rows";
+    EXPECT_LT(Repeating(pictures[2], 240, 0, 0, 0), 0.5) << "no mosaic";
+    EXPECT_LT(Repeating(pictures[2], 0, 120, 0, 0), 0.5) << "no mosaic";
     // Its tiles hold the whole picture shrunk, the glow averaged, not lost.
     EXPECT_GT(Bright(mosaic) * 3, Bright(pictures[2])) << "the mosaic's glow";
 

@@ -3,15 +3,19 @@
 // picture of a standing rider is a tall upright figure in a coloured suit
 // whose lowest pixels are its boots, a lying rider a long flat one, and a
 // tucked rider a folded one with its helmet low. The leathers over the
-// standing rider's body are not one flat colour (panels, stripes).
+// standing rider's body are not one flat colour (panels, stripes). A tucked
+// rider seen from behind and from the side shows its race number on the
+// back of its hump.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "career/roster_table.h"
 #include "core/files/file_task.h"
 #include "graphics/texture.h"
 #include "platform/gfx/png_writer.h"
@@ -25,6 +29,7 @@
 #include "tools/riders/rider_files.h"
 #include "tools/riders/rider_rig.h"
 #include "tools/riders/rider_textures.h"
+#include "tools/textures/tex_writer.h"
 
 namespace rider_pose_gl_test {
 
@@ -61,30 +66,43 @@ protected:
         shaders.Load();
         std::string error;
         ASSERT_TRUE(RiderFiles::WriteAll(shaders.Mounts().Data().string() + "/", 2, &error)) << error;
+        Skeleton* skeleton = Skeleton::Load((kData + RiderFiles::kSkeleton).c_str());
+        ASSERT_NE(skeleton, nullptr);
+        channels = std::make_unique<AnimChannels>(*skeleton);
+        mesh = std::make_unique<AnimMesh>((kData + RiderFiles::kMeshes[0]).c_str(), channels.get(), u8(12), 0, 1);
+        ASSERT_TRUE(mesh->IsLoaded());
+    }
+    void TearDown() override {
+        // The mesh lets its buffers go while the device still stands.
+        mesh.reset();
+        channels.reset();
+        GfxTest::GraphicsTest::TearDown();
+    }
+    // The high detail rider in a pose of the key pose library.
+    void Pose(const char* name) {
+        const std::vector<ChannelOutput> outputs = PoseSheet::Outputs(RiderRig::Skeleton(), *RiderRig::Find(name));
+        channels->ApplyFrame(outputs.data(), 1.0f, false);
+        channels->BuildMatrices();
     }
 
+    const std::string kData = "data(noassert)|";
     GfxTest::ShaderData shaders;
+    std::unique_ptr<AnimChannels> channels;
+    std::unique_ptr<AnimMesh> mesh;
 };
 
 TEST_F(RiderPoseGl, StandingLyingAndTuckedRidersHaveTheirShapes) {
-    const std::string data = "data(noassert)|";
-    Skeleton* skeleton = Skeleton::Load((data + RiderFiles::kSkeleton).c_str());
-    ASSERT_NE(skeleton, nullptr);
-    AnimChannels channels(*skeleton);
-    AnimMesh mesh((data + RiderFiles::kMeshes[0]).c_str(), &channels, u8(12), 0, 1);
-    ASSERT_TRUE(mesh.IsLoaded());
+    const std::string& data = kData;
     FileReader reader;
     const std::string suit = data + RiderFiles::kTextureFolder + RiderTextures::Keys()[0] + ".tex";
     ASSERT_TRUE(reader.Open(suit.c_str(), 1));
     Texture* texture = Texture::Load(reader.Stream(), true);
     ASSERT_NE(texture, nullptr);
-    mesh.mesh.SetPartValue(texture, 0);
+    mesh->mesh.SetPartValue(texture, 0);
 
     auto draw = [&](const char* pose) {
-        const std::vector<ChannelOutput> outputs = PoseSheet::Outputs(RiderRig::Skeleton(), *RiderRig::Find(pose));
-        channels.ApplyFrame(outputs.data(), 1.0f, false);
-        channels.BuildMatrices();
-        return FigureDraw::DrawLit(mesh, 0, 1, PoseSheet::View());
+        Pose(pose);
+        return FigureDraw::DrawLit(*mesh, 0, 1, PoseSheet::View());
     };
     const std::vector<u32> standingPicture = draw("standing");
     const Extent standing = Lit(standingPicture), lying = Lit(draw("ground_back_feet_first")), tucked = Lit(draw("tuck"));
@@ -138,6 +156,84 @@ TEST_F(RiderPoseGl, StandingLyingAndTuckedRidersHaveTheirShapes) {
         std::vector<u8> rgba;
         for (u32 px : standingPicture) rgba.insert(rgba.end(), {u8(px >> 16), u8(px >> 8), u8(px), 255});
         Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/golden_rider_standing.png", kWidth, kHeight, rgba);
+    }
+}
+
+// The pixels that differ between two pictures, and their box.
+Extent Differing(const std::vector<u32>& a, const std::vector<u32>& b) {
+    Extent e;
+    for (u32 y = 0; y < kHeight; ++y) {
+        for (u32 x = 0; x < kWidth; ++x) {
+            const u32 p = a[size_t(y) * kWidth + x], q = b[size_t(y) * kWidth + x];
+            i32 most = 0;
+            for (u32 shift : {0u, 8u, 16u}) most = std::max(most, std::abs(i32((p >> shift) & 0xFF) - i32((q >> shift) & 0xFF)));
+            if (most < 40) continue;
+            e.left = std::min(e.left, x), e.right = std::max(e.right, x);
+            e.top = std::min(e.top, y), e.bottom = std::max(e.bottom, y);
+            ++e.pixels;
+        }
+    }
+    return e;
+}
+
+// A tucked rider in dark leathers drawn close from behind, from its side
+// and from ahead, once in its suit numbered 12 and once numbered 88 (the
+// same suit): the numbers' pixels differ on the back and the side, over
+// the hump (between the helmet and the seat), and nowhere from ahead.
+TEST_F(RiderPoseGl, ATuckedRiderShowsItsRaceNumberOnItsBackAndSides) {
+    const std::string& data = kData;
+    u32 row = 0;
+    while (row < RiderTextures::Keys().size() && (RosterTable::Get(i32(row)).colour & 0xC0C0C0u) != 0) ++row;
+    ASSERT_LT(row, RiderTextures::Keys().size()) << "a rider in dark leathers";
+    Texture* suits[2] = {};
+    const i32 numbers[2] = {12, 88};
+    for (int k = 0; k < 2; ++k) {
+        const std::vector<u8> bytes = TexWriter::Encode(RiderTextures::Suit(row, numbers[k]));
+        const std::string path = "numbered" + std::to_string(numbers[k]) + ".tex";
+        shaders.Mounts().Put("pcdata/" + path, std::string(bytes.begin(), bytes.end()));
+        FileReader reader;
+        ASSERT_TRUE(reader.Open((data + path).c_str(), 1));
+        suits[k] = Texture::Load(reader.Stream(), true);
+        ASSERT_NE(suits[k], nullptr);
+    }
+    Pose("tuck");
+    struct Side {
+        const char* name;
+        f32 yaw, pitch;
+    };
+    for (const Side& side : {Side{"back", 3.14159f, 0.5f}, Side{"side", 1.5708f, 0.15f}, Side{"front", 0.0f, 0.5f}}) {
+        SCOPED_TRACE(side.name);
+        // Three times as close, the figure's middle in the picture's.
+        Matrix44 view = PoseSheet::View(side.yaw, side.pitch);
+        for (int r = 0; r < 4; ++r) {
+            view.m[r][0] *= 3.0f;
+            view.m[r][1] *= 3.0f;
+        }
+        view.m[3][1] += 1.1f;
+        std::vector<u32> pictures[2];
+        for (int k = 0; k < 2; ++k) {
+            mesh->mesh.SetPartValue(suits[k], 0);
+            pictures[k] = FigureDraw::DrawLit(*mesh, 0, 1, view);
+        }
+        const Extent body = Lit(pictures[0]), number = Differing(pictures[0], pictures[1]);
+        ASSERT_GT(body.pixels, 5000u);
+        if (std::string(side.name) == "front") {
+            EXPECT_LT(number.pixels, 20u) << "the number does not show from ahead";
+        } else {
+            EXPECT_GT(number.pixels, 400u) << "the number shows";
+            // Over the hump: below the helmet's top, above the seat.
+            EXPECT_GT(number.top, body.top + body.Height() / 10);
+            EXPECT_LT(number.bottom, body.bottom - body.Height() / 4);
+        }
+        if (std::getenv("VELKOR_GOLDEN_PNG")) {
+            for (int k = 0; k < 2; ++k) {
+                std::vector<u8> rgba;
+                for (u32 px : pictures[k]) rgba.insert(rgba.end(), {u8(px >> 16), u8(px >> 8), u8(px), 255});
+                Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/golden_rider_number_" + side.name +
+                                  std::to_string(numbers[k]) + ".png",
+                              kWidth, kHeight, rgba);
+            }
+        }
     }
 }
 

@@ -118,9 +118,12 @@ protected:
 TEST_F(ViewFxGl, MosaicTilesShowTheQuadrantsSwappedWithTheMiddleUpright) {
     mosaic.Set(true);
     const std::vector<u32> frame = Frame("mosaic");
-    // The middle tile lies over the view's centre, 60 x 30 pixels: its
-    // corners show the opposite quadrants, its middle band the picture as it is.
-    const u32 x0 = 290, y0 = 225;
+    // The middle tile lies over the view's centre, a quarter of the view's
+    // height wide and an eighth tall (60 x 30 of a view 240 tall: 120 x 60
+    // pixels here): its corners show the opposite quadrants, its middle band
+    // the picture as it is.
+    constexpr u32 kTileW = 120, kTileH = 60;
+    const u32 x0 = kWidth / 2 - kTileW / 2, y0 = kHeight / 2 - kTileH / 2;
     struct Probe {
         f32 u, v;
         u32 want;
@@ -132,10 +135,10 @@ TEST_F(ViewFxGl, MosaicTilesShowTheQuadrantsSwappedWithTheMiddleUpright) {
                            Probe{0.85f, 0.88f, kRed, "bottom-right shows top-left"},
                            Probe{0.15f, 0.42f, kRed, "the band's upper left is upright"},
                            Probe{0.85f, 0.58f, kYellow, "the band's lower right is upright"}}) {
-        const u32 x = x0 + u32(p.u * 60.0f), y = y0 + u32(p.v * 30.0f);
+        const u32 x = x0 + u32(p.u * f32(kTileW)), y = y0 + u32(p.v * f32(kTileH));
         EXPECT_TRUE(Near(At(frame, x, y), p.want)) << p.what << ": " << std::hex << At(frame, x, y);
         // The tile to the right is its mirror image.
-        const u32 mx = x0 + 60 + u32((1.0f - p.u) * 60.0f);
+        const u32 mx = x0 + kTileW + u32((1.0f - p.u) * f32(kTileW));
         EXPECT_TRUE(Near(At(frame, mx, y), p.want)) << p.what << " (mirrored): " << std::hex << At(frame, mx, y);
     }
 }

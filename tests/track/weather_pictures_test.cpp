@@ -1,6 +1,7 @@
 // The weather's effects in real races drawn by the race program: each
 // picture beside the same frame with the effect switched off. The wet
-// road's reflection changes the road under the bikes only in the rain; the
+// road's reflection changes the road under the bikes only in the rain and
+// mirrors the followed bike under it; the
 // drops on the lens refract the picture in the chase view, and in the
 // cockpit view lie on the visor below the horizon, not over the sky;
 // without pixel shaders they are plain bright beads; the bikes lay water
@@ -144,6 +145,34 @@ TEST_F(WeatherPictures, TheRainMirrorsTheRoadAndMarksTheLens) {
     // Nothing of it is a black or empty frame.
     EXPECT_GT(MeanLevel(chase["rain"], 0, 0, 640, 480), 40.0f);
     EXPECT_GT(MeanLevel(chase["rain_off"], 0, 0, 640, 480), 40.0f);
+}
+
+// Pixels of a box whose red stands at least `by` over their green (the
+// followed bike's red paint and its rider's pink leathers).
+i32 ReddishPixels(const PngPicture& p, i32 x0, i32 y0, i32 x1, i32 y1, i32 by) {
+    i32 n = 0;
+    for (i32 y = y0; y < y1; ++y) {
+        for (i32 x = x0; x < x1; ++x) n += i32(p.At(u32(x), u32(y))[0]) - i32(p.At(u32(x), u32(y))[1]) > by ? 1 : 0;
+    }
+    return n;
+}
+
+TEST_F(WeatherPictures, TheWetRoadMirrorsTheBikes) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Two more races on two cores: the rain's races above draw the
+    // reflection's bikes there; the picture is the normal build's.
+    GTEST_SKIP() << "the normal build draws the mirrored bikes";
+#endif
+    // The reflection laid over the road (without pixel shaders), nothing
+    // else on the lens or the road.
+    const std::vector<std::string> rain = {"--set", "game/weather=rainy", "--set", "display/droplets/draw=0",
+                                           "--set", "watertrail/on=0", "--set", "dx/pixel_shader=0"};
+    Race("mirror", rain);
+    Race("mirror_off", With(rain, {"--set", "display/reflection/draw=0"}));
+    // The road under the followed bike shows it and its rider upside down:
+    // red and pink where the plain wet road is grey.
+    EXPECT_GT(ReddishPixels(chase["mirror"], 270, 370, 370, 480, 15), 500);
+    EXPECT_EQ(ReddishPixels(chase["mirror_off"], 270, 370, 370, 480, 15), 0);
 }
 
 TEST_F(WeatherPictures, TheBikesLayWaterTrailsOnTheWetRoad) {

@@ -174,7 +174,7 @@ public:
                 for (i32 level = 0; level < 3; ++level) {
                     for (i32 g = 0; g < dry.groupCount; ++g) levels[level] += CountTriangles(dry, g, level, base);
                 }
-                const u32 lo[3] = {100, 220, 550}, hi[3] = {280, 520, 1000};
+                const u32 lo[3] = {100, 220, 550}, hi[3] = {400, 520, 1000};  // far: the body with its wheels
                 for (int level = 0; level < 3; ++level) {
                     if (levels[level] < lo[level] || levels[level] > hi[level]) {
                         Fail(base + ".mesh", Text("%g triangles at level %g", levels[level], level));
@@ -244,6 +244,29 @@ public:
                     }
                     if (angles.size() < 24) {
                         Fail(base + ".mesh", std::string("the ") + w.name + Text(" tyre has %g sides drawn nearest", angles.size()));
+                    }
+                }
+                // Drawn far (the mesh's level 0) the game draws the body
+                // alone beyond the wheels' distance: the body holds the tyre
+                // itself, all round its axle, so that a distant bike (upright
+                // or lying after a crash) still shows its wheels.
+                std::vector<VolumeCheck::Position> farPositions;
+                std::vector<u32> farIndices;
+                if (Triangles(dry, BikeModel::kBody, 0, &farPositions, &farIndices, &why)) {
+                    const Vec3& axle = pivots.points[w.axle];
+                    const f32 tyre = -lowest;  // the tyre's radius: its foot lies that far below the axle
+                    std::vector<i32> around;
+                    for (u32 i : farIndices) {
+                        const VolumeCheck::Position& p = farPositions[i];
+                        const f32 dy = p[1] - axle.y, dz = p[2] - axle.z;
+                        const f32 r = std::hypot(dy, dz);
+                        if (r < 0.8f * tyre || r > 1.02f * tyre) continue;
+                        const i32 a = i32(std::lround(std::atan2(dy, dz) * kDegrees / 30.0f));
+                        if (std::find(around.begin(), around.end(), a) == around.end()) around.push_back(a);
+                    }
+                    if (around.size() < 8) {
+                        Fail(base + ".mesh", std::string("the body drawn far holds the ") + w.name +
+                                                 Text(" tyre at %g of 12 places round its axle", around.size()));
                     }
                 }
                 const f32 gap = pivots.points[w.axle].y + lowest;

@@ -156,6 +156,24 @@ Vec3 ScreenPoint(f32 s, f32 t, const void* context) {
                 foot.z - sc.back * t);
 }
 
+Level Build(Part part, const Look& look, const std::vector<Vec3>& pivots, u32 level);
+Vec3 Origin(Part part, const std::vector<Vec3>& pivots);
+
+// Adds the part's coarsest shape where it stands on a bike at rest, a
+// little smaller than the part itself (so that where the game also draws
+// the part, the part covers it).
+void AddAtRest(Level& out, Part part, const Look& look, const std::vector<Vec3>& pivots) {
+    Level l = Build(part, look, pivots, 2);
+    for (MeshWriter::Vertex& v : l.vertices) {
+        for (f32& c : v.position) c *= 0.97f;
+    }
+    BikeShapes::Offset(l, Origin(part, pivots));
+    const u32 base = u32(out.vertices.size());
+    for (u16 i : l.indices) out.indices.push_back(u16(base + i));
+    out.vertices.insert(out.vertices.end(), l.vertices.begin(), l.vertices.end());
+    out.wet.insert(out.wet.end(), l.wet.begin(), l.wet.end());
+}
+
 void Body(Level& out, const Look& look, const std::vector<Vec3>& pivots, u32 level) {
     const Detail& d = kDetail[level];
     std::vector<Ring> rings;
@@ -238,6 +256,13 @@ void Body(Level& out, const Look& look, const std::vector<Vec3>& pivots, u32 lev
             BikeShapes::AddBlock(out, Vec3(head.x - 0.045f, head.y - 0.02f, head.z - 0.04f),
                                  Vec3(head.x + 0.045f, head.y + 0.025f, head.z), R(kMetalRegion), kNeutral);
         }
+    }
+    // Drawn far away the game draws the body alone (no wheels beyond the
+    // wheels' own distance, no forks, bars or swingarm): the coarsest body
+    // carries them itself, so that a distant bike, upright or lying in the
+    // road after a crash, still reads as a bike and not a smear of paint.
+    if (level == 2) {
+        for (Part part : {kFrontWheel, kRearWheel, kForks, kSwingarm, kHandlebars}) AddAtRest(out, part, look, pivots);
     }
     // The number boards: one on the nose, one each side of the tail.
     if (level == 0) {

@@ -173,18 +173,6 @@ f32 Seam(u32 family, f32 s, f32 elev, f32 texels, f32* crease) {
 
 }  // namespace bike_paint
 
-bool OnDigit(u32 digit, f32 x, f32 y) {
-    // The segments a, b, c, d, e, f, g as bits.
-    constexpr u8 kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    const u8 on = kSegments[digit % 10];
-    const f32 t = 0.16f;
-    const bool left = x < t, right = x > 1.0f - t, top = y < t, middle = std::fabs(y - 0.5f) < t * 0.5f,
-               bottom = y > 1.0f - t, upper = y < 0.5f, lower = y >= 0.5f;
-    return ((on & 0x01) && top) || ((on & 0x02) && right && upper) || ((on & 0x04) && right && lower) ||
-           ((on & 0x08) && bottom) || ((on & 0x10) && left && lower) || ((on & 0x20) && left && upper) ||
-           ((on & 0x40) && middle);
-}
-
 TexWriter::Rgba Texel(const BikeModel::Look& look, u32 index, f32 u, f32 v, f32 texels) {
     using namespace bike_paint;
     const Scheme& scheme = kSchemes[index % (sizeof kSchemes / sizeof kSchemes[0])];

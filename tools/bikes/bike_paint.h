@@ -8,6 +8,8 @@
 // belly and in the seams' creases, lighter along the top.
 #pragma once
 
+#include <cmath>
+
 #include "tools/bikes/bike_model.h"
 #include "tools/textures/tex_writer.h"
 
@@ -15,7 +17,19 @@ namespace BikePaint {
 
 // Whether (x, y) in 0..1 of a digit's cell lies on one of its seven
 // segments (the number boards and the roundels share them).
-bool OnDigit(u32 digit, f32 x, f32 y);
+// (Inline: the rider generator writes the race numbers on the suits with
+// the same digits.)
+inline bool OnDigit(u32 digit, f32 x, f32 y) {
+    // The segments a, b, c, d, e, f, g as bits.
+    constexpr u8 kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    const u8 on = kSegments[digit % 10];
+    const f32 t = 0.16f;
+    const bool left = x < t, right = x > 1.0f - t, top = y < t, middle = std::fabs(y - 0.5f) < t * 0.5f,
+               bottom = y > 1.0f - t, upper = y < 0.5f, lower = y >= 0.5f;
+    return ((on & 0x01) && top) || ((on & 0x02) && right && upper) || ((on & 0x04) && right && lower) ||
+           ((on & 0x08) && bottom) || ((on & 0x10) && left && lower) || ((on & 0x20) && left && upper) ||
+           ((on & 0x40) && middle);
+}
 
 // The paint of model `index` (0.. in the order of BikeModel::Looks()) at
 // (u, v) of the paint region, in 0..1 of the region; `texels` is the

@@ -37,8 +37,10 @@ std::vector<ChannelOutput> Outputs(const Rig::Skeleton& skeleton, const Rig::Key
 // Model to clip space: turned a little past side-on about the vertical,
 // tipped slightly towards the eye, scaled to fit a standing and a flying
 // rider in the frame.
-Matrix44 View() {
-    const f32 yaw = -1.1f, pitch = 0.25f, s = 0.62f, aspect = f32(FigureDraw::kHeight) / f32(FigureDraw::kWidth);
+Matrix44 View() { return View(-1.1f, 0.25f); }
+
+Matrix44 View(f32 yaw, f32 pitch) {
+    const f32 s = 0.62f, aspect = f32(FigureDraw::kHeight) / f32(FigureDraw::kWidth);
     const f32 cy = std::cos(yaw), sy = std::sin(yaw), cp = std::cos(pitch), sp = std::sin(pitch);
     // Row vectors: x' = x cy + z sy, z1 = -x sy + z cy; then y' = y cp - z1 sp, z' = y sp + z1 cp.
     Matrix44 m = Matrix44::identity;

@@ -25,6 +25,9 @@ constexpr unsigned kCellWidth = 160, kCellHeight = 120;
 std::vector<ChannelOutput> Outputs(const Rig::Skeleton& skeleton, const Rig::KeyPose& pose);
 // The sheet's view: model to clip space for FigureDraw::DrawLit.
 Matrix44 View();
+// The same turned by yaw about the upright (0 from ahead, pi from behind)
+// and looking down by pitch (radians).
+Matrix44 View(f32 yaw, f32 pitch);
 
 bool Write(const std::string& mountPrefix, const std::string& pngPath, std::vector<std::string>* names, std::string* error);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "career/roster_table.h"
+#include "tools/bikes/bike_paint.h"
 #include "tools/riders/body_mesh.h"
 #include "tools/riders/rider_rig.h"
 
@@ -35,7 +36,39 @@ const std::vector<std::string>& Keys() {
     return keys;
 }
 
-TexWriter::TexDesc Suit(u32 keyIndex) {
+bool OnRaceNumber(i32 number, f32 round, f32 v) {
+    number = std::clamp(number, 0, 99);
+    // The panels: the back's wide one round q = 0.75, a narrower one on each
+    // side (q = 0.5 and q = 0, which wraps round the strip's edge), each
+    // along the middle of the hump's length.
+    const f32 q = std::clamp((round - 0.05f) / 0.9f, 0.0f, 1.0f);
+    constexpr f32 kV0 = 0.16f, kV1 = 0.86f;
+    if (v < kV0 || v > kV1) return false;
+    const f32 y = (kV1 - v) / (kV1 - kV0);  // 0 at the digits' top, towards the head
+    struct Panel {
+        f32 centre, half;
+    };
+    for (const Panel& p : {Panel{0.75f, 0.15f}, Panel{0.5f, 0.10f}, Panel{0.0f, 0.10f}, Panel{1.0f, 0.10f}}) {
+        const f32 x = (q - (p.centre - p.half)) / (2.0f * p.half);
+        if (x < 0.0f || x >= 1.0f) continue;
+        // One digit in the middle or two side by side, each 0.42 of the
+        // panel wide with a gap of 0.12 between them.
+        if (number < 10) {
+            const f32 dx = (x - 0.29f) / 0.42f;
+            if (dx >= 0.0f && dx < 1.0f && BikePaint::OnDigit(u32(number), dx, y)) return true;
+            continue;
+        }
+        for (i32 k = 0; k < 2; ++k) {
+            const f32 dx = (x - (k == 0 ? 0.02f : 0.56f)) / 0.42f;
+            if (dx >= 0.0f && dx < 1.0f && BikePaint::OnDigit(u32(k == 0 ? number / 10 : number % 10), dx, y)) return true;
+        }
+    }
+    return false;
+}
+
+TexWriter::TexDesc Suit(u32 keyIndex) { return Suit(keyIndex, RosterTable::Get(i32(keyIndex)).number); }
+
+TexWriter::TexDesc Suit(u32 keyIndex, i32 number) {
     // The team's leathers: the rider's livery colour from the roster, its
     // panels white (black on a light livery), the lower panels a darker
     // shade of the livery, the helmet in the livery's colours.
@@ -47,7 +80,7 @@ TexWriter::TexDesc Suit(u32 keyIndex) {
     const Rgba helmet = Mix(livery, white, 0.35f);
     const Rgba trim = luma > 0.62f ? white : dark;  // the pinstripes beside the second colour
     const u32 pattern = keyIndex % 4;
-    return TexWriter::MakeFilteredDesc(1, kSize, kSize, TexWriter::FullChain(kSize, kSize), [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
+    return TexWriter::MakeFilteredDesc(1, kWidth, kSize, TexWriter::FullChain(kWidth, kSize), [=](u32, u32, i32 x, i32 y, i32 w, i32 h) {
         const f32 u = (f32(x) + 0.5f) / f32(w), v = (f32(y) + 0.5f) / f32(h);
         const u32 strip = u32(u * BodyMesh::kStrips);
         const f32 round = u * BodyMesh::kStrips - f32(strip);
@@ -55,7 +88,9 @@ TexWriter::TexDesc Suit(u32 keyIndex) {
         // limbs' tubes start on a side, so 0 and 0.5 are their flanks).
         const f32 q = std::clamp((round - 0.05f) / 0.9f, 0.0f, 1.0f);
         const f32 flank = std::min({q, std::fabs(q - 0.5f), 1.0f - q});  // from the nearer flank, 0..0.25
-        const f32 texel = 1.0f / (0.9f * f32(kSize) / f32(BodyMesh::kStrips));  // a texel, in q
+        // The stripes' width unit: a texel of the square texture they were
+        // drawn for, in q.
+        const f32 texel = 1.0f / (0.9f * f32(kSize) / f32(BodyMesh::kStrips));
         const bool seam = std::fmod(v * 8.0f, 1.0f) < 0.06f;  // the leathers' stitched joints
         Rgba c = main;
         switch (strip) {
@@ -124,10 +159,20 @@ TexWriter::TexDesc Suit(u32 keyIndex) {
                 return c;
             }
             case RiderRig::kHump: {
-                // The aero hump: the main colour, a stripe of the second
-                // along its back edged with the trim, a dark vent.
+                // The aero hump: the main colour, the race number in the
+                // second edged with the trim, a stripe of the second along
+                // its back, a dark vent.
+                if (OnRaceNumber(number, round, v)) return second;
+                // The edge: a texel and a half of this texture round it.
+                const f32 edgeRound = 1.5f / (f32(w) / f32(BodyMesh::kStrips)), edgeV = 1.5f / f32(h);
+                for (f32 k : {-1.0f, 1.0f}) {
+                    if (OnRaceNumber(number, round + k * edgeRound, v) || OnRaceNumber(number, round, v + k * edgeV)) {
+                        return trim;
+                    }
+                }
+                // The stripe runs along the back above and below the number.
                 const f32 back = std::fabs(q - 0.75f);
-                if (back < 1.2f * texel) c = second;
+                if (back < 1.2f * texel && (v < 0.1f || v > 0.92f)) c = second;
                 if (std::fabs(q - 0.25f) < 1.5f * texel && v > 0.6f && v < 0.8f) c = dark;
                 return c;
             }

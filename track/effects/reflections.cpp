@@ -70,10 +70,12 @@ Matrix44 MirrorIn(const Vec3& n, f32 d) {
     return m;
 }
 
-// The ground under a point: the collision mesh's face five units down.
+// The ground under a point: the face five units down of the collision
+// mesh given, or else of the race's own.
 bool GroundBelow(const Vec3& p, Vec3* normal, f32* d, const TriMeshShape* mesh = nullptr) {
     f32 t = 0.0f;
-    const CollisionTriangle* hit = Track::RaycastCollision(mesh, p, p - Vec3(0.0f, 5.0f, 0.0f), &t);
+    const CollisionTriangle* hit =
+        Track::RaycastCollision(mesh ? mesh : Track::CollisionMesh(), p, p - Vec3(0.0f, 5.0f, 0.0f), &t);
     if (!hit) return false;
     *normal = hit->face.normal;
     *d = hit->face.d;

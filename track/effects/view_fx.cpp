@@ -30,8 +30,13 @@ constexpr Oscillator kStart[kOscillatorCount] = {
     {0.0f, 0.0f, 0.0f, 0.012f, 0.5f, 0.5f},        // pattern alpha
 };
 
-// The mosaic's tile, in pixels of the view.
+// The mosaic's tile, in the view's height shares (see kShareHeight).
 constexpr f32 kMosaicTileW = 60.0f, kMosaicTileH = 30.0f;
+// Tile sizes are measured on a view this many units tall, whatever its
+// pixels: a tile keeps its share of the view (and its shape) at every
+// resolution and in every split of the screen, so the shrunk picture in
+// each tile stays big enough to see.
+constexpr f32 kShareHeight = 240.0f;
 constexpr u32 kPlainFlags = 0x1002, kBlendedFlags = 0x11002;
 constexpr f32 kPi = 3.14159265358979f;
 
@@ -251,9 +256,12 @@ void DrawMapped(Texture* picture, const Render::ComposeRects& rects, i32 r, i32 
     const D3DCOLOR colour = D3DCOLOR_ARGB(channel(alpha), channel(r), channel(g), channel(b));
     const f32 left = rects.texture[0], width = rects.texture[1] - rects.texture[0];
     const f32 top = rects.texture[2], height = rects.texture[3] - rects.texture[2];
-    // The view's half size in pixels, in tiles.
-    const f32 halfW = (rects.screen[1] - rects.screen[0]) * 0.25f * f32(Device::presentParams.BackBufferWidth);
-    const f32 halfH = (rects.screen[2] - rects.screen[3]) * 0.25f * f32(Device::presentParams.BackBufferHeight);
+    // The view's half size in height shares (the tiles' unit), so that
+    // halfW / tileW is the number of tiles from the view's middle to its side.
+    const f32 pixelsW = (rects.screen[1] - rects.screen[0]) * 0.5f * f32(Device::presentParams.BackBufferWidth);
+    const f32 pixelsH = (rects.screen[2] - rects.screen[3]) * 0.5f * f32(Device::presentParams.BackBufferHeight);
+    const f32 share = pixelsH > 0.0f ? kShareHeight / pixelsH : 0.0f;
+    const f32 halfW = pixelsW * 0.5f * share, halfH = pixelsH * 0.5f * share;
     const f32 c = std::cos(m.turn), s = std::sin(m.turn);
     static constexpr f32 kSide[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
     u16* indices = nullptr;

@@ -53,7 +53,7 @@ std::vector<MapTriangle> MapTriangles(const MapAlphas& alphas, f32 turn);
 // How the map lies over the view.
 struct MapMotion {
     f32 panU, panV;
-    f32 tileW, tileH;  // pixels of the view
+    f32 tileW, tileH;  // of a view 240 units tall (a share of the view, not pixels)
     f32 turn;
 };
 // The motion for this use (advances the kaleidoscope's oscillators).
