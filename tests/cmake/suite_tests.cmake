@@ -28,6 +28,20 @@ endif()
 # ./test.sh leaves out (ctest -L long runs them).
 set(VELKOR_LONG_SUITES "race:ReplayDrawnFullRace")
 
+# A checked test program spends most of a second starting and stopping (the
+# checks' records of its globals are registered at start and the leak
+# checker scans them at exit), more than most suites take to run: the
+# sanitizer build runs its quick suites several to a process, in batches
+# ("core:QuickSuites1" ...). A suite is quick when the build's recorded
+# times (tests/ctest_costs/sanitize.txt) give it less than two seconds; a
+# suite without a recorded time runs alone until its time is recorded
+# (tools/ctest_costs.py). The normal build runs one suite a process.
+if(VELKOR_SANITIZE)
+  set(VELKOR_QUICK_SUITE_COSTS ${CMAKE_CURRENT_LIST_DIR}/../ctest_costs/sanitize.txt)
+else()
+  set(VELKOR_QUICK_SUITE_COSTS "")
+endif()
+
 # Whether the test NAME (a suite "prefix:Suite" or a test added by name)
 # stays out of this build: sets VAR to TRUE or FALSE.
 function(velkor_sanitized_elsewhere name var)
@@ -45,7 +59,9 @@ function(velkor_add_suite_tests target prefix)
   file(GENERATE OUTPUT ${base}_suites_include.cmake CONTENT
 "if(EXISTS \"$<TARGET_FILE:${target}>\")
   if(NOT EXISTS \"${list_file}\" OR NOT \"${list_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\"
-     OR NOT \"${list_file}\" IS_NEWER_THAN \"${base}_suites_include.cmake\")
+     OR NOT \"${list_file}\" IS_NEWER_THAN \"${base}_suites_include.cmake\"
+     OR (NOT \"${VELKOR_QUICK_SUITE_COSTS}\" STREQUAL \"\"
+         AND NOT \"${list_file}\" IS_NEWER_THAN \"${VELKOR_QUICK_SUITE_COSTS}\"))
     set(VELKOR_SUITE_PROGRAM [==[$<TARGET_FILE:${target}>]==])
     set(VELKOR_SUITE_PREFIX [==[${prefix}]==])
     set(VELKOR_SUITE_ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])
@@ -53,6 +69,7 @@ function(velkor_add_suite_tests target prefix)
     set(VELKOR_SUITE_LIST_FILE [==[${list_file}]==])
     set(VELKOR_SUITE_LEFT_OUT [==[${VELKOR_SANITIZED_ELSEWHERE}]==])
     set(VELKOR_SUITE_LONG [==[${VELKOR_LONG_SUITES}]==])
+    set(VELKOR_SUITE_QUICK_COSTS [==[${VELKOR_QUICK_SUITE_COSTS}]==])
     include([==[${VELKOR_SUITE_DISCOVER_SCRIPT}]==])
   endif()
   include(\"${list_file}\")

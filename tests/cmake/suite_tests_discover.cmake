@@ -2,7 +2,9 @@
 # add_test a suite into VELKOR_SUITE_LIST_FILE. The suites ("prefix:Suite")
 # and tests ("prefix:Suite.Test") of VELKOR_SUITE_LEFT_OUT are left out: a
 # suite left out whole is added disabled, so that ctest still names it. The
-# suites of VELKOR_SUITE_LONG get the label "long".
+# suites of VELKOR_SUITE_LONG get the label "long". Where
+# VELKOR_SUITE_QUICK_COSTS names a file of recorded times, the quick suites
+# run several to a process (tests/cmake/suite_tests.cmake says why).
 execute_process(COMMAND "${VELKOR_SUITE_PROGRAM}" --gtest_list_tests
                 WORKING_DIRECTORY "${VELKOR_SUITE_WORKING_DIR}"
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
@@ -29,18 +31,72 @@ foreach(line IN LISTS lines)
     endif()
   endif()
 endforeach()
+# The recorded time of each suite of this program, in milliseconds.
+if(VELKOR_SUITE_QUICK_COSTS AND EXISTS "${VELKOR_SUITE_QUICK_COSTS}")
+  file(STRINGS "${VELKOR_SUITE_QUICK_COSTS}" cost_lines)
+  foreach(line IN LISTS cost_lines)
+    if(line STREQUAL "---")
+      break()
+    endif()
+    if(line MATCHES "^${VELKOR_SUITE_PREFIX}:([^ .]+) [0-9]+ ([0-9]+)(\\.([0-9]*))?$")
+      set(ms "${CMAKE_MATCH_4}000")
+      string(SUBSTRING "${ms}" 0 3 ms)
+      math(EXPR ms "${CMAKE_MATCH_2} * 1000 + 1${ms} - 1000")
+      set(cost_${CMAKE_MATCH_1} ${ms})
+    endif()
+  endforeach()
+endif()
+# A batch of quick suites is closed once its recorded times add up to this.
+set(batch_limit_ms 10000)
+set(quick_limit_ms 2000)
+
 set(content "")
+macro(add_suite_test name filter)
+  string(APPEND content
+    "add_test([==[${name}]==] [==[${VELKOR_SUITE_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${VELKOR_SUITE_WORKING_DIR}]==]"
+    " ENVIRONMENT [==[${VELKOR_SUITE_ENVIRONMENT}]==])\n")
+endmacro()
+set(batch_count 0)
+set(batch_suites "")
+set(batch_left_out "")
+set(batch_ms 0)
+macro(close_batch)
+  if(batch_suites)
+    math(EXPR batch_count "${batch_count} + 1")
+    string(REPLACE ";" ".*:" batch_filter "${batch_suites}")
+    set(batch_filter "${batch_filter}.*")
+    if(batch_left_out)
+      string(REPLACE ";" ":" left_out "${batch_left_out}")
+      string(APPEND batch_filter "-${left_out}")
+    endif()
+    add_suite_test("${VELKOR_SUITE_PREFIX}:QuickSuites${batch_count}" "${batch_filter}")
+  endif()
+  set(batch_suites "")
+  set(batch_left_out "")
+  set(batch_ms 0)
+endmacro()
+
 foreach(suite IN LISTS suites)
   set(name "${VELKOR_SUITE_PREFIX}:${suite}")
+  list(FIND VELKOR_SUITE_LEFT_OUT "${name}" disabled)
+  list(FIND VELKOR_SUITE_LONG "${name}" long)
+  if(disabled EQUAL -1 AND long EQUAL -1 AND DEFINED cost_${suite}
+     AND cost_${suite} LESS quick_limit_ms)
+    list(APPEND batch_suites "${suite}")
+    list(APPEND batch_left_out ${left_out_${suite}})
+    math(EXPR batch_ms "${batch_ms} + ${cost_${suite}}")
+    if(NOT batch_ms LESS batch_limit_ms)
+      close_batch()
+    endif()
+    continue()
+  endif()
   set(filter "${suite}.*")
   if(left_out_${suite})
     string(REPLACE ";" ":" left_out "${left_out_${suite}}")
     string(APPEND filter "-${left_out}")
   endif()
-  string(APPEND content
-    "add_test([==[${name}]==] [==[${VELKOR_SUITE_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
-    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${VELKOR_SUITE_WORKING_DIR}]==]"
-    " ENVIRONMENT [==[${VELKOR_SUITE_ENVIRONMENT}]==])\n")
+  add_suite_test("${name}" "${filter}")
   list(FIND VELKOR_SUITE_LEFT_OUT "${name}" at)
   if(at GREATER -1)
     string(APPEND content "set_tests_properties([==[${name}]==] PROPERTIES DISABLED TRUE)\n")
@@ -50,4 +106,5 @@ foreach(suite IN LISTS suites)
     string(APPEND content "set_tests_properties([==[${name}]==] PROPERTIES LABELS long)\n")
   endif()
 endforeach()
+close_batch()
 file(WRITE "${VELKOR_SUITE_LIST_FILE}" "${content}")
