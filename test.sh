@@ -25,7 +25,7 @@ seed_costs() {
 
 # Each phase's wall time and the processor time of everything it ran, and
 # the totals, printed as the phases end and again at the end ("Build and
-# test time" in the README).
+# test time" in docs/performance.md).
 phases=()
 phase_start=$SECONDS
 phase_cpu=0
@@ -60,7 +60,7 @@ seed_costs "$here/build" normal
 python3 "$here/tools/check_floors.py"
 python3 "$here/tools/check_floors.py" --self-test
 # Tests labelled "long" (minutes each) are run by hand: ctest -L long
-# (README, "Build and test time").
+# (docs/performance.md, "Build and test time").
 (cd "$here/build" && ctest --output-on-failure -j "$test_jobs" -LE long)
 phase "normal tests"
 

@@ -277,7 +277,7 @@ HEADER = '''\
 # The suites ("folder:Suite") and tests ("folder:Suite.Test") the sanitizer
 # build leaves out: every block of the game's and the tools' code they run,
 # the tests that stay run too, under the sanitizers. The normal build runs
-# them all. Made by tools/sanitizer_cover.py (README, "Build and test time"):
+# them all. Made by tools/sanitizer_cover.py (docs/performance.md, "Build and test time"):
 # after a change that moves code between tests, make it again.
 '''
 

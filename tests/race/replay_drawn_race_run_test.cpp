@@ -14,7 +14,7 @@
 // start phase on the shortest circuit at the lowest detail, ridden to the
 // flag and played back whole after the race. The full one takes minutes:
 // its suite carries the ctest label "long", which ./test.sh leaves out
-// (README, "Replays and ghosts").
+// (docs/race.md, "Replays and ghosts").
 #include <gtest/gtest.h>
 #include <unistd.h>
 
