@@ -10,9 +10,9 @@
 #include "net/net_game_session.h"
 #include "net/net_machine.h"
 #include "net/net_race.h"
-#include "race/camera.h"
-#include "race/game_settings.h"
-#include "race/race_clock.h"
+#include "race/state/camera.h"
+#include "race/state/game_settings.h"
+#include "race/state/race_clock.h"
 #include "ui/screen_stack.h"
 
 namespace PauseMenu {

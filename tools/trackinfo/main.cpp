@@ -27,7 +27,7 @@
 #include "hud/track_map.h"
 #include "physics/collision_world.h"
 #include "physics/tri_mesh_shape.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "race/track_cameras.h"
 #include "track/circuit_table.h"
 #include "track/spline.h"

@@ -1,4 +1,4 @@
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 
 #include <algorithm>
 #include <cstring>
