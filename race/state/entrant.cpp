@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "career/profile_record.h"
 #include "core/text/str.h"
 
 namespace entrant {

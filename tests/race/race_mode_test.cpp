@@ -13,6 +13,7 @@
 #include "core/shell/app.h"
 #include "core/shell/game_flags.h"
 #include "graphics/effects/screen_fade.h"
+#include "hud/logo_wipe.h"
 #include "race/state/camera.h"
 #include "race/cameras.h"
 #include "race/cameras/camera_vars.h"
