@@ -5,7 +5,7 @@
 #include "core/files/file_task.h"
 #include "core/memory/memory_context.h"
 #include "core/shell/log.h"
-#include "frontend/track_outline.h"
+#include "track/track_outline.h"
 #include "track/circuit_table.h"
 
 namespace FrontendTracks {

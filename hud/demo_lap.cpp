@@ -11,7 +11,7 @@
 #include "core/memory/memory_context.h"
 #include "core/tweak/tweak_kinds.h"
 #include "frontend/frontend_tracks.h"
-#include "frontend/track_outline.h"
+#include "track/track_outline.h"
 #include "hud/hud_overlay.h"
 #include "race/state/camera.h"
 #include "race/state/entrant.h"

@@ -23,7 +23,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
 #include "frontend/frontend_tracks.h"
-#include "frontend/track_outline.h"
+#include "track/track_outline.h"
 #include "hud/track_map.h"
 #include "physics/collision_world.h"
 #include "physics/tri_mesh_shape.h"

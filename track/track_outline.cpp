@@ -1,4 +1,4 @@
-#include "frontend/track_outline.h"
+#include "track/track_outline.h"
 
 #include <algorithm>
 #include <cmath>
