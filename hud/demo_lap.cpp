@@ -10,7 +10,6 @@
 #include "core/text/utf8.h"
 #include "core/memory/memory_context.h"
 #include "core/tweak/tweak_kinds.h"
-#include "frontend/frontend_tracks.h"
 #include "track/track_outline.h"
 #include "hud/hud_overlay.h"
 #include "race/state/camera.h"
@@ -223,7 +222,7 @@ HudOverlay* Overlay() { return &demo_lap::g_overlay; }
 bool LoadOutline(const char* circuit) {
     ForgetOutline();
     if (!circuit || !circuit[0]) return false;
-    demo_lap::g_outlineLoaded = FrontendTracks::LoadOne(circuit, demo_lap::g_outline);
+    demo_lap::g_outlineLoaded = TrackOutline::LoadCircuit(circuit, demo_lap::g_outline);
     if (demo_lap::g_outlineLoaded) Mem::MainContext().AddReleaseCallback([](void*) { ForgetOutline(); }, nullptr);
     return demo_lap::g_outlineLoaded;
 }

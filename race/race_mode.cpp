@@ -12,7 +12,6 @@
 #include "core/shell/log.h"
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_kinds.h"
-#include "frontend/frontend_screens.h"
 #include "graphics/effects/screen_fade.h"
 #include "hud/demo_lap.h"
 #include "hud/logo_wipe.h"
@@ -68,6 +67,7 @@ i32 blackFrames = 0;
 f32 musicRamp = 1.0f;
 TweakBool fast("game/fast", false);
 TraceFn trace = nullptr;
+void (*createFrontendScreens)() = nullptr;
 
 void Run(const char* part, void (*fn)()) {
     if (trace) trace(part);
@@ -224,7 +224,7 @@ void Init() {
     rm::g_quit = false;
     Run("Overlays::Start", [] { Overlays::Start(RaceLoadList::race); });
     Run("RaceScreens::Init", RaceScreens::Init);
-    FrontendScreens::CreateForRace();
+    if (createFrontendScreens) createFrontendScreens();
     Run("RaceLoadList::LoadAll", [] { RaceLoadList::race.LoadAll(); });
     if (NetRace::SessionActive()) Run("NetRace::SetupPlayers", NetRace::SetupPlayers);
     Run("RaceMode::Reset", Reset);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The floor check: every #include "..." of the code folders points down a
-floor, or sideways on the game's subsystems' floor, never up.
+floor, or sideways on the two floors of the game whose rooms still use each
+other, never up.
 
     tools/check_floors.py [ROOT]      check the tree (default: this checkout)
     tools/check_floors.py --self-test plant an upward include in a small tree
@@ -27,16 +28,19 @@ FLOORS = [
     # lap timer's and the arcade rules' records: what the bikes, the track
     # and the sound read of the race, and the race drives from above.
     ("the race's shared state", ["race/state"]),
-    # The game's subsystems still use each other both ways, so for now they
-    # are one floor whose rooms may include their neighbours; the bikes, the
-    # track and the sound are to stand on the state, the race over them, the
-    # HUD, career and network over the race and the screens on top.
-    ("the game's subsystems", ["bike", "racers", "track", "race", "sound", "hud", "frontend", "career", "net",
-                               "minigames"]),
+    # The bikes, racers, track, sound, race, HUD, career and network still
+    # use each other both ways, so for now they are one floor whose rooms may
+    # include their neighbours; the bikes, the track and the sound are to
+    # stand on the state, the race over them, the HUD, career and network
+    # over the race.
+    ("the race and its subsystems", ["bike", "racers", "track", "race", "sound", "hud", "career", "net"]),
+    # The menus and the mini-games; the race and the HUD are handed what they
+    # call of them (frontend/race_hooks.cpp).
+    ("the frontend and the mini-games", ["frontend", "minigames"]),
     ("the program's shell", ["game"]),  # start, main loop, mode switch, game initialisation
 ]
 # Only on these floors may a room include its neighbours.
-SIDEWAYS_FLOORS = {"the game's subsystems"}
+SIDEWAYS_FLOORS = {"the race and its subsystems", "the frontend and the mini-games"}
 # Programs of their own, with the folders they may use.
 PROGRAMS = {"launcher": ["core", "platform"]}
 # Folders that are not code of the programs: tests, tools and benchmarks may
@@ -132,7 +136,10 @@ def self_test():
         write("race/state/clock.h", '#include "core/log.h"\n#include "race/state/entrant.h"\n')
         write("race/state/entrant.h", '#include "core/log.h"\n')
         write("track/track.h", '#include "race/race.h"\n#include "race/state/clock.h"\n')
-        write("game/main.cpp", '#include "race/race.h"\n')
+        write("game/main.cpp", '#include "race/race.h"\n#include "frontend/menu.h"\n')
+        write("frontend/menu.h", '#include "race/race.h"\n#include "minigames/game.h"\n')
+        write("minigames/game.h", '#include "frontend/menu.h"\n#include "race/state/clock.h"\n')
+        write("hud/pause.h", '#include "race/race.h"\n')
         write("launcher/main.cpp", '#include "core/log.h"\n')
         if check(root):
             print("self-test: a clean tree was found at fault", file=sys.stderr)
@@ -145,6 +152,9 @@ def self_test():
             ("race/state/entrant.h", '#include "race/race.h"\n', ("race/state/entrant.h", 1, "race/state", "race")),
             ("race/state/clock.h", '#include "track/track.h"\n', ("race/state/clock.h", 1, "race/state", "track")),
             ("core/log.h", '#include "race/state/clock.h"\n', ("core/log.h", 1, "core", "race/state")),
+            ("hud/pause.h", '#include "frontend/menu.h"\n', ("hud/pause.h", 1, "hud", "frontend")),
+            ("track/track.h", '#include "minigames/game.h"\n', ("track/track.h", 1, "track", "minigames")),
+            ("frontend/menu.h", '#include "game/app.h"\n', ("frontend/menu.h", 1, "frontend", "game")),
         ]
         for path, text, want in planted:
             with open(os.path.join(root, path)) as f:
@@ -166,7 +176,7 @@ def main(argv):
     faults = check(root)
     report(faults, sys.stderr)
     if not faults:
-        print("floors: every include points down, or sideways on the game's subsystems' floor")
+        print("floors: every include points down a floor, or sideways where the table allows")
     return 1 if faults else 0
 
 
