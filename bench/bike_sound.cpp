@@ -18,9 +18,9 @@
 
 #include "core/shell/app.h"
 #include "core/shell/game_flags.h"
-#include "race/camera.h"
-#include "race/entrant.h"
-#include "race/race_clock.h"
+#include "race/state/camera.h"
+#include "race/state/entrant.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "sound/crowd.h"

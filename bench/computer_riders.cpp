@@ -9,7 +9,7 @@
 
 #include "physics/collision_world.h"
 #include "platform/time.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "bench/race_bench.h"

@@ -24,7 +24,7 @@
 #include "core/tweak/tweak_var.h"
 #include "graphics/render_frame.h"
 #include "platform/time.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 #include "tools/gl_pictures/gl_pictures.h"
 #include "tools/racesim/game_driver.h"
 #include "tools/racesim/race_options.h"

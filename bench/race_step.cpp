@@ -19,7 +19,7 @@
 #include "core/shell/main_loop.h"
 #include "physics/collision_world.h"
 #include "platform/time.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 #include "race/race_mode.h"
 #include "racers/bikes.h"
 #include "bench/race_bench.h"

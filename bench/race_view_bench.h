@@ -16,8 +16,8 @@
 #include "graphics/render_frame.h"
 #include "graphics/video_mode.h"
 #include "platform/time.h"
-#include "race/game_settings.h"
-#include "race/race_clock.h"
+#include "race/state/game_settings.h"
+#include "race/state/race_clock.h"
 #include "tools/racesim/game_driver.h"
 #include "tools/racesim/race_options.h"
 

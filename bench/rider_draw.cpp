@@ -18,7 +18,7 @@
 #include "core/shell/main_loop.h"
 #include "bench/race_bench.h"
 #include "core/files/file_system.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras.h"
 #include "race/race_mode.h"
 #include "racers/bike.h"

@@ -6,8 +6,8 @@
 #include "bike/bike_body.h"
 #include "bike/bike_contact.h"
 #include "bike/bike_params.h"
-#include "race/entrant.h"
-#include "race/race_clock.h"
+#include "race/state/entrant.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 
 namespace bike_apply_controls {

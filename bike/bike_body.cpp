@@ -4,7 +4,7 @@
 
 #include "core/memory/memory_context.h"
 #include "bike/bike_params.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 
 BikeBody::BikeBody(Bike* bike) : owner(bike) {

@@ -6,7 +6,7 @@
 #include "bike/bike_body.h"
 #include "bike/bike_handling.h"
 #include "bike/bike_params.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 
 namespace bike_controls {

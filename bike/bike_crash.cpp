@@ -5,7 +5,7 @@
 #include "bike/bike_body.h"
 #include "bike/bike_handling.h"
 #include "physics/contact.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 #include "racers/rider.h"
 

@@ -8,7 +8,7 @@
 #include "bike/bike_params.h"
 #include "bike/bike_shape.h"
 #include "physics/collision_world.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 
 bool Bike::Create(Bike* bike, const char* modelName) {

@@ -9,8 +9,8 @@
 #include "bike/bike_handling.h"
 #include "physics/contact.h"
 #include "physics/surface_material.h"
-#include "race/entrant.h"
-#include "race/race_clock.h"
+#include "race/state/entrant.h"
+#include "race/state/race_clock.h"
 
 namespace bike_integrate {
 

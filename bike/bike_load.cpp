@@ -6,9 +6,9 @@
 #include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_var.h"
 #include "bike/bike_files.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "racers/bike.h"
 
 namespace bike_load {

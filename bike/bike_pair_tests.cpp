@@ -17,7 +17,7 @@
 #include "physics/surface_material.h"
 #include "physics/tri_mesh_shape.h"
 #include "physics/triangle_lanes.h"
-#include "race/arcade_rules.h"
+#include "race/state/arcade_rules.h"
 #include "racers/bike.h"
 
 namespace bike_pair_tests {

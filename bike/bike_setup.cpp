@@ -7,8 +7,8 @@
 #include "bike/bike_params.h"
 #include "bike/setup_choice.h"
 #include "physics/rigid_body_desc.h"
-#include "race/entrant.h"
-#include "race/game_settings.h"
+#include "race/state/entrant.h"
+#include "race/state/game_settings.h"
 #include "racers/bike.h"
 
 namespace bike_setup {

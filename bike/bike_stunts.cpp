@@ -6,7 +6,7 @@
 #include "bike/bike_handling.h"
 #include "bike/bike_params.h"
 #include "bike/grounded_step.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 
 namespace bike_stunts {
 

@@ -9,7 +9,7 @@
 #include "bike/bike_handling.h"
 #include "bike/bike_params.h"
 #include "bike/grounded_step.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 
 namespace bike_tyres {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "career/season_record.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/livery/livery.h"
 #include "racers/livery/livery_race.h"
 

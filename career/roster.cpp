@@ -11,7 +11,7 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "track/circuit_table.h"
 
 namespace roster {

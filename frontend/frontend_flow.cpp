@@ -26,7 +26,7 @@
 #include "frontend/sign_on_screen.h"
 #include "frontend/sound_options_menu.h"
 #include "platform/window.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "race/race_mode.h"
 #include "race/replay_files.h"
 #include "track/circuit_table.h"

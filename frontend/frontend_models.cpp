@@ -27,7 +27,7 @@
 #include "graphics/texture.h"
 #include "graphics/texture_stages.h"
 #include "graphics/lod/lod.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/animation/anim_channels.h"
 #include "racers/animation/anim_clip.h"
 #include "racers/animation/anim_mesh.h"

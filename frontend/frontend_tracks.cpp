@@ -1,11 +1,7 @@
 #include "frontend/frontend_tracks.h"
 
-#include <cstdio>
-
-#include "core/files/file_task.h"
 #include "core/memory/memory_context.h"
-#include "core/shell/log.h"
-#include "frontend/track_outline.h"
+#include "track/track_outline.h"
 #include "track/circuit_table.h"
 
 namespace FrontendTracks {
@@ -20,13 +16,7 @@ void TracksForgetOnRelease(void*) { Forget(); }
 }  // namespace
 
 bool LoadOne(const char* identifier, TrackOutline& outline, const char* prefix, u8 openFlags) {
-    char path[256];
-    std::snprintf(path, sizeof path, "%stracks/%s/%s.spline", prefix, identifier, identifier);
-    FileReader reader(path, openFlags);
-    if (!reader.IsOpen() || !reader.Stream()) return false;
-    const bool ok = TrackOutline::Load(outline, *reader.Stream(), kOutlineStep);
-    if (!ok) Log::Printf("Frontend: no outline for %s\n", identifier);
-    return ok;
+    return TrackOutline::LoadCircuit(identifier, outline, prefix, openFlags);
 }
 
 void LoadOutlines() {

@@ -9,8 +9,6 @@ struct TrackOutline;
 
 namespace FrontendTracks {
 
-constexpr i32 kOutlineStep = 5;
-
 // Reads the seventeen outlines. A spline that cannot be opened ends the
 // game through the read-error path; one with too few samples leaves its
 // circuit without an outline.
@@ -18,7 +16,7 @@ void LoadOutlines();
 // Every outline forgotten (the mode's memory is going; tests).
 void Forget();
 // Reads one circuit's outline into outline through the path prefix (the
-// mount and its qualifiers); false when refused.
+// mount and its qualifiers); false when refused (TrackOutline::LoadCircuit).
 bool LoadOne(const char* identifier, TrackOutline& outline, const char* prefix = "(nocopy)|", u8 openFlags = 0);
 // The circuit's outline; null outside 0..16 or when it was refused.
 const TrackOutline* Outline(i32 circuit);

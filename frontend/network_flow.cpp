@@ -36,7 +36,7 @@
 #include "net/net_local_view.h"
 #include "net/net_race.h"
 #include "net/net_rider_looks.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 #include "ui/screen_stack.h"
 
 namespace FrontendFlow {

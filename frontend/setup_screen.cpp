@@ -14,7 +14,7 @@
 #include "frontend/race_lengths.h"
 #include "frontend/race_start.h"
 #include "frontend/rider_select.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "ui/alert_screen.h"
 #include "ui/bars.h"
 #include "ui/button_prompts.h"

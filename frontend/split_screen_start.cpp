@@ -12,8 +12,8 @@
 #include "frontend/race_start.h"
 #include "net/net_race.h"
 #include "net/net_race_rules.h"
-#include "race/entrants.h"
-#include "race/game_settings.h"
+#include "race/state/entrants.h"
+#include "race/state/game_settings.h"
 #include "race/race_setup.h"
 
 namespace SplitScreenStart {

@@ -14,7 +14,7 @@
 #include "frontend/frontend_draw.h"
 #include "frontend/frontend_textures.h"
 #include "frontend/frontend_tracks.h"
-#include "frontend/track_outline.h"
+#include "track/track_outline.h"
 #include "track/circuit_table.h"
 #include "ui/bars.h"
 #include "ui/colour.h"

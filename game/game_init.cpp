@@ -33,7 +33,7 @@
 #include "graphics/video_mode.h"
 #include "hud/logo_wipe.h"
 #include "minigames/minigame_modes.h"
-#include "race/entrants.h"
+#include "race/state/entrants.h"
 #include "race/race_mode.h"
 #include "race/race_setup.h"
 #include "race/replay.h"

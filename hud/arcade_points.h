@@ -8,7 +8,7 @@
 
 #include "core/types.h"
 #include "hud/hud_overlay.h"
-#include "race/arcade_rules.h"
+#include "race/state/arcade_rules.h"
 #include "ui/colour.h"
 
 struct Bike;

@@ -6,8 +6,8 @@
 #include "career/player_profiles.h"
 #include "core/tweak/tweak_kinds.h"
 #include "hud/race_load_list.h"
-#include "race/camera.h"
-#include "race/race_clock.h"
+#include "race/state/camera.h"
+#include "race/state/race_clock.h"
 #include "sound/sound.h"
 #include "ui/sprites.h"
 

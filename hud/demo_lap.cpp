@@ -10,13 +10,12 @@
 #include "core/text/utf8.h"
 #include "core/memory/memory_context.h"
 #include "core/tweak/tweak_kinds.h"
-#include "frontend/frontend_tracks.h"
-#include "frontend/track_outline.h"
+#include "track/track_outline.h"
 #include "hud/hud_overlay.h"
-#include "race/camera.h"
-#include "race/entrant.h"
-#include "race/game_settings.h"
-#include "race/lap_timer.h"
+#include "race/state/camera.h"
+#include "race/state/entrant.h"
+#include "race/state/game_settings.h"
+#include "race/state/lap_timer.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "track/circuit_table.h"
@@ -223,7 +222,7 @@ HudOverlay* Overlay() { return &demo_lap::g_overlay; }
 bool LoadOutline(const char* circuit) {
     ForgetOutline();
     if (!circuit || !circuit[0]) return false;
-    demo_lap::g_outlineLoaded = FrontendTracks::LoadOne(circuit, demo_lap::g_outline);
+    demo_lap::g_outlineLoaded = TrackOutline::LoadCircuit(circuit, demo_lap::g_outline);
     if (demo_lap::g_outlineLoaded) Mem::MainContext().AddReleaseCallback([](void*) { ForgetOutline(); }, nullptr);
     return demo_lap::g_outlineLoaded;
 }

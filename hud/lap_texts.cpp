@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/tweak/tweak_kinds.h"
-#include "race/lap_timer.h"
+#include "race/state/lap_timer.h"
 #include "racers/bike.h"
 #include "ui/time_format.h"
 

@@ -14,7 +14,7 @@
 #include "graphics/mesh.h"
 #include "graphics/render_flags.h"
 #include "graphics/shader_keys.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras.h"
 #include "ui/draw_2d.h"
 #include "ui/shapes.h"

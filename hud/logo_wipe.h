@@ -10,16 +10,10 @@
 #pragma once
 
 #include "core/types.h"
+#include "race/state/logo_wipe_record.h"
 
 struct Camera;
 class Mesh;
-
-struct LogoWipeRecord {
-    u8 active = 0;
-    f32 t = 0.0f;
-    i32 steps = 0;             // updates since the start (t is steps x speed)
-    Camera* camera = nullptr;  // the view it whites out; null for the global wipe
-};
 
 namespace LogoWipe {
 

@@ -9,7 +9,7 @@
 #include "hud/overlays.h"
 #include "hud/speedometers.h"
 #include "hud/start_lights.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras.h"
 #include "ui/shapes.h"
 #include "ui/text_draw.h"

@@ -1,7 +1,7 @@
 #include "hud/net_results.h"
 
 #include "net/net_race.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 
 namespace NetResults {
 

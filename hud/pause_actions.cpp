@@ -9,7 +9,7 @@
 #include "core/shell/log.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
-#include "frontend/player_popups.h"
+#include "hud/frontend_pages.h"
 #include "hud/pause_menu.h"
 #include "hud/qualify_monitor.h"
 #include "hud/reposition.h"
@@ -17,8 +17,8 @@
 #include "net/net.h"
 #include "net/net_game_session.h"
 #include "net/net_machine.h"
-#include "race/entrant.h"
-#include "race/game_settings.h"
+#include "race/state/entrant.h"
+#include "race/state/game_settings.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "race/replay.h"
@@ -202,14 +202,14 @@ void ShowQualifyMonitor() { Ask(TextIds::kAskQualifyMonitor, OnQualifyMonitor); 
 
 void Reposition() { ::Reposition::Show(); }
 
-void Options() { PlayerPopups::ShowPlayerSettings(Controls); }
+void Options() { FrontendPages::showPlayerSettings(Controls); }
 
 void Controls() {
-    Popup::ShowWithCallback([](ScreenParams*, i32 player) { PlayerPopups::ShowControllerPage(std::max(player, 0)); },
+    Popup::ShowWithCallback([](ScreenParams*, i32 player) { FrontendPages::showControllerPage(std::max(player, 0)); },
                             0, Popup::kAskOptions);
 }
 
-void BikeSetup() { PlayerPopups::ShowBikeSetupFor(PauseScreen::Get().player, nullptr); }
+void BikeSetup() { FrontendPages::showBikeSetupFor(PauseScreen::Get().player, nullptr); }
 
 MenuValueItem* GhostSetting(i32 player) {
     if (player < 0 || player >= PlayerProfiles::kCount) return nullptr;

@@ -2,17 +2,16 @@
 
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
-#include "frontend/frontend_state.h"
-#include "frontend/screens/player_list_screen.h"
+#include "hud/frontend_pages.h"
 #include "hud/pause_actions.h"
 #include "hud/replay_screen.h"
 #include "net/net.h"
 #include "net/net_game_session.h"
 #include "net/net_machine.h"
 #include "net/net_race.h"
-#include "race/camera.h"
-#include "race/game_settings.h"
-#include "race/race_clock.h"
+#include "race/state/camera.h"
+#include "race/state/game_settings.h"
+#include "race/state/race_clock.h"
 #include "ui/screen_stack.h"
 
 namespace PauseMenu {
@@ -73,7 +72,7 @@ Situation Current() {
     // A running session can be closed from the race; its settings are the
     // player list, when the race has its screen.
     if (s.directSession) s.screens |= 1u << kSession;
-    if (PlayerListScreen::instance) s.screens |= 1u << kSessionSettings;
+    if (FrontendPages::sessionSettingsShown()) s.screens |= 1u << kSessionSettings;
     return s;
 }
 
@@ -104,7 +103,7 @@ UiMenuItem ItemFor(PauseMenu::Item kind, i32 mode, i32 player) {
     case kGhost: {
         // Stepped only in a time trial against a stored ghost lap.
         UiMenuItem item{UiMenuFlag::kValueItem, std::uintptr_t(PauseActions::GhostSetting(player)), 0};
-        if (!Frontend::raceHasGhost) item.flags |= UiMenuFlag::kUnselectable;
+        if (!FrontendPages::raceHasGhost()) item.flags |= UiMenuFlag::kUnselectable;
         return item;
     }
     case kReplay: {
@@ -130,7 +129,7 @@ void RunAction(PauseMenu::Item kind) {
     case kLayout: PauseActions::ToggleSplitLayout(); break;
     case kReplay: ReplayUi::ShowFromPause(); break;
     case kSession: PauseActions::LeaveSession(); break;
-    case kSessionSettings: PlayerList::Open(); break;
+    case kSessionSettings: FrontendPages::openSessionSettings(); break;
     case kGhost: PauseActions::StepGhostSetting(); break;
     default: break;
     }

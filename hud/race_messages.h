@@ -8,7 +8,7 @@
 #pragma once
 
 #include "core/types.h"
-#include "race/lap_timer.h"
+#include "race/state/lap_timer.h"
 #include "racers/bikes.h"
 #include "ui/colour.h"
 

@@ -7,11 +7,9 @@
 #include "core/shell/game_flags.h"
 #include "core/shell/log.h"
 #include "core/tweak/tweak_kinds.h"
-#include "frontend/frontend_state.h"
-#include "frontend/player_popups.h"
-#include "frontend/screens/player_list_screen.h"
 #include "hud/challenge_screens.h"
 #include "hud/champ_standings.h"
+#include "hud/frontend_pages.h"
 #include "hud/hud_fade.h"
 #include "hud/pause_actions.h"
 #include "hud/pause_menu.h"
@@ -22,8 +20,8 @@
 #include "hud/starting_grid.h"
 #include "hud/stunt_results.h"
 #include "hud/waiting_screen.h"
-#include "race/game_settings.h"
-#include "race/race_clock.h"
+#include "race/state/game_settings.h"
+#include "race/state/race_clock.h"
 #include "race/standings.h"
 #include "ui/alert_screen.h"
 #include "ui/button_prompts.h"
@@ -190,8 +188,8 @@ void Init() {
     PauseScreen::Get().InitFading();
     RaceResultsScreen::Get().InitFading();
     AlertScreen::Get().InitFading();
-    PlayerPopups::InitScreens();
-    PlayerList::UseRaceScreens();
+    FrontendPages::initScreens();
+    FrontendPages::useRaceScreens();
     QualifyMonitorScreen::Get().InitFading();
     WaitingScreen::Get().InitFading();
     StartingGridScreen::Get().InitFading();
@@ -313,7 +311,7 @@ void ShowBlank() {
 
 void RecordChampionship() {
     const u32 mode = GameSettings::mode.Get();
-    if (championshipRecorded || Frontend::returnState != Frontend::kReturnCareer ||
+    if (championshipRecorded || !FrontendPages::returnsToCareer() ||
         (mode != GameSettings::kModeGpQualify && mode != GameSettings::kModeGpRace)) {
         return;
     }
@@ -329,7 +327,7 @@ void RecordChampionship() {
 
 void RecordOnLeaving() {
     if (championshipRecorded || (Game::flags & Game::kFlagReplayPlayback)) return;
-    if (Frontend::returnState != Frontend::kReturnCareer) return;
+    if (!FrontendPages::returnsToCareer()) return;
     Standings::CollectRaceResults();
     RecordChampionship();
 }

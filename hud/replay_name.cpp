@@ -7,7 +7,7 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/text/utf8.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "race/replay_files.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"

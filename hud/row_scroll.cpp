@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/input/pads.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "ui/screen.h"

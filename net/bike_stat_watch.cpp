@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "race/lap_timer.h"
-#include "race/race_clock.h"
+#include "race/state/lap_timer.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 
 namespace bike_stat_watch {

@@ -19,7 +19,7 @@
 #include "net/net_slots.h"
 #include "net/net_socket.h"
 #include "net/net_text.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 
 namespace NetLocalViews {
 NetLocalView* installed = nullptr;

@@ -1,7 +1,7 @@
 #include "net/net_race_seats.h"
 
 #include "net/net_session.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 
 bool NetRaceSeats::Running() const { return session && session->active && session->local; }
 

@@ -4,7 +4,7 @@
 // rules run as they will with the overlay.
 #pragma once
 
-#include "race/arcade_rules.h"
+#include "race/state/arcade_rules.h"
 
 class ArcadePointsStandIn : public ArcadePointsDisplay {
 public:

@@ -1,6 +1,6 @@
 // One bike's arcade record through a race step: the clock, falls, stunts,
 // banking, the lap bonus and the finish.
-#include "race/arcade_rules.h"
+#include "race/state/arcade_rules.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,11 +9,11 @@
 #include "core/shell/game_flags.h"
 #include "core/tweak/tweak_kinds.h"
 #include "physics/physics_host.h"
-#include "race/arcade_scores.h"
-#include "race/arcade_vars.h"
-#include "race/game_settings.h"
-#include "race/lap_timer.h"
-#include "race/race_clock.h"
+#include "race/state/arcade_scores.h"
+#include "race/state/arcade_vars.h"
+#include "race/state/game_settings.h"
+#include "race/state/lap_timer.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "sound/sample_ids.h"
 #include "sound/sound.h"

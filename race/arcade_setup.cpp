@@ -1,9 +1,9 @@
 #include "race/arcade_setup.h"
 
 #include "core/tweak/tweak_kinds.h"
-#include "race/arcade_rules.h"
-#include "race/game_settings.h"
-#include "race/race_end_settings.h"
+#include "race/state/arcade_rules.h"
+#include "race/state/game_settings.h"
+#include "race/state/race_end_settings.h"
 
 static_assert(sizeof ArcadeSetup::kStuntScores / sizeof ArcadeSetup::kStuntScores[0] ==
               GameSettings::kStuntScoreCount);

@@ -1,7 +1,7 @@
 #include "race/bike_entrant.h"
 
 #include "career/roster.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 
 namespace BikeEntrant {

@@ -1,6 +1,6 @@
 // The camera record's changes of kind: the kind set directly, the default a
 // race starts in, and the player's change-view and look-back buttons.
-#include "race/camera.h"
+#include "race/state/camera.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "core/shell/game_flags.h"
 #include "core/tweak/tweak_kinds.h"
 #include "race/cameras/camera_vars.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 #include "track/cheats.h"
 

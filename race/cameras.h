@@ -1,7 +1,7 @@
 // The race's set of cameras, as the race mode and the engine core call it:
 // made at race start, set to the start camera at init and reset, to the
 // players' views when the race runs, stepped every fixed step and set up
-// for each view's drawing. The camera record is race/camera.h.
+// for each view's drawing. The camera record is race/state/camera.h.
 #pragma once
 
 #include "core/types.h"

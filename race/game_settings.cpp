@@ -1,4 +1,4 @@
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 
 #include "core/tweak/tweak_kinds.h"
 #include "race/race_setup.h"

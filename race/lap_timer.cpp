@@ -1,4 +1,4 @@
-#include "race/lap_timer.h"
+#include "race/state/lap_timer.h"
 
 #include <algorithm>
 #include <new>
@@ -8,10 +8,10 @@
 #include "core/shell/game_flags.h"
 #include "core/tweak/tweak_kinds.h"
 #include "race/bike_entrant.h"
-#include "race/entrant.h"
-#include "race/game_settings.h"
-#include "race/race_clock.h"
-#include "race/race_end_settings.h"
+#include "race/state/entrant.h"
+#include "race/state/game_settings.h"
+#include "race/state/race_clock.h"
+#include "race/state/race_end_settings.h"
 #include "race/race_order.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"

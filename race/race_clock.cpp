@@ -1,4 +1,4 @@
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 #include "core/tweak/tweak_kinds.h"
 #include "hud/logo_wipe.h"
 #include "net/net_race.h"
-#include "race/entrant.h"
-#include "race/game_settings.h"
+#include "race/state/entrant.h"
+#include "race/state/game_settings.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 

@@ -12,7 +12,6 @@
 #include "core/shell/log.h"
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_kinds.h"
-#include "frontend/frontend_screens.h"
 #include "graphics/effects/screen_fade.h"
 #include "hud/demo_lap.h"
 #include "hud/logo_wipe.h"
@@ -23,15 +22,15 @@
 #include "net/net.h"
 #include "net/net_race.h"
 #include "physics/collision_world.h"
-#include "race/arcade_rules.h"
-#include "race/camera.h"
+#include "race/state/arcade_rules.h"
+#include "race/state/camera.h"
 #include "race/cameras.h"
 #include "race/cameras/camera_spray.h"
 #include "race/cameras/camera_vars.h"
-#include "race/entrants.h"
-#include "race/game_settings.h"
-#include "race/lap_timer.h"
-#include "race/race_clock.h"
+#include "race/state/entrants.h"
+#include "race/state/game_settings.h"
+#include "race/state/lap_timer.h"
+#include "race/state/race_clock.h"
 #include "race/race_drawing.h"
 #include "race/race_settings_log.h"
 #include "race/race_shell.h"
@@ -68,6 +67,7 @@ i32 blackFrames = 0;
 f32 musicRamp = 1.0f;
 TweakBool fast("game/fast", false);
 TraceFn trace = nullptr;
+void (*createFrontendScreens)() = nullptr;
 
 void Run(const char* part, void (*fn)()) {
     if (trace) trace(part);
@@ -224,7 +224,7 @@ void Init() {
     rm::g_quit = false;
     Run("Overlays::Start", [] { Overlays::Start(RaceLoadList::race); });
     Run("RaceScreens::Init", RaceScreens::Init);
-    FrontendScreens::CreateForRace();
+    if (createFrontendScreens) createFrontendScreens();
     Run("RaceLoadList::LoadAll", [] { RaceLoadList::race.LoadAll(); });
     if (NetRace::SessionActive()) Run("NetRace::SetupPlayers", NetRace::SetupPlayers);
     Run("RaceMode::Reset", Reset);

@@ -77,4 +77,9 @@ void NoteFrameDrawn(bool black);
 // Named parts, traced when a trace is set.
 void Run(const char* part, void (*fn)());
 
+// Makes the frontend's screens a race's pop-ups show, as the race loads.
+// The frontend stands above the race and installs it when the program
+// starts (frontend/race_hooks.cpp); null, the race makes none.
+extern void (*createFrontendScreens)();
+
 }  // namespace RaceMode

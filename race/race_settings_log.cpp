@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "core/shell/log.h"
-#include "race/entrants.h"
-#include "race/game_settings.h"
+#include "race/state/entrants.h"
+#include "race/state/game_settings.h"
 #include "track/cheats.h"
 
 namespace RaceSettingsLog {

@@ -5,7 +5,7 @@
 
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 
 namespace SimRaceTime {
 

@@ -5,9 +5,9 @@
 #include "career/player_profiles.h"
 #include "core/tweak/tweak_kinds.h"
 #include "race/bike_entrant.h"
-#include "race/entrant.h"
-#include "race/game_settings.h"
-#include "race/lap_timer.h"
+#include "race/state/entrant.h"
+#include "race/state/game_settings.h"
+#include "race/state/lap_timer.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 

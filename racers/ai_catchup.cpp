@@ -4,8 +4,8 @@
 
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_kinds.h"
-#include "frontend/race_repeat.h"
-#include "race/game_settings.h"
+#include "race/state/race_repeat.h"
+#include "race/state/game_settings.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"

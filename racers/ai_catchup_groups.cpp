@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/tweak/tweak_kinds.h"
-#include "race/entrant.h"
-#include "race/game_settings.h"
+#include "race/state/entrant.h"
+#include "race/state/game_settings.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/ai_catchup.h"
 #include "racers/bike.h"

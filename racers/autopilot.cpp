@@ -1,7 +1,7 @@
 #include "racers/autopilot.h"
 
 #include "core/input/pads.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 

@@ -181,7 +181,7 @@ struct Bike {
     u8 leftTrackPrevious = 0; // ... in the previous section (the lap timer's copy)
     LapTimer* lapTimer = nullptr;
     BikeStatWatch* statWatch = nullptr;  // the race values network play replicates
-    // The lap timer's and the race order's marks (race/lap_timer.h,
+    // The lap timer's and the race order's marks (race/state/lap_timer.h,
     // race/race_order.h). The lap limit above is the finish lap: the race
     // order moves it when the race ends by time or behind a winner.
     u8 hold = 0;             // held where it stands: the lap clock waits
@@ -192,7 +192,7 @@ struct Bike {
     i32 racePosition = 0;    // the position shown, 0 the leader
     i32 raceOrderIndex = 0;  // the place in the race order
     i32 arcadeScore = 0;     // the arcade rules' score
-    ArcadeRules* arcade = nullptr;  // the bike's arcade record (race/arcade_rules.h)
+    ArcadeRules* arcade = nullptr;  // the bike's arcade record (race/state/arcade_rules.h)
     // The backwards detector.
     f32 backTimer = 0;
     f32 backSamples[4] = {};

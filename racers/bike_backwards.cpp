@@ -4,7 +4,7 @@
 // sample periods is going the wrong way (or not at all). Silent until the
 // samples are all there and the race has run four periods.
 #include "core/tweak/tweak_kinds.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bike_tweaks.h"
 #include "track/spline.h"

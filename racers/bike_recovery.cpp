@@ -8,7 +8,7 @@
 #include "hud/logo_wipe.h"
 #include "bike/bike_body.h"
 #include "physics/collision_triangle.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
 #include "track/effects/skids.h"

@@ -17,7 +17,7 @@
 #include "core/files/le_bytes.h"
 #include "core/memory/byte_buffer.h"
 #include "physics/sphere_set_shape.h"
-#include "race/lap_timer.h"
+#include "race/state/lap_timer.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"

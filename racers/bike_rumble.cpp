@@ -6,9 +6,9 @@
 #include "core/maths/vec3.h"
 #include "core/shell/game_flags.h"
 #include "core/tweak/owned_tweak.h"
-#include "race/camera.h"
-#include "race/entrant.h"
-#include "race/race_clock.h"
+#include "race/state/camera.h"
+#include "race/state/entrant.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 
 namespace Rumble {

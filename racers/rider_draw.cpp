@@ -10,7 +10,7 @@
 #include "graphics/device_vars.h"
 #include "graphics/lod/lod.h"
 #include "graphics/render_flags.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/animation/anim_mesh.h"
 #include "racers/bike.h"
 #include "racers/bike_draw.h"

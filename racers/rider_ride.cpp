@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "core/tweak/tweak_kinds.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "race/race_order.h"
 #include "racers/bike.h"
 #include "racers/rider.h"

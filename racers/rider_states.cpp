@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/tweak/tweak_kinds.h"
-#include "race/entrant.h"
-#include "race/race_clock.h"
+#include "race/state/entrant.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "racers/rider.h"
 #include "racers/rider_pose.h"

@@ -5,7 +5,7 @@
 #include "core/files/file_task.h"
 #include "core/shell/log.h"
 #include "graphics/texture.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 #include "racers/rider.h"
 

@@ -7,9 +7,9 @@
 
 #include "core/shell/log.h"
 #include "core/tweak/owned_tweak.h"
-#include "race/camera.h"
-#include "race/entrant.h"
-#include "race/race_clock.h"
+#include "race/state/camera.h"
+#include "race/state/entrant.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "sound/bike_sound_rules.h"

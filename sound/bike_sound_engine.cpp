@@ -6,7 +6,7 @@
 #include "core/maths/random.h"
 #include "core/tweak/owned_tweak.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "sound/bike_sound.h"
 #include "sound/bike_sound_rules.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "race/camera.h"
+#include "race/state/camera.h"
 
 namespace BikeSoundRules {
 

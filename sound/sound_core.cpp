@@ -3,7 +3,7 @@
 #include "career/saved_settings.h"
 #include "core/shell/game_flags.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "race/replay.h"
 #include "sound/bike_sound.h"
 #include "sound/listener.h"

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The floor check: every #include "..." of the code folders points down a
-floor, or sideways on the game's floor, never up.
+floor, or sideways on the two floors of the game whose rooms still use each
+other, never up.
 
     tools/check_floors.py [ROOT]      check the tree (default: this checkout)
     tools/check_floors.py --self-test plant an upward include in a small tree
@@ -15,18 +16,31 @@ import re
 import sys
 import tempfile
 
-# The floors, from the bottom up.
+# The floors, from the bottom up. A room is a folder, or a folder inside one
+# ("race/state"): a file belongs to the deepest room that holds it, and so
+# does the header it includes.
 FLOORS = [
     ("platform", ["platform"]),  # our layer over SDL2, OpenGL, POSIX and the codecs
     ("core", ["core"]),  # memory, maths, text, files, tweak variables, console, input, the shell's services
     ("graphics", ["graphics"]),  # the graphics device and what draws through it
     ("ui and physics", ["ui", "physics"]),  # 2D drawing, fonts, screens; the rigid-body and collision library
-    ("the game's subsystems", ["bike", "racers", "track", "race", "sound", "hud", "frontend", "career", "net",
-                               "minigames"]),
+    # The entrants, the game settings, the race clock, the camera record, the
+    # lap timer's and the arcade rules' records: what the bikes, the track
+    # and the sound read of the race, and the race drives from above.
+    ("the race's shared state", ["race/state"]),
+    # The bikes, racers, track, sound, race, HUD, career and network still
+    # use each other both ways, so for now they are one floor whose rooms may
+    # include their neighbours; the bikes, the track and the sound are to
+    # stand on the state, the race over them, the HUD, career and network
+    # over the race.
+    ("the race and its subsystems", ["bike", "racers", "track", "race", "sound", "hud", "career", "net"]),
+    # The menus and the mini-games; the race and the HUD are handed what they
+    # call of them (frontend/race_hooks.cpp).
+    ("the frontend and the mini-games", ["frontend", "minigames"]),
     ("the program's shell", ["game"]),  # start, main loop, mode switch, game initialisation
 ]
-# Only on the game's floor may a folder include its neighbours.
-SIDEWAYS_FLOORS = {"the game's subsystems"}
+# Only on these floors may a room include its neighbours.
+SIDEWAYS_FLOORS = {"the race and its subsystems", "the frontend and the mini-games"}
 # Programs of their own, with the folders they may use.
 PROGRAMS = {"launcher": ["core", "platform"]}
 # Folders that are not code of the programs: tests, tools and benchmarks may
@@ -44,7 +58,7 @@ def floor_of(folder):
 
 
 def allowed(source, target):
-    """Whether code in folder source may include a header of folder target."""
+    """Whether code in room source may include a header of room target."""
     if source == target:
         return True
     if source in PROGRAMS:
@@ -60,15 +74,24 @@ def allowed(source, target):
     return t_floor == s_floor and s_name in SIDEWAYS_FLOORS
 
 
-def code_folders():
-    folders = [f for _, group in FLOORS for f in group]
-    return folders + list(PROGRAMS)
+def rooms():
+    return [f for _, group in FLOORS for f in group] + list(PROGRAMS) + OUTSIDE
+
+
+def room_of(path):
+    """The deepest room holding path (a file or an include, from the root)."""
+    best = path.split("/")[0]
+    for room in rooms():
+        if path.startswith(room + "/") and len(room) > len(best):
+            best = room
+    return best
 
 
 def check(root):
-    """The list of (file, line, source folder, target folder) that run up."""
+    """The list of (file, line, source room, target room) that run up."""
     faults = []
-    for folder in code_folders():
+    tops = sorted({f.split("/")[0] for _, group in FLOORS for f in group} | set(PROGRAMS))
+    for folder in tops:
         top = os.path.join(root, folder)
         for directory, subdirs, files in os.walk(top):
             subdirs.sort()
@@ -76,16 +99,18 @@ def check(root):
                 if not name.endswith((".h", ".hpp", ".cpp", ".cc", ".c", ".inc")):
                     continue
                 path = os.path.join(directory, name)
+                relative = os.path.relpath(path, root).replace(os.sep, "/")
+                source = room_of(relative)
                 with open(path, encoding="utf-8", errors="replace") as text:
                     for number, line in enumerate(text, 1):
                         match = INCLUDE.match(line)
                         if not match:
                             continue
-                        target = match.group(1).split("/")[0]
                         if "/" not in match.group(1):
                             continue  # a header beside the file
-                        if not allowed(folder, target):
-                            faults.append((os.path.relpath(path, root), number, folder, target))
+                        target = room_of(match.group(1))
+                        if not allowed(source, target):
+                            faults.append((relative, number, source, target))
     return faults
 
 
@@ -107,9 +132,14 @@ def self_test():
 
         write("platform/types.h", "#pragma once\n")
         write("core/log.h", '#include "platform/types.h"\n')
-        write("race/race.h", '#include "core/log.h"\n#include "track/track.h"\n')
-        write("track/track.h", '#include "race/race.h"\n')
-        write("game/main.cpp", '#include "race/race.h"\n')
+        write("race/race.h", '#include "core/log.h"\n#include "track/track.h"\n#include "race/state/clock.h"\n')
+        write("race/state/clock.h", '#include "core/log.h"\n#include "race/state/entrant.h"\n')
+        write("race/state/entrant.h", '#include "core/log.h"\n')
+        write("track/track.h", '#include "race/race.h"\n#include "race/state/clock.h"\n')
+        write("game/main.cpp", '#include "race/race.h"\n#include "frontend/menu.h"\n')
+        write("frontend/menu.h", '#include "race/race.h"\n#include "minigames/game.h"\n')
+        write("minigames/game.h", '#include "frontend/menu.h"\n#include "race/state/clock.h"\n')
+        write("hud/pause.h", '#include "race/race.h"\n')
         write("launcher/main.cpp", '#include "core/log.h"\n')
         if check(root):
             print("self-test: a clean tree was found at fault", file=sys.stderr)
@@ -119,6 +149,12 @@ def self_test():
             ("launcher/main.cpp", '#include "graphics/device.h"\n', ("launcher/main.cpp", 1, "launcher", "graphics")),
             ("race/race.h", '#include "game/app.h"\n', ("race/race.h", 1, "race", "game")),
             ("core/log.h", '#include "tests/support/x.h"\n', ("core/log.h", 1, "core", "tests")),
+            ("race/state/entrant.h", '#include "race/race.h"\n', ("race/state/entrant.h", 1, "race/state", "race")),
+            ("race/state/clock.h", '#include "track/track.h"\n', ("race/state/clock.h", 1, "race/state", "track")),
+            ("core/log.h", '#include "race/state/clock.h"\n', ("core/log.h", 1, "core", "race/state")),
+            ("hud/pause.h", '#include "frontend/menu.h"\n', ("hud/pause.h", 1, "hud", "frontend")),
+            ("track/track.h", '#include "minigames/game.h"\n', ("track/track.h", 1, "track", "minigames")),
+            ("frontend/menu.h", '#include "game/app.h"\n', ("frontend/menu.h", 1, "frontend", "game")),
         ]
         for path, text, want in planted:
             with open(os.path.join(root, path)) as f:
@@ -140,7 +176,7 @@ def main(argv):
     faults = check(root)
     report(faults, sys.stderr)
     if not faults:
-        print("floors: every include points down or sideways on the game's floor")
+        print("floors: every include points down a floor, or sideways where the table allows")
     return 1 if faults else 0
 
 

@@ -3,7 +3,7 @@
 #include "core/files/le_bytes.h"
 #include "core/tweak/tweak_kinds.h"
 #include "core/memory/byte_buffer.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "track/spline.h"
 
 void SplinePos::Reset() {

@@ -1,7 +1,7 @@
 #include "track/track_environment.h"
 
 #include "core/tweak/tweak_kinds.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "track/circuit_table.h"
 
 namespace TrackEnvironment {

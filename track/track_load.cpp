@@ -40,7 +40,7 @@
 #include "physics/collision_object.h"
 #include "physics/collision_world.h"
 #include "physics/tri_mesh_shape.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "race/track_cameras.h"
 #include "racers/ai_params.h"
 #include "track/circuit_table.h"

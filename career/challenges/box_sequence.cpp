@@ -10,7 +10,7 @@
 #include "core/shell/app.h"
 #include "core/shell/log.h"
 #include "core/text/text_ids.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 #include "track/track.h"
 
 namespace box_sequence {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/tweak/tweak_file.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 
 namespace ChallengeVars {
 

@@ -2,7 +2,7 @@
 
 #include "career/challenges/challenge_vars.h"
 #include "core/text/text_ids.h"
-#include "race/race_end_settings.h"
+#include "race/state/race_end_settings.h"
 
 namespace requirements {
 constexpr f32 kStep = 1.0f / 60.0f;

@@ -14,7 +14,7 @@
 #include "frontend/race_start.h"
 #include "frontend/screens/create_rider.h"
 #include "frontend/screens/distribute_credits.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "race/replay_files.h"
 #include "track/circuit_table.h"
 #include "ui/alert_screen.h"

@@ -67,7 +67,7 @@ struct LodList {
 
 namespace Cameras {
 // The number of views drawn in the frame (1 to 4); the race's cameras own it
-// (race/camera.h), declared here so that graphics code need not see the
+// (race/state/camera.h), declared here so that graphics code need not see the
 // race's camera record.
 extern i32 viewCount;
 }  // namespace Cameras

@@ -11,7 +11,7 @@
 #include "graphics/material_state.h"
 #include "graphics/render_flags.h"
 #include "graphics/texture.h"
-#include "minigames/cupid_shapes.h"
+#include "ui/textured_shapes.h"
 #include "minigames/flat_draw.h"
 #include "minigames/minigame_frame.h"
 #include "ui/draw_2d.h"

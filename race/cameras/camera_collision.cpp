@@ -6,7 +6,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "physics/collision_triangle.h"
 #include "physics/tri_mesh_shape.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras/camera_vars.h"
 #include "racers/bike.h"
 #include "racers/rider.h"

@@ -7,10 +7,10 @@
 
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras/camera_random.h"
 #include "race/cameras/camera_vars.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 #include "race/race_order.h"
 #include "race/track_cameras.h"
 #include "racers/bike.h"

@@ -1,5 +1,5 @@
 // The camera kinds' updates under the names the kinds go by, each the
-// camera's own update of its kind (race/camera.h), run by the camera's
+// camera's own update of its kind (race/state/camera.h), run by the camera's
 // update for its kind: the wheel cameras (17 and 18), the cockpit views
 // (3 and 4), the start camera (19), the on-bike views (11 to 16), the crash
 // camera (5). The free debug camera's is DebugCamera::UpdateFree

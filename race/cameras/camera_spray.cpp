@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"

@@ -3,7 +3,7 @@
 // then zoom, axes and field of view repaired.
 #include <cmath>
 
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras.h"
 #include "race/cameras/camera_kinds.h"
 #include "race/cameras/camera_vars.h"

@@ -1,7 +1,7 @@
 // Room race/cameras: the camera kinds' updates (chase and rear, cockpit,
 // wheel), the camera collision, the effects (blur, shake, glare, haze), the
 // drawing set-up of each view and the cameras' own random numbers. The
-// camera record is race/camera.h and the set race/cameras.h; this header
+// camera record is race/state/camera.h and the set race/cameras.h; this header
 // holds what the room's files share.
 #pragma once
 

@@ -15,7 +15,7 @@
 #include "graphics/lod/lod.h"
 #include "graphics/render_flags.h"
 #include "graphics/shader_values.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras.h"
 #include "race/cameras/camera_fog.h"
 #include "race/cameras/camera_random.h"

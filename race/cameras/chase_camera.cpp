@@ -8,13 +8,13 @@
 
 #include "bike/bike_body.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras.h"
 #include "race/cameras/camera_collision.h"
 #include "race/cameras/camera_random.h"
 #include "race/cameras/camera_vars.h"
 #include "racers/bike.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 #include "racers/rider.h"
 #include "core/shell/game_flags.h"
 

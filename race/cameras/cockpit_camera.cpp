@@ -7,7 +7,7 @@
 
 #include "bike/bike_body.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras/camera_kinds.h"
 #include "race/cameras.h"
 #include "racers/bike.h"

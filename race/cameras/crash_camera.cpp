@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/tweak/tweak_kinds.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras/camera_kinds.h"
 #include "race/cameras/camera_collision.h"
 #include "race/cameras/camera_random.h"

@@ -7,7 +7,7 @@
 #include "core/input/keyboard.h"
 #include "core/maths/matrix.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/race_shell.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"

@@ -6,11 +6,11 @@
 
 #include "core/files/le_bytes.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras/camera_random.h"
 #include "race/cameras/onbike_camera.h"
 #include "race/cameras/trackside_vars.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 #include "race/track_cameras.h"
 #include "racers/bike.h"
 #include "track/cheats.h"

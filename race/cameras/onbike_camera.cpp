@@ -7,7 +7,7 @@
 
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras/camera_kinds.h"
 #include "race/cameras/camera_collision.h"
 #include "race/cameras/camera_vars.h"

@@ -7,10 +7,10 @@
 
 #include "bike/bike_body.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras/trackside_vars.h"
-#include "race/game_settings.h"
-#include "race/race_clock.h"
+#include "race/state/game_settings.h"
+#include "race/state/race_clock.h"
 #include "race/track_cameras.h"
 #include "racers/bike.h"
 #include "track/circuit_table.h"

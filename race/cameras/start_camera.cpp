@@ -8,9 +8,9 @@
 #include "core/shell/main_loop.h"
 #include "core/tweak/owned_tweak.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras/camera_kinds.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "racers/rider.h"
 

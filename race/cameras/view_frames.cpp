@@ -1,7 +1,7 @@
 #include "race/cameras/view_frames.h"
 
 #include "graphics/device.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "ui/colour.h"
 #include "ui/draw_2d.h"
 #include "ui/shapes.h"

@@ -2,7 +2,7 @@
 // the front one looking ahead, the rear one looking back, without any
 // smoothing; the horizon tilts with the bike's lean.
 #include "core/tweak/tweak_kinds.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras/camera_kinds.h"
 #include "racers/bike.h"
 

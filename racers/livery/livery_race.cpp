@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/shell/log.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 #include "racers/bike_draw.h"
 #include "racers/bikes.h"

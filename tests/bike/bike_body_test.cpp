@@ -10,7 +10,7 @@
 #include "bike/bike_shape.h"
 #include "bike/setup_choice.h"
 #include "physics/collision_world.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "tests/bike/bike_test_helpers.h"
 #include "tests/physics/physics_test_helpers.h"
 #include "tests/support/tweak_values_guard.h"

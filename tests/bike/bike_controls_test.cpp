@@ -7,8 +7,8 @@
 
 #include "bike/bike_body.h"
 #include "bike/bike_params.h"
-#include "race/entrant.h"
-#include "race/race_clock.h"
+#include "race/state/entrant.h"
+#include "race/state/race_clock.h"
 #include "tests/bike/riding_helpers.h"
 
 namespace bike_controls_test {

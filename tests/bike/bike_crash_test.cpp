@@ -10,7 +10,7 @@
 #include "bike/bike_body.h"
 #include "physics/contact.h"
 #include "physics/surface_material.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "tests/bike/riding_helpers.h"
 
 namespace bike_crash_test {

@@ -7,8 +7,8 @@
 
 #include "core/tweak/tweak_var.h"
 #include "bike/bike_params.h"
-#include "race/entrant.h"
-#include "race/game_settings.h"
+#include "race/state/entrant.h"
+#include "race/state/game_settings.h"
 #include "racers/bike.h"
 #include "tests/bike/bike_test_helpers.h"
 #include "tests/support/temp_mounts.h"

@@ -9,7 +9,7 @@
 #include "bike/bike_body.h"
 #include "bike/bike_handling.h"
 #include "bike/bike_params.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "tests/bike/riding_helpers.h"
 
 namespace bike_step_test {

@@ -11,7 +11,7 @@
 #include "bike/bike_body.h"
 #include "bike/bike_params.h"
 #include "physics/collision_world.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "tests/bike/bike_test_helpers.h"
 #include "tests/support/tweak_values_guard.h"

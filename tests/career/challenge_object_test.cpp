@@ -16,9 +16,9 @@
 #include "core/text/text_ids.h"
 #include "physics/contact.h"
 #include "physics/instance_hooks.h"
-#include "race/entrant.h"
-#include "race/game_settings.h"
-#include "race/race_end_settings.h"
+#include "race/state/entrant.h"
+#include "race/state/game_settings.h"
+#include "race/state/race_end_settings.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 

@@ -11,7 +11,7 @@
 #include "career/rider_styles.h"
 #include "career/roster.h"
 #include "career/season_record.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/livery/livery_race.h"
 
 namespace rider_livery_test {

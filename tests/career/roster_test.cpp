@@ -10,7 +10,7 @@
 #include "core/files/file_system.h"
 #include "core/memory/memory_context.h"
 #include "career_fixture.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/tweak_values_guard.h"
 

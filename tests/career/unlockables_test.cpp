@@ -16,8 +16,8 @@
 #include "career_fixture.h"
 #include "core/tweak/tweak_file.h"
 #include "frontend/career_starts.h"
-#include "race/entrants.h"
-#include "race/game_settings.h"
+#include "race/state/entrants.h"
+#include "race/state/game_settings.h"
 #include "race/standings.h"
 #include "tests/support/tweak_values_guard.h"
 

@@ -12,7 +12,7 @@
 #include "core/files/le_bytes.h"
 #include "core/memory/memory_context.h"
 #include "frontend/frontend_tracks.h"
-#include "frontend/track_outline.h"
+#include "track/track_outline.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_mounts.h"
 #include "track/circuit_table.h"

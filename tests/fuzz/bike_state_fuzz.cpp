@@ -25,7 +25,7 @@
 #include "physics/collision_object.h"
 #include "physics/collision_world.h"
 #include "physics/tri_mesh_shape.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 #include "tests/physics/track_test_helpers.h"
 #include "tests/support/tweak_values_guard.h"

@@ -28,7 +28,7 @@
 #include "core/memory/memory_context.h"
 #include "hud/track_map.h"
 #include "physics/collision_world.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "race/track_cameras.h"
 #include "tests/support/circuit_files.h"
 #include "tests/support/fuzz_corpus.h"

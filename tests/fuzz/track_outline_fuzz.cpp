@@ -17,7 +17,7 @@
 #include "core/files/file_task.h"
 #include "core/memory/memory_context.h"
 #include "frontend/frontend_tracks.h"
-#include "frontend/track_outline.h"
+#include "track/track_outline.h"
 #include "tests/support/fuzz_corpus.h"
 #include "tests/support/temp_mounts.h"
 

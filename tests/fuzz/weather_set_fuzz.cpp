@@ -28,7 +28,7 @@
 #include "graphics/texture_settings.h"
 #include "graphics/texture_stages.h"
 #include "graphics/video_mode.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "tests/support/circuit_files.h"
 #include "tests/support/fuzz_corpus.h"
 #include "tests/support/recording_graphics.h"

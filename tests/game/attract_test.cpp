@@ -19,7 +19,7 @@
 #include "game/attract.h"
 #include "game/mode_switch.h"
 #include "graphics/device_vars.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "race/race_mode.h"
 #include "race/race_setup.h"
 #include "tests/support/game_process.h"

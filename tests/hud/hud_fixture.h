@@ -7,9 +7,9 @@
 
 #include "core/shell/game_flags.h"
 #include "core/tweak/tweak_file.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "tests/support/tweak_values_guard.h"

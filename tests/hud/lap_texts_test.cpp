@@ -5,7 +5,7 @@
 #include <string>
 
 #include "hud/lap_texts.h"
-#include "race/lap_timer.h"
+#include "race/state/lap_timer.h"
 #include "tests/hud/hud_fixture.h"
 
 namespace hud_test {

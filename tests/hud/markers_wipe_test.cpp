@@ -5,7 +5,7 @@
 // does not restart while it runs, and with no speed never starts.
 #include "hud/logo_wipe.h"
 #include "hud/markers.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "tests/hud/hud_fixture.h"
 
 namespace hud_test {

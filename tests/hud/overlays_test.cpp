@@ -9,7 +9,7 @@
 
 #include "hud/overlays.h"
 #include "hud/race_load_list.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "tests/hud/hud_fixture.h"
 
 namespace hud_test {

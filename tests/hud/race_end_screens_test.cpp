@@ -15,8 +15,8 @@
 #include "hud/race_messages.h"
 #include "hud/reposition.h"
 #include "hud/stunt_results.h"
-#include "race/arcade_rules.h"
-#include "race/camera.h"
+#include "race/state/arcade_rules.h"
+#include "race/state/camera.h"
 #include "race/race_order.h"
 #include "tests/hud/race_screens_fixture.h"
 

@@ -9,7 +9,7 @@
 #include "core/tweak/tweak_var.h"
 #include "hud/speedometers.h"
 #include "physics/collision_world.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 #include "tests/hud/hud_fixture.h"
 #include "tests/support/set_up_bike.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "graphics/dynamic_vertex_buffer.h"
-#include "minigames/cupid_shapes.h"
+#include "ui/textured_shapes.h"
 #include "tests/graphics/graphics_fixture.h"
 
 namespace {

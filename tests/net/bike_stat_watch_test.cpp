@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "net/bike_stat_watch.h"
-#include "race/lap_timer.h"
-#include "race/race_clock.h"
+#include "race/state/lap_timer.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 
 namespace bike_stat_watch_test {

@@ -18,7 +18,7 @@
 #include "net/net_machine.h"
 #include "net/net_messages.h"
 #include "platform/net/virtual_network.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "net/net_race.h"
 #include "net/net_race_rules.h"
 #include "platform/net/virtual_network.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "race/race_setup.h"
 #include "track/cheats.h"
 

@@ -11,7 +11,7 @@
 #include "career/season_record.h"
 #include "net/net_bytes.h"
 #include "net/net_rider_looks.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 
 namespace net_rider_looks_test {
 

@@ -10,7 +10,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
 #include "race/cameras/camera_fog.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "race/replay.h"
 #include "tests/race/camera_fixture.h"
 #include "tests/support/set_up_bike.h"

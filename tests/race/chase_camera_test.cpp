@@ -9,7 +9,7 @@
 #include "core/maths/random.h"
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "tests/race/camera_fixture.h"
 
 namespace chase_camera_test {

@@ -7,8 +7,8 @@
 #include "career/player_settings.h"
 #include "core/tweak/tweak_kinds.h"
 #include "race/bike_entrant.h"
-#include "race/game_settings.h"
-#include "race/race_end_settings.h"
+#include "race/state/game_settings.h"
+#include "race/state/race_end_settings.h"
 #include "tests/race/race_fixture.h"
 
 namespace lap_timer_test {

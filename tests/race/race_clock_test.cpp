@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/tweak/tweak_kinds.h"
-#include "race/entrant.h"
-#include "race/game_settings.h"
-#include "race/race_clock.h"
+#include "race/state/entrant.h"
+#include "race/state/game_settings.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "tests/support/tweak_values_guard.h"

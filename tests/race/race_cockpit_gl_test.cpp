@@ -18,7 +18,7 @@
 #include "core/shell/main_loop.h"
 #include "graphics/render_frame.h"
 #include "platform/gfx/png_writer.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras.h"
 #include "race/race_mode.h"
 #include "racers/bike.h"

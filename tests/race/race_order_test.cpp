@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/tweak/tweak_kinds.h"
-#include "race/game_settings.h"
-#include "race/race_end_settings.h"
+#include "race/state/game_settings.h"
+#include "race/state/race_end_settings.h"
 #include "tests/race/race_fixture.h"
 
 namespace race_order_test {

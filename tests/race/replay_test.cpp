@@ -13,7 +13,7 @@
 #include "career/save_file.h"
 #include "core/files/le_bytes.h"
 #include "core/memory/byte_buffer.h"
-#include "race/entrants.h"
+#include "race/state/entrants.h"
 #include "race/replay.h"
 #include "race/replay_files.h"
 #include "tests/support/temp_mounts.h"

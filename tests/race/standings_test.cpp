@@ -7,7 +7,7 @@
 
 #include "core/tweak/tweak_kinds.h"
 #include "race/bike_entrant.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "race/standings.h"
 #include "tests/race/race_fixture.h"
 

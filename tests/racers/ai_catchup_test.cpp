@@ -8,9 +8,9 @@
 
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_kinds.h"
-#include "frontend/race_repeat.h"
-#include "race/entrant.h"
-#include "race/game_settings.h"
+#include "race/state/race_repeat.h"
+#include "race/state/entrant.h"
+#include "race/state/game_settings.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/ai_catchup.h"
 #include "racers/bike.h"

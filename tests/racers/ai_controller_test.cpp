@@ -10,7 +10,7 @@
 
 #include "core/files/le_bytes.h"
 #include "core/memory/byte_buffer.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
 #include "tests/support/log_capture.h"

@@ -5,7 +5,7 @@
 
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/lod/lod.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 #include "racers/bike_draw.h"
 

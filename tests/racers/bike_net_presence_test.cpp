@@ -8,8 +8,8 @@
 
 #include "core/input/pads.h"
 #include "net/bike_session.h"
-#include "race/entrant.h"
-#include "race/race_clock.h"
+#include "race/state/entrant.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bike_tweaks.h"
 #include "tests/racers/race_pads.h"

@@ -8,9 +8,9 @@
 
 #include "bike/bike_body.h"
 #include "physics/surface_material.h"
-#include "race/camera.h"
-#include "race/entrant.h"
-#include "race/race_clock.h"
+#include "race/state/camera.h"
+#include "race/state/entrant.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "tests/bike/bike_test_helpers.h"

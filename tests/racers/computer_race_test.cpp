@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/files/file_system.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "racers/forced_fall.h"

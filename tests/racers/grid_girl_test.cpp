@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/tweak/tweak_kinds.h"
-#include "race/game_settings.h"
-#include "race/race_clock.h"
+#include "race/state/game_settings.h"
+#include "race/state/race_clock.h"
 #include "racers/animation/anim_channels.h"
 #include "racers/animation/anim_clip.h"
 #include "racers/animation/anim_player.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "hud/markers.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras.h"
 #include "track/drawing/track_view.h"
 #include "tests/support/race_sim_test.h"

@@ -5,7 +5,7 @@
 #include "core/input/pads.h"
 #include "core/shell/app.h"
 #include "platform/input/input.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 
 namespace RacersTest {
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "graphics/lod/lod.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/animation/anim_mesh.h"
 #include "racers/bike.h"
 #include "racers/bike_draw.h"

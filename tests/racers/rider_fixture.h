@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "race/entrant.h"
-#include "race/race_clock.h"
+#include "race/state/entrant.h"
+#include "race/state/race_clock.h"
 #include "racers/animation/anim_clip.h"
 #include "racers/animation/skeleton.h"
 #include "racers/bike.h"

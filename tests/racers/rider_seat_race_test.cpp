@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/files/file_system.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 #include "racers/bike_model_files.h"
 #include "racers/bikes.h"

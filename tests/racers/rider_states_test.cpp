@@ -12,7 +12,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
 #include "physics/collision_world.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "tests/racers/rider_fixture.h"
 #include "tests/support/tweak_values_guard.h"
 

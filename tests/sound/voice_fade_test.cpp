@@ -1,7 +1,7 @@
 // Fades over their step counts, the effects fade that pauses and resumes the
 // race's sounds, the stop rules by their bits, and the effective gain by kind.
 #include "career/challenge.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "race/replay.h"
 #include "tests/sound/sound_fixture.h"
 

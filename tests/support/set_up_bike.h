@@ -12,7 +12,7 @@
 
 #include "core/tweak/tweak_file.h"
 #include "physics/collision_world.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 #include "tools/bike_params/bike_models.h"
 

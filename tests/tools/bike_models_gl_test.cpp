@@ -28,7 +28,7 @@
 #include "graphics/render_flags.h"
 #include "graphics/shader_values.h"
 #include "graphics/texture_stages.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 #include "racers/bike_draw.h"
 #include "tests/graphics/graphics_fixture.h"

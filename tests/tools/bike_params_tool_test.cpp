@@ -16,7 +16,7 @@
 #include "core/tweak/tweak_var.h"
 #include "bike/bike_body.h"
 #include "bike/bike_params.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 #include "tests/support/tweak_values_guard.h"
 #include "tools/bike_params/bike_models.h"

@@ -11,7 +11,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
 #include "graphics/device_vars.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "tests/support/tweak_values_guard.h"
 #include "track/cheats.h"
 

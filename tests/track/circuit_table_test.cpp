@@ -8,7 +8,7 @@
 
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "tests/support/tweak_values_guard.h"
 #include "tools/circuit/circuit_rows.h"
 #include "track/circuit_table.h"

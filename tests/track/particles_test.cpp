@@ -7,8 +7,8 @@
 
 #include "core/tweak/tweak_var.h"
 #include "graphics/device_vars.h"
-#include "race/game_settings.h"
-#include "race/race_clock.h"
+#include "race/state/game_settings.h"
+#include "race/state/race_clock.h"
 #include "tests/support/tweak_values_guard.h"
 #include "track/effects/particles.h"
 

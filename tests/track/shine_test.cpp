@@ -13,7 +13,7 @@
 #include "graphics/shader_select.h"
 #include "graphics/texture.h"
 #include "graphics/vertex_constants.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "racers/bikes.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/tweak_values_guard.h"

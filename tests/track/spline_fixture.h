@@ -11,7 +11,7 @@
 
 #include "core/memory/memory_context.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "tests/support/temp_mounts.h"
 #include "tools/circuit/spline_files.h"
 #include "track/cheats.h"

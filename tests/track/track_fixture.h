@@ -14,7 +14,7 @@
 
 #include "core/memory/memory_context.h"
 #include "physics/collision_world.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "tests/support/circuit_files.h"
 #include "tests/support/temp_mounts.h"
 #include "tests/support/tweak_values_guard.h"

@@ -21,7 +21,7 @@
 #include "physics/collision_object.h"
 #include "physics/collision_world.h"
 #include "physics/tri_mesh_shape.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "race/track_cameras.h"
 #include "graphics/device.h"
 #include "graphics/texture.h"

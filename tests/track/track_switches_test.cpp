@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/tweak/tweak_kinds.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "tests/support/tweak_values_guard.h"
 #include "track/cheats.h"
 #include "track/drawing/track_switches.h"

@@ -12,7 +12,7 @@
 #include "core/types.h"
 #include "physics/collision_object.h"
 #include "physics/tri_mesh_shape.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 #include "tools/track_collision/circuit.h"
 

@@ -6,7 +6,7 @@
 #include "bike/bike_body.h"
 #include "physics/collision_world.h"
 #include "physics/surface_material.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 
 namespace BikeSim {
 

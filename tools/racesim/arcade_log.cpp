@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "race/arcade_rules.h"
+#include "race/state/arcade_rules.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "tools/racesim/race_tally.h"

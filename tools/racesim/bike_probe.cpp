@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "graphics/device.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras.h"
 #include "racers/bike.h"
 #include "racers/bike_draw.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras/camera_collision.h"
 #include "racers/bike.h"
 #include "track/track.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/ai_catchup.h"
 #include "racers/bike.h"

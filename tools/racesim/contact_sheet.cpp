@@ -8,9 +8,9 @@
 #include "graphics/device.h"
 #include "graphics/render_frame.h"
 #include "platform/gfx/png_writer.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras/camera_vars.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "tools/gl_pictures/gl_pictures.h"
 

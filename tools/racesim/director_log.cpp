@@ -1,9 +1,9 @@
 #include "tools/racesim/director_log.h"
 
 #include "core/tweak/tweak_kinds.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras/camera_vars.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 #include "race/track_cameras.h"
 #include "racers/bike.h"
 

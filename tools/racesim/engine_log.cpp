@@ -1,8 +1,8 @@
 #include "tools/racesim/engine_log.h"
 
 #include "core/shell/main_loop.h"
-#include "race/camera.h"
-#include "race/race_clock.h"
+#include "race/state/camera.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "sound/bike_sound.h"
 

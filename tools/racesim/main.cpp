@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/files/file_system.h"
-#include "race/entrants.h"
+#include "race/state/entrants.h"
 #include "racers/bikes.h"
 #include "tools/racesim/arcade_log.h"
 #include "tools/racesim/camera_log.h"

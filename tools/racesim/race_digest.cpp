@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 #include "race/replay_keyframe.h"
 
 namespace RaceSim {

@@ -4,7 +4,7 @@
 #include "core/memory/memory_context.h"
 #include "core/shell/game_flags.h"
 #include "core/shell/main_loop.h"
-#include "race/race_clock.h"
+#include "race/state/race_clock.h"
 #include "race/race_mode.h"
 #include "race/race_shell.h"
 #include "racers/bike.h"

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "career/roster.h"
-#include "race/entrant.h"
-#include "race/lap_timer.h"
-#include "race/race_clock.h"
+#include "race/state/entrant.h"
+#include "race/state/lap_timer.h"
+#include "race/state/race_clock.h"
 #include "race/race_order.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"

@@ -17,7 +17,7 @@
 #include "core/files/le_bytes.h"
 #include "core/text/text.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "race/sim_race_time.h"
 #include "tools/savetool/save_dump.h"
 #include "track/circuit_table.h"

@@ -17,7 +17,7 @@
 #include "graphics/video_mode.h"
 #include "physics/collision_world.h"
 #include "platform/gfx/gl/gl_backend.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "track/drawing/sky.h"
 #include "track/track.h"
 #include "track/track_environment.h"

@@ -17,7 +17,7 @@
 #include "graphics/shader_keys.h"
 #include "graphics/texture.h"
 #include "graphics/texture_stages.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "track/effects/detail_blur.h"
 #include "track/track.h"
 #include "track/drawing/track_view.h"

@@ -26,7 +26,7 @@
 #include "graphics/shader_keys.h"
 #include "graphics/shader_values.h"
 #include "graphics/texture_stages.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "track/effects/detail_blur.h"
 #include "track/effects/shine.h"
 #include "track/track.h"

@@ -2,8 +2,8 @@
 
 #include "core/maths/random.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/game_settings.h"
-#include "race/race_clock.h"
+#include "race/state/game_settings.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "sound/sound.h"
 #include "track/circuit_table.h"

@@ -13,7 +13,7 @@
 #include "graphics/effects/view_drawers.h"
 #include "graphics/material_state.h"
 #include "graphics/video_mode.h"
-#include "minigames/cupid_shapes.h"
+#include "ui/textured_shapes.h"
 #include "racers/textured_quad.h"
 #include "track/cheats.h"
 

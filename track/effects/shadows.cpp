@@ -17,7 +17,7 @@
 #include "graphics/shader_keys.h"
 #include "graphics/shader_values.h"
 #include "graphics/vertex_constants.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "racers/animation/anim_mesh.h"
 #include "racers/animation/skeleton.h"
 #include "racers/bike.h"

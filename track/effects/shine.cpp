@@ -7,7 +7,7 @@
 #include "graphics/shader_keys.h"
 #include "graphics/shader_select.h"
 #include "graphics/vertex_constants.h"
-#include "race/game_settings.h"
+#include "race/state/game_settings.h"
 #include "racers/bikes.h"
 #include "track/cheats.h"
 #include "track/spline_pos.h"

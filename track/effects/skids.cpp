@@ -20,7 +20,7 @@
 #include "graphics/shader_select.h"
 #include "graphics/shadowed_vertex_buffer.h"
 #include "graphics/texture.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "track/cheats.h"

@@ -9,7 +9,7 @@
 #include "graphics/material_state.h"
 #include "graphics/occlusion_query.h"
 #include "graphics/render_flags.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "track/cheats.h"
 #include "track/drawing/track_view.h"
 #include "track/effects/sun_draw.h"

@@ -11,8 +11,8 @@
 #include "core/tweak/tweak_kinds.h"
 #include "pads_fixture.h"
 #include "platform/input/virtual_controller.h"
-#include "race/entrant.h"
-#include "race/race_clock.h"
+#include "race/state/entrant.h"
+#include "race/state/race_clock.h"
 #include "racers/bike.h"
 
 namespace {

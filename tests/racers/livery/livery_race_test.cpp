@@ -13,7 +13,7 @@
 #include "graphics/mesh.h"
 #include "graphics/texture.h"
 #include "graphics/video_mode.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 #include "racers/bike.h"
 #include "racers/bike_draw.h"
 #include "tests/support/bike_files.h"

@@ -1,4 +1,4 @@
-// The frontend's repeat flag: set before a race that must repeat the
+// The repeat flag: the frontend sets it before a race that must repeat the
 // previous race's random draws (the computer riders' groups and start
 // delays), cleared before any other race.
 #pragma once

@@ -1,4 +1,4 @@
-#include "frontend/race_repeat.h"
+#include "race/state/race_repeat.h"
 
 namespace RaceRepeat {
 u8 flag = 0;

@@ -1,6 +1,7 @@
 // The flat picture of a circuit: the centre line and both edges of its
 // racing spline seen from above, drawn as three thin feathered lines. The
-// frontend keeps one per circuit (frontend_tracks.h) for the track bars.
+// frontend keeps one per circuit (frontend/frontend_tracks.h) for the track
+// bars; the demo lap's overlay reads the circuit it shows.
 // (The menus' rounded highlight is UiRect::DrawRoundedFade, ui/menu_drawer.h.)
 //
 // An outline keeps every step-th spline point (x and z, centred on the
@@ -34,6 +35,12 @@ struct TrackOutline {
     // than two points would be kept, the step is below 1 or memory runs out:
     // such an outline draws nothing.
     static bool Load(TrackOutline& outline, Stream& stream, i32 step);
+    // The step a circuit's outline keeps its spline's samples at.
+    static constexpr i32 kCircuitStep = 5;
+    // Reads a circuit's outline ("tracks/ID/ID.spline") through the path
+    // prefix (the mount and its qualifiers); false when refused.
+    static bool LoadCircuit(const char* identifier, TrackOutline& outline, const char* prefix = "(nocopy)|",
+                            u8 openFlags = 0);
 
     // The point sequence a drawing of first..last walks, wrapping from the
     // last point to 0: until at least two are taken and the one just taken

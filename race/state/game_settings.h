@@ -8,7 +8,7 @@
 
 #include "core/tweak/tweak_kinds.h"
 #include "core/types.h"
-#include "race/race_end_settings.h"
+#include "race/state/race_end_settings.h"
 
 namespace GameSettings {
 
@@ -74,7 +74,7 @@ extern TweakEnum scoringMode;
 // "game/tag/mode": "ownership", "kingofthehill", "monopoly".
 extern TweakEnum tagMode;
 // "game/race_end", "game/timelimit" and "game/ghost_bike" are in
-// race/race_end_settings.h.
+// race/state/race_end_settings.h.
 
 // The start phases' switches (race_clock.h).
 extern TweakBool phaseStartingGrid;

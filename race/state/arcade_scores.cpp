@@ -1,13 +1,13 @@
-#include "race/arcade_scores.h"
+#include "race/state/arcade_scores.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "core/tweak/tweak_kinds.h"
-#include "race/arcade_rules.h"
-#include "race/arcade_vars.h"
-#include "race/game_settings.h"
+#include "race/state/arcade_rules.h"
+#include "race/state/arcade_vars.h"
+#include "race/state/game_settings.h"
 
 namespace ArcadeScores {
 

@@ -1,4 +1,4 @@
-#include "race/entrants.h"
+#include "race/state/entrants.h"
 
 namespace Entrants {
 

@@ -1,9 +1,11 @@
-#include "frontend/track_outline.h"
+#include "track/track_outline.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "core/files/file_error.h"
+#include "core/files/file_task.h"
 #include "core/files/stream.h"
 #include "core/memory/memory_context.h"
 #include "core/shell/log.h"
@@ -21,6 +23,16 @@ const Colour kOutlineDefaultEdge{153, 153, 153, 255};
 Colour OutlineClear(const Colour& c) { return Colour{c.r, c.g, c.b, 0}; }
 
 }  // namespace
+
+bool TrackOutline::LoadCircuit(const char* identifier, TrackOutline& outline, const char* prefix, u8 openFlags) {
+    char path[256];
+    std::snprintf(path, sizeof path, "%stracks/%s/%s.spline", prefix, identifier, identifier);
+    FileReader reader(path, openFlags);
+    if (!reader.IsOpen() || !reader.Stream()) return false;
+    const bool ok = Load(outline, *reader.Stream(), kCircuitStep);
+    if (!ok) Log::Printf("Frontend: no outline for %s\n", identifier);
+    return ok;
+}
 
 bool TrackOutline::Load(TrackOutline& outline, Stream& stream, i32 step) {
     outline = TrackOutline{};

@@ -25,7 +25,7 @@
 
 #include "core/maths/vec3.h"
 #include "core/types.h"
-#include "hud/logo_wipe.h"
+#include "race/state/logo_wipe_record.h"
 
 struct Bike;
 struct RenderView;

@@ -1,4 +1,4 @@
-#include "race/arcade_vars.h"
+#include "race/state/arcade_vars.h"
 
 #include <cstdint>
 

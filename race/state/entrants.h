@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/types.h"
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 
 namespace Entrants {
 

@@ -1,4 +1,4 @@
-#include "race/race_end_settings.h"
+#include "race/state/race_end_settings.h"
 
 #include <cstdint>
 

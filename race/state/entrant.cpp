@@ -1,9 +1,8 @@
-#include "race/entrant.h"
+#include "race/state/entrant.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "career/profile_record.h"
 #include "core/text/str.h"
 
 namespace entrant {

@@ -1,4 +1,4 @@
-#include "minigames/cupid_shapes.h"
+#include "ui/textured_shapes.h"
 
 #include <cstring>
 
