@@ -96,8 +96,8 @@ bool StepOnce() {
     if (App::focusCountdown != 0) --App::focusCountdown;
     MusicBeat::Update();
     CountStep();
-    if (const char* name = ScriptedPlay::GrabAskedFor()) {
-        // The script's grab: this step's frame as a PNG, and the batch ends.
+    while (const char* name = ScriptedPlay::GrabAskedFor()) {
+        // The script's grabs: this step's frame as a PNG at each, and the batch ends.
         Screenshot::GrabNextAsPng(name, ScriptedPlay::GrabDone);
         Render::deviceState.fetch_or(Render::kDeviceGrab);
         grab = true;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/files/file_find.h"
 #include "core/files/file_task.h"
@@ -53,14 +56,11 @@ std::string NextFileName() {
 }
 
 namespace {
-std::string g_pngPath;
-GrabDone g_pngDone = nullptr;
+// The PNG grabs asked for the next frame, in order, each with whom to tell.
+std::vector<std::pair<std::string, GrabDone>> g_pngGrabs;
 }  // namespace
 
-void GrabNextAsPng(const std::string& path, GrabDone done) {
-    g_pngPath = path;
-    g_pngDone = done;
-}
+void GrabNextAsPng(const std::string& path, GrabDone done) { g_pngGrabs.emplace_back(path, done); }
 
 std::vector<u8> ToRgba(const u8* pixels, i32 pitch, i32 width, i32 height) {
     width = std::max(width, 0);
@@ -159,35 +159,35 @@ void WriteTga(const std::vector<u8>& pixels, i32 width, i32 height) {
 }  // namespace
 
 void SaveScreenshot() {
-    // A grab asked for as a PNG is taken whatever happens, and told how it went.
-    const std::string png = std::move(Screenshot::g_pngPath);
-    const Screenshot::GrabDone done = Screenshot::g_pngDone;
-    Screenshot::g_pngPath.clear();
-    Screenshot::g_pngDone = nullptr;
+    // The grabs asked for as PNGs are taken whatever happens, each told how it went.
+    const std::vector<std::pair<std::string, Screenshot::GrabDone>> grabs = std::move(Screenshot::g_pngGrabs);
+    Screenshot::g_pngGrabs.clear();
 
     std::vector<u8> pixels;
     i32 width = 0, height = 0;
     const bool read = ReadFront(&pixels, &width, &height);
-    if (png.empty()) {
+    if (grabs.empty()) {
         if (read) WriteTga(pixels, width, height);
         return;
     }
-    const bool written =
-        read && Gfx::WritePng(png, u32(width), u32(height), Screenshot::ToRgba(pixels.data(), width * 4, width, height));
-    if (!written) Log::Printf("Could not write screenshot %s\n", png.c_str());
-    if (written && FrameNotes::On()) {
-        // Beside the picture: what the frame drew to be read.
-        std::string notes = png.size() > 4 && png.compare(png.size() - 4, 4, ".png") == 0
-                                ? png.substr(0, png.size() - 4) : png;
-        notes += ".txt";
-        const std::string text = FrameNotes::Text();
-        int handle = -1;
-        if (Plat::OpenWrite(notes.c_str(), false, &handle) == 0) {
-            Plat::Write(handle, text.data(), text.size());
-            Plat::Close(handle);
+    const std::vector<u8> rgba = read ? Screenshot::ToRgba(pixels.data(), width * 4, width, height) : std::vector<u8>{};
+    for (const auto& [png, done] : grabs) {
+        const bool written = read && Gfx::WritePng(png, u32(width), u32(height), rgba);
+        if (!written) Log::Printf("Could not write screenshot %s\n", png.c_str());
+        if (written && FrameNotes::On()) {
+            // Beside the picture: what the frame drew to be read.
+            std::string notes = png.size() > 4 && png.compare(png.size() - 4, 4, ".png") == 0
+                                    ? png.substr(0, png.size() - 4) : png;
+            notes += ".txt";
+            const std::string text = FrameNotes::Text();
+            int handle = -1;
+            if (Plat::OpenWrite(notes.c_str(), false, &handle) == 0) {
+                Plat::Write(handle, text.data(), text.size());
+                Plat::Close(handle);
+            }
         }
+        if (done) done(png.c_str(), written);
     }
-    if (done) done(png.c_str(), written);
 }
 
 }  // namespace Render

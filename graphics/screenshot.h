@@ -32,7 +32,8 @@ std::string NextFileName();
 
 // The next grab writes its frame as a PNG at path (relative to the working
 // folder; a file there is replaced) instead of the next numbered TGA; then
-// done is told the path and whether the file was written.
+// done is told the path and whether the file was written. Asked again
+// before that grab, the frame goes to every path asked for, each told.
 using GrabDone = void (*)(const char* path, bool written);
 void GrabNextAsPng(const std::string& path, GrabDone done);
 // RGBA bytes, rows from the top, of 32-bit pixels (blue, green, red, x in

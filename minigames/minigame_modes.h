@@ -28,4 +28,10 @@ extern i32 level;
 void Init();
 void Update();
 void Render();
+// Init's two halves besides the sound, music and screens: the pictures
+// (the wall, its light, the game-over picture and the people and flowers
+// pages, their zones drawn in from the edges), then the game's world on
+// the level, its people sized from the people page's zones.
+void LoadPictures(bool bumpMapped);
+void StartWorld(i32 variant);
 }  // namespace CupidGame

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,10 +31,10 @@ class GameHost final : public Plat::Input::ScriptHost {
 public:
     void Log(const char* line) override { ::Log::Printf("%s", line); }
     std::string Set(const char* line) override;
-    void Grab(const char* path) override { grab = path; }
+    void Grab(const char* path) override { grabs.emplace_back(path); }
     void End(int status) override;
 
-    std::string grab;  // asked for in this pass
+    std::deque<std::string> grabs;  // asked for and not yet handed over, in order
 };
 
 struct State {
@@ -44,7 +45,7 @@ struct State {
     std::vector<ScriptCommand> commands;
     GameHost host;
     std::unique_ptr<Plat::Input::ScriptPlayer> player;
-    std::string grab;      // handed to the main loop
+    std::string grab;      // the last handed to the main loop
 };
 
 State& S() {
@@ -130,9 +131,9 @@ void BeforePads() {
 
 const char* GrabAskedFor() {
     State& s = S();
-    if (s.host.grab.empty()) return nullptr;
-    s.grab = std::move(s.host.grab);
-    s.host.grab.clear();
+    if (s.host.grabs.empty()) return nullptr;
+    s.grab = std::move(s.host.grabs.front());
+    s.host.grabs.pop_front();
     return s.grab.c_str();
 }
 
@@ -154,7 +155,7 @@ void Reset() {
     s.closing = false;
     s.pass = 0;
     s.grab.clear();
-    s.host.grab.clear();
+    s.host.grabs.clear();
     Plat::Input::ScriptPads::Enable(false);
     LockstepClock::Install(0);
 }

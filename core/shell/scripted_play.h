@@ -25,7 +25,9 @@ void Begin();
 // clock's time and the script's lines of this pass.
 void BeforePads();
 // After the pass: the path of a grab the script asked for in it (the main
-// loop grabs the frame as a PNG there and ends the batch), else null.
+// loop grabs the frame as a PNG there and ends the batch), else null. Asked
+// again, the next grab of the pass, in the script's order: every grab of a
+// pass takes the same frame.
 const char* GrabAskedFor();
 // Told how a grab went; one that was not written closes the game.
 void GrabDone(const char* path, bool written);

@@ -293,13 +293,13 @@ void DrawSparks() {
     MiniGame::Flush();
     if (!pictures.flowers || !pictures.flowers->texture) return;
     BeginSprites();
-    const f32 tw = f32(pictures.flowers->texture->GetWidth(false)), th = f32(pictures.flowers->texture->GetHeight(false));
     for (i32 i = 0; i < w.sparks.count; ++i) {
         const CupidSpark& s = w.sparks.items[i];
-        const Zone* z = s.kind == 2 ? ZonedTexture::At(*pictures.flowers, u32(s.zone)) : nullptr;
-        if (!z) continue;
-        const f32 hw = tw * (z->uMax - z->uMin + z->leftPad + z->rightPad) * 0.5f;
-        const f32 hh = th * (z->vMax - z->vMin + z->topPad + z->bottomPad) * 0.5f;
+        if (s.kind != 2 || !ZonedTexture::At(*pictures.flowers, u32(s.zone))) continue;
+        f32 hw = 0, hh = 0;
+        ZonePixelSize(*pictures.flowers, s.zone, &hw, &hh);
+        hw *= 0.5f;
+        hh *= 0.5f;
         const f32 sx = s.x + w.camX, sy = s.y + w.camY;
         UiSprite::DrawZone(PixelUnits(sx - hw, sy - hh), PixelUnits(sx + hw, sy + hh), *pictures.flowers, u32(s.zone),
                            Colour{128, 128, 128, FlowerAlpha(s.life)}, 0);
@@ -435,8 +435,13 @@ void ZonePixelSize(const ZonedTexture& page, i32 zone, f32* width, f32* height) 
     *width = *height = 0;
     const Zone* z = zone >= 0 ? ZonedTexture::At(page, u32(zone)) : nullptr;
     if (!z || !page.texture) return;
-    *width = f32(page.texture->GetWidth(false)) * (z->uMax - z->uMin + z->leftPad + z->rightPad);
-    *height = f32(page.texture->GetHeight(false)) * (z->vMax - z->vMin + z->topPad + z->bottomPad);
+    const f32 w = f32(page.texture->GetWidth(false)) * (z->uMax - z->uMin + z->leftPad + z->rightPad);
+    const f32 h = f32(page.texture->GetHeight(false)) * (z->vMax - z->vMin + z->topPad + z->bottomPad);
+    // The page's zones come from its file: a size that is no number of
+    // pixels up to the widest sprite is a zone the page lacks.
+    if (!(w >= 0.0f && w <= kWidestSprite && h >= 0.0f && h <= kWidestSprite)) return;
+    *width = w;
+    *height = h;
 }
 
 void BumpLightCoords(f32 dx, f32 dy, f32* u, f32* v) {

@@ -27,8 +27,11 @@ extern Pictures pictures;
 
 // Insets every zone by 0.1667 of its width and height on each side.
 void ShrinkEdges(ZonedTexture& page);
+// The widest sprite a page's zone may make, in pixels.
+constexpr f32 kWidestSprite = 4096.0f;
 // The zone's size in pixels with its margins; 0 x 0 for a zone the page
-// lacks (or a page without texture).
+// lacks (or a page without texture, or a size that is no number of pixels
+// from 0 to kWidestSprite).
 void ZonePixelSize(const ZonedTexture& page, i32 zone, f32* width, f32* height);
 
 // What the drawing works out, for tests.

@@ -98,12 +98,10 @@ void CupidRumble(Pad* pad) {
 
 }  // namespace
 
-void Init() {
-    Sound::LoadWaveBank("sounds/samples_cupid.xwb", i32(kFirstSample));
-    const bool bump = Dx::pixelShader.Get() && Vmode::current.alphaBits.Get() != 0;
+void LoadPictures(bool bumpMapped) {
     pictures = Pictures{};
-    pictures.bumpMapped = bump;
-    pictures.wall = LoadCupidTexture(bump ? "cupid/bumpmap.tex" : "cupid/plasma.tex");
+    pictures.bumpMapped = bumpMapped;
+    pictures.wall = LoadCupidTexture(bumpMapped ? "cupid/bumpmap.tex" : "cupid/plasma.tex");
     LoadCupidPage("cupid/flowers.tpage", &g_flowers);
     LoadCupidPage("cupid/people.tpage", &g_people);
     pictures.gameOver = LoadCupidTexture("cupid/gameover.tex");
@@ -114,8 +112,9 @@ void Init() {
     pictures.flowers = &g_flowers;
     pictures.scoreLabel = Text::Lookup(TextIds::Cupid::kScore);
     pictures.bestLabel = Text::Lookup(TextIds::Cupid::kBest);
-    pictures.best = MiniGame::StoredBest(MiniGame::kCupid + std::clamp(level, 0, 2));
+}
 
+void StartWorld(i32 variant) {
     g_world.~World();
     new (&g_world) World();
     world = &g_world;
@@ -123,7 +122,15 @@ void Init() {
         g_names[c] = Text::Lookup(TextIds::Cupid::kNames[c]);
         ZonePixelSize(g_people, c, &g_world.zoneW[c], &g_world.zoneH[c]);
     }
-    BuildLevel(g_world, level, g_names);
+    BuildLevel(g_world, variant, g_names);
+}
+
+void Init() {
+    Sound::LoadWaveBank("sounds/samples_cupid.xwb", i32(kFirstSample));
+    const bool bump = Dx::pixelShader.Get() && Vmode::current.alphaBits.Get() != 0;
+    LoadPictures(bump);
+    pictures.best = MiniGame::StoredBest(MiniGame::kCupid + std::clamp(level, 0, 2));
+    StartWorld(level);
     MiniGame::InitScreens();
     char stream[24];
     std::snprintf(stream, sizeof stream, "cupid%d", int(g_world.level + 1));

@@ -29,40 +29,17 @@
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "tests/support/fuzz_corpus.h"
+#include "tests/support/kept_race.h"
 #include "tests/support/race_keyframe_bytes.h"
 #include "tools/racesim/race_options.h"
 #include "tools/racesim/race_run.h"
 
 namespace RaceKeyframeFuzz {
 
-constexpr i32 kStepsBefore = 240;  // into the race: the riders under way
 constexpr i32 kStepsAfter = 60;
 
-struct Race {
-    bool started = false;
-    std::vector<u8> keyframe;  // the race's own, as recorded
-};
-
 // The race, started once for every input.
-Race& TheRace() {
-    static Race race;
-    static bool tried = false;
-    if (tried) return race;
-    tried = true;
-    FileSystem::SetProgramFolder(VELKOR_BINARY_DIR);
-    FileSystem::Start();
-    RaceSim::Options o;
-    o.bikes = 3;
-    o.laps = 1;
-    o.ridersDrawn = false;
-    std::string why;
-    if (!RaceSim::Start(o, &why)) return race;
-    for (i32 s = 0; s < kStepsBefore && RaceSim::Step(); ++s) {
-    }
-    race.keyframe = TestSupport::RaceKeyframeBytes();
-    race.started = !race.keyframe.empty();
-    return race;
-}
+TestSupport::KeptRace& TheRace() { return TestSupport::TheKeptRace(); }
 
 struct Outcome {
     bool raced = false;  // the sample data was there
@@ -82,7 +59,7 @@ std::string LevelsOutOfRange() {
 
 Outcome Run(const u8* data, size_t size) {
     Outcome out;
-    Race& race = TheRace();
+    TestSupport::KeptRace& race = TheRace();
     if (!race.started) return out;
     out.raced = true;
     std::vector<u8> changed = race.keyframe;

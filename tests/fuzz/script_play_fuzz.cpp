@@ -72,7 +72,7 @@ Outcome Run(const u8* data, size_t size) {
     for (int p = 0; p < kPasses && out.problem.empty(); ++p) {
         ScriptedPlay::BeforePads();
         Pads::Update();
-        if (const char* name = ScriptedPlay::GrabAskedFor()) {
+        while (const char* name = ScriptedPlay::GrabAskedFor()) {
             const std::string grab = name;
             if (grab.size() < 5 || grab.compare(grab.size() - 4, 4, ".png") != 0) out.problem = "a grab of " + grab;
             ++out.grabs;

@@ -83,6 +83,7 @@ TEST(ScriptedPlayRun, PlaysTheScriptGrabsTwoFramesAndQuitsTheSameEveryRun) {
         "Script: 30 set cheats/render/sketch=1",
         "Script: 30 wait 2",
         "Script: 32 grab first",
+        "Script: 32 grab first_again",
         "Script: 32 wait 1",
         "Script: 33 set cheats/render/sketch=0",
         "Script: 33 set cheats/render/emboss=1",
@@ -111,6 +112,10 @@ TEST(ScriptedPlayRun, PlaysTheScriptGrabsTwoFramesAndQuitsTheSameEveryRun) {
             EXPECT_GT(l.bright, 300) << "the banner's text";
             EXPECT_GT(l.brightestBelow, 8) << "the game below the banner";
         }
+        // Two grabs of one step both write that step's frame.
+        TestSupport::PngPicture again;
+        ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "first_again.png", &again));
+        EXPECT_TRUE(again.rgba == first.rgba) << "the second grab of a step took another frame";
         // Each banner names its own cheat.
         size_t differ = 0;
         for (size_t i = 0; i < size_t(640 * 24 * 4); ++i) differ += first.rgba[i] != second.rgba[i];
