@@ -81,7 +81,7 @@ void Tree::RefreshPrefix(u32 place) {
     // depth (a swap changes nothing above the swapped places). When they
     // end above it, the place has left the table.
     const u32 first = bits << (kPrefixBits - depth);
-    if (prefixUsed_[first] < depth) return;
+    if (prefixEnd_[first] / kEndDepth < depth) return;
     u16 path[kPrefixBits];
     std::memcpy(path, prefixPath_[first], sizeof(path));
     FillPrefix(path[depth - 1], depth, bits, path);
@@ -100,7 +100,7 @@ void Tree::FillPrefix(u32 position, u32 depth, u32 bits, u16* path) {
     const u32 span = 1u << (kPrefixBits - depth);
     for (u32 entry = bits << (kPrefixBits - depth), end = entry + span; entry < end; ++entry) {
         std::memcpy(prefixPath_[entry], path, sizeof(prefixPath_[0]));
-        prefixUsed_[entry] = u8(depth);
+        prefixEnd_[entry] = u16(depth * kEndDepth + position);
     }
 }
 

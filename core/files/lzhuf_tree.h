@@ -80,9 +80,11 @@ private:
     u16 son_[kNodes];
     // The places the first kPrefixBits bits of a code pass through, so
     // that a code's start is one lookup: prefixPath_[bits] lists them from
-    // the root's child on, prefixUsed_[bits] counts them (a leaf reached
-    // early ends the list). A swap changes only what lies below the two
-    // swapped places, so the table stays right except where it walked on
+    // the root's child on, prefixEnd_[bits] holds their count times
+    // kEndDepth plus the last of them (a leaf reached early ends the
+    // list), so that the walk past the table starts from one load without
+    // waiting for the copied list. A swap changes only what lies below the
+    // two swapped places, so the table stays right except where it walked on
     // through one of them: prefixPlace_ records for each inner place the
     // table walks through its depth and the bits that lead there
     // (kPlaceMark | depth << 8 | bits, 0 for none), and a swap of such a
@@ -95,14 +97,16 @@ private:
     static constexpr u32 kPathLength = kMaxCodeLength + 1;
     void RefreshPrefix(u32 place);
     u16 prefixPath_[1u << kPrefixBits][kPrefixBits];
-    u8 prefixUsed_[1u << kPrefixBits];
+    static constexpr u32 kEndDepth = 1024;
+    static_assert(kNodes <= kEndDepth && kPrefixBits * kEndDepth + kNodes <= 0xFFFF);
+    u16 prefixEnd_[1u << kPrefixBits];
     u16 prefixPlace_[kNodes];
     u8 prefixStale_;
     // The tree keeps the size it had with 32-bit fields and no table, so
     // that a decoder takes a block of the same size from its memory level
     // and the blocks allocated after it keep their addresses.
     u8 sizeKept_[8784 - (2 * (kNodes + kRunPad + kNodes + kSymbols + kNodes) + sizeof(u16) * (1u << kPrefixBits) *
-                                 kPrefixBits + (1u << kPrefixBits) + sizeof(u16) * kNodes + 1)];
+                                 kPrefixBits + sizeof(u16) * (1u << kPrefixBits) + sizeof(u16) * kNodes + 1)];
 };
 
 static_assert(sizeof(Tree) == 8784);
@@ -169,9 +173,10 @@ inline u32 Tree::DecodeAndUpdate(u64 bits, u32* used) {
     // table's part, then one a further bit.
     u16 path[kPathLength];
     const u32 prefix = u32(bits >> (64 - kPrefixBits));
+    const u32 end = prefixEnd_[prefix];
+    u32 n = end / kEndDepth;
+    u32 node = son_[end % kEndDepth];
     std::memcpy(path, prefixPath_[prefix], sizeof(prefixPath_[0]));
-    u32 n = prefixUsed_[prefix];
-    u32 node = son_[path[n - 1]];
     bits <<= n;
     while (node < kNodes) {
         if (n == kMaxCodeLength) [[unlikely]] return kNodes;
