@@ -30,7 +30,7 @@
 #include "core/files/le_bytes.h"
 #include "core/memory/memory_context.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/camera.h"
+#include "race/state/camera.h"
 #include "race/cameras.h"
 #include "race/cameras/camera_vars.h"
 #include "race/track_cameras.h"
