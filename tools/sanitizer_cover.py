@@ -10,8 +10,10 @@ line of code other tests reach too (tests/sanitized_elsewhere.txt).
       suites alone too) and keeps, for each, the game's and tools' code
       counters it reached: FOLDER/cover/sets/
   tools/sanitizer_cover.py choose FOLDER COSTS [OUT]
-      COSTS is a sanitizer build's Testing/Temporary/CTestCostData.txt; writes
-      OUT (tests/sanitized_elsewhere.txt)
+      COSTS holds the sanitizer build's test times, one a suite
+      (tests/ctest_costs/sanitize.txt, which tools/ctest_costs.py keeps
+      current; the build's own record times its quick suites only in
+      batches); writes OUT (tests/sanitized_elsewhere.txt)
 
 A counter is one block of code of one function of the game or its tools
 (tests' own code, the benchmarks and system headers are not counted). A
