@@ -20,9 +20,11 @@
 # The game's own heap marks the memory it has not handed out in this build
 # (VELKOR_HEAP_POISON), so that reads past a heap block are caught too.
 #
-# --build only configures a quick fuzz build (unoptimised, in
-# build-fuzz-check), builds the NAMEd targets and runs each once over its
-# seeds, installing nothing: ./test.sh does so for one
+# --build only configures a quick fuzz build (unoptimised and without the
+# sanitizers, in build-fuzz-check: the sanitizer build of ./test.sh checks
+# the code and replays every target's seeds under them), builds the NAMEd
+# targets and runs each once over its seeds, installing nothing: ./test.sh
+# does so for one
 # target when clang and its libFuzzer runtime are there, so that the fuzz
 # build cannot break unseen. It ends with status 3, quietly, when they are
 # not.
@@ -122,20 +124,20 @@ fi
 # The game's objects get the coverage hooks and the heap's marks; each
 # target links libFuzzer. The fuzzing build is optimised; the check of
 # --build, which only shows that the targets build, link and read their
-# seeds, compiles unoptimised and without debug information (a fraction of
-# the time) in a folder of its own.
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_SANITIZE_OPTIMISED=OFF)
+# seeds, compiles unoptimised, without debug information and without the
+# sanitizers (a fraction of the time) in a folder of its own.
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_SANITIZE=ON -DVELKOR_SANITIZE_OPTIMISED=OFF)
 build_jobs=2
 if [ "$build_only" -eq 1 ]; then
     build="$here/build-fuzz-check"
-    flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DVELKOR_SANITIZE_OPTIMISED=OFF)
+    flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DVELKOR_SANITIZE=OFF)
     # (./test.sh's build uses every core, as its other builds do.)
     build_jobs=$(nproc 2>/dev/null || echo 2)
 fi
 generator=()
 [ -f "$build/CMakeCache.txt" ] || ! command -v ninja >/dev/null 2>&1 || generator=(-G Ninja)
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" "${generator[@]}" "${flags[@]}" \
-    -DVELKOR_SANITIZE=ON -DVELKOR_FUZZ=ON -DVELKOR_BENCH=OFF \
+    -DVELKOR_FUZZ=ON -DVELKOR_BENCH=OFF \
     -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -DVELKOR_HEAP_POISON" >/dev/null
 cmake --build "$build" -j "$build_jobs" --target $(printf 'fuzz_%s ' "${names[@]}")
