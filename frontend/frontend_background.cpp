@@ -148,11 +148,13 @@ void FrontendBackground::DrawChatBox() {
 
 FrontendLogoScreen::FrontendLogoScreen() : Screen("FrontendLogo", 2, 8, FadeFrames(20.0f), FadeFrames(20.0f)) {}
 
-// The game's title emblem in the top bar.
+// The game's title emblem in the top bar; it fades with the bars as they
+// hide (the bar left in no-bars mode is too thin to hold it, and the
+// emblem would stand cut by the screen's top edge).
 void FrontendLogoScreen::Draw(ScreenParams&, f32 transition, bool) {
     const f32 a = 1.0f - std::fabs(transition);
     const f32 saved = Ui2D::alphaFactor;
-    Ui2D::alphaFactor = saved * (a > 0.0f ? a : 0.0f);
+    Ui2D::alphaFactor = saved * (a > 0.0f ? a : 0.0f) * (1.0f - UiBars::Eased());
     UiLogo::DrawTitle(0.0f);
     Ui2D::alphaFactor = saved;
 }

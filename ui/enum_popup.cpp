@@ -154,9 +154,10 @@ void EnumPopup::Draw(ScreenParams& params, f32 transition, bool) {
     // The window grows with the list and the description, up to the safe
     // area's top less its gap.
     UiMenuDrawer probe = ListDrawer(*this, params, 0.0f);
-    // A list without a description starts half a gap below the window's
-    // top: the window holds its list and no empty band above it.
-    const f32 aboveList = description[0] ? g_epDescYGap.Get() + descHeight + g_epMenuY.Get() / 2.0f : g_epDescYGap.Get() / 2.0f;
+    // The description, or else the list, starts half a gap below the
+    // window's top: the window holds its text and no empty band above it.
+    const f32 topGap = g_epDescYGap.Get() / 2.0f;
+    const f32 aboveList = description[0] ? topGap + descHeight + g_epMenuY.Get() / 2.0f : topGap;
     const f32 content = aboveList + probe.Extent() + g_epDescYGap.Get();
     windowMin.y = Popup::ButtonBarTop() - content;
     if (windowMin.y < safeMin.y + g_epSafeYGap.Get()) windowMin.y = safeMin.y + g_epSafeYGap.Get();
@@ -164,7 +165,7 @@ void EnumPopup::Draw(ScreenParams& params, f32 transition, bool) {
 
     const f32 saved = Ui2D::alphaFactor;
     Ui2D::alphaFactor = saved * (alpha > 0.0f ? alpha : 0.0f);
-    const f32 descTop = windowMin.y + g_epDescYGap.Get();
+    const f32 descTop = windowMin.y + topGap;
     const f32 centre = (windowMin.x + windowMax.x) / 2.0f;
     const f32 listTop = windowMin.y + aboveList;
     // The description's box reaches the list: a wrapped layout keeps a

@@ -314,7 +314,9 @@ void TextWindow::Enter(ScreenParams& params) {
     entry = TextEntry();
     entry.SetMaxChars(MaxChars(target));
     entry.SetMaxBytes(MaxBytes(target));
-    entry.SetMaxWidth(100.0f);
+    // A name or nickname stops where it would run past the text line; a
+    // logo's eight characters keep the keyboard's own width.
+    if (target != kLogoText) entry.SetMaxWidth(kNameWidth * TextEntry::GridWidth());
     const Season* s = Draft();
     const char* text = "";
     if (s) {

@@ -71,9 +71,11 @@ struct Adjuster {
 
 // The text entry: word 0 the title, 1 what it edits (Target), 2 the livery
 // slot, 3 set when typing replaces the text shown (a name that is still the
-// profile's); the entry takes at most the field's bytes.
+// profile's); the entry takes at most the field's bytes, and a name at most
+// kNameWidth of the keyboard's width.
 class TextWindow : public PopupScreen {
 public:
+    static constexpr f32 kNameWidth = 0.85f;
     enum Target : i32 { kName = 0, kNickname = 1, kLogoText = 2 };
     enum Word : u32 { kTitle = 0, kTarget = 1, kSlot = 2, kReplace = 3 };
     TextWindow();

@@ -250,8 +250,10 @@ void LobbyScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
     const i32 count = i32(rows.size());
     const f32 top = g_lbArrowY1.Get() + 0.012f;
     const f32 rowHeight = (g_lbArrowY2.Get() - g_lbArrowY1.Get() - 0.012f) / f32(Lobby::kVisibleRows);
+    // The list ends short of the set-up panel beside it: the status column
+    // keeps its longest word clear of the panel.
     const Vec2 listMin{g_lbRankX.Get() - 0.03f, top - 0.004f};
-    const Vec2 listMax{g_lbStatusX.Get() + 0.075f, top + rowHeight * f32(Lobby::kVisibleRows) + 0.004f};
+    const Vec2 listMax{RaceSetupPanel::Min().x - 0.012f, top + rowHeight * f32(Lobby::kVisibleRows) + 0.004f};
     UiRect::Draw(listMin, listMax, Colour{0, 0, 0, 150}, 0);
     const TextStyle rankStyle = TextStyle::Sized(g_lbRankFontSize.Get(), Colours::lightGrey204);
     const TextStyle nameStyle = TextStyle::Sized(g_lbNameFontSize.Get(), Colours::white);

@@ -10,6 +10,7 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "frontend/rules_editor.h"
+#include "graphics/frame_notes.h"
 #include "net/net_direct_session.h"
 #include "net/net_session.h"
 #include "net/net_slot_payload.h"
@@ -105,7 +106,8 @@ std::vector<std::string> Lines(const ModeSettings& r, i32 riders, i32 places) {
     return lines;
 }
 
-Vec2 Min() { return Vec2{0.565f, 0.215f}; }
+// Right of the lobby's rider list, whose status column reaches 0.62.
+Vec2 Min() { return Vec2{0.635f, 0.215f}; }
 Vec2 Max() { return Vec2{0.985f, 0.215f + 9.0f * 0.0205f + 0.012f}; }
 
 void Draw(const std::vector<std::string>& lines, const Vec2& min, const Vec2& max, f32 alpha) {
@@ -113,6 +115,7 @@ void Draw(const std::vector<std::string>& lines, const Vec2& min, const Vec2& ma
     const f32 a = alpha > 1.0f ? 1.0f : alpha;
     Ui2D::SetOrtho43();
     UiRect::Draw(min, max, Colour{10, 16, 36, u8(160.0f * a)}, 0);
+    FrameNotes::AddBox("panel", min.x, min.y, max.x, max.y);
     UiRect::Draw(min, Vec2{min.x + 0.004f, max.y}, Colour{200, 30, 40, u8(230.0f * a)}, 0);
     const TextStyle style = TextStyle::Sized(kRpLinePoints, Colour{230, 230, 230, u8(255.0f * a)});
     const f32 step = (max.y - min.y - 0.012f) / f32(lines.empty() ? 1 : lines.size());

@@ -1,10 +1,11 @@
 // Creating a career's rider end to end: the game in a private program folder
 // holding the fixture profile "Cy" (no season yet), headless in lockstep,
 // driven by tests/scripts/fe_create_rider.txt. The saved profile's season
-// holds the rider as edited (the name cut to whole characters within 119
-// bytes, the keys intact, number "08", initials "ABC", logo slots 1 and 2
-// equal); every pop-up's window lies at the safe area's left edge, 0.42
-// wide, between the bars.
+// holds the rider as edited (the long name cut to whole characters where it
+// would run past the entry's text line, as it was shown there, the keys
+// intact, number "08", initials "ABC", logo slots 1 and 2 equal); every
+// pop-up's window lies at the safe area's left edge, 0.42 wide, between the
+// bars.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
 #include "tests/support/profile_fixture.h"
+#include "tests/support/text_contrast.h"
 #include "tests/support/temp_mounts.h"
 #include "tools/savetool/save_dump.h"
 #include "ui/safe_area.h"
@@ -79,7 +81,7 @@ TEST(CreateRiderRun, ANewCareersRiderIsEditedInEveryPopupAndSaved) {
     if (HasFatalFailure()) return;
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_create_rider.txt";
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script,
+                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script, "VELKOR_GRAB_NOTES=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-create-rider-" + std::to_string(getpid())},
                                    "stderr.txt"));
     const int exit = game.Wait(300);
@@ -104,7 +106,6 @@ TEST(CreateRiderRun, ANewCareersRiderIsEditedInEveryPopupAndSaved) {
     EXPECT_EQ(Line(dump, "season[0].free"), "0") << dump.substr(0, 2000);
     const std::string name = Unquote(Line(dump, "season[0].rider.name"));
     EXPECT_LE(name.size(), 119u);
-    EXPECT_GE(name.size(), 117u) << name;
     EXPECT_TRUE(ValidUtf8(name)) << name;
     EXPECT_EQ(name.rfind("Éé Ñúñèz", 0), 0u) << name;
     EXPECT_EQ(Line(dump, "season[0].rider.nickname").find("not terminated"), std::string::npos);
@@ -135,6 +136,19 @@ TEST(CreateRiderRun, ANewCareersRiderIsEditedInEveryPopupAndSaved) {
     // upper edge 0.634.
     const f32 y0 = 0.194f + 0.0272f, barsBottom = 0.634f - 0.0272f;
     const f32 keyboardBottom = y0 + 0.0791f + 0.3577f * TextEntry::GridHeight() / TextEntry::GridWidth() + 0.005f;
+    // The name as it was typed, in the keyboard's text line (the keyboard
+    // centred in the window): the line the game drew is the name it saved,
+    // and it ends inside the line.
+    const f32 lineLeft = (x0 + x1) / 2.0f - 0.3577f / 2.0f, lineRight = lineLeft + 0.3577f;
+    bool shown = false;
+    for (const TestSupport::TextNote& n : TestSupport::ReadTextNotes(game.Folder() + "fe_cr_text.txt")) {
+        if (n.text.rfind("Éé", 0) != 0) continue;
+        shown = true;
+        EXPECT_EQ(n.text, name);
+        EXPECT_GE(n.x0, i32(lineLeft * 640.0f)) << n.text;
+        EXPECT_LE(n.x1, i32(lineRight * 640.0f)) << n.text;
+    }
+    EXPECT_TRUE(shown);
     const char* grabs[] = {"fe_cr_text",   "fe_cr_nation", "fe_cr_number", "fe_cr_initials",
                            "fe_cr_style",  "fe_cr_colours", "fe_cr_livery", "fe_cr_done"};
     for (const char* g : grabs) {

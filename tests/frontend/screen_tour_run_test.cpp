@@ -3,10 +3,12 @@
 // with the autopilot riding, each screen grabbed with the game's notes of
 // the frame. One table over the screens holds every picture to the same
 // probes: each line of text stands off what is behind it, no message window
-// is more than a line taller than its text, and nothing lies over the top
-// bar's light strip on the pages laid out below it. The pictures and a
-// contact sheet of them all (screen_tour/contact_sheet.png) are kept in the
-// build folder to be looked at.
+// is more than a line taller than the text a player sees on it (one grown
+// on purpose is found), no line is cut by the picture's edge or a panel
+// over it, and nothing lies over the top bar's light strip on the pages
+// laid out below it. The pictures and a contact sheet of them all
+// (screen_tour/contact_sheet.png) are kept in the build folder to be looked
+// at.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -128,7 +130,7 @@ TEST(ScreenTourRun, EveryScreenReadsOffItsBackgroundAndKeepsItsPlace) {
     ASSERT_EQ(exitCode, 0) << game.ReadFile("stderr.txt") << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
 
     std::vector<PngPicture> pictures;
-    std::vector<std::string> hard, oversized, overStrip;
+    std::vector<std::string> hard, oversized, cut, overStrip;
     for (const TourScreen& s : kScreens) {
         if (kShortRun && !s.inShortRun) continue;
         SCOPED_TRACE(s.name);
@@ -145,6 +147,9 @@ TEST(ScreenTourRun, EveryScreenReadsOffItsBackgroundAndKeepsItsPlace) {
         EXPECT_GE(notes.size(), s.leastLines);
         for (const std::string& h : TestSupport::HardToReadLines(picture, notes, s.name)) hard.push_back(h);
         for (const std::string& h : TestSupport::OversizedWindows(boxes, notes, s.name)) oversized.push_back(h);
+        for (const std::string& h : TestSupport::CutLines(int(picture.width), int(picture.height), boxes, notes, s.name)) {
+            cut.push_back(h);
+        }
         const bool bars = std::any_of(boxes.begin(), boxes.end(),
                                       [](const TestSupport::BoxNote& b) { return b.kind == "topbar_strip"; });
         if (s.belowTopBar) {
@@ -155,6 +160,13 @@ TEST(ScreenTourRun, EveryScreenReadsOffItsBackgroundAndKeepsItsPlace) {
     }
     EXPECT_EQ(hard, std::vector<std::string>{});
     EXPECT_EQ(oversized, std::vector<std::string>{});
+    EXPECT_EQ(cut, std::vector<std::string>{});
+    // The difficulty list in a window its gaps grew at the top: the probe
+    // finds the window too large, the rider's lines behind it left out.
+    const std::string grown = game.Folder() + "tour_difficulty_grown.txt";
+    EXPECT_EQ(TestSupport::OversizedWindows(TestSupport::ReadBoxNotes(grown), TestSupport::ReadTextNotes(grown), "grown")
+                  .size(),
+              1u);
     EXPECT_EQ(overStrip, std::vector<std::string>{});
     WriteContactSheet(pictures, (kept / "contact_sheet.png").string());
 }

@@ -20,14 +20,17 @@ struct TextNote {
     int r = 0, g = 0, b = 0, a = 0;
     bool shadow = false;
     std::string text;
+    int order = 0;  // its line in the notes file: the frame drew it after every note of a lower one
 };
 
 // The text notes of a notes file; an unreadable line is skipped.
 inline std::vector<TextNote> ReadTextNotes(const std::string& path) {
     std::vector<TextNote> notes;
     std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
+    int order = 0;
+    for (std::string line; std::getline(in, line); ++order) {
         TextNote n;
+        n.order = order;
         int shadow = 0, used = 0;
         if (std::sscanf(line.c_str(), "text %d %d %d %d %d %d %d %d %d %n", &n.x0, &n.y0, &n.x1, &n.y1, &n.r, &n.g,
                         &n.b, &n.a, &shadow, &used) != 9 || used <= 0) {

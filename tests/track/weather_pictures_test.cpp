@@ -159,20 +159,31 @@ i32 ReddishPixels(const PngPicture& p, i32 x0, i32 y0, i32 x1, i32 y1, i32 by) {
 
 TEST_F(WeatherPictures, TheWetRoadMirrorsTheBikes) {
 #if defined(__SANITIZE_ADDRESS__)
-    // Two more races on two cores: the rain's races above draw the
-    // reflection's bikes there; the picture is the normal build's.
+    // Four more races on two cores: the rain's races above draw the
+    // reflection's bikes there; the pictures are the normal build's.
     GTEST_SKIP() << "the normal build draws the mirrored bikes";
 #endif
-    // The reflection laid over the road (without pixel shaders), nothing
-    // else on the lens or the road.
+    // The reflection laid over the road without pixel shaders, and read by
+    // the road's own shader with them (under the road's further layers, so
+    // fainter); nothing else on the lens or the road.
+    struct Path {
+        const char* name;
+        std::vector<std::string> set;
+        i32 by;
+    };
+    const std::vector<Path> paths = {{"mirror_plain", {"--set", "dx/pixel_shader=0"}, 15}, {"mirror_shaded", {}, 4}};
     const std::vector<std::string> rain = {"--set", "game/weather=rainy", "--set", "display/droplets/draw=0",
-                                           "--set", "watertrail/on=0", "--set", "dx/pixel_shader=0"};
-    Race("mirror", rain);
-    Race("mirror_off", With(rain, {"--set", "display/reflection/draw=0"}));
-    // The road under the followed bike shows it and its rider upside down:
-    // red and pink where the plain wet road is grey.
-    EXPECT_GT(ReddishPixels(chase["mirror"], 270, 370, 370, 480, 15), 500);
-    EXPECT_EQ(ReddishPixels(chase["mirror_off"], 270, 370, 370, 480, 15), 0);
+                                           "--set", "watertrail/on=0"};
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        const std::string off = std::string(path.name) + "_off";
+        Race(path.name, With(rain, path.set));
+        Race(off, With(With(rain, path.set), {"--set", "display/reflection/draw=0"}));
+        // The road under the followed bike shows it and its rider upside
+        // down: red and pink where the plain wet road is grey.
+        EXPECT_GT(ReddishPixels(chase[path.name], 270, 370, 370, 480, path.by), 500);
+        EXPECT_EQ(ReddishPixels(chase[off], 270, 370, 370, 480, path.by), 0);
+    }
 }
 
 TEST_F(WeatherPictures, TheBikesLayWaterTrailsOnTheWetRoad) {

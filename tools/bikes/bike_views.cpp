@@ -108,9 +108,12 @@ bool Draw(const Mesh& mesh, const BikePivots& pivots, View view, std::vector<u8>
     const u32 order[BikeModel::kParts] = {BikeModel::kBody,      BikeModel::kHandlebars, BikeModel::kForks,
                                           BikeModel::kFrontWheel, BikeModel::kSwingarm,   BikeModel::kRearWheel,
                                           BikeModel::kWindscreen};
+    // The finest level: the one the game draws nearest (the far level 0
+    // holds the body alone).
+    const i32 finest = mesh.levelCount - 1;
     for (u32 part : order) {
         Render::SetWorldMatrix(Translation(origins[part]), 1.0f);
-        mesh.Draw(i32(part), RenderFlags::kNoCull, 0);
+        mesh.Draw(i32(part), RenderFlags::kNoCull, finest);
     }
     d->EndScene();
     d->Present(nullptr, nullptr, nullptr, nullptr);

@@ -49,8 +49,10 @@ std::string StageLine(u32 stage, StageSource source, u32 set) {
             return v + "vec4(p.x * c[15].x, p.z * c[15].y, 0.0, 1.0);\n";
         case StageSource::kWet:
             // The reflection picture of the screen, projected: divided by w
-            // in the pixel shader, so it stays fixed to the screen.
-            return v + "vec4((vPosition.x + vPosition.w) * c[14].x, (vPosition.w - vPosition.y) * c[14].x, 0.0, "
+            // in the pixel shader, so it stays fixed to the screen. The
+            // picture is held upside down (its top row along the bottom of
+            // the view), as the overlay without pixel shaders lays it.
+            return v + "vec4((vPosition.x + vPosition.w) * c[14].x, (vPosition.w + vPosition.y) * c[14].x, 0.0, "
                        "vPosition.w);\n";
         case StageSource::kSunny:
             // The sun's glare: the surroundings' cube map seen in the road,
