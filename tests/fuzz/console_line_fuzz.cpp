@@ -22,6 +22,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "tests/support/fuzz_corpus.h"
 #include "tests/support/temp_mounts.h"
+#include "tests/support/tweak_values_guard.h"
 
 namespace ConsoleLineFuzz {
 
@@ -41,6 +42,9 @@ struct Outcome {
 
 Outcome Run(TempMounts& mounts, const u8* data, size_t size) {
     Vars vars;
+    // The lines may set any variable of the game: each input starts from
+    // the values the last one found, and so does whatever runs after.
+    TestSupport::TweakValuesGuard keep{""};
     Outcome out;
     ConsoleSession session;
     session.Reset();
