@@ -81,11 +81,16 @@ EnvironmentPreset::Base RainyBase(const CircuitLook& c) {
             2.0f,  c.skyRotate, 0.0012f, 0};
 }
 
+// How much higher the day's sun stands than the circuit's sun vector says:
+// facing a sun near the middle of the view washes the whole picture out.
+constexpr f32 kRaisedSun = 1.6f;
+
 // The sun of an overcast day: the glow and flare fainter.
 SunPreset CloudySun(const CircuitLook& c) {
     SunPreset s = SunPreset::Default();
     s.flareCount = 6;
     s.flareSeed = 1308 + c.country;
+    s.heightMod = kRaisedSun;
     s.glowCentre[3] = 8;
     s.sparkleCount = 4;
     s.visOffRange = 0.04f;
@@ -103,6 +108,7 @@ SunPreset DuskSun(const CircuitLook& c) {
 
 SunPreset SunnySun(const CircuitLook& c) {
     SunPreset s = SunPreset::Default();
+    s.heightMod = kRaisedSun;
     s.flareSeed = 1308 + c.country;
     s.sparkleSeed = 19636 + c.country;
     return s;

@@ -102,8 +102,9 @@ TEST(TrackRender, TheLightFieldDarkensByWallsAndUnderCover) {
     EXPECT_GT(cloud.r + cloud.g + cloud.b, rain.r + rain.g + rain.b);
 }
 
-// The sky's sun stands where the circuit's sun vector points once the race
-// turns the dome by the sky's rotation; the evening's sky is red low down;
+// The sky's sun stands where the circuit's sun vector points, raised by the
+// look's height modifier as the race raises it, once the race turns the dome
+// by the sky's rotation; the evening's sky is red low down;
 // each climate colours the grass its own way.
 TEST(TrackRender, TheSkyShowsTheSunWhereItsVectorPointsAndDuskWhereTheEnvironmentAsks) {
     constexpr f64 kPi = 3.14159265358979;
@@ -113,7 +114,7 @@ TEST(TrackRender, TheSkyShowsTheSunWhereItsVectorPointsAndDuskWhereTheEnvironmen
     const SkyLook look = SkyLookOf(3, 0, sun);
     ASSERT_TRUE(look.sun);
     EXPECT_FALSE(look.dusk);
-    EXPECT_NEAR(look.sunElevation, std::atan2(0.5, 0.6), 1e-6);
+    EXPECT_NEAR(look.sunElevation, std::atan2(0.5 * row->presets[0].sun.heightMod, 0.6), 1e-6);
     // The picture's heading turned by the rotation lands on the vector's.
     f64 world = look.sunHeading * 2 * kPi + row->presets[0].skyRotate;
     world -= 2 * kPi * std::floor(world / (2 * kPi));

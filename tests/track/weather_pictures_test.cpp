@@ -8,7 +8,8 @@
 // trails on the wet road; a forced lightning flash brightens the sky;
 // facing the sun, the flare and the second sun brighten the picture round
 // the sun, the glare leaves the rest of the picture its colours, and the
-// second sun's glow shows on its own.
+// second sun's glow shows on its own; facing a low sun leaves the track
+// readable.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -83,9 +84,10 @@ protected:
     }
     // One race on a circuit with lightning; the chase picture (and the
     // cockpit's when asked) at the end.
-    void Race(const std::string& name, const std::vector<std::string>& args, bool cockpit = false) {
+    void Race(const std::string& name, const std::vector<std::string>& args, bool cockpit = false,
+              const std::string& track = "circuit09_2002") {
         std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim", "--track",
-                                         "circuit09_2002", "--bikes", "6", "--laps", "2", "--phases", "none",
+                                         track, "--bikes", "6", "--laps", "2", "--phases", "none",
                                          "--max-steps", "150", "--set", "overlays/render=0"};
         for (const char* pass : {"opaque", "masked", "road", "crowd", "alpha"}) {
             argv.insert(argv.end(), {"--set", std::string("track/aniso/") + pass + "=none"});
@@ -225,6 +227,44 @@ TEST_F(WeatherPictures, FacingTheSunGlows) {
     Race("sun2_off", With(sun, {"--set", "sun2/on=0"}));
     EXPECT_GT(BrighterPixels(chase["sun"], chase["sun2_off"], 160, 250, 480, 400, 20.0f), 20000);
 #endif
+}
+
+// The share of a box's pixels that are pale: bright and nearly grey.
+f32 PaleShare(const PngPicture& p, i32 x0, i32 y0, i32 x1, i32 y1) {
+    i32 n = 0;
+    for (i32 y = y0; y < y1; ++y) {
+        for (i32 x = x0; x < x1; ++x) {
+            const u8* c = p.At(u32(x), u32(y));
+            n += Level(c) > 200.0f && std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) < 40 ? 1 : 0;
+        }
+    }
+    return f32(n) / f32((x1 - x0) * (y1 - y0));
+}
+
+TEST_F(WeatherPictures, FacingALowSunLeavesTheTrackReadable) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Three more races on two cores: the sun's drawing runs in the race
+    // above there; the pictures are the normal build's.
+    GTEST_SKIP() << "the normal build looks into the low suns";
+#endif
+    // Circuits whose sun stands low, in their two weathers with a sun: the
+    // glare is a bright patch round the sun, the track under it keeps its
+    // colours.
+    struct Case {
+        const char* track;
+        const char* weather;
+    };
+    const Case cases[] = {{"circuit16_2002", "sunny"}, {"circuit16_2002", "cloudy"}, {"circuit07_2002", "sunny"}};
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.track) + "_" + c.weather;
+        SCOPED_TRACE(name);
+        Race(name, {"--set", std::string("game/weather=") + c.weather, "--sun-facing"}, false, c.track);
+        const PngPicture& p = chase[name];
+        EXPECT_LT(PaleShare(p, 0, 0, 640, 480), 0.35f);
+        EXPECT_LT(PaleShare(p, 0, 240, 640, 480), 0.45f);
+        EXPECT_GT(PaleShare(p, 0, 0, 640, 480), 0.005f);
+        EXPECT_GT(MeanLevel(p, 0, 0, 640, 480), 40.0f);
+    }
 }
 
 }  // namespace weather_pictures_test

@@ -25,6 +25,7 @@
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "racers/rider.h"
+#include "track/effects/sun_flare.h"
 #include "track/track.h"
 #include "tools/gl_pictures/gl_pictures.h"
 #include "tools/racesim/race_entry.h"
@@ -116,7 +117,8 @@ void ChaseView() {
 void FaceTheSun() {
     Camera* c = Cameras::activeCount > 0 ? Cameras::active[0] : nullptr;
     if (!c || !Track::current) return;
-    const Vec3 sun = Track::current->sun;
+    // The sun as it is drawn (the circuit's look may raise or lower it).
+    const Vec3 sun = SunFlare::SunDirection();
     Vec3 flat(sun.x, 0.0f, sun.z);
     const f32 across = Vec3::Length(flat);
     if (across < 1e-4f) return;
