@@ -21,6 +21,9 @@ std::vector<u32> DrainTyped() {
 
 class WindowProcTest : public testing::Test {
 protected:
+    // A suite run before this one in the same process may have lost the
+    // focus a moment ago: typed keys are dropped for 200 ms after that.
+    static void SetUpTestSuite() { Plat::SleepNanoseconds(210 * 1000000LL); }
     void SetUp() override {
         Plat::ResetWindowSystem();
         ASSERT_TRUE(Plat::CreateGameWindow("Velkor2", App::WindowProc, Plat::WindowBackendKind::Null));
