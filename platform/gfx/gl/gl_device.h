@@ -137,6 +137,7 @@ private:
     GLuint blitFbo_[2] = {0, 0};  // read and draw framebuffers of StretchRect
     // What draws a render target's levels (DrawTargetLevels).
     GLuint levelProgram_ = 0, levelVao_ = 0, levelSampler_ = 0;
+    bool levelTried_ = false;
     struct Target {
         bool onCard = false;
         GLuint fbo = 0;

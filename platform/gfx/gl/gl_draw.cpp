@@ -190,6 +190,7 @@ void GlDevice::DeleteDrawObjects() {
     if (levelVao_) g.DeleteVertexArrays(1, &levelVao_);
     if (levelSampler_) g.DeleteSamplers(1, &levelSampler_);
     levelProgram_ = levelVao_ = levelSampler_ = 0;
+    levelTried_ = false;
     drawObjects_ = false;
 }
 

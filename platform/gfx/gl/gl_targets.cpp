@@ -92,9 +92,12 @@ void GlDevice::DrawTargetLevels(CpuTexture* texture, GLuint id, u32 unit) {
     // left of the frame before); a draw is queued like any other, and this
     // thread goes on making the frame meanwhile.
     const Functions& g = gl();
-    if (!levelProgram_) {
+    if (!levelTried_) {
+        // Made once; without it (a GL that refuses the program) GL makes the levels.
+        levelTried_ = true;
         std::string error;
         levelProgram_ = LinkProgram(g, kLevelVertex, kLevelFragment, &error);
+        if (!levelProgram_) return DrawTargetLevels(texture, id, unit);
         g.GenVertexArrays(1, &levelVao_);
         g.GenSamplers(1, &levelSampler_);
         g.SamplerParameteri(levelSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -103,6 +106,7 @@ void GlDevice::DrawTargetLevels(CpuTexture* texture, GLuint id, u32 unit) {
         g.SamplerParameteri(levelSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     if (!levelProgram_) {
+        g.ActiveTexture(GL_TEXTURE0 + unit);
         g.GenerateMipmap(GL_TEXTURE_2D);
         return;
     }
