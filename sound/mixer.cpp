@@ -57,8 +57,9 @@ struct VoiceMix {
 };
 
 // Adds frames of the voice from position pos; returns false when a
-// one-shot sample ended (pos is then where it stopped).
-template <bool kStereo>
+// one-shot sample ended (pos is then where it stopped). Without kSum the
+// position moves through the same steps and nothing is read or added.
+template <bool kStereo, bool kSum = true>
 bool AddFrames(const VoiceMix& m, f32& pos, u32* out, u32 frames) {
     const i16* data = m.data;
     const u32 v1 = m.first;
@@ -77,14 +78,15 @@ bool AddFrames(const VoiceMix& m, f32& pos, u32* out, u32 frames) {
             const u32 index = u32(pos);
             u32 run = m.length - index;
             if (run > frames - n) run = frames - n;
-            u32* o = out + 2 * n;
-            if (kStereo) {
+            if constexpr (kSum && kStereo) {
+                u32* o = out + 2 * n;
                 const i16* s = data + 2 * index;
                 for (u32 k = 0; k < run; ++k) {
                     o[2 * k] += u32(i32(s[2 * k])) * v1;
                     o[2 * k + 1] += u32(i32(s[2 * k + 1])) * v2;
                 }
-            } else {
+            } else if constexpr (kSum) {
+                u32* o = out + 2 * n;
                 const i16* s = data + index;
                 for (u32 k = 0; k < run; ++k) {
                     const u32 x = u32(i32(s[k]));
@@ -101,6 +103,10 @@ bool AddFrames(const VoiceMix& m, f32& pos, u32* out, u32 frames) {
         if (pos >= m.lengthF) {
             if (!m.loops) return false;
             pos = WrapPosition(pos, m.lengthF);
+        }
+        if constexpr (!kSum) {
+            pos += step;
+            continue;
         }
         const u32 index = u32(pos);
         u32 s;
@@ -119,7 +125,10 @@ bool AddFrames(const VoiceMix& m, f32& pos, u32* out, u32 frames) {
 
 }  // namespace
 
-void MixVoice(Voice& voice, i32* out, u32 frames) {
+namespace {
+
+template <bool kSum>
+void MixOrAdvance(Voice& voice, i32* out, u32 frames) {
     const SampleRecord* record = Sound::RecordAt(voice.bankIndex.Get());
     const bool loops = Sound::Loops(voice.sampleId.Get());
     const f32 start = voice.position.Get();
@@ -156,25 +165,39 @@ void MixVoice(Voice& voice, i32* out, u32 frames) {
         m.second = u32(TruncToInt(f32(second) * g));
 
         u32* sums = reinterpret_cast<u32*>(out);
-        playing = record->Stereo() ? AddFrames<true>(m, pos, sums, frames) : AddFrames<false>(m, pos, sums, frames);
+        playing = record->Stereo() ? AddFrames<true, kSum>(m, pos, sums, frames)
+                                   : AddFrames<false, kSum>(m, pos, sums, frames);
     }
     // The main thread may have moved the voice meanwhile (played it again
     // from the start, stopped it): its change wins over the mix's.
     if (voice.position.Replace(start, pos) && !playing) voice.state.Replace(kVoicePlaying, kVoiceIdle);
 }
 
-void Mix(i32* out, u32 frames) {
+template <bool kSum>
+void MixOrAdvanceAll(i32* out, u32 frames) {
     std::memset(out, 0, sizeof(i32) * 2 * frames);
     // In the background the game is silent and nothing moves on.
     if (!App::active) return;
     if (Sound::voices) {
         for (u32 i = 0; i < Sound::kVoiceCount; ++i) {
             Voice& v = Sound::voices[i];
-            if (v.state.Acquire() == kVoicePlaying) MixVoice(v, out, frames);
+            if (v.state.Acquire() == kVoicePlaying) MixOrAdvance<kSum>(v, out, frames);
         }
     }
+    // The music streams play on either way: their tracks end and follow
+    // each other in time.
     SoundStream::MixPlayers(out, frames);
 }
+
+}  // namespace
+
+void MixVoice(Voice& voice, i32* out, u32 frames) { MixOrAdvance<true>(voice, out, frames); }
+
+void AdvanceVoice(Voice& voice, u32 frames) { MixOrAdvance<false>(voice, nullptr, frames); }
+
+void Mix(i32* out, u32 frames) { MixOrAdvanceAll<true>(out, frames); }
+
+void Advance(i32* out, u32 frames) { MixOrAdvanceAll<false>(out, frames); }
 
 namespace {
 

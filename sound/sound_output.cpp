@@ -39,6 +39,9 @@ struct Output {
     u32 blockAlign = 4;
     bool releaseCallbackAdded = false;
     bool started = false;
+    // Whether anybody hears or keeps what the device plays: without, the
+    // mixer only moves the voices on.
+    bool heard = true;
     DeviceFactory factory = nullptr;
     Plat::EventGroup events;
     Plat::Thread mixer;
@@ -199,10 +202,13 @@ bool Refill(Output& o, u32 part) {
     return true;
 }
 
-// One part: the mix, unless a wave bank is being replaced, when it is silent.
+// One part: the mix, unless a wave bank is being replaced, when it is
+// silent; for an output nobody hears, the voices only move on.
 void MixPart(Output& o) {
     std::unique_lock<std::mutex> hold(o.mixLock, std::try_to_lock);
-    if (hold.owns_lock()) {
+    if (hold.owns_lock() && !o.heard) {
+        Advance(o.mixBuffer, o.partFrames);
+    } else if (hold.owns_lock()) {
         Mix(o.mixBuffer, o.partFrames);
     } else {
         std::memset(o.mixBuffer, 0, sizeof(i32) * 2 * o.partFrames);
@@ -218,7 +224,8 @@ void MixerThread(void*) {
         if (event == Plat::EventGroup::kClosed) return;
         if (event < 0 || u32(event) >= o.parts) continue;
         MixPart(o);
-        Refill(o, (u32(event) + o.parts - 1) % o.parts);
+        // An output nobody hears drops its buffer unread: the part is not written.
+        if (o.heard) Refill(o, (u32(event) + o.parts - 1) % o.parts);
     }
 }
 
@@ -267,6 +274,7 @@ bool Start() {
     Output& o = Out();
     if (o.started) return true;
     if (OpenDevice(o)) {
+        o.heard = o.device->Heard();
         CheckCaps(o);
         if (MakeBuffer(o) && StartMixer(o) && StartPlaying(o)) {
             o.started = true;

@@ -60,6 +60,12 @@ u32 AutomaticPartFrames(u32 rate);
 void Mix(i32* out, u32 frames);
 // Adds one playing voice: a non-looping sample that ends goes idle.
 void MixVoice(Voice& voice, i32* out, u32 frames);
+// For an output nobody hears: moves every playing voice on by frames as
+// Mix would, to the same positions, and ends the one-shots that end,
+// without reading or adding their samples (the music streams are mixed
+// into out as Mix does, so that their tracks end in time).
+void Advance(i32* out, u32 frames);
+void AdvanceVoice(Voice& voice, u32 frames);
 // Converts 2 x frames mix values into output samples (channels 1 or 2,
 // bits 8 or 16), clamped; 8-bit output is unsigned.
 void Convert(const i32* mix, u32 frames, u32 outChannels, u32 outBits, u8* out);

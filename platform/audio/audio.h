@@ -123,6 +123,9 @@ public:
     virtual void Step() {}
     // True for a backend that plays only in Step.
     virtual bool Lockstep() const { return false; }
+    // False for a backend whose sound nobody hears or keeps (the null
+    // one): what is written into its buffer is dropped unread.
+    virtual bool Heard() const { return true; }
     // The backend's name for logs ("sdl", "null", "wav").
     virtual const char* Name() const = 0;
 };

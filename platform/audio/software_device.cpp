@@ -93,8 +93,12 @@ private:
 
 class SoftwareDevice final : public DeviceBase {
 public:
-    SoftwareDevice(const char* name, const Caps* caps, std::string wavFile, bool lockstep)
-        : DeviceBase(caps ? *caps : SoftwareCaps()), name_(name), wavFile_(std::move(wavFile)), lockstep_(lockstep) {}
+    SoftwareDevice(const char* name, const Caps* caps, std::string wavFile, bool lockstep, bool heard)
+        : DeviceBase(caps ? *caps : SoftwareCaps()),
+          name_(name),
+          wavFile_(std::move(wavFile)),
+          lockstep_(lockstep),
+          heard_(heard) {}
     ~SoftwareDevice() override {
         if (buffer_) buffer_->Detach();
     }
@@ -116,6 +120,7 @@ public:
     }
     const char* Name() const override { return name_; }
     bool Lockstep() const override { return lockstep_; }
+    bool Heard() const override { return heard_; }
 
     void Forget(PacedBuffer* buffer) {
         if (buffer_ == buffer) buffer_ = nullptr;
@@ -125,6 +130,7 @@ private:
     const char* name_;
     std::string wavFile_;
     bool lockstep_;
+    bool heard_;
     PacedBuffer* buffer_ = nullptr;
 };
 
@@ -151,10 +157,10 @@ Caps SoftwareCaps() {
     return caps;
 }
 
-Device* CreateNullDevice(const Caps* caps) { return new SoftwareDevice("null", caps, std::string(), false); }
+Device* CreateNullDevice(const Caps* caps) { return new SoftwareDevice("null", caps, std::string(), false, false); }
 
 Device* CreateWavDevice(const std::string& file, bool lockstep, const Caps* caps) {
-    return new SoftwareDevice("wav", caps, file, lockstep);
+    return new SoftwareDevice("wav", caps, file, lockstep, true);
 }
 
 }  // namespace Plat::Audio

@@ -275,6 +275,22 @@ TEST(AudioChoice, HeadlessTheDefaultOutputIsTheNullOne) {
     buffer.reset();
 }
 
+TEST(AudioChoice, OnlyTheNullOutputIsHeardByNobody) {
+    const struct {
+        const char* what;
+        Device* device;
+        bool heard;
+    } cases[] = {
+        {"null", CreateNullDevice(), false},
+        {"wav in lockstep", CreateWavDevice("", true), true},
+        {"wav on its clock", CreateWavDevice("", false), true},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<Device> device(c.device);
+        EXPECT_EQ(device->Heard(), c.heard) << c.what;
+    }
+}
+
 TEST(AudioChoice, TheNullSinkRefusesFormatsItCannotPlay) {
     std::unique_ptr<Device> device(CreateNullDevice());
     Caps caps;

@@ -1,6 +1,7 @@
 // Textures on the OpenGL device, as golden pictures: every format the game
 // creates, DXT1's one-bit alpha and DXT5's alpha block, addressing, mip
-// selection, automatic mip levels, locks of managed textures and cube maps.
+// selection, automatic mip levels (of managed textures and of render
+// targets), locks of managed textures and cube maps.
 #include "tests/platform/gfx_gl_golden.h"
 #include "platform/gfx/gl/anisotropy.h"
 
@@ -351,6 +352,50 @@ TEST(GfxGlTextures, AutomaticMipLevelsFollowLevelZero) {
         FillRect(want, -0.5f, -0.5f, 1.5f, 1.5f, colour);
         EXPECT_TRUE(GfxGolden::Matches("autogen", frame, want, 0));
     }
+    t->Release();
+}
+
+TEST(GfxGlTextures, AutomaticLevelsOfARenderTargetFollowWhatIsDrawnIntoIt) {
+    Rig rig;
+    GOLDEN_OPEN_OR_SKIP(rig);
+    IDirect3DDevice9* d = rig.device;
+    IDirect3DTexture9* t = nullptr;
+    ASSERT_EQ(d->CreateTexture(8, 8, 0, D3DUSAGE_RENDERTARGET | D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8,
+                               D3DPOOL_DEFAULT, &t, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* top = nullptr;
+    ASSERT_EQ(t->GetSurfaceLevel(0, &top), D3D_OK);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(d->GetRenderTarget(0, &back), D3D_OK);
+    // Level 0's left half in one colour, its right half in another, and
+    // then the other way round: each level below halves it, the last one
+    // (1 x 1) is their mean (the channels' sums are even).
+    const struct {
+        D3DCOLOR left, right, mean;
+    } cases[] = {{0xFF204060u, 0xFF406080u, 0xFF305070u}, {0xFF406080u, 0xFF204060u, 0xFF305070u}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(d->SetRenderTarget(0, top), D3D_OK);
+        const D3DRECT left{0, 0, 4, 8}, right{4, 0, 8, 8};
+        ASSERT_EQ(d->Clear(1, &left, D3DCLEAR_TARGET, c.left, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(d->Clear(1, &right, D3DCLEAR_TARGET, c.right, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(d->SetRenderTarget(0, back), D3D_OK);
+        ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(d->BeginScene(), D3D_OK);
+        TextureOnly(d);
+        d->SetTexture(0, t);
+        d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+        GfxGolden::DrawScreenRect(d, -0.5f, -0.5f, 1.5f, 1.5f, 0xFFFFFFFF);  // level 2, 2 x 2
+        GfxGolden::DrawScreenRect(d, 3.5f, -0.5f, 4.5f, 0.5f, 0xFFFFFFFF);   // level 3, 1 x 1
+        d->SetTexture(0, nullptr);
+        std::vector<u32> frame = GfxGolden::Finish(d);
+        Picture want(64, 64, 0xFF000000);
+        FillRect(want, -0.5f, -0.5f, 0.5f, 1.5f, c.left);
+        FillRect(want, 0.5f, -0.5f, 1.5f, 1.5f, c.right);
+        FillRect(want, 3.5f, -0.5f, 4.5f, 0.5f, c.mean);
+        EXPECT_TRUE(GfxGolden::Matches("target_levels", frame, want, 0));
+    }
+    back->Release();
+    top->Release();
     t->Release();
 }
 

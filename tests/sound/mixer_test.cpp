@@ -91,12 +91,24 @@ TEST_F(Mixer, EachVoiceMixesAsTheRulesSay) {
     };
     for (const auto& c : cases) {
         Sound::CreateVoices();
-        Voice* v = Sound::PlaySample(c.id, &c.listener, c.pitch, c.gain, 0.0f, c.mix, &Sound::kNoExtraA,
-                                     &Sound::kNoExtraB, 0);
-        ASSERT_NE(v, nullptr) << c.what;
-        v->SetPosition(c.start);
-        ExpectMixMatches(v, c.what);
-        if (!v->IsIdle()) ExpectMixMatches(v, c.what);  // and on into the next part
+        // The same voice twice: one mixed, one moved on for an output nobody
+        // hears, which must reach the same place and end at the same time.
+        Voice* played[2] = {};
+        for (Voice*& v : played) {
+            v = Sound::PlaySample(c.id, &c.listener, c.pitch, c.gain, 0.0f, c.mix, &Sound::kNoExtraA,
+                                  &Sound::kNoExtraB, 0);
+            ASSERT_NE(v, nullptr) << c.what;
+            v->SetPosition(c.start);
+        }
+        ASSERT_NE(played[0], played[1]) << c.what;
+        Voice* v = played[0];
+        Voice* unheard = played[1];
+        for (int part = 0; part < 2 && (part == 0 || !v->IsIdle()); ++part) {  // and on into the next part
+            ExpectMixMatches(v, c.what);
+            SoundOutput::AdvanceVoice(*unheard, kFrames);
+            EXPECT_EQ(unheard->position.Get(), v->position.Get()) << c.what << ", moved on unheard, part " << part;
+            EXPECT_EQ(unheard->IsIdle(), v->IsIdle()) << c.what << ", moved on unheard, part " << part;
+        }
     }
 }
 
@@ -183,10 +195,15 @@ TEST_F(Mixer, PositionsAndStepsThatWouldReadOutsideTheSampleDoNot) {
         v->SetPosition(c.position);
         v->step.Set(c.step);
         std::vector<i32> out(2 * kFrames, 0);
+        Voice* unheard = Play(c.id);
+        unheard->SetPosition(c.position);
+        unheard->step.Set(c.step);
         SoundOutput::MixVoice(*v, out.data(), kFrames);  // the sanitizers watch the reads
+        SoundOutput::AdvanceVoice(*unheard, kFrames);
         const f32 p = v->position.Get();
         const f32 length = f32(Sound::RecordAt(v->bankIndex.Get())->Frames());
         EXPECT_TRUE(p >= 0.0f && (p <= length + 1.0f || std::isinf(c.step))) << c.what << " " << p;
+        EXPECT_EQ(unheard->position.Get(), p) << c.what;
     }
 }
 
@@ -213,6 +230,19 @@ TEST_F(Mixer, InTheBackgroundThePartIsSilentAndNothingMoves) {
     App::active = 1;
     SoundOutput::Mix(out.data(), kFrames);
     EXPECT_GT(v->position.Get(), 0.0f);
+}
+
+TEST_F(Mixer, AnUnheardPartIsSilentWhileItsVoicesMoveOn) {
+    Voice* loop = Play(kSampleCrowdTannoy);
+    Voice* once = Play(kSampleMenuBig, 0, true);
+    const u32 length = Sound::RecordAt(once->bankIndex.Get())->Frames();
+    std::vector<i32> out(2 * kFrames, 99);
+    SoundOutput::Advance(out.data(), kFrames);
+    for (i32 x : out) ASSERT_EQ(x, 0);
+    EXPECT_GT(loop->position.Get(), 0.0f);
+    EXPECT_EQ(loop->state.Get(), kVoicePlaying);
+    EXPECT_TRUE(once->IsIdle());
+    EXPECT_EQ(once->position.Get(), f32(length));
 }
 
 TEST_F(Mixer, ConversionsClampAtBothEnds) {

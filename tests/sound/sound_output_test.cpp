@@ -162,6 +162,18 @@ TEST_F(SoundOutputFromTheEnvironment, AnUnknownOutputIsNamedAndTheDefaultOnePlay
     EXPECT_NE(Play(kSampleMenuBig), nullptr);
 }
 
+// A one-shot ends once the device has played it: the mixer thread has been
+// woken by the part events and mixed it, or moved it on for an output
+// nobody hears.
+void ExpectAOneShotEnds(Voice* v) {
+    ASSERT_NE(v, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!v->IsIdle() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(v->IsIdle());
+}
+
 class SoundOutputSdl : public SoundFixture {
 protected:
     SoundOutput::DeviceFactory DeviceFactory() override { return Plat::Audio::CreateSdlDevice; }
@@ -169,15 +181,19 @@ protected:
 
 TEST_F(SoundOutputSdl, TheMixerThreadKeepsTheDevicePlaying) {
     StartSound();
-    // A one-shot ends once the device has played it: the mixer thread has
-    // been woken by the part events and mixed.
-    Voice* v = Play(kSampleMenuBig, 0, true);
-    ASSERT_NE(v, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!v->IsIdle() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_TRUE(v->IsIdle());
+    ExpectAOneShotEnds(Play(kSampleMenuBig, 0, true));
+}
+
+Plat::Audio::Device* NullDevice() { return Plat::Audio::CreateNullDevice(); }
+
+class SoundOutputNull : public SoundFixture {
+protected:
+    SoundOutput::DeviceFactory DeviceFactory() override { return NullDevice; }
+};
+
+TEST_F(SoundOutputNull, TheVoicesMoveOnAndEndUnmixed) {
+    StartSound();
+    ExpectAOneShotEnds(Play(kSampleMenuBig, 0, true));
 }
 
 }  // namespace sound_output_test

@@ -108,6 +108,10 @@ private:
     GLuint BufferOf(BufferStore& store);
     // Render targets (gl_targets.cpp).
     GLuint TargetTexture(CpuTexture* texture);
+    // Remakes the levels below the top one of a render-target texture with
+    // an automatic chain (GL name id) from the top one, and leaves it bound
+    // on unit; the current target, its viewport and the draw state come back.
+    void DrawTargetLevels(CpuTexture* texture, GLuint id, u32 unit);
     GLuint SurfaceRenderbuffer(CpuSurface* surface, bool depth);
     bool AttachTargets();
     bool AttachColour(GLenum binding, CpuSurface* colour, BackendObject** autoMips);
@@ -131,6 +135,9 @@ private:
     // The framebuffer of targets other than the back buffer with its own depth.
     u32 targetFbo_ = 0;
     GLuint blitFbo_[2] = {0, 0};  // read and draw framebuffers of StretchRect
+    // What draws a render target's levels (DrawTargetLevels).
+    GLuint levelProgram_ = 0, levelVao_ = 0, levelSampler_ = 0;
+    bool levelTried_ = false;
     struct Target {
         bool onCard = false;
         GLuint fbo = 0;

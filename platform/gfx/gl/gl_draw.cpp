@@ -186,6 +186,11 @@ void GlDevice::DeleteDrawObjects() {
     g.DeleteBuffers(1, &userVertices_);
     g.DeleteBuffers(1, &userIndices_);
     g.DeleteVertexArrays(1, &vao_);
+    if (levelProgram_) g.DeleteProgram(levelProgram_);
+    if (levelVao_) g.DeleteVertexArrays(1, &levelVao_);
+    if (levelSampler_) g.DeleteSamplers(1, &levelSampler_);
+    levelProgram_ = levelVao_ = levelSampler_ = 0;
+    levelTried_ = false;
     drawObjects_ = false;
 }
 
@@ -419,7 +424,13 @@ GLuint GlDevice::TextureOnCard(IDirect3DBaseTexture9* base, bool cube, u32 unit)
     // A render target's levels are made again after it was drawn into, when
     // it asked for that.
     if (usage & D3DUSAGE_RENDERTARGET) {
-        if (autoMips && name->mipsStale) g.GenerateMipmap(target);
+        if (autoMips && name->mipsStale) {
+            if (tex2d) {
+                DrawTargetLevels(tex2d, name->id(), unit);
+            } else {
+                g.GenerateMipmap(target);
+            }
+        }
         name->mipsStale = false;
         dirty = false;
     }

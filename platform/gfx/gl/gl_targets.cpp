@@ -2,10 +2,13 @@
 // then sampled), render-target and depth-stencil surfaces of their own, and
 // the framebuffer that puts the current pair together. The back buffer with
 // its own depth surface keeps the swap chain's framebuffer.
+#include <algorithm>
+
 #include "platform/gfx/formats.h"
 #include "platform/gfx/gl/conventions.h"
 #include "platform/gfx/gl/gl_device.h"
 #include "platform/gfx/gl/gl_name.h"
+#include "platform/gfx/gl/program_cache.h"
 #include "platform/gfx/gl/texture_formats.h"
 
 namespace Gfx::Gl {
@@ -39,6 +42,107 @@ GLuint GlDevice::TargetTexture(CpuTexture* texture) {
     }
     texture->anyDirty = false;
     return id;
+}
+
+namespace {
+
+// A level drawn from the one above: a triangle over the whole target (the
+// draw's first vertex, 3 x the level above, says which level that is), each
+// pixel the linear filter's sample at the corner its four texels share,
+// which is what GL's own mipmap generation computes.
+constexpr const char* kLevelVertex = R"(#version 450 core
+flat out int above;
+void main() {
+    above = gl_VertexID / 3;
+    const int corner = gl_VertexID % 3;
+    gl_Position = vec4(float((corner & 1) << 2) - 1.0, float((corner & 2) << 1) - 1.0, 0.0, 1.0);
+}
+)";
+constexpr const char* kLevelFragment = R"(#version 450 core
+layout(binding = 0) uniform sampler2D levels;
+flat in int above;
+out vec4 colour;
+void main() {
+    colour = textureLod(levels, gl_FragCoord.xy * 2.0 / vec2(textureSize(levels, above)), float(above));
+}
+)";
+
+// Render states that let a level's pixels through as they are drawn.
+GlRenderState PlainCopyStates() {
+    GlRenderState s{};
+    s.cull = {GL_FALSE, GL_BACK};
+    s.polygonMode = GL_FILL;
+    s.depth = {GL_FALSE, GL_FALSE, GL_ALWAYS};
+    s.depthSlopeBias = 0.0f;
+    s.blend = {GL_FALSE, GL_ONE, GL_ZERO, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_FUNC_ADD, 0};
+    s.colourMask = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    const GlRenderState::StencilFace face{GL_ALWAYS, 0, 0xFFFFFFFFu, GL_KEEP, GL_KEEP, GL_KEEP};
+    s.stencil = {GL_FALSE, face, face, 0xFFFFFFFFu};
+    s.dither = GL_FALSE;
+    s.multisample = GL_FALSE;
+    return s;
+}
+
+}  // namespace
+
+void GlDevice::DrawTargetLevels(CpuTexture* texture, GLuint id, u32 unit) {
+    // Each level is drawn from the one above. glGenerateMipmap and
+    // glBlitFramebuffer wait on Mesa's llvmpipe until the rasteriser has
+    // finished every draw queued before them (the frame so far, and what was
+    // left of the frame before); a draw is queued like any other, and this
+    // thread goes on making the frame meanwhile.
+    const Functions& g = gl();
+    if (!levelTried_) {
+        // Made once; without it (a GL that refuses the program) GL makes the levels.
+        levelTried_ = true;
+        std::string error;
+        levelProgram_ = LinkProgram(g, kLevelVertex, kLevelFragment, &error);
+        if (!levelProgram_) return DrawTargetLevels(texture, id, unit);
+        g.GenVertexArrays(1, &levelVao_);
+        g.GenSamplers(1, &levelSampler_);
+        g.SamplerParameteri(levelSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        g.SamplerParameteri(levelSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        g.SamplerParameteri(levelSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        g.SamplerParameteri(levelSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    if (!levelProgram_) {
+        g.ActiveTexture(GL_TEXTURE0 + unit);
+        g.GenerateMipmap(GL_TEXTURE_2D);
+        return;
+    }
+    const CpuSurface* top = texture->Level(0);
+    const u32 width = top->Desc().Width, height = top->Desc().Height;
+    const u32 chain = FullMipCount(width, height);
+    if (!blitFbo_[0]) g.GenFramebuffers(2, blitFbo_);
+    g.BindFramebuffer(GL_FRAMEBUFFER, blitFbo_[1]);
+    renderStates_.Apply(g, PlainCopyStates());
+    g.UseProgram(levelProgram_);
+    currentProgram_ = levelProgram_;
+    g.BindVertexArray(levelVao_);
+    const TextureUnit first = units_[0];
+    g.ActiveTexture(GL_TEXTURE0);
+    g.BindTexture(GL_TEXTURE_2D, id);
+    g.BindSampler(0, levelSampler_);
+    for (u32 level = 1; level < chain; ++level) {
+        // The program reads only the level above the one drawn.
+        g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, static_cast<GLint>(level));
+        g.Viewport(0, 0, static_cast<GLsizei>(std::max<u32>(width >> level, 1)),
+                   static_cast<GLsizei>(std::max<u32>(height >> level, 1)));
+        g.DrawArrays(GL_TRIANGLES, static_cast<GLint>(3 * (level - 1)), 3);
+    }
+    // The framebuffer does not keep the texture: it is sampled next.
+    g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    g.BindSampler(0, samplers_[0]);
+    g.BindVertexArray(vao_);
+    // Unit 0 gets back what it held, the texture its own unit; the draw's
+    // state and viewport come back to the current target's.
+    if (unit != 0 && first.target) g.BindTexture(first.target, first.texture);
+    if (unit != 0) units_[0] = first;
+    g.ActiveTexture(GL_TEXTURE0 + unit);
+    g.BindTexture(GL_TEXTURE_2D, id);
+    units_[unit].target = GL_TEXTURE_2D;
+    units_[unit].texture = id;
+    BackendTargetsChanged();
 }
 
 GLuint GlDevice::SurfaceRenderbuffer(CpuSurface* surface, bool depth) {
