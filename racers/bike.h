@@ -182,7 +182,7 @@ struct Bike {
     LapTimer* lapTimer = nullptr;
     BikeStatWatch* statWatch = nullptr;  // the race values network play replicates
     // The lap timer's and the race order's marks (race/state/lap_timer.h,
-    // race/race_order.h). The lap limit above is the finish lap: the race
+    // racers/race_order.h). The lap limit above is the finish lap: the race
     // order moves it when the race ends by time or behind a winner.
     u8 hold = 0;             // held where it stands: the lap clock waits
     u8 lapCompleted = 0;     // a lap ended this step

@@ -9,7 +9,7 @@
 #include "career/challenge.h"
 #include "core/input/pads.h"
 #include "core/shell/game_flags.h"
-#include "net/bike_session.h"
+#include "race/state/bike_session.h"
 #include "race/state/camera.h"
 #include "race/state/entrant.h"
 #include "race/state/game_settings.h"

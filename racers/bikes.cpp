@@ -16,9 +16,9 @@
 #include "physics/slipstream.h"
 #include "race/state/entrants.h"
 #include "race/state/lap_timer.h"
-#include "race/race_order.h"
 #include "racers/bike.h"
 #include "racers/bike_tweaks.h"
+#include "racers/race_order.h"
 
 namespace Bikes {
 

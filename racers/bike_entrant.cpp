@@ -1,4 +1,4 @@
-#include "race/bike_entrant.h"
+#include "racers/bike_entrant.h"
 
 #include "career/roster.h"
 #include "race/state/entrant.h"
