@@ -24,7 +24,6 @@ namespace Bikes {
 
 Bike* table[kMax] = {};
 i32 count = 0;
-u8 bobbingMode = 0;
 u8 pitStart = 0;
 
 namespace {

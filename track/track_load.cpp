@@ -35,7 +35,6 @@
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/device.h"
 #include "graphics/texture.h"
-#include "hud/track_map.h"
 #include "physics/collision_file.h"
 #include "physics/collision_object.h"
 #include "physics/collision_world.h"
@@ -48,6 +47,7 @@
 #include "track/track.h"
 #include "track/track_cameras.h"
 #include "track/track_environment.h"
+#include "track/track_map.h"
 #include "track/track_sections.h"
 #include "track/track_starts.h"
 
