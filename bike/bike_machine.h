@@ -9,7 +9,6 @@
 #include "core/maths/vec3.h"
 #include "core/types.h"
 
-struct BikeMachine;
 struct Entrant;
 struct RumbleState;
 class BikeBody;
@@ -17,6 +16,7 @@ class BikeShape;
 class BikeContact;
 class TriMeshShape;
 
+// Surface materials of the track's collision mesh, as the wheels report
 // them (the physics names the same rows SurfaceMaterial::kTrack, ...).
 enum BikeSurface : i32 {
     kSurfaceNone = 0,

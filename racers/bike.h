@@ -61,7 +61,7 @@ struct Bike : BikeMachine {
     LapTimer* lapTimer = nullptr;
     BikeStatWatch* statWatch = nullptr;  // the race values network play replicates
     // The lap timer's and the race order's marks (race/state/lap_timer.h,
-    // racers/race_order.h). The lap limit above is the finish lap: the race
+    // racers/race_order.h). The bike's lap limit is the finish lap: the race
     // order moves it when the race ends by time or behind a winner.
     u8 hold = 0;             // held where it stands: the lap clock waits
     u8 lapCompleted = 0;     // a lap ended this step
@@ -88,7 +88,7 @@ struct Bike : BikeMachine {
 
     // Fields later readers take from the bike (the race results, the start,
     // the rider, the HUD and the cameras), kept here in one place. Some are
-    // other names of fields above, noted beside them:
+    // other names of the bike's fields, noted beside them:
     //   the brake byte         brakeLever
     //   the steering input     steer
     //   the wheelie flag       wheelie
@@ -99,7 +99,7 @@ struct Bike : BikeMachine {
     u8 cameraReset = 0;        // cameras following the bike cut to it anew
     i32 cameraShakeFrames = 0; // the cameras' shake after a knock
     Rider* rider = nullptr;    // the animated rider on it (racers/rider.h)
-    // What the sound reads of the bike beside the fields above: the crowd
+    // What the sound reads of the racer beside the bike's fields: the crowd
     // level left and right and the tunnel amount at its track position
     // (the spline's bytes, 0..255, copied by the sound each step), a sound
     // damping value (0..255, 0: nothing muffles it), and the backfire
@@ -112,7 +112,7 @@ struct Bike : BikeMachine {
     u8 backfire = 0;
     // The tyre marks each wheel lays (front, rear; null: none), the
     // track's effects' own records (track/effects/skids.h). The wheel-skid
-    // flags the smoke reads are tractionFlags above.
+    // flags the smoke reads are the bike's tractionFlags.
     Skid* skidTrails[2] = {};
 
     // The racers' side (racers/):
