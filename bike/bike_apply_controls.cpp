@@ -5,10 +5,10 @@
 
 #include "bike/bike_body.h"
 #include "bike/bike_contact.h"
+#include "bike/bike_machine.h"
 #include "bike/bike_params.h"
 #include "race/state/entrant.h"
 #include "race/state/race_clock.h"
-#include "racers/bike.h"
 
 namespace bike_apply_controls {
 
@@ -30,7 +30,7 @@ f32 Signed(i8 byte) { return f32(byte == -128 ? -127 : byte) / 127.0f; }
 
 }  // namespace bike_apply_controls
 
-void Bike::ApplyControls(Bike* bike) {
+void BikeMachine::ApplyControls(BikeMachine* bike) {
     namespace bp = BikeParams;
     BikeBody* body = bike->body;
     if (!body) return;

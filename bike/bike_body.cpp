@@ -2,12 +2,12 @@
 // network's direct placements.
 #include "bike/bike_body.h"
 
+#include "bike/bike_machine.h"
 #include "core/memory/memory_context.h"
 #include "bike/bike_params.h"
 #include "race/state/entrant.h"
-#include "racers/bike.h"
 
-BikeBody::BikeBody(Bike* bike) : owner(bike) {
+BikeBody::BikeBody(BikeMachine* bike) : owner(bike) {
     wheels[kFront].SetBody(this);
     wheels[kBack].SetBody(this);
     Setup();

@@ -17,7 +17,7 @@
 #include "bike/sampled_curve.h"
 #include "bike/wheel.h"
 
-struct Bike;
+struct BikeMachine;
 struct Entrant;
 struct GroundedStep;
 
@@ -47,7 +47,7 @@ public:
 
     // Builds the gearbox, wheels and brakes, gives the wheels this body and
     // runs Setup.
-    explicit BikeBody(Bike* bike);
+    explicit BikeBody(BikeMachine* bike);
     ~BikeBody() override = default;
 
     static void* operator new(size_t size) noexcept;
@@ -154,7 +154,7 @@ public:
     f32 ForwardSpeed() const { return localVelocity.z; }
 
     // 1. owner
-    Bike* owner = nullptr;
+    BikeMachine* owner = nullptr;
     Vec3 clearedVector;
     // 2. force-point heights above the centre of mass
     f32 riderForcePoint = 0, frontForcePoint = 0, backForcePoint = 0, floorForcePoint = 0;

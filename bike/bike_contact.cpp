@@ -4,7 +4,7 @@
 #include "bike/bike_body.h"
 #include "bike/bike_shape.h"
 
-BikeContact::BikeContact(BikeShape* bikeShape, BikeBody* bikeBody, Bike* owner)
+BikeContact::BikeContact(BikeShape* bikeShape, BikeBody* bikeBody, BikeMachine* owner)
     : CollisionObject(bikeShape, bikeBody), bike(owner) {}
 
 void* BikeContact::operator new(size_t size) noexcept { return Mem::Alloc(size); }

@@ -6,13 +6,13 @@
 #include "core/types.h"
 #include "physics/collision_object.h"
 
-struct Bike;
+struct BikeMachine;
 class BikeBody;
 class BikeShape;
 
 class BikeContact : public CollisionObject {
 public:
-    BikeContact(BikeShape* bikeShape, BikeBody* bikeBody, Bike* owner);
+    BikeContact(BikeShape* bikeShape, BikeBody* bikeBody, BikeMachine* owner);
 
     static void* operator new(size_t size) noexcept;
     static void operator delete(void* block) noexcept;
@@ -27,6 +27,6 @@ public:
     // and a fallen one was never found at rest).
     bool IsAwake() const override { return enabled != 0; }
 
-    Bike* bike = nullptr;
+    BikeMachine* bike = nullptr;
     u8 collidesWithBodies = 1;
 };

@@ -5,9 +5,9 @@
 
 #include "bike/bike_body.h"
 #include "bike/bike_handling.h"
+#include "bike/bike_machine.h"
 #include "bike/bike_params.h"
 #include "race/state/entrant.h"
-#include "racers/bike.h"
 
 namespace bike_controls {
 
@@ -68,7 +68,7 @@ void BikeBody::UpdateControls(f32 dt) {
     const f32 tyres = e.setup[Entrant::kTyres];
     f32 w = tyres > 0.0f ? bh::brakeAssist.lockHard.value : (tyres > -1.0f ? bh::brakeAssist.lockMed.value : 0.0f);
     w = std::fmin(std::fmax(w, 5.0f * e.SimulationLevel()), 1.0f);
-    if (!humanRider || (owner && Bike::IsPastLapLimit(owner))) w = 0.0f;
+    if (!humanRider || (owner && BikeMachine::IsPastLapLimit(owner))) w = 0.0f;
 
     // The combined brake: the lever past its level works both brakes.
     const f32 level = bh::brakeAssist.combinedLevel.value;

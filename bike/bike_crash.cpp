@@ -4,16 +4,17 @@
 
 #include "bike/bike_body.h"
 #include "bike/bike_handling.h"
+#include "bike/bike_machine.h"
 #include "physics/contact.h"
 #include "race/state/entrant.h"
-#include "racers/bike.h"
-#include "racers/rider.h"
 
 namespace bike_crash {
 
 bool NeverCrashes(const Entrant& e) { return e.kind == kEntrantNeverCrashes || e.kind == kEntrantComputerNoCrash; }
 
 }  // namespace bike_crash
+
+void (*BikeMachine::riderKnocked)(BikeMachine* bike, BikeMachine* rival, const Vec3& direction) = nullptr;
 
 void BikeBody::TryCrash(i32 kind) {
     if (crashed || bike_crash::NeverCrashes(OwnerEntrant())) return;
@@ -58,8 +59,8 @@ void BikeBody::AddImpulseAtPoint(const Vec3& impulse, const Vec3& lever, Contact
             factor = q * 0.5f;
         }
         // The rider may turn to the bike that knocked it.
-        if (owner && owner->rider && rival->owner && q > 0.0f) {
-            owner->rider->StartCollisionLook(rival->owner, impulse * (1.0f / std::sqrt(q)));
+        if (owner && rival->owner && q > 0.0f && BikeMachine::riderKnocked) {
+            BikeMachine::riderKnocked(owner, rival->owner, impulse * (1.0f / std::sqrt(q)));
         }
     } else if (otherKind >= 3 && otherKind <= 7) {
         factor = q * realismScale[2];

@@ -5,13 +5,13 @@
 #include "bike/bike_body.h"
 #include "bike/bike_contact.h"
 #include "bike/bike_files.h"
+#include "bike/bike_machine.h"
 #include "bike/bike_params.h"
 #include "bike/bike_shape.h"
 #include "physics/collision_world.h"
 #include "race/state/entrant.h"
-#include "racers/bike.h"
 
-bool Bike::Create(Bike* bike, const char* modelName) {
+bool BikeMachine::Create(BikeMachine* bike, const char* modelName) {
     static const Entrant kNone;
     const Entrant& e = bike->entrant ? *bike->entrant : kNone;
     std::snprintf(bike->paramPath, sizeof bike->paramPath, BikeFiles::kModelFormat, modelName ? modelName : "");
@@ -37,7 +37,7 @@ bool Bike::Create(Bike* bike, const char* modelName) {
     return true;
 }
 
-void Bike::ReleasePhysics(Bike* bike) {
+void BikeMachine::ReleasePhysics(BikeMachine* bike) {
     if (bike->contact) CollisionWorld::RemoveBody(bike->contact);
     delete bike->contact;
     delete bike->shape;
@@ -47,7 +47,7 @@ void Bike::ReleasePhysics(Bike* bike) {
     bike->body = nullptr;
 }
 
-void Bike::SetPlayerControlled(Bike* bike, bool flag) {
+void BikeMachine::SetPlayerControlled(BikeMachine* bike, bool flag) {
     bike->playerFlag = flag ? 1 : 0;
     if (bike->body) bike->body->gearbox.mode = flag ? Gearbox::kPlayer : Gearbox::kShiftPoints;
 }

@@ -3,27 +3,27 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bike/bike_machine.h"
 #include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_var.h"
 #include "bike/bike_files.h"
 #include "race/state/entrant.h"
 #include "core/tweak/tweak_kinds.h"
 #include "race/state/game_settings.h"
-#include "racers/bike.h"
 
 namespace bike_load {
 
 // Runs prefix + name through the settings reader, without marking the
 // variables modified.
 bool RunFile(const char* prefix, const char* name) {
-    char path[Bike::kParamPathSize] = {};
+    char path[BikeMachine::kParamPathSize] = {};
     std::snprintf(path, sizeof path, "%s%s", prefix ? prefix : "", name);
     return Tweak::LoadFile(path, false);
 }
 
 }  // namespace bike_load
 
-f32 Bike::RatingFactor(i32 rating) {
+f32 BikeMachine::RatingFactor(i32 rating) {
     const f32 x = f32(rating) * 0.02f;
     const f32 y = 1.0f - x;
     const f32 f = x * std::sqrt(x) + (1.0f - y * y) * y;
@@ -31,7 +31,7 @@ f32 Bike::RatingFactor(i32 rating) {
     return f < 1.0f ? f : 1.0f;
 }
 
-bool Bike::LoadParams(Bike* bike, const char* prefix) {
+bool BikeMachine::LoadParams(BikeMachine* bike, const char* prefix) {
     static const Entrant kNone;
     const Entrant& e = bike->entrant ? *bike->entrant : kNone;
     for (u32 i = 0; i < Tweak::kBlendCount; ++i) Tweak::blendFactors[i] = RatingFactor(e.ratings[i]);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bike/bike_body.h"
+#include "bike/bike_machine.h"
 #include "bike/bike_shape.h"
 #include "bike/wheel_contact.h"
 #include "physics/collision_triangle.h"
@@ -17,8 +18,8 @@
 #include "physics/surface_material.h"
 #include "physics/tri_mesh_shape.h"
 #include "physics/triangle_lanes.h"
-#include "race/state/arcade_rules.h"
-#include "racers/bike.h"
+
+void (*BikeMachine::touched)(BikeMachine* hitter, BikeMachine* victim) = nullptr;
 
 namespace bike_pair_tests {
 
@@ -123,9 +124,9 @@ i32 TrackBike(Shape* first, Shape* second) {
 // Two bikes that touch each note the other for the arcade rules: a fall of
 // the other soon after is a knock-off.
 void NoteTouch(const BikeShape* a, const BikeShape* b) {
-    Bike* hitter = a->body ? a->body->owner : nullptr;
-    Bike* victim = b->body ? b->body->owner : nullptr;
-    if (hitter && victim && hitter->arcade) hitter->arcade->NoteCrash(victim);
+    BikeMachine* hitter = a->body ? a->body->owner : nullptr;
+    BikeMachine* victim = b->body ? b->body->owner : nullptr;
+    if (hitter && victim && BikeMachine::touched) BikeMachine::touched(hitter, victim);
 }
 
 i32 BikeBike(Shape* first, Shape* second) {

@@ -2,6 +2,7 @@
 // track, both wheel points onto the ground, lined up with it).
 #include <cmath>
 
+#include "bike/bike_machine.h"
 #include "core/shell/log.h"
 #include "bike/bike_body.h"
 #include "bike/bike_params.h"
@@ -13,8 +14,9 @@
 #include "physics/pair_tests.h"
 #include "physics/sphere_set_shape.h"
 #include "physics/tri_mesh_shape.h"
-#include "racers/bike.h"
-#include "track/track.h"
+
+TriMeshShape* (*BikeMachine::groundMesh)() = nullptr;
+void (*BikeMachine::lostGround)(BikeMachine* bike) = nullptr;
 
 namespace bike_place {
 
@@ -82,7 +84,7 @@ Vec3 PushOut(BikeBody* body, TriMeshShape* track, Vec3 p) {
 
 }  // namespace bike_place
 
-void Bike::Reset(Bike* bike) {
+void BikeMachine::Reset(BikeMachine* bike) {
     namespace bp = BikeParams;
     Vec3 side;
     Vec3::Cross(side, bike->up, bike->forward);
@@ -94,19 +96,19 @@ void Bike::Reset(Bike* bike) {
     bike->shownRevs = bike->body->engine.minRevs;
 }
 
-bool Bike::GroundRay(const Vec3& from, const Vec3& to, f32* fraction) {
-    const TriMeshShape* track = ::Track::CollisionMesh();
+bool BikeMachine::GroundRay(const Vec3& from, const Vec3& to, f32* fraction) {
+    const TriMeshShape* track = groundMesh ? groundMesh() : nullptr;
     if (!track) return false;
     const Vec3 nudges[3] = {Vec3::zero, Vec3(bike_place::kNudge, 0, 0),
                             Vec3(bike_place::kNudge, 0, bike_place::kNudge)};
     for (const Vec3& nudge : nudges) {
-        const CollisionTriangle* hit = ::Track::RaycastCollision(track, from + nudge, to + nudge, fraction);
+        const CollisionTriangle* hit = track->Raycast(from + nudge, to + nudge, fraction);
         if (hit && hit->face.normal.y > bike_place::kGroundNormalY) return true;
     }
     return false;
 }
 
-bool Bike::FindGround(Vec3& p) {
+bool BikeMachine::FindGround(Vec3& p) {
     static const f32 kReach[4] = {1.0f, 2.0f, 10.0f, 100.0f};
     for (f32 reach : kReach) {
         const Vec3 from = p + Vec3(0, reach, 0);
@@ -120,19 +122,19 @@ bool Bike::FindGround(Vec3& p) {
     return false;
 }
 
-bool Bike::PlaceOnGrid(Bike* bike) {
+bool BikeMachine::PlaceOnGrid(BikeMachine* bike) {
     namespace bp = BikeParams;
     BikeBody* body = bike->body;
     ++bike_place::g_placeDepth;
     Vec3 p = body->position;
-    if (TriMeshShape* track = ::Track::CollisionMesh()) p = bike_place::PushOut(body, track, p);
+    if (TriMeshShape* track = groundMesh ? groundMesh() : nullptr) p = bike_place::PushOut(body, track, p);
 
     Vec3 front = p + bike->forward * bike_place::kGroundPointReach;
     Vec3 back = p - bike->forward * bike_place::kGroundPointReach;
     const bool grounded = FindGround(front) && FindGround(back);
     if (!grounded) {
         if (bike_place::g_placeDepth == 1) {
-            ResetState(bike);
+            if (lostGround) lostGround(bike);
         } else {
             Log::Printf("Physics: bike %d finds no ground under (%.2f, %.2f, %.2f); it keeps its place\n",
                         bike->index, f64(p.x), f64(p.y), f64(p.z));

@@ -2,6 +2,7 @@
 // entrant's set-up choices become body fields.
 #include <cmath>
 
+#include "bike/bike_machine.h"
 #include "core/shell/log.h"
 #include "bike/bike_body.h"
 #include "bike/bike_params.h"
@@ -9,7 +10,6 @@
 #include "physics/rigid_body_desc.h"
 #include "race/state/entrant.h"
 #include "race/state/game_settings.h"
-#include "racers/bike.h"
 
 namespace bike_setup {
 

@@ -5,9 +5,9 @@
 
 #include "bike/bike_body.h"
 #include "bike/bike_handling.h"
+#include "bike/bike_machine.h"
 #include "bike/bike_params.h"
 #include "bike/grounded_step.h"
-#include "racers/bike.h"
 
 namespace bike_step {
 

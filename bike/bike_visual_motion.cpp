@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "bike/bike_body.h"
+#include "bike/bike_machine.h"
 #include "bike/bike_params.h"
 #include "race/state/entrant.h"
 #include "race/state/race_clock.h"
-#include "racers/bike.h"
-#include "racers/bikes.h"
+
+namespace Bikes {
+u8 bobbingMode = 0;
+}  // namespace Bikes
 
 namespace bike_visual_motion {
 
@@ -48,7 +51,7 @@ f32 Damp(f32 value, f32 target, f32 damping) { return damping * value + (1.0f - 
 
 }  // namespace bike_visual_motion
 
-void Bike::UpdateVisualMotion(Bike* bike) {
+void BikeMachine::UpdateVisualMotion(BikeMachine* bike) {
     using bike_visual_motion::Normalised;
     using bike_visual_motion::Turn;
     namespace bp = BikeParams;

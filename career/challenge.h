@@ -147,5 +147,10 @@ void ObjectHook(Contact* contact, void* argument);
 // bikes of a step into the challenge, and a cue played.
 extern void (*readBikes)(Challenge& challenge);
 extern void (*playCue)(u32 sample);
+// The result screens of a passed and a failed challenge. The HUD stands
+// above the career and installs them when the program starts
+// (hud/hud_hooks.cpp); until then no screen shows.
+extern void (*showPassed)();
+extern void (*showFailed)();
 
 }  // namespace Challenges

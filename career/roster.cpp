@@ -70,7 +70,7 @@ RosterEntry* Riders() {
 // Each circuit's grid: the roster from a place of its own, one rider a slot;
 // then the riders in the order the simulation has them finish. A simulated
 // time grows by three quarters of a second a grid place and draws less than
-// half a second at random (race/sim_race_time.h): they finish in grid order.
+// half a second at random (career/sim_race_time.h): they finish in grid order.
 struct GridRows {
     i32 words[CircuitTable::kRows][Roster::kGridRowWords] = {};
     GridRows() {

@@ -7,31 +7,10 @@
 
 #include "career/season_record.h"
 #include "core/types.h"
+#include "race/state/roster_rider.h"
 
 struct Entrant;
 class PlayerProfile;
-
-// A rider the race set-up can put on the grid: a roster rider, or the
-// player's own rider of a season.
-class RosterRider {
-public:
-    virtual ~RosterRider() = default;
-    // The roster index 0..21, or a player's rider's season identity
-    // (always negative).
-    virtual i32 Identifier() const = 0;
-    // True for a player's own rider (it never joins the used riders).
-    virtual bool IsCreatedRider() const = 0;
-    // Name, whether a player, bike model, ratings and livery into the entrant.
-    virtual void FillEntrant(Entrant* entrant) const = 0;
-    // The texture key ("rider07"); "" for a player's rider.
-    virtual const char* Key() const = 0;
-    virtual const char* Name() const = 0;
-    virtual i32 RaceNumber() const = 0;
-    // The race number, nationality, bike and four (rating, level) pairs.
-    virtual const RiderStats& Stats() const = 0;
-    // The team's name; a player's rider shows the nickname there.
-    virtual const char* TeamName() const = 0;
-};
 
 // The player's rider of one season slot, bound to the season's record.
 class PlayerRider final : public RosterRider {

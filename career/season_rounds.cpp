@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "career/roster.h"
-#include "race/sim_race_time.h"
+#include "career/sim_race_time.h"
 #include "track/circuit_table.h"
 
 namespace season_rounds {

@@ -13,9 +13,9 @@
 #pragma once
 
 #include "career/season_record.h"
+#include "career/standings.h"
 #include "core/maths/random.h"
 #include "core/types.h"
-#include "race/standings.h"
 
 namespace Seasons {
 

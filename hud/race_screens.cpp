@@ -4,6 +4,7 @@
 
 #include "career/player_profiles.h"
 #include "career/season_rounds.h"
+#include "career/standings.h"
 #include "core/shell/game_flags.h"
 #include "core/shell/log.h"
 #include "core/tweak/tweak_kinds.h"
@@ -22,7 +23,6 @@
 #include "hud/waiting_screen.h"
 #include "race/state/game_settings.h"
 #include "race/state/race_clock.h"
-#include "race/standings.h"
 #include "ui/alert_screen.h"
 #include "ui/button_prompts.h"
 #include "ui/colour.h"

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "bike/bike_body.h"
-#include "net/bike_stat_watch.h"
 #include "net/net_messages.h"
 #include "net/net_race_rules.h"
 #include "net/net_session.h"
@@ -13,6 +12,7 @@
 #include "race/state/lap_timer.h"
 #include "race/state/race_clock.h"
 #include "racers/bike.h"
+#include "racers/bike_stat_watch.h"
 #include "racers/bikes.h"
 #include "physics/tri_mesh_shape.h"
 #include "track/track.h"

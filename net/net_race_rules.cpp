@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "career/mode_settings.h"
+#include "career/standings.h"
 #include "net/net_bytes.h"
 #include "net/net_session.h"
 #include "net/net_slot_payload.h"
-#include "race/standings.h"
 
 i32 NetRaceSettings::Circuit() const {
     const u32 current = bytes[kCurrentRace] < ModeSettings::kMaxRaces ? bytes[kCurrentRace] : 0;

@@ -4,7 +4,7 @@
 // the slots, so a computer rider changes hands with its sender.
 #pragma once
 
-#include "net/bike_session.h"
+#include "race/state/bike_session.h"
 
 struct NetSession;
 

@@ -5,6 +5,7 @@
 
 #include "career/player_profile.h"
 #include "career/roster.h"
+#include "career/sim_race_time.h"
 #include "core/maths/random.h"
 #include "core/shell/log.h"
 #include "core/shell/main_loop.h"
@@ -12,7 +13,6 @@
 #include "net/net_race.h"
 #include "race/state/entrants.h"
 #include "race/state/game_settings.h"
-#include "race/sim_race_time.h"
 #include "track/cheats.h"
 #include "track/circuit_table.h"
 #include "track/instance_vars.h"

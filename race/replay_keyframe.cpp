@@ -14,12 +14,12 @@
 #include "race/state/entrant.h"
 #include "race/state/lap_timer.h"
 #include "race/state/race_clock.h"
-#include "race/race_order.h"
 #include "physics/sphere_set_shape.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/ai_catchup.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
+#include "racers/race_order.h"
 #include "track/effects/skids.h"
 #include "track/instances.h"
 

@@ -7,10 +7,10 @@
 #include "core/tweak/tweak_kinds.h"
 #include "race/state/entrant.h"
 #include "race/state/game_settings.h"
-#include "race/race_order.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/ai_catchup.h"
 #include "racers/bike.h"
+#include "racers/race_order.h"
 #include "track/spline.h"
 
 namespace ai_catchup_update {

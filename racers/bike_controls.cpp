@@ -6,18 +6,17 @@
 
 #include <algorithm>
 
-#include "career/challenge.h"
 #include "core/input/pads.h"
 #include "core/shell/game_flags.h"
-#include "net/bike_session.h"
+#include "race/state/bike_session.h"
 #include "race/state/camera.h"
+#include "race/state/challenge_flags.h"
 #include "race/state/entrant.h"
 #include "race/state/game_settings.h"
 #include "race/state/race_clock.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
 #include "racers/bike_tweaks.h"
-#include "sound/sound.h"
 #include "track/cheats.h"
 #include "ui/screen.h"
 #include "ui/screen_stack.h"
@@ -83,6 +82,8 @@ bool PausingScreenOpen() {
 }
 
 bool RemoteSessionRuns() { return NetBikeSessions::OtherThanLocalRuns(); }
+
+void (*cutEffectsSound)() = nullptr;
 
 }  // namespace BikeControls
 
@@ -151,9 +152,8 @@ void Bike::UpdateControls(Bike* bike) {
     const bool computerDrives = kind == kEntrantComputer ||
                                 (kind == kEntrantRemoteComputer && !BikeControls::RemoteSessionRuns()) ||
                                 (human && IsPastLapLimit(bike));
-    const Challenge* challenge = Challenges::current;
-    if (GameSettings::mode.Get() == GameSettings::kModeTraining && challenge &&
-        (challenge->flags & BikeControls::kChallengeHoldsBike)) {
+    if (GameSettings::mode.Get() == GameSettings::kModeTraining &&
+        (ChallengeFlags::Current() & BikeControls::kChallengeHoldsBike)) {
         PadState::Clear(&bike->controls);
         bike->controls.trigger[1] = 128;
         bike->controls.extra[1] = 255;
@@ -168,7 +168,10 @@ void Bike::UpdateControls(Bike* bike) {
         if (pad) {
             BikeControls::RequestCamera(bike, BikeControls::FirstCameraOf(bike), bike->controls.buttons,
                                         bike->pressed);
-            if (bike->crashCount > 0 && bike->resetFade == 0 && Cameras::activeCount == 1) Sound::effectsFade = 0.0f;
+            if (bike->crashCount > 0 && bike->resetFade == 0 && Cameras::activeCount == 1 &&
+                BikeControls::cutEffectsSound) {
+                BikeControls::cutEffectsSound();
+            }
         }
         bc::RunComputer(bike, &bike->aiSuggestion);
         if (computerDrives) bc::Drive(bike, true);

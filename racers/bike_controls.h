@@ -42,4 +42,9 @@ Camera* FirstCameraOf(const Bike* bike);
 // computer rider of another machine is then driven from there).
 bool RemoteSessionRuns();
 
+// Cuts the race's sound effects at once (a player's fall with one camera
+// following). The sound stands above the racers and installs it when the
+// program starts (sound/sound_hooks.cpp); until then nothing is cut.
+extern void (*cutEffectsSound)();
+
 }  // namespace BikeControls

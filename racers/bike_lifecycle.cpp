@@ -10,9 +10,9 @@
 #include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
 #include "racers/bike_rumble.h"
+#include "racers/bike_stat_watch.h"
 #include "racers/rider.h"
 #include "core/tweak/tweak_kinds.h"
-#include "net/bike_stat_watch.h"
 #include "track/effects/skids.h"
 #include "track/spline.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/input/pads.h"
 #include "core/tweak/tweak_kinds.h"
-#include "net/bike_session.h"
+#include "race/state/bike_session.h"
 #include "race/state/entrant.h"
 #include "race/state/race_clock.h"
 #include "racers/bike.h"

@@ -5,15 +5,20 @@
 // spline is lost (straight to the spline's nearest point).
 #include <algorithm>
 
-#include "hud/logo_wipe.h"
 #include "bike/bike_body.h"
 #include "physics/collision_triangle.h"
 #include "race/state/camera.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
+#include "racers/bikes.h"
 #include "track/effects/skids.h"
 #include "track/spline.h"
 #include "track/track.h"
+
+namespace Bikes {
+void (*startWipe)(LogoWipeRecord* record) = nullptr;
+i32 (*wipeLength)() = nullptr;
+}  // namespace Bikes
 
 namespace bike_recovery {
 
@@ -33,7 +38,7 @@ void ForEachFollowingCamera(Bike* bike, bool startWipe) {
         Camera* camera = Cameras::active[i];
         if (!camera || camera->target != bike) continue;
         if (startWipe) {
-            LogoWipe::Start(&camera->wipe);
+            if (Bikes::startWipe) Bikes::startWipe(&camera->wipe);
         } else {
             camera->snap = 1;
         }
@@ -102,7 +107,7 @@ void Bike::UpdateCrashRecovery(Bike* bike) {
         if (bike->recoveryCounter <= wait) return;
     }
     br::ForEachFollowingCamera(bike, true);
-    const i32 length = std::max(LogoWipe::Length(), 1);
+    const i32 length = std::max(Bikes::wipeLength ? Bikes::wipeLength() : 0, 1);
     bike->resetFade = std::min(bike->resetFade + 255 / length, 255);
     if (bike->resetFade >= 255) {
         ResetToTrack(bike);

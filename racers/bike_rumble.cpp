@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "career/challenge.h"
 #include "core/maths/vec3.h"
 #include "core/shell/game_flags.h"
 #include "core/tweak/owned_tweak.h"
 #include "race/state/camera.h"
+#include "race/state/challenge_flags.h"
 #include "race/state/entrant.h"
 #include "race/state/race_clock.h"
 #include "racers/bike.h"
@@ -79,7 +79,7 @@ RumbleInput InputOf(const Bike& bike) {
     in.starting = in.frame < 0 && RaceClock::phase > kLastStartPhase;
     const Entrant* entrant = bike.entrant;
     in.player = entrant ? entrant->controllerIndex : -1;
-    const bool challengeFailed = Challenges::current && (Challenges::current->flags & Challenge::kFailed) != 0;
+    const bool challengeFailed = (ChallengeFlags::Current() & ChallengeFlags::kFailed) != 0;
     in.felt = entrant && entrant->kind == kLocalPlayer && (Game::flags & Game::kFlagNoRumble) == 0 &&
               !Bike::IsPastLapLimit(&bike) && !(challengeFailed && GameMode() == kTrainingMode);
     in.speed = Vec3::Length(bike.velocity);

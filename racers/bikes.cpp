@@ -16,15 +16,14 @@
 #include "physics/slipstream.h"
 #include "race/state/entrants.h"
 #include "race/state/lap_timer.h"
-#include "race/race_order.h"
 #include "racers/bike.h"
 #include "racers/bike_tweaks.h"
+#include "racers/race_order.h"
 
 namespace Bikes {
 
 Bike* table[kMax] = {};
 i32 count = 0;
-u8 bobbingMode = 0;
 u8 pitStart = 0;
 
 namespace {

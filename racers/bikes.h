@@ -8,11 +8,13 @@
 // entrant below the count, or a bike that could not be made, leaves none.
 #pragma once
 
+#include "bike/bike_machine.h"
 #include "core/types.h"
 
 struct Bike;
 struct SlipstreamBike;
 struct ByteBuffer;
+struct LogoWipeRecord;
 
 namespace Bikes {
 
@@ -22,9 +24,13 @@ extern Bike* table[kMax];
 // One past the highest occupied slot.
 extern i32 count;
 
-// The hidden bobbing mode: set when a race's bikes are created with its code
-// word as a livery text; cleared by every game-mode switch.
-extern u8 bobbingMode;
+// The hidden bobbing mode is the drawn motion's (bike/bike_machine.h).
+// The logo wipe that hides a bike being put back on the track: started on
+// each camera following it, and its length in steps (the bike's fade
+// follows it). The HUD draws it and installs both when the program starts
+// (hud/hud_hooks.cpp); until then no wipe starts and its length is 0.
+extern void (*startWipe)(LogoWipeRecord* record);
+extern i32 (*wipeLength)();
 // The race's own pit-start flag (as "game/pit_lane_start").
 extern u8 pitStart;
 

@@ -8,8 +8,8 @@
 
 #include "core/tweak/tweak_kinds.h"
 #include "race/state/game_settings.h"
-#include "race/race_order.h"
 #include "racers/bike.h"
+#include "racers/race_order.h"
 #include "racers/rider.h"
 #include "racers/rider_pose.h"
 #include "racers/rider_tweaks.h"

@@ -1,11 +1,11 @@
 // The rider's suit: the roster rider's texture by its key.
 #include <string>
 
-#include "career/roster.h"
 #include "core/files/file_task.h"
 #include "core/shell/log.h"
 #include "graphics/texture.h"
 #include "race/state/entrant.h"
+#include "race/state/roster_rider.h"
 #include "racers/bike.h"
 #include "racers/rider.h"
 

@@ -76,6 +76,10 @@ Voice* AllocVoice(u32 id, i32 kind, bool stereo, const u32* listenerIndex);
 // pausing screen, a replay playing at a speed with sound, no training
 // challenge asking for quiet.
 bool EffectsAudibleInRace();
+// Whether the replay being played back lets the race's sound be heard (it
+// plays or loops). The race stands above the sound and installs it when the
+// program starts (race/replay_hooks.cpp); until then it answers no.
+extern bool (*replaySoundHeard)();
 
 // Listener 0..4; null for another index or before Init.
 Listener* GetListener(u32 index);

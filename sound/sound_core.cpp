@@ -4,7 +4,6 @@
 #include "core/shell/game_flags.h"
 #include "core/tweak/tweak_kinds.h"
 #include "race/state/game_settings.h"
-#include "race/replay.h"
 #include "sound/bike_sound.h"
 #include "sound/listener.h"
 #include "sound/sample_table.h"
@@ -31,6 +30,7 @@ Shared<f32> musicFade(1.0f);
 Shared<f32> streamKind5Level(1.0f);
 Shared<f32> effectsLevel(1.0f);
 f32 effectsFade = 0.0f;
+bool (*replaySoundHeard)() = nullptr;
 
 const f32 kMixCentred[8] = {0, 0, 0, 0, 1, 0, 0, 0};
 const f32 kMixStereo[8] = {1, 1, 0, 0, 0, 0, 0, 0};
@@ -50,7 +50,7 @@ bool EffectsAudibleInRace() {
     const u32 flags = Game::flags;
     if ((flags & 0x80) != 0) return false;
     if (ScreenStack::AnyScreenWithFlags(1, false)) return false;
-    if ((flags & 0x10) != 0 && Replay::playbackState != 2 && Replay::playbackState != 3) return false;
+    if ((flags & 0x10) != 0 && !(replaySoundHeard && replaySoundHeard())) return false;
     if (GameSettings::mode.index == GameSettings::kModeTraining && Challenges::current &&
         (Challenges::current->flags & 0x10) != 0) {
         return false;

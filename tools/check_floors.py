@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The floor check: every #include "..." of the code folders points down a
-floor, or sideways on the two floors of the game whose rooms still use each
+floor, or sideways on the floors of the game whose rooms still use each
 other, never up.
 
     tools/check_floors.py [ROOT]      check the tree (default: this checkout)
@@ -24,23 +24,42 @@ FLOORS = [
     ("core", ["core"]),  # memory, maths, text, files, tweak variables, console, input, the shell's services
     ("graphics", ["graphics"]),  # the graphics device and what draws through it
     ("ui and physics", ["ui", "physics"]),  # 2D drawing, fonts, screens; the rigid-body and collision library
-    # The entrants, the game settings, the race clock, the camera record, the
-    # lap timer's and the arcade rules' records: what the bikes, the track
-    # and the sound read of the race, and the race drives from above.
+    # The entrants and the riders they name, the game settings, the race
+    # clock, the camera record, the lap timer's and the arcade rules'
+    # records, the running challenge's flags, the network session as the
+    # bikes see it: what the bikes, the track and the sound read of the race.
     ("the race's shared state", ["race/state"]),
-    # The bikes, racers, track, sound, race, HUD, career and network still
-    # use each other both ways, so for now they are one floor whose rooms may
-    # include their neighbours; the bikes, the track and the sound are to
-    # stand on the state, the race over them, the HUD, career and network
-    # over the race.
-    ("the race and its subsystems", ["bike", "racers", "track", "race", "sound", "hud", "career", "net"]),
+    # The bike body as the physics builds, drives and places it; what it
+    # asks of the racers and the track is installed by them
+    # (racers/racers_hooks.cpp, track/track_hooks.cpp).
+    ("the bike", ["bike"]),
+    # The racers, their riders and computer riders, the race order; the
+    # circuits and their effects, which use each other: the riders ride the
+    # spline and are put back among the placed objects, the track's effects
+    # follow the bikes. One direction is not had yet, so the two rooms are
+    # one floor.
+    ("the riders and the track", ["racers", "track"]),
+    # The sound; the career's records, profiles, standings and challenges,
+    # which use each other (the sound reads the career's settings and
+    # challenge, a challenge cues its samples).
+    ("the sound and the career", ["sound", "career"]),
+    # The race mode, its flow, replays and cameras; the network; the HUD and
+    # race screens, which still use each other: the network is to stand over
+    # the race and the HUD over the network, and until the race no longer
+    # reaches up into them the three are one floor.
+    ("the race, the network and the HUD", ["race", "net", "hud"]),
     # The menus and the mini-games; the race and the HUD are handed what they
     # call of them (frontend/race_hooks.cpp).
     ("the frontend and the mini-games", ["frontend", "minigames"]),
     ("the program's shell", ["game"]),  # start, main loop, mode switch, game initialisation
 ]
 # Only on these floors may a room include its neighbours.
-SIDEWAYS_FLOORS = {"the race and its subsystems", "the frontend and the mini-games"}
+SIDEWAYS_FLOORS = {
+    "the riders and the track",
+    "the sound and the career",
+    "the race, the network and the HUD",
+    "the frontend and the mini-games",
+}
 # Programs of their own, with the folders they may use.
 PROGRAMS = {"launcher": ["core", "platform"]}
 # Folders that are not code of the programs: tests, tools and benchmarks may
@@ -114,9 +133,14 @@ def check(root):
     return faults
 
 
+def describe(fault):
+    path, number, source, target = fault
+    return f"{path}:{number}: {source}/ includes {target}/, which stands above it"
+
+
 def report(faults, out):
-    for path, number, source, target in faults:
-        print(f"{path}:{number}: {source}/ includes {target}/, which stands above it", file=out)
+    for fault in faults:
+        print(describe(fault), file=out)
     if faults:
         print(f"{len(faults)} include(s) run up a floor", file=out)
 
@@ -132,14 +156,21 @@ def self_test():
 
         write("platform/types.h", "#pragma once\n")
         write("core/log.h", '#include "platform/types.h"\n')
-        write("race/race.h", '#include "core/log.h"\n#include "track/track.h"\n#include "race/state/clock.h"\n')
+        write("race/race.h", '#include "core/log.h"\n#include "track/track.h"\n#include "race/state/clock.h"\n'
+              '#include "sound/voice.h"\n#include "hud/pause.h"\n')
         write("race/state/clock.h", '#include "core/log.h"\n#include "race/state/entrant.h"\n')
         write("race/state/entrant.h", '#include "core/log.h"\n')
-        write("track/track.h", '#include "race/race.h"\n#include "race/state/clock.h"\n')
+        write("bike/body.h", '#include "physics/world.h"\n#include "race/state/entrant.h"\n')
+        write("physics/world.h", '#include "core/log.h"\n')
+        write("racers/rider.h", '#include "bike/body.h"\n#include "track/track.h"\n')
+        write("track/track.h", '#include "racers/rider.h"\n#include "bike/body.h"\n#include "race/state/clock.h"\n')
+        write("sound/voice.h", '#include "racers/rider.h"\n#include "career/season.h"\n')
+        write("career/season.h", '#include "sound/voice.h"\n#include "track/track.h"\n')
+        write("net/session.h", '#include "race/race.h"\n#include "career/season.h"\n')
         write("game/main.cpp", '#include "race/race.h"\n#include "frontend/menu.h"\n')
         write("frontend/menu.h", '#include "race/race.h"\n#include "minigames/game.h"\n')
         write("minigames/game.h", '#include "frontend/menu.h"\n#include "race/state/clock.h"\n')
-        write("hud/pause.h", '#include "race/race.h"\n')
+        write("hud/pause.h", '#include "race/race.h"\n#include "net/session.h"\n')
         write("launcher/main.cpp", '#include "core/log.h"\n')
         if check(root):
             print("self-test: a clean tree was found at fault", file=sys.stderr)
@@ -155,6 +186,14 @@ def self_test():
             ("hud/pause.h", '#include "frontend/menu.h"\n', ("hud/pause.h", 1, "hud", "frontend")),
             ("track/track.h", '#include "minigames/game.h"\n', ("track/track.h", 1, "track", "minigames")),
             ("frontend/menu.h", '#include "game/app.h"\n', ("frontend/menu.h", 1, "frontend", "game")),
+            ("bike/body.h", '#include "racers/rider.h"\n', ("bike/body.h", 1, "bike", "racers")),
+            ("bike/body.h", '#include "track/track.h"\n', ("bike/body.h", 1, "bike", "track")),
+            ("race/state/clock.h", '#include "bike/body.h"\n', ("race/state/clock.h", 1, "race/state", "bike")),
+            ("track/track.h", '#include "race/race.h"\n', ("track/track.h", 1, "track", "race")),
+            ("racers/rider.h", '#include "sound/voice.h"\n', ("racers/rider.h", 1, "racers", "sound")),
+            ("racers/rider.h", '#include "net/session.h"\n', ("racers/rider.h", 1, "racers", "net")),
+            ("career/season.h", '#include "hud/pause.h"\n', ("career/season.h", 1, "career", "hud")),
+            ("sound/voice.h", '#include "race/race.h"\n', ("sound/voice.h", 1, "sound", "race")),
         ]
         for path, text, want in planted:
             with open(os.path.join(root, path)) as f:
@@ -165,6 +204,7 @@ def self_test():
             if got != [want]:
                 print(f"self-test: planting {text.strip()!r} in {path} gave {got}, not {[want]}", file=sys.stderr)
                 return 1
+            print(f"self-test: planted, named: {describe(got[0])}")
     print("self-test: every planted upward include was named")
     return 0
 

@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "career/player_profiles.h"
 #include "core/files/file_task.h"
 #include "core/files/stream.h"
 #include "core/maths/random.h"
@@ -78,6 +77,8 @@ TweakBool& initReverseTrack = init[kReverseTrack];
 
 Pictures pictures;
 
+bool (*anyLocalPlayerUnlocked)(u32 cheat) = nullptr;
+
 namespace cheats {
 
 // Texts of table 0.
@@ -119,7 +120,7 @@ Texture* LoadPicture(const char* path) {
     return Texture::Load(reader.Stream(), false);
 }
 
-bool AnyLocalPlayerUnlocked(u32 cheat) { return PlayerProfiles::AnyLocalPlayerHasItem(i32(cheat)); }
+bool AnyLocalPlayerUnlocked(u32 cheat) { return anyLocalPlayerUnlocked && anyLocalPlayerUnlocked(cheat); }
 
 }  // namespace cheats
 

@@ -107,5 +107,9 @@ void Update(bool all);
 // The pick on its own: the cheat number chosen for a step counter, 0 when
 // nothing may be chosen. unlocked(n) tells whether cheat n may take part.
 u32 Pick(i32 stepCount, bool all, bool (*unlocked)(u32 cheat));
+// Whether a local player's profile has the cheat unlocked: the profiles are
+// the career's, which installs this when the program starts
+// (career/career_hooks.cpp); until then no cheat is unlocked.
+extern bool (*anyLocalPlayerUnlocked)(u32 cheat);
 
 }  // namespace Cheats

@@ -11,7 +11,6 @@
 #include "career/player_profiles.h"
 #include "core/memory/memory_context.h"
 #include "core/shell/log.h"
-#include "hud/challenge_screens.h"
 #include "physics/contact.h"
 #include "physics/instance_hooks.h"
 #include "race/state/arcade_rules.h"
@@ -77,8 +76,12 @@ u8* DoneMark(Season** season) {
     return &(*season)->challengesDone[row][column];
 }
 
-void ShowPassed(u32) { ChallengeScreens::ShowPassed(); }
-void ShowFailed(u32) { ChallengeScreens::ShowFailed(); }
+void ShowPassed(u32) {
+    if (Challenges::showPassed) Challenges::showPassed();
+}
+void ShowFailed(u32) {
+    if (Challenges::showFailed) Challenges::showFailed();
+}
 
 
 }  // namespace challenge_run
@@ -88,6 +91,8 @@ namespace Challenges {
 Challenge* current = nullptr;
 void (*readBikes)(Challenge& challenge) = challenge_run::ReadRaceBikes;
 void (*playCue)(u32 sample) = challenge_run::PlayRaceCue;
+void (*showPassed)() = nullptr;
+void (*showFailed)() = nullptr;
 
 bool IsActive() { return current && GameSettings::mode.Get() == GameSettings::kModeTraining; }
 

@@ -11,11 +11,11 @@
 #include "race/cameras/camera_random.h"
 #include "race/cameras/camera_vars.h"
 #include "race/state/race_clock.h"
-#include "race/race_order.h"
-#include "race/track_cameras.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
+#include "racers/race_order.h"
 #include "track/cheats.h"
+#include "track/track_cameras.h"
 
 namespace camera_director {
 

@@ -13,11 +13,11 @@
 #include "graphics/camera.h"
 #include "race/state/camera.h"
 #include "race/state/game_settings.h"
-#include "race/track_cameras.h"
 #include "racers/bike.h"
 #include "track/circuit_table.h"
 #include "track/spline.h"
 #include "track/track.h"
+#include "track/track_cameras.h"
 
 namespace camera_haze {
 

@@ -11,9 +11,9 @@
 #include "race/cameras/onbike_camera.h"
 #include "race/cameras/trackside_vars.h"
 #include "race/state/race_clock.h"
-#include "race/track_cameras.h"
 #include "racers/bike.h"
 #include "track/cheats.h"
+#include "track/track_cameras.h"
 
 namespace heli_camera {
 

@@ -11,9 +11,9 @@
 #include "race/cameras/trackside_vars.h"
 #include "race/state/game_settings.h"
 #include "race/state/race_clock.h"
-#include "race/track_cameras.h"
 #include "racers/bike.h"
 #include "track/circuit_table.h"
+#include "track/track_cameras.h"
 
 namespace chase_camera {
 extern TweakFloat offsetBikeVel;  // "camera/offset/bikevel"

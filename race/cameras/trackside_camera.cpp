@@ -1,5 +1,5 @@
 // The trackside cameras (kinds 6 and 9): one fixed eye of the current
-// camera of the set (race/track_cameras.h), sliding toward the next one
+// camera of the set (track/track_cameras.h), sliding toward the next one
 // where the set says so, aimed at the target while it is in the camera's
 // window, zooming, shaken by passing bikes and kept within the set's
 // smallest field of view.
@@ -11,10 +11,10 @@
 #include "race/cameras/camera_random.h"
 #include "race/cameras/trackside_vars.h"
 #include "race/state/race_clock.h"
-#include "race/track_cameras.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "racers/rider.h"
+#include "track/track_cameras.h"
 
 namespace TracksideVars {
 TweakInt zoomChangeMask("camera/track/zoomchangemask", 63, 0, 65535);

@@ -12,13 +12,13 @@
 #include "career/roster.h"
 #include "career/season_rounds.h"
 #include "career/season_cursor.h"
+#include "career/standings.h"
 #include "career/unlockables.h"
 #include "career_fixture.h"
 #include "core/tweak/tweak_file.h"
 #include "frontend/career_starts.h"
 #include "race/state/entrants.h"
 #include "race/state/game_settings.h"
-#include "race/standings.h"
 #include "tests/support/tweak_values_guard.h"
 
 namespace {

@@ -29,7 +29,6 @@
 #include "hud/track_map.h"
 #include "physics/collision_world.h"
 #include "race/state/game_settings.h"
-#include "race/track_cameras.h"
 #include "tests/support/circuit_files.h"
 #include "tests/support/fuzz_corpus.h"
 #include "tests/support/temp_mounts.h"
@@ -39,6 +38,7 @@
 #include "track/drawing/weather_set.h"
 #include "track/spline.h"
 #include "track/track.h"
+#include "track/track_cameras.h"
 #include "track/track_sections.h"
 
 namespace track_load_fuzz {

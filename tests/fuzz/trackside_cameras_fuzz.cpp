@@ -33,9 +33,9 @@
 #include "race/state/camera.h"
 #include "race/cameras.h"
 #include "race/cameras/camera_vars.h"
-#include "race/track_cameras.h"
 #include "tests/support/fuzz_corpus.h"
 #include "tests/support/kept_race.h"
+#include "track/track_cameras.h"
 
 namespace TracksideCamerasFuzz {
 

@@ -17,7 +17,7 @@
 #include "hud/stunt_results.h"
 #include "race/state/arcade_rules.h"
 #include "race/state/camera.h"
-#include "race/race_order.h"
+#include "racers/race_order.h"
 #include "tests/hud/race_screens_fixture.h"
 
 namespace race_end_screens_test {

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "net/bike_stat_watch.h"
 #include "race/state/lap_timer.h"
 #include "race/state/race_clock.h"
 #include "racers/bike.h"
+#include "racers/bike_stat_watch.h"
 
 namespace bike_stat_watch_test {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "career/standings.h"
 #include "core/shell/game_flags.h"
 #include "net/net_datagram.h"
 #include "net/net_delivery.h"
@@ -15,7 +16,6 @@
 #include "net/net_slot_payload.h"
 #include "net/net_slots.h"
 #include "platform/net/virtual_network.h"
-#include "race/standings.h"
 #include "tests/net/net_test_machines.h"
 
 namespace {

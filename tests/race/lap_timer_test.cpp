@@ -6,9 +6,9 @@
 #include "career/player_profiles.h"
 #include "career/player_settings.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/bike_entrant.h"
 #include "race/state/game_settings.h"
 #include "race/state/race_end_settings.h"
+#include "racers/bike_entrant.h"
 #include "tests/race/race_fixture.h"
 
 namespace lap_timer_test {

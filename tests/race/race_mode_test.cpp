@@ -22,7 +22,6 @@
 #include "race/state/race_clock.h"
 #include "race/race_mode.h"
 #include "race/race_shell.h"
-#include "race/track_cameras.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "tests/support/log_capture.h"
@@ -30,6 +29,7 @@
 #include "tools/racesim/race_run.h"
 #include "track/spline.h"
 #include "track/track.h"
+#include "track/track_cameras.h"
 
 namespace race_mode_test {
 

@@ -3,10 +3,10 @@
 // rows the tables cannot answer.
 #include <gtest/gtest.h>
 
+#include "career/sim_race_time.h"
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_kinds.h"
 #include "race/state/game_settings.h"
-#include "race/sim_race_time.h"
 #include "tests/support/tweak_values_guard.h"
 
 namespace sim_race_time_test {

@@ -5,10 +5,10 @@
 
 #include <vector>
 
+#include "career/standings.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/bike_entrant.h"
 #include "race/state/game_settings.h"
-#include "race/standings.h"
+#include "racers/bike_entrant.h"
 #include "tests/race/race_fixture.h"
 
 namespace standings_test {

@@ -9,10 +9,10 @@
 #include "core/files/file_task.h"
 #include "core/files/le_bytes.h"
 #include "core/files/stream.h"
-#include "race/track_cameras.h"
 #include "tests/track/spline_fixture.h"
 #include "tools/circuit/spline_builder.h"
 #include "track/cheats.h"
+#include "track/track_cameras.h"
 
 namespace track_cameras_test {
 

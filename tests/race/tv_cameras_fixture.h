@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "race/race_order.h"
-#include "race/track_cameras.h"
+#include "racers/race_order.h"
 #include "tests/race/camera_fixture.h"
+#include "track/track_cameras.h"
 
 namespace tv_camera_test {
 

@@ -22,7 +22,6 @@
 #include "physics/collision_world.h"
 #include "physics/tri_mesh_shape.h"
 #include "race/state/game_settings.h"
-#include "race/track_cameras.h"
 #include "graphics/device.h"
 #include "graphics/texture.h"
 #include "graphics/video_mode.h"
@@ -34,6 +33,7 @@
 #include "track/spline.h"
 #include "graphics/mesh.h"
 #include "track/track.h"
+#include "track/track_cameras.h"
 #include "track/track_sections.h"
 #include "track/track_starts.h"
 

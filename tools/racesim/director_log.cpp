@@ -4,8 +4,8 @@
 #include "race/state/camera.h"
 #include "race/cameras/camera_vars.h"
 #include "race/state/race_clock.h"
-#include "race/track_cameras.h"
 #include "racers/bike.h"
+#include "track/track_cameras.h"
 
 namespace RaceSim {
 

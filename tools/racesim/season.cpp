@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "career/roster.h"
-#include "race/sim_race_time.h"
-#include "race/standings.h"
+#include "career/sim_race_time.h"
+#include "career/standings.h"
 #include "track/circuit_table.h"
 #include "tools/racesim/game_driver.h"
 #include "tools/racesim/race_drive.h"

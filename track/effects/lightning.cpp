@@ -5,7 +5,6 @@
 #include "race/state/game_settings.h"
 #include "race/state/race_clock.h"
 #include "racers/bike.h"
-#include "sound/sound.h"
 #include "track/circuit_table.h"
 #include "track/drawing/track_view.h"
 
@@ -18,6 +17,8 @@ TweakInt flashFreq("display/lightning/flash_freq", 10000, 1, 65535);
 TweakInt fade("display/lightning/fade", 10, 1, 128);
 TweakInt force("display/lightning/force", 0, 0, 255);
 TweakBool draw("display/lightning/draw", true);
+
+void (*playThunder)(u32 sample, const f32* mix) = nullptr;
 
 namespace {
 
@@ -71,9 +72,9 @@ StepReport Step(i32 frame, i32 track) {
 
 void Update() {
     const StepReport report = Step(RaceClock::frame, i32(GameSettings::track.Get()));
-    if (report.thunderCount == 2) {
-        Sound::PlaySample(report.thunder[0], nullptr, 1.0f, 1.0f, 0.0f, kLeftMix, nullptr, nullptr, 1);
-        Sound::PlaySample(report.thunder[1], nullptr, 1.0f, 1.0f, 0.0f, kRightMix, nullptr, nullptr, 1);
+    if (report.thunderCount == 2 && playThunder) {
+        playThunder(report.thunder[0], kLeftMix);
+        playThunder(report.thunder[1], kRightMix);
     }
 }
 

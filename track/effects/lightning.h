@@ -35,8 +35,12 @@ extern TweakBool draw;      // "display/lightning/draw"
 // has its lightning flag; the level, group and thunder are cleared either way.
 void Load();
 // One simulation step (nothing when not enabled). Plays the thunder through
-// the sound core.
+// playThunder.
 void Update();
+// Plays a thunder clap's sample with its eight-channel mix. The sound
+// stands above the track and installs it when the program starts
+// (sound/sound_hooks.cpp); until then no thunder is heard.
+extern void (*playThunder)(u32 sample, const f32* mix);
 // The level a view sees: 0 when not enabled, else max(level, force)
 // scaled by how open the sky is over the followed bike (its spline's cover
 // channel: 255 under a roof sees nothing).

@@ -1,4 +1,4 @@
-#include "race/track_cameras.h"
+#include "track/track_cameras.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "hud/track_map.h"
+#include "track/track_map.h"
 
 #include <algorithm>
 #include <cmath>

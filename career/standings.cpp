@@ -1,14 +1,14 @@
-#include "race/standings.h"
+#include "career/standings.h"
 
 #include <algorithm>
 
 #include "career/player_profiles.h"
 #include "core/tweak/tweak_kinds.h"
-#include "race/bike_entrant.h"
 #include "race/state/entrant.h"
 #include "race/state/game_settings.h"
 #include "race/state/lap_timer.h"
 #include "racers/bike.h"
+#include "racers/bike_entrant.h"
 #include "racers/bikes.h"
 
 namespace Championship {

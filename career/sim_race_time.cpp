@@ -1,4 +1,4 @@
-#include "race/sim_race_time.h"
+#include "career/sim_race_time.h"
 
 #include <algorithm>
 #include <cmath>

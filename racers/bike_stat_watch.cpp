@@ -1,4 +1,4 @@
-#include "net/bike_stat_watch.h"
+#include "racers/bike_stat_watch.h"
 
 #include <new>
 

@@ -1,12 +1,12 @@
-#include "race/race_order.h"
+#include "racers/race_order.h"
 
 #include "core/tweak/tweak_kinds.h"
-#include "race/bike_entrant.h"
 #include "race/state/game_settings.h"
 #include "race/state/lap_timer.h"
 #include "race/state/race_clock.h"
 #include "race/state/race_end_settings.h"
 #include "racers/bike.h"
+#include "racers/bike_entrant.h"
 #include "racers/bikes.h"
 #include "track/spline.h"
 

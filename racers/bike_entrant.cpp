@@ -1,7 +1,7 @@
-#include "race/bike_entrant.h"
+#include "racers/bike_entrant.h"
 
-#include "career/roster.h"
 #include "race/state/entrant.h"
+#include "race/state/roster_rider.h"
 #include "racers/bike.h"
 
 namespace BikeEntrant {

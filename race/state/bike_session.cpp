@@ -1,4 +1,4 @@
-#include "net/bike_session.h"
+#include "race/state/bike_session.h"
 
 namespace NetBikeSessions {
 NetBikeSession* current = nullptr;

@@ -1,0 +1,19 @@
+// The state flags of the challenge a training race runs, as the bikes read
+// them: 0 while it runs or when none does; bit 0 ended, 0x10 failed. The
+// challenges are the career's (career/challenge.h); it installs the reader
+// when the program starts, and until then no challenge runs.
+#pragma once
+
+#include "core/types.h"
+
+namespace ChallengeFlags {
+
+constexpr u32 kEnded = 0x01;
+constexpr u32 kFailed = 0x10;
+
+// The current challenge's flags, 0 without one.
+extern u32 (*current)();
+// Through the reader installed, 0 without one.
+u32 Current();
+
+}  // namespace ChallengeFlags
