@@ -58,7 +58,7 @@ void Show(i32 slot, ScreenCallback callback, const ScreenParams& params) {
 bool CommandLineNetwork() {
     if (!CommandLine::host && !CommandLine::connectAddress[0]) return false;
     Log::Printf("Frontend: network start from the command line\n");
-    return StartNetworkFromCommandLine();
+    return Online::StartFromCommandLine();
 }
 
 // The screen before this one on layer 1: the newest record of its history.

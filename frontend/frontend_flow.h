@@ -68,7 +68,6 @@ void HostSession(bool online);
 // Hosting from the network menu: the race rules editor first (its preset
 // chooser shown); leaving it through the preset list starts the session.
 void ShowHostRules(bool online);
-bool StartNetworkFromCommandLine();
 void BackToMainMenu();
 
 // Saved replays and videos (replay_video_flow.cpp): the replay list and
@@ -100,3 +99,10 @@ extern void (*quitGame)();
 extern bool (*commandLineNetwork)();
 
 }  // namespace FrontendFlow
+
+namespace Online {
+// "-host" hosts (the rules editor first), "-connect" with an address (and
+// "-port") joins it; the switches are forgotten either way. False when
+// neither was given.
+bool StartFromCommandLine();
+}  // namespace Online

@@ -173,7 +173,7 @@ Screen* MakeSlot(i32 slot) {
     case Make::kVideo: return Create<FullScreenVideoScreen>(s.name);
     case Make::kVideoGallery: return Create<VideoGalleryScreen>(s.name);
     case Make::kLockedRewards: return Create<LockedRewardsScreen>(s.name);
-    case Make::kNetBusy: return Create<NetBusyScreen>(s.name);
+    case Make::kNetBusy: return Create<NetBusyIcon>(s.name);
     case Make::kAddress: return Create<IpEntryScreen>(s.name);
     // The shared class objects of the toolkit and the options page.
     case Make::kAlert: {

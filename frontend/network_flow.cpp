@@ -325,6 +325,10 @@ void ShowSplitScreenSetup() {
                             RulesEditor::MakeParams(true, true, TextIds::Fe::kNetSplitScreen), -1, kPageLayer, true);
 }
 
+}  // namespace FrontendFlow
+
+namespace Online {
+
 namespace {
 
 // The switches act once per program run.
@@ -336,13 +340,13 @@ void ForgetNetworkSwitches() {
 
 }  // namespace
 
-bool StartNetworkFromCommandLine() {
+bool StartFromCommandLine() {
     if (CommandLine::host) {
         ForgetNetworkSwitches();
         Log::Printf("Frontend: hosting from the command line\n");
         Net::Direct().Activate();
         Net::Direct().advertiseOnline = 1;
-        ShowHostRules(true);
+        FrontendFlow::ShowHostRules(true);
         return true;
     }
     if (!CommandLine::connectAddress[0]) return false;
@@ -359,13 +363,13 @@ bool StartNetworkFromCommandLine() {
     ForgetNetworkSwitches();
     if (!IpEntry::Accept(text, &ip, &port)) {
         Log::Printf("Frontend: \"%s\" is no address to join\n", text);
-        ShowNetworkMenu();
+        FrontendFlow::ShowNetworkMenu();
         return true;
     }
     Log::Printf("Frontend: joining %s from the command line (port %d)\n", text, int(port));
-    ShowNetworkMenu();
-    JoinTarget(ip, port);
+    FrontendFlow::ShowNetworkMenu();
+    FrontendFlow::JoinTarget(ip, port);
     return true;
 }
 
-}  // namespace FrontendFlow
+}  // namespace Online

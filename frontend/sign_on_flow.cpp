@@ -47,8 +47,7 @@ DeleteState g_delete;
 struct ConfirmState {
     void (*continuation)() = nullptr;
     i32 purpose = 0;
-    i32 state[PlayerProfiles::kCount] = {};  // 0 not in use, 2 a guest, 3 a named profile
-    char names[PlayerProfiles::kCount][SignOnLists::kNameBytes] = {};
+    SignOnScreen::SlotStates slots;
 };
 ConfirmState g_confirm;
 
@@ -106,8 +105,8 @@ PlayerProfiles::SignOnResult SignOnNames(const ScreenParams& params, i32 mode) {
 void SignOnKept() {
     const char* names[PlayerProfiles::kCount] = {};
     for (i32 i = 0; i < PlayerProfiles::kCount; ++i) {
-        if (g_confirm.state[i] == 3) names[i] = g_confirm.names[i];
-        else if (g_confirm.state[i] == 2) names[i] = "";
+        if (g_confirm.slots.state[i] == 3) names[i] = g_confirm.slots.names[i];
+        else if (g_confirm.slots.state[i] == 2) names[i] = "";
     }
     PlayerProfiles::SignOn(names, 0);
 }
@@ -117,9 +116,9 @@ void SignOnKept() {
 void ShowSlots(ScreenCallback callback, const char* title, bool pushHistory) {
     ScreenParams params;
     for (i32 p = 0; p < PlayerProfiles::kCount; ++p) {
-        if (g_confirm.state[p] == 0) continue;
-        params.SetPointer(SignOnScreen::kNames + u32(p), g_confirm.names[p]);
-        params.SetInt(SignOnScreen::kChoices + u32(p), g_confirm.state[p]);
+        if (g_confirm.slots.state[p] == 0) continue;
+        params.SetPointer(SignOnScreen::kNames + u32(p), g_confirm.slots.names[p]);
+        params.SetInt(SignOnScreen::kChoices + u32(p), g_confirm.slots.state[p]);
     }
     if (title) params.SetPointer(SignOnScreen::kTitle, title);
     if (Screen* s = FrontendScreens::Get(FrontendScreens::kSignOn)) {
@@ -141,16 +140,7 @@ void ShowConfirmScreen(bool history) {
 // The players signed on now become the slots of g_confirm (the continuation
 // and purpose stay), and are saved and signed off.
 void TakeSignedOnSlots() {
-    ConfirmState kept = g_confirm;
-    g_confirm = ConfirmState{};
-    g_confirm.continuation = kept.continuation;
-    g_confirm.purpose = kept.purpose;
-    for (i32 p = 0; p < PlayerProfiles::kCount; ++p) {
-        const PlayerProfile& profile = PlayerProfiles::Get(p);
-        if (!profile.inUse) continue;
-        g_confirm.state[p] = profile.guest ? 2 : 3;
-        if (!profile.guest) Str::CopyN(g_confirm.names[p], profile.record.name, sizeof g_confirm.names[p]);
-    }
+    SignOnScreen::RefreshSlotStates(g_confirm.slots);
     PlayerProfiles::SaveAll();
     PlayerProfiles::SignOffAll(nullptr, nullptr);
 }

@@ -9,6 +9,7 @@
 #include "career/saved_settings.h"
 #include "core/input/pads.h"
 #include "core/shell/log.h"
+#include "core/text/str.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
@@ -84,6 +85,17 @@ bool (*SignOnScreen::findProfiles)(SignOnLists::Entry*, i32*) = SignOnFindProfil
 bool (*SignOnScreen::savingOn)() = SignOnSavingOn;
 
 SignOnScreen::SignOnScreen() : FadingScreen("SignOnScreen", 1, 3) { InitFading(); }
+
+void SignOnScreen::RefreshSlotStates(SlotStates& out) {
+    static_assert(kSlots == PlayerProfiles::kCount);
+    out = SlotStates{};
+    for (i32 p = 0; p < kSlots; ++p) {
+        const PlayerProfile& profile = PlayerProfiles::Get(p);
+        if (!profile.inUse) continue;
+        out.state[p] = profile.guest ? 2 : 3;
+        if (!profile.guest) Str::CopyN(out.names[p], profile.record.name, sizeof out.names[p]);
+    }
+}
 
 void SignOnScreen::BuildLists() {
     SignOnLists::Entry found[SignOnLists::kProfiles];

@@ -30,6 +30,14 @@ public:
         UiMenuItem items[SignOnLists::kMenuItems];
     };
 
+    // Each player's slot as the profiles stand: 0 not in use, 2 a guest, 3
+    // a named profile (with its name).
+    struct SlotStates {
+        i32 state[kSlots] = {};
+        char names[kSlots][SignOnLists::kNameBytes] = {};
+    };
+    static void RefreshSlotStates(SlotStates& out);
+
     SignOnScreen();
 
     void Enter(ScreenParams& params) override;

@@ -42,22 +42,22 @@ void TexturedQuad(const Texture* texture, const Vec2 (&corners)[4], f32 u0, f32 
     UiSprite::EmitQuad(corners, uv, word);
 }
 
-void DrawBall(const Pinball::PinballBall& b, const Textures& t) {
+void DrawBall(const Pinball::PinballBall& b, const Textures& t, const PinballTable& table) {
     const f32 r = b.radius;
     if (!(r > 0.0f)) return;
     if (t.ball) {
         const Vec2 corners[4] = {{b.x - r, b.y - r}, {b.x + r, b.y - r}, {b.x + r, b.y + r}, {b.x - r, b.y + r}};
         TexturedQuad(t.ball, corners, 0.0f, 0.0f, 1.0f, 1.0f, TextureWord(255));
     }
-    if (!t.lower) return;
+    if (!table.lower) return;
     // The table around the ball mirrored in it: the patch reaching uv_offset
     // radii to each side of the point under the ball, blended over the ball
     // by cross_fade / 255.
-    const f32 cu = b.x, cv = 1.0f - b.y / kTableHeight;
-    const f32 reachU = V::uvOffset.Get() * r, reachV = V::uvOffset.Get() * r / kTableHeight;
+    const f32 cu = b.x, cv = 1.0f - b.y / table.height;
+    const f32 reachU = V::uvOffset.Get() * r, reachV = V::uvOffset.Get() * r / table.height;
     const u32 word = TextureWord(u8(std::clamp(V::crossFade.Get(), 0, 255)));
     Ui2D::SetMode(Ui2D::kTextured);
-    Ui2D::SetTexture(t.lower);
+    Ui2D::SetTexture(table.lower);
     const f32 step = 6.2831853f / f32(kBallSlices);
     for (i32 k = 0; k < kBallSlices; ++k) {
         const f32 a0 = f32(k) * step, a1 = f32(k + 1) * step;
@@ -148,17 +148,13 @@ void Draw(const Game& game, const Textures& t, i32 best) {
     // Blended, no culling (the view's y runs upward), no depth.
     Render::SetRenderFlags(0x11002u);
     Ui2D::Reset();
-    if (t.lower) {
-        const Vec2 table[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, kTableHeight}, {0.0f, kTableHeight}};
-        TexturedQuad(t.lower, table, 0.0f, 0.0f, 1.0f, 1.0f, TextureWord(255));
-    }
-    for (const Pinball::PinballBall& b : game.balls) DrawBall(b, t);
+    const PinballTable& table = game.table;
+    const Vec2 whole[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, table.height}, {0.0f, table.height}};
+    if (table.lower) TexturedQuad(table.lower, whole, 0.0f, 0.0f, 1.0f, 1.0f, TextureWord(255));
+    for (const Pinball::PinballBall& b : game.balls) DrawBall(b, t, table);
     Flippers(game, t);
     DebugOverlays(game);
-    if (t.upper) {
-        const Vec2 table[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, kTableHeight}, {0.0f, kTableHeight}};
-        TexturedQuad(t.upper, table, 0.0f, 0.0f, 1.0f, 1.0f, TextureWord(255));
-    }
+    if (table.upper) TexturedQuad(table.upper, whole, 0.0f, 0.0f, 1.0f, 1.0f, TextureWord(255));
     Ui2D::End();
 
     // The panel and the fade in the menus' screen units.

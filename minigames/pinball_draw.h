@@ -12,8 +12,6 @@ namespace Pinball {
 struct Textures {
     Texture* ball = nullptr;
     Texture* flipper = nullptr;
-    Texture* lower = nullptr;
-    Texture* upper = nullptr;
 };
 
 // best: the first player's stored pinball best (below 0 shown as 0).

@@ -52,9 +52,9 @@ void ResetBall(PinballBall& ball) {
     ball.soundSteps = 0;
 }
 
-void Reset(Game& game, std::vector<PinballSegment> segments) {
+void Reset(Game& game, PinballTable table) {
     game = Game{};
-    game.segments = std::move(segments);
+    game.table = std::move(table);
     game.balls.resize(1);
     ResetBall(game.balls[0]);
     for (i32 i = 0; i < V::kFlippers; ++i) {
@@ -132,7 +132,7 @@ void CollideWalls(Game& game) {
     for (PinballBall& b : game.balls) {
         f32 sumX = 0, sumY = 0;
         i32 contacts = 0;
-        for (const PinballSegment& s : game.segments) {
+        for (const PinballSegment& s : game.table.segments) {
             f32 cx = 0, cy = 0;
             if (!CircleContact(s.x0, s.y0, s.x1, s.y1, b.x, b.y, b.radius, &cx, &cy)) continue;
             // Only what lies ahead of the ball's motion.
@@ -163,7 +163,7 @@ void MoveCamera(Game& game) {
         c.y += V::cameraSpeed.Get() * (dy >= 0.0f ? dy * dy : -dy * dy);
     }
     if (V::cameraOverride.Get()) c.y = V::cameraOverrideY.Get();
-    c.y = std::min(c.y, kTableHeight - c.height * 0.5f);
+    c.y = std::min(c.y, game.table.height - c.height * 0.5f);
     c.y = std::max(c.y, c.height * 0.5f);
 }
 

@@ -58,7 +58,7 @@ struct SampleRequest {
 enum FadeState : i32 { kFadingIn = 0, kPlaying = 1, kFadingOut = 2 };
 
 struct Game {
-    std::vector<PinballSegment> segments;
+    PinballTable table;
     std::vector<PinballBall> balls;
     PinballFlipper flippers[PinballVars::kFlippers];
     PinballPinger pingers[PinballVars::kPingers];
@@ -79,9 +79,9 @@ i32 StepsPerSecond();
 
 // The ball at the start in the launch lane, at rest.
 void ResetBall(PinballBall& ball);
-// A fresh game on the segments: one ball at the start, the flippers and
+// A fresh game on the table: one ball at the start, the flippers and
 // pingers from their variables, three lives, no score, fading in.
-void Reset(Game& game, std::vector<PinballSegment> segments);
+void Reset(Game& game, PinballTable table);
 
 // Whether the ball lies inside the launch box (the bounds excluded).
 bool InLaunchBox(const PinballBall& ball);

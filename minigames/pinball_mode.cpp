@@ -37,18 +37,21 @@ Texture* LoadTexture(const char* path) {
     return t && t->texture ? t : nullptr;
 }
 
-std::vector<Pinball::PinballSegment> LoadTable() {
-    std::vector<Pinball::PinballSegment> segments;
+// The walls (none when the file does not read) and the table's pictures.
+Pinball::PinballTable LoadTable() {
+    Pinball::PinballTable table;
+    table.lower = LoadTexture("data|pinball/test.graphic");
+    table.upper = LoadTexture("data|pinball/test.upper_graphic");
     std::string error;
     FileReader reader;
     if (!reader.Open("data|pinball/test.mesh") || !reader.Stream()) {
         Log::Printf("Pinball: the table \"pinball/test.mesh\" does not open\n");
-        return segments;
+        return table;
     }
-    if (!Pinball::ReadTable(reader.Stream(), &segments, &error)) {
+    if (!Pinball::ReadTable(reader.Stream(), &table.segments, &error)) {
         Log::Printf("Pinball: the table \"pinball/test.mesh\" does not read: %s\n", error.c_str());
     }
-    return segments;
+    return table;
 }
 
 void PlaySamples() {
@@ -76,15 +79,13 @@ void Init() {
     g_textures = Pinball::Textures{};
     g_textures.ball = LoadTexture("data|pinball/ball.tex");
     Sound::LoadWaveBank("sounds/samples_pinball.xwb", i32(Pinball::kSampleTick));
-    g_textures.lower = LoadTexture("data|pinball/test.graphic");
-    g_textures.upper = LoadTexture("data|pinball/test.upper_graphic");
     Pinball::Reset(g_game, LoadTable());
     g_textures.flipper = LoadTexture("data|pinball/flipper.tex");
     g_cameraUpTold = false;
     g_left = false;
     MiniGame::InitScreens();
     MiniGame::StartMusic("pinball");
-    Log::Printf("Pinball: start, %d walls, best %d\n", int(g_game.segments.size()),
+    Log::Printf("Pinball: start, %d walls, best %d\n", int(g_game.table.segments.size()),
                 int(MiniGame::StoredBest(MiniGame::kPinball)));
 }
 
@@ -109,7 +110,7 @@ void Update() {
     }
     // The view's trips up the table: told once each time it reaches the top.
     const Pinball::PinballCamera& camera = g_game.camera;
-    const f32 top = Pinball::kTableHeight - camera.height * 0.5f;
+    const f32 top = g_game.table.height - camera.height * 0.5f;
     if (!g_cameraUpTold && camera.y >= top) {
         g_cameraUpTold = true;
         Log::Printf("Pinball: camera up, y %.3f\n", f64(camera.y));

@@ -10,6 +10,7 @@
 #include "core/types.h"
 
 class Stream;
+class Texture;
 
 namespace Pinball {
 
@@ -29,6 +30,15 @@ struct PinballSegment {
 };
 
 PinballSegment MakeSegment(f32 x0, f32 y0, f32 x1, f32 y1);
+
+// The table: its walls from the table file, the picture drawn under the
+// balls and the one drawn over them (either may be missing), and its height.
+struct PinballTable {
+    std::vector<PinballSegment> segments;
+    const Texture* lower = nullptr;
+    const Texture* upper = nullptr;
+    f32 height = kTableHeight;
+};
 
 // Reads a table file's bytes. The count must match the bytes that follow
 // it exactly and every coordinate must be a number within

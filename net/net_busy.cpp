@@ -44,24 +44,26 @@ void OnBusyClosed(ScreenParams*, i32 result) {
 
 }  // namespace
 
-NetBusyScreen* NetBusyScreen::instance = nullptr;
+NetBusyIcon* NetBusyIcon::instance = nullptr;
 
-NetBusyScreen::NetBusyScreen() : PopupScreen("NetBusyScreen", 6, 0) {
+NetBusyIcon::NetBusyIcon() : PopupScreen("NetBusyScreen", 6, 0) {
     InitFading();
     instance = this;
 }
 
-NetBusyScreen::~NetBusyScreen() {
+NetBusyIcon::~NetBusyIcon() {
     if (instance == this) instance = nullptr;
 }
 
-void NetBusyScreen::Enter(ScreenParams&) {
+void NetBusyIcon::Enter(ScreenParams&) { Init(); }
+
+void NetBusyIcon::Init() {
     countdown = kIgnoredEvents;
     for (i32 i = 0; i < kMaxSignals; ++i) phases[i] = g_nbDelay.Get() * f32(i);
     cancel = 0;
 }
 
-void NetBusyScreen::Tick(ScreenParams&) {
+void NetBusyIcon::Tick(ScreenParams&) {
     const i32 n = g_nbSignals.Clamp(g_nbSignals.Get());
     for (i32 i = 0; i < n; ++i) {
         phases[i] += g_nbSpeed.Get();
@@ -69,7 +71,7 @@ void NetBusyScreen::Tick(ScreenParams&) {
     }
 }
 
-i32 NetBusyScreen::Input(ScreenParams&, u32 event) {
+i32 NetBusyIcon::Input(ScreenParams&, u32 event) {
     // Back cancels the wait from the first event on.
     if (event & ScreenEvent::kBack) {
         if (!cancel) Log::Printf("Net: the wait is cancelled\n");
@@ -90,7 +92,7 @@ i32 NetBusyScreen::Input(ScreenParams&, u32 event) {
     return ScreenResult::kClose;
 }
 
-void NetBusyScreen::Draw(ScreenParams&, f32 transition, bool) {
+void NetBusyIcon::Draw(ScreenParams&, f32 transition, bool) {
     const f32 fade = 1.0f - std::fabs(transition);
     const f32 cx = 0.5f;
     const f32 cy = (UiSafeArea::Top() + UiSafeArea::Bottom()) * 0.5f;
@@ -113,7 +115,7 @@ void NetBusyScreen::Draw(ScreenParams&, f32 transition, bool) {
 
 namespace NetBusy {
 
-i32 VisibleMarks(const NetBusyScreen& screen, Mark* left, Mark* right, i32 max) {
+i32 VisibleMarks(const NetBusyIcon& screen, Mark* left, Mark* right, i32 max) {
     const f32 cy = (UiSafeArea::Top() + UiSafeArea::Bottom()) * 0.5f;
     const i32 n = g_nbSignals.Clamp(g_nbSignals.Get());
     i32 count = 0;
@@ -134,12 +136,12 @@ i32 VisibleMarks(const NetBusyScreen& screen, Mark* left, Mark* right, i32 max) 
 void Show(NetGameSession& session, std::function<void(i32 result)> done) {
     g_busySession = &session;
     g_busyDone = std::move(done);
-    if (!NetBusyScreen::instance || !ScreenStack::Initialised()) return;
-    ScreenStack::ShowScreen(NetBusyScreen::instance, OnBusyClosed, ScreenParams{}, -1, ScreenStack::kDefaultLayer,
+    if (!NetBusyIcon::instance || !ScreenStack::Initialised()) return;
+    ScreenStack::ShowScreen(NetBusyIcon::instance, OnBusyClosed, ScreenParams{}, -1, ScreenStack::kDefaultLayer,
                             false);
     Log::Printf("Net: busy indicator shown\n");
 }
 
-bool Shown() { return NetBusyScreen::instance && ScreenStack::IsClassShown(NetBusyScreen::instance); }
+bool Shown() { return NetBusyIcon::instance && ScreenStack::IsClassShown(NetBusyIcon::instance); }
 
 }  // namespace NetBusy

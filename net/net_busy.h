@@ -14,14 +14,17 @@
 
 class NetGameSession;
 
-class NetBusyScreen : public PopupScreen {
+class NetBusyIcon : public PopupScreen {
 public:
     static constexpr i32 kMaxSignals = 10;
     static constexpr i32 kIgnoredEvents = 10;
 
-    NetBusyScreen();
-    ~NetBusyScreen() override;
+    NetBusyIcon();
+    ~NetBusyIcon() override;
 
+    // Each showing starts afresh: the ignored events counted down from the
+    // start, the signals staggered by "ui/netbusy/signal_delay", no cancel.
+    void Init();
     void Enter(ScreenParams& params) override;
     void Tick(ScreenParams& params) override;
     i32 Input(ScreenParams& params, u32 event) override;
@@ -32,7 +35,7 @@ public:
     f32 phases[kMaxSignals] = {};
 
     // The object the frontend made (null outside it).
-    static NetBusyScreen* instance;
+    static NetBusyIcon* instance;
 };
 
 namespace NetBusy {
@@ -44,5 +47,5 @@ bool Shown();
 struct Mark {
     f32 x = 0, y = 0, size = 0, alpha = 0;
 };
-i32 VisibleMarks(const NetBusyScreen& screen, Mark* left, Mark* right, i32 max);
+i32 VisibleMarks(const NetBusyIcon& screen, Mark* left, Mark* right, i32 max);
 }  // namespace NetBusy

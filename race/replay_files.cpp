@@ -145,34 +145,6 @@ ReplaySeal::Problem CheckLoaded(const u8* headerBytes, u32 headerSize, const Byt
     return ReplaySeal::Check(ReplaySeal::Decode(headerBytes + headerSize), buffer->data, buffer->size, dataEnd, why);
 }
 
-void OnReplayLoaded(SaveFile::Record*, i32 result) {
-    using ReplaySeal::Problem;
-    const char* why = nullptr;
-    Problem problem = Problem::kNone;
-    ReplayFiles::Header header;
-    ByteBuffer* buffer = ReplayBufferOrNull();
-    if (result != 0) {
-        problem = ReplaySeal::Probe(g_replayPath, ReplayFiles::kHeaderFileSize);
-        why = problem == Problem::kOtherVersion ? "it was saved by another version of the game" : "it did not load";
-    } else if (!ReplayFiles::DecodeHeader(g_headerBytes, &header, &why) || header.valid != 1) {
-        problem = Problem::kDamaged;
-        if (!why) why = "it was not saved from a race";
-    } else {
-        problem = CheckLoaded(g_headerBytes, ReplayFiles::kHeaderSize, buffer, header.descriptor[6], &why);
-        if (problem == Problem::kNone && !ByteBuffer::SetDescriptor(buffer, FromWords(header.descriptor), &why))
-            problem = Problem::kDamaged;
-        if (problem == Problem::kNone && !ReplayFiles::ApplyHeader(header, &why)) problem = Problem::kDamaged;
-    }
-    g_replayProblem = problem;
-    if (problem != Problem::kNone) {
-        if (buffer) ByteBuffer::Clear(buffer);
-        Log::Printf("Replay: the replay is refused (%s): %s\n", ReplaySeal::Name(problem), why ? why : "");
-    } else {
-        g_header = header;
-    }
-    if (g_replayLoad.callback) g_replayLoad.callback(g_replayLoad.arg, problem == Problem::kNone ? 0 : 1);
-}
-
 // The ghost the player asked for could not be ridden: the player is told,
 // then the load answers that there is none.
 struct GhostRefusal {
@@ -755,6 +727,37 @@ bool Save(const char* name) {
 
 ReplaySeal::Problem LastProblem() { return replay_files::g_replayProblem; }
 
+void ApplyLoaded(SaveFile::Record*, i32 result) {
+    namespace rf = replay_files;
+    using ReplaySeal::Problem;
+    const char* why = nullptr;
+    Problem problem = Problem::kNone;
+    ReplayFiles::Header header;
+    ByteBuffer* buffer = rf::ReplayBufferOrNull();
+    if (result != 0) {
+        problem = ReplaySeal::Probe(rf::g_replayPath, ReplayFiles::kHeaderFileSize);
+        why = problem == Problem::kOtherVersion ? "it was saved by another version of the game" : "it did not load";
+    } else if (!ReplayFiles::DecodeHeader(rf::g_headerBytes, &header, &why) || header.valid != 1) {
+        problem = Problem::kDamaged;
+        if (!why) why = "it was not saved from a race";
+    } else {
+        problem = rf::CheckLoaded(rf::g_headerBytes, ReplayFiles::kHeaderSize, buffer, header.descriptor[6], &why);
+        if (problem == Problem::kNone && !ByteBuffer::SetDescriptor(buffer, rf::FromWords(header.descriptor), &why))
+            problem = Problem::kDamaged;
+        if (problem == Problem::kNone && !ReplayFiles::ApplyHeader(header, &why)) problem = Problem::kDamaged;
+    }
+    rf::g_replayProblem = problem;
+    if (problem != Problem::kNone) {
+        if (buffer) ByteBuffer::Clear(buffer);
+        Log::Printf("Replay: the replay is refused (%s): %s\n", ReplaySeal::Name(problem), why ? why : "");
+    } else {
+        rf::g_header = header;
+    }
+    if (rf::g_replayLoad.callback) {
+        rf::g_replayLoad.callback(rf::g_replayLoad.arg, problem == Problem::kNone ? 0 : 1);
+    }
+}
+
 void Load(const char* name, void (*callback)(void*, i32), void* arg) {
     ByteBuffer* buffer = Buffer();
     if (!SaveFile::LoadingOn() || !buffer) {
@@ -769,7 +772,7 @@ void Load(const char* name, void (*callback)(void*, i32), void* arg) {
     replay_files::g_replayPath = path;
     replay_files::g_replayProblem = ReplaySeal::Problem::kNone;
     SaveFile::LoadWithChecksum(path.c_str(), replay_files::g_headerBytes, ReplayFiles::kHeaderFileSize, buffer->data,
-                               buffer->size, ReplayFiles::kVersion, replay_files::OnReplayLoaded, safe, "", 0, 0, 1,
+                               buffer->size, ReplayFiles::kVersion, ApplyLoaded, safe, "", 0, 0, 1,
                                1, nullptr);
 }
 
@@ -892,6 +895,14 @@ bool CopyBetweenFolders(const char* from, const char* to, i32 track) {
         return false;
     }
     return true;
+}
+
+bool CopyBetweenPlayers(i32 from, i32 to, i32 track) {
+    if (from < 0 || from >= PlayerProfiles::kCount || to < 0 || to >= PlayerProfiles::kCount) return false;
+    const PlayerProfile& source = PlayerProfiles::Get(from);
+    const PlayerProfile& target = PlayerProfiles::Get(to);
+    if (!source.inUse || !target.inUse) return false;
+    return CopyBetweenFolders(source.folder, target.folder, track);
 }
 
 }  // namespace Ghost

@@ -12,6 +12,9 @@
 
 struct Entrant;
 struct BufferDescriptor;
+namespace SaveFile {
+struct Record;
+}
 
 // The part of an entrant a recording needs (468 bytes on disk).
 struct ReplayBikeRecord {
@@ -120,6 +123,10 @@ bool Save(const char* name);
 // Loads the replay name into the replay buffer and sets its race up;
 // callback(arg, 0) on success, 1 on failure (LastProblem says why).
 void Load(const char* name, void (*callback)(void* arg, i32 result), void* arg);
+// The load's completion: a load that succeeded with a whole, sealed
+// recording sets the replay buffer and the recorded race up; anything else
+// changes nothing but the buffer (emptied). Then the load's callback.
+void ApplyLoaded(SaveFile::Record* record, i32 result);
 // Why the last replay load failed (kNone after a success).
 ReplaySeal::Problem LastProblem();
 
@@ -140,6 +147,9 @@ void LoadFrom(const char* folder, i32 track, void (*callback)(void* arg, i32 res
 // Copies the ghost and its data from one folder to another: data first,
 // header last; false (and no half copy left) when either copy fails.
 bool CopyBetweenFolders(const char* from, const char* to, i32 track);
+// The same between two players' profile folders; false when either
+// profile is not in use (or has no folder, as a guest).
+bool CopyBetweenPlayers(i32 from, i32 to, i32 track);
 
 // A ghost load's answer beside the save service's: the player has no ghost
 // of the circuit yet (the lap ridden is then saved as the first).

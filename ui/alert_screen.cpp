@@ -43,21 +43,6 @@ enum Word : u32 {
 
 constexpr f32 kAnswerGrowth = 2.0f;
 
-ScreenParams BuildParams(const ScreenStack::AlertText& text, const ScreenStack::AlertMenu& menu,
-                         std::uintptr_t extra1, std::uintptr_t extra2) {
-    ScreenParams p;
-    p.SetPointer(kFormat, text.format);
-    p.SetPointer(kItems, menu.items);
-    p.words[kMenuWord2] = menu.word2;
-    p.words[kMenuWord3] = menu.word3;
-    p.words[kExtra1] = extra1;
-    p.words[kExtra2] = extra2;
-    p.SetInt(kFlags, i32(menu.flags));
-    p.SetInt(kSelection, i32(menu.flags & 3));
-    for (u32 i = 0; i < 4; ++i) p.SetPointer(kFirstArg + i, text.args[i]);
-    p.SetFloat(kScroll, f32(menu.flags & 3));
-    return p;
-}
 
 ScreenStack::AlertText TextOf(const ScreenParams& p) {
     ScreenStack::AlertText t;
@@ -100,6 +85,22 @@ struct HandledAlert {
 
 }  // namespace
 
+ScreenParams ScreenParams::BuildAlert(const ScreenStack::AlertText& text, const ScreenStack::AlertMenu& menu,
+                                      std::uintptr_t extra1, std::uintptr_t extra2) {
+    ScreenParams p;
+    p.SetPointer(kFormat, text.format);
+    p.SetPointer(kItems, menu.items);
+    p.words[kMenuWord2] = menu.word2;
+    p.words[kMenuWord3] = menu.word3;
+    p.words[kExtra1] = extra1;
+    p.words[kExtra2] = extra2;
+    p.SetInt(kFlags, i32(menu.flags));
+    p.SetInt(kSelection, i32(menu.flags & 3));
+    for (u32 i = 0; i < 4; ++i) p.SetPointer(kFirstArg + i, text.args[i]);
+    p.SetFloat(kScroll, f32(menu.flags & 3));
+    return p;
+}
+
 namespace ScreenStack {
 
 std::string AlertText::Text() const {
@@ -118,7 +119,7 @@ std::string AlertText::Text() const {
 
 void ShowAlert(const AlertText& text, const AlertMenu& menu, ScreenCallback callback, i32 layer, i32 player,
                std::uintptr_t extra1, std::uintptr_t extra2) {
-    const ScreenParams params = BuildParams(text, menu, extra1, extra2);
+    const ScreenParams params = ScreenParams::BuildAlert(text, menu, extra1, extra2);
     Log::Printf("Alert: %s\n", text.Text().c_str());
     if (g_handler) {
         Alert alert;

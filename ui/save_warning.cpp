@@ -6,6 +6,7 @@
 #include "core/shell/perf_timer.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
+#include "ui/alert_screen.h"
 #include "ui/draw_2d.h"
 #include "ui/popup_frame.h"
 #include "ui/popups.h"
@@ -38,10 +39,10 @@ void SaveWarning::Show(SaveFn save, std::uintptr_t argument) {
 }
 
 void SaveWarning::Show(SaveFn save, std::uintptr_t argument, const char* text) {
-    ScreenParams p;
-    p.SetPointer(kFormat, text);
-    p.words[kSave] = reinterpret_cast<std::uintptr_t>(save);
-    p.words[kArgument] = argument;
+    ScreenStack::AlertText message;
+    message.format = text;
+    const ScreenParams p =
+        ScreenParams::BuildAlert(message, ScreenStack::AlertMenu{}, reinterpret_cast<std::uintptr_t>(save), argument);
     ScreenStack::ShowScreen(&Get(), nullptr, p, -1, ScreenStack::kDefaultLayer, true);
 }
 

@@ -24,6 +24,11 @@
 
 #include "core/types.h"
 
+namespace ScreenStack {
+struct AlertText;
+struct AlertMenu;
+}  // namespace ScreenStack
+
 // The fourteen parameter words of a shown screen. A word holds an integer,
 // a pointer or (word 12 of menus, by its bits) a float.
 struct ScreenParams {
@@ -42,6 +47,12 @@ struct ScreenParams {
     void SetPointer(u32 i, T* p) {
         words[i] = reinterpret_cast<std::uintptr_t>(p);
     }
+
+    // The words of an alert-kind screen (ui/alert_screen.h gives their
+    // meaning): the message and its arguments, the answers, the menu words,
+    // the caller's two extra words and the flags.
+    static ScreenParams BuildAlert(const ScreenStack::AlertText& text, const ScreenStack::AlertMenu& menu,
+                                   std::uintptr_t extra1, std::uintptr_t extra2);
 };
 
 // The input results.

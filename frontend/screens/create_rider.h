@@ -65,6 +65,10 @@ public:
     void DrawPrompts() const;
     // Back on a new rider was answered: 0 abandons it.
     static void OnAbandonAnswer(ScreenParams* params, i32 answer);
+    // The colour grid's answer: a cell (row x columns + column) writes its
+    // colour where the grid was opened for; back puts the colour it opened
+    // with back.
+    static void OnColourChosen(ScreenParams* params, i32 result);
 
     // The copy the screen edits, and the rider object bound to it.
     Season draft;

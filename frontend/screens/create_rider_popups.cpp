@@ -736,14 +736,16 @@ void ColourGrid::ShowForWord(u32* word) {
     ScreenParams p;
     p.SetPointer(kTarget, word);
     p.SetInt(kBytes, 0);
-    ScreenStack::ShowScreen(&Owner()->colourGrid, nullptr, p, -1, ScreenStack::kDefaultLayer, false);
+    ScreenStack::ShowScreen(&Owner()->colourGrid, CreateRiderScreen::OnColourChosen, p, -1,
+                            ScreenStack::kDefaultLayer, false);
 }
 
 void ColourGrid::ShowForBytes(u8* bytes) {
     ScreenParams p;
     p.SetPointer(kTarget, bytes);
     p.SetInt(kBytes, 1);
-    ScreenStack::ShowScreen(&Owner()->colourGrid, nullptr, p, -1, ScreenStack::kDefaultLayer, false);
+    ScreenStack::ShowScreen(&Owner()->colourGrid, CreateRiderScreen::OnColourChosen, p, -1,
+                            ScreenStack::kDefaultLayer, false);
 }
 
 namespace {
@@ -789,16 +791,10 @@ i32 ColourGrid::Input(ScreenParams& params, u32 event) {
     params.SetInt(kRow, row);
     if (column != c0 || row != r0) UiCue::Play(UiCue::kCursorMoved);
     if (event & ScreenEvent::kConfirm) {
-        Colour cell;
-        ColourPicker::CellColour(cell, row, column);
-        const u32 rgb = (u32(cell.r) << 16) | (u32(cell.g) << 8) | cell.b;
-        WriteTarget(params, rgb);
-        Log::Printf("Frontend: rider colour %06X\n", unsigned(rgb));
         ClosePopup(this);
-        return 0;
+        return row * ColourPicker::kColumns + column;
     }
     if (event & ScreenEvent::kBack) {
-        WriteTarget(params, u32(params.Int(kOld)));
         ClosePopup(this);
         return ScreenResult::kBack;
     }
@@ -827,3 +823,17 @@ void ColourGrid::Draw(ScreenParams& params, f32 transition, bool isTop) {
 }
 
 }  // namespace CreateRiderPopups
+
+void CreateRiderScreen::OnColourChosen(ScreenParams* params, i32 result) {
+    using CreateRiderPopups::ColourGrid;
+    if (!params) return;
+    if (result >= 0 && result < ColourPicker::kRows * ColourPicker::kColumns) {
+        Colour cell;
+        ColourPicker::CellColour(cell, result / ColourPicker::kColumns, result % ColourPicker::kColumns);
+        const u32 rgb = (u32(cell.r) << 16) | (u32(cell.g) << 8) | cell.b;
+        CreateRiderPopups::WriteTarget(*params, rgb);
+        Log::Printf("Frontend: rider colour %06X\n", unsigned(rgb));
+    } else if (result == ScreenResult::kBack) {
+        CreateRiderPopups::WriteTarget(*params, u32(params->Int(ColourGrid::kOld)));
+    }
+}

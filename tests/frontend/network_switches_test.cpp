@@ -79,7 +79,7 @@ TEST_F(NetworkSwitchesTest, ConnectJoinsItsPortOrTheGamePortOnce) {
     for (const auto& c : cases) {
         std::snprintf(CommandLine::connectAddress, sizeof CommandLine::connectAddress, "%s", "127.0.0.1");
         std::snprintf(CommandLine::port, sizeof CommandLine::port, "%s", c.port);
-        EXPECT_TRUE(FrontendFlow::StartNetworkFromCommandLine()) << "-port " << c.port;
+        EXPECT_TRUE(Online::StartFromCommandLine()) << "-port " << c.port;
         // The rider is chosen before the join starts.
         EXPECT_EQ(Net::Direct().targetIp, 0u) << "-port " << c.port;
         ASSERT_TRUE(ChooseRider(0)) << "-port " << c.port;
@@ -87,7 +87,7 @@ TEST_F(NetworkSwitchesTest, ConnectJoinsItsPortOrTheGamePortOnce) {
         EXPECT_EQ(Net::Direct().targetPort, c.joined) << "-port " << c.port;
         EXPECT_TRUE(Cleared()) << "-port " << c.port;
         EndSession();
-        EXPECT_FALSE(FrontendFlow::StartNetworkFromCommandLine()) << "a second start does nothing";
+        EXPECT_FALSE(Online::StartFromCommandLine()) << "a second start does nothing";
         EXPECT_EQ(Net::Direct().targetPort, 0);
     }
 }
@@ -95,7 +95,7 @@ TEST_F(NetworkSwitchesTest, ConnectJoinsItsPortOrTheGamePortOnce) {
 TEST_F(NetworkSwitchesTest, BackOnTheJoinsRiderSelectionGivesTheJoinUp) {
     Net::Direct().join.Reset();
     std::snprintf(CommandLine::connectAddress, sizeof CommandLine::connectAddress, "%s", "127.0.0.1");
-    EXPECT_TRUE(FrontendFlow::StartNetworkFromCommandLine());
+    EXPECT_TRUE(Online::StartFromCommandLine());
     ASSERT_TRUE(ChooseRider(ScreenResult::kBack));
     EXPECT_EQ(Net::Direct().targetIp, 0u);
     EXPECT_EQ(Net::Direct().join.step, NetJoinTask::kIdle);
@@ -105,7 +105,7 @@ TEST_F(NetworkSwitchesTest, BackOnTheJoinsRiderSelectionGivesTheJoinUp) {
 TEST_F(NetworkSwitchesTest, HostStartsAnInternetSessionOnce) {
     CommandLine::host = 1;
     std::snprintf(CommandLine::connectAddress, sizeof CommandLine::connectAddress, "%s", "10.0.0.2");
-    EXPECT_TRUE(FrontendFlow::StartNetworkFromCommandLine());
+    EXPECT_TRUE(Online::StartFromCommandLine());
     EXPECT_TRUE(Cleared()) << "the address given beside -host is forgotten too";
     EXPECT_EQ(Net::Program().current, &Net::Direct());
     EXPECT_EQ(Net::Direct().advertiseOnline, 1);
@@ -121,7 +121,7 @@ TEST_F(NetworkSwitchesTest, HostStartsAnInternetSessionOnce) {
     EXPECT_EQ(Net::Direct().advertiseOnline, 1);
     EXPECT_EQ(Net::Direct().targetIp, 0u) << "-host wins over -connect";
     EndSession();
-    EXPECT_FALSE(FrontendFlow::StartNetworkFromCommandLine());
+    EXPECT_FALSE(Online::StartFromCommandLine());
     EXPECT_EQ(Net::Program().current, nullptr);
 }
 

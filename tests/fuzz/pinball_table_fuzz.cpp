@@ -51,7 +51,7 @@ Outcome Run(TempMounts& folder, const u8* data, size_t size) {
     }
 
     Pinball::Game game;
-    Pinball::Reset(game, parsed);
+    Pinball::Reset(game, Pinball::PinballTable{parsed});
     for (i32 i = 0; i < Pinball::StepsPerSecond(); ++i) {
         const f32 trigger = (i / 20) % 2 == 0 ? 1.0f : 0.0f;
         Pinball::SubStep(game, trigger, 1.0f - trigger);

@@ -33,7 +33,7 @@ protected:
     // A game on the given walls with the ball at (x, y) moving (vx, vy).
     static Game At(std::vector<Pinball::PinballSegment> walls, f32 x, f32 y, f32 vx, f32 vy) {
         Game g;
-        Pinball::Reset(g, std::move(walls));
+        Pinball::Reset(g, Pinball::PinballTable{std::move(walls)});
         g.balls[0].x = x;
         g.balls[0].y = y;
         g.balls[0].vx = vx;
@@ -395,7 +395,7 @@ TEST(PinballTable, SegmentsAreOrderedByXAndVerticalOnesWork) {
     EXPECT_TRUE(std::isinf(v.slope));
     // A ball thrown at a vertical wall bounces off it.
     Game g;
-    Pinball::Reset(g, {v});
+    Pinball::Reset(g, Pinball::PinballTable{{v}});
     g.balls[0].x = 0.48f;
     g.balls[0].y = 0.5f;
     g.balls[0].vx = 1.0f;

@@ -22,9 +22,9 @@ TEST(NetBusy, BackCancelsFromTheFirstEventAndItClosesOnceNoSessionWaits) {
     NetGameSession* const savedCurrent = program.current;
     program.current = &session;
 
-    NetBusyScreen busy;
+    NetBusyIcon busy;
     ScreenParams params;
-    busy.Enter(params);
+    busy.Init();
     // The first ten events close nothing; a back press among them cancels
     // the wait all the same.
     for (int i = 0; i < 10; ++i) {
@@ -42,9 +42,9 @@ TEST(NetBusy, BackCancelsFromTheFirstEventAndItClosesOnceNoSessionWaits) {
 }
 
 TEST(NetBusy, SignalsAreStaggeredAndTheMarksMirrorEachOther) {
-    NetBusyScreen busy;
+    NetBusyIcon busy;
     ScreenParams params;
-    busy.Enter(params);
+    busy.Init();
     NetBusy::Mark left[10], right[10];
     // Three signals (the default): phases 0, 1/3 and 2/3 are all visible.
     const i32 n = NetBusy::VisibleMarks(busy, left, right, 10);

@@ -5,12 +5,13 @@
 // screen-space and transformed vertices with the depth test off or clipping
 // off, depth bias on a 16-bit depth buffer, vertex fog under flat shading,
 // fog at negative depth under every formula, clears of rectangles reaching
-// out of the viewport or the target, and lit vertices' alpha. Each picture
-// is worked out here.
+// out of the viewport or the target (beside a smaller depth surface too),
+// and lit vertices' alpha. Each picture is worked out here.
 #include "tests/platform/gfx_gl_golden.h"
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace gfx_gl_d3d9_rules_test {
@@ -444,6 +445,80 @@ TEST(GfxGlD3d9Rules, ClearsOfRectanglesReachingOutOfTheViewport) {
         }
         EXPECT_TRUE(GfxGolden::Matches(std::string("clear_rects_") + c.name, frame, want, 0));
     }
+}
+
+// A target larger than the depth surface bound with it (a depth-stencil
+// surface of its own, or the swap chain's) is cleared whole, its rectangles
+// held to the viewport and the target only, as with no depth at all; the
+// target was cleared grey first with no depth bound.
+TEST(GfxGlD3d9Rules, ClearsOfATargetLargerThanItsDepth) {
+    constexpr u32 kWidth = 48, kHeight = 40;
+    constexpr D3DCOLOR kGrey = 0xFF808080;
+    struct Form {
+        const char* name;
+        D3DVIEWPORT9 viewport;
+        u32 count;
+        D3DRECT rect;
+        i32 x0, y0, x1, y1;  // what turns green
+    };
+    const Form forms[] = {
+        {"whole_viewport", {0, 0, kWidth, kHeight, 0, 1}, 0, {}, 0, 0, 48, 40},
+        {"left_and_top_of_the_target", {0, 0, kWidth, kHeight, 0, 1}, 1, {-20, -10, 30, 26}, 0, 0, 30, 26},
+        {"past_right_and_bottom", {0, 0, kWidth, kHeight, 0, 1}, 1, {12, 10, 200, 90}, 12, 10, 48, 40},
+        {"viewport_past_the_target", {20, 16, 64, 64, 0, 1}, 1, {10, 8, 100, 100}, 20, 16, 48, 40},
+    };
+    // The swap chain's depth is the back buffer's 32x32.
+    Rig rig;
+    OPEN_SIZED_OR_SKIP(rig, 32, 32);
+    IDirect3DDevice9* d = rig.device;
+    IDirect3DSurface9* swapDepth = nullptr;
+    ASSERT_EQ(d->GetDepthStencilSurface(&swapDepth), D3D_OK);
+    IDirect3DSurface9* ownDepth = nullptr;
+    ASSERT_EQ(d->CreateDepthStencilSurface(24, 20, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, 1, &ownDepth, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(d->CreateRenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 1, &target, nullptr),
+              D3D_OK);
+    struct Depth {
+        const char* name;
+        IDirect3DSurface9* surface;
+    };
+    const Depth depths[] = {{"own_depth", ownDepth}, {"swap_chain_depth", swapDepth}};
+    const u32 flagSets[] = {D3DCLEAR_TARGET, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL};
+    for (const Depth& depth : depths) {
+        for (const u32 flags : flagSets) {
+            for (const Form& f : forms) {
+                const std::string name = std::string("clear_beside_") + depth.name + "_" + f.name +
+                                         (flags & D3DCLEAR_ZBUFFER ? "_with_depth" : "");
+                SCOPED_TRACE(name);
+                ASSERT_EQ(d->SetRenderTarget(0, target), D3D_OK);
+                ASSERT_EQ(d->SetDepthStencilSurface(nullptr), D3D_OK);
+                ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, kGrey, 1.0f, 0), D3D_OK);
+                ASSERT_EQ(d->SetDepthStencilSurface(depth.surface), D3D_OK);
+                ASSERT_EQ(d->SetViewport(&f.viewport), D3D_OK);
+                ASSERT_EQ(d->Clear(f.count, f.count ? &f.rect : nullptr, flags, kGreen, 0.5f, 1), D3D_OK);
+                std::vector<u32> frame(kWidth * kHeight);
+                D3DLOCKED_RECT lr{};
+                ASSERT_EQ(target->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+                for (u32 y = 0; y < kHeight; ++y) {
+                    std::memcpy(&frame[y * kWidth], static_cast<const u8*>(lr.pBits) + size_t(y) * size_t(lr.Pitch),
+                                kWidth * 4);
+                }
+                ASSERT_EQ(target->UnlockRect(), D3D_OK);
+                Picture want(kWidth, kHeight, kGrey);
+                for (i32 y = f.y0; y < f.y1; ++y) {
+                    for (i32 x = f.x0; x < f.x1; ++x) want.at(u32(x), u32(y)) = kGreen;
+                }
+                EXPECT_TRUE(GfxGolden::Matches(name, frame, want, 0, true));
+            }
+        }
+    }
+    if (auto* gl = dynamic_cast<Gfx::Gl::GlDevice*>(d)) {
+        EXPECT_EQ(gl->TakeGlError(), 0u);
+    }
+    target->Release();
+    ownDepth->Release();
+    swapDepth->Release();
 }
 
 // Lit vertices keep their diffuse alpha: without a normal, and with the

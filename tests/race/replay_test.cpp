@@ -394,6 +394,24 @@ TEST(GhostFiles, ACopyWhoseDataCopyFailsLeavesNothing) {
     EXPECT_EQ(mounts.Get("save/Player b/ghost3_"), "data");
 }
 
+// Between players: both profiles must be in use and have a folder.
+TEST(GhostFiles, ACopyBetweenPlayersNeedsBothProfilesInUse) {
+    TempMounts mounts("ghost_copy_players");
+    mounts.Put("save/Player a/ghost3", "header");
+    mounts.Put("save/Player a/ghost3_", "data");
+    fs::create_directories(mounts.Folder() / "save/Player b");
+    const char* names[PlayerProfiles::kCount] = {"a", "b", "", nullptr};
+    PlayerProfiles::SignOn(names, 0);
+    EXPECT_FALSE(Ghost::CopyBetweenPlayers(0, 3, 3)) << "player 3 is not signed on";
+    EXPECT_FALSE(Ghost::CopyBetweenPlayers(0, 2, 3)) << "a guest has no folder";
+    EXPECT_FALSE(Ghost::CopyBetweenPlayers(0, 4, 3)) << "no fifth player";
+    EXPECT_FALSE(fs::exists(mounts.Folder() / "save/Player b/ghost3"));
+    EXPECT_TRUE(Ghost::CopyBetweenPlayers(0, 1, 3));
+    EXPECT_EQ(mounts.Get("save/Player b/ghost3"), "header");
+    EXPECT_EQ(mounts.Get("save/Player b/ghost3_"), "data");
+    PlayerProfiles::SignOffAll(nullptr, nullptr);
+}
+
 i32 g_ghostResult = -9;
 i32 g_prompts = 0;
 i32 g_promptAnswer = 1;

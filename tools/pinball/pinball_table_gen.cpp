@@ -442,7 +442,7 @@ std::vector<std::string> Lint(const std::vector<u8>& tableFile) {
     // A full launch from the ball start: the ball settles in the launch
     // box, the right trigger is pulled and let go.
     Pinball::Game game;
-    Pinball::Reset(game, walls);
+    Pinball::Reset(game, Pinball::PinballTable{walls});
     const i32 sps = Pinball::StepsPerSecond();
     for (i32 i = 0; i < 2 * sps; ++i) Pinball::SubStep(game, 0.0f, 1.0f);
     if (!Pinball::InLaunchBox(game.balls[0])) faults.push_back("the ball does not settle in the launch box");
@@ -473,7 +473,7 @@ std::vector<std::string> Lint(const std::vector<u8>& tableFile) {
                 clear = clear && PolygonDistance({x, y}, ccw.data(), 3) > 0.0f;
             }
             if (!clear) continue;
-            Pinball::Reset(game, walls);
+            Pinball::Reset(game, Pinball::PinballTable{walls});
             game.balls[0].x = x;
             game.balls[0].y = y;
             bool ended = false;

@@ -282,12 +282,33 @@ HRESULT GlDevice::BackendClear(const std::vector<D3DRECT>& rects, u32 flags, D3D
     }
     if (!mask) return D3D_OK;
     renderStates_.MasksChanged();
-    g.Enable(GL_SCISSOR_TEST);
-    for (const D3DRECT& r : rects) {
-        g.Scissor(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
-        g.Clear(mask);
+    auto clearRects = [&](GLbitfield bits) {
+        g.Enable(GL_SCISSOR_TEST);
+        for (const D3DRECT& r : rects) {
+            g.Scissor(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
+            g.Clear(bits);
+        }
+        g.Disable(GL_SCISSOR_TEST);
+    };
+    // GL clears only where every attachment reaches, and Direct3D clears a
+    // target wholly beside a smaller depth surface (the swap chain's own
+    // beside a larger target, too): such a target's colour is cleared
+    // through a framebuffer of its own.
+    const CpuSurface* depth = target_.traits.depth ? target_.depth : nullptr;
+    const CpuSurface* colour = target_.colour;
+    if ((mask & GL_COLOR_BUFFER_BIT) && depth && colour &&
+        (depth->Desc().Width < colour->Desc().Width || depth->Desc().Height < colour->Desc().Height)) {
+        if (!blitFbo_[0]) g.GenFramebuffers(2, blitFbo_);
+        g.BindFramebuffer(GL_FRAMEBUFFER, blitFbo_[1]);
+        BackendObject* ignored = nullptr;
+        if (AttachColour(GL_FRAMEBUFFER, CurrentTarget(), &ignored) &&
+            g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            clearRects(GL_COLOR_BUFFER_BIT);
+            mask &= ~GLbitfield(GL_COLOR_BUFFER_BIT);
+        }
+        BindTargetFramebuffer();
     }
-    g.Disable(GL_SCISSOR_TEST);
+    if (mask) clearRects(mask);
     if (flags & D3DCLEAR_TARGET) TargetDrawnInto();
     return D3D_OK;
 }
