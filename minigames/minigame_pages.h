@@ -12,7 +12,8 @@ namespace MiniGame {
 
 void LoadPage(const char* path, ZonedTexture* page);
 Texture* LoadTexture(const char* path);
-// A zone's size in pixels of its texture; 0 x 0 for a zone the page lacks.
+// A zone's size in pixels of its texture; 0 x 0 for a zone the page lacks
+// or one that is not within its texture.
 void ZoneSize(const ZonedTexture& page, u32 zone, i32* width, i32* height);
 
 }  // namespace MiniGame

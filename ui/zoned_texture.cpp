@@ -4,6 +4,22 @@
 #include "core/memory/memory_context.h"
 #include "graphics/texture.h"
 
+namespace zoned_texture {
+
+// A zone lies within its texture (0..1, its least before its most) and
+// pads by at most the texture's size either way; a value that is no number
+// is in no range.
+bool InRange(const Zone& z) {
+    auto within = [](f32 v, f32 lo, f32 hi) { return v >= lo && v <= hi; };
+    return within(z.uMin, 0.0f, 1.0f) && within(z.uMax, z.uMin, 1.0f) && within(z.vMin, 0.0f, 1.0f) &&
+           within(z.vMax, z.vMin, 1.0f) && within(z.leftPad, -1.0f, 1.0f) && within(z.rightPad, -1.0f, 1.0f) &&
+           within(z.topPad, -1.0f, 1.0f) && within(z.bottomPad, -1.0f, 1.0f);
+}
+
+}  // namespace zoned_texture
+
+using zoned_texture::InRange;
+
 bool ZonedTexture::Read(ZonedTexture& record, Stream* stream, bool keepOwnSize) {
     record.texture = nullptr;
     record.zoneCount = 0;
@@ -20,6 +36,7 @@ bool ZonedTexture::Read(ZonedTexture& record, Stream* stream, bool keepOwnSize) 
     if (count == 0) return record.texture != nullptr;
     auto* zones = static_cast<Zone*>(Mem::Alloc(sizeof(Zone) * count));
     if (!zones) return false;
+    bool refused = false;
     for (u32 i = 0; i < count; ++i) {
         Zone& z = zones[i];
         z.uMin = stream->ReadFloat();
@@ -30,11 +47,15 @@ bool ZonedTexture::Read(ZonedTexture& record, Stream* stream, bool keepOwnSize) 
         z.rightPad = stream->ReadFloat();
         z.topPad = stream->ReadFloat();
         z.bottomPad = stream->ReadFloat();
+        if (!InRange(z)) {
+            z = Zone{};
+            refused = true;
+        }
     }
     if (stream->Error() != 0) return false;
     record.zones = zones;
     record.zoneCount = count;
-    return record.texture != nullptr;
+    return record.texture != nullptr && !refused;
 }
 
 bool ZonedTexture::FromTexture(ZonedTexture& record, Texture* texture) {

@@ -26,7 +26,10 @@ struct ZonedTexture {
     // Builds the record from the stream (texture and zones from the current
     // memory level). A count the rest of the stream cannot hold, a short
     // read or exhausted memory leave no zones; a texture that cannot be
-    // read or allocated leaves no texture. False when anything was refused.
+    // read or allocated leaves no texture. A zone with a value that is no
+    // number, texture coordinates outside 0..1 (or a least above its most)
+    // or a pad beyond the texture's size is kept empty, a zone the page
+    // lacks. False when anything was refused.
     static bool Read(ZonedTexture& record, Stream* stream, bool keepOwnSize);
     // One zone covering the whole texture (the zone from the current level).
     static bool FromTexture(ZonedTexture& record, Texture* texture);

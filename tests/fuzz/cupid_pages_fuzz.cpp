@@ -36,6 +36,7 @@
 #include "tests/support/fuzz_corpus.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/temp_mounts.h"
+#include "tests/support/zoned_page_input.h"
 #include "ui/draw_2d.h"
 #include "ui/zoned_texture.h"
 
@@ -133,25 +134,13 @@ std::map<std::string, std::vector<u8>> Seeds() {
     seeds["pages_level0"] = Input(0, people, flowers);
     seeds["pages_level1_bump_mapped"] = Input(1 << 1 | 1, people, flowers);
     seeds["pages_level2"] = Input(2 << 1, people, flowers);
-    // The zone table ends the page: its count, then eight floats a zone.
-    auto countAt = [](const std::vector<u8>& page) {
-        for (size_t p = page.size() >= 4 ? page.size() - 4 : 0; p >= 4; --p) {
-            const u32 count = LeBytes::LoadU32(page.data() + p);
-            if (count > 0 && u64(count) * 32 == page.size() - p - 4) return p;
-        }
-        return size_t(0);
-    };
-    auto zones = [&](std::vector<u8> page, f32 value, u32 every) {
-        for (size_t i = countAt(page) + 4; i + 4 <= page.size(); i += 4 * every) LeBytes::StoreF32(page.data() + i, value);
-        return page;
-    };
-    std::vector<u8> fewer = people;
-    LeBytes::StoreU32(fewer.data() + countAt(fewer), 3);
+    using TestSupport::WithZoneValues;
+    const std::vector<u8> fewer = TestSupport::WithZoneCount(people, 3);
     seeds["fewer_zones_than_people"] = Input(0, fewer, flowers);
-    seeds["zones_of_no_number"] = Input(0, zones(people, std::numeric_limits<f32>::quiet_NaN(), 1),
-                                        zones(flowers, std::numeric_limits<f32>::quiet_NaN(), 1));
-    seeds["zones_of_huge_size"] = Input(1, zones(people, 3e38f, 2), zones(flowers, -3e38f, 3));
-    seeds["zones_of_negative_size"] = Input(2, zones(people, -2.0f, 1), flowers);
+    seeds["zones_of_no_number"] = Input(0, WithZoneValues(people, std::numeric_limits<f32>::quiet_NaN(), 1),
+                                        WithZoneValues(flowers, std::numeric_limits<f32>::quiet_NaN(), 1));
+    seeds["zones_of_huge_size"] = Input(1, WithZoneValues(people, 3e38f, 2), WithZoneValues(flowers, -3e38f, 3));
+    seeds["zones_of_negative_size"] = Input(2, WithZoneValues(people, -2.0f, 1), flowers);
     seeds["pages_cut_short"] = Input(0, std::vector<u8>(people.begin(), people.begin() + long(people.size() / 2)),
                                      std::vector<u8>(flowers.begin(), flowers.begin() + 20));
     seeds["no_pages"] = Input(0, {}, {});

@@ -2,6 +2,7 @@
 // file's order, batching by mode and texture (draw calls counted on the
 // recording backend), the pin, and the safe area and bar layout figures.
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,54 @@ TEST_F(ZonedTextureFile, CountsTheFileCannotHoldAreRefused) {
         EXPECT_FALSE(ReadFile(c.bytes, record)) << c.what;
         EXPECT_EQ(record.zoneCount, 0u) << c.what;
         EXPECT_EQ(ZonedTexture::At(record, 0), nullptr) << c.what;
+    }
+    Mem::MainContext().Pop();
+}
+
+// A zone whose values are no numbers, texture coordinates outside 0..1 (or
+// a least above its most) or pads past the texture's size is kept empty,
+// a zone the page lacks; the zones around it stay as read.
+TEST_F(ZonedTextureFile, ZonesOutOfRangeAreKeptEmpty) {
+    Mem::MainContext().Push(0);
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN(), inf = std::numeric_limits<f32>::infinity();
+    const std::vector<f32> good = {0.25f, 0.5f, 0.0f, 1.0f, -0.1f, 0.1f, 0.0f, 0.0f};
+    struct Case {
+        const char* what;
+        std::vector<f32> zone;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"whole texture, pads at the texture's size", {0, 1, 0, 1, -1, 1, -1, 1}, true},
+        {"empty zone", {0.5f, 0.5f, 0.5f, 0.5f, 0, 0, 0, 0}, true},
+        {"no number", {nan, 1, 0, 1, 0, 0, 0, 0}, false},
+        {"no number as a pad", {0, 1, 0, 1, 0, 0, 0, nan}, false},
+        {"infinite", {0, inf, 0, 1, 0, 0, 0, 0}, false},
+        {"huge pad", {0, 1, 0, 1, 3e38f, 0, 0, 0}, false},
+        {"pad past the texture", {0, 1, 0, 1, 0, 0, -1.5f, 0}, false},
+        {"least above its most", {0.6f, 0.4f, 0, 1, 0, 0, 0, 0}, false},
+        {"past the texture", {0, 1, 0, 40.0f, 0, 0, 0, 0}, false},
+        {"before the texture", {0, 1, -0.5f, 0.5f, 0, 0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<f32> floats = good;
+        floats.insert(floats.end(), c.zone.begin(), c.zone.end());
+        floats.insert(floats.end(), good.begin(), good.end());
+        ZonedTexture record;
+        EXPECT_EQ(ReadFile(ZonedFile(3, floats), record), c.taken) << c.what;
+        ASSERT_EQ(record.zoneCount, 3u) << c.what;
+        for (u32 i : {0u, 2u}) {
+            EXPECT_EQ(record.zones[i].uMin, 0.25f) << c.what;
+            EXPECT_EQ(record.zones[i].leftPad, -0.1f) << c.what;
+        }
+        const Zone& z = record.zones[1];
+        if (c.taken) {
+            EXPECT_EQ(z.uMin, c.zone[0]) << c.what;
+            EXPECT_EQ(z.bottomPad, c.zone[7]) << c.what;
+            continue;
+        }
+        for (f32 v : {z.uMin, z.vMin, z.uMax, z.vMax, z.leftPad, z.rightPad, z.topPad, z.bottomPad}) {
+            EXPECT_EQ(v, 0.0f) << c.what;
+        }
     }
     Mem::MainContext().Pop();
 }
