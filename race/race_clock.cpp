@@ -4,9 +4,9 @@
 
 #include "core/shell/log.h"
 #include "core/tweak/tweak_kinds.h"
-#include "hud/logo_wipe.h"
-#include "net/net_race.h"
+#include "race/race_net.h"
 #include "race/state/entrant.h"
+#include "race/state/logo_wipe.h"
 #include "race/state/game_settings.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
@@ -36,7 +36,7 @@ bool SwitchedOn(i32 p) {
     case kDemoLap: return GameSettings::phaseDemoLap.Get();
     // A network race holds on its grid for the waiting screen.
     case kStartingGrid:
-        return GameSettings::phaseStartingGrid.Get() || (NetRace::SessionActive() &&
+        return GameSettings::phaseStartingGrid.Get() || (RaceNet::SessionActive() &&
                                                           (GameSettings::mode.Get() == GameSettings::kModeLan ||
                                                            GameSettings::mode.Get() == GameSettings::kModeLive));
     case kUmbrellaGirls: return GameSettings::phaseUmbrellaGirls.Get();

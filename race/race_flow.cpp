@@ -11,16 +11,15 @@
 #include "core/shell/log.h"
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/effects/screen_fade.h"
-#include "hud/race_screens.h"
-#include "hud/replay_screen.h"
-#include "net/net_race.h"
 #include "race/state/camera.h"
 #include "race/cameras.h"
 #include "race/cameras/camera_vars.h"
 #include "race/state/entrants.h"
 #include "race/state/game_settings.h"
 #include "race/state/race_clock.h"
+#include "race/race_hud.h"
 #include "race/race_mode.h"
+#include "race/race_net.h"
 #include "race/race_shell.h"
 #include "race/replay.h"
 #include "racers/bike.h"
@@ -76,14 +75,14 @@ void Leave() {
         Call(RaceShell::hooks.startAttract, "the attract sequence");
     } else if (Flag(Game::kFlagLeaveToNewRace)) {
         Log::Printf("Race: leaving for a new race\n");
-        if (NetRace::SessionActive()) {
-            NetRace::Setup();
+        if (RaceNet::SessionActive()) {
+            RaceNet::SetupRace();
         } else {
             Call(RaceShell::hooks.enterNewRace, "a new race");
         }
     } else {
         Log::Printf("Race: leaving for the frontend\n");
-        RaceScreens::RecordOnLeaving();
+        RaceHud::Call(RaceHud::hooks.recordOnLeaving);
         Call(RaceShell::hooks.enterFrontend, "the frontend");
     }
 }
@@ -92,7 +91,7 @@ void Leave() {
 void SkipToLights() {
     if (RaceClock::phase != RaceClock::kUmbrellaGirls && RaceClock::phase != RaceClock::kSpinCamera) return;
     if (Flag(Game::kFlagReplayPlayback | Game::kFlagFrozen | Game::kFlagLeave)) return;
-    if (GameSettings::mode.Get() == GameSettings::kModeDemo || NetRace::SessionActive()) return;
+    if (GameSettings::mode.Get() == GameSettings::kModeDemo || RaceNet::SessionActive()) return;
     for (i32 i = 0; i < Pads::Count(); ++i) {
         Pad* pad = Pads::Get(i);
         if (!pad || !(pad->pressed & kSkipButtons)) continue;
@@ -112,7 +111,7 @@ void Pause() {
         if (!b || !b->entrant || b->entrant->kind != kEntrantLocalPlayer) continue;
         const Pad* pad = Pads::Get(b->entrant->controllerIndex);
         if ((pad && (pad->pressed & kPauseButton)) || App::focusCountdown != 0) {
-            Race::ShowPauseScreen(b->entrant->controllerIndex);
+            RaceHud::Call(RaceHud::hooks.showPauseScreen, b->entrant->controllerIndex);
             return;
         }
     }
@@ -123,7 +122,7 @@ void Pause() {
 // which comes back to the replay list.
 void WatchReplay() {
     if (!Replay::watchReplay || Flag(Game::kFlagLeave) || Replay::PlaybackStarted()) return;
-    if (ReplayUi::ShowForSavedReplay()) {
+    if (RaceHud::Ask(RaceHud::hooks.showSavedReplay)) {
         Log::Printf("Race: playing the saved replay back\n");
     } else {
         Log::Printf("Race: the saved replay holds nothing to play\n");
@@ -168,7 +167,7 @@ void UpdateFlow() {
     }
     rf::SkipToLights();
     rf::WatchReplay();
-    if (!rf::Flag(Game::kFlagLeave) && (!NetRace::SessionActive() || NetRace::DirectSession())) {
+    if (!rf::Flag(Game::kFlagLeave) && (!RaceNet::SessionActive() || RaceNet::DirectSession())) {
         if (ScreenStack::AnyScreenWithFlags(1, false)) {
             Game::flags |= Game::kFlagFrozen;
         } else {

@@ -13,14 +13,6 @@
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/effects/screen_fade.h"
-#include "hud/demo_lap.h"
-#include "hud/logo_wipe.h"
-#include "hud/markers.h"
-#include "hud/overlays.h"
-#include "hud/race_load_list.h"
-#include "hud/race_screens.h"
-#include "net/net.h"
-#include "net/net_race.h"
 #include "physics/collision_world.h"
 #include "race/state/arcade_rules.h"
 #include "race/state/camera.h"
@@ -30,8 +22,11 @@
 #include "race/state/entrants.h"
 #include "race/state/game_settings.h"
 #include "race/state/lap_timer.h"
+#include "race/state/logo_wipe.h"
 #include "race/state/race_clock.h"
 #include "race/race_drawing.h"
+#include "race/race_hud.h"
+#include "race/race_net.h"
 #include "race/race_settings_log.h"
 #include "race/race_shell.h"
 #include "race/replay.h"
@@ -160,12 +155,12 @@ const Part kSubStep[] = {
     {"Lightning::Update", Lightning::Update},
     {"Riders::UpdateAll", Riders::UpdateAll},
     {"Instances::Nop", Instances::Nop},
-    {"Markers::Update", Markers::Update},
+    {"Markers::Update", RaceHud::UpdateMarkers},
     {"GridGirl::Update", GridGirl::Update},
     {"Particles::Update", Particles::Update},
     {"Cameras::Update", CamerasUpdate},
     {"Droplets::Update", DropletsUpdate},
-    {"Overlays::Update", Overlays::Update},
+    {"Overlays::Update", RaceHud::UpdateOverlays},
     {"Sky::Update", SkyUpdate},
     {"LogoWipe::Update", LogoWipes},
     {"AiCatchup::Update", Catchup},
@@ -222,11 +217,11 @@ void Init() {
     Run("Lightning::Load", Lightning::Load);
     Run("AiCatchup::Create", AiCatchup::Create);
     rm::g_quit = false;
-    Run("Overlays::Start", [] { Overlays::Start(RaceLoadList::race); });
-    Run("RaceScreens::Init", RaceScreens::Init);
+    Run("Overlays::Start", [] { RaceHud::Call(RaceHud::hooks.startOverlays); });
+    Run("RaceScreens::Init", [] { RaceHud::Call(RaceHud::hooks.initScreens); });
     if (createFrontendScreens) createFrontendScreens();
-    Run("RaceLoadList::LoadAll", [] { RaceLoadList::race.LoadAll(); });
-    if (NetRace::SessionActive()) Run("NetRace::SetupPlayers", NetRace::SetupPlayers);
+    Run("RaceLoadList::LoadAll", [] { RaceHud::Call(RaceHud::hooks.loadPages); });
+    if (RaceNet::SessionActive()) Run("NetRace::SetupPlayers", RaceNet::SetupPlayers);
     Run("RaceMode::Reset", Reset);
     Run("RaceDrawing::Load", RaceDrawing::Load);
     Run("WaterTrails::Load", WaterTrails::Load);
@@ -240,7 +235,7 @@ void Init() {
                 int(Sun2::Enabled(false)), int(DetailBlur::Active()));
     Cameras::StartAll();
     camerasReset = false;
-    Run("Markers::Reset", Markers::Reset);
+    Run("Markers::Reset", [] { RaceHud::Call(RaceHud::hooks.resetMarkers); });
     LogoWipe::Init(Cameras::activeCount);
     Run("Challenges::Load", Challenges::Load);
     if (GameSettings::mode.Get() == GameSettings::kModeGpPractice) {
@@ -248,7 +243,9 @@ void Init() {
         // panel, and the first view on the demo bike's front wheel.
         Run("DemoLap::LoadOutline", [] {
             const CircuitRow* row = Track::current ? Track::current->row : nullptr;
-            if (!DemoLap::LoadOutline(row ? row->identifier : nullptr)) Log::Printf("Race: no demo lap outline\n");
+            if (!RaceHud::Ask(RaceHud::hooks.loadDemoLapOutline, row ? row->identifier : nullptr)) {
+                Log::Printf("Race: no demo lap outline\n");
+            }
         });
         Camera* first = Cameras::activeCount > 0 ? Cameras::active[0] : nullptr;
         if (first && Bikes::count > 1 && Bikes::table[1]) {
@@ -285,7 +282,7 @@ void Reset() {
     Run("Replay::Reset", [] { Replay::Reset(s_restart); });
     Run("AiCatchup::Reset", AiCatchup::Reset);
     Run("Instances::ResetAll", Instances::ResetAll);
-    Run("Overlays::Shutdown", Overlays::Shutdown);
+    Run("Overlays::Shutdown", [] { RaceHud::Call(RaceHud::hooks.shutdownOverlays); });
     if (restart) {
         Cameras::StartAll();
         camerasReset = false;
@@ -294,7 +291,7 @@ void Reset() {
     Run("Crowd::Reset", Crowd::Reset);
     Run("Challenges::Restart", Challenges::Restart);
     if (GameSettings::mode.Get() != GameSettings::kModeTraining) Run("SoundStream::StopAll", SoundStream::StopAll);
-    RaceScreens::Restart(restartBit);
+    RaceHud::Call(RaceHud::hooks.restartScreens, restartBit);
     firstLoad = false;
 }
 
@@ -323,11 +320,11 @@ void Update() {
     }
     rm::g_drawnSinceStep = false;
     Run("Crowd::Update", Crowd::Update);
-    Run("RaceScreens::Update", RaceScreens::Update);
+    Run("RaceScreens::Update", [] { RaceHud::Call(RaceHud::hooks.updateScreens); });
     if (GameSettings::mode.Get() == GameSettings::kModeDemo && RaceShell::hooks.updateBlink) {
         RaceShell::hooks.updateBlink((Game::flags & Game::kFlagLeave) != 0);
     }
-    Run("Net::Pump", Net::Pump);
+    Run("Net::Pump", RaceNet::Pump);
     rm::CheckControllers();
 }
 

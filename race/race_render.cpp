@@ -17,16 +17,13 @@
 #include "graphics/render_flags.h"
 #include "graphics/render_frame.h"
 #include "graphics/shader_select.h"
-#include "hud/logo_wipe.h"
-#include "hud/markers.h"
-#include "hud/overlays.h"
-#include "hud/race_screens.h"
 #include "race/state/camera.h"
 #include "race/cameras.h"
 #include "race/cameras/view_frames.h"
 #include "race/state/game_settings.h"
 #include "race/race_debug_draw.h"
 #include "race/race_drawing.h"
+#include "race/race_hud.h"
 #include "race/race_mode.h"
 #include "race/race_shell.h"
 #include "racers/bike.h"
@@ -151,7 +148,7 @@ void DrawView(i32 index) {
     if (IsCockpit(camera->kind)) Droplets::Draw(view);
     BikeDraw::DrawAllReverse(lod);
     if (IsCockpit(camera->kind)) Droplets::DrawStencilled(view);
-    Markers::Draw(view);
+    RaceHud::Call(RaceHud::hooks.drawMarkers, view);
     Particles::Draw(view);
     SunFlare::TestVisibility(view);
     Sun2::TestVisibility(view);
@@ -239,15 +236,12 @@ void Render() {
             Droplets::Draw(rr::g_drawnViews[i]);
             Droplets::DrawStencilled(rr::g_drawnViews[i]);
         }
-        LogoWipe::DrawWhiteout(*c, brightness);
-        LogoWipe::Draw(&c->wipe, brightness);
+        RaceHud::Call(RaceHud::hooks.drawViewWipe, *c, brightness);
     }
     Device::SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
     if (brightness < 1.0f) rr::DrawFadeOverlay(brightness);
     ViewFrames::Draw();
-    LogoWipe::Draw(&LogoWipe::global, brightness);
-    Overlays::DrawFrame();
-    RaceScreens::Draw();
+    RaceHud::Call(RaceHud::hooks.drawScreen, brightness);
     if (GameSettings::mode.Get() == GameSettings::kModeDemo && RaceShell::hooks.drawPressStart) {
         RaceShell::hooks.drawPressStart(0);
     }

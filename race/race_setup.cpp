@@ -10,7 +10,7 @@
 #include "core/shell/log.h"
 #include "core/shell/main_loop.h"
 #include "core/tweak/tweak_kinds.h"
-#include "net/net_race.h"
+#include "race/race_net.h"
 #include "race/state/entrants.h"
 #include "race/state/game_settings.h"
 #include "track/cheats.h"
@@ -123,7 +123,7 @@ Entrant* AddEntrant(i32 kind, RosterRider* rider, i32 gridSlot, PlayerProfile* p
         // The session's values are the rider's realism, whose second the
         // bike reads as its simulation level.
         for (i32 i = 0; i < 3; ++i) e->realism[i] = e->sessionWords[i];
-        if (NetRace::SessionActive()) e->displayName = "";
+        if (RaceNet::SessionActive()) e->displayName = "";
     }
     e->rainy = GameSettings::weather.Get() == GameSettings::kWeatherRainy ? 1 : 0;
     ++Entrants::count;

@@ -1,6 +1,6 @@
 // One logo wipe's record: whether it runs, how far, and the view it whites
-// out. Each camera holds one for its view; the wipe itself (its mesh, its
-// steps and its drawing) is the HUD's, in hud/logo_wipe.h.
+// out. Each camera holds one for its view; the wipe's steps are in
+// race/state/logo_wipe.h, its mesh and drawing the HUD's (hud/logo_wipe.h).
 #pragma once
 
 #include "core/types.h"

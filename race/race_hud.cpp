@@ -1,0 +1,5 @@
+#include "race/race_hud.h"
+
+namespace RaceHud {
+Hooks hooks;
+}  // namespace RaceHud

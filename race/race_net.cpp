@@ -1,0 +1,5 @@
+#include "race/race_net.h"
+
+namespace RaceNet {
+Hooks hooks;
+}  // namespace RaceNet
