@@ -43,11 +43,12 @@ FLOORS = [
     # which use each other (the sound reads the career's settings and
     # challenge, a challenge cues its samples).
     ("the sound and the career", ["sound", "career"]),
-    # The race mode, its flow, replays and cameras; the network; the HUD and
-    # race screens, which still use each other: the network is to stand over
-    # the race and the HUD over the network, and until the race no longer
-    # reaches up into them the three are one floor.
-    ("the race, the network and the HUD", ["race", "net", "hud"]),
+    # The race mode, its flow, replays and cameras, over the bikes and the
+    # track; what it asks of the network and the HUD those install
+    # (net/race_net_hooks.cpp, hud/race_hud_hooks.cpp).
+    ("the race", ["race"]),
+    ("the network", ["net"]),  # network play over the race
+    ("the HUD and the race screens", ["hud"]),  # over the race and the network
     # The menus and the mini-games; the race and the HUD are handed what they
     # call of them (frontend/race_hooks.cpp).
     ("the frontend and the mini-games", ["frontend", "minigames"]),
@@ -57,7 +58,6 @@ FLOORS = [
 SIDEWAYS_FLOORS = {
     "the riders and the track",
     "the sound and the career",
-    "the race, the network and the HUD",
     "the frontend and the mini-games",
 }
 # Programs of their own, with the folders they may use.
@@ -157,7 +157,7 @@ def self_test():
         write("platform/types.h", "#pragma once\n")
         write("core/log.h", '#include "platform/types.h"\n')
         write("race/race.h", '#include "core/log.h"\n#include "track/track.h"\n#include "race/state/clock.h"\n'
-              '#include "sound/voice.h"\n#include "hud/pause.h"\n')
+              '#include "sound/voice.h"\n')
         write("race/state/clock.h", '#include "core/log.h"\n#include "race/state/entrant.h"\n')
         write("race/state/entrant.h", '#include "core/log.h"\n')
         write("bike/body.h", '#include "physics/world.h"\n#include "race/state/entrant.h"\n')
@@ -194,6 +194,9 @@ def self_test():
             ("racers/rider.h", '#include "net/session.h"\n', ("racers/rider.h", 1, "racers", "net")),
             ("career/season.h", '#include "hud/pause.h"\n', ("career/season.h", 1, "career", "hud")),
             ("sound/voice.h", '#include "race/race.h"\n', ("sound/voice.h", 1, "sound", "race")),
+            ("race/race.h", '#include "hud/pause.h"\n', ("race/race.h", 1, "race", "hud")),
+            ("race/race.h", '#include "net/session.h"\n', ("race/race.h", 1, "race", "net")),
+            ("net/session.h", '#include "hud/pause.h"\n', ("net/session.h", 1, "net", "hud")),
         ]
         for path, text, want in planted:
             with open(os.path.join(root, path)) as f:
