@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "tests/support/game_process.h"
+#include "tests/support/text_contrast.h"
 
 namespace replay_drawn_race_run_test {
 
@@ -111,12 +113,14 @@ std::string RecordingScript(const Race& race) {
     std::ostringstream s;
     s << kNoAnisotropy;
     if (race.toTheFlag) {
-        // The results once the player has finished; confirm shows the
-        // race's replay after the race, which is saved at once and played
-        // to the recording's end.
+        // The results once the player has finished (a grab is the frame
+        // drawn after its step, so the press waits a step: in the grab's
+        // own step it would already have closed the results); confirm
+        // shows the race's replay after the race, which is saved at once
+        // and played to the recording's end.
         s << "await \"Race: phase 6\" 6000\n"
           << "await \"1 RaceResults Start\" " << race.steps << "\n"
-          << "wait 30\ngrab results\npress pad0 confirm\nawait \"1 ReplayScreen Start\" 60\nwait 20\n"
+          << "wait 30\ngrab results\nwait 1\npress pad0 confirm\nawait \"1 ReplayScreen Start\" 60\nwait 20\n"
           << kSave
           // The save paused the playback and put the cursor on stop: play,
           // two to the right, once the warning has gone.
@@ -185,7 +189,7 @@ void RaceAndReplay(const Race& race, int lockstep, const std::string& keep = "",
         Settings(race, {"main/start_mode=game", "game/max_bikes=" + std::to_string(race.riders),
                         "game/numlaps=" + std::to_string(race.laps), "gamedata/player/0/cameratype=0"}),
         {"VELKOR_LOCKSTEP=" + std::to_string(lockstep), "VELKOR_SCRIPT=" + script, "VELKOR_AUTOPILOT=1",
-         "VELKOR_SCREEN_TRACE=1", "VELKOR_REPLAY_VERIFY=1",
+         "VELKOR_SCREEN_TRACE=1", "VELKOR_REPLAY_VERIFY=1", "VELKOR_GRAB_NOTES=1",
          "VELKOR_INSTANCE_NAME=velkor-test-replay-drawn-" + std::to_string(getpid())},
         "stderr.txt"));
     const int exitCode = game.Wait(race.seconds);
@@ -216,6 +220,17 @@ void RaceAndReplay(const Race& race, int lockstep, const std::string& keep = "",
             EXPECT_NE(log.find("Race: phase " + std::to_string(phase)), std::string::npos) << phase;
         }
         EXPECT_NE(log.find("Results: 1 "), std::string::npos) << tail;
+        // The results the player saw list the player by name.
+        const size_t mark = log.find(" (player)\n");
+        ASSERT_NE(mark, std::string::npos) << tail;
+        const size_t start = log.rfind("Results: ", mark);
+        ASSERT_NE(start, std::string::npos);
+        const std::string row = log.substr(start, mark - start);
+        const std::string player = row.substr(row.find(' ', std::string("Results: ").size()) + 1);
+        const std::vector<TestSupport::TextNote> notes = TestSupport::ReadTextNotes(game.Folder() + "results.txt");
+        EXPECT_TRUE(std::any_of(notes.begin(), notes.end(),
+                                [&](const TestSupport::TextNote& n) { return n.text == player && n.a >= 128; }))
+            << "the results picture shows no row of " << player;
         ASSERT_NO_FATAL_FAILURE(ExpectWholePlayback(t, t.recorded, frames));
     } else {
         ASSERT_GE(t.recorded.size(), size_t(race.pauseFrame));
@@ -227,7 +242,7 @@ void RaceAndReplay(const Race& race, int lockstep, const std::string& keep = "",
         fs::create_directories(keep);
         fs::copy(game.Folder() + "save", keep, fs::copy_options::recursive);
         std::error_code ec;
-        for (const char* picture : {"results.png", "replayed.png"})
+        for (const char* picture : {"results.png", "replayed.png", "velkor.log"})
             fs::copy_file(game.Folder() + picture, keep + picture, fs::copy_options::overwrite_existing, ec);
     }
 }
@@ -337,7 +352,7 @@ void RaceTwice(const Race& race, bool again, const std::string& pictures) {
     {
         std::error_code ec;
         std::filesystem::create_directories(keptPictures, ec);
-        for (const char* picture : {"results.png", "replayed.png"})
+        for (const char* picture : {"results.png", "replayed.png", "velkor.log"})
             std::filesystem::copy_file(kept + picture, keptPictures + "/" + picture,
                                        std::filesystem::copy_options::overwrite_existing, ec);
     }
