@@ -39,10 +39,10 @@ FLOORS = [
     # follow the bikes. One direction is not had yet, so the two rooms are
     # one floor.
     ("the riders and the track", ["racers", "track"]),
-    # The sound; the career's records, profiles, standings and challenges,
-    # which use each other (the sound reads the career's settings and
-    # challenge, a challenge cues its samples).
-    ("the sound and the career", ["sound", "career"]),
+    # The career's records, profiles, standings and challenges; a challenge's
+    # cues are played by what the sound installs (sound/sound_hooks.cpp).
+    ("the career", ["career"]),
+    ("the sound", ["sound"]),  # reads the career's settings and its challenge
     # The race mode, its flow, replays and cameras, over the bikes and the
     # track; what it asks of the network and the HUD those install
     # (net/race_net_hooks.cpp, hud/race_hud_hooks.cpp).
@@ -57,7 +57,6 @@ FLOORS = [
 # Only on these floors may a room include its neighbours.
 SIDEWAYS_FLOORS = {
     "the riders and the track",
-    "the sound and the career",
     "the frontend and the mini-games",
 }
 # Programs of their own, with the folders they may use.
@@ -165,7 +164,7 @@ def self_test():
         write("racers/rider.h", '#include "bike/body.h"\n#include "track/track.h"\n')
         write("track/track.h", '#include "racers/rider.h"\n#include "bike/body.h"\n#include "race/state/clock.h"\n')
         write("sound/voice.h", '#include "racers/rider.h"\n#include "career/season.h"\n')
-        write("career/season.h", '#include "sound/voice.h"\n#include "track/track.h"\n')
+        write("career/season.h", '#include "track/track.h"\n')
         write("net/session.h", '#include "race/race.h"\n#include "career/season.h"\n')
         write("game/main.cpp", '#include "race/race.h"\n#include "frontend/menu.h"\n')
         write("frontend/menu.h", '#include "race/race.h"\n#include "minigames/game.h"\n')
@@ -194,6 +193,7 @@ def self_test():
             ("racers/rider.h", '#include "net/session.h"\n', ("racers/rider.h", 1, "racers", "net")),
             ("career/season.h", '#include "hud/pause.h"\n', ("career/season.h", 1, "career", "hud")),
             ("sound/voice.h", '#include "race/race.h"\n', ("sound/voice.h", 1, "sound", "race")),
+            ("career/season.h", '#include "sound/voice.h"\n', ("career/season.h", 1, "career", "sound")),
             ("race/race.h", '#include "hud/pause.h"\n', ("race/race.h", 1, "race", "hud")),
             ("race/race.h", '#include "net/session.h"\n', ("race/race.h", 1, "race", "net")),
             ("net/session.h", '#include "hud/pause.h"\n', ("net/session.h", 1, "net", "hud")),

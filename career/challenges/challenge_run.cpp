@@ -17,7 +17,6 @@
 #include "race/state/game_settings.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
-#include "sound/sound.h"
 #include "track/circuit_table.h"
 #include "track/spline.h"
 
@@ -49,8 +48,6 @@ void ReadRaceBikes(Challenge& c) {
     if (n == 0) c.bikes[n++] = BoxBikeState{};
     c.bikeCount = n;
 }
-
-void PlayRaceCue(u32 sample) { Sound::PlaySample(sample, nullptr, 1.0f, 1.0f, 0.0f, nullptr, nullptr, nullptr, 1); }
 
 void Release(void* challenge) {
     if (Challenges::current == challenge) Challenges::current = nullptr;
@@ -90,7 +87,8 @@ namespace Challenges {
 
 Challenge* current = nullptr;
 void (*readBikes)(Challenge& challenge) = challenge_run::ReadRaceBikes;
-void (*playCue)(u32 sample) = challenge_run::PlayRaceCue;
+// Silent until the sound installs its player (sound/sound_hooks.cpp).
+void (*playCue)(u32 sample) = [](u32) {};
 void (*showPassed)() = nullptr;
 void (*showFailed)() = nullptr;
 
