@@ -173,8 +173,12 @@ TEST(FishPagesFuzz, ReplaysTheCorpus) {
         EXPECT_EQ(out.problem, "") << name;
         // The level page's zones size the pieces within its texture; a page
         // whose zones are no sizes leaves the generator's.
-        if (name == "pages") EXPECT_TRUE(out.pagePieces) << name;
-        if (name.rfind("zones_", 0) == 0) EXPECT_TRUE(out.generatorPieces) << name;
+        if (name == "pages") {
+            EXPECT_TRUE(out.pagePieces) << name;
+        }
+        if (name.rfind("zones_", 0) == 0) {
+            EXPECT_TRUE(out.generatorPieces) << name;
+        }
         ++replayed;
     }
     EXPECT_GE(replayed, 8);
