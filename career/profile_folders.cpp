@@ -24,14 +24,15 @@ struct NewProfile {
 };
 NewProfile g_newProfile;
 
-// No profile is loaded while profiles are made: the scratch is another
-// player's profile object.
-PlayerProfile& Scratch(i32 slot) { return PlayerProfiles::Get(slot == 0 ? 1 : 0); }
+PlayerProfile& Scratch(i32 slot) { return PlayerProfiles::Get(ScratchPlayer(slot)); }
 
+// The caller's done runs while the new profile and its source are still
+// loaded (it copies what lies beside them, the ghosts); both are put back
+// after it.
 void OnNewProfileWritten(void*, i32 result) {
+    if (g_newProfile.done) g_newProfile.done(g_newProfile.context, result == 0);
     PlayerProfiles::Get(g_newProfile.slot).Reset(0);
     Scratch(g_newProfile.slot).Reset(0);
-    if (g_newProfile.done) g_newProfile.done(g_newProfile.context, result == 0);
 }
 
 // The scratch holds the new profile's record (a copy, or the defaults).
@@ -58,6 +59,10 @@ void OnCopySourceLoaded(void*, i32 result) {
 }
 
 }  // namespace
+
+// No profile is loaded while profiles are made: the scratch is another
+// player's profile object.
+i32 ScratchPlayer(i32 slot) { return slot == 0 ? 1 : 0; }
 
 bool ProfileReadable(const char* name) {
     char folder[PlayerProfile::kFolderSize];

@@ -20,11 +20,17 @@ bool ProfileReadable(const char* name);
 // the first that no entry of the list holds (compared without case).
 void ProposeName(const char* base, const PlayerProfiles::ListEntry* list, i32 count, char (&out)[120]);
 
+// The player whose profile object holds a copy's source while the profile
+// of the player slot is made.
+i32 ScratchPlayer(i32 slot);
+
 // Makes the profile NAME for the player slot 0..3: a new profile, or a copy
 // of the saved profile copyFrom when it is not null, written to its folder
-// at once; the slot's profile and the one used as scratch are left reset.
-// Then done(context, made). False at once (done is not called) when the
-// name is empty, does not fit, or a profile of that name already exists.
+// at once. Then done(context, made), while a profile made and its source
+// are still loaded in the slot's and the scratch player's profiles (their
+// folders set, in use); both are left reset once done returns. False at
+// once (done is not called) when the name is empty, does not fit, or a
+// profile of that name already exists.
 bool CreateProfile(i32 slot, const char* name, const char* copyFrom, void (*done)(void* context, bool made),
                    void* context);
 

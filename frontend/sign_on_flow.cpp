@@ -10,6 +10,8 @@
 #include "core/text/text_ids.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/sign_on_screen.h"
+#include "race/replay_files.h"
+#include "track/circuit_table.h"
 #include "ui/alert_screen.h"
 #include "ui/popups.h"
 #include "ui/screen_stack.h"
@@ -70,8 +72,18 @@ void OneButtonAlert(const ScreenStack::AlertText& text) {
 
 void SaveNewProfile(std::uintptr_t);
 
+// A copy takes the source's ghost laps along, circuit by circuit (a
+// circuit without a ghost has nothing to copy).
+void CopyGhosts() {
+    const i32 source = ProfileFolders::ScratchPlayer(g_new.slot);
+    i32 copied = 0;
+    for (i32 track = 0; track < CircuitTable::kRows; ++track) copied += Ghost::CopyBetweenPlayers(source, g_new.slot, track);
+    Log::Printf("Sign-on: %d ghost laps copied from %s\n", int(copied), g_new.copyFrom);
+}
+
 void FinishNewProfile(void*, bool made) {
     if (!made) Log::Printf("Sign-on: the profile %s could not be made\n", g_new.name);
+    if (made && g_new.copyFrom) CopyGhosts();
     if (!made && g_new.copyFrom) {
         // The source could not be read: the player is told, nothing is made.
         ScreenStack::AlertText text;

@@ -3,7 +3,8 @@
 // tests/scripts/fe_rules.txt. The single race's options change the race
 // length and the simulation (saved in the profile's set-up), open the
 // cheats menu, and the time trial's ghost load says there is no ghost; yes
-// saves the player's ghost of the circuit.
+// saves the player's ghost of the circuit. A new profile made as a copy of
+// Bo on the sign-on screen takes that ghost along.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -36,7 +37,7 @@ i32 Bright(const PngPicture& p) {
     return n;
 }
 
-TEST(RaceOptionsRun, LengthAndSimulationAreSavedTheCheatsOpenAndNoGhostIsSaidThenSaved) {
+TEST(RaceOptionsRun, LengthAndSimulationAreSavedTheCheatsOpenNoGhostIsSaidThenSavedAndACopyTakesIt) {
     TestSupport::GameProcess game;
     WriteFixture(game.Folder());
     if (HasFatalFailure()) return;
@@ -54,14 +55,27 @@ TEST(RaceOptionsRun, LengthAndSimulationAreSavedTheCheatsOpenAndNoGhostIsSaidThe
     EXPECT_NE(log.find("1 CheatsMenu Start"), std::string::npos) << tail;
     EXPECT_NE(log.find("Frontend: no ghost lap for "), std::string::npos) << tail;
     EXPECT_NE(log.find("Frontend: ghost of Harrowmere Park saved"), std::string::npos) << tail;
-    EXPECT_FALSE(game.ReadFile("save/Player Bo/ghost0").empty()) << "the ghost's file";
+    const std::string ghost = game.ReadFile("save/Player Bo/ghost0");
+    EXPECT_FALSE(ghost.empty()) << "the ghost's file";
+
+    // The copy of Bo has Bo's ghost, both its files, to the byte; and the
+    // record of the copy under its own name.
+    EXPECT_NE(log.find("Sign-on: new profile Bo Two"), std::string::npos) << tail;
+    EXPECT_NE(log.find("Sign-on: 1 ghost laps copied from Bo\n"), std::string::npos) << tail;
+    EXPECT_EQ(game.ReadFile("save/Player Bo Two/ghost0"), ghost);
+    EXPECT_FALSE(game.ReadFile("save/Player Bo/ghost0_").empty()) << "the ghost's data";
+    EXPECT_EQ(game.ReadFile("save/Player Bo Two/ghost0_"), game.ReadFile("save/Player Bo/ghost0_"));
+    const std::string copied = game.ReadFile("save/Player Bo Two/profile");
+    std::string copiedDump;
+    ASSERT_TRUE(SaveDump::DumpBytes(reinterpret_cast<const u8*>(copied.data()), copied.size(), &copiedDump));
+    EXPECT_NE(copiedDump.find("\"Bo Two\""), std::string::npos) << copiedDump.substr(0, 1000);
 
     const std::string saved = game.ReadFile("save/Player Bo/profile");
     std::string dump;
     ASSERT_TRUE(SaveDump::DumpBytes(reinterpret_cast<const u8*>(saved.data()), saved.size(), &dump));
     EXPECT_NE(dump.find("raceLength 3 simulation 5 "), std::string::npos) << dump.substr(0, 3000);
 
-    for (const char* g : {"fe_rules_options", "fe_rules_cheats", "fe_rules_ghost"}) {
+    for (const char* g : {"fe_rules_options", "fe_rules_cheats", "fe_rules_ghost", "fe_rules_copy"}) {
         const std::string path = game.Folder() + g + ".png";
         PngPicture picture;
         ASSERT_TRUE(TestSupport::ReadPng(path, &picture)) << g;

@@ -429,15 +429,13 @@ TEST(GhostFiles, TheLoadAsksFirstWhenThePlayersGhostIsThere) {
         return g_ghostResult;
     };
     // No profile in use: refused at once.
-    PlayerProfiles::activeCount = 0;
+    PlayerProfiles::SignOffAll(nullptr, nullptr);
     EXPECT_EQ(load(), -1);
     // A profile without a ghost of the circuit: none yet, nothing asked.
-    PlayerProfile& profile = PlayerProfiles::Get(0);
-    profile.inUse = 1;
-    profile.guest = 0;
-    ASSERT_TRUE(profile.SetNameAndFolder("a"));
-    PlayerProfiles::activeCount = 1;
-    PlayerProfiles::active[0] = 0;
+    const char* names[PlayerProfiles::kCount] = {"a", nullptr, nullptr, nullptr};
+    PlayerProfiles::SignOn(names, 0);
+    const PlayerProfile& profile = PlayerProfiles::Get(0);
+    ASSERT_TRUE(profile.inUse && profile.HasFile());
     EXPECT_EQ(load(), Ghost::kNoGhost);
     EXPECT_EQ(g_prompts, 0);
     EXPECT_EQ(Ghost::LoadedRecord(), nullptr);
@@ -450,9 +448,7 @@ TEST(GhostFiles, TheLoadAsksFirstWhenThePlayersGhostIsThere) {
     EXPECT_EQ(g_prompts, 1);
     EXPECT_EQ(Ghost::LoadedRecord(), nullptr);
     ScreenStack::SetAlertHandler(nullptr);
-    PlayerProfiles::activeCount = 0;
-    profile.inUse = 0;
-    profile.folder[0] = 0;
+    PlayerProfiles::SignOffAll(nullptr, nullptr);
 }
 
 // A ghost the player agreed to race that cannot be ridden, of another
@@ -469,12 +465,10 @@ TEST(GhostFiles, ARefusedGhostIsToldOfAndCountsAsNone) {
         s_alerts->push_back(a.message);
         return 0;  // yes, race against it; then OK
     });
-    PlayerProfile& profile = PlayerProfiles::Get(0);
-    profile.inUse = 1;
-    profile.guest = 0;
-    ASSERT_TRUE(profile.SetNameAndFolder("g"));
-    PlayerProfiles::activeCount = 1;
-    PlayerProfiles::active[0] = 0;
+    const char* names[PlayerProfiles::kCount] = {"g", nullptr, nullptr, nullptr};
+    PlayerProfiles::SignOn(names, 0);
+    const PlayerProfile& profile = PlayerProfiles::Get(0);
+    ASSERT_TRUE(profile.inUse && profile.HasFile());
     char name[256];
     Ghost::FileName(profile.folder, 0, name, sizeof name);
     const std::string file = std::string(name).substr(std::string(name).find('|') + 1);
@@ -529,9 +523,7 @@ TEST(GhostFiles, ARefusedGhostIsToldOfAndCountsAsNone) {
         }
     }
     ScreenStack::SetAlertHandler(nullptr);
-    PlayerProfiles::activeCount = 0;
-    profile.inUse = 0;
-    profile.folder[0] = 0;
+    PlayerProfiles::SignOffAll(nullptr, nullptr);
 }
 
 }  // namespace
