@@ -21,7 +21,7 @@ void Tree::Reset() {
     }
     // Above every count: ends the last run.
     for (u32 i = kNodes; i < kNodes + kRunPad; ++i) freq_[i] = 0xFFFF;
-    parent_[kRoot] = 0;
+    parent_[kRoot] = u16(kAboveRoot);
     std::memset(prefixPlace_, 0, sizeof(prefixPlace_));
     prefixStale_ = 1;
 }

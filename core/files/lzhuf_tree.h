@@ -78,6 +78,9 @@ private:
     // leaves' parents live at kNodes + symbol. Counts stay at or below
     // kMaxFreq, so 16 bits hold every field.
     static constexpr u32 kRunPad = 8;
+    // The root's parent: a place past the root whose count equals the
+    // next one's, so that the walk up ends where it looks for a swap.
+    static constexpr u32 kAboveRoot = kNodes;
     u16 freq_[kNodes + kRunPad];
     u16 parent_[kNodes + kSymbols];
     u16 son_[kNodes];
@@ -151,10 +154,13 @@ inline void Tree::CountUp(u32 c) {
         // count, it swaps with the last of them, which keeps the counts in
         // order.
         const u32 count = freq_[c];
-        if (freq_[c + 1] == count) c = SwapOut(c);
+        if (freq_[c + 1] == count) [[unlikely]] {
+            if (c == kAboveRoot) return;
+            c = SwapOut(c);
+        }
         freq_[c] = u16(count + 1);
         c = parent_[c];
-    } while (c != 0);
+    } while (true);
 }
 
 inline u32 Tree::Swap(u32 c, u32 count) {
