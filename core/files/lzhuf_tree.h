@@ -149,7 +149,7 @@ inline u32 RunLength(const u16* at, u32 count) {
 #endif
 
 inline void Tree::CountUp(u32 c) {
-    do {
+    for (;;) {
         // The node's count grows by one: when the nodes after it have its
         // count, it swaps with the last of them, which keeps the counts in
         // order.
@@ -160,7 +160,7 @@ inline void Tree::CountUp(u32 c) {
         }
         freq_[c] = u16(count + 1);
         c = parent_[c];
-    } while (true);
+    }
 }
 
 inline u32 Tree::Swap(u32 c, u32 count) {
