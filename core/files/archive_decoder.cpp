@@ -353,13 +353,7 @@ protected:
                         --count;
                         continue;
                     }
-                    u32 first = u32(bits >> 56);
-                    const u32 extra = Lzhuf::PositionLength(first) - 2;
-                    first = u32(bits >> (56 - extra));
-                    bits <<= 8 + extra;
-                    bitCount -= 8 + extra;
-                    copyPos_ = (r - PositionOf(first, extra) - 1) & kMask;
-                    copyLeft_ = symbol - 253;
+                    StartMatch(symbol, r, bits, bitCount);
                     break;
                 } while (count > 0 && inPos <= lastLoad);
                 bits_ = bits;
@@ -401,15 +395,9 @@ protected:
                 --count;
                 continue;
             }
-            u32 first = u32(bits >> 56);
-            const u32 extra = Lzhuf::PositionLength(first) - 2;
-            first = u32(bits >> (56 - extra));
-            bits <<= 8 + extra;
-            bitCount -= 8 + extra;
+            StartMatch(symbol, r, bits, bitCount);
             bits_ = bits;
             bitCount_ = bitCount;
-            copyPos_ = (r - PositionOf(first, extra) - 1) & kMask;
-            copyLeft_ = symbol - 253;
         }
         r_ = r;
         return ok;
@@ -442,6 +430,18 @@ private:
         std::memcpy(chunk, from + n - 8, 8);
         std::memcpy(to + n - 8, chunk, 8);
         std::memcpy(out + n - 8, chunk, 8);
+    }
+
+    // Takes a match's position from the bits (at least 14 held) and sets
+    // up the copy of the match of symbol, written from r.
+    void StartMatch(u32 symbol, u32 r, u64& bits, u32& bitCount) {
+        u32 first = u32(bits >> 56);
+        const u32 extra = Lzhuf::PositionLength(first) - 2;
+        first = u32(bits >> (56 - extra));
+        bits <<= 8 + extra;
+        bitCount -= 8 + extra;
+        copyPos_ = (r - PositionOf(first, extra) - 1) & kMask;
+        copyLeft_ = symbol - 253;
     }
 
     // A position from its first 8 + extra bits (code, then the lower 6).
