@@ -96,6 +96,12 @@ protected:
     // otherwise); Consume takes bytes from them.
     const u8* NextEight() const { return inLength_ - inPos_ >= 8 ? in_ + inPos_ : nullptr; }
     void Consume(u32 n) { inPos_ += n; }
+    // The input buffer, its length and the place in it, for a decoder that
+    // keeps the place in a register over many symbols.
+    const u8* InputBuffer() const { return in_; }
+    u32 InputLength() const { return inLength_; }
+    u32 InputPosition() const { return inPos_; }
+    void SetInputPosition(u32 at) { inPos_ = at; }
 
     u8 window_[kWindow];
 
@@ -314,6 +320,51 @@ protected:
                 copyPos_ = p;
                 continue;
             }
+            // Symbols with the bit buffer, its count and the input position
+            // in registers while the input buffer holds eight bytes ahead:
+            // a top-up then leaves 56 bits or more, enough for the longest
+            // code and a position. A match ends the run for its copy.
+            if (NextEight()) {
+                const u8* const in = InputBuffer();
+                const u32 lastLoad = InputLength() - 8;
+                u32 inPos = InputPosition();
+                u64 bits = bits_;
+                u32 bitCount = bitCount_;
+                bool slowly = false;
+                do {
+                    u64 word;
+                    std::memcpy(&word, in + inPos, 8);
+                    bits |= LoadBigEndian(word) >> bitCount;
+                    const u32 bytes = (63 - bitCount) >> 3;
+                    bitCount += bytes * 8;
+                    inPos += bytes;
+                    u32 used = 0;
+                    const u32 symbol = tree_.DecodeAndUpdate(bits, &used);
+                    if (symbol >= Lzhuf::kNodes) [[unlikely]] {
+                        slowly = true;
+                        break;
+                    }
+                    bits <<= used;
+                    bitCount -= used;
+                    if (symbol < 256) {
+                        window[r] = u8(symbol);
+                        r = (r + 1) & kMask;
+                        *out++ = u8(symbol);
+                        --count;
+                        continue;
+                    }
+                    StartMatch(symbol, r, bits, bitCount);
+                    break;
+                } while (count > 0 && inPos <= lastLoad);
+                bits_ = bits;
+                bitCount_ = bitCount;
+                SetInputPosition(inPos);
+                if (slowly && !DecodeSlowly(window, r, out, count)) {
+                    ok = false;
+                    break;
+                }
+                continue;
+            }
             // One symbol and, for a match, its position. With bits enough
             // for the longest code and a position at hand, the tree reads
             // the code in one go, from a copy of the bit buffer kept in
@@ -344,15 +395,9 @@ protected:
                 --count;
                 continue;
             }
-            u32 first = u32(bits >> 56);
-            const u32 extra = Lzhuf::PositionLength(first) - 2;
-            first = u32(bits >> (56 - extra));
-            bits <<= 8 + extra;
-            bitCount -= 8 + extra;
+            StartMatch(symbol, r, bits, bitCount);
             bits_ = bits;
             bitCount_ = bitCount;
-            copyPos_ = (r - PositionOf(first, extra) - 1) & kMask;
-            copyLeft_ = symbol - 253;
         }
         r_ = r;
         return ok;
@@ -385,6 +430,18 @@ private:
         std::memcpy(chunk, from + n - 8, 8);
         std::memcpy(to + n - 8, chunk, 8);
         std::memcpy(out + n - 8, chunk, 8);
+    }
+
+    // Takes a match's position from the bits (at least 14 held) and sets
+    // up the copy of the match of symbol, written from r.
+    void StartMatch(u32 symbol, u32 r, u64& bits, u32& bitCount) {
+        u32 first = u32(bits >> 56);
+        const u32 extra = Lzhuf::PositionLength(first) - 2;
+        first = u32(bits >> (56 - extra));
+        bits <<= 8 + extra;
+        bitCount -= 8 + extra;
+        copyPos_ = (r - PositionOf(first, extra) - 1) & kMask;
+        copyLeft_ = symbol - 253;
     }
 
     // A position from its first 8 + extra bits (code, then the lower 6).

@@ -21,7 +21,7 @@ void Tree::Reset() {
     }
     // Above every count: ends the last run.
     for (u32 i = kNodes; i < kNodes + kRunPad; ++i) freq_[i] = 0xFFFF;
-    parent_[kRoot] = 0;
+    parent_[kRoot] = u16(kAboveRoot);
     std::memset(prefixPlace_, 0, sizeof(prefixPlace_));
     prefixStale_ = 1;
 }
@@ -67,7 +67,7 @@ void Tree::BuildPrefixTable() {
     std::memset(prefixPlace_, 0, sizeof(prefixPlace_));
     // Every prefix walks from the root's children as far as kPrefixBits
     // bits or a leaf take it; prefixes that share a start share its walk.
-    u16 path[kPrefixBits];
+    u16 path[kPrefixRow];
     FillPrefix(son_[kRoot], 1, 0, path);
     FillPrefix(son_[kRoot] + 1, 1, 1, path);
     prefixStale_ = 0;
@@ -82,7 +82,7 @@ void Tree::RefreshPrefix(u32 place) {
     // end above it, the place has left the table.
     const u32 first = bits << (kPrefixBits - depth);
     if (prefixEnd_[first] / kEndDepth < depth) return;
-    u16 path[kPrefixBits];
+    u16 path[kPrefixRow];
     std::memcpy(path, prefixPath_[first], sizeof(path));
     FillPrefix(path[depth - 1], depth, bits, path);
 }
@@ -96,7 +96,7 @@ void Tree::FillPrefix(u32 position, u32 depth, u32 bits, u16* path) {
         return;
     }
     // A leaf, or the table's last bit: every longer prefix ends here.
-    for (u32 i = depth; i < kPrefixBits; ++i) path[i] = 0;
+    for (u32 i = depth; i < kPrefixRow; ++i) path[i] = 0;
     const u32 span = 1u << (kPrefixBits - depth);
     for (u32 entry = bits << (kPrefixBits - depth), end = entry + span; entry < end; ++entry) {
         std::memcpy(prefixPath_[entry], path, sizeof(prefixPath_[0]));

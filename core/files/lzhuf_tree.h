@@ -65,6 +65,9 @@ private:
     // Swaps the node at a place, whose count is count, with the last node
     // of count; returns that node's place.
     u32 Swap(u32 position, u32 count);
+    // Swap out of line, so that the walk up keeps only its own values in
+    // registers.
+    [[gnu::noinline]] u32 SwapOut(u32 position) { return Swap(position, freq_[position]); }
     void BuildPrefixTable();
     // Fills the table's entries whose code starts with the depth bits
     // `bits`, which lead through path[0 .. depth - 1] to position.
@@ -75,6 +78,9 @@ private:
     // leaves' parents live at kNodes + symbol. Counts stay at or below
     // kMaxFreq, so 16 bits hold every field.
     static constexpr u32 kRunPad = 8;
+    // The root's parent: a place past the root whose count equals the
+    // next one's, so that the walk up ends where it looks for a swap.
+    static constexpr u32 kAboveRoot = kNodes;
     u16 freq_[kNodes + kRunPad];
     u16 parent_[kNodes + kSymbols];
     u16 son_[kNodes];
@@ -94,9 +100,15 @@ private:
     // reset or rebuild the whole table is stale until the next decode.
     static constexpr u32 kPrefixBits = 7;
     static constexpr u32 kPlaceMark = 0x8000;
-    static constexpr u32 kPathLength = kMaxCodeLength + 1;
+    // Room for any walk: the index wraps, as the walk down has no bound
+    // of its own (it ends, since children sit below their parents).
+    static constexpr u32 kPathLength = 32;
+    static_assert(kPathLength > kMaxCodeLength && (kPathLength & (kPathLength - 1)) == 0);
     void RefreshPrefix(u32 place);
-    u16 prefixPath_[1u << kPrefixBits][kPrefixBits];
+    // A row holds one place more than the table walks, so that it copies
+    // as one 16-byte word.
+    static constexpr u32 kPrefixRow = kPrefixBits + 1;
+    u16 prefixPath_[1u << kPrefixBits][kPrefixRow];
     static constexpr u32 kEndDepth = 1024;
     static_assert(kNodes <= kEndDepth && kPrefixBits * kEndDepth + kNodes <= 0xFFFF);
     u16 prefixEnd_[1u << kPrefixBits];
@@ -106,7 +118,7 @@ private:
     // that a decoder takes a block of the same size from its memory level
     // and the blocks allocated after it keep their addresses.
     u8 sizeKept_[8784 - (2 * (kNodes + kRunPad + kNodes + kSymbols + kNodes) + sizeof(u16) * (1u << kPrefixBits) *
-                                 kPrefixBits + sizeof(u16) * (1u << kPrefixBits) + sizeof(u16) * kNodes + 1)];
+                                 (kPrefixBits + 1) + sizeof(u16) * (1u << kPrefixBits) + sizeof(u16) * kNodes + 1)];
 };
 
 static_assert(sizeof(Tree) == 8784);
@@ -137,16 +149,18 @@ inline u32 RunLength(const u16* at, u32 count) {
 #endif
 
 inline void Tree::CountUp(u32 c) {
-    do {
+    for (;;) {
         // The node's count grows by one: when the nodes after it have its
         // count, it swaps with the last of them, which keeps the counts in
         // order.
         const u32 count = freq_[c];
-        u32 l = c;
-        if (freq_[c + 1] == count) l = Swap(c, count);
-        freq_[l] = u16(count + 1);
-        c = parent_[l];
-    } while (c != 0);
+        if (freq_[c + 1] == count) [[unlikely]] {
+            if (c == kAboveRoot) return;
+            c = SwapOut(c);
+        }
+        freq_[c] = u16(count + 1);
+        c = parent_[c];
+    }
 }
 
 inline u32 Tree::Swap(u32 c, u32 count) {
@@ -179,12 +193,12 @@ inline u32 Tree::DecodeAndUpdate(u64 bits, u32* used) {
     std::memcpy(path, prefixPath_[prefix], sizeof(prefixPath_[0]));
     bits <<= n;
     while (node < kNodes) {
-        if (n == kMaxCodeLength) [[unlikely]] return kNodes;
         const u32 position = node + u32(bits >> 63);
-        path[n++] = u16(position);
+        path[n++ & (kPathLength - 1)] = u16(position);
         node = son_[position];
         bits <<= 1;
     }
+    if (n > kMaxCodeLength) [[unlikely]] return kNodes;
     *used = n;
     const u32 symbol = node - kNodes;
     if (freq_[kRoot] == kMaxFreq) {
