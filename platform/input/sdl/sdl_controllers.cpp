@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/input/controller_backend.h"
+#include "platform/time.h"
 
 namespace Plat::Input {
 
@@ -89,7 +90,16 @@ public:
     }
 
     void Update() override {
-        SDL_JoystickUpdate();
+        // With a device attached its state is read every update. With none,
+        // SDL's update only looks for one being plugged in, and each look
+        // polls the device monitor with system calls, which cost a program
+        // that steps far faster than real time (the race program, tests) a
+        // good share of each step: at most one look every few milliseconds.
+        const i64 now = Plat::PerfCounter();
+        if (SDL_NumJoysticks() > 0 || now >= nextLook_) {
+            SDL_JoystickUpdate();
+            nextLook_ = now + kLookEvery;
+        }
         // A digest of the attached instances: it changes when one comes or goes.
         u32 digest = 2166136261u;
         const int n = SDL_NumJoysticks();
@@ -144,7 +154,10 @@ public:
     u32 Generation() override { return generation_; }
 
 private:
+    // Performance-counter ticks (nanoseconds) between looks for a device.
+    static constexpr i64 kLookEvery = 4'000'000;
     bool started_ = false;
+    i64 nextLook_ = 0;
     u32 digest_ = 0;
     u32 generation_ = 1;
 };
