@@ -363,13 +363,15 @@ TEST(GfxShaderTargets, BackBufferCopiesAndPresentsKeepEachFrameApart) {
     ASSERT_EQ(d->StretchRect(level, &whole, back, &quarter, D3DTEXF_NONE), D3D_OK);
     ASSERT_EQ(d->BeginScene(), D3D_OK);
     std::vector<u32> second = GfxGolden::Finish(d);
-    EXPECT_EQ(At(second, 4, 4), 0xFF0000FFu);
-    EXPECT_EQ(At(second, 12, 12), 0xFF00FF00u);
-    EXPECT_EQ(At(second, 32, 48), 0xFF00FF00u);
-    EXPECT_EQ(At(second, 39, 63), 0xFF00FF00u);
-    EXPECT_EQ(At(second, 40, 48), 0xFF000000u);
-    EXPECT_EQ(At(second, 32, 47), 0xFF000000u);
-    EXPECT_EQ(At(second, 31, 48), 0xFF0000FFu);
+    struct Probe {
+        u32 x, y, argb;
+    };
+    // The frame's own pixels, the copied half's corners and the untouched texels beside them.
+    for (const Probe& p : {Probe{4, 4, 0xFF0000FFu}, Probe{12, 12, 0xFF00FF00u}, Probe{32, 48, 0xFF00FF00u},
+                           Probe{39, 63, 0xFF00FF00u}, Probe{40, 48, 0xFF000000u}, Probe{32, 47, 0xFF000000u},
+                           Probe{31, 48, 0xFF0000FFu}}) {
+        EXPECT_EQ(At(second, p.x, p.y), p.argb) << p.x << ", " << p.y;
+    }
     back->Release();
     level->Release();
     target->Release();

@@ -332,11 +332,9 @@ HRESULT GlDevice::BackendPresent() {
     // Keep the frame in the front texture. A back buffer whose contents
     // need not last past the present trades places with it: the frame
     // becomes the front texture as drawn, and the next frame is drawn into
-    // the last one's. Otherwise it is copied by a draw queued behind the
-    // frame's own (a same-size blit waits on a software rasteriser until
-    // the frame is finished, and copies on this thread), or resolved by a
-    // blit when multisampled.
-    const RECT whole{0, 0, w, h};
+    // the last one's (a same-size blit waits on a software rasteriser until
+    // the frame is finished, and copies on this thread). Otherwise it is
+    // copied, or resolved when multisampled, by a blit.
     if (backIsTexture_ && params_.SwapEffect != D3DSWAPEFFECT_COPY &&
         ColourFormat(params_.BackBufferFormat) == GL_RGBA8) {
         std::swap(backColour_, frontTexture_);
@@ -348,7 +346,7 @@ HRESULT GlDevice::BackendPresent() {
         // of its own is attached again.
         target_ = Target{};
         BackendTargetsChanged();
-    } else if (!backIsTexture_ || !DrawCopy(backColour_, 0, whole, frontFbo_, whole)) {
+    } else {
         g.BindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
         g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, frontFbo_);
         g.Disable(GL_SCISSOR_TEST);

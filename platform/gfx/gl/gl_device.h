@@ -113,15 +113,6 @@ private:
     // an automatic chain (GL name id) from the top one, and leaves it bound
     // on unit; the current target, its viewport and the draw state come back.
     void DrawTargetLevels(CpuTexture* texture, GLuint id, u32 unit);
-    // The GL texture a surface's pixels can be read from by a draw, with
-    // the surface's level and GL format; 0 when it has none (a surface of
-    // its own, a multisampled back buffer, a format read through a swizzle).
-    GLuint SampledSurface(CpuSurface* surface, u32* level, u32* format);
-    // Copies a rectangle of a texture's level into the same-size rectangle
-    // of a framebuffer by a draw, texel for texel; false when the copy's
-    // program cannot be made. The current target, its viewport and the draw
-    // state come back.
-    bool DrawCopy(GLuint source, u32 level, const RECT& sourceRect, GLuint destFbo, const RECT& destRect);
     GLuint SurfaceRenderbuffer(CpuSurface* surface, bool depth);
     bool AttachTargets();
     bool AttachColour(GLenum binding, CpuSurface* colour, BackendObject** autoMips);
@@ -140,8 +131,9 @@ private:
     bool showsInWindow_;
     Context context_;
     u32 backFbo_ = 0, backColour_ = 0, backDepth_ = 0;
-    // The back buffer's colour is a texture (read by the present's and the
-    // copies' draws) unless it is multisampled (a renderbuffer, resolved by blits).
+    // The back buffer's colour is a texture that trades places with the
+    // front texture at a present, unless it is multisampled (a renderbuffer,
+    // resolved into the front texture by a blit).
     bool backIsTexture_ = false;
     u32 frontFbo_ = 0, frontTexture_ = 0;
     bool backHasStencil_ = false;
@@ -151,9 +143,6 @@ private:
     // What draws a render target's levels (DrawTargetLevels).
     GLuint levelProgram_ = 0, levelVao_ = 0, levelSampler_ = 0;
     bool levelTried_ = false;
-    // What draws same-size copies (DrawCopy).
-    GLuint copyProgram_ = 0, copyVao_ = 0, copySampler_ = 0;
-    bool copyTried_ = false;
     struct Target {
         bool onCard = false;
         GLuint fbo = 0;

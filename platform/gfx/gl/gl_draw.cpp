@@ -191,11 +191,6 @@ void GlDevice::DeleteDrawObjects() {
     if (levelSampler_) g.DeleteSamplers(1, &levelSampler_);
     levelProgram_ = levelVao_ = levelSampler_ = 0;
     levelTried_ = false;
-    if (copyProgram_) g.DeleteProgram(copyProgram_);
-    if (copyVao_) g.DeleteVertexArrays(1, &copyVao_);
-    if (copySampler_) g.DeleteSamplers(1, &copySampler_);
-    copyProgram_ = copyVao_ = copySampler_ = 0;
-    copyTried_ = false;
     drawObjects_ = false;
 }
 

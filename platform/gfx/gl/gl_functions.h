@@ -86,7 +86,6 @@ namespace Gfx::Gl {
     X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                             \
     X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                     \
     X(PFNGLUSEPROGRAMPROC, UseProgram)                                           \
-    X(PFNGLPROGRAMUNIFORM3IPROC, ProgramUniform3i)                               \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                     \
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                     \
     X(PFNGLCOMPRESSEDTEXIMAGE2DPROC, CompressedTexImage2D)                       \

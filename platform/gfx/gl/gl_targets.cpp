@@ -145,78 +145,6 @@ void GlDevice::DrawTargetLevels(CpuTexture* texture, GLuint id, u32 unit) {
     BackendTargetsChanged();
 }
 
-namespace {
-
-// A copy texel for texel: each pixel of the destination rectangle fetches
-// the source texel at its own position moved by the rectangles' offset.
-constexpr const char* kCopyVertex = R"(#version 450 core
-void main() {
-    gl_Position = vec4(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0, 0.0, 1.0);
-    gl_ClipDistance[0] = 1.0;
-    gl_ClipDistance[1] = 1.0;
-}
-)";
-constexpr const char* kCopyFragment = R"(#version 450 core
-layout(binding = 0) uniform sampler2D source;
-layout(location = 0) uniform ivec3 from;  // x and y offsets, the level
-out vec4 colour;
-void main() {
-    colour = texelFetch(source, ivec2(gl_FragCoord.xy) + from.xy, from.z);
-}
-)";
-
-}  // namespace
-
-GLuint GlDevice::SampledSurface(CpuSurface* surface, u32* level, u32* format) {
-    *level = 0;
-    if (surface == BackBuffer()) {
-        *format = ColourFormat(params_.BackBufferFormat);
-        return backIsTexture_ ? backColour_ : 0;
-    }
-    auto* texture = dynamic_cast<CpuTexture*>(surface->Container());
-    if (!texture || !(texture->Usage() & D3DUSAGE_RENDERTARGET)) return 0;
-    const TextureFormat f = TextureFormatFor(texture->Format());
-    if (f.swizzled) return 0;
-    while (*level < texture->GetLevelCount() && texture->Level(*level) != surface) ++*level;
-    if (*level >= texture->GetLevelCount()) return 0;
-    *format = f.internal;
-    return TargetTexture(texture);
-}
-
-bool GlDevice::DrawCopy(GLuint source, u32 level, const RECT& sourceRect, GLuint destFbo, const RECT& destRect) {
-    const Functions& g = gl();
-    if (!copyTried_) {
-        // Made once; without it (a GL that refuses the program) copies are blits.
-        copyTried_ = true;
-        std::string error;
-        copyProgram_ = LinkProgram(g, kCopyVertex, kCopyFragment, &error);
-        if (!copyProgram_) return false;
-        g.GenVertexArrays(1, &copyVao_);
-        g.GenSamplers(1, &copySampler_);
-        g.SamplerParameteri(copySampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        g.SamplerParameteri(copySampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
-    if (!copyProgram_) return false;
-    g.BindFramebuffer(GL_FRAMEBUFFER, destFbo);
-    renderStates_.Apply(g, PlainCopyStates());
-    g.UseProgram(copyProgram_);
-    currentProgram_ = copyProgram_;
-    g.ProgramUniform3i(copyProgram_, 0, sourceRect.left - destRect.left, sourceRect.top - destRect.top,
-                       static_cast<GLint>(level));
-    g.BindVertexArray(copyVao_);
-    g.ActiveTexture(GL_TEXTURE0);
-    g.BindTexture(GL_TEXTURE_2D, source);
-    g.BindSampler(0, copySampler_);
-    g.Viewport(destRect.left, destRect.top, destRect.right - destRect.left, destRect.bottom - destRect.top);
-    g.DrawArrays(GL_TRIANGLES, 0, 3);
-    // Unit 0 gets back what the draw code put there.
-    g.BindSampler(0, samplers_[0]);
-    g.BindVertexArray(vao_);
-    g.BindTexture(GL_TEXTURE_2D, units_[0].target == GL_TEXTURE_2D ? units_[0].texture : 0);
-    BackendTargetsChanged();
-    return true;
-}
-
 GLuint GlDevice::SurfaceRenderbuffer(CpuSurface* surface, bool depth) {
     if (auto* name = static_cast<GlName*>(surface->backend.get())) return name->id();
     const D3DSURFACE_DESC& d = surface->Desc();
@@ -303,20 +231,10 @@ HRESULT GlDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect,
         const RECT dr = destRect ? *destRect
                                  : RECT{0, 0, static_cast<i32>(d->Desc().Width), static_cast<i32>(d->Desc().Height)};
         // Row 0 is the top row of every framebuffer here, so the rectangles go as they are.
-        // A same-size copy between surfaces of one format is drawn: a blit
-        // of it waits on a software rasteriser until every draw before it
-        // is finished, and copies on this thread.
-        u32 level = 0, sourceFormat = 0, destLevel = 0, destFormat = 0;
-        const bool sameSize = sr.right - sr.left == dr.right - dr.left && sr.bottom - sr.top == dr.bottom - dr.top;
-        const GLuint sampled = sameSize && s != d ? SampledSurface(s, &level, &sourceFormat) : 0;
-        const bool drawn = sampled && SampledSurface(d, &destLevel, &destFormat) && sourceFormat == destFormat &&
-                           DrawCopy(sampled, level, sr, blitFbo_[1], dr);
-        if (!drawn) {
-            g.Disable(GL_SCISSOR_TEST);
-            renderStates_.Invalidate();
-            g.BlitFramebuffer(sr.left, sr.top, sr.right, sr.bottom, dr.left, dr.top, dr.right, dr.bottom,
-                              GL_COLOR_BUFFER_BIT, filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-        }
+        g.Disable(GL_SCISSOR_TEST);
+        renderStates_.Invalidate();
+        g.BlitFramebuffer(sr.left, sr.top, sr.right, sr.bottom, dr.left, dr.top, dr.right, dr.bottom,
+                          GL_COLOR_BUFFER_BIT, filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
         if (autoMips) static_cast<GlName*>(autoMips)->mipsStale = true;
     } else {
         hr = D3DERR_INVALIDCALL;
