@@ -331,6 +331,52 @@ TEST(GfxShaderTargets, StretchRectCopiesWhatWasDrawnOnTheCard) {
     target->Release();
 }
 
+TEST(GfxShaderTargets, BackBufferCopiesAndPresentsKeepEachFrameApart) {
+    // The back buffer copied part for part into a texture and back, and
+    // presented twice: each present shows its own frame, never the one before.
+    Rig rig;
+    GOLDEN_OPEN_OR_SKIP(rig);
+    IDirect3DDevice9* d = rig.device;
+    IDirect3DTexture9* target = nullptr;
+    IDirect3DSurface9* level = nullptr;
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(d->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+              D3D_OK);
+    ASSERT_EQ(target->GetSurfaceLevel(0, &level), D3D_OK);
+    ASSERT_EQ(d->GetRenderTarget(0, &back), D3D_OK);
+    ASSERT_EQ(d->SetRenderTarget(0, level), D3D_OK);
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(d->SetRenderTarget(0, back), D3D_OK);
+    // The first frame: red.
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFF0000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(d->BeginScene(), D3D_OK);
+    std::vector<u32> first = GfxGolden::Finish(d);
+    EXPECT_EQ(At(first, 40, 40), 0xFFFF0000u);
+    // The second: blue with a green square at (8, 8)-(24, 24), whose left
+    // half goes to the texture's bottom left and from there back to the
+    // back buffer's bottom right quarter.
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    const D3DRECT square{8, 8, 24, 24};
+    ASSERT_EQ(d->Clear(1, &square, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+    const RECT half{8, 8, 16, 24}, bottomLeft{0, 16, 8, 32}, whole{0, 0, 32, 32}, quarter{32, 32, 64, 64};
+    ASSERT_EQ(d->StretchRect(back, &half, level, &bottomLeft, D3DTEXF_NONE), D3D_OK);
+    ASSERT_EQ(d->StretchRect(level, &whole, back, &quarter, D3DTEXF_NONE), D3D_OK);
+    ASSERT_EQ(d->BeginScene(), D3D_OK);
+    std::vector<u32> second = GfxGolden::Finish(d);
+    struct Probe {
+        u32 x, y, argb;
+    };
+    // The frame's own pixels, the copied half's corners and the untouched texels beside them.
+    for (const Probe& p : {Probe{4, 4, 0xFF0000FFu}, Probe{12, 12, 0xFF00FF00u}, Probe{32, 48, 0xFF00FF00u},
+                           Probe{39, 63, 0xFF00FF00u}, Probe{40, 48, 0xFF000000u}, Probe{32, 47, 0xFF000000u},
+                           Probe{31, 48, 0xFF0000FFu}}) {
+        EXPECT_EQ(At(second, p.x, p.y), p.argb) << p.x << ", " << p.y;
+    }
+    back->Release();
+    level->Release();
+    target->Release();
+}
+
 TEST(GfxShaderTargets, FrontBufferReadsBackInTheScreenshotLayout) {
     Rig rig;
     GOLDEN_OPEN_OR_SKIP(rig, 64, D3DFMT_X8R8G8B8);

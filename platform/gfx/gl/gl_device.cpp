@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Gfx::Gl {
 
@@ -121,7 +122,8 @@ void GlDevice::DeleteSwapChainObjects() {
     targetFbo_ = blitFbo_[0] = blitFbo_[1] = 0;
     target_ = Target{};
     if (frontFbo_) g.DeleteFramebuffers(1, &frontFbo_);
-    if (backColour_) g.DeleteRenderbuffers(1, &backColour_);
+    if (backColour_ && backIsTexture_) g.DeleteTextures(1, &backColour_);
+    if (backColour_ && !backIsTexture_) g.DeleteRenderbuffers(1, &backColour_);
     if (backDepth_) g.DeleteRenderbuffers(1, &backDepth_);
     if (frontTexture_) g.DeleteTextures(1, &frontTexture_);
     backFbo_ = frontFbo_ = backColour_ = backDepth_ = frontTexture_ = 0;
@@ -172,14 +174,23 @@ HRESULT GlDevice::BackendCreateSwapChain() {
     DeleteSwapChainObjects();
     g.GenFramebuffers(1, &backFbo_);
     g.BindFramebuffer(GL_FRAMEBUFFER, backFbo_);
-    g.GenRenderbuffers(1, &backColour_);
-    g.BindRenderbuffer(GL_RENDERBUFFER, backColour_);
-    if (samples > 0) {
-        g.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, colourFormat, w, h);
+    backIsTexture_ = samples == 0;
+    if (backIsTexture_) {
+        g.GenTextures(1, &backColour_);
+        g.BindTexture(GL_TEXTURE_2D, backColour_);
+        g.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(colourFormat), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Set as the front texture is: the present swaps the two.
+        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        g.BindTexture(GL_TEXTURE_2D, 0);
+        g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColour_, 0);
     } else {
-        g.RenderbufferStorage(GL_RENDERBUFFER, colourFormat, w, h);
+        g.GenRenderbuffers(1, &backColour_);
+        g.BindRenderbuffer(GL_RENDERBUFFER, backColour_);
+        g.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, colourFormat, w, h);
+        g.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColour_);
     }
-    g.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColour_);
     backHasStencil_ = false;
     if (params_.EnableAutoDepthStencil) {
         u32 depthFormat = DepthFormat(params_.AutoDepthStencilFormat, &backHasStencil_);
@@ -318,11 +329,29 @@ HRESULT GlDevice::BackendPresent() {
     const Functions& g = gl();
     const GLint w = static_cast<GLint>(params_.BackBufferWidth);
     const GLint h = static_cast<GLint>(params_.BackBufferHeight);
-    // Resolve (when multisampled) and keep the frame in the front texture.
-    g.BindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
-    g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, frontFbo_);
-    g.Disable(GL_SCISSOR_TEST);
-    g.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Keep the frame in the front texture. A back buffer whose contents
+    // need not last past the present trades places with it: the frame
+    // becomes the front texture as drawn, and the next frame is drawn into
+    // the last one's (a same-size blit waits on a software rasteriser until
+    // the frame is finished, and copies on this thread). Otherwise it is
+    // copied, or resolved when multisampled, by a blit.
+    if (backIsTexture_ && params_.SwapEffect != D3DSWAPEFFECT_COPY &&
+        ColourFormat(params_.BackBufferFormat) == GL_RGBA8) {
+        std::swap(backColour_, frontTexture_);
+        g.BindFramebuffer(GL_FRAMEBUFFER, frontFbo_);
+        g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frontTexture_, 0);
+        g.BindFramebuffer(GL_FRAMEBUFFER, backFbo_);
+        g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColour_, 0);
+        // A target pair that holds the back buffer beside a depth surface
+        // of its own is attached again.
+        target_ = Target{};
+        BackendTargetsChanged();
+    } else {
+        g.BindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
+        g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, frontFbo_);
+        g.Disable(GL_SCISSOR_TEST);
+        g.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     if (showsInWindow_) {
         int dw = 0, dh = 0;
         // A full-screen window is as large as the X server has it, which

@@ -1,6 +1,7 @@
 // The OpenGL device: the shared device body whose back buffer is a
 // framebuffer object of our own, presented to a front texture (for front
-// buffer reads and screenshots) and to the window when there is one.
+// buffer reads and screenshots; a back buffer that is not multisampled is
+// a texture that trades places with it) and to the window when there is one.
 //
 // GL state this file leaves behind for the render-state code: a clear turns
 // on all colour, depth and stencil write masks and turns the scissor test off;
@@ -130,6 +131,10 @@ private:
     bool showsInWindow_;
     Context context_;
     u32 backFbo_ = 0, backColour_ = 0, backDepth_ = 0;
+    // The back buffer's colour is a texture that trades places with the
+    // front texture at a present, unless it is multisampled (a renderbuffer,
+    // resolved into the front texture by a blit).
+    bool backIsTexture_ = false;
     u32 frontFbo_ = 0, frontTexture_ = 0;
     bool backHasStencil_ = false;
     // The framebuffer of targets other than the back buffer with its own depth.

@@ -178,7 +178,11 @@ bool GlDevice::AttachColour(GLenum binding, CpuSurface* colour, BackendObject** 
     *autoMips = nullptr;
     g.FramebufferRenderbuffer(binding, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
     if (colour == BackBuffer()) {
-        g.FramebufferRenderbuffer(binding, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColour_);
+        if (backIsTexture_) {
+            g.FramebufferTexture2D(binding, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColour_, 0);
+        } else {
+            g.FramebufferRenderbuffer(binding, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColour_);
+        }
         return backColour_ != 0;
     }
     if (auto* texture = dynamic_cast<CpuTexture*>(colour->Container())) {
