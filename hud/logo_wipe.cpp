@@ -50,12 +50,10 @@ const Mesh* LoadedMesh() { return g_mesh; }
 
 void DrawWhiteout(const Camera& camera, f32 brightness) {
     if (camera.whiteout <= 0) return;
-    Ui2D::SetOrtho43();
     Colour white;
     const f32 b = std::clamp(brightness, 0.0f, 1.0f);
     Colour::Set(white, u8(255.0f * b), u8(255.0f * b), u8(255.0f * b), u8(std::clamp(camera.whiteout, 0, 255)));
-    UiRect::Draw(Vec2{0.0f, 0.0f}, Vec2{1.0f, 0.75f}, white, 0);
-    Ui2D::End();
+    UiRect::WashScreen(white);
 }
 
 void Draw(const LogoWipeRecord* record, f32 brightness) {

@@ -26,7 +26,7 @@ bool g_loaded = false;
 // The wet road's reflection of the view being drawn.
 TrackSwitches::ReflectionTarget ReflectionPicture() {
     TrackSwitches::ReflectionTarget out;
-    out.texture = Reflections::Target(&out.strength);
+    out.texture = Reflections::Target();
     out.exists = Reflections::Enabled();
     return out;
 }

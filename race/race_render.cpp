@@ -41,7 +41,6 @@
 #include "track/instances.h"
 #include "track/track.h"
 #include "ui/colour.h"
-#include "ui/draw_2d.h"
 #include "ui/shapes.h"
 
 namespace RaceMode {
@@ -185,11 +184,9 @@ void LeaveThePasses() {
 
 // A black quad over the screen, the more opaque the darker the fade.
 void DrawFadeOverlay(f32 brightness) {
-    Ui2D::SetOrtho43();
     Colour black;
     Colour::Set(black, 0, 0, 0, u8(std::clamp(1.0f - brightness, 0.0f, 1.0f) * 255.0f));
-    UiRect::Draw(Vec2{0.0f, 0.0f}, Vec2{1.0f, 0.75f}, black, 0);
-    Ui2D::End();
+    UiRect::WashScreen(black);
 }
 
 }  // namespace race_render

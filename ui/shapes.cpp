@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "graphics/render_flags.h"
 #include "ui/clip.h"
 #include "ui/draw_2d.h"
 #include "ui/vertices_2d.h"
@@ -59,6 +60,16 @@ void DrawEx(const Vec2& topLeft, const Vec2& bottomRight, const Colour& a, const
     v[7] = {bottomSplit.x, bottomSplit.y, z, ca};
     Vertices2D::QuadIndices(indices, base, 0, 1, 2, 3);
     Vertices2D::QuadIndices(indices + 6, base, 4, 5, 6, 7);
+}
+
+void WashScreen(const Colour& colour) {
+    using namespace RenderFlags;
+    const u32 saved = Render::GetRenderFlags();
+    Ui2D::SetOrtho43();
+    Render::SetRenderFlags(kNoCull | kDepthModeOff | BlendMode(1), kAll);
+    Draw(Vec2{0.0f, 0.0f}, Vec2{1.0f, 0.75f}, colour, 0);
+    Ui2D::End();
+    Render::SetRenderFlags(saved, kAll);
 }
 
 void DrawQuad(const Vec2 corners[4], const Colour& colour) {

@@ -29,6 +29,10 @@ void DrawClipped(const Vec2& topLeft, const Vec2& bottomRight, const Vec2& clipM
 // Clipped first; the new ends take the colours the unclipped band had there.
 void DrawExClipped(const Vec2& topLeft, const Vec2& bottomRight, const Vec2& clipMin, const Vec2& clipMax,
                    const Colour& a, const Colour& b, f32 split, u32 flags);
+// The whole 4:3 screen washed in a colour by its alpha (a fade, a whiteout):
+// blended, unculled and without depth whatever the draws before it left
+// set, and their render flags put back after it.
+void WashScreen(const Colour& colour);
 
 }  // namespace UiRect
 

@@ -1,14 +1,16 @@
 // The weather's effects in real races drawn by the race program: each
 // picture beside the same frame with the effect switched off. The wet
 // road's reflection changes the road under the bikes only in the rain and
-// mirrors the followed bike under it; the
+// mirrors the followed bike under it, as strongly as the view's strength
+// says, with pixel shaders or without; the
 // drops on the lens refract the picture in the chase view, and in the
 // cockpit view lie on the visor below the horizon, not over the sky;
 // without pixel shaders they are plain bright beads; the bikes lay water
 // trails on the wet road; a forced lightning flash brightens the sky;
 // facing the sun, the flare and the second sun brighten the picture round
 // the sun, the glare leaves the rest of the picture its colours, and the
-// second sun's glow shows on its own; facing a low sun leaves the track
+// second sun's glow shows on its own, and the race's fade-in darkens that
+// view without blacking it out; facing a low sun leaves the track
 // readable.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -167,7 +169,10 @@ TEST_F(WeatherPictures, TheWetRoadMirrorsTheBikes) {
 #endif
     // The reflection laid over the road without pixel shaders, and read by
     // the road's own shader with them (under the road's further layers, so
-    // fainter); nothing else on the lens or the road.
+    // fainter); nothing else on the lens or the road. Either way the road
+    // takes it by the view's strength: the pitch's factor held at a half
+    // (its slope at 0) halves what the reflection changes under the bike,
+    // and at 0 leaves the road as it is without reflections.
     struct Path {
         const char* name;
         std::vector<std::string> set;
@@ -176,15 +181,28 @@ TEST_F(WeatherPictures, TheWetRoadMirrorsTheBikes) {
     const std::vector<Path> paths = {{"mirror_plain", {"--set", "dx/pixel_shader=0"}, 15}, {"mirror_shaded", {}, 4}};
     const std::vector<std::string> rain = {"--set", "game/weather=rainy", "--set", "display/droplets/draw=0",
                                            "--set", "watertrail/on=0"};
+    auto pitchFactor = [](const char* base) {
+        return std::vector<std::string>{"--set", "display/reflection/pitch_scale=0", "--set",
+                                        std::string("display/reflection/pitch_base=") + base};
+    };
+    const i32 x0 = 240, y0 = 330, x1 = 400, y1 = 480;
     for (const Path& path : paths) {
         SCOPED_TRACE(path.name);
-        const std::string off = std::string(path.name) + "_off";
-        Race(path.name, With(rain, path.set));
-        Race(off, With(With(rain, path.set), {"--set", "display/reflection/draw=0"}));
+        const std::string name = path.name, off = name + "_off", half = name + "_half", none = name + "_none";
+        const std::vector<std::string> base = With(rain, path.set);
+        Race(name, base);
+        Race(off, With(base, {"--set", "display/reflection/draw=0"}));
+        Race(half, With(base, pitchFactor("0.5")));
+        Race(none, With(base, pitchFactor("0")));
         // The road under the followed bike shows it and its rider upside
         // down: red and pink where the plain wet road is grey.
-        EXPECT_GT(ReddishPixels(chase[path.name], 270, 370, 370, 480, path.by), 500);
+        EXPECT_GT(ReddishPixels(chase[name], 270, 370, 370, 480, path.by), 500);
         EXPECT_EQ(ReddishPixels(chase[off], 270, 370, 370, 480, path.by), 0);
+        const f32 full = MeanDiff(chase[name], chase[off], x0, y0, x1, y1);
+        const f32 halved = MeanDiff(chase[half], chase[off], x0, y0, x1, y1);
+        EXPECT_GT(full, 2.0f);
+        EXPECT_NEAR(halved / full, 0.5f, 0.1f) << "full " << full << ", half " << halved;
+        EXPECT_LT(MeanDiff(chase[none], chase[off], x0, y0, x1, y1), 0.05f);
     }
 }
 
@@ -221,6 +239,12 @@ TEST_F(WeatherPictures, FacingTheSunGlows) {
     // The glare stays round the sun: the sky along the picture's top edge
     // keeps its colour.
     EXPECT_LT(MeanDiff(chase["sun"], chase["sun_off"], 0, 0, 640, 40), 6.0f);
+    // While the race still fades in (its first 32 steps) the same view is
+    // the picture darkened, never a black frame.
+    Race("sun_fading", With(sun, {"--max-steps", "20"}));
+    const f32 fading = MeanLevel(chase["sun_fading"], 0, 0, 640, 480), full = MeanLevel(chase["sun"], 0, 0, 640, 480);
+    EXPECT_GT(fading, full * 0.4f);
+    EXPECT_LT(fading, full * 0.85f);
 #if !defined(__SANITIZE_ADDRESS__)
     // The second sun's glow lies over the horizon below the sun (one more
     // race: the normal build's).

@@ -188,13 +188,12 @@ void Track::DrawRoad(const TrackView& camera) const {
     Render::SetWorldMatrix(Matrix44::identity, 1.0f);
     u32 flags = FilterBits(anisoRoad) | kBase;
 
-    // What is laid over the road: the wet road's reflection, by its strength.
+    // What is laid over the road: the wet road's reflection, by the
+    // strength its picture carries in its alpha.
     const ReflectionTarget reflection = Reflection();
     Texture* overlay = reflection.exists ? reflection.texture : nullptr;
     const u32 shade = 0x80;
     const f32 start = 0.0f, span = 1.0f;
-    const f32 strength = reflection.strength < 0.0f ? 0.0f : reflection.strength > 1.0f ? 1.0f : reflection.strength;
-    if (overlay && strength <= 0.0f) overlay = nullptr;
 
     const u32 kind = TrackGroupShaders::table[TrackGroupShaders::kRoadGroup] & 0xFFu;
     if (kind == 2 && overlay) {
@@ -212,7 +211,7 @@ void Track::DrawRoad(const TrackView& camera) const {
         DrawGroup(*trackMesh, 0, flags);
     }
     Render::SetMaterialHook(nullptr);
-    if (overlay) LayOverlay(overlay, shade, u32(f32(0x60) * strength), start, span);
+    if (overlay) LayOverlay(overlay, shade, 0x60, start, span);
 }
 
 void Track::DrawOpaque2(const TrackView& camera) const {

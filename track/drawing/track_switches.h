@@ -42,12 +42,11 @@ bool Toon();       // "cheats/render/toon"
 // The alpha reference of the masked groups: 1 under the toon cheat.
 u32 AlphaReference();
 
-// The wet-road reflections' picture of this frame, whether the reflections
-// are on, and how strongly the road shows it (0..1).
+// The wet-road reflections' picture of this frame (its alpha: how strongly
+// the road shows it) and whether the reflections are on.
 struct ReflectionTarget {
     Texture* texture = nullptr;
     bool exists = false;
-    f32 strength = 1.0f;
 };
 ReflectionTarget Reflection();
 // Installed by the reflections when they load (null: none).

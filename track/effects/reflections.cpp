@@ -129,6 +129,30 @@ void DrawMirroredObjects(const TrackView& view, const LodCamera& lod, const Matr
     Render::SetViewMatrix(cameraView);
 }
 
+// The view's strength into the target's alpha, over everything drawn in
+// it: the road reads the picture by that alpha, through its own reflection
+// stage or through the overlay laid over it, so the two show one strength.
+void WriteStrength(f32 strength) {
+    Render::SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f, false);
+    Render::SetViewMatrix(Matrix44::identity);
+    Render::SetWorldMatrix(Matrix44::identity, 1.0f);
+    Render::FogOff();
+    // The alpha alone; a card without a colour write mask multiplies the
+    // target by white at that alpha instead.
+    Render::SetRenderFlags(0x1102u | (Dx::colorWriteEnable.Get() ? RenderFlags::kNoColourWrite
+                                                                   : RenderFlags::BlendMode(3)));
+    Render::SetPlainState(nullptr, 0);
+    const u32 colour = SunDraw::Pack(255, 255, 255, i32(Clamp01(strength) * 255.0f));
+    const f32 placed[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    u32 words[24];
+    for (int k = 0; k < 4; ++k) {
+        const f32 values[6] = {placed[k][0], placed[k][1], 0.0f, 0.0f, 0.0f, 0.0f};
+        for (int w = 0; w < 6; ++w) std::memcpy(&words[k * 6 + w], &values[w], 4);
+        words[k * 6 + 3] = colour;
+    }
+    if (Render::AddQuad(words)) Render::FlushDynamicVertices(2);
+}
+
 }  // namespace
 
 bool MirrorPlane(const Vec3& probe, Vec3* normal, f32* d, const TriMeshShape* mesh) {
@@ -291,6 +315,7 @@ void Draw(const TrackView& view, const LodCamera* lod) {
     Render::SetViewMatrix(mirroredView);
     if (lod && !Cheats::render[Cheats::kToon].Get()) DrawMirroredObjects(view, *lod, view.view);
     Render::FlushDynamicVertices(2);
+    WriteStrength(g_strength);
     kept.Restore(device);
     Render::SetProjectionMatrix(saved.projection);
     Render::SetViewMatrix(saved.view);

@@ -33,9 +33,9 @@ void Draw(const TrackView& view, const LodCamera* lod);
 // by twice the view's roll and moved to the horizon line (offset in half
 // view heights), tinted by the sky and a lightning flash.
 void FillFromScreen(const TrackView& view, f32 roll, f32 horizon);
-// The reflection's picture and its strength for the road pass; null when
-// there is none.
-Texture* Target(f32* strength);
+// The reflection's picture for the road pass, the view's strength in its
+// alpha; null when there is none. The strength itself, when asked for.
+Texture* Target(f32* strength = nullptr);
 
 // The point whose ground a bike and its rider are mirrored in: a quarter
 // unit down and three quarters ahead of the bike.
