@@ -34,6 +34,15 @@ namespace model_view_seat_gl_test {
 using namespace TestSupport::RiderSeat;
 
 constexpr u32 kWidth = 640, kHeight = 480;
+// Roster bikes and frames of the seated clip probed (fewer in the slower
+// sanitizer build).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kModels = 2;
+constexpr i32 kFrames = 20;
+#else
+constexpr size_t kModels = 4;
+constexpr i32 kFrames = 60;
+#endif
 
 // One frame of the model view as the rider selection draws it.
 std::vector<u8> Frame(const ModelTurntable& turntable) {
@@ -78,7 +87,7 @@ TEST(ModelViewSeat, TheRiderSitsOnItsBikeHandsOnTheGripsFeetOnThePegs) {
     turntable.Init(1.5708f, 0.0f);  // from the bike's right side
     std::set<std::string> models;
     bool pictured = false;
-    for (i32 i = 0; i < 20 && models.size() < 4; ++i) {
+    for (i32 i = 0; i < 20 && models.size() < kModels; ++i) {
         const RosterRider* rider = Roster::GetRider(i);
         if (!rider) break;
         Entrant entrant;
@@ -90,7 +99,7 @@ TEST(ModelViewSeat, TheRiderSitsOnItsBikeHandsOnTheGripsFeetOnThePegs) {
         FrontendModels::ShowRider(rider);
         FrontendRiderAnim::Init();  // the seated neutral clip, as the screen starts it
         Reach worst;
-        for (i32 frame = 0; frame < 60; ++frame) {
+        for (i32 frame = 0; frame < kFrames; ++frame) {
             FrontendRiderAnim::Tick();
             const std::vector<u8> rgba = Frame(turntable);
             const AnimChannels* pose = FrontendModels::RiderPose();
@@ -99,7 +108,7 @@ TEST(ModelViewSeat, TheRiderSitsOnItsBikeHandsOnTheGripsFeetOnThePegs) {
             const Reach r = ReachOf(pose->world, seat);
             worst.hand = std::fmax(worst.hand, r.hand);
             worst.foot = std::fmax(worst.foot, r.foot);
-            if (pictured || frame != 59) continue;
+            if (pictured || frame != kFrames - 1) continue;
             pictured = true;
             Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/model_view_seat.png", kWidth, kHeight, rgba);
             // Where the rider is drawn: the pixels it changes; where the
