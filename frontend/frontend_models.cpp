@@ -238,6 +238,8 @@ void Forget() {
 
 bool RiderReady() { return g_assets.rider && g_assets.pose; }
 
+const AnimChannels* RiderPose() { return g_assets.posed ? g_assets.pose : nullptr; }
+
 void LoadBikeTextures() { BikeDraw::LoadShared(kPrefix); }
 
 void LoadRiderMesh() {

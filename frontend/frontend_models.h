@@ -20,6 +20,7 @@
 #include "core/types.h"
 #include "ui/colour.h"
 
+class AnimChannels;
 class Texture;
 class TweakBool;
 class TweakFloat;
@@ -51,6 +52,10 @@ void LoadRiderMesh();
 void Forget();
 // True when the rider's skeleton and skinned mesh loaded.
 bool RiderReady();
+// The rider's pose as the view last drew it, its bones' world matrices in
+// the rider's own frame (its origin the bike's rider mount); null before
+// the rider was first posed.
+const AnimChannels* RiderPose();
 
 // The bike of the model: "bikes_2002/bikes/<name>.mesh" with its pivot
 // file (read by the bike's own pivot reader), with a custom livery's slot

@@ -2,11 +2,14 @@
 // standing on the grid, the picture above each bike's seat changes when
 // the riders are drawn, to the colours of their suits rather than black;
 // in a bike's own cockpit view its rider is nowhere in the picture (the
-// frame is the same with the riders' drawing switched off).
+// frame is the same with the riders' drawing switched off). A bike that
+// has fallen is drawn as a bike: two wheels apart and its body.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,7 +21,9 @@
 #include "race/cameras.h"
 #include "race/race_mode.h"
 #include "racers/bike.h"
+#include "racers/bike_draw.h"
 #include "racers/bikes.h"
+#include "racers/forced_fall.h"
 #include "racers/grid_girl.h"
 #include "race/state/game_settings.h"
 #include "race/state/race_clock.h"
@@ -245,3 +250,93 @@ TEST_F(RiderDrawGl, GridCharactersStandBesideTheBikesUntilTheSpinCamera) {
 }
 
 }  // namespace rider_draw_gl_test
+
+namespace rider_draw_gl_test {
+
+// A fallen bike lying in the road (thrown over its front wheel onto its
+// back), seen from the chase view that follows it, is drawn as a bike:
+// each wheel and the body show where the frame changes with that part's
+// drawing switched off; the wheels show their
+// dark tyres in two places a good way apart, and the body its paint
+// along the line between them, not one blob of a colour. The picture is
+// kept in the build folder as fallen_bike.png to be looked at.
+TEST_F(RiderDrawGl, AFallenBikeLyingInTheRoadIsDrawnAsABike) {
+    std::string why;
+    if (!GlPictures::StartWindowed(kWidth, kHeight, &why)) GTEST_SKIP() << why;
+    RaceSim::Options o;
+    o.bikes = 1;
+    o.players = 1;
+    SunFlare::on.Set(false);
+    ASSERT_TRUE(RaceSim::Start(o, &why)) << why;
+    for (i32 i = 0; i < 180; ++i) RaceSim::Step();
+    Bike* bike = Bikes::table[0];
+    ForcedFall::Knock(bike, ForcedFall::kEndo);
+    // Over its front wheel and down on its back.
+    for (i32 i = 0; i < 60; ++i) RaceSim::Step();
+    ASSERT_TRUE(RiderInputs::Fallen(bike)) << "the bike lies fallen";
+    EXPECT_LT(Vec3::Dot(bike->drawUp, Vec3(0, 1, 0)), 0.5f) << "no longer upright";
+    MainLoop::render = MainLoop::frameRender = RaceMode::Render;
+    Camera& camera = *Cameras::active[0];
+    camera.SetKind(Camera::kChase1);
+    camera.target = bike;
+    camera.Update(false);
+    RiderDraw::draw.Set(false);  // the rider lies apart: the bike alone
+    const std::vector<u8> whole = Frame(false, "fallen_bike");
+    // Where each part is drawn: the pixels that change without it.
+    struct Part {
+        const char* what;
+        TweakBool* draw;
+        std::vector<u32> pixels;  // changed pixels' indices
+        u32 dark = 0;
+        f32 x = 0.0f, y = 0.0f;  // their middle
+    } parts[] = {{"front wheel", &BikeDraw::drawFrontWheel, {}}, {"rear wheel", &BikeDraw::drawRearWheel, {}},
+                 {"body", &BikeDraw::drawBody, {}}};
+    for (Part& p : parts) {
+        p.draw->Set(false);
+        const std::vector<u8> without = Frame(false, "fallen_bike_part");
+        p.draw->Set(true);
+        ASSERT_EQ(without.size(), whole.size());
+        for (u32 i = 0; i < kWidth * kHeight; ++i) {
+            const u8* a = &whole[size_t(i) * 4];
+            const u8* b = &without[size_t(i) * 4];
+            if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 30) continue;
+            p.pixels.push_back(i);
+            p.dark += a[0] + a[1] + a[2] < 150 ? 1 : 0;
+            p.x += f32(i % kWidth);
+            p.y += f32(i / kWidth);
+        }
+        if (!p.pixels.empty()) p.x /= f32(p.pixels.size()), p.y /= f32(p.pixels.size());
+        EXPECT_GT(p.pixels.size(), 150u) << p.what << " drawn";
+    }
+    for (const Part& wheel : {parts[0], parts[1]}) {
+        EXPECT_GT(wheel.dark, wheel.pixels.size() / 4) << wheel.what << ": its tyre dark";
+    }
+    const f32 apart = std::hypot(parts[0].x - parts[1].x, parts[0].y - parts[1].y);
+    EXPECT_GT(apart, 30.0f) << "the wheels at the bike's two ends";
+    // The body's paint: many colours, and mostly not the tyres' dark.
+    std::set<u32> colours;
+    u32 dark = 0;
+    for (u32 i : parts[2].pixels) {
+        const u8* c = &whole[size_t(i) * 4];
+        colours.insert(u32(c[0] >> 4) << 8 | u32(c[1] >> 4) << 4 | u32(c[2] >> 4));
+        dark += c[0] + c[1] + c[2] < 150 ? 1 : 0;
+    }
+    EXPECT_GT(colours.size(), 12u) << "the body's paint and shading";
+    EXPECT_LT(dark, parts[2].pixels.size() / 2) << "the body is not dark";
+    // The body lies along the line through the wheels, between its ends
+    // (give or take a quarter of the span), not off to one side.
+    const f32 ax = parts[1].x - parts[0].x, ay = parts[1].y - parts[0].y;
+    const f32 bx = parts[2].x - parts[0].x, by = parts[2].y - parts[0].y;
+    const f32 along = apart > 0.0f ? (bx * ax + by * ay) / (apart * apart) : 0.0f;
+    const f32 aside = apart > 0.0f ? std::fabs(bx * ay - by * ax) / apart : 0.0f;
+    EXPECT_GT(along, -0.25f) << "the body between the wheels";
+    EXPECT_LT(along, 1.25f) << "the body between the wheels";
+    EXPECT_LT(aside, apart / 2.0f) << "the body along the bike's length";
+    Gfx::WritePng(std::string(VELKOR_BINARY_DIR) + "/fallen_bike.png", kWidth, kHeight, whole);
+    std::printf("fallen bike: front wheel %zu px at %.0f,%.0f, rear %zu px at %.0f,%.0f, body %zu px at %.0f,%.0f\n",
+                parts[0].pixels.size(), parts[0].x, parts[0].y, parts[1].pixels.size(), parts[1].x, parts[1].y,
+                parts[2].pixels.size(), parts[2].x, parts[2].y);
+}
+
+}  // namespace rider_draw_gl_test
+

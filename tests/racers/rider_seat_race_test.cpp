@@ -18,30 +18,12 @@
 #include "racers/rider.h"
 #include "racers/rider_anims.h"
 #include "tests/support/race_sim_test.h"
-#include "tools/bikes/bike_model.h"
-#include "tools/bikes/seat_points.h"
+#include "tests/support/rider_seat.h"
 #include "tools/racesim/race_run.h"
 
 namespace rider_seat_race_test {
 
-// The bones the probe reads (our rider's skeleton).
-enum : u32 { kLForearm = 8, kLHand = 9, kRForearm = 12, kRHand = 13, kLToe = 19, kRToe = 23 };
-
-Vec3 Of(SeatPoints::Point p) { return Vec3(p.x, p.y, p.z); }
-
-// A bone's joint in the rider's own frame (its origin the mount point).
-Vec3 Joint(const Rider* r, u32 bone) {
-    const f32* t = r->world[bone].m[3];
-    return Vec3(t[0], t[1], t[2]);
-}
-
-// The palm's middle: five centimetres on from the wrist along the forearm.
-Vec3 Palm(const Rider* r, u32 forearm, u32 hand) {
-    const Vec3 wrist = Joint(r, hand);
-    Vec3 along;
-    Vec3::Normalize(along, wrist - Joint(r, forearm));
-    return wrist + along * 0.05f;
-}
+using namespace TestSupport::RiderSeat;
 
 using RiderSeatRace = TestSupport::RaceSimTest;
 
@@ -59,23 +41,11 @@ TEST_F(RiderSeatRace, RidingRidersHoldTheGripsAndRestTheirFeetOnThePegs) {
     ASSERT_TRUE(started_) << why;
     Riders::drawn = true;  // as in a race on the screen: whole poses
     // Each bike's grips and pegs relative to its mount, at its model's size.
-    struct Seat {
-        Vec3 grip, peg;
-        bool known = false;
-    } seats[20];
+    Seat seats[20];
     for (i32 b = 0; b < Bikes::count && b < 20; ++b) {
         const Bike* bike = Bikes::table[b];
         ASSERT_TRUE(bike->entrant && bike->rider);
-        BikePivots pivots;
-        ASSERT_TRUE(BikeModelFiles::LoadPivots("", bike->entrant->model, pivots)) << bike->entrant->model;
-        for (const BikeModel::Look& look : BikeModel::Looks()) {
-            if (std::strcmp(look.name, bike->entrant->model) != 0) continue;
-            const f32 scale = pivots.points[6].y / SeatPoints::kMount.y;
-            const Vec3 mount = pivots.points[6];
-            seats[b].grip = Of(look.family == BikeModel::kNaked ? SeatPoints::kNakedGrip : SeatPoints::kGrip) * scale - mount;
-            seats[b].peg = Of(SeatPoints::kPeg) * scale - mount;
-            seats[b].known = true;
-        }
+        seats[b] = SeatOf("", bike->entrant->model);
         ASSERT_TRUE(seats[b].known) << bike->entrant->model;
     }
     // The rows of riding at speed: both hands on the bars, both feet up.
@@ -93,11 +63,8 @@ TEST_F(RiderSeatRace, RidingRidersHoldTheGripsAndRestTheirFeetOnThePegs) {
             for (const char* n : riding) rides = rides || std::strcmp(r->row->name, n) == 0;
             if (!rides) continue;
             r->MakeWorld();
-            const Seat& s = seats[b];
-            const Vec3 leftGrip(-s.grip.x, s.grip.y, s.grip.z), leftPeg(-s.peg.x, s.peg.y, s.peg.z);
-            const f32 hand = std::fmax(Vec3::Length(Palm(r, kLForearm, kLHand) - leftGrip),
-                                       Vec3::Length(Palm(r, kRForearm, kRHand) - s.grip));
-            const f32 foot = std::fmax(Vec3::Length(Joint(r, kLToe) - leftPeg), Vec3::Length(Joint(r, kRToe) - s.peg));
+            const Reach reach = ReachOf(r->world, seats[b]);
+            const f32 hand = reach.hand, foot = reach.foot;
             if (hand > worstHand || foot > worstFoot) {
                 worstAt = "bike " + std::to_string(b) + " (" + bike->entrant->model + ") step " + std::to_string(step) +
                           " row " + r->row->name + " frame " + std::to_string(r->poseFrame);
