@@ -31,6 +31,7 @@ public:
 
     SDL_Window* Window() const { return window_; }
     bool OwnsWindow() const { return ownWindow_; }
+    void* Handle() const { return context_; }
     const Functions& gl() const { return gl_; }
 
 private:

@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -16,7 +17,8 @@ namespace Gfx::Gl {
 namespace {
 
 // An occlusion query answered by the card; event queries are ready at once
-// because Present and reads already wait for the work they depend on.
+// because reads already wait for the work they depend on, and Present lets
+// no more than one frame run ahead.
 class GlQuery final : public CpuQuery {
 public:
     GlQuery(std::shared_ptr<DeviceShared> shared, D3DQUERYTYPE type, GlDevice* device)
@@ -103,6 +105,7 @@ GlDevice::GlDevice(BaseDirect3D* d3d, const D3DCAPS9& caps, u32 behaviorFlags, S
 GlDevice::~GlDevice() {
     // Bound surfaces and queries may still name GL objects; the context goes last.
     context_.MakeCurrent();
+    presenter_.Stop();
     DeleteDrawObjects();
     DeleteSwapChainObjects();
     // The context goes with this object; resources that the shared body
@@ -114,6 +117,8 @@ bool GlDevice::Open(std::string* error) { return context_.Create(userWindow_, er
 
 void GlDevice::DeleteSwapChainObjects() {
     if (!context_.Window()) return;
+    // The present thread may still be reading the front texture.
+    presenter_.Wait();
     const Functions& g = gl();
     if (!g.DeleteFramebuffers) return;
     if (backFbo_) g.DeleteFramebuffers(1, &backFbo_);
@@ -129,8 +134,21 @@ void GlDevice::DeleteSwapChainObjects() {
     backFbo_ = frontFbo_ = backColour_ = backDepth_ = frontTexture_ = 0;
 }
 
+bool GlDevice::PresentsOnThread() {
+    if (!presenterTried_) {
+        presenterTried_ = true;
+        const char* use = std::getenv("VELKOR_GL_PRESENT_THREAD");
+        if (!(use && std::strcmp(use, "0") == 0)) {
+            presenter_.Start(userWindow_, context_.Handle(), gl(), SwapInterval(params_.PresentationInterval), nullptr);
+        }
+    }
+    return presenter_.Running();
+}
+
 HRESULT GlDevice::BackendCreateSwapChain() {
     MakeCurrent();
+    // The window changes below: the frame in flight is shown first.
+    presenter_.Wait();
     // A windowed back buffer of size 0 takes the window's size.
     if ((params_.BackBufferWidth == 0 || params_.BackBufferHeight == 0) && userWindow_) {
         int w = 0, h = 0;
@@ -335,8 +353,12 @@ HRESULT GlDevice::BackendPresent() {
     // the last one's (a same-size blit waits on a software rasteriser until
     // the frame is finished, and copies on this thread). Otherwise it is
     // copied, or resolved when multisampled, by a blit.
-    if (backIsTexture_ && params_.SwapEffect != D3DSWAPEFFECT_COPY &&
-        ColourFormat(params_.BackBufferFormat) == GL_RGBA8) {
+    const bool trade = backIsTexture_ && params_.SwapEffect != D3DSWAPEFFECT_COPY &&
+                       ColourFormat(params_.BackBufferFormat) == GL_RGBA8;
+    const bool onThread = showsInWindow_ && PresentsOnThread();
+    if (trade) {
+        // The present thread has read the frame before by now (a present
+        // waits for that), so the next frame may be drawn into its texture.
         std::swap(backColour_, frontTexture_);
         g.BindFramebuffer(GL_FRAMEBUFFER, frontFbo_);
         g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frontTexture_, 0);
@@ -347,6 +369,7 @@ HRESULT GlDevice::BackendPresent() {
         target_ = Target{};
         BackendTargetsChanged();
     } else {
+        presenter_.Wait();
         g.BindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
         g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, frontFbo_);
         g.Disable(GL_SCISSOR_TEST);
@@ -360,12 +383,28 @@ HRESULT GlDevice::BackendPresent() {
             !Plat::X11::WindowPixels(userWindow_, &dw, &dh)) {
             SDL_GL_GetDrawableSize(userWindow_, &dw, &dh);
         }
-        g.BindFramebuffer(GL_READ_FRAMEBUFFER, frontFbo_);
-        g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        // Our row 0 is the top; the window's is the bottom.
-        g.BlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
-                          dw == w && dh == h ? GL_NEAREST : GL_LINEAR);
-        SDL_GL_SwapWindow(userWindow_);
+        if (onThread) {
+            // The thread waits for the frame and shows it while this one
+            // goes on to the next; a front texture that the next present
+            // copies into is left alone first.
+            WindowPresenter::Frame frame;
+            frame.texture = frontTexture_;
+            frame.done = g.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+            frame.width = w;
+            frame.height = h;
+            frame.windowWidth = dw;
+            frame.windowHeight = dh;
+            g.Flush();
+            presenter_.Show(frame);
+            if (!trade) presenter_.Wait();
+        } else {
+            g.BindFramebuffer(GL_READ_FRAMEBUFFER, frontFbo_);
+            g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            // Our row 0 is the top; the window's is the bottom.
+            g.BlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
+                              dw == w && dh == h ? GL_NEAREST : GL_LINEAR);
+            SDL_GL_SwapWindow(userWindow_);
+        }
     } else {
         g.Flush();
     }

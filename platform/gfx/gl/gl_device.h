@@ -20,6 +20,7 @@
 #include "platform/gfx/gl/program_cache.h"
 #include "platform/gfx/gl/render_states.h"
 #include "platform/gfx/gl/shader_programs.h"
+#include "platform/gfx/gl/window_presenter.h"
 #include "platform/gfx/vertex_layout.h"
 
 #include <algorithm>
@@ -94,6 +95,8 @@ protected:
 
 private:
     void DeleteSwapChainObjects();
+    // Whether the present thread shows the frames (it starts at the first use).
+    bool PresentsOnThread();
     // Drawing (gl_draw.cpp).
     void CreateDrawObjects();
     void DeleteDrawObjects();
@@ -130,6 +133,10 @@ private:
     // it, and the flipping copy and its shader are never made.
     bool showsInWindow_;
     Context context_;
+    // Shows the frames in the window from a thread of its own (see
+    // window_presenter.h); VELKOR_GL_PRESENT_THREAD=0 swaps on this thread.
+    WindowPresenter presenter_;
+    bool presenterTried_ = false;
     u32 backFbo_ = 0, backColour_ = 0, backDepth_ = 0;
     // The back buffer's colour is a texture that trades places with the
     // front texture at a present, unless it is multisampled (a renderbuffer,

@@ -30,6 +30,9 @@ namespace Gfx::Gl {
     X(PFNGLCULLFACEPROC, CullFace)                                               \
     X(PFNGLFLUSHPROC, Flush)                                                     \
     X(PFNGLFINISHPROC, Finish)                                                   \
+    X(PFNGLFENCESYNCPROC, FenceSync)                                             \
+    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                   \
+    X(PFNGLDELETESYNCPROC, DeleteSync)                                           \
     X(PFNGLREADPIXELSPROC, ReadPixels)                                           \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                         \
     X(PFNGLREADBUFFERPROC, ReadBuffer)                                           \

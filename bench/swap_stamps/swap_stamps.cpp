@@ -1,0 +1,60 @@
+// Preloaded into the game by bench_window_race: stamps every frame the game
+// presents into its window (each call of SDL_GL_SwapWindow) and changes
+// nothing else. For each frame it keeps the monotonic clock as the swap is
+// called and as it returns, and the processor time of the whole process at
+// its return; at exit they are written, one frame a line
+// ("called returned process", nanoseconds), to the file that
+// VELKOR_SWAP_STAMPS names.
+#include <dlfcn.h>
+#include <time.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct Stamp {
+    long long called, returned, process;
+};
+
+constexpr unsigned kMaxStamps = 1u << 17;  // over half an hour at 60 a second
+Stamp g_stamps[kMaxStamps];
+std::atomic<unsigned> g_count{0};
+
+long long Now(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+__attribute__((destructor)) void WriteStamps() {
+    const char* path = std::getenv("VELKOR_SWAP_STAMPS");
+    if (!path || !path[0]) return;
+    FILE* out = std::fopen(path, "w");
+    if (!out) return;
+    const unsigned n = g_count.load() < kMaxStamps ? g_count.load() : kMaxStamps;
+    for (unsigned i = 0; i < n; ++i) {
+        std::fprintf(out, "%lld %lld %lld\n", g_stamps[i].called, g_stamps[i].returned, g_stamps[i].process);
+    }
+    std::fclose(out);
+}
+
+}  // namespace
+
+extern "C" {
+
+struct SDL_Window;
+
+__attribute__((visibility("default"))) void SDL_GL_SwapWindow(SDL_Window* window) {
+    using Swap = void (*)(SDL_Window*);
+    static const Swap real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+    const long long called = Now(CLOCK_MONOTONIC);
+    if (real) real(window);
+    const long long returned = Now(CLOCK_MONOTONIC);
+    const long long process = Now(CLOCK_PROCESS_CPUTIME_ID);
+    const unsigned i = g_count.fetch_add(1);
+    if (i < kMaxStamps) g_stamps[i] = Stamp{called, returned, process};
+}
+
+}  // extern "C"

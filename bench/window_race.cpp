@@ -1,0 +1,394 @@
+// The game as a player runs it, in a real window: a virtual X server
+// (Xvfb, with GLX) is started, `velkor2` opens its window in it at a size,
+// and a script takes it from the sign-on through the main menu into the
+// single race a player gets (twenty bikes, the first circuit, the game's own
+// weather and camera), where the autopilot rides. Each frame the game
+// presents is stamped by a preloaded library (bench/swap_stamps, which only
+// wraps SDL_GL_SwapWindow); over the seconds measured in the race it prints
+// frames a second, the median and 95th percentile time between frames, the
+// share of frames over 18 ms, the median time the swap itself took, and
+// the processor time of the whole process a frame, beside
+// bench_race_frame's offscreen chase frame at the same size (its median and
+// processor time, and the window's ratio to it). The main loop draws one
+// frame per tick after the steps due, so frames are capped at 60 a second.
+//
+// The cores it is given are shared out: the X server takes the first, the
+// game (and the offscreen peer) the rest, e.g.
+//   LP_NUM_THREADS=2 taskset -c 0-3 build/bench/bench_window_race
+//       [--size WxH]... [--runs N] [--seconds S] [--game PATH] [--no-peer] [--keep]
+// (sizes 640x480, 1024x768 and 1280x720 unless named; 2 runs of 10 seconds
+// each; the game of this build unless named: the game of another tree is
+// measured by the same program, with its own data beside it).
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Size {
+    int w = 0, h = 0;
+};
+
+struct Options {
+    std::vector<Size> sizes;
+    int runs = 2;
+    int seconds = 10;
+    std::string game = std::string(VELKOR_BINARY_DIR) + "/velkor2";
+    bool peer = true;
+    bool keep = false;  // the run's folder (log, script, stamps) stays
+};
+
+long long NowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string CpuList(const std::vector<int>& cpus) {
+    std::string s;
+    for (int c : cpus) s += (s.empty() ? "" : ",") + std::to_string(c);
+    return s;
+}
+
+void PinTo(pid_t pid, const std::vector<int>& cpus) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c : cpus) CPU_SET(c, &set);
+    sched_setaffinity(pid, sizeof set, &set);
+}
+
+// Starts a child with extra environment lines, pinned to the cores given,
+// its output into `output` (or /dev/null), in `folder` when one is given.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::vector<int>& cpus,
+            const std::string& output, const std::string& folder, int keepFd = -1) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child != 0) return child;
+    if (!cpus.empty()) PinTo(0, cpus);
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+    const int out = open(output.empty() ? "/dev/null" : output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) {
+        dup2(out, 1);
+        dup2(out, 2);
+        if (out != keepFd) close(out);
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
+// The X server, on its own display number (it says which once it takes
+// connections).
+struct XServer {
+    pid_t pid = -1;
+    std::string display;
+
+    bool Start(const std::vector<int>& cpus) {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        const std::string fd = std::to_string(fds[1]);
+        std::fflush(stdout);
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            PinTo(0, cpus);
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) {
+                dup2(null, 1);
+                dup2(null, 2);
+            }
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten",
+                  "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd in{fds[0], POLLIN, 0};
+        while (pid > 0 && number.find('\n') == std::string::npos && poll(&in, 1, 30000) > 0) {
+            char buf[16];
+            const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, static_cast<size_t>(n));
+        }
+        close(fds[0]);
+        if (number.find('\n') == std::string::npos) return false;
+        display = ":" + number.substr(0, number.find('\n'));
+        return true;
+    }
+    ~XServer() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+bool Running(pid_t pid, int* status) { return waitpid(pid, status, WNOHANG) == 0; }
+
+// From the sign-on (a guest) through play and single race to the start; the
+// race's seconds are measured from the log's marks.
+std::string Script(int seconds) {
+    std::string s =
+        "await \"Frontend: sign-on\" 600\n"
+        "wait 40\n"
+        "press pad0 up\n"
+        "wait 12\n"
+        "press pad0 confirm\n"
+        "await \"Frontend: resume 0\" 600\n"
+        "wait 40\n"
+        "press pad0 confirm\n"
+        "wait 40\n"
+        "press pad0 confirm\n"
+        "wait 40\n"
+        "press pad0 confirm\n"
+        "await \"Frontend: start quick_race\" 600\n"
+        "await \"Race: phase 6\" 6000\n"
+        "wait 180\n"
+        "log \"Bench: measuring\"\n";
+    s += "wait " + std::to_string(seconds * 60) + "\n";
+    s += "log \"Bench: measured\"\nquit\n";
+    return s;
+}
+
+struct Figures {
+    bool ok = false;
+    int frames = 0;
+    double fps = 0, medianMs = 0, p95Ms = 0, over18 = 0, swapMs = 0, cpuMs = 0;
+    std::string bikes;
+};
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+Figures RunWindow(const Options& o, Size size, const std::vector<int>& xCpus, const std::vector<int>& gameCpus) {
+    Figures f;
+    XServer x;
+    if (!x.Start(xCpus)) {
+        std::fprintf(stderr, "bench_window_race: Xvfb did not start\n");
+        return f;
+    }
+    const std::string folder = "/tmp/bench_window_race_" + std::to_string(getpid()) + "/";
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder);
+    const fs::path gameDir = fs::path(o.game).parent_path();
+    fs::copy_file(o.game, folder + "velkor2", ec);
+    if (fs::exists(gameDir / "pcdata")) fs::create_directory_symlink(gameDir / "pcdata", folder + "pcdata", ec);
+    {
+        std::ofstream(folder + "bench.txt") << Script(o.seconds);
+    }
+    const std::string stamps = folder + "stamps.txt";
+    const std::string shim = std::string(VELKOR_BINARY_DIR) + "/bench/libvelkor_swap_stamps.so";
+    const std::vector<std::string> env = {"DISPLAY=" + x.display,
+                                          "VELKOR_HEADLESS=0",
+                                          "VELKOR_AUTOPILOT=1",
+                                          // No sound card here: SDL's dummy output takes the mix
+                                          // at the rate a card would.
+                                          std::string("SDL_AUDIODRIVER=") +
+                                              (std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy"),
+                                          "VELKOR_SCRIPT=" + folder + "bench.txt",
+                                          "VELKOR_SWAP_STAMPS=" + stamps,
+                                          "LD_PRELOAD=" + shim,
+                                          "VELKOR_INSTANCE_NAME=velkor-bench-window-" + std::to_string(getpid())};
+    const pid_t game = Spawn({folder + "velkor2", "main/start_mode=frontend", "vmode/windowed=1",
+                              "vmode/width=" + std::to_string(size.w), "vmode/height=" + std::to_string(size.h)},
+                             env, gameCpus, folder + "output.txt", folder);
+    int status = 0;
+    // The steps run only while the window has the focus.
+    std::string window;
+    for (int i = 0; i < 1200 && window.empty() && Running(game, &status); ++i) {
+        window = Shell("DISPLAY=" + x.display + " xdotool search --onlyvisible --name '^Velkor2$' 2>/dev/null");
+        if (window.empty()) Pause(100);
+    }
+    long long from = 0, to = 0;
+    if (!window.empty()) {
+        window = window.substr(0, window.find('\n'));
+        Shell("DISPLAY=" + x.display + " xdotool windowfocus " + window + " 2>/dev/null");
+        const long long giveUp = NowNs() + 600LL * 1000000000LL;
+        bool running = true;
+        while ((running = Running(game, &status)) && NowNs() < giveUp) {
+            const std::string log = ReadAll(folder + "velkor.log");
+            if (!from && log.find("Bench: measuring") != std::string::npos) from = NowNs();
+            if (!to && log.find("Bench: measured") != std::string::npos) to = NowNs();
+            Pause(20);
+        }
+        if (running) kill(game, SIGTERM);
+    }
+    if (Running(game, &status)) kill(game, SIGKILL);
+    waitpid(game, &status, 0);
+    const std::string log = ReadAll(folder + "velkor.log");
+    const size_t start = log.find("\nFrontend: start ");
+    if (start != std::string::npos) f.bikes = log.substr(start + 16, log.find('\n', start + 1) - start - 16);
+    std::vector<long long> called, returned, process;
+    {
+        std::ifstream in(stamps);
+        long long a, b, c;
+        while (in >> a >> b >> c) {
+            if (b < from || b > to) continue;
+            called.push_back(a);
+            returned.push_back(b);
+            process.push_back(c);
+        }
+    }
+    if (!from || !to || returned.size() < 3) {
+        std::fprintf(stderr, "bench_window_race: no race frames measured (log in %s)\n", folder.c_str());
+        return f;
+    }
+    std::vector<double> gaps, swaps;
+    for (size_t i = 1; i < returned.size(); ++i) gaps.push_back(static_cast<double>(returned[i] - returned[i - 1]) / 1e6);
+    for (size_t i = 0; i < returned.size(); ++i) swaps.push_back(static_cast<double>(returned[i] - called[i]) / 1e6);
+    f.ok = true;
+    f.frames = static_cast<int>(gaps.size());
+    f.fps = 1e9 * static_cast<double>(gaps.size()) / static_cast<double>(returned.back() - returned.front());
+    f.medianMs = Percentile(gaps, 0.5);
+    f.p95Ms = Percentile(gaps, 0.95);
+    f.over18 = 100.0 * static_cast<double>(std::count_if(gaps.begin(), gaps.end(), [](double g) { return g > 18.0; })) /
+               static_cast<double>(gaps.size());
+    f.swapMs = Percentile(swaps, 0.5);
+    f.cpuMs = static_cast<double>(process.back() - process.front()) / 1e6 / static_cast<double>(gaps.size());
+    if (o.keep) {
+        std::printf("  (kept %s)\n", folder.c_str());
+        fs::rename(folder, folder.substr(0, folder.size() - 1) + "_" + std::to_string(NowNs()), ec);
+    } else {
+        fs::remove_all(folder, ec);
+    }
+    return f;
+}
+
+// bench_race_frame's chase frame, sunny, at the same size, offscreen.
+bool RunPeer(Size size, const std::vector<int>& cpus, double* medianMs, double* cpuMs) {
+    const std::string out = "/tmp/bench_window_race_peer_" + std::to_string(getpid()) + ".txt";
+    const std::string sz = std::to_string(size.w) + "x" + std::to_string(size.h);
+    const pid_t child = Spawn({std::string(VELKOR_BINARY_DIR) + "/bench/bench_race_frame", "chase", "sunny",
+                               "--frame-only", "--size", sz, "--frames", "60"},
+                              {"VELKOR_HEADLESS=1"}, cpus, out, "");
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string text = ReadAll(out);
+    std::remove(out.c_str());
+    const size_t at = text.find("race frame");
+    const size_t cpu = text.find("processor time");
+    if (at == std::string::npos || cpu == std::string::npos) return false;
+    return std::sscanf(text.c_str() + at, "race frame %lf", medianMs) == 1 &&
+           std::sscanf(text.c_str() + cpu, "processor time %lf", cpuMs) == 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--size" && i + 1 < argc) {
+            Size s;
+            if (std::sscanf(argv[++i], "%dx%d", &s.w, &s.h) != 2 || s.w < 64 || s.h < 64 || s.w > 1600 ||
+                s.h > 1200) {
+                std::fprintf(stderr, "bench_window_race: --size WxH (up to 1600x1200), not %s\n", argv[i]);
+                return 1;
+            }
+            o.sizes.push_back(s);
+        } else if (a == "--runs" && i + 1 < argc) {
+            o.runs = std::clamp(std::atoi(argv[++i]), 1, 100);
+        } else if (a == "--seconds" && i + 1 < argc) {
+            o.seconds = std::clamp(std::atoi(argv[++i]), 1, 600);
+        } else if (a == "--game" && i + 1 < argc) {
+            o.game = argv[++i];
+        } else if (a == "--no-peer") {
+            o.peer = false;
+        } else if (a == "--keep") {
+            o.keep = true;
+        } else {
+            std::fprintf(stderr,
+                         "usage: bench_window_race [--size WxH]... [--runs N] [--seconds S] [--game PATH] "
+                         "[--no-peer] [--keep]\n");
+            return 1;
+        }
+    }
+    if (o.sizes.empty()) o.sizes = {{640, 480}, {1024, 768}, {1280, 720}};
+    if (access("/usr/bin/Xvfb", X_OK) != 0 || Shell("command -v xdotool").empty()) {
+        std::fprintf(stderr, "bench_window_race: needs /usr/bin/Xvfb and xdotool\n");
+        return 1;
+    }
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+        if (CPU_ISSET(c, &set)) cpus.push_back(c);
+    }
+    std::vector<int> xCpus = cpus, gameCpus = cpus;
+    if (cpus.size() >= 2) {
+        xCpus = {cpus[0]};
+        gameCpus.erase(gameCpus.begin());
+    }
+    const char* lp = std::getenv("LP_NUM_THREADS");
+    std::printf("bench_window_race: %s, X server on core %s, game on cores %s, LP_NUM_THREADS=%s, %d s of race a run\n",
+                o.game.c_str(), CpuList(xCpus).c_str(), CpuList(gameCpus).c_str(), lp ? lp : "(unset)", o.seconds);
+    int failed = 0;
+    for (Size size : o.sizes) {
+        double peerMs = 0, peerCpu = 0;
+        const bool peer = o.peer && RunPeer(size, gameCpus, &peerMs, &peerCpu);
+        if (peer) {
+            std::printf("%4dx%-4d offscreen chase frame (bench_race_frame): %6.2f ms, processor time %6.2f ms\n", size.w,
+                        size.h, peerMs, peerCpu);
+        }
+        for (int run = 0; run < o.runs; ++run) {
+            const Figures f = RunWindow(o, size, xCpus, gameCpus);
+            if (!f.ok) {
+                ++failed;
+                continue;
+            }
+            std::printf("%4dx%-4d window run %d:%s: %5.1f a second (goal 60), median %6.2f ms, 95th percentile %6.2f ms, "
+                        "over 18 ms %5.1f%%, swap %5.2f ms, processor time %6.2f ms a frame",
+                        size.w, size.h, run + 1, f.bikes.c_str(), f.fps, f.medianMs, f.p95Ms, f.over18, f.swapMs,
+                        f.cpuMs);
+            if (peer) std::printf("; %4.2fx the offscreen frame", f.medianMs / peerMs);
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+    }
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,69 @@
+// Shows presented frames in the window from a thread of its own, so that
+// the thread that draws goes on to the next frame while the last one is
+// still being rasterised, copied into the window and handed to the X server.
+//
+// The thread has a context of its own on the window, sharing objects with
+// the device's context. A frame is a texture of the device's context and a
+// fence after its last draw: the thread waits for the fence, blits the
+// texture into the window (flipped: our row 0 is the top) and swaps. One
+// frame at a time: Show waits until the frame before has left the texture
+// it was read from, so the texture drawn into next is free.
+#pragma once
+
+#include "platform/gfx/gl/gl_functions.h"
+#include "platform/thread.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+struct SDL_Window;
+
+namespace Gfx::Gl {
+
+class WindowPresenter {
+public:
+    WindowPresenter() = default;
+    ~WindowPresenter() { Stop(); }
+    WindowPresenter(const WindowPresenter&) = delete;
+    WindowPresenter& operator=(const WindowPresenter&) = delete;
+
+    // Makes the context (the device's context must be current on this
+    // thread, and is again afterwards) and starts the thread; false when the
+    // context cannot be made, with the reason in *error.
+    bool Start(SDL_Window* window, void* deviceContext, const Functions& gl, int swapInterval, std::string* error);
+    // Ends the thread and releases its context (no frame is in flight after).
+    void Stop();
+    bool Running() const { return thread_.Running(); }
+
+    struct Frame {
+        GLuint texture = 0;
+        GLsync done = nullptr;  // a fence after the frame's draws; the presenter deletes it
+        int width = 0, height = 0;
+        int windowWidth = 0, windowHeight = 0;
+    };
+    // Waits until the frame before has been shown, then hands this one over.
+    void Show(const Frame& frame);
+    // Waits until no frame is in flight.
+    void Wait();
+
+private:
+    static void Run(void* self);
+    void Loop();
+    void ShowNow(const Frame& frame);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    Functions gl_;
+    int swapInterval_ = 0;
+    GLuint readFbo_ = 0;
+    Plat::Thread thread_;
+    std::mutex lock_;
+    std::condition_variable wake_;
+    Frame next_;
+    bool pending_ = false;  // next_ waits to be shown
+    bool busy_ = false;     // a frame is being shown
+    bool stop_ = false;
+};
+
+}  // namespace Gfx::Gl
