@@ -6,19 +6,21 @@
 // presents is stamped by a preloaded library (bench/swap_stamps, which only
 // wraps SDL_GL_SwapWindow); over the seconds measured in the race it prints
 // frames a second, the median and 95th percentile time between frames, the
-// share of frames over 18 ms, the median time the swap itself took, and
-// the processor time of the whole process a frame, beside
-// bench_race_frame's offscreen chase frame at the same size (its median and
-// processor time, and the window's ratio to it). The main loop draws one
-// frame per tick after the steps due, so frames are capped at 60 a second.
+// share of frames over 18 ms, the median time the swap itself took, and the
+// processor time of the whole process a frame. Beside it, the same race run
+// offscreen (VELKOR_HEADLESS=1, each present's glFlush stamped instead),
+// and the window's frames a second and processor time a frame as ratios of
+// the offscreen run's. The main loop draws one frame per tick after the
+// steps due, so frames are capped at 60 a second in both.
 //
 // The cores it is given are shared out: the X server takes the first, the
-// game (and the offscreen peer) the rest, e.g.
+// game the rest, e.g.
 //   LP_NUM_THREADS=2 taskset -c 0-3 build/bench/bench_window_race
 //       [--size WxH]... [--runs N] [--seconds S] [--game PATH] [--no-peer] [--keep]
 // (sizes 640x480, 1024x768 and 1280x720 unless named; 2 runs of 10 seconds
 // each; the game of this build unless named: the game of another tree is
-// measured by the same program, with its own data beside it).
+// measured by the same program, with its own data beside it; --keep leaves
+// each run's folder, its log and stamps, in /tmp).
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
@@ -203,10 +205,12 @@ double Percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
-Figures RunWindow(const Options& o, Size size, const std::vector<int>& xCpus, const std::vector<int>& gameCpus) {
+// One run of the race, in a window or offscreen.
+Figures RunGame(const Options& o, Size size, const std::vector<int>& xCpus, const std::vector<int>& gameCpus,
+                bool inWindow) {
     Figures f;
     XServer x;
-    if (!x.Start(xCpus)) {
+    if (inWindow && !x.Start(xCpus)) {
         std::fprintf(stderr, "bench_window_race: Xvfb did not start\n");
         return f;
     }
@@ -222,8 +226,10 @@ Figures RunWindow(const Options& o, Size size, const std::vector<int>& xCpus, co
     }
     const std::string stamps = folder + "stamps.txt";
     const std::string shim = std::string(VELKOR_BINARY_DIR) + "/bench/libvelkor_swap_stamps.so";
-    const std::vector<std::string> env = {"DISPLAY=" + x.display,
-                                          "VELKOR_HEADLESS=0",
+    const std::vector<std::string> env = {inWindow ? "DISPLAY=" + x.display : "VELKOR_SWAP_STAMPS_FLUSH=1",
+                                          inWindow ? "VELKOR_HEADLESS=0" : "VELKOR_HEADLESS=1",
+                                          // Sound as in the window (headless would mean none).
+                                          "VELKOR_AUDIO=sdl",
                                           "VELKOR_AUTOPILOT=1",
                                           // No sound card here: SDL's dummy output takes the mix
                                           // at the rate a card would.
@@ -237,8 +243,9 @@ Figures RunWindow(const Options& o, Size size, const std::vector<int>& xCpus, co
                               "vmode/width=" + std::to_string(size.w), "vmode/height=" + std::to_string(size.h)},
                              env, gameCpus, folder + "output.txt", folder);
     int status = 0;
-    // The steps run only while the window has the focus.
-    std::string window;
+    // The steps run only while the window has the focus (offscreen it
+    // always counts as active).
+    std::string window = inWindow ? "" : "offscreen";
     for (int i = 0; i < 1200 && window.empty() && Running(game, &status); ++i) {
         window = Shell("DISPLAY=" + x.display + " xdotool search --onlyvisible --name '^Velkor2$' 2>/dev/null");
         if (window.empty()) Pause(100);
@@ -246,7 +253,7 @@ Figures RunWindow(const Options& o, Size size, const std::vector<int>& xCpus, co
     long long from = 0, to = 0;
     if (!window.empty()) {
         window = window.substr(0, window.find('\n'));
-        Shell("DISPLAY=" + x.display + " xdotool windowfocus " + window + " 2>/dev/null");
+        if (inWindow) Shell("DISPLAY=" + x.display + " xdotool windowfocus " + window + " 2>/dev/null");
         const long long giveUp = NowNs() + 600LL * 1000000000LL;
         bool running = true;
         while ((running = Running(game, &status)) && NowNs() < giveUp) {
@@ -296,24 +303,6 @@ Figures RunWindow(const Options& o, Size size, const std::vector<int>& xCpus, co
         fs::remove_all(folder, ec);
     }
     return f;
-}
-
-// bench_race_frame's chase frame, sunny, at the same size, offscreen.
-bool RunPeer(Size size, const std::vector<int>& cpus, double* medianMs, double* cpuMs) {
-    const std::string out = "/tmp/bench_window_race_peer_" + std::to_string(getpid()) + ".txt";
-    const std::string sz = std::to_string(size.w) + "x" + std::to_string(size.h);
-    const pid_t child = Spawn({std::string(VELKOR_BINARY_DIR) + "/bench/bench_race_frame", "chase", "sunny",
-                               "--frame-only", "--size", sz, "--frames", "60"},
-                              {"VELKOR_HEADLESS=1"}, cpus, out, "");
-    int status = 0;
-    waitpid(child, &status, 0);
-    const std::string text = ReadAll(out);
-    std::remove(out.c_str());
-    const size_t at = text.find("race frame");
-    const size_t cpu = text.find("processor time");
-    if (at == std::string::npos || cpu == std::string::npos) return false;
-    return std::sscanf(text.c_str() + at, "race frame %lf", medianMs) == 1 &&
-           std::sscanf(text.c_str() + cpu, "processor time %lf", cpuMs) == 1;
 }
 
 }  // namespace
@@ -368,25 +357,27 @@ int main(int argc, char** argv) {
     std::printf("bench_window_race: %s, X server on core %s, game on cores %s, LP_NUM_THREADS=%s, %d s of race a run\n",
                 o.game.c_str(), CpuList(xCpus).c_str(), CpuList(gameCpus).c_str(), lp ? lp : "(unset)", o.seconds);
     int failed = 0;
+    const auto print = [](Size size, const char* where, int run, const Figures& f) {
+        std::printf("%4dx%-4d %-9s run %d: %5.1f a second, median %6.2f ms, 95th percentile %6.2f ms, over 18 ms "
+                    "%5.1f%%, present %5.2f ms, processor time %6.2f ms a frame",
+                    size.w, size.h, where, run + 1, f.fps, f.medianMs, f.p95Ms, f.over18, f.swapMs, f.cpuMs);
+    };
     for (Size size : o.sizes) {
-        double peerMs = 0, peerCpu = 0;
-        const bool peer = o.peer && RunPeer(size, gameCpus, &peerMs, &peerCpu);
-        if (peer) {
-            std::printf("%4dx%-4d offscreen chase frame (bench_race_frame): %6.2f ms, processor time %6.2f ms\n", size.w,
-                        size.h, peerMs, peerCpu);
-        }
         for (int run = 0; run < o.runs; ++run) {
-            const Figures f = RunWindow(o, size, xCpus, gameCpus);
-            if (!f.ok) {
+            const Figures f = RunGame(o, size, xCpus, gameCpus, true);
+            const Figures peer = o.peer ? RunGame(o, size, xCpus, gameCpus, false) : Figures{};
+            if (!f.ok || (o.peer && !peer.ok)) {
                 ++failed;
                 continue;
             }
-            std::printf("%4dx%-4d window run %d:%s: %5.1f a second (goal 60), median %6.2f ms, 95th percentile %6.2f ms, "
-                        "over 18 ms %5.1f%%, swap %5.2f ms, processor time %6.2f ms a frame",
-                        size.w, size.h, run + 1, f.bikes.c_str(), f.fps, f.medianMs, f.p95Ms, f.over18, f.swapMs,
-                        f.cpuMs);
-            if (peer) std::printf("; %4.2fx the offscreen frame", f.medianMs / peerMs);
-            std::printf("\n");
+            if (run == 0) std::printf("%4dx%-4d %s\n", size.w, size.h, f.bikes.c_str());
+            print(size, "window", run, f);
+            std::printf(" (goal 60, at most 5%% over 18 ms)\n");
+            if (o.peer) {
+                print(size, "offscreen", run, peer);
+                std::printf("; the window %4.2fx its frames a second, %4.2fx its processor time\n", f.fps / peer.fps,
+                            f.cpuMs / peer.cpuMs);
+            }
             std::fflush(stdout);
         }
     }

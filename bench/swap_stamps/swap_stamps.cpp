@@ -1,16 +1,18 @@
 // Preloaded into the game by bench_window_race: stamps every frame the game
 // presents into its window (each call of SDL_GL_SwapWindow) and changes
-// nothing else. For each frame it keeps the monotonic clock as the swap is
-// called and as it returns, and the processor time of the whole process at
-// its return; at exit they are written, one frame a line
-// ("called returned process", nanoseconds), to the file that
-// VELKOR_SWAP_STAMPS names.
+// nothing else; with VELKOR_SWAP_STAMPS_FLUSH=1 (the game offscreen, where a
+// present only flushes) each glFlush the game calls instead. For each frame
+// it keeps the monotonic clock as the call is made and as it returns, and
+// the processor time of the whole process at its return; at exit they are
+// written, one frame a line ("called returned process", nanoseconds), to
+// the file that VELKOR_SWAP_STAMPS names.
 #include <dlfcn.h>
 #include <time.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -40,6 +42,22 @@ __attribute__((destructor)) void WriteStamps() {
     std::fclose(out);
 }
 
+void Record(long long called) {
+    const long long returned = Now(CLOCK_MONOTONIC);
+    const long long process = Now(CLOCK_PROCESS_CPUTIME_ID);
+    const unsigned i = g_count.fetch_add(1);
+    if (i < kMaxStamps) g_stamps[i] = Stamp{called, returned, process};
+}
+
+using FlushFn = void (*)();
+FlushFn g_flush = nullptr;
+
+void StampedFlush() {
+    const long long called = Now(CLOCK_MONOTONIC);
+    g_flush();
+    Record(called);
+}
+
 }  // namespace
 
 extern "C" {
@@ -51,10 +69,21 @@ __attribute__((visibility("default"))) void SDL_GL_SwapWindow(SDL_Window* window
     static const Swap real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
     const long long called = Now(CLOCK_MONOTONIC);
     if (real) real(window);
-    const long long returned = Now(CLOCK_MONOTONIC);
-    const long long process = Now(CLOCK_PROCESS_CPUTIME_ID);
-    const unsigned i = g_count.fetch_add(1);
-    if (i < kMaxStamps) g_stamps[i] = Stamp{called, returned, process};
+    Record(called);
+}
+
+// The game reaches GL's entry points through SDL: glFlush is handed out
+// stamped when asked for.
+__attribute__((visibility("default"))) void* SDL_GL_GetProcAddress(const char* name) {
+    using Get = void* (*)(const char*);
+    static const Get real = reinterpret_cast<Get>(dlsym(RTLD_NEXT, "SDL_GL_GetProcAddress"));
+    void* found = real ? real(name) : nullptr;
+    const char* on = std::getenv("VELKOR_SWAP_STAMPS_FLUSH");
+    if (found && on && std::strcmp(on, "1") == 0 && name && std::strcmp(name, "glFlush") == 0) {
+        g_flush = reinterpret_cast<FlushFn>(found);
+        return reinterpret_cast<void*>(&StampedFlush);
+    }
+    return found;
 }
 
 }  // extern "C"

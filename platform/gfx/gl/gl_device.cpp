@@ -131,7 +131,8 @@ void GlDevice::DeleteSwapChainObjects() {
     if (backColour_ && !backIsTexture_) g.DeleteRenderbuffers(1, &backColour_);
     if (backDepth_) g.DeleteRenderbuffers(1, &backDepth_);
     if (frontTexture_) g.DeleteTextures(1, &frontTexture_);
-    backFbo_ = frontFbo_ = backColour_ = backDepth_ = frontTexture_ = 0;
+    if (spareTexture_) g.DeleteTextures(1, &spareTexture_);
+    backFbo_ = frontFbo_ = backColour_ = backDepth_ = frontTexture_ = spareTexture_ = 0;
 }
 
 bool GlDevice::PresentsOnThread() {
@@ -356,10 +357,27 @@ HRESULT GlDevice::BackendPresent() {
     const bool trade = backIsTexture_ && params_.SwapEffect != D3DSWAPEFFECT_COPY &&
                        ColourFormat(params_.BackBufferFormat) == GL_RGBA8;
     const bool onThread = showsInWindow_ && PresentsOnThread();
+    if (trade && onThread && !spareTexture_) {
+        g.GenTextures(1, &spareTexture_);
+        g.BindTexture(GL_TEXTURE_2D, spareTexture_);
+        g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        g.BindTexture(GL_TEXTURE_2D, 0);
+        ForgetBindings();
+    }
     if (trade) {
-        // The present thread has read the frame before by now (a present
-        // waits for that), so the next frame may be drawn into its texture.
-        std::swap(backColour_, frontTexture_);
+        // The present thread has taken the frame before by now (a present
+        // waits for that) and so shown the one before it: the spare's.
+        const u32 drawn = backColour_;
+        if (onThread && spareTexture_) {
+            backColour_ = spareTexture_;
+            spareTexture_ = frontTexture_;
+        } else {
+            backColour_ = frontTexture_;
+        }
+        frontTexture_ = drawn;
         g.BindFramebuffer(GL_FRAMEBUFFER, frontFbo_);
         g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frontTexture_, 0);
         g.BindFramebuffer(GL_FRAMEBUFFER, backFbo_);

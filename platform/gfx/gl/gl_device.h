@@ -143,6 +143,10 @@ private:
     // resolved into the front texture by a blit).
     bool backIsTexture_ = false;
     u32 frontFbo_ = 0, frontTexture_ = 0;
+    // With the present thread the textures go round three: the frame drawn
+    // becomes the front, the front (perhaps still being shown) the spare,
+    // and the spare (shown) the next back buffer.
+    u32 spareTexture_ = 0;
     bool backHasStencil_ = false;
     // The framebuffer of targets other than the back buffer with its own depth.
     u32 targetFbo_ = 0;

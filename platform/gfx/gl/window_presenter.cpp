@@ -49,7 +49,7 @@ void WindowPresenter::Stop() {
 
 void WindowPresenter::Show(const Frame& frame) {
     std::unique_lock<std::mutex> hold(lock_);
-    wake_.wait(hold, [this] { return !pending_ && !busy_; });
+    wake_.wait(hold, [this] { return !pending_; });
     next_ = frame;
     pending_ = true;
     hold.unlock();
@@ -77,6 +77,7 @@ void WindowPresenter::Loop() {
             pending_ = false;
             busy_ = true;
         }
+        wake_.notify_all();
         ShowNow(frame);
         {
             std::lock_guard<std::mutex> hold(lock_);

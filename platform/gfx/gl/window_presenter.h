@@ -5,9 +5,10 @@
 // The thread has a context of its own on the window, sharing objects with
 // the device's context. A frame is a texture of the device's context and a
 // fence after its last draw: the thread waits for the fence, blits the
-// texture into the window (flipped: our row 0 is the top) and swaps. One
-// frame at a time: Show waits until the frame before has left the texture
-// it was read from, so the texture drawn into next is free.
+// texture into the window (flipped: our row 0 is the top) and swaps. A
+// frame waits while the one before is being shown, never more: Show waits
+// until the thread has taken the frame before, so the frame before that
+// has left its texture.
 #pragma once
 
 #include "platform/gfx/gl/gl_functions.h"
@@ -42,7 +43,8 @@ public:
         int width = 0, height = 0;
         int windowWidth = 0, windowHeight = 0;
     };
-    // Waits until the frame before has been shown, then hands this one over.
+    // Waits until the thread has taken the frame before (it has shown every
+    // earlier one), then hands this one over.
     void Show(const Frame& frame);
     // Waits until no frame is in flight.
     void Wait();
