@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/gfx/gl/window_presenter.h"
 #include "platform/input/input.h"
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/window_backend.h"
@@ -62,6 +63,8 @@ public:
 
     void Destroy() override {
         if (!window_) return;
+        // A frame still on its way into the window is shown first.
+        Gfx::Gl::StopShowingIn(window_);
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         SDL_StopTextInput();

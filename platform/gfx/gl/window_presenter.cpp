@@ -2,7 +2,28 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace Gfx::Gl {
+
+namespace {
+
+// The present threads running, for StopShowingIn (all on the thread that
+// owns the window and the devices).
+std::vector<WindowPresenter*>& Presenters() {
+    static std::vector<WindowPresenter*> running;
+    return running;
+}
+
+}  // namespace
+
+void StopShowingIn(SDL_Window* window) {
+    const std::vector<WindowPresenter*> running = Presenters();
+    for (WindowPresenter* p : running) {
+        if (p->Window() == window) p->Stop();
+    }
+}
 
 bool WindowPresenter::Start(SDL_Window* window, void* deviceContext, const Functions& gl, int swapInterval,
                             std::string* error) {
@@ -29,11 +50,14 @@ bool WindowPresenter::Start(SDL_Window* window, void* deviceContext, const Funct
         if (error) *error = "the present thread did not start";
         return false;
     }
+    Presenters().push_back(this);
     return true;
 }
 
 void WindowPresenter::Stop() {
     if (!thread_.Running()) return;
+    auto& running = Presenters();
+    running.erase(std::remove(running.begin(), running.end(), this), running.end());
     {
         std::lock_guard<std::mutex> hold(lock_);
         stop_ = true;

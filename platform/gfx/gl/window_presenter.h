@@ -36,6 +36,7 @@ public:
     // Ends the thread and releases its context (no frame is in flight after).
     void Stop();
     bool Running() const { return thread_.Running(); }
+    SDL_Window* Window() const { return window_; }
 
     struct Frame {
         GLuint texture = 0;
@@ -67,5 +68,10 @@ private:
     bool busy_ = false;     // a frame is being shown
     bool stop_ = false;
 };
+
+// Stops every present thread that shows frames in `window`, before the
+// window goes (a device may outlive its window; it then swaps on its own
+// thread again).
+void StopShowingIn(SDL_Window* window);
 
 }  // namespace Gfx::Gl
