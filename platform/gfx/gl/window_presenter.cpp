@@ -112,6 +112,9 @@ void WindowPresenter::Loop() {
     gl_.DeleteFramebuffers(1, &readFbo_);
     readFbo_ = 0;
     SDL_GL_MakeCurrent(window_, nullptr);
+    // SDL keeps the current context (and errors) a thread in storage of its
+    // own, which only its own threads free as they end.
+    SDL_TLSCleanup();
 }
 
 void WindowPresenter::ShowNow(const Frame& frame) {
