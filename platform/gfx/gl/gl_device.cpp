@@ -84,6 +84,19 @@ private:
     bool issued_ = false;
 };
 
+// A texture that holds a whole frame: one level, read texel for texel.
+GLuint NewFrameTexture(const Functions& g, GLint format, GLsizei w, GLsizei h) {
+    GLuint id = 0;
+    g.GenTextures(1, &id);
+    g.BindTexture(GL_TEXTURE_2D, id);
+    g.TexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    g.BindTexture(GL_TEXTURE_2D, 0);
+    return id;
+}
+
 int SwapInterval(u32 presentationInterval) {
     switch (presentationInterval) {
         case D3DPRESENT_INTERVAL_IMMEDIATE: return 0;
@@ -195,14 +208,8 @@ HRESULT GlDevice::BackendCreateSwapChain() {
     g.BindFramebuffer(GL_FRAMEBUFFER, backFbo_);
     backIsTexture_ = samples == 0;
     if (backIsTexture_) {
-        g.GenTextures(1, &backColour_);
-        g.BindTexture(GL_TEXTURE_2D, backColour_);
-        g.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(colourFormat), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        // Set as the front texture is: the present swaps the two.
-        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        g.BindTexture(GL_TEXTURE_2D, 0);
+        // Made as the front texture is: the present swaps the two.
+        backColour_ = NewFrameTexture(g, static_cast<GLint>(colourFormat), w, h);
         g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColour_, 0);
     } else {
         g.GenRenderbuffers(1, &backColour_);
@@ -230,13 +237,7 @@ HRESULT GlDevice::BackendCreateSwapChain() {
     }
 
     // The front texture holds the last presented frame, resolved, in RGBA8.
-    g.GenTextures(1, &frontTexture_);
-    g.BindTexture(GL_TEXTURE_2D, frontTexture_);
-    g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    g.BindTexture(GL_TEXTURE_2D, 0);
+    frontTexture_ = NewFrameTexture(g, GL_RGBA8, w, h);
     g.GenFramebuffers(1, &frontFbo_);
     g.BindFramebuffer(GL_FRAMEBUFFER, frontFbo_);
     g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frontTexture_, 0);
@@ -358,13 +359,7 @@ HRESULT GlDevice::BackendPresent() {
                        ColourFormat(params_.BackBufferFormat) == GL_RGBA8;
     const bool onThread = showsInWindow_ && PresentsOnThread();
     if (trade && onThread && !spareTexture_) {
-        g.GenTextures(1, &spareTexture_);
-        g.BindTexture(GL_TEXTURE_2D, spareTexture_);
-        g.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        g.BindTexture(GL_TEXTURE_2D, 0);
+        spareTexture_ = NewFrameTexture(g, GL_RGBA8, w, h);
         ForgetBindings();
     }
     if (trade) {
