@@ -18,7 +18,7 @@ namespace {
 
 // An occlusion query answered by the card; event queries are ready at once
 // because reads already wait for the work they depend on, and Present lets
-// no more than one frame run ahead.
+// the drawing run no more than two frames ahead of the window.
 class GlQuery final : public CpuQuery {
 public:
     GlQuery(std::shared_ptr<DeviceShared> shared, D3DQUERYTYPE type, GlDevice* device)
