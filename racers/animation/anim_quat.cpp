@@ -71,15 +71,18 @@ void SlerpBlock(const Quat* a, const Quat* from, f32 t, Quat* out, u32 n) {
         dot = AnimLanes::Select(away, -dot, dot);
         AnimLanes::Store(d + 4 * g, dot);
     }
-    // The library calls, each loop's calls independent of one another.
-    for (u32 i = 0; i < n; ++i) angle[i] = d[i] > 1.0f ? 0.0f : std::acos(d[i]);
+    // The library calls, each loop's calls independent of one another. A
+    // dot product of 1 or more (a quarter of the blends in a race: bones
+    // that have settled on their frame) takes neither: acos(1) and sin(0)
+    // are exactly +0, and the pair blends linearly below either way.
+    for (u32 i = 0; i < n; ++i) angle[i] = d[i] >= 1.0f ? 0.0f : std::acos(d[i]);
     for (u32 i = n; i < 4 * groups; ++i) angle[i] = 0.0f;
     const Lanes keep = AnimLanes::Splat(1.0f - t), take = AnimLanes::Splat(t);
     for (u32 g = 0; g < groups; ++g) {
         AnimLanes::Store(angleA + 4 * g, keep * AnimLanes::Load(angle + 4 * g));
         AnimLanes::Store(angleB + 4 * g, take * AnimLanes::Load(angle + 4 * g));
     }
-    for (u32 i = 0; i < n; ++i) sine[i] = std::sin(angle[i]);
+    for (u32 i = 0; i < n; ++i) sine[i] = d[i] >= 1.0f ? 0.0f : std::sin(angle[i]);
     for (u32 i = 0; i < n; ++i) {
         // Near-parallel pairs blend linearly (their weights picked below).
         if (d[i] > 1.0f || sine[i] < 0.00001f) {
