@@ -40,6 +40,17 @@ inline Lanes Sqrt(Lanes v) {
 #endif
 }
 
+// Four 16-bit integers widened to 32 bits, as floats: exact (every value
+// fits a float's 24 bits).
+inline Lanes FromI16(const i16 q[4]) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q));
+    return Lanes(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16)));
+#else
+    return Lanes{f32(q[0]), f32(q[1]), f32(q[2]), f32(q[3])};
+#endif
+}
+
 // Rows r0..r3 become columns: afterwards r_c[k] is what r_k[c] was.
 inline void Transpose(Lanes& r0, Lanes& r1, Lanes& r2, Lanes& r3) {
 #if defined(__SSE2__)

@@ -44,13 +44,21 @@ constexpr u32 kSlerpBlock = 32;
 // identity) as lanes of their components.
 [[gnu::always_inline]] inline void LoadColumns(const Quat* q, u32 n, Lanes c[4]) {
     static_assert(sizeof(Quat) == 4 * sizeof(f32));
-    for (u32 k = 0; k < 4; ++k) c[k] = k < n ? AnimLanes::Load(&q[k].x) : Lanes{0.0f, 0.0f, 0.0f, 1.0f};
+    if (n >= 4) {
+        for (u32 k = 0; k < 4; ++k) c[k] = AnimLanes::Load(&q[k].x);
+    } else {
+        for (u32 k = 0; k < 4; ++k) c[k] = k < n ? AnimLanes::Load(&q[k].x) : Lanes{0.0f, 0.0f, 0.0f, 1.0f};
+    }
     AnimLanes::Transpose(c[0], c[1], c[2], c[3]);
 }
 
 [[gnu::always_inline]] inline void StoreColumns(Quat* q, u32 n, Lanes c[4]) {
     AnimLanes::Transpose(c[0], c[1], c[2], c[3]);
-    for (u32 k = 0; k < 4 && k < n; ++k) AnimLanes::Store(&q[k].x, c[k]);
+    if (n >= 4) {
+        for (u32 k = 0; k < 4; ++k) AnimLanes::Store(&q[k].x, c[k]);
+    } else {
+        for (u32 k = 0; k < n; ++k) AnimLanes::Store(&q[k].x, c[k]);
+    }
 }
 
 // One block of at most kSlerpBlock pairs.
