@@ -57,6 +57,8 @@ void AnimChannels::ApplyFrame(const ChannelOutput* frame, f32 weight, bool mirro
     const Lanes one = AnimLanes::Splat(1.0f);
     const i32 sign = i32(0x80000000u);
     const Mask flipP = mirror ? Mask{sign, 0, 0, 0} : Mask{0, 0, 0, 0};
+    static_assert(sizeof(Vec3) == 12 && sizeof(BonePose) >= 16 && sizeof(ChannelOutput) >= 16);
+    const Mask xyz{-1, -1, -1, 0};
     const Mask flipQ = mirror ? Mask{sign, 0, 0, sign} : Mask{0, 0, 0, 0};
     Quat* from = blendWork;
     Quat* to = blendWork + boneCount;
@@ -67,10 +69,13 @@ void AnimChannels::ApplyFrame(const ChannelOutput* frame, f32 weight, bool mirro
         if (i >= boneCount) continue;
         const ChannelOutput& src = frame[mirror ? u32(skeleton->partners[i]) : i];
         BonePose& b = pose[i];
-        const Lanes p = Lanes(Mask(Lanes{src.x, src.y, src.z, 0.0f}) ^ flipP);
-        const Lanes now{b.position.x, b.position.y, b.position.z, 0.0f};
-        const Lanes blended = take * p + keep * now;
-        b.position = Vec3(blended[0], blended[1], blended[2]);
+        // Sixteen bytes from each position: its three floats and the first
+        // bytes after it (a frame's rotation, the pose's rotation x), kept
+        // out of the sums and stored back as they were.
+        const Lanes p = Lanes((Mask(AnimLanes::Load(&src.x)) & xyz) ^ flipP);
+        const Lanes was = AnimLanes::Load(&b.position.x);
+        const Lanes blended = take * p + keep * Lanes(Mask(was) & xyz);
+        AnimLanes::Store(&b.position.x, AnimLanes::Select(xyz, blended, was));
         const Lanes r = Lanes(Mask((AnimLanes::FromI16(src.q) + offset) * scale - one) ^ flipQ);
         blendBones[n] = i;
         from[n] = b.rotation;
