@@ -32,6 +32,17 @@ inline Lanes Splat(f32 v) { return Lanes{v, v, v, v}; }
 // where ? a : b, lane by lane (bits picked, no arithmetic).
 inline Lanes Select(Mask where, Lanes a, Lanes b) { return Lanes((Mask(a) & where) | (Mask(b) & ~where)); }
 
+// Whether any lane, or every lane, of a mask is true.
+inline int Bits(Mask m) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(__m128(m));
+#else
+    return (m[0] ? 1 : 0) | (m[1] ? 2 : 0) | (m[2] ? 4 : 0) | (m[3] ? 8 : 0);
+#endif
+}
+inline bool Any(Mask m) { return Bits(m) != 0; }
+inline bool All(Mask m) { return Bits(m) == 15; }
+
 inline Lanes Sqrt(Lanes v) {
 #if defined(__SSE2__)
     return Lanes(_mm_sqrt_ps(__m128(v)));
