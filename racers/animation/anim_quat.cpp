@@ -93,8 +93,9 @@ void SlerpBlock(const Quat* a, const Quat* from, f32 t, Quat* out, u32 n) {
         AnimLanes::Store(angleA + 4 * g, keep * AnimLanes::Load(angle + 4 * g));
         AnimLanes::Store(angleB + 4 * g, take * AnimLanes::Load(angle + 4 * g));
     }
-    for (u32 i = 0; i < padded; ++i) sine[i] = d[i] >= 1.0f ? 0.0f : std::sin(angle[i]);
+    // The three sines of a pair are independent of one another.
     for (u32 i = 0; i < padded; ++i) {
+        sine[i] = d[i] >= 1.0f ? 0.0f : std::sin(angle[i]);
         // Near-parallel pairs blend linearly (their weights picked below).
         if (d[i] > 1.0f || sine[i] < 0.00001f) {
             sa[i] = sb[i] = 0.0f;
