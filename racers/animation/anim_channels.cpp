@@ -28,37 +28,58 @@ AnimChannels::AnimChannels(const Skeleton& s) : skeleton(&s) {
 
 void AnimChannels::ApplyFrame(const ChannelOutput* frame, f32 weight, bool mirror) {
     if (!frame) return;
-    // Positions and set rotations at once; the rotation blends are gathered
-    // and done together (AnimQuat::SlerpMany: each is AnimQuat::Slerp, bit
-    // for bit).
     const u32 count = liveBones ? liveCount : boneCount;
-    const f32 keep = 1.0f - weight;
+    if (weight >= 1.0f) {
+        for (u32 k = 0; k < count; ++k) {
+            const u32 i = liveBones ? liveBones[k] : k;
+            if (i >= boneCount) continue;
+            const ChannelOutput& src = frame[mirror ? u32(skeleton->partners[i]) : i];
+            BonePose& b = pose[i];
+            b.position = Vec3(src.x, src.y, src.z);
+            b.rotation = AnimQuat::Decode(src.q);
+            if (mirror) {
+                b.position.x = -b.position.x;
+                b.rotation.x = -b.rotation.x;
+                b.rotation.w = -b.rotation.w;
+            }
+        }
+        return;
+    }
+    // Positions at once, a bone's three in lanes; the rotation blends are
+    // gathered and done together (AnimQuat::SlerpMany: each is
+    // AnimQuat::Slerp, bit for bit). Each lane does the scalar sums: the
+    // decode's (exact integers, then times the scale, less one), the
+    // mirror's negations (sign bits flipped) and weight p + keep b.
+    using AnimLanes::Lanes;
+    using AnimLanes::Mask;
+    const Lanes take = AnimLanes::Splat(weight), keep = AnimLanes::Splat(1.0f - weight);
+    const Lanes offset = AnimLanes::Splat(32767.0f), scale = AnimLanes::Splat(3.05189751728137e-5f);
+    const Lanes one = AnimLanes::Splat(1.0f);
+    const i32 sign = i32(0x80000000u);
+    const Mask flipP = mirror ? Mask{sign, 0, 0, 0} : Mask{0, 0, 0, 0};
+    static_assert(sizeof(Vec3) == 12 && sizeof(BonePose) >= 16 && sizeof(ChannelOutput) >= 16);
+    const Mask xyz{-1, -1, -1, 0};
+    const Mask flipQ = mirror ? Mask{sign, 0, 0, sign} : Mask{0, 0, 0, 0};
     Quat* from = blendWork;
     Quat* to = blendWork + boneCount;
     Quat* out = blendWork + 2 * u64(boneCount);
     u32 n = 0;
-    for (u32 k = 0; k < count; ++k) {
+    for (u32 k = 0; k < count && n < boneCount; ++k) {
         const u32 i = liveBones ? liveBones[k] : k;
-        if (i >= boneCount || n == boneCount) continue;
+        if (i >= boneCount) continue;
         const ChannelOutput& src = frame[mirror ? u32(skeleton->partners[i]) : i];
-        Vec3 p(src.x, src.y, src.z);
-        Quat r = AnimQuat::Decode(src.q);
-        if (mirror) {
-            p.x = -p.x;
-            r.x = -r.x;
-            r.w = -r.w;
-        }
         BonePose& b = pose[i];
-        if (weight >= 1.0f) {
-            b.position = p;
-            b.rotation = r;
-            continue;
-        }
-        b.position = Vec3(weight * p.x + keep * b.position.x, weight * p.y + keep * b.position.y,
-                          weight * p.z + keep * b.position.z);
+        // Sixteen bytes from each position: its three floats and the first
+        // bytes after it (a frame's rotation, the pose's rotation x), kept
+        // out of the sums and stored back as they were.
+        const Lanes p = Lanes((Mask(AnimLanes::Load(&src.x)) & xyz) ^ flipP);
+        const Lanes was = AnimLanes::Load(&b.position.x);
+        const Lanes blended = take * p + keep * Lanes(Mask(was) & xyz);
+        AnimLanes::Store(&b.position.x, AnimLanes::Select(xyz, blended, was));
+        const Lanes r = Lanes(Mask((AnimLanes::FromI16(src.q) + offset) * scale - one) ^ flipQ);
         blendBones[n] = i;
         from[n] = b.rotation;
-        to[n] = r;
+        AnimLanes::Store(&to[n].x, r);
         ++n;
     }
     if (n == 0) return;

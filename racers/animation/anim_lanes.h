@@ -32,11 +32,33 @@ inline Lanes Splat(f32 v) { return Lanes{v, v, v, v}; }
 // where ? a : b, lane by lane (bits picked, no arithmetic).
 inline Lanes Select(Mask where, Lanes a, Lanes b) { return Lanes((Mask(a) & where) | (Mask(b) & ~where)); }
 
+// Whether any lane, or every lane, of a mask is true.
+inline int Bits(Mask m) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(__m128(m));
+#else
+    return (m[0] ? 1 : 0) | (m[1] ? 2 : 0) | (m[2] ? 4 : 0) | (m[3] ? 8 : 0);
+#endif
+}
+inline bool Any(Mask m) { return Bits(m) != 0; }
+inline bool All(Mask m) { return Bits(m) == 15; }
+
 inline Lanes Sqrt(Lanes v) {
 #if defined(__SSE2__)
     return Lanes(_mm_sqrt_ps(__m128(v)));
 #else
     return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
+}
+
+// Four 16-bit integers widened to 32 bits, as floats: exact (every value
+// fits a float's 24 bits).
+inline Lanes FromI16(const i16 q[4]) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q));
+    return Lanes(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16)));
+#else
+    return Lanes{f32(q[0]), f32(q[1]), f32(q[2]), f32(q[3])};
 #endif
 }
 

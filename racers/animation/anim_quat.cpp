@@ -44,13 +44,21 @@ constexpr u32 kSlerpBlock = 32;
 // identity) as lanes of their components.
 [[gnu::always_inline]] inline void LoadColumns(const Quat* q, u32 n, Lanes c[4]) {
     static_assert(sizeof(Quat) == 4 * sizeof(f32));
-    for (u32 k = 0; k < 4; ++k) c[k] = k < n ? AnimLanes::Load(&q[k].x) : Lanes{0.0f, 0.0f, 0.0f, 1.0f};
+    if (n >= 4) {
+        for (u32 k = 0; k < 4; ++k) c[k] = AnimLanes::Load(&q[k].x);
+    } else {
+        for (u32 k = 0; k < 4; ++k) c[k] = k < n ? AnimLanes::Load(&q[k].x) : Lanes{0.0f, 0.0f, 0.0f, 1.0f};
+    }
     AnimLanes::Transpose(c[0], c[1], c[2], c[3]);
 }
 
 [[gnu::always_inline]] inline void StoreColumns(Quat* q, u32 n, Lanes c[4]) {
     AnimLanes::Transpose(c[0], c[1], c[2], c[3]);
-    for (u32 k = 0; k < 4 && k < n; ++k) AnimLanes::Store(&q[k].x, c[k]);
+    if (n >= 4) {
+        for (u32 k = 0; k < 4; ++k) AnimLanes::Store(&q[k].x, c[k]);
+    } else {
+        for (u32 k = 0; k < n; ++k) AnimLanes::Store(&q[k].x, c[k]);
+    }
 }
 
 // One block of at most kSlerpBlock pairs.
@@ -67,20 +75,27 @@ void SlerpBlock(const Quat* a, const Quat* from, f32 t, Quat* out, u32 n) {
         Lanes* b = qb[g];
         Lanes dot = qa[g][0] * b[0] + qa[g][1] * b[1] + qa[g][2] * b[2] + qa[g][3] * b[3];
         const Mask away = dot < AnimLanes::Splat(0.0f);
-        for (int c = 0; c < 4; ++c) b[c] = AnimLanes::Select(away, b[c] * -1.0f, b[c]);
-        dot = AnimLanes::Select(away, -dot, dot);
+        if (AnimLanes::Any(away)) {
+            for (int c = 0; c < 4; ++c) b[c] = AnimLanes::Select(away, b[c] * -1.0f, b[c]);
+            dot = AnimLanes::Select(away, -dot, dot);
+        }
         AnimLanes::Store(d + 4 * g, dot);
     }
-    // The library calls, each loop's calls independent of one another.
-    for (u32 i = 0; i < n; ++i) angle[i] = d[i] > 1.0f ? 0.0f : std::acos(d[i]);
-    for (u32 i = n; i < 4 * groups; ++i) angle[i] = 0.0f;
+    // The library calls, each loop's calls independent of one another. A
+    // dot product of 1 or more (a quarter of the blends in a race: bones
+    // that have settled on their frame) takes neither: acos(1) and sin(0)
+    // are exactly +0, and the pair blends linearly below either way. So
+    // does a last group's padding (the identity with itself, a dot of 1).
+    const u32 padded = 4 * groups;
+    for (u32 i = 0; i < padded; ++i) angle[i] = d[i] >= 1.0f ? 0.0f : std::acos(d[i]);
     const Lanes keep = AnimLanes::Splat(1.0f - t), take = AnimLanes::Splat(t);
     for (u32 g = 0; g < groups; ++g) {
         AnimLanes::Store(angleA + 4 * g, keep * AnimLanes::Load(angle + 4 * g));
         AnimLanes::Store(angleB + 4 * g, take * AnimLanes::Load(angle + 4 * g));
     }
-    for (u32 i = 0; i < n; ++i) sine[i] = std::sin(angle[i]);
-    for (u32 i = 0; i < n; ++i) {
+    // The three sines of a pair are independent of one another.
+    for (u32 i = 0; i < padded; ++i) {
+        sine[i] = d[i] >= 1.0f ? 0.0f : std::sin(angle[i]);
         // Near-parallel pairs blend linearly (their weights picked below).
         if (d[i] > 1.0f || sine[i] < 0.00001f) {
             sa[i] = sb[i] = 0.0f;
@@ -89,7 +104,6 @@ void SlerpBlock(const Quat* a, const Quat* from, f32 t, Quat* out, u32 n) {
             sb[i] = std::sin(angleB[i]);
         }
     }
-    for (u32 i = n; i < 4 * groups; ++i) sine[i] = sa[i] = sb[i] = 0.0f;
     // The blend and its normalisation: sa a + sb b, then scaled by 1 over
     // its length where that length is above 0.
     for (u32 g = 0; g < groups; ++g) {
@@ -104,8 +118,13 @@ void SlerpBlock(const Quat* a, const Quat* from, f32 t, Quat* out, u32 n) {
         for (int c = 0; c < 4; ++c) o[c] = wa * qa4[c] + wb * qb4[c];
         const Lanes length = AnimLanes::Sqrt(o[0] * o[0] + o[1] * o[1] + o[2] * o[2] + o[3] * o[3]);
         const Mask scaled = length > AnimLanes::Splat(0.0f);
-        const Lanes inverse = 1.0f / AnimLanes::Select(scaled, length, AnimLanes::Splat(1.0f));
-        for (int c = 0; c < 4; ++c) o[c] = AnimLanes::Select(scaled, o[c] * inverse, o[c]);
+        if (AnimLanes::All(scaled)) {
+            const Lanes inverse = 1.0f / length;
+            for (int c = 0; c < 4; ++c) o[c] = o[c] * inverse;
+        } else {
+            const Lanes inverse = 1.0f / AnimLanes::Select(scaled, length, AnimLanes::Splat(1.0f));
+            for (int c = 0; c < 4; ++c) o[c] = AnimLanes::Select(scaled, o[c] * inverse, o[c]);
+        }
         StoreColumns(out + 4 * g, n - 4 * g, o);
     }
 }
