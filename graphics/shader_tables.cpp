@@ -164,6 +164,7 @@ constexpr PixelShaderInfo kPixelInfo[kPixelShaderCount] = {
     {"raidtween", ShaderKey(30, 0, 0, 0)},
     {"dot3", ShaderKey(33, 33, 0, 0)},
     {"m3x2", ShaderKey(48, 17, 9, 17)},
+    {"drop_refraction", ShaderKey(49, 17, 9, 17)},
 };
 
 VertexShaderEntry g_vertex[kVertexShaderCount];

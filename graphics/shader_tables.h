@@ -1,5 +1,5 @@
 // The shader tables: 53 vertex shaders, each with its vertex declaration,
-// and 90 pixel shaders, loaded from "vshader/NAME.vso" and
+// and 91 pixel shaders, loaded from "vshader/NAME.vso" and
 // "pshader/NAME.pso" and looked up by key. Every entry is a device resource:
 // a reset releases its Direct3D objects and makes them again from the code
 // it keeps. The entries live for the whole run.
@@ -14,7 +14,7 @@
 namespace Shaders {
 
 constexpr u32 kVertexShaderCount = 53;
-constexpr u32 kPixelShaderCount = 90;
+constexpr u32 kPixelShaderCount = 91;
 
 // What the tables are built from (the data generator reads them too).
 struct VertexShaderInfo {

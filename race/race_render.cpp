@@ -30,6 +30,7 @@
 #include "racers/bike_draw.h"
 #include "racers/bike_parts.h"
 #include "racers/bikes.h"
+#include "racers/cockpit.h"
 #include "racers/grid_girl.h"
 #include "racers/rider.h"
 #include "racers/rider_draw.h"
@@ -112,6 +113,9 @@ void DrawView(i32 index) {
     lod.viewProjection = view.viewProjection;
     Lod::SelectAll(lod);
     const u32 saved = Render::GetRenderFlags();
+    // The cockpit hides the world's lower middle: its depth first, so that
+    // nothing behind it is shaded.
+    if (IsCockpit(camera->kind)) Cockpit::DrawDepth(lod);
     track->DrawLod(view);
     track->DrawOpaque(view);
     Reflections::Draw(view, &lod);

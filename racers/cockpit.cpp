@@ -5,6 +5,7 @@
 
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/camera.h"
+#include "graphics/device_vars.h"
 #include "graphics/dynamic_vertices.h"
 #include "graphics/lod/lod.h"
 #include "graphics/material_state.h"
@@ -68,6 +69,21 @@ void MarkVisor(const Bike& bike) {
     Render::SetRenderFlags(saved);
 }
 
+// The dash and the turning handlebars as they are drawn, shine and all;
+// the cockpit's world transform.
+Matrix43 DrawSolidParts(const Bike& bike) {
+    const Matrix43 world = BikeParts::WorldMatrix(bike.drawPosition, bike.drawForward, bike.drawUp);
+    SetupShine(&bike);
+    Render::SetWorldMatrix(Widen(world), 1.0f);
+    object.mesh.Draw(kDash, 0, 0);
+    Matrix43 bars;
+    Matrix43::Multiply(bars, HandlebarTurn(object.files, bike.body ? bike.body->steer : 0.0f), world);
+    Render::SetWorldMatrix(Widen(bars), 1.0f);
+    object.mesh.Draw(kHandlebars, 0, 0);
+    Shine::Clear();
+    return world;
+}
+
 }  // namespace
 
 bool Create(const char* prefix) {
@@ -98,16 +114,8 @@ Matrix43 HandlebarTurn(const CockpitFiles& files, f32 steer) {
 void Draw(const LodCamera& view) {
     const Bike* bike = Followed(view);
     if (!object.loaded || !bike) return;
-    const Matrix43 world = BikeParts::WorldMatrix(bike->drawPosition, bike->drawForward, bike->drawUp);
+    const Matrix43 world = DrawSolidParts(*bike);
     const u32 saved = Render::GetRenderFlags();
-    SetupShine(bike);
-    Render::SetWorldMatrix(Widen(world), 1.0f);
-    object.mesh.Draw(kDash, 0, 0);
-    Matrix43 bars;
-    Matrix43::Multiply(bars, HandlebarTurn(object.files, bike->body ? bike->body->steer : 0.0f), world);
-    Render::SetWorldMatrix(Widen(bars), 1.0f);
-    object.mesh.Draw(kHandlebars, 0, 0);
-    Shine::Clear();
 
     // The needle and the display, drawn as lines in the cockpit's space.
     Render::SetWorldMatrix(Widen(world), 1.0f);
@@ -132,6 +140,22 @@ void Draw(const LodCamera& view) {
     }
     Render::FlushDynamicVertices(2);
     Render::SetRenderFlags(saved);
+}
+
+void DrawDepth(const LodCamera& view) {
+    const Bike* bike = Followed(view);
+    // Without a colour write mask the parts would show through.
+    if (!object.loaded || !bike || !Dx::colorWriteEnable.Get()) return;
+    const u32 saved = Render::GetRenderFlags();
+    const Matrix44 world = Render::GetTransforms().world;
+    const u32 forced = RenderFlags::orMask;
+    RenderFlags::orMask |= RenderFlags::kNoColourWrite | RenderFlags::kNoAlphaWrite;
+    // The same parts through the same shaders: the depth they leave is the
+    // very depth the full draw later meets.
+    DrawSolidParts(*bike);
+    RenderFlags::orMask = forced;
+    Render::SetRenderFlags(saved);
+    Render::SetWorldMatrix(world, 1.0f);
 }
 
 void DrawSecondPass(const LodCamera& view) {

@@ -36,6 +36,10 @@ Matrix43 HandlebarTurn(const CockpitFiles& files, f32 steer);
 // The first pass for the bike the view follows: the dash and the turning
 // handlebars, the needle and the display.
 void Draw(const LodCamera& view);
+// The dash and the handlebars into the depth buffer alone, before the world
+// is drawn: what they hide fails the depth test before it is shaded. Draw
+// then lays the same depth again (the depth test passes on equal depth).
+void DrawDepth(const LodCamera& view);
 // The translucent glass, last.
 void DrawSecondPass(const LodCamera& view);
 

@@ -222,7 +222,7 @@ bool SpecialPixel(const std::string& name, const PixelInputs& in, Rgba* out) {
         const f32 nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), ll = std::sqrt(l[0] * l[0] + l[1] * l[1] + l[2] * l[2]);
         const f32 lit = Clamp01((n[0] * l[0] + n[1] * l[1] + n[2] * l[2]) / (nl * ll));
         *out = Clamp({t[0].r * lit * d.r, t[0].g * lit * d.g, t[0].b * lit * d.b, d.a});
-    } else if (name == "m3x2") {
+    } else if (name == "m3x2" || name == "drop_refraction") {
         const Rgba a = FromArgb(TestTexel(0, in.mapped[0], in.mapped[1]));
         *out = Clamp(withAlpha(modulate2x(a.r, a.g, a.b), d.a));
     } else {
@@ -278,7 +278,7 @@ protected:
         return D3DCOLOR_ARGB(100 + (tile * 29) % 150, 80 + (tile * 37) % 120, 80 + (tile * 53) % 120,
                              80 + (tile * 71) % 120);
     }
-    static bool IsMapped(PixelShaderKey key) { return key == ShaderKey(48, 17, 9, 17); }
+    static bool IsMapped(PixelShaderKey key) { return key == ShaderKey(48, 17, 9, 17) || key == ShaderKey(49, 17, 9, 17); }
 
     // One tile: the key's shader, its stages' textures, a quad of format-4
     // vertices whose coordinate set k is moved by (k, 2k) texels, constant

@@ -481,7 +481,7 @@ void DrawStencilled(const TrackView& view) {
     if (refraction) {
         g_picture.texture = GameTargets::droplet->texture;
         g_picture.flags = 0;
-        static constexpr u8 kModes[Render::kMaterialLayers] = {48, 17, 9, 17};
+        static constexpr u8 kModes[Render::kMaterialLayers] = {49, 17, 9, 17};
         static constexpr i32 kFilters[Render::kMaterialLayers] = {2, 2, 1, 1};
         Texture* const layers[Render::kMaterialLayers] = {&g_picture, g_texture, nullptr, nullptr};
         Render::SetTexturedState(layers, kModes, g | 0x10000u, kDropKey, kFilters);
