@@ -29,12 +29,15 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "tests/support/virtual_display.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -108,62 +111,6 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     _exit(127);
 }
 
-// The X server, on its own display number (it says which once it takes
-// connections).
-struct XServer {
-    pid_t pid = -1;
-    std::string display;
-
-    bool Start(const std::vector<int>& cpus) {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        const std::string fd = std::to_string(fds[1]);
-        std::fflush(stdout);
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            PinTo(0, cpus);
-            const int null = open("/dev/null", O_WRONLY);
-            if (null >= 0) {
-                dup2(null, 1);
-                dup2(null, 2);
-            }
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten",
-                  "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd in{fds[0], POLLIN, 0};
-        while (pid > 0 && number.find('\n') == std::string::npos && poll(&in, 1, 30000) > 0) {
-            char buf[16];
-            const ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            number.append(buf, static_cast<size_t>(n));
-        }
-        close(fds[0]);
-        if (number.find('\n') == std::string::npos) return false;
-        display = ":" + number.substr(0, number.find('\n'));
-        return true;
-    }
-    ~XServer() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-};
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
 bool Running(pid_t pid, int* status) { return waitpid(pid, status, WNOHANG) == 0; }
 
 // From the sign-on (a guest) through play and single race to the start; the
@@ -209,10 +156,14 @@ double Percentile(std::vector<double> v, double p) {
 Figures RunGame(const Options& o, Size size, const std::vector<int>& xCpus, const std::vector<int>& gameCpus,
                 bool inWindow) {
     Figures f;
-    XServer x;
-    if (inWindow && !x.Start(xCpus)) {
-        std::fprintf(stderr, "bench_window_race: Xvfb did not start\n");
-        return f;
+    std::optional<TestSupport::VirtualDisplay> x;
+    if (inWindow) {
+        x.emplace("1600x1200x24");
+        if (x->Name().empty()) {
+            std::fprintf(stderr, "bench_window_race: Xvfb did not start\n");
+            return f;
+        }
+        PinTo(x->Pid(), xCpus);
     }
     const std::string folder = "/tmp/bench_window_race_" + std::to_string(getpid()) + "/";
     std::error_code ec;
@@ -226,7 +177,7 @@ Figures RunGame(const Options& o, Size size, const std::vector<int>& xCpus, cons
     }
     const std::string stamps = folder + "stamps.txt";
     const std::string shim = std::string(VELKOR_BINARY_DIR) + "/bench/libvelkor_swap_stamps.so";
-    const std::vector<std::string> env = {inWindow ? "DISPLAY=" + x.display : "VELKOR_SWAP_STAMPS_FLUSH=1",
+    const std::vector<std::string> env = {inWindow ? "DISPLAY=" + x->Name() : "VELKOR_SWAP_STAMPS_FLUSH=1",
                                           inWindow ? "VELKOR_HEADLESS=0" : "VELKOR_HEADLESS=1",
                                           // Sound as in the window (headless would mean none).
                                           "VELKOR_AUDIO=sdl",
@@ -247,13 +198,13 @@ Figures RunGame(const Options& o, Size size, const std::vector<int>& xCpus, cons
     // always counts as active).
     std::string window = inWindow ? "" : "offscreen";
     for (int i = 0; i < 1200 && window.empty() && Running(game, &status); ++i) {
-        window = Shell("DISPLAY=" + x.display + " xdotool search --onlyvisible --name '^Velkor2$' 2>/dev/null");
+        window = x->Run("xdotool search --onlyvisible --name '^Velkor2$'");
         if (window.empty()) Pause(100);
     }
     long long from = 0, to = 0;
     if (!window.empty()) {
         window = window.substr(0, window.find('\n'));
-        if (inWindow) Shell("DISPLAY=" + x.display + " xdotool windowfocus " + window + " 2>/dev/null");
+        if (inWindow) x->Run("xdotool windowfocus " + window);
         const long long giveUp = NowNs() + 600LL * 1000000000LL;
         bool running = true;
         while ((running = Running(game, &status)) && NowNs() < giveUp) {
@@ -337,7 +288,7 @@ int main(int argc, char** argv) {
         }
     }
     if (o.sizes.empty()) o.sizes = {{640, 480}, {1024, 768}, {1280, 720}};
-    if (access("/usr/bin/Xvfb", X_OK) != 0 || Shell("command -v xdotool").empty()) {
+    if (access("/usr/bin/Xvfb", X_OK) != 0 || !TestSupport::HaveTool("xdotool")) {
         std::fprintf(stderr, "bench_window_race: needs /usr/bin/Xvfb and xdotool\n");
         return 1;
     }

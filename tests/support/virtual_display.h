@@ -33,15 +33,15 @@ inline bool HaveTool(const char* tool) {
 
 class VirtualDisplay {
 public:
-    // A free display of its own, 1024 x 768 in true colour: the server takes
-    // the first number no other server holds and says which, so that tests
-    // (and test runs) side by side never share one, nor find one that
-    // another is about to shut down.
-    VirtualDisplay() {
+    // A free display of its own, 1024 x 768 in true colour unless another
+    // screen ("WxHxDEPTH") is named: the server takes the first number no
+    // other server holds and says which, so that tests (and test runs) side
+    // by side never share one, nor find one that another is about to shut
+    // down.
+    explicit VirtualDisplay(const std::string& screen = "1024x768x24") {
         int fds[2];
         if (pipe(fds) != 0) return;
         const std::string bin = "/usr/bin/Xvfb";
-        const std::string screen = "1024x768x24";
         const std::string fd = std::to_string(fds[1]);
         // -noreset: the server would otherwise reset each time its last
         // client leaves (every xdotool call), and a program connecting while
@@ -84,6 +84,8 @@ public:
         return ShellOutput("DISPLAY=" + name_ + " " + command + " 2>/dev/null");
     }
     const std::string& Name() const { return name_; }
+    // The server's process (-1 when it did not start).
+    pid_t Pid() const { return pid_; }
 
 private:
     std::string name_;
