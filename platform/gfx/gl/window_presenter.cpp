@@ -1,5 +1,7 @@
 #include "platform/gfx/gl/window_presenter.h"
 
+#include "platform/gfx/gl/anisotropy.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -91,6 +93,7 @@ void WindowPresenter::Loop() {
     SDL_GL_MakeCurrent(window_, context_);
     SDL_GL_SetSwapInterval(swapInterval_);
     gl_.GenFramebuffers(1, &readFbo_);
+    softwareSwap_ = IsSoftwareRasteriser(reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER)));
     for (;;) {
         Frame frame;
         {
@@ -132,10 +135,12 @@ void WindowPresenter::ShowNow(const Frame& frame) {
     g.BlitFramebuffer(0, 0, frame.width, frame.height, 0, frame.windowHeight, frame.windowWidth, 0,
                       GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window_);
-    // The texture is free again once the blit has read it (a software
-    // rasteriser's swap waited for it already); a texture that the device
-    // deletes is not kept alive by this framebuffer.
-    g.Finish();
+    // The texture is free again once the blit has read it. A software
+    // rasteriser's swap waited for that already, and waiting again would
+    // wait for whatever the drawing thread has queued since (its contexts
+    // share one rasteriser), while the next frame waits to be taken.
+    if (!softwareSwap_) g.Finish();
+    // A texture that the device deletes is not kept alive by this framebuffer.
     g.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
 }
 

@@ -60,6 +60,7 @@ private:
     Functions gl_;
     int swapInterval_ = 0;
     GLuint readFbo_ = 0;
+    bool softwareSwap_ = false;  // the swap waits until every blit is done
     Plat::Thread thread_;
     std::mutex lock_;
     std::condition_variable wake_;
