@@ -65,6 +65,8 @@ struct BikeMachine {
     i16 lapCounter = 0;
     i32 lapLimit = 0;
     RumbleState* rumble = nullptr;
+    // The rumble's levels were cleared by a step nobody felt (racers/bike_rumble.cpp).
+    bool rumbleCleared = false;
 
     // Where the bike stands: its reference point on the ground under the
     // bike, its forward and up vectors; and where the race started it.

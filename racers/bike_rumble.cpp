@@ -57,6 +57,14 @@ bool Watched(const Bike& bike) {
     return false;
 }
 
+// A local player's bike, rumble not switched off, the race not over for it.
+bool Felt(const Bike& bike) {
+    const Entrant* entrant = bike.entrant;
+    const bool challengeFailed = (ChallengeFlags::Current() & ChallengeFlags::kFailed) != 0;
+    return entrant && entrant->kind == kLocalPlayer && (Game::flags & Game::kFlagNoRumble) == 0 &&
+           !Bike::IsPastLapLimit(&bike) && !(challengeFailed && GameMode() == kTrainingMode);
+}
+
 }  // namespace
 
 RumbleState* CreateBikeState(Bike* bike) {
@@ -64,6 +72,7 @@ RumbleState* CreateBikeState(Bike* bike) {
     auto* state = new (std::nothrow) RumbleState();
     if (state) state->stamp = RaceClock::frame;
     bike->rumble = state;
+    bike->rumbleCleared = false;
     return state;
 }
 
@@ -79,9 +88,7 @@ RumbleInput InputOf(const Bike& bike) {
     in.starting = in.frame < 0 && RaceClock::phase > kLastStartPhase;
     const Entrant* entrant = bike.entrant;
     in.player = entrant ? entrant->controllerIndex : -1;
-    const bool challengeFailed = (ChallengeFlags::Current() & ChallengeFlags::kFailed) != 0;
-    in.felt = entrant && entrant->kind == kLocalPlayer && (Game::flags & Game::kFlagNoRumble) == 0 &&
-              !Bike::IsPastLapLimit(&bike) && !(challengeFailed && GameMode() == kTrainingMode);
+    in.felt = Felt(bike);
     in.speed = Vec3::Length(bike.velocity);
     in.revs = bike.maxRevs > 0 ? bike.revs / bike.maxRevs : 0.0f;
     in.crashCount = bike.crashCount;
@@ -107,6 +114,14 @@ RumbleInput InputOf(const Bike& bike) {
 
 void UpdateBike(Bike* bike) {
     if (!bike || !bike->rumble) return;
+    // A step nobody feels leaves the levels cleared, and clearing them again
+    // changes nothing: once they are, the state (a block of its own, which
+    // a race of computer riders would otherwise fetch twenty times a step)
+    // is left alone until the bike is felt. Its stamp then lags, and the
+    // clock's jump clears levels that are clear already.
+    const bool felt = Felt(*bike);
+    if (!felt && bike->rumbleCleared) return;
+    bike->rumbleCleared = !felt;
     Rumble::Update(bike->rumble, InputOf(*bike));
 }
 
