@@ -57,6 +57,9 @@ D3DCOLOR MapTexel(u32 x, u32 y) {
 }
 constexpr D3DCOLOR kCubeFaces[6] = {0xFF2060C0, 0xFF408020, 0xFFC03050, 0xFF70A0E0, 0xFFE0D040, 0xFF109070};
 constexpr f32 kRectangleScale = 255.0f / 256.0f;
+// The sun's glare reaches the pixel as a colour the vertex shader read from
+// its cube map, in the stage's coordinates: here a colour of their own.
+constexpr f32 kGlare[2] = {0.25f, 0.6f};
 
 // Pixel-shader constants the mosaic sets: c0, c1 through the cache, the
 // colour matrix of the colour conversion in c2-c4 straight to the device.
@@ -67,7 +70,7 @@ constexpr f32 kColourMatrix[3][4] = {{0.5f, 0.3f, 0.2f, 0.0f}, {0.1f, 0.7f, 0.2f
 
 // What one pixel of a tile is given.
 struct PixelInputs {
-    Rgba t[4];  // each stage's texel (the cube face, the mapped texel for stage 0 of "m3x2")
+    Rgba t[4];  // each stage's texel (the cube face, the glare's colour, the mapped texel for stage 0 of "m3x2")
     Rgba d;     // the vertex colour
     u32 mapped[2];  // the mapped pass's texel of layer 0
     f32 heights[4];  // layer 1's alpha left, right, above and below layer 0's texel
@@ -316,6 +319,7 @@ protected:
                 v[i].uv[k][0] = (cx[i] * kTexels + f32(k)) / kTexels;
                 v[i].uv[k][1] = (cy[i] * kTexels + f32(2 * k)) / kTexels;
                 if (k > 0 && StageOp::ReadsCube(KeyByte(key, k))) v[i].uv[k][0] = 1.0f, v[i].uv[k][1] = 0.3f;  // the +X face
+                if (k > 0 && KeyByte(key, k) == StageOp::kSunny) v[i].uv[k][0] = kGlare[0], v[i].uv[k][1] = kGlare[1];
                 if (k >= 2 && IsMapped(key)) v[i].uv[k][0] = 0.0f, v[i].uv[k][1] = kRectangleScale;
             }
         }
@@ -336,6 +340,7 @@ protected:
                     const u32 tx = (x + k) % kTexels, ty = (y + 2 * k) % kTexels;
                     in.t[k] = FromArgb(TestTexel(k, tx, ty));
                     if (k > 0 && StageOp::ReadsCube(KeyByte(info.key, k))) in.t[k] = FromArgb(kCubeFaces[0]);
+                    if (k > 0 && KeyByte(info.key, k) == StageOp::kSunny) in.t[k] = {kGlare[0], kGlare[1], 0.0f, 1.0f};
                     if (k == 1 && IsMapped(info.key)) {
                         const D3DCOLOR m = MapTexel(tx, ty);
                         in.mapped[0] = ((m >> 16) & 0xFF) / 16;

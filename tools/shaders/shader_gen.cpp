@@ -56,8 +56,12 @@ std::string StageLine(u32 stage, StageSource source, u32 set) {
                        "vPosition.w);\n";
         case StageSource::kSunny:
             // The sun's glare: the surroundings' cube map seen in the road,
-            // by the direction from the eye turned up off the ground.
-            return v + "vec4(reflect(SafeNormalize(p.xyz - c[3].xyz), vec3(0.0, 1.0, 0.0)), 1.0);\n";
+            // by the direction from the eye turned up off the ground. The map
+            // is a few texels of sky a face, so it is read at the corners and
+            // its colour carried across the road's triangles: the pixel adds
+            // what arrives (a read of a cube for every pixel of the road
+            // cost a software rasteriser a tenth of the frame).
+            return v + "textureLod(sGlare, reflect(SafeNormalize(p.xyz - c[3].xyz), vec3(0.0, 1.0, 0.0)), 0.0);\n";
     }
     return "";
 }
@@ -72,6 +76,8 @@ std::string VertexText(const Shaders::VertexShaderInfo& info, bool* ok) {
       << selected << "," << int(fog) << ", declaration " << VertexDecl::Name(info.list) << ".\n";
     const bool needsNormalize = kind >= 6 && kind <= 11;
     if (needsNormalize) s << kSafeNormalize;
+    // The sunny road reads the glare's cube map (stage 1) itself.
+    if ((kind == 6 || kind == 7) && stages >= 2) s << "layout(binding = 1) uniform samplerCube sGlare;\n\n";
     s << "void vs_main() {\n";
     s << "    vec4 p = vec4(aPosition.xyz, 1.0);\n";
     s << "    vPosition = p.x * c[9] + p.y * c[10] + p.z * c[11] + c[12];\n";
@@ -207,7 +213,7 @@ const char* StageOpName(u8 op) {
         case StageOp::kMulShad: return "multiply by a shadow, by its alpha";
         case StageOp::kGlass: return "add a reflection (cube map) where the glass is clear";
         case StageOp::kWet: return "the wet road's reflection (projected), half by its alpha";
-        case StageOp::kSunny: return "brighten by the sun's glare (cube map)";
+        case StageOp::kSunny: return "brighten by the sun's glare (cube map, read at the corners)";
         case StageOp::kAlphaBlend: return "blend the layer over by its alpha";
         case StageOp::kTexConstant: return "blend the layer tinted by a constant, by the constant's alpha";
         case StageOp::kShine: return "add a shine (cube map) scaled by a constant";
@@ -272,7 +278,10 @@ std::string PixelText(const Shaders::PixelShaderInfo& info, bool* ok) {
         for (u32 i = 1; i < layers; ++i) {
             const u8 op = KeyByte(info.key, i);
             const std::string coords = "vTex" + N(i);
-            if (op == StageOp::kWet) {
+            if (op == StageOp::kSunny) {
+                // The glare's colour, read at the corners.
+                s << "    {\n        vec4 t = " << coords << ";\n";
+            } else if (op == StageOp::kWet) {
                 s << "    {\n        vec4 t = textureProj(s" << i << ", " << coords << ");\n";
             } else if (StageOp::ReadsCube(op)) {
                 s << "    {\n        vec4 t = texture(s" << i << ", " << coords << ".xyz);\n";
