@@ -1,8 +1,10 @@
 // Drawing a mesh group: the level of detail of each set (the override, the
 // argument or the set's sector), the sector filter, the buffers bound only
 // when they change, the material state of each part and the passes.
+#include "core/maths/matrix.h"
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/device.h"
+#include "graphics/lod/frustum.h"
 #include "graphics/material_state.h"
 #include "graphics/mesh.h"
 #include "graphics/shader_select.h"
@@ -17,9 +19,19 @@ TweakBool debugDxMesh("debug/dxmesh", false);
 
 constexpr D3DPRIMITIVETYPE kPrimitives[3] = {D3DPT_TRIANGLELIST, D3DPT_TRIANGLESTRIP, D3DPT_TRIANGLEFAN};
 
+// Whether the batch's box lies wholly outside the clip volume of toClip.
+bool OutOfView(const MeshBatch& b, const Matrix44& toClip) {
+    if (!b.boxed) return false;
+    Vec3 corners[8];
+    for (int k = 0; k < 8; ++k) {
+        corners[k] = Vec3(b.box[(k & 1) ? 3 : 0], b.box[(k & 2) ? 4 : 1], b.box[(k & 4) ? 5 : 2]);
+    }
+    return Frustum::ClassifyPoints(corners, toClip, 8, nullptr, nullptr) == 0;
+}
+
 }  // namespace mesh_draw
 
-void Mesh::Draw(i32 group, u32 flags, i32 level) const {
+void Mesh::Draw(i32 group, u32 flags, i32 level, const Matrix44* toClip) const {
     using namespace mesh_draw;
     Render::SetShaderValueZ(shaderValues[1]);
     if (group < 0 || group >= groupCount) return;
@@ -44,6 +56,7 @@ void Mesh::Draw(i32 group, u32 flags, i32 level) const {
             for (i32 k = 0; k < l; ++k) first += set.batchCounts[k];
             for (u32 bi = first; bi < first + set.batchCounts[l]; ++bi) {
                 const MeshBatch& b = set.batches[bi];
+                if (toClip && OutOfView(b, *toClip)) continue;
                 if (b.vertexBuffer != lastVertexBuffer) {
                     Render::SetStream(vertexBuffers[b.vertexBuffer], u32(vertexStrides[b.vertexBuffer]));
                     lastVertexBuffer = b.vertexBuffer;
