@@ -20,14 +20,7 @@ TweakBool debugDxMesh("debug/dxmesh", false);
 constexpr D3DPRIMITIVETYPE kPrimitives[3] = {D3DPT_TRIANGLELIST, D3DPT_TRIANGLESTRIP, D3DPT_TRIANGLEFAN};
 
 // Whether the batch's box lies wholly outside the clip volume of toClip.
-bool OutOfView(const MeshBatch& b, const Matrix44& toClip) {
-    if (!b.boxed) return false;
-    Vec3 corners[8];
-    for (int k = 0; k < 8; ++k) {
-        corners[k] = Vec3(b.box[(k & 1) ? 3 : 0], b.box[(k & 2) ? 4 : 1], b.box[(k & 4) ? 5 : 2]);
-    }
-    return Frustum::ClassifyPoints(corners, toClip, 8, nullptr, nullptr) == 0;
-}
+bool OutOfView(const MeshBatch& b, const Matrix44& toClip) { return b.boxed && Frustum::ClassifyBox(b.box, toClip) == 0; }
 
 }  // namespace mesh_draw
 
