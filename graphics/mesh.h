@@ -48,6 +48,7 @@
 
 class Stream;
 class Texture;
+struct Matrix44;
 
 struct MeshBatch {
     i32 vertexBuffer;
@@ -57,6 +58,11 @@ struct MeshBatch {
     i32 vertexCount;
     i32 firstIndex;
     i32 indexCount;
+    // The corners of the box round the vertices the batch draws (min x, y,
+    // z, then max), in the mesh's space; boxed false when the positions are
+    // packed and no box is kept (the batch is then never culled).
+    f32 box[6];
+    bool boxed;
 };
 
 struct MeshSet {
@@ -121,8 +127,9 @@ public:
     bool Read(Stream* stream, const u32* groupKeys, i32 groupKeyCount, i32 extraSlots, i32 colourSet);
 
     // Draws group at level 0-2 (-1 nothing, -2 each set at its sector's
-    // level) under the render flags.
-    void Draw(i32 group, u32 flags, i32 level) const;
+    // level) under the render flags. With toClip (the mesh's space to clip
+    // space) a batch whose box lies wholly outside the view is not drawn.
+    void Draw(i32 group, u32 flags, i32 level, const Matrix44* toClip = nullptr) const;
     // Uploads the pose's bones for the vertex shader, then draws the group.
     void SetupPartState(const SkinPose& pose, i32 group, u32 flags, i32 level) const;
 

@@ -1,8 +1,10 @@
 // Drawing a mesh group: the level of detail of each set (the override, the
 // argument or the set's sector), the sector filter, the buffers bound only
 // when they change, the material state of each part and the passes.
+#include "core/maths/matrix.h"
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/device.h"
+#include "graphics/lod/frustum.h"
 #include "graphics/material_state.h"
 #include "graphics/mesh.h"
 #include "graphics/shader_select.h"
@@ -17,9 +19,12 @@ TweakBool debugDxMesh("debug/dxmesh", false);
 
 constexpr D3DPRIMITIVETYPE kPrimitives[3] = {D3DPT_TRIANGLELIST, D3DPT_TRIANGLESTRIP, D3DPT_TRIANGLEFAN};
 
+// Whether the batch's box lies wholly outside the clip volume of toClip.
+bool OutOfView(const MeshBatch& b, const Matrix44& toClip) { return b.boxed && Frustum::ClassifyBox(b.box, toClip) == 0; }
+
 }  // namespace mesh_draw
 
-void Mesh::Draw(i32 group, u32 flags, i32 level) const {
+void Mesh::Draw(i32 group, u32 flags, i32 level, const Matrix44* toClip) const {
     using namespace mesh_draw;
     Render::SetShaderValueZ(shaderValues[1]);
     if (group < 0 || group >= groupCount) return;
@@ -44,6 +49,7 @@ void Mesh::Draw(i32 group, u32 flags, i32 level) const {
             for (i32 k = 0; k < l; ++k) first += set.batchCounts[k];
             for (u32 bi = first; bi < first + set.batchCounts[l]; ++bi) {
                 const MeshBatch& b = set.batches[bi];
+                if (toClip && OutOfView(b, *toClip)) continue;
                 if (b.vertexBuffer != lastVertexBuffer) {
                     Render::SetStream(vertexBuffers[b.vertexBuffer], u32(vertexStrides[b.vertexBuffer]));
                     lastVertexBuffer = b.vertexBuffer;

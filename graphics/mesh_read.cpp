@@ -37,6 +37,7 @@ struct BufferPlan {
     i32 colourSets = 0;
     i32 colourOffset = 0;
     u32 key = 0;
+    u32 flags = 0;  // of the first part using the buffer
 };
 
 // "camera/num_cameras", which the race owns: 1 while it is not registered.
@@ -81,6 +82,28 @@ bool BatchFits(const MeshBatch& b, const Mesh& mesh, const std::vector<std::vect
         if (v < b.minIndex || v >= b.minIndex + b.vertexCount) return false;
     }
     return true;
+}
+
+// The box round the vertices a batch that fits its buffers draws, from the
+// positions kept of its vertex buffer (none when they are packed).
+void BoxBatch(MeshBatch& b, const std::vector<std::vector<f32>>& positions,
+              const std::vector<std::vector<u16>>& indices) {
+    const std::vector<f32>& xyz = positions[size_t(b.vertexBuffer)];
+    b.boxed = !xyz.empty() && b.indexCount > 0;
+    if (!b.boxed) return;
+    f32 lo[3] = {3e38f, 3e38f, 3e38f}, hi[3] = {-3e38f, -3e38f, -3e38f};
+    const std::vector<u16>& list = indices[size_t(b.indexBuffer)];
+    for (i32 i = 0; i < b.indexCount; ++i) {
+        const f32* p = &xyz[3 * size_t(list[size_t(b.firstIndex + i)])];
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = p[k] < lo[k] ? p[k] : lo[k];
+            hi[k] = p[k] > hi[k] ? p[k] : hi[k];
+        }
+    }
+    // A position that is not a number keeps no box.
+    for (int k = 0; k < 3; ++k) b.boxed = b.boxed && lo[k] <= hi[k];
+    std::memcpy(b.box, lo, sizeof lo);
+    std::memcpy(b.box + 3, hi, sizeof hi);
 }
 
 }  // namespace mesh_read
@@ -240,6 +263,7 @@ bool Mesh::ReadParts(Stream* stream, const u32* keys, i32 keyCount, i32 extra, i
                         plan.skipBytes = skipBytes;
                         plan.extraBytes = extraBytes;
                         plan.key = groupKeys[gi];
+                        plan.flags = part.flags;
                         vertexPlans[vb] = plan;
                     }
                     if (!indexKeys.count(ib)) indexKeys[ib] = vertexPlans[vb].key;
@@ -269,6 +293,9 @@ bool Mesh::ReadParts(Stream* stream, const u32* keys, i32 keyCount, i32 extra, i
     }
     const bool modulate2x = Dx::modulate2x.Get();
     std::vector<u8> colourBlock;
+    // Each buffer's positions as three floats a vertex, kept for the
+    // batches' boxes (none for packed positions).
+    std::vector<std::vector<f32>> positions(v);
     for (u32 i = 0; i < v; ++i) {
         const u32 n = stream->ReadU32();
         if (!Ok(stream)) return false;
@@ -326,6 +353,11 @@ bool Mesh::ReadParts(Stream* stream, const u32* keys, i32 keyCount, i32 extra, i
                 if (!modulate2x) DoubleColour(colour);
             }
         }
+        if (!(plan.flags & MeshFlag::kPackedPosition) && stride >= 12) {
+            std::vector<f32>& xyz = positions[i];
+            xyz.resize(size_t(3) * n);
+            for (u32 k = 0; k < n; ++k) std::memcpy(&xyz[3 * size_t(k)], data + size_t(k) * stride, 12);
+        }
         if (buffer) {
             Device::UnlockBuffer(buffer);
             buffer->PreLoad();
@@ -379,6 +411,7 @@ bool Mesh::ReadParts(Stream* stream, const u32* keys, i32 keyCount, i32 extra, i
                     if (!BatchFits(set.batches[bi], *this, indices)) {
                         return Fail(stream, "a batch draws outside its buffers");
                     }
+                    BoxBatch(set.batches[bi], positions, indices);
                 }
             }
         }

@@ -37,4 +37,12 @@ int ClassifyPoints(const Vec3* points, const Matrix44& matrix, int count, const 
     return result;
 }
 
+int ClassifyBox(const f32 box[6], const Matrix44& matrix) {
+    Vec3 corners[8];
+    for (int k = 0; k < 8; ++k) {
+        corners[k] = Vec3(box[(k & 1) ? 3 : 0], box[(k & 2) ? 4 : 1], box[(k & 4) ? 5 : 2]);
+    }
+    return ClassifyPoints(corners, matrix, 8, nullptr, nullptr);
+}
+
 }  // namespace Frustum

@@ -13,5 +13,7 @@ namespace Frustum {
 // With an offset the points moved by it get the same test and their verdict
 // goes to *offsetResult.
 int ClassifyPoints(const Vec3* points, const Matrix44& matrix, int count, const Vec3* offset, int* offsetResult);
+// The same for the eight corners of a box given as min x, y, z then max.
+int ClassifyBox(const f32 box[6], const Matrix44& matrix);
 
 }  // namespace Frustum

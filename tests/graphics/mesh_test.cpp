@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/maths/matrix.h"
 #include "core/shell/game_flags.h"
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
@@ -296,6 +297,39 @@ TEST_F(MeshRead, LevelsOfDetailTheOverrideAndTheSectorFilterChooseTheBatches) {
     EXPECT_EQ(Draws(), (std::vector<u32>{2})) << "level -2 without sectors draws level 0";
     quad.Draw(5, 0, 0);
     EXPECT_TRUE(Draws().empty()) << "no such group";
+}
+
+TEST_F(MeshRead, ABatchWhollyOutOfTheViewIsNotDrawn) {
+    // The slab's tiles lie in z = 0, x and y from -10 to 10, one fine batch
+    // a tile: tile 0 at x, y below 0, tile 1 at x above, tiles 2 and 3 at y
+    // above. Each view maps x and y into clip space by a scale and a shift.
+    Mesh slab;
+    ASSERT_TRUE(Load(&slab, SampleMeshes::TrackSlab()));
+    struct View {
+        f32 shiftX, shiftY, depth;
+        std::vector<u32> draws;
+        const char* what;
+    };
+    const View views[] = {
+        {5.0f, 5.0f, 0.5f, {8}, "tile 0 alone in view"},
+        {1.0f, 5.0f, 0.5f, {8, 8}, "tile 0 and the edge of tile 1"},
+        {1.0f, 1.0f, 0.5f, {8, 8, 8, 8}, "the corner every tile shares"},
+        {-20.0f, 5.0f, 0.5f, {}, "all to the left"},
+        {1.0f, 1.0f, -0.5f, {}, "all behind the camera"},
+    };
+    for (const View& v : views) {
+        Matrix44 toClip = Matrix44::identity;
+        toClip.m[0][0] = toClip.m[1][1] = 0.25f;
+        toClip.m[2][2] = 0.0f;
+        toClip.m[3][0] = v.shiftX * 0.25f;
+        toClip.m[3][1] = v.shiftY * 0.25f;
+        toClip.m[3][2] = v.depth;
+        Calls().Clear();
+        slab.Draw(0, 0, 0, &toClip);
+        EXPECT_EQ(Draws(), v.draws) << v.what;
+    }
+    slab.Draw(0, 0, 0);
+    EXPECT_EQ(Draws(), (std::vector<u32>(4, 8))) << "without a view every batch is drawn";
 }
 
 TEST_F(MeshRead, BuffersAreBoundOnceForBatchesThatShareThem) {

@@ -32,13 +32,7 @@ f32 PlaneDistance(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& p) {
 
 }  // namespace
 
-i32 Visibility(const f32 box[6], const Matrix44& viewProjection) {
-    Vec3 corners[8];
-    for (int k = 0; k < 8; ++k) {
-        corners[k] = Vec3(box[(k & 1) ? 3 : 0], box[(k & 2) ? 4 : 1], box[(k & 4) ? 5 : 2]);
-    }
-    return Frustum::ClassifyPoints(corners, viewProjection, 8, nullptr, nullptr);
-}
+i32 Visibility(const f32 box[6], const Matrix44& viewProjection) { return Frustum::ClassifyBox(box, viewProjection); }
 
 f32 Distance(const f32 box[6], const Vec3& p, u32 how) {
     const f32 x0 = box[0], y0 = box[1], z0 = box[2], x1 = box[3], y1 = box[4], z1 = box[5];

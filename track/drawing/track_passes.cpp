@@ -85,7 +85,11 @@ private:
     bool shaken_ = false;
 };
 
-void DrawGroup(const Mesh& mesh, u32 group, u32 flags) { mesh.Draw(i32(group), flags, kSectorLevels); }
+// The track lies in world space: a batch wholly out of the camera's view is
+// left out before it reaches the device.
+void DrawGroup(const Mesh& mesh, u32 group, u32 flags, const TrackView& camera) {
+    mesh.Draw(i32(group), flags, kSectorLevels, &camera.viewProjection);
+}
 
 u32 Masked(const TweakEnum& filter) { return FilterBits(filter) | kBase | RenderFlags::AlphaRef(AlphaReference()); }
 
@@ -115,30 +119,32 @@ void Track::DrawOpaque(const TrackView& camera) const {
     const Mesh& mesh = *trackMesh;
     PassScope scope(camera, 2);
     if (showOpaque.Get()) {
-        DrawGroup(mesh, 5, FilterBits(anisoOpaque) | kBase);
-        if (showNoFog.Get()) DrawGroup(mesh, 9, FilterBits(anisoOpaque) | kNoFogBits);
+        DrawGroup(mesh, 5, FilterBits(anisoOpaque) | kBase, camera);
+        if (showNoFog.Get()) DrawGroup(mesh, 9, FilterBits(anisoOpaque) | kNoFogBits, camera);
     }
     if (showMasked.Get()) {
-        DrawGroup(mesh, 6, Masked(anisoMasked));
-        if (showNoFog.Get()) DrawGroup(mesh, 10, Masked(anisoMasked) | kNoFogBits);
+        DrawGroup(mesh, 6, Masked(anisoMasked), camera);
+        if (showNoFog.Get()) DrawGroup(mesh, 10, Masked(anisoMasked) | kNoFogBits, camera);
     }
     if (showGlass.Get()) {
         if (Dx::pixelShader.Get()) SetStageHook(WeatherSet::glassReflection, 13);
-        DrawGroup(mesh, 4, FilterBits(anisoGlass) | kBase);
+        DrawGroup(mesh, 4, FilterBits(anisoGlass) | kBase, camera);
         Render::SetMaterialHook(nullptr);
     }
     bool crowd1 = showCrowd1.Get(), crowd2 = showCrowd2.Get();
     LimitShowFlags(&crowd1, &crowd2);
     Render::toonMipLevel = 0;
     if (crowd1) {
-        DrawGroup(mesh, 2, Masked(anisoCrowd));
-        if (crowd2) DrawGroup(mesh, 3, Masked(anisoCrowd));
+        DrawGroup(mesh, 2, Masked(anisoCrowd), camera);
+        if (crowd2) DrawGroup(mesh, 3, Masked(anisoCrowd), camera);
     } else if (crowd2) {
-        DrawGroup(mesh, 3, Masked(anisoCrowd));
+        DrawGroup(mesh, 3, Masked(anisoCrowd), camera);
     } else {
-        DrawGroup(mesh, 1, Masked(anisoCrowd));
+        DrawGroup(mesh, 1, Masked(anisoCrowd), camera);
     }
-    if (showFaceMes.Get()) DrawGroup(mesh, 11, Masked(anisoFaceMes));
+    // The face-me sprites turn to the camera in their vertex shader: their
+    // vertices do not bound what they draw, so none is left out.
+    if (showFaceMes.Get()) mesh.Draw(11, Masked(anisoFaceMes), kSectorLevels);
 }
 
 namespace track_passes {
@@ -208,7 +214,7 @@ void Track::DrawRoad(const TrackView& camera) const {
     }
     {
         PassScope scope(camera, 2);
-        DrawGroup(*trackMesh, 0, flags);
+        DrawGroup(*trackMesh, 0, flags, camera);
     }
     Render::SetMaterialHook(nullptr);
     if (overlay) LayOverlay(overlay, shade, 0x60, start, span);
@@ -218,13 +224,13 @@ void Track::DrawOpaque2(const TrackView& camera) const {
     using namespace track_passes;
     if (!trackMesh) return;
     PassScope scope(camera, 2);
-    if (showOpaque2.Get()) DrawGroup(*trackMesh, 7, FilterBits(anisoOpaque2) | kBase);
-    if (showMasked2.Get()) DrawGroup(*trackMesh, 8, Masked(anisoMasked2));
+    if (showOpaque2.Get()) DrawGroup(*trackMesh, 7, FilterBits(anisoOpaque2) | kBase, camera);
+    if (showMasked2.Get()) DrawGroup(*trackMesh, 8, Masked(anisoMasked2), camera);
 }
 
 void Track::DrawAlpha(const TrackView& camera) const {
     using namespace track_passes;
     if (!trackMesh || !showAlpha.Get()) return;
     PassScope scope(camera, -1);
-    DrawGroup(*trackMesh, kAlphaGroup, FilterBits(anisoAlpha) | 0x1010010u);
+    DrawGroup(*trackMesh, kAlphaGroup, FilterBits(anisoAlpha) | 0x1010010u, camera);
 }
