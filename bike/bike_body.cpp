@@ -3,7 +3,6 @@
 #include "bike/bike_body.h"
 
 #include "bike/bike_machine.h"
-#include "core/memory/memory_context.h"
 #include "bike/bike_params.h"
 #include "race/state/entrant.h"
 
@@ -12,9 +11,6 @@ BikeBody::BikeBody(BikeMachine* bike) : owner(bike) {
     wheels[kBack].SetBody(this);
     Setup();
 }
-
-void* BikeBody::operator new(size_t size) noexcept { return Mem::Alloc(size); }
-void BikeBody::operator delete(void* block) noexcept { Mem::Free(block); }
 
 const Entrant& BikeBody::OwnerEntrant() const {
     static const Entrant kNone;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/maths/vec3.h"
+#include "core/memory/record_heap.h"
 #include "core/types.h"
 #include "bike/bike_engine.h"
 #include "bike/powered_body.h"
@@ -21,7 +22,7 @@ struct BikeMachine;
 struct Entrant;
 struct GroundedStep;
 
-class BikeBody : public PoweredBody {
+class BikeBody : public PoweredBody, public RecordHeap::Allocated {
 public:
     static constexpr i32 kBodyKind = 2;
     static constexpr i32 kFront = 0;
@@ -50,8 +51,6 @@ public:
     explicit BikeBody(BikeMachine* bike);
     ~BikeBody() override = default;
 
-    static void* operator new(size_t size) noexcept;
-    static void operator delete(void* block) noexcept;
 
     // Crash kinds handed to Crash.
     enum CrashKind : i32 { kCrashCollision = 1, kCrashFall = 2, kCrashRoll = 3, kCrashUpsideDown = 4, kCrashOverturned = 5 };

@@ -3,6 +3,7 @@
 // see-through), and that it meets the ground even while it rests.
 #pragma once
 
+#include "core/memory/record_heap.h"
 #include "core/types.h"
 #include "physics/collision_object.h"
 
@@ -10,12 +11,10 @@ struct BikeMachine;
 class BikeBody;
 class BikeShape;
 
-class BikeContact : public CollisionObject {
+class BikeContact : public CollisionObject, public RecordHeap::Allocated {
 public:
     BikeContact(BikeShape* bikeShape, BikeBody* bikeBody, BikeMachine* owner);
 
-    static void* operator new(size_t size) noexcept;
-    static void operator delete(void* block) noexcept;
 
     bool CollidesWithBodies() const override { return IsCollidable() && collidesWithBodies != 0; }
     // A bike keeps meeting the ground while it rests. Its rest lasts one

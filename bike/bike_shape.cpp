@@ -3,15 +3,11 @@
 #include <cmath>
 
 #include "core/maths/quat.h"
-#include "core/memory/memory_context.h"
 #include "bike/bike_body.h"
 #include "bike/bike_params.h"
 #include "physics/state_record.h"
 
 BikeShape::BikeShape() : Shape(kShapeBike) { BBox::Empty(wheelBox); }
-
-void* BikeShape::operator new(size_t size) noexcept { return Mem::Alloc(size); }
-void BikeShape::operator delete(void* block) noexcept { Mem::Free(block); }
 
 void BikeShape::SetBody(BikeBody* owner) {
     body = owner;

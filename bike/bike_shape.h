@@ -9,6 +9,7 @@
 #include "core/maths/bbox.h"
 #include "core/maths/matrix.h"
 #include "core/maths/vec3.h"
+#include "core/memory/record_heap.h"
 #include "core/types.h"
 #include "physics/shape.h"
 #include "physics/sphere_set_shape.h"
@@ -16,7 +17,7 @@
 
 class BikeBody;
 
-class BikeShape : public Shape {
+class BikeShape : public Shape, public RecordHeap::Allocated {
 public:
     // 19 little-endian floats.
     static constexpr u32 kStateSize = 76;
@@ -24,8 +25,6 @@ public:
     BikeShape();
     ~BikeShape() override = default;
 
-    static void* operator new(size_t size) noexcept;
-    static void operator delete(void* block) noexcept;
 
     // The shape's body, and that of its three sphere sets.
     void SetBody(BikeBody* owner);

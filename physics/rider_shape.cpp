@@ -48,7 +48,7 @@ bool RiderShape::ReadBytes(const u8* data, size_t size) {
     const i32 bones = owner_ ? owner_->BoneCount() : 0;
     std::vector<RiderSphere> spheres;
     const bool ok = AnimColl::Parse(data, size, bones, &spheres);
-    spheres_ = std::move(spheres);
+    spheres_.assign(spheres.begin(), spheres.end());
     local_.assign(spheres_.size(), Sphere{});
     for (size_t i = 0; i < spheres_.size(); ++i) {
         local_[i].centre = Vec3(spheres_[i].x, spheres_[i].y, spheres_[i].z);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/maths/matrix.h"
+#include "core/memory/record_heap.h"
 #include "core/types.h"
 #include "physics/sphere_set_shape.h"
 
@@ -60,7 +61,7 @@ struct RiderContactRecord {
     const void* object = nullptr;
 };
 
-class RiderShape : public SphereSetShape {
+class RiderShape : public SphereSetShape, public RecordHeap::Allocated {
 public:
     explicit RiderShape(const RiderPose* owner);
 
@@ -78,15 +79,15 @@ public:
     void StandIn(const BBox& box) { bounds = box; }
 
     i32 ScratchCount() const { return i32(scratch_.size()); }
-    const std::vector<RiderSphere>& Spheres() const { return spheres_; }
+    const RecordHeap::Vector<RiderSphere>& Spheres() const { return spheres_; }
 
     // The contact records, one a sphere, and how many spheres touch (the
     // count is whole once Records has been asked for).
-    std::vector<RiderContactRecord>& Records() {
+    RecordHeap::Vector<RiderContactRecord>& Records() {
         TestWaiting();
         return records_;
     }
-    const std::vector<RiderContactRecord>& Records() const {
+    const RecordHeap::Vector<RiderContactRecord>& Records() const {
         const_cast<RiderShape*>(this)->TestWaiting();
         return records_;
     }
@@ -141,21 +142,21 @@ private:
     const RiderPose* owner_;
     // The meshes and bodies waiting in the pass's order, and the spheres
     // and box the pass saw.
-    std::vector<TriMeshShape*> waiting_;
-    std::vector<WaitingBody> waitingBodies_;
-    std::vector<Sphere> waitingOther_;
-    std::vector<WaitingGroup> groups_;
-    std::vector<i32> order_;
-    std::vector<Sphere> seenCurrent_, seenPrevious_;
+    RecordHeap::Vector<TriMeshShape*> waiting_;
+    RecordHeap::Vector<WaitingBody> waitingBodies_;
+    RecordHeap::Vector<Sphere> waitingOther_;
+    RecordHeap::Vector<WaitingGroup> groups_;
+    RecordHeap::Vector<i32> order_;
+    RecordHeap::Vector<Sphere> seenCurrent_, seenPrevious_;
     // The pass saw spheres that lagged the pose (none kept).
     bool seenLate_ = false;
-    std::vector<RiderContactRecord> faces_;
+    RecordHeap::Vector<RiderContactRecord> faces_;
     BBox seenBounds_;
-    std::vector<RiderSphere> spheres_;
-    std::vector<Sphere> local_;
+    RecordHeap::Vector<RiderSphere> spheres_;
+    RecordHeap::Vector<Sphere> local_;
     // Two more 48-byte records than there are spheres.
-    std::vector<Matrix43> scratch_;
-    std::vector<RiderContactRecord> records_;
+    RecordHeap::Vector<Matrix43> scratch_;
+    RecordHeap::Vector<RiderContactRecord> records_;
 };
 
 class TriMeshShape;

@@ -1,7 +1,6 @@
 #include "race/state/lap_timer.h"
 
 #include <algorithm>
-#include <new>
 
 #include "career/player_profiles.h"
 #include "career/player_settings.h"
@@ -197,7 +196,7 @@ void PackVerdicts(LapTimer& t) {
 }  // namespace lap_timer
 
 LapTimer* LapTimer::Create(Bike* bike) {
-    bike->lapTimer = new (std::nothrow) LapTimer();
+    bike->lapTimer = new LapTimer();
     if (bike->lapTimer) Reset(bike, true);
     return bike->lapTimer;
 }

@@ -8,6 +8,7 @@
 #include "bike/bike_machine.h"
 #include "core/input/pads.h"
 #include "core/maths/vec3.h"
+#include "core/memory/record_heap.h"
 #include "core/types.h"
 #include "track/spline_pos.h"
 
@@ -19,7 +20,7 @@ class AiController;
 class Rider;
 struct Skid;
 
-struct Bike : BikeMachine {
+struct Bike : BikeMachine, RecordHeap::Allocated {
     // The race's side of the racer (racers/): what a race step keeps of the
     // bike between steps.
     i32 markerNumber = 0;  // 0 for computer riders, else index mod 19 + 1

@@ -30,7 +30,7 @@ bool Bike::Construct(Bike* bike, i32 index, Entrant* entrant, const char* model)
     bike->playerFlag = entrant && entrant->playerFlag ? 1 : 0;
     if (!Create(bike, model)) return false;
     if (!LapTimer::Create(bike)) return false;
-    bike->ai = new (std::nothrow) AiController(bike);
+    bike->ai = new AiController(bike);
     if (!bike->ai) return false;
     // A bike whose rumble state cannot be had rides without rumble.
     Rumble::CreateBikeState(bike);

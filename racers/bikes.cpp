@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "core/files/file_cache.h"
 #include "core/files/le_bytes.h"
@@ -94,7 +93,7 @@ bool CreateForRace(bool keep) {
             Entrant& e = Entrants::table[i];
             if (e.IsEmpty()) continue;
             const char* model = CacheModel(e.model);
-            Bike* bike = new (std::nothrow) Bike();
+            Bike* bike = new Bike();
             if (!bike || !Bike::Construct(bike, i, &e, model)) {
                 Log::Printf("Bikes: the bike of entrant %d could not be made\n", i);
                 if (bike) Bike::Destroy(bike);

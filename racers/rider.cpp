@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <iterator>
 #include <cstdio>
-#include <new>
 
 #include "core/files/file_cache.h"
 #include "core/shell/log.h"
@@ -67,7 +66,7 @@ const Matrix43& Rider::Bone(i32 bone) const {
 void Rider::CreateCollision(const char* name) {
     char path[96];
     std::snprintf(path, sizeof path, "riders/mesh/%s.animcoll", name);
-    shape = new (std::nothrow) RiderShape(this);
+    shape = new RiderShape(this);
     if (!shape) return;
     u32 size = 0;
     const u8* bytes = FileCache::Bytes(path, &size);
@@ -101,7 +100,7 @@ void Rider::CreateCollision(const char* name) {
         sphereDepth_ = std::max(sphereDepth_, depth);
     }
     chainReach_.assign(boneCount, 0.0f);
-    contact = new (std::nothrow) RiderContact(shape);
+    contact = new RiderContact(shape);
     if (!contact) return;
     const bool ghost = bike && bike->entrant && bike->entrant->kind == kEntrantGhost;
     CollisionWorld::AddBody(contact, false, ghost);
@@ -271,7 +270,7 @@ void Load(bool keepAssets) {
         for (i32 i = 0; i < Bikes::count && count < kMax; ++i) {
             Bike* bike = Bikes::table[i];
             if (!bike) continue;
-            Rider* rider = new (std::nothrow) Rider(count, bike);
+            Rider* rider = new Rider(count, bike);
             if (rider) table[count++] = rider;
         }
         FileCache::FlushAll();

@@ -11,6 +11,7 @@
 #include "core/maths/bbox.h"
 #include "core/maths/random.h"
 #include "core/maths/vec3.h"
+#include "core/memory/record_heap.h"
 #include "core/types.h"
 #include "physics/collision_object.h"
 #include "physics/rider_shape.h"
@@ -61,7 +62,7 @@ struct RiderInputs {
 
 // The rider's collision object: its sphere shape, no body. The world fills
 // the shape's contact records in each collision pass, after emptying them.
-class RiderContact : public CollisionObject {
+class RiderContact : public CollisionObject, public RecordHeap::Allocated {
 public:
     explicit RiderContact(RiderShape* riderShape) : CollisionObject(riderShape, nullptr), riderShape_(riderShape) {}
     void ClearContacts() {
@@ -73,7 +74,7 @@ private:
     RiderShape* riderShape_;
 };
 
-class Rider : public AnimChannels, public RiderPose {
+class Rider : public AnimChannels, public RiderPose, public RecordHeap::Allocated {
 public:
     Rider(i32 index, Bike* bike);
     ~Rider() override;
@@ -284,13 +285,13 @@ public:
     Vec3 mountPoint = Vec3(0.0f, 0.8f, -0.1f);
     // The bones the race reads when nothing draws the rider: the root, the
     // collision spheres' bones and their parents, in skeleton order.
-    std::vector<u16> raceBones;
+    RecordHeap::Vector<u16> raceBones;
 
     // What FinishPose keeps of the last two updates (by the update count's
     // parity): the pose, the rider's place and turn, and the box that holds
     // its spheres there.
     struct KeptPose {
-        std::vector<BonePose> bones;
+        RecordHeap::Vector<BonePose> bones;
         Vec3 position;
         Matrix33 orientation = Matrix33::identity;
         BBox reach;
@@ -310,9 +311,9 @@ private:
     bool ReachBox(const KeptPose& k, BBox* out);
     // Per sphere its centre's distance from its bone; the deepest sphere
     // bone's count of ancestors; per bone its chain's offsets summed.
-    std::vector<f32> sphereOffsets_;
+    RecordHeap::Vector<f32> sphereOffsets_;
     i32 sphereDepth_ = 0;
-    std::vector<f32> chainReach_;
+    RecordHeap::Vector<f32> chainReach_;
 };
 
 namespace Riders {

@@ -64,7 +64,7 @@ void Rider::KeepAboveGround() {
 
 void Rider::ResolveContacts() {
     if (!shape || (row && row->fallGroup == 0)) return;
-    std::vector<RiderContactRecord>& records = shape->Records();
+    auto& records = shape->Records();
     const size_t n = records.size();
 
     // Two contacts pushing against each other: the deeper one is dropped.

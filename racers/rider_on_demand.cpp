@@ -83,7 +83,7 @@ bool Rider::ReachBox(const KeptPose& k, BBox* out) {
     // the identity). A sphere's centre then lies within its bone's reach
     // plus its offset, stretched by at most the largest of those to the
     // power of its chain's length.
-    const std::vector<RiderSphere>& spheres = shape->Spheres();
+    const auto& spheres = shape->Spheres();
     if (spheres.size() != sphereOffsets_.size()) return false;  // spheres read anew since
     f32 largest = 1.0f;  // the largest |q|^2, at least 1
     f32 check = 0.0f;    // every term, so that a value that is not finite shows

@@ -27,11 +27,12 @@
 // moves to its previous-section copy at every new section.
 #pragma once
 
+#include "core/memory/record_heap.h"
 #include "core/types.h"
 
 struct Bike;
 
-struct LapTimer {
+struct LapTimer : RecordHeap::Allocated {
     // Split points the timer keeps (the line is one more).
     static constexpr i32 kSplitPoints = 3;
     static constexpr i32 kSplitBests = kSplitPoints + 1;

@@ -14,13 +14,14 @@
 #pragma once
 
 #include "core/maths/vec3.h"
+#include "core/memory/record_heap.h"
 #include "core/types.h"
 
 struct Bike;
 struct ByteBuffer;
 struct PadState;
 
-class AiController {
+class AiController : public RecordHeap::Allocated {
 public:
     enum Routine : i32 {
         kFree = 0,

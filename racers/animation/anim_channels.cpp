@@ -8,12 +8,12 @@
 #include "racers/animation/skeleton.h"
 
 AnimChannels::AnimChannels(const Skeleton& s) : skeleton(&s) {
-    pose = AnimMemory::AllocArray<BonePose>(s.boneCount);
-    world = AnimMemory::AllocArray<Matrix43>(s.boneCount);
-    skin = AnimMemory::AllocArray<f32>(u64(s.boneCount) * 12);
-    blendBones = AnimMemory::AllocArray<u32>(s.boneCount);
-    blendWork = AnimMemory::AllocArray<Quat>(u64(s.boneCount) * 3);
-    worldRows = AnimMemory::AllocArray<f32>(u64(s.boneCount) * 16);
+    pose = AnimMemory::AllocRecordArray<BonePose>(s.boneCount);
+    world = AnimMemory::AllocRecordArray<Matrix43>(s.boneCount);
+    skin = AnimMemory::AllocRecordArray<f32>(u64(s.boneCount) * 12);
+    blendBones = AnimMemory::AllocRecordArray<u32>(s.boneCount);
+    blendWork = AnimMemory::AllocRecordArray<Quat>(u64(s.boneCount) * 3);
+    worldRows = AnimMemory::AllocRecordArray<f32>(u64(s.boneCount) * 16);
     if (pose && world && skin && blendBones && blendWork && worldRows) boneCount = s.boneCount;
     for (u32 i = 0; i < boneCount; ++i) {
         world[i] = Matrix43::identity;

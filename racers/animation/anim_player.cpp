@@ -7,8 +7,8 @@
 #include "racers/animation/skeleton.h"
 
 AnimPlayer::AnimPlayer(const Skeleton& skeleton) {
-    outputs = AnimMemory::AllocArray<ChannelOutput>(skeleton.boneCount);
-    components = AnimMemory::AllocArray<Component>(u64(skeleton.boneCount) * AnimClip::kPackedComponents);
+    outputs = AnimMemory::AllocRecordArray<ChannelOutput>(skeleton.boneCount);
+    components = AnimMemory::AllocRecordArray<Component>(u64(skeleton.boneCount) * AnimClip::kPackedComponents);
     if (outputs && components) channelCount = skeleton.boneCount;
 }
 

@@ -100,14 +100,14 @@ TEST(RiderShape, ItsTrackContactsReadLaterAreThoseOfTheTestAtOnce) {
         other.Place(Vec3(50, 5, 50), Matrix33::identity);
         return shape.Records();
     };
-    const std::vector<RiderContactRecord> now = pass(kNothing);
+    const auto now = pass(kNothing);
     const i32 countNow = shape.contactCount;
     EXPECT_EQ(countNow, 2);
     EXPECT_EQ(now[0].kind, kShapeTrackMesh) << "the road's deeper contact kept";
     EXPECT_EQ(now[0].material, 3);
     EXPECT_EQ(now[1].kind, 2) << "the body's deeper contact replaced the road's";
     for (Waits waits : {kTrack, kBoth}) {
-        const std::vector<RiderContactRecord> later = pass(waits);
+        const auto later = pass(waits);
         EXPECT_EQ(shape.contactCount, countNow) << waits;
         ASSERT_EQ(later.size(), now.size());
         for (size_t i = 0; i < now.size(); ++i) {

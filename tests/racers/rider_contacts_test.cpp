@@ -42,7 +42,7 @@ protected:
         Rider* r = fixture_.Make();
         r->row = ActionNamed(rowName);
         EXPECT_NE(r->row, nullptr) << rowName;
-        r->shape->Records() = std::move(records);
+        r->shape->Records().assign(records.begin(), records.end());
         r->position = Vec3(0, 0, 0);
         r->lastPosition = r->position - motion;
         r->fallTimer = 0;
