@@ -138,6 +138,10 @@ public:
     void SetPartValue(Texture* texture, i32 k);
     void SetPartValueRaw(Texture* texture, i32 k);
     Texture* GetPartValue(i32 k) const;
+    // Whether every part of the group (of every group when group is -1)
+    // reads a wholly opaque texture in its first layer (extra slots as they
+    // are filled now): an alpha test on that layer's alpha discards nothing.
+    bool FirstLayersOpaque(i32 group = -1) const;
 
     // The vertex stride of a part's flags and layer modes, with its colour
     // sets and the colour's offset.

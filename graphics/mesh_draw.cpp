@@ -9,6 +9,7 @@
 #include "graphics/mesh.h"
 #include "graphics/shader_select.h"
 #include "graphics/shader_values.h"
+#include "graphics/texture.h"
 #include "graphics/vertex_constants.h"
 
 namespace mesh_draw {
@@ -110,6 +111,22 @@ void Mesh::SetPartValue(Texture* texture, i32 k) {
 void Mesh::SetPartValueRaw(Texture* texture, i32 k) {
     if (k < 0 || k >= extraSlots || !textures) return;
     textures[textureCount + k] = texture;
+}
+
+bool Mesh::FirstLayersOpaque(i32 group) const {
+    if (!textures || group >= groupCount) return false;
+    const i32 first = group < 0 ? 0 : group, last = group < 0 ? groupCount : group + 1;
+    for (i32 gi = first; gi < last; ++gi) {
+        for (i32 pi = 0; pi < groups[gi].partCount; ++pi) {
+            const MeshPart& part = groups[gi].parts[pi];
+            i32 index = part.textureIndex[0];
+            if (index <= -2) index = textureCount + (-2 - index);
+            if (part.modes[0] == 0 || index < 0 || index >= textureCount + extraSlots) return false;
+            const Texture* t = textures[index];
+            if (!t || !t->opaque) return false;
+        }
+    }
+    return first < last;
 }
 
 Texture* Mesh::GetPartValue(i32 k) const {

@@ -66,6 +66,8 @@ public:
     u32 paletteNumber = 0;
     i32 sourceWidth = 0;
     i32 sourceHeight = 0;
+    // Every texel fully opaque (see TextureOpacity); set where it is filled.
+    bool opaque = false;
 
 private:
     bool LevelSize(u32* width, u32* height) const;

@@ -18,6 +18,7 @@
 #include "graphics/image_palette.h"
 #include "graphics/texture.h"
 #include "graphics/texture_file.h"
+#include "graphics/texture_opacity.h"
 #include "graphics/texture_settings.h"
 
 namespace texture_load {
@@ -437,5 +438,8 @@ Texture::Texture(Stream* stream, bool keepOwnSize) {
             }
         }
     }
-    if (ok) texture = made;
+    if (ok) {
+        texture = made;
+        opaque = TextureOpacity::Opaque(made);
+    }
 }

@@ -63,7 +63,12 @@ Matrix44 Widen(const Matrix43& m) {
     return out;
 }
 
-void DrawPart(const Model& model, i32 part, const Matrix43& world, u32 flags, i32 level) {
+// The alpha test keeps a part's texels of alpha 0 out; the part of an
+// opaque bike whose textures are wholly opaque draws without it
+// (alphaTest false), so that its hidden fragments fail the depth test
+// before they are shaded.
+void DrawPart(const Model& model, i32 part, const Matrix43& world, u32 flags, i32 level, bool alphaTest = true) {
+    if (!alphaTest && model.mesh.FirstLayersOpaque(part)) flags &= ~RenderFlags::kAlphaBits;
     Render::SetWorldMatrix(Widen(world), 1.0f);
     model.mesh.Draw(part, flags, level);
 }
@@ -175,7 +180,7 @@ void Render(const LodCamera& view, i32 viewIndex, const LodEntry& entry) {
     const bool translucent = IsTranslucent(bike);
     const u32 weather = Weather();
 
-    u32 base = 0x1000000u;
+    u32 base = RenderFlags::AlphaRef(1);
     bool specularOnlyBody = false;
     if (!Dx::brokenSpecular.Get()) {
         if (!Dx::vertexShader.Get() && Dx::fixedFunction.Get()) {
@@ -205,28 +210,31 @@ void Render(const LodCamera& view, i32 viewIndex, const LodEntry& entry) {
             Shine::SetupMaterial(bike->drawPosition, LightVector(bike), &bike->splinePos, translucent,
                                  Shine::CurrentIntensity(Shine::kBike), envFactor, specular, bike->damage, 255);
         }
-        if (BikeDraw::drawBody.Get()) DrawPart(*m, BikeParts::kBody, parts.world, flags, level);
+        if (BikeDraw::drawBody.Get()) DrawPart(*m, BikeParts::kBody, parts.world, flags, level, translucent);
         if (level > 0) {
             if (BikeDraw::drawHandlebars.Get()) {
-                DrawPart(*m, BikeParts::kHandlebars, BikeParts::Place(parts.steering, p.points[3], parts.world), flags, level);
+                DrawPart(*m, BikeParts::kHandlebars, BikeParts::Place(parts.steering, p.points[3], parts.world), flags,
+                         level, translucent);
             }
             if (BikeDraw::drawForks.Get()) {
-                DrawPart(*m, BikeParts::kForks, BikeParts::Place(parts.steering, parts.frontCentre, parts.world), flags, level);
+                DrawPart(*m, BikeParts::kForks, BikeParts::Place(parts.steering, parts.frontCentre, parts.world), flags,
+                         level, translucent);
             }
             if (BikeDraw::drawSwingarm.Get()) {
                 Matrix43 swing;
                 swing.SetRotationX(BikeParts::SwingarmAngle(p, parts.rearCentre));
-                DrawPart(*m, BikeParts::kSwingarm, BikeParts::Place(swing, p.points[1], parts.world), flags, level);
+                DrawPart(*m, BikeParts::kSwingarm, BikeParts::Place(swing, p.points[1], parts.world), flags, level,
+                         translucent);
             }
         }
         Shine::SetIntensity(Shine::CurrentIntensity(Shine::kWheel));
         Shine::SetSpecular(bike->grassDirt, bike->gravelDirt);
         if (specularOnlyBody) flags &= ~RenderFlags::kSpecular;
         if (entry.wheelLevels[0] >= 0 && BikeDraw::drawFrontWheel.Get()) {
-            DrawPart(*m, BikeParts::kFrontWheel, parts.front, flags, entry.wheelLevels[0]);
+            DrawPart(*m, BikeParts::kFrontWheel, parts.front, flags, entry.wheelLevels[0], translucent);
         }
         if (entry.wheelLevels[1] >= 0 && BikeDraw::drawRearWheel.Get()) {
-            DrawPart(*m, BikeParts::kRearWheel, parts.rear, flags, entry.wheelLevels[1]);
+            DrawPart(*m, BikeParts::kRearWheel, parts.rear, flags, entry.wheelLevels[1], translucent);
         }
         Shine::Clear();
     }

@@ -120,9 +120,14 @@ void Rider::Draw(const LodCamera& view, const LodEntry& entry) {
     const bool translucent = rd::IsTranslucent(bike);
     const u32 extra = Shadow::BeginSelfShadow(entry) | ((u32(rd::aniso.Get()) & 3u) << 21);
     const f32 shine = Lod::FadeFactor(entry, rd::shinyDist.Get(), rd::maxShiny.Get());
+    mesh->mesh.SetPartValueRaw(texture, 0);
+    // On wholly opaque textures the alpha test discards nothing, and off it
+    // lets hidden fragments fail the depth test before they are shaded.
+    const bool alphaTested = translucent || !mesh->mesh.FirstLayersOpaque();
     const i32 passes = translucent ? 2 : 1;
     for (i32 pass = 0; pass < passes; ++pass) {
-        const u32 flags = rd::PassFlags(translucent, pass, !Dx::brokenSpecular.Get(), Dx::pixelShader.Get()) | extra;
+        u32 flags = rd::PassFlags(translucent, pass, !Dx::brokenSpecular.Get(), Dx::pixelShader.Get()) | extra;
+        if (!alphaTested) flags &= ~RenderFlags::kAlphaBits;
         if (BikeModel::ShineReady()) {
             Shine::SetupMaterial(rootWorld, AxisX(), bike ? &bike->splinePos : nullptr, translucent,
                                  Shine::CurrentIntensity(Shine::kRider), shine, 0.0f, 0.0f, 255);

@@ -393,4 +393,42 @@ TEST_F(TextureLoad, AFormatWithoutImageClassLoadsTheSourcesOwn) {
     EXPECT_TRUE(LogHas("Texture: no load format YUY2 for TEX_RGBA32, loading as TEX_RGBA32\n"));
 }
 
+// Drawing leaves out the alpha test of a texture whose texels are all of
+// full alpha: a texel of alpha 0 (or any below full) in any level must keep
+// it, in every format that stores alpha; formats without alpha are opaque.
+TEST_F(TextureLoad, OpaqueMarksTexturesWhoseEveryTexelHasFullAlpha) {
+    struct Case {
+        const char* what;
+        u8 type;
+        u8 alpha;  // of one texel of the second level; 255 elsewhere
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"DXT1, all full", 1, 255, true},          {"DXT1, a transparent texel", 1, 0, false},
+        {"DXT5, all full", 2, 255, true},          {"DXT5, a transparent texel", 2, 0, false},
+        {"DXT5, a texel of alpha 128", 2, 128, false},
+        {"alpha only", 3, 255, false},             {"palette", 4, 255, false},
+        {"RGB 5:6:5 ignores alpha", 5, 0, true},   {"RGB24 ignores alpha", 6, 0, true},
+        {"RGB32 ignores alpha", 7, 0, true},       {"RGBA 4:4:4:4, all full", 8, 255, true},
+        {"RGBA 4:4:4:4, a transparent texel", 8, 0, false},
+        {"RGBA 5:5:5:1, all full", 9, 255, true},  {"RGBA 5:5:5:1, a transparent texel", 9, 0, false},
+        {"RGBA32, all full", 10, 255, true},       {"RGBA32, a texel of alpha 254", 10, 254, false},
+    };
+    for (const Case& c : cases) {
+        TexWriter::TexDesc recipe = TexTest::Desc(c.type, 8, 8, 2, [&](u32 level, u32, i32 x, i32 y, i32, i32) {
+            LoadRgba t = LoadTestTexel(level, 0, x, y);
+            t.a = level == 1 && x == 1 && y == 2 ? c.alpha : 255;
+            return t;
+        });
+        if (c.type == 4) {
+            recipe.palette.resize(5, LoadRgba{1, 2, 3, 255});
+            recipe.index = [](u32, u32, i32 x, i32 y, i32, i32) { return u8((x + y) % 5); };
+        }
+        const TexTest::Loaded loaded = TexTest::LoadBytes(mounts, TexWriter::Encode(recipe));
+        ASSERT_NE(loaded.texture, nullptr) << c.what;
+        ASSERT_NE(loaded.texture->texture, nullptr) << c.what;
+        EXPECT_EQ(loaded.texture->opaque, c.opaque) << c.what;
+    }
+}
+
 }  // namespace texture_load_test
