@@ -12,6 +12,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/device_resources.h"
 #include "graphics/texture.h"
+#include "graphics/texture_opacity.h"
 #include "graphics/texture_settings.h"
 #include "platform/gfx/device.h"
 #include "racers/livery/livery_blocks.h"
@@ -122,6 +123,7 @@ void WriteTexture(Texture* texture, const Bitmap& source, const Record& record, 
         tex->UnlockRect(u32(l));
         HalveLayout(&layout);
     }
+    texture->opaque = TextureOpacity::Opaque(tex);
     ++buildCount;
 }
 

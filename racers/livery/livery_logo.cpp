@@ -18,6 +18,7 @@
 #include "racers/livery/livery.h"
 #include "graphics/game_targets.h"
 #include "graphics/texture.h"
+#include "graphics/texture_opacity.h"
 #include "graphics/texture_settings.h"
 #include "graphics/saved_target.h"
 #include "ui/font.h"
@@ -411,6 +412,8 @@ void CopyLogoBack(RenderTarget* work, Texture* texture, const LogoArea& left, co
         pw = std::max(1, pw / 2);
         ph = std::max(1, ph / 2);
     }
+    // The logo's texels may be less than opaque.
+    texture->opaque = TextureOpacity::Opaque(tex);
 }
 
 namespace livery_logo {
