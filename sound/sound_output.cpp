@@ -203,14 +203,15 @@ bool Refill(Output& o, u32 part) {
 }
 
 // One part: the mix, unless a wave bank is being replaced, when it is
-// silent; for an output nobody hears, the voices only move on.
+// silent; for an output nobody hears, the voices and streams only move on
+// and the mix buffer is left alone.
 void MixPart(Output& o) {
     std::unique_lock<std::mutex> hold(o.mixLock, std::try_to_lock);
     if (hold.owns_lock() && !o.heard) {
-        Advance(o.mixBuffer, o.partFrames);
+        Advance(o.partFrames);
     } else if (hold.owns_lock()) {
         Mix(o.mixBuffer, o.partFrames);
-    } else {
+    } else if (o.heard) {
         std::memset(o.mixBuffer, 0, sizeof(i32) * 2 * o.partFrames);
     }
 }
@@ -307,6 +308,8 @@ void Shutdown() {
 }
 
 bool Started() { return Out().started; }
+
+bool Heard() { return Out().heard; }
 
 u32 PartFrames() { return Out().partFrames; }
 

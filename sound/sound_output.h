@@ -42,6 +42,9 @@ bool Start();
 // Stops and releases the buffer and the device, and ends the mixer thread.
 void Shutdown();
 bool Started();
+// Whether anybody hears or keeps what the output plays (not the null
+// output's); true before Start.
+bool Heard();
 // Frames of one part of the buffer (0 before Start).
 u32 PartFrames();
 // True when the device plays in lockstep with the game's step.
@@ -62,9 +65,9 @@ void Mix(i32* out, u32 frames);
 void MixVoice(Voice& voice, i32* out, u32 frames);
 // For an output nobody hears: moves every playing voice on by frames as
 // Mix would, to the same positions, and ends the one-shots that end,
-// without reading or adding their samples (the music streams are mixed
-// into out as Mix does, so that their tracks end in time).
-void Advance(i32* out, u32 frames);
+// without reading or adding their samples, and takes the music streams'
+// blocks as Mix does, so that their tracks end in time. Nothing is written.
+void Advance(u32 frames);
 void AdvanceVoice(Voice& voice, u32 frames);
 // Converts 2 x frames mix values into output samples (channels 1 or 2,
 // bits 8 or 16), clamped; 8-bit output is unsigned.
