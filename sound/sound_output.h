@@ -2,7 +2,9 @@
 // a thread of its own, into one looping streaming buffer of the platform's
 // audio layer divided into equal parts. Each time the play position reaches
 // a part's start, that part's event wakes the mixer, which mixes one part's
-// worth of frames and converts them into the part just played.
+// worth of frames and converts them into the part just played. An output
+// nobody hears (the null one) plays nothing: the mixer wakes on the clock
+// alone, a part's time apart, and only moves the voices and streams on.
 //
 // The mix buffer holds two channels of signed 32-bit values whatever the
 // output has; a 16-bit sample times a volume of 256 is full scale, and the
