@@ -175,7 +175,7 @@ void MixOrAdvance(Voice& voice, i32* out, u32 frames) {
 
 template <bool kSum>
 void MixOrAdvanceAll(i32* out, u32 frames) {
-    std::memset(out, 0, sizeof(i32) * 2 * frames);
+    if constexpr (kSum) std::memset(out, 0, sizeof(i32) * 2 * frames);
     // In the background the game is silent and nothing moves on.
     if (!App::active) return;
     if (Sound::voices) {
@@ -197,7 +197,7 @@ void AdvanceVoice(Voice& voice, u32 frames) { MixOrAdvance<false>(voice, nullptr
 
 void Mix(i32* out, u32 frames) { MixOrAdvanceAll<true>(out, frames); }
 
-void Advance(i32* out, u32 frames) { MixOrAdvanceAll<false>(out, frames); }
+void Advance(u32 frames) { MixOrAdvanceAll<false>(nullptr, frames); }
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "platform/audio/audio.h"
 #include "platform/thread.h"
+#include "platform/time.h"
 #include "platform/window.h"
 #include "sound/sound_stream.h"
 
@@ -203,15 +204,33 @@ bool Refill(Output& o, u32 part) {
 }
 
 // One part: the mix, unless a wave bank is being replaced, when it is
-// silent; for an output nobody hears, the voices only move on.
+// silent; for an output nobody hears, the voices and streams only move on
+// and the mix buffer is left alone.
 void MixPart(Output& o) {
     std::unique_lock<std::mutex> hold(o.mixLock, std::try_to_lock);
     if (hold.owns_lock() && !o.heard) {
-        Advance(o.mixBuffer, o.partFrames);
+        Advance(o.partFrames);
     } else if (hold.owns_lock()) {
         Mix(o.mixBuffer, o.partFrames);
-    } else {
+    } else if (o.heard) {
         std::memset(o.mixBuffer, 0, sizeof(i32) * 2 * o.partFrames);
+    }
+}
+
+// For an output nobody hears, whose device plays nothing: the voices and
+// streams move on a part at a time, each when the part would have been
+// played, on the clock alone. Closing the events ends it.
+void UnheardMixer(Output& o) {
+    const u64 frequency = u64(Plat::PerfFrequency());
+    const i64 start = Plat::PerfCounter();
+    for (u64 part = 1;; ++part) {
+        const u64 frames = part * o.partFrames;
+        const u64 rate = u64(freq.value);
+        const i64 due = start + i64(frames / rate * frequency + frames % rate * frequency / rate);
+        const i64 now = Plat::PerfCounter();
+        const int ms = due > now ? int((u64(due - now) * 1000 + frequency - 1) / frequency) : 0;
+        if (o.events.WaitAnyMs(ms) == Plat::EventGroup::kClosed) return;
+        MixPart(o);
     }
 }
 
@@ -219,13 +238,16 @@ void MixPart(Output& o) {
 // the one just played. A failing Lock skips the part: its old sound plays again.
 void MixerThread(void*) {
     Output& o = Out();
+    if (!o.heard) {
+        UnheardMixer(o);
+        return;
+    }
     for (;;) {
         const int event = o.events.WaitAny();
         if (event == Plat::EventGroup::kClosed) return;
         if (event < 0 || u32(event) >= o.parts) continue;
         MixPart(o);
-        // An output nobody hears drops its buffer unread: the part is not written.
-        if (o.heard) Refill(o, (u32(event) + o.parts - 1) % o.parts);
+        Refill(o, (u32(event) + o.parts - 1) % o.parts);
     }
 }
 
@@ -307,6 +329,8 @@ void Shutdown() {
 }
 
 bool Started() { return Out().started; }
+
+bool Heard() { return Out().heard; }
 
 u32 PartFrames() { return Out().partFrames; }
 

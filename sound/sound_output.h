@@ -2,7 +2,9 @@
 // a thread of its own, into one looping streaming buffer of the platform's
 // audio layer divided into equal parts. Each time the play position reaches
 // a part's start, that part's event wakes the mixer, which mixes one part's
-// worth of frames and converts them into the part just played.
+// worth of frames and converts them into the part just played. An output
+// nobody hears (the null one) plays nothing: the mixer wakes on the clock
+// alone, a part's time apart, and only moves the voices and streams on.
 //
 // The mix buffer holds two channels of signed 32-bit values whatever the
 // output has; a 16-bit sample times a volume of 256 is full scale, and the
@@ -42,6 +44,9 @@ bool Start();
 // Stops and releases the buffer and the device, and ends the mixer thread.
 void Shutdown();
 bool Started();
+// Whether anybody hears or keeps what the output plays (not the null
+// output's); true before Start.
+bool Heard();
 // Frames of one part of the buffer (0 before Start).
 u32 PartFrames();
 // True when the device plays in lockstep with the game's step.
@@ -62,9 +67,9 @@ void Mix(i32* out, u32 frames);
 void MixVoice(Voice& voice, i32* out, u32 frames);
 // For an output nobody hears: moves every playing voice on by frames as
 // Mix would, to the same positions, and ends the one-shots that end,
-// without reading or adding their samples (the music streams are mixed
-// into out as Mix does, so that their tracks end in time).
-void Advance(i32* out, u32 frames);
+// without reading or adding their samples, and takes the music streams'
+// blocks as Mix does, so that their tracks end in time. Nothing is written.
+void Advance(u32 frames);
 void AdvanceVoice(Voice& voice, u32 frames);
 // Converts 2 x frames mix values into output samples (channels 1 or 2,
 // bits 8 or 16), clamped; 8-bit output is unsigned.

@@ -216,6 +216,7 @@ void Start() {
         return;
     }
     MakeContext(m);
+    for (StreamPlayer* p : m.players) p->heard = SoundOutput::Heard();
     // The rounds follow the game's steps when the output or the game runs in lockstep.
     m.lockstep = SoundOutput::Lockstep() || LockstepClock::On();
     SeedPicks(u64(Plat::PerfCounter()));

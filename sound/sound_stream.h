@@ -47,7 +47,8 @@ void Nop();
 // lockstep output runs the thread's round.
 void Update();
 
-// Mixer thread: adds both players' streams into the mix.
+// Mixer thread: adds both players' streams into the mix; with out null
+// (an output nobody hears), only moves them on.
 void MixPlayers(i32* out, u32 frames);
 
 // The player 0 or 1; null before Start.

@@ -49,6 +49,54 @@ void MusicPath(char* path, const char* name) {
     Format::Sprintf(path, FilePath::kPathSize, "music(noassert)|%s.ogg", name);
 }
 
+// An output nobody hears needs a stream's length, not its sound: the file's
+// own length (all of its sections in one format, as a decode would accept
+// them) is counted out block by block instead. A file whose length cannot
+// be read is decoded as usual.
+void CountInsteadOfDecoding(MusicStream& s, u32 channels) {
+    s.counted = false;
+    s.framesLeft = 0;
+    if (s.owner->heard) return;
+    const long sections = ov_streams(&s.decoder);
+    for (long i = 0; i < sections; ++i) {
+        const vorbis_info* info = ov_info(&s.decoder, int(i));
+        if (!info || info->rate != OggReader::kRate || info->channels != i32(channels)) return;
+    }
+    const ogg_int64_t total = ov_pcm_total(&s.decoder, -1);
+    if (total < 0) return;
+    s.counted = true;
+    s.framesLeft = u64(total);
+}
+
+// Counts one block of up to bytes out of the frames left, as a decode of
+// the file would fill it: the end is found by the block it leaves short.
+u32 CountBlock(MusicStream& s, u32 bytes, OggReader::End* end) {
+    const u32 frameBytes = 2 * s.channels;
+    const u32 usable = bytes - bytes % frameBytes;
+    const u64 left = s.framesLeft * frameBytes;
+    const u32 filled = left < usable ? u32(left) : usable;
+    s.framesLeft -= filled / frameBytes;
+    *end = filled < usable ? OggReader::End::kEndOfFile : OggReader::End::kNone;
+    return filled;
+}
+
+// Adds one block (bytes of source frames) into out at gain g.
+void AddBlock(const MusicStream& s, f32 g, i32* out, u32 frames, i32 block, u32 bytes, u32 channels) {
+    const i16* data = reinterpret_cast<const i16*>(s.blocks[block]);
+    const u32 sourceFrames = bytes / (2 * channels);
+    const f32 step = s.step;
+    f32 position = 0.0f;
+    u32 source = 0;
+    for (u32 n = 0; n < frames && source < sourceFrames; ++n) {
+        const i32 first = data[source * channels];
+        const i32 second = channels == 2 ? data[source * channels + 1] : first;
+        out[2 * n] = Sound::TruncToInt(f32(out[2 * n]) + f32(first * 256) * g);
+        out[2 * n + 1] = Sound::TruncToInt(f32(out[2 * n + 1]) + f32(second * 256) * g);
+        position += step;
+        source = u32(position);
+    }
+}
+
 }  // namespace
 
 StreamPlayer* StreamPlayer::Create(u32 index, u32 partFrames, u32 outputRate) {
@@ -110,6 +158,7 @@ void StreamPlayer::Open(const char* requestedName, u32 newKind) {
     }
     s.failed = false;
     s.decodedBytes = 0;
+    CountInsteadOfDecoding(s, channels);
     {
         std::lock_guard<std::mutex> hold(s.lock);
         s.channels = channels;
@@ -150,10 +199,15 @@ void StreamPlayer::Refill() {
         OggReader::End end = OggReader::End::kNone;
         char why[128] = "";
         u8* data = s.blocks[block];
-        const u32 filled = OggReader::Decode(&s.decoder, data, bytes, s.channels, &s.bitstream, &end, why, sizeof why);
-        // The end of a file seldom fills a block: the rest is silence, not
-        // what the block held before.
-        if (filled < bytes) std::memset(data + filled, 0, bytes - filled);
+        u32 filled;
+        if (s.counted) {
+            filled = CountBlock(s, bytes, &end);
+        } else {
+            filled = OggReader::Decode(&s.decoder, data, bytes, s.channels, &s.bitstream, &end, why, sizeof why);
+            // The end of a file seldom fills a block: the rest is silence,
+            // not what the block held before.
+            if (filled < bytes) std::memset(data + filled, 0, bytes - filled);
+        }
         s.decodedBytes += filled;
         if (end == OggReader::End::kError) {
             s.failed = true;
@@ -208,20 +262,7 @@ void StreamPlayer::MixInto(i32* out, u32 frames) {
         if (ended) finished.Set(1);
         return;
     }
-    const i16* data = reinterpret_cast<const i16*>(s.blocks[block]);
-    const u32 sourceFrames = bytes / (2 * channels);
-    const f32 g = gain.Get();
-    const f32 step = s.step;
-    f32 position = 0.0f;
-    u32 source = 0;
-    for (u32 n = 0; n < frames && source < sourceFrames; ++n) {
-        const i32 first = data[source * channels];
-        const i32 second = channels == 2 ? data[source * channels + 1] : first;
-        out[2 * n] = Sound::TruncToInt(f32(out[2 * n]) + f32(first * 256) * g);
-        out[2 * n + 1] = Sound::TruncToInt(f32(out[2 * n + 1]) + f32(second * 256) * g);
-        position += step;
-        source = u32(position);
-    }
+    if (out) AddBlock(s, gain.Get(), out, frames, block, bytes, channels);
     std::lock_guard<std::mutex> hold(s.lock);
     s.inMix = -1;
 }

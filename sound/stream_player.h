@@ -45,6 +45,11 @@ struct MusicStream {
     bool failed = false;
     // Bytes decoded since the open.
     u64 decodedBytes = 0;
+    // For an output nobody hears: the blocks are counted out of the file's
+    // length instead of decoded, and left as they are; frames not yet
+    // counted.
+    bool counted = false;
+    u64 framesLeft = 0;
     u32 channels = 2;
     int bitstream = 0;
     u8* blocks[kBlockCount] = {};
@@ -68,6 +73,9 @@ struct StreamPlayer {
     static constexpr f32 kSilent = 0.0001f;
 
     u32 index = 0;
+    // Whether the output is heard; without, the streams are not decoded
+    // (set before the stream thread starts).
+    bool heard = true;
     // The file name without extension (kinds other than 3), copied: a
     // request's text need not outlive it.
     char name[kNameSize] = {};
@@ -102,7 +110,8 @@ struct StreamPlayer {
     // music picked at random.
     void SetName(const char* requestedName, u32 newKind);
 
-    // Mixer thread: adds the next block into out (2 x frames values).
+    // Mixer thread: adds the next block into out (2 x frames values); with
+    // out null, only takes it, as for an output nobody hears.
     void MixInto(i32* out, u32 frames);
 };
 

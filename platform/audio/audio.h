@@ -124,7 +124,8 @@ public:
     // True for a backend that plays only in Step.
     virtual bool Lockstep() const { return false; }
     // False for a backend whose sound nobody hears or keeps (the null
-    // one): what is written into its buffer is dropped unread.
+    // one): its buffer is never played, so no part's notification fires and
+    // what is written into it stays unread; its user keeps its own time.
     virtual bool Heard() const { return true; }
     // The backend's name for logs ("sdl", "null", "wav").
     virtual const char* Name() const = 0;

@@ -1,6 +1,7 @@
-// The backends without a sound card: "null" consumes the buffer on a
-// real-time clock and drops it; "wav" writes what it consumes to a WAV file,
-// either on that clock or in lockstep with the game's step.
+// The backends without a sound card: "null" plays nothing, keeps no clock
+// and fires no part, for nobody hears it (the output paces itself); "wav"
+// writes what it consumes to a WAV file, either on a real-time clock or in
+// lockstep with the game's step.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -109,7 +110,7 @@ public:
         if (buffer_) return kErrAllocated;
         auto made = std::make_unique<PacedBuffer>(format, bytes, this, lockstep_);
         if (!wavFile_.empty() && !made->OpenWav(wavFile_)) return kErrGeneric;
-        if (!lockstep_ && !made->StartClock()) return kErrGeneric;
+        if (!lockstep_ && heard_ && !made->StartClock()) return kErrGeneric;
         buffer_ = made.release();
         *buffer = buffer_;
         return kOk;

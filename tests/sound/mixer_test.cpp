@@ -232,13 +232,11 @@ TEST_F(Mixer, InTheBackgroundThePartIsSilentAndNothingMoves) {
     EXPECT_GT(v->position.Get(), 0.0f);
 }
 
-TEST_F(Mixer, AnUnheardPartIsSilentWhileItsVoicesMoveOn) {
+TEST_F(Mixer, AnUnheardPartMovesItsVoicesOnToWhereAMixLeavesThem) {
     Voice* loop = Play(kSampleCrowdTannoy);
     Voice* once = Play(kSampleMenuBig, 0, true);
     const u32 length = Sound::RecordAt(once->bankIndex.Get())->Frames();
-    std::vector<i32> out(2 * kFrames, 99);
-    SoundOutput::Advance(out.data(), kFrames);
-    for (i32 x : out) ASSERT_EQ(x, 0);
+    SoundOutput::Advance(kFrames);
     EXPECT_GT(loop->position.Get(), 0.0f);
     EXPECT_EQ(loop->state.Get(), kVoicePlaying);
     EXPECT_TRUE(once->IsIdle());
