@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "career/record_bytes.h"
+#include "race/state/setup_word.h"
 
 const i32 kDefaultBindings[ProfileRecord::kBindings] = {5, 6, 0, 9, 2, 1, 7, 4, 8, 3, 2, 1, 11, 10, 12, 13, 14, 15};
 
@@ -26,14 +27,7 @@ BikeSetupFields BikeSetupFields::Unpack(u16 word) {
     return f;
 }
 
-void BikeSetup::Unpack(u16 word, f32 (&values)[kValues]) {
-    const BikeSetupFields f = UnpackWord(word);
-    values[0] = f32(f.a - 1);
-    values[1] = f32(f.c - 5) * 0.2f;
-    values[2] = f32(f.d - 5) * 0.2f;
-    values[3] = f32(f.e - 5) * 0.2f;
-    values[4] = f32(f.b - 1);
-}
+void BikeSetup::Unpack(u16 word, f32 (&values)[kValues]) { SetupWord::Values(word, values); }
 
 u16 BikeSetupFields::Pack() const {
     return u16((((((u32(e) & 15) * 16 + (u32(d) & 15)) * 16 + (u32(c) & 15)) * 4 + (u32(b) & 3)) * 4) +

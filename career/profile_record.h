@@ -12,6 +12,7 @@
 #include "career/record_layout.h"
 #include "career/season_record.h"
 #include "core/types.h"
+#include "race/state/setup_word.h"
 
 // A best time: set and new flags, the time in 1/60 s (-1: none) and the
 // rider it was set with (see PackRider).
@@ -46,7 +47,7 @@ struct BikeSetupFields {
 
 struct BikeSetup {
     static constexpr u16 kDefaultWord = 0x5554;
-    static constexpr u32 kValues = 5;
+    static constexpr u32 kValues = SetupWord::kValues;
     char name[120] = {};
     u16 word = kDefaultWord;
 

@@ -15,8 +15,6 @@ RenderTarget* shared = nullptr;
 RenderTarget* coordinateMap = nullptr;
 RenderTarget* droplet = nullptr;
 i32 workingBaseFlags = 0;
-RenderTarget* detailBlur = nullptr;
-i32 detailBlurBaseFlags = 0;
 
 RenderTarget* Make(i32 width, i32 height, bool ownDepth, bool mipmapped) {
     void* memory = Mem::MainContext().AllocRaw(sizeof(RenderTarget));
@@ -51,11 +49,6 @@ void Create() {
     coordinateMap = Make(std::min(m, 256), std::min(m, 256), false, false);
     droplet = Make(std::min(m, 512), std::min(m, 512), false, false);
     MarkWorking(targets[1], &workingBaseFlags);
-    // The blur mixes variants 32 texels a side and a sharp pattern of 64:
-    // at 256 the road's pictures differ from a 512 target's by at most three
-    // levels of 255, for a quarter of the pixels redrawn every frame.
-    detailBlur = DetailBlur() ? Make(std::min(m, 256), std::min(m, 256), false, true) : nullptr;
-    MarkWorking(detailBlur, &detailBlurBaseFlags);
 }
 
 }  // namespace GameTargets

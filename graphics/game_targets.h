@@ -20,12 +20,6 @@ extern RenderTarget* coordinateMap;
 extern RenderTarget* droplet;
 // The second target's base flags (its flags masked with 0x80FF).
 extern i32 workingBaseFlags;
-// The road's speed blur's picture (track/effects/detail_blur.h): square,
-// 256 a side at most, with its own level chain; made only while the blur is
-// switched on (null otherwise or where the allocation failed), and its base
-// flags as the second target's.
-extern RenderTarget* detailBlur;
-extern i32 detailBlurBaseFlags;
 
 // A target of width x height from the main memory context (its level owns
 // it); null when the memory runs out.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "core/text/str.h"
+#include "race/state/setup_word.h"
 
 namespace entrant {
 
@@ -82,5 +84,6 @@ void Entrant::CopyFrom(const Entrant& other) {
 
 void Entrant::SetSetup(u16 word) {
     setupWord = word;
-    BikeSetup::Unpack(word, setup);
+    static_assert(kSetupCount == SetupWord::kValues);
+    SetupWord::Values(word, setup);
 }

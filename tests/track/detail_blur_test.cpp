@@ -1,7 +1,7 @@
 // The road's speed blur: the bins and weights from the camera's motion, the
 // motion from the camera's fields, the blur file's 64 slots, when the blur
-// stays off, and on the OpenGL device the working target redrawn sharp for
-// a standing camera and smeared for a moving one.
+// stays off, and on the OpenGL device the picture made sharp for a standing
+// camera and smeared for a moving one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -158,7 +158,6 @@ TEST_F(DetailBlurFiles, SplitScreenOrNoDetailTextureLeavesTheListAlone) {
     cameras->Set(savedCameras);
     for (RenderTarget*& t : GameTargets::targets) t = nullptr;
     GameTargets::shared = nullptr;
-    GameTargets::detailBlur = nullptr;
 }
 
 // On the OpenGL device: the sharp pattern is upright stripes, every blurred
@@ -174,8 +173,6 @@ protected:
         ASSERT_TRUE(Device::SetVideoMode());
         shaders.Load();
         DetailBlur::on.Set(true);
-        GameTargets::Create();
-        ASSERT_NE(GameTargets::detailBlur, nullptr);
         const std::vector<u8> stripes =
             TexWriter::Encode(TexWriter::MakeDesc(10, 64, 64, 1, [](u32, u32, i32 x, i32, i32, i32) {
                 const u8 v = (x / 8) % 2 ? 230 : 20;
@@ -194,9 +191,6 @@ protected:
     }
     void TearDown() override {
         DetailBlur::Unload();
-        for (RenderTarget*& t : GameTargets::targets) t = nullptr;
-        GameTargets::shared = nullptr;
-        GameTargets::detailBlur = nullptr;
     }
     // The target's red bytes, shown over the whole 640 x 480 screen, after
     // an update for the motion.
@@ -212,7 +206,7 @@ protected:
         Render::SetWorldMatrix(Matrix44::identity, 1.0f);
         Render::SetRenderFlags(0x1102);
         static Texture shown;
-        shown.texture = GameTargets::detailBlur->texture;
+        shown.texture = DetailBlur::Picture()->texture;
         shown.flags = 0;
         Render::SetPlainState(&shown, 0);
         GfxTest::DrawScreenQuad();

@@ -1,8 +1,10 @@
 #include "track/effects/detail_blur.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/files/file_error.h"
 #include "core/files/file_task.h"
@@ -10,16 +12,13 @@
 #include "core/shell/log.h"
 #include "core/tweak/owned_tweak.h"
 #include "core/tweak/tweak_kinds.h"
-#include "graphics/camera.h"
 #include "graphics/device.h"
-#include "graphics/dynamic_vertices.h"
-#include "graphics/game_targets.h"
-#include "graphics/material_state.h"
-#include "graphics/render_flags.h"
+#include "graphics/device_resources.h"
+#include "graphics/device_vars.h"
 #include "graphics/texture.h"
 #include "graphics/texture_settings.h"
 #include "graphics/texture_stages.h"
-#include "graphics/saved_target.h"
+#include "track/effects/detail_blur_picture.h"
 #include "track/drawing/track_view.h"
 #include "track/track.h"
 #include "track/weather_files.h"
@@ -39,54 +38,102 @@ TweakFloat g_colourBias("display/detail_blur/color_bias", 20.0f, -100.0f, 100.0f
 TweakFloat g_mipColourBias("display/detail_blur/mip_color_bias", 10.0f, -100.0f, 100.0f);
 
 constexpr f32 kPi = 3.14159265358979f;
-// Blended over what is there, no depth, no fog, no culling.
-constexpr u32 kPassFlags = 0x11112;
-constexpr u8 kCopyModes[Render::kMaterialLayers] = {41, 0, 0, 0};
-constexpr i32 kLinear[Render::kMaterialLayers] = {2, 2, 2, 2};
-constexpr u8 kGrey = 0x80;
+// The picture's side at most, and at least (a smaller sharp pattern is
+// read at this size).
+constexpr u32 kLargestSide = 256, kSmallestSide = 8;
+// The picture goes round three textures: the one written in a frame was last
+// read two frames before, which the rasteriser has long finished.
+constexpr u32 kRing = 3;
+constexpr u32 kRgba32 = 10;  // the texture type of A8R8G8B8 textures
 
 Texture* g_variants[kBins] = {};
 Texture* g_sharp = nullptr;
-Texture g_target;  // the blur's target as the track's texture list sees it
+Pixels g_variantPixels[kBins];
+Pixels g_sharpPixels;
+IDirect3DTexture9* g_ring[kRing] = {};
+u32 g_next = 0;
+u32 g_side = 0;
+std::vector<u32> g_picture;  // the level being written, then the next one
+std::vector<u32> g_halved;
+Texture g_target;  // the blur's picture as the track's texture list sees it
 Texture** g_list = nullptr;
 u32 g_listIndex = 0;
 f32 g_detailColour[3] = {};
 bool g_active = false;
 
-struct BlurVertex {
-    f32 x, y, z;
-    u32 colour;
-    f32 u, v;
-};
-static_assert(sizeof(BlurVertex) == 24, "a format-1 dynamic vertex");
+u32 Levels(u32 side) {
+    u32 levels = 1;
+    while ((side >> (levels - 1)) > 1) ++levels;
+    return levels;
+}
+
+// As many texels a side as the sharp pattern (a power of two within the
+// bounds and the largest texture size): a larger picture would hold only
+// what the road's own filtering reads between the pattern's texels.
+u32 SideFor(const Pixels& sharp) {
+    const u32 largest = std::min<u32>(kLargestSide, u32(std::max(1, TextureSettings::maxSize.value)));
+    u32 want = std::max(sharp.width, sharp.height), side = kSmallestSide;
+    while (side * 2 <= want && side * 2 <= largest) side *= 2;
+    return std::min(side, std::max<u32>(largest, 1));
+}
+
+// Reads the variants and the sharp pattern and makes the ring of pictures
+// from the current memory level; false (nothing kept) when the sharp
+// pattern cannot be read.
+bool MakePictures(Texture* const* variants, Texture* sharp) {
+    g_sharpPixels = ReadTopLevel(sharp);
+    if (g_sharpPixels.Empty()) return false;
+    for (u32 i = 0; i < kBins; ++i) g_variantPixels[i] = ReadTopLevel(variants ? variants[i] : nullptr);
+    g_side = SideFor(g_sharpPixels);
+    const u32 levels = Levels(g_side);
+    for (IDirect3DTexture9*& t : g_ring) t = Device::CreateTexture(g_side, g_side, levels, kRgba32);
+    g_next = 0;
+    g_picture.assign(size_t(g_side) * g_side, 0);
+    g_halved.assign(size_t(g_side / 2) * std::max<u32>(g_side / 2, 1), 0);
+    g_target.texture = g_ring[0];
+    // The detail pattern repeats over the road like the texture it stands in
+    // for and keeps its filter class, with the picture's own level chain, so
+    // that the far road reads small levels rather than many taps of the top one.
+    g_target.flags = (sharp->flags & (0x300 | Render::TexFlag::kAlwaysLinear)) | i32(levels - 1);
+    return true;
+}
+
+void ForgetPictures() {
+    // The textures belong to their memory level.
+    for (IDirect3DTexture9*& t : g_ring) t = nullptr;
+    g_target.texture = nullptr;
+    g_sharpPixels = {};
+    for (Pixels& p : g_variantPixels) p = {};
+    g_picture.clear();
+    g_halved.clear();
+    g_side = 0;
+}
+
+// Writes the picture and its levels into the next texture of the ring, which
+// then stands in the track's list.
+void WritePicture() {
+    IDirect3DTexture9* t = g_ring[g_next];
+    if (!t) return;
+    g_next = (g_next + 1) % kRing;
+    u32 side = g_side;
+    for (u32 level = 0;; ++level) {
+        D3DLOCKED_RECT rect{};
+        if (SUCCEEDED(t->LockRect(level, &rect, nullptr, 0)) && rect.pBits && rect.Pitch > 0) {
+            for (u32 y = 0; y < side; ++y) {
+                std::memcpy(static_cast<u8*>(rect.pBits) + size_t(y) * u32(rect.Pitch), g_picture.data() + size_t(y) * side,
+                            size_t(side) * 4);
+            }
+            t->UnlockRect(level);
+        }
+        if (side < 2) break;
+        Halve(g_picture.data(), side, g_halved.data());
+        side /= 2;
+        std::copy(g_halved.begin(), g_halved.begin() + ptrdiff_t(side) * side, g_picture.begin());
+    }
+    g_target.texture = t;
+}
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// One full-target pass of a variant (or the sharp texture) turned by the
-// angle, at the alpha.
-void Pass(Texture* texture, f32 angle, u8 alpha, bool whole = false) {
-    Texture* layers[Render::kMaterialLayers] = {texture, nullptr, nullptr, nullptr};
-    Render::SetTexturedState(layers, kCopyModes, kPassFlags, 0, kLinear);
-    u16* indices = nullptr;
-    u32 base = 0;
-    auto* v = static_cast<BlurVertex*>(Render::LockDynamicVertices(Render::kTriangles, 1, 4, 6, &indices, &base));
-    if (!v) return;
-    const u32 colour = u32(alpha) << 24 | u32(kGrey) << 16 | u32(kGrey) << 8 | kGrey;
-    const f32 c = std::cos(angle), s = std::sin(angle);
-    const f32 half = 0.5f / std::sqrt(2.0f);
-    static constexpr f32 kCorner[4][2] = {{-1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, -1.0f}, {-1.0f, -1.0f}};
-    for (u32 k = 0; k < 4; ++k) {
-        const f32 du = kCorner[k][0] * half, dv = -kCorner[k][1] * half;
-        v[k] = whole ? BlurVertex{kCorner[k][0], kCorner[k][1], 0.0f, colour, (kCorner[k][0] + 1.0f) * 0.5f,
-                                  (1.0f - kCorner[k][1]) * 0.5f}
-                     : BlurVertex{kCorner[k][0], kCorner[k][1], 0.0f, colour, du * c - dv * s + 0.515625f,
-                                  du * s + dv * c + 0.50097656f};
-    }
-    const u16 b = u16(base);
-    const u16 quad[6] = {b, u16(b + 1), u16(b + 2), b, u16(b + 2), u16(b + 3)};
-    std::memcpy(indices, quad, sizeof quad);
-    Render::FlushDynamicVertices(2);
-}
 
 u8 AlphaByte(f32 x) {
     const f32 v = x * 255.0f;
@@ -136,9 +183,7 @@ void Load(Texture** textures, u32 count, const char* circuit) {
     g_active = false;
     static OwnedTweak cameras("camera/num_cameras");
     const TweakInt* cameraCount = cameras.IntVar();
-    RenderTarget* target = GameTargets::detailBlur;
-    if (!on.Get() || (cameraCount && cameraCount->value > 1) || TextureSettings::layers.Get() < 3 || !target ||
-        !target->texture) {
+    if (!on.Get() || (cameraCount && cameraCount->value > 1) || TextureSettings::layers.Get() < 3 || !Device::device) {
         return;
     }
     u32 index = count;
@@ -167,14 +212,11 @@ void Load(Texture** textures, u32 count, const char* circuit) {
         FileReader reader;
         if (reader.Open(path) && reader.Stream()) WeatherFiles::ReadColour(*reader.Stream(), "detail colour", g_detailColour);
     }
+    if (!MakePictures(g_variants, textures[index])) {
+        Log::Printf("Track: the detail texture cannot be read; the road stays sharp\n");
+        return;
+    }
     g_sharp = textures[index];
-    g_target.texture = target->texture;
-    // The detail pattern repeats over the road like the texture it stands in
-    // for and keeps its filter class; the target's own level chain (made
-    // from its top level after every redraw) is sampled, so the far road
-    // reads small levels rather than many taps of the top one.
-    g_target.flags = (g_sharp->flags & (0x300 | Render::TexFlag::kAlwaysLinear)) |
-                     (target->flags & Render::TexFlag::kLevelsMinusOne);
     g_list = textures;
     g_listIndex = index;
     textures[index] = &g_target;
@@ -186,62 +228,51 @@ void Unload() {
     g_active = false;
     g_sharp = nullptr;
     g_list = nullptr;
-    g_target.texture = nullptr;
+    ForgetPictures();
     for (Texture*& t : g_variants) t = nullptr;
 }
 
 bool Active() { return g_active; }
 Texture* Sharp() { return g_active ? g_sharp : nullptr; }
+Texture* Picture() { return g_active ? &g_target : nullptr; }
 Texture* Variant(i32 bin) { return bin >= 0 && bin < i32(kBins) ? g_variants[bin] : nullptr; }
 
 void SetForTest(Texture* const* variants, Texture* sharp) {
+    ForgetPictures();
     for (u32 i = 0; i < kBins; ++i) g_variants[i] = variants ? variants[i] : nullptr;
     g_sharp = sharp;
-    RenderTarget* target = GameTargets::detailBlur;
-    g_target.texture = target ? target->texture : nullptr;
     g_list = nullptr;
-    g_active = sharp != nullptr && target && target->texture;
+    g_active = sharp != nullptr && Device::device && MakePictures(g_variants, sharp);
 }
 
 void Update(const TrackView& view) {
-    RenderTarget* target = GameTargets::detailBlur;
-    IDirect3DDevice9* d = Device::device;
     if (!g_active) return;
     // Switched off during the race: the road shows its sharp pattern
     // again until the switch comes back.
     if (g_list) g_list[g_listIndex] = on.Get() ? &g_target : g_sharp;
-    if (!on.Get() || !target || !target->texture || !d) {
+    if (!on.Get() || !g_ring[0]) {
         Render::SetDetailMipBias(disable.Get() ? view.shake : 0.0f);
         return;
     }
     const Blend blend = BlendFor(view.blurMotion, scale.Get());
-    target->flags = (target->flags & ~0x80FF) | GameTargets::detailBlurBaseFlags;
-    SavedTarget kept;
-    kept.Save(d);
-    const Render::Transforms saved = Render::GetTransforms();
-    const u32 flags = Render::GetRenderFlags();
-    IDirect3DSurface9* surface = nullptr;
-    if (SUCCEEDED(target->texture->GetSurfaceLevel(0, &surface)) && surface) {
-        Device::SetRenderTarget(surface, nullptr);
-        surface->Release();
-        Device::SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
-        Render::SetProjectionMatrix(Matrix44::identity);
-        Render::SetViewMatrix(Matrix44::identity);
-        Render::SetWorldMatrix(Matrix44::identity, 1.0f);
-        // Variant b, then b' over it by the fraction, then the sharp
-        // pattern over both as the camera slows. A pass of alpha 0 would
-        // leave every pixel as it is (at speed the sharp one's is).
-        Pass(g_variants[blend.bin], f32(blend.bin) * kPi / f32(kBins), 255);
-        const u8 nextAlpha = AlphaByte(blend.fraction), sharpAlpha = u8(255 - AlphaByte(blend.amount));
-        if (nextAlpha > 0) Pass(g_variants[blend.next], f32(blend.next) * kPi / f32(kBins), nextAlpha);
-        // The sharp pattern lies over the whole target as the road maps it.
-        if (sharpAlpha > 0) Pass(g_sharp, 0.0f, sharpAlpha, true);
+    const f32 colourScale = Dx::modulate2x.Get() ? 2.0f : 1.0f;
+    // Variant b, then b' over it by the fraction, then the sharp pattern
+    // over both as the camera slows. A layer of alpha 0 would leave every
+    // pixel as it is (at speed the sharp one's is); one of full alpha hides
+    // what lies under it (standing, the sharp one's).
+    const u8 nextAlpha = AlphaByte(blend.fraction), sharpAlpha = u8(255 - AlphaByte(blend.amount));
+    if (sharpAlpha < 255) {
+        Lay({&g_variantPixels[blend.bin], f32(blend.bin) * kPi / f32(kBins), false, 255}, colourScale, g_side,
+            g_picture.data());
+        if (nextAlpha > 0) {
+            Lay({&g_variantPixels[blend.next], f32(blend.next) * kPi / f32(kBins), false, nextAlpha}, colourScale,
+                g_side, g_picture.data());
+        }
     }
-    kept.Restore(d);
-    Render::SetProjectionMatrix(saved.projection);
-    Render::SetViewMatrix(saved.view);
-    Render::SetWorldMatrix(saved.world, 1.0f);
-    Render::SetRenderFlags(flags);
+    // The sharp pattern lies over the whole picture as the road maps it.
+    if (sharpAlpha > 0) Lay({&g_sharpPixels, 0.0f, true, sharpAlpha}, colourScale, g_side, g_picture.data());
+    WritePicture();
+    // The road's stages bind the new texture with the bias.
     const f32 bias = disable.Get() ? view.shake : std::fmin(2.0f, blend.amount * 4.0f);
     Render::SetDetailMipBias(bias);
 }

@@ -1,9 +1,9 @@
 // The road's speed blur: at the weather set-up the road's detail texture
-// (the one flagged 0x4000 in the weather's texture list) is stood in for
-// by a square target of its own (GameTargets::detailBlur), which every
-// frame is redrawn from the circuit's 64 pre-blurred variants of the detail
-// pattern, picked by the direction the camera moves and mixed back towards
-// the sharp texture as it slows. Single views only.
+// (the one flagged 0x4000 in the weather's texture list) is stood in for by
+// a picture of its own, which every frame is made again from the circuit's
+// 64 pre-blurred variants of the detail pattern, picked by the direction the
+// camera moves and mixed back towards the sharp texture as it slows
+// (track/effects/detail_blur_picture.h). Single views only.
 #pragma once
 
 #include "core/maths/vec3.h"
@@ -55,23 +55,27 @@ Vec3 CameraMotion(const MotionInputs& in);
 // *ok when the stream fails.
 u32 ReadBlurFile(Stream& stream, Texture* slots[kBins], bool* ok);
 
-// At the weather set-up: stands the blur's target in for the detail
+// At the weather set-up: stands the blur's picture in for the detail
 // texture in the list when the blur can run (switched on, one view, three
-// texture layers, its target) and the circuit's files read.
+// texture layers, a device) and the circuit's files and the sharp pattern
+// read.
 void Load(Texture** textures, u32 count, const char* circuit);
 // Forgets the race's textures (their level is going).
 void Unload();
 bool Active();
-// The sharp texture the target stands in for (null when inactive).
+// The sharp texture the picture stands in for (null when inactive).
 Texture* Sharp();
+// The picture standing in the list: the texture last made (null when inactive).
+Texture* Picture();
 // The variant of a bin (null when missing).
 Texture* Variant(i32 bin);
 
-// Redraws the target for the view's motion (the track's opaque pass,
-// before the road) and hands the mip bias on.
+// Makes the picture for the view's motion (the track's opaque pass, before
+// the road) and hands the mip bias on.
 void Update(const TrackView& view);
 
-// Lets the tests give the module its variants and sharp texture.
+// Lets the tests give the module its variants and sharp texture (the
+// pictures from the current memory level).
 void SetForTest(Texture* const* variants, Texture* sharp);
 
 }  // namespace DetailBlur
