@@ -41,17 +41,13 @@ constexpr f32 kPi = 3.14159265358979f;
 // The picture's side at most, and at least (a smaller sharp pattern is
 // read at this size).
 constexpr u32 kLargestSide = 256, kSmallestSide = 8;
-// The picture goes round three textures: the one written in a frame was last
-// read two frames before, which the rasteriser has long finished.
-constexpr u32 kRing = 3;
 constexpr u32 kRgba32 = 10;  // the texture type of A8R8G8B8 textures
 
 Texture* g_variants[kBins] = {};
 Texture* g_sharp = nullptr;
 Pixels g_variantPixels[kBins];
 Pixels g_sharpPixels;
-IDirect3DTexture9* g_ring[kRing] = {};
-u32 g_next = 0;
+IDirect3DTexture9* g_texture = nullptr;  // the picture with its levels
 u32 g_side = 0;
 std::vector<u32> g_picture;  // the level being written, then the next one
 std::vector<u32> g_halved;
@@ -77,7 +73,7 @@ u32 SideFor(const Pixels& sharp) {
     return std::min(side, std::max<u32>(largest, 1));
 }
 
-// Reads the variants and the sharp pattern and makes the ring of pictures
+// Reads the variants and the sharp pattern and makes the picture's texture
 // from the current memory level; false (nothing kept) when the sharp
 // pattern cannot be read.
 bool MakePictures(Texture* const* variants, Texture* sharp) {
@@ -86,11 +82,10 @@ bool MakePictures(Texture* const* variants, Texture* sharp) {
     for (u32 i = 0; i < kBins; ++i) g_variantPixels[i] = ReadTopLevel(variants ? variants[i] : nullptr);
     g_side = SideFor(g_sharpPixels);
     const u32 levels = Levels(g_side);
-    for (IDirect3DTexture9*& t : g_ring) t = Device::CreateTexture(g_side, g_side, levels, kRgba32);
-    g_next = 0;
+    g_texture = Device::CreateTexture(g_side, g_side, levels, kRgba32);
     g_picture.assign(size_t(g_side) * g_side, 0);
     g_halved.assign(size_t(g_side / 2) * std::max<u32>(g_side / 2, 1), 0);
-    g_target.texture = g_ring[0];
+    g_target.texture = g_texture;
     // The detail pattern repeats over the road like the texture it stands in
     // for and keeps its filter class, with the picture's own level chain, so
     // that the far road reads small levels rather than many taps of the top one.
@@ -99,8 +94,8 @@ bool MakePictures(Texture* const* variants, Texture* sharp) {
 }
 
 void ForgetPictures() {
-    // The textures belong to their memory level.
-    for (IDirect3DTexture9*& t : g_ring) t = nullptr;
+    // The texture belongs to its memory level.
+    g_texture = nullptr;
     g_target.texture = nullptr;
     g_sharpPixels = {};
     for (Pixels& p : g_variantPixels) p = {};
@@ -109,12 +104,10 @@ void ForgetPictures() {
     g_side = 0;
 }
 
-// Writes the picture and its levels into the next texture of the ring, which
-// then stands in the track's list.
+// Writes the picture and its levels into the texture.
 void WritePicture() {
-    IDirect3DTexture9* t = g_ring[g_next];
+    IDirect3DTexture9* t = g_texture;
     if (!t) return;
-    g_next = (g_next + 1) % kRing;
     u32 side = g_side;
     for (u32 level = 0;; ++level) {
         D3DLOCKED_RECT rect{};
@@ -130,7 +123,6 @@ void WritePicture() {
         side /= 2;
         std::copy(g_halved.begin(), g_halved.begin() + ptrdiff_t(side) * side, g_picture.begin());
     }
-    g_target.texture = t;
 }
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -250,7 +242,7 @@ void Update(const TrackView& view) {
     // Switched off during the race: the road shows its sharp pattern
     // again until the switch comes back.
     if (g_list) g_list[g_listIndex] = on.Get() ? &g_target : g_sharp;
-    if (!on.Get() || !g_ring[0]) {
+    if (!on.Get() || !g_texture) {
         Render::SetDetailMipBias(disable.Get() ? view.shake : 0.0f);
         return;
     }
@@ -272,7 +264,7 @@ void Update(const TrackView& view) {
     // The sharp pattern lies over the whole picture as the road maps it.
     if (sharpAlpha > 0) Lay({&g_sharpPixels, 0.0f, true, sharpAlpha}, colourScale, g_side, g_picture.data());
     WritePicture();
-    // The road's stages bind the new texture with the bias.
+    // The road's stages bind the texture again, with the bias.
     const f32 bias = disable.Get() ? view.shake : std::fmin(2.0f, blend.amount * 4.0f);
     Render::SetDetailMipBias(bias);
 }

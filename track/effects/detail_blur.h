@@ -65,7 +65,7 @@ void Unload();
 bool Active();
 // The sharp texture the picture stands in for (null when inactive).
 Texture* Sharp();
-// The picture standing in the list: the texture last made (null when inactive).
+// The picture standing in the list (null when inactive).
 Texture* Picture();
 // The variant of a bin (null when missing).
 Texture* Variant(i32 bin);
@@ -75,7 +75,7 @@ Texture* Variant(i32 bin);
 void Update(const TrackView& view);
 
 // Lets the tests give the module its variants and sharp texture (the
-// pictures from the current memory level).
+// picture's texture from the current memory level).
 void SetForTest(Texture* const* variants, Texture* sharp);
 
 }  // namespace DetailBlur

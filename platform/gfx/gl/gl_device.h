@@ -189,6 +189,9 @@ private:
     // DXT levels reach GL decoded (block_textures.h): through this scratch
     // texture on the unit after the stages', into these bytes.
     bool decodeBlocks_ = false;
+    // A texture written again after it was sent gets new storage rather than
+    // its old one written (software rasterisers; see TextureOnCard).
+    bool newStorageForWrites_ = false;
     GLuint blockScratch_ = 0;
     std::vector<u8> decodedLevel_;
     GLuint currentProgram_ = 0;

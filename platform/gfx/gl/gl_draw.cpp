@@ -149,6 +149,7 @@ void GlDevice::CreateDrawObjects() {
     const bool wanted = AnisotropyWanted(renderer);
     // Block-compressed levels decoded through a scratch texture of their own unit.
     decodeBlocks_ = !CompressedTexturesWanted(renderer);
+    newStorageForWrites_ = IsSoftwareRasteriser(renderer);
     if (decodeBlocks_) g.GenTextures(1, &blockScratch_);
     GLint extensions = 0;
     g.GetIntegerv(GL_NUM_EXTENSIONS, &extensions);
@@ -419,6 +420,19 @@ GLuint GlDevice::TextureOnCard(IDirect3DBaseTexture9* base, bool cube, u32 unit)
         if (autoMips) g.GenerateMipmap(target);
         dirty = false;
         return name->id();
+    }
+    // A software rasteriser finishes every draw queued before it writes a
+    // texture that a queued draw reads (the frame before, still being
+    // rasterised): a texture written again gets new storage instead, the
+    // old one kept for those draws, and every level is sent again.
+    if (dirty && tex2d && newStorageForWrites_ && !(usage & D3DUSAGE_RENDERTARGET)) {
+        // Deleting the texture unbinds it wherever it was bound, and its
+        // name may come back for the next texture made.
+        for (TextureUnit& bound : units_) {
+            if (bound.target == target && bound.texture == name->id()) bound.texture = 0;
+        }
+        backend.reset();
+        return TextureOnCard(base, cube, unit);
     }
     bind(name->id());
     // A render target's levels are made again after it was drawn into, when
