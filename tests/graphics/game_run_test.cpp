@@ -1,13 +1,16 @@
 // The whole game, headless on the OpenGL layer: it surveys the adapter, sets
 // a 640 x 480 mode, draws frames and grabs one; a second run numbers on. And
 // full screen on a virtual X server, without a window manager and with one:
-// the window shows the whole frame.
+// the window shows the whole frame; in a window of the frame's size, the
+// window shows the frame pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/game_process.h"
@@ -59,18 +62,21 @@ Patch CornerPatch(int width, int height, bool right, bool bottom, At at) {
     return p;
 }
 
-// Runs the game full screen on the display until its frame stands, and
-// compares the four corners of what its window shows with the frame it drew.
-void ExpectTheWindowShowsTheWholeFrame(const TestSupport::VirtualDisplay& display, const char* run) {
+// Runs the game full screen (or in a window) on the display until its frame
+// stands, and compares the four corners of what its window shows with the
+// frame it drew; a window of the frame's size is compared pixel for pixel.
+void ExpectTheWindowShowsTheWholeFrame(const TestSupport::VirtualDisplay& display, const char* run,
+                                       bool windowed = false, const std::string& extraEnvironment = "") {
     SCOPED_TRACE(run);
     TestSupport::GameProcess game;
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fullscreen_corners.txt";
+    std::vector<std::string> environment = {"DISPLAY=" + display.Name(), "VELKOR_HEADLESS=0", "VELKOR_AUDIO=null",
+                                            "VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script,
+                                            "VELKOR_INSTANCE_NAME=velkor-test-fullscreen-" + std::to_string(getpid())};
+    if (!extraEnvironment.empty()) environment.push_back(extraEnvironment);
     // The steps run only while the window is active.
-    ASSERT_TRUE(game.StartInFolder({"vmode/windowed=0", "main/start_mode=frontend"},
-                                   {"DISPLAY=" + display.Name(), "VELKOR_HEADLESS=0", "VELKOR_AUDIO=null",
-                                    "VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script,
-                                    "VELKOR_INSTANCE_NAME=velkor-test-fullscreen-" + std::to_string(getpid())},
-                                   "errors.txt"));
+    ASSERT_TRUE(game.StartInFolder({windowed ? "vmode/windowed=1" : "vmode/windowed=0", "main/start_mode=frontend"},
+                                   environment, "errors.txt"));
     // Generous waits: a loaded machine (two test programs and their software
     // rasterisers at once) can take many seconds to show the window.
     std::string window;
@@ -87,7 +93,7 @@ void ExpectTheWindowShowsTheWholeFrame(const TestSupport::VirtualDisplay& displa
     }
     const std::string log = game.ReadFile("velkor.log");
     ASSERT_NE(log.find("Corners: the frame stands"), std::string::npos) << log;
-    EXPECT_NE(log.find(", fullscreen\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find(", fullscreen\n") != std::string::npos, !windowed) << log;
     TestSupport::XwdPicture shown;
     ASSERT_TRUE(TestSupport::ReadXwd(display.Run("xwd -silent -id " + window), &shown));
     TestSupport::KeepXwd(shown, (std::string("fullscreen_") + run + ".png").c_str());
@@ -105,6 +111,19 @@ void ExpectTheWindowShowsTheWholeFrame(const TestSupport::VirtualDisplay& displa
             EXPECT_NEAR(got.b, want.b, 12.0) << (bottom ? "bottom " : "top ") << (right ? "right" : "left");
         }
     }
+    if (!windowed) return;
+    ASSERT_EQ(shown.width, int(frame.width));
+    ASSERT_EQ(shown.height, int(frame.height));
+    // The frame as drawn: no row turned over, no channel traded, nothing scaled.
+    long differing = 0;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            const unsigned char* a = shown.At(x, y);
+            const unsigned char* b = frame.At(u32(x), u32(y));
+            if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 // Full screen on a virtual X server, first without a window manager (no one
@@ -123,6 +142,17 @@ TEST(GameRun, AFullScreenWindowShowsTheWholeFrameWithAndWithoutAWindowManager) {
     // It takes the screen's management before the game asks for it.
     usleep(300000);
     ExpectTheWindowShowsTheWholeFrame(display, "window_manager");
+}
+
+// In a window of the frame's size a software rasteriser's frames are put
+// through X instead of swapped; both ways show the frame as drawn.
+TEST(GameRun, AWindowShowsTheFrameAsDrawnPutOrSwapped) {
+    using TestSupport::HaveTool;
+    if (!HaveTool("Xvfb") || !HaveTool("xdotool") || !HaveTool("xwd")) GTEST_SKIP() << "Xvfb, xdotool or xwd missing";
+    TestSupport::VirtualDisplay display;
+    ASSERT_TRUE(display.Ready());
+    ExpectTheWindowShowsTheWholeFrame(display, "window_put", true);
+    ExpectTheWindowShowsTheWholeFrame(display, "window_swapped", true, "VELKOR_X11_PUT=0");
 }
 
 }  // namespace

@@ -5,11 +5,17 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace Gfx::Gl {
 
 namespace {
+
+// How long a frame read waits to be put when no frame is handed over after
+// it (the game stopped presenting): a refresh and a bit.
+constexpr std::chrono::milliseconds kLongestPutWait{20};
 
 // The present threads running, for StopShowingIn (all on the thread that
 // owns the window and the devices).
@@ -45,6 +51,11 @@ bool WindowPresenter::Start(SDL_Window* window, void* deviceContext, const Funct
     window_ = window;
     gl_ = gl;
     swapInterval_ = swapInterval;
+    const char* put = std::getenv("VELKOR_X11_PUT");
+    putsImages_ = !(put && std::strcmp(put, "0") == 0) &&
+                  IsSoftwareRasteriser(reinterpret_cast<const char*>(gl.GetString(GL_RENDERER))) &&
+                  image_.Open(window);
+    readToPut_ = false;
     stop_ = pending_ = busy_ = false;
     if (!thread_.Start(&WindowPresenter::Run, this, 256 * 1024)) {
         SDL_GL_DeleteContext(context_);
@@ -66,6 +77,8 @@ void WindowPresenter::Stop() {
     }
     wake_.notify_all();
     thread_.Join();
+    image_.Close();
+    putsImages_ = false;
     void* device = SDL_GL_GetCurrentContext();
     SDL_GL_DeleteContext(context_);
     context_ = nullptr;
@@ -74,8 +87,19 @@ void WindowPresenter::Stop() {
 }
 
 void WindowPresenter::Show(const Frame& frame) {
+    const bool fits = frame.width == frame.windowWidth && frame.height == frame.windowHeight;
+    if (putsImages_ && fits && (frame.width != image_.Width() || frame.height != image_.Height())) {
+        // The thread may be reading into the images of the old size.
+        Wait();
+        if (!image_.Resize(frame.width, frame.height)) {
+            image_.Close();
+            putsImages_ = false;
+        }
+    }
     std::unique_lock<std::mutex> hold(lock_);
     wake_.wait(hold, [this] { return !pending_; });
+    // The frame before goes into the window as this one is handed over.
+    if (readToPut_) PutReadFrame();
     next_ = frame;
     pending_ = true;
     hold.unlock();
@@ -85,6 +109,12 @@ void WindowPresenter::Show(const Frame& frame) {
 void WindowPresenter::Wait() {
     std::unique_lock<std::mutex> hold(lock_);
     wake_.wait(hold, [this] { return !pending_ && !busy_; });
+    if (readToPut_) PutReadFrame();
+}
+
+void WindowPresenter::PutReadFrame() {
+    image_.Put();
+    readToPut_ = false;
 }
 
 void WindowPresenter::Run(void* self) { static_cast<WindowPresenter*>(self)->Loop(); }
@@ -93,22 +123,45 @@ void WindowPresenter::Loop() {
     SDL_GL_MakeCurrent(window_, context_);
     SDL_GL_SetSwapInterval(swapInterval_);
     gl_.GenFramebuffers(1, &readFbo_);
+    gl_.PixelStorei(GL_PACK_ALIGNMENT, 4);
     softwareSwap_ = IsSoftwareRasteriser(reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER)));
     for (;;) {
         Frame frame;
         {
             std::unique_lock<std::mutex> hold(lock_);
-            wake_.wait(hold, [this] { return pending_ || stop_; });
-            if (!pending_) break;
+            for (;;) {
+                if (pending_ || stop_) break;
+                if (!readToPut_) {
+                    wake_.wait(hold);
+                } else if (wake_.wait_until(hold, putBy_) == std::cv_status::timeout) {
+                    // No frame came after the one read.
+                    PutReadFrame();
+                }
+            }
+            if (!pending_) {
+                if (readToPut_) PutReadFrame();
+                break;
+            }
             frame = next_;
             pending_ = false;
             busy_ = true;
         }
         wake_.notify_all();
-        ShowNow(frame);
+        const bool read = ReadNow(frame);
+        if (!read) ShowNow(frame);
         {
             std::lock_guard<std::mutex> hold(lock_);
             busy_ = false;
+            if (read) {
+                // Put as the next frame is handed over, or now if it has
+                // been already (this one was late).
+                readToPut_ = true;
+                if (pending_) {
+                    PutReadFrame();
+                } else {
+                    putBy_ = std::chrono::steady_clock::now() + kLongestPutWait;
+                }
+            }
         }
         wake_.notify_all();
     }
@@ -142,6 +195,34 @@ void WindowPresenter::ShowNow(const Frame& frame) {
     if (!softwareSwap_) g.Finish();
     // A texture that the device deletes is not kept alive by this framebuffer.
     g.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+}
+
+bool WindowPresenter::ReadNow(const Frame& frame) {
+    if (!putsImages_ || frame.width != frame.windowWidth || frame.height != frame.windowHeight ||
+        frame.width != image_.Width() || frame.height != image_.Height()) {
+        return false;
+    }
+    unsigned char* pixels = nullptr;
+    {
+        // Waits, now and then, until the server has read the image put two
+        // frames ago from the same memory.
+        std::lock_guard<std::mutex> hold(lock_);
+        pixels = image_.NextPixels();
+    }
+    if (!pixels) return false;
+    const Functions& g = gl_;
+    if (frame.done) {
+        g.ClientWaitSync(frame.done, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        g.DeleteSync(frame.done);
+    }
+    // Row 0 of the frame is its top, as the image's.
+    g.BindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+    g.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame.texture, 0);
+    g.PixelStorei(GL_PACK_ROW_LENGTH, image_.Pitch() / 4);
+    g.ReadPixels(0, 0, frame.width, frame.height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    // A texture that the device deletes is not kept alive by this framebuffer.
+    g.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    return true;
 }
 
 }  // namespace Gfx::Gl

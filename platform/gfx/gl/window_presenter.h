@@ -9,11 +9,25 @@
 // frame waits while the one before is being shown, never more: Show waits
 // until the thread has taken the frame before, so the frame before that
 // has left its texture.
+//
+// On a software rasteriser under X the thread does not swap: every context
+// shares one rasteriser, and a swap waits until everything queued so far
+// is rasterised, the next frame's draws included. It reads the frame into
+// memory once the frame's own fence has passed (this context draws nothing,
+// so the read waits for nothing queued since) and puts it into the window
+// through a connection of its own (platform/x11/x11_image_put.h) as the
+// next frame is handed over: the frames are shown at the rhythm they are
+// handed over in, however long each took to rasterise, one frame late. A
+// frame not ready by then is put as soon as it is; one that no frame
+// follows, after a refresh or so. VELKOR_X11_PUT=0 swaps there too, and a
+// window of another size than the frame has it scaled by a blit and swapped.
 #pragma once
 
 #include "platform/gfx/gl/gl_functions.h"
 #include "platform/thread.h"
+#include "platform/x11/x11_image_put.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -54,6 +68,11 @@ private:
     static void Run(void* self);
     void Loop();
     void ShowNow(const Frame& frame);
+    // Reads the frame into the image; false when it is to be swapped.
+    bool ReadNow(const Frame& frame);
+    // Puts the frame read into the image (lock_ held: both threads use
+    // the image's connection).
+    void PutReadFrame();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -61,6 +80,11 @@ private:
     int swapInterval_ = 0;
     GLuint readFbo_ = 0;
     bool softwareSwap_ = false;  // the swap waits until every blit is done
+    // Frames put through X instead of swapped (changed while none is shown).
+    bool putsImages_ = false;
+    Plat::X11::WindowImage image_;
+    bool readToPut_ = false;  // a frame read waits for the next to be handed over
+    std::chrono::steady_clock::time_point putBy_;  // or until then
     Plat::Thread thread_;
     std::mutex lock_;
     std::condition_variable wake_;
