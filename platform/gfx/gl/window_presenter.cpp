@@ -173,7 +173,7 @@ void WindowPresenter::Loop() {
     SDL_TLSCleanup();
 }
 
-void WindowPresenter::ShowNow(const Frame& frame) {
+void WindowPresenter::ReadFrom(const Frame& frame) {
     const Functions& g = gl_;
     if (frame.done) {
         g.ClientWaitSync(frame.done, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
@@ -181,6 +181,16 @@ void WindowPresenter::ShowNow(const Frame& frame) {
     }
     g.BindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
     g.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame.texture, 0);
+}
+
+void WindowPresenter::LetGoOfFrame() {
+    // A texture that the device deletes is not kept alive by this framebuffer.
+    gl_.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+}
+
+void WindowPresenter::ShowNow(const Frame& frame) {
+    const Functions& g = gl_;
+    ReadFrom(frame);
     g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     g.Disable(GL_SCISSOR_TEST);
     // Our row 0 is the top; the window's is the bottom.
@@ -193,8 +203,7 @@ void WindowPresenter::ShowNow(const Frame& frame) {
     // wait for whatever the drawing thread has queued since (its contexts
     // share one rasteriser), while the next frame waits to be taken.
     if (!softwareSwap_) g.Finish();
-    // A texture that the device deletes is not kept alive by this framebuffer.
-    g.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    LetGoOfFrame();
 }
 
 bool WindowPresenter::ReadNow(const Frame& frame) {
@@ -210,18 +219,11 @@ bool WindowPresenter::ReadNow(const Frame& frame) {
         pixels = image_.NextPixels();
     }
     if (!pixels) return false;
-    const Functions& g = gl_;
-    if (frame.done) {
-        g.ClientWaitSync(frame.done, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
-        g.DeleteSync(frame.done);
-    }
+    ReadFrom(frame);
     // Row 0 of the frame is its top, as the image's.
-    g.BindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
-    g.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame.texture, 0);
-    g.PixelStorei(GL_PACK_ROW_LENGTH, image_.Pitch() / 4);
-    g.ReadPixels(0, 0, frame.width, frame.height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
-    // A texture that the device deletes is not kept alive by this framebuffer.
-    g.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    gl_.PixelStorei(GL_PACK_ROW_LENGTH, image_.Pitch() / 4);
+    gl_.ReadPixels(0, 0, frame.width, frame.height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    LetGoOfFrame();
     return true;
 }
 

@@ -67,6 +67,9 @@ public:
 private:
     static void Run(void* self);
     void Loop();
+    // Waits for the frame's draws and attaches its texture to readFbo_.
+    void ReadFrom(const Frame& frame);
+    void LetGoOfFrame();
     void ShowNow(const Frame& frame);
     // Reads the frame into the image; false when it is to be swapped.
     bool ReadNow(const Frame& frame);
