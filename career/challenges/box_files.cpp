@@ -59,14 +59,14 @@ private:
 };
 
 void PutI32(std::vector<u8>& out, i32 v) {
-    u8 b[4];
-    LeBytes::StoreU32(b, u32(v));
-    out.insert(out.end(), b, b + 4);
+    const size_t at = out.size();
+    out.resize(at + 4);
+    LeBytes::StoreU32(out.data() + at, u32(v));
 }
 void PutF32(std::vector<u8>& out, f32 v) {
-    u8 b[4];
-    LeBytes::StoreF32(b, v);
-    out.insert(out.end(), b, b + 4);
+    const size_t at = out.size();
+    out.resize(at + 4);
+    LeBytes::StoreF32(out.data() + at, v);
 }
 void PutVec(std::vector<u8>& out, const Vec3& v) {
     PutF32(out, v.x);
