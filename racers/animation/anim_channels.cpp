@@ -72,13 +72,16 @@ void AnimChannels::ApplyFrame(const ChannelOutput* frame, f32 weight, bool mirro
         // Sixteen bytes from each position: its three floats and the first
         // bytes after it (a frame's rotation, the pose's rotation x), kept
         // out of the sums and stored back as they were.
+        // The rotation is read before the position's store: a read of
+        // bytes that a store still in flight only partly covers waits until
+        // that store is done (most of this loop's time, read after it).
+        from[n] = b.rotation;
         const Lanes p = Lanes((Mask(AnimLanes::Load(&src.x)) & xyz) ^ flipP);
         const Lanes was = AnimLanes::Load(&b.position.x);
         const Lanes blended = take * p + keep * Lanes(Mask(was) & xyz);
         AnimLanes::Store(&b.position.x, AnimLanes::Select(xyz, blended, was));
         const Lanes r = Lanes(Mask((AnimLanes::FromI16(src.q) + offset) * scale - one) ^ flipQ);
         blendBones[n] = i;
-        from[n] = b.rotation;
         AnimLanes::Store(&to[n].x, r);
         ++n;
     }
