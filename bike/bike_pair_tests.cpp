@@ -11,11 +11,14 @@
 #include "physics/collision_world.h"
 #include "physics/contact.h"
 #include "physics/contact_pool.h"
+#include "physics/convex_shape.h"
+#include "physics/mesh_shape.h"
 #include "physics/pair_shape.h"
 #include "physics/pair_tests.h"
 #include "physics/rider_shape.h"
 #include "physics/sphere_set_shape.h"
 #include "physics/surface_material.h"
+#include "physics/tree_shape.h"
 #include "physics/tri_mesh_shape.h"
 #include "physics/triangle_lanes.h"
 
@@ -121,6 +124,31 @@ i32 TrackBike(Shape* first, Shape* second) {
     return BikeVsTrack(static_cast<BikeShape*>(second), static_cast<TriMeshShape*>(first));
 }
 
+i32 BikeTree(Shape* first, Shape* second) {
+    return BikeVsTree(static_cast<BikeShape*>(first), static_cast<TreeShape*>(second));
+}
+
+i32 TreeBike(Shape* first, Shape* second) { return BikeTree(second, first); }
+
+// Loose faces are asked which of them lie under the bike's box, and hold
+// nothing up: the bike rides on the track's mesh.
+i32 BikeMesh(Shape* first, Shape* second) {
+    const i32* faces;
+    static_cast<MeshShape*>(second)->Query(static_cast<BikeShape*>(first)->bounds, faces);
+    return 0;
+}
+
+// The convex shape's planes against the bike's back wheel, front wheel and
+// frame spheres in turn.
+i32 BikeConvex(Shape* first, Shape* second) {
+    auto* bike = static_cast<BikeShape*>(first);
+    const ConvexShape& convex = *static_cast<ConvexShape*>(second);
+    return ConvexVsSphereSet(convex, &bike->wheelSets[BikeBody::kBack]) +
+           ConvexVsSphereSet(convex, &bike->wheelSets[BikeBody::kFront]) + ConvexVsSphereSet(convex, &bike->frame);
+}
+
+i32 ConvexBike(Shape* first, Shape* second) { return BikeConvex(second, first); }
+
 // Two bikes that touch each note the other for the arcade rules: a fall of
 // the other soon after is a knock-off.
 void NoteTouch(const BikeShape* a, const BikeShape* b) {
@@ -150,12 +178,6 @@ i32 BikeSpheres(Shape* first, Shape* second) {
 
 i32 SpheresBike(Shape* first, Shape* second) { return BikeSpheres(second, first); }
 
-// A placed object's second part against the bike.
-i32 BikePair(Shape* first, Shape* second) {
-    Shape* part = static_cast<PairShape*>(second)->partB;
-    return part ? CollisionWorld::CollidePair(part, first) : 0;
-}
-
 // The rider's spheres against the bike's frame and wheels: records on the
 // rider only (a rider never moves a bike), made when the rider reads them.
 i32 RiderBike(Shape* first, Shape* second) {
@@ -180,7 +202,12 @@ struct Installer {
         PairTests::Set(kShapeSphereSet, kShapeBike, &SpheresBike);
         PairTests::Set(kShapeBike, kShapeTrackMesh, &BikeTrack);
         PairTests::Set(kShapeTrackMesh, kShapeBike, &TrackBike);
-        PairTests::Set(kShapeBike, kShapePair, &BikePair);
+        PairTests::Set(kShapeBike, kShapePair, &AgainstSecondPart);
+        PairTests::Set(kShapeBike, kShapeMesh, &BikeMesh);
+        PairTests::Set(kShapeBike, kShapeTree, &BikeTree);
+        PairTests::Set(kShapeTree, kShapeBike, &TreeBike);
+        PairTests::Set(kShapeBike, kShapeConvex, &BikeConvex);
+        PairTests::Set(kShapeConvex, kShapeBike, &ConvexBike);
     }
 };
 const Installer g_installer;
@@ -214,6 +241,32 @@ i32 BikeVsTrack(BikeShape* shape, TriMeshShape* mesh) {
                 if (((frameBits >> k) & 1u) && !bike_pair_tests::FrameAgainst(shape, body, triangle, &made)) {
                     return made;
                 }
+            }
+        }
+    }
+    return made;
+}
+
+i32 BikeVsTree(BikeShape* shape, TreeShape* tree) {
+    BikeBody* body = shape->body;
+    if (!body) return 0;
+    const BBox wheelBox = bike_pair_tests::WithSkin(shape->wheelBox);
+    const BBox frameBox = bike_pair_tests::WithSkin(shape->frame.bounds);
+    const bool hasFrame = shape->frame.count > 0;
+    const bike_pair_tests::WheelsNow wheels(*shape, *body);
+    const QuadTreeNode* const* leaves;
+    const i32 leafCount = tree->Query(bike_pair_tests::WithSkin(shape->bounds), leaves);
+    i32 made = 0;
+    for (i32 l = 0; l < leafCount; ++l) {
+        for (i32 t = 0; t < leaves[l]->count; ++t) {
+            const CollisionTriangle& triangle = tree->triangles[leaves[l]->first + t];
+            if (!BBox::Apart(triangle.bounds, wheelBox) &&
+                !bike_pair_tests::WheelsAgainst(shape, body, wheels, triangle, &made)) {
+                return made;
+            }
+            if (hasFrame && !BBox::Apart(triangle.bounds, frameBox) &&
+                !bike_pair_tests::FrameAgainst(shape, body, triangle, &made)) {
+                return made;
             }
         }
     }

@@ -39,6 +39,11 @@ void PairShape::Translate(const Vec3& offset) {
     BoundsFromParts();
 }
 
+i32 AgainstSecondPart(Shape* other, Shape* pair) {
+    Shape* part = static_cast<PairShape*>(pair)->partB;
+    return part ? CollisionWorld::CollidePair(part, other) : 0;
+}
+
 namespace pair_shape {
 
 // The placed object meets bikes, sphere sets and other objects with its
@@ -66,6 +71,7 @@ struct Installer {
         PairTests::Set(kShapePair, kShapeTree, &FirstPart);
         PairTests::Set(kShapePair, kShapeTrackMesh, &FirstPart);
         PairTests::Set(kShapePair, kShapePair, &SecondParts);
+        PairTests::Set(kShapeConvex, kShapePair, &AgainstSecondPart);
     }
 };
 const Installer g_installer;

@@ -27,3 +27,8 @@ private:
     // box.
     void BoundsFromParts();
 };
+
+// The pair test of a shape (first) against a placed object (second): the
+// object's second part against it. Bikes and convex shapes meet placed
+// objects so.
+i32 AgainstSecondPart(Shape* other, Shape* pair);

@@ -1,6 +1,7 @@
-// The walk shared by the sphere sets' tests against the track's mesh: every
-// sphere against every face of the leaves that the set's box, grown by the
-// faces' skin, overlaps. A sphere resting on a level face has its box's
+// The walk shared by the sphere sets' tests against the track's mesh (and a
+// tree shape of faces, which answers the same queries): every sphere
+// against every face of the leaves that the set's box, grown by the faces'
+// skin, overlaps. A sphere resting on a level face has its box's
 // floor exactly on the face's box, which a query without the skin does not
 // reach, and the contact that holds it up would come and go.
 //
@@ -17,9 +18,10 @@
 
 // hit(triangle, sphere index, the hit) for each sphere that touches a face;
 // it returns false to stop the walk. Returns the hits handed over. Set is a
-// SphereSetShape or anything with its bounds, count, current and previous.
-template <typename Set, typename Hit>
-i32 ForEachSphereFaceHit(const Set& set, const TriMeshShape& mesh, Hit hit) {
+// SphereSetShape or anything with its bounds, count, current and previous;
+// Mesh a TriMeshShape or a TreeShape (its leaves by Query, its triangles).
+template <typename Set, typename Mesh, typename Hit>
+i32 ForEachSphereFaceHit(const Set& set, const Mesh& mesh, Hit hit) {
     const Vec3 skin(CollisionTriangle::kSkin, CollisionTriangle::kSkin, CollisionTriangle::kSkin);
     const BBox box{set.bounds.min - skin, set.bounds.max + skin};
     const BoxTreeNode* const* leaves;

@@ -1,6 +1,7 @@
 // The bike's compound shape and the placed object's pair shape (placing,
 // sweeping, moving, saved state), and the bike's pair tests against the
-// track, another bike, sphere sets and placed objects.
+// track, a tree of faces, loose faces, a convex box, another bike, sphere
+// sets and placed objects.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,8 +16,11 @@
 #include "physics/collision_world.h"
 #include "physics/contact.h"
 #include "physics/contact_pool.h"
+#include "physics/convex_shape.h"
+#include "physics/mesh_shape.h"
 #include "physics/pair_shape.h"
 #include "physics/surface_material.h"
+#include "physics/tree_shape.h"
 #include "tests/bike/bike_test_helpers.h"
 #include "tests/support/tweak_values_guard.h"
 
@@ -228,6 +232,93 @@ TEST_F(BikeTrack, AWheelWellAboveTheRoadTouchesNothing) {
     t.PlaceAt(Vec3(0, 0.1f, 0));
     EXPECT_EQ(Touch(t), 0);
     EXPECT_EQ(t.Body().wheels[0].contactCount, 0);
+}
+
+// The same road as a tree of faces holds the bike as the track does, its
+// own query in place of the track's; as loose faces it holds nothing.
+TEST_F(BikeTrack, ATreeOfTheRoadsFacesHoldsTheBikeAsTheTrackDoesLooseFacesDoNot) {
+    std::vector<CollisionTriangle> faces = bike_test::LevelSquare(10, 0.0f, 6u | (3u << 4));
+    TreeShape tree;
+    ASSERT_TRUE(tree.Build(faces.data(), i32(faces.size()), 10));
+    MeshShape loose;
+    ASSERT_TRUE(loose.SetTriangles(faces.data(), i32(faces.size())));
+    TestBike t;
+    ASSERT_TRUE(t.Make());
+    for (const f32 sunk : {0.0f, 0.3f}) {
+        SCOPED_TRACE(sunk);
+        t.PlaceAt(Vec3(1, -sunk, 0.3f));
+        const i32 onTrack = Touch(t);
+        std::vector<Vec3> levers;
+        for (const Wheel& wheel : t.Body().wheels) {
+            for (const WheelContact* c = wheel.contactHead; c; c = c->next) levers.push_back(c->core.lever);
+        }
+        const i32 frameOnTrack = t.Body().RigidBody::contactCount;
+        for (const bool treeFirst : {false, true}) {
+            ContactPool::Reset();
+            WheelContactPool::Reset();
+            t.Body().ClearContactSummary();
+            const i32 made = treeFirst ? CollisionWorld::CollidePair(&tree, &t.Shape())
+                                       : CollisionWorld::CollidePair(&t.Shape(), &tree);
+            EXPECT_EQ(made, onTrack);
+            EXPECT_EQ(t.Body().RigidBody::contactCount, frameOnTrack);
+            size_t k = 0;
+            for (const Wheel& wheel : t.Body().wheels) {
+                for (const WheelContact* c = wheel.contactHead; c; c = c->next, ++k) {
+                    ASSERT_LT(k, levers.size());
+                    EXPECT_EQ(c->core.lever, levers[k]);
+                    EXPECT_EQ(c->core.material, 6u);
+                }
+            }
+            EXPECT_EQ(k, levers.size());
+        }
+        ContactPool::Reset();
+        WheelContactPool::Reset();
+        t.Body().ClearContactSummary();
+        EXPECT_EQ(CollisionWorld::CollidePair(&t.Shape(), &loose), 0);
+        EXPECT_EQ(t.Body().wheels[0].contactCount + t.Body().RigidBody::contactCount, 0);
+    }
+    t.Body().ClearContactSummary();
+}
+
+// A box under the front wheel: its planes hold the front wheel's spheres
+// (and the frame's that reach it), not the back wheel's far behind.
+TEST_F(BikeShapeTest, AConvexBoxMeetsTheWheelsAndFrameItReaches) {
+    TestBike t;
+    ASSERT_TRUE(t.Make());
+    t.PlaceAt(Vec3(0, 0, 0));
+    const Vec3 front = t.Shape().currentCentre[BikeBody::kFront];
+    const f32 lowest = t.Shape().wheelSets[BikeBody::kFront].currentBounds.min.y;
+    RigidBody block;
+    block.restitution = 0.7f;
+    ConvexShape box;
+    ASSERT_TRUE(box.SetBox(Vec3(0.3f, 0.2f, 0.3f), 0.05f));
+    box.SetBody(&block);
+    // Its top 2 cm above the lowest point of the front wheel's spheres.
+    const Vec3 at(front.x, lowest + 0.02f - 0.2f, front.z);
+    block.Reset(at, Matrix33::identity);
+    box.Place(at, Matrix33::identity);
+    for (const bool boxFirst : {false, true}) {
+        ContactPool::Reset();
+        t.Body().ClearContactSummary();
+        block.ClearContactSummary();
+        const i32 made = boxFirst ? CollisionWorld::CollidePair(&box, &t.Shape())
+                                  : CollisionWorld::CollidePair(&t.Shape(), &box);
+        ASSERT_GE(made, 1);
+        EXPECT_EQ(block.contactCount, made) << "each mirrored on the box";
+        for (const Contact* c = t.Body().contactHead; c; c = c->next) {
+            EXPECT_EQ(c->other, &block);
+            EXPECT_EQ(c->normal, Vec3(0, 1, 0));
+            EXPECT_GT(c->lever.z, 0.0f) << "at the front";
+            EXPECT_EQ(c->friction, 0.0f);
+            EXPECT_EQ(c->restitution, std::fmax(0.7f, t.Body().restitution));
+        }
+    }
+    ContactPool::Reset();
+    t.Body().ClearContactSummary();
+    block.ClearContactSummary();
+    block.Reset(at + Vec3(0, -1, 0), Matrix33::identity);
+    box.Place(block.position, Matrix33::identity);
+    EXPECT_EQ(CollisionWorld::CollidePair(&t.Shape(), &box), 0);
 }
 
 TEST_F(BikeShapeTest, TwoBikesWheelToWheelMakeWheelContacts) {

@@ -249,13 +249,13 @@ TEST_F(SphereSetPairTest, ExhaustedPoolSkipsThePair) {
     ContactPool::SetCapacity(CollisionWorld::kContactCapacity);
 }
 
+// Loose faces (kind 5) have no test against a sphere set; the other kinds'
+// tests are tests/physics/shape_kinds_test.cpp's.
 TEST_F(SphereSetPairTest, KindsWithoutATestAnswerZero) {
     Ball a(Vec3(0, 0, 0), Vec3(0, 0, 0), 0.5f);
-    Shape mesh(kShapeMesh), tree(kShapeTree), convex(kShapeConvex);
-    for (Shape* other : {&mesh, &tree, &convex}) {
-        EXPECT_EQ(CollisionWorld::CollidePair(&a.shape, other), 0);
-        EXPECT_EQ(CollisionWorld::CollidePair(other, &a.shape), 0);
-    }
+    Shape mesh(kShapeMesh);
+    EXPECT_EQ(CollisionWorld::CollidePair(&a.shape, &mesh), 0);
+    EXPECT_EQ(CollisionWorld::CollidePair(&mesh, &a.shape), 0);
     EXPECT_EQ(PairTests::Get(-1, 3), nullptr);
     EXPECT_EQ(PairTests::Get(3, 14), nullptr);
 }
