@@ -8,11 +8,22 @@
 #include "core/files/stream.h"
 #include "core/memory/memory_context.h"
 #include "core/shell/log.h"
+#include "core/tweak/tweak_kinds.h"
 #include "physics/collision_triangle.h"
 #include "physics/collision_world.h"
 #include "physics/pair_tests.h"
 #include "physics/sphere_face_hits.h"
 #include "physics/tri_mesh_shape.h"
+
+namespace rider_shape {
+
+// The rider's grip and hardness as the settings carry them. The rider's
+// contacts are records its own code reads (RiderContactRecord), with no
+// friction or restitution of their own: nothing reads these two.
+TweakFloat g_friction("rider/friction", 7.0f, 0.0f, 20.0f);
+TweakFloat g_hardness("rider/hardness", 0.1f, 0.0f, 1.0f);
+
+}  // namespace rider_shape
 
 namespace AnimColl {
 
