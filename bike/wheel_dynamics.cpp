@@ -124,11 +124,14 @@ void Wheel::ApplySuspension(f32 /*dt*/) {
     penetration = 0.0f;
     const Vec3 lever = contactPoint - bike->position;
     suspensionSpeed = wheel_dynamics::ClampTo(-Vec3::Dot(bike->PointVelocity(lever), contactNormal), maxSpeed);
+    // Past either stop the body is pushed out along the normal by how far
+    // the travel went past it. (In contact the travel is at least 0, never
+    // below a stop that lies under 0, as the bikes' MinPos do.)
     if (suspensionPosition > travelMax) {
         bike->AddPositionCorrection(contactNormal * (suspensionPosition - travelMax), lever);
         suspensionPosition = travelMax;
     } else if (suspensionPosition < travelMin) {
-        bike->AddPositionCorrection(contactNormal * (suspensionPosition - travelMin), lever);
+        bike->AddPositionCorrection(contactNormal * (travelMin - suspensionPosition), lever);
         suspensionPosition = travelMin;
     }
 
@@ -190,7 +193,10 @@ void Wheel::Integrate(f32 dt) {
         const f32 target = engineDriven ? engineSpin * box.clutch : 0.0f;
         const f32 rate = engineDriven ? 10.0f : 0.3f;
         spin += (target - spin) * rate * dt;
-    } else if (locked && inContact) {
+    } else if (locked) {
+        // A locked wheel keeps to the speed of its last ground under it,
+        // less its lock, in the air too: a bike that leaves the road on the
+        // brakes comes down with the wheel still held.
         spin += (rolling * (1.0f - lockAmount) - spin) * dt;
     } else if (inContact) {
         spin = rolling;
