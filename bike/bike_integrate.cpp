@@ -9,7 +9,9 @@
 #include "bike/bike_handling.h"
 #include "physics/contact.h"
 #include "physics/surface_material.h"
+#include "race/state/challenge_flags.h"
 #include "race/state/entrant.h"
+#include "race/state/game_settings.h"
 #include "race/state/race_clock.h"
 
 namespace bike_integrate {
@@ -198,6 +200,10 @@ void BikeBody::Integrate(f32 dt) {
         // Falling over, the bike does not yaw.
         angularMomentum.y *= 0.9f;
         torque.y = 0.0f;
+    }
+    if (GameSettings::mode.Get() == GameSettings::kModeTraining &&
+        (ChallengeFlags::Current() & ChallengeFlags::kDamping) != 0) {
+        linearMomentum = linearMomentum * ChallengeFlags::kDampingFactor;
     }
 
     // The wheels' world vectors are made anew (from the integrated body) as

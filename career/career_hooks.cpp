@@ -11,7 +11,10 @@ namespace career_hooks {
 
 bool Install() {
     Cheats::anyLocalPlayerUnlocked = [](u32 cheat) { return PlayerProfiles::AnyLocalPlayerHasItem(i32(cheat)); };
-    ChallengeFlags::current = [] { return Challenges::current ? u32(Challenges::current->flags) : 0u; };
+    ChallengeFlags::current = [] {
+        const Challenge* c = Challenges::current;
+        return c ? u32(c->flags) | (c->damping ? ChallengeFlags::kDamping : 0u) : 0u;
+    };
     return true;
 }
 

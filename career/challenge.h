@@ -88,6 +88,10 @@ public:
     BoxFrame Frame() const { return BoxFrame{bikes, bikeCount}; }
 
     u32 flags = 0;
+    // The bikes ride damped while this is set (race/state/challenge_flags.h,
+    // kDamping). No challenge of the game sets it: made clear with the
+    // challenge, and kept over restarts.
+    u8 damping = 0;
     TextId reason = Text::kNoText;
     ActionList onFail, onSuccess, onEnd;
     ChallengeRequirement* requirements[kMaxRequirements] = {};

@@ -1,6 +1,7 @@
 // The bike's dynamics step: rest, the air, the inputs as the step takes
-// them, the lean it seeks, computer riders, the slow-zone limiter, and
-// parameter sets whose divisors are 0.
+// them, the lean it seeks, computer riders, the slow-zone limiter,
+// parameter sets whose divisors are 0, and a challenge that damps the
+// bikes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +10,11 @@
 #include "bike/bike_body.h"
 #include "bike/bike_handling.h"
 #include "bike/bike_params.h"
+#include "career/challenge.h"
 #include "race/state/entrant.h"
+#include "race/state/game_settings.h"
 #include "tests/bike/riding_helpers.h"
+#include "tests/support/tweak_values_guard.h"
 
 namespace bike_step_test {
 
@@ -240,6 +244,37 @@ TEST(BikeStep, ZeroDivisorsInTheParametersNeverPutNaNsIntoTheBody) {
         road.Ride(reverse, 60);
         EXPECT_TRUE(riding::BodyIsFinite(road.Body())) << settings;
     }
+}
+
+// A challenge that asks for it damps the bikes in the challenge mode: each
+// integration takes a hundredth off the body's momentum (two a step), on
+// top of everything else that acts; in another mode, or without the
+// challenge's flag, nothing.
+TEST(BikeStep, AChallengeThatDampsTheBikesTakesAHundredthOffTheirMomentumEachSubStep) {
+    TestSupport::TweakValuesGuard settings{"game/"};
+    Challenge challenge;
+    Challenges::current = &challenge;
+    // Along the road 20 m/s, high in the air: the same step undamped and
+    // damped.
+    auto forwardMomentumAfterAStep = [](bool damping, u32 mode) {
+        GameSettings::mode.Set(mode);
+        if (Challenges::current) Challenges::current->damping = 0;
+        Road road;
+        EXPECT_TRUE(road.Made());
+        if (Challenges::current) Challenges::current->damping = damping ? 1 : 0;
+        BikeBody& b = road.Body();
+        b.SetPose(b.position + Vec3(0, 20, 0), b.orientation);
+        b.SetVelocities(Vec3(0, 0, 20), Vec3::zero);
+        road.Step(Controls());
+        return b.linearMomentum.z;
+    };
+    const f32 free = forwardMomentumAfterAStep(false, GameSettings::kModeTraining);
+    // The air's drag, which grows with the square of the speed, moves the
+    // share in the fifth place.
+    EXPECT_NEAR(forwardMomentumAfterAStep(true, GameSettings::kModeTraining) / free, 0.99f * 0.99f, 5e-5f);
+    EXPECT_EQ(forwardMomentumAfterAStep(true, GameSettings::kModeQuickRace), free);
+    Challenges::current = nullptr;
+    EXPECT_EQ(forwardMomentumAfterAStep(true, GameSettings::kModeTraining), free) << "no challenge";
 }
 
 }  // namespace bike_step_test
