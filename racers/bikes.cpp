@@ -57,6 +57,32 @@ const char* CacheModel(const char* model) {
     return kFallbackModel;
 }
 
+// The word a local player's livery text spells to set the bikes bobbing.
+constexpr char kBobbingWord[] = "BRAMBLE";
+
+// Whether a local player's livery text in use spells the word in its
+// letters, whatever their case and whatever else stands between them.
+bool SpellsBobbingWord(const LiveryText& element) {
+    if (element.word == 0) return false;
+    char letters[sizeof element.text + 1] = {};
+    size_t n = 0;
+    for (size_t i = 0; i < sizeof element.text && element.text[i] != '\0'; ++i) {
+        const char c = element.text[i];
+        if (c >= 'a' && c <= 'z') letters[n++] = char(c - 'a' + 'A');
+        if (c >= 'A' && c <= 'Z') letters[n++] = c;
+    }
+    return std::strcmp(letters, kBobbingWord) == 0;
+}
+
+void SwitchBobbingFromLiveries() {
+    for (const Entrant& e : Entrants::table) {
+        if (e.kind != kEntrantLocalPlayer) continue;
+        for (const LiveryText& element : e.liveryTexts) {
+            if (SpellsBobbingWord(element)) bobbingMode = 1;
+        }
+    }
+}
+
 void CountRiders() {
     Entrants::localHumanCount = Entrants::humanCount = Entrants::computerCount = 0;
     for (const Entrant& e : Entrants::table) {
@@ -106,6 +132,7 @@ bool CreateForRace(bool keep) {
         }
         CountRiders();
         FileCache::FlushAll();
+        SwitchBobbingFromLiveries();
     }
     for (SlipstreamBike& slip : g_slip) slip = SlipstreamBike();
     RaceOrder::Reset();

@@ -2,8 +2,9 @@
 // sample data, as the race program makes them: the pit-lane places, the
 // practice scatter (the same every time, and finished even where no sample
 // has ground under it), one bike in practice, entrants that are empty or
-// name a model that has no parameter file, the back wheel's spin as the
-// lights go out, and the lap times a step hands to the bike's stat watch.
+// name a model that has no parameter file, the bobbing bikes a local
+// player's livery text asks for, the back wheel's spin as the lights go
+// out, and the lap times a step hands to the bike's stat watch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,12 +55,13 @@ protected:
         FileSystem::ClearMounts();
         FileSystem::SetProgramFolder(nullptr);
     }
-    void Start(RaceSim::StartKind kind, i32 bikes) {
+    void Start(RaceSim::StartKind kind, i32 bikes, const std::vector<RaceSim::CreatedRider>& created = {}) {
         if (started_) RaceSim::Finish();
         RaceSim::Options o;
         o.bikes = bikes;
         o.start = kind;
         o.players = 1;  // entrant 0 a local rider, nobody at its pad
+        o.created = created;
         std::string why;
         started_ = RaceSim::Start(o, &why);
         ASSERT_TRUE(started_) << why;
@@ -223,6 +225,31 @@ TEST_F(RaceStart, HoldingTheThrottleAsTheLightsGoOutSpinsTheBackWheel) {
 // A bike's step leaves its stat watch alone: the change detector runs once
 // a frame, as the game state is composed, so a lap time that changed in the
 // step is found there and sent five times from that frame.
+// A created rider whose first livery slot is a text, in the rider's
+// colours.
+RaceSim::CreatedRider Rider(i32 entrant, const char* text) {
+    RaceSim::CreatedRider c;
+    c.entrant = entrant;
+    c.kind = 1;
+    c.text = text;
+    return c;
+}
+
+// A local player's livery text that spells the hidden word in its letters,
+// whatever their case, sets the race's bikes bobbing as they are made; a
+// longer word does not, nor does a computer rider's livery.
+TEST_F(RaceStart, ALocalPlayersLiverySpellingTheWordSetsTheBikesBobbing) {
+    Start(RaceSim::StartKind::kGrid, 2, {Rider(0, "bRa-mBle")});
+    EXPECT_EQ(Entrants::table[0].kind, kEntrantLocalPlayer);
+    EXPECT_STREQ(Entrants::table[0].liveryTexts[0].text, "bRa-mBle");
+    EXPECT_EQ(Bikes::bobbingMode, 1);
+
+    Start(RaceSim::StartKind::kGrid, 2, {Rider(0, "BRAMBLES"), Rider(1, "BRAMBLE")});
+    EXPECT_EQ(Entrants::table[1].kind, kEntrantComputer);
+    EXPECT_STREQ(Entrants::table[1].liveryTexts[0].text, "BRAMBLE");
+    EXPECT_EQ(Bikes::bobbingMode, 0);
+}
+
 TEST_F(RaceStart, TheStatWatchFindsAStepsLapTimeWhenTheGameStateIsComposed) {
     Start(RaceSim::StartKind::kGrid, 1);
     Bike* bike = Bikes::table[0];

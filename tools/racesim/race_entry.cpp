@@ -64,6 +64,7 @@ void AddCreated(const CreatedRider& c) {
     logo.colour[2] = u8(c.colour);
     logo.colour[3] = 255;
     logo.pair[0] = logo.pair[1] = 200;
+    std::snprintf(logo.text, sizeof logo.text, "%s", c.text.c_str());
     s.stats.number = 77;
     s.stats.bike = Livery::IsCustom(c.style);
     riders[c.entrant].Bind(&s);

@@ -83,7 +83,7 @@ bool ParseCreated(const std::string& text, CreatedRider* out) {
     std::stringstream words(text);
     std::string word;
     while (std::getline(words, word, ':')) parts.push_back(word);
-    if (parts.size() != 4) return false;
+    if (parts.size() != 4 && parts.size() != 5) return false;
     f64 entrant = 0, style = 0, kind = 0;
     if (!Number(parts[0], 0, 19, &entrant) || entrant != f64(i32(entrant))) return false;
     if (!Number(parts[1], 0, f64(Livery::kBases - 1), &style) || style != f64(i32(style))) return false;
@@ -93,7 +93,9 @@ bool ParseCreated(const std::string& text, CreatedRider* out) {
     out->style = u32(style);
     out->kind = u32(kind);
     out->colour = u32(std::strtoul(parts[3].c_str(), nullptr, 16));
-    return true;
+    // The slot's text: what a livery slot holds, at most 8 characters.
+    out->text = parts.size() == 5 ? parts[4] : std::string();
+    return out->text.size() <= 8;
 }
 
 std::string SettingWarning(const std::string& line) {
@@ -123,7 +125,7 @@ const char* Usage() {
            "                      [--force-fall KIND] [--split side|stacked] [--crash-at STEP] [--damage F]\n"
            "                      [--passby FILE]\n"
            "                      [--custom ENTRANT:BASE:RRGGBB,RRGGBB,RRGGBB:NUMBER[:INITIALS]]...\n"
-           "                      [--created ENTRANT:STYLE:KIND:RRGGBB]...\n"
+           "                      [--created ENTRANT:STYLE:KIND:RRGGBB[:TEXT]]...\n"
            "                      [--attract ROW] [--director] [--dump-trackcams]\n"
            "                      [--record] [--verify-playback] [--perturb-step F] [--save-replay NAME]\n"
            "                      [--save-dir DIR] [--play-replay NAME] [--list-replays] [--ghost]\n"
@@ -188,7 +190,8 @@ const char* Usage() {
            "         a base name, colours A, B and C, the race number and the initials\n"
            "  --created: entrant N races as a created rider: its number key in style\n"
            "         0..8 (it rides that custom base's bike) and its first livery slot a\n"
-           "         large logo of kind 1 (text) to 5 in the colour RRGGBB\n";
+           "         large logo of kind 1 (text) to 5 in the colour RRGGBB, with the\n"
+           "         slot's TEXT (at most 8 characters) when given\n";
 }
 
 bool Parse(const std::vector<std::string>& args, Options* out, std::string* why) {

@@ -29,12 +29,14 @@ struct CustomLivery {
 // An entrant that races as a created rider (--created): its number key in
 // the style of a custom base (it rides the bike that base is built on) and
 // its first livery slot a large logo of a kind (1 text, 2..5 a shape) in a
-// colour, the rest empty, as the create-rider screen makes them.
+// colour with its text, the rest empty, as the create-rider screen makes
+// them.
 struct CreatedRider {
     i32 entrant = 0;
     u32 style = 1;
     u32 kind = 2;
     u32 colour = 0xFF00FF;  // 0xRRGGBB
+    std::string text;       // at most 8 characters
 };
 
 struct Options {

@@ -32,6 +32,8 @@ bool Start(const Options& options, std::string* why) {
     namespace rr = race_run;
     if (rr::g_started) Finish();
     if (!WriteRaceSettings(options, why)) return false;
+    // As the game's switch into the race mode does.
+    Bikes::bobbingMode = 0;
     Riders::drawn = options.ridersDrawn;
     RaceShell::hooks = RaceShell::Hooks();
     RaceShell::hooks.enterNewRace = rr::NewRace;
