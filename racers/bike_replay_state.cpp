@@ -9,6 +9,8 @@
 // current lap, lap limit, lap invalid and finishing order, the computer
 // rider and the rider; then the carried-over fields of the bike, its lap
 // timer, its computer rider and its rider.
+#include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +19,7 @@
 #include "core/files/le_bytes.h"
 #include "core/memory/byte_buffer.h"
 #include "physics/sphere_set_shape.h"
+#include "race/state/entrant.h"
 #include "race/state/lap_timer.h"
 #include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
@@ -560,6 +563,21 @@ bool Bike::LoadState(Bike* bike, ByteBuffer* buffer, bool releaseSkids) {
         // They replace the spheres of the rider's last pose.
         bike->rider->MakeSpheres();
         brs::SphereWorld(r, *bike->rider->shape);
+    }
+    // A ghost rides its lap again on the lap the first bike rides now: the
+    // lap counts it was recorded with belong to an earlier lap. Its lap
+    // limit moves with them, so that it is finished, or not, as the bike
+    // was when it rode the lap (a finished bike brakes without the
+    // assistance): the last lap of a race, ridden again after the line,
+    // is ridden as it was.
+    const Bike* first = Bikes::count > 0 ? Bikes::table[0] : nullptr;
+    if (bike->entrant && bike->entrant->kind == kEntrantGhost && first && first != bike) {
+        // (The limit is a replay's word: kept in range.)
+        const i64 limit = i64(bike->lapLimit) + i64(first->lapCounter) - i64(bike->lapCounter);
+        bike->lapLimit = i32(std::clamp<i64>(limit, INT32_MIN, INT32_MAX));
+        bike->splinePos.lapCounter = first->splinePos.lapCounter;
+        bike->splinePos.highestLap = first->splinePos.highestLap;
+        bike->lapCounter = first->lapCounter;
     }
     return r.ok;
 }

@@ -197,23 +197,33 @@ std::vector<int> MainLoopSteps(const std::string& out, const std::string& key) {
 
 // A player's ghost race: the ghost rides the lap it holds again as it was
 // ridden, step for step from the lap's first frame on, its bike built as
-// the bike whose lap it is (the third lap is the first the player rides
-// unflagged).
+// the bike whose lap it is: the first lap, from the standing start (kept as
+// the ghost, and ridden again through the second lap), and the second, a
+// flying lap (ridden again through the third, stopped before its end).
 TEST_F(RaceSimRun, AGhostRidesTheLapItHoldsAgain) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "three laps: the ghost's set-up runs in AGhostRaceSoundsItsLapCues";
 #endif
-    const auto run = Race({"--ghost", "--bikes", "3", "--players", "1", "--laps", "3", "--max-steps", "16000"});
+    const auto run = Race({"--ghost", "--bikes", "3", "--players", "1", "--laps", "3", "--seed", "2", "--max-steps",
+                           "14200"});
     ASSERT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
-    EXPECT_NE(run.out.find("replaces the ghost, cue 43"), std::string::npos) << run.out;
+    for (const char* lap : {"ghost lap 1 ", "ghost lap 2 "}) {
+        const size_t at = run.out.find(lap);
+        ASSERT_NE(at, std::string::npos) << run.out;
+        EXPECT_NE(run.out.substr(at, run.out.find('\n', at) - at).find("replaces the ghost, cue 43"), std::string::npos)
+            << run.out.substr(at, 100);
+    }
     const size_t at = run.out.find("ghost replays: ");
     ASSERT_NE(at, std::string::npos) << run.out;
     int compared = 0;
     double worst = 0;
     ASSERT_EQ(std::sscanf(run.out.c_str() + at, "ghost replays: %d steps compared, at most %lf m", &compared, &worst),
               2);
-    EXPECT_GT(compared, 600) << run.out.substr(at, 120);
+    EXPECT_GT(compared, 9000) << run.out.substr(at, 120);
     EXPECT_LT(worst, 0.01) << run.out.substr(at, 120);
+    // Each replay rode on the player's lap, lap count and all, from its
+    // first keyframe on (the race order and the lap limits read them).
+    EXPECT_NE(run.out.find("ghost replays begun on the first bike's lap: 2 of 2"), std::string::npos) << run.out;
 }
 
 // A practice shows every second bike: the others, left out of the race's

@@ -96,6 +96,7 @@ DrivenRace DriveRace(const Options& o, std::FILE* phases, DigestFile* digest, Ca
                 if (Bike* b = Bikes::table[i]) b->damage = b->damageTarget = o.damage;
             }
         }
+        if (racing) BeforeRaceStep(o);
         if (!GameStep()) break;
         if (!racing) {
             if (run.steps > 0) break;  // the race has been left

@@ -184,6 +184,10 @@ void PrepareReplayRace(const Options& o, std::FILE* out) {
     Ghost::lapListener = replay_run::PrintLap;
 }
 
+void BeforeRaceStep(const Options& o) {
+    if (o.ghost) BeforeGhostStep();
+}
+
 void AfterRaceStep(const Options& o) {
     if (!o.ghost) return;
     FollowGhostStep(replay_run::g_lapReplaced);

@@ -19,6 +19,9 @@ void AddReplaySettings(Options* options);
 void PrepareReplayRace(const Options& options, std::FILE* out);
 // After every race step: the ghost race's ghost followed.
 void AfterRaceStep(const Options& options);
+// Before each race step (the ghost race's follower notes where the first
+// bike stood).
+void BeforeRaceStep(const Options& options);
 // After the race was driven: the closing keyframe, the save and the
 // verified playback. False when one of them failed (printed).
 bool FinishRecordedRace(const Options& options, std::FILE* out);
