@@ -90,6 +90,7 @@ void Init() {
                     cameras_set::IsLocal(bike) ? "player" : "bike",
                     int(cameras_set::IsLocal(bike) ? cameras_set::PlayerNumber(bike) : bike ? bike->index : -1));
     }
+    PrepareMinFov();
 }
 
 void Release() {

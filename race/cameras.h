@@ -19,8 +19,12 @@ extern u8 mouseSteering;
 // others after). A camera left without a bike keeps its pose. In an
 // attract race whose counter divides by 3 every cut picks a new picture
 // filter from all of them ("camera/autoswitch/filter" and
-// "unlock_filters" on), else neither.
+// "unlock_filters" on), else neither. Then PrepareMinFov.
 void Init();
+// The end of Init: the second trackside set's narrowest field of view on
+// every circuit ("camera/tolvar/min_fov/<circuit>") to 0.4, or the nearest
+// value its range allows.
+void PrepareMinFov();
 // Deletes the cameras (the race's end).
 void Release();
 // "camera/num_cameras", set by the race's load from its local players.

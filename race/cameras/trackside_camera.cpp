@@ -10,6 +10,7 @@
 #include "race/state/camera.h"
 #include "race/cameras/camera_random.h"
 #include "race/cameras/trackside_vars.h"
+#include "race/state/game_settings.h"
 #include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
@@ -40,11 +41,6 @@ namespace trackside_camera {
 using namespace TracksideVars;
 
 constexpr f32 kPi = 3.14159265358979f;
-// The smallest field of view of each set: none for the first, the second
-// set's cameras never narrower than this.
-constexpr f32 kFirstSetMinFov = 0.0f;
-constexpr f32 kSecondSetMinFov = 0.4f;
-
 // A difference of two lap positions as a signed 16-bit step count.
 i32 LapDelta(i32 a, i32 b) { return i32(i16(u16(u32(a - b)))); }
 
@@ -241,5 +237,5 @@ void Camera::UpdateTrackside(bool second) {
         Vec3::Normalize(forward, forward);
     }
 
-    KeepMinFov(second ? kSecondSetMinFov : kFirstSetMinFov);
+    KeepMinFov(TracksideMinFov(second ? 1 : 0, i32(GameSettings::track.Get())));
 }

@@ -1,6 +1,6 @@
 // What the television kinds share: the trackside and helicopter tweak
 // variables, their own random numbers, the slide between two trackside
-// cameras and the random zoom.
+// cameras, the random zoom and each circuit's narrowest field of view.
 #pragma once
 
 #include "core/types.h"
@@ -35,3 +35,7 @@ f32 TracksideSlide(i32 targetPos, i32 slideFrom, i32 nextSlideFrom);
 // one draw in zoomchangemask + 1 turns a zoom off, or on at a level from
 // first to first + zoommask. The level unchanged otherwise.
 i32 NextZoomLevel(i32 zoomLevel, i32 lastChange, i32 first);
+// The narrowest field of view of the trackside set (0 the first, 1 the
+// second) on the circuit (a row of the circuit table), as its variable
+// holds it (trackside_min_fov.cpp); 0 outside the sets and rows.
+f32 TracksideMinFov(i32 set, i32 circuit);

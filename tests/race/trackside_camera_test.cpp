@@ -1,12 +1,15 @@
 // The trackside cameras, the helicopter and the random fixed views: the
-// window's look points, the slide between cameras, the min-fov dolly, the
-// helicopter's step along the lap, and circuits without those cameras.
+// window's look points, the slide between cameras, the min-fov dolly and
+// each circuit's narrowest field of view, the helicopter's step along the
+// lap, and circuits without those cameras.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "core/tweak/tweak_file.h"
 #include "race/cameras/trackside_vars.h"
+#include "race/state/game_settings.h"
 #include "tests/race/tv_cameras_fixture.h"
 
 namespace trackside_camera_test {
@@ -80,6 +83,48 @@ TEST_F(TvCameraTest, TheMinFovDollyNeverAccumulates) {
     camera.RestoreDolly();
     camera.KeepMinFov(0.0f);
     EXPECT_FLOAT_EQ(camera.position.z, 0.0f) << "a minimum of 0 never moves the camera";
+}
+
+// Each circuit has its own narrowest field of view for each set: a camera
+// zoomed in narrower there is widened to it (and moved in along its view,
+// so that the bike keeps its size); on a circuit whose value is 0 it keeps
+// its zoom. The cameras'
+// making at every race start puts the second set's at 0.4, whatever the
+// settings said, or as near as the variable's range allows.
+TEST_F(TvCameraTest, EachCircuitKeepsItsSetsNarrowestFieldOfView) {
+    std::vector<TrackCamera> set = {Trackside(Vec3(0, 5, 0), 1000, 3000)};
+    set[0].fov = 0.2f;
+    UseFirstSet(set);
+    UseSecondSet(set);
+    Tweak::ApplyLine("camera/track/min_fov/circuit04_2002 = 0.5", false, false);
+    Tweak::ApplyLine("camera/tolvar/min_fov/circuit04_2002 = 1.5", false, false);
+    Tweak::ApplyLine("camera/tolvar/min_fov/circuit02_2002 = 1.0 (0.6, 3)", false, false);
+    Cameras::Init();
+    EXPECT_EQ(TracksideMinFov(1, 3), 0.4f);
+    EXPECT_EQ(TracksideMinFov(1, 1), 0.6f) << "0.4 lies below its range";
+    EXPECT_EQ(TracksideMinFov(1, 16), 0.4f) << "the training circuit's";
+    EXPECT_EQ(TracksideMinFov(0, 3), 0.5f) << "the first set's are left as they are";
+    const struct {
+        i32 circuit, kind;
+        f32 fov;
+    } kCases[] = {{3, Camera::kTrackside, 0.5f},  {2, Camera::kTrackside, 0.2f}, {3, Camera::kTrackside2, 0.4f},
+                  {1, Camera::kTrackside2, 0.6f}, {16, Camera::kTrackside2, 0.4f}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "circuit " << c.circuit << " kind " << c.kind);
+        GameSettings::track.Set(u32(c.circuit));
+        Bike bike;
+        Place(bike, Vec3(3, 0, 40));
+        bike.splinePos.lapPosition = 2000;
+        Camera camera(0, &bike);
+        camera.kind = c.kind;
+        camera.Update(false);
+        EXPECT_NEAR(camera.fov, c.fov, 1e-5f);
+        if (c.fov > 0.2f) {
+            EXPECT_GT(camera.position.z, 1.0f) << "moved in along its view, the bike kept its size";
+        } else {
+            EXPECT_NEAR(camera.position.z, 0.0f, 1e-4f) << "the camera's own eye";
+        }
+    }
 }
 
 TEST_F(TvCameraTest, ASetOfOneSlidesWithoutDividingByZero) {
