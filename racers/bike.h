@@ -10,6 +10,7 @@
 #include "core/maths/vec3.h"
 #include "core/memory/record_heap.h"
 #include "core/types.h"
+#include "racers/bike_camera_presets.h"
 #include "track/spline_pos.h"
 
 struct LapTimer;
@@ -115,14 +116,21 @@ struct Bike : BikeMachine, RecordHeap::Allocated {
     // track's effects' own records (track/effects/skids.h). The wheel-skid
     // flags the smoke reads are the bike's tractionFlags.
     Skid* skidTrails[2] = {};
+    // The on-bike cameras' six presets (kinds 11 to 16), the variables'
+    // values when the bike was made (CopyCameraPresets).
+    OnBikePreset cameraPresets[OnBikePreset::kPresets];
 
     // The racers' side (racers/):
-    // Fills a new bike for the entrant in slot index: its physical side
-    // with the entrant's model (Create), lap timer, visit frames and marker
-    // number, then ResetForRace. False when an object could not be made.
+    // Fills a new bike for the entrant in slot index: its on-bike camera
+    // presets, its physical side with the entrant's model (Create), lap
+    // timer, visit frames and marker number, then ResetForRace. False when an object could not be made.
     static bool Construct(Bike* bike, i32 index, Entrant* entrant, const char* model);
     // Releases what Construct made.
     static void Destroy(Bike* bike);
+    // The six on-bike camera presets from their variables as they are now
+    // (racers/bike_camera_presets.h); Construct takes them, so a change of
+    // a variable reaches only the bikes made after it.
+    static void CopyCameraPresets(Bike* bike);
     // Back to the start of a race: controls, damage, laps, detectors.
     static void ResetForRace(Bike* bike);
     // Puts the bike at the spline's nearest point facing along it (the

@@ -28,6 +28,7 @@ bool Bike::Construct(Bike* bike, i32 index, Entrant* entrant, const char* model)
     PadState::Clear(&bike->previousControls);
     bike->splinePos = BikeSplinePos();
     bike->playerFlag = entrant && entrant->playerFlag ? 1 : 0;
+    CopyCameraPresets(bike);
     if (!Create(bike, model)) return false;
     if (!LapTimer::Create(bike)) return false;
     bike->ai = new AiController(bike);

@@ -8,7 +8,6 @@
 #include "race/cameras/camera_kinds.h"
 #include "race/cameras/camera_vars.h"
 #include "race/cameras/debug_camera.h"
-#include "race/cameras/onbike_camera.h"
 #include "core/tweak/tweak_kinds.h"
 #include "racers/bike.h"
 #include "track/cheats.h"

@@ -8,7 +8,6 @@
 #include "core/tweak/tweak_kinds.h"
 #include "race/state/camera.h"
 #include "race/cameras/camera_random.h"
-#include "race/cameras/onbike_camera.h"
 #include "race/cameras/trackside_vars.h"
 #include "race/state/race_clock.h"
 #include "racers/bike.h"
@@ -103,7 +102,7 @@ void Camera::UpdateHeli() {
     if ((a.flags & kNoFlight) || (b.flags & kNoFlight)) {
         // No flight here: the sixth view from the bike stands in until the
         // path goes on, then the helicopter snaps back to its place.
-        UpdateOnBike(OnBikePreset::FromVariables(5));
+        UpdateOnBike(target->cameraPresets[OnBikePreset::kPresets - 1]);
         tv.heliReset = 1;
         return;
     }

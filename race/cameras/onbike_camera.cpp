@@ -1,67 +1,17 @@
 // The six on-bike cameras (kinds 11 to 16): one update fixed to the target
-// bike's frame along the track, shaped by a preset of fourteen numbers
-// ("bike/cameras/tweakWheelN/...").
-#include <array>
+// bike's frame along the track, shaped by a preset of fourteen numbers, the
+// target bike's own copy of "bike/cameras/tweakWheelN/..." taken when it
+// was made (racers/bike_camera_presets.h).
 #include <cmath>
-#include <memory>
 
-#include "core/tweak/tweak_kinds.h"
-#include "core/tweak/tweak_var.h"
 #include "race/state/camera.h"
 #include "race/cameras/camera_kinds.h"
 #include "race/cameras/camera_collision.h"
 #include "race/cameras/camera_vars.h"
-#include "race/cameras/onbike_camera.h"
 #include "racers/bike.h"
-#include "track/spline.h"
-#include "track/spline_sample.h"
+#include "racers/bike_camera_presets.h"
 
 namespace onbike_camera {
-
-constexpr i32 kFields = OnBikePreset::kFields;
-constexpr const char* kNames[kFields] = {"x",    "y",   "z",   "xrot",          "yrot",          "fov",
-                                         "trackposxscale", "trackposyscale", "leanamount", "usebikecoords",
-                                         "coordsmoothing", "crosssmoothing", "possmoothing", "lookatbike"};
-constexpr f32 kLow[kFields] = {-5, -5, -5, -2, -3, 0.1f, -2, -2, 0, 0, 0, 0, 0, 0};
-constexpr f32 kHigh[kFields] = {5, 5, 5, 2, 6, 3.2f, 2, 2, 1, 1, 1, 1, 1, 1};
-// Per field, the six presets' defaults.
-constexpr f32 kDefaults[kFields][6] = {
-    {0, 0, 1.0f, 0, 0, 0},
-    {0.2f, 0, 0.12f, -0.04f, 0.21f, 0.5f},
-    {1.07f, -1.01f, -0.9f, 0.95f, -1.0f, 0.9f},
-    {0.085f, 0, 0, -0.84f, -0.267f, 0.2f},
-    {3.14159f, 0, 0, 3.14159f, 0, 3.14f},
-    {1.3f, 0.8f, 1.3f, 1.44f, 1.2f, 1.0f},
-    {-0.8f, -0.8f, -2.0f, -1.57f, -1.5f, 2.0f},
-    {0.2f, 0.08f, -0.6f, 0.008f, 0.08f, 0},
-    {0.5f, 0.7f, 0.2f, 0, 0, 0.2f},
-    {0, 0.15f, 0, 0, 0, 0},
-    {0.95f, 0.95f, 0.97f, 0.66f, 0.95f, 0.95f},
-    {0.9f, 0.9f, 0.9f, 0.99f, 0.9f, 0.985f},
-    {0.2f, 0.15f, 0.15f, 0.36f, 0.15f, 0.15f},
-    {0.2f, 0.5f, 0.55f, 0.82f, 0.5f, 0.5f},
-};
-
-struct PresetVars {
-    std::array<std::unique_ptr<TweakFloat>, kFields> field;
-};
-
-std::array<PresetVars, 6>& Vars() {
-    static std::array<PresetVars, 6> vars = [] {
-        std::array<PresetVars, 6> v;
-        for (i32 n = 0; n < 6; ++n) {
-            for (i32 f = 0; f < kFields; ++f) {
-                v[size_t(n)].field[size_t(f)] = std::make_unique<TweakFloat>(
-                    TweakName::Format("bike/cameras/tweakWheel%d/%s", n + 1, kNames[f]), kDefaults[f][n], kLow[f],
-                    kHigh[f]);
-            }
-        }
-        return v;
-    }();
-    return vars;
-}
-// Made with the program, so the settings file and the console find them.
-const bool g_made = (Vars(), true);
 
 Vec3 Unit(const Vec3& v) {
     Vec3 out;
@@ -70,14 +20,6 @@ Vec3 Unit(const Vec3& v) {
 }
 
 }  // namespace onbike_camera
-
-OnBikePreset OnBikePreset::FromVariables(i32 which) {
-    using namespace onbike_camera;
-    OnBikePreset p;
-    if (which < 0 || which >= 6) which = 0;
-    for (i32 f = 0; f < kFields; ++f) p.v[f] = Vars()[size_t(which)].field[size_t(f)]->Get();
-    return p;
-}
 
 void Camera::UpdateOnBike(const OnBikePreset& preset) {
     using namespace onbike_camera;
@@ -88,9 +30,9 @@ void Camera::UpdateOnBike(const OnBikePreset& preset) {
         onBike.lateral = 0.0f;
         onBike.forward = Vec3(0, 0, 1);
     }
-    Vec3 trackDir = bike.forward;
-    const i32 seg = bike.splinePos.segment;
-    if (Spline::samples && seg >= 0 && seg < Spline::count) trackDir = Spline::samples[seg].forward;
+    // The track's direction where the bike is: its cursor's tangent, once
+    // the cursor is placed on the spline.
+    const Vec3 trackDir = bike.splinePos.segment >= 0 ? bike.splinePos.forward : bike.forward;
     Vec3 f = Unit(trackDir * (1.0f - k[9]) + bike.forward * k[9]);
     if (!snapping) f = Unit(f * (1.0f - k[10]) + onBike.forward * k[10]);
     if (Vec3::Length(f) < 0.1f) f = onBike.forward;
@@ -134,5 +76,7 @@ void Camera::UpdateOnBike(const OnBikePreset& preset) {
 }
 
 void OnBikeCamera::Update(Camera& camera) {
-    camera.UpdateOnBike(OnBikePreset::FromVariables(camera.kind - Camera::kOnBike1));
+    const i32 which = camera.kind - Camera::kOnBike1;
+    if (!camera.target || which < 0 || which >= OnBikePreset::kPresets) return;
+    camera.UpdateOnBike(camera.target->cameraPresets[which]);
 }

@@ -1,13 +1,20 @@
 // The on-bike cameras: rigid without smoothing, the lift in the middle of
-// the track and at its edges, looking at the bike, the six presets.
+// the track and at its edges, looking at the bike, and the six presets each
+// bike takes when it is made (a change at the console reaching only the
+// bikes made after it).
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "core/console/console.h"
 #include "core/tweak/tweak_kinds.h"
+#include "race/cameras.h"
 #include "race/cameras/camera_vars.h"
-#include "race/cameras/onbike_camera.h"
+#include "racers/bike_camera_presets.h"
+#include "racers/bikes.h"
 #include "tests/race/camera_fixture.h"
+#include "tests/support/race_sim_test.h"
+#include "tests/support/tcp_client.h"
 
 namespace onbike_camera_test {
 
@@ -75,11 +82,59 @@ TEST_F(CameraTest, LookingAtTheBikeIgnoresTheFixedDirection) {
     EXPECT_GT(Vec3::Dot(camera.forward, want), 0.9999f);
 }
 
-TEST_F(CameraTest, TheSixPresetsComeFromTheirVariables) {
-    EXPECT_FLOAT_EQ(OnBikePreset::FromVariables(0).v[2], 1.07f);
-    EXPECT_FLOAT_EQ(OnBikePreset::FromVariables(5).v[1], 0.5f);
-    EXPECT_FLOAT_EQ(OnBikePreset::FromVariables(5).v[4], 3.14f);
-    EXPECT_FLOAT_EQ(OnBikePreset::FromVariables(3).v[13], 0.82f);
+// The field of view a camera of the kind shows when it follows the bike.
+f32 FovOnBike(Camera& camera, Bike* bike, i32 kind) {
+    camera.target = bike;
+    camera.SetKind(kind);
+    camera.snap = 1;
+    camera.UpdateKind();
+    return camera.fov;
+}
+
+// Sends a line to the console as a telnet client would, and runs it.
+void ConsoleLine(const std::string& line) {
+    ASSERT_TRUE(Console::Start(0));
+    TestSupport::TcpClient client;
+    ASSERT_TRUE(client.Connect(Console::Port()));
+    const std::string prompt = "\033[1;30m/:\033[0m ";
+    ASSERT_TRUE(client.ReadUntil(prompt, 5000)) << client.Received();
+    client.Take();
+    client.Send(line + "\r\n");
+    ASSERT_TRUE(client.ReadUntil(prompt, 5000, [] { Console::ExecutePending(); })) << client.Received();
+    client.Close();
+    Console::Stop();
+}
+
+class OnBikePresets : public TestSupport::RaceSimTest {};
+
+// The bikes of a race carry the six presets of their variables; a preset
+// changed at the console shows on the bikes made after the change and not
+// on those made before it.
+TEST_F(OnBikePresets, AConsoleChangeReachesOnlyTheBikesMadeAfterIt) {
+    TestSupport::TweakValuesGuard presets{"bike/cameras/"};
+    RaceSim::Options o;
+    o.bikes = 2;
+    std::string why;
+    started_ = RaceSim::Start(o, &why);
+    ASSERT_TRUE(started_) << why;
+    ASSERT_GT(Cameras::activeCount, 0);
+    Camera& camera = *Cameras::active[0];
+    Bike* before = Bikes::table[1];
+    const struct {
+        i32 kind;
+        f32 fov;
+    } kDefaults[] = {{Camera::kOnBike1, 1.3f}, {Camera::kOnBike1 + 1, 0.8f}, {Camera::kOnBike6, 1.0f}};
+    for (const auto& d : kDefaults) EXPECT_FLOAT_EQ(FovOnBike(camera, before, d.kind), d.fov) << d.kind;
+    EXPECT_FLOAT_EQ(before->cameraPresets[5].v[OnBikePreset::kY], 0.5f);
+    EXPECT_FLOAT_EQ(before->cameraPresets[3].v[OnBikePreset::kLookAtBike], 0.82f);
+
+    ConsoleLine("bike/cameras/tweakWheel1/fov = 2.25");
+    EXPECT_FLOAT_EQ(FovOnBike(camera, before, Camera::kOnBike1), 1.3f) << "a bike made before the change";
+    ASSERT_TRUE(Bikes::CreateForRace(false));
+    Cameras::Init();
+    Camera& again = *Cameras::active[0];
+    EXPECT_FLOAT_EQ(FovOnBike(again, Bikes::table[1], Camera::kOnBike1), 2.25f) << "a bike made after it";
+    EXPECT_FLOAT_EQ(FovOnBike(again, Bikes::table[1], Camera::kOnBike1 + 1), 0.8f) << "the other presets as they were";
 }
 
 }  // namespace onbike_camera_test
