@@ -18,6 +18,7 @@
 #include "race/state/race_clock.h"
 #include "race/state/race_end_settings.h"
 #include "racers/bike.h"
+#include "racers/tag_share.h"
 #include "ui/shapes.h"
 #include "ui/sprites.h"
 #include "ui/text_draw.h"
@@ -208,7 +209,7 @@ public:
         f32 y = tl.y + g_timesInsetY.Get();
         char text[LapTimes::kTextSize], split[LapTimes::kTextSize];
         if (IsScoring(GameSettings::kScoreTag)) {
-            std::snprintf(text, sizeof text, "%d", int(bike.tagScore));
+            std::snprintf(text, sizeof text, "%d", int(Tag::ShareOf(bike.tagScore)));
             TimesRow(x0, y, x1, y + h, Text::Lookup(TextIds::kHudTagCount), text, false, nullptr);
             return;
         }
@@ -277,7 +278,7 @@ public:
         const bool red = LapTimes::CurrentLapText(bike, RaceClock::frame, time, nullptr);
         if (IsScoring(GameSettings::kScoreTag)) {
             std::snprintf(text, sizeof text, "%s  %s %d", time, Text::Lookup(TextIds::kHudTagCount),
-                          int(bike.tagScore));
+                          int(Tag::ShareOf(bike.tagScore)));
         } else {
             std::snprintf(text, sizeof text, "%s", time);
         }

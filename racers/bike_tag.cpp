@@ -10,6 +10,7 @@
 #include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
+#include "racers/tag_share.h"
 #include "track/spline.h"
 #include "track/track.h"
 #include "track/track_sections.h"
@@ -23,6 +24,25 @@ bool OnTrackSurface(u32 material) {
 }
 
 }  // namespace bike_tag
+
+namespace Tag {
+
+i32 ShareOf(i32 value) {
+    switch (GameSettings::tagMode.Get()) {
+        case 0:
+            return value;
+        case 1: {
+            const TrackSectionTable* sections = Track::current ? Track::current->sections : nullptr;
+            return sections && sections->count > 0 ? value / sections->count : 0;
+        }
+        case 2:
+            return Bikes::count >= 2 ? value / (Bikes::count - 1) : 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace Tag
 
 void Bike::UpdateTagScore(Bike* bike) {
     const SplinePos& c = bike->splinePos;

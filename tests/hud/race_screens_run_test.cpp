@@ -1,6 +1,7 @@
 // The race's screens in scripted runs of velkor_racesim (tests/scripts/
 // race_screens_*.txt): a script whose awaits all pass ends the run with
-// status 0, and the frames it grabbed are probed where the screens draw.
+// status 0, and the frames it grabbed are probed where the screens draw;
+// and a tag race's lap-times row, read from a grabbed frame's notes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -279,6 +280,45 @@ TEST_F(RaceScreensRun, AQuickRaceShowsItsResultsAsTheRidersFinishThenItsReplay) 
     EXPECT_EQ(atLast, 4);
     // The race's replay after the results.
     ExpectReplayPanel(Picture("replay_after"), "replay_after");
+}
+
+// A tag race over "kingofthehill": the lap-times box shows the player's
+// share of the track, the score over the section count, not the score.
+TEST_F(RaceScreensRun, ATagRacesRowShowsThePlayersShareOfTheTrack) {
+    std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim",
+                                     "--bikes", "2", "--players", "1", "--max-steps", "420",
+                                     "--set", "game/scoring_mode=tag", "--set", "game/tag/mode=kingofthehill",
+                                     "--grab", "420:" + folder_ + "tag.png"};
+    TestSupport::ChildProcess child;
+    ASSERT_TRUE(child.Start(argv,
+                            TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null",
+                                                           "VELKOR_GRAB_NOTES=1"}),
+                            folder_ + "out.txt", folder_ + "err.txt", folder_));
+    ASSERT_EQ(child.Wait(300), 0);
+    std::ifstream outFile(folder_ + "out.txt");
+    const std::string out((std::istreambuf_iterator<char>(outFile)), std::istreambuf_iterator<char>());
+    // "tag (mode 1, N sections): score / as shown: 0:S/H 1:..."
+    const size_t at = out.find("tag (mode 1, ");
+    ASSERT_NE(at, std::string::npos) << out;
+    int sections = 0, bike = -1, score = 0, shown = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "tag (mode 1, %d sections): score / as shown: %d:%d/%d", &sections, &bike,
+                          &score, &shown),
+              4)
+        << out.substr(at, 120);
+    ASSERT_EQ(bike, 0);
+    ASSERT_GT(sections, 1);
+    ASSERT_GT(score, sections) << "the player owns track by now";
+    EXPECT_EQ(shown, score / sections);
+    // The row: the label and, to its right on the same line, the number.
+    const std::vector<TestSupport::TextNote> notes = TestSupport::ReadTextNotes(folder_ + "tag.txt");
+    const auto label = std::find_if(notes.begin(), notes.end(), [](const auto& n) { return n.text == "Owned"; });
+    ASSERT_NE(label, notes.end()) << "no tag row in the frame";
+    std::vector<std::string> onTheRow;
+    for (const TestSupport::TextNote& n : notes) {
+        if (n.x0 > label->x1 && n.y0 < label->y1 && n.y1 > label->y0) onTheRow.push_back(n.text);
+    }
+    ASSERT_EQ(onTheRow.size(), 1u);
+    EXPECT_EQ(onTheRow[0], std::to_string(shown)) << "the score was " << score;
 }
 
 }  // namespace race_screens_run_test

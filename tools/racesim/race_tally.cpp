@@ -10,6 +10,8 @@
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "racers/race_order.h"
+#include "racers/tag_share.h"
+#include "race/state/game_settings.h"
 #include "track/circuit_table.h"
 #include "track/track.h"
 #include "track/track_sections.h"
@@ -169,6 +171,17 @@ void Report(std::FILE* out) {
     }
     std::fprintf(out, "splits of the last lap: = plain, + own best, * race best, - none\n");
     rt::SectionBests(out);
+    if (GameSettings::scoringMode.Get() == GameSettings::kScoreTag) {
+        const TrackSectionTable* sections = track ? track->sections : nullptr;
+        std::fprintf(out, "tag (mode %u, %d sections): score / as shown:", unsigned(GameSettings::tagMode.Get()),
+                     sections ? int(sections->count) : 0);
+        for (i32 i = 0; i < Bikes::count; ++i) {
+            if (const Bike* b = Bikes::table[i]) {
+                std::fprintf(out, " %d:%d/%d", int(i), int(b->tagScore), int(Tag::ShareOf(b->tagScore)));
+            }
+        }
+        std::fprintf(out, "\n");
+    }
 }
 
 }  // namespace RaceSim
