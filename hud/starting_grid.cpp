@@ -48,6 +48,18 @@ TweakInt g_timeFontSize("ui/startinggridscreen/detail_time_font_size", 13, 8, 24
 f32 g_scrollSpeed = 0.001f;
 TweakFloat g_xSpacing("ui/startinggridscreen/grid_x_spacing", 0.153f, 0.0f, 0.2f);
 TweakFloat g_ySpacing("ui/startinggridscreen/grid_y_spacing", 0.1f, 0.0f, 0.2f);
+// Where the page's background logos would stand: settings the page keeps
+// and does not draw (the grid is drawn over the race).
+TweakFloat g_logo1X("ui/startinggridscreen/bkgnd_logo1_x", 0.0f, 0.0f, 0.2f);
+TweakFloat g_logo1Y("ui/startinggridscreen/bkgnd_logo1_y", 0.0f, 0.0f, 0.2f);
+TweakFloat g_logo2X("ui/startinggridscreen/bkgnd_logo2_x", 0.0496f, 0.0f, 0.2f);
+TweakFloat g_logo2Y("ui/startinggridscreen/bkgnd_logo2_y", 0.0923f, 0.0f, 0.2f);
+TweakFloat g_logo3X("ui/startinggridscreen/bkgnd_logo3_x", 0.0923f, 0.0f, 0.2f);
+TweakFloat g_logo3Y("ui/startinggridscreen/bkgnd_logo3_y", 0.0646f, 0.0f, 0.2f);
+TweakFloat g_logo2Width("ui/startinggridscreen/bkgnd_logo2_width", 0.2464f, 0.0f, 0.4f);
+TweakFloat g_logo2Height("ui/startinggridscreen/bkgnd_logo2_height", 0.1783f, 0.0f, 0.4f);
+TweakFloat g_logo3Width("ui/startinggridscreen/bkgnd_logo3_width", 0.3348f, 0.0f, 0.4f);
+TweakFloat g_logo3Height("ui/startinggridscreen/bkgnd_logo3_height", 0.2543f, 0.0f, 0.4f);
 TweakFloat g_tempX("ui/startinggridscreen/temp_x", 0.1f, 0.0f, 0.8f);
 TweakFloat g_gridStartY("ui/startinggridscreen/grid_start_y", 0.24f, 0.0f, 0.8f);
 

@@ -222,7 +222,9 @@ void ArcadeRules::Update(const ArcadeView& view) {
         if (display) display->Add(kTimeUp, 1);
         total = 0;
         Report(ArcadeEvent::kTimeUp, kTimeUp, 1);
-        // The out-of-time cue sounds once, as the time runs out.
+        // The out-of-time cue sounds once, as the time runs out: started
+        // afresh every step while the time stays up, it would restart sixty
+        // times a second into a buzz and take a voice each time.
         if (display && GameSettings::mode.Get() == GameSettings::kModeArcade) {
             ArcadeRules::playCue(kSampleTimeFail);
         }

@@ -169,6 +169,9 @@ void ScatterForPractice() {
         const i32 s = sp::SampleWithGround(wanted, &ground);
         const SplineSample& sample = Spline::samples[s];
         if (i == 1 && TrackGlobals::qualifyingCount > 0) {
+            // The qualifying point's own direction: the drawn sample's
+            // lies somewhere else on the lap, and would set the bike off
+            // across the track (or backwards) from that point.
             bike->position = TrackGlobals::qualifying[0].position;
             bike->forward = TrackGlobals::qualifying[0].direction;
         } else {

@@ -258,6 +258,11 @@ void SetTexts(i32 index, const char* name, const char* shortName, const char* ab
 }
 
 i32 WeatherFromDraw(const CircuitRow& row, i32 r) {
+    // Strictly below: of the hundred draws 0..99, exactly the sunny chance's
+    // count is sunny and the cloudy chance's cloudy. Testing "at most"
+    // would give every circuit one sunny day in a hundred more than its
+    // row says, and one rainy day less (a row of 0 % sun would still see
+    // it).
     if (r < row.chance[kWeatherSunny]) return kWeatherSunny;
     if (r < row.chance[kWeatherSunny] + row.chance[kWeatherCloudy]) return kWeatherCloudy;
     return kWeatherRainy;

@@ -150,6 +150,9 @@ bool LoadSkidPan(Track& track, const char* id) {
 
 bool LoadStartLights(const char* id) {
     char path[256];
+    // The lights' settings only retune the start lights' look: a circuit
+    // without the file starts under the lights' defaults rather than end
+    // the game on a read error (our generator writes one for every circuit).
     std::snprintf(path, sizeof path, "(noassert)|tracks/%s/startlights.params", id);
     Tweak::LoadFile(path, false);
     std::snprintf(path, sizeof path, "tracks/%s/startlights.tex", id);

@@ -61,6 +61,9 @@ TweakFloat vistestH("sun2/vistest_h", 0.2f, 0.0f, 10.0f);
 TweakBool showVistest("sun2/show_vistest", false);
 TweakFloat fadeSpeed("sun2/fade_speed", 0.2f, 0.0f, 1.0f);
 TweakInt fadeStart("sun2/fade_start", 100, 0, 4096);
+// A debug switch the settings carry beside the second sun's (as the free
+// credits' switch, which the frontend reads); nothing in the game reads it.
+TweakBool debugLullbullbydub("debugcheat/lullbullbydub", false);
 
 namespace {
 
