@@ -1,6 +1,7 @@
 // Tag scoring: a bike's progress round the race in lap-position units, the
 // sections of track it owns turning that progress into points (by
-// "game/tag/mode"); and a wheel off the road marks the section as left.
+// "game/tag/mode"), and the share of them the tag row shows; and a wheel
+// off the road marks the section as left.
 #include <cmath>
 
 #include "core/tweak/tweak_kinds.h"
