@@ -163,8 +163,12 @@ TEST(RaceSimOptions, CreatedRidersAreReadAndTheirMistakesRefused) {
     EXPECT_EQ(o.created[0].style, 8u);
     EXPECT_EQ(o.created[0].kind, 2u);
     EXPECT_EQ(o.created[0].colour, 0xFF00FFu);
+    EXPECT_EQ(o.created[0].text, "");
+    // The slot's text, at most as long as a slot holds.
+    ASSERT_TRUE(RaceSim::Parse({"--bikes", "4", "--created", "0:1:1:FF00FF:bRa-mBle"}, &o, &why)) << why;
+    EXPECT_EQ(o.created.back().text, "bRa-mBle");
     for (const std::string text : {"4:1:2:FF00FF", "0:9:2:FF00FF", "0:1:0:FF00FF", "0:1:6:FF00FF", "0:1:2:FF00F",
-                                   "0:1:2:FF00FG", "0:1:2", "0:1:2:FF00FF:1"}) {
+                                   "0:1:2:FF00FG", "0:1:2", "0:1:2:FF00FF:123456789", "0:1:2:FF00FF:1:2"}) {
         RaceSim::Options refused;
         EXPECT_FALSE(RaceSim::Parse({"--bikes", "4", "--created", text}, &refused, &why)) << text;
     }
