@@ -16,6 +16,7 @@
 
 #include "core/files/le_bytes.h"
 #include "graphics/dxt_codec.h"
+#include "tests/graphics/dxt_test_blocks.h"
 
 // The codec's source compiled here once more (the test programs' own code
 // is compiled without optimisation), and again without SSE2 for its plain
@@ -32,21 +33,8 @@ namespace dxt_plain {
 
 namespace dxt_codec_test {
 
-u32 Rgba(u32 r, u32 g, u32 b, u32 a) { return r | g << 8 | b << 16 | a << 24; }
-u32 ChannelOf(u32 pixel, int c) { return (pixel >> (8 * c)) & 0xFF; }
+using namespace DxtTestBlocks;
 
-// A block of 16 pixels in a 4 x 4 canvas (pitch 16 bytes).
-struct Block {
-    u32 pixels[16];
-};
-
-Block Filled(u32 pixel) {
-    Block block;
-    for (u32& p : block.pixels) p = pixel;
-    return block;
-}
-
-u32 IndexOf(const u8* colourBlock, u32 pixel) { return (LeBytes::LoadU32(colourBlock + 4) >> (2 * pixel)) & 3; }
 u32 AlphaIndexOf(const u8* alphaBlock, u32 pixel) {
     u64 bits = 0;
     for (u32 i = 0; i < 6; ++i) bits |= u64(alphaBlock[2 + i]) << (8 * i);
@@ -183,36 +171,9 @@ TEST(DxtCodec, ThePairSearchsEdgeCases) {
     EXPECT_EQ(untouched[0], 1);
 }
 
-// Blocks of every kind: noise, few colours, near-flat, gradients, runs of
-// equal pixels; opaque, with transparent pixels, with any alpha.
-struct BlockRandom {
-    u64 state;
-    u32 Next() {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return u32(state >> 33);
-    }
-};
-
-Block RandomBlock(BlockRandom& random, u32 kind) {
-    Block block;
-    u32 few[3];
-    for (u32& c : few) c = random.Next() | 0xFF000000u;
-    const u32 base = random.Next();
-    for (u32 i = 0; i < 16; ++i) {
-        u32 pixel = 0;
-        switch (kind % 5) {
-            case 0: pixel = random.Next(); break;
-            case 1: pixel = few[random.Next() % 3]; break;
-            case 2: pixel = (base & 0x00F0F0F0u) + (random.Next() & 0x000F0F0Fu); break;
-            case 3: pixel = Rgba(i * 16, 255 - i * 16, (i * 53) & 255, 0); break;
-            default: pixel = (base & 0x00F8FCF8u) + (random.Next() & 0x00010301u); break;
-        }
-        const u32 alphaKind = (kind / 5) % 3;
-        const u32 alpha = alphaKind == 0 ? 255 : alphaKind == 1 ? (random.Next() % 5 == 0 ? 0 : 255) : random.Next() & 255;
-        block.pixels[i] = (pixel & 0x00FFFFFFu) | alpha << 24;
-    }
-    return block;
-}
+// Blocks of five kinds: noise, few colours, near-flat, gradients, colours
+// within a level or so; opaque, with transparent pixels, with any alpha.
+Block RandomBlock(BlockRandom& random, u32 kind) { return DxtTestBlocks::RandomBlock(random, kind, 5); }
 
 TEST(DxtCodec, ThePairSearchGivesTheBytesOfTheSearchWrittenOut) {
     BlockRandom random{12345};

@@ -17,6 +17,7 @@
 
 #include "core/files/le_bytes.h"
 #include "graphics/dxt_codec.h"
+#include "tests/graphics/dxt_test_blocks.h"
 
 // The codec's sources compiled here once more (the test programs' own code
 // is compiled without optimisation), and again without SSE2 for their plain
@@ -35,19 +36,7 @@ namespace dxt_fit_plain {
 
 namespace dxt_fit_encoder_test {
 
-u32 Rgba(u32 r, u32 g, u32 b, u32 a) { return r | g << 8 | b << 16 | a << 24; }
-u32 ChannelOf(u32 pixel, int c) { return (pixel >> (8 * c)) & 0xFF; }
-
-// A block of 16 pixels in a 4 x 4 canvas (pitch 16 bytes).
-struct Block {
-    u32 pixels[16];
-};
-
-Block Filled(u32 pixel) {
-    Block block;
-    for (u32& p : block.pixels) p = pixel;
-    return block;
-}
+using namespace DxtTestBlocks;
 
 // A block decoded as a card decodes it (libsquish's decoder).
 void CardDecode(u32* pixels, const u8* block, i32 mode) {
@@ -57,7 +46,6 @@ void CardDecode(u32* pixels, const u8* block, i32 mode) {
     for (u32 i = 0; i < 16; ++i) pixels[i] = Rgba(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]);
 }
 
-u32 IndexOf(const u8* colourBlock, u32 pixel) { return (LeBytes::LoadU32(colourBlock + 4) >> (2 * pixel)) & 3; }
 // The squared RGB error of the block's pixels of alpha 128 and more once
 // decoded (in DXT1 the others are transparent).
 u32 DecodedError(const Block& block, const u8* encoded, i32 mode) {
@@ -210,36 +198,9 @@ TEST(DxtFitEncoder, OneBitAlphaBlockUsesThreeColoursAndTransparent) {
     for (u32 i = 0; i < 16; ++i) EXPECT_EQ(decoded[i], 0u) << i;
 }
 
-// A pseudo-random generator for blocks (a plain LCG, so cases repeat).
-struct BlockRandom {
-    u64 state;
-    u32 Next() {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return u32(state >> 33);
-    }
-};
-
-// Blocks of several kinds: noise, few colours, near-flat, with and without
-// transparent pixels and partial alpha.
-Block RandomBlock(BlockRandom& random, u32 kind) {
-    Block block;
-    u32 few[3];
-    for (u32& c : few) c = random.Next() | 0xFF000000u;
-    const u32 base = random.Next();
-    for (u32 i = 0; i < 16; ++i) {
-        u32 pixel = 0;
-        switch (kind % 4) {
-            case 0: pixel = random.Next(); break;
-            case 1: pixel = few[random.Next() % 3]; break;
-            case 2: pixel = (base & 0x00F0F0F0u) + (random.Next() & 0x000F0F0Fu); break;
-            default: pixel = Rgba(i * 16, 255 - i * 16, (i * 53) & 255, 0); break;
-        }
-        const u32 alphaKind = (kind / 4) % 3;
-        const u32 alpha = alphaKind == 0 ? 255 : alphaKind == 1 ? (random.Next() % 5 == 0 ? 0 : 255) : random.Next() & 255;
-        block.pixels[i] = (pixel & 0x00FFFFFFu) | alpha << 24;
-    }
-    return block;
-}
+// Blocks of four kinds: noise, few colours, near-flat, gradients; with and
+// without transparent pixels and partial alpha.
+Block RandomBlock(BlockRandom& random, u32 kind) { return DxtTestBlocks::RandomBlock(random, kind, 4); }
 
 // The error of the best pair of the block's own colours (in 5:6:5, each
 // pixel on its nearest palette entry): the plain search the encoder must do
