@@ -49,8 +49,9 @@ bool OpenGlSized(Rig& rig, u32 width, u32 height, D3DFORMAT depth = D3DFMT_D24S8
         if (!OpenGlSized(rig, __VA_ARGS__)) GTEST_SKIP() << "no OpenGL 4.5 context";       \
     } while (0)
 
-void Begin(IDirect3DDevice9* d, f32 clearZ = 1.0f) {
-    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, clearZ, 0), D3D_OK);
+// Clears (the depth too when the device has it) and begins a scene.
+void Begin(IDirect3DDevice9* d, f32 clearZ = 1.0f, bool depth = true) {
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | (depth ? D3DCLEAR_ZBUFFER : 0u), kBlack, clearZ, 0), D3D_OK);
     ASSERT_EQ(d->BeginScene(), D3D_OK);
     d->SetRenderState(D3DRS_LIGHTING, 0);
     d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -251,10 +252,7 @@ TEST(GfxGlD3d9Rules, ScreenSpaceDepthOutsideZeroToOneIsClippedWithClippingOn) {
         SCOPED_TRACE(c.name);
         D3DVIEWPORT9 vp{0, 0, 64, 64, 0.0f, 7.5f};
         ASSERT_EQ(d->SetViewport(&vp), D3D_OK);
-        ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0), D3D_OK);
-        ASSERT_EQ(d->BeginScene(), D3D_OK);
-        d->SetRenderState(D3DRS_LIGHTING, 0);
-        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        Begin(d, 1.0f, false);
         d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
         d->SetRenderState(D3DRS_CLIPPING, c.clipping);
         DrawScreenQuad(d, 16.0f, 16.0f, 48.0f, 48.0f, c.z, kRed);
