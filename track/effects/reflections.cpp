@@ -144,19 +144,18 @@ void DrawMirroredObjects(const TrackView& view, const LodCamera& lod, const Matr
     Render::SetViewMatrix(cameraView);
 }
 
-// The view's strength into the whole target's alpha, on a card without a
-// colour write mask (where the mirrored objects write their own alpha): the
-// road reads the picture by that alpha, through its own reflection stage or
-// through the overlay laid over it, so the two show one strength.
-void WriteStrength(f32 strength) {
+// The view's strength multiplied into the whole target's alpha, on a card
+// without a colour write mask (where everything drawn writes its own
+// alpha): the road reads the picture by that alpha, through its own
+// reflection stage or through the overlay laid over it, so the two show one
+// strength.
+void MultiplyStrength(f32 strength) {
     Render::SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f, false);
     Render::SetViewMatrix(Matrix44::identity);
     Render::SetWorldMatrix(Matrix44::identity, 1.0f);
     Render::FogOff();
-    // The alpha alone; a card without a colour write mask multiplies the
-    // target by white at that alpha instead.
-    Render::SetRenderFlags(0x1102u | (Dx::colorWriteEnable.Get() ? RenderFlags::kNoColourWrite
-                                                                   : RenderFlags::BlendMode(3)));
+    // The target times white at that alpha.
+    Render::SetRenderFlags(0x1102u | RenderFlags::BlendMode(3));
     Render::SetPlainState(nullptr, 0);
     const u32 colour = SunDraw::Pack(255, 255, 255, i32(Clamp01(strength) * 255.0f));
     const f32 placed[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -227,7 +226,9 @@ void FillFromScreen(const TrackView& view, f32 roll, f32 horizon) {
     if (Dx::pixelShader.Get() && g_gradient) {
         // One pass: the picture tinted by the sky (the constant holds half
         // the tint), and in alpha the strength times the gradient.
-        Render::SetPixelShaderConstant(t[0] * 0.5f, t[1] * 0.5f, t[2] * 0.5f, g_strength, 0);
+        // (Without a colour write mask the strength is multiplied in last.)
+        const f32 strength = Dx::colorWriteEnable.Get() ? g_strength : 1.0f;
+        Render::SetPixelShaderConstant(t[0] * 0.5f, t[1] * 0.5f, t[2] * 0.5f, strength, 0);
         Texture* textures[Render::kMaterialLayers] = {copy, g_gradient, nullptr, nullptr};
         const u8 modes[Render::kMaterialLayers] = {0x21, 0x41, 0, 0};
         Render::SetTexturedState(textures, modes, 0x1102u, 0, nullptr);
@@ -346,13 +347,14 @@ void Draw(const TrackView& view, const LodCamera* lod) {
     auto tint = [flash](i32 sky) { return u32(f32(sky) * (1.0f - flash) + 255.0f * flash) & 0xFFu; };
     // Its alpha is the view's strength: what follows leaves it so (the
     // mirrored sky and objects write colour alone) or shapes it by the
-    // gradient (the picture moved to the horizon).
-    device->Clear(0, nullptr, Device::ClearFlagsForTargets(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL),
-                  D3DCOLOR_ARGB(u32(Clamp01(g_strength) * 255.0f), tint(TrackEnvironment::skyR.Get()),
-                                tint(TrackEnvironment::skyG.Get()), tint(TrackEnvironment::skyB.Get())),
-                  1.0f, 0);
+    // gradient (the picture moved to the horizon). Without a colour write
+    // mask the strength is multiplied into the whole target last.
     const u32 savedOr = RenderFlags::orMask;
     const bool alphaMask = Dx::colorWriteEnable.Get();
+    device->Clear(0, nullptr, Device::ClearFlagsForTargets(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL),
+                  D3DCOLOR_ARGB(alphaMask ? u32(Clamp01(g_strength) * 255.0f) : 255u, tint(TrackEnvironment::skyR.Get()),
+                                tint(TrackEnvironment::skyG.Get()), tint(TrackEnvironment::skyB.Get())),
+                  1.0f, 0);
     // The world mirrored in the ground, the picture turned upside down so
     // that the road's upside-down overlay puts it back: the two flips keep
     // the triangles' winding.
@@ -388,7 +390,7 @@ void Draw(const TrackView& view, const LodCamera* lod) {
     if (lod && !Cheats::render[Cheats::kToon].Get()) DrawMirroredObjects(view, *lod, view.view);
     Render::FlushDynamicVertices(2);
     RenderFlags::orMask = savedOr;
-    if (!alphaMask) WriteStrength(g_strength);
+    if (!alphaMask) MultiplyStrength(g_strength);
     kept.Restore(device);
     Render::SetProjectionMatrix(saved.projection);
     Render::SetViewMatrix(saved.view);
