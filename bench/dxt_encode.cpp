@@ -265,6 +265,7 @@ int main(int argc, char** argv) {
     // stb_dxt and the fitted encoder; the fitted encoder against stb_dxt.
     struct Range {
         f64 low = 1e30, high = 0;
+        int exactPeers = 0;
         void Add(f64 v) { low = std::fmin(low, v), high = std::fmax(high, v); }
     };
     Range pairsSpeedStb, pairsSpeedFitted, pairsRmseStb, pairsRmseFitted, fittedSpeedStb, fittedRmseStb;
@@ -285,14 +286,21 @@ int main(int argc, char** argv) {
             std::printf("%-24s %-15s %10.2f %8.3f %12.2f %10s\n", picture.name.c_str(), encoders[e].name,
                         r.megapixelsPerSecond, r.rmse, ours.megapixelsPerSecond / r.megapixelsPerSecond, ratio);
         }
-        auto rmseRatio = [](const Result& a, const Result& b) { return b.rmse > 0 ? a.rmse / b.rmse : (a.rmse > 0 ? 1e9 : 1.0); };
+        // RMSE ratios where the peer is not exact (those pictures counted).
+        auto rmseRatio = [&](const Result& a, const Result& b, Range* range) {
+            if (b.rmse > 0) {
+                range->Add(a.rmse / b.rmse);
+            } else {
+                ++range->exactPeers;
+            }
+        };
         const Result fitted = results[kFitted], stb = results[kStb];
         pairsSpeedStb.Add(ours.megapixelsPerSecond / stb.megapixelsPerSecond);
         pairsSpeedFitted.Add(ours.megapixelsPerSecond / fitted.megapixelsPerSecond);
-        pairsRmseStb.Add(rmseRatio(ours, stb));
-        pairsRmseFitted.Add(rmseRatio(ours, fitted));
+        rmseRatio(ours, stb, &pairsRmseStb);
+        rmseRatio(ours, fitted, &pairsRmseFitted);
         fittedSpeedStb.Add(fitted.megapixelsPerSecond / stb.megapixelsPerSecond);
-        fittedRmseStb.Add(rmseRatio(fitted, stb));
+        rmseRatio(fitted, stb, &fittedRmseStb);
     }
     if (argc < (photographsOnly ? 3 : 2)) std::printf("(no photographs named: bench_dxt_encode PHOTOGRAPH.png|jpg ... adds them)\n");
 
@@ -346,13 +354,15 @@ int main(int argc, char** argv) {
 
     if (pictures.empty()) return 0;
     std::printf("\nover the pictures (low..high):\n");
-    std::printf("  pair search against stb_dxt: speed %.3f..%.3f, RMSE %.3f..%.3f\n", pairsSpeedStb.low,
-                pairsSpeedStb.high, pairsRmseStb.low, pairsRmseStb.high);
-    std::printf("  pair search against the fitted encoder: speed %.3f..%.3f, RMSE %.3f..%.3f\n", pairsSpeedFitted.low,
-                pairsSpeedFitted.high, pairsRmseFitted.low, pairsRmseFitted.high);
-    std::printf("  fitted encoder against stb_dxt: speed %.3f..%.3f, RMSE %.3f..%.3f (targets: speed at least 1, RMSE "
-                "at most 1)\n",
-                fittedSpeedStb.low, fittedSpeedStb.high, fittedRmseStb.low, fittedRmseStb.high);
+    std::printf("  pair search against stb_dxt: speed %.3f..%.3f, RMSE %.3f..%.3f (%d pictures the peer gets exact)\n",
+                pairsSpeedStb.low, pairsSpeedStb.high, pairsRmseStb.low, pairsRmseStb.high, pairsRmseStb.exactPeers);
+    std::printf("  pair search against the fitted encoder: speed %.3f..%.3f, RMSE %.3f..%.3f (%d exact)\n",
+                pairsSpeedFitted.low, pairsSpeedFitted.high, pairsRmseFitted.low, pairsRmseFitted.high,
+                pairsRmseFitted.exactPeers);
+    std::printf("  fitted encoder against stb_dxt: speed %.3f..%.3f, RMSE %.3f..%.3f (%d exact; targets: speed at "
+                "least 1, RMSE at most 1)\n",
+                fittedSpeedStb.low, fittedSpeedStb.high, fittedRmseStb.low, fittedRmseStb.high,
+                fittedRmseStb.exactPeers);
     std::printf("pair search: slowest picture %.2f MP/s, a %dx%d texture in %.3f s\n", slowest, kEdge, kEdge,
                 f64(kEdge) * kEdge / 1e6 / slowest);
     return 0;
