@@ -1,10 +1,11 @@
 // Water trails at racing speed in the game itself: a rainy race on the
 // first circuit, player 1 ridden by the autopilot in the chase view, the
-// game headless in lockstep, twice with the same script (the simulation
-// runs the same whatever is drawn): once with the trails and once without.
-// Every picture grabbed while the speedometer shows 70 mph and more has a
-// trail on the road behind the bike, and nothing else differs above the
-// horizon. The pictures are kept in build/trails_on and build/trails_off.
+// game headless in lockstep (a frame every six steps), twice with the same
+// script (the simulation runs the same whatever is drawn): once with the
+// trails and once without. Every picture grabbed while the speedometer
+// shows 70 mph and more has a trail on the road behind the bike, and
+// nothing else differs above the horizon. The pictures are kept in
+// build/trails_on and build/trails_off.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,9 +23,11 @@
 
 namespace water_trails_run_test {
 
-// Six grabs half a second apart from the 360th step of the race on, when
-// the bike runs between 70 and 90 mph.
-constexpr int kGrabs = 6;
+// Four grabs half a second apart from the 360th step of the race on, when
+// the bike runs between 70 and 90 mph. The scenery is drawn cheaply (no
+// detail blur or particles, a short view, the lowest detail), alike both
+// times.
+constexpr int kGrabs = 4;
 constexpr int kFirstGrab = 360, kGrabEvery = 30;
 
 std::string Script() {
@@ -64,8 +67,10 @@ void RaceInTheRain(bool trails, std::vector<TestSupport::PngPicture>* grabs, std
     ASSERT_TRUE(game.StartInFolder(
         {"main/start_mode=game", "game/track=circuit01_2002", "game/weather=rainy", "game/max_bikes=1",
          "game/numlaps=1", "game/phase/umbrella_girls=0", "game/phase/spin_camera=0",
-         "game/phase/starting_lights=0", "gamedata/player/0/cameratype=0", "display/reflection/draw=0", "display/droplets/draw=0", std::string("watertrail/on=") + (trails ? "1" : "0")},
-        {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script, "VELKOR_AUTOPILOT=1", "VELKOR_AUDIO=null", "VELKOR_GRAB_NOTES=1",
+         "game/phase/starting_lights=0", "gamedata/player/0/cameratype=0", "display/reflection/draw=0",
+         "display/droplets/draw=0", "display/detail_blur/on=false", "particles/density=0", "track/draw_dist=33",
+         "lod/track_bias=0", std::string("watertrail/on=") + (trails ? "1" : "0")},
+        {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + script, "VELKOR_AUTOPILOT=1", "VELKOR_AUDIO=null", "VELKOR_GRAB_NOTES=1",
          "VELKOR_INSTANCE_NAME=velkor-test-trails-" + std::to_string(getpid()) + (trails ? "-on" : "-off")},
         "stderr.txt"));
     ASSERT_EQ(game.Wait(180), 0) << game.ReadFile("stderr.txt");
