@@ -1,6 +1,7 @@
 // DXT encoding side by side on the same 1024x1024 pictures (the sample
-// textures our texture tool draws, and photograph-like noise): our encoder
-// beside stb_dxt (normal and high quality) and libsquish's cluster fit, in
+// textures our texture tool draws, and photograph-like noise): the game's
+// pair search beside the data tools' fitted encoder (the game's before),
+// stb_dxt (normal and high quality) and libsquish's cluster fit, in
 // megapixels per second on one core (the encoders taking turns a row of
 // blocks at a time, see RunAll) and RMSE of the colour channels, every
 // encoder's blocks decoded by libsquish's decoder. DXT1 for the opaque
@@ -154,7 +155,7 @@ std::vector<Result> RunAll(const Picture& picture, const std::vector<BlockEncode
         std::vector<i64> rowBest(encoders.size(), std::numeric_limits<i64>::max());
         for (int turn = 0; turn < 3; ++turn) {
             for (size_t e = 0; e < encoders.size(); ++e) {
-                if (turn > 0 && e == 3) continue;  // the slow cluster fit once
+                if (turn > 0 && e == 4) continue;  // the slow cluster fit once
                 const i64 start = Plat::PerfCounter();
                 for (i32 bx = 0; bx < across; ++bx) {
                     for (i32 row = 0; row < 4; ++row) {
@@ -234,11 +235,17 @@ int main(int argc, char** argv) {
         pictures.push_back(std::move(translucent));
     }
 
+    // The game's pair search first, then the peers: the data tools' fitted
+    // encoder (which the game used before), stb_dxt and libsquish's cluster
+    // fit (last: the generated pictures only).
     const struct {
         const char* name;
         BlockEncoder encode;
     } encoders[] = {
-        {"ours", [](const u32 block[16], u8* out, bool alpha) { DXT::EncodeBlock(block, 16, out, alpha ? 2 : 0); }},
+        {"pair search", [](const u32 block[16], u8* out, bool alpha) { DXT::EncodeBlock(block, 16, out, alpha ? 2 : 0); }},
+        {"fitted", [](const u32 block[16], u8* out, bool alpha) {
+             DXT::EncodeBlockFitted(block, 16, out, alpha ? 2 : 0);
+         }},
         {"stb_dxt", [](const u32 block[16], u8* out, bool alpha) {
              stb_compress_dxt_block(out, reinterpret_cast<const u8*>(block), alpha ? 1 : 0, STB_DXT_NORMAL);
          }},
@@ -250,10 +257,19 @@ int main(int argc, char** argv) {
                               (alpha ? squish::kDxt5 : squish::kDxt1) | squish::kColourClusterFit);
          }},
     };
+    constexpr size_t kPairs = 0, kFitted = 1, kStb = 2;
 
-    std::printf("DXT encoding, one core; RMSE decoded by libsquish; ratios ours / the encoder's\n");
+    std::printf("DXT encoding, one core; RMSE decoded by libsquish; ratios the pair search / the encoder's\n");
     std::printf("%-24s %-15s %10s %8s %12s %10s\n", "picture", "encoder", "MP/s", "RMSE", "MP/s ratio", "RMSE ratio");
-    f64 worstRatio = 0, slowest = 1e9, slowestAgainstStb = 1e9;
+    // Speed and RMSE ratios over the pictures: the pair search against
+    // stb_dxt and the fitted encoder; the fitted encoder against stb_dxt.
+    struct Range {
+        f64 low = 1e30, high = 0;
+        int exactPeers = 0;
+        void Add(f64 v) { low = std::fmin(low, v), high = std::fmax(high, v); }
+    };
+    Range pairsSpeedStb, pairsSpeedFitted, pairsRmseStb, pairsRmseFitted, fittedSpeedStb, fittedRmseStb;
+    f64 slowest = 1e9;
     constexpr size_t kEncoders = sizeof encoders / sizeof encoders[0];
     std::vector<BlockEncoder> all, withoutCluster;
     for (const auto& encoder : encoders) all.push_back(encoder.encode);
@@ -261,7 +277,7 @@ int main(int argc, char** argv) {
     for (size_t p = 0; p < pictures.size(); ++p) {
         const Picture& picture = pictures[p];
         const std::vector<Result> results = RunAll(picture, p < generated && !photographsOnly ? all : withoutCluster);
-        const Result ours = results[0];
+        const Result ours = results[kPairs];
         slowest = std::fmin(slowest, ours.megapixelsPerSecond);
         for (size_t e = 0; e < results.size(); ++e) {
             const Result r = results[e];
@@ -269,11 +285,22 @@ int main(int argc, char** argv) {
             if (r.rmse > 0) std::snprintf(ratio, sizeof ratio, "%.3f", ours.rmse / r.rmse);
             std::printf("%-24s %-15s %10.2f %8.3f %12.2f %10s\n", picture.name.c_str(), encoders[e].name,
                         r.megapixelsPerSecond, r.rmse, ours.megapixelsPerSecond / r.megapixelsPerSecond, ratio);
-            if (e == 1) {
-                worstRatio = std::fmax(worstRatio, r.rmse > 0 ? ours.rmse / r.rmse : (ours.rmse > 0 ? 1e9 : 1.0));
-                slowestAgainstStb = std::fmin(slowestAgainstStb, ours.megapixelsPerSecond / r.megapixelsPerSecond);
-            }
         }
+        // RMSE ratios where the peer is not exact (those pictures counted).
+        auto rmseRatio = [&](const Result& a, const Result& b, Range* range) {
+            if (b.rmse > 0) {
+                range->Add(a.rmse / b.rmse);
+            } else {
+                ++range->exactPeers;
+            }
+        };
+        const Result fitted = results[kFitted], stb = results[kStb];
+        pairsSpeedStb.Add(ours.megapixelsPerSecond / stb.megapixelsPerSecond);
+        pairsSpeedFitted.Add(ours.megapixelsPerSecond / fitted.megapixelsPerSecond);
+        rmseRatio(ours, stb, &pairsRmseStb);
+        rmseRatio(ours, fitted, &pairsRmseFitted);
+        fittedSpeedStb.Add(fitted.megapixelsPerSecond / stb.megapixelsPerSecond);
+        rmseRatio(fitted, stb, &fittedRmseStb);
     }
     if (argc < (photographsOnly ? 3 : 2)) std::printf("(no photographs named: bench_dxt_encode PHOTOGRAPH.png|jpg ... adds them)\n");
 
@@ -292,8 +319,8 @@ int main(int argc, char** argv) {
                            u8(BenchHash(3, i32(i), 0) * 255.0 + 0.5), 255});
     }
     std::vector<f64> flatSquares(kEncoders, 0.0);
-    std::vector<u32> flatWorse(kEncoders, 0);  // blocks with more error than the best of the four
-    std::vector<u32> flatNearer(kEncoders, 0);  // blocks with less error than ours
+    std::vector<u32> flatWorse(kEncoders, 0);  // blocks with more error than the best of them
+    std::vector<u32> flatNearer(kEncoders, 0);  // blocks with less error than the pair search
     for (const auto& colour : colours) {
         u32 block[16];
         u32 packed;
@@ -310,29 +337,33 @@ int main(int argc, char** argv) {
         for (size_t e = 0; e < kEncoders; ++e) {
             flatSquares[e] += squares[e];
             flatWorse[e] += squares[e] > best ? 1 : 0;
-            flatNearer[e] += squares[e] < squares[0] ? 1 : 0;
+            flatNearer[e] += squares[e] < squares[kPairs] ? 1 : 0;
         }
     }
     std::printf("\nblocks of one colour (%zu: every level of grey, red, green and blue, and random colours), DXT1\n",
                 colours.size());
     const f64 flatSamples = f64(colours.size()) * 16 * 3;
-    const f64 oursFlat = std::sqrt(flatSquares[0] / flatSamples);
+    const f64 oursFlat = std::sqrt(flatSquares[kPairs] / flatSamples);
     for (size_t e = 0; e < kEncoders; ++e) {
         const f64 rmse = std::sqrt(flatSquares[e] / flatSamples);
         char ratio[32] = "exact peer";
         if (rmse > 0) std::snprintf(ratio, sizeof ratio, "%.3f", oursFlat / rmse);
-        std::printf("  %-15s RMSE %6.3f   ours / it %10s   blocks above the best of the four: %4u, nearer than ours: %u\n",
+        std::printf("  %-15s RMSE %6.3f   pair search / it %10s   blocks above the best: %4u, nearer than the pair search: %u\n",
                     encoders[e].name, rmse, ratio, flatWorse[e], flatNearer[e]);
     }
 
     if (pictures.empty()) return 0;
-    if (worstRatio >= 1e9) {
-        std::printf("ours against stb_dxt: stb_dxt is exact on a picture where ours is not (target: RMSE ratio at most 1)\n");
-    } else {
-        std::printf("ours against stb_dxt: worst RMSE ratio %.3f (target at most 1)\n", worstRatio);
-    }
-    std::printf("ours against stb_dxt: slowest speed ratio %.2f (target at least 1)\n", slowestAgainstStb);
-    std::printf("ours: slowest picture %.2f MP/s, a %dx%d texture in %.3f s (target well under 1 s)\n", slowest, kEdge,
-                kEdge, f64(kEdge) * kEdge / 1e6 / slowest);
+    std::printf("\nover the pictures (low..high):\n");
+    std::printf("  pair search against stb_dxt: speed %.3f..%.3f, RMSE %.3f..%.3f (%d pictures the peer gets exact)\n",
+                pairsSpeedStb.low, pairsSpeedStb.high, pairsRmseStb.low, pairsRmseStb.high, pairsRmseStb.exactPeers);
+    std::printf("  pair search against the fitted encoder: speed %.3f..%.3f, RMSE %.3f..%.3f (%d exact)\n",
+                pairsSpeedFitted.low, pairsSpeedFitted.high, pairsRmseFitted.low, pairsRmseFitted.high,
+                pairsRmseFitted.exactPeers);
+    std::printf("  fitted encoder against stb_dxt: speed %.3f..%.3f, RMSE %.3f..%.3f (%d exact; targets: speed at "
+                "least 1, RMSE at most 1)\n",
+                fittedSpeedStb.low, fittedSpeedStb.high, fittedRmseStb.low, fittedRmseStb.high,
+                fittedRmseStb.exactPeers);
+    std::printf("pair search: slowest picture %.2f MP/s, a %dx%d texture in %.3f s\n", slowest, kEdge, kEdge,
+                f64(kEdge) * kEdge / 1e6 / slowest);
     return 0;
 }

@@ -5,8 +5,9 @@
 // half-size level, sources cached, the record changed each time), beside
 // the plain way of writing the same levels: every block decoded, recoloured
 // and compressed again with the DXT encoder. Then the blocks under the
-// glyphs, compressed by our encoder beside stb_dxt on the
-// same blocks: speed and RMSE against the decoded blocks.
+// glyphs, compressed by the game's pair search beside stb_dxt and the data
+// tools' fitted encoder on the same blocks: speed and RMSE against the
+// decoded blocks.
 #include <stb/stb_dxt.h>
 
 #include <algorithm>
@@ -105,7 +106,7 @@ int main() {
     });
 
     // The plain way over the same source: every level, every block decoded,
-    // recoloured and encoded by the loader's pair search.
+    // recoloured and encoded by the game's pair search.
     Livery::LoadCustom(false);
     const Livery::Bitmap* source = Livery::LoadSource(Livery::kBike, 0, false);
     const Livery::Font* font = Livery::LoadFont(Livery::kBike, false);
@@ -160,17 +161,21 @@ int main() {
         }
     }
     const size_t count = blocks.size() / 16;
-    std::vector<u8> oursOut(count * 8), stbOut(count * 8);
+    std::vector<u8> oursOut(count * 8), fittedOut(count * 8), stbOut(count * 8);
     const i32 reps = 200;
     const f64 oursMs = Best(reps, [&](i32) {
         for (size_t b = 0; b < count; ++b) DXT::EncodeColourBlock(&blocks[b * 16], 16, &oursOut[b * 8], 0);
+    });
+    const f64 fittedMs = Best(reps, [&](i32) {
+        for (size_t b = 0; b < count; ++b) DXT::EncodeBlockFitted(&blocks[b * 16], 16, &fittedOut[b * 8], 0);
     });
     const f64 stbMs = Best(reps, [&](i32) {
         for (size_t b = 0; b < count; ++b) {
             stb_compress_dxt_block(&stbOut[b * 8], reinterpret_cast<const unsigned char*>(&blocks[b * 16]), 0, STB_DXT_NORMAL);
         }
     });
-    const f64 oursRmse = Rmse(blocks, oursOut, 8), stbRmse = Rmse(blocks, stbOut, 8);
+    const f64 oursRmse = Rmse(blocks, oursOut, 8), fittedRmse = Rmse(blocks, fittedOut, 8),
+              stbRmse = Rmse(blocks, stbOut, 8);
     Livery::UnloadCustom();
 
     std::printf("Livery build, 512x512 DXT1 bike (base 0), number and logo elements\n");
@@ -183,7 +188,9 @@ int main() {
     std::printf("\nBlocks under the glyphs of \"808\" at the three places: %zu blocks\n", count);
     std::printf("%-20s %12s %10s %12s %12s\n", "encoder", "us (all)", "RMSE", "time ratio", "RMSE ratio");
     std::printf("%-20s %12.2f %10.3f %12s %12s\n", "stb_dxt normal", stbMs * 1000.0, stbRmse, "1.00", "1.000");
-    std::printf("%-20s %12.2f %10.3f %12.3f %12.3f   (aim: time ratio at most 1, RMSE ratio at most 1.1)\n",
-                "ours", oursMs * 1000.0, oursRmse, oursMs / stbMs, stbRmse > 0 ? oursRmse / stbRmse : 1.0);
+    std::printf("%-20s %12.2f %10.3f %12.3f %12.3f\n", "fitted (the tools')", fittedMs * 1000.0, fittedRmse,
+                fittedMs / stbMs, stbRmse > 0 ? fittedRmse / stbRmse : 1.0);
+    std::printf("%-20s %12.2f %10.3f %12.3f %12.3f   (aim: RMSE ratio at most 1.1, under 1 ms in all)\n",
+                "pair search (ours)", oursMs * 1000.0, oursRmse, oursMs / stbMs, stbRmse > 0 ? oursRmse / stbRmse : 1.0);
     return 0;
 }

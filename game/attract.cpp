@@ -170,17 +170,25 @@ void RowEnded() {
     NextRow();
 }
 
-// A quarter of the page in a 2 by 2 grid over the middle 512 of the 640
-// units across, trimmed by a sixteenth of a texture at the top and bottom.
-void DrawQuarter(const Texture* texture, i32 quarter, const Colour& colour) {
+// A quarter of the page in a 2 by 2 grid, a texel of the page to a unit of
+// the 640 units across, the page centred: the legal page (512 texels
+// across) between black bands, a wider page (1024) cut to its middle 640;
+// each quarter trimmed by a sixteenth of a texture at the top (upper) or
+// the bottom (lower), so that a 256-texel quarter fills 240 units down.
+void DrawQuarter(const Texture* texture, i32 quarter, i32 pageTexels, const Colour& colour) {
     if (!texture) return;
-    constexpr f32 kLeft = 64.0f / 640.0f, kMiddle = 0.5f, kRight = 576.0f / 640.0f;
-    constexpr f32 kTrim = 1.0f / 16.0f;
+    constexpr f32 kUnits = 640.0f, kTrim = 1.0f / 16.0f;
     const bool right = quarter % 2 == 1, lower = quarter >= 2;
-    const Vec2 topLeft{right ? kMiddle : kLeft, lower ? 0.375f : 0.0f};
-    const Vec2 bottomRight{right ? kRight : kMiddle, lower ? 0.75f : 0.375f};
-    const Vec2 uvMin{0.0f, lower ? 0.0f : kTrim};
-    const Vec2 uvMax{1.0f, lower ? 1.0f - kTrim : 1.0f};
+    const f32 half = 0.5f * f32(pageTexels);
+    // The quarter's units across: from the page's edge (or the view's) to
+    // the middle, and the part of the quarter's texture they show.
+    const f32 outer = std::min(half, 0.5f * kUnits);
+    const f32 x0 = right ? 0.5f * kUnits : 0.5f * kUnits - outer, x1 = right ? 0.5f * kUnits + outer : 0.5f * kUnits;
+    const f32 u0 = right ? 0.0f : 1.0f - outer / half, u1 = right ? outer / half : 1.0f;
+    const Vec2 topLeft{x0 / kUnits, lower ? 0.375f : 0.0f};
+    const Vec2 bottomRight{x1 / kUnits, lower ? 0.75f : 0.375f};
+    const Vec2 uvMin{u0, lower ? 0.0f : kTrim};
+    const Vec2 uvMax{u1, lower ? 1.0f - kTrim : 1.0f};
     UiSprite::DrawEx(topLeft, bottomRight, texture, uvMin, uvMax, colour, 0);
 }
 
@@ -274,7 +282,9 @@ void Render() {
         Colour colour;
         Colour::Set(colour, u8(state.level / 2), u8(state.level / 2), u8(state.level / 2), u8(alpha));
         Ui2D::SetOrtho43();
-        for (i32 q = 0; q < 4; ++q) at::DrawQuarter(row.pages[q], q, colour);
+        // The legal page is 512 texels across, the others 1024.
+        const i32 pageTexels = state.row == 0 ? 512 : 1024;
+        for (i32 q = 0; q < 4; ++q) at::DrawQuarter(row.pages[q], q, pageTexels, colour);
         Ui2D::End();
     }
     if (state.row == kTitleRow && !at::TitleVideoRunning()) {

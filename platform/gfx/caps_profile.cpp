@@ -47,9 +47,10 @@ CapsProfile CapsProfile::Full() {
     //     processing are accepted creation flags; textures live on the card.
     //   PrimitiveMiscCaps MASKZ, CULL*, COLORWRITEENABLE, BLENDOP,
     //     SEPARATEALPHABLEND: render_states.cpp TranslateRenderStates;
-    //     CLIPTLVERTS: screen-space vertices are clipped on depth while the
-    //     depth test is live and clipping is on, their depth held to 0..1
-    //     otherwise (fixed_function_glsl.cpp VertexEpilogue).
+    //     CLIPTLVERTS: screen-space vertices are clipped on depth (outside
+    //     0..1, whatever the viewport's range) while clipping is on and the
+    //     depth test is asked for, a depth surface bound or not, their depth
+    //     held to 0..1 otherwise (fixed_function_glsl.cpp VertexEpilogue).
     //   RasterCaps DITHER, ZTEST, DEPTHBIAS and SLOPESCALEDEPTHBIAS (polygon
     //     offset): render_states.cpp; FOGVERTEX, FOGRANGE (vertex fog by eye
     //     distance), FOGTABLE and ZFOG (table fog per pixel from its depth; no

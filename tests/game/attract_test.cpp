@@ -271,9 +271,10 @@ TEST(AttractRun, AScriptedPressOnTheTitlePageEntersTheFrontend) {
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "title.png", &title));
     ASSERT_EQ(title.width, 640u);
     ASSERT_EQ(title.height, 480u);
-    // The page across the middle four fifths: not black, its sky above and
-    // the road below; the sides black; the press-start text bright in the
-    // dark band near the bottom.
+    // The page (1024 texels across, a texel to a unit) across the whole
+    // width, centred: not black, its sky above and the road below, the
+    // grass beside the road alike at both edges; the press-start text
+    // bright in the dark band near the bottom.
     auto mean = [&title](u32 x0, u32 y0, u32 x1, u32 y1, int channel) {
         u64 sum = 0;
         for (u32 y = y0; y < y1; ++y)
@@ -281,7 +282,9 @@ TEST(AttractRun, AScriptedPressOnTheTitlePageEntersTheFrontend) {
         return f64(sum) / f64((x1 - x0) * (y1 - y0));
     };
     EXPECT_GT(mean(64, 0, 576, 480, 1), 40.0) << "the title is not black";
-    EXPECT_LT(mean(0, 0, 60, 480, 1), 4.0) << "black beside the page";
+    const f64 left = mean(0, 300, 60, 390, 1), right = mean(580, 300, 640, 390, 1);
+    EXPECT_GT(left, 30.0) << "the page reaches the left edge";
+    EXPECT_NEAR(right, left, left * 0.15) << "the page centred";
     EXPECT_GT(mean(100, 150, 540, 240, 0), 120.0) << "the sky's warm glow under the name";
     i32 text = 0;
     for (u32 y = 400; y < 432; ++y)

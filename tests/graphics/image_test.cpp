@@ -182,9 +182,11 @@ TEST(ImageClasses, ADxtImagePadsItsCanvasToWholeBlocks) {
     // The second block is the pixel's colour padded across the block.
     u32 decoded[16];
     DXT::DecodeBlock(decoded, 16, blocks + 8, 0);
-    // A three-colour block (the padding is transparent): half way between two
-    // levels meets red 200 no nearer than 201.
-    EXPECT_EQ(decoded[15] & 0xFFFFFF, 0x3163C9u);
+    // A three-colour block (the padding is transparent) whose end point is
+    // the pixel's own colour in 5:6:5 (0xCB26), widened as r5 x 255 / 31
+    // and g6 x 255 / 63: (205, 101, 49).
+    EXPECT_EQ(decoded[15] & 0xFFFFFF, 0x3165CDu);
+    EXPECT_EQ(decoded[0] >> 24, 0u) << "the padding transparent";
 }
 
 TEST(ImageClasses, PremultipliedDxtPixelsAreDividedBackOnReading) {

@@ -6,7 +6,8 @@
 // off, depth bias on a 16-bit depth buffer, vertex fog under flat shading,
 // fog at negative depth under every formula, clears of rectangles reaching
 // out of the viewport or the target (beside a smaller depth surface too),
-// and lit vertices' alpha. Each picture is worked out here.
+// clears with sRGB writing on, and lit vertices' alpha. Each picture is
+// worked out here.
 #include "tests/platform/gfx_gl_golden.h"
 
 #include <bit>
@@ -48,8 +49,9 @@ bool OpenGlSized(Rig& rig, u32 width, u32 height, D3DFORMAT depth = D3DFMT_D24S8
         if (!OpenGlSized(rig, __VA_ARGS__)) GTEST_SKIP() << "no OpenGL 4.5 context";       \
     } while (0)
 
-void Begin(IDirect3DDevice9* d, f32 clearZ = 1.0f) {
-    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, clearZ, 0), D3D_OK);
+// Clears (the depth too when the device has it) and begins a scene.
+void Begin(IDirect3DDevice9* d, f32 clearZ = 1.0f, bool depth = true) {
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET | (depth ? D3DCLEAR_ZBUFFER : 0u), kBlack, clearZ, 0), D3D_OK);
     ASSERT_EQ(d->BeginScene(), D3D_OK);
     d->SetRenderState(D3DRS_LIGHTING, 0);
     d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -225,6 +227,42 @@ TEST(GfxGlD3d9Rules, ScreenSpaceDepthOutsideTheRange) {
     }
 }
 
+// With clipping on and the depth test asked for, screen-space depth outside
+// 0..1 is clipped however deep the viewport's range (MaxZ 7.5) and whether
+// or not a depth surface is bound; inside 0..1 it is drawn, and with
+// clipping off it is drawn, held to 0..1. A device without a depth surface.
+TEST(GfxGlD3d9Rules, ScreenSpaceDepthOutsideZeroToOneIsClippedWithClippingOn) {
+    struct Case {
+        const char* name;
+        bool clipping;
+        f32 z;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"within_the_deep_range", true, 5.0f, false}, {"past_the_deep_range", true, 10.0f, false},
+        {"just_past_one", true, 1.5f, false},         {"before_zero", true, -0.5f, false},
+        {"inside", true, 0.5f, true},                 {"unclipped_within_the_deep_range", false, 5.0f, true},
+    };
+    Rig rig;
+    rig.d3d = Gfx::CreateGlDirect3D();
+    if (!rig.d3d) GTEST_SKIP() << "no OpenGL 4.5 context";
+    ASSERT_EQ(rig.Open(GfxTest::WindowedParams(64, 64, D3DFMT_A8R8G8B8, false)), D3D_OK);
+    IDirect3DDevice9* d = rig.device;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3DVIEWPORT9 vp{0, 0, 64, 64, 0.0f, 7.5f};
+        ASSERT_EQ(d->SetViewport(&vp), D3D_OK);
+        Begin(d, 1.0f, false);
+        d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        d->SetRenderState(D3DRS_CLIPPING, c.clipping);
+        DrawScreenQuad(d, 16.0f, 16.0f, 48.0f, 48.0f, c.z, kRed);
+        const std::vector<u32> frame = GfxGolden::Finish(d);
+        Picture want(64, 64, kBlack);
+        if (c.drawn) FillRect(want, 16.0f, 16.0f, 48.0f, 48.0f, kRed);
+        EXPECT_TRUE(GfxGolden::Matches(std::string("screen_clipped_") + c.name, frame, want, 0));
+    }
+}
+
 // With clipping off nothing clips depth, of screen-space or transformed
 // vertices: depth past the far plane (or a viewport's MaxZ past 1) is held
 // to 1, depth before the near plane to 0, and then tested against the
@@ -362,16 +400,22 @@ TEST(GfxGlD3d9Rules, FogAtNegativeDepthIsWorkedOutFromTheDepthsSize) {
         u32 mode;
         f32 z;       // camera space, or screen-space depth
         f32 factor;
+        f32 start = 0.0f, end = 1.0f;  // the table's linear range
     };
     const Case cases[] = {
         {"vertex_linear_behind", false, D3DFOG_LINEAR, -4.0f, 0.6f},
         {"vertex_linear_ahead", false, D3DFOG_LINEAR, 4.0f, 0.6f},
         {"vertex_exp_behind", false, D3DFOG_EXP, -4.0f, std::exp(-0.4f)},
         {"vertex_exp2_behind", false, D3DFOG_EXP2, -4.0f, std::exp(-0.16f)},
-        {"table_linear_before", true, D3DFOG_LINEAR, -0.25f, 0.75f},
         {"table_exp_before", true, D3DFOG_EXP, -0.25f, std::exp(-0.25f)},
         {"table_exp2_before", true, D3DFOG_EXP2, -0.25f, std::exp(-0.0625f)},
         {"table_linear_ahead", true, D3DFOG_LINEAR, 0.25f, 0.75f},
+        // Linear table fog from the depth as it is: (end - z) / (end - start),
+        // held to 0..1; before 0 lies before a range from 0 (no fog) and
+        // inside one that ends at 0.
+        {"table_linear_before", true, D3DFOG_LINEAR, -0.25f, 1.0f},
+        {"table_linear_half_before_a_range_from_0", true, D3DFOG_LINEAR, -0.5f, 1.0f, 0.0f, 1.0f},
+        {"table_linear_half_before_inside_a_range_to_0", true, D3DFOG_LINEAR, -0.5f, 0.5f, -1.0f, 0.0f},
     };
     // One device for every case: each sets all it draws with.
     Rig rig;
@@ -385,9 +429,9 @@ TEST(GfxGlD3d9Rules, FogAtNegativeDepthIsWorkedOutFromTheDepthsSize) {
         d->SetRenderState(D3DRS_FOGCOLOR, kBlue);
         d->SetRenderState(D3DRS_FOGTABLEMODE, c.table ? c.mode : D3DFOG_NONE);
         d->SetRenderState(D3DRS_FOGVERTEXMODE, c.table ? D3DFOG_NONE : c.mode);
-        d->SetRenderState(D3DRS_FOGSTART, std::bit_cast<u32>(0.0f));
+        d->SetRenderState(D3DRS_FOGSTART, std::bit_cast<u32>(c.table ? c.start : 0.0f));
         // Camera-space units per vertex; device depth per pixel.
-        d->SetRenderState(D3DRS_FOGEND, std::bit_cast<u32>(c.table ? 1.0f : 10.0f));
+        d->SetRenderState(D3DRS_FOGEND, std::bit_cast<u32>(c.table ? c.end : 10.0f));
         d->SetRenderState(D3DRS_FOGDENSITY, std::bit_cast<u32>(c.table ? 1.0f : 0.1f));
         if (c.table) {
             DrawScreenQuad(d, 16.0f, 16.0f, 48.0f, 48.0f, c.z, kRed);
@@ -519,6 +563,56 @@ TEST(GfxGlD3d9Rules, ClearsOfATargetLargerThanItsDepth) {
     target->Release();
     ownDepth->Release();
     swapDepth->Release();
+}
+
+// A clear with sRGB writing on stores the colour converted to sRGB (alpha
+// as it is), on the back buffer and on an offscreen target: 0x7F7F7F is
+// stored as 0xBBBBBB; with sRGB writing off as it is.
+TEST(GfxGlD3d9Rules, ClearsWithSrgbWritingStoreTheConvertedColour) {
+    Rig rig;
+    OPEN_SIZED_OR_SKIP(rig, 32, 32);
+    IDirect3DDevice9* d = rig.device;
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(d->GetRenderTarget(0, &back), D3D_OK);
+    IDirect3DSurface9* offscreen = nullptr;
+    ASSERT_EQ(d->CreateRenderTarget(32, 32, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 1, &offscreen, nullptr), D3D_OK);
+    auto read = [&](IDirect3DSurface9* target) {
+        if (target == back) return GfxTest::ReadFront(d, 32, 32).at(16 * 32 + 16);
+        D3DLOCKED_RECT lr{};
+        EXPECT_EQ(target->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+        u32 pixel = 0;
+        std::memcpy(&pixel, static_cast<const u8*>(lr.pBits) + 16 * size_t(lr.Pitch) + 16 * 4, 4);
+        EXPECT_EQ(target->UnlockRect(), D3D_OK);
+        return pixel;
+    };
+    struct Case {
+        const char* name;
+        IDirect3DSurface9* target;
+        bool srgb;
+        D3DCOLOR colour, stored;
+    };
+    const Case cases[] = {
+        {"back_buffer", back, true, 0xFF7F7F7Fu, 0xFFBBBBBBu},
+        {"offscreen", offscreen, true, 0xFF7F7F7Fu, 0xFFBBBBBBu},
+        {"offscreen_ends_and_alpha_kept", offscreen, true, 0x80FF0001u, 0x80FF000Du},
+        {"offscreen_without", offscreen, false, 0xFF7F7F7Fu, 0xFF7F7F7Fu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(d->SetRenderTarget(0, c.target), D3D_OK);
+        ASSERT_EQ(d->SetRenderState(D3DRS_SRGBWRITEENABLE, c.srgb), D3D_OK);
+        ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, c.colour, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(d->SetRenderState(D3DRS_SRGBWRITEENABLE, 0), D3D_OK);
+        if (c.target == back) {
+            ASSERT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        }
+        EXPECT_EQ(read(c.target), c.stored);
+    }
+    if (auto* gl = dynamic_cast<Gfx::Gl::GlDevice*>(d)) {
+        EXPECT_EQ(gl->TakeGlError(), 0u);
+    }
+    offscreen->Release();
+    back->Release();
 }
 
 // Lit vertices keep their diffuse alpha: without a normal, and with the

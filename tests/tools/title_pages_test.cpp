@@ -1,6 +1,7 @@
-// Our title pages: each page is drawn with its text and shapes (not blank),
-// its quarters are the page's corners, an unknown page is refused, and the
-// logo clips rise out of the dark to their page.
+// Our title pages: each page is drawn at its size with its text and shapes
+// (not blank), its quarters are the page's corners, an unknown page is
+// refused, and the logo clips rise out of the dark to their page as the
+// attract sequence shows it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,13 +23,16 @@ TEST(TitlePages, EveryPageIsDrawnAtItsSizeWithItsText) {
         TitlePages::Image page;
         std::string why;
         ASSERT_TRUE(TitlePages::Draw(shape.name, &page, &why)) << shape.name << ": " << why;
-        EXPECT_EQ(page.size, shape.size);
-        ASSERT_EQ(page.pixels.size(), size_t(shape.size) * size_t(shape.size));
+        EXPECT_EQ(page.width, shape.width);
+        EXPECT_EQ(page.height, shape.height);
+        EXPECT_EQ(shape.height, 512) << "a 256-texel quarter fills 240 of the 480 units down";
+        EXPECT_EQ(shape.width, std::string(shape.name).rfind("legals", 0) == 0 ? 512 : 1024) << shape.name;
+        ASSERT_EQ(page.pixels.size(), size_t(shape.width) * size_t(shape.height));
         // Text and emblems in light colours: a few thousandths of the page
         // at least, and not the whole of it.
-        const i32 bright = Bright(page, 200);
-        EXPECT_GT(bright, shape.size * shape.size / 300) << shape.name;
-        EXPECT_LT(bright, shape.size * shape.size / 3) << shape.name;
+        const i32 bright = Bright(page, 200), area = shape.width * shape.height;
+        EXPECT_GT(bright, area / 300) << shape.name;
+        EXPECT_LT(bright, area / 3) << shape.name;
     }
 }
 
@@ -47,15 +51,15 @@ TEST(TitlePages, AQuarterIsItsCornerOfThePage) {
     TitlePages::Image page;
     std::string why;
     ASSERT_TRUE(TitlePages::Draw("halvex", &page, &why)) << why;
-    const i32 half = page.size / 2;
+    const i32 w = page.width / 2, h = page.height / 2;
     for (i32 q = 0; q < 4; ++q) {
         const TexWriter::TexDesc t = TitlePages::Quarter(page, q);
-        EXPECT_EQ(t.width, half);
-        EXPECT_EQ(t.height, half);
+        EXPECT_EQ(t.width, 512);
+        EXPECT_EQ(t.height, 256);
         EXPECT_EQ(t.type, 5) << "5-6-5 colour";
-        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{half - 1, half - 1}, std::pair{100, 300}}) {
-            const i32 px = (q % 2) * half + x, py = (q / 2) * half + y;
-            EXPECT_EQ(t.pixel(0, 0, x, y, half, half), page.pixels[size_t(py) * size_t(page.size) + size_t(px)])
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w - 1, h - 1}, std::pair{300, 100}}) {
+            const i32 px = (q % 2) * w + x, py = (q / 2) * h + y;
+            EXPECT_EQ(t.pixel(0, 0, x, y, w, h), page.pixels[size_t(py) * size_t(page.width) + size_t(px)])
                 << "quarter " << q;
         }
     }
@@ -83,20 +87,17 @@ TEST(TitlePages, ALogoClipRisesOutOfTheDark) {
     EXPECT_EQ(light(frames[0]), 0u) << "the first frame is black";
     EXPECT_GT(light(frames[40]), light(frames[10]));
     EXPECT_EQ(light(frames[74]), light(frames[60])) << "the page stands at the end";
-    // At the end the page lies across the middle 512 of 640 units, as the
-    // attract sequence draws the page over the clip: the bands beside it
-    // are black, the page between them is not.
+    // At the end the page lies as the attract sequence draws it over the
+    // clip, a texel to a unit of the 640 by 480 view: its middle 640
+    // texels across, the sixteenth of a quarter cut at the top and bottom.
+    TitlePages::Image page;
+    ASSERT_TRUE(TitlePages::Draw("pellar", &page, &why)) << why;
     const Movie::Picture& last = frames[74];
-    u64 bands = 0, middle = 0;
-    for (u32 y = 0; y < last.height; ++y) {
-        for (u32 x = 0; x < last.width; ++x) {
-            const u32 c = last.pixels[size_t(y) * last.width + x];
-            const u32 level = (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF);
-            (x < last.width / 10 || x >= last.width - last.width / 10 ? bands : middle) += level;
-        }
+    for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{319u, 239u}, std::pair{160u, 120u}, std::pair{20u, 200u}}) {
+        const u32 c = last.pixels[size_t(y) * last.width + x];
+        const TexWriter::Rgba want = page.pixels[size_t(17 + 2 * y) * size_t(page.width) + size_t(193 + 2 * x)];
+        EXPECT_EQ(c, u32(want.r) << 16 | u32(want.g) << 8 | want.b) << x << ", " << y;
     }
-    EXPECT_EQ(bands, 0u);
-    EXPECT_GT(middle, 0u);
 }
 
 }  // namespace title_pages_test

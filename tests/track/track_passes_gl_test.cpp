@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,12 +129,13 @@ protected:
         track.sectorStateCount = i32(kSectors);
     }
     void TearDown() override {
+        roadMesh.reset();
         if (track.trackMesh) Mem::MainContext().Pop();
     }
 
-    // The frame from 60 above the row's middle, looking straight down with
-    // +z up the screen; read back.
-    std::vector<u32> Draw(TrackView* view) {
+    // The frame from 60 above the row's middle (or from eye), looking down
+    // at it with +z up the screen; read back.
+    std::vector<u32> Draw(TrackView* view, const Vec3& eye = Vec3(0, 60, 39)) {
         IDirect3DDevice9* d = Device::device;
         EXPECT_EQ(d->BeginScene(), D3D_OK);
         d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
@@ -142,7 +144,7 @@ protected:
         Render::ResetPixelShaderState();
         Render::ResetStageCache();
         d->SetPixelShader(nullptr);
-        *view = TrackViews::Look(0, Vec3(0, 60, 39), Vec3(0, 0, 39), 1.35f, 4.0f / 3.0f, 1.0f, 100.0f, Vec3(0, 0, 1));
+        *view = TrackViews::Look(0, eye, Vec3(0, 0, 39), 1.35f, 4.0f / 3.0f, 1.0f, 100.0f, Vec3(0, 0, 1));
         // Depth fog far behind the row: it fogs nothing.
         Render::SetFog(1000.0f, 2000.0f);
         TrackViews::DrawTrack(track, *view);
@@ -201,8 +203,58 @@ protected:
         if (sy[0] > sy[1]) std::swap(sy[0], sy[1]);
     }
 
+    // A texture of the description, put in the data as name and loaded.
+    Texture* PutTexture(const std::string& name, const TexWriter::TexDesc& desc) {
+        const std::vector<u8> bytes = TexWriter::Encode(desc);
+        shaders.Mounts().Put("pcdata/" + name, std::string(bytes.begin(), bytes.end()));
+        FileReader reader;
+        EXPECT_TRUE(reader.Open(("data(noassert)|" + name).c_str(), 1));
+        return Texture::Load(reader.Stream(), false);
+    }
+
+    // One road square (x -4..4, z 35..43) under the camera, textured grey,
+    // in one sector, its group built for the road's shader kind; the track
+    // draws it.
+    void UseTexturedRoad(u32 kind) {
+        MeshWriter::MeshDesc recipe;
+        recipe.levelCount = 1;
+        recipe.groups.resize(TrackGroupShaders::kGroups);
+        recipe.sectors.push_back({-4.0f, -1.0f, 35.0f, 4.0f, 1.0f, 43.0f});
+        MeshWriter::Part road;
+        road.flags = 1;
+        road.modes[0] = 1;
+        road.textures[0] = 0;
+        MeshWriter::VertexBuffer vb;
+        vb.flags = road.flags;
+        vb.modes[0] = 1;
+        const f32 corners[4][2] = {{-4, 43}, {4, 43}, {4, 35}, {-4, 35}};
+        for (const auto& c : corners) {
+            MeshWriter::Vertex v;
+            v.position[0] = c[0];
+            v.position[2] = c[1];
+            vb.vertices.push_back(v);
+        }
+        MeshWriter::Set set;
+        set.sector = 0;
+        set.levels[0].push_back({0, 0, 0, 0, 4, 0, 6});
+        road.sets.push_back(set);
+        recipe.groups[0].parts.push_back(road);
+        recipe.vertexBuffers.push_back(vb);
+        recipe.indexBuffers.push_back({0, 1, 2, 0, 2, 3});
+        recipe.textures.push_back(MeshWriter::SolidTexture({128, 128, 128, 255}));
+        const std::vector<u8> bytes = MeshWriter::Encode(recipe);
+        const std::string name = "tracks/road" + std::to_string(kind) + "/road.track";
+        shaders.Mounts().Put("pcdata/" + name, std::string(bytes.begin(), bytes.end()));
+        TrackGroupShaders::table[TrackGroupShaders::kRoadGroup] = kind;
+        roadMesh = std::make_unique<Mesh>();
+        ASSERT_TRUE(roadMesh->Build(("data(noassert)|" + name).c_str(), TrackGroupShaders::table,
+                                    TrackGroupShaders::kGroups, 0, 0));
+        track.trackMesh = roadMesh.get();
+    }
+
     GfxTest::ShaderData shaders;
     TestSupport::TweakValuesGuard guard{"track/", "lod/"};
+    std::unique_ptr<Mesh> roadMesh;
     Mesh mesh;
     TrackSectorState states[kSectors];
     Track track;
@@ -296,54 +348,13 @@ TEST_F(TrackPassesGl, TheRoadMarksTheStencilAndTheOverlayLandsOnItAlone) {
 // itself: grey 128 becomes 255 in red alone), and nothing of the sky's own
 // picture (green) nor of the map's other faces (blue).
 TEST_F(TrackPassesGl, TheSunnyRoadsGlareReadsTheGlassCubeMapUpwards) {
-    auto put = [&](const char* name, const TexWriter::TexDesc& desc) {
-        const std::vector<u8> bytes = TexWriter::Encode(desc);
-        shaders.Mounts().Put(std::string("pcdata/") + name, std::string(bytes.begin(), bytes.end()));
-        FileReader reader;
-        EXPECT_TRUE(reader.Open((std::string("data(noassert)|") + name).c_str(), 1));
-        return Texture::Load(reader.Stream(), false);
-    };
-    Texture* grey = put("grey.tex", MeshWriter::SolidTexture({128, 128, 128, 255}));
-    Texture* green = put("green.tex", MeshWriter::SolidTexture({0, 255, 0, 255}));
+    Texture* green = PutTexture("green.tex", MeshWriter::SolidTexture({0, 255, 0, 255}));
     // Faces +x, -x, +y, -y, +z, -z: red up, blue elsewhere.
-    Texture* cube = put("glass.tex", TexWriter::MakeDesc(7, 4, 4, 1, [](u32, u32 face, i32, i32, i32, i32) {
+    Texture* cube = PutTexture("glass.tex", TexWriter::MakeDesc(7, 4, 4, 1, [](u32, u32 face, i32, i32, i32, i32) {
         return face == 2 ? TexWriter::Rgba{255, 0, 0, 255} : TexWriter::Rgba{0, 0, 255, 255};
     }, 0x1000));
-    ASSERT_TRUE(grey && green && cube);
-
-    // One road square under the camera, textured grey, in one sector.
-    MeshWriter::MeshDesc recipe;
-    recipe.levelCount = 1;
-    recipe.groups.resize(TrackGroupShaders::kGroups);
-    recipe.sectors.push_back({-4.0f, -1.0f, 35.0f, 4.0f, 1.0f, 43.0f});
-    MeshWriter::Part road;
-    road.flags = 1;
-    road.modes[0] = 1;
-    road.textures[0] = 0;
-    MeshWriter::VertexBuffer vb;
-    vb.flags = road.flags;
-    vb.modes[0] = 1;
-    const f32 corners[4][2] = {{-4, 43}, {4, 43}, {4, 35}, {-4, 35}};
-    for (const auto& c : corners) {
-        MeshWriter::Vertex v;
-        v.position[0] = c[0];
-        v.position[2] = c[1];
-        vb.vertices.push_back(v);
-    }
-    MeshWriter::Set set;
-    set.sector = 0;
-    set.levels[0].push_back({0, 0, 0, 0, 4, 0, 6});
-    road.sets.push_back(set);
-    recipe.groups[0].parts.push_back(road);
-    recipe.vertexBuffers.push_back(vb);
-    recipe.indexBuffers.push_back({0, 1, 2, 0, 2, 3});
-    recipe.textures.push_back(MeshWriter::SolidTexture({128, 128, 128, 255}));
-    const std::vector<u8> bytes = MeshWriter::Encode(recipe);
-    shaders.Mounts().Put("pcdata/tracks/glare/glare.track", std::string(bytes.begin(), bytes.end()));
-    TrackGroupShaders::table[TrackGroupShaders::kRoadGroup] = 6;
-    Mesh roadMesh;
-    ASSERT_TRUE(roadMesh.Build("data(noassert)|tracks/glare/glare.track", TrackGroupShaders::table, TrackGroupShaders::kGroups, 0, 0));
-    track.trackMesh = &roadMesh;
+    ASSERT_TRUE(green && cube);
+    ASSERT_NO_FATAL_FAILURE(UseTexturedRoad(6));
     // The sky's own picture, which the road's overlay and the sky use.
     Mesh sky;
     Texture* skyTextures[1] = {green};
@@ -366,6 +377,93 @@ TEST_F(TrackPassesGl, TheSunnyRoadsGlareReadsTheGlassCubeMapUpwards) {
         EXPECT_NEAR(i32((c >> 8) & 0xFF), 128, 3) << "green " << dx << "," << dy;
         EXPECT_NEAR(i32(c & 0xFF), 128, 3) << "blue " << dx << "," << dy;
     }
+}
+
+// A wet road whose reflection exists but has no picture this frame (none
+// drawn yet, or "dx/no_render_reflect" on) takes a strip of the sky's first
+// texture instead: without pixel shaders (the road of kind 2) laid over it
+// at a quarter shade, half the texture wide from where the camera's heading
+// points (a heading along +x starts the strip at 0, along +z at a half: the
+// red and the blue half of the sky's picture); with them (kind 4) read by
+// the road's own reflection stage, which mixes it in (the road no darker
+// than it is, not the empty target's black).
+TEST_F(TrackPassesGl, TheSkysStripLiesOverTheWetRoadWhileTheReflectionHasNoPicture) {
+    TestSupport::TweakValuesGuard dx{"dx/pixel_shader", "dx/no_render_reflect"};
+    Texture* sky = PutTexture("sky.tex", TexWriter::MakeDesc(10, 64, 8, 1, [](u32, u32, i32 x, i32, i32 w, i32) {
+        return 2 * x < w ? TexWriter::Rgba{255, 0, 0, 255} : TexWriter::Rgba{0, 0, 255, 255};
+    }, 0x300));
+    Texture* white = PutTexture("white.tex", MeshWriter::SolidTexture({255, 255, 255, 255}));
+    ASSERT_TRUE(sky && white);
+    Mesh skyMesh;
+    Texture* skyTextures[1] = {sky};
+    skyMesh.textures = skyTextures;
+    skyMesh.textureCount = 1;
+    track.skyMesh = &skyMesh;
+    static Texture* picture = nullptr;
+    picture = white;
+    struct Case {
+        const char* what;
+        u32 kind;
+        bool pixelShaders, hasPicture, noRender;
+        Vec3 eye;
+        i32 redOverBlue;  // the road's red less its blue at its middle: the sign wanted
+    };
+    const Case cases[] = {
+        {"no picture, heading +x: the red half", 2, false, false, false, Vec3(-6, 60, 39), 1},
+        {"no picture, heading +z: the blue half", 2, false, false, false, Vec3(0, 60, 33), -1},
+        {"a picture not drawn (no_render_reflect), heading +x", 2, false, true, true, Vec3(-6, 60, 39), 1},
+        {"no picture, the wet road's own stage", 4, true, false, false, Vec3(0, 60, 39), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(UseTexturedRoad(c.kind));
+        TweakRegistry::Find("dx/pixel_shader")->SetFromText(c.pixelShaders ? "1" : "0", false);
+        TweakRegistry::Find("dx/no_render_reflect")->SetFromText(c.noRender ? "1" : "0", false);
+        TrackSwitches::reflectionSource = c.hasPicture ? +[] { return TrackSwitches::ReflectionTarget{picture, true}; }
+                                                       : +[] { return TrackSwitches::ReflectionTarget{nullptr, true}; };
+        TrackView view;
+        const std::vector<u32> shot = Draw(&view, c.eye);
+        TrackSwitches::reflectionSource = nullptr;
+        const std::vector<u32> plain = Draw(&view, c.eye);
+        f32 sx[2], sy[2];
+        ScreenRect(view, -4.0f, 35.0f, 4.0f, 43.0f, sx, sy);
+        const u32 cx = u32((sx[0] + sx[1]) * 0.5f), cy = u32((sy[0] + sy[1]) * 0.5f);
+        const u32 laid = shot[cy * kWidth + cx], bare = plain[cy * kWidth + cx];
+        auto channel = [](u32 p, int shift) { return i32((p >> shift) & 0xFF); };
+        EXPECT_NEAR(channel(bare, 16), channel(bare, 8), 3) << "the plain road is grey " << std::hex << bare;
+        EXPECT_NEAR(channel(bare, 0), channel(bare, 8), 3) << "the plain road is grey " << std::hex << bare;
+        EXPECT_NE(laid, bare) << "the strip changes the road";
+        const i32 level = channel(laid, 16) + channel(laid, 8) + channel(laid, 0);
+        EXPECT_GE(level, (channel(bare, 16) + channel(bare, 8) + channel(bare, 0)) * 2 / 3) << "not darkened";
+        const i32 redOverBlue = channel(laid, 16) - channel(laid, 0);
+        if (c.redOverBlue > 0) {
+            EXPECT_GT(redOverBlue, 30) << std::hex << laid;
+            EXPECT_GT(channel(laid, 16) - channel(laid, 8), 30) << std::hex << laid;
+        } else if (c.redOverBlue < 0) {
+            EXPECT_LT(redOverBlue, -30) << std::hex << laid;
+        } else {
+            // Read by the road's projected coordinates: where the red and
+            // the blue half meet, both over the road's green.
+            EXPECT_GT((channel(laid, 16) + channel(laid, 0)) / 2 - channel(laid, 8), 30)
+                << "the sky's colours in the road " << std::hex << laid;
+        }
+        // The road alike all over: the strip spans the whole road.
+        for (const auto& [dx, dy] : {std::pair{-8, -8}, std::pair{8, 8}}) {
+            const u32 p = shot[(cy + u32(dy)) * kWidth + cx + u32(dx)];
+            if (c.kind == 2) {
+                EXPECT_NEAR(channel(p, 16), channel(laid, 16), 3) << dx;
+                EXPECT_NEAR(channel(p, 0), channel(laid, 0), 3) << dx;
+            }
+        }
+        if (c.kind == 2) {
+            GfxGolden::Picture saved(kWidth, kHeight, 0);
+            saved.pixels = shot;
+            GfxGolden::Save(saved, GfxGolden::OutputPath(std::string("road_sky_strip_") +
+                                                          (c.redOverBlue > 0 ? "red" : "blue") + ".png"));
+        }
+    }
+    track.skyMesh = nullptr;
+    TrackGroupShaders::Init();
 }
 
 // "display/starts/draw" draws a marker at every start position over the

@@ -89,7 +89,7 @@ std::vector<u8> PackLevel(u8 type, const std::vector<Rgba>& pixels, i32 w, i32 h
                     const Rgba& c = pixels[size_t(y) * size_t(w) + size_t(x)];
                     block[i] = u32(c.r) | u32(c.g) << 8 | u32(c.b) << 16 | u32(c.a) << 24;
                 }
-                DXT::EncodeBlock(block, 16, &out[(size_t(by) * size_t(bw) + size_t(bx)) * blockBytes],
+                DXT::EncodeBlockFitted(block, 16, &out[(size_t(by) * size_t(bw) + size_t(bx)) * blockBytes],
                                  type == 1 ? 0 : 2);
             }
         }

@@ -26,8 +26,10 @@ bool WriteFile(const std::string& path, const std::vector<u8>& bytes, std::strin
 
 constexpr const char* kFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr u32 kClipWidth = 320, kClipHeight = 240, kClipFrames = 75;
-// The share of the picture's width the page takes at full size.
-constexpr f32 kPageWidthShare = 512.0f / 640.0f;
+// The attract sequence's view: 640 by 480 units, a texel of the page to a
+// unit, the page's middle shown (the top and bottom sixteenth of each
+// quarter cut).
+constexpr f32 kViewWidth = 640.0f, kViewHeight = 480.0f;
 
 struct Colour {
     f32 r, g, b;
@@ -40,41 +42,50 @@ Colour Mix(Colour a, Colour b, f32 t) {
 
 u8 Byte(f32 v) { return u8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-// A page being drawn in floats, then packed.
+// A page being drawn in floats, then packed. Drawing places things in
+// page fractions of its height, across and down, with the middle of the
+// width at 0.5 across: a page wider than tall reaches below 0 and past 1
+// across on either side of the square the fractions span.
 class Canvas {
 public:
-    explicit Canvas(i32 size) : size_(size), pixels_(size_t(size) * size, Colour{0, 0, 0}) {}
-    i32 Size() const { return size_; }
-    Colour& At(i32 x, i32 y) { return pixels_[size_t(y) * size_ + x]; }
+    Canvas(i32 width, i32 height)
+        : width_(width), height_(height), pixels_(size_t(width) * size_t(height), Colour{0, 0, 0}) {}
+    i32 Width() const { return width_; }
+    i32 Height() const { return height_; }
+    Colour& At(i32 x, i32 y) { return pixels_[size_t(y) * size_t(width_) + size_t(x)]; }
+    // A place across in fractions, from a pixel column (and back).
+    f32 Across(f32 x) const { return (x - 0.5f * f32(width_ - height_)) / f32(height_); }
+    f32 Column(f32 across) const { return across * f32(height_) + 0.5f * f32(width_ - height_); }
     // Every pixel from a function of its centre in page fractions.
     template <typename F>
     void Fill(F colourAt) {
-        for (i32 y = 0; y < size_; ++y)
-            for (i32 x = 0; x < size_; ++x) At(x, y) = colourAt((x + 0.5f) / size_, (y + 0.5f) / size_);
+        for (i32 y = 0; y < height_; ++y)
+            for (i32 x = 0; x < width_; ++x) At(x, y) = colourAt(Across(x + 0.5f), (y + 0.5f) / f32(height_));
     }
     // Covers pixels where inside(x, y) (page fractions) says, four samples a
     // pixel for smooth edges.
     template <typename F>
     void Shape(Colour c, F inside) {
         static constexpr f32 kOffsets[4][2] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
-        for (i32 y = 0; y < size_; ++y) {
-            for (i32 x = 0; x < size_; ++x) {
+        for (i32 y = 0; y < height_; ++y) {
+            for (i32 x = 0; x < width_; ++x) {
                 i32 hits = 0;
-                for (const auto& o : kOffsets) hits += inside((x + o[0]) / size_, (y + o[1]) / size_) ? 1 : 0;
+                for (const auto& o : kOffsets) hits += inside(Across(x + o[0]), (y + o[1]) / f32(height_)) ? 1 : 0;
                 if (hits) At(x, y) = Mix(At(x, y), c, f32(hits) / 4.0f);
             }
         }
     }
     Image Packed() const {
         Image out;
-        out.size = size_;
+        out.width = width_;
+        out.height = height_;
         out.pixels.reserve(pixels_.size());
         for (const Colour& c : pixels_) out.pixels.push_back(TexWriter::Rgba{Byte(c.r), Byte(c.g), Byte(c.b), 255});
         return out;
     }
 
 private:
-    i32 size_;
+    i32 width_, height_;
     std::vector<Colour> pixels_;
 };
 
@@ -93,11 +104,11 @@ public:
 
     // Text of height em (a fraction of the page) centred at (cx, cy).
     void Centred(Canvas& canvas, const char* text, f32 cx, f32 cy, f32 em, Colour c) {
-        const i32 pixels = std::max(4, i32(em * f32(canvas.Size())));
+        const i32 pixels = std::max(4, i32(em * f32(canvas.Height())));
         FT_Set_Pixel_Sizes(face_, 0, FT_UInt(pixels));
         const i32 width = Advance(text);
-        i32 penX = i32(cx * f32(canvas.Size())) - width / 2;
-        const i32 baseline = i32(cy * f32(canvas.Size())) + pixels * 7 / 20;
+        i32 penX = i32(canvas.Column(cx)) - width / 2;
+        const i32 baseline = i32(cy * f32(canvas.Height())) + pixels * 7 / 20;
         for (const char* p = text; *p;) {
             const u32 code = Utf8::Next(p);
             if (FT_Load_Char(face_, code, FT_LOAD_RENDER) != 0) continue;
@@ -106,7 +117,7 @@ public:
             for (u32 row = 0; row < b.rows; ++row) {
                 for (u32 col = 0; col < b.width; ++col) {
                     const i32 x = penX + g->bitmap_left + i32(col), y = baseline - g->bitmap_top + i32(row);
-                    if (x < 0 || y < 0 || x >= canvas.Size() || y >= canvas.Size()) continue;
+                    if (x < 0 || y < 0 || x >= canvas.Width() || y >= canvas.Height()) continue;
                     const f32 cover = f32(b.buffer[row * u32(b.pitch) + col]) / 255.0f;
                     canvas.At(x, y) = Mix(canvas.At(x, y), c, cover);
                 }
@@ -210,9 +221,9 @@ void Title(Canvas& c, Writer& w) {
     w.Shadowed(c, "VELKOR 2", 0.5f, 0.27f, 0.15f, Colour{1.0f, 0.90f, 0.62f});
     w.Centred(c, "MOTORCYCLE ROAD RACING", 0.5f, 0.40f, 0.045f, Colour{0.98f, 0.96f, 0.90f});
     // A dark band under the press-start text.
-    for (i32 y = 0; y < c.Size(); ++y) {
-        if (std::fabs((f32(y) + 0.5f) / f32(c.Size()) - 0.844f) >= 0.035f) continue;
-        for (i32 x = 0; x < c.Size(); ++x) c.At(x, y) = Mix(c.At(x, y), Colour{0.02f, 0.02f, 0.04f}, 0.7f);
+    for (i32 y = 0; y < c.Height(); ++y) {
+        if (std::fabs((f32(y) + 0.5f) / f32(c.Height()) - 0.844f) >= 0.035f) continue;
+        for (i32 x = 0; x < c.Width(); ++x) c.At(x, y) = Mix(c.At(x, y), Colour{0.02f, 0.02f, 0.04f}, 0.7f);
     }
 }
 
@@ -220,7 +231,8 @@ void Title(Canvas& c, Writer& w) {
 
 const std::vector<PageShape>& Pages() {
     static const std::vector<PageShape> pages = {
-        {"legals_us", 512}, {"legals_europe", 512}, {"halvex", 1024}, {"pellar", 1024}, {"velkor", 1024}};
+        {"legals_us", 512, 512}, {"legals_europe", 512, 512}, {"halvex", 1024, 512}, {"pellar", 1024, 512},
+        {"velkor", 1024, 512}};
     return pages;
 }
 
@@ -235,7 +247,7 @@ bool Draw(const std::string& name, Image* out, std::string* error) {
         *error = std::string("the font ") + kFace + " cannot be read";
         return false;
     }
-    Canvas canvas(shape->size);
+    Canvas canvas(shape->width, shape->height);
     if (name == "legals_us" || name == "legals_europe") Legal(canvas, writer, name == "legals_us");
     if (name == "halvex") Halvex(canvas, writer);
     if (name == "pellar") Pellar(canvas, writer);
@@ -245,11 +257,11 @@ bool Draw(const std::string& name, Image* out, std::string* error) {
 }
 
 TexWriter::TexDesc Quarter(const Image& page, i32 q) {
-    const i32 half = page.size / 2;
-    const i32 ox = (q % 2) * half, oy = (q / 2) * half;
+    const i32 w = page.width / 2, h = page.height / 2;
+    const i32 ox = (q % 2) * w, oy = (q / 2) * h;
     const Image* source = &page;
-    return TexWriter::MakeDesc(5, half, half, 1, [source, ox, oy, half](u32, u32, i32 x, i32 y, i32, i32) {
-        return source->pixels[size_t(oy + std::min(y, half - 1)) * source->size + size_t(ox + std::min(x, half - 1))];
+    return TexWriter::MakeDesc(5, w, h, 1, [source, ox, oy, w, h](u32, u32, i32 x, i32 y, i32, i32) {
+        return source->pixels[size_t(oy + std::min(y, h - 1)) * size_t(source->width) + size_t(ox + std::min(x, w - 1))];
     });
 }
 
@@ -276,10 +288,8 @@ bool Clip(const std::string& name, std::vector<Movie::Picture>* frames, std::str
     for (u32 n = 0; n < kClipFrames; ++n) {
         // The page grows from 80 to 100 per cent and out of the dark over the
         // first second. At full size it lies where the attract sequence
-        // draws the page's quarters over the clip's last frame: across the
-        // middle 512 of 640 units, its middle fifteen sixteenths down, the
-        // bands beside it black (the page over the clip leaves nothing of a
-        // wider picture to show there).
+        // draws the page's quarters over the clip's last frame: a texel to a
+        // unit of the 640 by 480 view, centred, its middle shown.
         const f32 t = f32(n) / f32(kClipFrames - 1);
         const f32 scale = 0.8f + 0.2f * std::min(1.0f, t * 1.5f);
         const f32 light = std::min(1.0f, f32(n) / 25.0f);
@@ -289,15 +299,14 @@ bool Clip(const std::string& name, std::vector<Movie::Picture>* frames, std::str
         p.pixels.resize(size_t(kClipWidth) * kClipHeight);
         for (u32 y = 0; y < kClipHeight; ++y) {
             for (u32 x = 0; x < kClipWidth; ++x) {
-                const f32 u = 0.5f + ((f32(x) + 0.5f) / kClipWidth - 0.5f) / (kPageWidthShare * scale);
-                const f32 v = 0.5f + ((f32(y) + 0.5f) / kClipHeight - 0.5f) * 0.9375f / scale;
-                if (u < 0.0f || u >= 1.0f) {
+                const f32 ux = (f32(x) + 0.5f) / kClipWidth * kViewWidth, uy = (f32(y) + 0.5f) / kClipHeight * kViewHeight;
+                const f32 px = 0.5f * f32(page.width) + (ux - 0.5f * kViewWidth) / scale;
+                const f32 py = 0.5f * f32(page.height) + (uy - 0.5f * kViewHeight) / scale;
+                if (px < 0.0f || px >= f32(page.width) || py < 0.0f || py >= f32(page.height)) {
                     p.pixels[size_t(y) * kClipWidth + x] = 0;
                     continue;
                 }
-                const i32 px = std::clamp(i32(u * f32(page.size)), 0, page.size - 1);
-                const i32 py = std::clamp(i32(v * f32(page.size)), 0, page.size - 1);
-                const TexWriter::Rgba c = page.pixels[size_t(py) * page.size + px];
+                const TexWriter::Rgba c = page.pixels[size_t(py) * size_t(page.width) + size_t(px)];
                 p.pixels[size_t(y) * kClipWidth + x] = u32(c.r * light) << 16 | u32(c.g * light) << 8 | u32(c.b * light);
             }
         }

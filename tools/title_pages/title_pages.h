@@ -6,9 +6,11 @@
 // top right, bottom left, bottom right); and the two logo videos and the
 // title video, made of the same pictures by our movie encoder.
 //
-// A page is square: 512 texels for the legal pages, 1024 for the others. The
-// sequence shows its middle: the top and bottom sixteenth of a quarter are
-// cut, so everything worth seeing lies between 1/32 and 31/32 of the height.
+// A page is 512 texels tall: 512 across for the legal pages, 1024 for the
+// others. The sequence shows it a texel to a unit of its 640 by 480 view,
+// centred: the top and bottom sixteenth of a quarter are cut (everything
+// worth seeing lies between 1/32 and 31/32 of the height), the legal page
+// has black bands beside it and a wide page shows its middle 640 texels.
 #pragma once
 
 #include <string>
@@ -22,12 +24,12 @@ namespace TitlePages {
 
 struct PageShape {
     const char* name;  // "legals_us", "legals_europe", "halvex", "pellar", "velkor"
-    i32 size;          // texels across and down
+    i32 width, height;  // texels
 };
 const std::vector<PageShape>& Pages();
 
 struct Image {
-    i32 size = 0;
+    i32 width = 0, height = 0;
     std::vector<TexWriter::Rgba> pixels;  // rows from the top
 };
 

@@ -1,7 +1,8 @@
 // The track's drawing passes, a view at a time before the sky: the level of
 // detail of the sectors, the opaque groups, the road (marking the stencil
-// for the overlay laid over it), the second opaque set and, after the
-// bikes, the alpha group. Each group is drawn whole at its sectors' levels
+// for the overlay laid over it: the wet road's reflection, or the sky's
+// strip while the reflection has no picture), the second opaque set and,
+// after the bikes, the alpha group. Each group is drawn whole at its sectors' levels
 // under its filter bits; the masked, crowd and face-me groups alpha-test.
 #include <cmath>
 #include <cstring>
@@ -195,11 +196,20 @@ void Track::DrawRoad(const TrackView& camera) const {
     u32 flags = FilterBits(anisoRoad) | kBase;
 
     // What is laid over the road: the wet road's reflection, by the
-    // strength its picture carries in its alpha.
+    // strength its picture carries in its alpha; while the reflection
+    // exists but has no picture this frame (none drawn yet, or
+    // "dx/no_render_reflect" on), a strip of the sky's first texture half
+    // its width wide, turning with the camera's heading, at a quarter shade.
     const ReflectionTarget reflection = Reflection();
     Texture* overlay = reflection.exists ? reflection.texture : nullptr;
-    const u32 shade = 0x80;
-    const f32 start = 0.0f, span = 1.0f;
+    u32 shade = 0x80;
+    f32 start = 0.0f, span = 1.0f;
+    if (reflection.exists && (!overlay || !overlay->texture || Dx::noRenderReflect.Get())) {
+        overlay = skyMesh && skyMesh->textures && skyMesh->textureCount > 0 ? skyMesh->textures[0] : nullptr;
+        shade = 0x40;
+        span = 0.5f;
+        start = std::atan2(camera.forward.z, camera.forward.x) / 3.14159265f;
+    }
 
     const u32 kind = TrackGroupShaders::table[TrackGroupShaders::kRoadGroup] & 0xFFu;
     if (kind == 2 && overlay) {

@@ -5,6 +5,7 @@
 
 #include "core/files/file_task.h"
 #include "core/files/stream.h"
+#include "core/memory/memory_context.h"
 #include "core/tweak/owned_tweak.h"
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/camera.h"
@@ -16,6 +17,7 @@
 #include "graphics/material_state.h"
 #include "graphics/render_flags.h"
 #include "graphics/screen_copy.h"
+#include "graphics/shader_select.h"
 #include "graphics/texture.h"
 #include "graphics/saved_target.h"
 #include "physics/collision_triangle.h"
@@ -51,6 +53,19 @@ bool g_enabled = false;
 f32 g_strength = 0.0f;
 bool g_drawn = false;
 Texture g_targetTexture;
+// The gradients by where a point of the target comes from in the picture:
+// "misc/reflection.tex" from none at the picture's top to full at its
+// bottom, "misc/ireflection.tex" the reverse (each in its alpha). Loaded
+// with the race, into its memory level.
+Texture* g_gradient = nullptr;
+Texture* g_inverseGradient = nullptr;
+
+void ForgetGradients(void*) { g_gradient = g_inverseGradient = nullptr; }
+
+Texture* LoadGradient(const char* path) {
+    FileReader reader(path);
+    return reader.IsOpen() && reader.Stream() ? Texture::Load(reader.Stream(), false) : nullptr;
+}
 
 f32 Clamp01(f32 v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
@@ -129,18 +144,18 @@ void DrawMirroredObjects(const TrackView& view, const LodCamera& lod, const Matr
     Render::SetViewMatrix(cameraView);
 }
 
-// The view's strength into the target's alpha, over everything drawn in
-// it: the road reads the picture by that alpha, through its own reflection
-// stage or through the overlay laid over it, so the two show one strength.
-void WriteStrength(f32 strength) {
+// The view's strength multiplied into the whole target's alpha, on a card
+// without a colour write mask (where everything drawn writes its own
+// alpha): the road reads the picture by that alpha, through its own
+// reflection stage or through the overlay laid over it, so the two show one
+// strength.
+void MultiplyStrength(f32 strength) {
     Render::SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f, false);
     Render::SetViewMatrix(Matrix44::identity);
     Render::SetWorldMatrix(Matrix44::identity, 1.0f);
     Render::FogOff();
-    // The alpha alone; a card without a colour write mask multiplies the
-    // target by white at that alpha instead.
-    Render::SetRenderFlags(0x1102u | (Dx::colorWriteEnable.Get() ? RenderFlags::kNoColourWrite
-                                                                   : RenderFlags::BlendMode(3)));
+    // The target times white at that alpha.
+    Render::SetRenderFlags(0x1102u | RenderFlags::BlendMode(3));
     Render::SetPlainState(nullptr, 0);
     const u32 colour = SunDraw::Pack(255, 255, 255, i32(Clamp01(strength) * 255.0f));
     const f32 placed[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -168,30 +183,74 @@ void FillFromScreen(const TrackView& view, f32 roll, f32 horizon) {
     const f32 aspect = view.aspect > 0.0f ? view.aspect : 1.0f;
     const f32 sx = ScreenCopy::ScaleU(), sy = ScreenCopy::ScaleV();
     const f32 flash = f32(Lightning::FlashLevel(view)) / 255.0f;
-    auto tint = [flash](i32 sky) { return i32((f32(sky) / 255.0f * (1.0f - flash) + flash) * 255.0f); };
-    const u32 colour = SunDraw::Pack(tint(TrackEnvironment::skyR.Get()), tint(TrackEnvironment::skyG.Get()),
-                                     tint(TrackEnvironment::skyB.Get()), 255);
+    auto tint = [flash](i32 sky) { return Clamp01(f32(sky) / 255.0f * (1.0f - flash) + flash); };
+    const f32 t[3] = {tint(TrackEnvironment::skyR.Get()), tint(TrackEnvironment::skyG.Get()),
+                      tint(TrackEnvironment::skyB.Get())};
     Render::SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f, false);
     Render::SetViewMatrix(Matrix44::identity);
     Render::SetWorldMatrix(Matrix44::identity, 1.0f);
     Render::FogOff();
-    Render::SetRenderFlags(0x1102u);
-    Render::SetPlainState(copy, 0);
     // The view's corners in the target's order: top left, top right, bottom
     // right, bottom left; the target holds the picture upright so that the
-    // road's upside-down overlay mirrors it about the horizon.
+    // road's upside-down overlay mirrors it about the horizon. Each corner
+    // reads the screen copy at the point of the picture it shows, and the
+    // gradients by that point as a fraction of the view.
     const f32 corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
     const f32 placed[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    u32 words[24];
+    f32 shown[4][2], read[4][2];
     for (int k = 0; k < 4; ++k) {
-        f32 u = 0, v = 0;
-        MirroredCorner(corners[k][0], corners[k][1], roll, horizon, aspect, &u, &v);
-        const f32 values[6] = {placed[k][0], placed[k][1], 0.0f, 0.0f, sx * (view.viewX + u * view.viewW),
-                               sy * (view.viewY + v * view.viewH)};
-        for (int w = 0; w < 6; ++w) std::memcpy(&words[k * 6 + w], &values[w], 4);
-        words[k * 6 + 3] = colour;
+        MirroredCorner(corners[k][0], corners[k][1], roll, horizon, aspect, &shown[k][0], &shown[k][1]);
+        read[k][0] = sx * (view.viewX + shown[k][0] * view.viewW);
+        read[k][1] = sy * (view.viewY + shown[k][1] * view.viewH);
     }
-    if (Render::AddQuad(words)) Render::FlushDynamicVertices(2);
+    auto quad = [&](u32 format, u32 colour, bool byCopy, bool byPoint) {
+        u16* indices = nullptr;
+        u32 base = 0;
+        auto* v = static_cast<u32*>(Render::LockDynamicVertices(Render::kTriangles, format, 4, 6, &indices, &base));
+        if (!v) return;
+        const u32 stride = 4 + 2 * format;
+        for (int k = 0; k < 4; ++k) {
+            f32 values[8] = {placed[k][0], placed[k][1], 0.0f, 0.0f};
+            f32* uv = values + 4;
+            if (byCopy) *uv++ = read[k][0], *uv++ = read[k][1];
+            if (byPoint) *uv++ = shown[k][0], *uv++ = shown[k][1];
+            std::memcpy(&v[k * stride], values, stride * 4);
+            v[k * stride + 3] = colour;
+        }
+        const u16 b = u16(base);
+        const u16 list[6] = {b, u16(b + 1), u16(b + 2), b, u16(b + 2), u16(b + 3)};
+        std::memcpy(indices, list, sizeof list);
+        Render::FlushDynamicVertices(2);
+    };
+    auto byte = [](f32 v) { return i32(Clamp01(v) * 255.0f); };
+    if (Dx::pixelShader.Get() && g_gradient) {
+        // One pass: the picture tinted by the sky (the constant holds half
+        // the tint), and in alpha the strength times the gradient.
+        // (Without a colour write mask the strength is multiplied in last.)
+        const f32 strength = Dx::colorWriteEnable.Get() ? g_strength : 1.0f;
+        Render::SetPixelShaderConstant(t[0] * 0.5f, t[1] * 0.5f, t[2] * 0.5f, strength, 0);
+        Texture* textures[Render::kMaterialLayers] = {copy, g_gradient, nullptr, nullptr};
+        const u8 modes[Render::kMaterialLayers] = {0x21, 0x41, 0, 0};
+        Render::SetTexturedState(textures, modes, 0x1102u, 0, nullptr);
+        quad(2, SunDraw::Pack(0x40, 0x40, 0x40, 255), true, true);
+    } else {
+        // The picture tinted by the sky (a vertex colour byte counts twice)
+        // over the colour alone: the alpha keeps the strength the clear
+        // wrote. Then the alpha alone is multiplied by one less the reverse
+        // gradient, which leaves the strength times the gradient.
+        const u32 alphaKept = Dx::colorWriteEnable.Get() ? RenderFlags::kNoAlphaWrite : 0u;
+        Texture* textures[Render::kMaterialLayers] = {copy, nullptr, nullptr, nullptr};
+        const u8 tinted[Render::kMaterialLayers] = {0x29, 0, 0, 0};
+        Render::SetTexturedState(textures, tinted, 0x1102u | alphaKept, 0, nullptr);
+        quad(1, SunDraw::Pack(byte(t[0] * 0.5f), byte(t[1] * 0.5f), byte(t[2] * 0.5f), 255), true, false);
+        if (g_inverseGradient && alphaKept) {
+            textures[0] = g_inverseGradient;
+            Render::SetTexturedState(textures, tinted, 0x1102u | RenderFlags::kNoColourWrite | RenderFlags::BlendMode(7),
+                                     0, nullptr);
+            quad(1, SunDraw::Pack(255, 255, 255, 255), false, true);
+        }
+    }
+    Render::CommitState();
 }
 
 void Load() {
@@ -201,6 +260,12 @@ void Load() {
     if (!((Dx::pixelShader.Get() && layers.Int(4) >= 4) || stencilBits.Int(0) != 0)) g_enabled = false;
     g_drawn = false;
     g_strength = 0.0f;
+    g_gradient = g_inverseGradient = nullptr;
+    if (g_enabled && Device::device) {
+        g_gradient = LoadGradient("misc/reflection.tex");
+        g_inverseGradient = LoadGradient("misc/ireflection.tex");
+        Mem::MainContext().AddReleaseCallback(ForgetGradients, nullptr);
+    }
 }
 
 bool Enabled() { return g_enabled && draw.Get(); }
@@ -280,9 +345,15 @@ void Draw(const TrackView& view, const LodCamera* lod) {
     // a lightning flash as the sky is.
     const f32 flash = f32(Lightning::FlashLevel(view)) / 255.0f;
     auto tint = [flash](i32 sky) { return u32(f32(sky) * (1.0f - flash) + 255.0f * flash) & 0xFFu; };
+    // Its alpha is the view's strength: what follows leaves it so (the
+    // mirrored sky and objects write colour alone) or shapes it by the
+    // gradient (the picture moved to the horizon). Without a colour write
+    // mask the strength is multiplied into the whole target last.
+    const u32 savedOr = RenderFlags::orMask;
+    const bool alphaMask = Dx::colorWriteEnable.Get();
     device->Clear(0, nullptr, Device::ClearFlagsForTargets(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL),
-                  D3DCOLOR_ARGB(255, tint(TrackEnvironment::skyR.Get()), tint(TrackEnvironment::skyG.Get()),
-                                tint(TrackEnvironment::skyB.Get())),
+                  D3DCOLOR_ARGB(alphaMask ? u32(Clamp01(g_strength) * 255.0f) : 255u, tint(TrackEnvironment::skyR.Get()),
+                                tint(TrackEnvironment::skyG.Get()), tint(TrackEnvironment::skyB.Get())),
                   1.0f, 0);
     // The world mirrored in the ground, the picture turned upside down so
     // that the road's upside-down overlay puts it back: the two flips keep
@@ -303,7 +374,9 @@ void Draw(const TrackView& view, const LodCamera* lod) {
         // Last frame's picture, mirrored about the horizon line.
         FillFromScreen(view, in.roll, in.horizon);
     } else {
+        if (alphaMask) RenderFlags::orMask = savedOr | RenderFlags::kNoAlphaWrite;
         Sky::Draw(*Track::current, mirrored);
+        RenderFlags::orMask = savedOr;
     }
     // The mirrored objects under a dim fog of the sky's colour.
     const f32 f = std::fmax(view.zoom * 0.1f + 0.9f, 1.0f);
@@ -313,9 +386,11 @@ void Draw(const TrackView& view, const LodCamera* lod) {
                          u8(TrackEnvironment::skyB.Get() / 3), true);
     Render::SetProjectionMatrix(flippedProjection);
     Render::SetViewMatrix(mirroredView);
+    if (alphaMask) RenderFlags::orMask = savedOr | RenderFlags::kNoAlphaWrite;
     if (lod && !Cheats::render[Cheats::kToon].Get()) DrawMirroredObjects(view, *lod, view.view);
     Render::FlushDynamicVertices(2);
-    WriteStrength(g_strength);
+    RenderFlags::orMask = savedOr;
+    if (!alphaMask) MultiplyStrength(g_strength);
     kept.Restore(device);
     Render::SetProjectionMatrix(saved.projection);
     Render::SetViewMatrix(saved.view);

@@ -81,6 +81,23 @@ i32 DrawnRank(const Bike* bike) {
     return m && m->lastNearestPosition >= 0 ? m->lastNearestPosition : 1000;
 }
 
+// How long the rear wheel may be out of the ground's reach and still lay
+// its trail: four physics sub-steps (two race steps). At racing speed the
+// suspension lets the tyre leave its reach for a sub-step every few tenths
+// of a second; a trail ended there is cut into pieces too short to show
+// (a new one lays nothing for its first steps and fades in over ten
+// frames), and the pieces behind fall out of the few trails shown.
+constexpr f32 kTrailAirTime = 4.0f / 120.0f;
+
+// The rear wheel on the ground for the trails: the step's wheel record or
+// the body's contact, or a lift shorter than kTrailAirTime.
+bool RearWheelDown(const Bike& b) {
+    if (b.wheels[1].onGround) return true;
+    if (!b.body) return false;
+    const Wheel& wheel = b.body->wheels[BikeBody::kBack];
+    return wheel.inContact || wheel.airTime < kTrailAirTime;
+}
+
 // The race's bikes, those drawn last frame nearest first, then the others,
 // each flagged when its rear wheel is on the ground and it is moving.
 void CollectWakes() {
@@ -91,11 +108,8 @@ void CollectWakes() {
         Bike* b = Bikes::table[i];
         if (!b) continue;
         const Vec3 v = b->velocity * 60.0f;
-        // The rear wheel on the ground: the step's wheel record, or the
-        // body's own contact where the record is not filled.
-        const bool grounded = b->wheels[1].onGround || (b->body && b->body->wheels[BikeBody::kBack].inContact);
         ranks[n] = DrawnRank(b);
-        wakes[n++] = Wake{b, u8(grounded && Vec3::Dot(v, v) > 2.0f)};
+        wakes[n++] = Wake{b, u8(RearWheelDown(*b) && Vec3::Dot(v, v) > 2.0f)};
     }
     i32 order[20];
     for (i32 i = 0; i < n; ++i) order[i] = i;

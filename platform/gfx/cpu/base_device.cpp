@@ -343,6 +343,9 @@ HRESULT BaseDevice::Clear(u32 count, const D3DRECT* rects, u32 flags, D3DCOLOR c
         }
         if (clipped.empty()) return D3D_OK;
     }
+    // With sRGB writing on, the colour is stored converted to sRGB, as a
+    // drawn pixel would be (0x7F7F7F clears to 0xBBBBBB); alpha stays.
+    if ((flags & D3DCLEAR_TARGET) && state_.render[D3DRS_SRGBWRITEENABLE]) color = LinearToSrgb(color);
     return BackendClear(clipped, flags, color, z, stencil);
 }
 

@@ -37,6 +37,16 @@ bool CanPackColour(D3DFORMAT format) {
     }
 }
 
+D3DCOLOR LinearToSrgb(D3DCOLOR colour) {
+    D3DCOLOR out = colour & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const f64 c = f64((colour >> shift) & 0xFF) / 255.0;
+        const f64 s = c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+        out |= static_cast<D3DCOLOR>(std::lround(std::clamp(s, 0.0, 1.0) * 255.0)) << shift;
+    }
+    return out;
+}
+
 D3DCOLOR UnpackColour(D3DFORMAT format, const u8* p) {
     switch (format) {
         case D3DFMT_A8R8G8B8: return Read32(p);

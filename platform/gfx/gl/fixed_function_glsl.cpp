@@ -111,9 +111,10 @@ std::string VertexEpilogue(bool screenSpace) {
     // viewport's range, then writes MinZ + z (MaxZ - MinZ) plus the depth
     // bias, held to 0..1: the device clips by distances and clamps depth
     // instead of GL's own planes. Screen-space depth is clipped only while
-    // the depth test is live and clipping is on (depthRange.z 0); other
-    // depth only while clipping is on (depthRange.w 0). Depth that nothing
-    // clips is held to 0..1. Table fog reads the depth before it is held.
+    // the depth test is asked for and clipping is on (depthRange.z 0);
+    // other depth only while clipping is on (depthRange.w 0). Depth that
+    // nothing clips is held to 0..1. Table fog reads the depth before it
+    // is held.
     std::string s = screenSpace ? "    bool depthUnclipped = depthRange.z > 0.5;\n"
                                 : "    bool depthUnclipped = depthRange.w > 0.5;\n";
     s += "    gl_ClipDistance[0] = depthUnclipped ? 1.0 : gl_Position.z;\n"
@@ -287,10 +288,13 @@ std::string FragmentEpilogue(const FixedFunctionKey& key, const char* colour) {
     }
     const u32 fog = Bits(key.vertex, kFogShift, 3);
     if (IsTableFog(fog)) {
-        // Table fog: per pixel, from the size of the pixel's depth before
-        // it is held to 0..1 (depth that nothing clipped may be negative).
-        s += "    float fogDepth = abs(vFogDepth);\n";
-        if (fog == kFogTableLinear) s += "    float fogFactor = (fog.y - fogDepth) * fog.w;\n";
+        // Table fog: per pixel, from the pixel's depth before it is held to
+        // 0..1 (depth that nothing clipped may be negative): linear fog
+        // from the depth as it is ((end - depth) / (end - start), so a
+        // depth before 0 lies nearer than 0 on either side of a range), the
+        // exponential formulas from its size.
+        if (fog == kFogTableLinear) s += "    float fogFactor = (fog.y - vFogDepth) * fog.w;\n";
+        if (fog != kFogTableLinear) s += "    float fogDepth = abs(vFogDepth);\n";
         if (fog == kFogTableExp) s += "    float fogFactor = exp(-fogDepth * fog.z);\n";
         if (fog == kFogTableExp2) s += "    float fogFactor = exp(-pow(fogDepth * fog.z, 2.0));\n";
         s += "    " + c + ".rgb = mix(fogColour.rgb, " + c + ".rgb, clamp(fogFactor, 0.0, 1.0));\n";

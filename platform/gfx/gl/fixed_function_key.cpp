@@ -271,7 +271,7 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
     return key;
 }
 
-void FillFixedFunctionUniforms(const DeviceState& s, bool depthBound, FixedFunctionUniforms* u) {
+void FillFixedFunctionUniforms(const DeviceState& s, FixedFunctionUniforms* u) {
     std::memset(u, 0, sizeof(*u));
     const D3DMATRIX worldView = Multiply(s.world, s.view);
     Store(worldView, u->worldView);
@@ -328,11 +328,13 @@ void FillFixedFunctionUniforms(const DeviceState& s, bool depthBound, FixedFunct
     const f32 bias = FloatOf(r[D3DRS_DEPTHBIAS]);
     u->depthRange[0] = vp.MinZ + (std::isfinite(bias) ? bias : 0.0f);
     u->depthRange[1] = ViewportDepthTop(vp) - vp.MinZ;
-    // Screen-space vertices are clipped on depth only while the depth test
-    // is live and clipping is on, others while clipping is on; otherwise
-    // their depth is held to 0..1.
-    const bool depthTest = depthBound && r[D3DRS_ZENABLE] != D3DZB_FALSE;
-    u->depthRange[2] = depthTest && r[D3DRS_CLIPPING] ? 0.0f : 1.0f;
+    // Screen-space vertices are clipped on depth (outside 0..1) while
+    // clipping is on and the depth test is asked for, whether or not a
+    // depth surface is bound; with the test off nothing clips them. Others
+    // are clipped while clipping is on. Depth that nothing clips is held to
+    // 0..1.
+    const bool depthAsked = r[D3DRS_ZENABLE] != D3DZB_FALSE;
+    u->depthRange[2] = depthAsked && r[D3DRS_CLIPPING] ? 0.0f : 1.0f;
     u->depthRange[3] = r[D3DRS_CLIPPING] ? 0.0f : 1.0f;
     for (u32 i = 0; i < 8; ++i) {
         if (i >= s.lights.size()) {

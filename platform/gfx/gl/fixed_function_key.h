@@ -159,8 +159,7 @@ struct FixedFunctionUniforms {
 
 // Fills the block from the device state; viewport gives the pixel rules and
 // the depth range.
-// depthBound: a depth surface is bound (the depth test can be live).
-void FillFixedFunctionUniforms(const DeviceState& state, bool depthBound, FixedFunctionUniforms* u);
+void FillFixedFunctionUniforms(const DeviceState& state, FixedFunctionUniforms* u);
 
 // GLSL 4.50 sources of the key's program.
 std::string FixedVertexProgram(const FixedFunctionKey& key);

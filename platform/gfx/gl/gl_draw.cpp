@@ -524,7 +524,7 @@ HRESULT GlDevice::BindTextures(const FixedFunctionKey& key) {
 
 void GlDevice::UploadUniforms() {
     FixedFunctionUniforms next;
-    FillFixedFunctionUniforms(State(), target_.traits.depth, &next);
+    FillFixedFunctionUniforms(State(), &next);
     const u8* a = reinterpret_cast<const u8*>(&next);
     const u8* b = reinterpret_cast<const u8*>(&uniforms_);
     constexpr size_t kChunk = 16;

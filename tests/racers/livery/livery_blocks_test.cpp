@@ -235,10 +235,18 @@ TEST(LiveryBlocks, UntouchedBlocksOfALevelAreWrittenDirectly) {
     u8 direct[8];
     Livery::DirectDxt1(Colour{90, 90, 90, 255}, Colour{200, 200, 200, 255}, true, 0xE4E41B1Bu, direct);
     EXPECT_TRUE(std::equal(direct, direct + 8, out)) << "the first block straight from its source";
+    // The second block is compressed again from the glyph drawn over its
+    // texels: a red row, a blue row and the greys. The pair search keeps
+    // two of the block's own colours: the blue outline exactly and a grey
+    // that serves the greys and the red (each nearer to it than to any
+    // blend towards the blue).
+    EXPECT_FALSE(std::equal(direct, direct + 8, out + 8)) << "the second block redrawn";
     const std::vector<Rgba> under = Decode(out + 8, false);
-    EXPECT_GT(under[0].r, 150) << "the glyph's fill row is red";
-    EXPECT_LT(under[0].b, 80);
-    EXPECT_GT(under[4].b, 150) << "its outline row is blue";
+    for (int i = 4; i < 8; ++i) {
+        EXPECT_EQ(under[size_t(i)].b, 255) << "its outline row is blue";
+        EXPECT_LT(under[size_t(i)].r, 10);
+    }
+    EXPECT_GT(under[0].r, under[0].b) << "the fill row leans red";
 }
 
 }  // namespace livery_blocks_test
