@@ -78,8 +78,8 @@ void NoteRefusal(const NetSession& s, NetPlayer& sender, i32 index, u8 kind, con
 
 void NoteFrameRefusal(const NetSession& s, NetPlayer& sender, i32 frame, i32 bound) {
     if (!FirstRefusal(s, sender, kFrame)) return;
-    Log::Printf("NetRace: race %d: player %d sent frame %d, further on than real time allows (%d); the clock "
-                "follows no such frame\n",
+    Log::Printf("NetRace: race %d: player %d sent frame %d, further on than real time allows (%d); such "
+                "messages are dropped\n",
                 i32(s.raceNumber), i32(sender.id), frame, bound);
 }
 
@@ -169,17 +169,23 @@ void Receive(NetSession& s, NetPlayer& sender, NetReader& message, NetRaceBikes&
     const i32 local = bikes.RaceFrame();
     const i32 full = NetFrameWord::FullFrame(state.frameWord, local);
     if (sender.lastGameStateFrame != NetPlayer::kNoFrame && full <= sender.lastGameStateFrame) return;
+    // No clock can be further on than real time allows (before this
+    // machine's race has begun, than its own frame and the frames in
+    // flight). A message past that is dropped before its frame is
+    // remembered: one forged datagram in a machine's name must not make
+    // this machine drop that machine's true states until the race reaches
+    // the forged frame.
+    const i32 bound = BelievedBound(s, sender, local);
+    const i64 limit = bound != INT32_MIN ? i64(bound) : i64(local) + kFrameSlack;
+    if (i64(full) > limit) {
+        if (bound != INT32_MIN) NoteFrameRefusal(s, sender, full, bound);
+        return;
+    }
     sender.lastGameStateFrame = full;
-    // Only a machine that rides in the race keeps its clock, and no clock
-    // can be further on than real time allows.
-    if (SendsARider(s, sender.id)) {
-        const i32 bound = BelievedBound(s, sender, local);
-        if (full <= bound) {
-            bikes.RaiseRemoteFrame(full);
-            if (&sender == s.host && !s.isHost) s.hostFrame = full;
-        } else if (bound != INT32_MIN) {
-            NoteFrameRefusal(s, sender, full, bound);
-        }
+    // Only a machine that rides in the race moves the clock.
+    if (bound != INT32_MIN && SendsARider(s, sender.id)) {
+        bikes.RaiseRemoteFrame(full);
+        if (&sender == s.host && !s.isHost) s.hostFrame = full;
     }
     const i64 ageWide = i64(local) - i64(full);
     const i32 age = ageWide < 0 ? 0 : ageWide > INT32_MAX ? INT32_MAX : i32(ageWide);

@@ -100,9 +100,11 @@ void LogResults(const NetSession& s) {
 
 void EnterAtOnce() { NetRace::Setup(); }
 
+NetRaceBikes& RaceBikes(const NetSession&) { return NetRaceBikesOfRace::Get(); }
+
 // Each rider this machine sends, once it has finished a race of
 // championship scoring: its time by the race clock beside the steps its
-// bike rode (they differ by the frames the clock followed its peers).
+// bike rode (they differ by the frames the clock jumped after a stall).
 u32 loggedFinishRace = 0;
 u32 loggedFinishes = 0;
 
@@ -117,18 +119,13 @@ void LogFinish(const NetSession& s, i32 r, i32 value, i32 steps) {
                 i32(s.raceNumber), r, value, steps);
 }
 
-// Host: what its copy of each bike showed, which a value a machine reports
-// is held against: the last race frame at which the bike had not yet done
-// what a result needs, and whether it has.
-void WatchFinishes(NetSession& s, const NetRaceBikesOfRace& bikes) {
+// Host: what its copy of each bike shows, which a value a machine reports
+// is held against.
+void WatchCopies(NetSession& s, const NetRaceBikes& bikes) {
     for (i32 r = 0; r < s.riderRecordCount && r < NetMsg::kMaxRiderRecords; ++r) {
         NetRiderRecord& record = s.records[r];
-        if (record.seenFinished) continue;
-        if (bikes.Done(r, s.scoringKind)) {
-            record.seenFinished = 1;
-            continue;
-        }
-        record.racingFrame = NetGameStates::SentLocally(s, r) ? bikes.RaceFrame() : record.stateFrame;
+        const i32 seen = NetGameStates::SentLocally(s, r) ? bikes.RaceFrame() : record.stateFrame;
+        NetRaceRules::WatchCopy(record, bikes.Done(r, s.scoringKind), bikes.MetresToFinish(r), seen);
     }
 }
 
@@ -163,7 +160,7 @@ i32 loggedPositionFrame = -1;
 // every bike stands before any game state has moved a remote one.
 u32 loggedGridRace = 0;
 
-void LogGrid(const NetSession& s, const NetRaceBikesOfRace& bikes) {
+void LogGrid(const NetSession& s, const NetRaceBikes& bikes) {
     if (s.raceNumber == loggedGridRace) return;
     loggedGridRace = s.raceNumber;
     for (i32 r = 0; r < s.riderRecordCount; ++r) {
@@ -173,7 +170,7 @@ void LogGrid(const NetSession& s, const NetRaceBikesOfRace& bikes) {
     }
 }
 
-void LogPositions(const NetSession& s, const NetRaceBikesOfRace& bikes) {
+void LogPositions(const NetSession& s, const NetRaceBikes& bikes) {
     const i32 frame = bikes.RaceFrame();
     if (frame < 0 || frame % kPositionLogFrames != 0 || frame == loggedPositionFrame) return;
     loggedPositionFrame = frame;
@@ -190,6 +187,7 @@ void LogPositions(const NetSession& s, const NetRaceBikesOfRace& bikes) {
 namespace NetRace {
 
 void (*enterRace)() = &net_race::EnterAtOnce;
+NetRaceBikes& (*bikesOf)(const NetSession&) = &net_race::RaceBikes;
 
 bool SessionActive() { return Net::SessionRunning(); }
 
@@ -267,7 +265,7 @@ void SessionFrame(NetGameSession& game) {
     if (s.raceNumber == 0) return;
     if (s.isHost && net_race::Racing()) NetRaceRules::AssignSenders(s, false);
     if (net_race::Racing() && s.local->state >= 4 && s.local->state <= 8) {
-        NetRaceBikesOfRace& bikes = NetRaceBikesOfRace::Get();
+        NetRaceBikes& bikes = bikesOf(s);
         NetGameStates::MarkRaceStart(s, bikes.RaceFrame());
         bikes.NoteFinishes(s.raceNumber);
         for (i32 r = 0; r < s.riderRecordCount; ++r) {
@@ -277,7 +275,10 @@ void SessionFrame(NetGameSession& game) {
             net_race::LogFinish(s, r, value, bikes.StepsRidden(r));
             if (s.isHost && value >= 0) NetRaceRules::ApplyProgress(s, r, value, true);
         }
-        if (s.isHost) net_race::WatchFinishes(s, bikes);
+        if (s.isHost) {
+            net_race::WatchCopies(s, bikes);
+            NetRaceRules::SettleRefused(s);
+        }
         net_race::LogGrid(s, bikes);
         NetGameStates::Send(s, bikes);
         net_race::LogPositions(s, bikes);
@@ -428,7 +429,7 @@ bool RecordResult(i32 index, bool* out, i32* value, bool* final) {
     if (index < 0 || index >= s.riderRecordCount || index >= NetMsg::kMaxRiderRecords) return false;
     const NetRiderRecord& record = s.records[index];
     *value = record.confirmed;
-    *final = s.isHost ? record.final != 0 : record.confirmed >= 0;
+    *final = record.final != 0;
     const bool machineGone = !record.computer && !s.FindRider(record.owner);
     *out = !*final && (record.sender == 0 || machineGone);
     return true;
