@@ -106,9 +106,10 @@ void Send(NetSession& session, NetRaceBikes& bikes);
 // byte). A record is placed on its bike only when the machine sends that
 // rider and the state is sane and inside the track (others are read past,
 // and the first of each kind from a machine is logged). A message whose
-// frame is past BelievedBound (before this machine's race has begun: past
-// its own frame and kFrameSlack) is dropped whole, its frame not
-// remembered; otherwise the frame is the machine's latest and raises the
-// race clock's remote frame when the machine sends a rider.
+// frame is past FrameBound (before this machine's race has begun: past its
+// own frame and kFrameSlack) is dropped whole, its frame not remembered;
+// otherwise the frame is the machine's latest, and raises the race
+// clock's remote frame when the machine sends a rider and the frame is not
+// past BelievedBound.
 void Receive(NetSession& session, NetPlayer& sender, NetReader& message, NetRaceBikes& bikes);
 }  // namespace NetGameStates

@@ -130,7 +130,8 @@ bool NetRaceBikesOfRace::Done(i32 index, i32 scoring) const {
 
 f32 NetRaceBikesOfRace::MetresToFinish(i32 index) const {
     const Bike* bike = BikeAt(index);
-    if (!bike || Spline::count <= 0 || i32(bike->lapCounter) != bike->lapLimit) return -1.0f;
+    // The lap the bike stands on (on the grid, behind the line, lap 0).
+    if (!bike || Spline::count <= 0 || i32(bike->splinePos.lapCounter) != bike->lapLimit) return -1.0f;
     const u32 along = u16(bike->splinePos.lapPosition - Spline::startLinePosition);
     if (along < kLastQuarter) return -1.0f;
     return f32(kLapPositions - along) / f32(kLapPositions) * std::max(Spline::lapLength, 0.0f);

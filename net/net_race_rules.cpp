@@ -305,10 +305,11 @@ void WatchCopy(NetRiderRecord& record, bool done, f32 metresToFinish, i32 seenFr
         record.seenFinished = 1;
         return;
     }
+    // A copy no state has moved stands where the race put it.
+    if (seenFrame == NetPlayer::kNoFrame) return;
     const bool near = metresToFinish >= 0.0f;
     if (record.seenNearLine && !near) return;
     if (near) record.seenNearLine = 1;
-    if (seenFrame == NetPlayer::kNoFrame) return;
     // The rest of the lap at the fastest a bike rides, in frames.
     const f64 ride = near ? f64(metresToFinish) / f64(kFastestBike) * 60.0 : 0.0;
     const f64 earliest = f64(seenFrame) + std::min(ride, 36000.0);
@@ -322,7 +323,12 @@ bool Believable(const NetSession& s, const NetRiderRecord& record, u32 value) {
     // near its finish before its states stopped or jumped past the line.
     if (!record.seenFinished && !record.seenNearLine) return false;
     if (s.scoringKind != NetScoring::kChampionship) return true;
-    return record.earliestFinish == NetPlayer::kNoFrame || i64(value) >= i64(record.earliestFinish) - kResultSlack;
+    // A finishing time counts the steps the bike rode and the frames its
+    // machine's clock jumped after a stall, not those it caught up frame by
+    // frame while running slow, at most one a step: the time is at least
+    // half the frame its clock stood at when the bike crossed the line.
+    if (record.earliestFinish == NetPlayer::kNoFrame) return false;
+    return 2 * i64(value) >= i64(record.earliestFinish) - kResultSlack;
 }
 
 void SettleRefused(NetSession& s) {

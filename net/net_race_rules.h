@@ -110,9 +110,12 @@ constexpr f32 kFastestBike = 120.0f;
 void WatchCopy(NetRiderRecord& record, bool done, f32 metresToFinish, i32 seenFrame);
 // Whether a value a machine reports for a record holds against the race the
 // host saw. A finish (championship, tag, stunt): the host's copy of the
-// bike finished or was seen near the line, and a finishing time is not
-// before record.earliestFinish (less kResultSlack). A qualifying lap: the
-// copy has done a lap, and the time is not shorter than kShortestLap.
+// bike finished or was seen near the line; a finishing time (steps ridden
+// and frames jumped after a stall, less than the frames of a clock that
+// caught up while its machine ran slow, by at most one a step) not less
+// than half of record.earliestFinish (less kResultSlack). A qualifying
+// lap: the copy has done a lap, and the time is not shorter than
+// kShortestLap.
 bool Believable(const NetSession& session, const NetRiderRecord& record, u32 value);
 // Frames a finish may stay refused before the record is closed.
 constexpr i32 kSettleFrames = 600;

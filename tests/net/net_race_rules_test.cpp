@@ -215,21 +215,24 @@ TEST_F(NetRaceRulesTest, ProgressIsTakenOnlyForThisRaceAndFromItsRidersMachines)
     EXPECT_FALSE(ApplyProgressEntry(s, 8, ProgressKey(s, mine), 700)) << "neither owns nor sends it";
     EXPECT_FALSE(ApplyProgressEntry(s, 8, u8((s.raceNumber % 3) * 20 + 5), 700)) << "past the records";
     EXPECT_FALSE(ApplyProgressEntry(s, 8, key, 700)) << "the host's copy of the bike has not finished";
-    s.records[theirs].seenFinished = 1;
+    // The host's copy rides up to the line and over it.
+    WatchCopy(s.records[theirs], false, 20.0f, 650);
+    WatchCopy(s.records[theirs], true, -1.0f, 700);
     EXPECT_TRUE(ApplyProgressEntry(s, 8, key, 700));
     EXPECT_EQ(s.records[theirs].confirmed, 700);
     EXPECT_EQ(s.records[theirs].final, 1);
     // A computer rider sent by machine 4 (or 8): its sender's value is final.
     const u16 computerSender = s.records[computer].sender;
-    s.records[computer].seenFinished = 1;
+    WatchCopy(s.records[computer], false, 20.0f, 750);
+    WatchCopy(s.records[computer], true, -1.0f, 800);
     EXPECT_TRUE(ApplyProgressEntry(s, computerSender, ProgressKey(s, computer), 800));
     EXPECT_EQ(s.records[computer].final, 1);
 }
 
 // A value a machine reports holds only against the race the host saw: its
 // copy of the bike finished, or came near its finish (a lap done, in
-// qualifying), a time not before the copy allows, a best lap not under the
-// shortest.
+// qualifying), a time not under half the frames the copy allows (a machine
+// that ran slow counts fewer), a best lap not under the shortest.
 TEST(NetRaceRulesBelievable, AReportedValueHoldsAgainstWhatTheHostSaw) {
     struct Case {
         const char* what;
@@ -243,13 +246,16 @@ TEST(NetRaceRulesBelievable, AReportedValueHoldsAgainstWhatTheHostSaw) {
     const Case cases[] = {
         {"a finish the host saw", NetScoring::kChampionship, 1, 1, 3000, 3010, true},
         {"a message or two before the copy allows", NetScoring::kChampionship, 1, 1, 3000, 3000 - kResultSlack, true},
-        {"before the copy allows", NetScoring::kChampionship, 1, 1, 3000, 3000 - kResultSlack - 1, false},
+        {"a machine that ran at half the step rate", NetScoring::kChampionship, 1, 1, 3000,
+         (3000 - kResultSlack) / 2, true},
+        {"less than half the frames the copy allows", NetScoring::kChampionship, 1, 1, 3000,
+         (3000 - kResultSlack) / 2 - 1, false},
         {"a one-frame finish", NetScoring::kChampionship, 1, 0, 3000, 1, false},
         {"a finish the copy came near", NetScoring::kChampionship, 0, 1, 3000, 3010, true},
-        {"near, but sooner than the rest of the lap can be ridden", NetScoring::kChampionship, 0, 1, 3000, 2800,
+        {"near, but sooner than the rest of the lap can be ridden", NetScoring::kChampionship, 0, 1, 3000, 1000,
          false},
         {"a finish the copy was never near", NetScoring::kChampionship, 0, 0, 3000, 3010, false},
-        {"no state seen before the finish", NetScoring::kChampionship, 1, 0, none, 3010, true},
+        {"no state of the bike ever taken", NetScoring::kChampionship, 1, 1, none, 3010, false},
         {"past the largest time", NetScoring::kChampionship, 1, 1, 3000, 0x80000000u, false},
         {"a qualifying lap", NetScoring::kQualify, 1, 0, none, 2400, true},
         {"a qualifying lap under 30 seconds", NetScoring::kQualify, 1, 0, none, kShortestLap - 1, false},
@@ -297,7 +303,7 @@ TEST(NetRaceRulesWatchCopy, TheEarliestFinishFollowsTheCopyShortOfTheLine) {
         {"near, then a gap and the states jump it past the line",
          {{false, 240, 1100, 0, 1, 1100 + ride}, {false, -1, 1700, 0, 1, 1100 + ride},
           {false, -1, 1760, 0, 1, 1100 + ride}}},
-        {"no state yet", {{false, 240, none, 0, 1, none}, {false, -1, none, 0, 1, none}}},
+        {"no state yet: the copy stands where the race put it", {{false, 240, none, 0, 0, none}}},
         {"never near", {{false, -1, 1000, 0, 0, 1000}, {false, -1, 2000, 0, 0, 2000}}},
     };
     for (const Case& c : cases) {
@@ -347,7 +353,9 @@ TEST_F(NetRaceRulesTest, ARefusedFinishClosesAsARiderWhoDidNotFinish) {
     EXPECT_EQ(s.records[1].points, 16);
     EXPECT_EQ(s.players[1]->riders[0].points, 16);
     // Closed: nothing more is taken, and nothing more closes.
-    s.records[1].seenFinished = 1;
+    WatchCopy(s.records[1], false, 10.0f, 2850);
+    WatchCopy(s.records[1], true, -1.0f, 2900);
+    ASSERT_TRUE(Believable(s, s.records[1], 2900));
     EXPECT_FALSE(ApplyProgressEntry(s, 8, ProgressKey(s, 1), 2900));
     for (i32 f = 0; f < 2 * kSettleFrames; ++f) SettleRefused(s);
     EXPECT_EQ(s.records[1].confirmed, -1);
