@@ -333,25 +333,37 @@ bool Believable(const NetSession& s, const NetRiderRecord& record, u32 value) {
 
 void SettleRefused(NetSession& s) {
     if (s.scoringKind == NetScoring::kQualify) return;
-    bool closed = false;
+    bool changed = false;
     for (i32 r = 0; r < s.riderRecordCount && r < kMaxRecords; ++r) {
         NetRiderRecord& record = s.records[r];
-        if (record.final || record.closed || record.refusedFrames < 0) continue;
-        // A bike another machine now sends is that machine's to report.
+        if (record.refusedFrames < 0 && !record.closed) continue;
+        // A bike another machine now sends is that machine's to report,
+        // even once its last sender's refused value closed it.
         if (u16(record.sender & 0xFFFC) != record.refusedBy) {
+            if (record.closed) {
+                // Its place's points go back before it stops being final.
+                if (!record.computer)
+                    if (NetRider* rider = s.FindRider(record.owner)) rider->points -= record.points;
+                record.points = 0;
+                record.closed = record.final = 0;
+                changed = true;
+                Log::Printf("NetRace: race %d record %d: reopened for its new sender %d\n", i32(s.raceNumber), r,
+                            i32(record.sender));
+            }
             record.refusedFrames = -1;
             continue;
         }
+        if (record.final || record.closed) continue;
         if (++record.refusedFrames < kSettleFrames) continue;
         record.closed = 1;
         record.final = 1;
         record.confirmed = -1;
-        closed = true;
+        changed = true;
         Log::Printf("NetRace: race %d record %d: no reported result could be taken in %d frames; placed as a rider "
                     "who did not finish\n",
                     i32(s.raceNumber), r, kSettleFrames);
     }
-    if (closed && !s.resultsHold && !s.resultsPending) RecomputePoints(s);
+    if (changed && !s.resultsHold && !s.resultsPending) RecomputePoints(s);
 }
 
 u32 PublishedValue(const NetRiderRecord& record) {

@@ -124,7 +124,8 @@ constexpr i32 kSettleFrames = 600;
 // reported it still sends the bike, is closed without a value (a finish-scored race only: a qualifying round ends by its clock):
 // final with confirmed -1, it ranks as a rider who did not finish (as
 // kNoTime), and the points are given again. So the race's results close
-// whatever its senders reported.
+// whatever its senders reported. A closed record whose bike another
+// machine comes to send is opened again for that machine's value.
 void SettleRefused(NetSession& session);
 // Slot 9's value of a record closed without a value (a confirmed value is
 // never negative, -1 is none); what a client makes of slot 9's value.

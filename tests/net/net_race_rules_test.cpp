@@ -361,6 +361,7 @@ TEST_F(NetRaceRulesTest, ARefusedFinishClosesAsARiderWhoDidNotFinish) {
     EXPECT_EQ(s.records[1].confirmed, -1);
     EXPECT_EQ(Count(TestSupport::LogCapture::Text(), "no reported result could be taken"), 1u);
     // Slot 9's value: a client holds the record final without a value.
+    const NetRiderRecord closed = s.records[1];
     NetRiderRecord client;
     for (i32 r = 0; r < 3; ++r) {
         TakePublishedValue(client, PublishedValue(s.records[r]));
@@ -369,6 +370,19 @@ TEST_F(NetRaceRulesTest, ARefusedFinishClosesAsARiderWhoDidNotFinish) {
     }
     TakePublishedValue(client, u32(-1));
     EXPECT_EQ(client.final, 0) << "no value yet";
+    // Another machine comes to send the bike: it is opened for that
+    // machine's value, its place's points taken back.
+    s.records[1].sender = 12;
+    SettleRefused(s);
+    EXPECT_EQ(s.records[1].final, 0);
+    EXPECT_EQ(s.records[1].closed, 0);
+    EXPECT_EQ(s.players[1]->riders[0].points, 0);
+    EXPECT_EQ(Count(TestSupport::LogCapture::Text(), "record 1: reopened for its new sender 12"), 1u);
+    EXPECT_TRUE(ApplyProgressEntry(s, 12, ProgressKey(s, 1), 2950));
+    EXPECT_EQ(s.records[1].points, 25) << "the fastest of the three";
+    EXPECT_EQ(s.players[1]->riders[0].points, 25);
+    EXPECT_EQ(s.records[0].points, 20);
+    s.records[1] = closed;
     // A qualifying round ends by its clock: nothing closes.
     s.scoringKind = NetScoring::kQualify;
     s.records[1] = {};
