@@ -153,7 +153,8 @@ void LogRider(const NetSession& s, i32 r, const RosterRider& rider) {
 }
 
 // Every second of a race each bike's place, with the machine that sends
-// it, so runs on several machines can be laid side by side.
+// it (and near its finish the metres to go), so runs on several machines
+// can be laid side by side.
 i32 loggedPositionFrame = -1;
 
 // Each race's grid once, at the first session frame of the race: where
@@ -177,8 +178,12 @@ void LogPositions(const NetSession& s, const NetRaceBikes& bikes) {
     for (i32 r = 0; r < s.riderRecordCount; ++r) {
         Vec3 p;
         if (!bikes.Position(r, &p)) continue;
-        Log::Printf("NetRace: race frame %d bike %d at %.2f %.2f %.2f sender %d%s\n", frame, r, p.x, p.y, p.z,
-                    i32(s.records[r].sender), NetGameStates::SentLocally(s, r) ? " (here)" : "");
+        // In the last quarter of its final lap, the metres it has to go.
+        char toGo[32] = "";
+        const f32 metres = bikes.MetresToFinish(r);
+        if (metres >= 0.0f) std::snprintf(toGo, sizeof toGo, ", %.0f m to go", f64(metres));
+        Log::Printf("NetRace: race frame %d bike %d at %.2f %.2f %.2f sender %d%s%s\n", frame, r, p.x, p.y, p.z,
+                    i32(s.records[r].sender), NetGameStates::SentLocally(s, r) ? " (here)" : "", toGo);
     }
 }
 

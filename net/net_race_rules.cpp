@@ -296,7 +296,12 @@ bool ApplyProgressEntry(NetSession& s, u16 machineId, u8 key, u32 value) {
     }
     // The machine that sends the bike rides it: its measure is the one
     // that counts.
-    return ApplyProgress(s, index, i32(value), sends);
+    if (!ApplyProgress(s, index, i32(value), sends)) return false;
+    if (!record.seenFinished && s.scoringKind != NetScoring::kQualify)
+        Log::Printf("NetRace: race %d: player %d's %d for record %d taken: the host's copy of the bike came near its "
+                    "finish (earliest finish %d) and saw no crossing\n",
+                    i32(s.raceNumber), i32(machine), value, index, record.earliestFinish);
+    return true;
 }
 
 void WatchCopy(NetRiderRecord& record, bool done, f32 metresToFinish, i32 seenFrame) {

@@ -873,6 +873,156 @@ def check_race(run, machines, number=1, stopped=(), median_limit=1.0, settling=N
                             (far, compared, median))
 
 
+OWN_NET = "VELKOR_NETPLAY_OWN_NET"
+
+
+class Outage:
+    """The first client's datagrams to the host dropped (tc on the run's
+    own loopback) for ten seconds of game time, from the moment its own
+    rider has 350 m to go to its finish (as its log says): some seconds
+    before it crosses the line, so that the host's copy of the bike,
+    ridden on without its states for five seconds and then held still,
+    may stop short of the line."""
+
+    TO_GO = re.compile(r", (\d+) m to go$")
+
+    def __init__(self, machine, port, host_port, speed):
+        self.machine = machine
+        self.port = port
+        self.host_port = host_port
+        self.seconds = 600 / (60.0 * speed)
+        self.record = None
+        self.cut_frame = None
+        self.restored = False
+
+    def watch(self, machine, line):
+        if machine is not self.machine or self.cut_frame is not None:
+            return
+        if machine.find(r"^NetRace: race 2 set up with"):
+            return
+        if self.record is None:
+            me = machine.find(r"^Net: player (\d+) \(this machine\)")
+            records, _ = race_records(machine, 1)
+            own = [r for r, rec in records.items() if me and not rec["computer"] and
+                   rec["owner"] & 0xFFFC == int(me.group(1))]
+            if not own:
+                return
+            self.record = own[0]
+        m = POSITION_LINE.search(line)
+        to_go = self.TO_GO.search(line)
+        if not m or not to_go or int(m.group(2)) != self.record or not m.group(7) or int(to_go.group(1)) > 350:
+            return
+        self.cut_frame = int(m.group(1))
+        # Everything else through one class, the client's datagrams to the
+        # host into a queue that holds none.
+        self.tc("qdisc", "add", "dev", "lo", "root", "handle", "1:", "htb", "default", "10")
+        for c in ("1:10", "1:20"):
+            self.tc("class", "add", "dev", "lo", "parent", "1:", "classid", c, "htb", "rate", "10gbit",
+                    "quantum", "60000")
+        self.tc("qdisc", "add", "dev", "lo", "parent", "1:20", "handle", "20:", "pfifo", "limit", "0")
+        self.tc("filter", "add", "dev", "lo", "parent", "1:", "protocol", "ip", "prio", "1", "u32",
+                "match", "ip", "sport", str(self.port), "0xffff", "match", "ip", "dport", str(self.host_port),
+                "0xffff", "flowid", "1:20")
+        print("  %-8s its datagrams to the host are dropped for %.1f s from race frame %d, %s m to go" %
+              (machine.name, self.seconds, self.cut_frame, to_go.group(1)), flush=True)
+        threading.Timer(self.seconds, self.restore).start()
+
+    def restore(self):
+        self.tc("qdisc", "del", "dev", "lo", "root")
+        self.restored = True
+        print("  %-8s its datagrams reach the host again" % self.machine.name, flush=True)
+
+    @staticmethod
+    def tc(*words):
+        subprocess.call(["tc"] + list(words))
+
+
+def check_outage(run, machines, outage):
+    """The client's rider, whose datagrams stopped just before its finish,
+    is placed on every machine with the time it finished in on its own."""
+    if outage.cut_frame is None:
+        run.failures.append("%s: its datagrams were never cut" % outage.machine.name)
+        return
+    # Its finishing time (steps and jumps), and the race frame it crossed
+    # the line at: within the 60 frames after the last place it logged.
+    finish, crossed, last = None, None, None
+    for line in race_lines(outage.machine, 1):
+        m = POSITION_LINE.search(line)
+        if m:
+            last = int(m.group(1))
+        g = FINISH_LINE.match(line)
+        if g and int(g.group(2)) == outage.record and finish is None:
+            finish, crossed = int(g.group(3)), last
+    if finish is None or crossed is None:
+        run.failures.append("%s: its rider did not finish race 1" % outage.machine.name)
+        return
+    # Race frames count the frames a starved machine's clock jumps too.
+    if not outage.cut_frame - 60 <= crossed <= outage.cut_frame + 1200:
+        run.failures.append("%s: the cut at frame %d was not just before its rider crossed the line (frame %d-%d)" %
+                            (outage.machine.name, outage.cut_frame, crossed, crossed + 60))
+    for m in machines:
+        rec = race_records(m, 1)[0].get(outage.record)
+        if not rec or rec["confirmed"] != finish or (m is machines[0] and not rec["final"]):
+            run.failures.append("%s: race 1's record %d confirmed %s, its rider finished in %d" %
+                                (m.name, outage.record, rec and rec["confirmed"], finish))
+    near = machines[0].find(r"^NetRace: race 1: player \d+'s \d+ for record %d taken: the host's copy of the bike "
+                            r"came near its finish" % outage.record)
+    print("  %s's datagrams cut at frame %d: record %d crossed the line at frame %d-%d, finished in %d frames, held "
+          "on %d machines (the host %s)" % (outage.machine.name, outage.cut_frame, outage.record, crossed, crossed + 60,
+                                            finish, len(machines),
+                                            "took it as its copy came near the line" if near else
+                                            "saw its copy cross the line"), flush=True)
+
+
+def check_finishes_held(run, machines):
+    """Every rider a machine saw finish on its own (its log's finishing
+    line) has that result on the host, and so on every machine."""
+    host_records = race_records(machines[0], 1)[0]
+    count = 0
+    for m in machines:
+        for line in m.lines:
+            g = FINISH_LINE.match(line)
+            if not g or int(g.group(1)) != 1:
+                continue
+            r, value = int(g.group(2)), int(g.group(3))
+            rec = host_records.get(r)
+            count += 1
+            if not rec or not rec["final"] or rec["confirmed"] != value:
+                run.failures.append("host: race 1's record %d holds %s, %s finished it in %d" %
+                                    (r, rec and rec["confirmed"], m.name, value))
+    print("  race 1: %d finishes seen on their own machines, each held by the host" % count, flush=True)
+
+
+def check_forged_state(run, machines, forged):
+    """A game state forged 4,000 frames ahead in a client's name: the host
+    refused it, and placed that client's bikes from its true states right
+    after (within 25 m of where the client put them, and moving)."""
+    host, client, frame, records = machines[0], forged["machine"], forged["frame"], forged["records"]
+    me = client.find(r"^Net: player (\d+) \(this machine\)")
+    if not host.find(r"^NetRace: race 1: player %s sent frame \d+, further on than real time allows" %
+                     (me.group(1) if me else "-")):
+        run.failures.append("host: no refusal of the frame forged in %s's name" % client.name)
+    start = frame - 4000
+    mine, seen = race_positions(client), race_positions(host)
+    compared, far, places = 0, 0, {}
+    for (f, bike), (place, here) in sorted(mine.items()):
+        if bike not in records or not here or not start <= f <= start + 600 or (f, bike) not in seen:
+            continue
+        other = seen[(f, bike)][0]
+        compared += 1
+        places.setdefault(bike, []).append(other)
+        if sum((a - b) ** 2 for a, b in zip(place, other)) ** 0.5 > 25.0:
+            far += 1
+    # How far the host moved them over those frames (a frozen machine's
+    # bikes all stand still; one of them may lie fallen).
+    travelled = max((sum((a - b) ** 2 for a, b in zip(p[0], p[-1])) ** 0.5 for p in places.values()), default=0.0)
+    print("  forged state in %s's name at frame %d: %d of its places on the host after it, %d more than 25 m off, "
+          "moved %.0f m" % (client.name, frame, compared, far, travelled), flush=True)
+    if compared < 5 or far or travelled < 50.0:
+        run.failures.append("host: %s's bikes after the forged state: %d places compared, %d more than 25 m off, "
+                            "moved %.0f m" % (client.name, compared, far, travelled))
+
+
 def race(args):
     game = os.path.abspath(args.game)
     base = args.keep or tempfile.mkdtemp(prefix="velkor-race-")
@@ -935,6 +1085,11 @@ def race(args):
             if machine is host and m:
                 hostile.host_frame = (int(m.group(1)), time.time())
         run.watchers.append(follow_host)
+    outage = None
+    if args.outage and count >= 2:
+        outage = Outage(machines[1], ports[1][0], host_port, speed)
+        run.watchers.append(outage.watch)
+    forged = None
     if stalled is not None:
         # The client stops for ten seconds of the game's time a fifth of
         # the way into the first race.
@@ -990,6 +1145,7 @@ def race(args):
             need(host, r"^Race: phase 6 ", "started racing", 60)
             hostile.run(hostile.attack_race, 8.0)
             hostile.run(hostile.forged_sources)
+            forged = forge_state(run, hostile, machines[1], host, ports[1][0])
         if args.pictures:
             need(machines[-1], r"Script: .*grab chase", "grabbed the pictures", 300)
             machines[-1].stop()
@@ -1034,6 +1190,8 @@ def race(args):
     except Stop:
         pass
     finally:
+        if outage and outage.cut_frame is not None and not outage.restored:
+            outage.restore()
         if hostile:
             hostile.stop()
         for m in machines:
@@ -1065,10 +1223,33 @@ def race(args):
             check_hostile(run, racers, hostile, stalled)
         if stalled is not None:
             check_stall(run, racers, machines[stalled], stall)
+        if outage:
+            check_outage(run, racers, outage)
+        if forged:
+            check_forged_state(run, racers, forged)
+        if not args.pictures:
+            check_finishes_held(run, racers)
         if args.pictures:
             check_pictures(run, machines[-1])
     check_errors(run, machines)
     return finish(run, machines, base, args)
+
+
+def forge_state(run, hostile, client, host, port):
+    """One game state in the client's name 4,000 frames ahead (a raw socket:
+    root only), once the host's frame and the client's records are known;
+    what check_forged_state needs, or None."""
+    until = time.time() + 10
+    while time.time() < until:
+        run.poll()
+        me = client.find(r"^Net: player (\d+) \(this machine\)")
+        records = [r for r, rec in race_records(host, 1)[0].items()
+                   if me and rec["sender"] & 0xFFFC == int(me.group(1))]
+        if me and records and hostile.host_frame:
+            frame = hostile.forged_state(port, int(me.group(1)), records)
+            return {"machine": client, "frame": frame, "records": set(records)} if frame else None
+        time.sleep(0.1)
+    return None
 
 
 SETTINGS_LINE = re.compile(r"^NetRace: race (\d+) settings: (.*)$")
@@ -1593,6 +1774,10 @@ def main():
                         help="race: a hostile peer (tools/netplay_hostile.py) attacks the first race")
     parser.add_argument("--stall", action="store_true",
                         help="race: the last client stops for ten seconds of the first race")
+    parser.add_argument("--outage", action="store_true",
+                        help="race: the first client's datagrams to the host are lost for ten seconds of game time "
+                             "just before its rider finishes the first race (root: the run takes a network "
+                             "namespace of its own, where tc drops them)")
     parser.add_argument("--keep", help="run folders here, kept afterwards")
     parser.add_argument("--timeout", type=float, default=150.0, help="seconds for the whole run")
     parser.add_argument("--netns", action="store_true", help="run in the namespaces of tools/netns.sh (root)")
@@ -1601,6 +1786,17 @@ def main():
     if args.speed is None:
         args.speed = 4.0
     if args.scenario == "race":
+        if args.outage:
+            if os.geteuid() != 0:
+                print("netplay: --outage needs root (tc drops the client's datagrams)")
+                return 2
+            if not os.environ.get(OWN_NET):
+                # A network namespace of the run's own: its loopback and its
+                # filters touch nobody else's traffic.
+                env = dict(os.environ, **{OWN_NET: "1"})
+                os.execvpe("unshare", ["unshare", "--net", sys.executable, os.path.abspath(__file__)] + sys.argv[1:],
+                           env)
+            subprocess.check_call(["ip", "link", "set", "lo", "up"])
         return race(args)
     if args.scenario == "lobby":
         if args.netns:
