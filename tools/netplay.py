@@ -1039,8 +1039,9 @@ def race(args):
     # the session through its pause menu.
     plain = args.pictures or count < 3
     hostile_on = args.hostile and not plain
-    stalled = count - 1 if args.stall and not plain else None
-    leaver = count - 1 if args.races >= 2 and not plain else None
+    killed = count - 1 if args.kill and not plain else None
+    stalled = count - 1 if args.stall and not plain and killed is None else None
+    leaver = count - 1 if args.races >= 2 and not plain and killed is None else None
     joins = count - 1 + (1 if hostile_on else 0)
     machines = []
     for i, name in enumerate(names):
@@ -1066,7 +1067,7 @@ def race(args):
         machines.append(Machine(name, folder, arguments, env, script))
     host = machines[0]
     # The machines that ride both races: without the GL one of --pictures.
-    racers = machines[:-1] if args.pictures else machines
+    racers = machines[:-1] if args.pictures or killed is not None else machines
     clients = racers[1:]
     # The second race's riders to its end: without the one that leaves it.
     finishers = [m for i, m in enumerate(racers) if i != leaver]
@@ -1090,6 +1091,18 @@ def race(args):
         outage = Outage(machines[1], ports[1][0], host_port, speed)
         run.watchers.append(outage.watch)
     forged = None
+    kill = {"at": None}
+    if killed is not None:
+        # The client is killed a fifth of the way into the first race; the
+        # others race on without it.
+        def kill_client(machine, line):
+            m = POSITION_LINE.search(line)
+            if machine is not machines[killed] or not m or kill["at"] or int(m.group(1)) < 1200:
+                return
+            machine.signal(signal.SIGKILL)
+            kill["at"] = int(m.group(1))
+            print("  %-8s killed at race frame %s" % (machine.name, m.group(1)), flush=True)
+        run.watchers.append(kill_client)
     if stalled is not None:
         # The client stops for ten seconds of the game's time a fifth of
         # the way into the first race.
@@ -1201,9 +1214,11 @@ def race(args):
         # The GL machine's rider leaves the first race unfinished; so does
         # the hostile member's, and the leaver's the second.
         stopped = set()
-        if args.pictures:
+        if args.pictures or killed is not None:
             me = machines[-1].find(r"^Net: player (\d+) \(this machine\)")
             stopped = {int(me.group(1))} if me else set()
+        if killed is not None and not kill["at"]:
+            run.failures.append("%s: was never killed" % machines[killed].name)
         if hostile:
             stopped.add(hostile.member_id)
         gone = set(stopped)
@@ -1427,6 +1442,11 @@ def print_failures(run, machines):
 
 
 def finish(run, machines, base, args):
+    # Every machine ended when it was told to.
+    for m in machines:
+        if m.hung:
+            run.failures.append("%s: did not end within %d s of its terminate (its stacks: hang.txt)" %
+                                (m.name, Machine.EXIT_WAIT))
     print("machines:")
     for m in machines:
         held = sum(1 for _, ok in m.checks if ok)
@@ -1466,6 +1486,7 @@ class Machine:
         self.lines = []
         self.read = 0
         self.checks = []
+        self.hung = False
 
     def start(self, game):
         os.makedirs(self.folder, exist_ok=True)
@@ -1512,6 +1533,10 @@ class Machine:
         if self.process and self.process.poll() is None:
             self.process.send_signal(sig)
 
+    # Seconds a process has to end after the terminate (the sanitizer
+    # build's leak check at exit takes a few).
+    EXIT_WAIT = 30
+
     def stop(self):
         if not self.process:
             return
@@ -1519,8 +1544,14 @@ class Machine:
             self.process.send_signal(signal.SIGCONT)
             self.process.terminate()
             try:
-                self.process.wait(5)
+                self.process.wait(self.EXIT_WAIT)
             except subprocess.TimeoutExpired:
+                # It hangs on its way out: its threads' stacks are kept.
+                self.hung = True
+                if shutil.which("gdb"):
+                    with open(os.path.join(self.folder, "hang.txt"), "w") as out:
+                        subprocess.call(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt"],
+                                        stdout=out, stderr=subprocess.STDOUT, timeout=120)
                 self.process.kill()
                 self.process.wait()
         self.stderr.close()
@@ -1774,6 +1805,9 @@ def main():
                         help="race: a hostile peer (tools/netplay_hostile.py) attacks the first race")
     parser.add_argument("--stall", action="store_true",
                         help="race: the last client stops for ten seconds of the first race")
+    parser.add_argument("--kill", action="store_true",
+                        help="race: the last client is killed a fifth of the way into the first race (in place of "
+                             "--stall and the second race's leaver)")
     parser.add_argument("--outage", action="store_true",
                         help="race: the first client's datagrams to the host are lost for ten seconds of game time "
                              "just before its rider finishes the first race (root: the run takes a network "

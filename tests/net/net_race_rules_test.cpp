@@ -282,7 +282,7 @@ TEST(NetRaceRulesBelievable, AReportedValueHoldsAgainstWhatTheHostSaw) {
 // rest of the lap at the fastest a bike rides once it is near), and stands
 // once the copy finished, or once it left the last quarter after being
 // near (its states jumped it past the line unseen).
-TEST(NetRaceRulesWatchCopy, TheEarliestFinishFollowsTheCopyShortOfTheLine) {
+TEST(NetRaceRulesBelievable, TheEarliestFinishFollowsTheCopyShortOfTheLine) {
     struct Frame {
         bool done;
         f32 metres;
