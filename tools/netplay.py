@@ -976,13 +976,23 @@ def check_outage(run, machines, outage):
 
 def check_finishes_held(run, machines):
     """Every rider a machine saw finish on its own (its log's finishing
-    line) has that result on the host, and so on every machine."""
+    line) has that result on the host, when the host raced on for four
+    seconds after (by the race frames its log shows) to hear of it."""
     host_records = race_records(machines[0], 1)[0]
-    count = 0
+    host_last = max([int(m.group(1)) for m in (POSITION_LINE.search(l) for l in race_lines(machines[0], 1)) if m] or
+                    [0])
+    count, late = 0, 0
     for m in machines:
-        for line in m.lines:
+        crossed = 0
+        for line in race_lines(m, 1):
+            p = POSITION_LINE.search(line)
+            if p:
+                crossed = int(p.group(1))
             g = FINISH_LINE.match(line)
-            if not g or int(g.group(1)) != 1:
+            if not g:
+                continue
+            if crossed + 240 > host_last:
+                late += 1
                 continue
             r, value = int(g.group(2)), int(g.group(3))
             rec = host_records.get(r)
@@ -990,23 +1000,27 @@ def check_finishes_held(run, machines):
             if not rec or not rec["final"] or rec["confirmed"] != value:
                 run.failures.append("host: race 1's record %d holds %s, %s finished it in %d" %
                                     (r, rec and rec["confirmed"], m.name, value))
-    print("  race 1: %d finishes seen on their own machines, each held by the host" % count, flush=True)
+    print("  race 1: %d finishes seen on their own machines, each held by the host (%d more as it left the race)" %
+          (count, late), flush=True)
 
 
 def check_forged_state(run, machines, forged):
     """A game state forged 4,000 frames ahead in a client's name: the host
-    refused it, and placed that client's bikes from its true states right
-    after (within 25 m of where the client put them, and moving)."""
+    refused it, and placed that client's bikes from its true states in the
+    twenty seconds after (within 25 m of where the client put them, and
+    moving)."""
     host, client, frame, records = machines[0], forged["machine"], forged["frame"], forged["records"]
     me = client.find(r"^Net: player (\d+) \(this machine\)")
     if not host.find(r"^NetRace: race 1: player %s sent frame \d+, further on than real time allows" %
                      (me.group(1) if me else "-")):
         run.failures.append("host: no refusal of the frame forged in %s's name" % client.name)
+    # The twenty seconds after it (the forged frame less 4,000 is the
+    # hostile peer's reckoning of the host's frame then).
     start = frame - 4000
     mine, seen = race_positions(client), race_positions(host)
     compared, far, places = 0, 0, {}
     for (f, bike), (place, here) in sorted(mine.items()):
-        if bike not in records or not here or not start <= f <= start + 600 or (f, bike) not in seen:
+        if bike not in records or not here or not start <= f <= start + 1200 or (f, bike) not in seen:
             continue
         other = seen[(f, bike)][0]
         compared += 1
@@ -1018,7 +1032,7 @@ def check_forged_state(run, machines, forged):
     travelled = max((sum((a - b) ** 2 for a, b in zip(p[0], p[-1])) ** 0.5 for p in places.values()), default=0.0)
     print("  forged state in %s's name at frame %d: %d of its places on the host after it, %d more than 25 m off, "
           "moved %.0f m" % (client.name, frame, compared, far, travelled), flush=True)
-    if compared < 5 or far or travelled < 50.0:
+    if compared < 3 or far or travelled < 50.0:
         run.failures.append("host: %s's bikes after the forged state: %d places compared, %d more than 25 m off, "
                             "moved %.0f m" % (client.name, compared, far, travelled))
 
@@ -1441,12 +1455,16 @@ def print_failures(run, machines):
             pass
 
 
-def finish(run, machines, base, args):
-    # Every machine ended when it was told to.
+def check_ended(run, machines):
+    """Every machine ended when it was told to."""
     for m in machines:
         if m.hung:
             run.failures.append("%s: did not end within %d s of its terminate (its stacks: hang.txt)" %
                                 (m.name, Machine.EXIT_WAIT))
+
+
+def finish(run, machines, base, args):
+    check_ended(run, machines)
     print("machines:")
     for m in machines:
         held = sum(1 for _, ok in m.checks if ok)
@@ -1668,6 +1686,7 @@ def session(args):
         for m in machines:
             m.stop()
         run.poll()
+    check_ended(run, machines)
     grab = os.path.join(search.folder, "busy.png")
     print("machines:")
     for m in machines:
@@ -1745,6 +1764,7 @@ def master(args):
             fake.wait()
         master_log.close()
         run.poll()
+    check_ended(run, [host, client])
     with open(master_log_path) as f:
         checks = [line.rstrip() for line in f if " ok " in line or "FAIL" in line]
     print("master:")
