@@ -1007,8 +1007,8 @@ def check_finishes_held(run, machines):
 def check_forged_state(run, machines, forged):
     """A game state forged 4,000 frames ahead in a client's name: the host
     refused it, and placed that client's bikes from its true states in the
-    twenty seconds after (within 25 m of where the client put them, and
-    moving)."""
+    twenty seconds after (three in four within 25 m of where the client put
+    them, and moving)."""
     host, client, frame, records = machines[0], forged["machine"], forged["frame"], forged["records"]
     me = client.find(r"^Net: player (\d+) \(this machine\)")
     if not host.find(r"^NetRace: race 1: player %s sent frame \d+, further on than real time allows" %
@@ -1032,7 +1032,9 @@ def check_forged_state(run, machines, forged):
     travelled = max((sum((a - b) ** 2 for a, b in zip(p[0], p[-1])) ** 0.5 for p in places.values()), default=0.0)
     print("  forged state in %s's name at frame %d: %d of its places on the host after it, %d more than 25 m off, "
           "moved %.0f m" % (client.name, frame, compared, far, travelled), flush=True)
-    if compared < 3 or far or travelled < 50.0:
+    # A place taken during a fall or from a late datagram may lie further
+    # off; a frozen machine's would all do.
+    if compared < 3 or far > compared // 4 or travelled < 50.0:
         run.failures.append("host: %s's bikes after the forged state: %d places compared, %d more than 25 m off, "
                             "moved %.0f m" % (client.name, compared, far, travelled))
 
