@@ -87,8 +87,8 @@ void MarkRaceStart(NetSession& session, i32 raceFrame);
 // above, the frames of real time since, and kFrameSlack. INT32_MIN before
 // MarkRaceStart.
 i32 FrameBound(const NetSession& session);
-// The latest frame a peer's message can believably carry: FrameBound for
-// the host's messages (on a client) and for every message on the host;
+// The latest frame of a peer's message the race clock follows: FrameBound
+// for the host's messages (on a client) and for every message on the host;
 // another client's, on a client, no further than the host's latest
 // believed frame (or this machine's own) and kFrameSlack.
 i32 BelievedBound(const NetSession& session, const NetPlayer& sender, i32 localFrame);
