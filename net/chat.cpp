@@ -101,6 +101,16 @@ bool Receive(NetPlayer& peer, NetReader& message) {
     for (u8 i = 0; i < m.count; ++i) {
         const NetChat::Line& line = m.lines[i];
         if (line.number > u32(INT32_MAX) || i32(line.number) <= peer.chatShown) continue;
+        // Past its allowance the rest waits: it is not acknowledged, so a
+        // true peer sends it again.
+        if (!Spend(peer)) {
+            if (!peer.chatHeldLogged) {
+                peer.chatHeldLogged = 1;
+                Log::Printf("Chat: player %d says more than a line a message; its further lines wait\n",
+                            i32(peer.id));
+            }
+            break;
+        }
         peer.chatShown = i32(line.number);
         const NetRider* rider = peer.riderCount > 0 ? &peer.riders[0] : nullptr;
         // Shown and logged on one line each, whatever the peer put in them.
@@ -111,6 +121,16 @@ bool Receive(NetPlayer& peer, NetReader& message) {
         ChatLog::Add(name, ColourOf(rider ? rider->colour : 0), text);
         Log::Printf("Chat: <%s> %s\n", name, text);
     }
+    return true;
+}
+
+void EarnAllowance(NetPlayer& peer) {
+    if (peer.chatAllowance < kAllowanceMost) ++peer.chatAllowance;
+}
+
+bool Spend(NetPlayer& peer) {
+    if (peer.chatAllowance < kPacing) return false;
+    peer.chatAllowance -= kPacing;
     return true;
 }
 

@@ -16,6 +16,17 @@ constexpr i32 kRingLines = 8;
 constexpr u32 kLineBytes = 90;  // 89 characters and the end
 constexpr i32 kPacing = 30;     // frames between two messages to a peer
 constexpr i32 kColours = 20;
+// What a peer may say: a line shown costs kPacing frames of its allowance,
+// which grows by one a session frame up to eight lines' worth (what one
+// message can carry). So a peer's lines are shown as fast as the sending
+// pace brings them, one a message, with bursts of eight; the rest wait
+// unacknowledged and come again (nothing a person types is lost).
+constexpr i32 kAllowanceMost = kRingLines * kPacing;
+// One session frame: every peer's allowance grows by one.
+void EarnAllowance(NetPlayer& peer);
+// Whether the peer can say one more thing now: when it can, its cost is
+// taken from its allowance.
+bool Spend(NetPlayer& peer);
 
 // Empties the ring: index and counter 0.
 void Reset();
@@ -43,8 +54,10 @@ bool Due(i32 clock, i32 players, i32 position);
 bool Send(NetSession& session, NetPlayer& peer, i32 position, i32 clock);
 // A Chat message from a known machine (reader past the head byte): the
 // acknowledgement, and each line newer than the last one shown from it is
-// added to the chat log under its first rider's name and colour. False on
-// a malformed message (what it held before the fault is kept).
+// added to the chat log under its first rider's name and colour, and
+// logged once, escaped, while the peer's allowance lasts (the first line
+// held back is logged once a machine). False on a malformed message (what
+// it held before the fault is kept).
 bool Receive(NetPlayer& peer, NetReader& message);
 
 // The RGBA colour of a rider colour index (clamped to 0..19).

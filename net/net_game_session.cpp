@@ -561,7 +561,7 @@ void NetLocalSession::Close(Callback done) {
 
 bool NetSessionHandlers::OnGameState(NetPlayer& sender, NetReader& message) {
     if (!NetDeliveryHandlers::OnGameState(sender, message)) return false;
-    NetGameStates::Receive(session_, sender, message, NetRaceBikesOfRace::Get());
+    NetGameStates::Receive(session_, sender, message, NetRace::bikesOf(session_));
     return true;
 }
 bool NetSessionHandlers::OnChat(NetPlayer& sender, NetReader& message) { return Chat::Receive(sender, message); }

@@ -53,7 +53,7 @@ bool SendsARider(const NetSession& s, u16 machine) {
 }
 
 // What a refused record was, for the log.
-enum Refusal : u8 { kForeign = 1, kNotSane = 2, kOutside = 4, kFrame = 8 };
+enum Refusal : u8 { kForeign = 1, kNotSane = 2, kOutside = 4, kFrame = 8, kClock = 16 };
 
 // Whether this is the first refusal of its kind from the machine in this race.
 bool FirstRefusal(const NetSession& s, NetPlayer& sender, u8 kind) {
@@ -76,10 +76,12 @@ void NoteRefusal(const NetSession& s, NetPlayer& sender, i32 index, u8 kind, con
                 i32(s.raceNumber), i32(sender.id), what, index, at.x, at.y, at.z);
 }
 
-void NoteFrameRefusal(const NetSession& s, NetPlayer& sender, i32 frame, i32 bound) {
-    if (!FirstRefusal(s, sender, kFrame)) return;
-    Log::Printf("NetRace: race %d: player %d sent frame %d, further on than real time allows (%d); the clock "
-                "follows no such frame\n",
+void NoteFrameRefusal(const NetSession& s, NetPlayer& sender, i32 frame, i32 bound, bool dropped) {
+    if (!FirstRefusal(s, sender, dropped ? kFrame : kClock)) return;
+    Log::Printf(dropped ? "NetRace: race %d: player %d sent frame %d, further on than real time allows (%d); such "
+                          "messages are dropped\n"
+                        : "NetRace: race %d: player %d sent frame %d, further on than its peers' clocks allow (%d); "
+                          "the clock follows no such frame\n",
                 i32(s.raceNumber), i32(sender.id), frame, bound);
 }
 
@@ -169,16 +171,28 @@ void Receive(NetSession& s, NetPlayer& sender, NetReader& message, NetRaceBikes&
     const i32 local = bikes.RaceFrame();
     const i32 full = NetFrameWord::FullFrame(state.frameWord, local);
     if (sender.lastGameStateFrame != NetPlayer::kNoFrame && full <= sender.lastGameStateFrame) return;
+    // No clock can be further on than real time allows (before this
+    // machine's race has begun, than its own frame and the frames in
+    // flight). A message past that is dropped before its frame is
+    // remembered: one forged datagram in a machine's name must not make
+    // this machine drop that machine's true states until the race reaches
+    // the forged frame.
+    const i32 realTime = FrameBound(s);
+    const i64 limit = realTime != INT32_MIN ? i64(realTime) : i64(local) + kFrameSlack;
+    if (i64(full) > limit) {
+        if (realTime != INT32_MIN) NoteFrameRefusal(s, sender, full, realTime, true);
+        return;
+    }
     sender.lastGameStateFrame = full;
-    // Only a machine that rides in the race keeps its clock, and no clock
-    // can be further on than real time allows.
-    if (SendsARider(s, sender.id)) {
+    // Only a machine that rides in the race moves the clock, and another
+    // client no further than the host (BelievedBound).
+    if (realTime != INT32_MIN && SendsARider(s, sender.id)) {
         const i32 bound = BelievedBound(s, sender, local);
         if (full <= bound) {
             bikes.RaiseRemoteFrame(full);
             if (&sender == s.host && !s.isHost) s.hostFrame = full;
-        } else if (bound != INT32_MIN) {
-            NoteFrameRefusal(s, sender, full, bound);
+        } else {
+            NoteFrameRefusal(s, sender, full, bound, false);
         }
     }
     const i64 ageWide = i64(local) - i64(full);

@@ -15,8 +15,8 @@ struct NetPlayer;
 struct NetReader;
 struct NetSession;
 
-// What the game state reads and writes of the race's bikes (the race's
-// adapter, or a test's).
+// What network play reads and writes of the race's bikes, rider record i
+// being bike i (the race's adapter, or a test's).
 class NetRaceBikes {
 public:
     virtual ~NetRaceBikes() = default;
@@ -32,6 +32,28 @@ public:
     // Whether a received position lies where a bike can be: inside the
     // track's bounds (by default anywhere).
     virtual bool Inside(const Vec3&) const { return true; }
+
+    // What the series rules read of the bikes (by default: no bike).
+    // Each session frame of race number race: the frames the race clock
+    // followed are noted for every bike that has just finished.
+    virtual void NoteFinishes(u32) {}
+    // The bike's value by scoring kind: its finishing time by the race
+    // clock, its score once finished (tag, stunt) or its best lap
+    // (qualify); -1 none yet.
+    virtual i32 Progress(i32, i32) const { return -1; }
+    // The steps the bike's lap timer counted to its finish; -1 none yet.
+    virtual i32 StepsRidden(i32) const { return -1; }
+    // Whether this machine's copy of the bike has done what a result needs:
+    // finished (a lap done, in qualifying).
+    virtual bool Done(i32, i32) const { return false; }
+    // The metres this machine's copy of the bike still has to ride to its
+    // finish while it is in the last quarter of its final lap; negative
+    // anywhere else.
+    virtual f32 MetresToFinish(i32) const { return -1.0f; }
+    // Laps done in hundredths of a lap (laps x 100 once finished); -1 none.
+    virtual i32 LapProgress(i32, i32) const { return -1; }
+    // Where the bike stands; false without one.
+    virtual bool Position(i32, Vec3*) const { return false; }
 };
 
 namespace NetFrameWord {
@@ -65,8 +87,8 @@ void MarkRaceStart(NetSession& session, i32 raceFrame);
 // above, the frames of real time since, and kFrameSlack. INT32_MIN before
 // MarkRaceStart.
 i32 FrameBound(const NetSession& session);
-// The latest frame a peer's message can believably carry: FrameBound for
-// the host's messages (on a client) and for every message on the host;
+// The latest frame of a peer's message the race clock follows: FrameBound
+// for the host's messages (on a client) and for every message on the host;
 // another client's, on a client, no further than the host's latest
 // believed frame (or this machine's own) and kFrameSlack.
 i32 BelievedBound(const NetSession& session, const NetPlayer& sender, i32 localFrame);
@@ -83,8 +105,11 @@ void Send(NetSession& session, NetRaceBikes& bikes);
 // A GameState message from a known machine (the reader after the head
 // byte). A record is placed on its bike only when the machine sends that
 // rider and the state is sane and inside the track (others are read past,
-// and the first of each kind from a machine is logged); the message's frame
-// raises the race clock's remote frame only when the machine sends a rider
-// and the frame is not past BelievedBound.
+// and the first of each kind from a machine is logged). A message whose
+// frame is past FrameBound (before this machine's race has begun: past its
+// own frame and kFrameSlack) is dropped whole, its frame not remembered;
+// otherwise the frame is the machine's latest, and raises the race
+// clock's remote frame when the machine sends a rider and the frame is not
+// past BelievedBound.
 void Receive(NetSession& session, NetPlayer& sender, NetReader& message, NetRaceBikes& bikes);
 }  // namespace NetGameStates

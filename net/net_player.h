@@ -65,6 +65,12 @@ struct NetPlayer {
     i32 lastGameStateSendFrame = kNoFrame;
     i32 chatConfirmed = 0;
     i32 chatShown = 0;
+    // What it may still say: the frames of chat it has in hand (each line
+    // shown, or name changed, costs Chat::kPacing; one is earned a session
+    // frame, up to Chat::kAllowanceMost), and whether this machine logged
+    // that it held its lines back.
+    i32 chatAllowance = 0;
+    u8 chatHeldLogged = 0;
     i32 loggedState = -1;  // the state the log last named
     // Host: frames since the machine's record was taken while it has not
     // finished joining (state 0).
@@ -99,7 +105,13 @@ struct NetPlayer {
     // flags of riders 0-3 in bits 4-7.
     u8 StateByte() const;
     void SetStateByte(u8 stateByte);
-    // The machine as PlayerInfo describes it, and back.
+    // The machine as PlayerInfo describes it, and back. Reading it names
+    // each rider as sent (TakeName).
     void WriteInfo(NetPlayerInfo& info) const;
     void ReadInfo(const NetPlayerInfo& info);
+    // Rider index takes the name sent (cut to its 100 characters). A change
+    // of a name it had costs a line of chat allowance (without one the old
+    // name stays) and is logged once, escaped; so is a name another
+    // machine's rider has.
+    void TakeName(i32 index, const char (&sent)[sizeof NetRider::name]);
 };

@@ -100,9 +100,11 @@ void LogResults(const NetSession& s) {
 
 void EnterAtOnce() { NetRace::Setup(); }
 
+NetRaceBikes& RaceBikes(const NetSession&) { return NetRaceBikesOfRace::Get(); }
+
 // Each rider this machine sends, once it has finished a race of
 // championship scoring: its time by the race clock beside the steps its
-// bike rode (they differ by the frames the clock followed its peers).
+// bike rode (they differ by the frames the clock jumped after a stall).
 u32 loggedFinishRace = 0;
 u32 loggedFinishes = 0;
 
@@ -117,18 +119,13 @@ void LogFinish(const NetSession& s, i32 r, i32 value, i32 steps) {
                 i32(s.raceNumber), r, value, steps);
 }
 
-// Host: what its copy of each bike showed, which a value a machine reports
-// is held against: the last race frame at which the bike had not yet done
-// what a result needs, and whether it has.
-void WatchFinishes(NetSession& s, const NetRaceBikesOfRace& bikes) {
+// Host: what its copy of each bike shows, which a value a machine reports
+// is held against.
+void WatchCopies(NetSession& s, const NetRaceBikes& bikes) {
     for (i32 r = 0; r < s.riderRecordCount && r < NetMsg::kMaxRiderRecords; ++r) {
         NetRiderRecord& record = s.records[r];
-        if (record.seenFinished) continue;
-        if (bikes.Done(r, s.scoringKind)) {
-            record.seenFinished = 1;
-            continue;
-        }
-        record.racingFrame = NetGameStates::SentLocally(s, r) ? bikes.RaceFrame() : record.stateFrame;
+        const i32 seen = NetGameStates::SentLocally(s, r) ? bikes.RaceFrame() : record.stateFrame;
+        NetRaceRules::WatchCopy(record, bikes.Done(r, s.scoringKind), bikes.MetresToFinish(r), seen);
     }
 }
 
@@ -156,14 +153,15 @@ void LogRider(const NetSession& s, i32 r, const RosterRider& rider) {
 }
 
 // Every second of a race each bike's place, with the machine that sends
-// it, so runs on several machines can be laid side by side.
+// it (and near its finish the metres to go), so runs on several machines
+// can be laid side by side.
 i32 loggedPositionFrame = -1;
 
 // Each race's grid once, at the first session frame of the race: where
 // every bike stands before any game state has moved a remote one.
 u32 loggedGridRace = 0;
 
-void LogGrid(const NetSession& s, const NetRaceBikesOfRace& bikes) {
+void LogGrid(const NetSession& s, const NetRaceBikes& bikes) {
     if (s.raceNumber == loggedGridRace) return;
     loggedGridRace = s.raceNumber;
     for (i32 r = 0; r < s.riderRecordCount; ++r) {
@@ -173,15 +171,19 @@ void LogGrid(const NetSession& s, const NetRaceBikesOfRace& bikes) {
     }
 }
 
-void LogPositions(const NetSession& s, const NetRaceBikesOfRace& bikes) {
+void LogPositions(const NetSession& s, const NetRaceBikes& bikes) {
     const i32 frame = bikes.RaceFrame();
     if (frame < 0 || frame % kPositionLogFrames != 0 || frame == loggedPositionFrame) return;
     loggedPositionFrame = frame;
     for (i32 r = 0; r < s.riderRecordCount; ++r) {
         Vec3 p;
         if (!bikes.Position(r, &p)) continue;
-        Log::Printf("NetRace: race frame %d bike %d at %.2f %.2f %.2f sender %d%s\n", frame, r, p.x, p.y, p.z,
-                    i32(s.records[r].sender), NetGameStates::SentLocally(s, r) ? " (here)" : "");
+        // In the last quarter of its final lap, the metres it has to go.
+        char toGo[32] = "";
+        const f32 metres = bikes.MetresToFinish(r);
+        if (metres >= 0.0f) std::snprintf(toGo, sizeof toGo, ", %.0f m to go", f64(metres));
+        Log::Printf("NetRace: race frame %d bike %d at %.2f %.2f %.2f sender %d%s%s\n", frame, r, p.x, p.y, p.z,
+                    i32(s.records[r].sender), NetGameStates::SentLocally(s, r) ? " (here)" : "", toGo);
     }
 }
 
@@ -190,6 +192,7 @@ void LogPositions(const NetSession& s, const NetRaceBikesOfRace& bikes) {
 namespace NetRace {
 
 void (*enterRace)() = &net_race::EnterAtOnce;
+NetRaceBikes& (*bikesOf)(const NetSession&) = &net_race::RaceBikes;
 
 bool SessionActive() { return Net::SessionRunning(); }
 
@@ -267,7 +270,7 @@ void SessionFrame(NetGameSession& game) {
     if (s.raceNumber == 0) return;
     if (s.isHost && net_race::Racing()) NetRaceRules::AssignSenders(s, false);
     if (net_race::Racing() && s.local->state >= 4 && s.local->state <= 8) {
-        NetRaceBikesOfRace& bikes = NetRaceBikesOfRace::Get();
+        NetRaceBikes& bikes = bikesOf(s);
         NetGameStates::MarkRaceStart(s, bikes.RaceFrame());
         bikes.NoteFinishes(s.raceNumber);
         for (i32 r = 0; r < s.riderRecordCount; ++r) {
@@ -277,7 +280,10 @@ void SessionFrame(NetGameSession& game) {
             net_race::LogFinish(s, r, value, bikes.StepsRidden(r));
             if (s.isHost && value >= 0) NetRaceRules::ApplyProgress(s, r, value, true);
         }
-        if (s.isHost) net_race::WatchFinishes(s, bikes);
+        if (s.isHost) {
+            net_race::WatchCopies(s, bikes);
+            NetRaceRules::SettleRefused(s);
+        }
         net_race::LogGrid(s, bikes);
         NetGameStates::Send(s, bikes);
         net_race::LogPositions(s, bikes);
@@ -428,7 +434,7 @@ bool RecordResult(i32 index, bool* out, i32* value, bool* final) {
     if (index < 0 || index >= s.riderRecordCount || index >= NetMsg::kMaxRiderRecords) return false;
     const NetRiderRecord& record = s.records[index];
     *value = record.confirmed;
-    *final = s.isHost ? record.final != 0 : record.confirmed >= 0;
+    *final = record.final != 0;
     const bool machineGone = !record.computer && !s.FindRider(record.owner);
     *out = !*final && (record.sender == 0 || machineGone);
     return true;

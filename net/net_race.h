@@ -8,6 +8,7 @@
 #include "core/types.h"
 
 class NetGameSession;
+class NetRaceBikes;
 struct NetProgress;
 struct NetSession;
 
@@ -26,6 +27,9 @@ bool StartRace();
 // Enters a race this machine rides in: by default the set-up at once; the
 // frontend puts its race intro screen (whose completion runs Setup) here.
 extern void (*enterRace)();
+// The bikes a session's race frame reads and places: the race's (a test
+// puts each machine's own here).
+extern NetRaceBikes& (*bikesOf)(const NetSession& session);
 // Each session frame (the session's frame step, before the flush): the
 // senders of the riders (host), progress and points, the game state, and on
 // a client a new race list.
@@ -58,8 +62,8 @@ void AfterRace();
 // The result of rider record index as the race screens show it: out when
 // the rider's machine left or nobody sends the bike and no value came;
 // value the host's confirmed value (-1: none); final once the host holds
-// it final (on a client: once the host published it). False without a
-// session or record.
+// it final (on a client: once the host published it; a rider closed
+// without a value is final at -1). False without a session or record.
 bool RecordResult(i32 index, bool* out, i32* value, bool* final);
 
 }  // namespace NetRace

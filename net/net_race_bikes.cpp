@@ -15,6 +15,7 @@
 #include "racers/bike_stat_watch.h"
 #include "racers/bikes.h"
 #include "physics/tri_mesh_shape.h"
+#include "track/spline.h"
 #include "track/track.h"
 
 namespace {
@@ -24,6 +25,10 @@ constexpr f32 kStepsPerSecond = 60.0f;
 // a rider thrown over a barrier, a bike in the air, a bike kept under the
 // circuit before its start placement (tens of metres down).
 constexpr f32 kTrackMargin = 1000.0f;
+
+// Lap positions over one lap, and where its last quarter begins.
+constexpr u32 kLapPositions = 65536;
+constexpr u32 kLastQuarter = kLapPositions * 3 / 4;
 
 Bike* BikeAt(i32 index) { return index >= 0 && index < Bikes::kMax ? Bikes::table[index] : nullptr; }
 
@@ -79,13 +84,13 @@ void NetRaceBikesOfRace::NoteFinishes(u32 race) {
     if (race != notedRace_) {
         notedRace_ = race;
         std::fill(std::begin(finished_), std::end(finished_), u8(0));
-        std::fill(std::begin(followedAtFinish_), std::end(followedAtFinish_), 0);
+        std::fill(std::begin(jumpedAtFinish_), std::end(jumpedAtFinish_), 0);
     }
     for (i32 i = 0; i < kBikes; ++i) {
         const Bike* bike = BikeAt(i);
         if (!bike || finished_[i] || !Bike::IsPastLapLimit(bike)) continue;
         finished_[i] = 1;
-        followedAtFinish_[i] = RaceClock::followedFrames;
+        jumpedAtFinish_[i] = RaceClock::jumpedFrames;
     }
 }
 
@@ -106,11 +111,12 @@ i32 NetRaceBikesOfRace::Progress(i32 index, i32 scoring) const {
     case NetScoring::kStunt: return finished ? bike->arcadeScore : -1;
     default: {
         // The time the race clock gives: a machine that stalled and then
-        // followed its peers' clocks took that long too.
+        // jumped to its peers' clock took that long too (a machine that
+        // merely runs slow catches up frame by frame and is not charged).
         const i32 steps = StepsRidden(index);
         if (steps < 0) return -1;
-        const i32 followed = index < kBikes && finished_[index] ? followedAtFinish_[index] : RaceClock::followedFrames;
-        return steps + std::max(followed, 0);
+        const i32 jumped = index < kBikes && finished_[index] ? jumpedAtFinish_[index] : RaceClock::jumpedFrames;
+        return steps + std::max(jumped, 0);
     }
     }
 }
@@ -120,6 +126,15 @@ bool NetRaceBikesOfRace::Done(i32 index, i32 scoring) const {
     if (!bike) return false;
     if (scoring == NetScoring::kQualify) return bike->lapTimer && bike->lapTimer->lapsDone > 0;
     return Bike::IsPastLapLimit(bike);
+}
+
+f32 NetRaceBikesOfRace::MetresToFinish(i32 index) const {
+    const Bike* bike = BikeAt(index);
+    // The lap the bike stands on (on the grid, behind the line, lap 0).
+    if (!bike || Spline::count <= 0 || i32(bike->splinePos.lapCounter) != bike->lapLimit) return -1.0f;
+    const u32 along = u16(bike->splinePos.lapPosition - Spline::startLinePosition);
+    if (along < kLastQuarter) return -1.0f;
+    return f32(kLapPositions - along) / f32(kLapPositions) * std::max(Spline::lapLength, 0.0f);
 }
 
 i32 NetRaceBikesOfRace::LapProgress(i32 index, i32 laps) const {

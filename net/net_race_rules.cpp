@@ -4,6 +4,7 @@
 
 #include "career/mode_settings.h"
 #include "career/standings.h"
+#include "core/shell/log.h"
 #include "net/net_bytes.h"
 #include "net/net_session.h"
 #include "net/net_slot_payload.h"
@@ -249,42 +250,135 @@ u8 ProgressKey(const NetSession& s, i32 index) { return u8((s.raceNumber % 3) * 
 bool ApplyProgress(NetSession& s, i32 index, i32 value, bool authoritative) {
     if (index < 0 || index >= s.riderRecordCount || index >= kMaxRecords) return false;
     NetRiderRecord& record = s.records[index];
-    if (record.final && !authoritative) return false;
+    if (record.closed || (record.final && !authoritative)) return false;
     const bool changed = value != record.confirmed || (authoritative && !record.final);
     if (!changed) return false;
     record.confirmed = value;
+    record.refusedFrames = -1;
     if (authoritative || record.computer) record.final = 1;
     if (!s.resultsHold && !s.resultsPending) RecomputePoints(s);
     return true;
 }
 
+namespace {
+
+const char* RefusalReason(const NetSession& s, const NetRiderRecord& record, u32 value) {
+    if (value > u32(INT32_MAX)) return "a value past the largest";
+    if (s.scoringKind == NetScoring::kQualify) return record.seenFinished ? "a lap shorter than any" : "no lap done";
+    if (!record.seenFinished && !record.seenNearLine) return "the bike was not seen near its finish";
+    return "a time before the bike can have finished";
+}
+
+}  // namespace
+
 bool ApplyProgressEntry(NetSession& s, u16 machineId, u8 key, u32 value) {
     if (u32(key / 20) != s.raceNumber % 3) return false;
     const i32 index = key % 20;
     if (index >= s.riderRecordCount) return false;
-    const NetRiderRecord& record = s.records[index];
+    NetRiderRecord& record = s.records[index];
     const u16 machine = u16(machineId & 0xFFFC);
     const bool sends = record.sender != 0 && u16(record.sender & 0xFFFC) == machine;
     const bool owns = record.owner != 0 && u16(record.owner & 0xFFFC) == machine;
     if (!sends && !owns) return false;
-    if (!Believable(s, record, value)) return false;
+    if (!Believable(s, record, value)) {
+        if (!record.final && !record.closed && (record.refusedFrames < 0 || record.refusedBy != machine)) {
+            record.refusedFrames = 0;
+            record.refusedBy = machine;
+        }
+        if (!record.refusalLogged) {
+            record.refusalLogged = 1;
+            Log::Printf("NetRace: race %d: player %d reported %u for record %d, refused: %s (the host's copy: "
+                        "finished %d, near its finish %d, earliest finish %d)\n",
+                        i32(s.raceNumber), i32(machine), value, index, RefusalReason(s, record, value),
+                        i32(record.seenFinished), i32(record.seenNearLine), record.earliestFinish);
+        }
+        return false;
+    }
     // The machine that sends the bike rides it: its measure is the one
     // that counts.
-    return ApplyProgress(s, index, i32(value), sends);
+    if (!ApplyProgress(s, index, i32(value), sends)) return false;
+    if (!record.seenFinished && s.scoringKind != NetScoring::kQualify)
+        Log::Printf("NetRace: race %d: player %d's %d for record %d taken: the host's copy of the bike came near its "
+                    "finish (earliest finish %d) and saw no crossing\n",
+                    i32(s.raceNumber), i32(machine), value, index, record.earliestFinish);
+    return true;
+}
+
+void WatchCopy(NetRiderRecord& record, bool done, f32 metresToFinish, i32 seenFrame) {
+    if (record.seenFinished) return;
+    if (done) {
+        record.seenFinished = 1;
+        return;
+    }
+    // A copy no state has moved stands where the race put it.
+    if (seenFrame == NetPlayer::kNoFrame) return;
+    const bool near = metresToFinish >= 0.0f;
+    if (record.seenNearLine && !near) return;
+    if (near) record.seenNearLine = 1;
+    // The rest of the lap at the fastest a bike rides, in frames.
+    const f64 ride = near ? f64(metresToFinish) / f64(kFastestBike) * 60.0 : 0.0;
+    const f64 earliest = f64(seenFrame) + std::min(ride, 36000.0);
+    record.earliestFinish = earliest >= f64(INT32_MAX) ? INT32_MAX : i32(earliest);
 }
 
 bool Believable(const NetSession& s, const NetRiderRecord& record, u32 value) {
     if (value > u32(INT32_MAX)) return false;
-    // The host's own copy of the bike must have done it too: finished the
-    // race's laps (a lap, in qualifying).
-    if (!record.seenFinished) return false;
-    switch (s.scoringKind) {
-    case NetScoring::kChampionship:
-        // Not before the frame at which the bike was last seen still racing.
-        return record.racingFrame == NetPlayer::kNoFrame || i64(value) >= i64(record.racingFrame) - kResultSlack;
-    case NetScoring::kQualify: return value >= u32(kShortestLap);
-    default: return true;
+    if (s.scoringKind == NetScoring::kQualify) return record.seenFinished && value >= u32(kShortestLap);
+    // The host's own copy of the bike must have finished too, or have come
+    // near its finish before its states stopped or jumped past the line.
+    if (!record.seenFinished && !record.seenNearLine) return false;
+    if (s.scoringKind != NetScoring::kChampionship) return true;
+    // A finishing time counts the steps the bike rode and the frames its
+    // machine's clock jumped after a stall, not those it caught up frame by
+    // frame while running slow, at most one a step: the time is at least
+    // half the frame its clock stood at when the bike crossed the line.
+    if (record.earliestFinish == NetPlayer::kNoFrame) return false;
+    return 2 * i64(value) >= i64(record.earliestFinish) - kResultSlack;
+}
+
+void SettleRefused(NetSession& s) {
+    if (s.scoringKind == NetScoring::kQualify) return;
+    bool changed = false;
+    for (i32 r = 0; r < s.riderRecordCount && r < kMaxRecords; ++r) {
+        NetRiderRecord& record = s.records[r];
+        if (record.refusedFrames < 0 && !record.closed) continue;
+        // A bike another machine now sends is that machine's to report,
+        // even once its last sender's refused value closed it.
+        if (u16(record.sender & 0xFFFC) != record.refusedBy) {
+            if (record.closed) {
+                // Its place's points go back before it stops being final.
+                if (!record.computer)
+                    if (NetRider* rider = s.FindRider(record.owner)) rider->points -= record.points;
+                record.points = 0;
+                record.closed = record.final = 0;
+                changed = true;
+                Log::Printf("NetRace: race %d record %d: reopened for its new sender %d\n", i32(s.raceNumber), r,
+                            i32(record.sender));
+            }
+            record.refusedFrames = -1;
+            continue;
+        }
+        if (record.final || record.closed) continue;
+        if (++record.refusedFrames < kSettleFrames) continue;
+        record.closed = 1;
+        record.final = 1;
+        record.confirmed = -1;
+        changed = true;
+        Log::Printf("NetRace: race %d record %d: no reported result could be taken in %d frames; placed as a rider "
+                    "who did not finish\n",
+                    i32(s.raceNumber), r, kSettleFrames);
     }
+    if (changed && !s.resultsHold && !s.resultsPending) RecomputePoints(s);
+}
+
+u32 PublishedValue(const NetRiderRecord& record) {
+    return record.closed ? kClosedValue : u32(record.confirmed);
+}
+
+void TakePublishedValue(NetRiderRecord& record, u32 value) {
+    record.closed = value == kClosedValue ? 1 : 0;
+    record.confirmed = record.closed ? -1 : i32(value);
+    record.final = record.closed || record.confirmed >= 0 ? 1 : 0;
 }
 
 void RecomputePoints(NetSession& s) {

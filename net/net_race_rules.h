@@ -84,21 +84,54 @@ void AssignSenders(NetSession& session, bool raceStart);
 
 // Progress: a value for record index, from this host's own bike
 // (authoritative) or from a Progress entry of the machine machineId.
-// False when it was not taken.
+// False when it was not taken (a record closed without a value takes
+// nothing more).
 bool ApplyProgress(NetSession& session, i32 index, i32 value, bool authoritative);
 // A Progress entry is taken only from the machine that owns or sends the
-// record, and only when Believable.
+// record, and only when Believable; a value refused is logged once a race
+// and record, and starts the record's settling time (SettleRefused).
 bool ApplyProgressEntry(NetSession& session, u16 machineId, u8 key, u32 value);
-// Frames a reported finishing time may lie before the frame at which the
-// host's copy of the bike was last seen racing (messages in flight, one
-// lost), and the shortest lap a qualifying time can be.
+// Frames a reported finishing time may lie before the earliest frame the
+// host's copy of the bike allows (messages in flight, one lost), and the
+// shortest lap a qualifying time can be.
 constexpr i32 kResultSlack = 120;
 constexpr i32 kShortestLap = 1800;
+// The fastest a bike rides (m/s), by which the metres the host's copy of
+// a bike had left to its finish give the earliest frame of the finish.
+constexpr f32 kFastestBike = 120.0f;
+// Host, each frame of a race, for record's bike: what its copy shows.
+// done: the copy has done what a result needs; metresToFinish: what
+// NetRaceBikes::MetresToFinish says (negative: not in the last quarter of
+// its final lap); seenFrame: the frame the copy stands at (the sender's
+// frame of its latest state, or this machine's own for a bike it sends).
+// Once the copy was seen near the line, a copy that is no longer there has
+// passed it without counting the lap (its states jumped it there after a
+// gap): what it last showed before stands.
+void WatchCopy(NetRiderRecord& record, bool done, f32 metresToFinish, i32 seenFrame);
 // Whether a value a machine reports for a record holds against the race the
-// host saw: the host's copy of the bike has done what the result needs
-// (record.seenFinished), and a finishing time is not before the bike was
-// last seen racing, a best lap not shorter than kShortestLap.
+// host saw. A finish (championship, tag, stunt): the host's copy of the
+// bike finished or was seen near the line; a finishing time (steps ridden
+// and frames jumped after a stall, less than the frames of a clock that
+// caught up while its machine ran slow, by at most one a step) not less
+// than half of record.earliestFinish (less kResultSlack). A qualifying
+// lap: the copy has done a lap, and the time is not shorter than
+// kShortestLap.
 bool Believable(const NetSession& session, const NetRiderRecord& record, u32 value);
+// Frames a finish may stay refused before the record is closed.
+constexpr i32 kSettleFrames = 600;
+// Host, each frame of a race: every record whose reported value has been
+// refused for kSettleFrames, and none taken since, while the machine that
+// reported it still sends the bike, is closed without a value (a finish-scored race only: a qualifying round ends by its clock):
+// final with confirmed -1, it ranks as a rider who did not finish (as
+// kNoTime), and the points are given again. So the race's results close
+// whatever its senders reported. A closed record whose bike another
+// machine comes to send is opened again for that machine's value.
+void SettleRefused(NetSession& session);
+// Slot 9's value of a record closed without a value (a confirmed value is
+// never negative, -1 is none); what a client makes of slot 9's value.
+constexpr u32 kClosedValue = 0xFFFFFFFEu;
+u32 PublishedValue(const NetRiderRecord& record);
+void TakePublishedValue(NetRiderRecord& record, u32 value);
 // The Progress key of record index in the current race.
 u8 ProgressKey(const NetSession& session, i32 index);
 // Every final record's points taken back from its rider and given again.

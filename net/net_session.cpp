@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/shell/game_flags.h"
+#include "net/chat.h"
 #include "net/net_machine.h"
 
 namespace net_session {
@@ -103,6 +104,7 @@ void NetSession::CountFrame() {
         net_session::Count(players[i]->framesSinceSlot);
         net_session::Count(players[i]->framesSinceFlush);
         net_session::Count(players[i]->framesSinceStatus);
+        Chat::EarnAllowance(*players[i]);
     }
     const i32 state = local ? local->state : 0;
     if (state != lastLocalState) {

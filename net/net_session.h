@@ -26,13 +26,25 @@ struct NetRiderRecord {
     u8 final = 0;
     i32 points = 0;
     RiderLook look;
-    // Host: the race frame (as the sender counts it) of the latest state of
-    // the bike taken from its sender; of the latest one after which this
-    // machine's copy of the bike had still not finished; and whether the
-    // copy has finished (what a Progress value is held against).
+    // Host: what its copy of the bike showed, which a value reported for
+    // the rider is held against (net_race_rules.h): the race frame (as the
+    // sender counts it) of the latest state taken from its sender; the
+    // earliest frame at which the bike can have crossed the line by what
+    // the copy last showed short of it; whether the copy finished, and
+    // whether it was seen in the last quarter of its final lap.
     i32 stateFrame = NetPlayer::kNoFrame;
-    i32 racingFrame = NetPlayer::kNoFrame;
+    i32 earliestFinish = NetPlayer::kNoFrame;
     u8 seenFinished = 0;
+    u8 seenNearLine = 0;
+    // Host: frames since a value reported for the rider was first refused
+    // (-1: none refused since) and the machine that reported it, whether
+    // that was logged, and whether the record was closed without a value:
+    // placed as a rider who did not finish (final, confirmed -1; slot 9
+    // carries it as NetRaceRules::kClosedValue).
+    i32 refusedFrames = -1;
+    u16 refusedBy = 0;
+    u8 refusalLogged = 0;
+    u8 closed = 0;
 };
 
 // A slot's message (head byte k, u32 sequence, payload), rebuilt in place.
@@ -120,7 +132,8 @@ struct NetSession {
 
     // The send intervals for the players' bandwidth (every frame and at start).
     void UpdateSendIntervals();
-    // Every player's three pacing counters and the game-state timer rise by one.
+    // Every player's three pacing counters and the game-state timer rise by
+    // one, and each player earns a frame of chat allowance.
     void CountFrame();
     // Flushes every player's datagram that holds data.
     void FlushAll();

@@ -81,8 +81,7 @@ bool ReadPerRecord(NetSession& s, const NetSlotPayload& list) {
         if (list.slot == 8) {
             s.records[r].sender = u16(list.perRecord[r]);
         } else {
-            s.records[r].confirmed = i32(list.perRecord[r]);
-            s.records[r].final = s.records[r].confirmed >= 0 ? 1 : 0;
+            NetRaceRules::TakePublishedValue(s.records[r], list.perRecord[r]);
         }
     }
     if (list.slot == 9 && NetRaceRules::ClientScoresRace(s)) NetRaceRules::RecomputePoints(s);

@@ -5,6 +5,7 @@
 
 #include "core/shell/game_flags.h"
 #include "net/net_bytes.h"
+#include "net/net_race_rules.h"
 #include "net/net_session.h"
 #include "net/net_slot_payload.h"
 #include "net/net_slots.h"
@@ -47,7 +48,8 @@ void FillPayload(const NetSession& s, u8 k, NetSlotPayload& payload) {
     case 8:
     case 9:
         for (int r = 0; r < s.riderRecordCount && r < NetMsg::kMaxRiderRecords; ++r)
-            payload.perRecord[payload.count++] = k == 8 ? u32(s.records[r].sender) : u32(s.records[r].confirmed);
+            payload.perRecord[payload.count++] =
+                k == 8 ? u32(s.records[r].sender) : NetRaceRules::PublishedValue(s.records[r]);
         break;
     case 10:
         for (int i = 0; i < s.playerCount; ++i) {

@@ -15,7 +15,7 @@ namespace RaceClock {
 
 i32 frame = kUnset;
 i32 remoteFrame = kUnset;
-i32 followedFrames = 0;
+i32 jumpedFrames = 0;
 i32 phase = 0;
 i32 phaseFrame = kUnset;
 i32 requestedPhase = 0;
@@ -66,7 +66,7 @@ bool BelievedRemote(i32* remote) {
 
 void Reset() {
     frame = remoteFrame = kUnset;
-    followedFrames = 0;
+    jumpedFrames = 0;
     requestedPhase = 0;
     phase = 0;
     fromLights = false;
@@ -153,10 +153,11 @@ void Tick() {
             frame = frame <= 0 && remote > 0 ? 0 : remote;
             if (frame > 0)
                 Log::Printf("Race: the clock jumped %d frames to frame %d\n", int(frame - stepped), int(frame));
+            // The race's own frames (from 0 on) that a stall cost: jumped
+            // over, not ridden.
+            if (frame > stepped && stepped >= 0)
+                jumpedFrames = i32(std::min<i64>(i64(jumpedFrames) + (i64(frame) - stepped), INT32_MAX));
         }
-        // The race's own frames (from 0 on) that were followed, not ridden.
-        if (frame > stepped && stepped >= 0)
-            followedFrames = i32(std::min<i64>(i64(followedFrames) + (i64(frame) - stepped), INT32_MAX));
     }
     if (timed) {
         const i32 wipe = LogoWipe::Length();

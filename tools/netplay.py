@@ -873,6 +873,172 @@ def check_race(run, machines, number=1, stopped=(), median_limit=1.0, settling=N
                             (far, compared, median))
 
 
+OWN_NET = "VELKOR_NETPLAY_OWN_NET"
+
+
+class Outage:
+    """The first client's datagrams to the host dropped (tc on the run's
+    own loopback) for ten seconds of game time, from the moment its own
+    rider has 350 m to go to its finish (as its log says): some seconds
+    before it crosses the line, so that the host's copy of the bike,
+    ridden on without its states for five seconds and then held still,
+    may stop short of the line."""
+
+    TO_GO = re.compile(r", (\d+) m to go$")
+
+    def __init__(self, machine, port, host_port, speed):
+        self.machine = machine
+        self.port = port
+        self.host_port = host_port
+        self.seconds = 600 / (60.0 * speed)
+        self.record = None
+        self.cut_frame = None
+        self.restored = False
+
+    def watch(self, machine, line):
+        if machine is not self.machine or self.cut_frame is not None:
+            return
+        if machine.find(r"^NetRace: race 2 set up with"):
+            return
+        if self.record is None:
+            me = machine.find(r"^Net: player (\d+) \(this machine\)")
+            records, _ = race_records(machine, 1)
+            own = [r for r, rec in records.items() if me and not rec["computer"] and
+                   rec["owner"] & 0xFFFC == int(me.group(1))]
+            if not own:
+                return
+            self.record = own[0]
+        m = POSITION_LINE.search(line)
+        to_go = self.TO_GO.search(line)
+        if not m or not to_go or int(m.group(2)) != self.record or not m.group(7) or int(to_go.group(1)) > 350:
+            return
+        self.cut_frame = int(m.group(1))
+        # Everything else through one class, the client's datagrams to the
+        # host into a queue that holds none.
+        self.tc("qdisc", "add", "dev", "lo", "root", "handle", "1:", "htb", "default", "10")
+        for c in ("1:10", "1:20"):
+            self.tc("class", "add", "dev", "lo", "parent", "1:", "classid", c, "htb", "rate", "10gbit",
+                    "quantum", "60000")
+        self.tc("qdisc", "add", "dev", "lo", "parent", "1:20", "handle", "20:", "pfifo", "limit", "0")
+        self.tc("filter", "add", "dev", "lo", "parent", "1:", "protocol", "ip", "prio", "1", "u32",
+                "match", "ip", "sport", str(self.port), "0xffff", "match", "ip", "dport", str(self.host_port),
+                "0xffff", "flowid", "1:20")
+        print("  %-8s its datagrams to the host are dropped for %.1f s from race frame %d, %s m to go" %
+              (machine.name, self.seconds, self.cut_frame, to_go.group(1)), flush=True)
+        threading.Timer(self.seconds, self.restore).start()
+
+    def restore(self):
+        self.tc("qdisc", "del", "dev", "lo", "root")
+        self.restored = True
+        print("  %-8s its datagrams reach the host again" % self.machine.name, flush=True)
+
+    @staticmethod
+    def tc(*words):
+        subprocess.call(["tc"] + list(words))
+
+
+def check_outage(run, machines, outage):
+    """The client's rider, whose datagrams stopped just before its finish,
+    is placed on every machine with the time it finished in on its own."""
+    if outage.cut_frame is None:
+        run.failures.append("%s: its datagrams were never cut" % outage.machine.name)
+        return
+    # Its finishing time (steps and jumps), and the race frame it crossed
+    # the line at: within the 60 frames after the last place it logged.
+    finish, crossed, last = None, None, None
+    for line in race_lines(outage.machine, 1):
+        m = POSITION_LINE.search(line)
+        if m:
+            last = int(m.group(1))
+        g = FINISH_LINE.match(line)
+        if g and int(g.group(2)) == outage.record and finish is None:
+            finish, crossed = int(g.group(3)), last
+    if finish is None or crossed is None:
+        run.failures.append("%s: its rider did not finish race 1" % outage.machine.name)
+        return
+    # Race frames count the frames a starved machine's clock jumps too.
+    if not outage.cut_frame - 60 <= crossed <= outage.cut_frame + 1200:
+        run.failures.append("%s: the cut at frame %d was not just before its rider crossed the line (frame %d-%d)" %
+                            (outage.machine.name, outage.cut_frame, crossed, crossed + 60))
+    for m in machines:
+        rec = race_records(m, 1)[0].get(outage.record)
+        if not rec or rec["confirmed"] != finish or (m is machines[0] and not rec["final"]):
+            run.failures.append("%s: race 1's record %d confirmed %s, its rider finished in %d" %
+                                (m.name, outage.record, rec and rec["confirmed"], finish))
+    near = machines[0].find(r"^NetRace: race 1: player \d+'s \d+ for record %d taken: the host's copy of the bike "
+                            r"came near its finish" % outage.record)
+    print("  %s's datagrams cut at frame %d: record %d crossed the line at frame %d-%d, finished in %d frames, held "
+          "on %d machines (the host %s)" % (outage.machine.name, outage.cut_frame, outage.record, crossed, crossed + 60,
+                                            finish, len(machines),
+                                            "took it as its copy came near the line" if near else
+                                            "saw its copy cross the line"), flush=True)
+
+
+def check_finishes_held(run, machines):
+    """Every rider a machine saw finish on its own (its log's finishing
+    line) has that result on the host, when the host raced on for four
+    seconds after (by the race frames its log shows) to hear of it."""
+    host_records = race_records(machines[0], 1)[0]
+    host_last = max([int(m.group(1)) for m in (POSITION_LINE.search(l) for l in race_lines(machines[0], 1)) if m] or
+                    [0])
+    count, late = 0, 0
+    for m in machines:
+        crossed = 0
+        for line in race_lines(m, 1):
+            p = POSITION_LINE.search(line)
+            if p:
+                crossed = int(p.group(1))
+            g = FINISH_LINE.match(line)
+            if not g:
+                continue
+            if crossed + 240 > host_last:
+                late += 1
+                continue
+            r, value = int(g.group(2)), int(g.group(3))
+            rec = host_records.get(r)
+            count += 1
+            if not rec or not rec["final"] or rec["confirmed"] != value:
+                run.failures.append("host: race 1's record %d holds %s, %s finished it in %d" %
+                                    (r, rec and rec["confirmed"], m.name, value))
+    print("  race 1: %d finishes seen on their own machines, each held by the host (%d more as it left the race)" %
+          (count, late), flush=True)
+
+
+def check_forged_state(run, machines, forged):
+    """A game state forged 4,000 frames ahead in a client's name: the host
+    refused it, and placed that client's bikes from its true states in the
+    twenty seconds after (three in four within 25 m of where the client put
+    them, and moving)."""
+    host, client, frame, records = machines[0], forged["machine"], forged["frame"], forged["records"]
+    me = client.find(r"^Net: player (\d+) \(this machine\)")
+    if not host.find(r"^NetRace: race 1: player %s sent frame \d+, further on than real time allows" %
+                     (me.group(1) if me else "-")):
+        run.failures.append("host: no refusal of the frame forged in %s's name" % client.name)
+    # The twenty seconds after it (the forged frame less 4,000 is the
+    # hostile peer's reckoning of the host's frame then).
+    start = frame - 4000
+    mine, seen = race_positions(client), race_positions(host)
+    compared, far, places = 0, 0, {}
+    for (f, bike), (place, here) in sorted(mine.items()):
+        if bike not in records or not here or not start <= f <= start + 1200 or (f, bike) not in seen:
+            continue
+        other = seen[(f, bike)][0]
+        compared += 1
+        places.setdefault(bike, []).append(other)
+        if sum((a - b) ** 2 for a, b in zip(place, other)) ** 0.5 > 25.0:
+            far += 1
+    # How far the host moved them over those frames (a frozen machine's
+    # bikes all stand still; one of them may lie fallen).
+    travelled = max((sum((a - b) ** 2 for a, b in zip(p[0], p[-1])) ** 0.5 for p in places.values()), default=0.0)
+    print("  forged state in %s's name at frame %d: %d of its places on the host after it, %d more than 25 m off, "
+          "moved %.0f m" % (client.name, frame, compared, far, travelled), flush=True)
+    # A place taken during a fall or from a late datagram may lie further
+    # off; a frozen machine's would all do.
+    if compared < 3 or far > compared // 4 or travelled < 50.0:
+        run.failures.append("host: %s's bikes after the forged state: %d places compared, %d more than 25 m off, "
+                            "moved %.0f m" % (client.name, compared, far, travelled))
+
+
 def race(args):
     game = os.path.abspath(args.game)
     base = args.keep or tempfile.mkdtemp(prefix="velkor-race-")
@@ -889,8 +1055,9 @@ def race(args):
     # the session through its pause menu.
     plain = args.pictures or count < 3
     hostile_on = args.hostile and not plain
-    stalled = count - 1 if args.stall and not plain else None
-    leaver = count - 1 if args.races >= 2 and not plain else None
+    killed = count - 1 if args.kill and not plain else None
+    stalled = count - 1 if args.stall and not plain and killed is None else None
+    leaver = count - 1 if args.races >= 2 and not plain and killed is None else None
     joins = count - 1 + (1 if hostile_on else 0)
     machines = []
     for i, name in enumerate(names):
@@ -916,7 +1083,7 @@ def race(args):
         machines.append(Machine(name, folder, arguments, env, script))
     host = machines[0]
     # The machines that ride both races: without the GL one of --pictures.
-    racers = machines[:-1] if args.pictures else machines
+    racers = machines[:-1] if args.pictures or killed is not None else machines
     clients = racers[1:]
     # The second race's riders to its end: without the one that leaves it.
     finishers = [m for i, m in enumerate(racers) if i != leaver]
@@ -935,6 +1102,23 @@ def race(args):
             if machine is host and m:
                 hostile.host_frame = (int(m.group(1)), time.time())
         run.watchers.append(follow_host)
+    outage = None
+    if args.outage and count >= 2:
+        outage = Outage(machines[1], ports[1][0], host_port, speed)
+        run.watchers.append(outage.watch)
+    forged = None
+    kill = {"at": None}
+    if killed is not None:
+        # The client is killed a fifth of the way into the first race; the
+        # others race on without it.
+        def kill_client(machine, line):
+            m = POSITION_LINE.search(line)
+            if machine is not machines[killed] or not m or kill["at"] or int(m.group(1)) < 1200:
+                return
+            machine.signal(signal.SIGKILL)
+            kill["at"] = int(m.group(1))
+            print("  %-8s killed at race frame %s" % (machine.name, m.group(1)), flush=True)
+        run.watchers.append(kill_client)
     if stalled is not None:
         # The client stops for ten seconds of the game's time a fifth of
         # the way into the first race.
@@ -990,6 +1174,7 @@ def race(args):
             need(host, r"^Race: phase 6 ", "started racing", 60)
             hostile.run(hostile.attack_race, 8.0)
             hostile.run(hostile.forged_sources)
+            forged = forge_state(run, hostile, machines[1], host, ports[1][0])
         if args.pictures:
             need(machines[-1], r"Script: .*grab chase", "grabbed the pictures", 300)
             machines[-1].stop()
@@ -1034,6 +1219,8 @@ def race(args):
     except Stop:
         pass
     finally:
+        if outage and outage.cut_frame is not None and not outage.restored:
+            outage.restore()
         if hostile:
             hostile.stop()
         for m in machines:
@@ -1043,9 +1230,11 @@ def race(args):
         # The GL machine's rider leaves the first race unfinished; so does
         # the hostile member's, and the leaver's the second.
         stopped = set()
-        if args.pictures:
+        if args.pictures or killed is not None:
             me = machines[-1].find(r"^Net: player (\d+) \(this machine\)")
             stopped = {int(me.group(1))} if me else set()
+        if killed is not None and not kill["at"]:
+            run.failures.append("%s: was never killed" % machines[killed].name)
         if hostile:
             stopped.add(hostile.member_id)
         gone = set(stopped)
@@ -1065,10 +1254,33 @@ def race(args):
             check_hostile(run, racers, hostile, stalled)
         if stalled is not None:
             check_stall(run, racers, machines[stalled], stall)
+        if outage:
+            check_outage(run, racers, outage)
+        if forged:
+            check_forged_state(run, racers, forged)
+        if not args.pictures:
+            check_finishes_held(run, racers)
         if args.pictures:
             check_pictures(run, machines[-1])
     check_errors(run, machines)
     return finish(run, machines, base, args)
+
+
+def forge_state(run, hostile, client, host, port):
+    """One game state in the client's name 4,000 frames ahead (a raw socket:
+    root only), once the host's frame and the client's records are known;
+    what check_forged_state needs, or None."""
+    until = time.time() + 10
+    while time.time() < until:
+        run.poll()
+        me = client.find(r"^Net: player (\d+) \(this machine\)")
+        records = [r for r, rec in race_records(host, 1)[0].items()
+                   if me and rec["sender"] & 0xFFFC == int(me.group(1))]
+        if me and records and hostile.host_frame:
+            frame = hostile.forged_state(port, int(me.group(1)), records)
+            return {"machine": client, "frame": frame, "records": set(records)} if frame else None
+        time.sleep(0.1)
+    return None
 
 
 SETTINGS_LINE = re.compile(r"^NetRace: race (\d+) settings: (.*)$")
@@ -1245,7 +1457,16 @@ def print_failures(run, machines):
             pass
 
 
+def check_ended(run, machines):
+    """Every machine ended when it was told to."""
+    for m in machines:
+        if m.hung:
+            run.failures.append("%s: did not end within %d s of its terminate (its stacks: hang.txt)" %
+                                (m.name, Machine.EXIT_WAIT))
+
+
 def finish(run, machines, base, args):
+    check_ended(run, machines)
     print("machines:")
     for m in machines:
         held = sum(1 for _, ok in m.checks if ok)
@@ -1285,6 +1506,7 @@ class Machine:
         self.lines = []
         self.read = 0
         self.checks = []
+        self.hung = False
 
     def start(self, game):
         os.makedirs(self.folder, exist_ok=True)
@@ -1331,6 +1553,10 @@ class Machine:
         if self.process and self.process.poll() is None:
             self.process.send_signal(sig)
 
+    # Seconds a process has to end after the terminate (the sanitizer
+    # build's leak check at exit takes a few).
+    EXIT_WAIT = 30
+
     def stop(self):
         if not self.process:
             return
@@ -1338,8 +1564,14 @@ class Machine:
             self.process.send_signal(signal.SIGCONT)
             self.process.terminate()
             try:
-                self.process.wait(5)
+                self.process.wait(self.EXIT_WAIT)
             except subprocess.TimeoutExpired:
+                # It hangs on its way out: its threads' stacks are kept.
+                self.hung = True
+                if shutil.which("gdb"):
+                    with open(os.path.join(self.folder, "hang.txt"), "w") as out:
+                        subprocess.call(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt"],
+                                        stdout=out, stderr=subprocess.STDOUT, timeout=120)
                 self.process.kill()
                 self.process.wait()
         self.stderr.close()
@@ -1456,6 +1688,7 @@ def session(args):
         for m in machines:
             m.stop()
         run.poll()
+    check_ended(run, machines)
     grab = os.path.join(search.folder, "busy.png")
     print("machines:")
     for m in machines:
@@ -1533,6 +1766,7 @@ def master(args):
             fake.wait()
         master_log.close()
         run.poll()
+    check_ended(run, [host, client])
     with open(master_log_path) as f:
         checks = [line.rstrip() for line in f if " ok " in line or "FAIL" in line]
     print("master:")
@@ -1593,6 +1827,13 @@ def main():
                         help="race: a hostile peer (tools/netplay_hostile.py) attacks the first race")
     parser.add_argument("--stall", action="store_true",
                         help="race: the last client stops for ten seconds of the first race")
+    parser.add_argument("--kill", action="store_true",
+                        help="race: the last client is killed a fifth of the way into the first race (in place of "
+                             "--stall and the second race's leaver)")
+    parser.add_argument("--outage", action="store_true",
+                        help="race: the first client's datagrams to the host are lost for ten seconds of game time "
+                             "just before its rider finishes the first race (root: the run takes a network "
+                             "namespace of its own, where tc drops them)")
     parser.add_argument("--keep", help="run folders here, kept afterwards")
     parser.add_argument("--timeout", type=float, default=150.0, help="seconds for the whole run")
     parser.add_argument("--netns", action="store_true", help="run in the namespaces of tools/netns.sh (root)")
@@ -1601,6 +1842,17 @@ def main():
     if args.speed is None:
         args.speed = 4.0
     if args.scenario == "race":
+        if args.outage:
+            if os.geteuid() != 0:
+                print("netplay: --outage needs root (tc drops the client's datagrams)")
+                return 2
+            if not os.environ.get(OWN_NET):
+                # A network namespace of the run's own: its loopback and its
+                # filters touch nobody else's traffic.
+                env = dict(os.environ, **{OWN_NET: "1"})
+                os.execvpe("unshare", ["unshare", "--net", sys.executable, os.path.abspath(__file__)] + sys.argv[1:],
+                           env)
+            subprocess.check_call(["ip", "link", "set", "lo", "up"])
         return race(args)
     if args.scenario == "lobby":
         if args.netns:

@@ -8,7 +8,7 @@ Every datagram it sends is one a machine on the network could send:
   in one datagram; 30 sockets that join and never finish (half-open joins);
   searches, short ones and ones as long as the reply; and, where raw
   sockets are allowed (root), datagrams forged with a client's address as
-  their source;
+  their source, one of them a game state 4,000 frames ahead of the race;
 - a member: it joins, claims four riders in its information after its join
   was granted one, names its rider with line breaks, acknowledges chat
   lines never sent (0x7FFFFFFF); in the race it places other machines'
@@ -281,6 +281,32 @@ class Hostile:
         self.note("sent %d datagrams in the clients' names, Leaves under ids %s among them" %
                   (self.forged_sent, ids))
         return True
+
+    def forged_state(self, port, member_id, records):
+        """One game state in a client's name (its address and id) whose
+        frame lies 4,000 frames past the host's, for the records it sends:
+        the host must drop it and go on placing that client's bikes from
+        its true states. Needs a raw socket (root); the forged frame, or
+        None when nothing was sent."""
+        try:
+            raw = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
+        except OSError:
+            self.note("no raw socket here: no game state was forged in a client's name")
+            return None
+        now = self.frame_now()
+        if now is None or not records:
+            raw.close()
+            return None
+        frame = now + 4000
+        payload = datagram([self.game_state(frame, [(r, bike_block((100.0, 50.0, -100.0))) for r in records])],
+                           member_id)
+        udp = struct.pack("!HHHH", port, self.host_port, 8 + len(payload), 0) + payload
+        ip = struct.pack("!BBHHHBBH4s4s", 0x45, 0, 20 + len(udp), random.randrange(65536), 0, 64,
+                         socket.IPPROTO_UDP, 0, socket.inet_aton(LOOPBACK), socket.inet_aton(LOOPBACK))
+        raw.sendto(ip + udp, (LOOPBACK, 0))
+        raw.close()
+        self.note("forged a game state in player %d's name at frame %d (records %s)" % (member_id, frame, records))
+        return frame
 
     # ----- the member -----------------------------------------------------
 

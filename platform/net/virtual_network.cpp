@@ -46,6 +46,11 @@ struct Network {
     std::vector<std::unique_ptr<VirtualTransport>> machines;
     std::vector<u32> machineIps;
     std::vector<InFlight> inFlight;
+    std::vector<std::pair<u32, u32>> cuts;  // (from, to): one-way outages
+
+    bool IsCut(u32 from, int machine) const {
+        return std::find(cuts.begin(), cuts.end(), std::make_pair(from, machineIps[size_t(machine)])) != cuts.end();
+    }
 
     SocketRecord* Find(int machine, u16 port) {
         for (SocketRecord& s : sockets)
@@ -66,7 +71,7 @@ struct Network {
 
     // One copy towards (machine, port), through the link's losses and delays.
     void Launch(int machine, u16 port, const Datagram& datagram) {
-        if (random.Unit() < conditions.loss) {
+        if (random.Unit() < conditions.loss || IsCut(datagram.from.ip, machine)) {
             ++counts.lost;
             return;
         }
@@ -184,6 +189,13 @@ VirtualNetwork::VirtualNetwork(u64 seed) : state_(std::make_unique<State>()) { s
 VirtualNetwork::~VirtualNetwork() = default;
 
 void VirtualNetwork::SetConditions(const VirtualConditions& conditions) { state_->conditions = conditions; }
+
+void VirtualNetwork::Cut(u32 fromIp, u32 toIp, bool cut) {
+    auto& cuts = state_->cuts;
+    const auto link = std::make_pair(fromIp, toIp);
+    cuts.erase(std::remove(cuts.begin(), cuts.end(), link), cuts.end());
+    if (cut) cuts.push_back(link);
+}
 
 Transport& VirtualNetwork::AddMachine(u32 ip, const std::vector<Interface>& interfaces) {
     std::vector<Interface> list = interfaces;

@@ -32,6 +32,9 @@ public:
     VirtualNetwork& operator=(const VirtualNetwork&) = delete;
 
     void SetConditions(const VirtualConditions& conditions);
+    // While cut, every datagram from the machine at fromIp to the one at
+    // toIp is lost (a one-way outage); the other way is left as it is.
+    void Cut(u32 fromIp, u32 toIp, bool cut);
     // A machine at ip (network byte order). It lists the given interfaces, or
     // when none are given, one at ip with a 255.255.255.0 mask. The network
     // keeps the transport until it is destroyed.

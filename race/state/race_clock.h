@@ -44,10 +44,13 @@ constexpr i32 kFarthestRemoteLead = 36000;
 extern i32 frame;
 // The highest race frame a network peer reported; kUnset when none.
 extern i32 remoteFrame;
-// Frames the clock has been moved on past frame 0 to follow a peer (the
-// catch-up's extra frames and the jumps), on top of the steps it ran: a
-// bike's time by the race clock is its steps plus these.
-extern i32 followedFrames;
+// Frames the clock has jumped past frame 0 to a peer's after a stall (a
+// peer more than kJumpLead ahead), on top of the steps it ran: a bike's
+// time by the race clock is its steps plus these. The catch-up's extra
+// frames are not counted: a machine that merely runs behind real time
+// (down to half the step rate) keeps up with its peers frame by frame and
+// its riders are timed by the steps they rode.
+extern i32 jumpedFrames;
 extern i32 phase;
 // The frame at which the phase began.
 extern i32 phaseFrame;

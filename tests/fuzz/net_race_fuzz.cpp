@@ -1,14 +1,20 @@
 // Fuzz target of a network race's readers: the first byte picks what the
 // rest is, a GameState message body received from a known machine, or an
 // entrant-list part a client rebuilds its rider records from (the other
-// three parts well-formed), or a Progress message the host applies. Checks
-// beyond "no crash": a placed record's index is below the record count and
-// never a bike this machine sends; records stay at 16 or fewer and every
-// confirmed value comes from a machine that owns or sends its record. The
-// test replays corpus/net_race. Built with -DVELKOR_FUZZ_NET_RACE and
+// three parts well-formed), or a Progress message the host applies. A game
+// state goes the game's own way onto the bikes of a real race (three
+// computer riders of the sample data under way, rewound after each input):
+// NetGameStates::Receive, NetRaceBikesOfRace::Apply and
+// NetSession::ApplyBikeState, then the race runs on. Checks beyond "no
+// crash": the bike this machine sends is not moved by the peer, every bike
+// stays finite and within reach of the track while the race runs on;
+// records stay at 16 or fewer and every confirmed value comes from a
+// machine that owns or sends its record. The test replays
+// corpus/net_race. Built with -DVELKOR_FUZZ_NET_RACE and
 // -fsanitize=fuzzer it is a libFuzzer target.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,34 +22,49 @@
 #include <utility>
 #include <vector>
 
+#include "bike/bike_body.h"
 #include "core/shell/game_flags.h"
 #include "net/net_bytes.h"
 #include "net/net_game_state.h"
 #include "net/net_machine.h"
 #include "net/net_messages.h"
 #include "net/net_race.h"
+#include "net/net_race_bikes.h"
 #include "net/net_race_rules.h"
 #include "net/net_session.h"
 #include "net/net_slot_payload.h"
 #include "platform/net/virtual_network.h"
+#include "race/state/race_clock.h"
+#include "racers/bike.h"
+#include "racers/bikes.h"
 #include "tests/support/fuzz_corpus.h"
+#include "tests/support/kept_race.h"
+#include "tools/racesim/race_run.h"
 
 namespace net_race_fuzz {
 
-class CheckedBikes final : public NetRaceBikes {
-public:
-    explicit CheckedBikes(const NetSession& s) : session(s) {}
-    i32 RaceFrame() const override { return 500; }
-    void RaiseRemoteFrame(i32) override {}
-    bool Capture(i32, u8*, u8*, u32*, NetBikeState&) override { return false; }
-    void Apply(i32 index, u8, u8, u32, const NetBikeState&, i32 age) override {
-        if (index >= session.riderRecordCount) problem = "a record past the record count was placed";
-        if (NetGameStates::SentLocally(session, index)) problem = "a bike this machine sends was driven";
-        if (age < 0) problem = "a negative age";
+// Frames the race runs on after an input's states are placed.
+constexpr i32 kStepsAfter = 20;
+// The race frame the input's states are received at (the seeds' frames
+// lie just before it).
+constexpr i32 kReceiveFrame = 500;
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// What is wrong with the race's bikes: one not finite, or out of the
+// track's reach.
+std::string BikesUnsound() {
+    NetRaceBikesOfRace& bikes = NetRaceBikesOfRace::Get();
+    for (i32 i = 0; i < Bikes::count; ++i) {
+        const Bike* bike = Bikes::table[i];
+        if (!bike || !bike->body) continue;
+        const BikeBody& body = *bike->body;
+        if (!Finite(body.position) || !Finite(body.velocity) || !Finite(body.angularVelocity))
+            return "a bike that is not finite";
+        if (!bikes.Inside(body.position)) return "a bike out of the track's reach";
     }
-    const NetSession& session;
-    std::string problem;
-};
+    return "";
+}
 
 // A session of machine 4 with a peer 8 and four records: 0 sent here, 1 and
 // 2 by the peer, 3 a computer rider sent here.
@@ -88,7 +109,8 @@ std::vector<u8> Part(u8 k, u8 n) {
     return std::vector<u8>(bytes, bytes + w.used);
 }
 
-std::string FuzzOne(const u8* data, size_t size) {
+// placed: the bikes of the race a game state moved.
+std::string FuzzOne(const u8* data, size_t size, i32* placed = nullptr) {
     if (size == 0) return "";
     Race race;
     NetSession& s = race.s;
@@ -96,10 +118,32 @@ std::string FuzzOne(const u8* data, size_t size) {
     const u8* body = data + 1;
     const u32 length = u32(size - 1);
     if (kind == 0) {
-        CheckedBikes bikes(s);
+        TestSupport::KeptRace& kept = TestSupport::TheKeptRace();
+        if (!kept.started) return "";
+        // Record 0 is the bike this machine sends: no peer may move it.
+        std::vector<Vec3> before;
+        for (i32 i = 0; i < Bikes::count; ++i)
+            before.push_back(Bikes::table[i] && Bikes::table[i]->body ? Bikes::table[i]->body->position : Vec3());
+        const i32 frame = RaceClock::frame, remote = RaceClock::remoteFrame;
+        const u32 flags = Game::flags;
+        RaceClock::frame = kReceiveFrame;
+        Game::flags |= Game::kFlagRaceRunning;
         NetReader r(body, length);
-        NetGameStates::Receive(s, *race.peer, r, bikes);
-        return bikes.problem;
+        NetGameStates::Receive(s, *race.peer, r, NetRaceBikesOfRace::Get());
+        Game::flags = flags;
+        RaceClock::frame = frame;
+        RaceClock::remoteFrame = remote;
+        std::string problem;
+        for (i32 i = 0; i < Bikes::count; ++i) {
+            if (!Bikes::table[i] || !Bikes::table[i]->body || Bikes::table[i]->body->position == before[size_t(i)])
+                continue;
+            if (placed) ++*placed;
+            if (i == 0) problem = "a bike this machine sends was moved";
+        }
+        if (problem.empty()) problem = BikesUnsound();
+        for (i32 step = 0; step < kStepsAfter && problem.empty() && RaceSim::Step(); ++step) problem = BikesUnsound();
+        if (!TestSupport::RewindKeptRace() && problem.empty()) problem = "the race's own keyframe does not read back";
+        return problem;
     }
     if (kind == 1) {
         s.isHost = 0;
@@ -135,7 +179,8 @@ std::vector<std::pair<std::string, std::vector<u8>>> Seeds() {
         bytes.insert(bytes.end(), rest.begin(), rest.end());
         seeds.emplace_back(name, bytes);
     };
-    // Game states: two records of race 2 at frame 498, one of a bike sent here.
+    // Game states: two records of race 2 at frame 498, one of a bike sent
+    // here, each a bike block of 3.0 everywhere (a bike at (3, 3, 3)).
     std::vector<u8> state{u8(498 & 0xFF), u8((498 >> 8) | (2 << 6))};
     for (u8 index : {u8(1), u8(0), u8(7)}) {
         state.push_back(index);
@@ -144,6 +189,25 @@ std::vector<std::pair<std::string, std::vector<u8>>> Seeds() {
         state.insert(state.end(), 56, 0x40);
     }
     add("state_three_records", 0, state);
+    // A bike of the race placed where it stands, moving on at 30 m/s: the
+    // race runs on with it.
+    if (TestSupport::TheKeptRace().started && Bikes::table[1] && Bikes::table[1]->body) {
+        u8 flags = 0, key = 0;
+        u32 value = 0;
+        NetBikeState placed;
+        NetRaceBikesOfRace::Get().Capture(1, &flags, &key, &value, placed);
+        placed.velocity = Vec3(30, 0, 0);
+        u8 block[NetBikeBlock::kSize];
+        NetBikeBlock::Encode(placed, block);
+        std::vector<u8> onTrack{u8(499 & 0xFF), u8((499 >> 8) | (2 << 6)), 1, 0x3F, 0};
+        onTrack.insert(onTrack.end(), block, block + sizeof block);
+        add("state_on_the_track", 0, onTrack);
+    }
+    // 4,000 frames on: refused whole.
+    std::vector<u8> ahead = state;
+    ahead[0] = u8((kReceiveFrame + 4000) & 0xFF);
+    ahead[1] = u8((((kReceiveFrame + 4000) >> 8) & 0x1F) | (2 << 6));
+    add("state_far_ahead", 0, ahead);
     add("state_truncated", 0, std::vector<u8>(state.begin(), state.begin() + 40));
     add("state_empty", 0, {});
     add("list_part", 1, Part(1, 4));
@@ -170,9 +234,19 @@ TEST(NetRaceFuzz, CorpusKeepsTheRecordsSound) {
     Game::flags = Game::kFlagRaceRunning;
     int files = 0;
     for (const auto& [name, bytes] : TestSupport::FuzzCorpus("net_race")) {
-        EXPECT_EQ(FuzzOne(bytes.data(), bytes.size()), "") << name;
+        i32 placed = 0;
+        EXPECT_EQ(FuzzOne(bytes.data(), bytes.size(), &placed), "") << name;
+        // The game's own placement moved the bike the peer sends (record
+        // 1: the seeds' record 0 is this machine's, record 7 ends them).
+        if (name == "state_three_records" || name == "state_on_the_track") {
+            EXPECT_EQ(placed, 1) << name;
+        }
+        if (name == "state_far_ahead") {
+            EXPECT_EQ(placed, 0) << name;
+        }
         ++files;
     }
+    EXPECT_TRUE(TestSupport::TheKeptRace().started) << "the sample data's race";
     EXPECT_GE(files, 10);
     Game::flags = saved;
 }

@@ -1,9 +1,13 @@
 // Fuzz target of the master-server packets: any bytes arrive as one packet
 // of the game socket that the receive path hands to the query-and-report
 // engine (a running engine whose instance key is 01 02 03 04, over a
-// recording transport, with a game of two riders). Then every reply stays
-// within the 2048-byte packet, an acknowledgement is 9 bytes, an echo at
-// most 37, and an error's text at most 95 characters.
+// recording transport), which answers from the game's own callbacks
+// (Online::Callbacks, net/online.cpp) while this machine hosts an Internet
+// session of two riders (the program's machine on a virtual network, so no
+// socket of the system is bound). Then every reply stays within the
+// 2048-byte packet, an acknowledgement is 9 bytes, an echo at most 37, and
+// an error reaches the chat box as one line of at most 95 characters with
+// no control character.
 //
 // Input: the packet. Build as a libFuzzer target with
 // -DVELKOR_FUZZ_QUERY_REPORT; the tests below replay the corpus
@@ -12,13 +16,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "net/chat_log.h"
+#include "net/net.h"
+#include "net/net_direct_session.h"
+#include "net/net_machine.h"
+#include "net/online.h"
 #include "net/query_report.h"
 #include "platform/net/udp_socket.h"
+#include "platform/net/virtual_network.h"
 #include "tests/support/fuzz_corpus.h"
 
 namespace QueryReportFuzz {
@@ -40,30 +51,45 @@ public:
     std::vector<std::vector<u8>> sent;
 };
 
-class Game final : public QrCallbacks {
-public:
-    void ServerKey(u8 key, QrValue& out) override {
-        if (key == 1) out.Set(std::string(300, 'h').c_str());
-        if (key == 5) out.Set("Harbour");
-    }
-    void PlayerKey(u8 key, int index, QrValue& out) override {
-        if (key == 21) out.Set(index ? "Bo" : "Ana");
-    }
-    void KeyList(QrKind kind, QrKeyList& out) override {
-        if (kind == QrKind::kServer)
-            for (u8 k : {1, 3, 4, 5, 2, 8, 10}) out.Add(k);
-        if (kind == QrKind::kPlayer) out.Add(21);
-    }
-    int Count(QrKind kind) override { return kind == QrKind::kPlayer ? 2 : 0; }
-    void AddError(int, const char* text) override {
-        ++reached;
-        if (std::strlen(text) > 95) problem = "an error text longer than 95 characters";
-    }
-    void ClientMessage(const u8*, u32) override { ++reached; }
-    void NatNegotiate(u32) override { ++reached; }
-    int reached = 0;
-    std::string problem;
-};
+// This machine hosting an Internet session of two riders, once a process:
+// the game's callbacks answer from it. The reports themselves never start
+// (the master's name cannot resolve): the engine below is the fuzz's own.
+void HostTwoRiders() {
+    static bool hosting = false;
+    if (hosting) return;
+    hosting = true;
+    // Kept to the end of the process: the program's machine closes its
+    // sockets through it when it goes.
+    static Plat::Udp::VirtualNetwork* network = new Plat::Udp::VirtualNetwork(5);
+    NetMachine& m = Net::Program();
+    m.transport = &network->AddMachine(Plat::Udp::Ipv4(10, 9, 0, 1));
+    NetDirectSession& d = Net::Direct();
+    NetSession& s = d.session;
+    m.current = &d;
+    s.active = 1;
+    s.isHost = 1;
+    s.local = s.host = s.AddPlayer();
+    s.SetPlayerId(*s.local, 4);
+    s.local->state = 1;
+    s.local->riderCount = 2;
+    std::snprintf(s.local->riders[0].name, sizeof s.local->riders[0].name, "Ana");
+    std::snprintf(s.local->riders[1].name, sizeof s.local->riders[1].name, "Bo \xc3\xa9");
+    s.local->riders[1].points = 37;
+    d.advertiseOnline = 1;
+    Online::masterHost.Set("127.0.0.1:none");
+    Online::Update();
+}
+
+// The chat box's line of an error the game took, "" when it holds.
+std::string ErrorLine() {
+    if (ChatLog::Count() == 0) return "";
+    const ChatLog::Entry* e = ChatLog::At(ChatLog::Count() - 1);
+    if (!e) return "";
+    if (std::strlen(e->text) > 95) return "an error line longer than 95 characters";
+    for (const char* c = e->text; *c; ++c)
+        if (u8(*c) < 0x20 || u8(*c) == 0x7F) return "a control character in an error line";
+    return "";
+}
 
 u32 Clock() { return 1000; }
 
@@ -73,9 +99,10 @@ std::string Run(const u8* data, size_t size, bool* taken = nullptr) {
     // The packet from a stranger, who may send in another's name (no answer
     // may be larger than its packet), then to a fresh engine from the
     // master, who gets every answer.
+    HostTwoRiders();
     for (const bool fromMaster : {false, true}) {
         Recorder transport;
-        Game game;
+        QrCallbacks& game = Online::Callbacks();
         QueryReport engine;
         QueryReport::Settings s;
         s.transport = &transport;
@@ -94,9 +121,11 @@ std::string Run(const u8* data, size_t size, bool* taken = nullptr) {
                 if (reply.size() > size) return "an answer to a stranger larger than its packet";
             continue;
         }
+        ChatLog::Reset();
         engine.HandlePacket(data, u32(size), engine.masterIp, engine.masterPort);
-        if (taken) *taken = !transport.sent.empty() || game.reached > 0;
-        if (!game.problem.empty()) return game.problem;
+        if (taken) *taken = !transport.sent.empty() || ChatLog::Count() > 0;
+        const std::string error = ErrorLine();
+        if (!error.empty()) return error;
         for (const std::vector<u8>& reply : transport.sent) {
             if (reply.size() > QrBuffer::kCapacity) return "a reply longer than the packet buffer";
             if (reply.empty()) return "an empty reply";

@@ -3,6 +3,7 @@
 // shown once, the latest 8 when more wait, and the log's cut of long lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/net/virtual_network.h"
 #include "ui/bars.h"
 #include "tests/net/net_test_machines.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -228,6 +230,99 @@ TEST_F(ChatTest, APeersNameAndLineAreShownWithTheirControlCharactersEscaped) {
     EXPECT_STREQ(ChatLog::At(0)->text, "one\\ntwo\\x01 \\xc2\\x85 \\xe2\\x80\\xa8 caf\xc3\xa9");
 }
 
+// A peer's lines are shown at the pace a machine sends them: eight at once,
+// then one a message (30 frames); the rest wait unacknowledged, and the
+// first held back is logged once. A flood of 8 new lines a frame for 11.6 s
+// shows 31; a person typing a line a second for a minute loses none.
+TEST_F(ChatTest, APeersLinesArePacedAndCappedAndWhatAPersonTypesIsKept) {
+    struct Case {
+        const char* what;
+        i32 frames;
+        i32 newLinesEvery;  // frames between new lines
+        i32 linesAtOnce;    // new lines each time
+        i32 messageEvery;   // frames between the peer's messages
+        i32 shown;
+        i32 heldNotes;
+    };
+    const Case cases[] = {
+        {"a flood", 696, 1, 8, 1, 8 + 696 / Chat::kPacing, 1},
+        {"a line a second", 3600, 60, 1, 30, 60, 0},
+        {"eight lines at once", 600, 600, 8, 30, 8, 0},
+    };
+    for (const Case& c : cases) {
+        Chat::Reset();
+        ChatLog::Reset();
+        ChatSession cs(2);
+        NetPlayer& peer = cs.Peer(1);
+        TestSupport::LogCapture log;
+        i32 typed = 0;
+        for (i32 f = 1; f <= c.frames; ++f) {
+            cs.host.session.CountFrame();
+            if (f % c.newLinesEvery == 0) typed += c.linesAtOnce;
+            if (f % c.messageEvery != 0) continue;
+            // The peer sends what this machine has not acknowledged, the
+            // latest eight at most.
+            std::vector<std::pair<u32, std::string>> lines;
+            for (i32 k = std::max(peer.chatShown + 1, typed - 7); k <= typed; ++k)
+                lines.emplace_back(u32(k), "line " + std::to_string(k));
+            ChatBytes bytes(0, lines);
+            NetReader r = bytes.Reader();
+            ASSERT_TRUE(Chat::Receive(peer, r)) << c.what;
+        }
+        const std::string& text = TestSupport::LogCapture::Text();
+        i32 logged = 0, held = 0;
+        for (size_t at = text.find("Chat: <"); at != std::string::npos; at = text.find("Chat: <", at + 1)) ++logged;
+        for (size_t at = text.find("says more than"); at != std::string::npos; at = text.find("says more", at + 1))
+            ++held;
+        EXPECT_EQ(logged, c.shown) << c.what;
+        EXPECT_EQ(held, c.heldNotes) << c.what;
+        EXPECT_EQ(ChatLog::Count(), std::min(c.shown, ChatLog::kEntries)) << c.what;
+    }
+}
+
+// A machine's rider that changes its name mid-session, or takes another
+// machine's rider's name, is logged once a change, escaped (a direction
+// override among them); renames are paced as chat lines are.
+TEST_F(ChatTest, ANameChangeIsLoggedOnceEscapedAndPaced) {
+    ChatSession cs(3);
+    NetPlayer& peer = cs.Peer(1);
+    const NetPlayer& other = cs.Peer(2);
+    auto info = [&](const char* name) {
+        NetPlayerInfo i;
+        peer.WriteInfo(i);
+        std::snprintf(i.riders[0].name, sizeof i.riders[0].name, "%s", name);
+        return i;
+    };
+    TestSupport::LogCapture log;
+    const std::string was = peer.riders[0].name;
+    peer.ReadInfo(info("Eve \xe2\x80\xae" "evil"));
+    peer.ReadInfo(info("Eve \xe2\x80\xae" "evil"));
+    peer.ReadInfo(info(other.riders[0].name));
+    const std::string& text = TestSupport::LogCapture::Text();
+    const std::string id = std::to_string(peer.id);
+    EXPECT_NE(text.find("Net: player " + id + "'s rider 0 is now called \"Eve \\xe2\\x80\\xaeevil\" (was \"" + was +
+                        "\")\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("\xe2\x80\xae"), std::string::npos) << "no direction override reaches the log";
+    EXPECT_NE(text.find("is now called \"" + std::string(other.riders[0].name) +
+                        "\" (was \"Eve \\xe2\\x80\\xaeevil\"), the name of player " + std::to_string(other.id) +
+                        "'s rider 0\n"),
+              std::string::npos)
+        << text;
+    size_t lines = 0;
+    for (size_t at = text.find("Net: player"); at != std::string::npos; at = text.find("Net: player", at + 1)) ++lines;
+    EXPECT_EQ(lines, 2u);
+    // A rename a frame: past the allowance the name stays as it was.
+    for (i32 f = 0; f < 60; ++f) {
+        cs.host.session.CountFrame();
+        peer.ReadInfo(info(f % 2 ? "Odd" : "Even"));
+    }
+    lines = 0;
+    for (size_t at = text.find("Net: player"); at != std::string::npos; at = text.find("Net: player", at + 1)) ++lines;
+    EXPECT_EQ(lines, 2u + 6 + 2) << "six left of eight, and two earned in 60 frames";
+}
+
 // A peer confirms only lines this machine has numbered; one that has not
 // finished joining, or has left, says nothing.
 TEST_F(ChatTest, AnAcknowledgementPastTheCounterAndAJoinersLinesAreIgnored) {
@@ -268,6 +363,13 @@ TEST(NetText, EscapesWhatCouldBreakALine) {
         {"del\x7f", "del\\x7f"},
         {"next line \xc2\x85", "next line \\xc2\\x85"},
         {"separators \xe2\x80\xa8\xe2\x80\xa9", "separators \\xe2\\x80\\xa8\\xe2\\x80\\xa9"},
+        {"turned \xe2\x80\xae" "back", "turned \\xe2\\x80\\xaeback"},
+        {"isolate \xe2\x81\xa6x\xe2\x81\xa9", "isolate \\xe2\\x81\\xa6x\\xe2\\x81\\xa9"},
+        {"hidden \xe2\x80\x8b \xef\xbb\xbf", "hidden \\xe2\\x80\\x8b \\xef\\xbb\\xbf"},
+        {"an overlong line break \xc0\x8a", "an overlong line break \\xc0\\x8a"},
+        {"a stray \x85 and a cut \xe2\x82", "a stray \\x85 and a cut \\xe2\\x82"},
+        {"a surrogate \xed\xa0\x80", "a surrogate \\xed\\xa0\\x80"},
+        {"four bytes \xf0\x9f\x8f\x81", "four bytes \xf0\x9f\x8f\x81"},
         {"na\xc3\xafve \xe2\x82\xac", "na\xc3\xafve \xe2\x82\xac"},
         {"back\\slash", "back\\slash"},
     };

@@ -371,6 +371,39 @@ TEST_F(NetGameStateTest, APeersFrameMovesTheClockOnlyWithinRealTime) {
     EXPECT_EQ(bBikes.remote, INT32_MIN);
 }
 
+// One datagram in the peer's name whose frame lies 4,000 frames on (a
+// forged source): it is dropped before its frame is remembered, so the
+// peer's true states go on placing its bikes frame by frame; on a host
+// too, for a client's.
+TEST_F(NetGameStateTest, AForgedFrameFarAheadFreezesNoBike) {
+    for (const bool host : {false, true}) {
+        b.isHost = host ? 1 : 0;
+        from->lastGameStateFrame = NetPlayer::kNoFrame;
+        bBikes.applied.clear();
+        u8 bytes[4096];
+        aBikes.frame = 300;
+        Deliver(bytes, Compose(bytes));
+        ASSERT_EQ(bBikes.applied.size(), 2u) << host;
+        // Ten seconds into the race real time allows frame 480: the forged
+        // frame 4,300 is refused whole.
+        aBikes.frame = 300 + 4000;
+        bBikes.frame = 301;
+        Deliver(bytes, Compose(bytes));
+        EXPECT_EQ(bBikes.applied.size(), 2u) << host << ": no record of the forged message was placed";
+        EXPECT_EQ(from->lastGameStateFrame, 300) << host;
+        EXPECT_LE(bBikes.remote, 480) << host;
+        // The peer's own states of the next frames are taken, each one.
+        for (i32 f = 302; f < 320; f += 2) {
+            aBikes.frame = f;
+            bBikes.frame = f + 1;
+            Deliver(bytes, Compose(bytes));
+        }
+        EXPECT_EQ(bBikes.applied.size(), 2u + 2 * 9) << host;
+        EXPECT_EQ(from->lastGameStateFrame, 318) << host;
+        EXPECT_EQ(b.records[1].stateFrame, 318) << host;
+    }
+}
+
 // The host starts the real time its clock is held against at its own
 // starting lights: no client starts them before it.
 TEST_F(NetGameStateTest, TheHostHoldsItsClientsToItsLightsAndRealTime) {

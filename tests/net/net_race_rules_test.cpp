@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "net/net_machine.h"
@@ -12,10 +13,17 @@
 #include "net/net_race_seats.h"
 #include "net/net_session.h"
 #include "platform/net/virtual_network.h"
+#include "tests/support/log_capture.h"
 
 namespace net_race_rules_test {
 
 using namespace NetRaceRules;
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
 
 class NetRaceRulesTest : public ::testing::Test {
 protected:
@@ -207,43 +215,54 @@ TEST_F(NetRaceRulesTest, ProgressIsTakenOnlyForThisRaceAndFromItsRidersMachines)
     EXPECT_FALSE(ApplyProgressEntry(s, 8, ProgressKey(s, mine), 700)) << "neither owns nor sends it";
     EXPECT_FALSE(ApplyProgressEntry(s, 8, u8((s.raceNumber % 3) * 20 + 5), 700)) << "past the records";
     EXPECT_FALSE(ApplyProgressEntry(s, 8, key, 700)) << "the host's copy of the bike has not finished";
-    s.records[theirs].seenFinished = 1;
+    // The host's copy rides up to the line and over it.
+    WatchCopy(s.records[theirs], false, 20.0f, 650);
+    WatchCopy(s.records[theirs], true, -1.0f, 700);
     EXPECT_TRUE(ApplyProgressEntry(s, 8, key, 700));
     EXPECT_EQ(s.records[theirs].confirmed, 700);
     EXPECT_EQ(s.records[theirs].final, 1);
     // A computer rider sent by machine 4 (or 8): its sender's value is final.
     const u16 computerSender = s.records[computer].sender;
-    s.records[computer].seenFinished = 1;
+    WatchCopy(s.records[computer], false, 20.0f, 750);
+    WatchCopy(s.records[computer], true, -1.0f, 800);
     EXPECT_TRUE(ApplyProgressEntry(s, computerSender, ProgressKey(s, computer), 800));
     EXPECT_EQ(s.records[computer].final, 1);
 }
 
 // A value a machine reports holds only against the race the host saw: its
-// copy of the bike finished (a lap done, in qualifying), a time not before
-// the bike was last seen racing, a best lap not under the shortest.
+// copy of the bike finished, or came near its finish (a lap done, in
+// qualifying), a time not under half the frames the copy allows (a machine
+// that ran slow counts fewer), a best lap not under the shortest.
 TEST(NetRaceRulesBelievable, AReportedValueHoldsAgainstWhatTheHostSaw) {
     struct Case {
         const char* what;
         i32 scoring;
-        u8 seenFinished;
-        i32 racingFrame;
+        u8 seenFinished, seenNearLine;
+        i32 earliestFinish;
         u32 value;
         bool believed;
     };
     const i32 none = NetPlayer::kNoFrame;
     const Case cases[] = {
-        {"a finish the host saw", NetScoring::kChampionship, 1, 3000, 3010, true},
-        {"a message or two later than the last state", NetScoring::kChampionship, 1, 3000, 3000 - kResultSlack, true},
-        {"before the bike was last seen racing", NetScoring::kChampionship, 1, 3000, 3000 - kResultSlack - 1, false},
-        {"a one-frame finish", NetScoring::kChampionship, 1, 3000, 1, false},
-        {"a finish the host did not see", NetScoring::kChampionship, 0, 3000, 3010, false},
-        {"no state seen before the finish", NetScoring::kChampionship, 1, none, 3010, true},
-        {"past the largest time", NetScoring::kChampionship, 1, 3000, 0x80000000u, false},
-        {"a qualifying lap", NetScoring::kQualify, 1, none, 2400, true},
-        {"a qualifying lap under 30 seconds", NetScoring::kQualify, 1, none, kShortestLap - 1, false},
-        {"a qualifying lap without a lap done", NetScoring::kQualify, 0, none, 2400, false},
-        {"a stunt score once finished", NetScoring::kStunt, 1, 3000, 25, true},
-        {"a stunt score before the finish", NetScoring::kStunt, 0, 3000, 25, false},
+        {"a finish the host saw", NetScoring::kChampionship, 1, 1, 3000, 3010, true},
+        {"a message or two before the copy allows", NetScoring::kChampionship, 1, 1, 3000, 3000 - kResultSlack, true},
+        {"a machine that ran at half the step rate", NetScoring::kChampionship, 1, 1, 3000,
+         (3000 - kResultSlack) / 2, true},
+        {"less than half the frames the copy allows", NetScoring::kChampionship, 1, 1, 3000,
+         (3000 - kResultSlack) / 2 - 1, false},
+        {"a one-frame finish", NetScoring::kChampionship, 1, 0, 3000, 1, false},
+        {"a finish the copy came near", NetScoring::kChampionship, 0, 1, 3000, 3010, true},
+        {"near, but sooner than the rest of the lap can be ridden", NetScoring::kChampionship, 0, 1, 3000, 1000,
+         false},
+        {"a finish the copy was never near", NetScoring::kChampionship, 0, 0, 3000, 3010, false},
+        {"no state of the bike ever taken", NetScoring::kChampionship, 1, 1, none, 3010, false},
+        {"past the largest time", NetScoring::kChampionship, 1, 1, 3000, 0x80000000u, false},
+        {"a qualifying lap", NetScoring::kQualify, 1, 0, none, 2400, true},
+        {"a qualifying lap under 30 seconds", NetScoring::kQualify, 1, 0, none, kShortestLap - 1, false},
+        {"a qualifying lap without a lap done", NetScoring::kQualify, 0, 1, none, 2400, false},
+        {"a stunt score once finished", NetScoring::kStunt, 1, 0, 3000, 25, true},
+        {"a stunt score near the finish", NetScoring::kStunt, 0, 1, 3000, 25, true},
+        {"a stunt score mid-lap", NetScoring::kStunt, 0, 0, 3000, 25, false},
     };
     Plat::Udp::VirtualNetwork network{1};
     NetMachine machine{network.AddMachine(Plat::Udp::Ipv4(10, 0, 0, 1)), 41455, 41456};
@@ -252,9 +271,125 @@ TEST(NetRaceRulesBelievable, AReportedValueHoldsAgainstWhatTheHostSaw) {
         s.scoringKind = c.scoring;
         NetRiderRecord record;
         record.seenFinished = c.seenFinished;
-        record.racingFrame = c.racingFrame;
+        record.seenNearLine = c.seenNearLine;
+        record.earliestFinish = c.earliestFinish;
         EXPECT_EQ(Believable(s, record, c.value), c.believed) << c.what;
     }
+}
+
+// What the host's copy of a bike shows, frame by frame: the earliest
+// finish follows the copy's states while it is short of the line (with the
+// rest of the lap at the fastest a bike rides once it is near), and stands
+// once the copy finished, or once it left the last quarter after being
+// near (its states jumped it past the line unseen).
+TEST(NetRaceRulesBelievable, TheEarliestFinishFollowsTheCopyShortOfTheLine) {
+    struct Frame {
+        bool done;
+        f32 metres;
+        i32 seen;
+        u8 finished, near;
+        i32 earliest;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Frame> frames;
+    };
+    const i32 none = NetPlayer::kNoFrame;
+    const i32 ride = i32(240.0f / kFastestBike * 60.0f);  // 240 m at the fastest
+    const Case cases[] = {
+        {"mid-lap, then near, then finished",
+         {{false, -1, 1000, 0, 0, 1000}, {false, 240, 1100, 0, 1, 1100 + ride}, {false, 0, 1180, 0, 1, 1180},
+          {true, -1, 1200, 1, 1, 1180}, {false, -1, 1500, 1, 1, 1180}}},
+        {"near, then a gap and the states jump it past the line",
+         {{false, 240, 1100, 0, 1, 1100 + ride}, {false, -1, 1700, 0, 1, 1100 + ride},
+          {false, -1, 1760, 0, 1, 1100 + ride}}},
+        {"no state yet: the copy stands where the race put it", {{false, 240, none, 0, 0, none}}},
+        {"never near", {{false, -1, 1000, 0, 0, 1000}, {false, -1, 2000, 0, 0, 2000}}},
+    };
+    for (const Case& c : cases) {
+        NetRiderRecord record;
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            const Frame& f = c.frames[i];
+            WatchCopy(record, f.done, f.metres, f.seen);
+            EXPECT_EQ(record.seenFinished, f.finished) << c.what << " " << i;
+            EXPECT_EQ(record.seenNearLine, f.near) << c.what << " " << i;
+            EXPECT_EQ(record.earliestFinish, f.earliest) << c.what << " " << i;
+        }
+    }
+}
+
+// A finish that stays refused closes the record after kSettleFrames: final
+// without a value, it ranks behind every finisher as a rider who did not
+// finish and takes that place's points; it takes no value after, and slot
+// 9 tells a client so. A finish taken in time never closes.
+TEST_F(NetRaceRulesTest, ARefusedFinishClosesAsARiderWhoDidNotFinish) {
+    Machines(3, 1, 5);
+    s.riderRecordCount = 3;
+    s.raceNumber = 1;
+    s.scoringKind = NetScoring::kChampionship;
+    for (i32 r = 0; r < 3; ++r) {
+        s.records[r] = {};
+        s.records[r].owner = s.records[r].sender = u16(4 * (r + 1));
+    }
+    ApplyProgress(s, 0, 3000, true);  // the host's own rider
+    TestSupport::LogCapture log;
+    // Machine 8's copy was never near its finish: refused, logged once.
+    for (i32 k = 0; k < 3; ++k) EXPECT_FALSE(ApplyProgressEntry(s, 8, ProgressKey(s, 1), 2900));
+    EXPECT_EQ(Count(TestSupport::LogCapture::Text(), "player 8 reported 2900 for record 1, refused"), 1u);
+    // Machine 12's arrives early; the copy comes near, and it is taken.
+    EXPECT_FALSE(ApplyProgressEntry(s, 12, ProgressKey(s, 2), 3100));
+    for (i32 f = 0; f < kSettleFrames - 1; ++f) SettleRefused(s);
+    WatchCopy(s.records[2], false, 50.0f, 3050);
+    EXPECT_TRUE(ApplyProgressEntry(s, 12, ProgressKey(s, 2), 3100));
+    EXPECT_EQ(s.records[1].final, 0);
+    SettleRefused(s);
+    EXPECT_EQ(s.records[1].final, 1) << "closed";
+    EXPECT_EQ(s.records[1].confirmed, -1);
+    EXPECT_EQ(s.records[2].closed, 0);
+    EXPECT_EQ(Count(TestSupport::LogCapture::Text(), "record 1: no reported result could be taken"), 1u);
+    // Ranked behind both finishers, with the third place's points.
+    EXPECT_EQ(s.records[0].points, 25);
+    EXPECT_EQ(s.records[2].points, 20);
+    EXPECT_EQ(s.records[1].points, 16);
+    EXPECT_EQ(s.players[1]->riders[0].points, 16);
+    // Closed: nothing more is taken, and nothing more closes.
+    WatchCopy(s.records[1], false, 10.0f, 2850);
+    WatchCopy(s.records[1], true, -1.0f, 2900);
+    ASSERT_TRUE(Believable(s, s.records[1], 2900));
+    EXPECT_FALSE(ApplyProgressEntry(s, 8, ProgressKey(s, 1), 2900));
+    for (i32 f = 0; f < 2 * kSettleFrames; ++f) SettleRefused(s);
+    EXPECT_EQ(s.records[1].confirmed, -1);
+    EXPECT_EQ(Count(TestSupport::LogCapture::Text(), "no reported result could be taken"), 1u);
+    // Slot 9's value: a client holds the record final without a value.
+    const NetRiderRecord closed = s.records[1];
+    NetRiderRecord client;
+    for (i32 r = 0; r < 3; ++r) {
+        TakePublishedValue(client, PublishedValue(s.records[r]));
+        EXPECT_EQ(client.confirmed, s.records[r].confirmed) << r;
+        EXPECT_EQ(client.final, 1) << r;
+    }
+    TakePublishedValue(client, u32(-1));
+    EXPECT_EQ(client.final, 0) << "no value yet";
+    // Another machine comes to send the bike: it is opened for that
+    // machine's value, its place's points taken back.
+    s.records[1].sender = 12;
+    SettleRefused(s);
+    EXPECT_EQ(s.records[1].final, 0);
+    EXPECT_EQ(s.records[1].closed, 0);
+    EXPECT_EQ(s.players[1]->riders[0].points, 0);
+    EXPECT_EQ(Count(TestSupport::LogCapture::Text(), "record 1: reopened for its new sender 12"), 1u);
+    EXPECT_TRUE(ApplyProgressEntry(s, 12, ProgressKey(s, 1), 2950));
+    EXPECT_EQ(s.records[1].points, 25) << "the fastest of the three";
+    EXPECT_EQ(s.players[1]->riders[0].points, 25);
+    EXPECT_EQ(s.records[0].points, 20);
+    s.records[1] = closed;
+    // A qualifying round ends by its clock: nothing closes.
+    s.scoringKind = NetScoring::kQualify;
+    s.records[1] = {};
+    s.records[1].owner = s.records[1].sender = 8;
+    ApplyProgressEntry(s, 8, ProgressKey(s, 1), 2400);
+    for (i32 f = 0; f < 2 * kSettleFrames; ++f) SettleRefused(s);
+    EXPECT_EQ(s.records[1].final, 0);
 }
 
 TEST_F(NetRaceRulesTest, PointsFollowFinalValuesAndAreTakenBackBeforeTheyAreGivenAgain) {

@@ -153,7 +153,9 @@ TEST_F(NetRaceSessionTest, AClientsProgressBecomesTheHostsConfirmedValue) {
     a.S().records[mine].progress = 4321;
     Run({&host, &a}, 200);
     EXPECT_EQ(host.S().records[mine].confirmed, -1);
-    host.S().records[mine].seenFinished = 1;
+    // The host's copy of the bike rides up to the line and over it.
+    NetRaceRules::WatchCopy(host.S().records[mine], false, 10.0f, 4300);
+    NetRaceRules::WatchCopy(host.S().records[mine], true, -1.0f, 4320);
     Run({&host, &a}, 200);
     EXPECT_EQ(host.S().records[mine].confirmed, 4321);
     EXPECT_EQ(host.S().records[mine].final, 1);
@@ -219,7 +221,9 @@ TEST_F(NetRaceSessionTest, AQualifyingSeriesGivesTheClientTheHostsScoringAndTota
             if (a.S().records[r].owner == a.S().local->id) mine = r;
         ASSERT_GE(mine, 0);
         a.S().records[mine].progress = 4000 + i32(number);  // the client's rider wins each
-        host.S().records[mine].seenFinished = 1;            // as the host's copy of its bike did
+        // The host's copy of its bike rides up to the line and over it.
+        NetRaceRules::WatchCopy(host.S().records[mine], false, 10.0f, 4000);
+        NetRaceRules::WatchCopy(host.S().records[mine], true, -1.0f, 4010);
         NetRaceRules::ApplyProgress(host.S(), 1 - mine, 5000, true);
         Run({&host, &a}, 300);
         const u16 owner = a.S().records[mine].owner;

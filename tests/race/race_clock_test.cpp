@@ -3,6 +3,7 @@
 // racing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -101,17 +102,17 @@ struct CatchUpCase {
     i32 remote;
     i32 ticks;
     i32 expected;
-    i32 followed;  // the frames past 0 the clock followed the peer, not ran
+    i32 jumped;  // the frames past 0 the clock jumped to the peer's, not ran
 };
 
 TEST_F(RaceClockTest, CatchingUpWithAPeer) {
     Switches(false, false, false, false);
     const CatchUpCase kCases[] = {
-        {"4 ahead: two frames a tick", 100, 104, 1, 102, 1},
-        {"still 2 ahead: one frame", 100, 104, 2, 103, 1},
+        {"4 ahead: two frames a tick, caught up, not jumped", 100, 104, 1, 102, 0},
+        {"still 2 ahead: one frame", 100, 104, 2, 103, 0},
         {"within 3: one frame a tick", 100, 103, 3, 103, 0},
         {"61 ahead once caught up: the frame jumps to the peer's", 100, 163, 1, 163, 62},
-        {"60 ahead once caught up: two frames", 100, 162, 1, 102, 1},
+        {"60 ahead once caught up: two frames", 100, 162, 1, 102, 0},
         {"-1 with a peer at 3: frame 0 is taken, not passed", -1, 3, 1, 0, 0},
         {"in the lights with a peer racing far ahead: to 0, not past", -100, 10, 1, 0, 0},
         {"behind the peer: nothing more", 100, 50, 1, 101, 0},
@@ -127,7 +128,50 @@ TEST_F(RaceClockTest, CatchingUpWithAPeer) {
         remoteFrame = c.remote;
         for (i32 t = 0; t < c.ticks; ++t) Tick();
         EXPECT_EQ(frame, c.expected) << c.name;
-        EXPECT_EQ(followedFrames, c.followed) << c.name;
+        EXPECT_EQ(jumpedFrames, c.jumped) << c.name;
+    }
+}
+
+// Real time in sixtieths of a second against a peer whose clock keeps it
+// (its states go every second frame and arrive three frames later): a
+// machine that manages 45 steps a second for a minute keeps up with the
+// peer by the catch-up and is charged nothing; one stopped for ten seconds
+// jumps to the peer's frame and is charged the frames it jumped.
+TEST_F(RaceClockTest, AStallIsChargedASlowStepRateIsNot) {
+    Switches(false, false, false, false);
+    struct Case {
+        const char* name;
+        i32 stepsPerSecond;
+        i32 stopFrom, stopFor;  // real frames without a step
+        i32 jumpedAtLeast, jumpedAtMost;
+    };
+    const Case cases[] = {
+        {"45 steps a second for a minute", 45, 0, 0, 0, 0},
+        {"30 steps a second for a minute", 30, 0, 0, 0, 0},
+        {"60 steps a second, stopped ten seconds", 60, 1200, 600, 590, 610},
+        {"45 steps a second, stopped ten seconds", 45, 1200, 600, 590, 610},
+    };
+    constexpr i32 kMinute = 3600, kLatency = 3;
+    for (const Case& c : cases) {
+        Reset();
+        ASSERT_EQ(frame, 0);
+        i32 steps = 0, running = 0, furthestBehind = 0;
+        for (i32 t = 1; t <= kMinute; ++t) {
+            const i32 sent = t - kLatency;
+            remoteFrame = sent > 0 ? sent - sent % 2 : kUnset;
+            if (t > c.stopFrom && t <= c.stopFrom + c.stopFor) continue;
+            // The steps the time it ran has given this machine (the time
+            // it stood still is lost, as the main loop drops it).
+            ++running;
+            while (steps < running * c.stepsPerSecond / 60) {
+                Tick();
+                ++steps;
+            }
+            if (t > c.stopFrom + c.stopFor + 60) furthestBehind = std::max(furthestBehind, t - frame);
+        }
+        EXPECT_GE(jumpedFrames, c.jumpedAtLeast) << c.name;
+        EXPECT_LE(jumpedFrames, c.jumpedAtMost) << c.name;
+        EXPECT_LE(furthestBehind, kLatency + 6) << c.name << ": the clock keeps up with the peer's";
     }
 }
 
