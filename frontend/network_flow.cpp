@@ -227,8 +227,8 @@ void OnTrackChosen(ScreenParams* params, i32 result) {
 
 void ChooseTrack() {
     const RaceSetupPanel::Race race = RaceSetupPanel::CurrentRace(SavedSettings::currentRules);
-    ScreenParams params = TrackSelectScreen::Params(race.circuit, race.weather, race.variants,
-                                                    TrackSelectScreen::kCircuitPanel | TrackSelectScreen::kWeatherPanel);
+    const u32 panels = TrackSelectScreen::kCircuitPanel | TrackSelectScreen::kWeatherPanel;
+    const ScreenParams params = TrackSelectScreen::Params(race.circuit, race.weather, race.variants, panels);
     ShowPage(FrontendScreens::kTrackSelection, params, OnTrackChosen);
 }
 
