@@ -25,9 +25,12 @@ namespace {
 
 constexpr u32 kEnter = 10, kReturn = 13, kEscape = 27, kBackspace = 8;
 
+// No session, the bars back, no page under it, or the race intro (the
+// race transition) on the page layer: the line goes.
 bool ShouldClose() {
     if (!NetRace::SessionActive() || !UiBars::noBarsMode.Get()) return true;
-    return ScreenStack::GetScreen(FrontendScreens::kPageLayer) == nullptr;
+    const Screen* page = ScreenStack::GetScreen(FrontendScreens::kPageLayer);
+    return page == nullptr || page == FrontendScreens::Get(FrontendScreens::kRaceTransition);
 }
 
 void RemoveLast(char* line) {

@@ -56,8 +56,8 @@ void OnNetworkMenu(ScreenParams* params, i32 result);
 // hosting, and the start from "-host" or "-connect".
 void ShowNetworkMenu();
 // The split screen's set-up (the race rules, then each player's rider),
-// whose end starts the race with every signed-on player; after it the
-// network menu shows again.
+// whose end hosts the local session of every signed-on player and shows
+// its lobby.
 void ShowSplitScreenSetup();
 // After a network race whose session goes on: the series moves to its next
 // race and the lobby shows. False without a session.

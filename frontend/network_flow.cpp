@@ -1,8 +1,10 @@
 // The network menu's sessions: hosting on the LAN or the Internet, the LAN
 // search and the session screen listing its finds, joining a typed address,
-// and the start from the command line ("-host", "-connect ADDRESS -port
-// PORT"). A started or joined session shows the lobby; leaving it goes back
-// to the network menu.
+// the split screen's local session (every signed-on player at this
+// machine, no other machine let in), and the start from the command line
+// ("-host", "-connect ADDRESS -port PORT"). A started or joined session
+// shows the lobby, a race of the session starts behind the race intro and
+// comes back to it; leaving it goes back to the network menu.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,8 @@
 #include <utility>
 
 #include "career/player_profiles.h"
+#include "career/roster.h"
+#include "career/saved_settings.h"
 #include "core/shell/game_flags.h"
 #include "core/shell/log.h"
 #include "core/text/text_ids.h"
@@ -21,18 +25,19 @@
 #include "frontend/race_start.h"
 #include "frontend/rider_select.h"
 #include "frontend/rules_editor.h"
-#include "frontend/split_screen_start.h"
 #include "frontend/screens/control_style.h"
 #include "frontend/screens/lobby_screen.h"
 #include "frontend/screens/network_options_menu.h"
 #include "frontend/screens/network_session_screen.h"
 #include "frontend/screens/player_list_screen.h"
 #include "frontend/screens/race_options_menu.h"
+#include "frontend/screens/race_setup_panel.h"
 #include "frontend/track_select_screen.h"
 #include "hud/qualify_monitor.h"
 #include "net/ip_entry_screen.h"
 #include "net/net.h"
 #include "net/net_direct_session.h"
+#include "net/net_game_session.h"
 #include "net/net_local_view.h"
 #include "net/net_race.h"
 #include "net/net_rider_looks.h"
@@ -49,27 +54,61 @@ using FrontendScreens::kPageLayer;
 u32 g_joinIp = 0;
 u16 g_joinPort = IpEntry::kDefaultPort;
 
+// The profile of this machine's rider i (its i-th signed-on player).
+PlayerProfile* ActiveProfile(i32 i) {
+    if (i < 0 || i >= PlayerProfiles::activeCount || i >= PlayerProfiles::kCount) return nullptr;
+    return &PlayerProfiles::Get(PlayerProfiles::active[i]);
+}
+
+// The rider this machine's rider i rides: the one its player chose, or,
+// when an earlier player here already rides that one, the next roster
+// rider nobody here rides (two players on one rider could not tell their
+// bikes apart). The profile keeps its choice.
+RosterRider* RiderOf(i32 i) {
+    PlayerProfile* profile = ActiveProfile(i);
+    if (!profile) return nullptr;
+    RosterRider* chosen = RaceStart::ChosenRider(*profile);
+    const auto taken = [i](const RosterRider* r) {
+        for (i32 j = 0; j < i; ++j) {
+            if (RiderOf(j) == r) return true;
+        }
+        return false;
+    };
+    if (!chosen || !taken(chosen)) return chosen;
+    i32 first = 0;
+    while (first < Roster::kRiders && Roster::GetRider(first) != chosen) ++first;
+    for (i32 k = 1; k <= Roster::kRiders; ++k) {
+        RosterRider* other = Roster::GetRider((first + k) % Roster::kRiders);
+        if (other && !taken(other)) return other;
+    }
+    return chosen;
+}
+
 // The riders this machine brings to a session: its signed-on players.
 class FrontendNetView final : public NetLocalView {
 public:
     i32 RiderCount() const override { return PlayerProfiles::activeCount > 0 ? PlayerProfiles::activeCount : 1; }
     const char* RiderName(i32 i) const override {
-        if (i < 0 || i >= PlayerProfiles::activeCount || i >= PlayerProfiles::kCount) return "Player";
-        const char* name = PlayerProfiles::Get(PlayerProfiles::active[i]).record.name;
+        const PlayerProfile* profile = ActiveProfile(i);
+        if (!profile) return "Player";
+        const char* name = profile->record.name;
         return name[0] ? name : "Player";
     }
     RiderLook Look(i32 i) const override {
-        if (i < 0 || i >= PlayerProfiles::activeCount || i >= PlayerProfiles::kCount) return RiderLook{};
-        PlayerProfile& profile = PlayerProfiles::Get(PlayerProfiles::active[i]);
-        RiderLook look = NetRiderLooks::FromRider(RaceStart::ChosenRider(profile));
+        PlayerProfile* profile = ActiveProfile(i);
+        if (!profile) return RiderLook{};
+        RiderLook look = NetRiderLooks::FromRider(RiderOf(i));
         // Every machine sets the player's bike up as the profile has it.
-        look.setupWord = profile.setup.Pack();
+        look.setupWord = profile->setup.Pack();
         return look;
     }
-    // 1 while the lobby shows.
+    PlayerProfile* Profile(i32 i) const override { return ActiveProfile(i); }
+    // 1 while the lobby shows, 3 while the race intro does.
     i32 FrontendState() const override {
-        Screen* lobby = FrontendScreens::Get(FrontendScreens::kLobby);
-        return lobby && ScreenStack::GetScreen(kPageLayer) == lobby ? 1 : 2;
+        const Screen* page = ScreenStack::GetScreen(kPageLayer);
+        if (!page) return 2;
+        if (page == FrontendScreens::Get(FrontendScreens::kLobby)) return 1;
+        return page == FrontendScreens::Get(FrontendScreens::kRaceTransition) ? 3 : 2;
     }
     // In a race: the race clock's phase; the qualifying monitor, or another
     // screen that stops the race.
@@ -99,6 +138,20 @@ void ShowLobby() {
     Net::Direct().joinDone = nullptr;
     if (Screen* lobby = FrontendScreens::Get(FrontendScreens::kLobby))
         ScreenStack::ShowScreen(lobby, nullptr, ScreenParams{}, -1, kPageLayer, false);
+}
+
+// A race this machine rides in, entered from the frontend: the race intro
+// (the race transition) fades the lobby out, then the race is set up. Out
+// of the frontend it is set up at once.
+void EnterRaceThroughIntro() {
+    Screen* intro = FrontendScreens::Get(FrontendScreens::kRaceTransition);
+    if (!(Game::flags & Game::kFlagFrontend) || !intro) {
+        NetRace::Setup();
+        return;
+    }
+    Log::Printf("Frontend: the race intro\n");
+    ScreenStack::ShowScreen(intro, [](ScreenParams*, i32) { NetRace::Setup(); }, ScreenParams{}, -1, kPageLayer,
+                            false);
 }
 
 PlayerProfile* ProfileOf(i32 player) {
@@ -159,6 +212,26 @@ void ChooseRidersThen(std::function<void()> then) {
     ChooseNextRider(true);
 }
 
+// The lobby's track choice: the track selection opens on the circuit, the
+// weather and the variants of the rules' current race; a circuit chosen
+// becomes the rules' one circuit, which the lobby publishes to every
+// machine of the session.
+void OnTrackChosen(ScreenParams* params, i32 result) {
+    if (result >= 0 && params) {
+        RaceSetupPanel::ChooseCircuit(SavedSettings::currentRules, result, params->Int(TrackSelectScreen::kWeather),
+                                      params->Int(TrackSelectScreen::kVariant));
+        Log::Printf("Lobby: circuit %d chosen\n", int(result));
+    }
+    if (result >= 0 || result == ScreenResult::kBack) ScreenStack::Back(kPageLayer);
+}
+
+void ChooseTrack() {
+    const RaceSetupPanel::Race race = RaceSetupPanel::CurrentRace(SavedSettings::currentRules);
+    const u32 panels = TrackSelectScreen::kCircuitPanel | TrackSelectScreen::kWeatherPanel;
+    const ScreenParams params = TrackSelectScreen::Params(race.circuit, race.weather, race.variants, panels);
+    ShowPage(FrontendScreens::kTrackSelection, params, OnTrackChosen);
+}
+
 // What the session screen, the lobby and the network options menu open.
 void WireNetworkScreens() {
     NetSessionScreen::host = []() { ShowHostRules(false); };
@@ -193,14 +266,13 @@ void WireNetworkScreens() {
     open[kCredits] = [](i32 player) {
         if (PlayerProfile* profile = ProfileOf(player)) RaceOptionsMenu::ShowCredits(*profile);
     };
-    open[kTrack] = [](i32) {
-        ShowPage(FrontendScreens::kTrackSelection, TrackSelectScreen::Params(0, 0, 0, 0), BackOnPage);
-    };
+    open[kTrack] = [](i32) { ChooseTrack(); };
 }
 
 void UseFrontendView() {
     NetLocalViews::installed = &g_view;
     Net::onSessionEnded = OnSessionEnded;
+    NetRace::enterRace = EnterRaceThroughIntro;
     WireNetworkScreens();
 }
 
@@ -221,7 +293,7 @@ void OnAddressEntered(ScreenParams*, i32 result) {
 }  // namespace
 
 bool ResumeNetworkSession() {
-    if (!NetRace::SessionActive() || !NetRace::DirectSession()) return false;
+    if (!NetRace::SessionActive()) return false;
     NetRace::AfterRace();
     Log::Printf("Frontend: back in the lobby after the race\n");
     UseFrontendView();
@@ -295,28 +367,34 @@ void ShowHostRules(bool online) {
 
 namespace {
 
-// The set-up's end: the race, or back to the network menu when the players
-// are too few for it.
-void StartSplitScreenRace() {
-    if (!SplitScreenStart::Write()) {
+// The set-up's end: the local session with every signed-on player, its
+// lobby; back to the network menu when the players are too few for it.
+void HostLocalSession() {
+    const i32 players = PlayerProfiles::activeCount;
+    if (players < 2) {
+        Log::Printf("Frontend: a split-screen session needs two players, %d signed on\n", int(players));
         ShowNetworkMenu();
         return;
     }
-    Frontend::returnState = Frontend::kReturnNetworkMenu;
-    ShowTransition();
+    UseFrontendView();
+    // After each race the frontend comes back to the session's lobby.
+    Frontend::returnState = Frontend::kReturnNone;
+    Net::Local().Host(ShowLobby);
 }
 
 void ChooseSplitScreenRiders(ScreenParams*, i32 result) {
-    if (result == ScreenResult::kBack) ChooseRidersThen(StartSplitScreenRace);
+    if (result == ScreenResult::kBack) ChooseRidersThen(HostLocalSession);
 }
 
 }  // namespace
 
 void ShowSplitScreenSetup() {
     Log::Printf("Frontend: split-screen set-up for %d players\n", int(PlayerProfiles::activeCount));
+    UseFrontendView();
+    Net::Local().Activate();
     Screen* editor = FrontendScreens::Get(FrontendScreens::kRulesEditor);
     if (!editor) {
-        ChooseRidersThen(StartSplitScreenRace);
+        ChooseRidersThen(HostLocalSession);
         return;
     }
     // As for hosting, the rules are confirmed by leaving the editor through

@@ -252,6 +252,7 @@ public:
         const bool right = OnRightSide(*camera);
         const f32 x0 = right ? br.x - w : tl.x, x1 = x0 + w;
         UiRect::Draw(Vec2{x0, tl.y}, Vec2{x1, tl.y + h * f32(rows)}, BoxBlack(Overlays::BoxAlpha()), 0);
+        Overlays::NoteBox(Vec2{x0, tl.y}, Vec2{x1, tl.y + h * f32(rows)});
         for (i32 r = 0; r < rows; ++r) {
             const Vec2 p0{x0 + g_multiLeftInset.Get(), tl.y + h * f32(r)};
             const Vec2 p1{x1 - g_multiRightInset.Get(), tl.y + h * f32(r + 1)};
@@ -289,6 +290,7 @@ public:
         const bool right = !OnRightSide(*camera);
         const f32 x0 = right ? br.x - m - w : tl.x + m;
         UiRect::Draw(Vec2{x0, tl.y}, Vec2{x0 + w, tl.y + h}, BoxBlack(g_timesBoxAlpha.Get()), 0);
+        Overlays::NoteBox(Vec2{x0, tl.y}, Vec2{x0 + w, tl.y + h});
         UiText::Draw(Vec2{x0, tl.y}, Vec2{x0 + w, tl.y + h}, style, text, UiText::kMiddleCentre | UiText::kSingleLine);
     }
 };

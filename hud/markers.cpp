@@ -8,7 +8,9 @@
 #include "core/maths/vec3.h"
 #include "core/shell/game_flags.h"
 #include "graphics/camera.h"
+#include "graphics/device.h"
 #include "graphics/render_flags.h"
+#include "hud/overlays.h"
 #include "race/state/camera.h"
 #include "race/cameras.h"
 #include "race/state/entrant.h"
@@ -171,6 +173,8 @@ i32 Layout(const TrackView& view, Tag* out, i32 capacity) {
         tag.bottom = sy + UiText::kShadowOffset;
         bool covers = false;
         for (i32 j = 0; j < count && !covers; ++j) covers = Overlap(tag, out[j]);
+        // A tag never lies over one of its view's HUD boxes.
+        covers = covers || Overlays::MeetsBox(index, Vec2{tag.left, tag.top}, Vec2{tag.right, tag.bottom});
         if (covers || count >= capacity) continue;
         out[count++] = tag;
     }
@@ -181,8 +185,16 @@ void Draw(const TrackView& view) {
     Tag tags[kMaxBikes];
     const i32 count = Layout(view, tags, kMaxBikes);
     if (count <= 0) return;
+    const Camera* camera = Cameras::active[view.index];
     const u32 savedFlags = Render::GetRenderFlags();
+    // The tags stand at their places on the whole screen (Layout's units),
+    // at one size in every view, and never reach past the view's edges.
+    f32 viewport[4];
+    Device::ViewportFractions(viewport);
+    Device::SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
     Ui2D::SetOrtho43();
+    const Vec2 clipMin{camera->viewX, camera->viewY * 0.75f};
+    const Vec2 clipMax{camera->viewX + camera->viewW, (camera->viewY + camera->viewH) * 0.75f};
     // The tags are drawn flat over the view at their projected place: no
     // depth test against the scene.
     const u32 flags = Cheats::render[Cheats::kMirrorTrack].Get() ? 0x40010101u : 0x40010100u;
@@ -190,10 +202,11 @@ void Draw(const TrackView& view) {
     for (i32 k = 0; k < count; ++k) {
         const Tag& t = tags[k];
         const f32 sx = (t.left + t.right) * 0.5f, sy = t.bottom - UiText::kShadowOffset;
-        UiText::Draw(Vec2{sx - 0.2f, sy - 0.05f}, Vec2{sx + 0.2f, sy}, TagStyle(t.alpha), t.name,
-                     UiText::kBottomCentre | UiText::kSingleLine | UiText::kShadow);
+        UiText::DrawInBox(Vec2{sx - 0.2f, sy - 0.05f}, Vec2{sx + 0.2f, sy}, TagStyle(t.alpha), t.name, clipMin, clipMax,
+                          UiText::kBottomCentre | UiText::kSingleLine | UiText::kShadow);
     }
     Ui2D::End();
+    Device::SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     Render::SetProjectionMatrix(view.projection);
     Render::SetViewMatrix(view.view);
     Render::SetRenderFlags(savedFlags);

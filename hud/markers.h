@@ -44,8 +44,9 @@ struct Tag {
 };
 
 // The markers the view shows this frame, nearest rider first; a tag that
-// would cover a nearer rider's is left out this frame (its marker keeps
-// running). Moves the view's counters as drawing does. Returns the count.
+// would cover a nearer rider's, or one of the view's HUD boxes (as the last
+// frame drew them), is left out this frame (its marker keeps running).
+// Moves the view's counters as drawing does. Returns the count.
 i32 Layout(const TrackView& view, Tag* out, i32 capacity);
 // The view's markers over its riders (during its 3D pass).
 void Draw(const TrackView& view);

@@ -5,6 +5,7 @@
 #include "career/player_profiles.h"
 #include "core/tweak/tweak_kinds.h"
 #include "graphics/camera.h"
+#include "graphics/frame_notes.h"
 #include "graphics/render_flags.h"
 #include "hud/arcade_points.h"
 #include "hud/arrows.h"
@@ -71,6 +72,16 @@ PlaceHolder g_debugPanel("debug panel");
 
 i32 g_builtViews = 0;
 
+// The boxes each viewport's overlays fill: those of the frame being drawn,
+// and those of the last frame drawn (which the name tags read).
+constexpr i32 kMostBoxes = 16;
+struct ViewBoxes {
+    Vec2 min[kMostBoxes], max[kMostBoxes];
+    i32 count = 0;
+};
+ViewBoxes g_boxes[kMaxViews], g_lastBoxes[kMaxViews];
+i32 g_drawingView = -1;
+
 void Build(i32 views) {
     g_builtViews = views;
     if (views < 1 || views > kMaxViews) return;
@@ -122,7 +133,9 @@ void DrawPass(i32 pass, f32 savedAlpha, const Vec2& safeMin, const Vec2& safeMax
         if (!ViewRect(views, i, side, safeMin, safeMax, &tl, &br)) continue;
         Camera* camera = ViewCamera(i);
         Ui2D::alphaFactor = savedAlpha * Opacity(camera);
+        g_drawingView = i;
         DrawList(viewLists[i], camera, tl, br, pass, views > 1);
+        g_drawingView = -1;
     }
     if (views == 1) {
         Camera* camera = ViewCamera(0);
@@ -225,8 +238,37 @@ void Shutdown() {
     for (i32 k = 0; k < globalList.count; ++k) globalList.items[k]->Stop();
 }
 
+void NoteBox(const Vec2& tl, const Vec2& br) {
+    if (g_drawingView < 0 || g_drawingView >= kMaxViews) return;
+    ViewBoxes& boxes = g_boxes[g_drawingView];
+    for (i32 k = 0; k < boxes.count; ++k) {
+        // Each box once, whichever sweep draws it.
+        if (boxes.min[k].x == tl.x && boxes.min[k].y == tl.y && boxes.max[k].x == br.x && boxes.max[k].y == br.y) return;
+    }
+    if (boxes.count >= kMostBoxes) return;
+    boxes.min[boxes.count] = tl;
+    boxes.max[boxes.count] = br;
+    ++boxes.count;
+    FrameNotes::AddBox("hud", tl.x, tl.y, br.x, br.y);
+}
+
+bool MeetsBox(i32 index, const Vec2& tl, const Vec2& br) {
+    if (index < 0 || index >= kMaxViews) return false;
+    const ViewBoxes& boxes = g_lastBoxes[index];
+    for (i32 k = 0; k < boxes.count; ++k) {
+        if (tl.x < boxes.max[k].x && boxes.min[k].x < br.x && tl.y < boxes.max[k].y && boxes.min[k].y < br.y) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void DrawFrame() {
-    if (!g_render.Get()) return;
+    for (ViewBoxes& boxes : g_boxes) boxes.count = 0;
+    if (!g_render.Get()) {
+        for (ViewBoxes& boxes : g_lastBoxes) boxes.count = 0;
+        return;
+    }
     Ui2D::End();
     Render::SetOrtho(0.0f, 1.0f, 0.0f, 0.75f, -1.0f, 1.0f, false);
     // Flat over the finished views: no culling, blended, alpha-tested, and no
@@ -254,6 +296,7 @@ void DrawFrame() {
     DrawPass(1, hud, safeMin, safeMax);
     Ui2D::End();
     Ui2D::alphaFactor = saved;
+    for (i32 i = 0; i < kMaxViews; ++i) g_lastBoxes[i] = g_boxes[i];
 }
 
 }  // namespace Overlays

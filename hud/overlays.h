@@ -52,4 +52,12 @@ bool ViewRect(i32 views, i32 index, bool sideBySide, const Vec2& safeMin, const 
 // 1 for a viewport without a local player's profile.
 f32 Opacity(const Camera* camera);
 
+// A box an overlay of the viewport being drawn fills (its dark box, its
+// dial): the riders' name tags keep clear of it (a test's grab notes it as
+// "hud"). Nothing while the global list draws.
+void NoteBox(const Vec2& topLeft, const Vec2& bottomRight);
+// Whether a rectangle meets one of the boxes viewport index filled in the
+// last frame drawn.
+bool MeetsBox(i32 index, const Vec2& topLeft, const Vec2& bottomRight);
+
 }  // namespace Overlays

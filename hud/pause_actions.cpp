@@ -169,6 +169,9 @@ void ApplyPendingOptions() {
 void Resume() {
     ApplyPendingOptions();
     ScreenStack::CloseClass(&PauseScreen::Get());
+    // The race is nobody's again: a screen it shows later answers every
+    // local player.
+    ScreenStack::SetCurrentPlayer(-1);
 }
 
 void Restart() {

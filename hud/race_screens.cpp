@@ -258,6 +258,9 @@ void ShowEndScreen() {
     };
     const bool qualifying = GameSettings::scoringMode.Get() == GameSettings::kScoreQualify;
     Log::Printf("Race: end screens\n");
+    // The end screens are no one player's: every local player's pad answers
+    // them, whoever paused the race last.
+    ScreenStack::SetCurrentPlayer(-1);
     switch (GameSettings::mode.Get()) {
     case GameSettings::kModeQuickRace: show(&RaceResultsScreen::Get(), OnResults); break;
     case GameSettings::kModeSplitScreen:

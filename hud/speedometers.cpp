@@ -107,6 +107,7 @@ public:
         Vec2::Set(dbr, dtl.x + w, dtl.y + h);
         const Vec2 centre{(dtl.x + dbr.x) * 0.5f, (dtl.y + dbr.y) * 0.5f};
         UiSprite::DrawZone(dtl, dbr, g_page, 0, Colours::grey128, 0);
+        Overlays::NoteBox(dtl, dbr);
 
         // The needle about its pivot.
         const Vec2 pivot{centre.x + g_pivotSkewX.Get() * w, centre.y + g_pivotSkewY.Get() * h};
@@ -147,6 +148,7 @@ public:
         Colour fill;
         Colour::Set(fill, 0, 0, 0, u8(Overlays::BoxAlpha() * 255.0f));
         UiRect::Draw(btl, bbr, fill, 0);
+        Overlays::NoteBox(btl, bbr);
         const TextStyle style = TextStyle::Sized(g_spFontSize.Get(), Colours::yellow);
         const f32 m = g_multiMargin.Get();
         char speed[16], gear[16];

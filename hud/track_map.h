@@ -4,8 +4,11 @@
 // scoring a section's owner's colour) and a dot for every rider still in
 // the race, the local players' on top, flashing larger. Its place: one
 // view, the bottom-left of the safe area ("overlays/map/off_x", "off_y");
-// two side by side, centred at the bottom; otherwise the centre. With two
-// or more views it hides while the start lights show. It is drawn when
+// two side by side, centred at the bottom; two one above the other, the
+// bottom-left corner at half its size; three or four, centred across,
+// standing on the middle (the top views' bottom edge). So it never covers
+// a view's HUD boxes or the bike a view follows. With two or more views it
+// hides while the start lights show. It is drawn when
 // "overlays/map/show" and the first local player's
 // "gamedata/player/N/showmap" are on.
 #pragma once
@@ -22,9 +25,13 @@ namespace TrackMap {
 // The overlay of the global list.
 HudOverlay* Overlay();
 // Draws the map with its top-left at topLeft (the rectangle's other corner
-// is not used), without the show checks.
-void DrawAt(const Vec2& topLeft, const Vec2& bottomRight);
-// Where the map's top-left goes in a rectangle for a number of views.
+// is not used), without the show checks, at scale times its size.
+void DrawAt(const Vec2& topLeft, const Vec2& bottomRight, f32 scale = 1.0f);
+// The map's scale for a number of views: half its size with two views one
+// above the other, each half as tall as the screen; else its size.
+f32 Scale(i32 views, bool sideBySide);
+// Where the map's top-left goes in a rectangle for a number of views, the
+// map drawn at Scale.
 Vec2 Placement(i32 views, bool sideBySide, const Vec2& topLeft, const Vec2& bottomRight);
 // One step of the flash counter.
 void StepFlash();

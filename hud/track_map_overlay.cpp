@@ -4,6 +4,7 @@
 
 #include "career/player_settings.h"
 #include "core/tweak/tweak_kinds.h"
+#include "graphics/frame_notes.h"
 #include "graphics/texture.h"
 #include "hud/hud_overlay.h"
 #include "hud/overlays.h"
@@ -67,8 +68,12 @@ public:
         if (!GameSettings::showMap.Get() || !PlayerSettings::For(MapPlayer()).showMap.Get()) return;
         const i32 views = Overlays::BuiltViews();
         if (views >= 2 && StartLights::showing) return;
-        const Vec2 at = Placement(views, Cameras::SideBySide(), tl, br);
-        DrawAt(at, Vec2{at.x + data.width, at.y + data.height});
+        const bool side = Cameras::SideBySide();
+        const f32 scale = Scale(views, side);
+        const Vec2 at = Placement(views, side, tl, br);
+        const Vec2 end{at.x + data.width * scale, at.y + data.height * scale};
+        FrameNotes::AddBox("map", at.x, at.y, end.x, end.y);
+        DrawAt(at, end, scale);
     }
 };
 
@@ -86,12 +91,26 @@ f32 PlayerDotScale() {
     return data.flashCounter <= track_map_overlay::g_flashTime.Get() ? track_map_overlay::g_flashGrow.Get() : 1.0f;
 }
 
+f32 Scale(i32 views, bool sideBySide) { return views == 2 && !sideBySide ? 0.5f : 1.0f; }
+
 Vec2 Placement(i32 views, bool sideBySide, const Vec2& tl, const Vec2& br) {
     if (views <= 1) {
         return Vec2{tl.x + track_map_overlay::g_offX.Get(), br.y + track_map_overlay::g_offY.Get() - data.height};
     }
     if (views == 2 && sideBySide) return Vec2{0.5f - data.width * 0.5f, br.y - data.height};
-    return Vec2{(tl.x + br.x - data.width) * 0.5f, (tl.y + br.y - data.height) * 0.5f};
+    const f32 scale = Scale(views, sideBySide);
+    // One above the other: the bikes ride in the middle of both views, and
+    // the map stands in the lower view's bottom-left corner (where a race of
+    // one view has it), clear of its lap box and speedometer.
+    if (views == 2) return Vec2{tl.x + track_map_overlay::g_offX.Get(), br.y - data.height * scale};
+    const f32 x = (tl.x + br.x - data.width * scale) * 0.5f;
+    // The quarters: standing on the middle, between the top views' bikes,
+    // clear of the lower views' times at their inner top corners.
+    Vec2 topLeft, bottomRight;
+    const f32 middle = Overlays::ViewRect(views, 0, sideBySide, tl, br, &topLeft, &bottomRight)
+                           ? bottomRight.y
+                           : (tl.y + br.y) * 0.5f;
+    return Vec2{x, middle - data.height * scale};
 }
 
 i32 SegmentZone(i32 i, bool reversed) {
@@ -118,7 +137,7 @@ i32 DotSweep(const Bike& bike) {
 
 Colour BikeColour(i32 index) { return track_map_overlay::kBikeColours[u32(index) % 20u]; }
 
-void DrawAt(const Vec2& origin, const Vec2&) {
+void DrawAt(const Vec2& origin, const Vec2&, f32 scale) {
     using namespace track_map_overlay;
     if (data.zoneCount < 2 || !data.zones) return;
     const bool mirrored = Cheats::render[Cheats::kMirrorTrack].Get();
@@ -149,14 +168,15 @@ void DrawAt(const Vec2& origin, const Vec2&) {
         Vec2 uv0, uv1;
         ZoneUv(z, &uv0, &uv1);
         std::swap(uv0.y, uv1.y);
-        UiSprite::DrawEx(Vec2{origin.x + x0, origin.y + data.height - z.vMax / kPageWidth},
-                         Vec2{origin.x + x1, origin.y + data.height - z.vMin / kPageWidth}, data.texture, uv0, uv1,
-                         colour, mirrored ? 128u : 0u);
+        UiSprite::DrawEx(Vec2{origin.x + x0 * scale, origin.y + (data.height - z.vMax / kPageWidth) * scale},
+                         Vec2{origin.x + x1 * scale, origin.y + (data.height - z.vMin / kPageWidth) * scale},
+                         data.texture, uv0, uv1, colour, mirrored ? 128u : 0u);
     }
     const MapZone& dot = data.zones[data.zoneCount - 1];
     Vec2 uv0, uv1;
     ZoneUv(dot, &uv0, &uv1);
-    const f32 half = (dot.uMax - dot.uMin) / kPageWidth * 0.5f, halfH = (dot.vMax - dot.vMin) / kPageWidth * 0.5f;
+    const f32 half = (dot.uMax - dot.uMin) / kPageWidth * 0.5f * scale;
+    const f32 halfH = (dot.vMax - dot.vMin) / kPageWidth * 0.5f * scale;
     for (i32 sweep = 0; sweep < 3; ++sweep) {
         for (i32 i = 0; i < Bikes::count && i < Bikes::kMax; ++i) {
             const Bike* b = Bikes::table[i];
@@ -165,9 +185,9 @@ void DrawAt(const Vec2& origin, const Vec2&) {
             const f32 k = sweep == 2 ? PlayerDotScale() : 1.0f;
             Colour colour = BikeColour(b->index);
             colour.a = u8(0.4f * 255.0f);
-            UiSprite::DrawEx(Vec2{origin.x + p.x - half * k, origin.y + p.y - halfH * k},
-                             Vec2{origin.x + p.x + half * k, origin.y + p.y + halfH * k}, data.texture, uv0, uv1,
-                             colour, 0);
+            const Vec2 at{origin.x + p.x * scale, origin.y + p.y * scale};
+            UiSprite::DrawEx(Vec2{at.x - half * k, at.y - halfH * k}, Vec2{at.x + half * k, at.y + halfH * k},
+                             data.texture, uv0, uv1, colour, 0);
         }
     }
 }

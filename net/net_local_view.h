@@ -8,6 +8,8 @@
 #include "core/types.h"
 #include "net/net_rider_look.h"
 
+class PlayerProfile;
+
 class NetLocalView {
 public:
     virtual ~NetLocalView() = default;
@@ -16,6 +18,9 @@ public:
     virtual const char* RiderName(i32) const { return "Player"; }
     // How a rider looks in a race: the rider its player chose.
     virtual RiderLook Look(i32) const { return RiderLook{}; }
+    // The profile of the player who rides rider i (his pad and options in
+    // a race); null: rider i rides on pad i without one.
+    virtual PlayerProfile* Profile(i32) const { return nullptr; }
     // In the frontend: 1 while the lobby shows, 3 while the race intro
     // shows, else 2.
     virtual i32 FrontendState() const { return 2; }

@@ -15,6 +15,7 @@
 #include "net/net.h"
 #include "net/net_direct_session.h"
 #include "net/net_game_state.h"
+#include "net/net_local_view.h"
 #include "net/net_machine.h"
 #include "net/net_messages.h"
 #include "net/net_race_bikes.h"
@@ -378,8 +379,12 @@ void Setup() {
     s.enteringRace = 0;
 
     const NetRaceSettings settings(s.raceSettings);
-    ApplyRaceRules(s);
+    // The local session's race is the split screen's: every rider is at
+    // this machine, each with a view of his own.
+    ApplyRules(s.raceSettings, s.scoringKind,
+               game->RefusesJoins() ? GameSettings::kModeSplitScreen : GameSettings::kModeLan, i32(s.raceNumber));
     const u16 localId = s.local ? s.local->id : 0;
+    const NetLocalView& view = game->view ? *game->view : NetLocalViews::Get();
     NetRiderLooks::ResetPool();
     for (i32 r = 0; r < s.riderRecordCount; ++r) {
         const NetRiderRecord& record = s.records[r];
@@ -390,13 +395,22 @@ void Setup() {
                                                                         : Roster::GetRider(record.look.rider);
         if (!rider) rider = Roster::GetRider(r % NetRaceRules::kRosterRiders);
         net_race::LogRider(s, r, *rider);
-        Entrant* e = RaceSetup::AddEntrant(kind, rider, r, nullptr);
+        // A rider of this machine rides on his player's pad with the
+        // player's options.
+        PlayerProfile* profile = local ? view.Profile(record.owner & 3) : nullptr;
+        Entrant* e = RaceSetup::AddEntrant(kind, rider, r, profile);
         if (!e) break;
         // A player's bike is set up as its profile has it, on every machine.
         if (!record.computer) e->SetSetup(record.look.setupWord);
-        if (local) {
+        if (local && !profile) {
             e->controllerIndex = record.owner & 3;
             e->playerIndex = record.owner & 3;
+        }
+        // A human races under the name his machine gave him (made safe to
+        // show and to log: it came from that machine).
+        if (!record.computer) {
+            if (const NetRider* named = s.FindRider(record.owner); named && named->name[0])
+                e->SetName(NetText::Escaped(named->name).text, true);
         }
     }
     game->ResetRaceFrames();

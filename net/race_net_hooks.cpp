@@ -10,7 +10,6 @@ namespace race_net_hooks {
 bool Install() {
     RaceNet::Hooks& h = RaceNet::hooks;
     h.sessionActive = NetRace::SessionActive;
-    h.directSession = NetRace::DirectSession;
     h.setupPlayers = NetRace::SetupPlayers;
     h.setupRace = NetRace::Setup;
     h.pump = Net::Pump;

@@ -167,7 +167,11 @@ void UpdateFlow() {
     }
     rf::SkipToLights();
     rf::WatchReplay();
-    if (!rf::Flag(Game::kFlagLeave) && (!RaceNet::SessionActive() || RaceNet::DirectSession())) {
+    // A screen that pauses the race freezes it: in a race of this machine
+    // alone, in a network race, and in the local session's race, whose
+    // riders are all here (its pause would otherwise leave the pausing
+    // player's bike riding on the presses that work the menu).
+    if (!rf::Flag(Game::kFlagLeave)) {
         if (ScreenStack::AnyScreenWithFlags(1, false)) {
             Game::flags |= Game::kFlagFrozen;
         } else {

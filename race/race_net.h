@@ -1,16 +1,15 @@
 // What the race asks of network play, which stands above it: whether a
-// session is active and whether it is the direct-connection one, the
-// session's per-player set-up as the race loads, the next network race set
-// up from the session, and the network pumped once a step. Network play
-// fills the table when the program starts (net/race_net_hooks.cpp); an empty
-// entry does nothing and answers no (no session).
+// session is active, the session's per-player set-up as the race loads,
+// the next network race set up from the session, and the network pumped
+// once a step. Network play fills the table when the program starts
+// (net/race_net_hooks.cpp); an empty entry does nothing and answers no (no
+// session).
 #pragma once
 
 namespace RaceNet {
 
 struct Hooks {
     bool (*sessionActive)() = nullptr;
-    bool (*directSession)() = nullptr;
     void (*setupPlayers)() = nullptr;
     void (*setupRace)() = nullptr;
     void (*pump)() = nullptr;
@@ -19,7 +18,6 @@ struct Hooks {
 extern Hooks hooks;
 
 inline bool SessionActive() { return hooks.sessionActive && hooks.sessionActive(); }
-inline bool DirectSession() { return hooks.directSession && hooks.directSession(); }
 inline void SetupPlayers() {
     if (hooks.setupPlayers) hooks.setupPlayers();
 }

@@ -7,6 +7,8 @@ namespace ScreenInput {
 
 namespace {
 
+i32 g_lastPlayer = -1;
+
 u32 PadEvent(i32 index) {
     const Pad* pad = index >= 0 && index < Pads::Count() ? Pads::Get(index) : nullptr;
     return pad ? EventOf(pad->pressed, pad->repeat) : 0;
@@ -28,19 +30,32 @@ u32 EventOf(u32 pressed, u32 repeat) {
 }
 
 u32 ReadPad(i32 player) {
-    if (player >= 0) return PadEvent(player);
+    g_lastPlayer = -1;
+    if (player >= 0) {
+        const u32 e = PadEvent(player);
+        if (e) g_lastPlayer = player;
+        return e;
+    }
     i32 players[Pads::kMaxPads] = {};
     const i32 count = UiServices::localPlayers ? UiServices::localPlayers(players) : 0;
     if (count > 0) {
         for (i32 i = 0; i < count && i < Pads::kMaxPads; ++i) {
-            if (const u32 e = PadEvent(players[i])) return e;
+            if (const u32 e = PadEvent(players[i])) {
+                g_lastPlayer = players[i];
+                return e;
+            }
         }
         return 0;
     }
     for (i32 i = 0; i < Pads::Count(); ++i) {
-        if (const u32 e = PadEvent(i)) return e;
+        if (const u32 e = PadEvent(i)) {
+            g_lastPlayer = i;
+            return e;
+        }
     }
     return 0;
 }
+
+i32 LastPlayer() { return g_lastPlayer; }
 
 }  // namespace ScreenInput

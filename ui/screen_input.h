@@ -20,5 +20,8 @@ u32 EventOf(u32 pressed, u32 repeat);
 // the signed-on local players' pads in their order, or of every pad when
 // nobody is signed on.
 u32 ReadPad(i32 player);
+// The player (pad) whose event ReadPad returned last; -1 when it returned
+// none.
+i32 LastPlayer();
 
 }  // namespace ScreenInput

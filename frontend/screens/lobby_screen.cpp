@@ -17,11 +17,13 @@
 #include "net/net_game_session.h"
 #include "net/net_machine.h"
 #include "net/net_race.h"
+#include "net/net_text.h"
 #include "ui/alert_screen.h"
 #include "ui/button_prompts.h"
 #include "ui/draw_2d.h"
 #include "ui/menu_screen.h"
 #include "ui/safe_area.h"
+#include "ui/screen_input.h"
 #include "ui/screen_stack.h"
 #include "ui/shapes.h"
 #include "ui/sprites.h"
@@ -80,6 +82,10 @@ void LbIcon(const Texture* texture, const Vec2& centre, f32 half) {
     UiSprite::Draw(Vec2{centre.x - half, centre.y - half}, Vec2{centre.x + half, centre.y + half}, texture,
                    Colours::white, 0);
 }
+
+// The rank column's order: by the time of the session's results when the
+// set-up's kind is 1 with its choice 0, else by score.
+bool LbByTime(const ModeSettings& rules) { return rules.bytes[84] == 1 && rules.bytes[85] == 0; }
 
 bool LbIsHost() {
     const NetGameSession* s = Net::Program().current;
@@ -170,6 +176,15 @@ void LobbyScreen::Enter(ScreenParams&) {
     scrollTarget = 0;
     scrollPosition = 0.0f;
     Log::Printf("Frontend: lobby shown\n");
+    // The standing the rows show: rank, name, score (or time).
+    const NetGameSession* current = Net::Program().current;
+    if (!current || !current->session.active) return;
+    const std::vector<Lobby::Row> rows =
+        Lobby::Rows(current->session, LbByTime(RaceSetupPanel::SessionRules(&current->session)));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Log::Printf("Lobby: %d %s %d%s\n", int(i + 1), NetText::Escaped(rows[i].rider->name).text, int(rows[i].key),
+                    rows[i].local ? " (here)" : "");
+    }
 }
 
 void LobbyScreen::Tick(ScreenParams&) {
@@ -211,7 +226,11 @@ i32 LobbyScreen::Input(ScreenParams&, u32 event) {
         return 0;
     }
     if (event & ScreenEvent::kThird) {
-        const i32 player = ScreenStack::CurrentPlayer();
+        // The options are the pressing player's: his pad alone drives them
+        // and his profile takes their choices.
+        const i32 pressed = ScreenInput::LastPlayer();
+        const i32 player = pressed >= 0 ? pressed : ScreenStack::CurrentPlayer();
+        ScreenStack::SetCurrentPlayer(player);
         UiCue::Play(UiCue::kSelect);
         Lobby::openOptions(player);
         return 0;
@@ -245,7 +264,7 @@ void LobbyScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
 
     // The rider list.
     const ModeSettings rules = RaceSetupPanel::SessionRules(&s);
-    const bool byTime = rules.bytes[84] == 1 && rules.bytes[85] == 0;
+    const bool byTime = LbByTime(rules);
     const std::vector<Lobby::Row> rows = Lobby::Rows(s, byTime);
     const i32 count = i32(rows.size());
     const f32 top = g_lbArrowY1.Get() + 0.012f;

@@ -113,6 +113,7 @@ i32 NetworkOptionsMenu::Input(ScreenParams& params, u32 event) {
     Rebuild(params);
     if (event & ScreenEvent::kBack) {
         player = -1;
+        ScreenStack::SetCurrentPlayer(-1);
         ScreenStack::Back(1);
         return ScreenResult::kBack;
     }
@@ -122,6 +123,8 @@ i32 NetworkOptionsMenu::Input(ScreenParams& params, u32 event) {
     const i32 entry = entries[selection];
     Log::Printf("NetworkOptions: entry %d chosen\n", entry);
     if (entry == NetworkOptions::kDone) {
+        player = -1;
+        ScreenStack::SetCurrentPlayer(-1);
         ScreenStack::Back(1);
         return 0;
     }

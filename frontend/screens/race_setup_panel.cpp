@@ -23,8 +23,10 @@ namespace RaceSetupPanel {
 
 namespace {
 
-constexpr u32 kRpKindByte = 84, kFinishByte = 82, kStartByte = 81, kDifficultyByte = 83, kCountByte = 78;
-constexpr u32 kRpAiShareByte = 75, kCircuitsByte = 0, kWeatherByte = 1;
+constexpr u32 kRpKindByte = 84, kStartByte = 81, kDifficultyByte = 83, kCountByte = 78;
+constexpr u32 kRpAiShareByte = 75, kCircuitsByte = 0, kWeatherByte = 1, kVariantCByte = 2, kVariantDByte = 3;
+constexpr u32 kRpLastCircuit = 16;
+constexpr u8 kRpQualifyKind = 3;
 constexpr f32 kRpLinePoints = 13.0f;
 
 std::string Line(TextId label, const char* value) {
@@ -67,6 +69,34 @@ void Publish(NetSession& session) {
     std::memcpy(session.raceSettings, block, NetSlotPayload::kRaceSettingsSize);
 }
 
+Race CurrentRace(const ModeSettings& rules) {
+    // As a race reads it (NetRaceSettings): the list's current entry.
+    const u8* b = rules.bytes;
+    const u32 current = b[ModeSettings::kCurrentRace] < ModeSettings::kMaxRaces ? b[ModeSettings::kCurrentRace] : 0;
+    const u8 packed = b[ModeSettings::kFirstRace + current];
+    Race race;
+    race.circuit = i32(std::min<u32>(ModeSettingsByte::GetModeIndex(packed), kRpLastCircuit));
+    race.weather = i32(ModeSettingsByte::GetChoice(packed));
+    race.variants = i32(packed & 3u);
+    return race;
+}
+
+void ChooseCircuit(ModeSettings& rules, i32 circuit, i32 weather, i32 variants) {
+    const u32 c = u32(std::clamp<i32>(circuit, 0, i32(kRpLastCircuit)));
+    const u32 w = u32(std::clamp(weather, 0, 2));
+    const u32 mirrored = u32(variants) & 1u, reversed = (u32(variants) >> 1) & 1u;
+    u8* b = rules.bytes;
+    b[kCircuitsByte] = 0;
+    b[kWeatherByte] = u8(w);
+    // The packed race keeps its reversed flag in bit 1, its mirrored one in
+    // bit 0, as the variant settings at bytes 2 and 3 stand.
+    b[kVariantCByte] = u8(reversed);
+    b[kVariantDByte] = u8(mirrored);
+    b[ModeSettings::kFirstRace] = ModeSettingsByte::Pack(c, w, reversed, mirrored);
+    b[ModeSettings::kRaceCount] = 1;
+    b[ModeSettings::kCurrentRace] = 0;
+}
+
 std::vector<std::string> Lines(const ModeSettings& r, i32 riders, i32 places) {
     using RulesEditor::OptionText;
     std::vector<std::string> lines;
@@ -74,8 +104,7 @@ std::vector<std::string> Lines(const ModeSettings& r, i32 riders, i32 places) {
     lines.push_back(Line(TextIds::Lobby::kPanelMode, OptionText(RulesEditor::kKind, b[kRpKindByte])));
     // The circuit of the current race, or the whole list.
     if (b[kCircuitsByte] == 0) {
-        const u32 current = std::min<u32>(b[ModeSettings::kCurrentRace], ModeSettings::kMaxRaces - 1);
-        const u32 circuit = ModeSettingsByte::GetModeIndex(b[ModeSettings::kFirstRace + current]);
+        const u32 circuit = u32(CurrentRace(r).circuit);
         lines.push_back(Line(TextIds::Lobby::kPanelTrack,
                              Text::Lookup(TextId(TextIds::kCircuitNameFirst +
                                                  std::min<u32>(circuit, TextIds::kCircuitCount - 1)))));
@@ -86,7 +115,8 @@ std::vector<std::string> Lines(const ModeSettings& r, i32 riders, i32 places) {
     }
     lines.push_back(Line(TextIds::Lobby::kPanelWeather, OptionText(RulesEditor::kWeather, b[kWeatherByte])));
     char value[64];
-    if (b[kFinishByte] == 1) {
+    // The length as a race runs it: a qualifying round's minutes, else laps.
+    if (b[kRpKindByte] == kRpQualifyKind) {
         std::snprintf(value, sizeof value, "%d %s", i32(b[kCountByte]), Text::Lookup(TextIds::Lobby::kMinutes));
         lines.push_back(Line(TextIds::Lobby::kPanelTimeLimit, value));
     } else {

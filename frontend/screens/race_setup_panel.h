@@ -26,6 +26,16 @@ ModeSettings FoundRules(const NetFoundSession& found);
 // The host publishes its current rules into the session's race settings.
 void Publish(NetSession& session);
 
+// The race the rules run next: its circuit (0..16), weather (0 sunny,
+// 1 cloudy, 2 rainy) and variants (bit 0 mirrored, bit 1 reversed).
+struct Race {
+    i32 circuit = 0, weather = 0, variants = 0;
+};
+Race CurrentRace(const ModeSettings& rules);
+// The host's choice of a circuit (with its weather and variants): the rules
+// race that one circuit from now on, the race list holding it alone.
+void ChooseCircuit(ModeSettings& rules, i32 circuit, i32 weather, i32 variants);
+
 // The panel's lines for the rules and the riders against the places.
 std::vector<std::string> Lines(const ModeSettings& rules, i32 riders, i32 places);
 

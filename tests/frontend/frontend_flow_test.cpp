@@ -4,11 +4,14 @@
 // background's band, the typed chat line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "career/challenge_table.h"
+#include "career/mode_settings.h"
 #include "career/player_profiles.h"
 #include "career/saved_settings.h"
 #include "core/input/pads.h"
@@ -27,14 +30,21 @@
 #include "frontend/frontend_state.h"
 #include "frontend/network_menu.h"
 #include "frontend/rules_editor.h"
+#include "frontend/screens/network_options_menu.h"
+#include "frontend/screens/race_setup_panel.h"
+#include "frontend/track_select_screen.h"
 #include "frontend/sign_on_screen.h"
 #include "net/net.h"
 #include "net/net_direct_session.h"
+#include "net/net_game_session.h"
 #include "net/net_machine.h"
+#include "net/net_race.h"
+#include "platform/net/virtual_network.h"
 #include "platform/input/input.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/support/log_capture.h"
 #include "ui/alert_screen.h"
+#include "ui/bars.h"
 #include "race/state/entrants.h"
 #include "race/state/game_settings.h"
 #include "track/circuit_table.h"
@@ -132,6 +142,129 @@ TEST_F(FrontendFlowTest, HostingOpensTheRulesEditorAndItsBackStartsTheSession) {
         Net::Direct().session.isHost = 0;
         Net::Direct().session.active = 0;
     }
+}
+
+// The split screen's set-up hosts the local session: the rules, each
+// player's rider, then the lobby; a race of the session starts behind the
+// race intro and is the split screen's, each player riding on his own pad
+// under his own name; after it the frontend resumes in the lobby.
+TEST_F(FrontendFlowTest, SplitScreenHostsTheLocalSessionWhoseRacesAreEachPlayersOnHisPad) {
+    SignOn(2);
+    // The second player signed on in the third slot.
+    PlayerProfiles::active[1] = 2;
+    for (i32 i : {0, 2}) PlayerProfiles::Get(i).inUse = 1;
+    FrontendFlow::OnNetworkMenu(nullptr, NetworkMenu::kSplitScreen);
+    ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kRulesEditor));
+    EXPECT_EQ(Net::Program().current, &Net::Local());
+    EXPECT_FALSE(Net::Local().session.active) << "no session before the rules are left";
+    ScreenParams params = ScreenStack::Active(1)->params;
+    ScreenStack::Active(1)->callback(&params, ScreenResult::kBack);
+    for (i32 rider = 0; rider < 2; ++rider) {
+        ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kRiderSelection)) << rider;
+        EXPECT_EQ(ScreenStack::Active(1)->player, PlayerProfiles::active[rider]) << "the player's own pad";
+        params = ScreenStack::Active(1)->params;
+        ScreenStack::Active(1)->callback(&params, 0);
+    }
+    ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kLobby));
+    NetSession& s = Net::Local().session;
+    ASSERT_TRUE(s.active && s.isHost);
+    EXPECT_TRUE(Net::Local().RefusesJoins());
+    ASSERT_NE(s.local, nullptr);
+    EXPECT_EQ(s.local->riderCount, 2);
+    EXPECT_STREQ(s.local->riders[1].name, "P3");
+    EXPECT_EQ(Frontend::returnState, Frontend::kReturnNone);
+
+    // The host's start: the race intro first (the machine's state 3).
+    ASSERT_TRUE(NetRace::StartRace());
+    EXPECT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kRaceTransition));
+    EXPECT_EQ(Net::Local().DeriveLocalState(), 3);
+    NetRace::Setup();
+    EXPECT_EQ(GameSettings::mode.Get(), u32(GameSettings::kModeSplitScreen));
+    ASSERT_EQ(Entrants::count, 2);
+    std::vector<i32> pads;
+    std::vector<std::string> names;
+    for (i32 i = 0; i < Entrants::count; ++i) {
+        const Entrant& e = Entrants::table[i];
+        EXPECT_EQ(e.kind, kEntrantLocalPlayer);
+        EXPECT_EQ(e.controllerIndex, e.playerIndex);
+        pads.push_back(e.playerIndex);
+        names.push_back(e.displayName ? e.displayName : "");
+    }
+    std::sort(pads.begin(), pads.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(pads, (std::vector<i32>{0, 2}));
+    EXPECT_EQ(names, (std::vector<std::string>{"P1", "P3"}));
+
+    // Back from the race: the lobby again, the series on its next race.
+    ScreenStack::Init(16);
+    Frontend::Resume();
+    EXPECT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kLobby));
+    Net::LeaveAtExit();
+    Net::Program().current = nullptr;
+    Net::Program().session = nullptr;
+    GameSettings::ResetDefaults();
+}
+
+// Two LAN machines: the host's lobby track choice opens on the rules'
+// circuit, and the circuit chosen is the one every machine races.
+TEST_F(FrontendFlowTest, TheLobbysTrackChoiceIsTheCircuitEveryMachineRaces) {
+    FrontendFlow::HostSession(false);
+    ModeSettings& rules = SavedSettings::currentRules;
+    RaceSetupPanel::ChooseCircuit(rules, 3, 1, 0);
+    NetworkOptions::open[NetworkOptions::kTrack](0);
+    ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kTrackSelection));
+    ScreenParams params = ScreenStack::Active(1)->params;
+    EXPECT_EQ(params.Int(TrackSelectScreen::kCircuit), 3) << "the rules' circuit";
+    EXPECT_EQ(params.Int(TrackSelectScreen::kWeather), 1);
+    params.SetInt(TrackSelectScreen::kWeather, 2);
+    ScreenStack::Active(1)->callback(&params, 7);
+    const RaceSetupPanel::Race chosen = RaceSetupPanel::CurrentRace(rules);
+    EXPECT_EQ(chosen.circuit, 7);
+    EXPECT_EQ(chosen.weather, 2);
+    Net::LeaveAtExit();
+    Net::Program().current = nullptr;
+    Net::Program().session = nullptr;
+
+    // The rules as the lobby publishes them, between a host and a client.
+    Plat::Udp::VirtualNetwork network(5);
+    NetMachine hostMachine(network.AddMachine(Plat::Udp::Ipv4(10, 3, 0, 1)), 41455, 41456);
+    NetMachine clientMachine(network.AddMachine(Plat::Udp::Ipv4(10, 3, 0, 2)), 41455, 41456);
+    NetDirectSession host(hostMachine), client(clientMachine);
+    host.Host(nullptr);
+    client.Join(Plat::Udp::Ipv4(10, 3, 0, 1), 41455);
+    RaceSetupPanel::Publish(host.session);
+    for (int frame = 0; frame < 600; ++frame) {
+        host.TickTasks();
+        client.TickTasks();
+        network.Tick();
+    }
+    ASSERT_EQ(std::memcmp(client.session.raceSettings, host.session.raceSettings, sizeof host.session.raceSettings), 0);
+    for (const NetDirectSession* m : {&host, &client}) {
+        NetRace::ApplyRaceRules(m->session);
+        EXPECT_EQ(GameSettings::track.Get(), 7u) << m->name;
+        EXPECT_EQ(GameSettings::weather.Get(), u32(GameSettings::kWeatherRainy)) << m->name;
+    }
+    GameSettings::ResetDefaults();
+}
+
+// A line being typed in the lobby goes when the race intro comes on the
+// page layer (the race is entered).
+TEST_F(FrontendFlowTest, TheChatEntryClosesUnderTheRaceIntro) {
+    FrontendFlow::HostSession(false);
+    UiBars::noBarsMode.Set(true);
+    Screen* chat = FrontendScreens::Get(FrontendScreens::kChatEntry);
+    ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kLobby));
+    ScreenStack::ShowScreen(chat, nullptr, ScreenParams{}, -1, ScreenStack::kDefaultLayer, false);
+    ScreenStack::Update();
+    EXPECT_TRUE(ScreenStack::IsClassShown(chat)) << "over the lobby the line stays";
+    ASSERT_TRUE(NetRace::StartRace());
+    ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kRaceTransition));
+    ScreenStack::Update();
+    EXPECT_FALSE(ScreenStack::IsClassShown(chat)) << "the line stays over the race intro";
+    UiBars::noBarsMode.Set(false);
+    Net::LeaveAtExit();
+    Net::Program().current = nullptr;
+    Net::Program().session = nullptr;
 }
 
 TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {

@@ -1,36 +1,49 @@
-// A split-screen race started from the menus, end to end: the game in a
+// Split-screen sessions started from the menus, end to end: the game in a
 // private program folder, headless in lockstep with the autopilot on every
 // local player's pad, driven by tests/scripts/fe_split_screen.txt. A guest
 // signs on, a second pad comes in, Network play -> Split screen has the
 // players confirm (one alone is asked again; pad 1 signs on as well), the
 // set-up is left through its preset list and each player chooses a rider;
-// the race runs with a view for each player, stacked, then side by side
-// after the pause's layout item; the race is quit from the pause and the
-// network menu comes back. The log's way through the menus and the race,
-// what each view hears at the start, and each view's picture (its own
-// place, lap, time and speedometer; the divider between them; the map over
-// both side by side) are checked. The races of three and four
-// (fe_split_screen_quarters.txt) take the quarters of the screen; the race
-// of three is ridden one lap to the flag, and its results list the three
-// players before the network menu comes back.
+// the local session's lobby lists both, the second player's options choose
+// the series' circuit, and the race runs with a view for each player,
+// stacked, then side by side after the pause's layout item; ridden to the
+// flag, its results and replay answer the player who did not pause, the
+// lobby comes back with the race's points, the series' second race is
+// ridden, and the lobby holds both races' points; leaving it ends the
+// session at the network menu. The log's way through the menus, the
+// session and the races, what each view hears at the start, the points,
+// and each view's picture (its own place, lap, time and speedometer; the
+// divider between them; the map clear of the HUD and of the top view's
+// bike; the name tags clear of the HUD boxes) are checked. The sessions of
+// three and four (fe_split_screen_quarters.txt) take the quarters of the
+// screen; the four ride the series' two races to the flag. The sanitizer
+// build plays the shorter scripts fe_split_screen_one_race.txt and
+// fe_split_screen_four.txt.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/frame_note_probes.h"
 #include "tests/support/game_process.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/picture_stats.h"
 #include "tests/support/png_file.h"
+#include "tests/support/text_contrast.h"
 
 namespace split_screen_run_test {
 
+using TestSupport::BoxNote;
 using TestSupport::PngPicture;
 using TestSupport::ScreenShare;
+using TestSupport::TextNote;
 
 bool Yellow(const u8* c) { return c[0] > 200 && c[1] > 180 && c[2] < 100; }
 bool White(const u8* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
@@ -208,46 +221,314 @@ void ExpectEachViewHearsItsOwnBike(const std::string& log, size_t at, int views)
 void Play(TestSupport::GameProcess& game, const std::string& script) {
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
                                    {"VELKOR_LOCKSTEP=6", "VELKOR_AUTOPILOT=1", "VELKOR_SCREEN_TRACE=1",
+                                    "VELKOR_GRAB_NOTES=1",
                                     "VELKOR_SCRIPT=" + std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script,
                                     "VELKOR_INSTANCE_NAME=velkor-test-" + script + "-" + std::to_string(getpid())},
                                    "stderr.txt"));
     ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr.txt");
 }
 
-TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
+// The results' rows in the log after the header line at `at`: every rider
+// is one of the players, placed 1 to `players`.
+void ExpectResultsOfThePlayers(const std::string& log, size_t at, int players) {
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream in(log.substr(at));
+    std::string line;
+    std::getline(in, line);
+    for (int place = 1; place <= players; ++place) {
+        std::getline(in, line);
+        EXPECT_EQ(line.rfind("Results: " + std::to_string(place) + " ", 0), 0u) << line;
+        EXPECT_TRUE(line.ends_with(" (player)")) << line;
+    }
+    std::getline(in, line);
+    EXPECT_NE(line.rfind("Results: ", 0), 0u) << "a rider who is not one of the players: " << line;
+}
+
+// The results of a race of `players` with no computer riders, as the
+// frame drew them (the race goes on behind them in every view): a row
+// each, its place in its red box, the name in the players' yellow and the
+// time (the winner's, the others' gaps) in white at the right; no row
+// below them.
+void ExpectResultRows(const PngPicture& p, const std::vector<TextNote>& texts, int players, const char* picture) {
+    ASSERT_EQ(p.width, 640u);
+    ASSERT_EQ(p.height, 480u);
+    // The row's line of a note, rows 26 pixels apart from pixel 170 (-1
+    // above or between them).
+    const auto rowOf = [](const TextNote& t) {
+        const int y = (t.y0 + t.y1) / 2 - 170;
+        return y >= 0 && y % 26 < 18 ? y / 26 : -1;
+    };
+    for (int row = 0; row <= players; ++row) {
+        const std::string name = std::string(picture) + ", row " + std::to_string(row + 1);
+        bool place = false, player = false, time = false;
+        for (const TextNote& t : texts) {
+            if (rowOf(t) != row || t.a < 200) continue;
+            const bool white = t.r > 200 && t.g > 200 && t.b > 200, yellow = t.r > 200 && t.g > 200 && t.b < 100;
+            place = place || (white && t.x1 < 120 && t.text == std::to_string(row + 1));
+            player = player || (yellow && t.x0 > 110 && t.x1 < 300);
+            const bool timeText = !t.text.empty() && (t.text[0] == '+' || t.text.find(':') != std::string::npos);
+            time = time || (white && t.x0 > 400 && timeText);
+        }
+        if (row == players) {
+            EXPECT_FALSE(player) << name << ": a name";
+            EXPECT_FALSE(time) << name << ": a time";
+            continue;
+        }
+        EXPECT_TRUE(place) << name << ": its place";
+        EXPECT_TRUE(player) << name << ": a player's name";
+        EXPECT_TRUE(time) << name << ": its time";
+        // And in the picture: the place's figure in its box, the name.
+        const float top = (170.0f + 26.0f * float(row)) / 640.0f, bottom = top + 16.0f / 640.0f;
+        ExpectFigures(p, name.c_str(),
+                      {{"place", 0.13f, top, 0.185f, bottom, White, 0.03f},
+                       {"player's name", 0.2f, top, 0.42f, bottom, Yellow, 0.1f}});
+    }
+}
+
+// Where each race's results begin in the log: their header lines
+// ("Results: CIRCUIT - MODE", not a row's "Results: PLACE NAME").
+std::vector<size_t> ResultHeaders(const std::string& log) {
+    std::vector<size_t> at;
+    for (size_t p = log.find("\nResults: "); p != std::string::npos; p = log.find("\nResults: ", p + 1)) {
+        const char c = p + 10 < log.size() ? log[p + 10] : '0';
+        if (c < '0' || c > '9') at.push_back(p + 1);
+    }
+    return at;
+}
+
+// The roster rider record r of race 1 rides (-1 when not logged).
+int RiderOfRecord(const std::string& log, int r) {
+    const std::string line = "NetRace: race 1 record " + std::to_string(r) + " rides roster rider ";
+    const size_t at = log.find(line);
+    return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + line.size());
+}
+
+// A grab's notes (VELKOR_GRAB_NOTES): the boxes and the lines of text the
+// frame drew, in back-buffer pixels.
+struct Notes {
+    std::vector<BoxNote> boxes;
+    std::vector<TextNote> texts;
+};
+
+Notes ReadNotes(const TestSupport::GameProcess& game, const std::string& picture) {
+    const std::string path = game.Folder() + picture + ".txt";
+    return Notes{TestSupport::ReadBoxNotes(path), TestSupport::ReadTextNotes(path)};
+}
+
+bool Meet(const BoxNote& b, int x0, int y0, int x1, int y1) { return x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1; }
+
+std::vector<BoxNote> BoxesOf(const Notes& notes, const std::string& kind) {
+    std::vector<BoxNote> out;
+    for (const BoxNote& b : notes.boxes) {
+        if (b.kind == kind) out.push_back(b);
+    }
+    return out;
+}
+
+// A race's grab: every view's HUD boxes noted (`views` at least two each),
+// the map (when drawn) meeting none of them, and no rider's name tag (a
+// line that is a rider's name alone) over one.
+void ExpectMapAndTagsClearOfTheHud(const Notes& notes, int views, const std::vector<std::string>& names,
+                                   const char* picture) {
+    const std::vector<BoxNote> hud = BoxesOf(notes, "hud");
+    EXPECT_GE(int(hud.size()), 2 * views) << picture << ": the HUD boxes";
+    for (const BoxNote& map : BoxesOf(notes, "map")) {
+        for (const BoxNote& b : hud) {
+            EXPECT_FALSE(Meet(b, map.x0, map.y0, map.x1, map.y1))
+                << picture << ": the map " << map.x0 << "," << map.y0 << " over a HUD box at " << b.x0 << "," << b.y0;
+        }
+    }
+    for (const TextNote& t : notes.texts) {
+        if (std::find(names.begin(), names.end(), t.text) == names.end()) continue;
+        for (const BoxNote& b : hud) {
+            EXPECT_FALSE(Meet(b, t.x0, t.y0, t.x1, t.y1))
+                << picture << ": the tag \"" << t.text << "\" over a HUD box at " << b.x0 << "," << b.y0;
+        }
+    }
+}
+
+// Each race's points by the owner of each rider record: the last line the
+// race logged for the record ("NetRace: race N record R owner O ... points
+// P total T").
+struct RaceResult {
+    int points = 0, total = 0;
+    bool final = false;
+};
+std::map<int, std::map<int, RaceResult>> RacePoints(const std::string& log) {
+    std::map<int, std::map<int, RaceResult>> races;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        int race = 0, record = 0, owner = 0;
+        if (std::sscanf(line.c_str(), "NetRace: race %d record %d owner %d", &race, &record, &owner) != 3) continue;
+        const size_t final = line.find(" final "), points = line.find(" points "), total = line.find(" total ");
+        if (final == std::string::npos || points == std::string::npos || total == std::string::npos) continue;
+        RaceResult& r = races[race][owner];
+        r.final = std::atoi(line.c_str() + final + 7) != 0;
+        r.points = std::atoi(line.c_str() + points + 8);
+        r.total = std::atoi(line.c_str() + total + 7);
+    }
+    return races;
+}
+
+// The lobby's standing each time it showed: its rows' scores, top first
+// ("Lobby: RANK NAME SCORE (here)"), and the riders' names.
+std::vector<std::vector<int>> LobbyStandings(const std::string& log, std::vector<std::string>* names) {
+    std::vector<std::vector<int>> shown;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (line == "Frontend: lobby shown") {
+            shown.emplace_back();
+            continue;
+        }
+        int rank = 0;
+        if (shown.empty() || std::sscanf(line.c_str(), "Lobby: %d ", &rank) != 1) continue;
+        const size_t here = line.rfind(" (here)");
+        const std::string row = line.substr(0, here);
+        const size_t score = row.rfind(' '), name = row.find(' ', 7);
+        if (score == std::string::npos || name == std::string::npos || score <= name) continue;
+        shown.back().push_back(std::atoi(row.c_str() + score + 1));
+        if (names && std::find(names->begin(), names->end(), row.substr(name + 1, score - name - 1)) == names->end())
+            names->push_back(row.substr(name + 1, score - name - 1));
+    }
+    return shown;
+}
+
+// A series of `count` races (one or two) by `players` players of this
+// machine (the last session of the log), each ridden to the flag: each
+// race gives every player points (each place's once), the lobby after each
+// race shows each player's sum of the races so far, the session's totals;
+// the lobby's picture shows the last sums.
+void ExpectTheSeriesPoints(const std::string& whole, const Notes& lobby, int players, int count) {
+    // The last session's (its races are numbered from 1).
+    const size_t start = whole.rfind("Net: the local session started as host");
+    ASSERT_NE(start, std::string::npos);
+    const std::string log = whole.substr(start);
+    const auto races = RacePoints(log);
+    ASSERT_EQ(int(races.size()), count);
+    const auto descending = [](std::vector<int> v) {
+        std::sort(v.rbegin(), v.rend());
+        return v;
+    };
+    std::map<int, int> sumOf;  // by owner
+    std::vector<std::vector<int>> expected = {std::vector<int>(size_t(players), 0)};
+    for (int race = 1; race <= count; ++race) {
+        ASSERT_EQ(races.count(race), 1u) << "race " << race;
+        const auto& owners = races.at(race);
+        ASSERT_EQ(int(owners.size()), players) << "race " << race;
+        std::vector<int> points, sums, totals;
+        for (const auto& [owner, r] : owners) {
+            EXPECT_TRUE(r.final) << "race " << race << " owner " << owner;
+            EXPECT_GT(r.points, 0) << "race " << race << " owner " << owner;
+            points.push_back(r.points);
+            sumOf[owner] += r.points;
+            sums.push_back(sumOf[owner]);
+            totals.push_back(r.total);
+        }
+        std::sort(points.begin(), points.end());
+        EXPECT_EQ(std::adjacent_find(points.begin(), points.end()), points.end())
+            << "race " << race << ": a place twice";
+        EXPECT_EQ(descending(totals), descending(sums)) << "race " << race << ": the totals are the races' points";
+        expected.push_back(descending(sums));
+    }
+    ASSERT_EQ(int(sumOf.size()), players) << "a player missed a race";
+    std::vector<std::string> names;
+    const std::vector<std::vector<int>> shown = LobbyStandings(log, &names);
+    ASSERT_GE(shown.size(), expected.size()) << "the lobby before the series and after each race";
+    // The first lobby, and the lobby each race came back to (the lobby may
+    // have been shown again in between, as after the options menu).
+    EXPECT_EQ(shown.front(), expected.front()) << "no points before the first race";
+    for (int race = 1; race <= count; ++race) {
+        EXPECT_EQ(shown[shown.size() - size_t(count - race) - 1], expected[size_t(race)])
+            << "the lobby after race " << race;
+    }
+    EXPECT_EQ(int(names.size()), players);
+    std::vector<int> sums;
+    for (const auto& [owner, sum] : sumOf) sums.push_back(sum);
+    // The lobby's picture: each player's name, and each sum.
+    const auto shows = [&](const std::string& text) {
+        return std::any_of(lobby.texts.begin(), lobby.texts.end(), [&](const TextNote& t) { return t.text == text; });
+    };
+    for (const std::string& name : names) EXPECT_TRUE(shows(name)) << "the lobby's picture: " << name;
+    for (int sum : sums) EXPECT_TRUE(shows(std::to_string(sum))) << "the lobby's picture: " << sum << " points";
+}
+
+// The log's lines, in this order.
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines) {
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " (in this order)";
+        at = found + line.size();
+    }
+}
+
+// The sanitizer build, slower, rides the first race of the series alone
+// (fe_split_screen_one_race.txt); its second race runs the same code, and
+// the sessions of three and four there quit their races.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizer = true;
+#else
+constexpr bool kSanitizer = false;
+#endif
+constexpr int kRaces = kSanitizer ? 1 : 2;
+
+TEST(SplitScreenRun, TwoPlayersRaceASeriesOfTheLocalSessionStackedThenSideBySide) {
     TestSupport::GameProcess game;
-    ASSERT_NO_FATAL_FAILURE(Play(game, "fe_split_screen.txt"));
+    ASSERT_NO_FATAL_FAILURE(Play(game, kRaces == 2 ? "fe_split_screen.txt" : "fe_split_screen_one_race.txt"));
     const std::string log = game.ReadFile("velkor.log");
     const auto has = [&](const std::string& line) { return log.find(line) != std::string::npos; };
 
     // The way through the menus: one player signed on, so the players
-    // confirm first; the set-up; a rider for each; the race of both.
-    for (const char* line : {"Sign-on: the players confirm (purpose 3)",
-                             "Sign-on: 1 ready, not the players this asks for",
-                             "Frontend: split-screen set-up for 2 players",
-                             "Frontend: rider selection, player 0", "Frontend: rider selection, player 1",
-                             "Frontend: start splitscreen track 0 laps 10 bikes 2",
-                             "Race: view 0 of 2 follows player 0", "Race: view 1 of 2 follows player 1",
-                             // Particles and the sun's effects need one view.
-                             "Race: effects for 2 views: particles 0, droplets 0, water trails 0, reflections 0, "
-                             "sun flare 0, sun glow 0, detail blur 0",
-                             "Frontend: resume 7"}) {
-        EXPECT_TRUE(has(line)) << line;
+    // confirm first; the set-up; a rider for each; the local session and
+    // its lobby of both; player 1's options and his track choice; the race
+    // of both on it behind the race intro, its results and replay; the
+    // lobby again, the second race; leaving ends the session.
+    std::vector<std::string> lines = {"Sign-on: the players confirm (purpose 3)",
+                        "Sign-on: 1 ready, not the players this asks for",
+                        "Frontend: split-screen set-up for 2 players", "Net: the local session is current",
+                        "Frontend: rider selection, player 0", "Frontend: rider selection, player 1",
+                        "Net: the local session started as host", "Frontend: lobby shown", "Lobby: 2 ",
+                        "NetworkOptions: shown for player 1", "Lobby: circuit 2 chosen", "Lobby: the host starts",
+                        "Frontend: the race intro", "NetRace: race 1 settings: circuit 2",
+                        "NetRace: race 1 set up with 2 riders on circuit 2", "Race: settings mode splitscreen track 2",
+                        "Race: view 0 of 2 follows player 0", "Race: view 1 of 2 follows player 1",
+                        // Particles and the sun's effects need one view.
+                        "Race: effects for 2 views: particles 0, droplets 0, water trails 0, reflections 0, "
+                        "sun flare 0, sun glow 0, detail blur 0",
+                        HeardLine(2), "Race: pause screen for player 0", "Race: end screens", "Results: ",
+                        "Replay: the race's replay after the race", "Replay: playback over",
+                        "Frontend: back in the lobby after the race", "Frontend: lobby shown"};
+    if (kRaces == 2) {
+        for (const char* line : {"NetRace: race 2 set up with 2 riders on circuit 2", "Race: end screens",
+                                 "Frontend: back in the lobby after the race"}) {
+            lines.push_back(line);
+        }
     }
+    for (const char* line : {"Lobby: leaving the session", "Net: left the local session",
+                             "NetworkMenu: ending the session"}) {
+        lines.push_back(line);
+    }
+    ExpectInOrder(log, lines);
     // Each view's listener hears its own player's bike.
     ExpectEachViewHearsItsOwnBike(log, log.find(HeardLine(2)), 2);
-    // Both guests chose the first rider: the second rides another.
-    EXPECT_TRUE(has("Frontend: player 1 rides ")) << "two players on one rider";
-    // No socket is opened for a race on one machine.
-    EXPECT_FALSE(has("NetSession")) << "a network session";
+    // Both guests chose the same rider: the second rides another.
+    EXPECT_GE(RiderOfRecord(log, 0), 0);
+    EXPECT_NE(RiderOfRecord(log, 0), RiderOfRecord(log, 1)) << "two players on one rider";
+    // The results of each race list the two players.
+    const std::vector<size_t> headers = ResultHeaders(log);
+    EXPECT_EQ(int(headers.size()), kRaces);
+    for (size_t at : headers) ASSERT_NO_FATAL_FAILURE(ExpectResultsOfThePlayers(log, at, 2));
     EXPECT_FALSE(has("Net: socket")) << "a socket";
+    ASSERT_NO_FATAL_FAILURE(ExpectTheSeriesPoints(log, ReadNotes(game, "split_lobby"), 2, kRaces));
 
-    PngPicture signOn, setup, stacked, pause, side, back;
+    PngPicture signOn, setup, stacked, pause, side, results, lobby, back;
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split_signon.png", &signOn));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split_setup.png", &setup));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split_stacked.png", &stacked));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split_pause.png", &pause));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split_side.png", &side));
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split_results.png", &results));
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split_lobby.png", &lobby));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split_back.png", &back));
 
     // The confirmation: a window for each pad, pad 0's ready (its name
@@ -257,9 +538,9 @@ TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
     EXPECT_LT(ScreenShare(signOn, 0.1f, 0.33f, 0.45f, 0.38f, White), 0.01f) << "pad 0 still choosing";
     EXPECT_GT(ScreenShare(signOn, 0.55f, 0.33f, 0.7f, 0.36f, White), 0.03f) << "pad 1's menu";
     EXPECT_GT(ScreenShare(signOn, 0.4985f, 0.2f, 0.5015f, 0.6f, Dark), 0.9f) << "the divider";
-    // Titled pages; the set-up and the network menu after the race show
-    // their menus.
-    for (const PngPicture* p : {&signOn, &setup, &back}) {
+    // Titled pages; the set-up, the lobby and the network menu after the
+    // session show their lists.
+    for (const PngPicture* p : {&signOn, &setup, &lobby, &back}) {
         EXPECT_GT(ScreenShare(*p, 0.05f, 0.03f, 0.3f, 0.08f, White), 0.05f);
     }
     for (const PngPicture* p : {&setup, &back}) {
@@ -281,6 +562,16 @@ TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
     ASSERT_EQ(stacked.height, 480u);
     ExpectOwnPlaces(PlaceAgainstLap(stacked, 56, 19, 38), PlaceAgainstLap(stacked, 56, 249, 268), "stacked");
     EXPECT_GT(BlockDifference(stacked, 0, 60, 0, 300, 640, 140), 10.0) << "the two views show one picture";
+    std::vector<std::string> names;
+    LobbyStandings(log, &names);
+    const Notes stackedNotes = ReadNotes(game, "split_stacked");
+    ExpectMapAndTagsClearOfTheHud(stackedNotes, 2, names, "stacked");
+    // The map stands in the lower view's bottom-left corner, clear of the
+    // middle of both views, where their bikes ride.
+    const std::vector<BoxNote> maps = BoxesOf(stackedNotes, "map");
+    ASSERT_FALSE(maps.empty()) << "the map of the stacked views";
+    EXPECT_LT(maps[0].x1, 160) << "the map reaches the middle";
+    EXPECT_GT(maps[0].y0, 250) << "the map reaches the top view";
 
     // Side by side after the layout item: a dark divider down the middle,
     // the box in each view's outer top corner, the time in its inner one,
@@ -301,26 +592,30 @@ TEST(SplitScreenRun, TwoPlayersFromTheNetworkMenuRaceStackedThenSideBySide) {
     EXPECT_GT(ScreenShare(side, 0.42f, 0.48f, 0.62f, 0.7f, White), 0.02f);
     ASSERT_EQ(side.width, 640u);
     ExpectOwnPlaces(PlaceAgainstLap(side, 56, 19, 38), PlaceAgainstLap(side, 600, 19, 38), "side by side");
+    ExpectMapAndTagsClearOfTheHud(ReadNotes(game, "split_side"), 2, names, "side by side");
+    // The results: a row for each player.
+    ExpectResultRows(results, ReadNotes(game, "split_results").texts, 2, "split_results");
 }
 
-// The sanitizer build, slower, plays the race of four alone (all four
-// confirm at once); the race of three runs the same code, and its results
-// are the results screen the race program's results run reaches there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kRaceOfThree = false;
-#else
-constexpr bool kRaceOfThree = true;
-#endif
+// The sanitizer build plays the session of four alone (all four confirm at
+// once) and quits its race; the races to the flag and the series' points
+// run the same code as the two players' session.
+constexpr bool kQuarters = !kSanitizer;
 
-// The log's lines of a race of the players from the set-up to the network
-// menu again: the set-up, a rider for each, a view for each, the effects
-// of one view switched off, what the views hear at the start; a race
-// ridden to the flag ends with its results and the replay after it.
-std::vector<std::string> RaceLines(int players, bool finished) {
+// The log's lines of a session of the players from the set-up to its
+// lobby: the set-up, a rider for each, the session and its lobby, the race
+// behind its intro with a view for each, the effects of one view switched
+// off and what the views hear at the start.
+std::vector<std::string> SessionLines(int players) {
     const std::string n = std::to_string(players);
     std::vector<std::string> lines = {"Frontend: split-screen set-up for " + n + " players",
                                       "Frontend: rider selection, player " + std::to_string(players - 1),
-                                      "Frontend: start splitscreen track 0 laps 10 bikes " + n};
+                                      "Net: the local session started as host",
+                                      "Frontend: lobby shown",
+                                      "Lobby: " + n + " ",
+                                      "Frontend: the race intro",
+                                      "NetRace: race 1 set up with " + n + " riders",
+                                      "Race: settings mode splitscreen "};
     for (int v = 0; v < players; ++v) {
         lines.push_back("Race: view " + std::to_string(v) + " of " + n + " follows player " + std::to_string(v));
     }
@@ -331,70 +626,40 @@ std::vector<std::string> RaceLines(int players, bool finished) {
                     " views: particles 0, droplets 0, water trails 0, reflections 0, sun flare 0, sun glow 0, "
                     "detail blur 0");
     lines.push_back(HeardLine(players));
-    if (finished) {
-        lines.push_back("Race: end screens");
-        lines.push_back("Results: ");
-        lines.push_back("Replay: the race's replay after the race");
-        lines.push_back("Replay: playback over");
-    }
-    lines.push_back("Frontend: resume 7");
     return lines;
-}
-
-// The results' rows in the log after the header line at `at`: every rider
-// is one of the players, placed 1 to `players`.
-void ExpectResultsOfThePlayers(const std::string& log, size_t at, int players) {
-    ASSERT_NE(at, std::string::npos);
-    std::istringstream in(log.substr(at));
-    std::string line;
-    std::getline(in, line);
-    for (int place = 1; place <= players; ++place) {
-        std::getline(in, line);
-        EXPECT_EQ(line.rfind("Results: " + std::to_string(place) + " ", 0), 0u) << line;
-        EXPECT_TRUE(line.ends_with(" (player)")) << line;
-    }
-    std::getline(in, line);
-    EXPECT_NE(line.rfind("Results: ", 0), 0u) << "a rider who is not one of the players: " << line;
-}
-
-// The results of a race of `players` with no computer riders: a row each,
-// its place in its red box, the name in the players' yellow and the time
-// (the winner's, the others' gaps) on its dark panel; no row below them.
-void ExpectResultRows(const PngPicture& p, int players, const char* picture) {
-    ASSERT_EQ(p.width, 640u);
-    ASSERT_EQ(p.height, 480u);
-    for (int row = 0; row <= players; ++row) {
-        // Rows 26 pixels apart from pixel 170 (the screens' coordinates
-        // run 0..0.75 down the picture: 640 pixels to 1).
-        const float top = (170.0f + 26.0f * float(row)) / 640.0f, bottom = top + 16.0f / 640.0f;
-        const std::string name = std::string(picture) + ", row " + std::to_string(row + 1);
-        if (row == players) {
-            EXPECT_LT(ScreenShare(p, 0.2f, top, 0.42f, bottom, Yellow), 0.002f) << name << ": a name";
-            EXPECT_LT(ScreenShare(p, 0.75f, top, 0.86f, bottom, White), 0.002f) << name << ": a time";
-            continue;
-        }
-        ExpectFigures(p, name.c_str(),
-                      {{"place", 0.13f, top, 0.185f, bottom, White, 0.03f},
-                       {"player's name", 0.2f, top, 0.42f, bottom, Yellow, 0.1f},
-                       {"time", 0.75f, top, 0.86f, bottom, White, 0.08f},
-                       {"time's panel", 0.75f, top, 0.86f, bottom, Dark, 0.5f}});
-    }
 }
 
 TEST(SplitScreenRun, ThreeThenFourPlayersRaceInTheQuartersOfTheScreen) {
     TestSupport::GameProcess game;
-    ASSERT_NO_FATAL_FAILURE(Play(game, kRaceOfThree ? "fe_split_screen_quarters.txt" : "fe_split_screen_four.txt"));
+    ASSERT_NO_FATAL_FAILURE(Play(game, kQuarters ? "fe_split_screen_quarters.txt" : "fe_split_screen_four.txt"));
     const std::string log = game.ReadFile("velkor.log");
-    // The way through the menus: the three confirm and race, the network
-    // menu comes back; the fourth signs on with the others at the sign-on,
-    // the set-up comes at once, the race of four, the network menu again.
+    // The way through the menus: the three confirm and race, the race is
+    // quit for the lobby, which is left; the fourth signs on with the others
+    // at the sign-on, the set-up comes at once, the session of four races
+    // its series of two to the flag (the sanitizer build quits its race),
+    // the lobby is left for the network menu.
     std::vector<std::string> lines = {"Sign-on: the players confirm (purpose 3)"};
-    if (kRaceOfThree) {
-        for (const std::string& line : RaceLines(3, true)) lines.push_back(line);
-        lines.push_back("Frontend: sign-on");
-        lines.push_back("Sign-on: 4 signed on");
+    if (kQuarters) {
+        for (const std::string& line : SessionLines(3)) lines.push_back(line);
+        for (const char* line : {"Race: pause screen for player 2", "Frontend: lobby shown",
+                                 "Lobby: leaving the session", "NetworkMenu: ending the session", "Frontend: sign-on",
+                                 "Sign-on: 4 signed on"}) {
+            lines.push_back(line);
+        }
     }
-    for (const std::string& line : RaceLines(4, false)) lines.push_back(line);
+    for (const std::string& line : SessionLines(4)) lines.push_back(line);
+    if (kQuarters) {
+        for (const char* line : {"Race: pause screen for player 3", "Race: end screens", "Results: ",
+                                 "Replay: the race's replay after the race", "Replay: playback over",
+                                 "Frontend: back in the lobby after the race", "NetRace: race 2 set up with 4 riders",
+                                 "Race: end screens", "Frontend: back in the lobby after the race"}) {
+            lines.push_back(line);
+        }
+    } else {
+        lines.push_back("Frontend: lobby shown");
+    }
+    lines.push_back("Lobby: leaving the session");
+    lines.push_back("NetworkMenu: ending the session");
     size_t at = 0;
     for (const std::string& line : lines) {
         const size_t found = log.find(line, at);
@@ -404,29 +669,34 @@ TEST(SplitScreenRun, ThreeThenFourPlayersRaceInTheQuartersOfTheScreen) {
                 ASSERT_NO_FATAL_FAILURE(ExpectEachViewHearsItsOwnBike(log, found, views));
             }
         }
-        if (line == "Results: ") {
-            ASSERT_NO_FATAL_FAILURE(ExpectResultsOfThePlayers(log, found, 3));
-        }
         at = found + line.size();
     }
-    if (kRaceOfThree) {
-        // The race of three ran one lap to the flag.
+    if (kQuarters) {
+        // Each race of four was one lap long, and its results list the
+        // four players.
         EXPECT_NE(log.find("Race: settings mode splitscreen track 0 mirror 0 reverse 0 laps 1 "), std::string::npos);
-        PngPicture results;
-        ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split3_results.png", &results));
-        ExpectResultRows(results, 3, "split3_results");
+        const std::vector<size_t> headers = ResultHeaders(log);
+        EXPECT_EQ(headers.size(), 2u);
+        for (size_t h : headers) ASSERT_NO_FATAL_FAILURE(ExpectResultsOfThePlayers(log, h, 4));
+        ASSERT_NO_FATAL_FAILURE(ExpectTheSeriesPoints(log, ReadNotes(game, "split4_lobby"), 4, 2));
+        PngPicture results, lobby;
+        ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split4_results.png", &results));
+        ExpectResultRows(results, ReadNotes(game, "split4_results").texts, 4, "split4_results");
+        ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split4_lobby.png", &lobby));
+        EXPECT_GT(ScreenShare(lobby, 0.05f, 0.03f, 0.3f, 0.08f, White), 0.05f) << "the lobby's title";
     }
-    EXPECT_EQ(log.find("NetSession"), std::string::npos) << "a network session";
-    EXPECT_EQ(log.find("Net: socket"), std::string::npos) << "a socket";
 
+    std::vector<std::string> names;
+    LobbyStandings(log, &names);
     std::vector<int> races = {4};
-    if (kRaceOfThree) races.insert(races.begin(), 3);
+    if (kQuarters) races.insert(races.begin(), 3);
     for (int views : races) {
         const std::string name = "split" + std::to_string(views);
         PngPicture race, pause;
         ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + name + "_race.png", &race));
         ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + name + "_pause.png", &pause));
         ExpectQuarterViews(race, views, name.c_str());
+        ExpectMapAndTagsClearOfTheHud(ReadNotes(game, name + "_race"), views, names, name.c_str());
         // The dark dividers between the quarters.
         EXPECT_GT(ScreenShare(race, 0.4985f, 0.02f, 0.5015f, 0.15f, Dark), 0.9f) << name;
         EXPECT_GT(ScreenShare(race, 0.02f, 0.3735f, 0.2f, 0.3765f, Dark), 0.9f) << name;
@@ -434,7 +704,7 @@ TEST(SplitScreenRun, ThreeThenFourPlayersRaceInTheQuartersOfTheScreen) {
         // restart, quit, options and the replay.
         EXPECT_EQ(MenuRows(pause), 5) << name;
     }
-    // The network menu after the race, titled, with its menu.
+    // The network menu after the session, titled, with its menu.
     PngPicture back;
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split4_back.png", &back));
     EXPECT_GT(ScreenShare(back, 0.05f, 0.03f, 0.3f, 0.08f, White), 0.05f);

@@ -109,19 +109,32 @@ TEST_F(RaceInfo, ThePlayersDotFlashesLargeForElevenStepsOfTwentyOne) {
     EXPECT_EQ(TrackMap::DotSweep(b), 2);
 }
 
-TEST_F(RaceInfo, TheMapSitsBottomLeftWithOneViewAndCentredWithMore) {
+// Where the map stands, by the views: one, bottom left; two side by side,
+// the middle of the bottom; two one above the other, the bottom left at
+// half its size (the middle is where both views' bikes ride); three or
+// four, across the middle, standing on the top views' bottom edge (the
+// lower views' times stand at their inner top corners).
+TEST_F(RaceInfo, TheMapStandsClearOfEveryViewsBikeAndFigures) {
     TrackMap::data.width = 0.2f;
     TrackMap::data.height = 0.1f;
     const Vec2 tl{0.05f, 0.04f}, br{0.95f, 0.7f};
-    const Vec2 one = TrackMap::Placement(1, false, tl, br);
-    EXPECT_FLOAT_EQ(one.x, 0.05f);
-    EXPECT_NEAR(one.y, 0.7f - 0.0866f - 0.1f, 1e-6f);
-    const Vec2 side = TrackMap::Placement(2, true, tl, br);
-    EXPECT_NEAR(side.x, 0.4f, 1e-6f);
-    EXPECT_NEAR(side.y, 0.6f, 1e-6f);
-    const Vec2 four = TrackMap::Placement(4, false, tl, br);
-    EXPECT_NEAR(four.x, 0.4f, 1e-6f);
-    EXPECT_NEAR(four.y, 0.32f, 1e-6f);
+    struct Case {
+        i32 views;
+        bool side;
+        f32 x, y, scale;
+    } cases[] = {
+        {1, false, 0.05f, 0.7f - 0.0866f - 0.1f, 1.0f},
+        {2, true, 0.4f, 0.6f, 1.0f},
+        {2, false, 0.05f, 0.65f, 0.5f},
+        {3, false, 0.4f, 0.37f - 0.01f - 0.1f, 1.0f},
+        {4, false, 0.4f, 0.37f - 0.01f - 0.1f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        const Vec2 at = TrackMap::Placement(c.views, c.side, tl, br);
+        EXPECT_NEAR(at.x, c.x, 1e-6f) << c.views << (c.side ? " side by side" : "");
+        EXPECT_NEAR(at.y, c.y, 1e-6f) << c.views << (c.side ? " side by side" : "");
+        EXPECT_FLOAT_EQ(TrackMap::Scale(c.views, c.side), c.scale);
+    }
 }
 
 TEST_F(RaceInfo, GapsShowLapsPastALapAndZeroForNeighbouringSegments) {

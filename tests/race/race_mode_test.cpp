@@ -21,6 +21,7 @@
 #include "race/state/lap_timer.h"
 #include "race/state/race_clock.h"
 #include "race/race_mode.h"
+#include "race/race_net.h"
 #include "race/race_shell.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
@@ -30,6 +31,7 @@
 #include "track/spline.h"
 #include "track/track.h"
 #include "track/track_cameras.h"
+#include "ui/screen_stack.h"
 
 namespace race_mode_test {
 
@@ -103,6 +105,22 @@ TEST_F(RaceModeTest, AFrozenStepRunsOnlyTheFlowThePlaybackAndTheCameras) {
                                                "Crowd::Update", "RaceScreens::Update", "Net::Pump"};
     EXPECT_EQ(g_trace, expected);
     EXPECT_EQ(RaceClock::frame, frame);
+}
+
+// A screen that pauses the race freezes it with a network session running
+// as without one: the local session's riders are all at this machine.
+TEST_F(RaceModeTest, APauseFreezesTheRaceOfASession) {
+    Start(2);
+    const RaceNet::Hooks saved = RaceNet::hooks;
+    RaceNet::hooks.sessionActive = [] { return true; };
+    Screen pause("Pause", 1, Screen::kPausesRace, 0, 0);
+    ScreenStack::ShowScreen(&pause, nullptr, ScreenParams{}, 0, 1, false);
+    TracedStep();
+    EXPECT_NE(Game::flags & Game::kFlagFrozen, 0u);
+    ScreenStack::CloseScreen(1);
+    TracedStep();
+    EXPECT_EQ(Game::flags & Game::kFlagFrozen, 0u);
+    RaceNet::hooks = saved;
 }
 
 TEST_F(RaceModeTest, FastModeRunsFourWholeSubSteps) {

@@ -175,6 +175,8 @@ TEST(ScreenInput, ThePadEventByPriority) {
     for (const Case& c : cases) EXPECT_EQ(ScreenInput::EventOf(c.pressed, c.repeat), c.event) << std::hex << c.pressed;
 }
 
+// A screen for every player takes the first event of any pad, and the
+// stack knows whose it was (a screen asks which player pressed).
 TEST_F(ScreenStackTest, ThePadsOfEveryPlayerOrOfOne) {
     TestScreen anyone("Anyone", 1, 0, 0), second("Second", 3, 0, 0);
     ScreenStack::ShowScreen(&anyone, nullptr, Words(0), -1, 1, false);
@@ -182,13 +184,16 @@ TEST_F(ScreenStackTest, ThePadsOfEveryPlayerOrOfOne) {
     ScreenStack::Update();
     Release();
     EXPECT_EQ(anyone.events, (std::vector<u32>{0x1100}));
+    EXPECT_EQ(ScreenInput::LastPlayer(), 1);
     // A screen for player 1 reads only pad 1.
     ScreenStack::ShowScreen(&second, nullptr, Words(0), 1, 3, false);
     UpdateWith(0x100);
+    EXPECT_EQ(ScreenInput::LastPlayer(), -1) << "pad 0's press is not the screen's";
     Set(1, 0x200, 0x200);
     ScreenStack::Update();
     Release();
     EXPECT_EQ(second.events, (std::vector<u32>{0, 0x200}));
+    EXPECT_EQ(ScreenInput::LastPlayer(), 1);
 }
 
 void (*g_otherMode)() = [] {};
