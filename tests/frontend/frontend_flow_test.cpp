@@ -26,6 +26,7 @@
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "frontend/network_menu.h"
+#include "frontend/player_popups.h"
 #include "frontend/rules_editor.h"
 #include "frontend/sign_on_screen.h"
 #include "net/net.h"
@@ -141,7 +142,8 @@ TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
         {4, FrontendScreens::kTimeTrialSetup},  {5, FrontendScreens::kMiniGamesMenu},
         {6, FrontendScreens::kReplayList},      {7, FrontendScreens::kNetworkMenu},
         {8, -1 /* the sound options (the music visualiser was left) */},
-        {9, FrontendScreens::kMainMenu},
+        {9, -1 /* the same, opened over the player's own options */},
+        {10, FrontendScreens::kMainMenu},
     };
     for (bool connect : {false, true}) {
         for (const auto& [state, slot] : cases) {
@@ -153,10 +155,14 @@ TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
             // With "-connect" the join's rider selection shows over the
             // network menu instead of the main menu. The career without a
             // season goes to the main menu itself.
-            const i32 expected = connect && (state == 0 || state == 9) ? FrontendScreens::kRiderSelection : slot;
+            const i32 expected = connect && (state == 0 || state == 10) ? FrontendScreens::kRiderSelection : slot;
             const Screen* shown = expected < 0 ? &OptionsMenu::Get() : FrontendScreens::Get(expected);
             EXPECT_EQ(Page(), shown)
                 << "state " << state << (connect ? " with -connect" : "") << ": " << (Page() ? Page()->name : "none");
+            // Back from those sound options leads to the player's options.
+            if (state == 9) {
+                EXPECT_EQ(ScreenStack::PeekHistory(1), &PlayerOptionsMenu::Get());
+            }
         }
     }
     // The joins started are left: nothing was pumped, nothing was sent.
