@@ -733,6 +733,25 @@ TEST(ResultsRules, WhichTableARoundShows) {
     }
 }
 
+// The table opens on the season's round, or, while that round has no table
+// yet (the one after the round just raced), on the last round before it
+// that has one.
+TEST(ResultsRules, TheTableOpensOnTheLastRoundWithATable) {
+    Season season;
+    season.roundCounter = 3;
+    season.nextState = 1;
+    for (i32 r = 0; r < 3; ++r) season.results[r][0] = {r, 2, 100};
+    const std::pair<i32, i32> cases[] = {{3, 2}, {1, 1}, {0, 0}, {15, 2}};
+    for (const auto& [index, opened] : cases) {
+        season.roundIndex = index;
+        ScreenParams p;
+        p.SetPointer(ChampionshipResultsScreen::kSeason, &season);
+        ChampionshipResultsScreen screen;
+        screen.Enter(p);
+        EXPECT_EQ(p.Int(ChampionshipResultsScreen::kRound), opened) << "round index " << index;
+    }
+}
+
 TEST(ResultsRules, SortingPutsTheUnclassifiedLast) {
     StandingsEntry row[Season::kGrid];
     row[0] = {1, 2, 300};
