@@ -166,6 +166,7 @@ protected:
         TheSeason().header[0] = 1;
         g_difficultyCallback(nullptr, 1);
         ASSERT_EQ(LastSlot(), kDistributeCredits);
+        EXPECT_EQ(Last().params.Int(DistributeCreditsScreen::kMode), 2) << "a new season's credits may be left";
         ScreenParams params = Last().params;
         DistributeCreditsScreen credits;
         credits.Enter(params);
@@ -227,7 +228,10 @@ void ExpectColumn(const WeekendColumn& c, const Season& season, i32 round, i32 g
     ASSERT_EQ(Entrants::count, 20);
     EXPECT_EQ(Entrants::table[0].kind, kEntrantLocalPlayer);
     EXPECT_EQ(Entrants::table[0].gridSlot, gridSlot);
-    EXPECT_EQ(PlayerProfiles::Get(0).record.chosenRider, season.rider.identity);
+    // The season's rider races; the single race's chosen rider stays.
+    ASSERT_NE(Entrants::table[0].rider, nullptr);
+    EXPECT_EQ(Entrants::table[0].rider->Identifier(), season.rider.identity);
+    EXPECT_GE(PlayerProfiles::Get(0).record.chosenRider, 0) << "the roster rider the profile began with";
     // The computer riders are ranked by their simulated finishing slots.
     for (i32 i = 1; i < 20; ++i) {
         ASSERT_NE(Entrants::table[i].rider, nullptr);

@@ -11,6 +11,7 @@
 #include "career/challenge_table.h"
 #include "career/player_profiles.h"
 #include "career/saved_settings.h"
+#include "career/season_cursor.h"
 #include "core/input/pads.h"
 #include "core/memory/memory_context.h"
 #include "core/shell/app.h"
@@ -18,6 +19,7 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/command_line.h"
+#include "frontend/career_flow.h"
 #include "frontend/challenge_description_screen.h"
 #include "frontend/chat_line.h"
 #include "frontend/frontend_background.h"
@@ -133,6 +135,22 @@ TEST_F(FrontendFlowTest, HostingOpensTheRulesEditorAndItsBackStartsTheSession) {
         Net::Direct().session.isHost = 0;
         Net::Direct().session.active = 0;
     }
+}
+
+// The career options' first line opens the player's own settings, the
+// other options line the shared options menu.
+TEST_F(FrontendFlowTest, TheCareerOptionsOpenTheSettingsAndTheOptions) {
+    PlayerProfile& profile = PlayerProfiles::Get(0);
+    ASSERT_GE(SeasonCursor::SelectOrCreate(profile, -1), 0);
+    FrontendFlow::OnCareerOptions();
+    const Screen* options = Page();
+    ASSERT_NE(options, nullptr);
+    FrontendFlow::OnCareerOption(nullptr, 0);
+    EXPECT_EQ(Page(), &PlayerOptionsMenu::Get());
+    ScreenStack::Back(1);
+    EXPECT_EQ(Page(), options);
+    FrontendFlow::OnCareerOption(nullptr, 6);
+    EXPECT_EQ(Page(), &OptionsMenu::Get());
 }
 
 TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
