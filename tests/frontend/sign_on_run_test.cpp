@@ -4,9 +4,11 @@
 // guest beside it, goes back from the main menu (the windows start on the
 // two players' choices), unplugs a pad under a pop-up (the controller
 // alert) and tries back with two pads and with one;
-// tests/scripts/fe_setup.txt then signs the saved profile on, changes the
-// single race's difficulty and simulation and starts the race. The profile
-// file, the log's answers and the pictures' windows and rows are checked.
+// tests/scripts/fe_setup.txt then signs the saved profile on (every circuit
+// open on the command line), changes the single race's difficulty and
+// simulation, looks at the track selection and at the race rules of a LAN
+// game with a preset loaded, and starts the race. The profile file, the
+// log's answers and the pictures' windows and rows are checked.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -142,12 +144,17 @@ TEST(SignOnRun, ANewProfileAGuestBesideItThenTheSetupOfTheSavedProfile) {
     EXPECT_LT(Region(four4, 0.1f, (kTop + kBottom) * 0.5f - 0.0015f, 0.45f, (kTop + kBottom) * 0.5f + 0.0015f).high, 12.0f);
 
     // The set-ups with the saved profile.
-    ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
+    ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend", "game/unlock_tracks=1"},
                                    {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + dir + "fe_setup.txt", name}, "stderr2.txt"));
     ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr2.txt");
     const std::string log2 = game.ReadFile("velkor.log");
     const std::string tail2 = log2.substr(log2.size() > 5000 ? log2.size() - 5000 : 0);
     EXPECT_NE(log2.find("Frontend: start quick_race track 0 laps 3"), std::string::npos) << tail2;
+    // Every circuit open on the command line: the track selection offers
+    // all seventeen, and a preset that races every open circuit loaded into
+    // the rules gets them all, its series from the first race.
+    EXPECT_NE(log2.find("Frontend: track selection, 17 of 17 circuits open"), std::string::npos) << tail2;
+    EXPECT_NE(log2.find("Rules: block 3 loaded, 17 races from circuit "), std::string::npos) << tail2;
     const std::string saved2 = game.ReadFile("save/Player Rider One/profile");
     ASSERT_TRUE(SaveDump::DumpBytes(reinterpret_cast<const u8*>(saved2.data()), saved2.size(), &dump));
     EXPECT_NE(dump.find("singleRace = track 0 weather 0 difficulty 1 raceLength 2 simulation 20 "), std::string::npos)
