@@ -136,6 +136,9 @@ TEST(SignOnRun, ANewProfileAGuestBesideItThenTheSetupOfTheSavedProfile) {
     // The left window names the ready profile; the right one's menu has text.
     EXPECT_GT(Region(two2, x0 + 0.05f, yc + 0.05f, x0 + kW - 0.05f, yc + kH - 0.05f).high, 200.0f);
     EXPECT_GT(Region(two2, x1 + 0.03f, yc + 0.02f, x1 + kW - 0.03f, yc + kH - 0.02f).high, 200.0f);
+    // Beside the choosing window's menu, in the gap before it, the marker
+    // column points at the selected line.
+    EXPECT_GT(Region(two2, x1 + 0.005f, yc + 0.01f, x1 + 0.035f, yc + kH - 0.01f).high, 200.0f) << "the marker";
     // Four pads: four windows and both dividers.
     ExpectWindow(four4, x0, y0, "four pads");
     ExpectWindow(four4, x1, y0, "four pads");
