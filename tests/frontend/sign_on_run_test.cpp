@@ -87,7 +87,7 @@ TEST(SignOnRun, ANewProfileAGuestBesideItThenTheSetupOfTheSavedProfile) {
     const std::string dir = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/";
     const std::string name = "VELKOR_INSTANCE_NAME=velkor-test-signon-" + std::to_string(getpid());
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCREEN_TRACE=1", "VELKOR_SCRIPT=" + dir + "fe_sign_on.txt",
+                                   {"VELKOR_LOCKSTEP=6", "VELKOR_SCREEN_TRACE=1", "VELKOR_SCRIPT=" + dir + "fe_sign_on.txt",
                                     name},
                                    "stderr.txt"));
     ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr.txt");
@@ -113,9 +113,22 @@ TEST(SignOnRun, ANewProfileAGuestBesideItThenTheSetupOfTheSavedProfile) {
     const std::string two = Between(log, "back with two pads\n", "back with two pads done");
     ASSERT_FALSE(two.empty()) << tail;
     EXPECT_EQ(two.find("AlertScreen Enter"), std::string::npos) << two;
-    const std::string one = Between(log, "back with one pad\n", "");
+    const std::string one = Between(log, "back with one pad\n", "two guests");
     EXPECT_NE(one.find("3 AlertScreen Enter"), std::string::npos) << tail;
     EXPECT_EQ(log.find("Frontend: quit"), std::string::npos) << "no was chosen";
+    // Two guests at the credits' secret line: the players confirm which one
+    // it is for (the frontend answers them); the one who confirms alone is
+    // shown the rewards list, whose back leads to the credits.
+    const std::string guests = Between(log, "two guests\n", "");
+    EXPECT_NE(guests.find("Sign-on: 2 signed on"), std::string::npos) << guests;
+    const size_t asked = guests.find("Sign-on: the players confirm (purpose 2)");
+    ASSERT_NE(asked, std::string::npos) << guests.substr(0, 4000);
+    const std::string answered = guests.substr(asked);
+    EXPECT_NE(answered.find("1 SignOnScreen Callback 1"), std::string::npos) << "one player" << answered;
+    EXPECT_NE(answered.find("Frontend: locked rewards of player 0"), std::string::npos) << answered;
+    const size_t backFromRewards = answered.find("1 LockedRewards Back");
+    ASSERT_NE(backFromRewards, std::string::npos) << answered;
+    EXPECT_NE(answered.find("1 CreditsRoll Start", backFromRewards), std::string::npos) << answered;
 
     // One pad: one large menu and no windows (the middle is not divided).
     PngPicture one1, two2, four4;
