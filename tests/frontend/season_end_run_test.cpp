@@ -143,6 +143,13 @@ TEST(SeasonEndRun, TheLastRoundRiddenToTheSeasonsEnd) {
     }
     EXPECT_GE(inStrip, 3) << "circuit names in the round selector";
 
+    // The round's credits, none spent yet: their way out is shown already.
+    bool select = false;
+    for (const TestSupport::TextNote& n : TestSupport::ReadTextNotes(game.Folder() + "fe_credits_unspent.txt")) {
+        select = select || n.text == "Select";
+    }
+    EXPECT_TRUE(select) << "the credits' select prompt before they are spent";
+
     // The profile written afterwards: the season finished.
     const std::string saved = game.ReadFile("save/Player Ada/profile");
     std::string dump;
