@@ -81,7 +81,7 @@ TEST(MainRoadRun, ThreeRacesStartedFromTheirSetupsAndResumedThenQuit) {
     TestSupport::GameProcess game;
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_main_road.txt";
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script, "VELKOR_GRAB_NOTES=1",
+                                   {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + script, "VELKOR_GRAB_NOTES=1",
                                     "VELKOR_AUDIO=wav:" + game.Folder() + "road.wav",
                                     "VELKOR_INSTANCE_NAME=velkor-test-road-" + std::to_string(getpid())},
                                    "stderr.txt"));
