@@ -84,7 +84,7 @@ TEST(CreateRiderRun, ANewCareersRiderIsEditedInEveryPopupAndSaved) {
     if (HasFatalFailure()) return;
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_create_rider.txt";
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script, "VELKOR_GRAB_NOTES=1",
+                                   {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + script, "VELKOR_GRAB_NOTES=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-create-rider-" + std::to_string(getpid())},
                                    "stderr.txt"));
     const int exit = game.Wait(300);
