@@ -161,7 +161,7 @@ TEST(SignOnRun, ANewProfileAGuestBesideItThenTheSetupOfTheSavedProfile) {
 
     // The set-ups with the saved profile.
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend", "game/unlock_tracks=1"},
-                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + dir + "fe_setup.txt", name}, "stderr2.txt"));
+                                   {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + dir + "fe_setup.txt", name}, "stderr2.txt"));
     ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr2.txt");
     const std::string log2 = game.ReadFile("velkor.log");
     const std::string tail2 = log2.substr(log2.size() > 5000 ? log2.size() - 5000 : 0);
