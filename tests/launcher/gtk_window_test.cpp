@@ -62,6 +62,15 @@ std::string FrenchWindow(const TestSupport::VirtualDisplay& display) {
     return window.substr(0, window.find('\n'));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers the leak check at the end of the process takes
+// seconds of its own on a loaded machine: the windows must still be gone
+// within two seconds, the process may take longer to end.
+constexpr double kSignalledEndSeconds = 30.0;
+#else
+constexpr double kSignalledEndSeconds = 2.0;
+#endif
+
 TEST(LauncherGtkWindow, OpensInTheChosenLanguageAndQuitEndsIt) {
     if (!HaveTool("Xvfb") || !HaveTool("xdotool") || !HaveTool("xwd")) GTEST_SKIP() << "Xvfb, xdotool or xwd missing";
     TestSupport::VirtualDisplay display;
@@ -160,8 +169,13 @@ TEST(LauncherGtkWindow, OpensInTheChosenLanguageAndQuitEndsIt) {
         ASSERT_FALSE(FrenchWindow(display).empty()) << signalled.Errors();
         const auto sent = std::chrono::steady_clock::now();
         ASSERT_TRUE(signalled.Signal(signal));
-        EXPECT_EQ(signalled.Wait(2.0), 0) << signalled.Errors();
-        EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s);
+        while (!display.Run("xdotool search --name '^Lanceur Velkor2$'").empty() &&
+               std::chrono::steady_clock::now() - sent < 5s) {
+            std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s) << "the window gone";
+        EXPECT_EQ(signalled.Wait(kSignalledEndSeconds), 0) << signalled.Errors();
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::duration<double>(kSignalledEndSeconds));
         EXPECT_EQ(LauncherTest::ReadAll(folder.Prefix() + "velkor.cfg"), settings);
     }
 }
