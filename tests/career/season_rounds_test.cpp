@@ -178,10 +178,16 @@ TEST(SeasonRounds, TheStandingsAddEachRoundsPointsToTheTotalsBefore) {
 // The round's order: the race's finishers as the race ranks them (a lapped
 // rider behind the lead lap whatever his time), then the riders with only a
 // simulated time, after the last finisher and in their own order.
+// A round's row holding roster riders 0..n-1 at simulated times 100 apart
+// from first.
+void SimulatedRow(StandingsEntry row[Seasons::kGrid], i32 n, i32 first) {
+    Standings::Clear(row, Seasons::kGrid);
+    for (i32 i = 0; i < n; ++i) row[i] = StandingsEntry{i, StandingsEntry::kRosterRider, first + 100 * i};
+}
+
 TEST(SeasonRounds, TheRoundsOrderPutsTheFinishersFirst) {
     StandingsEntry row[Seasons::kGrid];
-    Standings::Clear(row, Seasons::kGrid);
-    for (i32 i = 0; i < 6; ++i) row[i] = StandingsEntry{i, StandingsEntry::kRosterRider, 7000 + 100 * i};
+    SimulatedRow(row, 6, 7000);
     Standings::RaceResults race;
     Standings::Clear(race);
     race.entries[0] = StandingsEntry{4, StandingsEntry::kRosterRider, 20000};
@@ -206,8 +212,7 @@ TEST(SeasonRounds, TheRoundsOrderPutsTheFinishersFirst) {
 // riders who did not take part; their simulated times are not used.
 TEST(SeasonRounds, RidersStillRacingTakeTheirPlaceFromTheRace) {
     StandingsEntry row[Seasons::kGrid];
-    Standings::Clear(row, Seasons::kGrid);
-    for (i32 i = 0; i < 5; ++i) row[i] = StandingsEntry{i, StandingsEntry::kRosterRider, 13000 + 100 * i};
+    SimulatedRow(row, 5, 13000);
     Standings::RaceResults race;
     Standings::Clear(race);
     race.entries[0] = kPlayer;
