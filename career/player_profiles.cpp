@@ -25,6 +25,11 @@ namespace {
 
 PlayerProfile g_profiles[kCount] = {PlayerProfile(0), PlayerProfile(1), PlayerProfile(2), PlayerProfile(3)};
 
+// Every circuit and every circuit level open, whoever plays; and, for
+// trying the locks out, the first circuit with its two variants only.
+TweakBool g_unlockTracks("game/unlock_tracks", false);
+TweakBool g_debugUnlockTracks("game/debug_unlock_tracks", false);
+
 constexpr const char* kProfileSearch = "save(noassert)|Player *";
 constexpr size_t kProfilePrefixLength = 7;  // "Player "
 
@@ -157,6 +162,8 @@ bool AnyLocalPlayerHasItem(i32 n) {
 }
 
 bool IsUnlocked(i32 circuit, i32 kind) {
+    if (g_unlockTracks.Get()) return true;
+    if (g_debugUnlockTracks.Get()) return circuit == 0 && kind >= 0 && kind <= 2;
     if (Progress::EverythingOpen()) return true;
     for (i32 i = 0; i < activeCount; ++i) {
         if (Progress::TestTrackFlag(g_profiles[active[i]].record.progress, circuit, kind)) return true;

@@ -39,8 +39,10 @@ void LoadAll(void (*done)(void* context), void* context);
 // numbers 0..14 are items (progress bit 90 + n).
 bool AnyLocalPlayerHasItem(i32 n);
 
-// Whether any signed-on local player has circuit's unlock kind open (0 the
-// circuit, 1 and 2 its two variants, 3 both together).
+// Whether circuit's unlock kind is open (0 the circuit, 1 and 2 its two
+// variants, 3 both together): always with "game/unlock_tracks" on; with
+// "game/debug_unlock_tracks" on, exactly the first circuit's kinds 0 to 2;
+// otherwise when any signed-on local player has it open.
 bool IsUnlocked(i32 circuit, i32 kind);
 
 // Saves the settings record if it changed, then each active player's

@@ -38,7 +38,6 @@ bool Resume(PlayerProfile& profile, i32 slot) {
     profile.record.currentSeason = slot;
     season.roundIndex = std::clamp(season.roundCounter, 0, Seasons::kRounds - 1);
     season.roundState = season.nextState;
-    profile.record.chosenRider = season.rider.identity;
     return true;
 }
 

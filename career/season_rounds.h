@@ -90,12 +90,14 @@ void AdvanceState(Season& season, const StandingsEntry& player, bool abandoned);
 void FinishRace(Season& season, const StandingsEntry& player, const Standings::RaceResults& race, bool abandoned,
                 i32 aiDifficulty);
 
-// The round's finishing order into its results row: the race's finishers
-// as the race ranks them (laps down, then time), then every other rider
-// with a time in the row (simulated, or the player's qualifying lap) by that
-// time. The values rise with the order: a finisher keeps his race time (a
-// frame after the rider ahead when it is not later), a rider the race did
-// not classify is timed his own time after the last finisher.
+// The round's finishing order into its results row: the race's riders as
+// the race ranks them (the finishers by laps down, then time; then those
+// still racing when the results were taken, in the race's order), then
+// every other rider with a time in the row (the simulated time of a rider
+// who took no part, or the player's qualifying lap) by that time. The
+// values rise with the order: a rider of the race keeps his time (a frame
+// after the rider ahead when it is not later), a rider the race did not
+// have is timed his own time after the last of them.
 void ClassifyRound(StandingsEntry row[kGrid], const Standings::RaceResults& race);
 
 }  // namespace Seasons

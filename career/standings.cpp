@@ -1,6 +1,7 @@
 #include "career/standings.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "career/player_profiles.h"
 #include "core/tweak/tweak_kinds.h"
@@ -10,6 +11,7 @@
 #include "racers/bike.h"
 #include "racers/bike_entrant.h"
 #include "racers/bikes.h"
+#include "racers/race_order.h"
 
 namespace Championship {
 
@@ -53,6 +55,7 @@ void Clear(StandingsEntry* entries, i32 n) {
 void Clear(RaceResults& results) {
     Clear(results.entries, kEntries);
     std::fill(std::begin(results.lapsDown), std::end(results.lapsDown), u8(0));
+    std::fill(std::begin(results.stillRacing), std::end(results.stillRacing), u8(0));
 }
 
 void Clear() { Clear(raceResults); }
@@ -78,6 +81,41 @@ bool SameRider(const StandingsEntry& a, const StandingsEntry& b) {
     return a.kind != StandingsEntry::kEmpty && a.kind == b.kind && a.key == b.key;
 }
 
+i32 EstimatedFinish(i32 t, f64 covered, f64 remaining, f64 fallbackPace) {
+    const f64 pace = covered >= 0.1 ? f64(t) / covered : fallbackPace;
+    const f64 at = f64(t) + std::max(remaining, 0.0) * std::max(pace, 0.0);
+    const f64 least = f64(t) + 1.0, most = f64(std::numeric_limits<i32>::max());
+    return i32(std::min(std::max(at, least), most));
+}
+
+namespace {
+
+// The riders of the race still on the track, each with his place in the
+// race order and his time at the line (see EstimatedFinish). The race's
+// distance runs from the line (lap 1) to the line after the bike's last
+// lap; those hardly under way ride at the slowest finisher's pace.
+void CollectStillRacing() {
+    f64 slowestPace = 0.0;
+    for (i32 i = 0; i < Bikes::count && i < Bikes::kMax; ++i) {
+        const Bike* bike = Bikes::table[i];
+        if (!bike || !bike->lapTimer || raceResults.entries[i].kind == StandingsEntry::kEmpty) continue;
+        slowestPace = std::max(slowestPace, f64(bike->lapTimer->Time()) / f64(std::max(bike->lapLimit, 1)));
+    }
+    for (i32 i = 0; i < Bikes::count && i < Bikes::kMax && i < kEntries; ++i) {
+        const Bike* bike = Bikes::table[i];
+        if (!bike || !bike->lapTimer || Bike::IsPastLapLimit(bike)) continue;
+        const i32 kind = BikeEntrant::Kind(bike);
+        if (kind == kEntrantEmpty || kind == kEntrantGhost) continue;
+        const i32 t = i32(bike->lapTimer->Time());
+        const f64 at = f64(RaceOrder::Key(bike)) / 65536.0;
+        const f64 covered = at - 1.0, remaining = f64(bike->lapLimit + 1) - at;
+        raceResults.entries[i] = EntryOf(bike, EstimatedFinish(t, covered, remaining, slowestPace > 0.0 ? slowestPace : t));
+        raceResults.stillRacing[i] = u8(1 + std::clamp(bike->raceOrderIndex, 0, RaceOrder::kMax - 1));
+    }
+}
+
+}  // namespace
+
 void CollectRaceResults() {
     Clear();
     const u32 mode = GameSettings::mode.Get();
@@ -95,19 +133,23 @@ void CollectRaceResults() {
             raceResults.lapsDown[i] = u8(t->LapsBehind());
         }
     }
+    if (mode != GameSettings::kModeArcade && mode != GameSettings::kModeGpQualify) CollectStillRacing();
 }
 
-void SortByPoints(StandingsEntry* entries, i32 n, StandingsEntry** out) {
+void SortByTime(StandingsEntry* entries, i32 n, StandingsEntry** out) {
     SortPointers(entries, n, out, [](const StandingsEntry& a, const StandingsEntry& b) { return a.value < b.value; });
 }
 
-void SortByPosition(StandingsEntry* entries, i32 n, StandingsEntry** out) {
+void SortByScore(StandingsEntry* entries, i32 n, StandingsEntry** out) {
     SortPointers(entries, n, out, [](const StandingsEntry& a, const StandingsEntry& b) { return a.value > b.value; });
 }
 
 void SortRaceResults(RaceResults& results, StandingsEntry* out[kEntries]) {
     const StandingsEntry* first = results.entries;
     SortPointers(results.entries, kEntries, out, [&](const StandingsEntry& a, const StandingsEntry& b) {
+        const u8 racingA = results.stillRacing[&a - first], racingB = results.stillRacing[&b - first];
+        if ((racingA != 0) != (racingB != 0)) return racingA == 0;
+        if (racingA != 0) return racingA < racingB;
         const u8 downA = results.lapsDown[&a - first], downB = results.lapsDown[&b - first];
         if (downA != downB) return downA < downB;
         return a.value < b.value;

@@ -9,7 +9,11 @@
 // each entry lie the laps its rider finished behind the winner's lap: the
 // entry's value stays the race time in frames, and the race ranks by laps
 // down first, so a lapped rider who crosses the line just after the winner
-// is still behind every rider of the lead lap.
+// is still behind every rider of the lead lap. A rider still on the track
+// when the results are taken (the player left them before the field came
+// in) has his place in the race order beside his entry, and the time his
+// pace so far gives him at the line: he ranks behind every finisher, in the
+// order the race had them.
 #pragma once
 
 #include "career/season_record.h"
@@ -32,6 +36,9 @@ constexpr i32 kEntries = 23;
 struct RaceResults {
     StandingsEntry entries[kEntries];
     u8 lapsDown[kEntries] = {};
+    // 0 for a finisher (or an empty entry); for a rider still racing, 1 +
+    // his place in the race order.
+    u8 stillRacing[kEntries] = {};
 };
 
 // The results of the race just run.
@@ -45,8 +52,14 @@ void Clear(StandingsEntry* entries, i32 n);
 // Clears the results, then fills entry i from bike i by "game/mode": in
 // arcade every bike with its arcade score; in qualifying every bike with a
 // best lap, with that lap; in the other modes but "none" every finished
-// bike with its race time (the lap bits dropped, kept as laps down).
+// bike with its race time (the lap bits dropped, kept as laps down), and
+// every other rider of the race (not a ghost) still racing (see above).
 void CollectRaceResults();
+// The time at the line of a rider still racing: the race time so far t
+// (frames) and the distance covered and still to ride (in laps) at the
+// pace so far; a rider who has covered under a tenth of a lap rides the
+// rest at the given pace (frames a lap) instead. At least t + 1.
+i32 EstimatedFinish(i32 t, f64 covered, f64 remaining, f64 fallbackPace);
 
 // The entry of a rider: a local player's rider (kind 1: the player in the
 // low half of the key, the player's season slot in the high half), any
@@ -56,18 +69,19 @@ StandingsEntry EntryOf(const Bike* bike, i32 value);
 bool SameRider(const StandingsEntry& a, const StandingsEntry& b);
 
 // Fill out[0..n) with pointers to the n entries and sort them, empty
-// entries last. By points: by value ascending (the smaller time first); by
-// position: by value descending (the larger points or score first). Equal
+// entries last. By time: by value ascending (the smaller time first); by
+// score: by value descending (the larger points or score first). Equal
 // values keep the entries' order.
-void SortByPoints(StandingsEntry* entries, i32 n, StandingsEntry** out);
-void SortByPosition(StandingsEntry* entries, i32 n, StandingsEntry** out);
-// The race's results ranked: by laps down, then by time; empty last.
+void SortByTime(StandingsEntry* entries, i32 n, StandingsEntry** out);
+void SortByScore(StandingsEntry* entries, i32 n, StandingsEntry** out);
+// The race's results ranked: the finishers by laps down, then by time; the
+// riders still racing in their race order; empty last.
 void SortRaceResults(RaceResults& results, StandingsEntry* out[kEntries]);
 
 // Ranks the results and adds the points of each rider's finishing position
 // to the rider's entry of the table (a free entry when the rider has none:
 // key and kind taken, value the points); sort the table with
-// SortByPosition to show it. Returns the points given; a rider's points
+// SortByScore to show it. Returns the points given; a rider's points
 // this round, when asked for, go to roundPoints by table index (0 for the
 // others).
 i32 AddPoints(StandingsEntry table[kEntries], RaceResults& results, i32 roundPoints[kEntries] = nullptr);

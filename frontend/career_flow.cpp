@@ -16,10 +16,12 @@
 #include "frontend/career_starts.h"
 #include "frontend/challenge_list_screen.h"
 #include "frontend/rider_select.h"
+#include "frontend/frontend_background.h"
 #include "frontend/frontend_flow.h"
 #include "frontend/frontend_menus.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
+#include "frontend/player_popups.h"
 #include "frontend/race_start.h"
 #include "frontend/sound_options_menu.h"
 #include "graphics/device_vars.h"
@@ -435,18 +437,17 @@ void OnCareerCreateRider(ScreenParams*, i32 result) {
 void OnCareerDifficulty(ScreenParams*, i32 result) {
     if (result < 0) return;
     screens.show(kDistributeCredits, OnCareerCredits,
-                 CreditsParams(SeasonCursor::FindRider(TheProfile()), kStartCredits, kCreditsMustSpend), kPageLayer);
+                 CreditsParams(SeasonCursor::FindRider(TheProfile()), kStartCredits, kCreditsMayCancel), kPageLayer);
 }
 
-void OnCareerCredits(ScreenParams* params, i32 result) {
+void OnCareerCredits(ScreenParams*, i32 result) {
     if (result < 0) {
         screens.back(kPageLayer);
         return;
     }
+    // The season's rider races in the career's own starts: the profile's
+    // chosen rider stays the one the player chose for the other races.
     PlayerProfile& profile = TheProfile();
-    if (params && params->Int(kCreditsPool) > 0) {
-        if (PlayerRider* rider = SeasonCursor::FindRider(profile)) profile.record.chosenRider = rider->Identifier();
-    }
     // A season just begun is saved at once: when that fails the player is
     // told (and the game ends), what the disk held stays as it was.
     const bool begun = g_newSlot >= 0;
@@ -612,6 +613,11 @@ void OnRoundChallengeDescription(ScreenParams* params, i32 result) {
         return;
     }
     if (result < 0 || !params) return;
+    // The band behind the menus goes dark at once as the challenge starts.
+    if (auto* background = static_cast<FrontendBackground*>(FrontendScreens::Get(kBackground))) {
+        background->videoLevel = 0.0f;
+        background->videoLevelTarget = 0.0f;
+    }
     StartChallenge(*params);
 }
 
@@ -667,7 +673,7 @@ void OnCareerOption(ScreenParams*, i32 result) {
     }
     if (result < 0 || result >= 8) return;
     switch (g_optionValues[result]) {
-    case CareerFlow::kActionSettings: SoundOptionsMenu::Show(true); break;
+    case CareerFlow::kActionSettings: PlayerPopups::ShowPlayerSettings(); break;
     case CareerFlow::kActionCredits: {
         ScreenParams p = CreditsParams(SeasonCursor::FindRider(TheProfile()), 0, kCreditsBackWhenSpent);
         screens.show(kDistributeCredits, OnCareerCredits, p, kPageLayer);

@@ -33,12 +33,11 @@ void LoadChallengeConfig(const char* identifier) {
     ChallengeVars::ReadSettings(identifier);
 }
 
-// The player's own rider of the slot on the grid, the profile's chosen
-// rider made that rider first.
+// The player's own rider of the slot on the grid. The profile's chosen
+// rider (the one the single race, the arcade and the time trial start
+// with) stays the player's own choice.
 void AddPlayer(PlayerProfile& profile, i32 slot, i32 gridSlot) {
-    PlayerRider* rider = Roster::SeasonRider(profile, slot);
-    if (rider) profile.record.chosenRider = rider->Identifier();
-    RaceSetup::AddEntrant(kEntrantLocalPlayer, rider, gridSlot, &profile);
+    RaceSetup::AddEntrant(kEntrantLocalPlayer, Roster::SeasonRider(profile, slot), gridSlot, &profile);
 }
 
 void WritePractice() {

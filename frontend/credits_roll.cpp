@@ -11,8 +11,9 @@
 #include "core/tweak/tweak_kinds.h"
 #include "core/tweak/tweak_var.h"
 #include "frontend/frontend_screens.h"
-#include "frontend/locked_rewards_screen.h"
 #include "frontend/frontend_state.h"
+#include "frontend/locked_rewards_screen.h"
+#include "frontend/sign_on_flow.h"
 #include "sound/sound_stream.h"
 #include "ui/bars.h"
 #include "ui/button_prompts.h"
@@ -76,24 +77,28 @@ u32 CrPadButtons(i32 player) {
     return pad ? pad->state.buttons : 0u;
 }
 
-void CrShowLockedRewards(ScreenParams*, i32 result) {
-    if (result < 0) return;
-    // The player the stack answers for, else the first one signed on.
-    i32 player = ScreenStack::CurrentPlayer();
-    if (player < 0 || player >= PlayerProfiles::kCount) player = PlayerProfiles::activeCount > 0 ? PlayerProfiles::active[0] : 0;
-    LockedRewardsScreen::Show(player);
+// The rewards list of the one player signed on.
+void CrShowLockedRewards() { LockedRewardsScreen::Show(PlayerProfiles::activeCount > 0 ? PlayerProfiles::active[0] : 0); }
+
+// After the confirmation: the list, whose back leads to the roll (not to
+// the confirmation, which has done its work).
+void CrShowConfirmedRewards() {
+    const Screen* signOn = FrontendScreens::Get(FrontendScreens::kSignOn);
+    CrShowLockedRewards();
+    if (signOn && ScreenStack::PeekHistory(kCrPageLayer) == signOn) {
+        ScreenInstance confirmation;
+        ScreenStack::PopHistory(&confirmation, kCrPageLayer);
+    }
 }
 
-// One player: the rewards list; several confirm who it is for first.
+// One player: the rewards list; several first confirm, on the sign-on
+// screen, the one player it is for.
 void CrOpenMiniGames() {
     if (PlayerProfiles::activeCount == 1) {
-        CrShowLockedRewards(nullptr, 0);
+        CrShowLockedRewards();
         return;
     }
-    ScreenParams confirm;
-    confirm.SetInt(0, 2);
-    ScreenStack::ShowScreen(FrontendScreens::Get(FrontendScreens::kSignOn), CrShowLockedRewards, confirm, -1, kCrPageLayer,
-                            true);
+    SignOnFlow::ShowConfirm(CrShowConfirmedRewards, PlayerProfiles::kSignOnOnePlayer);
 }
 
 bool CrPopupShown() {
@@ -163,6 +168,9 @@ void CreditsRoll::Draw(ScreenParams&, f32 transition, bool isTop) {
     const f32 page = 1.0f - std::fabs(transition);
     f32 y = scroll;
     f32 lastAlpha = 1.0f;
+    // The bottom of the last line that has a text: the gaps after it are
+    // no more to come.
+    f32 textBottom = -1.0f;
     for (i32 id = CreditsLayout::kFirstText; id < CreditsLayout::kEndText; ++id) {
         const char* text = Text::Lookup(TextId(id));
         CreditsLayout::Line lines[2];
@@ -191,13 +199,15 @@ void CreditsRoll::Draw(ScreenParams&, f32 transition, bool isTop) {
                                             Vec2{2.0f, bandBottom}, UiText::kTopCentre);
                 }
             }
+            if (line.text && line.length > 0) textBottom = y + height;
             y += height + line.spacing;
         }
     }
     Ui2D::alphaFactor = saved;
-    // Finished once every line has gone over the top; lines still below
-    // the band (held up at the start) are yet to come.
-    finished = y <= bandTop ? 1 : 0;
+    // Finished once every line with a text has gone over the top (empty
+    // lines after the last one hold no page back); lines still below the
+    // band (held up at the start) are yet to come.
+    finished = textBottom <= bandTop ? 1 : 0;
     if (secretVisible && !secretBefore) Log::Printf("Frontend: credits secret line in view\n");
     if (isTop) Frontend::fadeLevel = lastAlpha;
     ButtonPrompts::AddAt(0.0f);

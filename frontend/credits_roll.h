@@ -1,8 +1,10 @@
 // The credits roll: the credit texts scroll up between the top and bottom
 // bars while the credits music plays; held down speeds the roll, held up
-// turns it back; back leaves, and so does any button once every line has
-// gone. Confirm while the secret line (the one with the icon glyph) lies
-// wholly in view opens the mini-games.
+// turns it back; back leaves, and so does any button once every line with
+// a text has gone (the empty ones after it hold no blank page). Confirm
+// while the secret line (the one with the icon glyph) lies wholly in view
+// opens the mini-games: for the one player signed on, or, with several,
+// for the one of them who confirms on the sign-on screen.
 //
 // A credit text is laid out by its markup: empty, a gap; "." first, a small
 // line; ":" last, a heading (without the colon); a slash, a role over a

@@ -375,12 +375,16 @@ void Resume() {
         FrontendFlow::ShowNetworkMenu();
         return;
     case kReturnSoundOptions:
+    case kReturnPlayerSoundOptions: {
         // Back from the music visualiser: its sound options over the main
-        // menu.
+        // menu, and over the player's own options when it came from there.
+        const bool overPlayerOptions = returnState == kReturnPlayerSoundOptions;
         returnState = kReturnNone;
         FrontendFlow::ShowMainMenu();
+        if (overPlayerOptions) PlayerPopups::ShowPlayerSettings();
         SoundOptionsMenu::Show(true);
         return;
+    }
     default: break;
     }
     if (FrontendFlow::ResumeNetworkSession()) return;

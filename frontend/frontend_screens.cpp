@@ -194,7 +194,7 @@ Screen* MakeSlot(i32 slot) {
         EnumPopup::Get().InitFading();
         return &EnumPopup::Get();
     }
-    case Make::kCreateRider: return Create<CreateRiderScreen>(s.name, s.name);
+    case Make::kCreateRider: return Create<CreateRider>(s.name, s.name);
     case Make::kRulesEditor: return Create<RulesEditor::EditorScreen>(s.name, s.name);
     case Make::kRaceOptions: return Create<RaceOptionsMenu>(s.name, s.name);
     case Make::kControlStyle: return Create<ControlStyleScreen>(s.name, s.name);

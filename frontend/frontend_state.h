@@ -20,6 +20,7 @@ enum ReturnState : i32 {
     kReturnReplayChoice = 6,
     kReturnNetworkMenu = 7,  // a network session ended during a race
     kReturnSoundOptions = 8, // the music visualiser entered from the sound options
+    kReturnPlayerSoundOptions = 9, // ... from the sound options over a player's own options
 };
 extern i32 returnState;
 

@@ -136,17 +136,6 @@ i32 g_saving = kFirstPreset;
 char g_presetText[ModeSettings::kNameSize] = {};
 bool g_built = false;
 
-bool DefaultCircuitUnlocked(i32 circuit, i32 level) {
-    for (i32 i = 0; i < PlayerProfiles::activeCount; ++i) {
-        const i32 p = PlayerProfiles::active[i];
-        if (p >= 0 && p < PlayerProfiles::kCount &&
-            Progress::TestTrackFlag(PlayerProfiles::Get(p).record.progress, circuit, level)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool DefaultAnyLegend() {
     for (i32 i = 0; i < PlayerProfiles::activeCount; ++i) {
         const i32 p = PlayerProfiles::active[i];
@@ -276,7 +265,7 @@ void ShowPresetList() {
 
 using namespace rules_editor;
 
-bool (*circuitUnlocked)(i32 circuit, i32 level) = DefaultCircuitUnlocked;
+bool (*circuitUnlocked)(i32 circuit, i32 level) = PlayerProfiles::IsUnlocked;
 bool (*anyLegend)() = DefaultAnyLegend;
 
 ScreenParams MakeParams(bool slotChooser, bool host, TextId title) {
@@ -422,7 +411,12 @@ void OnSlotChosen(ScreenParams*, i32 result) {
     const u8 before = rules.bytes[74];
     rules = SavedSettings::game.record.modes[presetIndex];
     DeriveByte74(rules, finishBefore, before);
-    Log::Printf("Rules: block %d loaded\n", int(presetIndex));
+    // The preset's own race list is built again for the players signed on
+    // now: a new series from its first race, on circuits they have open.
+    rules.Apply();
+    Log::Printf("Rules: block %d loaded, %d races from circuit %d\n", int(presetIndex),
+                int(rules.bytes[ModeSettings::kRaceCount]),
+                int(ModeSettingsByte::GetModeIndex(rules.bytes[ModeSettings::kFirstRace])));
     LoadValues();
 }
 

@@ -64,9 +64,9 @@ extern bool slotChooserShown, hostSetup;
 // The menu list as RebuildMenu built it.
 extern UiMenuItem menu[kMaxLines + 1];
 
-// What the gating asks: whether a signed-on player has circuit level n
-// (1..3) open on the circuit, and whether one holds the legend difficulty
-// (tests replace them).
+// What the gating asks: whether circuit level n (1..3) is open on the
+// circuit (PlayerProfiles::IsUnlocked), and whether a signed-on player holds
+// the legend difficulty (tests replace them).
 extern bool (*circuitUnlocked)(i32 circuit, i32 level);
 extern bool (*anyLegend)();
 

@@ -296,6 +296,9 @@ void ShowWithSlots(ScreenCallback callback, const char* title, bool pushHistory)
 }
 
 void ShowConfirm(void (*continuation)(), i32 purpose) {
+    // Without the sign-on screen (outside the frontend) nobody can confirm:
+    // the players stay signed on as they are.
+    if (!FrontendScreens::Get(FrontendScreens::kSignOn)) return;
     g_confirm.continuation = continuation;
     g_confirm.purpose = purpose;
     TakeSignedOnSlots();

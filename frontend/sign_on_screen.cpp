@@ -52,6 +52,24 @@ bool SignOnPadConnected(i32 pad) {
 
 u32 SignOnPadEvent(i32 pad) { return ScreenInput::ReadPad(pad); }
 
+// A line of the marker column beside a slot's menu: a small grey square by
+// every line that can be chosen, turning into a white pointer as the
+// highlight reaches the line; nothing by a line that cannot.
+void SignOnDrawMarker(const UiMenuItem& item, const UiMenuDrawer& drawer, const Vec2& rowMin, const Vec2& rowMax,
+                      const Vec2& clipMin, const Vec2& clipMax, i32, f32 weight) {
+    if (item.flags & UiMenuFlag::kUnselectable) return;
+    const Vec2 centre{(rowMin.x + rowMax.x) * 0.5f, (rowMin.y + rowMax.y) * 0.5f};
+    if (centre.y < clipMin.y || centre.y > clipMax.y) return;
+    const f32 side = std::min(rowMax.x - rowMin.x, rowMax.y - rowMin.y) * drawer.rows.iconScale;
+    const f32 saved = Ui2D::alphaFactor;
+    const f32 dot = 0.2f * side;
+    Ui2D::alphaFactor = saved * (1.0f - weight);
+    UiRect::Draw(Vec2{centre.x - dot, centre.y - dot}, Vec2{centre.x + dot, centre.y + dot}, Colours::grey128, 0);
+    Ui2D::alphaFactor = saved * weight;
+    UiMenuDrawer::DrawArrow(centre, 3, 0.5f * side, 1.0f);
+    Ui2D::alphaFactor = saved;
+}
+
 bool SignOnFindProfiles(SignOnLists::Entry out[SignOnLists::kProfiles], i32* count) {
     PlayerProfiles::ListEntry found[PlayerProfiles::kListSize];
     const bool more = PlayerProfiles::Enumerate(found);
@@ -383,6 +401,21 @@ void SignOnScreen::DrawSlotWindow(i32 slot, const Vec2& corner, f32 width, f32 h
     UiMenuDrawer drawer(s.items, s.selection, s.scroll, at, range, rows, menuWidth, spacing, sizes, flags);
     drawer.Layout();
     drawer.Draw();
+    // The marker column: one line for each of the menu's, laid out as the
+    // menu's are, in the gap before it.
+    UiMenuItem markers[SignOnLists::kMenuItems];
+    for (i32 i = 0; i < SignOnLists::kMenuItems; ++i) {
+        markers[i] = i < drawer.range.count ? UiMenuItem{UiMenuFlag::kCustom | (s.items[i].flags & UiMenuFlag::kUnselectable),
+                                                         reinterpret_cast<std::uintptr_t>(&SignOnDrawMarker), 0}
+                                            : UiMenuItem{};
+    }
+    UiMenuDrawer column = drawer;
+    column.items = markers;
+    column.position.x = (connected > 1 ? corner.x : at.x - g_soMenuX.Get()) + g_soIconX.Get();
+    column.width.width = std::max(g_soMenuX.Get() - g_soIconX.Get(), 0.0f);
+    column.rows.iconScale = g_soIconSize.Get();
+    column.flags = (drawer.flags & UiMenuDrawer::kScrolling) | UiMenuDrawer::kNoBar | UiMenuDrawer::kIconFromCentre;
+    column.Draw();
 }
 
 void SignOnScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {

@@ -11,6 +11,7 @@
 #include "core/text/text_ids.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
+#include "frontend/player_popups.h"
 #include "minigames/minigame_modes.h"
 #include "sound/sound_stream.h"
 #include "sound/soundtracks.h"
@@ -140,8 +141,10 @@ void OptionsMenu::Enter(ScreenParams&) {
 i32 OptionsMenu::Input(ScreenParams& params, u32 event) {
     if ((event & ScreenEvent::kThird) && InFrontend() && NoNetworkSession() && MainLoop::requestMode) {
         UiCue::Play(UiCue::kSelect);
-        // Leaving the visualiser comes back to these options.
-        Frontend::returnState = Frontend::kReturnSoundOptions;
+        // Leaving the visualiser comes back to these options, over the
+        // player's own options when they were opened from there.
+        const bool overPlayerOptions = ScreenStack::PeekHistory(FrontendScreens::kPageLayer) == &PlayerOptionsMenu::Get();
+        Frontend::returnState = overPlayerOptions ? Frontend::kReturnPlayerSoundOptions : Frontend::kReturnSoundOptions;
         // The frontend fades out through the race transition, whose answer
         // enters the visualiser.
         auto enter = [](ScreenParams*, i32) {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "career/player_profiles.h"
-#include "career/progress.h"
+#include "core/shell/log.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
@@ -29,14 +29,6 @@ constexpr u32 kTsMoveSample = 15;
 // Seventeen rows (34 half rows): every circuit at once.
 constexpr i32 kTsWindowHalf = 8;
 
-bool TsAnySignedOnHas(i32 circuit, i32 variant) {
-    for (i32 i = 0; i < PlayerProfiles::activeCount; ++i) {
-        const PlayerProfile& p = PlayerProfiles::Get(PlayerProfiles::active[i]);
-        if (Progress::TestTrackFlag(p.record.progress, circuit, variant)) return true;
-    }
-    return false;
-}
-
 bool TsInTable(i32 circuit) { return circuit >= 0 && circuit < CircuitTable::kRows; }
 
 bool TsLocked(const UiMenuItem* items, i32 circuit) {
@@ -45,7 +37,7 @@ bool TsLocked(const UiMenuItem* items, i32 circuit) {
 
 }  // namespace
 
-bool (*TrackSelectScreen::isUnlocked)(i32 circuit, i32 variant) = TsAnySignedOnHas;
+bool (*TrackSelectScreen::isUnlocked)(i32 circuit, i32 variant) = PlayerProfiles::IsUnlocked;
 void (*TrackSelectScreen::playSample)(u32 sample) = UiCue::Play;
 
 TrackSelectScreen::TrackSelectScreen() : FadingScreen("TrackSelect", 1, kPausesRace | kRaceBackground) {
@@ -73,7 +65,7 @@ i32 TrackSelectScreen::NextVariant(i32 circuit, i32 variant) {
 }
 
 void TrackSelectScreen::Enter(ScreenParams& params) {
-    i32 lowest = kNone;
+    i32 lowest = kNone, open = 0;
     for (i32 i = 0; i < CircuitTable::kRows; ++i) {
         const CircuitRow* row = CircuitTable::Row(i);
         UiMenuItem& item = items[i];
@@ -81,6 +73,7 @@ void TrackSelectScreen::Enter(ScreenParams& params) {
         item.text = std::uintptr_t(row && row->texts[0] ? row->texts[0] : "");
         if (isUnlocked(i, 0)) {
             item.value = 0;
+            ++open;
             if (lowest == kNone) lowest = i;
         } else {
             item.value = std::uintptr_t(FrontendTextures::LockedBanner());
@@ -88,6 +81,7 @@ void TrackSelectScreen::Enter(ScreenParams& params) {
         }
     }
     items[CircuitTable::kRows] = {};
+    Log::Printf("Frontend: track selection, %d of %d circuits open\n", int(open), int(CircuitTable::kRows));
     if (params.Int(kCircuit) == -1) {
         params.SetInt(kCircuit, lowest);
         params.SetFloat(kScroll, f32(lowest));

@@ -58,6 +58,12 @@ bool Step(State* s, f32 timeLeft, bool confirm, f32 fadeStart, f32 speed) {
     return false;
 }
 
+void FadeLevels(const State& state, f32 savedMusic) {
+    if (!state.ending) return;
+    Sound::musicLevel = savedMusic * state.fade;
+    Sound::streamKind5Level = state.fade;
+}
+
 }  // namespace VideoFade
 
 FullScreenVideoScreen::FullScreenVideoScreen() : Screen("FullScreenVideo", 1, 0, 0, 0) {}
@@ -79,6 +85,7 @@ void FullScreenVideoScreen::Start(ScreenParams& params) {
     const i32 video = params.Int(kVideoWord);
     Sound::musicLevel = vs::g_musicFade.Get();
     Sound::effectsLevel = vs::g_sfxFade.Get();
+    Sound::streamKind5Level = 1.0f;
     const std::string file = Unlockables::VideoFile(video);
     Log::Printf("Frontend: video %d \"%s\"\n", int(video), file.c_str());
     if (!VideoPlayer::GetTexture()) VideoPlayer::Init();
@@ -106,7 +113,7 @@ i32 FullScreenVideoScreen::Input(ScreenParams&, u32 event) {
     const bool done =
         VideoFade::Step(&state, left, (event & ScreenEvent::kConfirm) != 0, vs::g_fadeStart.Get(), vs::g_fadeSpeed.Get());
     if (done) return 0;
-    if (state.ending) Sound::musicLevel = savedMusic * state.fade;
+    VideoFade::FadeLevels(state, savedMusic);
     return ScreenResult::kNotHandled;
 }
 
@@ -128,6 +135,7 @@ void FullScreenVideoScreen::RestoreMenus() {
     if (Dx::videos.Get()) VideoPlayer::Open("video|frontend.vid", true);
     Sound::musicLevel = 1.0f;
     Sound::effectsLevel = 1.0f;
+    Sound::streamKind5Level = 1.0f;
     Frontend::PlayMenuMusic();
 }
 

@@ -1,5 +1,6 @@
 // The full-screen video: a reward or gallery movie over the whole screen.
-// It turns the menu music and effects down, plays the movie with its
+// It turns the menu music and effects down (the video's own level full),
+// plays the movie with its
 // soundtrack (music kind 4) fading it in, lets a confirm skip it, fades out
 // over the last second (three times as fast when skipped) and reports 0
 // once faded. On its exit the menus' background, movie and music come back
@@ -20,6 +21,10 @@ struct State {
 // 0 once it ended, or when it never opened): true once faded out. confirm
 // skips. fadeStart and speed are the layout variables'.
 bool Step(State* state, f32 timeLeft, bool confirm, f32 fadeStart, f32 speed);
+// While the movie ends, the mix levels go down with its picture: the music
+// from the level it had at the start (savedMusic), the video's own level
+// (stream kind 5) from full.
+void FadeLevels(const State& state, f32 savedMusic);
 
 }  // namespace VideoFade
 

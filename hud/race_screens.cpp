@@ -324,8 +324,13 @@ void RecordChampionship() {
     championshipRecorded = true;
     Seasons::FinishRace(*season, player, Standings::raceResults, PauseActions::raceQuit,
                         i32(GameSettings::aiDifficulty.Get()));
-    Log::Printf("Season: round %d session %d recorded%s\n", int(season->roundIndex + 1), int(season->roundState),
-                PauseActions::raceQuit ? " (left)" : "");
+    i32 finished = 0, racing = 0;
+    for (i32 i = 0; i < Standings::kEntries; ++i) {
+        if (Standings::raceResults.entries[i].kind == StandingsEntry::kEmpty) continue;
+        ++(Standings::raceResults.stillRacing[i] ? racing : finished);
+    }
+    Log::Printf("Season: round %d session %d recorded%s, %d finished, %d still racing\n", int(season->roundIndex + 1),
+                int(season->roundState), PauseActions::raceQuit ? " (left)" : "", int(finished), int(racing));
 }
 
 void RecordOnLeaving() {

@@ -201,7 +201,8 @@ public:
     void StartCollisionLook(Bike* other, const Vec3& direction);
 
     // Drawing (rider_draw.cpp, rider_texture.cpp).
-    // The suit's key: the roster rider's ("rider07").
+    // The suit's key: the roster rider's ("rider07"); "rider01" for a rider
+    // without one (a player's own, dressed by the race's liveries).
     const char* TextureKey() const;
     // The suit texture "riders/textures/KEY.tex" below prefix (null when it
     // does not read).

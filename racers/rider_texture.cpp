@@ -1,4 +1,6 @@
-// The rider's suit: the roster rider's texture by its key.
+// The rider's suit: the roster rider's texture by its key. A player's own
+// rider has no key: he starts in the first roster rider's suit, and the
+// race's liveries then dress him in his own leathers.
 #include <string>
 
 #include "core/files/file_task.h"
@@ -11,7 +13,8 @@
 
 const char* Rider::TextureKey() const {
     const Entrant* e = bike ? bike->entrant : nullptr;
-    return e && e->rider ? e->rider->Key() : "rider01";
+    const char* key = e && e->rider ? e->rider->Key() : nullptr;
+    return key && key[0] ? key : "rider01";
 }
 
 void Rider::LoadTexture(const char* prefix) {

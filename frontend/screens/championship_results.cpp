@@ -4,13 +4,18 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/shell/log.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/tweak_kinds.h"
 #include "frontend/screens/season_tables.h"
 #include "track/circuit_table.h"
 #include "ui/button_prompts.h"
+#include "ui/draw_2d.h"
+#include "ui/menu_drawer.h"
 #include "ui/menu_screen.h"
+#include "ui/popup_frame.h"
+#include "ui/safe_area.h"
 #include "ui/shapes.h"
 #include "ui/text_draw.h"
 #include "ui/text_style.h"
@@ -41,6 +46,41 @@ constexpr f32 kScrollPerFrame = 0.2f;
 
 const Season* ResultsSeason(const ScreenParams& p) { return p.Pointer<const Season>(ChampionshipResultsScreen::kSeason); }
 
+// The round selector: the rounds' circuits as a strip in a pop-up window,
+// the selected one in the middle of as many of its neighbours as fit,
+// arrows where more lie beyond, the bar under it.
+void DrawRoundStrip(const UiMenuItem* rounds, i32 round, f32 scroll, f32 alpha) {
+    const f32 left = UiSafeArea::Left(false) + g_resMenuXGap.Get();
+    const f32 right = UiSafeArea::Right(false) - g_resMenuXGap.Get();
+    const f32 top = g_resMenuY.Get(), barTop = g_resMenuBarY1.Get(), barBottom = g_resMenuBarY2.Get();
+    Popup::DrawFrame(Vec2{left, top - 0.012f}, Vec2{right, barBottom + 0.006f}, alpha, Popup::kNoButtonBar);
+    UiMenuDrawer::Range range;
+    UiMenuDrawer::Rows rows;
+    UiMenuDrawer::Width width;
+    UiMenuDrawer::Spacing spacing;
+    spacing.spacing = 0.02f;
+    UiMenuDrawer::Sizes sizes;
+    sizes.textSize = g_resMenuFontSize.Get();
+    sizes.selectedGrowth = 3.0f;
+    const u32 flags = UiMenuDrawer::kHorizontal | UiMenuDrawer::kScrolling | UiMenuDrawer::kArrows |
+                      UiMenuDrawer::kCentred | UiMenuDrawer::kTextShadow;
+    range.half = 3;
+    UiMenuDrawer strip(rounds, round, scroll, Vec2{left, top}, range, rows, width, spacing, sizes, flags);
+    // As many neighbours as the window leaves room for, the arrows outside.
+    const f32 room = right - left - 2.0f * (strip.ArrowSpace() + 0.01f);
+    while (strip.range.half > 0 && strip.Extent() > room) {
+        --strip.range.half;
+        strip.range.computeRange = true;
+        strip.Layout();
+    }
+    strip.position = Vec2{(left + right - strip.Extent()) * 0.5f, top + (barTop - top - strip.width.width) * 0.5f};
+    const f32 saved = Ui2D::alphaFactor;
+    Ui2D::alphaFactor = saved * alpha;
+    strip.Draw();
+    Ui2D::alphaFactor = saved;
+    UiRect::Draw(Vec2{left, barTop}, Vec2{right, barBottom}, Colour{200, 40, 30, u8(255.0f * alpha)}, 0);
+}
+
 const StandingsEntry* ResultsTable(const ScreenParams& p) {
     const Season* s = ResultsSeason(p);
     return s ? SeasonTables::TableFor(*s, p.Int(ChampionshipResultsScreen::kRound), p.Int(ChampionshipResultsScreen::kMode))
@@ -61,8 +101,12 @@ ChampionshipResultsScreen::ChampionshipResultsScreen() : FadingScreen("Champions
 
 void ChampionshipResultsScreen::Enter(ScreenParams& params) {
     const Season* s = ResultsSeason(params);
-    const i32 round = s ? std::clamp(s->roundIndex, 0, i32(Season::kRounds) - 1) : 0;
+    i32 round = s ? std::clamp(s->roundIndex, 0, i32(Season::kRounds) - 1) : 0;
+    // The season's round, or, while it has no table yet (the round after
+    // the one just raced), the last round before it that has one.
+    while (s && round > 0 && SeasonTables::RowCount(SeasonTables::TableFor(*s, round, params.Int(kMode))) == 0) --round;
     params.SetInt(kRound, round);
+    Log::Printf("Frontend: results table %d of round %d\n", int(params.Int(kMode)), int(round + 1));
     roundScroll = f32(round);
     scrollTarget = 0;
     scrollShown = 0.0f;
@@ -108,17 +152,8 @@ void ChampionshipResultsScreen::Draw(ScreenParams& params, f32 transition, bool 
     Ui::DrawFadeBox(Text::Lookup(TextId(TextIds::Career::kResultsTitleFirst + u32(mode))), transition);
     UiText::DrawLine(Vec2{0.5f, g_resMenuY.Get() - 0.045f}, TextStyle::Sized(14.0f, Colour{204, 204, 204, alpha}),
                      Text::Lookup(TextId(TextIds::Career::kResultsCaptionFirst + u32(mode))), UiText::kTopCentre);
-    // The round selector: the selected round's name between arrows.
-    const i32 round = params.Int(kRound);
-    UiRect::DrawEx(Vec2{0.1f, g_resMenuY.Get() - 0.005f}, Vec2{0.9f, g_resMenuBarY2.Get()}, Colour{0, 0, 0, u8(178.0f * a)},
-                   Colour{0, 0, 0, u8(60.0f * a)}, 0.5f, 0);
+    DrawRoundStrip(rounds, std::clamp(params.Int(kRound), 0, i32(Season::kRounds) - 1), roundScroll, a);
     char line[160];
-    std::snprintf(line, sizeof line, "<  %d  %s  >", int(round + 1),
-                  Text::Lookup(TextId(rounds[std::clamp(round, 0, 15)].text)));
-    UiText::DrawLine(Vec2{0.5f + g_resMenuXGap.Get(), g_resMenuY.Get() + 0.01f},
-                     TextStyle::Sized(g_resMenuFontSize.Get() + 3.0f, Colour{255, 255, 255, alpha}), line,
-                     UiText::kTopCentre | UiText::kShadow);
-    UiRect::Draw(Vec2{0.1f, g_resMenuBarY1.Get()}, Vec2{0.9f, g_resMenuBarY2.Get()}, Colour{200, 40, 30, alpha}, 0);
     // The rows.
     const Season* season = ResultsSeason(params);
     const StandingsEntry* table = ResultsTable(params);

@@ -41,9 +41,9 @@ const char* RiderText(TextId id) { return Text::Lookup(id); }
 
 using namespace create_rider;
 
-CreateRiderScreen* CreateRiderScreen::current = nullptr;
+CreateRider* CreateRider::current = nullptr;
 
-CreateRiderScreen::CreateRiderScreen(const char* name) : FadingScreen(name, 1, 3) {
+CreateRider::CreateRider(const char* name) : FadingScreen(name, 1, 3) {
     InitFading();
     for (i32 i = 0; i < kLineCount; ++i) {
         items[i] = UiMenuItem{UiMenuFlag::kString, reinterpret_cast<std::uintptr_t>(lineTexts[i]), 0};
@@ -52,7 +52,7 @@ CreateRiderScreen::CreateRiderScreen(const char* name) : FadingScreen(name, 1, 3
     rider.Bind(&draft);
 }
 
-void CreateRiderScreen::Enter(ScreenParams& params) {
+void CreateRider::Enter(ScreenParams& params) {
     current = this;
     draft = Season{};
     const auto* source = params.Pointer<const PlayerRider>(kRider);
@@ -80,11 +80,11 @@ void CreateRiderScreen::Enter(ScreenParams& params) {
     Log::Printf("Frontend: create rider (%s)\n", newRider ? "new" : "edit");
 }
 
-void CreateRiderScreen::Start(ScreenParams&) { VideoPlayer::Pause(); }
+void CreateRider::Start(ScreenParams&) { VideoPlayer::Pause(); }
 
-void CreateRiderScreen::Leave(ScreenParams&) { VideoPlayer::Resume(); }
+void CreateRider::Leave(ScreenParams&) { VideoPlayer::Resume(); }
 
-void CreateRiderScreen::LineText(i32 line, char* out, size_t size) const {
+void CreateRider::LineText(i32 line, char* out, size_t size) const {
     const PlayerRiderRecord& r = draft.rider;
     switch (line) {
     case kAccept: Format::Sprintf(out, size, "%s", RiderText(TextIds::Rider::kAccept)); break;
@@ -118,7 +118,7 @@ void CreateRiderScreen::LineText(i32 line, char* out, size_t size) const {
     }
 }
 
-void CreateRiderScreen::Refresh() {
+void CreateRider::Refresh() {
     for (i32 i = 0; i < kLineCount; ++i) LineText(i, lineTexts[i], sizeof lineTexts[i]);
     if (!shown || !(shownRecord == draft.rider) || !(shownStats == draft.stats)) {
         shownRecord = draft.rider;
@@ -128,7 +128,7 @@ void CreateRiderScreen::Refresh() {
     }
 }
 
-void CreateRiderScreen::WriteBack(const ScreenParams& params) const {
+void CreateRider::WriteBack(const ScreenParams& params) const {
     auto* statsOut = params.Pointer<RiderStats>(kStatsOut);
     auto* recordOut = params.Pointer<PlayerRiderRecord>(kRecordOut);
     if (statsOut) *statsOut = draft.stats;
@@ -139,7 +139,7 @@ void CreateRiderScreen::WriteBack(const ScreenParams& params) const {
     }
 }
 
-void CreateRiderScreen::Tick(ScreenParams&) {
+void CreateRider::Tick(ScreenParams&) {
     UiMenu::UpdateScroll(items, selected, scroll);
     turntable.Input(-1);
     turntable.Update();
@@ -147,11 +147,11 @@ void CreateRiderScreen::Tick(ScreenParams&) {
     Refresh();
 }
 
-void CreateRiderScreen::OnAbandonAnswer(ScreenParams*, i32 answer) {
+void CreateRider::OnAbandonAnswer(ScreenParams*, i32 answer) {
     if (answer == 0 && current) current->abandon = true;
 }
 
-i32 CreateRiderScreen::Input(ScreenParams& params, u32 event) {
+i32 CreateRider::Input(ScreenParams& params, u32 event) {
     ++time;
     if (abandon) {
         abandon = false;
@@ -216,7 +216,7 @@ i32 CreateRiderScreen::Input(ScreenParams& params, u32 event) {
     return ScreenResult::kNotHandled;
 }
 
-void CreateRiderScreen::DrawPrompts() const {
+void CreateRider::DrawPrompts() const {
     const ScreenInstance* top3 = ScreenStack::Active(3);
     const ScreenInstance* top4 = ScreenStack::Active(4);
     const Screen* on3 = top3 ? top3->screen : nullptr;
@@ -248,7 +248,7 @@ void CreateRiderScreen::DrawPrompts() const {
     ButtonPrompts::Draw();
 }
 
-void CreateRiderScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
+void CreateRider::Draw(ScreenParams&, f32 transition, bool isTop) {
     const f32 alpha = std::max(0.0f, 1.0f - std::fabs(transition));
     const f32 top = UiBars::topBarYBottom.Get(), bottom = UiBars::bottomBarDrawYTop.Get();
     if (alpha > 0.0f) {

@@ -24,7 +24,7 @@
 #include "ui/menu.h"
 #include "ui/screen.h"
 
-class CreateRiderScreen : public FadingScreen {
+class CreateRider : public FadingScreen {
 public:
     enum Word : u32 { kRider = 0, kProfile = 1, kStatsOut = 2, kRecordOut = 3, kNewRider = 7 };
     enum Line : i32 {
@@ -42,9 +42,9 @@ public:
     // The record's name fields hold 119 bytes and their end.
     static constexpr i32 kNameBytes = i32(sizeof(PlayerRiderRecord{}.name)) - 1;
 
-    explicit CreateRiderScreen(const char* name);
+    explicit CreateRider(const char* name);
     // The screen being shown (the pop-ups edit its copy); null before one.
-    static CreateRiderScreen* current;
+    static CreateRider* current;
 
     void Enter(ScreenParams& params) override;
     void Start(ScreenParams& params) override;

@@ -66,7 +66,7 @@ constexpr i32 kStrip = 7;  // cells of a strip either side shown
 
 const char* PopupText(TextId id) { return Text::Lookup(id); }
 
-CreateRiderScreen* Owner() { return CreateRiderScreen::current; }
+CreateRider* Owner() { return CreateRider::current; }
 
 Season* Draft() { return Owner() ? &Owner()->draft : nullptr; }
 
@@ -285,11 +285,11 @@ void Adjuster::Shown(char* out, size_t size) const {
 
 TextWindow::TextWindow() : PopupScreen("CreateRiderText", 3, kPausesRace) { InitFading(); }
 
-i32 TextWindow::MaxChars(i32 target) { return target == kLogoText ? 8 : CreateRiderScreen::kNameBytes; }
+i32 TextWindow::MaxChars(i32 target) { return target == kLogoText ? 8 : CreateRider::kNameBytes; }
 
 i32 TextWindow::MaxBytes(i32 target) {
     // A logo's text is stored one byte a character.
-    return target == kLogoText ? TextEntry::kMaxChars : CreateRiderScreen::kNameBytes;
+    return target == kLogoText ? TextEntry::kMaxChars : CreateRider::kNameBytes;
 }
 
 void TextWindow::Store(i32 target, i32 slot, const char* text) {
@@ -736,7 +736,7 @@ void ColourGrid::ShowForWord(u32* word) {
     ScreenParams p;
     p.SetPointer(kTarget, word);
     p.SetInt(kBytes, 0);
-    ScreenStack::ShowScreen(&Owner()->colourGrid, CreateRiderScreen::OnColourChosen, p, -1,
+    ScreenStack::ShowScreen(&Owner()->colourGrid, CreateRider::OnColourChosen, p, -1,
                             ScreenStack::kDefaultLayer, false);
 }
 
@@ -744,7 +744,7 @@ void ColourGrid::ShowForBytes(u8* bytes) {
     ScreenParams p;
     p.SetPointer(kTarget, bytes);
     p.SetInt(kBytes, 1);
-    ScreenStack::ShowScreen(&Owner()->colourGrid, CreateRiderScreen::OnColourChosen, p, -1,
+    ScreenStack::ShowScreen(&Owner()->colourGrid, CreateRider::OnColourChosen, p, -1,
                             ScreenStack::kDefaultLayer, false);
 }
 
@@ -824,7 +824,7 @@ void ColourGrid::Draw(ScreenParams& params, f32 transition, bool isTop) {
 
 }  // namespace CreateRiderPopups
 
-void CreateRiderScreen::OnColourChosen(ScreenParams* params, i32 result) {
+void CreateRider::OnColourChosen(ScreenParams* params, i32 result) {
     using CreateRiderPopups::ColourGrid;
     if (!params) return;
     if (result >= 0 && result < ColourPicker::kRows * ColourPicker::kColumns) {

@@ -1,5 +1,5 @@
 // The create-rider screen's eight pop-ups. Each edits the screen's copy of
-// the rider (CreateRiderScreen::current) while it is open and draws the
+// the rider (CreateRider::current) while it is open and draws the
 // same window: at the safe area's left edge plus
 // "frontend/create_rider_screen/popup_window_x", popup_window_width wide,
 // between the bars less popup_window_ygap, in the grey popup_window_col,

@@ -52,13 +52,13 @@ LiverySlot& LiveryPopup::Clipboard() {
 
 LiverySlot& LiveryPopup::Slot() const {
     static LiverySlot none;
-    CreateRiderScreen* owner = CreateRiderScreen::current;
+    CreateRider* owner = CreateRider::current;
     if (!owner) return none;
     return owner->draft.rider.livery[std::clamp(slot, 0, i32(SeasonLayout::kLiverySlots) - 1)];
 }
 
 void LiveryPopup::BuildLists() {
-    CreateRiderScreen* owner = CreateRiderScreen::current;
+    CreateRider* owner = CreateRider::current;
     for (i32 i = 0; i < 8; ++i) {
         const u32 k = owner ? owner->draft.rider.livery[i].kind : 0;
         std::snprintf(slotTexts[i], sizeof slotTexts[i], "%d: %s", int(i + 1), LiveryText(KindText(k)));
@@ -112,7 +112,7 @@ void LiveryPopup::Tick(ScreenParams&) {
 }
 
 i32 LiveryPopup::Input(ScreenParams&, u32 event) {
-    CreateRiderScreen* owner = CreateRiderScreen::current;
+    CreateRider* owner = CreateRider::current;
     if (!owner) return ScreenResult::kNotHandled;
     // The pads' C and V keys copy and paste a slot on the first page.
     u32 pressed = 0;
@@ -252,7 +252,7 @@ void LiveryPopup::Draw(ScreenParams&, f32 transition, bool isTop) {
         }
     }
     Ui2D::alphaFactor = saved;
-    if (isTop && CreateRiderScreen::current) CreateRiderScreen::current->DrawPrompts();
+    if (isTop && CreateRider::current) CreateRider::current->DrawPrompts();
 }
 
 }  // namespace CreateRiderPopups

@@ -217,10 +217,10 @@ void RaceOptionsMenu::ShowRiderEditor(PlayerProfile& profile) {
     g_roEditStats = rider->Bound()->stats;
     g_roEditRecord = rider->Bound()->rider;
     ScreenParams p;
-    p.SetPointer(CreateRiderScreen::kRider, rider);
-    p.SetPointer(CreateRiderScreen::kStatsOut, &g_roEditStats);
-    p.SetPointer(CreateRiderScreen::kRecordOut, &g_roEditRecord);
-    p.SetInt(CreateRiderScreen::kNewRider, 0);
+    p.SetPointer(CreateRider::kRider, rider);
+    p.SetPointer(CreateRider::kStatsOut, &g_roEditStats);
+    p.SetPointer(CreateRider::kRecordOut, &g_roEditRecord);
+    p.SetInt(CreateRider::kNewRider, 0);
     ScreenStack::ShowScreen(s, OnOptionsRiderEdited, p, -1, 1, true);
 }
 

@@ -1,5 +1,8 @@
 #include "launcher/gtk/gtk_front_end.h"
 
+#include <glib-unix.h>
+
+#include <csignal>
 #include <cstdio>
 
 #include "launcher/gtk/gtk_dialog_view.h"
@@ -146,7 +149,50 @@ int RunFormDialog(DialogModel& model, GtkWindow* window, const SettingsForms::Fo
 
 }  // namespace
 
-bool GtkFrontEnd::Init(int* argc, char*** argv) { return gtk_init_check(argc, argv); }
+bool GtkFrontEnd::Init(int* argc, char*** argv) {
+    if (!gtk_init_check(argc, argv)) return false;
+    // The main loop takes the two signals over (the controller survey's own
+    // handlers then leave them alone), whichever dialog runs it.
+    g_unix_signal_add(SIGTERM, CloseOnSignal, this);
+    g_unix_signal_add(SIGINT, CloseOnSignal, this);
+    return true;
+}
+
+bool GtkFrontEnd::Closing() {
+    std::lock_guard<std::mutex> g(lock_);
+    return closing_;
+}
+
+gboolean GtkFrontEnd::CloseOnSignal(gpointer self) {
+    GtkFrontEnd* front = static_cast<GtkFrontEnd*>(self);
+    std::vector<GtkWindow*> windows;
+    {
+        std::lock_guard<std::mutex> g(front->lock_);
+        front->closing_ = true;
+        windows = front->shown_;
+    }
+    // As the close box of each: the top window's answer comes first.
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w) gtk_window_close(*w);
+    return G_SOURCE_CONTINUE;
+}
+
+int GtkFrontEnd::RunMessageBox(GtkWidget* box) {
+    if (Closing()) {
+        gtk_widget_destroy(box);
+        return -1;
+    }
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        shown_.push_back(GTK_WINDOW(box));
+    }
+    const int answer = gtk_dialog_run(GTK_DIALOG(box));
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        shown_.pop_back();
+    }
+    gtk_widget_destroy(box);
+    return answer;
+}
 
 int GtkFrontEnd::ColourBits() {
     GdkScreen* screen = gdk_screen_get_default();
@@ -163,20 +209,18 @@ void GtkFrontEnd::ShowMessage(const std::string& text, const std::string& title)
     GtkWidget* box = gtk_message_dialog_new(TopWindow(), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                             GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(box), title.c_str());
-    gtk_dialog_run(GTK_DIALOG(box));
-    gtk_widget_destroy(box);
+    RunMessageBox(box);
 }
 
 bool GtkFrontEnd::AskOkCancel(const std::string& text, const std::string& title) {
     GtkWidget* box = gtk_message_dialog_new(TopWindow(), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                             GTK_MESSAGE_WARNING, GTK_BUTTONS_OK_CANCEL, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(box), title.c_str());
-    const bool ok = gtk_dialog_run(GTK_DIALOG(box)) == GTK_RESPONSE_OK;
-    gtk_widget_destroy(box);
-    return ok;
+    return RunMessageBox(box) == GTK_RESPONSE_OK;
 }
 
 int GtkFrontEnd::RunDialog(DialogModel& model) {
+    if (Closing()) return kDialogCancel;
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     // A dialog over another one keeps it from being used meanwhile.
     if (GtkWindow* parent = TopWindow()) {

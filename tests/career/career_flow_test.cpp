@@ -166,6 +166,7 @@ protected:
         TheSeason().header[0] = 1;
         g_difficultyCallback(nullptr, 1);
         ASSERT_EQ(LastSlot(), kDistributeCredits);
+        EXPECT_EQ(Last().params.Int(DistributeCreditsScreen::kMode), 2) << "a new season's credits may be left";
         ScreenParams params = Last().params;
         DistributeCreditsScreen credits;
         credits.Enter(params);
@@ -227,7 +228,10 @@ void ExpectColumn(const WeekendColumn& c, const Season& season, i32 round, i32 g
     ASSERT_EQ(Entrants::count, 20);
     EXPECT_EQ(Entrants::table[0].kind, kEntrantLocalPlayer);
     EXPECT_EQ(Entrants::table[0].gridSlot, gridSlot);
-    EXPECT_EQ(PlayerProfiles::Get(0).record.chosenRider, season.rider.identity);
+    // The season's rider races; the single race's chosen rider stays.
+    ASSERT_NE(Entrants::table[0].rider, nullptr);
+    EXPECT_EQ(Entrants::table[0].rider->Identifier(), season.rider.identity);
+    EXPECT_GE(PlayerProfiles::Get(0).record.chosenRider, 0) << "the roster rider the profile began with";
     // The computer riders are ranked by their simulated finishing slots.
     for (i32 i = 1; i < 20; ++i) {
         ASSERT_NE(Entrants::table[i].rider, nullptr);
@@ -730,6 +734,25 @@ TEST(ResultsRules, WhichTableARoundShows) {
         season.nextState = c.nextState;
         const StandingsEntry* got = SeasonTables::TableFor(season, c.round, c.mode);
         EXPECT_EQ(got, c.table ? (*c.table)[c.round] : nullptr) << c.round << " mode " << c.mode;
+    }
+}
+
+// The table opens on the season's round, or, while that round has no table
+// yet (the one after the round just raced), on the last round before it
+// that has one.
+TEST(ResultsRules, TheTableOpensOnTheLastRoundWithATable) {
+    Season season;
+    season.roundCounter = 3;
+    season.nextState = 1;
+    for (i32 r = 0; r < 3; ++r) season.results[r][0] = {r, 2, 100};
+    const std::pair<i32, i32> cases[] = {{3, 2}, {1, 1}, {0, 0}, {15, 2}};
+    for (const auto& [index, opened] : cases) {
+        season.roundIndex = index;
+        ScreenParams p;
+        p.SetPointer(ChampionshipResultsScreen::kSeason, &season);
+        ChampionshipResultsScreen screen;
+        screen.Enter(p);
+        EXPECT_EQ(p.Int(ChampionshipResultsScreen::kRound), opened) << "round index " << index;
     }
 }
 

@@ -3,6 +3,7 @@
 // touching the stored bits.
 #include <gtest/gtest.h>
 
+#include "career/player_profiles.h"
 #include "career/profile_record.h"
 #include "career/progress.h"
 #include "core/tweak/tweak_file.h"
@@ -85,6 +86,34 @@ TEST(ProgressBitsTest, TheDebugVariableAnswersTrueWithoutChangingTheBits) {
     Tweak::ApplyLine("debugcheat/kiajkezrdurvt=off", false, false);
     EXPECT_FALSE(Progress::TestRider(bits, 0));
     EXPECT_TRUE(Progress::TestRider(bits, 5));
+}
+
+// Whether a circuit's level is open: "game/unlock_tracks" opens all of
+// them, "game/debug_unlock_tracks" exactly the first circuit's first three,
+// and otherwise the unlocks of the players signed on decide (two guests
+// with a new profile's: circuits 0 to 2, no level above 0).
+TEST(ProgressBitsTest, TheUnlockSettingsComeBeforeThePlayersUnlocks) {
+    TestSupport::TweakValuesGuard guard{"game/", "debugcheat/"};
+    const char* const guests[PlayerProfiles::kCount] = {"", "", nullptr, nullptr};
+    PlayerProfiles::SignOn(guests, 0);
+    ASSERT_EQ(PlayerProfiles::activeCount, 2);
+    struct Case {
+        bool all, debug;
+        i32 circuit, kind;
+        bool open;
+    } const cases[] = {
+        {false, false, 2, 0, true}, {false, false, 3, 0, false}, {false, false, 0, 1, false},
+        {false, true, 0, 0, true},  {false, true, 0, 2, true},   {false, true, 0, 3, false},
+        {false, true, 1, 0, false}, {true, true, 16, 3, true},   {true, false, 5, 0, true},
+    };
+    for (const Case& c : cases) {
+        Tweak::ApplyLine(c.all ? "game/unlock_tracks=1" : "game/unlock_tracks=0", false, false);
+        Tweak::ApplyLine(c.debug ? "game/debug_unlock_tracks=1" : "game/debug_unlock_tracks=0", false, false);
+        EXPECT_EQ(PlayerProfiles::IsUnlocked(c.circuit, c.kind), c.open)
+            << "all " << c.all << " debug " << c.debug << " circuit " << c.circuit << " kind " << c.kind;
+    }
+    for (i32 i = 0; i < PlayerProfiles::kCount; ++i) PlayerProfiles::Get(i).Reset();
+    PlayerProfiles::activeCount = 0;
 }
 
 }  // namespace

@@ -178,10 +178,16 @@ TEST(SeasonRounds, TheStandingsAddEachRoundsPointsToTheTotalsBefore) {
 // The round's order: the race's finishers as the race ranks them (a lapped
 // rider behind the lead lap whatever his time), then the riders with only a
 // simulated time, after the last finisher and in their own order.
+// A round's row holding roster riders 0..n-1 at simulated times 100 apart
+// from first.
+void SimulatedRow(StandingsEntry row[Seasons::kGrid], i32 n, i32 first) {
+    Standings::Clear(row, Seasons::kGrid);
+    for (i32 i = 0; i < n; ++i) row[i] = StandingsEntry{i, StandingsEntry::kRosterRider, first + 100 * i};
+}
+
 TEST(SeasonRounds, TheRoundsOrderPutsTheFinishersFirst) {
     StandingsEntry row[Seasons::kGrid];
-    Standings::Clear(row, Seasons::kGrid);
-    for (i32 i = 0; i < 6; ++i) row[i] = StandingsEntry{i, StandingsEntry::kRosterRider, 7000 + 100 * i};
+    SimulatedRow(row, 6, 7000);
     Standings::RaceResults race;
     Standings::Clear(race);
     race.entries[0] = StandingsEntry{4, StandingsEntry::kRosterRider, 20000};
@@ -199,6 +205,52 @@ TEST(SeasonRounds, TheRoundsOrderPutsTheFinishersFirst) {
     };
     for (size_t i = 0; i < std::size(want); ++i) EXPECT_EQ(row[i], want[i]) << i;
     EXPECT_EQ(row[std::size(want)], StandingsEntry{});
+}
+
+// Riders still racing when the results were taken come after every
+// finisher, in the race's order whatever their times, and before the
+// riders who did not take part; their simulated times are not used.
+TEST(SeasonRounds, RidersStillRacingTakeTheirPlaceFromTheRace) {
+    StandingsEntry row[Seasons::kGrid];
+    SimulatedRow(row, 5, 13000);
+    Standings::RaceResults race;
+    Standings::Clear(race);
+    race.entries[0] = kPlayer;
+    race.entries[0].value = 5400;
+    // Roster riders 3 and 1 still on the track: 3 ahead of 1 in the race
+    // order, though his time at the line comes out later.
+    race.entries[1] = StandingsEntry{1, StandingsEntry::kRosterRider, 6200};
+    race.stillRacing[1] = 3;
+    race.entries[2] = StandingsEntry{3, StandingsEntry::kRosterRider, 6300};
+    race.stillRacing[2] = 2;
+    race.entries[3] = StandingsEntry{2, StandingsEntry::kRosterRider, 5900};
+    Seasons::ClassifyRound(row, race);
+    const StandingsEntry want[] = {
+        {kPlayer.key, StandingsEntry::kPlayerRider, 5400}, {2, StandingsEntry::kRosterRider, 5900},
+        {3, StandingsEntry::kRosterRider, 6300},           {1, StandingsEntry::kRosterRider, 6301},
+        {0, StandingsEntry::kRosterRider, 6301 + 13000},   {4, StandingsEntry::kRosterRider, 6301 + 13400},
+    };
+    for (size_t i = 0; i < std::size(want); ++i) EXPECT_EQ(row[i], want[i]) << i;
+    EXPECT_EQ(row[std::size(want)], StandingsEntry{});
+
+    // The time at the line of a rider still racing: his pace so far over
+    // what he has still to ride; hardly under way, the pace given.
+    struct Case {
+        i32 t;
+        f64 covered, remaining, fallback;
+        i32 want;
+    } const cases[] = {
+        {6000, 0.75, 0.25, 9000.0, 8000},  // 8000 frames a lap
+        {6000, 2.0, 1.0, 9000.0, 9000},
+        {600, 0.05, 0.95, 7000.0, 600 + 6650},
+        {6000, 1.0, 0.0, 9000.0, 6001},     // on the line: a frame later at least
+        {6000, 1.0, -0.5, 9000.0, 6001},    // past it (the lap limit moved): the same
+        {2000000000, 0.5, 1.0, 0.0, 2147483647},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Standings::EstimatedFinish(c.t, c.covered, c.remaining, c.fallback), c.want)
+            << c.t << " " << c.covered << " " << c.remaining;
+    }
 }
 
 TEST(SeasonWeather, DrawsAtTheEdgesOfTheChances) {

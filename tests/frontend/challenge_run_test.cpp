@@ -172,6 +172,13 @@ TEST(ChallengeRun, FullThrottleWinsTheFirstLessonAndTheSeasonRecordsIt) {
     // The description: light text over the page, below the title box.
     const int text = Count(description, 0.05f, 0.12f, 0.6f, 0.6f, [](const u8* c) { return Luma(c) > 200; });
     EXPECT_GT(text, 500);
+    // The challenge started: the band between the bars, lit behind the
+    // description, goes dark at once (two steps into the fade).
+    PngPicture starting;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_challenge_start.png", &starting));
+    const auto lit = [](const u8* c) { return Luma(c) > 30; };
+    EXPECT_GT(Count(description, 0.65f, 0.25f, 0.95f, 0.6f, lit), 5000) << "the band behind the description";
+    EXPECT_EQ(Count(starting, 0.65f, 0.25f, 0.95f, 0.6f, lit), 0) << "the band as the challenge starts";
 
     // The gates' change of arrow (523, 659, 784 Hz) and the win (660 then
     // 990 Hz) are heard while riding and at its end.

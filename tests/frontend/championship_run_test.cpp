@@ -341,10 +341,24 @@ TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
     for (const char* line : {"Frontend: show Challenges", "Frontend: start challenge", "Beast: leave"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line;
     }
-    // Back from the visualiser: its sound options, not the career.
+    // The round table opened from the next round's menu shows the round
+    // just raced, not the empty one to come.
+    for (i32 r = 1; r <= kRounds; ++r) {
+        const size_t backOuts = log.find("back-outs " + std::to_string(r) + "\n");
+        ASSERT_NE(backOuts, std::string::npos) << r;
+        const size_t table = log.find("Frontend: results table ", backOuts);
+        ASSERT_NE(table, std::string::npos) << r;
+        EXPECT_EQ(log.substr(table, log.find('\n', table) - table),
+                  "Frontend: results table 1 of round " + std::to_string(r));
+    }
+    // Back from the visualiser: its sound options, not the career; back
+    // from them the player's options they were opened from.
     const size_t beast = log.find("Beast: leave");
     ASSERT_NE(beast, std::string::npos);
-    EXPECT_EQ(log.find("Frontend: resume 8", beast) < log.find("Frontend: resume 2", beast), true);
+    EXPECT_EQ(log.find("Frontend: resume 9", beast) < log.find("Frontend: resume 2", beast), true);
+    const size_t options = log.find("1 OptionsMenu Start", beast);
+    EXPECT_LT(log.find("1 PlayerOptionsMenu Start", options), log.find("1 MainMenu Start", options))
+        << log.substr(beast, 3000);
     // The options settle on screen before the script's next press (the main
     // menu beneath them is entered and left within the resuming frame).
     EXPECT_LT(log.find("1 OptionsMenu Start", beast), log.find(" press ", beast)) << log.substr(beast, 3000);

@@ -5,7 +5,9 @@
 // would run past the entry's text line, as it was shown there, the keys
 // intact, number "08", initials "ABC", logo slots 1 and 2 equal); every
 // pop-up's window lies at the safe area's left edge, 0.42 wide, between the
-// bars.
+// bars. The new season's credits offer back, which leads to the rider's
+// page again; the season once begun, the single race still starts with the
+// rider the profile had chosen, on screen and on disk.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "career/player_profiles.h"
+#include "career/roster.h"
 #include "career/saved_settings.h"
 #include "core/text/utf8.h"
 #include "tests/support/game_process.h"
@@ -81,7 +84,7 @@ TEST(CreateRiderRun, ANewCareersRiderIsEditedInEveryPopupAndSaved) {
     if (HasFatalFailure()) return;
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_create_rider.txt";
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script, "VELKOR_GRAB_NOTES=1",
+                                   {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + script, "VELKOR_GRAB_NOTES=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-create-rider-" + std::to_string(getpid())},
                                    "stderr.txt"));
     const int exit = game.Wait(300);
@@ -149,8 +152,33 @@ TEST(CreateRiderRun, ANewCareersRiderIsEditedInEveryPopupAndSaved) {
         EXPECT_LE(n.x1, i32(lineRight * 640.0f)) << n.text;
     }
     EXPECT_TRUE(shown);
+
+    // Back on the new season's credits (offered from the start): the
+    // rider's page again.
+    bool backOffered = false;
+    for (const TestSupport::TextNote& n : TestSupport::ReadTextNotes(game.Folder() + "fe_cr_credits.txt")) {
+        backOffered = backOffered || n.text == "Back";
+    }
+    EXPECT_TRUE(backOffered) << "the credits' back prompt";
+    const size_t back = log.find("back on the credits");
+    ASSERT_NE(back, std::string::npos) << tail;
+    EXPECT_NE(log.find("Frontend: create rider (new)", back), std::string::npos) << log.substr(back, 2000);
+    // The season's rider races in the career; the profile's chosen rider,
+    // a roster rider, stays the single race's (and is what it shows).
+    const std::string chosen = Line(dump, "chosenRider");
+    ASSERT_FALSE(chosen.empty()) << dump.substr(0, 2000);
+    const RosterRider* single = Roster::GetRider(std::stoi(chosen));
+    ASSERT_NE(single, nullptr) << "chosenRider = " << chosen;
+    bool singleShown = false, ownShown = false;
+    for (const TestSupport::TextNote& n : TestSupport::ReadTextNotes(game.Folder() + "fe_cr_single.txt")) {
+        singleShown = singleShown || n.text.find(single->Name()) != std::string::npos;
+        ownShown = ownShown || n.text.find("Éé Ñúñèz") != std::string::npos;
+    }
+    EXPECT_TRUE(singleShown) << single->Name();
+    EXPECT_FALSE(ownShown) << "the career's rider on the single race's set-up";
     const char* grabs[] = {"fe_cr_text",   "fe_cr_nation", "fe_cr_number", "fe_cr_initials",
-                           "fe_cr_style",  "fe_cr_colours", "fe_cr_livery", "fe_cr_done"};
+                           "fe_cr_style",  "fe_cr_colours", "fe_cr_livery", "fe_cr_done",
+                           "fe_cr_credits", "fe_cr_single"};
     for (const char* g : grabs) {
         const std::string path = game.Folder() + g + ".png";
         PngPicture picture;
@@ -158,7 +186,9 @@ TEST(CreateRiderRun, ANewCareersRiderIsEditedInEveryPopupAndSaved) {
         std::error_code ec;
         std::filesystem::copy_file(path, std::string(VELKOR_BINARY_DIR) + "/" + g + ".png",
                                    std::filesystem::copy_options::overwrite_existing, ec);
-        if (std::string(g) == "fe_cr_done") continue;
+        if (std::string(g) == "fe_cr_done" || std::string(g) == "fe_cr_credits" || std::string(g) == "fe_cr_single") {
+            continue;
+        }
         const f32 y1 = std::string(g) == "fe_cr_text" ? keyboardBottom : barsBottom;
         // Just inside the window's four edges the body's grey (past the
         // border strips), just outside not.

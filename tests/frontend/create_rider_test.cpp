@@ -164,15 +164,15 @@ protected:
     }
     void TearDown() override {
         ScreenStack::SetAlertHandler(nullptr);
-        CreateRiderScreen::current = nullptr;
+        CreateRider::current = nullptr;
         Stop();
     }
     void Show(bool newRider) {
         ScreenParams p;
-        p.SetPointer(CreateRiderScreen::kRider, &rider);
-        p.SetPointer(CreateRiderScreen::kStatsOut, &outStats);
-        p.SetPointer(CreateRiderScreen::kRecordOut, &outRecord);
-        p.SetInt(CreateRiderScreen::kNewRider, newRider ? 1 : 0);
+        p.SetPointer(CreateRider::kRider, &rider);
+        p.SetPointer(CreateRider::kStatsOut, &outStats);
+        p.SetPointer(CreateRider::kRecordOut, &outRecord);
+        p.SetInt(CreateRider::kNewRider, newRider ? 1 : 0);
         outStats = season.stats;
         outRecord = season.rider;
         outRecord.identity = -77;
@@ -199,14 +199,14 @@ protected:
     PlayerRider rider;
     RiderStats outStats;
     PlayerRiderRecord outRecord;
-    CreateRiderScreen screen{"Create Rider"};
+    CreateRider screen{"Create Rider"};
 };
 
 TEST_F(CreateRiderTest, TheNumberPopupSetsTheNumberAsItMovesAndBackRestoresIt) {
     results.clear();
     Show(false);
-    EXPECT_EQ(screen.selected, CreateRiderScreen::kName) << "editing starts below the accept line";
-    ToLine(CreateRiderScreen::kNumber);
+    EXPECT_EQ(screen.selected, CreateRider::kName) << "editing starts below the accept line";
+    ToLine(CreateRider::kNumber);
     Press(ScreenEvent::kConfirm);
     ASSERT_EQ(ScreenStack::GetScreen(3), &screen.number);
     // Starts at 23; one left is the free number below it (22 is a roster's).
@@ -229,7 +229,7 @@ TEST_F(CreateRiderTest, BackOnANewRiderAsksAndOnlyYesAbandonsIt) {
     results.clear();
     asked.clear();
     Show(true);
-    EXPECT_EQ(screen.selected, CreateRiderScreen::kAccept);
+    EXPECT_EQ(screen.selected, CreateRider::kAccept);
     Press(ScreenEvent::kBack);
     EXPECT_FALSE(asked.empty());
     ASSERT_TRUE(ScreenStack::AnswerAlert(1));
@@ -244,7 +244,7 @@ TEST_F(CreateRiderTest, BackOnANewRiderAsksAndOnlyYesAbandonsIt) {
 
 TEST_F(CreateRiderTest, ALogoSlotIsCopiedAndPastedWithCAndV) {
     Show(true);
-    ToLine(CreateRiderScreen::kLivery);
+    ToLine(CreateRider::kLivery);
     Press(ScreenEvent::kConfirm);
     ASSERT_EQ(ScreenStack::GetScreen(3), &screen.livery);
     screen.draft.rider.livery[0].kind = 1;
@@ -257,7 +257,7 @@ TEST_F(CreateRiderTest, ALogoSlotIsCopiedAndPastedWithCAndV) {
     EXPECT_EQ(screen.draft.rider.livery[1], screen.draft.rider.livery[0]);
     // Accepting writes the copy out.
     Press(ScreenEvent::kBack);
-    ToLine(CreateRiderScreen::kAccept);
+    ToLine(CreateRider::kAccept);
     Press(ScreenEvent::kConfirm);
     EXPECT_EQ(outRecord.livery[1], outRecord.livery[0]);
     EXPECT_EQ(outRecord.livery[1].tail[0], 99);
@@ -275,17 +275,17 @@ protected:
         season = Season{};
         rider.Bind(&season);
         ScreenParams p;
-        p.SetPointer(CreateRiderScreen::kRider, &rider);
+        p.SetPointer(CreateRider::kRider, &rider);
         ScreenStack::ShowScreen(&screen, nullptr, p, -1, 1, true);
     }
     void TearDown() override {
-        CreateRiderScreen::current = nullptr;
+        CreateRider::current = nullptr;
         UiTest::StopStack();
         UiRecordingTest::TearDown();
     }
     Season season;
     PlayerRider rider;
-    CreateRiderScreen screen{"Create Rider"};
+    CreateRider screen{"Create Rider"};
 };
 
 TEST_F(CreateRiderDrawTest, EveryPopupPutsTheAlphaFactorAndTheWindowGreyBack) {

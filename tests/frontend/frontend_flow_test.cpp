@@ -14,6 +14,7 @@
 #include "career/mode_settings.h"
 #include "career/player_profiles.h"
 #include "career/saved_settings.h"
+#include "career/season_cursor.h"
 #include "core/input/pads.h"
 #include "core/memory/memory_context.h"
 #include "core/shell/app.h"
@@ -21,6 +22,7 @@
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "core/tweak/command_line.h"
+#include "frontend/career_flow.h"
 #include "frontend/challenge_description_screen.h"
 #include "frontend/chat_line.h"
 #include "frontend/frontend_background.h"
@@ -29,6 +31,7 @@
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "frontend/network_menu.h"
+#include "frontend/player_popups.h"
 #include "frontend/rules_editor.h"
 #include "frontend/screens/network_options_menu.h"
 #include "frontend/screens/race_setup_panel.h"
@@ -267,6 +270,22 @@ TEST_F(FrontendFlowTest, TheChatEntryClosesUnderTheRaceIntro) {
     Net::Program().session = nullptr;
 }
 
+// The career options' first line opens the player's own settings, the
+// other options line the shared options menu.
+TEST_F(FrontendFlowTest, TheCareerOptionsOpenTheSettingsAndTheOptions) {
+    PlayerProfile& profile = PlayerProfiles::Get(0);
+    ASSERT_GE(SeasonCursor::SelectOrCreate(profile, -1), 0);
+    FrontendFlow::OnCareerOptions();
+    const Screen* options = Page();
+    ASSERT_NE(options, nullptr);
+    FrontendFlow::OnCareerOption(nullptr, 0);
+    EXPECT_EQ(Page(), &PlayerOptionsMenu::Get());
+    ScreenStack::Back(1);
+    EXPECT_EQ(Page(), options);
+    FrontendFlow::OnCareerOption(nullptr, 6);
+    EXPECT_EQ(Page(), &OptionsMenu::Get());
+}
+
 TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
     const std::pair<i32, i32> cases[] = {
         {0, FrontendScreens::kMainMenu},        {1, FrontendScreens::kSingleRaceSetup},
@@ -274,7 +293,8 @@ TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
         {4, FrontendScreens::kTimeTrialSetup},  {5, FrontendScreens::kMiniGamesMenu},
         {6, FrontendScreens::kReplayList},      {7, FrontendScreens::kNetworkMenu},
         {8, -1 /* the sound options (the music visualiser was left) */},
-        {9, FrontendScreens::kMainMenu},
+        {9, -1 /* the same, opened over the player's own options */},
+        {10, FrontendScreens::kMainMenu},
     };
     for (bool connect : {false, true}) {
         for (const auto& [state, slot] : cases) {
@@ -286,10 +306,14 @@ TEST_F(FrontendFlowTest, ResumeShowsTheFlowOfTheReturnState) {
             // With "-connect" the join's rider selection shows over the
             // network menu instead of the main menu. The career without a
             // season goes to the main menu itself.
-            const i32 expected = connect && (state == 0 || state == 9) ? FrontendScreens::kRiderSelection : slot;
+            const i32 expected = connect && (state == 0 || state == 10) ? FrontendScreens::kRiderSelection : slot;
             const Screen* shown = expected < 0 ? &OptionsMenu::Get() : FrontendScreens::Get(expected);
             EXPECT_EQ(Page(), shown)
                 << "state " << state << (connect ? " with -connect" : "") << ": " << (Page() ? Page()->name : "none");
+            // Back from those sound options leads to the player's options.
+            if (state == 9) {
+                EXPECT_EQ(ScreenStack::PeekHistory(1), &PlayerOptionsMenu::Get());
+            }
         }
     }
     // The joins started are left: nothing was pumped, nothing was sent.

@@ -74,7 +74,7 @@ TEST(KeyboardRun, NameRaceMenusAndQuestionsFromTheKeysWithTheKeysShown) {
     ASSERT_NE(video, -1) << tail;
     const i32 music = LineOf(log, "Music: the menus' music", size_t(left));
     EXPECT_TRUE(music == -1 || music > video) << log.substr(size_t(left), 3000);
-    EXPECT_NE(LineOf(log, "Frontend: resume 8", size_t(video)), -1) << tail;
+    EXPECT_NE(LineOf(log, "Frontend: resume 9", size_t(video)), -1) << tail;
 
     const std::pair<const char*, i32> pictures[] = {
         {"kb_signon", 4},   {"kb_name", 3},      {"kb_menu", 3},   {"kb_setup", 4},  {"kb_pause", 3},

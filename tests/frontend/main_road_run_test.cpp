@@ -3,7 +3,9 @@
 // sound in a WAV file. A guest signs on; single race, arcade and time trial
 // each start from their set-up, run, are left and resume on the same set-up;
 // the game quits with exit code 0. The log's starts and resumes, the grabbed
-// main menu and set-up, and the music and cues in the WAV are checked.
+// main menu and set-up, and the music and cues in the WAV are checked; the
+// time trial, ridden until its first section is timed, shows that time as
+// a message, its lap box, and the gap to its ghost named as the ghost.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/text_contrast.h"
 #include "tests/support/wav_steps.h"
 
 namespace main_road_run_test {
@@ -78,7 +81,7 @@ TEST(MainRoadRun, ThreeRacesStartedFromTheirSetupsAndResumedThenQuit) {
     TestSupport::GameProcess game;
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_main_road.txt";
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script,
+                                   {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + script, "VELKOR_GRAB_NOTES=1",
                                     "VELKOR_AUDIO=wav:" + game.Folder() + "road.wav",
                                     "VELKOR_INSTANCE_NAME=velkor-test-road-" + std::to_string(getpid())},
                                    "stderr.txt"));
@@ -98,6 +101,26 @@ TEST(MainRoadRun, ThreeRacesStartedFromTheirSetupsAndResumedThenQuit) {
     };
     EXPECT_EQ(Tagged(log, "Frontend: "), expected) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
     EXPECT_EQ(Tagged(log, "Race: left by run/leave_race").size(), 3u);
+
+    // The time trial: its first section's time told (in the colour of its
+    // kind) and on screen in the middle, the lap box's two rows at the
+    // right, and the gap line at the left naming the ghost.
+    const std::vector<std::string> messages = Tagged(log, "Race: message at frame ");
+    ASSERT_FALSE(messages.empty()) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    const std::string first = messages.front();
+    const size_t colon = first.find(": "), paren = first.rfind(" (");
+    ASSERT_TRUE(colon != std::string::npos && paren != std::string::npos && paren > colon) << first;
+    const std::string told = first.substr(colon + 2, paren - colon - 2);
+    bool toldShown = false, currentLap = false, bestLap = false, ghostNamed = false;
+    for (const TestSupport::TextNote& n : TestSupport::ReadTextNotes(game.Folder() + "fe_time_trial.txt")) {
+        toldShown = toldShown || (n.text == told && n.x0 > 160 && n.x1 < 480);
+        currentLap = currentLap || (n.text == "Current lap" && n.x0 > 440);
+        bestLap = bestLap || (n.text == "Best lap" && n.x0 > 440);
+        ghostNamed = ghostNamed || (n.text == "Ghost" && n.x1 < 200);
+    }
+    EXPECT_TRUE(toldShown) << told;
+    EXPECT_TRUE(currentLap && bestLap) << "the lap box";
+    EXPECT_TRUE(ghostNamed) << "the gap line's name";
 
     PngPicture menu, setup;
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_menu.png", &menu));

@@ -286,7 +286,12 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
               back = StepOf(log, "grab fe_gamemode_minigames");
     ASSERT_GT(extras, 200);
     ASSERT_GT(credits, extras);
-    ASSERT_GT(back, credits + 1000);
+    ASSERT_GT(back, credits + 800);
+    // Held down, the roll runs through its lines to the secret line at the
+    // end without a blank stretch before it.
+    const int held = StepOf(log, "hold pad0 down"), seen = StepOf(log, "release pad0 down");
+    ASSERT_GT(held, credits);
+    EXPECT_LT(seen - held, 600) << "steps of held down to the secret line";
     ASSERT_GT(wav.Count(), size_t(back));
     // Which piece plays in a stretch: the one whose scale holds clearly
     // more of its tones (the two pieces are in keys far apart).
@@ -298,7 +303,7 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
         bool credits;
     } stretches[] = {{"the frontend's music in the menus", extras - 170, extras, false},
                      {"the credits' music in the roll", credits - 180, credits, true},
-                     {"the credits' music all through the roll", credits + 540, credits + 740, true},
+                     {"the credits' music all through the roll", credits + 200, credits + 400, true},
                      {"the frontend's music after it", back - 110, back, false}};
     for (const auto& st : stretches) {
         const f64 own = ScaleShare(wav, st.from, st.to, st.credits ? creditsScale : frontend);

@@ -81,6 +81,9 @@ TEST_F(RaceStartTest, EachKindWritesItsSettingsAndEntrants) {
         EXPECT_FLOAT_EQ(player.sessionWords[0], c.simulation);
         EXPECT_EQ(GameSettings::messageLeader.Get(), u32(GameSettings::kNever));
         EXPECT_EQ(GameSettings::messageSplit.Get(), u32(GameSettings::kHumans));
+        // Section and lap times are told in a time trial, to its rider.
+        EXPECT_EQ(GameSettings::messageSection.Get(),
+                  u32(c.kind == Kind::kTimeTrial ? GameSettings::kLocal : GameSettings::kNever));
         for (i32 i = 1; i < Entrants::count; ++i) {
             EXPECT_EQ(Entrants::table[i].kind, c.kind == Kind::kTimeTrial ? kEntrantGhost : kEntrantComputer) << i;
         }

@@ -242,16 +242,53 @@ TEST(VideoFade, EndsSkipsAndFailsAsTheTableSays) {
     EXPECT_EQ(failed.frames, 0);
 }
 
+// While a movie ends its sound goes down with its picture: the music from
+// where the start put it, the video's own level from full, both silent
+// when the picture is black; a skip takes them down three times as fast.
+TEST(VideoFade, TheLevelsFollowThePictureOut) {
+    for (const bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "skipped" : "to its end");
+        VideoFade::State s;
+        Sound::musicLevel = 0.4f;
+        Sound::streamKind5Level = 1.0f;
+        i32 frames = 0, fading = 0;
+        f32 lastVideo = 1.0f;
+        for (; frames < 600; ++frames) {
+            const f32 left = 3.0f - f32(frames) / 60.0f;
+            if (VideoFade::Step(&s, left, skip && frames == 90, 1.0f, 0.018f)) break;
+            VideoFade::FadeLevels(s, 0.4f);
+            if (!s.ending) {
+                EXPECT_FLOAT_EQ(Sound::streamKind5Level, 1.0f) << "frame " << frames;
+                continue;
+            }
+            ++fading;
+            EXPECT_FLOAT_EQ(Sound::streamKind5Level, s.fade);
+            EXPECT_FLOAT_EQ(Sound::musicLevel, 0.4f * s.fade);
+            EXPECT_LE(Sound::streamKind5Level, lastVideo);
+            lastVideo = Sound::streamKind5Level;
+        }
+        EXPECT_LT(frames, 600);
+        EXPECT_NEAR(fading, skip ? 19 : 56, 2);
+        EXPECT_FLOAT_EQ(Sound::streamKind5Level, 0.0f);
+        EXPECT_FLOAT_EQ(Sound::musicLevel, 0.0f);
+    }
+    Sound::musicLevel = 1.0f;
+    Sound::streamKind5Level = 1.0f;
+}
+
 TEST(FullScreenVideo, TheExitRestoresTheMenusOnlyWithoutAQueuedVideo) {
     const bool videos = Dx::videos.Get();
     Dx::videos.Set(false);
     Sound::musicLevel = 0.4f;
+    Sound::streamKind5Level = 0.0f;
     Unlockables::nextVideo = 33;
     FullScreenVideoScreen::RestoreMenus();
     EXPECT_FLOAT_EQ(Sound::musicLevel, 0.4f);
+    EXPECT_FLOAT_EQ(Sound::streamKind5Level, 0.0f);
     Unlockables::nextVideo = -1;
     FullScreenVideoScreen::RestoreMenus();
     EXPECT_FLOAT_EQ(Sound::musicLevel, 1.0f);
+    EXPECT_FLOAT_EQ(Sound::streamKind5Level, 1.0f);
     Dx::videos.Set(videos);
 }
 

@@ -1,14 +1,21 @@
 // A season's last round end to end: a saved profile whose season has run
 // fifteen rounds (made with the save tool's season command), the game
-// headless in lockstep, driven by tests/scripts/fe_season_end.txt. The log
-// names the race's start and the screens; the status map's picture shows the
-// lens (darker outside), the selected country lit and the circuit's marker;
-// the profile saved afterwards holds the finished season.
+// headless in lockstep, driven by tests/scripts/fe_season_end.txt: the
+// round is ridden to the flag and its results left while the field is still
+// on the track. The log names the race's start and the screens; the status
+// map's picture shows the lens (darker outside), the selected country lit
+// and the circuit's marker; the profile saved afterwards holds the finished
+// season, the round's riders placed as the race had them (a simulated time
+// only for those who did not ride it), and the career's rider raced in his
+// own leathers.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,6 +28,7 @@
 #include "core/files/le_bytes.h"
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/text_contrast.h"
 #include "tools/savetool/career_commands.h"
 #include "tools/savetool/save_dump.h"
 
@@ -74,7 +82,7 @@ TEST(SeasonEndRun, TheLastRoundRiddenToTheSeasonsEnd) {
 
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_season_end.txt";
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script, "VELKOR_AUTOPILOT=1",
+                                   {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + script, "VELKOR_AUTOPILOT=1", "VELKOR_GRAB_NOTES=1",
                                     "VELKOR_SCREEN_TRACE=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-season-" + std::to_string(getpid())},
                                    "stderr.txt"));
@@ -82,11 +90,22 @@ TEST(SeasonEndRun, TheLastRoundRiddenToTheSeasonsEnd) {
     const std::string log = game.ReadFile("velkor.log");
     ASSERT_EQ(code, 0) << game.ReadFile("stderr.txt") << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     for (const char* line : {"Frontend: show Championship Map", "Frontend: start gp_race track 15 laps 1",
-                             "Frontend: show Championship Standings", "Frontend: show Distribute Credits",
+                             "Alert: New best lap", "Frontend: show Distribute Credits",
                              "Frontend: show Championship Completed",
                              "Frontend: show Championship Results"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     }
+    // The round recorded as its results were left: the player home, the
+    // rest of the field still racing.
+    const std::string recorded = "Season: round 16 session 3 recorded, ";
+    const size_t at = log.find(recorded);
+    ASSERT_NE(at, std::string::npos) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    int finished = 0, racing = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + at + recorded.size(), "%d finished, %d still racing", &finished, &racing), 2);
+    EXPECT_GE(finished, 1);
+    EXPECT_GT(racing, 0) << "the field still on the track";
+    // The player's own rider wears his leathers: no suit is read by name.
+    EXPECT_EQ(log.find("does not read"), std::string::npos);
 
     // The pictures kept for a look when asked (VELKOR_KEEP_PICTURES=folder).
     if (const char* keep = std::getenv("VELKOR_KEEP_PICTURES")) {
@@ -114,11 +133,56 @@ TEST(SeasonEndRun, TheLastRoundRiddenToTheSeasonsEnd) {
     EXPECT_GT(yellow, 200);
     EXPECT_GT(red, 0);
 
+    // Round 16's table: its round selector a strip of the rounds' circuits
+    // (the selected one and its neighbours, between "menuy" 0.188 and the
+    // bar at 0.2713), the round's rows below it.
+    i32 inStrip = 0;
+    for (const TestSupport::TextNote& n : TestSupport::ReadTextNotes(game.Folder() + "fe_results.txt")) {
+        const f32 y = f32(n.y0 + n.y1) * 0.5f / 480.0f * 0.75f;
+        inStrip += y > 0.188f && y < 0.2713f ? 1 : 0;
+    }
+    EXPECT_GE(inStrip, 3) << "circuit names in the round selector";
+
+    // The round's credits, none spent yet: their way out is shown already.
+    bool select = false;
+    for (const TestSupport::TextNote& n : TestSupport::ReadTextNotes(game.Folder() + "fe_credits_unspent.txt")) {
+        select = select || n.text == "Select";
+    }
+    EXPECT_TRUE(select) << "the credits' select prompt before they are spent";
+
     // The profile written afterwards: the season finished.
     const std::string saved = game.ReadFile("save/Player Ada/profile");
     std::string dump;
     ASSERT_TRUE(SaveDump::DumpBytes(reinterpret_cast<const u8*>(saved.data()), saved.size(), &dump));
     EXPECT_NE(dump.find("finished 1"), std::string::npos) << dump.substr(0, 3000);
+
+    // The last round's order: the twenty riders of the race first, timed
+    // from the race (those still racing at their pace so far, within twice
+    // the winner's time); the rider of the circuit's grid who did not ride
+    // it after them, at his simulated time after the last of them.
+    const std::string key = "season[0].results[15] = ";
+    const size_t row = dump.find(key);
+    ASSERT_NE(row, std::string::npos) << dump.substr(0, 3000);
+    std::istringstream entries(dump.substr(row + key.size(), dump.find('\n', row) - row - key.size()));
+    struct Entry {
+        int key, kind, value;
+    };
+    std::vector<Entry> order;
+    for (std::string e; entries >> e;) {
+        Entry en{};
+        if (std::sscanf(e.c_str(), "%d:%d:%d", &en.key, &en.kind, &en.value) == 3 && en.kind != 0) order.push_back(en);
+    }
+    std::sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) { return a.value < b.value; });
+    ASSERT_GT(order.size(), 20u) << dump.substr(row, 2000);
+    EXPECT_EQ(order[0].kind, 1) << "the player won the round";
+    const int winner = order[0].value;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k < 20) {
+            EXPECT_LT(order[k].value, 2 * winner) << "place " << k + 1 << " of the race";
+        } else {
+            EXPECT_GT(order[k].value, 2 * winner) << "place " << k + 1 << ", not in the race";
+        }
+    }
 }
 
 }  // namespace season_end_run_test

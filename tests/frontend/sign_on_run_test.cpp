@@ -4,9 +4,11 @@
 // guest beside it, goes back from the main menu (the windows start on the
 // two players' choices), unplugs a pad under a pop-up (the controller
 // alert) and tries back with two pads and with one;
-// tests/scripts/fe_setup.txt then signs the saved profile on, changes the
-// single race's difficulty and simulation and starts the race. The profile
-// file, the log's answers and the pictures' windows and rows are checked.
+// tests/scripts/fe_setup.txt then signs the saved profile on (every circuit
+// open on the command line), changes the single race's difficulty and
+// simulation, looks at the track selection and at the race rules of a LAN
+// game with a preset loaded, and starts the race. The profile file, the
+// log's answers and the pictures' windows and rows are checked.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -85,7 +87,7 @@ TEST(SignOnRun, ANewProfileAGuestBesideItThenTheSetupOfTheSavedProfile) {
     const std::string dir = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/";
     const std::string name = "VELKOR_INSTANCE_NAME=velkor-test-signon-" + std::to_string(getpid());
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCREEN_TRACE=1", "VELKOR_SCRIPT=" + dir + "fe_sign_on.txt",
+                                   {"VELKOR_LOCKSTEP=6", "VELKOR_SCREEN_TRACE=1", "VELKOR_SCRIPT=" + dir + "fe_sign_on.txt",
                                     name},
                                    "stderr.txt"));
     ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr.txt");
@@ -111,9 +113,22 @@ TEST(SignOnRun, ANewProfileAGuestBesideItThenTheSetupOfTheSavedProfile) {
     const std::string two = Between(log, "back with two pads\n", "back with two pads done");
     ASSERT_FALSE(two.empty()) << tail;
     EXPECT_EQ(two.find("AlertScreen Enter"), std::string::npos) << two;
-    const std::string one = Between(log, "back with one pad\n", "");
+    const std::string one = Between(log, "back with one pad\n", "two guests");
     EXPECT_NE(one.find("3 AlertScreen Enter"), std::string::npos) << tail;
     EXPECT_EQ(log.find("Frontend: quit"), std::string::npos) << "no was chosen";
+    // Two guests at the credits' secret line: the players confirm which one
+    // it is for (the frontend answers them); the one who confirms alone is
+    // shown the rewards list, whose back leads to the credits.
+    const std::string guests = Between(log, "two guests\n", "");
+    EXPECT_NE(guests.find("Sign-on: 2 signed on"), std::string::npos) << guests;
+    const size_t asked = guests.find("Sign-on: the players confirm (purpose 2)");
+    ASSERT_NE(asked, std::string::npos) << guests.substr(0, 4000);
+    const std::string answered = guests.substr(asked);
+    EXPECT_NE(answered.find("1 SignOnScreen Callback 1"), std::string::npos) << "one player" << answered;
+    EXPECT_NE(answered.find("Frontend: locked rewards of player 0"), std::string::npos) << answered;
+    const size_t backFromRewards = answered.find("1 LockedRewards Back");
+    ASSERT_NE(backFromRewards, std::string::npos) << answered;
+    EXPECT_NE(answered.find("1 CreditsRoll Start", backFromRewards), std::string::npos) << answered;
 
     // One pad: one large menu and no windows (the middle is not divided).
     PngPicture one1, two2, four4;
@@ -134,6 +149,9 @@ TEST(SignOnRun, ANewProfileAGuestBesideItThenTheSetupOfTheSavedProfile) {
     // The left window names the ready profile; the right one's menu has text.
     EXPECT_GT(Region(two2, x0 + 0.05f, yc + 0.05f, x0 + kW - 0.05f, yc + kH - 0.05f).high, 200.0f);
     EXPECT_GT(Region(two2, x1 + 0.03f, yc + 0.02f, x1 + kW - 0.03f, yc + kH - 0.02f).high, 200.0f);
+    // Beside the choosing window's menu, in the gap before it, the marker
+    // column points at the selected line.
+    EXPECT_GT(Region(two2, x1 + 0.005f, yc + 0.01f, x1 + 0.035f, yc + kH - 0.01f).high, 200.0f) << "the marker";
     // Four pads: four windows and both dividers.
     ExpectWindow(four4, x0, y0, "four pads");
     ExpectWindow(four4, x1, y0, "four pads");
@@ -142,12 +160,17 @@ TEST(SignOnRun, ANewProfileAGuestBesideItThenTheSetupOfTheSavedProfile) {
     EXPECT_LT(Region(four4, 0.1f, (kTop + kBottom) * 0.5f - 0.0015f, 0.45f, (kTop + kBottom) * 0.5f + 0.0015f).high, 12.0f);
 
     // The set-ups with the saved profile.
-    ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
-                                   {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + dir + "fe_setup.txt", name}, "stderr2.txt"));
+    ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend", "game/unlock_tracks=1"},
+                                   {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + dir + "fe_setup.txt", name}, "stderr2.txt"));
     ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr2.txt");
     const std::string log2 = game.ReadFile("velkor.log");
     const std::string tail2 = log2.substr(log2.size() > 5000 ? log2.size() - 5000 : 0);
     EXPECT_NE(log2.find("Frontend: start quick_race track 0 laps 3"), std::string::npos) << tail2;
+    // Every circuit open on the command line: the track selection offers
+    // all seventeen, and a preset that races every open circuit loaded into
+    // the rules gets them all, its series from the first race.
+    EXPECT_NE(log2.find("Frontend: track selection, 17 of 17 circuits open"), std::string::npos) << tail2;
+    EXPECT_NE(log2.find("Rules: block 3 loaded, 17 races from circuit "), std::string::npos) << tail2;
     const std::string saved2 = game.ReadFile("save/Player Rider One/profile");
     ASSERT_TRUE(SaveDump::DumpBytes(reinterpret_cast<const u8*>(saved2.data()), saved2.size(), &dump));
     EXPECT_NE(dump.find("singleRace = track 0 weather 0 difficulty 1 raceLength 2 simulation 20 "), std::string::npos)

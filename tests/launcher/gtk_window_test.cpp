@@ -2,13 +2,15 @@
 // chosen language with our picture above the buttons, Configure Game opens
 // the game settings over it (surveyed through OpenGL on the virtual screen)
 // and Escape closes them, a second launcher ends at once, and a click on
-// Quit ends the first. The screenshots are kept as
+// Quit ends the first; SIGTERM and SIGINT each end another within two
+// seconds, the settings file untouched. The screenshots are kept as
 // build/launcher_screenshot.png and build/launcher_settings_screenshot.png.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -49,6 +51,26 @@ int PicturePixelsShown(const Screen& s, int left, int top) {
     return same;
 }
 
+// The id of the launcher's window titled in French once it shows (at most
+// ten seconds); "" when it does not.
+std::string FrenchWindow(const TestSupport::VirtualDisplay& display) {
+    std::string window;
+    for (int i = 0; i < 200 && window.empty(); ++i) {
+        window = display.Run("xdotool search --name '^Lanceur Velkor2$'");
+        if (window.empty()) std::this_thread::sleep_for(50ms);
+    }
+    return window.substr(0, window.find('\n'));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers the leak check at the end of the process takes
+// seconds of its own on a loaded machine: the windows must still be gone
+// within two seconds, the process may take longer to end.
+constexpr double kSignalledEndSeconds = 30.0;
+#else
+constexpr double kSignalledEndSeconds = 2.0;
+#endif
+
 TEST(LauncherGtkWindow, OpensInTheChosenLanguageAndQuitEndsIt) {
     if (!HaveTool("Xvfb") || !HaveTool("xdotool") || !HaveTool("xwd")) GTEST_SKIP() << "Xvfb, xdotool or xwd missing";
     TestSupport::VirtualDisplay display;
@@ -66,13 +88,8 @@ TEST(LauncherGtkWindow, OpensInTheChosenLanguageAndQuitEndsIt) {
     LauncherTest::LauncherProcess first;
     ASSERT_TRUE(first.Start(program, {}, env, folder.Prefix() + "first"));
 
-    std::string window;
-    for (int i = 0; i < 200 && window.empty(); ++i) {
-        window = display.Run("xdotool search --name '^Lanceur Velkor2$'");
-        if (window.empty()) std::this_thread::sleep_for(50ms);
-    }
+    const std::string window = FrenchWindow(display);
     ASSERT_FALSE(window.empty()) << "no window titled in French; " << first.Errors();
-    window = window.substr(0, window.find('\n'));
 
     // Where the window is, then the picture drawn at its top.
     const std::string geometry = display.Run("xdotool getwindowgeometry --shell " + window);
@@ -142,6 +159,25 @@ TEST(LauncherGtkWindow, OpensInTheChosenLanguageAndQuitEndsIt) {
     EXPECT_EQ(first.Wait(20), 0) << first.Errors();
     // Quit with nothing changed writes nothing.
     EXPECT_EQ(LauncherTest::ReadAll(folder.Prefix() + "velkor.cfg"), settings);
+
+    // SIGTERM and SIGINT close a launcher as its close box does: it ends
+    // within two seconds, the settings file as it was.
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        LauncherTest::LauncherProcess signalled;
+        ASSERT_TRUE(signalled.Start(program, {}, env, folder.Prefix() + "signalled"));
+        ASSERT_FALSE(FrenchWindow(display).empty()) << signalled.Errors();
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_TRUE(signalled.Signal(signal));
+        while (!display.Run("xdotool search --name '^Lanceur Velkor2$'").empty() &&
+               std::chrono::steady_clock::now() - sent < 5s) {
+            std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s) << "the window gone";
+        EXPECT_EQ(signalled.Wait(kSignalledEndSeconds), 0) << signalled.Errors();
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::duration<double>(kSignalledEndSeconds));
+        EXPECT_EQ(LauncherTest::ReadAll(folder.Prefix() + "velkor.cfg"), settings);
+    }
 }
 
 }  // namespace

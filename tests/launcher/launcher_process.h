@@ -19,6 +19,7 @@ public:
     bool Start(const std::string& programPath, const std::vector<std::string>& args,
                const std::vector<std::string>& env, const std::string& outputPrefix);
     bool Running() { return child_.Running(); }
+    bool Signal(int signal) { return child_.Signal(signal); }
     // The exit code, or -1 when it was killed after the time-out.
     int Wait(double timeoutSeconds) { return child_.Wait(timeoutSeconds); }
     std::string Output() const;

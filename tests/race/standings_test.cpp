@@ -40,9 +40,9 @@ TEST(Standings, BothSortsPutEmptyEntriesLast) {
     entries[3] = Rider(13, 200);
     entries[5] = Rider(15, 200);
     StandingsEntry* sorted[6];
-    Standings::SortByPoints(entries, 6, sorted);
+    Standings::SortByTime(entries, 6, sorted);
     EXPECT_EQ(Keys(sorted, 6), (std::vector<i32>{12, 13, 15, 10, -1, -1})) << "smaller times first";
-    Standings::SortByPosition(entries, 6, sorted);
+    Standings::SortByScore(entries, 6, sorted);
     EXPECT_EQ(Keys(sorted, 6), (std::vector<i32>{10, 13, 15, 12, -1, -1})) << "larger points first";
     EXPECT_EQ(sorted[4], &entries[1]) << "empty entries in their order";
     EXPECT_EQ(sorted[5], &entries[4]);
@@ -67,7 +67,7 @@ TEST(Standings, ALappedRiderRanksAfterTheLeadLap) {
     EXPECT_EQ(results.entries[1].value, 9010) << "the stored value stays the time";
 
     StandingsEntry* byTime[Standings::kEntries];
-    Standings::SortByPoints(results.entries, Standings::kEntries, byTime);
+    Standings::SortByTime(results.entries, Standings::kEntries, byTime);
     EXPECT_EQ(Keys(byTime, 5), (std::vector<i32>{0, 1, 2, 4, 3})) << "the time tables sort by time alone";
 }
 
@@ -95,7 +95,7 @@ TEST(Standings, PointsAddUpInTheTable) {
     EXPECT_EQ(Standings::FindEntry(table, Standings::kEntries, Rider(18, 0))->value, 25 + 0);
     EXPECT_EQ(Standings::FindEntry(table, Standings::kEntries, Rider(1, 0))->value, 0 + 16);
     StandingsEntry* sorted[Standings::kEntries];
-    Standings::SortByPosition(table, Standings::kEntries, sorted);
+    Standings::SortByScore(table, Standings::kEntries, sorted);
     EXPECT_EQ(sorted[0]->value, 25);
     EXPECT_EQ(Standings::FirstFree(sorted, Standings::kEntries), &sorted[21]);
 }
@@ -128,6 +128,8 @@ TEST_F(CollectTest, ResultsByMode) {
     a->lapLimit = b->lapLimit = 0;  // both past their finish lap
     a->lapTimer->raceTime = 5400u;
     b->lapTimer->raceTime = 5300u | (2u << LapTimer::kLapBitsShift);
+    // -2: still racing, timed after every finisher.
+    constexpr i32 kRacing = -2;
     struct Case {
         const char* what;
         u32 mode;
@@ -137,7 +139,8 @@ TEST_F(CollectTest, ResultsByMode) {
     const Case cases[] = {
         {"arcade: every bike's score", GameSettings::kModeArcade, {1200, 300, 0}, {0, 0, 0}},
         {"qualifying: a bike without a lap stays empty", GameSettings::kModeGpQualify, {2000, -1, -1}, {0, 0, 0}},
-        {"a race: the finished bikes' times", GameSettings::kModeQuickRace, {5400, 5300, -1}, {0, 2, 0}},
+        {"a race: the finished bikes' times, the one still racing after them", GameSettings::kModeQuickRace,
+         {5400, 5300, kRacing}, {0, 2, 0}},
         {"none collects nothing", GameSettings::kModeNone, {-1, -1, -1}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -145,7 +148,12 @@ TEST_F(CollectTest, ResultsByMode) {
         Standings::CollectRaceResults();
         for (i32 i = 0; i < 3; ++i) {
             const StandingsEntry& e = Standings::raceResults.entries[i];
-            EXPECT_EQ(e.value, c.values[i]) << c.what << ", bike " << i;
+            EXPECT_EQ(Standings::raceResults.stillRacing[i] != 0, c.values[i] == kRacing) << c.what << ", bike " << i;
+            if (c.values[i] == kRacing) {
+                EXPECT_GT(e.value, 5400) << c.what;
+            } else {
+                EXPECT_EQ(e.value, c.values[i]) << c.what << ", bike " << i;
+            }
             EXPECT_EQ(e.kind == StandingsEntry::kEmpty, c.values[i] == -1) << c.what << ", bike " << i;
             if (e.kind != StandingsEntry::kEmpty) {
                 EXPECT_EQ(e.key, BikeEntrant::RosterRider(Bikes::table[i])) << c.what;

@@ -84,6 +84,8 @@ int ChildProcess::Wait(double timeoutSeconds) {
     return status_ == kKilled ? -1 : status_;
 }
 
+bool ChildProcess::Signal(int signal) { return Running() && kill(pid_, signal) == 0; }
+
 void ChildProcess::Kill() {
     if (!Running()) return;
     kill(pid_, SIGKILL);

@@ -35,6 +35,8 @@ public:
     int Wait(double timeoutSeconds);
     // Ends a child that still runs.
     void Kill();
+    // Sends the signal to a child that still runs; false when it has ended.
+    bool Signal(int signal);
 
 private:
     int pid_ = -1;
