@@ -174,9 +174,9 @@ TEST_F(RaceScreensRun, AChampionshipRaceThroughItsGridPauseRestartAndQuit) {
     // The race background behind the grid: the title emblem at the top
     // right ("ui/background/velkor_logo_x" 0.68, its top 0.067 below the
     // safe area's, 0.12 high and 1.4401 times as wide), light against the
-    // same place without the screens, with its name plate under it; the
-    // faint emblems lighten the top left; every line of the grid and the
-    // background reads.
+    // same place without the screens, and no plate of text under it (the
+    // emblem's caption names the game); the faint emblems lighten the top
+    // left; every line of the grid and the background reads.
     const f32 logoTop = UiSafeArea::Top() + 0.067f;
     const auto white = [](const u8* c) { return c[0] > 235 && c[1] > 235 && c[2] > 235; };
     const f32 logoRight = 0.68f + 1.4401f * 0.12f;
@@ -185,8 +185,8 @@ TEST_F(RaceScreensRun, AChampionshipRaceThroughItsGridPauseRestartAndQuit) {
     EXPECT_GT(withLogo, 0.15f) << withLogo;
     EXPECT_LT(withoutLogo, 0.05f) << withoutLogo;
     const std::vector<TestSupport::TextNote> gridNotes = TestSupport::ReadTextNotes(folder_ + "grid_pause_drawn.txt");
-    EXPECT_TRUE(std::any_of(gridNotes.begin(), gridNotes.end(),
-                            [](const TestSupport::TextNote& n) { return n.text == "velkor2" && n.a >= 128; }));
+    EXPECT_FALSE(std::any_of(gridNotes.begin(), gridNotes.end(),
+                             [](const TestSupport::TextNote& n) { return n.text == "velkor2"; }));
     EXPECT_EQ(TestSupport::HardToReadLines(drawn, gridNotes, "grid_pause"), std::vector<std::string>{});
     const f32 withBand = MeanLevel(drawn, 0.8f, 0.42f, 0.98f, 0.6f);
     const f32 without = MeanLevel(bare, 0.8f, 0.42f, 0.98f, 0.6f);
