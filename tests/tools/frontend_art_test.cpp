@@ -148,6 +148,47 @@ TEST(FrontendArt, PicturesAreNotBlankAndFlagsDiffer) {
     EXPECT_EQ(flags.size(), size_t(FrontendFiles::kFlagCount));
 }
 
+// The flags are the nations' own: sampled at places where each one's
+// colours lie (the cloth's shading darkens them a little).
+TEST(FrontendArt, FlagsShowTheNationsTheyName) {
+    enum Hue { kRed, kWhite, kBlue, kDark, kGold };
+    auto holds = [](const TexWriter::Rgba& c, Hue h) {
+        switch (h) {
+        case kRed: return c.r > 150 && c.g < 70 && c.b < 90;
+        case kWhite: return c.r > 200 && c.g > 200 && c.b > 200;
+        case kBlue: return c.b > 90 && c.r < 60;
+        case kDark: return c.r < 50 && c.g < 50 && c.b < 50;
+        case kGold: return c.r > 200 && c.g > 150 && c.b < 60;
+        }
+        return false;
+    };
+    struct Sample {
+        const char* code;
+        i32 x, y;
+        Hue hue;
+    };
+    const Sample samples[] = {
+        {"ini", 32, 10, kRed},  {"ini", 32, 54, kWhite}, {"pol", 32, 10, kWhite}, {"pol", 32, 54, kRed},
+        {"jpn", 32, 32, kRed},  {"jpn", 4, 4, kWhite},   {"fra", 8, 32, kBlue},   {"fra", 56, 32, kRed},
+        {"ger", 32, 8, kDark},  {"ger", 32, 56, kGold},  {"sui", 32, 32, kWhite}, {"sui", 4, 4, kRed},
+        {"swe", 4, 4, kBlue},   {"swe", 23, 32, kGold},  {"gbr", 32, 32, kRed},   {"gbr", 2, 20, kBlue},
+        {"can", 4, 32, kRed},   {"can", 32, 8, kWhite},  {"ita", 32, 32, kWhite}, {"rus", 32, 8, kWhite},
+    };
+    size_t count = 0;
+    const FrontendFiles::File* files = FrontendFiles::All(&count);
+    for (const Sample& s : samples) {
+        const std::string path = std::string("frontend/flag_") + s.code + ".tex";
+        const FrontendFiles::File* file = std::find_if(files, files + count, [&](const FrontendFiles::File& f) {
+            return f.art == FrontendFiles::Art::kFlag && FrontendFiles::FlagCode(f.index) == std::string(s.code);
+        });
+        ASSERT_NE(file, files + count) << path;
+        const TexWriter::TexDesc desc = FrontendArt::Picture(*file, "English");
+        const TexWriter::Rgba c = desc.pixel(0, 0, s.x, s.y, desc.width, desc.height);
+        EXPECT_TRUE(holds(c, s.hue)) << path << " at " << s.x << "," << s.y << ": " << int(c.r) << " " << int(c.g)
+                                     << " " << int(c.b);
+    }
+}
+
 // The smaller levels of every picture that has them are filtered pictures
 // of the level above, through the encoder: within the RMSE a box-filtered
 // chain keeps. A level that took the nearest texel of level 0 instead would

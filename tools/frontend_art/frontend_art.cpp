@@ -20,6 +20,7 @@
 #include "graphics/mesh.h"
 #include "graphics/texture.h"
 #include "tools/fonts/font_atlas.h"
+#include "tools/frontend_art/national_flags.h"
 #include "tools/frontend_art/world_map.h"
 #include "tools/meshes/mesh_writer.h"
 #include "tools/video/movie_writer.h"
@@ -205,40 +206,25 @@ Canvas Bar(bool top) {
     return c;
 }
 
-// Made-up flags: three bands, a cross, a disc or a diagonal in two or
-// three colours drawn from the code.
-Canvas Flag(i32 index, const char* code) {
-    static const Col kColours[] = {Rgb(200, 16, 46), Rgb(255, 255, 255), Rgb(0, 56, 147), Rgb(0, 122, 61),
-                                   Rgb(252, 209, 22), Rgb(20, 20, 20),   Rgb(255, 130, 0), Rgb(90, 170, 230)};
-    // Layout and colours from the index, so that no two flags are alike;
-    // the code turns the second colour further.
-    const u32 shift = (u32(code[0]) + u32(code[1]) + u32(code[2])) % 2;
-    const i32 layout = index % 6;
-    const Col a = kColours[(index * 3) % 8];
-    i32 bi = (index * 3 + 1 + index / 8 + i32(shift) * 2) % 8;
-    if (bi == (index * 3) % 8) bi = (bi + 1) % 8;
-    const Col b = kColours[bi];
-    i32 ci = (index * 5 + 2) % 8;
-    if (ci == bi) ci = (ci + 3) % 8;
-    const Col c3 = kColours[ci];
-    Canvas c(64, 64);
-    // The cloth fills the square (the panels draw it square).
-    const f32 y0 = 0, y1 = 64;
-    c.Each([&](i32 x, i32 y, Col& p) {
-        if (y < y0 || y >= y1) return;
-        const f32 u = (f32(x) + 0.5f) / 64.0f, v = (f32(y) + 0.5f - y0) / (y1 - y0);
-        switch (layout) {
-        case 0: p = u < 1.0f / 3 ? a : u < 2.0f / 3 ? b : c3; break;
-        case 1: p = v < 1.0f / 3 ? a : v < 2.0f / 3 ? b : c3; break;
-        case 2: p = (std::fabs(u - 0.36f) < 0.08f || std::fabs(v - 0.5f) < 0.12f) ? b : a; break;
-        case 3: p = std::hypot((u - 0.5f) * 1.6f, v - 0.5f) < 0.28f ? b : a; break;
-        case 4: p = v < u * 0.9f ? a : b; break;
-        default: p = v < 0.5f ? a : b; break;
+// The flag of the nation the code names (tools/frontend_art/national_flags.h),
+// filling the square (the panels draw it square).
+Canvas Flag(const char* code) {
+    Canvas c(64, 64, Rgb(128, 128, 128));
+    constexpr f32 kSide = 64.0f;
+    for (const NationalFlags::Shape& shape : NationalFlags::Of(code)) {
+        const Col col = Rgb(shape.colour.r, shape.colour.g, shape.colour.b);
+        std::vector<std::pair<f32, f32>> at;
+        for (const auto& [x, y] : shape.points) at.push_back({x * kSide, y * kSide});
+        switch (shape.kind) {
+        case NationalFlags::Shape::Kind::kPolygon: c.Polygon(at, col); break;
+        case NationalFlags::Shape::Kind::kDisc: c.Disc(at[0].first, at[0].second, shape.size * kSide, col); break;
+        case NationalFlags::Shape::Kind::kLine:
+            c.Line(at[0].first, at[0].second, at[1].first, at[1].second, shape.size * kSide, col);
+            break;
         }
-    });
+    }
     // A soft shade across the cloth.
     c.Each([&](i32 x, i32 y, Col& p) {
-        if (y < y0 || y >= y1) return;
         const f32 s = 0.92f + 0.08f * std::sin(f32(x) * 0.15f + f32(y) * 0.05f);
         p.r *= s;
         p.g *= s;
@@ -676,7 +662,7 @@ TexWriter::TexDesc Picture(const FrontendFiles::File& file, const std::string& l
     switch (file.art) {
     case Art::kBarTop: return Bar(true).Desc(7);
     case Art::kBarBottom: return Bar(false).Desc(7);
-    case Art::kFlag: return Flag(file.index, FrontendFiles::FlagCode(file.index)).Desc(1, 4);
+    case Art::kFlag: return Flag(FrontendFiles::FlagCode(file.index)).Desc(5, 4);
     case Art::kWeatherSunny:
     case Art::kWeatherCloudy:
     case Art::kWeatherRainy:
