@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/frame_note_probes.h"
+#include "tests/support/key_cap_probe.h"
 #include "tests/support/png_file.h"
 #include "tests/support/text_contrast.h"
 #include "ui/safe_area.h"
@@ -51,6 +53,25 @@ protected:
         TestSupport::PngPicture p;
         EXPECT_TRUE(TestSupport::ReadPng(folder_ + name + ".png", &p)) << name;
         return p;
+    }
+    // The screen tour's probes over grabs of the run: each line of text
+    // reads off what is behind it, no window is more than a line taller
+    // than its text, no line is cut by the edge or a panel drawn over it.
+    void ExpectProbesPass(std::initializer_list<const char*> names) {
+        std::vector<std::string> found;
+        for (const char* name : names) {
+            const TestSupport::PngPicture p = Picture(name);
+            const std::string notesFile = folder_ + name + ".txt";
+            const auto notes = TestSupport::ReadTextNotes(notesFile);
+            const auto boxes = TestSupport::ReadBoxNotes(notesFile);
+            EXPECT_FALSE(notes.empty()) << name;
+            for (const std::string& h : TestSupport::HardToReadLines(p, notes, name)) found.push_back(h);
+            for (const std::string& h : TestSupport::OversizedWindows(boxes, notes, name)) found.push_back(h);
+            for (const std::string& h : TestSupport::CutLines(int(p.width), int(p.height), boxes, notes, name)) {
+                found.push_back(h);
+            }
+        }
+        EXPECT_EQ(found, std::vector<std::string>{});
     }
     std::string folder_;
 };
@@ -187,7 +208,8 @@ TEST_F(RaceScreensRun, AChampionshipRaceThroughItsGridPauseRestartAndQuit) {
     const std::vector<TestSupport::TextNote> gridNotes = TestSupport::ReadTextNotes(folder_ + "grid_pause_drawn.txt");
     EXPECT_FALSE(std::any_of(gridNotes.begin(), gridNotes.end(),
                              [](const TestSupport::TextNote& n) { return n.text == "velkor2"; }));
-    EXPECT_EQ(TestSupport::HardToReadLines(drawn, gridNotes, "grid_pause"), std::vector<std::string>{});
+    // The tour's probes over it: the rows' headings end inside the picture.
+    ExpectProbesPass({"grid_pause_drawn"});
     const f32 withBand = MeanLevel(drawn, 0.8f, 0.42f, 0.98f, 0.6f);
     const f32 without = MeanLevel(bare, 0.8f, 0.42f, 0.98f, 0.6f);
     EXPECT_LT(withBand, without * 0.8f) << withBand << " " << without;
@@ -235,6 +257,24 @@ TEST_F(RaceScreensRun, APausedQuickRaceWatchesItsReplayAndComesBack) {
     ExpectReplayPanel(Picture("replay_camera"), "replay_camera");
     Picture("replay_filter");
     Picture("replay_pause_again");
+    // After the keyboard's presses the caption under the panel ("next" and
+    // "previous") names the keys, Enter and Esc, as caps a little taller
+    // than its line; after a pad's, its buttons.
+    auto captionCaps = [&](const char* name) {
+        const TestSupport::PngPicture p = Picture(name);
+        for (const TestSupport::TextNote& n : TestSupport::ReadTextNotes(folder_ + name + ".txt")) {
+            if (n.text.size() < 8 || n.text.compare(n.text.size() - 8, 8, "previous") != 0) continue;
+            const f32 w = f32(p.width), h = f32(p.height) / kHeight43;
+            return TestSupport::CapFaceRows(p, f32(n.x0) / w, f32(n.x1) / w, f32(n.y0 - 8) / h, f32(n.y1 + 8) / h);
+        }
+        ADD_FAILURE() << name << ": no caption";
+        return -1;
+    };
+    EXPECT_GE(captionCaps("replay_camera"), 8);
+    EXPECT_LE(captionCaps("replay_filter"), 3);
+    // The screen tour's probes over the panel, its caption and the save
+    // warning (a window no taller than its line of text and its gaps).
+    ExpectProbesPass({"replay_panel", "replay_camera", "save_warning"});
     // The saved replay lies in the save area under its generated name.
     bool saved = false;
     std::error_code ec;
