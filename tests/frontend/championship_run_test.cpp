@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "career/roster.h"
+#include "tests/support/frame_note_probes.h"
 #include "tests/support/game_process.h"
 #include "tests/support/picture_stats.h"
 #include "tests/support/png_file.h"
@@ -170,7 +171,7 @@ protected:
     // drawn (each grab draws its own step).
     static std::vector<std::string> Env(const std::string& script) {
         return {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script,
-                "VELKOR_AUTOPILOT=1", "VELKOR_SCREEN_TRACE=1",
+                "VELKOR_AUTOPILOT=1", "VELKOR_SCREEN_TRACE=1", "VELKOR_GRAB_NOTES=1",
                 "VELKOR_INSTANCE_NAME=velkor-test-championship-" + std::to_string(getpid())};
     }
 
@@ -325,6 +326,20 @@ TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
                      }) > 0.3f;
         }
         EXPECT_EQ(boxes, 8) << "round " << r + 1;
+        // The rows stand on their dark panel: the race behind (a bike seen
+        // close up) shows only dimmed between the names and the points, and
+        // the screen tour's probes hold its lines to what is behind them.
+        EXPECT_GT(TestSupport::ScreenShare(picture, 0.56f, 0.265f, 0.6f, 0.57f,
+                                           [](const u8* c) { return std::max({c[0], c[1], c[2]}) < 75; }),
+                  0.95f)
+            << "round " << r + 1;
+        const std::string name = "season_standings_" + std::to_string(r + 1);
+        const auto notes = TestSupport::ReadTextNotes(game.Folder() + name + ".txt");
+        const auto boxNotes = TestSupport::ReadBoxNotes(game.Folder() + name + ".txt");
+        EXPECT_GE(notes.size(), 8u) << name;
+        EXPECT_EQ(TestSupport::HardToReadLines(picture, notes, name), std::vector<std::string>{});
+        EXPECT_EQ(TestSupport::CutLines(int(picture.width), int(picture.height), boxNotes, notes, name),
+                  std::vector<std::string>{});
     }
 
     // Backing out of the map showed the game modes with their list (five
