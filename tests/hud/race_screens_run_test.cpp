@@ -36,17 +36,17 @@ protected:
         std::error_code ec;
         if (!std::getenv("VELKOR_GOLDEN_PNG")) std::filesystem::remove_all(folder_, ec);
     }
+    // A run of the race program with a script of tests/scripts/ (none: the
+    // program's own grabs only); its output in out.txt.
     int Run(const char* script, const char* lockstep, const std::vector<std::string>& args) {
         std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim"};
         argv.insert(argv.end(), args.begin(), args.end());
         TestSupport::ChildProcess child;
-        const std::string path = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script;
-        EXPECT_TRUE(child.Start(argv,
-                                TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null",
-                                                               "VELKOR_SCREEN_TRACE=1", "VELKOR_GRAB_NOTES=1",
-                                                               std::string("VELKOR_LOCKSTEP=") + lockstep,
-                                                               "VELKOR_SCRIPT=" + path}),
-                                folder_ + "out.txt", folder_ + "err.txt", folder_));
+        std::vector<std::string> env = {"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null", "VELKOR_SCREEN_TRACE=1",
+                                        "VELKOR_GRAB_NOTES=1", std::string("VELKOR_LOCKSTEP=") + lockstep};
+        if (script) env.push_back("VELKOR_SCRIPT=" + std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script);
+        EXPECT_TRUE(child.Start(argv, TestSupport::ChildEnvironment(env), folder_ + "out.txt", folder_ + "err.txt",
+                                folder_));
         return child.Wait(300);
     }
     TestSupport::PngPicture Picture(const std::string& name) {
@@ -319,6 +319,49 @@ TEST_F(RaceScreensRun, AQuickRaceShowsItsResultsAsTheRidersFinishThenItsReplay) 
     EXPECT_EQ(atLast, 4);
     // The race's replay after the results.
     ExpectReplayPanel(Picture("replay_after"), "replay_after");
+}
+
+// A rider thrown off by a forced fall, seen from the crash camera 20, 60,
+// 120 and 330 steps after the fall: the rider's trace names at every step
+// the row that poses it (once its recovery has ended, the row whose last
+// frame it holds) until it rides again, its pose is never the bind pose
+// (every half second of the fall), and the race's pictures hold to the
+// screen tour's probes.
+TEST_F(RaceScreensRun, AFallenRiderIsPosedByItsClipsUntilItRidesAgain) {
+    std::vector<std::string> args = {"--bikes", "1", "--phases", "none", "--crash-at", "300", "--camera", "5",
+                                     "--trace-rider", "0", "--max-steps", "700"};
+    const char* grabs[] = {"fall_20", "fall_60", "fall_120", "fall_330"};
+    const i32 after[] = {20, 60, 120, 330};
+    for (i32 i = 0; i < 4; ++i) {
+        args.insert(args.end(), {"--grab", std::to_string(300 + after[i]) + ":" + folder_ + grabs[i] + ".png"});
+    }
+    ASSERT_EQ(Run(nullptr, "1", args), 0);
+    std::ifstream in(folder_ + "out.txt");
+    bool falling = false, riding = false;
+    i32 poses = 0;
+    std::string rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("forced fall of bike 0") != std::string::npos) falling = true;
+        if (!falling || riding) continue;
+        rows += line + "\n";
+        const bool unposed = line.find("(no row)") != std::string::npos &&
+                             line.find("held in the last frame of") == std::string::npos;
+        EXPECT_FALSE(unposed) << line;
+        const size_t pose = line.find(", pose ");
+        if (pose != std::string::npos) {
+            ++poses;
+            EXPECT_GT(std::atof(line.c_str() + pose + 7), 0.3) << line;
+        }
+        if (line.find("category 0x02") != std::string::npos) riding = true;
+    }
+    EXPECT_TRUE(riding) << rows;
+    EXPECT_GE(poses, 8) << rows;
+    EXPECT_NE(rows.find("held in the last frame of recover"), std::string::npos) << rows;
+    for (const char* name : grabs) {
+        const TestSupport::PngPicture p = Picture(name);
+        EXPECT_GT(MeanLevel(p, 0.0f, 0.0f, 1.0f, 0.75f), 20.0f) << name;
+    }
+    ExpectProbesPass({grabs[0], grabs[1], grabs[2], grabs[3]});
 }
 
 }  // namespace race_screens_run_test
