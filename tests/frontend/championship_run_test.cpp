@@ -204,8 +204,8 @@ protected:
 };
 
 // The map in the status screen's lens: the round's country in its
-// highlight among the plain colours of its neighbours and the sea, and the
-// circuit's red disc on it.
+// highlight (the land's texture turned yellow) among the green land of its
+// neighbours and the blue sea, and the circuit's red disc on it.
 void ExpectMapInLens(TestSupport::GameProcess& game, const char* name) {
     TestSupport::PngPicture p;
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + name + ".png", &p)) << name;
@@ -213,15 +213,16 @@ void ExpectMapInLens(TestSupport::GameProcess& game, const char* name) {
     auto near = [](const u8* c, int r, int g, int b, int tolerance) {
         return std::abs(c[0] - r) <= tolerance && std::abs(c[1] - g) <= tolerance && std::abs(c[2] - b) <= tolerance;
     };
-    u32 all = 0, lit = 0, land = 0, marker = 0;
+    u32 all = 0, lit = 0, land = 0, sea = 0, marker = 0;
     for (u32 y = 0; y < p.height; ++y) {
         for (u32 x = 0; x < p.width; ++x) {
             const f32 sx = (f32(x) + 0.5f) / f32(p.width), sy = (f32(y) + 0.5f) / f32(p.height) * 0.75f;
             if (std::hypot(sx - cx, sy - cy) > radius) continue;
             const u8* c = p.At(x, y);
             ++all;
-            lit += near(c, 255, 220, 80, 12);
-            land += near(c, 112, 150, 96, 12) || near(c, 62, 92, 66, 12);
+            lit += c[0] > 200 && c[1] > 170 && c[2] < 120;
+            land += c[1] > c[0] && c[1] > c[2] + 20 && c[1] > 100 && c[0] < 200;
+            sea += c[2] > c[0] + 50 && c[2] > c[1] + 20;
             marker += near(c, 230, 40, 30, 20);
         }
     }
@@ -229,7 +230,7 @@ void ExpectMapInLens(TestSupport::GameProcess& game, const char* name) {
     EXPECT_GT(f32(lit) / f32(all), 0.01f) << name << ": the round's country";
     EXPECT_LT(f32(lit) / f32(all), 0.6f) << name << ": the round's country fills the lens";
     EXPECT_GT(f32(land) / f32(all), 0.03f) << name << ": the land round it";
-    EXPECT_LT(f32(lit + land) / f32(all), 0.9f) << name << ": no sea";
+    EXPECT_GT(f32(sea) / f32(all), 0.02f) << name << ": the sea, drawn (not the menu's picture behind)";
     EXPECT_GE(marker, 3u) << name << ": the circuit";
 }
 
