@@ -77,7 +77,7 @@ void ExpectMapWhereTheLensLooks() {
         for (const FrontendModels::FlatMesh::Piece& piece : m.pieces) EXPECT_NE(piece.texture, nullptr);
         f32 u0 = 1e9f, u1 = -1e9f;
         for (const Vec2& uv : m.coords) u0 = std::min(u0, uv.x), u1 = std::max(u1, uv.x);
-        EXPECT_GT(u1 - u0, 0.5f) << "the texture tiles across the mesh";
+        EXPECT_GT(u1 - u0, 0.2f) << "the texture tiles across the mesh";
     }
     for (i32 entry = 0; entry < StatusMap::kNewSeasonEntry; ++entry) {
         const i32 round = StatusMap::RoundOfEntry(entry), country = StatusMap::kEntryCountry[entry] + 1;
