@@ -1,5 +1,6 @@
 // The model view's single meshes: the championship map's countries, read
-// once and drawn flat in a colour under a camera looking down on the map.
+// with their textures and drawn in a colour over them under a camera
+// looking down on the map.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -24,9 +25,14 @@ constexpr f32 kMeshFar = 1000.0f;
 constexpr f32 kMeshScreenAspect = 0.75f;
 constexpr Vec2 kMeshScreenMiddle{0.5f, 0.375f};
 
+// A layer's mode: its texture times the vertex colour and alpha.
+constexpr u8 kTintedLayerMode = 41;
+
+// A textured vertex of the dynamic buffers (their format 1).
 struct MeshVertex {
     f32 x, y, z;
     u32 colour;
+    f32 u, v;
 };
 
 // The perspective's horizontal factor: the screen's aspect, three quarters
@@ -69,7 +75,8 @@ u32 Packed(const Colour& c) {
 
 // The triangles of one list batch of the mesh (read back from its
 // buffers); false when the buffers will not lock.
-bool ReadBatch(const Mesh& mesh, const MeshBatch& batch, std::vector<Vec3>& out) {
+bool ReadBatch(const Mesh& mesh, const MeshBatch& batch, u32 coordsOffset, std::vector<Vec3>& out,
+               std::vector<Vec2>& coords) {
     if (batch.primitive != 0 || batch.vertexBuffer < 0 || batch.vertexBuffer >= mesh.vertexBufferCount ||
         batch.indexBuffer < 0 || batch.indexBuffer >= mesh.indexBufferCount) {
         return true;
@@ -100,9 +107,12 @@ bool ReadBatch(const Mesh& mesh, const MeshBatch& batch, std::vector<Vec3>& out)
             ok = false;
             break;
         }
-        f32 xyz[3];
-        std::memcpy(xyz, static_cast<const u8*>(vertices) + size_t(index) * size_t(stride), sizeof xyz);
+        const u8* vertex = static_cast<const u8*>(vertices) + size_t(index) * size_t(stride);
+        f32 xyz[3], uv[2] = {0.0f, 0.0f};
+        std::memcpy(xyz, vertex, sizeof xyz);
+        if (coordsOffset + sizeof uv <= u32(stride)) std::memcpy(uv, vertex + coordsOffset, sizeof uv);
         out.push_back(Vec3(xyz[0], xyz[1], xyz[2]));
+        coords.push_back(Vec2{std::isfinite(uv[0]) ? uv[0] : 0.0f, std::isfinite(uv[1]) ? uv[1] : 0.0f});
     }
     ib->Unlock();
     vb->Unlock();
@@ -128,24 +138,34 @@ Vec2 ProjectPoint(const MeshView& view, const Vec3& point) {
 }
 
 bool LoadMesh(FlatMesh& model, const char* path) {
-    model.corners.clear();
+    model = FlatMesh{};
     Mesh mesh;
     if (!path || !mesh.Build(path, nullptr, 1, 0, 0)) return false;
     for (i32 g = 0; g < mesh.groupCount; ++g) {
         const MeshGroup& group = mesh.groups[g];
         for (i32 p = 0; p < group.partCount; ++p) {
             const MeshPart& part = group.parts[p];
-            // Packed positions are not the map's: such a part is left out.
-            if (part.flags & MeshFlag::kPackedPosition) continue;
+            // Packed positions and coordinates are not the map's: such a
+            // part is left out.
+            if (part.flags & (MeshFlag::kPackedPosition | MeshFlag::kPackedCoords)) continue;
+            // The first layer's coordinates follow the rest of the vertex.
+            const u8 noLayers[4] = {};
+            const u32 coordsOffset = Mesh::VertexLayout(part.flags, noLayers, nullptr, nullptr);
+            FlatMesh::Piece piece;
+            piece.first = u32(model.corners.size());
+            const i32 t = part.textureIndex[0];
+            piece.texture = t >= 0 && t < mesh.textureCount && mesh.textures ? mesh.textures[t] : nullptr;
             for (i32 s = 0; s < part.setCount; ++s) {
                 const MeshSet& set = part.sets[s];
                 for (u16 b = 0; b < set.batchCounts[0]; ++b) {
-                    if (!ReadBatch(mesh, set.batches[b], model.corners)) {
-                        model.corners.clear();
+                    if (!ReadBatch(mesh, set.batches[b], coordsOffset, model.corners, model.coords)) {
+                        model = FlatMesh{};
                         return false;
                     }
                 }
             }
+            piece.count = u32(model.corners.size()) - piece.first;
+            if (piece.count > 0) model.pieces.push_back(piece);
         }
     }
     return !model.corners.empty();
@@ -159,22 +179,30 @@ void DrawMesh(const FlatMesh& model, const MeshView& view, const Colour& colour)
     Render::SetProjectionMatrix(Render::PerspectiveMatrix(kMeshFieldOfView, XFactor(), kMeshNear, kMeshFar, false));
     Render::LookAt(eye, look, up);
     Render::SetWorldMatrix(Matrix44::identity, 1.0f);
-    Render::SetPlainState(nullptr, 0);
     const u32 packed = Packed(Colour{colour.r, colour.g, colour.b, u8(f32(colour.a) * Ui2D::alphaFactor)});
-    // In batches the dynamic buffer and 16-bit indices hold.
-    constexpr size_t kBatch = 3 * 2000;
-    for (size_t first = 0; first + 3 <= model.corners.size(); first += kBatch) {
-        const u32 n = u32(std::min(kBatch, model.corners.size() / 3 * 3 - first));
-        u16* indices = nullptr;
-        u32 base = 0;
-        auto* v = static_cast<MeshVertex*>(Render::LockDynamicVertices(Render::kTriangles, 0, n, n, &indices, &base));
-        if (!v) break;
-        for (u32 i = 0; i < n; ++i) {
-            const Vec3& c = model.corners[first + i];
-            v[i] = MeshVertex{c.x, c.y, c.z, packed};
-            indices[i] = u16(base + i);
+    for (const FlatMesh::Piece& piece : model.pieces) {
+        // The texture times the colour, both in colour and in alpha.
+        const u8 modes[Render::kMaterialLayers] = {kTintedLayerMode, 0, 0, 0};
+        Texture* const textures[Render::kMaterialLayers] = {piece.texture, nullptr, nullptr, nullptr};
+        Render::SetTexturedState(textures, piece.texture ? modes : nullptr, Render::GetRenderFlags(), 0, nullptr);
+        // In batches the dynamic buffer and 16-bit indices hold.
+        constexpr u32 kBatch = 3 * 2000;
+        const u32 end = std::min(piece.first + piece.count / 3 * 3, u32(model.corners.size()));
+        for (u32 first = piece.first; first + 3 <= end; first += kBatch) {
+            const u32 n = std::min(kBatch, end - first);
+            u16* indices = nullptr;
+            u32 base = 0;
+            auto* v =
+                static_cast<MeshVertex*>(Render::LockDynamicVertices(Render::kTriangles, 1, n, n, &indices, &base));
+            if (!v) break;
+            for (u32 i = 0; i < n; ++i) {
+                const Vec3& c = model.corners[first + i];
+                const Vec2& uv = model.coords[first + i];
+                v[i] = MeshVertex{c.x, c.y, c.z, packed, uv.x, uv.y};
+                indices[i] = u16(base + i);
+            }
+            Render::FlushDynamicVertices(2);
         }
-        Render::FlushDynamicVertices(2);
     }
     Ui2D::SetOrtho43();
 }

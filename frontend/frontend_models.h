@@ -83,11 +83,20 @@ void ShowRider(const RosterRider* rider);
 
 // --- single meshes (the championship map's countries) ----------------------
 
-// A mesh the view draws in one colour: the corners of its triangles (three
-// a triangle), read back from the mesh's first vertex and index buffers
-// when it loads. Empty when the file did not read or holds no triangle.
+// A mesh the view draws in one colour over its textures: the corners of
+// its triangles (three a triangle) and their texture coordinates, read back
+// from the mesh's vertex and index buffers when it loads, in pieces of one
+// texture each (a part's first layer). Empty when the file did not read or
+// holds no triangle. The textures are the memory level's that loaded the
+// mesh, gone with it: the owner loads the mesh again in a new level.
 struct FlatMesh {
+    struct Piece {
+        u32 first = 0, count = 0;  // corners
+        Texture* texture = nullptr;
+    };
     std::vector<Vec3> corners;
+    std::vector<Vec2> coords;
+    std::vector<Piece> pieces;
 };
 
 // The camera of the single-mesh draws: it looks straight down on the plane
@@ -113,10 +122,11 @@ Vec2 ProjectPoint(const MeshView& view, const Vec3& point);
 // Reads "path" (a mount path) as a mesh; false, with nothing kept, when it
 // does not read.
 bool LoadMesh(FlatMesh& model, const char* path);
-// Draws the mesh's triangles in the colour through the device under the
-// view's perspective camera, both faces, without depth, under the render
-// flags in force for the stencil (the caller's stencil state holds). The 2D
-// drawing's camera comes back afterwards.
+// Draws the mesh's triangles, each piece over its texture tinted by the
+// colour, through the device under the view's perspective camera, both
+// faces, in the mesh's order without depth, under the render flags in force
+// for the stencil (the caller's stencil state holds). The 2D drawing's
+// camera comes back afterwards.
 void DrawMesh(const FlatMesh& model, const MeshView& view, const Colour& colour);
 
 }  // namespace FrontendModels

@@ -20,6 +20,7 @@
 #include "ui/button_prompts.h"
 #include "ui/colour.h"
 #include "ui/draw_2d.h"
+#include "ui/key_caps.h"
 #include "ui/menu_drawer.h"
 #include "ui/menu_screen.h"
 #include "ui/safe_area.h"
@@ -456,8 +457,13 @@ void SignOnScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
                        Colour{0, 0, 0, 0}, 0.0f, 0);
     }
     const SignOnLists::Layout layout = Windows();
+    // Each window's buttons are its own pad's: a keyboard's keys or a
+    // controller's buttons.
     for (i32 i = 0; i < kSlots; ++i) {
-        if (layout.shown[i]) DrawSlotWindow(i, layout.corner[i], layout.width, layout.height, connected, 1.0f);
+        if (!layout.shown[i]) continue;
+        KeyCaps::FollowPad(i);
+        DrawSlotWindow(i, layout.corner[i], layout.width, layout.height, connected, 1.0f);
+        KeyCaps::FollowPad(-1);
     }
     if (connected > 1) {
         UiRect::Draw(Vec2{0.498f, top}, Vec2{0.502f, bottom}, Colour{0, 0, 0, 255}, 0);

@@ -28,8 +28,29 @@ constexpr i32 kTsVariants = 4;
 constexpr u32 kTsMoveSample = 15;
 // Seventeen rows (34 half rows): every circuit at once.
 constexpr i32 kTsWindowHalf = 8;
+// The room kept above the bottom bar.
+constexpr f32 kTsBarGap = 0.012f;
 
 bool TsInTable(i32 circuit) { return circuit >= 0 && circuit < CircuitTable::kRows; }
+
+// The circuits' list at a font size, laid out from its top.
+UiMenuDrawer TsDrawer(const UiMenuItem* items, i32 shown, f32 scroll, f32 top, f32 font) {
+    UiMenuDrawer::Range range;
+    range.half = kTsWindowHalf;
+    UiMenuDrawer::Rows rows;
+    UiMenuDrawer::Width width;
+    width.minimum = 0.3f;
+    UiMenuDrawer::Spacing spacing;
+    spacing.spacing = 0.3f * font * 0.001f;
+    UiMenuDrawer::Sizes sizes;
+    sizes.textSize = font;
+    sizes.selectedGrowth = 3.0f * font / g_tsMenuFont.Get();
+    UiMenuDrawer drawer(items, shown, shown >= 0 ? scroll : -1.0f, Vec2{UiSafeArea::Left(false) + 0.06f, top}, range,
+                        rows, width, spacing, sizes,
+                        UiMenuDrawer::kScrolling | UiMenuDrawer::kArrows | UiMenuDrawer::kTextShadow);
+    drawer.Layout();
+    return drawer;
+}
 
 bool TsLocked(const UiMenuItem* items, i32 circuit) {
     return !TsInTable(circuit) || (items[circuit].flags & UiMenuFlag::kDimmed) != 0;
@@ -155,25 +176,19 @@ void TrackSelectScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
     Ui::DrawFadeBox(Text::Lookup(TextIds::Fe::kChooseCircuit), transition);
     Ui2D::alphaFactor = saved * (alpha > 0.0f ? alpha : 0.0f);
 
-    const f32 font = g_tsMenuFont.Get();
-    // A window of every row, from menu_y below the safe area's top.
-    UiMenuDrawer::Range range;
-    range.half = kTsWindowHalf;
-    UiMenuDrawer::Rows rows;
-    UiMenuDrawer::Width width;
-    width.minimum = 0.3f;
-    UiMenuDrawer::Spacing spacing;
-    spacing.spacing = 0.3f * font * 0.001f;
-    UiMenuDrawer::Sizes sizes;
-    sizes.textSize = font;
-    sizes.selectedGrowth = 3.0f;
+    // Every row at once, from menu_y below the safe area's top and below
+    // the top bar's strip; a list taller than the room above the bottom
+    // bar is drawn smaller until it fits.
     const i32 shown = TsInTable(circuit) ? circuit : -1;
-    UiMenuDrawer drawer(items, shown, TsInTable(circuit) ? params.Float(kScroll) : -1.0f,
-                        Vec2{UiSafeArea::Left(false) + 0.06f, UiSafeArea::Top() + g_tsMenuY.Get()},
-                        range, rows, width, spacing, sizes,
-                        UiMenuDrawer::kScrolling | UiMenuDrawer::kArrows | UiMenuDrawer::kTextShadow);
-    drawer.Layout();
-    // The list reaches up over the title bar: a dark pane keeps it legible.
+    const f32 top = MenuScreen::BelowTopBar(UiSafeArea::Top() + g_tsMenuY.Get());
+    const f32 room = UiBars::bottomBarYTop.Get() - kTsBarGap - top;
+    f32 font = g_tsMenuFont.Get();
+    UiMenuDrawer drawer = TsDrawer(items, shown, params.Float(kScroll), top, font);
+    for (i32 tries = 0; tries < 3 && MenuScreen::belowTopBar && room > 0.0f && drawer.Extent() > room; ++tries) {
+        font *= 0.995f * room / drawer.Extent();
+        drawer = TsDrawer(items, shown, params.Float(kScroll), top, font);
+    }
+    // The list's own dark pane, over the page's background video.
     UiRect::Draw(Vec2{drawer.position.x - 0.012f, drawer.position.y - 0.006f},
                  Vec2{drawer.position.x + drawer.width.width + 0.012f, drawer.position.y + drawer.Extent() + 0.006f},
                  Colour{0, 0, 0, 200}, 0);

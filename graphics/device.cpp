@@ -37,6 +37,11 @@ void StartWith(IDirect3D9* direct3d) {
 
 namespace Device {
 
+namespace {
+// The shape of the picture the game lays out (x 0..1 over y 0..0.75).
+constexpr f32 kPictureAspect = 4.0f / 3.0f;
+}  // namespace
+
 IDirect3DDevice9* device = nullptr;
 D3DDEVTYPE deviceType = D3DDEVTYPE_HAL;
 D3DPRESENT_PARAMETERS presentParams{};
@@ -57,6 +62,9 @@ RenderTarget& PreviousFrameObject() {
 
 void Present(bool grab) {
     if (!device) return;
+    // The picture is laid out for a 4:3 screen, and keeps that shape in a
+    // wider window (bars at its sides) unless the wide layout is on.
+    Gfx::SetShownAspect(device, Vmode::current.widescreen.Get() ? 0.0f : kPictureAspect);
     const HRESULT hr = device->Present(nullptr, nullptr, nullptr, nullptr);
     if (hr == D3DERR_DEVICELOST) {
         Render::deviceState.fetch_or(Render::kDeviceLost);

@@ -8,6 +8,7 @@
 
 #include "graphics/camera.h"
 #include "graphics/device.h"
+#include "platform/files.h"
 
 namespace FrameNotes {
 
@@ -85,6 +86,19 @@ std::string Text() {
     std::string all;
     for (const std::string& n : g_notes) all += n + "\n";
     return all;
+}
+
+void WriteBeside(const std::string& png) {
+    if (!On()) return;
+    std::string notes = png.size() > 4 && png.compare(png.size() - 4, 4, ".png") == 0 ? png.substr(0, png.size() - 4)
+                                                                                      : png;
+    notes += ".txt";
+    const std::string text = Text();
+    int handle = -1;
+    if (Plat::OpenWrite(notes.c_str(), false, &handle) == 0) {
+        Plat::Write(handle, text.data(), text.size());
+        Plat::Close(handle);
+    }
 }
 
 }  // namespace FrameNotes

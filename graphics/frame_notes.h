@@ -28,5 +28,8 @@ void AddText(f32 x0, f32 y0, f32 x1, f32 y1, const u8 rgba[4], bool shadow, cons
 void AddBox(const char* kind, f32 x0, f32 y0, f32 x1, f32 y1);
 // The notes as the file holds them.
 std::string Text();
+// While notes are taken, writes them beside a grabbed picture (its path
+// with ".txt" in place of ".png"); nothing otherwise.
+void WriteBeside(const std::string& png);
 
 }  // namespace FrameNotes

@@ -174,18 +174,8 @@ void SaveScreenshot() {
     for (const auto& [png, done] : grabs) {
         const bool written = read && Gfx::WritePng(png, u32(width), u32(height), rgba);
         if (!written) Log::Printf("Could not write screenshot %s\n", png.c_str());
-        if (written && FrameNotes::On()) {
-            // Beside the picture: what the frame drew to be read.
-            std::string notes = png.size() > 4 && png.compare(png.size() - 4, 4, ".png") == 0
-                                    ? png.substr(0, png.size() - 4) : png;
-            notes += ".txt";
-            const std::string text = FrameNotes::Text();
-            int handle = -1;
-            if (Plat::OpenWrite(notes.c_str(), false, &handle) == 0) {
-                Plat::Write(handle, text.data(), text.size());
-                Plat::Close(handle);
-            }
-        }
+        // Beside the picture: what the frame drew to be read.
+        if (written) FrameNotes::WriteBeside(png);
         if (done) done(png.c_str(), written);
     }
 }

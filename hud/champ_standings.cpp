@@ -1,6 +1,7 @@
 #include "hud/champ_standings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "career/player_profiles.h"
@@ -17,6 +18,7 @@
 #include "race/state/race_clock.h"
 #include "ui/alert_screen.h"
 #include "ui/colour.h"
+#include "ui/menu_screen.h"
 #include "ui/safe_area.h"
 #include "ui/text_draw.h"
 #include "ui/text_style.h"
@@ -158,6 +160,18 @@ void StandingsScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
     RacePage::Prompts(isTop, prompts, "uA", 2);
     const f32 left = UiSafeArea::Left(false);
     const Vec2 clipMin{0.0f, g_yStart.Get()}, clipMax{1.0f, g_yEnd.Get()};
+    // The table stands on a dark panel of its own, from the place boxes to
+    // the points won, over the rows in view: the race behind it (a bike
+    // seen close up) does not run through the riders' lines.
+    if (view.used > 0) {
+        const f32 first = g_yTopGap.Get() + g_yStart.Get() - g_scroll.Current() * g_ySpacing.Get();
+        const f32 last = first + f32(view.used - 1) * g_ySpacing.Get() + g_boxH.Get();
+        const f32 top = std::fmax(first, g_yStart.Get()), bottom = std::fmin(last, g_yEnd.Get());
+        if (bottom > top) {
+            Ui::DrawDarkPanel(Vec2{left + g_boxX.Get(), top},
+                              Vec2{left + g_newPointsX.Get() + g_newPointsW.Get(), bottom});
+        }
+    }
     for (i32 i = 0; i < view.used; ++i) {
         const f32 y = (f32(i) - g_scroll.Current()) * g_ySpacing.Get() + g_yTopGap.Get() + g_yStart.Get();
         const Colour colour = i == view.playerRow ? Colours::yellow : Colours::white;

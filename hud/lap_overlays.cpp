@@ -164,6 +164,9 @@ public:
     }
 };
 
+// How far across its row the lap times' grey band reaches, fading.
+constexpr f32 kBandFadeShare = 0.5f;
+
 // One row of the lap-times box: fill, grey band and line, label, time.
 void TimesRow(f32 x0, f32 y0, f32 x1, f32 y1, const char* label, const char* time, bool red, const char* split) {
     UiRect::Draw(Vec2{x0, y0}, Vec2{x1, y1}, BoxBlack(g_timesBoxAlpha.Get()), 0);
@@ -171,7 +174,9 @@ void TimesRow(f32 x0, f32 y0, f32 x1, f32 y1, const char* label, const char* tim
     clear.a = 0;
     const f32 band = y0 + g_greyBarStart.Get();
     if (band < y1) {
-        UiRect::DrawEx(Vec2{x0, band}, Vec2{x1, y1}, Colours::grey153, clear, 0.0f, 0);
+        // The band fades out before the time's place at the right, so that a
+        // red time stands on the dark fill.
+        UiRect::DrawEx(Vec2{x0, band}, Vec2{x0 + kBandFadeShare * (x1 - x0), y1}, Colours::grey153, clear, 0.0f, 0);
         UiRect::Draw(Vec2{x0, band - g_greyLine.Get()}, Vec2{x1, band}, Colours::grey153, 0);
     }
     // The label over the band, the time on it.

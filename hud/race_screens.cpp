@@ -58,8 +58,6 @@ TweakFloat g_logoX("ui/background/velkor_logo_x", 0.68f, 0.0f, 1.0f);
 TweakFloat g_logoYOffset("ui/background/velkor_logo_y_offset", 0.067f, 0.0f, 0.2f);
 TweakFloat g_logoSize("ui/background/velkor_logo_size", 0.12f, 0.0f, 0.3f);
 TweakFloat g_logoShadow("ui/background/logo_shadow", 0.006f, 0.0f, 0.01f);
-TweakFloat g_plateW("ui/background/velkorcom/w", 0.22f, 0.0f, 1.0f);
-TweakFloat g_plateH("ui/background/velkorcom/h", 0.03f, 0.0f, 0.1f);
 TweakFloat g_logo1X("ui/background/bkgnd_logo1_x", 0.0f, 0.0f, 0.2f);
 TweakFloat g_logo1Y("ui/background/bkgnd_logo1_y", 0.0f, 0.0f, 0.2f);
 TweakFloat g_logo2X("ui/background/bkgnd_logo2_x", 0.0496f, 0.0f, 0.2f);
@@ -70,7 +68,10 @@ TweakFloat g_logo2W("ui/background/bkgnd_logo2_width", 0.2464f, 0.0f, 0.4f);
 TweakFloat g_logo2H("ui/background/bkgnd_logo2_height", 0.1783f, 0.0f, 0.4f);
 TweakFloat g_logo3W("ui/background/bkgnd_logo3_width", 0.3348f, 0.0f, 0.4f);
 TweakFloat g_logo3H("ui/background/bkgnd_logo3_height", 0.2543f, 0.0f, 0.4f);
-// The live icons' settings, kept for the settings file and the console.
+// The plate's and the live icons' settings, kept for the settings file and
+// the console: the page draws no plate under its title.
+TweakFloat g_plateW("ui/background/velkorcom/w", 0.22f, 0.0f, 1.0f);
+TweakFloat g_plateH("ui/background/velkorcom/h", 0.03f, 0.0f, 0.1f);
 TweakFloat g_liveIconW("ui/background/liveicon/w", 0.125f, 0.0f, 1.0f);
 TweakFloat g_liveIconH("ui/background/liveicon/h", 0.06f, 0.0f, 1.0f);
 TweakFloat g_liveIconGap("ui/background/liveicon/gap", 0.004f, 0.0f, 1.0f);
@@ -78,9 +79,6 @@ TweakFloat g_liveIconSize("ui/background/liveicon/size", 0.05f, 0.0f, 1.0f);
 TweakFloat g_liveIconAlpha("ui/background/liveicon/alpha", 0.3f, 0.0f, 1.0f);
 // The faint emblems' alpha: a watermark under the pages' text.
 constexpr f32 kEmblemAlpha = 0.16f;
-// The name plate's text under the title.
-constexpr char kPlateText[] = "velkor2";
-constexpr f32 kPlatePoints = 12.0f;
 // The season state in which it shows its standings after a round.
 constexpr i32 kSeasonShowsStandings = 3;
 
@@ -158,16 +156,8 @@ void Background::Draw(ScreenParams&, f32 transition, bool) {
     emblem(g_logo1X.Get(), g_logo1Y.Get(), g_logo3W.Get(), g_logo3H.Get());
     emblem(g_logo3X.Get(), g_logo3Y.Get(), g_logo3W.Get(), g_logo3H.Get());
     emblem(g_logo2X.Get(), g_logo2Y.Get(), g_logo2W.Get(), g_logo2H.Get());
-    // The title with its name plate centred under it.
-    const f32 size = g_logoSize.Get();
-    const Vec2 title{g_logoX.Get(), top + g_logoYOffset.Get()};
-    UiLogo::DrawTitleAt(title, size, g_logoShadow.Get());
-    const f32 middle = title.x + UiLogo::kAspect * size / 2.0f, plateTop = title.y + size;
-    const Vec2 plateMin{middle - g_plateW.Get() / 2.0f, plateTop};
-    const Vec2 plateMax{middle + g_plateW.Get() / 2.0f, plateTop + g_plateH.Get()};
-    UiRect::Draw(plateMin, plateMax, Colour{0, 0, 0, 150}, 0);
-    UiText::DrawInBox(plateMin, plateMax, TextStyle::Sized(kPlatePoints, Colours::lightGrey204), kPlateText, plateMin,
-                      plateMax, UiText::kMiddleCentre | UiText::kShadow);
+    // The title emblem with its caption, the game's own name plate.
+    UiLogo::DrawTitleAt(Vec2{g_logoX.Get(), top + g_logoYOffset.Get()}, g_logoSize.Get(), g_logoShadow.Get());
     Ui2D::alphaFactor = saved;
     // The prompt line's place at the bottom, for the page above.
     ButtonPrompts::AddAt(0.0f);

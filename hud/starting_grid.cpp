@@ -1,6 +1,7 @@
 #include "hud/starting_grid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "career/player_profiles.h"
@@ -215,10 +216,14 @@ void StartingGridScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
     Vec2 p{left, scrollY};
     const i32 poleTime = SeasonTime(slots[0]);
     for (i32 r = 0; r < StartingGrid::kRows; ++r) {
-        const Vec2 heading{p.x + 3.0f * g_xSpacing.Get() + g_detailWidth.Get(), p.y};
-        UiText::DrawInBox(Vec2{heading.x - 0.2f, heading.y}, Vec2{heading.x + 0.2f, heading.y + 0.04f},
-                          TextStyle::Sized(kHeadingPoints, Colours::white),
-                          Text::Lookup(TextId(TextIds::kGridRowFirst + u32(r))), clipMin, clipMax, UiText::kTopCentre);
+        // Centred over the row's right end, moved left as far as it takes
+        // to end inside the safe area.
+        const char* name = Text::Lookup(TextId(TextIds::kGridRowFirst + u32(r)));
+        const TextStyle headingStyle = TextStyle::Sized(kHeadingPoints, Colours::white);
+        const f32 half = 0.5f * UiText::Width(headingStyle, name);
+        const f32 centre = std::fmin(p.x + 3.0f * g_xSpacing.Get() + g_detailWidth.Get(), UiSafeArea::Right(false) - half);
+        UiText::DrawInBox(Vec2{centre - half - 0.01f, p.y}, Vec2{centre + half + 0.01f, p.y + 0.04f}, headingStyle, name,
+                          clipMin, clipMax, UiText::kTopCentre);
         for (i32 s = 0; s < StartingGrid::kSlotsPerRow; ++s) {
             const i32 k = r * StartingGrid::kSlotsPerRow + s;
             const i32 own = SeasonTime(slots[k]);

@@ -19,6 +19,7 @@
 #include "sound/sound_stream.h"
 #include "track/cheats.h"
 #include "ui/draw_2d.h"
+#include "ui/frontend_icons.h"
 #include "ui/safe_area.h"
 #include "ui/shapes.h"
 #include "ui/sprites.h"
@@ -99,8 +100,13 @@ void DrawTitles() {
     Vec2 min, max;
     UiSafeArea::Get(min, max, false);
     const TextStyle style = TextStyle::Sized(16.0f, Colour{255, 255, 0, u8(std::clamp(fade * 255.0f, 0.0f, 255.0f))});
+    UiText::ClearIcons();
     UiText::Draw(min, max, style, Text::Lookup(TextIds::Beast::kTitle), 0);
+    // The help names its buttons by their icons (the keys' caps for a
+    // keyboard player).
     UiText::Draw(min, max, style, Text::Lookup(TextIds::Beast::kHelp), UiText::kBottomRight);
+    UiText::DrawQueuedIcons();
+    UiText::ClearIcons();
 }
 
 }  // namespace

@@ -195,19 +195,7 @@ AlertScreen& AlertScreen::Get() {
 void AlertScreen::Enter(ScreenParams& params) { Fit(params); }
 
 f32 AlertScreen::MessageHeight(const std::string& message, f32 width) const {
-    const TextStyle style = TextStyle::Sized(g_textFontSize.Get(), Colours::white);
-    f32 height = 0.0f;
-    size_t from = 0;
-    while (from <= message.size()) {
-        size_t end = message.find('\n', from);
-        if (end == std::string::npos) end = message.size();
-        const std::string paragraph = message.substr(from, end - from);
-        UiTextLayout layout;
-        UiTextLayout::LayoutWrapped(layout, paragraph.c_str(), style, width, 1.0f);
-        height += f32(layout.lineCount > 0 ? layout.lineCount : 1) * TextStyle::LineHeight(style);
-        from = end + 1;
-    }
-    return height;
+    return UiTextLayout::WrappedHeight(message.c_str(), TextStyle::Sized(g_textFontSize.Get(), Colours::white), width);
 }
 
 void AlertScreen::Fit(const ScreenParams& params) {

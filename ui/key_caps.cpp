@@ -28,11 +28,16 @@ TextStyle LabelStyle(f32 h, f32 alpha) {
     return TextStyle::Sized(std::max(6.0f, points), colour);
 }
 
+// The player whose pad the caps follow; -1 the last press.
+i32 g_followed = -1;
+
 bool Arrows(char glyph) { return glyph == 'u' || glyph == 'l' || glyph == 'U'; }
 
 }  // namespace
 
-bool Shown() { return Pads::KeyboardPrompts(); }
+bool Shown() { return g_followed >= 0 ? Pads::KeyboardPad(g_followed) : Pads::KeyboardPrompts(); }
+
+void FollowPad(i32 player) { g_followed = player; }
 
 const char* Label(char glyph) {
     switch (glyph) {

@@ -12,8 +12,13 @@
 
 namespace KeyCaps {
 
-// Whether prompts name keys now.
+// Whether prompts name keys now: after a key press or a pad's (the pads
+// tell), or, while FollowPad holds a player, whether that player's pad is
+// played from the keyboard.
 bool Shown();
+// What is drawn from now on belongs to the player's pad (a sign-on slot's
+// window); -1 goes back to the last press.
+void FollowPad(i32 player);
 // The key's name for a glyph; null for the arrow glyphs and unknown ones.
 const char* Label(char glyph);
 // Whether the glyph has a key cap.

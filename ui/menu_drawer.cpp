@@ -16,6 +16,9 @@ TweakFloat g_arrowSize("ui/menus/arrow_size", 0.01f, 0.0f, 0.05f);
 TweakFloat g_arrowColour("ui/menus/arrow_col", 0.7f, 0.0f, 1.0f);
 
 constexpr u32 kLongestItemText = 512;
+// A row's icon (a lock, a banner) is a square of the row's size; its text
+// starts a quarter of that after it.
+constexpr f32 kIconAdvance = 1.25f;
 
 bool IconOrCustom(const UiMenuItem& item) { return (item.flags & (UiMenuFlag::kIcon | UiMenuFlag::kCustom)) != 0; }
 
@@ -69,7 +72,7 @@ void UiMenuDrawer::ComputeTextExtent() {
         }
         UiMenu::ItemText(item, text, sizeof text);
         f32 w = UiText::Width(style, text);
-        if (item.value) w += 0.9f * (horizontal ? width.width : rows.size + rows.selectedExtra);
+        if (item.value) w += kIconAdvance * (horizontal ? width.width : rows.size + rows.selectedExtra);
         if (w > widest) widest = w;
     }
     textExtent = widest + style.spacing * style.scaleX;
@@ -217,7 +220,7 @@ void UiMenuDrawer::DrawRow(i32 index, const Vec2& at, f32 rowSize, f32 weight, c
         const Vec2 iconMin{at.x, at.y + 0.1f * s};
         UiSprite::Draw(iconMin, Vec2{at.x + s, at.y + 0.9f * s}, reinterpret_cast<const Texture*>(item.value),
                        Colours::grey128, 0);
-        textMin.x += 0.9f * s;
+        textMin.x += kIconAdvance * s;
     }
     const f32 size = sizes.textSize + sizes.selectedGrowth * weight;
     const TextStyle style = TextStyle::Sized(size, UiMenu::ItemColour(item, weight));

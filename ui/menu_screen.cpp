@@ -25,6 +25,8 @@ constexpr f32 kListTop = 0.13f;
 constexpr f32 kListMinimumWidth = 0.45f;
 constexpr f32 kTitleBoxWidth = 0.55f;
 constexpr f32 kTitleBoxHeight = 0.06f;
+// Room kept between a title and its box's end.
+constexpr f32 kTitleEndGap = 0.01f;
 constexpr f32 kBelowBarGap = 0.012f;
 // The subtitle under the title box: its gap above and its points.
 constexpr f32 kSubtitleGap = 0.015f;
@@ -173,8 +175,12 @@ void DrawFadeBox(const char* title, f32 transition) {
     UiRect::DrawEx(min, max, Colour{0, 0, 0, 200}, Colours::transparentBlack, 0.6f, 0);
     UiRect::Draw(min, Vec2{min.x + 0.012f, max.y}, Colours::darkRed, 0);
     if (title) {
-        UiText::Draw(Vec2{min.x + 0.03f, min.y}, max, TextStyle::Hud(22.5f, 18.0f, Colours::white), title,
-                     UiText::kMiddleLeft | UiText::kSingleLine);
+        // A long title is narrowed to end inside its box, short of the
+        // emblem beside it.
+        TextStyle style = TextStyle::Hud(22.5f, 18.0f, Colours::white);
+        const Vec2 textMin{min.x + 0.03f, min.y};
+        TextStyle::FitWidth(style, title, max.x - kTitleEndGap - textMin.x);
+        UiText::Draw(textMin, max, style, title, UiText::kMiddleLeft | UiText::kSingleLine);
     }
     Ui2D::alphaFactor = saved;
 }

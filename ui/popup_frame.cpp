@@ -37,6 +37,8 @@ Colour Grey(f32 level, f32 alpha) {
 
 f32 Clamp01(f32 v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
+TextStyle TitleStyle() { return TextStyle::Sized(g_titleSize.Get(), Colours::white); }
+
 // The screen behind, dimmed (in the frontend).
 void DimBehind(f32 alpha) {
     Vec2 screenMin, screenMax;
@@ -82,14 +84,21 @@ f32 DrawWindow(const Vec2& min, const Vec2& max, const char* title, f32 alpha, f
     if (Game::flags & Game::kFlagFrontend) DimBehind(dimAlpha);
     DrawBody(min, max, alpha, flags, ButtonBarTop());
     if (!title) return min.y;
-    const TextStyle style = TextStyle::Sized(g_titleSize.Get(), Colours::white);
-    const f32 line = TextStyle::LineHeight(style);
-    const Vec2 a{min.x + g_titleXGap.Get(), min.y + g_titleYGap.Get()}, b{max.x - g_titleXGap.Get(), a.y + line};
+    const TextStyle style = TitleStyle();
+    const Vec2 a{min.x + g_titleXGap.Get(), min.y + g_titleYGap.Get()};
+    const Vec2 b{max.x - g_titleXGap.Get(), a.y + TextStyle::LineHeight(style)};
     const f32 saved = Ui2D::alphaFactor;
     Ui2D::alphaFactor = saved * alpha;
     UiText::Draw(a, b, style, title, ((flags & kTitleMiddle) ? UiText::kMiddleCentre : UiText::kTopCentre) | UiText::kSingleLine);
     Ui2D::alphaFactor = saved;
-    return b.y + g_titleYGap.Get();
+    return TitleBottom(min, title);
+}
+
+f32 TitleYGap() { return g_titleYGap.Get(); }
+
+f32 TitleBottom(const Vec2& min, const char* title) {
+    if (!title) return min.y;
+    return min.y + g_titleYGap.Get() + TextStyle::LineHeight(TitleStyle()) + g_titleYGap.Get();
 }
 
 // The description's flags: wrapped and centred, or only wrapped for a

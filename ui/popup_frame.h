@@ -22,6 +22,11 @@ f32 DrawFrame(const Vec2& min, const Vec2& max, f32 alpha, u32 flags);
 // dimAlpha is the alpha of the screen behind's dimming. Returns the top of
 // the window's content, below the title.
 f32 DrawWindow(const Vec2& min, const Vec2& max, const char* title, f32 alpha, f32 dimAlpha, u32 flags);
+// Where a window's content starts below its title (what DrawWindow returns
+// for a window whose top left is min).
+f32 TitleBottom(const Vec2& min, const char* title);
+// The gap above and below a window's title ("ui/popup/titleygap").
+f32 TitleYGap();
 // The window without a title whose bar above the prompts has its top at
 // barTop (a window that holds its own prompt line).
 void DrawFrameWithBar(const Vec2& min, const Vec2& max, f32 alpha, f32 barTop);

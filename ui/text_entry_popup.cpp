@@ -81,19 +81,23 @@ void TextEntryPopup::Exit(ScreenParams&) {
 
 void TextEntryPopup::Draw(ScreenParams& params, f32 transition, bool) {
     const f32 alpha = 1.0f - std::fabs(transition);
+    // The window round its title and the key grid, the title's gap below
+    // the grid; the prompts stand on the page's own line.
     Vec2 safeMin, safeMax;
     UiSafeArea::Get(safeMin, safeMax, false);
     windowMin = {safeMin.x + g_tpWindowXGap.Get(), safeMin.y + g_tpWindowYGap.Get()};
     windowMax = {safeMax.x - g_tpWindowXGap.Get(), safeMax.y - g_tpWindowYGap.Get()};
-    const f32 top = Popup::DrawWindow(windowMin, windowMax, params.Pointer<const char>(kTitle), alpha, alpha, 0);
     gridWidth = g_tpWindowTeSize.Get();
+    const f32 top = Popup::TitleBottom(windowMin, params.Pointer<const char>(kTitle));
+    const f32 gridBottom = top + g_tpWindowTeY.Get() + gridWidth * TextEntry::GridHeight() / TextEntry::GridWidth();
+    windowMax.y = std::fmin(windowMax.y, gridBottom + Popup::TitleYGap());
+    Popup::DrawWindow(windowMin, windowMax, params.Pointer<const char>(kTitle), alpha, alpha, Popup::kNoButtonBar);
     gridAt = {(windowMin.x + windowMax.x - gridWidth) / 2.0f, top + g_tpWindowTeY.Get()};
     entry.Draw(gridAt, gridWidth, alpha);
 
     const f32 saved = Ui2D::alphaFactor;
     Ui2D::alphaFactor = saved * (alpha > 0.0f ? alpha : 0.0f);
-    const f32 gap = 0.01f;
-    ButtonPrompts::SetArea(ButtonPrompts::StandardLineY(), windowMin.x + gap, windowMax.x - gap, 1.0f);
+    ButtonPrompts::AddAt(0.0f);
     ButtonPrompts::Add(Text::Lookup(TextIds::kPromptMove), 'U', 0.0f);
     if (!(u32(params.Int(kFlags)) & kNoCancel)) ButtonPrompts::Add(Text::Lookup(TextIds::kPromptBack), 'B', 0.0f);
     ButtonPrompts::Add(Text::Lookup(TextIds::kPromptSelect), 'A', 0.0f);

@@ -1,5 +1,7 @@
 #include "ui/text_layout.h"
 
+#include <string>
+
 #include "core/text/utf8.h"
 #include "ui/text_draw.h"
 
@@ -108,4 +110,20 @@ void UiTextLayout::LayoutWrapped(UiTextLayout& layout, const char* text, const T
         layout.lineChars[last] = u32(Utf8::Length(layout.lineStart[last]));
         layout.lineWidth[last] = UiText::Width(style, layout.lineStart[last]);
     }
+}
+
+f32 UiTextLayout::WrappedHeight(const char* text, const TextStyle& style, f32 width) {
+    const std::string message = text ? text : "";
+    f32 height = 0.0f;
+    size_t from = 0;
+    while (from <= message.size()) {
+        size_t end = message.find('\n', from);
+        if (end == std::string::npos) end = message.size();
+        const std::string paragraph = message.substr(from, end - from);
+        UiTextLayout layout;
+        LayoutWrapped(layout, paragraph.c_str(), style, width, 1.0f);
+        height += f32(layout.lineCount > 0 ? layout.lineCount : 1) * TextStyle::LineHeight(style);
+        from = end + 1;
+    }
+    return height;
 }

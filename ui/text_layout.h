@@ -23,4 +23,7 @@ struct UiTextLayout {
     // is broken; when the box fills before the text ends, the last line
     // takes the rest unbroken.
     static void LayoutWrapped(UiTextLayout& layout, const char* text, const TextStyle& style, f32 width, f32 height);
+    // The height of the text word-wrapped at the width, each paragraph (up
+    // to a '\n') starting a line of its own; an empty paragraph is a line.
+    static f32 WrappedHeight(const char* text, const TextStyle& style, f32 width);
 };

@@ -77,6 +77,14 @@ bool KeyboardPrompts() {
     return true;
 }
 
+bool KeyboardPad(i32 player) {
+    if (player < 0 || player >= g_count) return false;
+    for (const auto& d : g_pads[player]->devices) {
+        if (d->kind == InputDevice::Kind::Controller && d->Attached()) return false;
+    }
+    return true;
+}
+
 void Update() {
     Plat::Input::SetForeground(App::active != 0);
     Plat::Input::Update();

@@ -204,6 +204,10 @@ void SendToAll(f32 small, f32 large);
 bool KeyboardPrompts();
 // A button pressed on a device of the kind (the pads' poll tells it).
 void NotePress(InputDevice::Kind kind);
+// Whether a player's pad is played from the keyboard: it has no game
+// controller attached (its keyboard and mouse are what is left). False for
+// a player without a pad.
+bool KeyboardPad(i32 player);
 
 // Set while text entry holds the keyboard: Space does not select.
 extern u32 textEntry;

@@ -11,6 +11,7 @@
 #include "core/files/file_task.h"
 #include "core/files/le_bytes.h"
 #include "core/files/stream.h"
+#include "core/memory/memory_context.h"
 #include "core/shell/log.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
@@ -63,8 +64,9 @@ CountryVars g_countries[kCountries] = {
 const Colour kDimLand{30, 30, 30, 255};
 const Colour kDimCountry{45, 45, 45, 255};
 const Colour kHighlight{255, 220, 80, 255};
-const Colour kPlainLand{62, 92, 66, 255};
-const Colour kPlainCountry{112, 150, 96, 255};
+// In the lens the map shows its own textures (a textured draw's colours
+// count double: 128 leaves the texture as it is), land and the sea round it.
+const Colour kPlain{128, 128, 128, 255};
 const Colour kMarker{230, 40, 30, 255};
 
 const Season* MapSeason(const ScreenParams& p) { return p.Pointer<const Season>(StatusMapScreen::kSeason); }
@@ -214,13 +216,15 @@ StatusMapScreen::StatusMapScreen() : FadingScreen("StatusMap", 1, 3) {
     for (i32 r = 0; r < 16; ++r) items[r + 1] = UiMenuItem{UiMenuFlag::kTextId, TextIds::kCircuitNameFirst + u32(r), u32(r)};
     items[kNewSeasonEntry] = UiMenuItem{UiMenuFlag::kTextId, TextIds::Career::kMapNewSeason, 0};
     items[kEntries] = UiMenuItem{};
-    for (Colour& c : shapeColours) c = kPlainCountry;
-    shapeColours[0] = kPlainLand;
+    for (Colour& c : shapeColours) c = kPlain;
 }
 
 void StatusMapScreen::Load() {
-    if (loaded) return;
+    // The meshes' textures are the memory level's they were read in: once
+    // it has gone, the meshes are read again into the current one.
+    if (loaded && Mem::MainContext().FindLevel(loadedLevel)) return;
     loaded = true;
+    loadedLevel = Mem::MainContext().Current().Id();
     size_t count = 0;
     const FrontendFiles::File* files = FrontendFiles::All(&count);
     for (size_t i = 0; i < count; ++i) {

@@ -78,13 +78,15 @@ public:
     i32 Input(ScreenParams& params, u32 event) override;
     void Draw(ScreenParams& params, f32 transition, bool isTop) override;
 
-    // Reads the meshes and the centres (once, into the mode's memory).
+    // Reads the meshes and the centres (once for each memory level of the
+    // frontend: the meshes' textures live in it).
     void Load();
 
     UiMenuItem items[StatusMap::kEntries + 1] = {};
     StatusMap::Camera camera;
     bool alertPending = false;
     bool loaded = false;
+    u32 loadedLevel = 0;
     // The rest of the world and the thirteen countries, and the colour of
     // each in the lens.
     FrontendModels::FlatMesh meshes[StatusMap::kMeshes];

@@ -28,6 +28,10 @@ void LoseDevice(IDirect3DDevice9* device) {
     if (auto* d = dynamic_cast<BaseDevice*>(device)) d->LoseDevice();
 }
 
+void SetShownAspect(IDirect3DDevice9* device, f32 aspect) {
+    if (auto* d = dynamic_cast<BaseDevice*>(device)) d->SetShownAspect(aspect);
+}
+
 }  // namespace Gfx
 
 namespace Gfx {

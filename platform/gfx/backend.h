@@ -21,6 +21,11 @@ namespace Gfx {
 void SetDeviceInactive(IDirect3DDevice9* device, bool inactive);
 // Makes the next Present report the device lost (as a display change would).
 void LoseDevice(IDirect3DDevice9* device);
+// The shape (width over height) a presented frame keeps in a window of
+// another size (a full-screen window on a wider screen): the largest
+// rectangle of that shape in the window's middle, black round it. 0, the
+// start, stretches the frame over the whole window.
+void SetShownAspect(IDirect3DDevice9* device, f32 aspect);
 
 // Present parameters for a windowed device of the given size: one back
 // buffer, discard swaps, no vertical sync, a D24S8 depth buffer when asked.

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "career/roster.h"
+#include "tests/support/frame_note_probes.h"
 #include "tests/support/game_process.h"
 #include "tests/support/picture_stats.h"
 #include "tests/support/png_file.h"
@@ -170,7 +171,7 @@ protected:
     // drawn (each grab draws its own step).
     static std::vector<std::string> Env(const std::string& script) {
         return {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script,
-                "VELKOR_AUTOPILOT=1", "VELKOR_SCREEN_TRACE=1",
+                "VELKOR_AUTOPILOT=1", "VELKOR_SCREEN_TRACE=1", "VELKOR_GRAB_NOTES=1",
                 "VELKOR_INSTANCE_NAME=velkor-test-championship-" + std::to_string(getpid())};
     }
 
@@ -203,8 +204,8 @@ protected:
 };
 
 // The map in the status screen's lens: the round's country in its
-// highlight among the plain colours of its neighbours and the sea, and the
-// circuit's red disc on it.
+// highlight (the land's texture turned yellow) among the green land of its
+// neighbours and the blue sea, and the circuit's red disc on it.
 void ExpectMapInLens(TestSupport::GameProcess& game, const char* name) {
     TestSupport::PngPicture p;
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + name + ".png", &p)) << name;
@@ -212,15 +213,16 @@ void ExpectMapInLens(TestSupport::GameProcess& game, const char* name) {
     auto near = [](const u8* c, int r, int g, int b, int tolerance) {
         return std::abs(c[0] - r) <= tolerance && std::abs(c[1] - g) <= tolerance && std::abs(c[2] - b) <= tolerance;
     };
-    u32 all = 0, lit = 0, land = 0, marker = 0;
+    u32 all = 0, lit = 0, land = 0, sea = 0, marker = 0;
     for (u32 y = 0; y < p.height; ++y) {
         for (u32 x = 0; x < p.width; ++x) {
             const f32 sx = (f32(x) + 0.5f) / f32(p.width), sy = (f32(y) + 0.5f) / f32(p.height) * 0.75f;
             if (std::hypot(sx - cx, sy - cy) > radius) continue;
             const u8* c = p.At(x, y);
             ++all;
-            lit += near(c, 255, 220, 80, 12);
-            land += near(c, 112, 150, 96, 12) || near(c, 62, 92, 66, 12);
+            lit += c[0] > 200 && c[1] > 170 && c[2] < 120;
+            land += c[1] > c[0] && c[1] > c[2] + 20 && c[1] > 100 && c[0] < 200;
+            sea += c[2] > c[0] + 50 && c[2] > c[1] + 20;
             marker += near(c, 230, 40, 30, 20);
         }
     }
@@ -228,7 +230,7 @@ void ExpectMapInLens(TestSupport::GameProcess& game, const char* name) {
     EXPECT_GT(f32(lit) / f32(all), 0.01f) << name << ": the round's country";
     EXPECT_LT(f32(lit) / f32(all), 0.6f) << name << ": the round's country fills the lens";
     EXPECT_GT(f32(land) / f32(all), 0.03f) << name << ": the land round it";
-    EXPECT_LT(f32(lit + land) / f32(all), 0.9f) << name << ": no sea";
+    EXPECT_GT(f32(sea) / f32(all), 0.02f) << name << ": the sea, drawn (not the menu's picture behind)";
     EXPECT_GE(marker, 3u) << name << ": the circuit";
 }
 
@@ -325,6 +327,20 @@ TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
                      }) > 0.3f;
         }
         EXPECT_EQ(boxes, 8) << "round " << r + 1;
+        // The rows stand on their dark panel: the race behind (a bike seen
+        // close up) shows only dimmed between the names and the points, and
+        // the screen tour's probes hold its lines to what is behind them.
+        EXPECT_GT(TestSupport::ScreenShare(picture, 0.56f, 0.265f, 0.6f, 0.57f,
+                                           [](const u8* c) { return std::max({c[0], c[1], c[2]}) < 75; }),
+                  0.95f)
+            << "round " << r + 1;
+        const std::string name = "season_standings_" + std::to_string(r + 1);
+        const auto notes = TestSupport::ReadTextNotes(game.Folder() + name + ".txt");
+        const auto boxNotes = TestSupport::ReadBoxNotes(game.Folder() + name + ".txt");
+        EXPECT_GE(notes.size(), 8u) << name;
+        EXPECT_EQ(TestSupport::HardToReadLines(picture, notes, name), std::vector<std::string>{});
+        EXPECT_EQ(TestSupport::CutLines(int(picture.width), int(picture.height), boxNotes, notes, name),
+                  std::vector<std::string>{});
     }
 
     // Backing out of the map showed the game modes with their list (five

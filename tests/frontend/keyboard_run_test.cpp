@@ -4,43 +4,30 @@
 // paused and quit (its question first taken back with Escape), the game's
 // own quit question is taken back with Escape, and the music visualiser
 // is left while a reward video falls due. Every screen grabbed on the way
-// shows key caps on its prompt line, where a pad's buttons would be.
+// shows key caps on its prompt line, where a pad's buttons would be (and a
+// pad plugged in at the sign-on its own button in its window); the screen
+// tour's probes hold each picture's text to its background, its windows
+// and its edges.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "tests/support/frame_note_probes.h"
 #include "tests/support/game_process.h"
+#include "tests/support/key_cap_probe.h"
 #include "tests/support/png_file.h"
 
 namespace keyboard_run_test {
 
 using TestSupport::PngPicture;
 
-// The key caps on the prompt line (the screen's at the bottom, or a
-// question's inside its window): runs of at least eight pixels of a cap's
-// light grey face (a pad's button glyphs are drawn at half brightness, and
-// the words beside them are white), counted on the row holding the most.
-i32 KeyCaps(const PngPicture& p) {
-    i32 best = 0;
-    for (u32 y = u32(0.25f / 0.75f * f32(p.height)); y < u32(0.71f / 0.75f * f32(p.height)); ++y) {
-        i32 caps = 0, run = 0;
-        for (u32 x = 0; x <= p.width; ++x) {
-            const u8* c = x < p.width ? p.At(x, y) : nullptr;
-            const bool face = c && c[0] >= 218 && c[0] <= 240 && c[1] >= 218 && c[1] <= 240 && c[2] >= 218 && c[2] <= 240;
-            if (face) {
-                ++run;
-            } else {
-                caps += run >= 8;
-                run = 0;
-            }
-        }
-        best = std::max(best, caps);
-    }
-    return best;
-}
+using TestSupport::CapFaceRows;
+using TestSupport::KeyCaps;
 
 i32 LineOf(const std::string& log, const std::string& text, size_t from = 0) {
     const size_t at = log.find(text, from);
@@ -52,6 +39,7 @@ TEST(KeyboardRun, NameRaceMenusAndQuestionsFromTheKeysWithTheKeysShown) {
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_keyboard.txt";
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend", "game/max_bikes=2"},
                                    {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + script, "VELKOR_SCREEN_TRACE=1",
+                                    "VELKOR_GRAB_NOTES=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-keyboard-" + std::to_string(getpid())},
                                    "stderr.txt"));
     const int exit = game.Wait(300);
@@ -76,19 +64,50 @@ TEST(KeyboardRun, NameRaceMenusAndQuestionsFromTheKeysWithTheKeysShown) {
     EXPECT_TRUE(music == -1 || music > video) << log.substr(size_t(left), 3000);
     EXPECT_NE(LineOf(log, "Frontend: resume 9", size_t(video)), -1) << tail;
 
-    const std::pair<const char*, i32> pictures[] = {
-        {"kb_signon", 4},   {"kb_name", 3},      {"kb_menu", 3},   {"kb_setup", 4},  {"kb_pause", 3},
-        {"kb_quit_race", 3}, {"kb_quit_game", 3}, {"kb_reward", 1}, {"kb_options", 3},
+    // Each picture's caps, and the screen tour's probes: its text reads off
+    // its background, no window is much taller than its text (the name's
+    // round its keys, the save warning round its two lines), no line is cut.
+    // (The set-up's best times stand on the menus' moving picture without a
+    // pane of their own, and are not probed.)
+    struct Grab {
+        const char* name;
+        i32 caps;
+        bool probed;
     };
-    for (const auto& [name, caps] : pictures) {
+    const Grab pictures[] = {
+        {"kb_signon", 4, true},     {"kb_signon_two", 2, true}, {"kb_name", 3, true},     {"kb_save_warning", 0, true},
+        {"kb_menu", 3, true},       {"kb_setup", 4, false},     {"kb_pause", 3, true},    {"kb_quit_race", 3, true},
+        {"kb_quit_game", 3, true},  {"kb_beast", 0, true},      {"kb_reward", 1, true},   {"kb_options", 3, true},
+    };
+    std::vector<std::string> probed;
+    std::map<std::string, PngPicture> shown;
+    for (const auto& [name, caps, probe] : pictures) {
         const std::string path = game.Folder() + name + ".png";
-        PngPicture p;
+        PngPicture& p = shown[name];
         ASSERT_TRUE(TestSupport::ReadPng(path, &p)) << name;
         std::error_code ec;
         std::filesystem::copy_file(path, std::string(VELKOR_BINARY_DIR) + "/" + name + ".png",
                                    std::filesystem::copy_options::overwrite_existing, ec);
         EXPECT_GE(KeyCaps(p), caps) << name;
+        if (!probe) continue;
+        const std::string notesFile = game.Folder() + name + ".txt";
+        const auto notes = TestSupport::ReadTextNotes(notesFile);
+        const auto boxes = TestSupport::ReadBoxNotes(notesFile);
+        for (const std::string& h : TestSupport::HardToReadLines(p, notes, name)) probed.push_back(h);
+        for (const std::string& h : TestSupport::OversizedWindows(boxes, notes, name)) probed.push_back(h);
+        for (const std::string& h : TestSupport::CutLines(int(p.width), int(p.height), boxes, notes, name)) {
+            probed.push_back(h);
+        }
     }
+    EXPECT_EQ(probed, std::vector<std::string>{});
+    // With a pad plugged in at the sign-on, each window asks for its own
+    // pad's button: the keyboard's window its key, the pad's its button.
+    // (Inside the windows' rims, about x 0.08..0.47 and 0.53..0.92, y
+    // 0.31..0.51.)
+    EXPECT_GE(CapFaceRows(shown["kb_signon_two"], 0.09f, 0.46f, 0.33f, 0.49f), 8);
+    EXPECT_LE(CapFaceRows(shown["kb_signon_two"], 0.54f, 0.91f, 0.33f, 0.49f), 3);
+    // The visualiser's help names its three buttons by their keys.
+    EXPECT_GE(KeyCaps(shown["kb_beast"], 0.3f, 1.0f, 0.65f, 0.75f), 3);
 }
 
 }  // namespace keyboard_run_test

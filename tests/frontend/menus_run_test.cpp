@@ -223,11 +223,11 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
     EXPECT_GT(Count(tracks, 0.36f, 0.2f, 0.64f, 0.55f, light), 150u);
     EXPECT_LT(Count(tracks, 0.38f, 0.56f, 0.62f, 0.6f, light), 10u) << "below the outline's box";
     EXPECT_GT(Count(tracks, 0.45f, 0.37f, 0.55f, 0.41f, red), 100u) << "the locked banner";
-    // All seventeen circuits at once, from "menu_y" below the safe area's
-    // top: the list's column holds seventeen lines of text (a gap of three
-    // pixel rows or more between two).
+    // All seventeen circuits at once, below the top bar's strip and above
+    // the bottom bar: the list's column there holds seventeen lines of text
+    // (a gap of three pixel rows or more between two).
     i32 circuitLines = 0, gap = 3;
-    for (u32 y = u32(0.07f / 0.75f * f32(tracks.height)); y < u32(0.62f / 0.75f * f32(tracks.height)); ++y) {
+    for (u32 y = u32(0.2f / 0.75f * f32(tracks.height)); y < u32(0.634f / 0.75f * f32(tracks.height)); ++y) {
         u32 lit = 0;
         for (u32 x = u32(0.09f * f32(tracks.width)); x < u32(0.3f * f32(tracks.width)); ++x) {
             lit += Luma(tracks.At(x, y)) > 200.0f ? 1 : 0;

@@ -40,8 +40,8 @@ struct TourScreen {
     bool inShortRun;
 };
 
-// The track selection's and the locked rewards' lists start where their
-// layouts put them, over the strip on panes of their own; the attract
+// The locked rewards' list starts where its layout puts it, over the strip
+// on a pane of its own; the attract
 // pages, the network lobby (with its question) and the race's screens have
 // no top bar.
 constexpr TourScreen kScreens[] = {
@@ -49,7 +49,7 @@ constexpr TourScreen kScreens[] = {
     {"tour_title", 1, false, true},           {"tour_sign_on", 5, true, true},
     {"tour_main_menu", 5, true, true},        {"tour_game_modes", 5, true, true},
     {"tour_single_race", 10, true, true},     {"tour_race_options", 5, true, true},
-    {"tour_race_length", 5, true, true},      {"tour_tracks", 17, false, true},
+    {"tour_race_length", 5, true, true},      {"tour_tracks", 17, true, true},
     {"tour_riders", 5, true, true},           {"tour_create_rider", 10, true, true},
     {"tour_name_entry", 30, true, true},      {"tour_difficulty", 5, true, true},
     {"tour_distribute_credits", 8, true, true}, {"tour_status_map", 20, true, true},

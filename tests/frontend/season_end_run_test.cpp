@@ -121,12 +121,13 @@ TEST(SeasonEndRun, TheLastRoundRiddenToTheSeasonsEnd) {
     const f32 cy = 0.375f;
     const f32 inside = RingLuma(map, 0.5f, cy, 0.09f), outside = RingLuma(map, 0.5f, cy, 0.22f);
     EXPECT_GT(inside, outside + 20.0f) << "inside " << inside << " outside " << outside;
-    // The lit country's yellow inside the lens, and the marker's red disc.
+    // The lit country's yellow inside the lens (its land's texture turned
+    // yellow), and the marker's red disc.
     i32 yellow = 0, red = 0;
     for (f32 y = cy - 0.14f; y < cy + 0.14f; y += 0.004f) {
         for (f32 x = 0.36f; x < 0.64f; x += 0.004f) {
             const u8* c = At(map, x, y);
-            if (c[0] > 220 && c[1] > 190 && c[1] < 240 && c[2] < 120) ++yellow;
+            if (c[0] > 220 && c[1] > 190 && c[2] < 120) ++yellow;
             if (c[0] > 180 && c[1] < 80 && c[2] < 80) ++red;
         }
     }

@@ -538,6 +538,19 @@ TEST(SplitScreenRun, TwoPlayersRaceASeriesOfTheLocalSessionStackedThenSideBySide
     EXPECT_LT(ScreenShare(signOn, 0.1f, 0.33f, 0.45f, 0.38f, White), 0.01f) << "pad 0 still choosing";
     EXPECT_GT(ScreenShare(signOn, 0.55f, 0.33f, 0.7f, 0.36f, White), 0.03f) << "pad 1's menu";
     EXPECT_GT(ScreenShare(signOn, 0.4985f, 0.2f, 0.5015f, 0.6f, Dark), 0.9f) << "the divider";
+    // The confirmation's long title ends short of the title emblem (its
+    // left edge at x 0.68), and the tour's probes hold the page's lines.
+    const std::string notesFile = game.Folder() + "split_signon.txt";
+    const auto notes = TestSupport::ReadTextNotes(notesFile);
+    const auto title = std::find_if(notes.begin(), notes.end(), [](const TestSupport::TextNote& n) {
+        return n.text == "Two or more players, please confirm";
+    });
+    ASSERT_NE(title, notes.end());
+    EXPECT_LT(title->x1, int(0.66f * f32(signOn.width)));
+    EXPECT_EQ(TestSupport::HardToReadLines(signOn, notes, "split_signon"), std::vector<std::string>{});
+    EXPECT_EQ(TestSupport::CutLines(int(signOn.width), int(signOn.height), TestSupport::ReadBoxNotes(notesFile), notes,
+                                    "split_signon"),
+              std::vector<std::string>{});
     // Titled pages; the set-up, the lobby and the network menu after the
     // session show their lists.
     for (const PngPicture* p : {&signOn, &setup, &lobby, &back}) {

@@ -100,12 +100,22 @@ void ExpectTheWindowShowsTheWholeFrame(const TestSupport::VirtualDisplay& displa
     TestSupport::PngPicture frame;
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fs_frame.png", &frame));
     ASSERT_EQ(frame.width, 640u);
+    // The frame keeps its 4:3 shape: in a wider window it stands in the
+    // middle, as tall as the window, with black bars at its sides.
+    const int pictureWidth = std::min(shown.width, shown.height * 4 / 3);
+    const int left = (shown.width - pictureWidth) / 2;
+    if (left > 0) {
+        for (const int x : {left / 2, shown.width - left / 2}) {
+            const unsigned char* c = shown.At(std::min(x, shown.width - 1), shown.height / 2);
+            EXPECT_LT(c[0] + c[1] + c[2], 10) << "the bar at x " << x;
+        }
+    }
     for (const bool right : {false, true}) {
         for (const bool bottom : {false, true}) {
             const Patch want = CornerPatch(int(frame.width), int(frame.height), right, bottom,
                                            [&](int x, int y) { return frame.At(u32(x), u32(y)); });
-            const Patch got = CornerPatch(shown.width, shown.height, right, bottom,
-                                          [&](int x, int y) { return shown.At(x, y); });
+            const Patch got = CornerPatch(pictureWidth, shown.height, right, bottom,
+                                          [&](int x, int y) { return shown.At(left + x, y); });
             EXPECT_NEAR(got.r, want.r, 12.0) << (bottom ? "bottom " : "top ") << (right ? "right" : "left");
             EXPECT_NEAR(got.g, want.g, 12.0) << (bottom ? "bottom " : "top ") << (right ? "right" : "left");
             EXPECT_NEAR(got.b, want.b, 12.0) << (bottom ? "bottom " : "top ") << (right ? "right" : "left");
@@ -126,14 +136,15 @@ void ExpectTheWindowShowsTheWholeFrame(const TestSupport::VirtualDisplay& displa
     EXPECT_EQ(differing, 0);
 }
 
-// Full screen on a virtual X server, first without a window manager (no one
-// answers the full-screen request: the game sizes its window itself), then
-// with one: given the focus, it runs, and its window shows the whole frame
-// it drew, not a part of it scaled to the screen.
+// Full screen on a wide virtual X server (16:9), first without a window
+// manager (no one answers the full-screen request: the game sizes its
+// window itself), then with one: given the focus, it runs, and its window
+// shows the whole frame it drew in its own 4:3 shape, not a part of it
+// scaled to the screen, nor stretched across it.
 TEST(GameRun, AFullScreenWindowShowsTheWholeFrameWithAndWithoutAWindowManager) {
     using TestSupport::HaveTool;
     if (!HaveTool("Xvfb") || !HaveTool("xdotool") || !HaveTool("xwd")) GTEST_SKIP() << "Xvfb, xdotool or xwd missing";
-    TestSupport::VirtualDisplay display;
+    TestSupport::VirtualDisplay display("1280x720x24");
     ASSERT_TRUE(display.Ready());
     ExpectTheWindowShowsTheWholeFrame(display, "no_window_manager");
     if (!HaveTool("evilwm")) GTEST_SKIP() << "evilwm missing";

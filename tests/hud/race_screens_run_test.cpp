@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/frame_note_probes.h"
+#include "tests/support/key_cap_probe.h"
 #include "tests/support/png_file.h"
 #include "tests/support/text_contrast.h"
 #include "ui/safe_area.h"
@@ -35,23 +37,42 @@ protected:
         std::error_code ec;
         if (!std::getenv("VELKOR_GOLDEN_PNG")) std::filesystem::remove_all(folder_, ec);
     }
+    // A run of the race program with a script of tests/scripts/ (none: the
+    // program's own grabs only); its output in out.txt.
     int Run(const char* script, const char* lockstep, const std::vector<std::string>& args) {
         std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim"};
         argv.insert(argv.end(), args.begin(), args.end());
         TestSupport::ChildProcess child;
-        const std::string path = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script;
-        EXPECT_TRUE(child.Start(argv,
-                                TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null",
-                                                               "VELKOR_SCREEN_TRACE=1", "VELKOR_GRAB_NOTES=1",
-                                                               std::string("VELKOR_LOCKSTEP=") + lockstep,
-                                                               "VELKOR_SCRIPT=" + path}),
-                                folder_ + "out.txt", folder_ + "err.txt", folder_));
+        std::vector<std::string> env = {"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null", "VELKOR_SCREEN_TRACE=1",
+                                        "VELKOR_GRAB_NOTES=1", std::string("VELKOR_LOCKSTEP=") + lockstep};
+        if (script) env.push_back("VELKOR_SCRIPT=" + std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script);
+        EXPECT_TRUE(child.Start(argv, TestSupport::ChildEnvironment(env), folder_ + "out.txt", folder_ + "err.txt",
+                                folder_));
         return child.Wait(300);
     }
     TestSupport::PngPicture Picture(const std::string& name) {
         TestSupport::PngPicture p;
         EXPECT_TRUE(TestSupport::ReadPng(folder_ + name + ".png", &p)) << name;
         return p;
+    }
+    // The screen tour's probes over grabs of the run: each line of text
+    // reads off what is behind it, no window is more than a line taller
+    // than its text, no line is cut by the edge or a panel drawn over it.
+    void ExpectProbesPass(std::initializer_list<const char*> names) {
+        std::vector<std::string> found;
+        for (const char* name : names) {
+            const TestSupport::PngPicture p = Picture(name);
+            const std::string notesFile = folder_ + name + ".txt";
+            const auto notes = TestSupport::ReadTextNotes(notesFile);
+            const auto boxes = TestSupport::ReadBoxNotes(notesFile);
+            EXPECT_FALSE(notes.empty()) << name;
+            for (const std::string& h : TestSupport::HardToReadLines(p, notes, name)) found.push_back(h);
+            for (const std::string& h : TestSupport::OversizedWindows(boxes, notes, name)) found.push_back(h);
+            for (const std::string& h : TestSupport::CutLines(int(p.width), int(p.height), boxes, notes, name)) {
+                found.push_back(h);
+            }
+        }
+        EXPECT_EQ(found, std::vector<std::string>{});
     }
     std::string folder_;
 };
@@ -175,9 +196,9 @@ TEST_F(RaceScreensRun, AChampionshipRaceThroughItsGridPauseRestartAndQuit) {
     // The race background behind the grid: the title emblem at the top
     // right ("ui/background/velkor_logo_x" 0.68, its top 0.067 below the
     // safe area's, 0.12 high and 1.4401 times as wide), light against the
-    // same place without the screens, with its name plate under it; the
-    // faint emblems lighten the top left; every line of the grid and the
-    // background reads.
+    // same place without the screens, and no plate of text under it (the
+    // emblem's caption names the game); the faint emblems lighten the top
+    // left; every line of the grid and the background reads.
     const f32 logoTop = UiSafeArea::Top() + 0.067f;
     const auto white = [](const u8* c) { return c[0] > 235 && c[1] > 235 && c[2] > 235; };
     const f32 logoRight = 0.68f + 1.4401f * 0.12f;
@@ -186,9 +207,10 @@ TEST_F(RaceScreensRun, AChampionshipRaceThroughItsGridPauseRestartAndQuit) {
     EXPECT_GT(withLogo, 0.15f) << withLogo;
     EXPECT_LT(withoutLogo, 0.05f) << withoutLogo;
     const std::vector<TestSupport::TextNote> gridNotes = TestSupport::ReadTextNotes(folder_ + "grid_pause_drawn.txt");
-    EXPECT_TRUE(std::any_of(gridNotes.begin(), gridNotes.end(),
-                            [](const TestSupport::TextNote& n) { return n.text == "velkor2" && n.a >= 128; }));
-    EXPECT_EQ(TestSupport::HardToReadLines(drawn, gridNotes, "grid_pause"), std::vector<std::string>{});
+    EXPECT_FALSE(std::any_of(gridNotes.begin(), gridNotes.end(),
+                             [](const TestSupport::TextNote& n) { return n.text == "velkor2"; }));
+    // The tour's probes over it: the rows' headings end inside the picture.
+    ExpectProbesPass({"grid_pause_drawn"});
     const f32 withBand = MeanLevel(drawn, 0.8f, 0.42f, 0.98f, 0.6f);
     const f32 without = MeanLevel(bare, 0.8f, 0.42f, 0.98f, 0.6f);
     EXPECT_LT(withBand, without * 0.8f) << withBand << " " << without;
@@ -236,6 +258,24 @@ TEST_F(RaceScreensRun, APausedQuickRaceWatchesItsReplayAndComesBack) {
     ExpectReplayPanel(Picture("replay_camera"), "replay_camera");
     Picture("replay_filter");
     Picture("replay_pause_again");
+    // After the keyboard's presses the caption under the panel ("next" and
+    // "previous") names the keys, Enter and Esc, as caps a little taller
+    // than its line; after a pad's, its buttons.
+    auto captionCaps = [&](const char* name) {
+        const TestSupport::PngPicture p = Picture(name);
+        for (const TestSupport::TextNote& n : TestSupport::ReadTextNotes(folder_ + name + ".txt")) {
+            if (n.text.size() < 8 || n.text.compare(n.text.size() - 8, 8, "previous") != 0) continue;
+            const f32 w = f32(p.width), h = f32(p.height) / kHeight43;
+            return TestSupport::CapFaceRows(p, f32(n.x0) / w, f32(n.x1) / w, f32(n.y0 - 8) / h, f32(n.y1 + 8) / h);
+        }
+        ADD_FAILURE() << name << ": no caption";
+        return -1;
+    };
+    EXPECT_GE(captionCaps("replay_camera"), 8);
+    EXPECT_LE(captionCaps("replay_filter"), 3);
+    // The screen tour's probes over the panel, its caption and the save
+    // warning (a window no taller than its line of text and its gaps).
+    ExpectProbesPass({"replay_panel", "replay_camera", "save_warning"});
     // The saved replay lies in the save area under its generated name.
     bool saved = false;
     std::error_code ec;
@@ -321,6 +361,49 @@ TEST_F(RaceScreensRun, ATagRacesRowShowsThePlayersShareOfTheTrack) {
     EXPECT_GT(row, 0);
     EXPECT_LE(row, shown) << "the score at the end was " << score;
     EXPECT_GT(row, shown / 2) << "the score at the end was " << score;
+}
+
+// A rider thrown off by a forced fall, seen from the crash camera 20, 60,
+// 120 and 330 steps after the fall: the rider's trace names at every step
+// the row that poses it (once its recovery has ended, the row whose last
+// frame it holds) until it rides again, its pose is never the bind pose
+// (every half second of the fall), and the race's pictures hold to the
+// screen tour's probes.
+TEST_F(RaceScreensRun, AFallenRiderIsPosedByItsClipsUntilItRidesAgain) {
+    std::vector<std::string> args = {"--bikes", "1", "--phases", "none", "--crash-at", "300", "--camera", "5",
+                                     "--trace-rider", "0", "--max-steps", "700"};
+    const char* grabs[] = {"fall_20", "fall_60", "fall_120", "fall_330"};
+    const i32 after[] = {20, 60, 120, 330};
+    for (i32 i = 0; i < 4; ++i) {
+        args.insert(args.end(), {"--grab", std::to_string(300 + after[i]) + ":" + folder_ + grabs[i] + ".png"});
+    }
+    ASSERT_EQ(Run(nullptr, "1", args), 0);
+    std::ifstream in(folder_ + "out.txt");
+    bool falling = false, riding = false;
+    i32 poses = 0;
+    std::string rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("forced fall of bike 0") != std::string::npos) falling = true;
+        if (!falling || riding) continue;
+        rows += line + "\n";
+        const bool unposed = line.find("(no row)") != std::string::npos &&
+                             line.find("held in the last frame of") == std::string::npos;
+        EXPECT_FALSE(unposed) << line;
+        const size_t pose = line.find(", pose ");
+        if (pose != std::string::npos) {
+            ++poses;
+            EXPECT_GT(std::atof(line.c_str() + pose + 7), 0.3) << line;
+        }
+        if (line.find("category 0x02") != std::string::npos) riding = true;
+    }
+    EXPECT_TRUE(riding) << rows;
+    EXPECT_GE(poses, 8) << rows;
+    EXPECT_NE(rows.find("held in the last frame of recover"), std::string::npos) << rows;
+    for (const char* name : grabs) {
+        const TestSupport::PngPicture p = Picture(name);
+        EXPECT_GT(MeanLevel(p, 0.0f, 0.0f, 1.0f, 0.75f), 20.0f) << name;
+    }
+    ExpectProbesPass({grabs[0], grabs[1], grabs[2], grabs[3]});
 }
 
 }  // namespace race_screens_run_test

@@ -1,5 +1,6 @@
 // The OpenGL adapter's display-mode list: the desktop's mode and the
-// display's own, and the standard list beside a display of a single size.
+// display's own, and the standard list beside a display of a single size;
+// and where a frame lands in a window of another size.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,6 +9,7 @@
 
 #include "platform/gfx/caps_profile.h"
 #include "platform/gfx/gl/display_modes.h"
+#include "platform/gfx/shown_rect.h"
 
 namespace {
 
@@ -61,6 +63,30 @@ TEST(GfxDisplayModes, NoDisplayListsTheStandardModes) {
     EXPECT_EQ(modes.size(), StandardModes().size());
     const DisplaySize empty{0, 0, 0};
     EXPECT_EQ(ListDisplayModes(&empty, {}, StandardModes()).size(), StandardModes().size());
+}
+
+// A 4:3 picture keeps its shape: bars at the sides of a wide window, above
+// and below in a tall one; a window of its shape (to a pixel) or a picture
+// without a shape fills the window.
+TEST(GfxDisplayModes, AFrameKeepsItsShapeInAWindowOfAnother) {
+    struct Case {
+        int w, h;
+        float aspect;
+        Gfx::ShownRect want;
+    };
+    const Case cases[] = {
+        {1280, 720, 4.0f / 3.0f, {160, 0, 960, 720}}, {1920, 1080, 4.0f / 3.0f, {240, 0, 1440, 1080}},
+        {1024, 768, 4.0f / 3.0f, {0, 0, 1024, 768}},  {641, 480, 4.0f / 3.0f, {0, 0, 641, 480}},
+        {800, 1000, 4.0f / 3.0f, {0, 200, 800, 600}}, {1280, 720, 0.0f, {0, 0, 1280, 720}},
+    };
+    for (const Case& c : cases) {
+        const Gfx::ShownRect r = Gfx::ShownRectFor(c.w, c.h, c.aspect);
+        EXPECT_EQ(r.x, c.want.x) << c.w << "x" << c.h;
+        EXPECT_EQ(r.y, c.want.y) << c.w << "x" << c.h;
+        EXPECT_EQ(r.width, c.want.width) << c.w << "x" << c.h;
+        EXPECT_EQ(r.height, c.want.height) << c.w << "x" << c.h;
+        EXPECT_EQ(r.Whole(c.w, c.h), c.want.width == c.w && c.want.height == c.h) << c.w << "x" << c.h;
+    }
 }
 
 }  // namespace

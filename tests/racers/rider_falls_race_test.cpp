@@ -1,7 +1,9 @@
 // Falls in a race: bike 0 knocked over each way while it rides. The rider
-// begins the fall the knock asks for, its chain ends standing or with no
-// row, it is back on its bike once the body has recovered, and no sphere
-// of it is ever more than 5 cm under the ground.
+// begins the fall the knock asks for, is posed by its clips at every step
+// (never the bind pose; with no row, held in its last row's pose), its
+// chain ends standing or with no row, it is back on its bike once the body
+// has recovered, and no sphere of it is ever more than 5 cm under the
+// ground.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +18,7 @@
 #include "racers/rider.h"
 #include "tests/support/race_sim_test.h"
 #include "tools/racesim/race_run.h"
+#include "tools/racesim/rider_trace.h"
 
 namespace rider_falls_race_test {
 
@@ -47,8 +50,20 @@ TEST_F(RiderFallsRace, AKnockedOverRiderFallsItsWayLiesOnTheGroundAndGetsBackOn)
         std::string beginning;
         f32 lowest = 0.0f;
         bool fell = false, back = false;
+        std::vector<BonePose> held;
         for (i32 step = 0; step < 900 && !back; ++step) {
             RaceSim::Step();
+            // Posed by its clips at every step until it rides again, never
+            // in the bind pose; with no row, in the pose its last row left.
+            EXPECT_GT(RaceSim::RiderTrace::FromBindPose(rider), 0.3f) << "step " << step;
+            if (!rider->row && rider->boneCount > 0) {
+                if (held.empty()) held.assign(rider->pose, rider->pose + rider->boneCount);
+                for (u32 b = 0; b < rider->boneCount; ++b) {
+                    EXPECT_EQ(rider->pose[b].rotation.w, held[b].rotation.w) << "bone " << b << " step " << step;
+                }
+            } else {
+                held.clear();
+            }
             const std::string name = rider->row ? rider->row->name : "(none)";
             if (rows.empty() || rows.back() != name) rows.push_back(name);
             if (beginning.empty() && rider->row && rider->row->Category() == RiderAnims::kFallBegin) beginning = name;

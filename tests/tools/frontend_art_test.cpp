@@ -20,10 +20,12 @@
 namespace frontend_art_test {
 
 // Whether a point of the map's plane lies in one of the mesh's triangles.
+// (The sea lies below the land's plane: it is no land.)
 bool OnLand(const FrontendModels::FlatMesh& mesh, Vec2 p) {
     auto cross = [](const Vec3& o, const Vec3& a, Vec2 q) { return (a.x - o.x) * (q.y - o.y) - (a.y - o.y) * (q.x - o.x); };
     for (size_t i = 0; i + 2 < mesh.corners.size(); i += 3) {
         const Vec3 &a = mesh.corners[i], &b = mesh.corners[i + 1], &c = mesh.corners[i + 2];
+        if (a.z != 0.0f) continue;
         const f32 d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
         if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) return true;
     }
@@ -34,6 +36,7 @@ f32 Area(const FrontendModels::FlatMesh& mesh) {
     f32 sum = 0.0f;
     for (size_t i = 0; i + 2 < mesh.corners.size(); i += 3) {
         const Vec3 &a = mesh.corners[i], &b = mesh.corners[i + 1], &c = mesh.corners[i + 2];
+        if (a.z != 0.0f) continue;  // the sea
         sum += std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2.0f;
     }
     return sum;
@@ -50,12 +53,32 @@ void ExpectMapWhereTheLensLooks() {
     ASSERT_EQ(map.centreCount, StatusMap::kCircuits);
     f32 minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
     for (const Vec3& c : map.meshes[0].corners) {
+        if (c.z != 0.0f) continue;
         minX = std::min(minX, c.x), maxX = std::max(maxX, c.x), minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
     }
     ASSERT_GT(map.meshes[0].corners.size(), 300u);
     // The continents cover well under the three quarters a disc would of
     // the box round them.
     EXPECT_LT(Area(map.meshes[0]) / ((maxX - minX) * (maxY - minY)), 0.5f);
+    // The rest of the world holds the sea: a first piece of its own, below
+    // the land's plane, round all of the land; every mesh's pieces are
+    // textured, with coordinates that tile the plane.
+    ASSERT_EQ(map.meshes[0].pieces.size(), 2u);
+    const FrontendModels::FlatMesh::Piece& sea = map.meshes[0].pieces[0];
+    f32 seaX0 = 1e9f, seaX1 = -1e9f, seaY0 = 1e9f, seaY1 = -1e9f;
+    for (u32 i = sea.first; i < sea.first + sea.count; ++i) {
+        const Vec3& c = map.meshes[0].corners[i];
+        EXPECT_GT(c.z, 0.0f) << "the sea below the land";
+        seaX0 = std::min(seaX0, c.x), seaX1 = std::max(seaX1, c.x), seaY0 = std::min(seaY0, c.y), seaY1 = std::max(seaY1, c.y);
+    }
+    EXPECT_TRUE(seaX0 < minX && seaX1 > maxX && seaY0 < minY && seaY1 > maxY);
+    for (const FrontendModels::FlatMesh& m : map.meshes) {
+        ASSERT_EQ(m.coords.size(), m.corners.size());
+        for (const FrontendModels::FlatMesh::Piece& piece : m.pieces) EXPECT_NE(piece.texture, nullptr);
+        f32 u0 = 1e9f, u1 = -1e9f;
+        for (const Vec2& uv : m.coords) u0 = std::min(u0, uv.x), u1 = std::max(u1, uv.x);
+        EXPECT_GT(u1 - u0, 0.2f) << "the texture tiles across the mesh";
+    }
     for (i32 entry = 0; entry < StatusMap::kNewSeasonEntry; ++entry) {
         const i32 round = StatusMap::RoundOfEntry(entry), country = StatusMap::kEntryCountry[entry] + 1;
         const Vec2 centre = map.centres[round];
@@ -146,6 +169,47 @@ TEST(FrontendArt, PicturesAreNotBlankAndFlagsDiffer) {
         if (files[i].art == FrontendFiles::Art::kFlag) flags.insert(texels);
     }
     EXPECT_EQ(flags.size(), size_t(FrontendFiles::kFlagCount));
+}
+
+// The flags are the nations' own: sampled at places where each one's
+// colours lie (the cloth's shading darkens them a little).
+TEST(FrontendArt, FlagsShowTheNationsTheyName) {
+    enum Hue { kRed, kWhite, kBlue, kDark, kGold };
+    auto holds = [](const TexWriter::Rgba& c, Hue h) {
+        switch (h) {
+        case kRed: return c.r > 150 && c.g < 70 && c.b < 90;
+        case kWhite: return c.r > 200 && c.g > 200 && c.b > 200;
+        case kBlue: return c.b > 90 && c.r < 60;
+        case kDark: return c.r < 50 && c.g < 50 && c.b < 50;
+        case kGold: return c.r > 200 && c.g > 150 && c.b < 60;
+        }
+        return false;
+    };
+    struct Sample {
+        const char* code;
+        i32 x, y;
+        Hue hue;
+    };
+    const Sample samples[] = {
+        {"ini", 32, 10, kRed},  {"ini", 32, 54, kWhite}, {"pol", 32, 10, kWhite}, {"pol", 32, 54, kRed},
+        {"jpn", 32, 32, kRed},  {"jpn", 4, 4, kWhite},   {"fra", 8, 32, kBlue},   {"fra", 56, 32, kRed},
+        {"ger", 32, 8, kDark},  {"ger", 32, 56, kGold},  {"sui", 32, 32, kWhite}, {"sui", 4, 4, kRed},
+        {"swe", 4, 4, kBlue},   {"swe", 23, 32, kGold},  {"gbr", 32, 32, kRed},   {"gbr", 2, 20, kBlue},
+        {"can", 4, 32, kRed},   {"can", 32, 8, kWhite},  {"ita", 32, 32, kWhite}, {"rus", 32, 8, kWhite},
+    };
+    size_t count = 0;
+    const FrontendFiles::File* files = FrontendFiles::All(&count);
+    for (const Sample& s : samples) {
+        const std::string path = std::string("frontend/flag_") + s.code + ".tex";
+        const FrontendFiles::File* file = std::find_if(files, files + count, [&](const FrontendFiles::File& f) {
+            return f.art == FrontendFiles::Art::kFlag && FrontendFiles::FlagCode(f.index) == std::string(s.code);
+        });
+        ASSERT_NE(file, files + count) << path;
+        const TexWriter::TexDesc desc = FrontendArt::Picture(*file, "English");
+        const TexWriter::Rgba c = desc.pixel(0, 0, s.x, s.y, desc.width, desc.height);
+        EXPECT_TRUE(holds(c, s.hue)) << path << " at " << s.x << "," << s.y << ": " << int(c.r) << " " << int(c.g)
+                                     << " " << int(c.b);
+    }
 }
 
 // The smaller levels of every picture that has them are filtered pictures

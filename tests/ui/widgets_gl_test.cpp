@@ -337,14 +337,20 @@ TEST_F(WidgetsGl, TheSaveWarning) {
         ScreenStack::DrawAll();
     });
     const SaveWarning& w = SaveWarning::Get();
+    // A window as tall as its text's two lines and their gaps, in the
+    // middle of the safe area.
+    const f32 middle = (UiSafeArea::Top() + UiSafeArea::Bottom()) / 2.0f;
+    EXPECT_LT(w.windowMax.y - w.windowMin.y, 0.1f);
+    EXPECT_NEAR((w.windowMin.y + w.windowMax.y) / 2.0f, middle, 0.001f);
     EXPECT_TRUE(Near(At(frame, 0.5f, w.windowMin.y - 0.0035f), 255, 255, 255, 2));
-    EXPECT_TRUE(Near(At(frame, w.windowMax.x + 0.0035f, 0.4f), 255, 255, 255, 2));
+    EXPECT_TRUE(Near(At(frame, w.windowMax.x + 0.0035f, middle), 255, 255, 255, 2));
     // The warning's text in the middle of the window, black round it.
-    EXPECT_GT(Share(frame, Vec2{w.windowMin.x + 0.05f, 0.33f}, Vec2{w.windowMax.x - 0.05f, 0.42f}, 255, 255, 255, 40),
+    EXPECT_GT(Share(frame, Vec2{w.windowMin.x + 0.05f, w.windowMin.y}, Vec2{w.windowMax.x - 0.05f, w.windowMax.y}, 255,
+                    255, 255, 40),
               0.02f);
-    EXPECT_TRUE(Near(At(frame, w.windowMin.x + 0.01f, w.windowMin.y + 0.01f), 0, 0, 0, 2));
-    // No bar above the prompts.
-    EXPECT_TRUE(Near(At(frame, w.windowMin.x + 0.05f, Popup::ButtonBarTop() + 0.003f), 0, 0, 0, 2));
+    EXPECT_TRUE(Near(At(frame, w.windowMin.x + 0.005f, w.windowMin.y + 0.005f), 0, 0, 0, 2));
+    // No bar above the prompts: black along the window's foot.
+    EXPECT_TRUE(Near(At(frame, w.windowMin.x + 0.05f, w.windowMax.y - 0.003f), 0, 0, 0, 2));
 }
 
 }  // namespace widgets_gl_test

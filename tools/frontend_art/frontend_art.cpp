@@ -20,6 +20,7 @@
 #include "graphics/mesh.h"
 #include "graphics/texture.h"
 #include "tools/fonts/font_atlas.h"
+#include "tools/frontend_art/national_flags.h"
 #include "tools/frontend_art/world_map.h"
 #include "tools/meshes/mesh_writer.h"
 #include "tools/video/movie_writer.h"
@@ -205,40 +206,25 @@ Canvas Bar(bool top) {
     return c;
 }
 
-// Made-up flags: three bands, a cross, a disc or a diagonal in two or
-// three colours drawn from the code.
-Canvas Flag(i32 index, const char* code) {
-    static const Col kColours[] = {Rgb(200, 16, 46), Rgb(255, 255, 255), Rgb(0, 56, 147), Rgb(0, 122, 61),
-                                   Rgb(252, 209, 22), Rgb(20, 20, 20),   Rgb(255, 130, 0), Rgb(90, 170, 230)};
-    // Layout and colours from the index, so that no two flags are alike;
-    // the code turns the second colour further.
-    const u32 shift = (u32(code[0]) + u32(code[1]) + u32(code[2])) % 2;
-    const i32 layout = index % 6;
-    const Col a = kColours[(index * 3) % 8];
-    i32 bi = (index * 3 + 1 + index / 8 + i32(shift) * 2) % 8;
-    if (bi == (index * 3) % 8) bi = (bi + 1) % 8;
-    const Col b = kColours[bi];
-    i32 ci = (index * 5 + 2) % 8;
-    if (ci == bi) ci = (ci + 3) % 8;
-    const Col c3 = kColours[ci];
-    Canvas c(64, 64);
-    // The cloth fills the square (the panels draw it square).
-    const f32 y0 = 0, y1 = 64;
-    c.Each([&](i32 x, i32 y, Col& p) {
-        if (y < y0 || y >= y1) return;
-        const f32 u = (f32(x) + 0.5f) / 64.0f, v = (f32(y) + 0.5f - y0) / (y1 - y0);
-        switch (layout) {
-        case 0: p = u < 1.0f / 3 ? a : u < 2.0f / 3 ? b : c3; break;
-        case 1: p = v < 1.0f / 3 ? a : v < 2.0f / 3 ? b : c3; break;
-        case 2: p = (std::fabs(u - 0.36f) < 0.08f || std::fabs(v - 0.5f) < 0.12f) ? b : a; break;
-        case 3: p = std::hypot((u - 0.5f) * 1.6f, v - 0.5f) < 0.28f ? b : a; break;
-        case 4: p = v < u * 0.9f ? a : b; break;
-        default: p = v < 0.5f ? a : b; break;
+// The flag of the nation the code names (tools/frontend_art/national_flags.h),
+// filling the square (the panels draw it square).
+Canvas Flag(const char* code) {
+    Canvas c(64, 64, Rgb(128, 128, 128));
+    constexpr f32 kSide = 64.0f;
+    for (const NationalFlags::Shape& shape : NationalFlags::Of(code)) {
+        const Col col = Rgb(shape.colour.r, shape.colour.g, shape.colour.b);
+        std::vector<std::pair<f32, f32>> at;
+        for (const auto& [x, y] : shape.points) at.push_back({x * kSide, y * kSide});
+        switch (shape.kind) {
+        case NationalFlags::Shape::Kind::kPolygon: c.Polygon(at, col); break;
+        case NationalFlags::Shape::Kind::kDisc: c.Disc(at[0].first, at[0].second, shape.size * kSide, col); break;
+        case NationalFlags::Shape::Kind::kLine:
+            c.Line(at[0].first, at[0].second, at[1].first, at[1].second, shape.size * kSide, col);
+            break;
         }
-    });
+    }
     // A soft shade across the cloth.
     c.Each([&](i32 x, i32 y, Col& p) {
-        if (y < y0 || y >= y1) return;
         const f32 s = 0.92f + 0.08f * std::sin(f32(x) * 0.15f + f32(y) * 0.05f);
         p.r *= s;
         p.g *= s;
@@ -581,47 +567,89 @@ TexWriter::TexDesc EnvMap() {
 
 // --- the championship map ---------------------------------------------------
 
-// Each mesh's colour (the status map draws each in colours of its own).
-constexpr u32 kMapColours[FrontendFiles::kMapMeshCount] = {
-    0xFF2E3A2Eu,  // the rest of the world
-    0xFF6F9A4Au, 0xFF8C9A52u, 0xFF9A8A4Au, 0xFF7A9A5Au, 0xFF8A7A4Au, 0xFF6A8A6Au, 0xFF5A8A5Au,
-    0xFF7A8A4Au, 0xFF8A9A6Au, 0xFFA08A4Au, 0xFF6A9A4Au, 0xFF5A9A3Au, 0xFF6A8A3Au,
-};
+// How far below the land the sea lies (away from the camera, which looks
+// at the plane from its negative side).
+constexpr f32 kSeaDepth = 0.002f;
 static_assert(FrontendFiles::kMapMeshCount == WorldMap::kMeshes);
 
-// The land of our world map in the map's plane (y up from the map, z 0), as
-// a triangle list coloured by its vertices over a white texture.
-MeshWriter::MeshDesc MapMesh(i32 index) {
-    MeshWriter::MeshDesc recipe;
-    recipe.groups.resize(1);
+// The map's two textures, tiled across its plane: land in greens and
+// browns with a grain of fields and hills, and sea in blues with waves.
+// Each tile is one whole period of every wave, so the tiles meet.
+Canvas MapTexture(bool sea) {
+    Canvas c(64, 64);
+    constexpr f32 k = 6.2831853f / 64.0f;
+    c.Each([&](i32 x, i32 y, Col& p) {
+        const f32 u = f32(x) * k, v = f32(y) * k;
+        if (sea) {
+            const f32 wave = 0.5f + 0.5f * std::sin(3.0f * u + 2.0f * std::sin(2.0f * v)) * std::cos(5.0f * v - u);
+            p = Mix(Rgb(28, 74, 138), Rgb(62, 118, 184), wave * wave);
+            return;
+        }
+        const f32 hills = 0.5f + 0.25f * std::sin(2.0f * u + std::sin(3.0f * v)) + 0.25f * std::sin(5.0f * v - 2.0f * u);
+        const f32 fields = 0.5f + 0.5f * std::sin(7.0f * u) * std::sin(6.0f * v);
+        p = Mix(Mix(Rgb(126, 170, 96), Rgb(176, 196, 126), hills), Rgb(150, 132, 92), 0.35f * fields * hills);
+    });
+    return c;
+}
+
+// The map's textures repeat across and down (the texture file's wrap bits).
+constexpr u16 kMapTextureWraps = 0x300;
+
+// How many texture tiles one unit of the map's plane holds.
+constexpr f32 kMapTilesPerUnit = 24.0f;
+
+// A map vertex at a point of the plane, at height z (towards the camera
+// below the plane is negative), facing the camera, with tiled coordinates.
+MeshWriter::Vertex MapVertex(Vec2 at, f32 z) {
+    MeshWriter::Vertex v;
+    v.position[0] = at.x;
+    v.position[1] = at.y;
+    v.position[2] = z;
+    v.normal[0] = 0.0f;
+    v.normal[1] = 0.0f;
+    v.normal[2] = -1.0f;
+    v.coords[0][0] = at.x * kMapTilesPerUnit;
+    v.coords[0][1] = at.y * kMapTilesPerUnit;
+    return v;
+}
+
+// One textured part of triangles (three corners each) at height z.
+void AddMapPart(MeshWriter::MeshDesc& recipe, const std::vector<Vec2>& triangles, f32 z, bool sea) {
     MeshWriter::Part part;
     part.flags = 0x01;
     part.modes[0] = 33;
-    part.textures[0] = 0;
+    part.textures[0] = i16(recipe.textures.size());
     MeshWriter::VertexBuffer buffer;
     buffer.flags = part.flags;
     buffer.modes[0] = 33;
-    const std::vector<Vec2> triangles = WorldMap::Triangles(index);
     std::vector<u16> indices;
     for (const Vec2& corner : triangles) {
-        MeshWriter::Vertex v;
-        v.position[0] = corner.x;
-        v.position[1] = corner.y;
-        v.position[2] = 0.0f;
-        v.normal[0] = 0.0f;
-        v.normal[1] = 0.0f;
-        v.normal[2] = -1.0f;
-        v.colour = kMapColours[index];
         indices.push_back(u16(buffer.vertices.size()));
-        buffer.vertices.push_back(v);
+        buffer.vertices.push_back(MapVertex(corner, z));
     }
     MeshWriter::Set set;
-    set.levels[0].push_back({0, 0, 0, 0, u32(buffer.vertices.size()), 0, u32(indices.size())});
+    const u32 buffers = u32(recipe.vertexBuffers.size());
+    set.levels[0].push_back({buffers, buffers, 0, 0, u32(buffer.vertices.size()), 0, u32(indices.size())});
     part.sets.push_back(set);
     recipe.groups[0].parts.push_back(part);
     recipe.vertexBuffers.push_back(buffer);
     recipe.indexBuffers.push_back(indices);
-    recipe.textures.push_back(MeshWriter::SolidTexture(TexWriter::Rgba{255, 255, 255, 255}));
+    TexWriter::TexDesc texture = MapTexture(sea).Desc(1, 4);
+    texture.flags |= kMapTextureWraps;
+    recipe.textures.push_back(texture);
+}
+
+// A mesh of our world map in the map's plane (y up from the map, z 0):
+// its land in the land's texture; the rest of the world's also holds the
+// sea, a little below the land, round every country and island.
+MeshWriter::MeshDesc MapMesh(i32 index) {
+    MeshWriter::MeshDesc recipe;
+    recipe.groups.resize(1);
+    if (index == 0) {
+        const Vec2 a = WorldMap::Place(-200.0f, -100.0f), b = WorldMap::Place(200.0f, 100.0f);
+        AddMapPart(recipe, {a, {b.x, a.y}, b, a, b, {a.x, b.y}}, kSeaDepth, true);
+    }
+    AddMapPart(recipe, WorldMap::Triangles(index), 0.0f, false);
     return recipe;
 }
 
@@ -676,7 +704,7 @@ TexWriter::TexDesc Picture(const FrontendFiles::File& file, const std::string& l
     switch (file.art) {
     case Art::kBarTop: return Bar(true).Desc(7);
     case Art::kBarBottom: return Bar(false).Desc(7);
-    case Art::kFlag: return Flag(file.index, FrontendFiles::FlagCode(file.index)).Desc(1, 4);
+    case Art::kFlag: return Flag(FrontendFiles::FlagCode(file.index)).Desc(5, 4);
     case Art::kWeatherSunny:
     case Art::kWeatherCloudy:
     case Art::kWeatherRainy:

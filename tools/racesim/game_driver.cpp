@@ -14,6 +14,7 @@
 #include "game/main_loop.h"
 #include "game/mode_switch.h"
 #include "graphics/device.h"
+#include "graphics/frame_notes.h"
 #include "graphics/render_frame.h"
 #include "platform/gfx/png_writer.h"
 #include "platform/window.h"
@@ -95,6 +96,7 @@ bool GrabFrame(const std::string& path, std::string* why) {
         *why = path + " could not be drawn or written";
         return false;
     }
+    FrameNotes::WriteBeside(path);
     return true;
 }
 

@@ -62,7 +62,7 @@ Recipe FallRecipe(const RiderAnim& row) {
         const bool fast = name.back() == '2';
         return R("tuck")
             .To(wheelie ? "wheelie_balance" : "endo_balance", fast ? 8 : 14)
-            .To("jerk_hard", 8, Ease::kInOut, 0.7f)
+            .To(wheelie ? "thrown_back" : "thrown_forward", 10)
             .To("sprawl", fast ? 16 : 22)
             .Hop(fast ? 0.5f : 0.3f, 0.3f, 0.9f);
     }
@@ -70,7 +70,11 @@ Recipe FallRecipe(const RiderAnim& row) {
         // Up through a kneel or a crouch, more or less slowly.
         const bool kneel = (seed & 1) != 0;
         const u32 pace = 14 + seed % 10;
-        return R(from.c_str()).To("ground_curled", pace, Ease::kInOut, 0.5f).To(kneel ? "kneel" : "crouch", pace).Hold(6).To("standing", pace + 4);
+        return R(from.c_str())
+            .To("ground_curled", pace, Ease::kInOut, 0.5f)
+            .To(kneel ? "kneel" : "crouch", pace)
+            .Hold(6)
+            .To(BodyPoseKey(row.toPose).c_str(), pace + 4);
     }
     if (category == 0x08) return R(from.c_str()).To(to.c_str(), 22).Hop(0.45f).Spin(kZ, 0.0f);
     if (category == 0x09) return R(from.c_str()).To(to.c_str(), 18).Hop(0.15f);

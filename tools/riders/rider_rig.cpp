@@ -275,6 +275,27 @@ std::vector<KeyPose> BuildPoses() {
     };
     v.push_back(thrownOff(P("lowside_slide").Root({-0.35f, -0.45f, 0.05f}, {0, 0, 65})));
     v.push_back(thrownOff(P("highside_thrown").Root({0.25f, 0.95f, 0.2f}, {25, 0, -40})));
+    // Thrown over the bars by a failed endo: pitched forward, the arms
+    // reaching out ahead to break the fall, the legs trailing up behind;
+    // thrown off the back by a failed wheelie: tipped backwards, the arms
+    // grabbing forward, the legs swung up ahead.
+    v.push_back(P("thrown_forward")
+                    .Root({0, 0.35f, 0.25f}, {35, 0, 0})
+                    .Tucked()
+                    .A(kHead, {0, 0.6f, 1})
+                    .Both(kLUpperArm, {-0.35f, -0.6f, 1})
+                    .Both(kLForearm, {-0.2f, -0.7f, 1})
+                    .Both(kLHand, {0, -0.6f, 1})
+                    .Both(kLThigh, {-0.2f, -0.5f, -0.6f})
+                    .Both(kLShin, {-0.1f, -0.3f, -1}));
+    v.push_back(P("thrown_back")
+                    .Root({0, 0.3f, -0.15f}, {-30, 0, 0})
+                    .Upright(-0.2f)
+                    .A(kHead, {0, 1, 0.6f})
+                    .Both(kLUpperArm, {-0.4f, 0.5f, 1})
+                    .Both(kLForearm, {-0.3f, 0.7f, 0.8f})
+                    .Both(kLThigh, {-0.25f, -0.2f, 1})
+                    .Both(kLShin, {-0.15f, -0.8f, 0.6f}));
     v.push_back(P("sprawl").Root({0, -0.6f, 0.9f}, {-60, 0, 0}).Upright(0.6f).ArmsSpread(-0.5f).Both(kLThigh, {-0.3f, -0.2f, 1}).Both(kLShin, {-0.35f, -0.3f, 1}));
     // The six ground poses: on the back or face down, head or feet first
     // along the slide, across it, and curled on the side.
@@ -296,6 +317,24 @@ std::vector<KeyPose> BuildPoses() {
     v.push_back(P("kneel").Root({0, 0.5f, -0.1f}).Upright(0.4f).A(kLThigh, {-0.1f, -1, 0.1f}).A(kLShin, {-0.05f, 0, -1}).A(kRThigh, {0.15f, -0.1f, 1}).A(kRShin, {0.05f, -1, 0}).ArmsDown(0.3f));
     v.push_back(P("crouch").Root({0, 0.62f, -0.15f}).A(kChest, {0, 0.6f, 1}).A(kHead, {0, 0.6f, 1}).BentLegs(0.9f).Both(kLUpperArm, {-0.3f, -1, 0.4f}));
     v.push_back(P("standing").Root({0, 0.93f, 0.12f}).Tall().StraightLegs(0.08f).ArmsDown(0.18f));
+    // Up again after a fall: at ease, the weight on the right leg, hands on
+    // the hips, the head bowed and turned towards where the bike lies.
+    v.push_back(P("stood_up")
+                    .Root({0.02f, 0.91f, 0.1f}, {0, 15, 4})
+                    .A(kAbdomen, {0, 1, 0.06f})
+                    .A(kSpine, {0, 1, 0.1f})
+                    .A(kChest, {0.05f, 1, 0.14f})
+                    .A(kNeck, {0.1f, 1, 0.4f})
+                    .A(kHead, {0.35f, 0.45f, 1})
+                    .A(kLThigh, {-0.1f, -1, 0.12f})
+                    .A(kLShin, {-0.05f, -1, -0.14f})
+                    .A(kLFoot, {-0.2f, -0.25f, 1})
+                    .A(kRThigh, {0.2f, -1, -0.05f})
+                    .A(kRShin, {0.12f, -1, 0.02f})
+                    .A(kRFoot, {0.25f, -0.25f, 1})
+                    .Both(kLUpperArm, {-0.55f, -1, -0.3f})
+                    .Both(kLForearm, {0.8f, -0.35f, 0.45f})
+                    .Both(kLHand, {0.8f, -0.6f, 0.2f}));
     v.push_back(P("stretch_up").Root({0, 0.93f, 0.12f}).Tall().StraightLegs(0.1f).Both(kLUpperArm, {-0.2f, 1, 0}).Both(kLForearm, {-0.05f, 1, 0}).Both(kLHand, {0, 1, 0}));
     v.push_back(P("stretch_side").Root({0, 0.93f, 0.12f}).StraightLegs(0.15f).A(kSpine, {0.35f, 1, 0}).A(kChest, {0.6f, 1, 0}).A(kHead, {0.5f, 1, 0.2f}).A(kLUpperArm, {0.3f, 1, 0}).A(kLForearm, {0.6f, 1, 0}).A(kRUpperArm, {0.3f, -1, 0}));
     v.push_back(P("stretch_toes").Root({0, 0.9f, 0.0f}).StraightLegs(0.08f).A(kAbdomen, {0, 0.6f, 1}).A(kSpine, {0, -0.2f, 1}).A(kChest, {0, -0.8f, 1}).A(kHead, {0, -1, 0.4f}).Both(kLUpperArm, {-0.05f, -1, 0.25f}).Both(kLForearm, {0, -1, 0.05f}));
@@ -329,7 +368,7 @@ std::string BodyPoseKey(u32 pose) {
         "ground_back_feet_first", "ground_front_head_first", "ground_back_across", "ground_back_head_first",
         "ground_front_feet_first", "ground_curled",
         "fly_spread_face_down", "fly_on_back", "fly_tumble_tucked", "fly_sideways", "fly_superman", "fly_sitting",
-        "", "standing",
+        "", "stood_up",
     };
     return pose < sizeof keys / sizeof keys[0] ? keys[pose] : "";
 }

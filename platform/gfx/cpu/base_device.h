@@ -73,6 +73,10 @@ public:
     // full-screen device is lost. LoseDevice makes the next Present report a loss.
     void SetInactive(bool inactive) { inactive_ = inactive; }
     void LoseDevice() { loseAtPresent_ = true; }
+    // The shape (width over height) the presented picture keeps in a window
+    // of another size; 0 stretches it over the window.
+    void SetShownAspect(f32 aspect) { shownAspect_ = aspect; }
+    f32 ShownAspect() const { return shownAspect_; }
     bool IsLost() const { return lost_; }
     const D3DPRESENT_PARAMETERS& Params() const { return params_; }
     const DeviceState& State() const { return state_; }
@@ -252,6 +256,7 @@ private:
     bool inScene_ = false;
     bool lost_ = false;
     bool inactive_ = false;
+    f32 shownAspect_ = 0.0f;
     bool loseAtPresent_ = false;
 };
 

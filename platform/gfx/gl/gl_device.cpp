@@ -407,15 +407,17 @@ HRESULT GlDevice::BackendPresent() {
             frame.height = h;
             frame.windowWidth = dw;
             frame.windowHeight = dh;
+            frame.shown = ShownRectFor(dw, dh, ShownAspect());
             g.Flush();
             presenter_.Show(frame);
             if (!trade) presenter_.Wait();
         } else {
             g.BindFramebuffer(GL_READ_FRAMEBUFFER, frontFbo_);
             g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            // Our row 0 is the top; the window's is the bottom.
-            g.BlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
-                              dw == w && dh == h ? GL_NEAREST : GL_LINEAR);
+            // The bars' clear writes every colour channel.
+            g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            renderStates_.MasksChanged();
+            BlitShown(g, w, h, dw, dh, ShownRectFor(dw, dh, ShownAspect()));
             SDL_GL_SwapWindow(userWindow_);
         }
     } else {

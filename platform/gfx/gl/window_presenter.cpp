@@ -26,6 +26,18 @@ std::vector<WindowPresenter*>& Presenters() {
 
 }  // namespace
 
+void BlitShown(const Functions& g, int width, int height, int windowWidth, int windowHeight, const ShownRect& shown) {
+    if (!shown.Whole(windowWidth, windowHeight)) {
+        g.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        g.Clear(GL_COLOR_BUFFER_BIT);
+    }
+    // Our row 0 is the top; the window's is the bottom.
+    const bool same = shown.width == width && shown.height == height;
+    const int bottom = windowHeight - shown.y - shown.height;
+    g.BlitFramebuffer(0, 0, width, height, shown.x, bottom + shown.height, shown.x + shown.width, bottom,
+                      GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+}
+
 void StopShowingIn(SDL_Window* window) {
     const std::vector<WindowPresenter*> running = Presenters();
     for (WindowPresenter* p : running) {
@@ -193,10 +205,7 @@ void WindowPresenter::ShowNow(const Frame& frame) {
     ReadFrom(frame);
     g.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     g.Disable(GL_SCISSOR_TEST);
-    // Our row 0 is the top; the window's is the bottom.
-    const bool same = frame.windowWidth == frame.width && frame.windowHeight == frame.height;
-    g.BlitFramebuffer(0, 0, frame.width, frame.height, 0, frame.windowHeight, frame.windowWidth, 0,
-                      GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    BlitShown(g, frame.width, frame.height, frame.windowWidth, frame.windowHeight, frame.shown);
     SDL_GL_SwapWindow(window_);
     // The texture is free again once the blit has read it. A software
     // rasteriser's swap waited for that already, and waiting again would
@@ -208,7 +217,8 @@ void WindowPresenter::ShowNow(const Frame& frame) {
 
 bool WindowPresenter::ReadNow(const Frame& frame) {
     if (!putsImages_ || frame.width != frame.windowWidth || frame.height != frame.windowHeight ||
-        frame.width != image_.Width() || frame.height != image_.Height()) {
+        !frame.shown.Whole(frame.windowWidth, frame.windowHeight) || frame.width != image_.Width() ||
+        frame.height != image_.Height()) {
         return false;
     }
     unsigned char* pixels = nullptr;

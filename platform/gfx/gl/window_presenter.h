@@ -20,10 +20,12 @@
 // handed over in, however long each took to rasterise, one frame late. A
 // frame not ready by then is put as soon as it is; one that no frame
 // follows, after a refresh or so. VELKOR_X11_PUT=0 swaps there too, and a
-// window of another size than the frame has it scaled by a blit and swapped.
+// window of another size than the frame has it scaled by a blit into the
+// frame's rectangle in it (black round it) and swapped.
 #pragma once
 
 #include "platform/gfx/gl/gl_functions.h"
+#include "platform/gfx/shown_rect.h"
 #include "platform/thread.h"
 #include "platform/x11/x11_image_put.h"
 
@@ -35,6 +37,11 @@
 struct SDL_Window;
 
 namespace Gfx::Gl {
+
+// Blits the bound read framebuffer's frame (our row 0 its top) into the
+// bound draw framebuffer of a window, in its shown rectangle, clearing the
+// rest of the window black first.
+void BlitShown(const Functions& g, int width, int height, int windowWidth, int windowHeight, const ShownRect& shown);
 
 class WindowPresenter {
 public:
@@ -57,6 +64,8 @@ public:
         GLsync done = nullptr;  // a fence after the frame's draws; the presenter deletes it
         int width = 0, height = 0;
         int windowWidth = 0, windowHeight = 0;
+        // Where in the window the frame goes (the rest is cleared black).
+        ShownRect shown;
     };
     // Waits until the thread has taken the frame before (it has shown every
     // earlier one), then hands this one over.
