@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "career/player_settings.h"
+#include "career/save_file.h"
 #include "core/files/file_driver.h"
+#include "core/files/file_error.h"
 #include "core/files/file_system.h"
 #include "core/shell/game_flags.h"
 #include "core/shell/main_loop.h"
@@ -217,8 +219,15 @@ bool FinishRecordedRace(const Options& o, std::FILE* out) {
     ReplayKeyframe::Snapshot(&rr::g_final);
     bool ok = true;
     if (!o.saveReplay.empty()) {
-        const bool saved = Replay::Save(o.saveReplay.c_str());
-        std::fprintf(out, "%s replay \"%s\"\n", saved ? "saved" : "could not save", o.saveReplay.c_str());
+        u32 error = FileError::OK;
+        const bool saved = Replay::Save(o.saveReplay.c_str(), &error);
+        if (saved) {
+            std::fprintf(out, "saved replay \"%s\"\n", o.saveReplay.c_str());
+        } else {
+            std::fprintf(out, "could not save replay \"%s\": %s (%s)\n", o.saveReplay.c_str(),
+                         error != FileError::OK ? SaveFile::CauseWords(error) : "\"load/do_load\" is off",
+                         FileError::Name(error));
+        }
         ok = saved;
     }
     if (!o.verifyPlayback) return ok;
