@@ -494,11 +494,21 @@ bool ReplayBikeRecord::Decode(const u8* in, ReplayBikeRecord* r) {
         // The element's kind is one the logo draws, as a profile's slot's.
         if (LeBytes::LoadU32(d.liveryTexts[t]) > u32(Livery::LogoText::kTriangle)) return false;
     }
-    // A model name must name a file in the model folder: no separators.
+    // A model name must name a file in the model folder: no separators,
+    // and short enough for the entrant's field.
     for (const char* c = d.model; *c; ++c) {
         if (*c == '/' || *c == '\\' || *c == '|' || u8(*c) < 32) return false;
     }
     if (d.kind != 0 && !d.model[0]) return false;
+    if (std::strlen(d.model) >= u32(Entrant::kModelNameSize)) return false;
+    // The further values: a roster rider of the roster or none, and
+    // nothing after the last of them.
+    const u8* further = reinterpret_cast<const u8*>(d.secondName);
+    const i32 roster = i32(LeBytes::LoadU32(further + 24));
+    if (roster < -1 || roster >= Roster::kRiders) return false;
+    for (u32 i = 30; i < kTextSize; ++i) {
+        if (further[i] != 0) return false;
+    }
     *r = d;
     return true;
 }

@@ -42,8 +42,9 @@ struct ReplayBikeRecord {
     // must outlive it.
     static void Restore(Entrant* entrant, const ReplayBikeRecord& record);
     static void Encode(const ReplayBikeRecord& record, u8* out);
-    // False when a field is out of its range (kind, texts, a logo
-    // element's kind).
+    // False when a field is out of its range: the kind, the texts, the
+    // model name's length (the entrant's field), the roster rider, the
+    // further values' unused bytes, a logo element's kind.
     static bool Decode(const u8* in, ReplayBikeRecord* record);
 };
 

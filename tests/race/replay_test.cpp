@@ -415,6 +415,29 @@ TEST(GhostFiles, ACopyBetweenPlayersNeedsBothProfilesInUse) {
     PlayerProfiles::SignOffAll(nullptr, nullptr);
 }
 
+// The messages of the alerts shown while it lives, each answered 0 (yes to
+// a question, OK to a notice).
+class AlertLog {
+public:
+    AlertLog() {
+        s_log = this;
+        ScreenStack::SetAlertHandler([](const ScreenStack::Alert& a) {
+            s_log->messages.push_back(a.message);
+            return 0;
+        });
+    }
+    ~AlertLog() {
+        ScreenStack::SetAlertHandler(nullptr);
+        s_log = nullptr;
+    }
+    AlertLog(const AlertLog&) = delete;
+    AlertLog& operator=(const AlertLog&) = delete;
+    std::vector<std::string> messages;
+
+private:
+    static inline AlertLog* s_log = nullptr;
+};
+
 i32 g_ghostResult = -9;
 i32 g_prompts = 0;
 i32 g_promptAnswer = 1;
@@ -461,13 +484,8 @@ TEST(GhostFiles, ARefusedGhostIsToldOfAndCountsAsNone) {
     using ReplaySeal::Problem;
     TempMounts mounts("ghost_refused");
     RecordSomething();
-    std::vector<std::string> alerts;
-    static std::vector<std::string>* s_alerts = nullptr;
-    s_alerts = &alerts;
-    ScreenStack::SetAlertHandler([](const ScreenStack::Alert& a) {
-        s_alerts->push_back(a.message);
-        return 0;  // yes, race against it; then OK
-    });
+    AlertLog alertLog;  // every question answered yes, every notice taken
+    std::vector<std::string>& alerts = alertLog.messages;
     const char* names[PlayerProfiles::kCount] = {"g", nullptr, nullptr, nullptr};
     PlayerProfiles::SignOn(names, 0);
     const PlayerProfile& profile = PlayerProfiles::Get(0);
@@ -525,7 +543,6 @@ TEST(GhostFiles, ARefusedGhostIsToldOfAndCountsAsNone) {
             EXPECT_NE(alerts[1].find(text ? text : "?"), std::string::npos) << c.name << ": " << alerts[1];
         }
     }
-    ScreenStack::SetAlertHandler(nullptr);
     PlayerProfiles::SignOffAll(nullptr, nullptr);
 }
 
@@ -569,13 +586,8 @@ ByteBuffer* GhostLapInPlayer() {
 // the next try once the folder takes it, whole: it loads as the ghost.
 TEST(GhostFiles, ALapThatCannotBeWrittenIsKeptToldOfOnceAndWrittenLater) {
     TempMounts mounts("ghost_kept");
-    std::vector<std::string> alerts;
-    static std::vector<std::string>* s_alerts = nullptr;
-    s_alerts = &alerts;
-    ScreenStack::SetAlertHandler([](const ScreenStack::Alert& a) {
-        s_alerts->push_back(a.message);
-        return 0;
-    });
+    AlertLog alertLog;  // every question answered yes, every notice taken
+    std::vector<std::string>& alerts = alertLog.messages;
     ASSERT_NE(GhostLapInPlayer(), nullptr);
     // The profile's folder is a file: nothing can be written in it.
     mounts.Put("save/Player k", "not a folder");
@@ -603,7 +615,6 @@ TEST(GhostFiles, ALapThatCannotBeWrittenIsKeptToldOfOnceAndWrittenLater) {
     EXPECT_NE(Ghost::LoadedRecord(), nullptr);
     EXPECT_EQ(Ghost::LapTime(), 1234);
     EXPECT_EQ(alerts.size(), 1u);
-    ScreenStack::SetAlertHandler(nullptr);
     GameSettings::ghostBike.Set(false);
     Replay::Reset(false);
 }
@@ -613,13 +624,8 @@ TEST(GhostFiles, ALapThatCannotBeWrittenIsKeptToldOfOnceAndWrittenLater) {
 TEST(GhostFiles, AGhostOfNoLapLoadsAsNone) {
     TempMounts mounts("ghost_none");
     Replay::CreateBuffers();
-    std::vector<std::string> alerts;
-    static std::vector<std::string>* s_alerts = nullptr;
-    s_alerts = &alerts;
-    ScreenStack::SetAlertHandler([](const ScreenStack::Alert& a) {
-        s_alerts->push_back(a.message);
-        return 0;
-    });
+    AlertLog alertLog;  // every question answered yes, every notice taken
+    std::vector<std::string>& alerts = alertLog.messages;
     fs::create_directories(mounts.Folder() / "save/Player n");
     ASSERT_TRUE(Ghost::SaveNone("save(noassert)|Player n", 4));
     i32 result = -9;
@@ -628,7 +634,6 @@ TEST(GhostFiles, AGhostOfNoLapLoadsAsNone) {
     EXPECT_EQ(Ghost::LastProblem(), ReplaySeal::Problem::kNone);
     EXPECT_EQ(Ghost::LoadedRecord(), nullptr);
     EXPECT_TRUE(alerts.empty()) << alerts.front();
-    ScreenStack::SetAlertHandler(nullptr);
 }
 
 // A file that is there but does not open (a folder in the header file's
@@ -654,13 +659,8 @@ TEST(ReplayFiles, AFileThatDoesNotOpenIsUnreadableNotDamaged) {
     EXPECT_EQ(LoadNamed("half"), 1);
     EXPECT_EQ(Replay::LastProblem(), Problem::kDamaged);
 
-    std::vector<std::string> alerts;
-    static std::vector<std::string>* s_alerts = nullptr;
-    s_alerts = &alerts;
-    ScreenStack::SetAlertHandler([](const ScreenStack::Alert& a) {
-        s_alerts->push_back(a.message);
-        return 0;  // yes, then OK
-    });
+    AlertLog alertLog;  // every question answered yes, every notice taken
+    std::vector<std::string>& alerts = alertLog.messages;
     const char* names[PlayerProfiles::kCount] = {"u", nullptr, nullptr, nullptr};
     PlayerProfiles::SignOn(names, 0);
     const PlayerProfile& profile = PlayerProfiles::Get(0);
@@ -675,7 +675,6 @@ TEST(ReplayFiles, AFileThatDoesNotOpenIsUnreadableNotDamaged) {
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_NE(alerts[1].find(Text::Lookup(TextIds::kGhostUnreadable)), std::string::npos) << alerts[1];
     EXPECT_TRUE(fs::is_directory(mounts.Folder() / "save" / file)) << "left as it was";
-    ScreenStack::SetAlertHandler(nullptr);
     PlayerProfiles::SignOffAll(nullptr, nullptr);
 }
 
