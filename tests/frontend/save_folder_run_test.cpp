@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -180,23 +181,33 @@ TEST(SaveFolderRun, AGhostLapAndAReplayThatCannotBeSavedSayWhyAndAreSavedOnceThe
                                     "VELKOR_AUTOPILOT=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-save-ghost-replay-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    // The folder takes writes again once the replay's notice is up.
+    // The folder takes writes again as soon as the replay's save has
+    // failed (the script gives it a hundred and fifty steps more before it
+    // saves again). The log is read on from where the last look stopped.
     bool madeWritable = false;
+    std::string seen;
+    std::ifstream growing(game.Folder() + "velkor.log", std::ios::binary);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(400);
     while (game.Running() && std::chrono::steady_clock::now() < end) {
-        // (The alert's own line, not the script's await that names it.)
-        if (!madeWritable && game.ReadFile("velkor.log").find("\nAlert: This replay could not be saved.") !=
-                                 std::string::npos) {
-            MakeSavesWritable(game);
-            madeWritable = true;
+        if (!madeWritable) {
+            if (!growing.is_open()) growing.open(game.Folder() + "velkor.log", std::ios::binary);
+            char chunk[4096];
+            while (growing.read(chunk, sizeof chunk) || growing.gcount() > 0) {
+                seen.append(chunk, size_t(growing.gcount()));
+            }
+            growing.clear();
+            if (seen.find("\nReplay: saved \"") != std::string::npos) {
+                MakeSavesWritable(game);
+                madeWritable = true;
+            }
         }
-        usleep(20000);
+        usleep(10000);
     }
     const int code = game.Wait(5);
     if (!madeWritable) MakeSavesWritable(game);
     const std::string log = game.ReadFile("velkor.log");
     ASSERT_EQ(code, 0) << game.ReadFile("stderr.txt") << Tail(log);
-    EXPECT_TRUE(madeWritable) << "the replay's notice was never shown";
+    EXPECT_TRUE(madeWritable) << "the replay was never saved";
     EXPECT_NE(log.find("saved both"), std::string::npos) << Tail(log);
     // The ghost lap: its failure logged with the cause and told, then saved
     // at the next change of mode.
