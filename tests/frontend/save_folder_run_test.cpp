@@ -171,6 +171,12 @@ TEST(SaveFolderRun, AProfileThatCannotBeSavedOnAFullDiskSaysWhyAndPlayGoesOn) {
 // folder takes writes again (made so as the replay's notice shows), the
 // replay's second save and the next change of game mode save both.
 TEST(SaveFolderRun, AGhostLapAndAReplayThatCannotBeSavedSayWhyAndAreSavedOnceTheFolderTakesThem) {
+#if defined(__SANITIZE_ADDRESS__)
+    // A lap of a circuit and a race in the game: the normal build plays it;
+    // under the sanitizers race:GhostFiles and race:ReplayFiles hold the
+    // failed writes, the kept lap, its notice and its second try.
+    GTEST_SKIP() << "played by the normal build";
+#endif
     TestSupport::GameProcess game;
     TestSupport::WriteSignedOnProfile(game.Folder(), "Bo");
     if (HasFatalFailure()) return;
