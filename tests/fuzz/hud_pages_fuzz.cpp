@@ -73,19 +73,6 @@ struct Race {
     }
 };
 
-// The page paths, in the input's order: the buttons as the replay screen
-// queues them.
-bool PageNumber(const std::string& path, size_t button, i32* number) {
-    if (path == "overlays/speedo.tpage") *number = kSpeedometer;
-    else if (path == "overlays/arrows.tpage") *number = kArrows;
-    else if (path == "overlays/replay_progress_bar.tpage") *number = kBar;
-    else if (path == "overlays/replay_progress_light.tpage") *number = kLight;
-    else if (path.rfind("overlays/replay_logo_", 0) == 0) *number = kLogo;
-    else if (path.rfind("overlays/replay_", 0) == 0 && button < 14) *number = kFirstButton + i32(button);
-    else return false;
-    return true;
-}
-
 // The race, started once for every input, on the recording device; the
 // pages' load list entries found as the race's load queues them.
 Race& TheRace() {
@@ -110,27 +97,19 @@ Race& TheRace() {
     RaceLoadList& replay = RaceLoadList::race;
     replay.Clear();
     ReplayUi::QueuePages();
-    race.pages.resize(kPages);
-    size_t button = 0;
-    for (RaceLoadList* list : {&hud, &replay}) {
-        for (i32 i = 0; i < list->Count(); ++i) {
-            const RaceLoadList::Entry& e = list->At(i);
-            i32 number = -1;
-            const std::string path = e.path;
-            const bool isButton = list == &replay && path.rfind("overlays/replay_", 0) == 0 &&
-                                  path.find("progress") == std::string::npos && path.find("logo") == std::string::npos;
-            if (!PageNumber(path, button, &number)) continue;
-            if (isButton) ++button;
-            race.pages[size_t(number)] = Page{path, e};
+    // In the input's order: the speedometer and the arrows, then the
+    // replay screen's pages as it queues them (buttons, bar, light, logo).
+    for (const char* path : {"overlays/speedo.tpage", "overlays/arrows.tpage"}) {
+        for (i32 i = 0; i < hud.Count(); ++i) {
+            if (std::strcmp(hud.At(i).path, path) == 0) race.pages.push_back(Page{path, hud.At(i)});
         }
     }
+    for (i32 i = 0; i < replay.Count(); ++i) race.pages.push_back(Page{replay.At(i).path, replay.At(i)});
     hud.LoadAll();
     replay.LoadAll();
-    for (const Page& p : race.pages) {
-        if (p.path.empty()) {
-            race.why = "a page of the HUD or the replay screen was not queued";
-            return race;
-        }
+    if (race.pages.size() != size_t(kPages)) {
+        race.why = "the HUD and the replay screen queue other pages";
+        return race;
     }
     // The replay panel as a playback after the race shows it, at full fade.
     ReplayScreen::Get().panel.Enter(false, true);
