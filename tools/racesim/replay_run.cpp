@@ -176,14 +176,15 @@ void AddReplaySettings(Options* o) {
     }
 }
 
-void PrepareReplayRace(const Options& o, std::FILE* out) {
+bool PrepareReplayRace(const Options& o, std::FILE* out) {
     replay_run::g_out = out;
-    replay_run::UseSaveDir(o, out);
+    if (!replay_run::UseSaveDir(o, out)) return false;
     if (o.verifyPlayback) Replay::SetVerify(true);
-    if (!o.ghost) return;
+    if (!o.ghost) return true;
     // The ghost rides the second and third slots.
     for (i32 i = 1; i <= 2 && i < Entrants::count; ++i) Entrants::table[i].kind = kEntrantGhost;
     Ghost::lapListener = replay_run::PrintLap;
+    return true;
 }
 
 void AfterRaceStep(const Options& o) {
