@@ -313,7 +313,7 @@ void ShowWriteFailed(u32 error) {
     ShowNotice(TextIds::kSaveWriteFailed, error, OnWriteFailedAnswer);
 }
 
-void ShowNotWritten(u32 error) { ShowNotice(TextIds::kSaveNotWritten, error, nullptr); }
+void ShowNotWritten(u32 error, TextId first) { ShowNotice(first, error, nullptr); }
 
 bool Readable(const char* name, u32 headerSize, u16 version) {
     FileReader reader;

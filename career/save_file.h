@@ -31,6 +31,7 @@
 #include <cstdint>
 
 #include "core/text/text.h"
+#include "core/text/text_ids.h"
 #include "core/types.h"
 
 namespace SaveFile {
@@ -75,8 +76,9 @@ bool LoadPending();
 // nothing sensible can follow); what was saved before stays on disk.
 void ShowWriteFailed(u32 error);
 // The notice of a save that could not be written while play goes on
-// without it, naming the cause; its answer only closes it.
-void ShowNotWritten(u32 error);
+// without it, naming the cause; its answer only closes it. first is its
+// first line (a replay's or a ghost's notice says what was not saved).
+void ShowNotWritten(u32 error, TextId first = TextIds::kSaveNotWritten);
 // The text that names why a write failed with the file system's error: no
 // permission (or a read-only disk), a full disk, no such folder, other.
 TextId CauseText(u32 error);

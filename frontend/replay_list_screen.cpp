@@ -245,8 +245,11 @@ const char* ReplayListScreen::SlotName(i32 row) {
 
 void ReplayListScreen::Refuse(i32 row, ReplaySeal::Problem problem) {
     namespace rl = replay_list;
-    const bool kept = problem == ReplaySeal::Problem::kOtherVersion;
-    if (!kept && row >= 0 && row < rl::g_page.count) {
+    using ReplaySeal::Problem;
+    // Only a replay shown to be damaged (its checksum, its data or its
+    // seal) leaves the disk; one that merely did not open is kept.
+    const bool deleted = problem == Problem::kDamaged;
+    if (deleted && row >= 0 && row < rl::g_page.count) {
         std::snprintf(rl::g_deleting, sizeof rl::g_deleting, "%s", rl::g_page.slots[row].name);
         Replay::Delete(rl::g_deleting);
         Log::Printf("Frontend: replay \"%s\" deleted: %s\n", rl::g_deleting, ReplaySeal::Name(problem));
@@ -255,10 +258,12 @@ void ReplayListScreen::Refuse(i32 row, ReplaySeal::Problem problem) {
     static const UiMenuItem answers[] = {{UiMenuFlag::kTextId, TextIds::kOk, 0}, {}};
     ScreenStack::AlertText text;
     text.format = "%s";
-    text.args[0] = Text::Lookup(kept ? TextIds::kReplayOtherVersion : TextIds::kReplayDamaged);
+    text.args[0] = Text::Lookup(deleted                                 ? TextIds::kReplayDamaged
+                                : problem == Problem::kOtherVersion ? TextIds::kReplayOtherVersion
+                                                                    : TextIds::kReplayUnreadable);
     ScreenStack::AlertMenu menu;
     menu.items = answers;
-    ScreenStack::ShowAlert(text, menu, kept ? nullptr : rl::OnRefusalTaken, 3, -1, 0, 0);
+    ScreenStack::ShowAlert(text, menu, deleted ? rl::OnRefusalTaken : nullptr, 3, -1, 0, 0);
     Log::Printf("Frontend: replay refused: %s\n", ReplaySeal::Name(problem));
 }
 

@@ -18,6 +18,7 @@
 #include "ui/video_player.h"
 #include "net/net.h"
 #include "race/race_mode.h"
+#include "race/replay_files.h"
 #include "racers/bikes.h"
 #include "sound/sound.h"
 #include "track/cheats.h"
@@ -107,6 +108,8 @@ void TransitionStep() {
         ModeHeap::Renew();
         Trace(Event::PopPush);
         PlayerProfiles::ForEachLocal();
+        // The race's best ghost lap, or one kept since a write failed.
+        Ghost::SaveKept();
 
         const u32 generation = g_generation;
         // The race runs from its load on; a watched replay's init clears it.

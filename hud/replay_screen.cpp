@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "career/player_profiles.h"
+#include "career/save_file.h"
+#include "core/files/file_error.h"
 #include "core/shell/app.h"
 #include "core/shell/game_flags.h"
 #include "core/shell/log.h"
@@ -147,10 +149,13 @@ void StepRider(i32 direction) {
 }
 
 void SaveReplay(std::uintptr_t) {
-    const bool saved = Replay::Save(ReplayUi::name);
+    u32 error = FileError::OK;
+    const bool saved = Replay::Save(ReplayUi::name, &error);
     ReplayUi::saveResult = saved ? 1 : 0;
     Log::Printf("Replay: saved \"%s\": %s\n", ReplayUi::name, saved ? "yes" : "no");
     ReplayScreen::Get().panel.SaveDone(saved);
+    // The player hears why; the save button is back to try again.
+    if (!saved && error != FileError::OK) SaveFile::ShowNotWritten(error, TextIds::kReplayNotSaved);
 }
 
 char g_savePrompt[256] = {};

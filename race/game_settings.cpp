@@ -2,6 +2,7 @@
 
 #include "core/tweak/tweak_kinds.h"
 #include "race/race_setup.h"
+#include "race/state/race_repeat.h"
 #include "track/cheats.h"
 #include "track/instance_vars.h"
 
@@ -97,6 +98,8 @@ void ResetDefaults() {
     messageFastestLap.Set(kHumans);
     messageWinner.Set(kAlways);
     showMap.Set(true);
+    // A race set up afresh draws afresh.
+    RaceRepeat::flag = 0;
     RaceSetup::ClearEntrants();
     for (TweakBool& cheat : Cheats::active) cheat.Set(false);
 }

@@ -158,6 +158,7 @@ void GhostRecordStep() {
                 SetUpGhostBike(g_ghostBike, first);
                 g_ghostReader.bike = g_ghostBike;
                 if (!GhostCheatOn()) Ghost::newBest = true;
+                Log::Printf("Ghost: lap %d of %d frames is the best lap now\n", int(verdict.lap), int(verdict.time));
             }
         }
         verdict.cue = i32(cue);

@@ -117,7 +117,9 @@ i32 LapTime();
 bool IsLapFlagged();
 // Buffer A (where a loaded ghost goes).
 ByteBuffer* BufferA();
-// Saves the best ghost lap of the race (race/replay_files.cpp).
+// Keeps the best ghost lap of the race for the first bike's profile, to be
+// written at the change of game mode that follows (Ghost::SaveKept,
+// race/replay_files.cpp); false when a rule leaves it unsaved.
 bool SaveBest();
 
 // The verdict on a finished lap against the held one: true when the new lap

@@ -33,6 +33,7 @@
 #include "career/profile_folders.h"
 #include "career/roster.h"
 #include "career/save_file.h"
+#include "core/files/file_error.h"
 #include "core/files/file_find.h"
 #include "core/files/file_task.h"
 #include "core/files/le_bytes.h"
@@ -49,11 +50,13 @@
 #include "race/state/game_settings.h"
 #include <bit>
 #include "race/state/race_end_settings.h"
+#include "race/state/race_repeat.h"
 #include "race/race_setup.h"
 #include "race/replay.h"
 #include "racers/ai_catchup.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
+#include "racers/livery/livery_record.h"
 #include "track/cheats.h"
 #include "track/circuit_table.h"
 #include "ui/alert_screen.h"
@@ -146,10 +149,13 @@ ReplaySeal::Problem CheckLoaded(const u8* headerBytes, u32 headerSize, const Byt
 }
 
 // The ghost the player asked for could not be ridden: the player is told,
-// then the load answers that there is none.
+// then the load answers: no ghost (one damaged or of another version, which
+// the next lap may replace), or given up (one that could not be read, which
+// is left alone).
 struct GhostRefusal {
     void (*callback)(void*, i32) = nullptr;
     void* arg = nullptr;
+    i32 result = Ghost::kNoGhost;
 };
 GhostRefusal g_ghostRefusal;
 UiMenuItem g_ghostRefusedAnswer[2];
@@ -157,15 +163,22 @@ UiMenuItem g_ghostRefusedAnswer[2];
 void OnGhostRefusalTaken(ScreenParams*, i32) {
     const GhostRefusal r = g_ghostRefusal;
     g_ghostRefusal = GhostRefusal();
-    if (r.callback) r.callback(r.arg, Ghost::kNoGhost);
+    if (r.callback) r.callback(r.arg, r.result);
 }
 
-void TellGhostRefused(ReplaySeal::Problem problem) {
-    g_ghostRefusal = {g_ghostLoad.callback, g_ghostLoad.arg};
+TextId GhostRefusalText(ReplaySeal::Problem problem) {
+    switch (problem) {
+    case ReplaySeal::Problem::kOtherVersion: return TextIds::kGhostOtherVersion;
+    case ReplaySeal::Problem::kUnreadable: return TextIds::kGhostUnreadable;
+    default: return TextIds::kGhostDamaged;
+    }
+}
+
+void TellGhostRefused(ReplaySeal::Problem problem, i32 result) {
+    g_ghostRefusal = {g_ghostLoad.callback, g_ghostLoad.arg, result};
     ScreenStack::AlertText message;
     message.format = "%s";
-    message.args[0] = Text::Lookup(problem == ReplaySeal::Problem::kOtherVersion ? TextIds::kGhostOtherVersion
-                                                                                 : TextIds::kGhostDamaged);
+    message.args[0] = Text::Lookup(GhostRefusalText(problem));
     g_ghostRefusedAnswer[0] =
         UiMenuItem{UiMenuFlag::kString, reinterpret_cast<std::uintptr_t>(Text::Lookup(TextIds::kOk)), 0};
     g_ghostRefusedAnswer[1] = UiMenuItem{};
@@ -195,10 +208,14 @@ void OnGhostLoaded(SaveFile::Record*, i32 result) {
     if (!ok && a) ByteBuffer::Clear(a);
     g_ghostLoaded = ok;
     if (problem != Problem::kNone) {
-        // Counted as no ghost: the lap ridden next may be saved over it.
-        g_ghostLoadOk = true;
-        Log::Printf("Ghost: the ghost is refused (%s): %s\n", ReplaySeal::Name(problem), why ? why : "it did not load");
-        TellGhostRefused(problem);
+        // Damaged or of another version it counts as no ghost: the lap
+        // ridden next may be saved over it. One that could not be read may
+        // be sound: no lap is saved over it.
+        const bool unreadable = problem == Problem::kUnreadable;
+        g_ghostLoadOk = !unreadable;
+        Log::Printf("Ghost: the ghost is refused (%s): %s\n", ReplaySeal::Name(problem),
+                    why ? why : unreadable ? "it could not be read; it is left as it is" : "it did not load");
+        TellGhostRefused(problem, unreadable ? 1 : Ghost::kNoGhost);
         return;
     }
     g_ghostLoadOk = result == 0;
@@ -266,6 +283,77 @@ void AskGhostLoad(const std::string& folder, i32 track, void (*callback)(void*, 
     menu.items = g_promptAnswers;
     menu.flags = ScreenStack::kAlertBackAllowed;  // back answers no
     ScreenStack::ShowAlert(message, menu, OnGhostPromptAnswer, 3, -1, std::uintptr_t(g_prompt.generation), 0);
+}
+
+// Makes a replay's folder; *made says whether it was not there before.
+// The file system's error, FileError::OK when it is there.
+u32 MakeFolder(const std::string& folder, bool* made) {
+    MakeDirectoryTask make;
+    *made = make.Run(folder.c_str());
+    if (*made) return FileError::OK;
+    const u32 error = make.Error();
+    return error == FileError::FILE_EXISTS ? FileError::OK : error != FileError::OK ? error : FileError::UNKNOWN_ERROR;
+}
+
+// Best laps that could not be written yet: each ghost file's bytes, kept
+// until a write of them works or a newer lap of the same file takes their
+// place. They are tried again at each change of game mode (as the players'
+// profiles are saved) and before a ghost is loaded.
+struct KeptGhost {
+    std::string name;
+    std::vector<u8> header;
+    std::vector<u8> data;
+    bool told = false;  // the player heard that it could not be written
+};
+std::vector<KeptGhost> g_keptGhosts;
+
+void KeepGhost(const std::string& name, const u8* header, u32 headerSize, const u8* data, u32 dataSize) {
+    KeptGhost lap{name, std::vector<u8>(header, header + headerSize), std::vector<u8>(data, data + dataSize)};
+    for (KeptGhost& kept : g_keptGhosts) {
+        if (kept.name == name) {
+            kept = std::move(lap);
+            return;
+        }
+    }
+    g_keptGhosts.push_back(std::move(lap));
+}
+
+// Writes kept lap i: written, it is no longer kept; not written, it stays
+// kept and the failure is logged with its cause (*error).
+bool WriteKept(size_t i, u32* error) {
+    KeptGhost& lap = g_keptGhosts[i];
+    u32 failed = FileError::OK;
+    if (SaveFile::SaveWithChecksum(lap.name.c_str(), lap.header.data(), u32(lap.header.size()), lap.data.data(),
+                                   u32(lap.data.size()), ReplayFiles::kVersion, &failed)) {
+        Log::Printf("Ghost: %s saved\n", lap.name.c_str());
+        g_keptGhosts.erase(g_keptGhosts.begin() + long(i));
+        return true;
+    }
+    if (failed == FileError::OK) failed = FileError::UNKNOWN_ERROR;
+    SaveFile::LogWriteFailure(lap.name.c_str(), failed);
+    if (error) *error = failed;
+    return false;
+}
+
+// Writes every kept lap; when tell is set the player hears of those not
+// told of yet that still cannot be written (once, with the first's cause).
+// Gives the number left kept.
+size_t WriteKeptGhosts(bool tell) {
+    u32 untold = FileError::OK;
+    for (size_t i = 0; i < g_keptGhosts.size();) {
+        u32 error = FileError::OK;
+        if (WriteKept(i, &error)) continue;
+        if (tell && !g_keptGhosts[i].told) {
+            g_keptGhosts[i].told = true;
+            if (untold == FileError::OK) untold = error;
+        }
+        ++i;
+    }
+    if (untold != FileError::OK) {
+        Log::Printf("Ghost: %u best laps kept to be saved later\n", unsigned(g_keptGhosts.size()));
+        SaveFile::ShowNotWritten(untold, TextIds::kGhostNotSaved);
+    }
+    return g_keptGhosts.size();
 }
 
 bool RemoveFile(const std::string& path) {
@@ -354,8 +442,9 @@ void ReplayBikeRecord::Restore(Entrant* e, const ReplayBikeRecord& r) {
         LiveryText& l = e->liveryTexts[t];
         const u8* p = r.liveryTexts[t];
         l.word = LeBytes::LoadU32(p);
+        // Nine bytes of text, as a profile's slot holds them (the drawing
+        // reads at most nine).
         std::memcpy(l.text, p + 4, 9);
-        l.text[8] = 0;
         std::memcpy(l.colour, p + 13, 4);
         std::memcpy(l.markers, p + 17, 2);
         std::memcpy(l.spare, p + 19, 5);
@@ -400,12 +489,26 @@ bool ReplayBikeRecord::Decode(const u8* in, ReplayBikeRecord* r) {
     for (i32 i = 0; i < 5; ++i) d.setup[i] = LeBytes::LoadU32(in + 216 + 4 * i);
     std::memcpy(d.livery[0], in + 236, 20);
     std::memcpy(d.livery[1], in + 256, 20);
-    for (i32 t = 0; t < 8; ++t) std::memcpy(d.liveryTexts[t], in + 276 + 24 * t, 24);
-    // A model name must name a file in the model folder: no separators.
+    for (i32 t = 0; t < 8; ++t) {
+        std::memcpy(d.liveryTexts[t], in + 276 + 24 * t, 24);
+        // The element's kind is one the logo draws, as a profile's slot's.
+        if (LeBytes::LoadU32(d.liveryTexts[t]) > u32(Livery::LogoText::kTriangle)) return false;
+    }
+    // A model name must name a file in the model folder: no separators,
+    // and short enough for the entrant's field.
     for (const char* c = d.model; *c; ++c) {
         if (*c == '/' || *c == '\\' || *c == '|' || u8(*c) < 32) return false;
     }
     if (d.kind != 0 && !d.model[0]) return false;
+    if (std::strlen(d.model) >= u32(Entrant::kModelNameSize)) return false;
+    // The further values: a roster rider of the roster or none, and
+    // nothing after the last of them.
+    const u8* further = reinterpret_cast<const u8*>(d.secondName);
+    const i32 roster = i32(LeBytes::LoadU32(further + 24));
+    if (roster < -1 || roster >= Roster::kRiders) return false;
+    for (u32 i = 30; i < kTextSize; ++i) {
+        if (further[i] != 0) return false;
+    }
     *r = d;
     return true;
 }
@@ -597,7 +700,10 @@ bool ApplyHeader(const Header& h, const char** why) {
         e->seeThrough = record.seeThrough;
         e->customLivery = record.customLivery;
     }
+    // The recorded race's draws again, from its seed: saved again, the
+    // replay keeps it.
     AiCatchup::RestoreSavedStream(h.aiSeed);
+    RaceRepeat::flag = 1;
     disableGridOverlay.Set(true);
     return true;
 }
@@ -707,7 +813,8 @@ bool Delete(const char* name) {
     return SaveFolder::DeleteTree(folder.c_str());
 }
 
-bool Save(const char* name) {
+bool Save(const char* name, u32* error) {
+    if (error) *error = FileError::OK;
     ByteBuffer* buffer = Buffer();
     if (!SaveFile::LoadingOn() || !buffer || ByteBuffer::IsEmpty(buffer)) return false;
     char safe[ReplayFiles::kSlotNameSize];
@@ -718,11 +825,23 @@ bool Save(const char* name) {
     const BufferDescriptor d = ByteBuffer::GetDescriptor(buffer);
     ReplaySeal::Encode(ReplaySeal::Of(buffer->data, d.dataEnd), replay_files::g_headerBytes + ReplayFiles::kHeaderSize);
     const std::string folder = replay_files::ReplayFolder(safe);
-    MakeDirectoryTask make;
-    make.Run(folder.c_str());
+    const std::string path = folder + "/buffer";
+    bool made = false;
+    // A folder that could not be made is the cause, not the write into a
+    // folder that is not there.
+    u32 failed = replay_files::MakeFolder(folder, &made);
     SaveFile::CopyIcon();
-    return SaveFile::SaveWithChecksum((folder + "/buffer").c_str(), replay_files::g_headerBytes,
-                                      ReplayFiles::kHeaderFileSize, buffer->data, buffer->size, ReplayFiles::kVersion);
+    if (failed == FileError::OK &&
+        SaveFile::SaveWithChecksum(path.c_str(), replay_files::g_headerBytes, ReplayFiles::kHeaderFileSize,
+                                   buffer->data, buffer->size, ReplayFiles::kVersion, &failed)) {
+        return true;
+    }
+    if (failed == FileError::OK) failed = FileError::UNKNOWN_ERROR;
+    SaveFile::LogWriteFailure(path.c_str(), failed);
+    // No folder left that lists as a replay without one.
+    if (made) SaveFolder::DeleteTree(folder.c_str());
+    if (error) *error = failed;
+    return false;
 }
 
 ReplaySeal::Problem LastProblem() { return replay_files::g_replayProblem; }
@@ -736,7 +855,9 @@ void ApplyLoaded(SaveFile::Record*, i32 result) {
     ByteBuffer* buffer = rf::ReplayBufferOrNull();
     if (result != 0) {
         problem = ReplaySeal::Probe(rf::g_replayPath, ReplayFiles::kHeaderFileSize);
-        why = problem == Problem::kOtherVersion ? "it was saved by another version of the game" : "it did not load";
+        why = problem == Problem::kOtherVersion ? "it was saved by another version of the game"
+              : problem == Problem::kUnreadable ? "a file of it could not be read"
+                                                : "it did not load";
     } else if (!ReplayFiles::DecodeHeader(rf::g_headerBytes, &header, &why) || header.valid != 1) {
         problem = Problem::kDamaged;
         if (!why) why = "it was not saved from a race";
@@ -744,7 +865,9 @@ void ApplyLoaded(SaveFile::Record*, i32 result) {
         problem = rf::CheckLoaded(rf::g_headerBytes, ReplayFiles::kHeaderSize, buffer, header.descriptor[6], &why);
         if (problem == Problem::kNone && !ByteBuffer::SetDescriptor(buffer, rf::FromWords(header.descriptor), &why))
             problem = Problem::kDamaged;
-        if (problem == Problem::kNone && !ReplayFiles::ApplyHeader(header, &why)) problem = Problem::kDamaged;
+        // The recording is sound; a race that cannot be set up from it
+        // (its circuit's files) does not make it damaged.
+        if (problem == Problem::kNone && !ReplayFiles::ApplyHeader(header, &why)) problem = Problem::kUnreadable;
     }
     rf::g_replayProblem = problem;
     if (problem != Problem::kNone) {
@@ -784,7 +907,11 @@ void FileName(const char* folder, i32 track, char* out, u32 size) {
     std::snprintf(out, size, "%s/ghost%d", folder ? folder : "", int(track));
 }
 
-bool SaveTo(const char* folder, i32 track) {
+namespace {
+
+// The ghost player's lap as the ghost file of the circuit in folder, kept
+// to be written; false when there is none to keep.
+bool KeepLap(const char* folder, i32 track) {
     ByteBuffer* player = Player();
     if (!SaveFile::SavingOn() || !player || !folder || !folder[0]) return false;
     newBest = false;
@@ -798,25 +925,53 @@ bool SaveTo(const char* folder, i32 track) {
     ReplaySeal::Encode(ReplaySeal::Of(player->data, words[6]), replay_files::g_ghostBytes + ReplayFiles::kGhostHeaderSize);
     char name[256];
     FileName(folder, track, name, sizeof name);
-    return SaveFile::SaveWithChecksum(name, replay_files::g_ghostBytes, ReplayFiles::kGhostHeaderFileSize, player->data,
-                                      player->size, ReplayFiles::kVersion);
+    replay_files::KeepGhost(name, replay_files::g_ghostBytes, ReplayFiles::kGhostHeaderFileSize, player->data,
+                            player->size);
+    return true;
 }
 
-bool SaveNone(const char* folder, i32 track) {
+}  // namespace
+
+bool SaveTo(const char* folder, i32 track, u32* error) {
+    if (error) *error = FileError::OK;
+    if (!KeepLap(folder, track)) return false;
+    char name[256];
+    FileName(folder, track, name, sizeof name);
+    for (size_t i = 0; i < replay_files::g_keptGhosts.size(); ++i) {
+        if (replay_files::g_keptGhosts[i].name == name) return replay_files::WriteKept(i, error);
+    }
+    return false;
+}
+
+bool SaveKept() { return replay_files::WriteKeptGhosts(true) == 0; }
+
+i32 KeptCount() { return i32(replay_files::g_keptGhosts.size()); }
+
+bool SaveNone(const char* folder, i32 track, u32* error) {
+    if (error) *error = FileError::OK;
     ByteBuffer* a = BufferA();
     if (!SaveFile::SavingOn() || !a || !folder || !folder[0]) return false;
     u32 words[7];
     replay_files::DescriptorWords(ByteBuffer::GetDescriptor(a), words);
     ReplayFiles::EncodeGhostHeader(0, words, ReplayBikeRecord{}, replay_files::g_ghostBytes);
+    ReplaySeal::Encode(ReplaySeal::Of(a->data, 0), replay_files::g_ghostBytes + ReplayFiles::kGhostHeaderSize);
     char name[256];
     FileName(folder, track, name, sizeof name);
-    return SaveFile::SaveWithChecksum(name, replay_files::g_ghostBytes, ReplayFiles::kGhostHeaderSize, a->data,
-                                      a->size, ReplayFiles::kVersion);
+    u32 failed = FileError::OK;
+    if (SaveFile::SaveWithChecksum(name, replay_files::g_ghostBytes, ReplayFiles::kGhostHeaderFileSize, a->data,
+                                   a->size, ReplayFiles::kVersion, &failed)) {
+        return true;
+    }
+    if (failed == FileError::OK) failed = FileError::UNKNOWN_ERROR;
+    SaveFile::LogWriteFailure(name, failed);
+    if (error) *error = failed;
+    return false;
 }
 
 bool SaveBest() {
     // Kept in the first bike's player's profile folder, when the ghost
-    // loaded at the start did, and no cheat that spoils a lap is on.
+    // loaded at the start did, and no cheat that spoils a lap is on; the
+    // mode change that follows the race writes it (SaveKept).
     const Bike* first = Bikes::count > 0 ? Bikes::table[0] : nullptr;
     const i32 player = first && first->entrant ? first->entrant->playerIndex : -1;
     if (!SaveFile::SavingOn() || !replay_files::g_ghostLoadOk || player < 0 || player >= PlayerProfiles::kCount)
@@ -824,7 +979,7 @@ bool SaveBest() {
     if (replay_files::GhostCheatOn()) return false;
     const PlayerProfile& profile = PlayerProfiles::Get(player);
     if (!profile.HasFile()) return false;
-    return SaveTo(profile.folder, i32(GameSettings::track.Get()));
+    return KeepLap(profile.folder, i32(GameSettings::track.Get()));
 }
 
 void LoadFrom(const char* folder, i32 track, void (*callback)(void*, i32), void* arg) {
@@ -846,6 +1001,9 @@ void LoadFrom(const char* folder, i32 track, void (*callback)(void*, i32), void*
 
 void Load(void (*callback)(void*, i32), void* arg) {
     replay_files::g_ghostLoaded = false;
+    // A best lap kept from an earlier race goes to its file first, so that
+    // the load finds it.
+    replay_files::WriteKeptGhosts(false);
     const i32 player = PlayerProfiles::activeCount > 0 ? PlayerProfiles::active[0] : -1;
     const bool profileInUse = player >= 0 && player < PlayerProfiles::kCount && PlayerProfiles::Get(player).HasFile();
     if (!profileInUse || replay_files::GhostCheatOn()) {
@@ -857,12 +1015,17 @@ void Load(void (*callback)(void*, i32), void* arg) {
     const i32 track = i32(GameSettings::track.Get());
     char name[256];
     FileName(profile.folder, track, name, sizeof name);
-    bool found = false;
+    // Only a ghost that is not there is none: one that is there but does
+    // not open is asked for and loaded as any other, so that the player
+    // hears it could not be read and no lap is saved over it.
+    bool missing = false;
     {
         FileReader probe;
-        found = probe.Open(SavePair::Quiet(name).c_str());
+        if (!probe.Open(SavePair::Quiet(name).c_str())) {
+            missing = probe.Error() == FileError::FILE_NOT_FOUND || probe.Error() == FileError::PATH_NOT_FOUND;
+        }
     }
-    if (!found) {
+    if (missing) {
         // Nothing to load: the ghost race starts without one, and the lap
         // it records may be saved as the first.
         if (ByteBuffer* a = BufferA()) ByteBuffer::Clear(a);

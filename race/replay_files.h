@@ -42,7 +42,9 @@ struct ReplayBikeRecord {
     // must outlive it.
     static void Restore(Entrant* entrant, const ReplayBikeRecord& record);
     static void Encode(const ReplayBikeRecord& record, u8* out);
-    // False when a field is out of its range (kind, texts).
+    // False when a field is out of its range: the kind, the texts, the
+    // model name's length (the entrant's field), the roster rider, the
+    // further values' unused bytes, a logo element's kind.
     static bool Decode(const u8* in, ReplayBikeRecord* record);
 };
 
@@ -118,8 +120,10 @@ i32 ListSlots(const Slot* anchor, bool backwards, SlotList* out);
 bool Exists(const char* name);
 bool Delete(const char* name);
 // Saves the replay buffer under name; false while "load/do_load" is off
-// or when a file could not be written.
-bool Save(const char* name);
+// or when a file could not be written: the failure is logged with its
+// cause, and *error (when given) is the file system's error (FileError::OK
+// when nothing was tried).
+bool Save(const char* name, u32* error = nullptr);
 // Loads the replay name into the replay buffer and sets its race up;
 // callback(arg, 0) on success, 1 on failure (LastProblem says why).
 void Load(const char* name, void (*callback)(void* arg, i32 result), void* arg);
@@ -135,11 +139,22 @@ ReplaySeal::Problem LastProblem();
 namespace Ghost {
 // The file of a ghost: "%s/ghost%d" in the folder.
 void FileName(const char* folder, i32 track, char* out, u32 size);
-// Saves the ghost player's lap for the first bike's profile.
-bool SaveTo(const char* folder, i32 track);
+// Saves the ghost player's lap (the first bike's rider) as folder's ghost
+// of the circuit. False when there is none, or when it could not be
+// written: the failure is logged with its cause, *error (when given) is
+// the file system's error, and the lap is kept to be written again.
+bool SaveTo(const char* folder, i32 track, u32* error = nullptr);
+// Writes the laps kept because they could not be written: at each change
+// of game mode, beside the players' profiles. A lap that still cannot be
+// written stays kept; the player hears of it once (the save-failure notice
+// with its cause). True when none is left kept.
+bool SaveKept();
+// How many laps are kept.
+i32 KeptCount();
 // Saves a ghost file of the circuit that holds no lap (it reads back as no
-// ghost): the player's ghost slot of the circuit is made.
-bool SaveNone(const char* folder, i32 track);
+// ghost): the player's ghost slot of the circuit is made. False (logged
+// with its cause, *error the file system's error) when it was not written.
+bool SaveNone(const char* folder, i32 track, u32* error = nullptr);
 // Loads folder's ghost of the circuit into buffer A; callback(arg, result)
 // with the save service's completion (-1 refused at once, 0 loaded, 1 given
 // up, 2 declined).

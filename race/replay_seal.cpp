@@ -4,6 +4,7 @@
 #include "core/files/file_task.h"
 #include "core/files/fnv_hash.h"
 #include "core/files/le_bytes.h"
+#include "core/files/save_pair.h"
 #include "core/files/stream.h"
 #include "race/replay_keyframe.h"
 
@@ -46,17 +47,23 @@ Problem Check(const Seal& seal, const u8* data, u32 size, u32 dataEnd, const cha
 }
 
 Problem Probe(const std::string& path, u32 headerSize) {
+    auto notThere = [](u32 error) { return error == FileError::FILE_NOT_FOUND || error == FileError::PATH_NOT_FOUND; };
     FileReader reader;
     if (!reader.Open(("checksum(noassert)|" + path).c_str())) {
         const u32 error = reader.Error();
-        return error == FileError::FILE_NOT_FOUND || error == FileError::PATH_NOT_FOUND ? Problem::kMissing
-                                                                                        : Problem::kDamaged;
+        if (notThere(error)) return Problem::kMissing;
+        return error == FileError::BAD_CHECKSUM ? Problem::kDamaged : Problem::kUnreadable;
     }
     Stream* s = reader.Stream();
     if (!s || s->Size() < 6) return Problem::kDamaged;
     const u16 version = s->ReadU16();
     const u32 size = s->ReadU32();
-    return version != kFileVersion || size != headerSize ? Problem::kOtherVersion : Problem::kDamaged;
+    if (version != kFileVersion || size != headerSize) return Problem::kOtherVersion;
+    // The header is whole: the data file failed. One that is there but
+    // does not open may be sound.
+    FileReader data;
+    if (!data.Open(SavePair::Quiet(path + "_").c_str()) && !notThere(data.Error())) return Problem::kUnreadable;
+    return Problem::kDamaged;
 }
 
 const char* Name(Problem problem) {
@@ -65,6 +72,7 @@ const char* Name(Problem problem) {
     case Problem::kMissing: return "missing";
     case Problem::kOtherVersion: return "another version";
     case Problem::kDamaged: return "damaged";
+    case Problem::kUnreadable: return "unreadable";
     }
     return "?";
 }

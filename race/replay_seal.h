@@ -31,7 +31,11 @@ enum class Problem : i32 {
     kNone = 0,
     kMissing,       // no such file
     kOtherVersion,  // recorded by another version of the game
-    kDamaged,       // a file that does not read, or data that is not the seal's
+    kDamaged,       // proven damaged: the header's checksum fails, its data
+                    // file is not its own, or the data is not the seal's
+    kUnreadable,    // there, but it could not be opened, read or set up now
+                    // (no permission, a read error, its circuit's files):
+                    // nothing shows it damaged, so it is kept
 };
 
 // The seal of a recording of dataEnd bytes in memory, with this game's
@@ -44,9 +48,12 @@ Seal Decode(const u8* in);
 // length and the bytes against its hash. why: the reason, for the log.
 Problem Check(const Seal& seal, const u8* data, u32 size, u32 dataEnd, const char** why);
 // After a load that failed: what the header file at path (as the save
-// service names it, "replay(noassert)|Replay NAME/buffer") says of itself:
-// missing, of another version (its version or size are not this game's,
-// headerSize being the block and seal), or damaged.
+// service names it, "replay(noassert)|Replay NAME/buffer") and its data file
+// say of themselves: missing (no header file), of another version (its
+// version or size are not this game's, headerSize being the block and
+// seal), damaged (the header's checksum fails, or its data file is missing
+// or not one the header can take) or unreadable (a file that is there
+// could not be opened: no permission, a read error).
 Problem Probe(const std::string& path, u32 headerSize);
 const char* Name(Problem problem);
 

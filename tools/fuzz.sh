@@ -33,6 +33,12 @@
 # build-fuzz-cov), runs each over its working corpus and its seeds, and
 # prints the line coverage of every game source file they reach.
 #
+# The fuzz build has the sample data beside it, as the tests do: the targets
+# that play their input into a race or a game of it need it (such a target
+# says so once and stops when its race does not start). It is copied from
+# the normal build (build/pcdata), which is built first when it has none.
+# --build copies it only for targets whose source reads it.
+#
 # Missing Debian packages (clang, its sanitizer runtimes and libFuzzer) are
 # installed first; ./test.sh needs none of them.
 set -euo pipefail
@@ -97,15 +103,38 @@ fi
 
 export VELKOR_HEADLESS=1 VELKOR_AUDIO=null
 
+# The sample data: the normal build's, made there when it has none yet.
+# (A target's source names it when it reads the data of the build.)
+data_flags=()
+data_target=()
+needs_data=1
+if [ "$build_only" -eq 1 ]; then
+    needs_data=0
+    for name in "${names[@]}"; do
+        ! grep -q -e 'VELKOR_BINARY_DIR' -e 'TheKeptRace' "$here/tests/fuzz/${name}_fuzz.cpp" || needs_data=1
+    done
+fi
+if [ "$needs_data" -eq 1 ]; then
+    if [ ! -f "$here/build/pcdata/.generated" ]; then
+        echo "fuzz: making the sample data in $here/build first"
+        generator=()
+        [ -f "$here/build/CMakeCache.txt" ] || ! command -v ninja >/dev/null 2>&1 || generator=(-G Ninja)
+        cmake -S "$here" -B "$here/build" "${generator[@]}" >/dev/null
+        nice cmake --build "$here/build" -j 2 --target sample_data
+    fi
+    data_flags=(-DVELKOR_SAMPLE_DATA_FROM="$here/build")
+    data_target=(sample_data)
+fi
+
 if [ "$coverage" -eq 1 ]; then
     # The same targets with source coverage instead of the sanitizers, run
     # over what the fuzzing found.
     cov="$here/build-fuzz-cov"
     flags="-fsanitize=fuzzer-no-link -fprofile-instr-generate -fcoverage-mapping"
     CC=clang CXX=clang++ cmake -S "$here" -B "$cov" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_FUZZ=ON \
-        -DVELKOR_BENCH=OFF -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+        -DVELKOR_BENCH=OFF -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" "${data_flags[@]}" \
         -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" >/dev/null
-    cmake --build "$cov" -j 2 --target $(printf 'fuzz_%s ' "${names[@]}")
+    cmake --build "$cov" -j 2 --target $(printf 'fuzz_%s ' "${names[@]}") "${data_target[@]}"
     rm -rf "$cov/profiles"
     mkdir -p "$cov/profiles"
     objects=()
@@ -136,11 +165,11 @@ if [ "$build_only" -eq 1 ]; then
 fi
 generator=()
 [ -f "$build/CMakeCache.txt" ] || ! command -v ninja >/dev/null 2>&1 || generator=(-G Ninja)
-CC=clang CXX=clang++ cmake -S "$here" -B "$build" "${generator[@]}" "${flags[@]}" \
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" "${generator[@]}" "${flags[@]}" "${data_flags[@]}" \
     -DVELKOR_FUZZ=ON -DVELKOR_BENCH=OFF \
     -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -DVELKOR_HEAP_POISON" >/dev/null
-cmake --build "$build" -j "$build_jobs" --target $(printf 'fuzz_%s ' "${names[@]}")
+cmake --build "$build" -j "$build_jobs" --target $(printf 'fuzz_%s ' "${names[@]}") "${data_target[@]}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/lsan.supp}
@@ -198,6 +227,8 @@ for name in "${names[@]}"; do
     printf '%-20s %12s %8s %8s %9s\n' "$name" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$findings"
     if [ "$findings" -gt 0 ] || [ -z "$runs" ]; then
         status=1
+        # A target that stopped before fuzzing says why on its own line.
+        [ -n "$runs" ] || grep -h '^fuzz_' "$work/log.txt" | head -3 | sed 's/^/  /' >&2 || true
         echo "  see $work/log.txt and $work/findings/" >&2
     fi
 done

@@ -893,6 +893,12 @@ constexpr TextId kReplayOtherVersion = 3966;
 constexpr TextId kReplayDamaged = 3967;
 constexpr TextId kGhostOtherVersion = 3968;
 constexpr TextId kGhostDamaged = 3969;
+// A replay or ghost file that is there but could not be read (it is kept),
+// and the first lines of the save-failure notices of a replay and a ghost.
+constexpr TextId kReplayUnreadable = 3970;
+constexpr TextId kGhostUnreadable = 3971;
+constexpr TextId kReplayNotSaved = 3972;
+constexpr TextId kGhostNotSaved = 3973;
 // The replay screen's camera names, one a camera kind (0..19), and the
 // names of its two filters that are not cheats.
 constexpr TextId kReplayCameraFirst = 3603;
@@ -1050,6 +1056,7 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            KeyCap::kKeypad,
                            kReplayRider, kReplayCamera, kReplayEnd, kReplayForward, kReplayPause, kReplayPlay, kReplayRewind, kReplaySlow, kReplayStart, kReplayStop, kReplaySave, kReplayHide, kReplayFilter, kReplayHeadingChoice, kReplayHeadingButton, kReplaySavePrompt,
                            kReplayOtherVersion, kReplayDamaged, kGhostOtherVersion, kGhostDamaged,
+                           kReplayUnreadable, kGhostUnreadable, kReplayNotSaved, kGhostNotSaved,
                            kReplayCameraFirst, kReplayCameraFirst + kReplayCameraCount - 1, kReplayNoFilter,
                            kReplayAutoFilter,
                            RulesChoice::kOneCircuit, RulesChoice::kInOrder, RulesChoice::kShuffled,

@@ -5,7 +5,9 @@
 #include "career/player_profile.h"
 #include "career/player_profiles.h"
 #include "career/roster.h"
+#include "career/save_file.h"
 #include "career/season_cursor.h"
+#include "core/files/file_error.h"
 #include "core/shell/log.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
@@ -147,8 +149,10 @@ void OnOptionsNoGhost(ScreenParams*, i32 answer) {
     const i32 player = PlayerProfiles::activeCount > 0 ? PlayerProfiles::active[0] : -1;
     if (answer != 0 || player < 0) return;
     const PlayerProfile& profile = PlayerProfiles::Get(player);
-    const bool saved = profile.HasFile() && Ghost::SaveNone(profile.folder, g_roGhostTrack);
+    u32 error = FileError::OK;
+    const bool saved = profile.HasFile() && Ghost::SaveNone(profile.folder, g_roGhostTrack, &error);
     Log::Printf("Frontend: ghost of %s %s\n", OptionsCircuitName(g_roGhostTrack), saved ? "saved" : "not saved");
+    if (!saved && error != FileError::OK) SaveFile::ShowNotWritten(error);
 }
 
 // The load's answer: a ghost lap loaded says so; none asks to save one.

@@ -8,7 +8,9 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,11 +49,13 @@ bool MakeSavesReadOnly(TestSupport::GameProcess& game) {
     return true;
 }
 
+// The save folder writable again, by the user the game runs as too.
 void MakeSavesWritable(TestSupport::GameProcess& game) {
+    const fs::perms writable = geteuid() == 0 ? fs::perms::all : fs::perms::owner_all;
     for (const auto& f : fs::recursive_directory_iterator(game.Folder() + "save")) {
-        fs::permissions(f.path(), fs::perms::owner_all, fs::perm_options::add);
+        fs::permissions(f.path(), writable, fs::perm_options::add);
     }
-    fs::permissions(game.Folder() + "save", fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(game.Folder() + "save", writable, fs::perm_options::add);
 }
 
 // Plays the script; gives the exit code and the log.
@@ -160,6 +164,92 @@ TEST(SaveFolderRun, AProfileThatCannotBeSavedOnAFullDiskSaysWhyAndPlayGoesOn) {
     const int code = Play(game, "fe_save_not_written.txt", "save-full", &log);
     ExpectPlaysOn(game, log, code, saved, "The disk is full.", "the disk is full (DEVICE_FULL)", "save_not_written");
     umount(saves.c_str());
+}
+
+// A best ghost lap and a replay that cannot be saved into a read-only
+// folder: each notice names the cause and the log names the file; once the
+// folder takes writes again (made so as the replay's notice shows), the
+// replay's second save and the next change of game mode save both.
+TEST(SaveFolderRun, AGhostLapAndAReplayThatCannotBeSavedSayWhyAndAreSavedOnceTheFolderTakesThem) {
+#if defined(__SANITIZE_ADDRESS__)
+    // A lap of a circuit and a race in the game: the normal build plays it;
+    // under the sanitizers race:GhostFiles and race:ReplayFiles hold the
+    // failed writes, the kept lap, its notice and its second try.
+    GTEST_SKIP() << "played by the normal build";
+#endif
+    TestSupport::GameProcess game;
+    TestSupport::WriteSignedOnProfile(game.Folder(), "Bo");
+    if (HasFatalFailure()) return;
+    if (!MakeSavesReadOnly(game)) GTEST_SKIP() << "no setpriv to run the game as another user";
+    const std::string path = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/fe_save_ghost_replay.txt";
+    ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend"},
+                                   {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + path, "VELKOR_SCREEN_TRACE=1",
+                                    "VELKOR_AUTOPILOT=1",
+                                    "VELKOR_INSTANCE_NAME=velkor-test-save-ghost-replay-" + std::to_string(getpid())},
+                                   "stderr.txt"));
+    // The folder takes writes again as soon as the replay's save has
+    // failed (the script gives it a hundred and fifty steps more before it
+    // saves again). The log is read on from where the last look stopped.
+    bool madeWritable = false;
+    std::string seen;
+    std::ifstream growing(game.Folder() + "velkor.log", std::ios::binary);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(400);
+    while (game.Running() && std::chrono::steady_clock::now() < end) {
+        if (!madeWritable) {
+            if (!growing.is_open()) growing.open(game.Folder() + "velkor.log", std::ios::binary);
+            char chunk[4096];
+            while (growing.read(chunk, sizeof chunk) || growing.gcount() > 0) {
+                seen.append(chunk, size_t(growing.gcount()));
+            }
+            growing.clear();
+            if (seen.find("\nReplay: saved \"") != std::string::npos) {
+                MakeSavesWritable(game);
+                madeWritable = true;
+            }
+        }
+        usleep(10000);
+    }
+    const int code = game.Wait(5);
+    if (!madeWritable) MakeSavesWritable(game);
+    const std::string log = game.ReadFile("velkor.log");
+    ASSERT_EQ(code, 0) << game.ReadFile("stderr.txt") << Tail(log);
+    EXPECT_TRUE(madeWritable) << "the replay was never saved";
+    EXPECT_NE(log.find("saved both"), std::string::npos) << Tail(log);
+    // The ghost lap: its failure logged with the cause and told, then saved
+    // at the next change of mode.
+    const std::string ghost = "save(noassert)|Player Bo/ghost1";
+    const size_t ghostFailed = log.find("Save: " + ghost + " could not be written: no permission to write in the "
+                                        "save folder (ACCESS_DENIED)");
+    EXPECT_NE(ghostFailed, std::string::npos) << Tail(log);
+    EXPECT_NE(log.find("Alert: Your ghost lap could not be saved. The game keeps it and tries again later, until "
+                       "you quit.\n" +
+                       std::string(kReadOnlyCause)),
+              std::string::npos)
+        << Tail(log);
+    EXPECT_GT(log.find("Ghost: " + ghost + " saved"), ghostFailed) << Tail(log);
+    EXPECT_NE(log.find("Frontend: ghost lap loaded for Sierra Alta Ring"), std::string::npos) << "saved whole";
+    // The replay: the same, then saved by its second try.
+    const size_t replayFailed = log.find("could not be written: no permission to write in the save folder");
+    EXPECT_NE(log.find("Save: replay(noassert)|Replay "), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find("Alert: This replay could not be saved.\n" + std::string(kReadOnlyCause)), std::string::npos)
+        << Tail(log);
+    const size_t notSaved = log.find("\": no\n");
+    EXPECT_NE(notSaved, std::string::npos) << Tail(log);
+    EXPECT_GT(log.find("\": yes\n"), notSaved) << Tail(log);
+    EXPECT_NE(replayFailed, std::string::npos);
+    // Both on disk, whole: the ghost's pair, and the replay's folder with its.
+    EXPECT_FALSE(game.ReadFile("save/Player Bo/ghost1").empty());
+    EXPECT_FALSE(game.ReadFile("save/Player Bo/ghost1_").empty());
+    i32 replays = 0;
+    for (const auto& entry : fs::directory_iterator(game.Folder() + "save")) {
+        if (entry.path().filename().string().rfind("Replay ", 0) != 0) continue;
+        ++replays;
+        EXPECT_GT(fs::file_size(entry.path() / "buffer"), 0u);
+        EXPECT_GT(fs::file_size(entry.path() / "buffer_"), 0u);
+    }
+    EXPECT_EQ(replays, 1) << "one replay, saved by the second try; none left by the first";
+    ExpectNotice(game.Folder() + "ghost_not_saved.png");
+    ExpectNotice(game.Folder() + "replay_not_saved.png");
 }
 
 }  // namespace save_folder_run_test

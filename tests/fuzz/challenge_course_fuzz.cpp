@@ -194,6 +194,12 @@ std::map<std::string, std::vector<u8>> Seeds() {
 }  // namespace ChallengeCourseFuzz
 
 #ifdef VELKOR_FUZZ_CHALLENGE_COURSE
+// Without its race no input could reach the reader: said once, then stop.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TestSupport::FuzzNeedsRace(TestSupport::TheKeptRace().started, "challenge_course", TestSupport::TheKeptRace().why);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     TestSupport::FuzzAbortOn(ChallengeCourseFuzz::Run(data, size).problem);
     return 0;

@@ -32,7 +32,6 @@
 #include "tests/support/recording_graphics.h"
 #include "tests/support/temp_mounts.h"
 #include "tests/support/zoned_page_input.h"
-#include "tools/textures/tex_writer.h"
 
 namespace fish_pages_fuzz {
 
@@ -106,20 +105,6 @@ Outcome Run(const u8* data, size_t size) {
     return out;
 }
 
-// A sample page made small: its version and zone table around a 64 x 32
-// texture of our writer (the zones are fractions of the texture), so that
-// the seeds stay small.
-std::vector<u8> SmallPage(const std::vector<u8>& page) {
-    const size_t table = TestSupport::ZoneCountAt(page);
-    if (table == 0) return {};
-    std::vector<u8> out(page.begin(), page.begin() + 4);
-    const std::vector<u8> tex = TexWriter::Encode(TexWriter::MakeDesc(
-        10, 64, 32, 1, [](u32, u32, i32 x, i32 y, i32, i32) { return TexWriter::Rgba{u8(x * 4), u8(y * 8), 90, 255}; }));
-    out.insert(out.end(), tex.begin(), tex.end());
-    out.insert(out.end(), page.begin() + long(table), page.end());
-    return out;
-}
-
 // Input: the three pages with the lengths of the first two.
 std::vector<u8> Input(const std::vector<u8>& fish, const std::vector<u8>& level, const std::vector<u8>& background) {
     std::vector<u8> bytes(8);
@@ -134,6 +119,7 @@ std::vector<u8> Input(const std::vector<u8>& fish, const std::vector<u8>& level,
 // than pieces; pages cut short, and none.
 std::map<std::string, std::vector<u8>> Seeds() {
     using TestSupport::WithZoneValues;
+    using TestSupport::SmallPage;
     const std::vector<u8> fish = SmallPage(SampleFile("fish.tpage")), level = SmallPage(SampleFile("fish_level.tpage")),
                           background = SmallPage(SampleFile("fish_background.tpage"));
     const f32 nan = std::numeric_limits<f32>::quiet_NaN();

@@ -44,6 +44,7 @@
 #include "racers/bike.h"
 #include "racers/bikes.h"
 #include "tests/support/fuzz_corpus.h"
+#include "tests/support/kept_race.h"
 #include "tests/support/race_keyframe_bytes.h"
 #include "tools/racesim/race_options.h"
 #include "tools/racesim/race_run.h"
@@ -59,6 +60,7 @@ constexpr const char* kFolder = "replay|fuzz_ghosts";
 
 struct Race {
     bool started = false;
+    std::string why;           // why it did not start
     std::vector<u8> keyframe;  // the race's own, to start every input from
     std::vector<u8> header;    // the recorded lap's ghost header file
     std::vector<u8> lap;       // and its recording
@@ -82,7 +84,10 @@ Race& TheRace() {
     std::error_code error;
     std::filesystem::create_directories(race.folder / "fuzz_ghosts", error);
     FileDriver* mount = FileSystem::FindMount("replay|");
-    if (error || !mount) return race;
+    if (error || !mount) {
+        race.why = "no folder for its ghosts";
+        return race;
+    }
     mount->SetRoot((race.folder.string() + "/").c_str());
     // A refused ghost's message is taken at once.
     ScreenStack::SetAlertHandler([](const ScreenStack::Alert&) { return 0; });
@@ -96,16 +101,17 @@ Race& TheRace() {
     o.settings.push_back("game/ghost_bike=1");
     // The replay and ghost buffers, as the game's start makes them.
     Replay::CreateBuffers();
-    std::string why;
-    if (!RaceSim::Start(o, &why)) return race;
+    if (!RaceSim::Start(o, &race.why) || !TestSupport::RaceOnItsCircuit(&race.why)) return race;
     for (i32 i = 1; i <= 2 && i < Entrants::count; ++i) Entrants::table[i].kind = kEntrantGhost;
     for (i32 s = 0; s < kStepsBefore + kStepsRecorded && RaceSim::Step(); ++s) {
     }
     // The lap so far, in the file the game would save of it.
     const ByteBuffer* recorder = Ghost::Recorder();
     if (!recorder || ByteBuffer::IsEmpty(recorder) || Bikes::count < 2 || !Bikes::table[0] ||
-        !Bikes::table[0]->entrant)
+        !Bikes::table[0]->entrant) {
+        race.why = "no lap was recorded";
         return race;
+    }
     const BufferDescriptor d = ByteBuffer::GetDescriptor(recorder);
     const u32 words[7] = {0, d.size, u32(d.lapTime), d.flag, d.first, d.last, d.dataEnd};
     ReplayBikeRecord record;
@@ -222,6 +228,12 @@ std::map<std::string, std::vector<u8>> Seeds() {
 }  // namespace GhostPlaybackFuzz
 
 #ifdef VELKOR_FUZZ_GHOST_PLAYBACK
+// Without its race no input could reach the reader: said once, then stop.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TestSupport::FuzzNeedsRace(GhostPlaybackFuzz::TheRace().started, "ghost_playback", GhostPlaybackFuzz::TheRace().why);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     TestSupport::FuzzAbortOn(GhostPlaybackFuzz::Run(data, size).problem);
     return 0;

@@ -124,6 +124,12 @@ std::map<std::string, std::vector<u8>> Seeds() {
 }  // namespace RaceKeyframeFuzz
 
 #ifdef VELKOR_FUZZ_RACE_KEYFRAME
+// Without its race no input could reach the reader: said once, then stop.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TestSupport::FuzzNeedsRace(RaceKeyframeFuzz::TheRace().started, "race_keyframe", RaceKeyframeFuzz::TheRace().why);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     TestSupport::FuzzAbortOn(RaceKeyframeFuzz::Run(data, size).problem);
     return 0;

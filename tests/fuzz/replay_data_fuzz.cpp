@@ -1,7 +1,8 @@
 // Fuzz target of the replay data reader: the input's first 28 bytes are a
 // descriptor, the rest the recording's bytes. A descriptor the buffer takes
-// is played through to its end by a reader that takes a word a keyframe and
-// a byte a frame: every read stays inside the data end, and the walk ends.
+// saves back as one taken the same way, and is played through to its end
+// by a reader that takes a word a keyframe and a byte a frame: every read
+// stays inside the data end, and the walk ends.
 //
 // Build as a libFuzzer target with -DVELKOR_FUZZ_REPLAY_DATA; the tests
 // below replay the corpus tests/fuzz/corpus/replay_data/.
@@ -87,6 +88,21 @@ Outcome Run(const u8* data, size_t size) {
     ByteBuffer::Attach(&buffer, memory.data(), kSize);
     out.taken = ByteBuffer::SetDescriptor(&buffer, d);
     if (!out.taken) return out;
+    // Saved, the recording's descriptor is the buffer's: taken again over
+    // the same bytes it gives back the same descriptor.
+    const BufferDescriptor saved = ByteBuffer::GetDescriptor(&buffer);
+    std::vector<u8> copy = memory;
+    ByteBuffer again;
+    ByteBuffer::Attach(&again, copy.data(), kSize);
+    if (!ByteBuffer::SetDescriptor(&again, saved)) {
+        out.problem = "a descriptor taken and saved is not taken again";
+        return out;
+    }
+    const BufferDescriptor twice = ByteBuffer::GetDescriptor(&again);
+    if (std::memcmp(&twice, &saved, sizeof twice) != 0) {
+        out.problem = "a descriptor taken and saved reads back otherwise";
+        return out;
+    }
     World w;
     if (!ByteBuffer::BeginRead(&buffer, &w, false)) return out;
     // A frame a step: the walk cannot outlast the bytes it reads and the

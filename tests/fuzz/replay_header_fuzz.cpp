@@ -1,6 +1,10 @@
 // Fuzz target of the replay header reader: any bytes (cut or padded with
 // zeros to the header's size) are decoded; a header taken holds terminated
-// texts and encodes back to bytes that decode to the same header.
+// texts, encodes back to bytes that decode to the same header, and each of
+// its bike records, restored into an entrant as a replay's load restores it
+// and filled from that entrant as a replay's save fills it, gives back the
+// same bytes (the whole replay's load and save are the saved_replay
+// target's).
 //
 // Build as a libFuzzer target with -DVELKOR_FUZZ_REPLAY_HEADER; the tests
 // below replay the corpus tests/fuzz/corpus/replay_header/.
@@ -14,6 +18,7 @@
 
 #include "core/files/le_bytes.h"
 #include "race/replay_files.h"
+#include "race/state/entrant.h"
 #include "tests/support/fuzz_corpus.h"
 
 namespace ReplayHeaderFuzz {
@@ -53,7 +58,25 @@ Outcome Run(const u8* data, size_t size) {
         return out;
     }
     ReplayFiles::EncodeHeader(back, twice.data());
-    if (twice != again) out.problem = "a header taken reads back otherwise";
+    if (twice != again) {
+        out.problem = "a header taken reads back otherwise";
+        return out;
+    }
+    for (const ReplayBikeRecord& r : h.bikes) {
+        Entrant e;
+        ReplayBikeRecord::Restore(&e, r);
+        ReplayBikeRecord filled;
+        ReplayBikeRecord::Fill(e, &filled);
+        u8 taken[ReplayBikeRecord::kSize], saved[ReplayBikeRecord::kSize];
+        ReplayBikeRecord::Encode(r, taken);
+        ReplayBikeRecord::Encode(filled, saved);
+        if (std::memcmp(taken, saved, sizeof taken) != 0) {
+            size_t at = 0;
+            while (taken[at] == saved[at]) ++at;
+            out.problem = "a bike record taken saves back otherwise (from byte " + std::to_string(at) + ")";
+            return out;
+        }
+    }
     return out;
 }
 
@@ -77,7 +100,17 @@ std::map<std::string, std::vector<u8>> Seeds() {
     std::memset(longName.data() + 32 + 136, 'n', 40);
     std::vector<u8> cut = Good();
     cut.resize(5000);
-    return {{"good", Good()}, {"track_40", track40}, {"unterminated_name", longName}, {"cut", cut}, {"empty", {}}};
+    // A logo element of a kind no logo draws, a roster rider past the
+    // roster, a model name longer than an entrant holds.
+    std::vector<u8> logo = Good();
+    LeBytes::StoreU32(logo.data() + 32 + 276 + 24 * 2, 0x7FFF);
+    std::vector<u8> roster = Good();
+    LeBytes::StoreU32(roster.data() + 32 + 96 + 24, 22);
+    std::vector<u8> model = Good();
+    std::memset(model.data() + 32 + 56, 'm', 35);
+    return {{"good", Good()},       {"track_40", track40}, {"unterminated_name", longName},
+            {"cut", cut},           {"empty", {}},         {"logo_element_of_no_kind", logo},
+            {"roster_rider_past_the_roster", roster},      {"model_name_too_long", model}};
 }
 
 }  // namespace ReplayHeaderFuzz
@@ -99,8 +132,9 @@ TEST(ReplayHeaderFuzz, ReplaysTheCorpus) {
         if (name == "good" || name == "unterminated_name") {
             EXPECT_TRUE(out.taken) << name;
         }
-        if (name == "track_40") {
-            EXPECT_FALSE(out.taken);
+        if (name == "track_40" || name == "logo_element_of_no_kind" || name == "roster_rider_past_the_roster" ||
+            name == "model_name_too_long") {
+            EXPECT_FALSE(out.taken) << name;
         }
         ++replayed;
     }

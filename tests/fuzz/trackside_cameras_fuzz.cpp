@@ -199,6 +199,12 @@ std::map<std::string, std::vector<u8>> Seeds() {
 }  // namespace TracksideCamerasFuzz
 
 #ifdef VELKOR_FUZZ_TRACKSIDE_CAMERAS
+// Without its race no input could reach the reader: said once, then stop.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TestSupport::FuzzNeedsRace(TestSupport::TheKeptRace().started, "trackside_cameras", TestSupport::TheKeptRace().why);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     TestSupport::FuzzAbortOn(TracksideCamerasFuzz::Run(data, size).problem);
     return 0;

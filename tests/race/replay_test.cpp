@@ -11,9 +11,11 @@
 #include "career/player_profile.h"
 #include "career/player_profiles.h"
 #include "career/save_file.h"
+#include "core/files/file_error.h"
 #include "core/files/le_bytes.h"
 #include "core/memory/byte_buffer.h"
 #include "race/state/entrants.h"
+#include "race/state/game_settings.h"
 #include "race/replay.h"
 #include "race/replay_files.h"
 #include "tests/support/temp_mounts.h"
@@ -144,6 +146,7 @@ TEST(ReplayFiles, DamagedHeadersAreRefusedAndTextsTerminated) {
         {"an on/off byte of 2", 9424, 2},
         {"a bike kind of 9", 32, 9},
         {"a model with a separator", 32 + 56, u32('.') | u32('/') << 8},
+        {"a logo element of no kind the logo draws", 32 + 276 + 24 * 3, 0x7FFF},
     };
     for (const Case& c : cases) {
         std::vector<u8> b = good;
@@ -412,6 +415,29 @@ TEST(GhostFiles, ACopyBetweenPlayersNeedsBothProfilesInUse) {
     PlayerProfiles::SignOffAll(nullptr, nullptr);
 }
 
+// The messages of the alerts shown while it lives, each answered 0 (yes to
+// a question, OK to a notice).
+class AlertLog {
+public:
+    AlertLog() {
+        s_log = this;
+        ScreenStack::SetAlertHandler([](const ScreenStack::Alert& a) {
+            s_log->messages.push_back(a.message);
+            return 0;
+        });
+    }
+    ~AlertLog() {
+        ScreenStack::SetAlertHandler(nullptr);
+        s_log = nullptr;
+    }
+    AlertLog(const AlertLog&) = delete;
+    AlertLog& operator=(const AlertLog&) = delete;
+    std::vector<std::string> messages;
+
+private:
+    static inline AlertLog* s_log = nullptr;
+};
+
 i32 g_ghostResult = -9;
 i32 g_prompts = 0;
 i32 g_promptAnswer = 1;
@@ -458,13 +484,8 @@ TEST(GhostFiles, ARefusedGhostIsToldOfAndCountsAsNone) {
     using ReplaySeal::Problem;
     TempMounts mounts("ghost_refused");
     RecordSomething();
-    std::vector<std::string> alerts;
-    static std::vector<std::string>* s_alerts = nullptr;
-    s_alerts = &alerts;
-    ScreenStack::SetAlertHandler([](const ScreenStack::Alert& a) {
-        s_alerts->push_back(a.message);
-        return 0;  // yes, race against it; then OK
-    });
+    AlertLog alertLog;  // every question answered yes, every notice taken
+    std::vector<std::string>& alerts = alertLog.messages;
     const char* names[PlayerProfiles::kCount] = {"g", nullptr, nullptr, nullptr};
     PlayerProfiles::SignOn(names, 0);
     const PlayerProfile& profile = PlayerProfiles::Get(0);
@@ -522,7 +543,138 @@ TEST(GhostFiles, ARefusedGhostIsToldOfAndCountsAsNone) {
             EXPECT_NE(alerts[1].find(text ? text : "?"), std::string::npos) << c.name << ": " << alerts[1];
         }
     }
-    ScreenStack::SetAlertHandler(nullptr);
+    PlayerProfiles::SignOffAll(nullptr, nullptr);
+}
+
+// A save that cannot be written: the save folder is a file, so no folder
+// can be made in it. The replay says why (the file system's error), leaves
+// no folder behind, and saves once the folder is one again.
+TEST(ReplayFiles, ASaveThatCannotBeWrittenSaysWhyAndLeavesNothing) {
+    TempMounts mounts("replay_unwritable");
+    RecordSomething();
+    fs::remove_all(mounts.Folder() / "save");
+    mounts.Put("save", "not a folder");
+    u32 error = FileError::OK;
+    EXPECT_FALSE(Replay::Save("blocked", &error));
+    EXPECT_EQ(error, u32(FileError::PATH_NOT_FOUND));
+    EXPECT_EQ(SaveFile::CauseText(error), TextIds::kSaveCauseNoFolder);
+    fs::remove(mounts.Folder() / "save");
+    fs::create_directories(mounts.Folder() / "save");
+    EXPECT_TRUE(Replay::Save("blocked", &error));
+    EXPECT_EQ(error, u32(FileError::OK));
+    EXPECT_TRUE(fs::exists(mounts.Folder() / "save/Replay blocked/buffer_"));
+}
+
+// The ghost player's lap as a race leaves it: a ghost race's buffers, a lap
+// recorded into the buffer the ghost plays from.
+ByteBuffer* GhostLapInPlayer() {
+    Replay::CreateBuffers();
+    GameSettings::ghostBike.Set(true);
+    GameSettings::storeReplay.Set(false);
+    Replay::Reset(false);
+    ByteBuffer* player = Ghost::Player();
+    if (!player) return nullptr;
+    Tally t;
+    ByteBuffer::BeginRecording(player, &t);
+    for (t.frame = 1; t.frame <= 30; ++t.frame) ByteBuffer::RecordFrame(player, t.frame % 10 == 0, &t);
+    player->lapTime = 1234;
+    return player;
+}
+
+// A best lap that cannot be written is kept: the player hears why once
+// (the ghost's save-failure notice with its cause), and it is written at
+// the next try once the folder takes it, whole: it loads as the ghost.
+TEST(GhostFiles, ALapThatCannotBeWrittenIsKeptToldOfOnceAndWrittenLater) {
+    TempMounts mounts("ghost_kept");
+    AlertLog alertLog;  // every question answered yes, every notice taken
+    std::vector<std::string>& alerts = alertLog.messages;
+    ASSERT_NE(GhostLapInPlayer(), nullptr);
+    // The profile's folder is a file: nothing can be written in it.
+    mounts.Put("save/Player k", "not a folder");
+    u32 error = FileError::OK;
+    EXPECT_FALSE(Ghost::SaveTo("save(noassert)|Player k", 2, &error));
+    EXPECT_EQ(error, u32(FileError::PATH_NOT_FOUND));
+    EXPECT_EQ(Ghost::KeptCount(), 1);
+    EXPECT_TRUE(alerts.empty()) << "the caller of SaveTo tells";
+    // Each change of mode tries again; the player hears of it once.
+    EXPECT_FALSE(Ghost::SaveKept());
+    EXPECT_FALSE(Ghost::SaveKept());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find(Text::Lookup(TextIds::kGhostNotSaved)), std::string::npos) << alerts[0];
+    EXPECT_NE(alerts[0].find(Text::Lookup(TextIds::kSaveCauseNoFolder)), std::string::npos) << alerts[0];
+    // The folder writable again: the next try writes it.
+    fs::remove(mounts.Folder() / "save/Player k");
+    fs::create_directories(mounts.Folder() / "save/Player k");
+    EXPECT_TRUE(Ghost::SaveKept());
+    EXPECT_EQ(Ghost::KeptCount(), 0);
+    ByteBuffer* a = Ghost::BufferA();
+    ByteBuffer::Clear(a);
+    i32 result = -9;
+    Ghost::LoadFrom("save(noassert)|Player k", 2, [](void* r, i32 got) { *static_cast<i32*>(r) = got; }, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(Ghost::LoadedRecord(), nullptr);
+    EXPECT_EQ(Ghost::LapTime(), 1234);
+    EXPECT_EQ(alerts.size(), 1u);
+    GameSettings::ghostBike.Set(false);
+    Replay::Reset(false);
+}
+
+// The options menu's ghost that holds no lap loads as no ghost, without a
+// word of another version or damage.
+TEST(GhostFiles, AGhostOfNoLapLoadsAsNone) {
+    TempMounts mounts("ghost_none");
+    Replay::CreateBuffers();
+    AlertLog alertLog;  // every question answered yes, every notice taken
+    std::vector<std::string>& alerts = alertLog.messages;
+    fs::create_directories(mounts.Folder() / "save/Player n");
+    ASSERT_TRUE(Ghost::SaveNone("save(noassert)|Player n", 4));
+    i32 result = -9;
+    Ghost::LoadFrom("save(noassert)|Player n", 4, [](void* r, i32 got) { *static_cast<i32*>(r) = got; }, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Ghost::LastProblem(), ReplaySeal::Problem::kNone);
+    EXPECT_EQ(Ghost::LoadedRecord(), nullptr);
+    EXPECT_TRUE(alerts.empty()) << alerts.front();
+}
+
+// A file that is there but does not open (a folder in the header file's
+// place) is unreadable, not damaged: a replay so is kept, and a ghost so
+// is told of as unreadable and no lap may be saved over it.
+TEST(ReplayFiles, AFileThatDoesNotOpenIsUnreadableNotDamaged) {
+    using ReplaySeal::Problem;
+    TempMounts mounts("replay_unreadable");
+    RecordSomething();
+    fs::create_directories(mounts.Folder() / "save/Replay shut/buffer");
+    EXPECT_EQ(LoadNamed("shut"), 1);
+    EXPECT_EQ(Replay::LastProblem(), Problem::kUnreadable);
+    // A header whose data file does not open (the refused load emptied the
+    // buffer: a recording again).
+    RecordSomething();
+    ASSERT_TRUE(Replay::Save("half"));
+    fs::remove(mounts.Folder() / "save/Replay half/buffer_");
+    fs::create_directories(mounts.Folder() / "save/Replay half/buffer_");
+    EXPECT_EQ(LoadNamed("half"), 1);
+    EXPECT_EQ(Replay::LastProblem(), Problem::kUnreadable);
+    // Its data file missing: the pair is broken, damaged.
+    fs::remove_all(mounts.Folder() / "save/Replay half/buffer_");
+    EXPECT_EQ(LoadNamed("half"), 1);
+    EXPECT_EQ(Replay::LastProblem(), Problem::kDamaged);
+
+    AlertLog alertLog;  // every question answered yes, every notice taken
+    std::vector<std::string>& alerts = alertLog.messages;
+    const char* names[PlayerProfiles::kCount] = {"u", nullptr, nullptr, nullptr};
+    PlayerProfiles::SignOn(names, 0);
+    const PlayerProfile& profile = PlayerProfiles::Get(0);
+    char name[256];
+    Ghost::FileName(profile.folder, 0, name, sizeof name);
+    const std::string file = std::string(name).substr(std::string(name).find('|') + 1);
+    fs::create_directories(mounts.Folder() / "save" / file);
+    g_ghostResult = -9;
+    Ghost::Load([](void*, i32 result) { g_ghostResult = result; }, nullptr);
+    EXPECT_EQ(Ghost::LastProblem(), Problem::kUnreadable);
+    EXPECT_EQ(g_ghostResult, 1) << "given up, not none";
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_NE(alerts[1].find(Text::Lookup(TextIds::kGhostUnreadable)), std::string::npos) << alerts[1];
+    EXPECT_TRUE(fs::is_directory(mounts.Folder() / "save" / file)) << "left as it was";
     PlayerProfiles::SignOffAll(nullptr, nullptr);
 }
 

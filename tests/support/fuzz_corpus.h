@@ -38,6 +38,19 @@ inline void FuzzAbortOn(const std::string& problem) {
     std::abort();
 }
 
+// A libFuzzer target that plays its input into a race (or a game) of the
+// sample data calls this once before its first input: when that race did
+// not start it says so, once, and the run ends with status 1, rather than
+// every input returning untried.
+inline void FuzzNeedsRace(bool started, const char* target, const std::string& why) {
+    if (started) return;
+    std::fprintf(stderr,
+                 "fuzz_%s: its race of the sample data did not start (%s); the sample data belongs in "
+                 "%s/pcdata (tools/fuzz.sh copies it there)\n",
+                 target, why.empty() ? "no reason given" : why.c_str(), VELKOR_BINARY_DIR);
+    std::exit(1);
+}
+
 // A check of a fuzz target that both its runs see: replayed by the tests a
 // failure of the running test, under libFuzzer (no test running) a printed
 // problem and an abort, so that the input counts as a crash (gtest's

@@ -162,7 +162,10 @@ int main(int argc, char** argv) {
         RaceSim::StopGame();
         return 1;
     }
-    RaceSim::PrepareReplayRace(options, stdout);
+    if (!RaceSim::PrepareReplayRace(options, stdout)) {
+        RaceSim::StopGame();
+        return 1;
+    }
     const i32 entrants = Entrants::count;
     const bool arcade = options.mode == "arcade";
     if (arcade) RaceSim::StartArcadeLog(stdout);

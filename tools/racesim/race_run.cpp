@@ -29,12 +29,18 @@ void Attract() { g_leftFor = "attract"; }
 }  // namespace race_run
 
 bool Start(const Options& options, std::string* why) {
+    if (race_run::g_started) Finish();
+    if (!WriteRaceSettings(options, why)) return false;
+    StartAsSet(options.ridersDrawn);
+    return true;
+}
+
+void StartAsSet(bool ridersDrawn) {
     namespace rr = race_run;
     if (rr::g_started) Finish();
-    if (!WriteRaceSettings(options, why)) return false;
     // As the game's switch into the race mode does.
     Bikes::bobbingMode = 0;
-    Riders::drawn = options.ridersDrawn;
+    Riders::drawn = ridersDrawn;
     RaceShell::hooks = RaceShell::Hooks();
     RaceShell::hooks.enterNewRace = rr::NewRace;
     RaceShell::hooks.enterFrontend = rr::Frontend;
@@ -49,7 +55,6 @@ bool Start(const Options& options, std::string* why) {
     RaceMode::Init();
     MainLoop::update = RaceMode::Update;
     BeginTally(nullptr);
-    return true;
 }
 
 bool Step() {

@@ -21,6 +21,9 @@ namespace RaceSim {
 
 // The settings, the entrants and the race's load; false with why.
 bool Start(const Options& options, std::string* why);
+// The race's load on the settings and entrants as they stand (a loaded
+// replay's, say), as the mode switch enters the race mode.
+void StartAsSet(bool ridersDrawn);
 // One step of the race mode; false once the race has asked to leave its
 // mode (the run stays put).
 bool Step();

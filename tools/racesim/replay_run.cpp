@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "career/player_settings.h"
+#include "career/save_file.h"
 #include "core/files/file_driver.h"
+#include "core/files/file_error.h"
 #include "core/files/file_system.h"
 #include "core/shell/game_flags.h"
 #include "core/shell/main_loop.h"
@@ -174,14 +176,15 @@ void AddReplaySettings(Options* o) {
     }
 }
 
-void PrepareReplayRace(const Options& o, std::FILE* out) {
+bool PrepareReplayRace(const Options& o, std::FILE* out) {
     replay_run::g_out = out;
-    replay_run::UseSaveDir(o, out);
+    if (!replay_run::UseSaveDir(o, out)) return false;
     if (o.verifyPlayback) Replay::SetVerify(true);
-    if (!o.ghost) return;
+    if (!o.ghost) return true;
     // The ghost rides the second and third slots.
     for (i32 i = 1; i <= 2 && i < Entrants::count; ++i) Entrants::table[i].kind = kEntrantGhost;
     Ghost::lapListener = replay_run::PrintLap;
+    return true;
 }
 
 void BeforeRaceStep(const Options& o) {
@@ -221,8 +224,15 @@ bool FinishRecordedRace(const Options& o, std::FILE* out) {
     ReplayKeyframe::Snapshot(&rr::g_final);
     bool ok = true;
     if (!o.saveReplay.empty()) {
-        const bool saved = Replay::Save(o.saveReplay.c_str());
-        std::fprintf(out, "%s replay \"%s\"\n", saved ? "saved" : "could not save", o.saveReplay.c_str());
+        u32 error = FileError::OK;
+        const bool saved = Replay::Save(o.saveReplay.c_str(), &error);
+        if (saved) {
+            std::fprintf(out, "saved replay \"%s\"\n", o.saveReplay.c_str());
+        } else {
+            std::fprintf(out, "could not save replay \"%s\": %s (%s)\n", o.saveReplay.c_str(),
+                         error != FileError::OK ? SaveFile::CauseWords(error) : "\"load/do_load\" is off",
+                         FileError::Name(error));
+        }
         ok = saved;
     }
     if (!o.verifyPlayback) return ok;

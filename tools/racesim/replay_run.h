@@ -15,8 +15,10 @@ class DigestFile;
 
 // Settings lines the replay options need before the race loads.
 void AddReplaySettings(Options* options);
-// After EnterRace: the ghost race's ghost entrants and the lap printer.
-void PrepareReplayRace(const Options& options, std::FILE* out);
+// After EnterRace: the save folder (--save-dir), the ghost race's ghost
+// entrants and the lap printer. False when the save folder cannot be used
+// (printed): a replay is never saved elsewhere.
+bool PrepareReplayRace(const Options& options, std::FILE* out);
 // After every race step: the ghost race's ghost followed.
 void AfterRaceStep(const Options& options);
 // Before each race step (the ghost race's follower notes where the first

@@ -194,7 +194,9 @@ void Unload() {
     g_skidPool.laid = 0;
 }
 
-void Load() {
+void Load() { LoadFrom("misc/skid-track.tpage", "misc/skid-grass.tpage"); }
+
+void LoadFrom(const char* trackPage, const char* grassPage) {
     Unload();
     // What the pool holds points into the race: it goes with the race's memory level.
     Mem::MainContext().AddReleaseCallback([](void*) { Unload(); }, nullptr);
@@ -207,8 +209,8 @@ void Load() {
         return;
     }
     g_skidPool.buffer.Create(u32(sizes.vertices), kVertexBytes, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY);
-    g_skidPool.pages[1] = LoadPage("misc/skid-grass.tpage");
-    g_skidPool.pages[0] = LoadPage("misc/skid-track.tpage");
+    g_skidPool.pages[1] = LoadPage(grassPage);
+    g_skidPool.pages[0] = LoadPage(trackPage);
     ResetAll();
 }
 

@@ -70,8 +70,12 @@ struct WheelInput {
 // "skids/debug" is on).
 bool Marks(const WheelInput& wheel);
 
-// Sizes the pool from "skids/density", makes the buffer, loads the pages.
+// Sizes the pool from "skids/density", makes the buffer, loads the pages
+// ("misc/skid-track.tpage" for the track, "misc/skid-grass.tpage" for the
+// loose ground).
 void Load();
+// The same with the pages read from the files given.
+void LoadFrom(const char* trackPage, const char* grassPage);
 // Every trail empty and free; the bikes' pointers are the caller's.
 void ResetAll();
 // Frees the pool (a race's end; tests).
