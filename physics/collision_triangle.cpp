@@ -1,6 +1,9 @@
 #include "physics/collision_triangle.h"
 
 #include <cmath>
+#include <cstring>
+
+#include "core/memory/memory_context.h"
 
 namespace {
 
@@ -154,4 +157,10 @@ bool CollisionTriangle::WheelTestNear(const CollisionTriangle& triangle, const V
     if (!SphereAgainstFace(triangle, previousTyre, tyre, tyreRadius, behind, &hit->sphere, false)) return false;
     hit->point = tyre - hit->sphere.plane.normal * tyreRadius;
     return true;
+}
+
+CollisionTriangle* CollisionTriangle::CopyOf(const CollisionTriangle* faces, i32 count) {
+    auto* copy = static_cast<CollisionTriangle*>(Mem::Alloc(sizeof(CollisionTriangle) * size_t(count)));
+    if (copy) std::memcpy(static_cast<void*>(copy), faces, sizeof(CollisionTriangle) * size_t(count));
+    return copy;
 }

@@ -78,4 +78,8 @@ struct CollisionTriangle {
     // Whether the centre lies no farther than reach (WheelReach) in front
     // of the face and outside each edge plane.
     static bool WheelNear(const CollisionTriangle& triangle, const Vec3& centre, f32 reach);
+
+    // A copy of count faces in the physics' memory (Mem::Free releases
+    // it), or null when there is no memory left.
+    static CollisionTriangle* CopyOf(const CollisionTriangle* faces, i32 count);
 };

@@ -1,6 +1,5 @@
 #include "physics/mesh_shape.h"
 
-#include <cstring>
 
 #include "core/memory/memory_context.h"
 
@@ -24,9 +23,8 @@ void MeshShape::Release() {
 bool MeshShape::SetTriangles(const CollisionTriangle* faces, i32 count) {
     Release();
     if (!faces || count <= 0) return true;
-    triangles = static_cast<CollisionTriangle*>(Mem::Alloc(sizeof(CollisionTriangle) * size_t(count)));
+    triangles = CollisionTriangle::CopyOf(faces, count);
     if (!triangles) return false;
-    std::memcpy(static_cast<void*>(triangles), faces, sizeof(CollisionTriangle) * size_t(count));
     triangleCount = count;
     for (i32 i = 0; i < count; ++i) BBox::Extend(bounds, triangles[i].bounds);
     return true;

@@ -1,6 +1,5 @@
 #include "physics/tree_shape.h"
 
-#include <cstring>
 
 #include "core/memory/memory_context.h"
 #include "physics/tri_mesh_shape.h"
@@ -27,9 +26,8 @@ void TreeShape::Release() {
 bool TreeShape::Build(const CollisionTriangle* faces, i32 count, i32 leafSize) {
     Release();
     if (!faces || count <= 0) return true;
-    triangles = static_cast<CollisionTriangle*>(Mem::Alloc(sizeof(CollisionTriangle) * size_t(count)));
+    triangles = CollisionTriangle::CopyOf(faces, count);
     if (!triangles) return false;
-    std::memcpy(static_cast<void*>(triangles), faces, sizeof(CollisionTriangle) * size_t(count));
     triangleCount = count;
     // The track mesh's builder sorts the faces into their leaves and writes
     // the root first, each child's subtree after it; written backwards, the

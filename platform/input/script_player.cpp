@@ -62,16 +62,26 @@ void ScriptPlayer::LogApplied(const ScriptCommand& c, i64 step) {
 }
 
 void ScriptPlayer::OnLogLine(const char* line) {
-    if (m_selfLogging || m_seen || m_watched >= m_commands.size()) return;
+    if (m_selfLogging || m_watched >= m_commands.size()) return;
+    if (m_seen) {
+        // Written after the watched await's line: the next await may be
+        // waiting for it (two lines of one step, say).
+        if (m_linesAfterSeen.size() < kLinesKeptAfterSeen) m_linesAfterSeen.emplace_back(line);
+        return;
+    }
     if (std::string_view(line).find(m_commands[m_watched].text) != std::string_view::npos) m_seen = true;
 }
 
-// The await has its line: the next await's text is looked for from now on.
+// The await has its line: the next await's text is looked for in the lines
+// written since, and in those to come.
 void ScriptPlayer::AwaitDone() {
     m_awaiting = false;
     m_seen = false;
     ++m_watched;
     while (m_watched < m_commands.size() && m_commands[m_watched].op != ScriptOp::Await) ++m_watched;
+    std::vector<std::string> since;
+    since.swap(m_linesAfterSeen);
+    for (const std::string& line : since) OnLogLine(line.c_str());
 }
 
 bool ScriptPlayer::Finished() const {

@@ -100,6 +100,10 @@ private:
     i64 m_awaitUntil = 0;
     size_t m_watched = 0;
     bool m_seen = false;
+    // The game's lines written after the watched await's line, for the
+    // awaits after it (a bounded number: a script waits on a few).
+    static constexpr size_t kLinesKeptAfterSeen = 4096;
+    std::vector<std::string> m_linesAfterSeen;
     bool m_selfLogging = false;
 
     ScriptPad m_pads[kScriptPads];
