@@ -175,6 +175,8 @@ def run(folder, jobs, split, only):
                 subprocess.run(['llvm-profdata' + LLVM, 'merge', '-sparse', '-failure-mode=all', '-o', profile] + files,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             shutil.rmtree(raw, ignore_errors=True)
+            if not os.path.isfile(profile):
+                code = '%s, no profile' % code
             with lock:
                 results.write('%s\t%.1f\t%s\n' % (name, time.time() - start, code))
                 results.flush()
@@ -288,7 +290,9 @@ def main(argv):
     if len(argv) >= 2 and argv[0] == 'build':
         build(argv[1])
     elif len(argv) >= 2 and argv[0] == 'run':
-        folder, jobs, split, only = argv[1], 2, [], None
+        # Absolute: each test runs in its own working folder and writes its
+        # profile below this one.
+        folder, jobs, split, only = os.path.abspath(argv[1]), 2, [], None
         rest = argv[2:]
         while rest:
             a = rest.pop(0)
