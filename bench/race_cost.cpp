@@ -6,11 +6,13 @@
 // run less that of the shorter, over the 1,200 frames between them. The same
 // figure is measured beside it, run for run in turn, for a peer: the game of
 // another tree (--peer-game PATH, with the data of its own build beside it)
-// or this game with environment lines that restore an older path
-// (--peer-env VAR=VALUE, as often as needed), and the ratio of the two
+// or this game with environment lines or settings lines that restore an
+// older path (--peer-env VAR=VALUE, --peer-set path=value, each as often as
+// needed), and the ratio of the two
 // printed, so that it holds on a machine other work slows. E.g.
 //   LP_NUM_THREADS=2 build/bench/bench_race_cost --peer-game OTHER/build/velkor2
-//       [--size WxH]... [--runs N] [--steps FIRST,LAST] [--game PATH] [--peer-env VAR=VALUE]... [--no-peer]
+//       [--size WxH]... [--runs N] [--steps FIRST,LAST] [--game PATH] [--peer-env VAR=VALUE]...
+//       [--peer-set path=value]... [--no-peer]
 // (sizes 640x480 and 1024x768 unless named; 3 runs of each; LP_NUM_THREADS
 // 2 unless set).
 #include <fcntl.h>
@@ -36,19 +38,21 @@ struct Size {
     int w = 0, h = 0;
 };
 
-// A game to measure: its program, and environment lines of its own.
+// A game to measure: its program, and environment and settings lines of
+// its own (the settings after the race's own on its command line).
 struct Game {
     std::string name;
     std::string program;
     std::vector<std::string> env;
+    std::vector<std::string> settings;
 };
 
 struct Options {
     std::vector<Size> sizes;
     int runs = 3;
     int firstSteps = 400, lastSteps = 1600;
-    Game ours{"this game", std::string(VELKOR_BINARY_DIR) + "/velkor2", {}};
-    Game peer{"peer", "", {}};
+    Game ours{"this game", std::string(VELKOR_BINARY_DIR) + "/velkor2", {}, {}};
+    Game peer{"peer", "", {}, {}};
     bool peerGiven = false;
 };
 
@@ -81,9 +85,10 @@ double Run(const Game& game, const std::string& folder, Size size, int steps) {
                                     "VELKOR_INSTANCE_NAME=velkor-bench-race-cost-" + std::to_string(getpid())};
     if (!std::getenv("LP_NUM_THREADS")) env.push_back("LP_NUM_THREADS=2");
     env.insert(env.end(), game.env.begin(), game.env.end());
-    const std::vector<std::string> argv = {folder + "velkor2", "main/start_mode=game",
-                                           "vmode/width=" + std::to_string(size.w),
-                                           "vmode/height=" + std::to_string(size.h)};
+    std::vector<std::string> argv = {folder + "velkor2", "main/start_mode=game",
+                                     "vmode/width=" + std::to_string(size.w),
+                                     "vmode/height=" + std::to_string(size.h)};
+    argv.insert(argv.end(), game.settings.begin(), game.settings.end());
     std::fflush(stdout);
     const pid_t child = fork();
     if (child == 0) {
@@ -140,7 +145,8 @@ bool ParseSize(const char* text, Size* size) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: bench_race_cost (--peer-game PATH | --peer-env VAR=VALUE... | --no-peer) [--size WxH]...\n"
+                 "usage: bench_race_cost (--peer-game PATH | --peer-env VAR=VALUE... | --peer-set path=value... |\n"
+                 "                        --no-peer) [--size WxH]...\n"
                  "                       [--runs N] [--steps FIRST,LAST] [--game PATH]\n");
     return 2;
 }
@@ -172,6 +178,9 @@ int main(int argc, char** argv) {
         } else if (a == "--peer-env" && next && std::strchr(next, '=')) {
             o.peer.env.push_back(argv[++i]);
             o.peerGiven = true;
+        } else if (a == "--peer-set" && next && std::strchr(next, '=')) {
+            o.peer.settings.push_back(argv[++i]);
+            o.peerGiven = true;
         } else if (a == "--no-peer") {
             noPeer = true;
         } else {
@@ -183,6 +192,7 @@ int main(int argc, char** argv) {
     if (o.peerGiven && o.peer.program.empty()) o.peer.program = o.ours.program;
     std::string peerName = o.peer.program == o.ours.program ? "this game" : o.peer.program;
     for (const std::string& e : o.peer.env) peerName += " " + e;
+    for (const std::string& e : o.peer.settings) peerName += " " + e;
     o.peer.name = peerName;
 
     const std::string ourFolder = Prepare(o.ours, "ours");
