@@ -108,8 +108,9 @@ bool PlanarProjection(const LodCamera& view, const Vec3& position, const Plane* 
 
 // The part of the view the marks of this pass can reach, in the darkening
 // quad's units (0 to 1 across from the left and down from the top): what
-// lies outside gets no mark, so the darkening quad covers this alone. A
-// point at or behind the eye's plane gives the whole view.
+// lies outside gets no mark, so the darkening quad covers this alone;
+// whole when some mark's place is not known (a mesh that keeps no boxes,
+// the grid character's shadow, "display/shadow/whole_view").
 struct MarkedArea {
     f32 left = 1.0f, top = 1.0f, right = 0.0f, bottom = 0.0f;
     bool whole = false;
