@@ -51,6 +51,20 @@ IDirect3DTexture9* g_texture = nullptr;  // the picture with its levels
 u32 g_side = 0;
 std::vector<u32> g_picture;  // the level being written, then the next one
 std::vector<u32> g_halved;
+// Each layer's colour words at full alpha, made the first time a frame lays
+// it (for the colour scale they were made at): a frame only mixes them.
+std::vector<u32> g_variantLit[kBins];
+std::vector<u32> g_sharpLit;
+f32 g_litScale = 0.0f;
+// What the texture holds now: a frame that would lay the same layers at the
+// same alphas leaves it as it is.
+struct PictureKey {
+    i32 bin = -1, next = -1;
+    u8 nextAlpha = 0, sharpAlpha = 0;
+    f32 colourScale = 0.0f;
+    bool operator==(const PictureKey&) const = default;
+};
+PictureKey g_written;
 Texture g_target;  // the blur's picture as the track's texture list sees it
 Texture** g_list = nullptr;
 u32 g_listIndex = 0;
@@ -84,6 +98,9 @@ bool MakePictures(Texture* const* variants, Texture* sharp) {
     const u32 levels = Levels(g_side);
     g_texture = Device::CreateTexture(g_side, g_side, levels, kRgba32);
     g_picture.assign(size_t(g_side) * g_side, 0);
+    for (std::vector<u32>& lit : g_variantLit) lit.clear();
+    g_sharpLit.clear();
+    g_written = PictureKey{};
     g_halved.assign(size_t(g_side / 2) * std::max<u32>(g_side / 2, 1), 0);
     g_target.texture = g_texture;
     // The detail pattern repeats over the road like the texture it stands in
@@ -101,7 +118,24 @@ void ForgetPictures() {
     for (Pixels& p : g_variantPixels) p = {};
     g_picture.clear();
     g_halved.clear();
+    for (std::vector<u32>& lit : g_variantLit) lit.clear();
+    g_sharpLit.clear();
+    g_written = PictureKey{};
     g_side = 0;
+}
+
+// A layer's colour words, made when first asked for at this colour scale.
+const u32* LitLayer(std::vector<u32>& lit, const Layer& layer, f32 colourScale) {
+    if (colourScale != g_litScale) {
+        for (std::vector<u32>& kept : g_variantLit) kept.clear();
+        g_sharpLit.clear();
+        g_litScale = colourScale;
+    }
+    if (lit.empty()) {
+        lit.resize(size_t(g_side) * g_side);
+        Light(layer, colourScale, g_side, lit.data());
+    }
+    return lit.data();
 }
 
 // Writes the picture and its levels into the texture.
@@ -253,17 +287,33 @@ void Update(const TrackView& view) {
     // pixel as it is (at speed the sharp one's is); one of full alpha hides
     // what lies under it (standing, the sharp one's).
     const u8 nextAlpha = AlphaByte(blend.fraction), sharpAlpha = u8(255 - AlphaByte(blend.amount));
+    // The layers that show: with the sharp pattern whole, neither variant;
+    // with the next variant at alpha 0, not that one.
+    PictureKey key;
+    key.colourScale = colourScale;
+    key.sharpAlpha = sharpAlpha;
     if (sharpAlpha < 255) {
-        Lay({&g_variantPixels[blend.bin], f32(blend.bin) * kPi / f32(kBins), false, 255}, colourScale, g_side,
-            g_picture.data());
+        key.bin = blend.bin;
         if (nextAlpha > 0) {
-            Lay({&g_variantPixels[blend.next], f32(blend.next) * kPi / f32(kBins), false, nextAlpha}, colourScale,
-                g_side, g_picture.data());
+            key.next = blend.next;
+            key.nextAlpha = nextAlpha;
         }
     }
-    // The sharp pattern lies over the whole picture as the road maps it.
-    if (sharpAlpha > 0) Lay({&g_sharpPixels, 0.0f, true, sharpAlpha}, colourScale, g_side, g_picture.data());
-    WritePicture();
+    if (!(key == g_written)) {
+        auto variant = [&](i32 bin) {
+            return LitLayer(g_variantLit[bin], {&g_variantPixels[bin], f32(bin) * kPi / f32(kBins), false, 255},
+                            colourScale);
+        };
+        if (key.bin >= 0) Mix(variant(key.bin), 255, g_side, g_picture.data());
+        if (key.next >= 0) Mix(variant(key.next), key.nextAlpha, g_side, g_picture.data());
+        // The sharp pattern lies over the whole picture as the road maps it.
+        if (sharpAlpha > 0) {
+            Mix(LitLayer(g_sharpLit, {&g_sharpPixels, 0.0f, true, 255}, colourScale), sharpAlpha, g_side,
+                g_picture.data());
+        }
+        WritePicture();
+        g_written = key;
+    }
     // The road's stages bind the texture again, with the bias.
     const f32 bias = disable.Get() ? view.shake : std::fmin(2.0f, blend.amount * 4.0f);
     Render::SetDetailMipBias(bias);

@@ -102,13 +102,12 @@ Pixels ReadTopLevel(const Texture* texture) {
     return p;
 }
 
-void Lay(const Layer& layer, f32 colourScale, u32 side, u32* picture) {
-    if (side == 0 || !picture) return;
+void Light(const Layer& layer, f32 colourScale, u32 side, u32* lit) {
+    if (side == 0 || !lit) return;
     const bool textured = layer.pixels && !layer.pixels->Empty();
     const f32 c = std::cos(layer.angle), s = std::sin(layer.angle);
     const f32 half = 0.5f / std::sqrt(2.0f);
     const f32 scale = colourScale * kGrey / 255.0f;
-    const u32 a = layer.alpha;
     for (u32 py = 0; py < side; ++py) {
         // The quad spans the picture from -1 to 1, y upwards.
         const f32 ny = 1.0f - 2.0f * (f32(py) + kPixelCentre) / f32(side);
@@ -121,18 +120,39 @@ void Lay(const Layer& layer, f32 colourScale, u32 side, u32* picture) {
                 const f32 v = layer.whole ? (1.0f - ny) * 0.5f : half * (nx * s - ny * c) + kCentreV;
                 Read(*layer.pixels, u, v, rgb);
             }
-            u32& out = picture[size_t(py) * side + px];
             u32 word = 0xFF000000u;
             for (u32 k = 0; k < 3; ++k) {
-                const u32 shift = 16 - 8 * k;
-                const f32 lit = std::min(255.0f, rgb[k] * scale);
-                const u32 src = u32(std::lround(lit));
-                const u32 blended = a == 255 ? src : std::min<u32>(255, Scale(src, a) + Scale(Channel(out, shift), 255 - a));
-                word |= blended << shift;
+                const f32 value = std::min(255.0f, rgb[k] * scale);
+                word |= u32(std::lround(value)) << (16 - 8 * k);
             }
-            out = word;
+            lit[size_t(py) * side + px] = word;
         }
     }
+}
+
+void Mix(const u32* lit, u8 alpha, u32 side, u32* picture) {
+    if (side == 0 || !lit || !picture) return;
+    const size_t count = size_t(side) * side;
+    const u32 a = alpha;
+    if (a == 255) {
+        std::copy(lit, lit + count, picture);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const u32 src = lit[i], dst = picture[i];
+        u32 word = 0xFF000000u;
+        for (u32 shift = 0; shift < 24; shift += 8) {
+            word |= std::min<u32>(255, Scale(Channel(src, shift), a) + Scale(Channel(dst, shift), 255 - a)) << shift;
+        }
+        picture[i] = word;
+    }
+}
+
+void Lay(const Layer& layer, f32 colourScale, u32 side, u32* picture) {
+    if (side == 0 || !picture) return;
+    std::vector<u32> lit(size_t(side) * side);
+    Light(layer, colourScale, side, lit.data());
+    Mix(lit.data(), layer.alpha, side, picture);
 }
 
 void Halve(const u32* from, u32 side, u32* to) {

@@ -45,6 +45,12 @@ struct Layer {
 // "dx/modulate_2x", else 1).
 void Lay(const Layer& layer, f32 colourScale, u32 side, u32* picture);
 
+// Lay in two halves: the layer's colour words as it lies at full alpha
+// (they depend on the layer alone, so they can be kept), then those words
+// blended over the picture by an alpha.
+void Light(const Layer& layer, f32 colourScale, u32 side, u32* lit);
+void Mix(const u32* lit, u8 alpha, u32 side, u32* picture);
+
 // The next level of a square picture of `side` (at least 2): each texel the
 // rounded mean of the four above it.
 void Halve(const u32* from, u32 side, u32* to);

@@ -38,6 +38,8 @@ TweakBool self("display/shadow/self", true);
 // cost of two passes over the whole view.
 TweakBool destAlpha("display/shadow/dest_alpha", false);
 TweakBool showAlpha("display/shadow/show_alpha", false);
+// On: the darkening covers the whole view, not only where the marks can lie.
+TweakBool wholeView("display/shadow/whole_view", false);
 
 BikeMeshes bikeMeshes;
 SkinnedMeshes riderMeshes;
@@ -104,6 +106,107 @@ bool PlanarProjection(const LodCamera& view, const Vec3& position, const Plane* 
     return true;
 }
 
+// The part of the view the marks of this pass can reach, in the darkening
+// quad's units (0 to 1 across from the left and down from the top): what
+// lies outside gets no mark, so the darkening quad covers this alone;
+// whole when some mark's place is not known (a mesh that keeps no boxes,
+// the grid character's shadow, "display/shadow/whole_view").
+struct MarkedArea {
+    f32 left = 1.0f, top = 1.0f, right = 0.0f, bottom = 0.0f;
+    bool whole = false;
+};
+MarkedArea g_marked;
+
+// The nearest a point may lie to the eye's plane (in clip w) and still be
+// projected; what lies nearer is cut off there.
+constexpr f32 kNearestW = 1e-3f;
+
+void MarkClipPoint(const Vec4& clip) {
+    const f32 x = 0.5f + 0.5f * clip.x / clip.w;
+    const f32 y = 0.5f - 0.5f * clip.y / clip.w;
+    g_marked.left = std::min(g_marked.left, x);
+    g_marked.right = std::max(g_marked.right, x);
+    g_marked.top = std::min(g_marked.top, y);
+    g_marked.bottom = std::max(g_marked.bottom, y);
+}
+
+// The convex hull of count world points: the projection of its part in
+// front of the eye, whose corners are the points there and where the
+// segments between a point there and one behind cross into view.
+void MarkHull(const Vec3* points, int count) {
+    constexpr int kMost = 16;
+    Vec4 clip[kMost];
+    count = std::min(count, kMost);
+    const Matrix44& toClip = Render::GetTransforms().viewProjection;
+    for (int i = 0; i < count; ++i) {
+        Vec4::Transform(clip[i], Vec4(points[i].x, points[i].y, points[i].z, 1.0f), toClip);
+        if (!std::isfinite(clip[i].w)) {
+            g_marked.whole = true;
+            return;
+        }
+        if (clip[i].w >= kNearestW) MarkClipPoint(clip[i]);
+    }
+    for (int i = 0; i < count; ++i) {
+        if (clip[i].w >= kNearestW) continue;
+        for (int j = 0; j < count; ++j) {
+            if (clip[j].w < kNearestW) continue;
+            const f32 t = (kNearestW - clip[i].w) / (clip[j].w - clip[i].w);
+            const Vec4 cut(clip[i].x + (clip[j].x - clip[i].x) * t, clip[i].y + (clip[j].y - clip[i].y) * t,
+                           0.0f, kNearestW);
+            MarkClipPoint(cut);
+        }
+    }
+}
+
+// The corners of box (min x, y, z, then max) placed by world, and each
+// moved by sweep too (a volume's sides along the light).
+void MarkBox(const f32 box[6], const Matrix44& world, const Vec3& sweep) {
+    if (g_marked.whole) return;
+    Vec3 corners[16];
+    for (int i = 0; i < 8; ++i) {
+        Vec3 corner((i & 1) ? box[3] : box[0], (i & 2) ? box[4] : box[1], (i & 4) ? box[5] : box[2]);
+        Matrix44::TransformPoint(corners[i], corner, world);
+        corners[i + 8] = corners[i] + sweep;
+    }
+    MarkHull(corners, 16);
+}
+
+// Every batch of a group's box (at every level) placed by world.
+void MarkGroup(const Mesh* mesh, i32 group, const Matrix44& world, const Vec3& sweep) {
+    if (group < 0 || group >= mesh->groupCount) return;
+    const MeshGroup& g = mesh->groups[group];
+    for (i32 pi = 0; pi < g.partCount; ++pi) {
+        for (i32 si = 0; si < g.parts[pi].setCount; ++si) {
+            const MeshSet& set = g.parts[pi].sets[si];
+            const u32 count = u32(set.batchCounts[0]) + set.batchCounts[1] + set.batchCounts[2];
+            for (u32 bi = 0; bi < count; ++bi) {
+                if (!set.batches[bi].boxed) {
+                    g_marked.whole = true;
+                    return;
+                }
+                MarkBox(set.batches[bi].box, world, sweep);
+            }
+        }
+    }
+}
+
+// The cube of half-size radius about centre, placed by world.
+void MarkCube(const Vec3& centre, f32 radius, const Matrix44& world, const Vec3& sweep) {
+    const f32 box[6] = {centre.x - radius, centre.y - radius, centre.z - radius,
+                        centre.x + radius, centre.y + radius, centre.z + radius};
+    MarkBox(box, world, sweep);
+}
+
+// How far a volume's far vertices move in the world: reach units of c0.w
+// times the kind's own factor, times the world's scale (the light's
+// direction is made of unit length in the object's space).
+Vec3 VolumeSweep(f32 reach, f32 perReach, const Matrix44& world) {
+    Vec3 travel;
+    Vec3::Normalize(travel, Render::shaderValues.sunDirection);
+    const f32 scale = Vec3::Length(Vec3(world.m[0][0], world.m[0][1], world.m[0][2]));
+    return travel * (reach * perReach * scale);
+}
+
 // A volume's sides stretch from its caster along the light by the reach in
 // c0.w (times the vertex kind's own factor), far past any ground. Only
 // what lies inside the volume and above the ground is marked, so a reach
@@ -136,14 +239,14 @@ f32 VolumeReach(const Vec3& centre, f32 radius, f32 full) {
 
 // Draws a volume whose sides reach only as far as its shadow can fall;
 // perReach: the units the kind's vertex program moves a vertex for each
-// unit of c0.w.
+// unit of c0.w; drawVolume gets the reach in force (in c0.w's units).
 template <typename DrawVolume>
 void WithShortReach(const Vec3& centre, f32 radius, f32 perReach, DrawVolume drawVolume) {
     const f32* c = Render::VertexConstant(kReachRegister);
     const f32 saved[4] = {c[0], c[1], c[2], c[3]};
     const f32 reach = VolumeReach(centre, radius, saved[3] * perReach) / perReach;
     if (reach < saved[3]) Render::PutVertexConstant(kReachRegister, saved[0], saved[1], saved[2], reach);
-    drawVolume();
+    drawVolume(std::min(reach, saved[3]));
     if (reach < saved[3]) Render::PutVertexConstant(kReachRegister, saved[0], saved[1], saved[2], saved[3]);
 }
 
@@ -160,6 +263,43 @@ void BikeBox(const LodEntry& entry, Vec3* centre, f32* radius) {
 
 // A rider may lie or fly a little off its seat.
 constexpr f32 kRiderReach = 2.0f;
+// How far a rider's skin lies from the nearest of its joints, at most (a
+// hand, the helmet's top, the boots), with room to spare.
+constexpr f32 kSkinBeyondJoints = 0.5f;
+
+// The box round a rider's joints in its pose (in its own space), widened by
+// the skin beyond them; false without a pose.
+bool RiderJointBox(const AnimChannels& pose, f32 box[6]) {
+    if (pose.boneCount == 0 || !pose.world) return false;
+    for (int k = 0; k < 3; ++k) {
+        box[k] = pose.world[0].m[3][k];
+        box[k + 3] = box[k];
+    }
+    for (u32 b = 1; b < pose.boneCount; ++b) {
+        for (int k = 0; k < 3; ++k) {
+            box[k] = std::min(box[k], pose.world[b].m[3][k]);
+            box[k + 3] = std::max(box[k + 3], pose.world[b].m[3][k]);
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        box[k] -= kSkinBeyondJoints;
+        box[k + 3] += kSkinBeyondJoints;
+    }
+    return true;
+}
+
+// Where a rider's shadow mesh lies, placed by world then after (its
+// joints' box, or the cube about its position when it has none).
+void MarkRider(const Rider* rider, const Matrix44& world, const Matrix44& after, const Vec3& sweep) {
+    f32 box[6];
+    if (!RiderJointBox(*rider, box)) {
+        MarkCube(rider->position, kRiderReach, after, sweep);
+        return;
+    }
+    Matrix44 placed;
+    Matrix44::Multiply(placed, world, after);
+    MarkBox(box, placed, sweep);
+}
 // The skinned volume's program moves a vertex five units for each of c0.w.
 constexpr f32 kSkinnedPerReach = 5.0f;
 
@@ -190,6 +330,12 @@ void Planar(const LodCamera& view, const LodEntry& entry, i32 method) {
     const u32 flags = PlanarFlags(method);
     BikeParts::Matrices parts;
     BikeModel::ComputePartMatrices(bike, &parts);
+    const Matrix43* where[3] = {&parts.world, &parts.front, &parts.rear};
+    for (i32 p = 0; p < 3; ++p) {
+        Matrix44 world = Widen(*where[p]);
+        Matrix44::Multiply(world, world, project);
+        MarkGroup(mesh, p, world, Vec3(0, 0, 0));
+    }
     DrawParts(mesh, parts, &project, flags, 0);
 }
 
@@ -217,7 +363,8 @@ void RiderShadow(const LodCamera& view, const LodEntry& entry, i32 method) {
     rider->EnsureSkin();
     const Matrix44 world = rider->WorldMatrix();
     if (entry.shadowLevel == 2 && method == 2 && riderMeshes.stencil) {
-        WithShortReach(rider->position, kRiderReach, kSkinnedPerReach, [&] {
+        WithShortReach(rider->position, kRiderReach, kSkinnedPerReach, [&](f32 reach) {
+            MarkRider(rider, world, Matrix44::identity, VolumeSweep(reach, kSkinnedPerReach, world));
             VolumePasses(entry.slot, [&](u32 flags) { DrawSkinned(riderMeshes.stencil, rider, world, flags); });
         });
         return;
@@ -229,6 +376,7 @@ void RiderShadow(const LodCamera& view, const LodEntry& entry, i32 method) {
     const u32 flags = PlanarFlags(method);
     Matrix44 placed;
     Matrix44::Multiply(placed, world, project);
+    MarkRider(rider, world, project, Vec3(0, 0, 0));
     DrawSkinned(mesh, rider, placed, flags);
 }
 
@@ -236,6 +384,8 @@ void GridGirlShadow(const LodCamera& view, i32 method) {
     Matrix44 world;
     AnimChannels* pose = GridGirl::ShadowPose(&world);
     if (!pose || !gridGirlMesh) return;
+    // Its mesh keeps no box: the whole view.
+    g_marked.whole = true;
     const Vec3 at(world.m[3][0], world.m[3][1], world.m[3][2]);
     Plane lifted;
     lifted.normal = Vec3(0, 1, 0);
@@ -248,10 +398,17 @@ void GridGirlShadow(const LodCamera& view, i32 method) {
     DrawSkinned(gridGirlMesh, pose, placed, flags);
 }
 
-void FullVolume(const LodEntry& entry) {
+// reach: the reach in force when the darkening is to know where the volume
+// lies (negative: it is not).
+void FullVolume(const LodEntry& entry, f32 reach) {
     const Bike* bike = static_cast<const Bike*>(entry.object);
     BikeParts::Matrices parts;
     BikeModel::ComputePartMatrices(bike, &parts);
+    const Matrix43* where[3] = {&parts.world, &parts.front, &parts.rear};
+    for (i32 p = 0; reach >= 0.0f && p < 3; ++p) {
+        const Matrix44 world = Widen(*where[p]);
+        MarkGroup(bikeMeshes.stencil, p, world, VolumeSweep(reach, 1.0f, world));
+    }
     VolumePasses(entry.slot, [&](u32 flags) { DrawParts(bikeMeshes.stencil, parts, nullptr, flags, 0); });
 }
 
@@ -259,7 +416,7 @@ void Volume(const LodEntry& entry) {
     Vec3 centre;
     f32 radius = 0.0f;
     BikeBox(entry, &centre, &radius);
-    WithShortReach(centre, radius, 1.0f, [&] { FullVolume(entry); });
+    WithShortReach(centre, radius, 1.0f, [&](f32 reach) { FullVolume(entry, reach); });
 }
 
 struct PlainVertex {
@@ -267,19 +424,43 @@ struct PlainVertex {
     D3DCOLOR colour;
 };
 
-void ScreenQuad(const DarkQuad& q) {
+void ScreenQuad(const DarkQuad& q, const MarkedArea& area) {
     Render::SetStencil(q.func, 0, q.ops[0], q.ops[1], q.ops[2], 31, 31);
     Render::SetRenderFlags(q.flags | 0x1122u);
     u16* indices = nullptr;
     u32 base = 0;
     auto* v = static_cast<PlainVertex*>(Render::LockDynamicVertices(Render::kTriangles, 0, 4, 6, &indices, &base));
     if (!v) return;
-    const PlainVertex quad[4] = {{0, 0, 0, q.colour}, {1, 0, 0, q.colour}, {1, 1, 0, q.colour}, {0, 1, 0, q.colour}};
+    const f32 l = area.left, t = area.top, r = area.right, b = area.bottom;
+    const PlainVertex quad[4] = {{l, t, 0, q.colour}, {r, t, 0, q.colour}, {r, b, 0, q.colour}, {l, b, 0, q.colour}};
     std::memcpy(v, quad, sizeof quad);
-    const u16 b = u16(base);
-    const u16 corners[6] = {b, u16(b + 1), u16(b + 2), b, u16(b + 2), u16(b + 3)};
+    const u16 i = u16(base);
+    const u16 corners[6] = {i, u16(i + 1), u16(i + 2), i, u16(i + 2), u16(i + 3)};
     std::memcpy(indices, corners, sizeof corners);
     Render::FlushDynamicVertices(2);
+}
+
+// A few pixels more than the corners' own area, for the quad's edges and
+// the rounding of the marks' own.
+constexpr f32 kAreaMargin = 0.01f;
+
+void DarkenArea(const MarkedArea& marked) {
+    MarkedArea area{0.0f, 0.0f, 1.0f, 1.0f, true};
+    if (!marked.whole) {
+        area.left = std::max(0.0f, marked.left - kAreaMargin);
+        area.top = std::max(0.0f, marked.top - kAreaMargin);
+        area.right = std::min(1.0f, marked.right + kAreaMargin);
+        area.bottom = std::min(1.0f, marked.bottom + kAreaMargin);
+    }
+    Render::SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f, false);
+    Render::FogOff();
+    Render::SetPlainState(nullptr, 0);
+    const bool usable = destAlpha.Get() && Vmode::current.alphaBits.Get() > 0;
+    DarkQuad quads[2];
+    const u32 n = DarkeningQuads(showAlpha.Get(), usable, Strength(), quads);
+    // Nothing marked, or marks wholly off the view: no quad.
+    if (area.left >= area.right || area.top >= area.bottom) return;
+    for (u32 i = 0; i < n; ++i) ScreenQuad(quads[i], area);
 }
 
 }  // namespace
@@ -407,6 +588,8 @@ void DrawAll(const LodCamera& view, bool selfPass) {
     const i32 m = Method();
     if (selfPass != (m == 2 && self.Get())) return;
     const u32 saved = Render::GetRenderFlags();
+    g_marked = MarkedArea{};
+    g_marked.whole = wholeView.Get();
     for (u32 i = 0; i < Lod::bikeList.count; ++i) {
         const LodEntry& e = *Lod::bikeList.entries[i];
         if (!e.shadowOnScreen || e.shadowLevel < 0) continue;
@@ -421,12 +604,12 @@ void DrawAll(const LodCamera& view, bool selfPass) {
         if (e.object && e.shadowOnScreen && e.shadowLevel >= 0) RiderShadow(view, e, m);
     }
     GridGirlShadow(view, m);
-    if (m != 0) Darken();
+    if (m != 0) DarkenArea(g_marked);
     Render::SetRenderFlags(saved);
 }
 
 void DrawBikeVolume(const LodEntry& entry) {
-    if (bikeMeshes.stencil) FullVolume(entry);
+    if (bikeMeshes.stencil) FullVolume(entry, -1.0f);
 }
 
 void DrawSkinnedVolume(AnimMesh* mesh, AnimChannels* pose, const Matrix44& world, u8 slot) {
@@ -434,14 +617,6 @@ void DrawSkinnedVolume(AnimMesh* mesh, AnimChannels* pose, const Matrix44& world
     VolumePasses(slot, [&](u32 flags) { DrawSkinned(mesh, pose, world, flags); });
 }
 
-void Darken() {
-    Render::SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f, false);
-    Render::FogOff();
-    Render::SetPlainState(nullptr, 0);
-    const bool usable = destAlpha.Get() && Vmode::current.alphaBits.Get() > 0;
-    DarkQuad quads[2];
-    const u32 n = DarkeningQuads(showAlpha.Get(), usable, Strength(), quads);
-    for (u32 i = 0; i < n; ++i) ScreenQuad(quads[i]);
-}
+void Darken() { DarkenArea(MarkedArea{0.0f, 0.0f, 1.0f, 1.0f, true}); }
 
 }  // namespace Shadow

@@ -1,8 +1,9 @@
 // Shadows of the bikes on the track. Two methods: a planar shadow, a flat
 // copy of a simple shadow mesh projected along the light onto the ground
 // under the bike, and a stencil shadow, a closed volume counted into the
-// stencil buffer; after either, one screen-wide pass darkens every marked
-// pixel. A bike may also take part in its own stencil shadow.
+// stencil buffer; after either, one pass darkens every marked pixel, over
+// the part of the view the marks can reach. A bike may also take part in
+// its own stencil shadow.
 //
 // "display/shadow/stencil" asks for none, cheap (planar, marked in the
 // stencil) or full (the nearest bikes by volume); the display mode's
@@ -28,6 +29,9 @@ namespace Shadow {
 
 extern TweakEnum stencil;  // "display/shadow/stencil": none, cheap, full
 extern TweakBool draw, self, destAlpha, showAlpha;
+// "display/shadow/whole_view": the darkening over the whole view, as it
+// was before it kept to the marks' area (for comparing costs).
+extern TweakBool wholeView;
 
 // The three bike shadow meshes (null when missing).
 struct BikeMeshes {
@@ -91,7 +95,7 @@ u32 BeginSelfShadow(const LodEntry& entry);
 // The per-view pass; draws only in the call whose flag says whether the
 // bikes take their own shadows (full method with self-shadowing on).
 void DrawAll(const LodCamera& view, bool selfPass);
-// The darkening pass alone (after the marks).
+// The darkening pass alone, over the whole view (after the marks).
 void Darken();
 // One bike's volume, or one skinned volume in its pose placed by world,
 // counted into the stencil under slot (the menus' model view draws its
