@@ -170,9 +170,11 @@ const CollisionTriangle* Raycast(const TriMeshShape& mesh, const Vec3& from, con
 }
 
 bool Cast(const TriMeshShape& mesh, Vec3& centre, f32 radius) {
+    // The face test takes a centre up to the radius and the skin from a
+    // face, behind it as well as in front: the leaves searched reach as far.
     BBox box;
     BBox::Empty(box);
-    BBox::ExtendBySphere(box, centre, radius);
+    BBox::ExtendBySphere(box, centre, radius + CollisionTriangle::kSkin);
     Vec3 sum;
     bool touched = false;
     if (mesh.root) {

@@ -191,9 +191,13 @@ TEST_F(CameraCollisionTest, TheBoxTreeFindsWhatTheLoopOverEveryTriangleFinds) {
     Random r;
     r.state = 7;
     auto value = [&r](f32 lo, f32 hi) { return lo + (hi - lo) * f32(r.Next() % 10000u) / 10000.0f; };
-    for (i32 i = 0; i < 500; ++i) {
-        const Vec3 pivot(value(-3, 3), value(0.3f, 1.5f), value(-2, 3));
-        const Vec3 eye(value(-8, 8), value(-1, 4), value(-8, 8));
+    // First eyes just behind the wall at x = 4, which faces away from them:
+    // the face test still takes a centre up to the radius and the skin
+    // behind a face, so the tree must search as far.
+    const Vec3 behind[][2] = {{{2, 1, 0}, {3.48f, 1, 0}}, {{2, 1, 0}, {3.475f, 1, 0.5f}}, {{2, 1, 0}, {3.45f, 1, 0}}};
+    for (i32 i = -3; i < 500; ++i) {
+        const Vec3 pivot = i < 0 ? behind[i + 3][0] : Vec3(value(-3, 3), value(0.3f, 1.5f), value(-2, 3));
+        const Vec3 eye = i < 0 ? behind[i + 3][1] : Vec3(value(-8, 8), value(-1, 4), value(-8, 8));
         Vec3 tree = eye, loop = eye;
         CameraCollision::Avoid(m.shape, pivot, tree);
         CameraCollision::AvoidBruteForce(m.shape, pivot, loop);
