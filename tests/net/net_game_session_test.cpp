@@ -206,6 +206,7 @@ TEST_F(NetGameSessionTest, AJoinerAsksAgainUntilAnsweredAndItsRepeatsTakeOneSeat
         }
         EXPECT_GE(joinedAt, NetGameSession::kJoinPace) << "not before the next Join";
         EXPECT_LT(joinedAt, 2 * NetGameSession::kJoinPace) << "on the first Join after the loss";
+        EXPECT_EQ(client.session->joinsSent, 2);
         // The repeats are the same join.
         Run(network, {&host, &client}, 3 * NetGameSession::kJoinPace);
         EXPECT_EQ(client.Direct().join.step, NetJoinTask::kJoined);
