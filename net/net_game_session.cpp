@@ -278,6 +278,7 @@ void NetGameSession::Start(bool isHost) {
     network.stopping = 0;
     framesSinceActive = 0;
     chatClock = 0;
+    joinsSent = 0;
     Chat::Reset();
 
     NetPlayer* local = s.AddPlayer();
@@ -452,12 +453,20 @@ bool NetGameSession::ClientStep() {
     };
     if (local->state == 0) {
         if (host->noticeHeard && ++host->framesSinceNotice >= kLeaveQuietFrames) return takeNotice();
+        // The Join goes again each kJoinPace frames until the host answers:
+        // a Join or its answer may be lost, or reach the host before it listens.
         if (host->framesSinceStatus >= kJoinPace) {
             NetJoin join;
             join.ridersWanted = u8(local->riderCount);
             join.address = local->address;
             NetQueue::Send(*host, join);
             host->framesSinceStatus = 0;
+            // The first Join sent again says so, and every tenth after it.
+            ++joinsSent;
+            if (joinsSent == 2 || joinsSent % 10 == 0) {
+                const AddressText at(host->address.ip, host->address.port);
+                Log::Printf("Net: no answer from %s yet: Join %d sent\n", at.text, joinsSent);
+            }
         }
         return true;
     }

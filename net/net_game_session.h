@@ -180,6 +180,8 @@ public:
     NetLocalView* view;        // null: the built-in one
     i32 framesSinceActive = 0;
     i32 chatClock = 0;
+    // Client: the Joins sent since the session started.
+    i32 joinsSent = 0;
     Callback completion;
     bool waitingClose = false;
 

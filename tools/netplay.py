@@ -64,6 +64,7 @@ out of it.
 import argparse
 import os
 import re
+import resource
 import shutil
 import signal
 import socket
@@ -1458,11 +1459,16 @@ def print_failures(run, machines):
 
 
 def check_ended(run, machines):
-    """Every machine ended when it was told to."""
+    """Every machine ended when it was told to, and none crashed."""
     for m in machines:
         if m.hung:
             run.failures.append("%s: did not end within %d s of its terminate (its stacks: hang.txt)" %
                                 (m.name, Machine.EXIT_WAIT))
+        crash = m.crash()
+        if crash:
+            stacks = m.crash_stacks()
+            run.failures.append("%s: crashed with %s%s" % (m.name, crash, " (its stacks: %s)" % stacks
+                                                           if stacks else ""))
 
 
 def finish(run, machines, base, args):
@@ -1479,6 +1485,16 @@ def finish(run, machines, base, args):
     if not args.keep:
         shutil.rmtree(base, ignore_errors=True)
     return 0
+
+
+# Signals that say a game process crashed (the harness sends none of them).
+CRASH_SIGNALS = (signal.SIGSEGV, signal.SIGBUS, signal.SIGABRT, signal.SIGFPE, signal.SIGILL)
+
+
+def allow_core():
+    """A game process that crashes may leave a core (the hard limit allows)."""
+    _, hard = resource.getrlimit(resource.RLIMIT_CORE)
+    resource.setrlimit(resource.RLIMIT_CORE, (hard, hard))
 
 
 def free_udp_ports(n):
@@ -1525,7 +1541,7 @@ class Machine:
         env.pop("VELKOR_LOCKSTEP", None)
         self.stderr = open(os.path.join(self.folder, "stderr.txt"), "w")
         self.process = subprocess.Popen(self.prefix + [game] + self.args, cwd=self.folder, env=env,
-                                        stdout=subprocess.DEVNULL, stderr=self.stderr)
+                                        stdout=subprocess.DEVNULL, stderr=self.stderr, preexec_fn=allow_core)
 
     def poll(self):
         path = os.path.join(self.folder, "velkor.log")
@@ -1552,6 +1568,30 @@ class Machine:
     def signal(self, sig):
         if self.process and self.process.poll() is None:
             self.process.send_signal(sig)
+
+    def crash(self):
+        """How the process crashed ("signal 11 (SIGSEGV)"), or None while it
+        runs or when it ended otherwise."""
+        code = self.process.poll() if self.process else None
+        if code is None or -code not in CRASH_SIGNALS:
+            return None
+        return "signal %d (%s)" % (-code, signal.Signals(-code).name)
+
+    def crash_stacks(self):
+        """The stacks of a crashed process's core (left in its folder when the
+        system writes cores there) into crash.txt; the core goes. The file's
+        name, or None."""
+        cores = [f for f in os.listdir(self.folder) if f == "core" or f.startswith("core.")]
+        if not cores or not shutil.which("gdb"):
+            return None
+        core = os.path.join(self.folder, cores[0])
+        out_path = os.path.join(self.folder, "crash.txt")
+        with open(out_path, "w") as out:
+            subprocess.call(["gdb", "-batch", "-ex", "thread apply all bt", self.process.args[len(self.prefix)], core],
+                            stdout=out, stderr=subprocess.STDOUT, timeout=120)
+        for f in cores:
+            os.remove(os.path.join(self.folder, f))
+        return out_path
 
     # Seconds a process has to end after the terminate (the sanitizer
     # build's leak check at exit takes a few).
@@ -1607,6 +1647,9 @@ class Run:
                 print("  %-8s %s (%.0f s)" % (machine.name, what, time.time() - self.started), flush=True)
                 return m
             if machine.process.poll() is not None and machine.process.returncode not in (None,):
+                break
+            # A machine that crashed ends the run's waiting: nothing it was to do comes.
+            if any(m.crash() for m in self.machines):
                 break
             if time.time() > until:
                 break
@@ -1774,9 +1817,7 @@ def master(args):
         print("  " + line)
     print("master exit status %d; log %s" % (status, master_log_path))
     if run.failures:
-        print("FAILED: %d checks" % len(run.failures))
-        for f in run.failures:
-            print("  " + f)
+        print_failures(run, [host, client])
         if status == 0:
             status = 1
     elif status == 0:

@@ -157,6 +157,69 @@ TEST_F(NetGameSessionTest, TheHandshakeEndsInStateTwoOnBothSidesThroughLossesRep
     }
 }
 
+// A joiner whose first Join is lost, whose first answer is lost, or who asks
+// before the host listens asks again about once a second, and joins on a
+// later Join; the host takes the repeats as the same join: one seat, one id.
+TEST_F(NetGameSessionTest, AJoinerAsksAgainUntilAnsweredAndItsRepeatsTakeOneSeat) {
+    enum class Loss { kFirstJoin, kFirstAnswer, kHostNotListening };
+    const struct {
+        Loss loss;
+        const char* what;
+    } cases[] = {{Loss::kFirstJoin, "the first Join lost"},
+                 {Loss::kFirstAnswer, "the first JoinAccepted lost"},
+                 {Loss::kHostNotListening, "the first Join sent before the host listens"}};
+    // Less than the pace of the Joins: only the first is lost.
+    const int kLostFrames = NetGameSession::kJoinPace / 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Plat::Udp::VirtualNetwork network(21);
+        Station host(network, kHostIp, "Host", 1);
+        Station client(network, kClientIp, "Client", 2);
+        if (c.loss == Loss::kFirstJoin) network.Cut(kClientIp, kHostIp, true);
+        if (c.loss == Loss::kFirstAnswer) network.Cut(kHostIp, kClientIp, true);
+        if (c.loss != Loss::kHostNotListening) host.session->Host(nullptr);
+        client.Direct().Join(kHostIp, 41455);
+        NetSession& hs = host.session->session;
+        NetSession& cs = client.session->session;
+        int joinedAt = -1;
+        for (int f = 0; f < 4 * NetGameSession::kJoinPace && joinedAt < 0; ++f) {
+            if (f == kLostFrames) {
+                if (c.loss == Loss::kHostNotListening) {
+                    host.session->Host(nullptr);
+                } else {
+                    network.Cut(kClientIp, kHostIp, false);
+                    network.Cut(kHostIp, kClientIp, false);
+                }
+            }
+            const bool hostRuns = f >= kLostFrames || c.loss != Loss::kHostNotListening;
+            Run(network, hostRuns ? std::vector<Station*>{&host, &client} : std::vector<Station*>{&client}, 1);
+            if (f == kLostFrames - 1) {
+                EXPECT_EQ(cs.local->state, 0) << "nothing answered yet";
+                // A lost answer leaves the seat given: the host has the joiner, unjoined.
+                EXPECT_EQ(hs.playerCount, c.loss == Loss::kFirstAnswer ? 2 : c.loss == Loss::kFirstJoin ? 1 : 0);
+            }
+            if (Joined(host, client)) joinedAt = f;
+        }
+        if (joinedAt < 0) {
+            ADD_FAILURE() << "never joined";
+            continue;
+        }
+        EXPECT_GE(joinedAt, NetGameSession::kJoinPace) << "not before the next Join";
+        EXPECT_LT(joinedAt, 2 * NetGameSession::kJoinPace) << "on the first Join after the loss";
+        EXPECT_EQ(client.session->joinsSent, 2);
+        // The repeats are the same join.
+        Run(network, {&host, &client}, 3 * NetGameSession::kJoinPace);
+        EXPECT_EQ(client.Direct().join.step, NetJoinTask::kJoined);
+        EXPECT_EQ(hs.playerCount, 2);
+        EXPECT_EQ(host.session->FreeRiderSlots(), 16 - 1 - 2);
+        const NetPlayer* known = hs.FindPlayer(cs.local->id);
+        ASSERT_NE(known, nullptr);
+        EXPECT_EQ(known->riderCount, 2);
+        EXPECT_EQ(known->state, 2);
+        EXPECT_EQ(cs.playerCount, 2);
+    }
+}
+
 TEST_F(NetGameSessionTest, AJoinAskingForMoreRidersThanAreFreeEndsWithTheSessionFullText) {
     GameSettings::maxBikes.Set(2);
     Plat::Udp::VirtualNetwork network(4);
