@@ -1534,6 +1534,13 @@ class Machine:
         env.update({
             "VELKOR_HEADLESS": "1",
             "VELKOR_AUDIO": "null",
+            # The software OpenGL driver rasterises on the drawing thread,
+            # without threads of its own: with them, the drawing thread may
+            # free a finished frame's fence while the last rasteriser thread
+            # to signal it has yet to unlock it, and that unlock writes into
+            # freed heap memory (a later malloc or free then crashes). One
+            # thread also costs less processor time and no wall time here.
+            "LP_NUM_THREADS": "0",
             "VELKOR_RUN_DIR": self.folder,
             "VELKOR_SCRIPT": script_path,
             "VELKOR_INSTANCE_NAME": "velkor-netplay-%d-%s" % (os.getpid(), self.name),
