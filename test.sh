@@ -10,10 +10,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # time, and the extra one keeps the cores busy meanwhile.
 test_jobs=$((jobs + 1))
 export VELKOR_HEADLESS=1
-# ctest runs several test programs at once: two rasteriser threads each keep
-# the software OpenGL driver from starting a thread per core in every one of
-# them (fewer threads also leave LeakSanitizer less to stop at exit).
-export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
+# ctest runs several test programs at once, so the software OpenGL driver
+# rasterises on each program's drawing thread instead of starting threads of
+# its own: they would cost more processor time than they save here, and with
+# them the driver can free a finished frame's fence while its last
+# rasteriser thread has yet to unlock it (heap damage, then a rare crash).
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 
 # ctest starts the longest tests first when it knows their times: a fresh
 # build starts from the times of an earlier run (tests/ctest_costs/), so
