@@ -47,10 +47,9 @@ CapsProfile CapsProfile::Full() {
     //     processing are accepted creation flags; textures live on the card.
     //   PrimitiveMiscCaps MASKZ, CULL*, COLORWRITEENABLE, BLENDOP,
     //     SEPARATEALPHABLEND: render_states.cpp TranslateRenderStates;
-    //     CLIPTLVERTS: screen-space vertices are clipped on depth (outside
-    //     0..1, whatever the viewport's range) while clipping is on and the
-    //     depth test is asked for, a depth surface bound or not, their depth
-    //     held to 0..1 otherwise (fixed_function_glsl.cpp VertexEpilogue).
+    //     No CLIPTLVERTS: screen-space vertices are never clipped on depth;
+    //     their depth is held to 0..1, clipping on or off, a depth surface
+    //     bound or not (fixed_function_glsl.cpp VertexEpilogue).
     //   RasterCaps DITHER, ZTEST, DEPTHBIAS and SLOPESCALEDEPTHBIAS (polygon
     //     offset): render_states.cpp; FOGVERTEX, FOGRANGE (vertex fog by eye
     //     distance), FOGTABLE and ZFOG (table fog per pixel from its depth; no
@@ -87,8 +86,7 @@ CapsProfile CapsProfile::Full() {
                 D3DDEVCAPS_DRAWPRIMITIVES2 | D3DDEVCAPS_DRAWPRIMITIVES2EX | D3DDEVCAPS_TEXTUREVIDEOMEMORY |
                 D3DDEVCAPS_CANRENDERAFTERFLIP;
     c.PrimitiveMiscCaps = D3DPMISCCAPS_MASKZ | D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW | D3DPMISCCAPS_CULLCCW |
-                          D3DPMISCCAPS_COLORWRITEENABLE | D3DPMISCCAPS_BLENDOP | D3DPMISCCAPS_SEPARATEALPHABLEND |
-                          D3DPMISCCAPS_CLIPTLVERTS;
+                          D3DPMISCCAPS_COLORWRITEENABLE | D3DPMISCCAPS_BLENDOP | D3DPMISCCAPS_SEPARATEALPHABLEND;
     c.RasterCaps = D3DPRASTERCAPS_DITHER | D3DPRASTERCAPS_ZTEST | D3DPRASTERCAPS_FOGVERTEX | D3DPRASTERCAPS_FOGTABLE |
                    D3DPRASTERCAPS_MIPMAPLODBIAS | D3DPRASTERCAPS_FOGRANGE | D3DPRASTERCAPS_ANISOTROPY |
                    D3DPRASTERCAPS_ZFOG | D3DPRASTERCAPS_SLOPESCALEDEPTHBIAS | D3DPRASTERCAPS_DEPTHBIAS;

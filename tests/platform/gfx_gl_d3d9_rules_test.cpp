@@ -2,8 +2,9 @@
 // checked: screen-space quads reaching the edges of a full-target viewport,
 // the viewport's depth range (empty, or MinZ above MaxZ, too) on viewports
 // as large as the target, larger and offset, depth outside 0..1 of
-// screen-space and transformed vertices with the depth test off or clipping
-// off, depth bias on a 16-bit depth buffer, vertex fog under flat shading,
+// screen-space vertices (held, never clipped, as the caps say, with or
+// without a depth surface) and of transformed vertices with the depth test
+// off or clipping off, depth bias on a 16-bit depth buffer, vertex fog under flat shading,
 // fog at negative depth under every formula, clears of rectangles reaching
 // out of the viewport or the target (beside a smaller depth surface too),
 // clears with sRGB writing on, and lit vertices' alpha. Each picture is
@@ -207,8 +208,10 @@ TEST(GfxGlD3d9Rules, ScreenSpaceDepthOutsideTheRange) {
         {"no_clipping_beyond_less", true, false, 1.5f, D3DCMP_LESS, false},
         // Held to 0.0: in front of everything.
         {"no_clipping_before", true, false, -0.5f, D3DCMP_LESS, true},
-        {"clipped_beyond", true, true, 1.5f, D3DCMP_LESSEQUAL, false},
-        {"clipped_before", true, true, -0.5f, D3DCMP_ALWAYS, false},
+        // Clipping on changes nothing: the device does not clip screen-space depth.
+        {"clipping_beyond_lessequal", true, true, 1.5f, D3DCMP_LESSEQUAL, true},
+        {"clipping_beyond_less", true, true, 1.5f, D3DCMP_LESS, false},
+        {"clipping_before", true, true, -0.5f, D3DCMP_LESS, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,39 +230,52 @@ TEST(GfxGlD3d9Rules, ScreenSpaceDepthOutsideTheRange) {
     }
 }
 
-// With clipping on and the depth test asked for, screen-space depth outside
-// 0..1 is clipped however deep the viewport's range (MaxZ 7.5) and whether
-// or not a depth surface is bound; inside 0..1 it is drawn, and with
-// clipping off it is drawn, held to 0..1. A device without a depth surface.
-TEST(GfxGlD3d9Rules, ScreenSpaceDepthOutsideZeroToOneIsClippedWithClippingOn) {
+// The device does not claim to clip screen-space vertices (CLIPTLVERTS), so
+// it draws them as a device without that capability does: never clipped on
+// depth, their depth held to 0..1, clipping on or off and however deep the
+// viewport's range (MaxZ 7.5). With a depth surface, depth 5 is held to 1.0
+// and passes LESSEQUAL against a clear of 1.0; without one, a strip whose
+// depth runs from -0.5 on the left to 1.5 on the right is drawn whole.
+TEST(GfxGlD3d9Rules, ScreenSpaceDepthIsHeldNotClippedAsTheCapsSay) {
     struct Case {
         const char* name;
-        bool clipping;
-        f32 z;
-        bool drawn;
+        bool depthSurface, clipping;
+        f32 zLeft, zRight;
     };
     const Case cases[] = {
-        {"within_the_deep_range", true, 5.0f, false}, {"past_the_deep_range", true, 10.0f, false},
-        {"just_past_one", true, 1.5f, false},         {"before_zero", true, -0.5f, false},
-        {"inside", true, 0.5f, true},                 {"unclipped_within_the_deep_range", false, 5.0f, true},
+        {"deep_range_clipping", true, true, 5.0f, 5.0f},
+        {"deep_range_no_clipping", true, false, 5.0f, 5.0f},
+        {"past_the_deep_range", true, true, 10.0f, 10.0f},
+        {"before_zero", true, true, -0.5f, -0.5f},
+        {"no_depth_surface_strip", false, true, -0.5f, 1.5f},
+        {"no_depth_surface_strip_no_clipping", false, false, -0.5f, 1.5f},
     };
-    Rig rig;
-    rig.d3d = Gfx::CreateGlDirect3D();
-    if (!rig.d3d) GTEST_SKIP() << "no OpenGL 4.5 context";
-    ASSERT_EQ(rig.Open(GfxTest::WindowedParams(64, 64, D3DFMT_A8R8G8B8, false)), D3D_OK);
-    IDirect3DDevice9* d = rig.device;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.d3d = Gfx::CreateGlDirect3D();
+        if (!rig.d3d) GTEST_SKIP() << "no OpenGL 4.5 context";
+        ASSERT_EQ(rig.Open(GfxTest::WindowedParams(64, 64, D3DFMT_A8R8G8B8, c.depthSurface)), D3D_OK);
+        IDirect3DDevice9* d = rig.device;
+        D3DCAPS9 caps{};
+        ASSERT_EQ(d->GetDeviceCaps(&caps), D3D_OK);
+        EXPECT_EQ(caps.PrimitiveMiscCaps & D3DPMISCCAPS_CLIPTLVERTS, 0u);
         D3DVIEWPORT9 vp{0, 0, 64, 64, 0.0f, 7.5f};
         ASSERT_EQ(d->SetViewport(&vp), D3D_OK);
-        Begin(d, 1.0f, false);
+        Begin(d, 1.0f, c.depthSurface);
         d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        d->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
         d->SetRenderState(D3DRS_CLIPPING, c.clipping);
-        DrawScreenQuad(d, 16.0f, 16.0f, 48.0f, 48.0f, c.z, kRed);
+        const ScreenVertex q[4] = {{16.0f, 16.0f, c.zLeft, 1, kRed},
+                                   {48.0f, 16.0f, c.zRight, 1, kRed},
+                                   {16.0f, 48.0f, c.zLeft, 1, kRed},
+                                   {48.0f, 48.0f, c.zRight, 1, kRed}};
+        EXPECT_EQ(d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE), D3D_OK);
+        EXPECT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(ScreenVertex)), D3D_OK);
         const std::vector<u32> frame = GfxGolden::Finish(d);
         Picture want(64, 64, kBlack);
-        if (c.drawn) FillRect(want, 16.0f, 16.0f, 48.0f, 48.0f, kRed);
-        EXPECT_TRUE(GfxGolden::Matches(std::string("screen_clipped_") + c.name, frame, want, 0));
+        FillRect(want, 16.0f, 16.0f, 48.0f, 48.0f, kRed);
+        EXPECT_TRUE(GfxGolden::Matches(std::string("screen_held_") + c.name, frame, want, 0));
     }
 }
 

@@ -110,12 +110,11 @@ std::string VertexEpilogue(bool screenSpace) {
     // Direct3D clips at the near and far planes on the depth before the
     // viewport's range, then writes MinZ + z (MaxZ - MinZ) plus the depth
     // bias, held to 0..1: the device clips by distances and clamps depth
-    // instead of GL's own planes. Screen-space depth is clipped only while
-    // the depth test is asked for and clipping is on (depthRange.z 0);
-    // other depth only while clipping is on (depthRange.w 0). Depth that
-    // nothing clips is held to 0..1. Table fog reads the depth before it
-    // is held.
-    std::string s = screenSpace ? "    bool depthUnclipped = depthRange.z > 0.5;\n"
+    // instead of GL's own planes. Transformed depth is clipped while
+    // clipping is on (depthRange.w 0); screen-space depth never is, as on a
+    // device without clipping of such vertices. Depth that nothing clips is
+    // held to 0..1. Table fog reads the depth before it is held.
+    std::string s = screenSpace ? "    bool depthUnclipped = true;\n"
                                 : "    bool depthUnclipped = depthRange.w > 0.5;\n";
     s += "    gl_ClipDistance[0] = depthUnclipped ? 1.0 : gl_Position.z;\n"
          "    gl_ClipDistance[1] = depthUnclipped ? 1.0 : gl_Position.w - gl_Position.z;\n"

@@ -328,13 +328,10 @@ void FillFixedFunctionUniforms(const DeviceState& s, FixedFunctionUniforms* u) {
     const f32 bias = FloatOf(r[D3DRS_DEPTHBIAS]);
     u->depthRange[0] = vp.MinZ + (std::isfinite(bias) ? bias : 0.0f);
     u->depthRange[1] = ViewportDepthTop(vp) - vp.MinZ;
-    // Screen-space vertices are clipped on depth (outside 0..1) while
-    // clipping is on and the depth test is asked for, whether or not a
-    // depth surface is bound; with the test off nothing clips them. Others
-    // are clipped while clipping is on. Depth that nothing clips is held to
-    // 0..1.
-    const bool depthAsked = r[D3DRS_ZENABLE] != D3DZB_FALSE;
-    u->depthRange[2] = depthAsked && r[D3DRS_CLIPPING] ? 0.0f : 1.0f;
+    // Transformed vertices are clipped on depth while clipping is on;
+    // screen-space vertices never are (the caps do not claim it), so their
+    // depth, like any depth nothing clips, is held to 0..1.
+    u->depthRange[2] = 0.0f;
     u->depthRange[3] = r[D3DRS_CLIPPING] ? 0.0f : 1.0f;
     for (u32 i = 0; i < 8; ++i) {
         if (i >= s.lights.size()) {

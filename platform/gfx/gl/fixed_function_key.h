@@ -153,8 +153,8 @@ struct FixedFunctionUniforms {
     f32 lightAmbient[8][4];
     f32 pointSizes[4];           // size, least, largest (pixels), viewport height
     f32 pointScale[4];           // A, B, C of the distance scaling
-    f32 depthRange[4];           // viewport MinZ plus the depth bias, MaxZ - MinZ; 1 when screen-space
-                                 // depth is not clipped
+    f32 depthRange[4];           // viewport MinZ plus the depth bias, MaxZ - MinZ, unused, 1 when
+                                 // transformed depth is not clipped
 };
 
 // Fills the block from the device state; viewport gives the pixel rules and
