@@ -94,7 +94,7 @@ constexpr PixelShaderInfo kPixelInfo[kPixelShaderCount] = {
     {"tex_texalpha_fog", ShaderKey(129, 1, 0, 0)},
     {"tex_alphablend_fog", ShaderKey(129, 33, 0, 0)},
     {"tex_glass_fog", ShaderKey(129, 13, 0, 0)},
-    {"reflection_fill", ShaderKey(33, 65, 0, 0)},
+    {"tex_texconstant", ShaderKey(33, 65, 0, 0)},
     {"tex_mul_mul_fog", ShaderKey(129, 2, 2, 0)},
     {"tex_mul_mulshad_fog", ShaderKey(129, 2, 12, 0)},
     {"tex_mul2_mul_fog", ShaderKey(129, 3, 2, 0)},

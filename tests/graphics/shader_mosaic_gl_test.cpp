@@ -225,7 +225,7 @@ bool SpecialPixel(const std::string& name, const PixelInputs& in, Rgba* out) {
         const f32 nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), ll = std::sqrt(l[0] * l[0] + l[1] * l[1] + l[2] * l[2]);
         const f32 lit = Clamp01((n[0] * l[0] + n[1] * l[1] + n[2] * l[2]) / (nl * ll));
         *out = Clamp({t[0].r * lit * d.r, t[0].g * lit * d.g, t[0].b * lit * d.b, d.a});
-    } else if (name == "reflection_fill") {
+    } else if (name == "tex_texconstant") {
         *out = Clamp({t[0].r * kConstant0.r * 2, t[0].g * kConstant0.g * 2, t[0].b * kConstant0.b * 2, t[1].a * kConstant0.a});
     } else if (name == "m3x2" || name == "drop_refraction") {
         const Rgba a = FromArgb(TestTexel(0, in.mapped[0], in.mapped[1]));

@@ -239,7 +239,10 @@ std::string PixelText(const Shaders::PixelShaderInfo& info, bool* ok) {
     }
     // A regular shader carries the name its key gives: the base's name, or
     // "tex" and a word for each stage operation; a special pass that happens
-    // to have a regular key ("dot3") is written by hand.
+    // to have a regular key ("dot3") is written by hand, and so is a pass
+    // that keeps its key's regular name but draws something of its own
+    // ("tex_texconstant", the wet road's reflection fill): WriteAll takes a
+    // hand-written file before the generator.
     const char* fogWord = (base & StageOp::kFog) ? "_fog" : "";
     std::string expected;
     if (layers <= 1) {
@@ -348,8 +351,10 @@ bool WriteAll(const std::string& dataFolder, const std::string& handFolder, std:
     }
     for (u32 i = 0; i < Shaders::kPixelShaderCount; ++i) {
         const std::string file = std::string(Shaders::PixelShaderInfoAt(i).name) + ".pso";
-        const bool ok = RegularPixelShader(i, &text) ? WriteText(data / "pshader" / file, text, error)
-                                                     : CopyHand(hand / "pshader" / file, data / "pshader" / file, error);
+        const bool handWritten = fs::exists(hand / "pshader" / file);
+        const bool ok = !handWritten && RegularPixelShader(i, &text)
+                            ? WriteText(data / "pshader" / file, text, error)
+                            : CopyHand(hand / "pshader" / file, data / "pshader" / file, error);
         if (!ok) return false;
     }
     return true;
