@@ -471,19 +471,22 @@ void RiderSelectScreen::Draw(ScreenParams& params, f32 transition, bool isTop) {
     if (selected > 0) DrawArrow(x + g_leftArrowX.Get(), arrowY, true, alpha);
     if (selected >= 0 && selected < b.count - 1) DrawArrow(x + g_rightArrowX.Get(), arrowY, false, alpha);
 
-    // The padlock over a locked rider.
+    // A locked rider: a dark box with its word, and the turned sign over the
+    // box's middle; the word stands in the box's top-left corner, which the
+    // sign leaves clear.
     if (locked) {
         const f32 size = g_lockSize.Get();
         const Vec2 lockAt{g_lockX.Get(), g_lockY.Get()};
         const Vec2 band0{lockAt.x - g_lockedWidth.Get() * 0.5f, lockAt.y - g_lockedHeight.Get() * 0.5f};
         const Vec2 band1{lockAt.x + g_lockedWidth.Get() * 0.5f, lockAt.y + g_lockedHeight.Get() * 0.5f};
         UiRect::Draw(band0, band1, Faded(Colours::black, 0.6f * alpha), 0);
+        const TextStyle text = TextStyle::Sized(g_lockedSize.Get(), Faded(Colours::yellow, alpha));
+        constexpr f32 kWordInset = 0.008f;
+        UiText::DrawLine(Vec2{band0.x + kWordInset, band0.y + kWordInset}, text, Text::Lookup(TextIds::Fe::kRiderLocked),
+                         0);
         const Vec2 l0{lockAt.x - size * 0.5f, lockAt.y - size * 0.5f}, l1{lockAt.x + size * 0.5f, lockAt.y + size * 0.5f};
         if (const Texture* banner = FrontendTextures::LockedBanner()) {
             UiSprite::DrawTexture(l0, l1, lockAt, g_lockAngle.Get(), banner, Tint(0xFFFFFFu, alpha), 0);
         }
-        TextStyle text = TextStyle::Sized(g_lockedSize.Get() * 1.6f, Faded(Colours::yellow, alpha));
-        const char* word = Text::Lookup(TextIds::Fe::kRiderLocked);
-        UiText::DrawLine(Vec2{lockAt.x - UiText::Width(text, word) * 0.5f, band0.y + 0.03f}, text, word, 0);
     }
 }

@@ -78,7 +78,7 @@ void CopyGhosts() {
     const i32 source = ProfileFolders::ScratchPlayer(g_new.slot);
     i32 copied = 0;
     for (i32 track = 0; track < CircuitTable::kRows; ++track) copied += Ghost::CopyBetweenPlayers(source, g_new.slot, track);
-    Log::Printf("Sign-on: %d ghost laps copied from %s\n", int(copied), g_new.copyFrom);
+    Log::Printf("Sign-on: %d ghost %s copied from %s\n", int(copied), copied == 1 ? "lap" : "laps", g_new.copyFrom);
 }
 
 void FinishNewProfile(void*, bool made) {

@@ -86,15 +86,27 @@ UiMenuDrawer MenuScreen::Drawer(const ScreenParams& params) {
     const u32 flags = window ? (UiMenuDrawer::kScrolling | UiMenuDrawer::kArrows) : 0;
     UiMenuDrawer drawer(items, params.Int(kSelection), params.Float(kScroll),
                         Vec2{UiSafeArea::Left(false) + kListLeft, top}, range, {}, width, spacing, sizes, flags);
-    if (belowTopBar && !window) {
-        // Below the strip (and the subtitle's line under it) as far as the
-        // bottom bar leaves room for the rows.
+    if (belowTopBar) {
+        // Below the strip (and the subtitle's line under it).
         f32 below = UiBars::topBarYBottom.Get() + kBelowBarGap;
         if (params.Pointer<const char>(kSubtitle)) {
             below = SubtitleTop() + TextStyle::LineHeight(TextStyle::Size(kSubtitlePoints)) + kBelowBarGap;
         }
-        const f32 lowest = UiBars::bottomBarYTop.Get() - kBelowBarGap - drawer.Extent();
-        drawer.position.y = std::fmax(top, std::fmin(below, lowest));
+        if (window) {
+            // A scrolling list starts scrolling_y below the top bar and shows
+            // the rows the room above the bottom bar holds.
+            drawer.position.y = std::fmax(UiBars::topBarYBottom.Get() + g_scrollingY.Get(), below);
+            const f32 room = UiBars::bottomBarYTop.Get() - kBelowBarGap - drawer.position.y;
+            while (drawer.range.half > 1 && drawer.Extent() > room) {
+                --drawer.range.half;
+                drawer.Layout();
+            }
+        } else {
+            // A short list as far below as the bottom bar leaves room for
+            // its rows.
+            const f32 lowest = UiBars::bottomBarYTop.Get() - kBelowBarGap - drawer.Extent();
+            drawer.position.y = std::fmax(top, std::fmin(below, lowest));
+        }
     }
     return drawer;
 }

@@ -17,7 +17,8 @@ public:
     enum Word : u32 { kTitle = 0, kItems = 1, kSubtitle = 2, kSelection = 6, kFlags = 7, kScroll = 12 };
     // The flag bits every caller sets in word 7.
     static constexpr u32 kCallerFlags = 112;
-    // Rows on each side of the selection when the list is too long for the page.
+    // Rows on each side of the selection when the list is too long for the
+    // page (fewer where the frontend's bars leave less room).
     static constexpr i32 kWindowHalf = 6;
 
     explicit MenuScreen(const char* name = "MenuScreen");
@@ -34,7 +35,8 @@ public:
     // The list as the page lays it out.
     static UiMenuDrawer Drawer(const ScreenParams& params);
     // Set while a page with the top bar's light strip draws its screens: a
-    // short list then starts below the strip, which would hide its first row.
+    // short list then starts below the strip, which would hide its first row,
+    // and a scrolling one "ui/menu_screen/scrolling_y" below the top bar.
     static inline bool belowTopBar = false;
     // A page's top as such a page wants it: below the strip while
     // belowTopBar is set, else as given.

@@ -242,14 +242,14 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
     EXPECT_EQ(circuitLines, 17) << "the circuits' lines";
 
     // The locked rewards list from the credits' secret line: the fixture's
-    // locked circuits down the left, the first one's line lit in dark red,
-    // and beside it the panel with each of that circuit's rewards in white,
-    // a light line between two descriptions.
+    // locked circuits down the left below the top bar, the first one's line
+    // lit in dark red, and beside it the panel with each of that circuit's
+    // rewards in white, a light line between two descriptions.
     PngPicture locked;
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_locked_rewards.png", &locked));
     const auto white = [](const u8* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
     EXPECT_GT(Count(locked, 0.09f, 0.22f, 0.35f, 0.66f, white), 1000u) << "the list's lines";
-    EXPECT_GT(Count(locked, 0.09f, 0.19f, 0.2f, 0.215f, red), 200u) << "the chosen line";
+    EXPECT_GT(Count(locked, 0.09f, 0.228f, 0.2f, 0.253f, red), 200u) << "the chosen line";
     EXPECT_GT(Count(locked, 0.64f, 0.22f, 0.95f, 0.53f, white), 500u) << "the descriptions";
     i32 separators = 0;
     for (u32 y = u32(0.22f / 0.75f * f32(locked.height)); y < u32(0.53f / 0.75f * f32(locked.height)); ++y) {

@@ -61,7 +61,7 @@ TEST(RaceOptionsRun, LengthAndSimulationAreSavedTheCheatsOpenNoGhostIsSaidThenSa
     // The copy of Bo has Bo's ghost, both its files, to the byte; and the
     // record of the copy under its own name.
     EXPECT_NE(log.find("Sign-on: new profile Bo Two"), std::string::npos) << tail;
-    EXPECT_NE(log.find("Sign-on: 1 ghost laps copied from Bo\n"), std::string::npos) << tail;
+    EXPECT_NE(log.find("Sign-on: 1 ghost lap copied from Bo\n"), std::string::npos) << tail;
     EXPECT_EQ(game.ReadFile("save/Player Bo Two/ghost0"), ghost);
     EXPECT_FALSE(game.ReadFile("save/Player Bo/ghost0_").empty()) << "the ghost's data";
     EXPECT_EQ(game.ReadFile("save/Player Bo Two/ghost0_"), game.ReadFile("save/Player Bo/ghost0_"));

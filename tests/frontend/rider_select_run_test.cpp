@@ -210,6 +210,16 @@ TEST(RiderSelectRun, ChooseWalkTheCarouselDeleteTheCreatedRiderAndChooseAgain) {
     // The bike's own yellow (its tank in the shine) is in both.
     EXPECT_GT(yellow(locked), 40);
     EXPECT_GT(yellow(locked), yellow(f0) + 30);
+    // The word stands in the box's corner, the locked sign over the box's
+    // middle is not written across: no yellow about the sign's centre.
+    i32 acrossSign = 0;
+    for (f32 y = 0.37f; y < 0.43f; y += 0.002f) {
+        for (f32 x = 0.68f; x < 0.74f; x += 0.002f) {
+            const u8* c = At(locked, x, y);
+            acrossSign += c[0] > 200 && c[1] > 200 && c[2] < 80;
+        }
+    }
+    EXPECT_EQ(acrossSign, 0);
 }
 
 }  // namespace rider_select_run_test

@@ -40,10 +40,8 @@ struct TourScreen {
     bool inShortRun;
 };
 
-// The locked rewards' list starts where its layout puts it, over the strip
-// on a pane of its own; the attract
-// pages, the network lobby (with its question) and the race's screens have
-// no top bar.
+// The attract pages, the network lobby (with its question) and the race's
+// screens have no top bar.
 constexpr TourScreen kScreens[] = {
     {"tour_legal", 0, false, true},           {"tour_logo", 0, false, true},
     {"tour_title", 1, false, true},           {"tour_sign_on", 5, true, true},
@@ -64,7 +62,7 @@ constexpr TourScreen kScreens[] = {
     {"tour_volume", 5, true, true},           {"tour_soundtracks", 3, true, true},
     {"tour_control_style", 5, true, true},    {"tour_name_display", 5, true, true},
     {"tour_extras", 5, true, true},           {"tour_replays", 3, true, true},
-    {"tour_locked_rewards", 10, false, true},
+    {"tour_locked_rewards", 10, true, true},
     {"tour_credits_roll", 3, true, true},     {"tour_quit_question", 5, true, true},
     {"tour_pause", 8, false, false},          {"tour_restart_question", 8, false, false},
     {"tour_results", 5, false, false},

@@ -3,7 +3,9 @@
 // profile "Rider One" through the name entry, signs a second pad on as a
 // guest beside it, goes back from the main menu (the windows start on the
 // two players' choices), unplugs a pad under a pop-up (the controller
-// alert) and tries back with two pads and with one;
+// alert) and tries back with two pads and with one; the keyboard's player
+// on Rider One and a pad's guest then reach the credits' secret line and
+// the confirmation of the one player it is for;
 // tests/scripts/fe_setup.txt then signs the saved profile on (every circuit
 // open on the command line), changes the single race's difficulty and
 // simulation, looks at the track selection and at the race rules of a LAN
@@ -113,17 +115,24 @@ TEST(SignOnRun, ANewProfileAGuestBesideItThenTheSetupOfTheSavedProfile) {
     const std::string two = Between(log, "back with two pads\n", "back with two pads done");
     ASSERT_FALSE(two.empty()) << tail;
     EXPECT_EQ(two.find("AlertScreen Enter"), std::string::npos) << two;
-    const std::string one = Between(log, "back with one pad\n", "two guests");
+    const std::string one = Between(log, "back with one pad\n", "keyboard and pad");
     EXPECT_NE(one.find("3 AlertScreen Enter"), std::string::npos) << tail;
     EXPECT_EQ(log.find("Frontend: quit"), std::string::npos) << "no was chosen";
-    // Two guests at the credits' secret line: the players confirm which one
-    // it is for (the frontend answers them); the one who confirms alone is
-    // shown the rewards list, whose back leads to the credits.
-    const std::string guests = Between(log, "two guests\n", "");
-    EXPECT_NE(guests.find("Sign-on: 2 signed on"), std::string::npos) << guests;
-    const size_t asked = guests.find("Sign-on: the players confirm (purpose 2)");
-    ASSERT_NE(asked, std::string::npos) << guests.substr(0, 4000);
-    const std::string answered = guests.substr(asked);
+    // The keyboard's player on Rider One beside a pad's guest at the
+    // credits' secret line: the players confirm which one it is for. The
+    // keyboard's confirm alone is not answered while the pad's player is
+    // still choosing; once the pad leaves its window the one ready player
+    // is, and is shown the rewards list, whose back leads to the credits.
+    const std::string pair = Between(log, "keyboard and pad\n", "");
+    EXPECT_NE(pair.find("Sign-on: 2 signed on"), std::string::npos) << pair;
+    const size_t asked = pair.find("Sign-on: the players confirm (purpose 2)");
+    ASSERT_NE(asked, std::string::npos) << pair.substr(0, 4000);
+    EXPECT_NE(pair.find("Sign-on: pad 0 joined on Rider One", asked), std::string::npos) << pair.substr(asked);
+    EXPECT_NE(pair.find("Sign-on: pad 1 joined on the guest", asked), std::string::npos) << pair.substr(asked);
+    const std::string waiting = Between(pair, "the keyboard confirms\n", "the pad leaves");
+    ASSERT_FALSE(waiting.empty()) << pair.substr(asked);
+    EXPECT_EQ(waiting.find("SignOnScreen Callback"), std::string::npos) << waiting;
+    const std::string answered = Between(pair, "the pad leaves\n", "");
     EXPECT_NE(answered.find("1 SignOnScreen Callback 1"), std::string::npos) << "one player" << answered;
     EXPECT_NE(answered.find("Frontend: locked rewards of player 0"), std::string::npos) << answered;
     const size_t backFromRewards = answered.find("1 LockedRewards Back");
@@ -152,6 +161,16 @@ TEST(SignOnRun, ANewProfileAGuestBesideItThenTheSetupOfTheSavedProfile) {
     // Beside the choosing window's menu, in the gap before it, the marker
     // column points at the selected line.
     EXPECT_GT(Region(two2, x1 + 0.005f, yc + 0.01f, x1 + 0.035f, yc + kH - 0.01f).high, 200.0f) << "the marker";
+    // The credits' confirmation after the keyboard's confirm: its window
+    // names Rider One in the middle (no marker column beside a menu), the
+    // pad's window still shows its menu with the marker.
+    PngPicture ready;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_signon_secret_ready.png", &ready));
+    ExpectWindow(ready, x0, yc, "confirmation, keyboard");
+    ExpectWindow(ready, x1, yc, "confirmation, pad");
+    EXPECT_GT(Region(ready, x0 + 0.1f, yc + kH * 0.4f, x0 + kW - 0.1f, yc + kH * 0.6f).high, 200.0f) << "the name";
+    EXPECT_LT(Region(ready, x0 + 0.005f, yc + 0.01f, x0 + 0.035f, yc + kH - 0.01f).high, 150.0f) << "no marker";
+    EXPECT_GT(Region(ready, x1 + 0.005f, yc + 0.01f, x1 + 0.035f, yc + kH - 0.01f).high, 200.0f) << "the marker";
     // Four pads: four windows and both dividers.
     ExpectWindow(four4, x0, y0, "four pads");
     ExpectWindow(four4, x1, y0, "four pads");
