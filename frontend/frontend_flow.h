@@ -64,9 +64,14 @@ void ShowSplitScreenSetup();
 bool ResumeNetworkSession();
 void ShowAddressEntry();
 void FindLanSessions();
+// The hosting set-up's end: the direct session started as host (advertised
+// on the Internet when online) and its lobby shown.
 void HostSession(bool online);
-// Hosting from the network menu: the race rules editor first (its preset
-// chooser shown); leaving it through the preset list starts the session.
+// Hosting from the network menu (and "-host"): the race rules editor (its
+// preset chooser shown), left through its preset list; then each
+// signed-on player's rider on his own pad and the circuit, after which the
+// session starts. Back on a rider or the circuit gives the set-up up at
+// the network menu.
 void ShowHostRules(bool online);
 void BackToMainMenu();
 

@@ -1,5 +1,6 @@
-// The network menu's sessions: hosting on the LAN or the Internet, the LAN
-// search and the session screen listing its finds, joining a typed address,
+// The network menu's sessions: hosting on the LAN or the Internet (the
+// race rules, each player's rider, the circuit), the LAN search and the
+// session screen listing its finds, joining a typed address,
 // the split screen's local session (every signed-on player at this
 // machine, no other machine let in), and the start from the command line
 // ("-host", "-connect ADDRESS -port PORT"). A started or joined session
@@ -167,9 +168,10 @@ void ShowPage(i32 slot, const ScreenParams& params, ScreenCallback callback) {
 
 void BackOnPage(ScreenParams*, i32) { ScreenStack::Back(kPageLayer); }
 
-// Before a join or a split-screen race each signed-on player in turn
-// chooses the rider he brings (the choice goes into his profile); back on
-// any of them gives it up and goes back to the screen it was asked from.
+// Before a join, a hosted session or a split-screen race each signed-on
+// player in turn chooses the rider he brings (the choice goes into his
+// profile); back on any of them gives it up and goes back to the screen it
+// was asked from.
 std::function<void()> g_afterRiders;
 i32 g_ridersChosen = 0;
 
@@ -212,25 +214,48 @@ void ChooseRidersThen(std::function<void()> then) {
     ChooseNextRider(true);
 }
 
-// The lobby's track choice: the track selection opens on the circuit, the
-// weather and the variants of the rules' current race; a circuit chosen
-// becomes the rules' one circuit, which the lobby publishes to every
-// machine of the session.
+// The host's track choice, in the hosting set-up and from the lobby's
+// options: the track selection opens on the circuit, the weather and the
+// variants of the rules' current race, which it remembers; a circuit
+// chosen becomes the rules' one circuit, which the lobby publishes to
+// every machine of the session.
+RaceSetupPanel::Race g_trackOpenedOn;
+
+void ShowTrackChoice(ScreenCallback callback) {
+    const RaceSetupPanel::Race race = RaceSetupPanel::CurrentRace(SavedSettings::currentRules);
+    g_trackOpenedOn = race;
+    const u32 panels = TrackSelectScreen::kCircuitPanel | TrackSelectScreen::kWeatherPanel;
+    const ScreenParams params = TrackSelectScreen::Params(race.circuit, race.weather, race.variants, panels);
+    ShowPage(FrontendScreens::kTrackSelection, params, callback);
+}
+
+void TakeTrackChoice(const ScreenParams& params, i32 circuit) {
+    RaceSetupPanel::ChooseCircuit(SavedSettings::currentRules, circuit, params.Int(TrackSelectScreen::kWeather),
+                                  params.Int(TrackSelectScreen::kVariant));
+}
+
+// Whether the choice was moved off what it opened on.
+bool TrackChoiceMoved(const ScreenParams& params) {
+    return params.Int(TrackSelectScreen::kCircuit) != g_trackOpenedOn.circuit ||
+           params.Int(TrackSelectScreen::kWeather) != g_trackOpenedOn.weather ||
+           params.Int(TrackSelectScreen::kVariant) != g_trackOpenedOn.variants;
+}
+
+// The lobby's track choice. Left with back after its choice was moved, the
+// rules go back to the defaults of their kind of play.
 void OnTrackChosen(ScreenParams* params, i32 result) {
     if (result >= 0 && params) {
-        RaceSetupPanel::ChooseCircuit(SavedSettings::currentRules, result, params->Int(TrackSelectScreen::kWeather),
-                                      params->Int(TrackSelectScreen::kVariant));
+        TakeTrackChoice(*params, result);
         Log::Printf("Lobby: circuit %d chosen\n", int(result));
+    }
+    if (result == ScreenResult::kBack && params && TrackChoiceMoved(*params)) {
+        Log::Printf("Lobby: the track choice was left after it moved; the rules are their kind's defaults\n");
+        RulesEditor::LoadKindDefaults();
     }
     if (result >= 0 || result == ScreenResult::kBack) ScreenStack::Back(kPageLayer);
 }
 
-void ChooseTrack() {
-    const RaceSetupPanel::Race race = RaceSetupPanel::CurrentRace(SavedSettings::currentRules);
-    const u32 panels = TrackSelectScreen::kCircuitPanel | TrackSelectScreen::kWeatherPanel;
-    const ScreenParams params = TrackSelectScreen::Params(race.circuit, race.weather, race.variants, panels);
-    ShowPage(FrontendScreens::kTrackSelection, params, OnTrackChosen);
-}
+void ChooseTrack() { ShowTrackChoice(OnTrackChosen); }
 
 // What the session screen, the lobby and the network options menu open.
 void WireNetworkScreens() {
@@ -341,26 +366,54 @@ void HostSession(bool online) {
     direct.Host(ShowLobby);
 }
 
-void ShowHostRules(bool online) {
-    static bool s_online = false;
-    Screen* editor = FrontendScreens::Get(FrontendScreens::kRulesEditor);
-    if (!editor) {
-        HostSession(online);
+namespace {
+
+// Whether the hosting set-up under way advertises on the Internet.
+bool g_hostOnline = false;
+
+// The hosting set-up's last step: the circuit. Chosen, the session starts
+// under the network menu and shows its lobby; back gives the set-up up at
+// the network menu.
+void OnHostTrackChosen(ScreenParams* params, i32 result) {
+    if (result == ScreenResult::kBack) {
+        Log::Printf("Frontend: the hosting set-up's track selection was left\n");
+        ScreenStack::Back(kPageLayer);
         return;
     }
-    s_online = online;
+    if (result < 0 || !params) return;
+    TakeTrackChoice(*params, result);
+    Log::Printf("Frontend: hosting on circuit %d\n", int(result));
+    ScreenStack::Back(kPageLayer);
+    HostSession(g_hostOnline);
+}
+
+// After the rules, each signed-on player's rider on his own pad, then the
+// circuit.
+void ChooseHostRidersAndTrack() {
+    ChooseRidersThen([] { ShowTrackChoice(OnHostTrackChosen); });
+}
+
+}  // namespace
+
+void ShowHostRules(bool online) {
+    g_hostOnline = online;
+    UseFrontendView();
+    NetDirectSession& direct = Net::Direct();
+    direct.Activate();
+    direct.advertiseOnline = online ? 1 : 0;
+    Screen* editor = FrontendScreens::Get(FrontendScreens::kRulesEditor);
+    if (!editor) {
+        ChooseHostRidersAndTrack();
+        return;
+    }
     Log::Printf("Frontend: race rules for hosting\n");
     // The editor pops its own record and goes back to the network menu
-    // after calling this with back; the session starts under that menu.
+    // after calling this with back; the riders and the circuit are chosen
+    // under that menu.
     ScreenStack::ShowScreen(
         editor,
         [](ScreenParams*, i32 result) {
-            if (result != ScreenResult::kBack) return;
-            UseFrontendView();
-            NetDirectSession& direct = Net::Direct();
-            direct.Activate();
-            direct.advertiseOnline = s_online ? 1 : 0;
-            direct.Host(ShowLobby);
+            if (result == ScreenResult::kBack) ChooseHostRidersAndTrack();
         },
         RulesEditor::MakeParams(true, true), -1, kPageLayer, true);
 }
@@ -422,8 +475,6 @@ bool StartFromCommandLine() {
     if (CommandLine::host) {
         ForgetNetworkSwitches();
         Log::Printf("Frontend: hosting from the command line\n");
-        Net::Direct().Activate();
-        Net::Direct().advertiseOnline = 1;
         FrontendFlow::ShowHostRules(true);
         return true;
     }

@@ -420,6 +420,14 @@ void OnSlotChosen(ScreenParams*, i32 result) {
     LoadValues();
 }
 
+void LoadKindDefaults() {
+    // The six kinds of play's blocks hold their defaults: every load of the
+    // saved settings sets them again.
+    const i32 kinds = i32(SettingsLayout::kModeCount);
+    presetIndex = (presetIndex % kinds + kinds) % kinds;
+    OnSlotChosen(nullptr, 0);
+}
+
 i32 BuildPresetList() {
     i32 n = 0;
     for (i32 k = 0; k < kPresets; ++k) {

@@ -90,6 +90,10 @@ bool VariantChoicesOpen(i32 item);
 // A slot of the chooser taken: that block copied whole into the current
 // rules, byte 74 derived, the block applied, the values reloaded.
 void OnSlotChosen(ScreenParams* params, i32 result);
+// The rules back at the defaults of their kind of play: the current block
+// index taken modulo the six kinds, and that kind's block loaded as the
+// slot chooser loads it.
+void LoadKindDefaults();
 // The preset list: a line per used preset (its name), then the new-preset
 // line while fewer than eight are used; returns the line count.
 i32 BuildPresetList();

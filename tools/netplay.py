@@ -25,11 +25,12 @@ challenge, queries, echo, client messages and error; a client joins with
 -connect more than 10 s after the first heartbeat, which brings a state-1
 heartbeat with two riders; then the host quits, which sends the leaving
 heartbeat. Exits with the master's status (about 25 seconds).
-"lobby": a host started with -host; a client that finds it with the LAN
-search on the session screen; a client joining with -connect; both joiners
-take the rider the join's rider selection offers. Each types a
-chat line; then the host opens the player list from the network options
-menu and removes a client through the actions pop-up. Pictures: the
+"lobby": a host started with -host, whose set-up takes the rider and the
+circuit offered (checked: both before the session starts); a client that
+finds it with the LAN search on the session screen; a client joining with
+-connect; both joiners take the rider the join's rider selection offers.
+Each types a chat line; then the host opens the player list from the
+network options menu and removes a client through the actions pop-up. Pictures: the
 session screen with the found session, the lobby on the host and on a
 client, the player list, the actions pop-up and the chat box. Checks: both
 lobbies show the same number of rider rows, the start prompt only on the
@@ -102,11 +103,18 @@ press pad0 confirm
 CONNECT_RIDER = """press pad0 confirm
 """
 
-# "-host" opens the hosting set-up (the race rules) as the sign-on ends;
-# leaving it and its preset list starts the session.
+# "-host" opens the hosting set-up as the sign-on ends: the race rules,
+# left through their preset list, the player's rider and the circuit (the
+# rules' own, on which the track selection opens); then the session starts.
 HOST_SETUP = """press pad0 cancel
 wait 30
 press pad0 cancel
+await "Frontend: rider selection, player 0" 600
+wait 40
+press pad0 confirm
+await "Frontend: track selection, " 600
+wait 40
+press pad0 confirm
 await "Net: the direct session started as host" 600
 """
 
@@ -506,6 +514,21 @@ def chose_first(run, machine):
         run.failures.append("%s: no rider selection before the join" % machine.name)
 
 
+def host_set_up_first(run, machine):
+    """The host's set-up chose its rider, then the circuit, before the
+    session started."""
+    lines = machine.lines
+    steps = ["Frontend: rider selection, player 0", "Frontend: hosting on circuit ",
+             "Net: the direct session started as host"]
+    at = [next((i for i, l in enumerate(lines) if l.startswith(step)), None) for step in steps]
+    held = None not in at and at == sorted(at)
+    machine.checks.append(("chose its rider and circuit before hosting", held))
+    print("  %-8s %schose its rider and circuit before hosting" % (machine.name, "" if held else "FAILED: "),
+          flush=True)
+    if not held:
+        run.failures.append("%s: no rider and circuit chosen before the session started" % machine.name)
+
+
 def lobby(args):
     game = os.path.abspath(args.game)
     base = args.keep or tempfile.mkdtemp(prefix="velkor-lobby-")
@@ -528,6 +551,7 @@ def lobby(args):
     try:
         host.start(game)
         run.wait_for(host, r"Frontend: lobby shown", "hosts and shows the lobby", 60)
+        host_set_up_first(run, host)
         search.start(game)
         run.wait_for(search, r"Frontend: session screen with [1-9]", "lists the found session", 60)
         run.wait_for(search, r"Frontend: lobby shown", "joined from the session screen", 60)
@@ -1147,6 +1171,8 @@ def race(args):
 
     try:
         host.start(game)
+        # The set-up's track selection opens on the preset's circuit.
+        need(host, r"^Frontend: hosting on circuit %d\b" % RACE_CIRCUIT, "hosts on the preset's circuit", 60)
         need(host, r"Frontend: lobby shown", "hosts and shows the lobby", 60)
         if hostile:
             hostile.run(hostile.flood_queries, 25.0, 2000)

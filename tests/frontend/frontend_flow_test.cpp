@@ -109,42 +109,114 @@ protected:
     TestSupport::LogCapture log;
 };
 
-TEST_F(FrontendFlowTest, HostingOpensTheRulesEditorAndItsBackStartsTheSession) {
-    for (const i32 line : {i32(NetworkMenu::kHostLan), i32(NetworkMenu::kHostInternet)}) {
+// Answers the page's screen with a result, as its input would.
+void Answer(i32 result) {
+    const ScreenInstance* shown = ScreenStack::Active(1);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->callback, nullptr);
+    ScreenParams params = shown->params;
+    shown->callback(&params, result);
+}
+
+// Back on the rules editor opens its preset list; back there leaves both.
+void LeaveTheRules() {
+    ScreenInstance* editor = const_cast<ScreenInstance*>(ScreenStack::Active(1));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->screen->Input(editor->params, ScreenEvent::kBack), ScreenResult::kNotHandled);
+    ASSERT_EQ(ScreenStack::Active(1)->screen, FrontendScreens::Get(FrontendScreens::kMenu)) << "the preset list";
+    Answer(ScreenResult::kBack);
+}
+
+void ForgetTheSession() {
+    Net::LeaveAtExit();
+    Net::Program().current = nullptr;
+    Net::Program().session = nullptr;
+    Net::Direct().session.isHost = 0;
+    Net::Direct().session.active = 0;
+}
+
+// Hosting on the LAN or the Internet: the rules editor (left through its
+// preset list), each signed-on player's rider on his own pad, then the
+// circuit; only then does the session start, on the circuit chosen, and
+// its lobby show. Back on a rider or on the circuit gives the set-up up at
+// the network menu, no session started.
+TEST_F(FrontendFlowTest, HostingChoosesTheRulesEachPlayersRiderAndTheTrackThenStartsTheSession) {
+    SignOn(2);
+    PlayerProfiles::active[1] = 2;
+    Screen* const editor = FrontendScreens::Get(FrontendScreens::kRulesEditor);
+    Screen* const riders = FrontendScreens::Get(FrontendScreens::kRiderSelection);
+    Screen* const tracks = FrontendScreens::Get(FrontendScreens::kTrackSelection);
+    Screen* const menu = FrontendScreens::Get(FrontendScreens::kNetworkMenu);
+    const Screen* underTheMenu = nullptr;
+    // The set-up to its circuit; returns false when a page differs.
+    const auto upToTheTrack = [&](i32 line) {
         FrontendFlow::ShowNetworkMenu();
+        underTheMenu = ScreenStack::PeekHistory(1);
         FrontendFlow::OnNetworkMenu(nullptr, line);
-        ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kRulesEditor)) << (Page() ? Page()->name : "none");
+        EXPECT_EQ(Page(), editor) << (Page() ? Page()->name : "none");
         EXPECT_TRUE(RulesEditor::hostSetup);
         EXPECT_TRUE(RulesEditor::slotChooserShown);
-        EXPECT_FALSE(Net::Direct().session.isHost) << "no session before the rules are left";
-        const ScreenInstance* editor = ScreenStack::Active(1);
-        ASSERT_NE(editor->callback, nullptr);
-        ScreenParams params = editor->params;
-        editor->callback(&params, 0);
-        EXPECT_FALSE(Net::Direct().session.isHost) << "only back starts the session";
-        editor->callback(&params, ScreenResult::kBack);
-        EXPECT_TRUE(Net::Direct().session.isHost);
+        EXPECT_EQ(Net::Program().current, &Net::Direct());
         EXPECT_EQ(Net::Direct().advertiseOnline, line == NetworkMenu::kHostInternet ? 1 : 0);
-        // A session that ends in a race: its pop-up's close leaves the race,
-        // and the frontend resumes at the network menu.
-        ASSERT_NE(Net::onSessionEnded, nullptr);
-        const u32 flags = Game::flags;
-        Game::flags = Game::kFlagRaceRunning;
-        Net::onSessionEnded();
-        EXPECT_NE(Game::flags & Game::kFlagLeave, 0u);
-        EXPECT_EQ(Frontend::returnState, Frontend::kReturnNetworkMenu);
-        Game::flags = flags;
-        Frontend::Resume();
-        EXPECT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kNetworkMenu));
-        EXPECT_EQ(Frontend::returnState, Frontend::kReturnNone);
-        // Entering the network menu ends the session that was current.
-        EXPECT_NE(log.Text().find("NetworkMenu: ending the session"), std::string::npos);
-        Net::LeaveAtExit();
-        Net::Program().current = nullptr;
-        Net::Program().session = nullptr;
-        Net::Direct().session.isHost = 0;
-        Net::Direct().session.active = 0;
+        LeaveTheRules();
+        for (i32 rider = 0; rider < 2; ++rider) {
+            if (Page() != riders) return false;
+            EXPECT_EQ(ScreenStack::Active(1)->player, PlayerProfiles::active[rider]) << "the player's own pad";
+            Answer(0);
+        }
+        EXPECT_FALSE(Net::Direct().session.active) << "no session before the circuit";
+        return Page() == tracks;
+    };
+    for (const i32 line : {i32(NetworkMenu::kHostLan), i32(NetworkMenu::kHostInternet)}) {
+        RaceSetupPanel::ChooseCircuit(SavedSettings::currentRules, 3, 1, 0);
+        ASSERT_TRUE(upToTheTrack(line)) << (Page() ? Page()->name : "none");
+        ScreenParams params = ScreenStack::Active(1)->params;
+        EXPECT_EQ(params.Int(TrackSelectScreen::kCircuit), 3) << "the rules' circuit";
+        params.SetInt(TrackSelectScreen::kWeather, 2);
+        ScreenStack::Active(1)->callback(&params, 5);
+        EXPECT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kLobby));
+        ASSERT_TRUE(Net::Direct().session.active && Net::Direct().session.isHost);
+        EXPECT_EQ(Net::Direct().advertiseOnline, line == NetworkMenu::kHostInternet ? 1 : 0);
+        EXPECT_EQ(RaceSetupPanel::CurrentRace(SavedSettings::currentRules).circuit, 5);
+        EXPECT_EQ(RaceSetupPanel::CurrentRace(SavedSettings::currentRules).weather, 2);
+        ASSERT_NE(Net::Direct().session.local, nullptr);
+        EXPECT_EQ(Net::Direct().session.local->riderCount, 2);
+        EXPECT_EQ(ScreenStack::PeekHistory(1), underTheMenu) << "a record of the set-up left in the history";
+        ForgetTheSession();
     }
+    // Back on the circuit, and back on the second player's rider: the
+    // network menu, no session, the rules' circuit as it was.
+    ASSERT_TRUE(upToTheTrack(NetworkMenu::kHostLan));
+    Answer(ScreenResult::kBack);
+    EXPECT_EQ(Page(), menu);
+    EXPECT_FALSE(Net::Direct().session.active);
+    EXPECT_EQ(RaceSetupPanel::CurrentRace(SavedSettings::currentRules).circuit, 5);
+    FrontendFlow::OnNetworkMenu(nullptr, NetworkMenu::kHostLan);
+    LeaveTheRules();
+    Answer(0);
+    ASSERT_EQ(Page(), riders);
+    Answer(ScreenResult::kBack);
+    EXPECT_EQ(Page(), menu);
+    EXPECT_FALSE(Net::Direct().session.active);
+    EXPECT_NE(log.Text().find("Frontend: the hosting set-up's track selection was left"), std::string::npos);
+    EXPECT_NE(log.Text().find("Frontend: the rider selection was left"), std::string::npos);
+
+    // A session that ends in a race: its pop-up's close leaves the race,
+    // and the frontend resumes at the network menu.
+    FrontendFlow::HostSession(false);
+    ASSERT_NE(Net::onSessionEnded, nullptr);
+    const u32 flags = Game::flags;
+    Game::flags = Game::kFlagRaceRunning;
+    Net::onSessionEnded();
+    EXPECT_NE(Game::flags & Game::kFlagLeave, 0u);
+    EXPECT_EQ(Frontend::returnState, Frontend::kReturnNetworkMenu);
+    Game::flags = flags;
+    Frontend::Resume();
+    EXPECT_EQ(Page(), menu);
+    EXPECT_EQ(Frontend::returnState, Frontend::kReturnNone);
+    // Entering the network menu ends the session that was current.
+    EXPECT_NE(log.Text().find("NetworkMenu: ending the session"), std::string::npos);
+    ForgetTheSession();
 }
 
 // The split screen's set-up hosts the local session: the rules, each
@@ -248,6 +320,56 @@ TEST_F(FrontendFlowTest, TheLobbysTrackChoiceIsTheCircuitEveryMachineRaces) {
         EXPECT_EQ(GameSettings::weather.Get(), u32(GameSettings::kWeatherRainy)) << m->name;
     }
     GameSettings::ResetDefaults();
+}
+
+// The lobby's track choice left with back: unmoved, the rules stay as they
+// are; moved (its circuit, weather or variants), they go back to the
+// defaults of their kind of play, the block index taken modulo the six
+// kinds (a preset's index too).
+TEST_F(FrontendFlowTest, TheLobbysTrackChoiceLeftAfterItMovedBringsBackTheDefaultsOfTheRulesKind) {
+    FrontendFlow::HostSession(false);
+    Screen* const lobby = FrontendScreens::Get(FrontendScreens::kLobby);
+    ASSERT_EQ(Page(), lobby);
+    struct Case {
+        const char* what;
+        u32 word;
+        i32 to, index, kind;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"unmoved", TrackSelectScreen::kCircuit, 3, 3, 3, false},
+        {"circuit", TrackSelectScreen::kCircuit, 4, 3, 3, true},
+        {"weather", TrackSelectScreen::kWeather, 2, 1, 1, true},
+        {"variants", TrackSelectScreen::kVariant, 1, 5, 5, true},
+        {"a preset's index", TrackSelectScreen::kCircuit, 0, 8, 2, true},
+    };
+    ModeSettings& rules = SavedSettings::currentRules;
+    for (const Case& c : cases) {
+        rules = SavedSettings::game.record.modes[0];
+        RaceSetupPanel::ChooseCircuit(rules, 3, 1, 0);
+        rules.bytes[78] = 9;  // the length edited
+        const ModeSettings edited = rules;
+        RulesEditor::presetIndex = c.index;
+        NetworkOptions::open[NetworkOptions::kTrack](0);
+        ASSERT_EQ(Page(), FrontendScreens::Get(FrontendScreens::kTrackSelection)) << c.what;
+        ScreenParams params = ScreenStack::Active(1)->params;
+        params.SetInt(c.word, c.to);
+        ScreenStack::Active(1)->callback(&params, ScreenResult::kBack);
+        EXPECT_EQ(Page(), lobby) << c.what;
+        if (!c.reset) {
+            EXPECT_TRUE(rules == edited) << c.what;
+            EXPECT_EQ(RulesEditor::presetIndex, c.index) << c.what;
+            continue;
+        }
+        const ModeSettings& kind = SavedSettings::game.record.modes[c.kind];
+        EXPECT_EQ(RulesEditor::presetIndex, c.kind) << c.what;
+        EXPECT_STREQ(rules.name, kind.name) << c.what;
+        EXPECT_EQ(std::memcmp(rules.bytes, kind.bytes, 4), 0) << c.what << ": the circuits, weather and variants";
+        EXPECT_EQ(std::memcmp(rules.bytes + 75, kind.bytes + 75, 11), 0) << c.what << ": the length and the rules";
+        EXPECT_GT(rules.bytes[ModeSettings::kRaceCount], 0) << c.what << ": the kind's races built";
+    }
+    EXPECT_NE(log.Text().find("Lobby: the track choice was left after it moved"), std::string::npos);
+    ForgetTheSession();
 }
 
 // A line being typed in the lobby goes when the race intro comes on the

@@ -1,6 +1,6 @@
-// The command line's network switches: "-host" hosts an Internet session,
-// "-connect" joins the address at the "-port" (41455 for none or 0), and
-// either acts once per program run.
+// The command line's network switches: "-host" hosts an Internet session
+// after the hosting set-up, "-connect" joins the address at the "-port"
+// (41455 for none or 0), and either acts once per program run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -109,7 +109,8 @@ TEST_F(NetworkSwitchesTest, HostStartsAnInternetSessionOnce) {
     EXPECT_TRUE(Cleared()) << "the address given beside -host is forgotten too";
     EXPECT_EQ(Net::Program().current, &Net::Direct());
     EXPECT_EQ(Net::Direct().advertiseOnline, 1);
-    // The hosting set-up shows; leaving it starts the session.
+    // The hosting set-up shows: the rules, the player's rider and the
+    // circuit; then the session starts.
     const ScreenInstance* setup = ScreenStack::Active(1);
     ASSERT_NE(setup, nullptr);
     EXPECT_EQ(setup->screen, FrontendScreens::Get(FrontendScreens::kRulesEditor));
@@ -117,6 +118,13 @@ TEST_F(NetworkSwitchesTest, HostStartsAnInternetSessionOnce) {
     ASSERT_NE(setup->callback, nullptr);
     ScreenParams params = setup->params;
     setup->callback(&params, ScreenResult::kBack);
+    ASSERT_TRUE(ChooseRider(0));
+    EXPECT_FALSE(Net::Direct().session.isHost);
+    const ScreenInstance* track = ScreenStack::Active(1);
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->screen, FrontendScreens::Get(FrontendScreens::kTrackSelection));
+    params = track->params;
+    track->callback(&params, 0);
     EXPECT_TRUE(Net::Direct().session.isHost);
     EXPECT_EQ(Net::Direct().advertiseOnline, 1);
     EXPECT_EQ(Net::Direct().targetIp, 0u) << "-host wins over -connect";

@@ -1,16 +1,21 @@
 // The race rules editor's rules: the menu's lines by the flags and values,
 // the variant choices gated by the players' circuit unlocks, byte 74 as
-// storing and choosing a block derive it, the bytes' sign, and the presets
+// storing and choosing a block derive it, the bytes' sign, a loaded
+// block's races on the signed-on players' open circuits, and the presets
 // (never a ninth, the numbered default name, the 32-character cut, a preset
 // saved and loaded back and found in the settings file).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "career/player_profiles.h"
 #include "career/saved_settings.h"
+#include "career/unlockable_item.h"
+#include "career/unlockables.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
 #include "frontend/rules_editor.h"
@@ -39,6 +44,8 @@ protected:
     void TearDown() override {
         Text::SetLookupHook(nullptr);
         SavedSettings::Create();
+        for (i32 i = 0; i < 2; ++i) PlayerProfiles::Get(i).Reset();
+        PlayerProfiles::activeCount = 0;
     }
     static std::vector<i32> Sequence() {
         i32 out[kMaxLines];
@@ -147,6 +154,53 @@ TEST_F(RulesEditorTest, BytesAreReadWithTheirSignAndByte74IsDerived) {
     EXPECT_EQ(values[kFinish], 1);
     OnSlotChosen(nullptr, -2);  // a negative result changes nothing
     EXPECT_EQ(rules.bytes[74], 1);
+}
+
+// A block loaded through the slot chooser builds its race list again for
+// the players signed on now, from its first race: every circuit one of
+// them has open (in order, or each once shuffled), so a circuit a second
+// player has won is raced too, and none that nobody has open.
+TEST_F(RulesEditorTest, ALoadedBlockRacesTheCircuitsTheSignedOnPlayersHaveOpen) {
+    PlayerProfiles::Get(0).Reset();
+    PlayerProfiles::Get(1).Reset();
+    PlayerProfiles::active[0] = 0;
+    PlayerProfiles::active[1] = 1;
+    // The first circuit a new profile has shut, which the second player wins.
+    Unlockables::BuildTable();
+    const UnlockableItem* won = nullptr;
+    for (i32 i = 0; i < Unlockables::Count() && !won; ++i) {
+        const UnlockableItem* item = Unlockables::Item(i);
+        PlayerProfiles::activeCount = 1;
+        if (item->rewardKind == RewardKind::kCircuit && !PlayerProfiles::IsUnlocked(item->rewardParam, 0)) won = item;
+    }
+    ASSERT_NE(won, nullptr) << "a new profile has every circuit open";
+    won->Grant(PlayerProfiles::Get(1));
+
+    for (const i32 players : {1, 2}) {
+        PlayerProfiles::activeCount = players;
+        std::vector<i32> open;
+        for (i32 c = 0; c < 17; ++c) {
+            if (PlayerProfiles::IsUnlocked(c, 0)) open.push_back(c);
+        }
+        ASSERT_LT(open.size(), 17u);
+        EXPECT_EQ(std::find(open.begin(), open.end(), won->rewardParam) != open.end(), players == 2);
+        for (const u8 choice : {1, 2}) {
+            ModeSettings block = ModeSettings::FromName("Every circuit");
+            block.bytes[0] = choice;
+            SavedSettings::game.record.modes[kFirstPreset] = block;
+            SavedSettings::currentRules.bytes[ModeSettings::kCurrentRace] = 5;
+            presetIndex = kFirstPreset;
+            OnSlotChosen(nullptr, 0);
+            const ModeSettings& rules = SavedSettings::currentRules;
+            std::vector<i32> raced;
+            for (u32 r = 0; r < rules.bytes[ModeSettings::kRaceCount]; ++r) {
+                raced.push_back(i32(ModeSettingsByte::GetModeIndex(rules.bytes[ModeSettings::kFirstRace + r])));
+            }
+            if (choice == 2) std::sort(raced.begin(), raced.end());
+            EXPECT_EQ(raced, open) << players << " players, circuit choice " << int(choice);
+            EXPECT_EQ(rules.bytes[ModeSettings::kCurrentRace], 0) << "from the first race";
+        }
+    }
 }
 
 TEST_F(RulesEditorTest, PresetsNeverANinthTheDefaultNameAndTheCut) {

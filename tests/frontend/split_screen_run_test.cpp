@@ -472,10 +472,101 @@ constexpr bool kSanitizer = false;
 #endif
 constexpr int kRaces = kSanitizer ? 1 : 2;
 
+// The two players host a LAN game after their split-screen session
+// (fe_split_screen.txt): the rules load the tag block from the slot
+// chooser, its races every circuit the two guests have open and no other;
+// each player takes a rider on his own controls (player 1 on the keyboard,
+// player 2 on pad 1); back on the second player's rider, and later on the
+// track selection, gives the set-up up, no session started; the third
+// time, with the circuit one down from the one offered, the session starts
+// on it, its lobby listing both players; the track choice of pad 1's
+// options, moved and left with back, brings back the tag block's defaults.
+void ExpectTheLanHostingOfBoth(const TestSupport::GameProcess& game, const std::string& whole) {
+    const size_t start = whole.find("Frontend: race rules for hosting");
+    ASSERT_NE(start, std::string::npos);
+    const std::string log = whole.substr(start);
+    ExpectInOrder(log, {"Frontend: race rules for hosting", "Rules: block 3 loaded, ",
+                        "Frontend: rider selection, player 0", "Frontend: rider selection, player 1",
+                        "Frontend: the rider selection was left", "Frontend: race rules for hosting",
+                        "Frontend: rider selection, player 0", "Frontend: rider selection, player 1",
+                        "Frontend: track selection, ", "Frontend: the hosting set-up's track selection was left",
+                        "Frontend: race rules for hosting", "Frontend: rider selection, player 0",
+                        "Frontend: rider selection, player 1", "Frontend: track selection, ",
+                        "Frontend: hosting on circuit 1\n", "Net: the direct session started as host",
+                        "Frontend: lobby shown", "Lobby: 1 ", "Lobby: 2 ", "NetworkOptions: shown for player 1",
+                        "Lobby: the track choice was left after it moved", "Rules: block 3 loaded, ",
+                        "Lobby: leaving the session", "Net: left the direct session"});
+    EXPECT_GT(log.find("\nNet: the direct session started as host"), log.find("Frontend: hosting on circuit"))
+        << "a session before the circuit";
+    // The tag block races each circuit open to the two once.
+    int races = 0, open = 0, all = 0;
+    // (The script's own lines name what they wait for: the log's lines
+    // are found at a line's start.)
+    const size_t loaded = log.find("\nRules: block 3 loaded, ");
+    const size_t offered = log.find("\nFrontend: track selection, ");
+    ASSERT_NE(loaded, std::string::npos);
+    ASSERT_NE(offered, std::string::npos);
+    ASSERT_EQ(std::sscanf(log.c_str() + loaded, "\nRules: block 3 loaded, %d races", &races), 1);
+    ASSERT_EQ(std::sscanf(log.c_str() + offered, "\nFrontend: track selection, %d of %d", &open, &all), 2);
+    EXPECT_EQ(races, open) << "the races of every circuit open to the players";
+    EXPECT_LT(open, all) << "two new guests with every circuit open";
+    // Where each player's selection opened, each of the three times: on
+    // the rider his last choice put in his profile (a set-up given up after
+    // it too), or where it was when he went back.
+    std::vector<int> at;
+    for (size_t from = 0;;) {
+        const size_t found = log.find("Frontend: rider selection 22 riders, 0 free, at ", from);
+        if (found == std::string::npos) break;
+        at.push_back(std::atoi(log.c_str() + found + 48));
+        from = found + 1;
+    }
+    ASSERT_EQ(at.size(), 6u);
+    EXPECT_EQ(at[2], at[0] + 1) << "player 1's rider, one right on the keyboard";
+    EXPECT_EQ(at[3], at[1]) << "player 2 went back";
+    EXPECT_EQ(at[4], at[2]) << "player 1's rider as offered";
+    EXPECT_EQ(at[5], at[3] + 1) << "player 2's rider, one right on pad 1";
+
+    // The pictures: the second player's rider selection, the track
+    // selection, the lobby of both on the circuit chosen, and the lobby on
+    // every circuit after the track choice was left.
+    PngPicture rider, track, lobby, reset;
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "host_rider.png", &rider));
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "host_track.png", &track));
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "host_lobby.png", &lobby));
+    ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "host_lobby_reset.png", &reset));
+    const auto shows = [&](const std::string& picture, const std::string& text) {
+        const Notes notes = ReadNotes(game, picture);
+        return std::any_of(notes.texts.begin(), notes.texts.end(), [&](const TextNote& t) { return t.text == text; });
+    };
+    EXPECT_TRUE(shows("host_rider", "Player 2: Player 2")) << "the second player's selection";
+    EXPECT_TRUE(shows("host_track", "Choose a circuit"));
+    for (const char* picture : {"host_lobby", "host_lobby_reset"}) {
+        EXPECT_TRUE(shows(picture, "Player 1")) << picture;
+        EXPECT_TRUE(shows(picture, "Player 2")) << picture;
+        EXPECT_TRUE(shows(picture, "Mode: Tag")) << picture;
+    }
+    EXPECT_TRUE(shows("host_lobby", "Track: Sierra Alta Ring"));
+    EXPECT_TRUE(shows("host_lobby_reset", "Track: Every circuit, shuffled"));
+    // Drawn, not only noted: the titles, the rider's panel and the
+    // circuits' list, the lobby's two highlighted rows and its panel.
+    for (const PngPicture* p : {&rider, &track, &lobby, &reset}) {
+        EXPECT_GT(ScreenShare(*p, 0.05f, 0.03f, 0.3f, 0.08f, White), 0.05f);
+    }
+    EXPECT_GT(ScreenShare(rider, 0.14f, 0.32f, 0.4f, 0.36f, White), 0.05f) << "the rider's name";
+    EXPECT_GT(ScreenShare(track, 0.09f, 0.2f, 0.3f, 0.4f, White), 0.03f) << "the circuits";
+    const auto red = [](const u8* c) { return c[0] > 120 && c[1] < 60 && c[2] < 60; };
+    for (const PngPicture* p : {&lobby, &reset}) {
+        EXPECT_GT(ScreenShare(*p, 0.06f, 0.215f, 0.6f, 0.26f, red), 0.2f) << "the two rows";
+        EXPECT_GT(ScreenShare(*p, 0.64f, 0.22f, 0.98f, 0.4f, White), 0.03f) << "the race set-up panel";
+    }
+}
+
 TEST(SplitScreenRun, TwoPlayersRaceASeriesOfTheLocalSessionStackedThenSideBySide) {
     TestSupport::GameProcess game;
     ASSERT_NO_FATAL_FAILURE(Play(game, kRaces == 2 ? "fe_split_screen.txt" : "fe_split_screen_one_race.txt"));
-    const std::string log = game.ReadFile("velkor.log");
+    const std::string whole = game.ReadFile("velkor.log");
+    // The split-screen session's part; then (fe_split_screen.txt) a LAN game.
+    const std::string log = whole.substr(0, whole.find("Frontend: race rules for hosting"));
     const auto has = [&](const std::string& line) { return log.find(line) != std::string::npos; };
 
     // The way through the menus: one player signed on, so the players
@@ -520,6 +611,9 @@ TEST(SplitScreenRun, TwoPlayersRaceASeriesOfTheLocalSessionStackedThenSideBySide
     for (size_t at : headers) ASSERT_NO_FATAL_FAILURE(ExpectResultsOfThePlayers(log, at, 2));
     EXPECT_FALSE(has("Net: socket")) << "a socket";
     ASSERT_NO_FATAL_FAILURE(ExpectTheSeriesPoints(log, ReadNotes(game, "split_lobby"), 2, kRaces));
+    if (kRaces == 2) {
+        ASSERT_NO_FATAL_FAILURE(ExpectTheLanHostingOfBoth(game, whole));
+    }
 
     PngPicture signOn, setup, stacked, pause, side, results, lobby, back;
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "split_signon.png", &signOn));
