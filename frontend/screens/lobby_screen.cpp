@@ -111,13 +111,14 @@ std::vector<Row> Rows(const NetSession& s, bool byTime) {
             row.player = &p;
             row.rider = &p.riders[r];
             row.local = &p == s.local;
+            row.score = p.riders[r].points;
             if (byTime) {
                 row.key = kNoTime;
                 for (int k = 0; k < s.riderRecordCount && k < NetMsg::kMaxRiderRecords; ++k) {
                     if (s.records[k].owner == row.riderId && s.records[k].confirmed > 0) row.key = s.records[k].confirmed;
                 }
             } else {
-                row.key = p.riders[r].points;
+                row.key = row.score;
             }
             rows.push_back(row);
         }
@@ -182,7 +183,7 @@ void LobbyScreen::Enter(ScreenParams&) {
     const std::vector<Lobby::Row> rows =
         Lobby::Rows(current->session, LbByTime(RaceSetupPanel::SessionRules(&current->session)));
     for (size_t i = 0; i < rows.size(); ++i) {
-        Log::Printf("Lobby: %d %s %d%s\n", int(i + 1), NetText::Escaped(rows[i].rider->name).text, int(rows[i].key),
+        Log::Printf("Lobby: %d %s %d%s\n", int(i + 1), NetText::Escaped(rows[i].rider->name).text, int(rows[i].score),
                     rows[i].local ? " (here)" : "");
     }
 }
@@ -291,7 +292,7 @@ void LobbyScreen::Draw(ScreenParams&, f32 transition, bool isTop) {
         UiText::DrawLine(Vec2{g_lbRankX.Get(), y}, rankStyle, text, 0);
         UiText::DrawLineClipped(Vec2{g_lbRankX.Get() + g_lbRankNameOffset.Get() * 0.4f, y}, nameStyle, row.rider->name,
                                 listMin, Vec2{g_lbScoreX.Get() - 0.08f, listMax.y}, 0);
-        std::snprintf(text, sizeof text, "%d", byTime ? row.key : row.rider->points);
+        std::snprintf(text, sizeof text, "%d", row.score);
         UiText::DrawLine(Vec2{g_lbScoreX.Get() - 0.06f, y}, scoreStyle, text, 0);
         // The voice column: the game has no voice chat, so nobody talks.
         LbIcon(FrontendTextures::LobbyMark(FrontendFiles::kLobbyNotTalking),

@@ -26,7 +26,8 @@ struct Row {
     u16 riderId = 0;
     const NetPlayer* player = nullptr;
     const NetRider* rider = nullptr;
-    i32 key = 0;  // the score, or the time
+    i32 key = 0;    // what the rank sorts by: the score, or the time
+    i32 score = 0;  // the score column: the rider's score, whatever the order
     bool local = false;
 };
 

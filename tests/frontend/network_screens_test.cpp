@@ -81,13 +81,16 @@ TEST(LobbyRules, RidersRankByScoreOrByTimeWithTiesByRiderId) {
     s.session.records[1].owner = 4;
     s.session.records[1].confirmed = 0;  // no time: 151200
     ids.clear();
-    std::vector<i32> keys;
+    std::vector<i32> keys, scores;
     for (const Lobby::Row& r : Lobby::Rows(s.session, true)) {
         ids.push_back(r.riderId);
         keys.push_back(r.key);
+        scores.push_back(r.score);
     }
     EXPECT_EQ(ids, (std::vector<u16>{8, 4, 5}));
     EXPECT_EQ(keys, (std::vector<i32>{4000, Lobby::kNoTime, Lobby::kNoTime}));
+    // Ranked by time, the score column still shows each rider's score.
+    EXPECT_EQ(scores, (std::vector<i32>{5, 5, 9}));
 }
 
 TEST(PlayerListRules, EntriesSkipTheLocalMachineNewAndGoneMachinesAndFlaggedRiders) {
