@@ -241,8 +241,8 @@ TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
     ASSERT_EQ(code, 0) << game.ReadFile("stderr.txt") << Tail(log);
     ASSERT_NE(log.find("season played"), std::string::npos) << Tail(log);
     Keep(game, {"season_map_0", "season_challenges", "season_challenge", "season_table_0", "season_gamemodes_0",
-                "season_results_1", "season_standings_1", "season_map_1", "season_standings_2", "season_map_2",
-                "season_standings_3", "season_map_3"});
+                "season_credits_1", "season_credits_spent_1", "season_results_1", "season_standings_1",
+                "season_map_1", "season_standings_2", "season_map_2", "season_standings_3", "season_map_3"});
     for (const char* name : {"season_map_0", "season_map_1", "season_map_3"}) ExpectMapInLens(game, name);
     std::vector<std::string> lines = Split(log, '\n');
     const std::string dump = Dump(game);
@@ -342,6 +342,29 @@ TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
         EXPECT_EQ(TestSupport::CutLines(int(picture.width), int(picture.height), boxNotes, notes, name),
                   std::vector<std::string>{});
     }
+
+    // Round 1's credits: while some are left no way out is offered and a
+    // confirm leaves nothing; once they are spent, select is offered.
+    const auto noted = [&](const std::string& grab, const std::string& prefix) {
+        for (const TestSupport::TextNote& n : TestSupport::ReadTextNotes(game.Folder() + grab + ".txt")) {
+            if (n.text.rfind(prefix, 0) == 0) return n.text;
+        }
+        return std::string();
+    };
+    const std::string left = noted("season_credits_1", "Credits to spend: ");
+    ASSERT_FALSE(left.empty()) << "the credits-left line";
+    EXPECT_GT(std::atoi(left.c_str() + 18), 0) << left;
+    EXPECT_EQ(noted("season_credits_1", "Select"), "") << "no way out while credits are left";
+    EXPECT_EQ(noted("season_credits_1", "Move"), "Move");
+    EXPECT_EQ(noted("season_credits_spent_1", "Credits to spend: "), "Credits to spend: 0");
+    EXPECT_EQ(noted("season_credits_spent_1", "Select"), "Select") << "the way out once every credit is spent";
+    const size_t tried = log.find("credits unspent: confirm\n");
+    ASSERT_NE(tried, std::string::npos);
+    const size_t spent = log.find("credits spent\n", tried);
+    ASSERT_NE(spent, std::string::npos);
+    EXPECT_EQ(log.substr(tried, spent - tried).find("Frontend: show"), std::string::npos)
+        << "the confirm with credits left moved on: " << log.substr(tried, spent - tried);
+    EXPECT_NE(log.find("Frontend: show Championship Map", spent), std::string::npos);
 
     // Backing out of the map showed the game modes with their list (five
     // lines: a new profile has the speed game).
