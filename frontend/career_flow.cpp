@@ -674,7 +674,7 @@ void OnCareerOption(ScreenParams*, i32 result) {
     }
     if (result < 0 || result >= 8) return;
     switch (g_optionValues[result]) {
-    case CareerFlow::kActionSettings: PlayerPopups::ShowPlayerSettings(); break;
+    case CareerFlow::kActionSettings: PlayerPopups::AskAndShow(); break;
     case CareerFlow::kActionCredits: {
         ScreenParams p = CreditsParams(SeasonCursor::FindRider(TheProfile()), 0, kCreditsBackWhenSpent);
         screens.show(kDistributeCredits, OnCareerCredits, p, kPageLayer);

@@ -241,8 +241,9 @@ TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
     ASSERT_EQ(code, 0) << game.ReadFile("stderr.txt") << Tail(log);
     ASSERT_NE(log.find("season played"), std::string::npos) << Tail(log);
     Keep(game, {"season_map_0", "season_challenges", "season_challenge", "season_table_0", "season_gamemodes_0",
-                "season_credits_1", "season_credits_spent_1", "season_results_1", "season_standings_1",
-                "season_map_1", "season_standings_2", "season_map_2", "season_standings_3", "season_map_3"});
+                "season_credits_1", "season_credits_spent_1", "season_settings_question", "season_settings",
+                "season_results_1", "season_standings_1", "season_map_1", "season_standings_2", "season_map_2",
+                "season_standings_3", "season_map_3"});
     for (const char* name : {"season_map_0", "season_map_1", "season_map_3"}) ExpectMapInLens(game, name);
     std::vector<std::string> lines = Split(log, '\n');
     const std::string dump = Dump(game);
@@ -365,6 +366,18 @@ TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
     EXPECT_EQ(log.substr(tried, spent - tried).find("Frontend: show"), std::string::npos)
         << "the confirm with credits left moved on: " << log.substr(tried, spent - tried);
     EXPECT_NE(log.find("Frontend: show Championship Map", spent), std::string::npos);
+
+    // The career options' first line: the question first, whose answer
+    // opens the answering player's own settings; back returns to the
+    // options.
+    const size_t settings = log.find("career settings\n");
+    ASSERT_NE(settings, std::string::npos);
+    const size_t settingsLeft = log.find("career settings left\n", settings);
+    ASSERT_NE(settingsLeft, std::string::npos);
+    const std::string asking = log.substr(settings, settingsLeft - settings);
+    const size_t asked = asking.find("Alert: Player, press");
+    ASSERT_NE(asked, std::string::npos) << asking;
+    EXPECT_LT(asked, asking.find("1 PlayerOptionsMenu Start")) << asking;
 
     // Backing out of the map showed the game modes with their list (five
     // lines: a new profile has the speed game).
