@@ -752,15 +752,15 @@ TEST(ResultsRules, WhichTableARoundShows) {
     }
 }
 
-// The table opens on the season's round, or, while that round has no table
-// yet (the one after the round just raced), on the last round before it
-// that has one.
-TEST(ResultsRules, TheTableOpensOnTheLastRoundWithATable) {
+// The table opens on the season's round, even while that round has no
+// table yet (the one after the round just raced); an index out of the
+// sixteen rounds opens on the nearest.
+TEST(ResultsRules, TheTableOpensOnTheSeasonsRound) {
     Season season;
     season.roundCounter = 3;
     season.nextState = 1;
     for (i32 r = 0; r < 3; ++r) season.results[r][0] = {r, 2, 100};
-    const std::pair<i32, i32> cases[] = {{3, 2}, {1, 1}, {0, 0}, {15, 2}};
+    const std::pair<i32, i32> cases[] = {{3, 3}, {1, 1}, {0, 0}, {15, 15}, {16, 15}, {-4, 0}};
     for (const auto& [index, opened] : cases) {
         season.roundIndex = index;
         ScreenParams p;
@@ -769,6 +769,16 @@ TEST(ResultsRules, TheTableOpensOnTheLastRoundWithATable) {
         screen.Enter(p);
         EXPECT_EQ(p.Int(ChampionshipResultsScreen::kRound), opened) << "round index " << index;
     }
+    // The round to come has no rows; the one before it has.
+    season.roundIndex = 3;
+    ScreenParams p;
+    p.SetPointer(ChampionshipResultsScreen::kSeason, &season);
+    ChampionshipResultsScreen screen;
+    screen.Enter(p);
+    EXPECT_EQ(screen.RowCount(p), 0);
+    screen.Input(p, ScreenEvent::kLeft);
+    EXPECT_EQ(p.Int(ChampionshipResultsScreen::kRound), 2);
+    EXPECT_EQ(screen.RowCount(p), 1);
 }
 
 TEST(ResultsRules, SortingPutsTheUnclassifiedLast) {

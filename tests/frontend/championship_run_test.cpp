@@ -393,15 +393,15 @@ TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
     for (const char* line : {"Frontend: show Challenges", "Frontend: start challenge", "Beast: leave"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line;
     }
-    // The round table opened from the next round's menu shows the round
-    // just raced, not the empty one to come.
+    // The round table opened from the next round's menu opens on the
+    // season's round: the one to come, not yet raced.
     for (i32 r = 1; r <= kRounds; ++r) {
         const size_t backOuts = log.find("back-outs " + std::to_string(r) + "\n");
         ASSERT_NE(backOuts, std::string::npos) << r;
         const size_t table = log.find("Frontend: results table ", backOuts);
         ASSERT_NE(table, std::string::npos) << r;
         EXPECT_EQ(log.substr(table, log.find('\n', table) - table),
-                  "Frontend: results table 1 of round " + std::to_string(r));
+                  "Frontend: results table 1 of round " + std::to_string(r + 1));
     }
     // Back from the visualiser: its sound options, not the career; back
     // from them the player's options they were opened from.
