@@ -136,11 +136,13 @@ void CollectRaceResults() {
     if (mode != GameSettings::kModeArcade && mode != GameSettings::kModeGpQualify) CollectStillRacing();
 }
 
-void SortByTime(StandingsEntry* entries, i32 n, StandingsEntry** out) {
+// Ascending: the smaller time first.
+void SortByPoints(StandingsEntry* entries, i32 n, StandingsEntry** out) {
     SortPointers(entries, n, out, [](const StandingsEntry& a, const StandingsEntry& b) { return a.value < b.value; });
 }
 
-void SortByScore(StandingsEntry* entries, i32 n, StandingsEntry** out) {
+// Descending: the larger points or score first.
+void SortByPosition(StandingsEntry* entries, i32 n, StandingsEntry** out) {
     SortPointers(entries, n, out, [](const StandingsEntry& a, const StandingsEntry& b) { return a.value > b.value; });
 }
 
