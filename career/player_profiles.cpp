@@ -171,6 +171,14 @@ bool IsUnlocked(i32 circuit, i32 kind) {
     return false;
 }
 
+i32 FirstUsableSlot(i32 slot) {
+    if (slot >= 0 && slot < Progress::kCircuits) return slot;
+    for (i32 c = 0; c < Progress::kCircuits; ++c) {
+        if (IsUnlocked(c, 0)) return c;
+    }
+    return -1;
+}
+
 void SignOffAll(void (*done)(void* context), void* context) {
     for (PlayerProfile& profile : g_profiles) profile.Reset(0);
     activeCount = 0;

@@ -44,6 +44,10 @@ bool AnyLocalPlayerHasItem(i32 n);
 // "game/debug_unlock_tracks" on, exactly the first circuit's kinds 0 to 2;
 // otherwise when any signed-on local player has it open.
 bool IsUnlocked(i32 circuit, i32 kind);
+// The circuit a set-up opens on: the stored slot, or, when it is -1, the
+// first circuit open to the signed-on players (IsUnlocked(circuit, 0));
+// -1 when none is. A slot outside the circuits counts as -1.
+i32 FirstUsableSlot(i32 slot);
 
 // Saves the settings record if it changed, then each active player's
 // profile if it changed. A write that fails is logged with its cause and

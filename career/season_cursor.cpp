@@ -38,6 +38,7 @@ bool Resume(PlayerProfile& profile, i32 slot) {
     profile.record.currentSeason = slot;
     season.roundIndex = std::clamp(season.roundCounter, 0, Seasons::kRounds - 1);
     season.roundState = season.nextState;
+    profile.SetRider(Roster::SeasonRider(profile, slot));
     return true;
 }
 

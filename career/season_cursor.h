@@ -17,8 +17,8 @@ namespace SeasonCursor {
 // all sixteen rounds are pre-filled and the weather drawn. Returns the slot.
 i32 SelectOrCreate(PlayerProfile& profile, i32 slot);
 // Makes the slot current, its round index the counter and its state the
-// next state; the profile's chosen rider stays as it is (the career's
-// starts put the season's rider on the grid). False outside 0..9.
+// next state, and the slot's rider the profile's chosen rider. False
+// outside 0..9.
 bool Resume(PlayerProfile& profile, i32 slot);
 
 i32 FirstFree(const PlayerProfile& profile);

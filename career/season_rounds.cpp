@@ -30,9 +30,9 @@ i32 RankIn(const StandingsEntry* row, const StandingsEntry& rider, Order order) 
     StandingsEntry* sorted[Seasons::kGrid];
     CleanRow(row, copy);
     if (order == Order::kTime) {
-        Standings::SortByTime(copy, Seasons::kGrid, sorted);
+        Standings::SortByPoints(copy, Seasons::kGrid, sorted);
     } else {
-        Standings::SortByScore(copy, Seasons::kGrid, sorted);
+        Standings::SortByPosition(copy, Seasons::kGrid, sorted);
     }
     return Standings::RankOf(sorted, Seasons::kGrid, rider);
 }
@@ -279,7 +279,7 @@ void ClassifyRound(StandingsEntry row[kGrid], const Standings::RaceResults& race
     StandingsEntry timed[kGrid];
     StandingsEntry* byTime[kGrid];
     season_rounds::CleanRow(row, timed);
-    Standings::SortByTime(timed, kGrid, byTime);
+    Standings::SortByPoints(timed, kGrid, byTime);
     for (StandingsEntry* e : byTime) {
         if (n >= kGrid || e->kind == StandingsEntry::kEmpty) break;
         if (Standings::IndexOf(order, n, *e) >= 0) continue;

@@ -94,6 +94,12 @@ namespace {
 // race order and his time at the line (see EstimatedFinish). The race's
 // distance runs from the line (lap 1) to the line after the bike's last
 // lap; those hardly under way ride at the slowest finisher's pace.
+//
+// This goes past collecting the finished bikes alone on purpose: a rider
+// left out would keep the simulated time the season gave him before the
+// race, which can be better than a finisher's and so rank a rider still on
+// the track ahead of one who finished. Entered from the race he is in, he
+// ranks behind every finisher (SortRaceResults).
 void CollectStillRacing() {
     f64 slowestPace = 0.0;
     for (i32 i = 0; i < Bikes::count && i < Bikes::kMax; ++i) {
@@ -136,11 +142,13 @@ void CollectRaceResults() {
     if (mode != GameSettings::kModeArcade && mode != GameSettings::kModeGpQualify) CollectStillRacing();
 }
 
-void SortByTime(StandingsEntry* entries, i32 n, StandingsEntry** out) {
+// Ascending: the smaller time first.
+void SortByPoints(StandingsEntry* entries, i32 n, StandingsEntry** out) {
     SortPointers(entries, n, out, [](const StandingsEntry& a, const StandingsEntry& b) { return a.value < b.value; });
 }
 
-void SortByScore(StandingsEntry* entries, i32 n, StandingsEntry** out) {
+// Descending: the larger points or score first.
+void SortByPosition(StandingsEntry* entries, i32 n, StandingsEntry** out) {
     SortPointers(entries, n, out, [](const StandingsEntry& a, const StandingsEntry& b) { return a.value > b.value; });
 }
 

@@ -69,11 +69,13 @@ StandingsEntry EntryOf(const Bike* bike, i32 value);
 bool SameRider(const StandingsEntry& a, const StandingsEntry& b);
 
 // Fill out[0..n) with pointers to the n entries and sort them, empty
-// entries last. By time: by value ascending (the smaller time first); by
-// score: by value descending (the larger points or score first). Equal
-// values keep the entries' order.
-void SortByTime(StandingsEntry* entries, i32 n, StandingsEntry** out);
-void SortByScore(StandingsEntry* entries, i32 n, StandingsEntry** out);
+// entries last; equal values keep the entries' order. The names are the
+// championship code's own and read the other way round from what they do:
+// SortByPoints sorts by value ascending (the smaller time first: a round's
+// times), SortByPosition by value descending (the larger points or score
+// first: the standings).
+void SortByPoints(StandingsEntry* entries, i32 n, StandingsEntry** out);
+void SortByPosition(StandingsEntry* entries, i32 n, StandingsEntry** out);
 // The race's results ranked: the finishers by laps down, then by time; the
 // riders still racing in their race order; empty last.
 void SortRaceResults(RaceResults& results, StandingsEntry* out[kEntries]);
@@ -81,7 +83,7 @@ void SortRaceResults(RaceResults& results, StandingsEntry* out[kEntries]);
 // Ranks the results and adds the points of each rider's finishing position
 // to the rider's entry of the table (a free entry when the rider has none:
 // key and kind taken, value the points); sort the table with
-// SortByScore to show it. Returns the points given; a rider's points
+// SortByPosition to show it. Returns the points given; a rider's points
 // this round, when asked for, go to roundPoints by table index (0 for the
 // others).
 i32 AddPoints(StandingsEntry table[kEntries], RaceResults& results, i32 roundPoints[kEntries] = nullptr);

@@ -440,14 +440,15 @@ void OnCareerDifficulty(ScreenParams*, i32 result) {
                  CreditsParams(SeasonCursor::FindRider(TheProfile()), kStartCredits, kCreditsMayCancel), kPageLayer);
 }
 
-void OnCareerCredits(ScreenParams*, i32 result) {
+void OnCareerCredits(ScreenParams* params, i32 result) {
     if (result < 0) {
         screens.back(kPageLayer);
         return;
     }
-    // The season's rider races in the career's own starts: the profile's
-    // chosen rider stays the one the player chose for the other races.
+    // Credits to spend (a new season's, or those of the career options'
+    // credits line) make the season's rider the profile's chosen rider.
     PlayerProfile& profile = TheProfile();
+    if (params && params->Int(kCreditsPool) > 0) profile.SetRider(SeasonCursor::FindRider(profile));
     // A season just begun is saved at once: when that fails the player is
     // told (and the game ends), what the disk held stays as it was.
     const bool begun = g_newSlot >= 0;
@@ -673,7 +674,7 @@ void OnCareerOption(ScreenParams*, i32 result) {
     }
     if (result < 0 || result >= 8) return;
     switch (g_optionValues[result]) {
-    case CareerFlow::kActionSettings: PlayerPopups::ShowPlayerSettings(); break;
+    case CareerFlow::kActionSettings: PlayerPopups::AskAndShow(); break;
     case CareerFlow::kActionCredits: {
         ScreenParams p = CreditsParams(SeasonCursor::FindRider(TheProfile()), 0, kCreditsBackWhenSpent);
         screens.show(kDistributeCredits, OnCareerCredits, p, kPageLayer);

@@ -33,11 +33,13 @@ void LoadChallengeConfig(const char* identifier) {
     ChallengeVars::ReadSettings(identifier);
 }
 
-// The player's own rider of the slot on the grid. The profile's chosen
-// rider (the one the single race, the arcade and the time trial start
-// with) stays the player's own choice.
+// The player's own rider of the slot on the grid, made the profile's chosen
+// rider first (so the single race, the arcade and the time trial start with
+// it afterwards, until the player chooses another).
 void AddPlayer(PlayerProfile& profile, i32 slot, i32 gridSlot) {
-    RaceSetup::AddEntrant(kEntrantLocalPlayer, Roster::SeasonRider(profile, slot), gridSlot, &profile);
+    PlayerRider* rider = Roster::SeasonRider(profile, slot);
+    profile.SetRider(rider);
+    RaceSetup::AddEntrant(kEntrantLocalPlayer, rider, gridSlot, &profile);
 }
 
 void WritePractice() {

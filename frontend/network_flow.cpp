@@ -453,7 +453,7 @@ void ShowSplitScreenSetup() {
     // As for hosting, the rules are confirmed by leaving the editor through
     // its preset list; the riders are chosen under the network menu.
     ScreenStack::ShowScreen(editor, ChooseSplitScreenRiders,
-                            RulesEditor::MakeParams(true, true, TextIds::Fe::kNetSplitScreen), -1, kPageLayer, true);
+                            RulesEditor::MakeParams(true, true, TextIds::Fe::kSplitScreenSetup), -1, kPageLayer, true);
 }
 
 }  // namespace FrontendFlow

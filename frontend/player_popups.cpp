@@ -197,8 +197,13 @@ void InitScreens() {
     BikeSetupMenu::Get().InitFading();
 }
 
-void ShowPlayerSettings(void (*controller)()) {
-    const i32 player = PagePlayer();
+void ShowPlayerSettings(void (*controller)()) { ShowPlayerSettingsFor(PagePlayer(), controller); }
+
+void AskAndShow() {
+    Popup::AskPlayer([](ScreenParams*, i32 player) { ShowPlayerSettingsFor(player); }, 0, Popup::kAskOptions);
+}
+
+void ShowPlayerSettingsFor(i32 player, void (*controller)()) {
     g_controller = controller;
     PlayerOptionsMenu::Get().player = player;
     BuildOptionItems(player);

@@ -40,6 +40,11 @@ void InitScreens();
 // controller item runs `controller` when given (the race's pause asks for
 // the player there), else shows the page's player's controller page.
 void ShowPlayerSettings(void (*controller)() = nullptr);
+// The same for a given player (-1: every item disabled).
+void ShowPlayerSettingsFor(i32 player, void (*controller)() = nullptr);
+// Asks first, whoever holds a button, which player the settings are for
+// (the player chooser's options title); the player who answers gets them.
+void AskAndShow();
 // The controller page (control style, option and rumble) of a player; the
 // refusal cue where the page was not made.
 void ShowControllerPage(i32 player);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "career/player_profiles.h"
-#include "career/progress.h"
 #include "career/roster.h"
 #include "core/shell/log.h"
 #include "core/text/text.h"
@@ -86,14 +85,6 @@ PlayerProfile& CurrentProfile() {
     return PlayerProfiles::Get(player);
 }
 
-i32 FirstUsable(const PlayerProfile& profile, i32 stored) {
-    if (stored >= 0 && stored < Progress::kCircuits) return stored;
-    for (i32 c = 0; c < Progress::kCircuits; ++c) {
-        if (Progress::TestTrackFlag(profile.record.progress, c, 0)) return c;
-    }
-    return 0;
-}
-
 }  // namespace SetupScreens
 
 SetupScreen::SetupScreen(const char* name_, i32 kindNumber_)
@@ -145,7 +136,7 @@ i32 SetupScreen::KindAt(i32 line) const {
 
 void SetupScreen::Bind(PlayerProfile& profile, i32* trackWord, i32* weatherWord, i32* variantWord, i32* difficultyWord,
                        i32* lengthWord, i32* simulationWord) {
-    track = SetupScreens::FirstUsable(profile, trackWord ? *trackWord : -1);
+    track = PlayerProfiles::FirstUsableSlot(trackWord ? *trackWord : -1);
     weather = weatherWord ? *weatherWord : 0;
     variants = variantWord ? (*variantWord & 3) : 0;
     rider = RaceStart::ChosenRider(profile);

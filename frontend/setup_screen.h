@@ -65,7 +65,7 @@ public:
     IntValueItem simulation;
     ScoreboardPanel board;
     // The race as chosen.
-    i32 track = 0;
+    i32 track = 0;  // -1 while no circuit is open
     i32 weather = 0;
     i32 variants = 0;
     RosterRider* rider = nullptr;
@@ -114,7 +114,4 @@ public:
 namespace SetupScreens {
 // The player whose set-up the screens show (the first signed on).
 PlayerProfile& CurrentProfile();
-// The first circuit the player may ride: the stored one, else the lowest
-// circuit open to the player (0 when none is).
-i32 FirstUsable(const PlayerProfile& profile, i32 stored);
 }  // namespace SetupScreens

@@ -91,7 +91,7 @@ void FromSeason(View& view) {
                   int(season.number + 1));
     view.championship = championship;
     StandingsEntry* sorted[kEntries];
-    Standings::SortByScore(season.standings[round], kEntries, sorted);
+    Standings::SortByPosition(season.standings[round], kEntries, sorted);
     for (i32 i = 0; i < kEntries && sorted[i]->kind != StandingsEntry::kEmpty && sorted[i]->InRange(); ++i) {
         view.entries[i] = *sorted[i];
         view.names[i] = NameOf(*sorted[i]);

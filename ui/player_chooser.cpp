@@ -56,6 +56,10 @@ void ShowWithCallback(PlayerFn function, std::uintptr_t user, u32 flags) {
         if (function) function(&params, player);
         return;
     }
+    AskPlayer(function, user, flags);
+}
+
+void AskPlayer(PlayerFn function, std::uintptr_t user, u32 flags) {
     const TextId title = (flags & kAskOptions) ? TextIds::kChoosePlayer
                                                : ((flags & kAskSetup) ? TextIds::kChoosePlayerSetup : Text::kNoText);
     if (title == Text::kNoText) {

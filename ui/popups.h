@@ -154,5 +154,8 @@ void InitScreens();
 using PlayerFn = void (*)(ScreenParams* params, i32 player);
 enum ChooserFlag : u32 { kAskOptions = 16, kAskSetup = 32 };
 void ShowWithCallback(PlayerFn function, std::uintptr_t user, u32 flags);
+// Asks with that alert whoever holds a button: function(params, player)
+// gets the player who answers it (the refusal cue without a title flag).
+void AskPlayer(PlayerFn function, std::uintptr_t user, u32 flags);
 
 }  // namespace Popup

@@ -138,8 +138,9 @@ void TweakEnum::Set(f32, const char*, const char* toText) {
             if (found >= 0 && found < 32) listed |= 1u << found;
             p += length;
         }
-        // The list narrows what the capabilities allow and never widens it;
-        // one that leaves nothing would leave the value outside its mask.
+        // The list narrows what the capabilities allow and never widens it.
+        // One that leaves nothing is ignored rather than clearing the mask,
+        // which would leave the value outside it.
         listed &= limit;
         if (listed != 0) mask = listed;
     }
@@ -147,6 +148,8 @@ void TweakEnum::Set(f32, const char*, const char* toText) {
     if (found >= 0) {
         index = FirstAllowedFrom(static_cast<u32>(found));
     } else if (!IsAllowed(index)) {
+        // A list alone that no longer allows the value moves it on too,
+        // rather than leaving it outside its mask.
         index = FirstAllowedFrom(index);
     }
 }

@@ -101,10 +101,10 @@ ChampionshipResultsScreen::ChampionshipResultsScreen() : FadingScreen("Champions
 
 void ChampionshipResultsScreen::Enter(ScreenParams& params) {
     const Season* s = ResultsSeason(params);
-    i32 round = s ? std::clamp(s->roundIndex, 0, i32(Season::kRounds) - 1) : 0;
-    // The season's round, or, while it has no table yet (the round after
-    // the one just raced), the last round before it that has one.
-    while (s && round > 0 && SeasonTables::RowCount(SeasonTables::TableFor(*s, round, params.Int(kMode))) == 0) --round;
+    // The season's round: between rounds that is the one to come, whose
+    // table stays empty until it is raced (left takes the player back to
+    // the rounds run).
+    const i32 round = s ? std::clamp(s->roundIndex, 0, i32(Season::kRounds) - 1) : 0;
     params.SetInt(kRound, round);
     Log::Printf("Frontend: results table %d of round %d\n", int(params.Int(kMode)), int(round + 1));
     roundScroll = f32(round);

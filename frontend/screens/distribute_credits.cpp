@@ -100,22 +100,18 @@ i32 DistributeCreditsScreen::Input(ScreenParams& params, u32 event) {
             WriteBack(values);
             return 0;
         }
-        // Every credit is to be spent first: the press is refused aloud.
-        if (confirm) UiCue::Play(UiCue::kRefused);
         break;
     case 1:
         if (back && spent) {
             WriteBack(values);
             return 0;
         }
-        if (back) UiCue::Play(UiCue::kRefused);
         break;
     case 2:
         if (confirm && spent) {
             WriteBack(values);
             return 0;
         }
-        if (confirm) UiCue::Play(UiCue::kRefused);
         if (back) {
             WriteBack(saved);
             return ScreenResult::kBack;
@@ -140,10 +136,11 @@ void DistributeCreditsScreen::Draw(ScreenParams& params, f32 transition, bool is
         ButtonPrompts::AddAt(0.0f);
         ButtonPrompts::Add(Text::Lookup(TextIds::kPromptMove), 'U', 0.0f);
         const i32 mode = params.Int(kMode);
-        // The way out shows from the start; it leaves once every credit
-        // is spent (the pool's line says how many are left).
-        if (mode == 0) ButtonPrompts::Add(Text::Lookup(TextIds::kPromptSelect), 'A', 0.0f);
-        if (mode == 1) ButtonPrompts::Add(Text::Lookup(TextIds::kPromptBack), 'B', 0.0f);
+        // The way out shows once every credit is spent; until then the
+        // credits-left line says what is still to spend, and the press does
+        // nothing.
+        if (mode == 0 && pool == 0) ButtonPrompts::Add(Text::Lookup(TextIds::kPromptSelect), 'A', 0.0f);
+        if (mode == 1 && pool == 0) ButtonPrompts::Add(Text::Lookup(TextIds::kPromptBack), 'B', 0.0f);
         if (mode == 2) {
             ButtonPrompts::Add(Text::Lookup(TextIds::kPromptBack), 'B', 0.0f);
             if (pool == 0) ButtonPrompts::Add(Text::Lookup(TextIds::kPromptSelect), 'A', 0.0f);

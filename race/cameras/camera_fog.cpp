@@ -39,7 +39,8 @@ Inputs FromTrack(f32 nearZ, f32 zoom, f32 glare) {
     in.sky[0] = TrackEnvironment::skyR.Get();
     in.sky[1] = TrackEnvironment::skyG.Get();
     in.sky[2] = TrackEnvironment::skyB.Get();
-    // No lightning strikes yet.
+    // The lightning flash is the view's own (near its camera's target):
+    // the camera adds it.
     in.flash = 0;
     return in;
 }

@@ -26,7 +26,8 @@ struct Result {
 
 Result Compute(const Inputs& in);
 
-// The inputs of the circuit's variables for a view (near plane, zoom, glare).
+// The inputs of the circuit's variables for a view (near plane, zoom, glare),
+// without a flash: the camera adds the lightning near its target.
 Inputs FromTrack(f32 nearZ, f32 zoom, f32 glare);
 
 }  // namespace CameraFog

@@ -178,6 +178,13 @@ protected:
         EXPECT_EQ(TheSeason().stats.rating[0], 18);
         Last().callback(&params, 0);
         ASSERT_EQ(LastSlot(), kChampionshipMap);
+        EXPECT_EQ(Profile().record.chosenRider, TheSeason().rider.identity) << "the credits spent choose the rider";
+    }
+    // The player picks a roster rider, as the single race's rider selection
+    // does.
+    static void ChooseRosterRider() {
+        Profile().SetRider(Roster::GetRider(3));
+        ASSERT_EQ(Profile().record.chosenRider, 3);
     }
     TestSupport::TweakValuesGuard guard_{"game/", "cheats/", "instances/", "overlays/", "ai/", "challenge/",
                                          "ui/",   "dx/",    "debugcheat/", "gamedata/"};
@@ -228,10 +235,10 @@ void ExpectColumn(const WeekendColumn& c, const Season& season, i32 round, i32 g
     ASSERT_EQ(Entrants::count, 20);
     EXPECT_EQ(Entrants::table[0].kind, kEntrantLocalPlayer);
     EXPECT_EQ(Entrants::table[0].gridSlot, gridSlot);
-    // The season's rider races; the single race's chosen rider stays.
+    // The season's rider races, made the profile's chosen rider.
     ASSERT_NE(Entrants::table[0].rider, nullptr);
     EXPECT_EQ(Entrants::table[0].rider->Identifier(), season.rider.identity);
-    EXPECT_GE(PlayerProfiles::Get(0).record.chosenRider, 0) << "the roster rider the profile began with";
+    EXPECT_EQ(PlayerProfiles::Get(0).record.chosenRider, season.rider.identity);
     // The computer riders are ranked by their simulated finishing slots.
     for (i32 i = 1; i < 20; ++i) {
         ASSERT_NE(Entrants::table[i].rider, nullptr);
@@ -283,6 +290,7 @@ TEST_F(CareerFlowTest, FromAnEmptySlotThroughTheWeekendToTheSeasonsEnd) {
     const u32 leaderDefault = GameSettings::messageLeader.Get(), crashDefault = GameSettings::messageCrash.Get();
 
     // Practice: from the pit lane, the player on slot 1.
+    ChooseRosterRider();
     FrontendFlow::OnChampionshipMenu(nullptr, practice.line);
     {
         WeekendColumn c = practice;
@@ -299,6 +307,7 @@ TEST_F(CareerFlowTest, FromAnEmptySlotThroughTheWeekendToTheSeasonsEnd) {
     EXPECT_EQ(season.roundState, 2);
 
     // Qualifying: the player qualifies third.
+    ChooseRosterRider();
     FrontendFlow::OnChampionshipMenu(nullptr, qualifying.line);
     {
         WeekendColumn c = qualifying;
@@ -328,6 +337,7 @@ TEST_F(CareerFlowTest, FromAnEmptySlotThroughTheWeekendToTheSeasonsEnd) {
     ASSERT_GE(qualified, 0);
 
     // The race: from the player's qualifying place; the player wins.
+    ChooseRosterRider();
     FrontendFlow::OnChampionshipMenu(nullptr, race.line);
     {
         WeekendColumn c = race;
@@ -379,9 +389,11 @@ TEST_F(CareerFlowTest, FromAnEmptySlotThroughTheWeekendToTheSeasonsEnd) {
     g_followOnLoad = Roster::GetRider(4)->Name();
     GameSettings::startPointFlags.Set(5);
     ChallengeVars::timed.Set(true);
+    ChooseRosterRider();
     Answer(0);
     ASSERT_EQ(LastSlot(), kRaceTransition);
     EXPECT_EQ(season.roundState, 0);
+    EXPECT_EQ(Profile().record.chosenRider, season.rider.identity) << "the season's rider rides the challenge";
     EXPECT_EQ(GameSettings::mode.Get(), u32(GameSettings::kModeTraining));
     EXPECT_EQ(GameSettings::raceEnd.Get(), u32(GameSettings::kEndNever));
     EXPECT_EQ(GameSettings::challengeNumber.Get(), 1);
@@ -533,11 +545,14 @@ TEST_F(CareerFlowTest, TheStandingsBetweenRounds) {
     EXPECT_EQ(Seasons::LatestStandingsRound(season), 1);
     standingsCallback(nullptr, 0);
     EXPECT_EQ(LastSlot(), kDistributeCredits) << "then the credits";
-    // Taken up again: the standings, then the map.
+    // Taken up again: the standings, then the map; the season's rider is
+    // the profile's chosen rider again.
+    ChooseRosterRider();
     FrontendFlow::StartCareer();
     ASSERT_EQ(LastSlot(), kRiderSelection);
     ScreenParams select = Last().params;
     Last().callback(&select, 0);
+    EXPECT_EQ(Profile().record.chosenRider, season.rider.identity);
     ASSERT_EQ(standingsShown, 2);
     standingsCallback(nullptr, 0);
     EXPECT_EQ(LastSlot(), kChampionshipMap);
@@ -737,15 +752,15 @@ TEST(ResultsRules, WhichTableARoundShows) {
     }
 }
 
-// The table opens on the season's round, or, while that round has no table
-// yet (the one after the round just raced), on the last round before it
-// that has one.
-TEST(ResultsRules, TheTableOpensOnTheLastRoundWithATable) {
+// The table opens on the season's round, even while that round has no
+// table yet (the one after the round just raced); an index out of the
+// sixteen rounds opens on the nearest.
+TEST(ResultsRules, TheTableOpensOnTheSeasonsRound) {
     Season season;
     season.roundCounter = 3;
     season.nextState = 1;
     for (i32 r = 0; r < 3; ++r) season.results[r][0] = {r, 2, 100};
-    const std::pair<i32, i32> cases[] = {{3, 2}, {1, 1}, {0, 0}, {15, 2}};
+    const std::pair<i32, i32> cases[] = {{3, 3}, {1, 1}, {0, 0}, {15, 15}, {16, 15}, {-4, 0}};
     for (const auto& [index, opened] : cases) {
         season.roundIndex = index;
         ScreenParams p;
@@ -754,6 +769,16 @@ TEST(ResultsRules, TheTableOpensOnTheLastRoundWithATable) {
         screen.Enter(p);
         EXPECT_EQ(p.Int(ChampionshipResultsScreen::kRound), opened) << "round index " << index;
     }
+    // The round to come has no rows; the one before it has.
+    season.roundIndex = 3;
+    ScreenParams p;
+    p.SetPointer(ChampionshipResultsScreen::kSeason, &season);
+    ChampionshipResultsScreen screen;
+    screen.Enter(p);
+    EXPECT_EQ(screen.RowCount(p), 0);
+    screen.Input(p, ScreenEvent::kLeft);
+    EXPECT_EQ(p.Int(ChampionshipResultsScreen::kRound), 2);
+    EXPECT_EQ(screen.RowCount(p), 1);
 }
 
 TEST(ResultsRules, SortingPutsTheUnclassifiedLast) {

@@ -241,6 +241,7 @@ TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
     ASSERT_EQ(code, 0) << game.ReadFile("stderr.txt") << Tail(log);
     ASSERT_NE(log.find("season played"), std::string::npos) << Tail(log);
     Keep(game, {"season_map_0", "season_challenges", "season_challenge", "season_table_0", "season_gamemodes_0",
+                "season_credits_1", "season_credits_spent_1", "season_settings_question", "season_settings",
                 "season_results_1", "season_standings_1", "season_map_1", "season_standings_2", "season_map_2",
                 "season_standings_3", "season_map_3"});
     for (const char* name : {"season_map_0", "season_map_1", "season_map_3"}) ExpectMapInLens(game, name);
@@ -343,6 +344,41 @@ TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
                   std::vector<std::string>{});
     }
 
+    // Round 1's credits: while some are left no way out is offered and a
+    // confirm leaves nothing; once they are spent, select is offered.
+    const auto noted = [&](const std::string& grab, const std::string& prefix) {
+        for (const TestSupport::TextNote& n : TestSupport::ReadTextNotes(game.Folder() + grab + ".txt")) {
+            if (n.text.rfind(prefix, 0) == 0) return n.text;
+        }
+        return std::string();
+    };
+    const std::string left = noted("season_credits_1", "Credits to spend: ");
+    ASSERT_FALSE(left.empty()) << "the credits-left line";
+    EXPECT_GT(std::atoi(left.c_str() + 18), 0) << left;
+    EXPECT_EQ(noted("season_credits_1", "Select"), "") << "no way out while credits are left";
+    EXPECT_EQ(noted("season_credits_1", "Move"), "Move");
+    EXPECT_EQ(noted("season_credits_spent_1", "Credits to spend: "), "Credits to spend: 0");
+    EXPECT_EQ(noted("season_credits_spent_1", "Select"), "Select") << "the way out once every credit is spent";
+    const size_t tried = log.find("credits unspent: confirm\n");
+    ASSERT_NE(tried, std::string::npos);
+    const size_t spent = log.find("credits spent\n", tried);
+    ASSERT_NE(spent, std::string::npos);
+    EXPECT_EQ(log.substr(tried, spent - tried).find("Frontend: show"), std::string::npos)
+        << "the confirm with credits left moved on: " << log.substr(tried, spent - tried);
+    EXPECT_NE(log.find("Frontend: show Championship Map", spent), std::string::npos);
+
+    // The career options' first line: the question first, whose answer
+    // opens the answering player's own settings; back returns to the
+    // options.
+    const size_t settings = log.find("career settings\n");
+    ASSERT_NE(settings, std::string::npos);
+    const size_t settingsLeft = log.find("career settings left\n", settings);
+    ASSERT_NE(settingsLeft, std::string::npos);
+    const std::string asking = log.substr(settings, settingsLeft - settings);
+    const size_t asked = asking.find("Alert: Player, press");
+    ASSERT_NE(asked, std::string::npos) << asking;
+    EXPECT_LT(asked, asking.find("1 PlayerOptionsMenu Start")) << asking;
+
     // Backing out of the map showed the game modes with their list (five
     // lines: a new profile has the speed game).
     PngPicture modes;
@@ -357,15 +393,15 @@ TEST_F(ChampionshipRun, ASeasonKeepsEveryRidersScoreThroughARestart) {
     for (const char* line : {"Frontend: show Challenges", "Frontend: start challenge", "Beast: leave"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line;
     }
-    // The round table opened from the next round's menu shows the round
-    // just raced, not the empty one to come.
+    // The round table opened from the next round's menu opens on the
+    // season's round: the one to come, not yet raced.
     for (i32 r = 1; r <= kRounds; ++r) {
         const size_t backOuts = log.find("back-outs " + std::to_string(r) + "\n");
         ASSERT_NE(backOuts, std::string::npos) << r;
         const size_t table = log.find("Frontend: results table ", backOuts);
         ASSERT_NE(table, std::string::npos) << r;
         EXPECT_EQ(log.substr(table, log.find('\n', table) - table),
-                  "Frontend: results table 1 of round " + std::to_string(r));
+                  "Frontend: results table 1 of round " + std::to_string(r + 1));
     }
     // Back from the visualiser: its sound options, not the career; back
     // from them the player's options they were opened from.

@@ -6,8 +6,8 @@
 // intact, number "08", initials "ABC", logo slots 1 and 2 equal); every
 // pop-up's window lies at the safe area's left edge, 0.42 wide, between the
 // bars. The new season's credits offer back, which leads to the rider's
-// page again; the season once begun, the single race still starts with the
-// rider the profile had chosen, on screen and on disk.
+// page again; the season once begun, its rider is the profile's chosen
+// rider, the one the single race starts with, on screen and on disk.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,7 +17,6 @@
 #include <string>
 
 #include "career/player_profiles.h"
-#include "career/roster.h"
 #include "career/saved_settings.h"
 #include "core/text/utf8.h"
 #include "tests/support/game_process.h"
@@ -163,19 +162,19 @@ TEST(CreateRiderRun, ANewCareersRiderIsEditedInEveryPopupAndSaved) {
     const size_t back = log.find("back on the credits");
     ASSERT_NE(back, std::string::npos) << tail;
     EXPECT_NE(log.find("Frontend: create rider (new)", back), std::string::npos) << log.substr(back, 2000);
-    // The season's rider races in the career; the profile's chosen rider,
-    // a roster rider, stays the single race's (and is what it shows).
+    // The season begun with its credits spent: its rider is the profile's
+    // chosen rider, and the single race's set-up shows him.
     const std::string chosen = Line(dump, "chosenRider");
     ASSERT_FALSE(chosen.empty()) << dump.substr(0, 2000);
-    const RosterRider* single = Roster::GetRider(std::stoi(chosen));
-    ASSERT_NE(single, nullptr) << "chosenRider = " << chosen;
-    bool singleShown = false, ownShown = false;
+    const std::string identity = Line(dump, "season[0].identity");
+    ASSERT_FALSE(identity.empty()) << dump.substr(0, 3000);
+    EXPECT_LT(std::stoi(chosen), 0) << "a season's rider";
+    EXPECT_EQ(chosen, identity);
+    bool ownShown = false;
     for (const TestSupport::TextNote& n : TestSupport::ReadTextNotes(game.Folder() + "fe_cr_single.txt")) {
-        singleShown = singleShown || n.text.find(single->Name()) != std::string::npos;
         ownShown = ownShown || n.text.find("Éé Ñúñèz") != std::string::npos;
     }
-    EXPECT_TRUE(singleShown) << single->Name();
-    EXPECT_FALSE(ownShown) << "the career's rider on the single race's set-up";
+    EXPECT_TRUE(ownShown) << "the career's rider on the single race's set-up";
     const char* grabs[] = {"fe_cr_text",   "fe_cr_nation", "fe_cr_number", "fe_cr_initials",
                            "fe_cr_style",  "fe_cr_colours", "fe_cr_livery", "fe_cr_done",
                            "fe_cr_credits", "fe_cr_single"};

@@ -64,6 +64,7 @@ const char* Words(TextId id) {
     case TextIds::Fe::kNewExtraScore: return "extra %1 in %2";
     case TextIds::Fe::kExtraScoreFirst: return "Speed";
     case TextIds::Fe::kExtraScoreFirst + 2: return "Fish";
+    case TextIds::kChoosePlayer: return "whose options";
     default: return "";
     }
 }
@@ -392,8 +393,9 @@ TEST_F(FrontendFlowTest, TheChatEntryClosesUnderTheRaceIntro) {
     Net::Program().session = nullptr;
 }
 
-// The career options' first line opens the player's own settings, the
-// other options line the shared options menu.
+// The career options' first line asks which player first and opens the
+// answering player's own settings; the other options line the shared
+// options menu.
 TEST_F(FrontendFlowTest, TheCareerOptionsOpenTheSettingsAndTheOptions) {
     PlayerProfile& profile = PlayerProfiles::Get(0);
     ASSERT_GE(SeasonCursor::SelectOrCreate(profile, -1), 0);
@@ -401,6 +403,13 @@ TEST_F(FrontendFlowTest, TheCareerOptionsOpenTheSettingsAndTheOptions) {
     const Screen* options = Page();
     ASSERT_NE(options, nullptr);
     FrontendFlow::OnCareerOption(nullptr, 0);
+    EXPECT_EQ(Page(), options) << "the question first";
+    EXPECT_EQ(AlertShown(), "whose options");
+    const ScreenInstance* question = ScreenStack::Active(3);
+    ASSERT_NE(question, nullptr);
+    ASSERT_NE(question->callback, nullptr);
+    ScreenParams answer = question->params;
+    question->callback(&answer, 0);
     EXPECT_EQ(Page(), &PlayerOptionsMenu::Get());
     ScreenStack::Back(1);
     EXPECT_EQ(Page(), options);

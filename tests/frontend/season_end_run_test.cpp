@@ -109,8 +109,8 @@ TEST(SeasonEndRun, TheLastRoundRiddenToTheSeasonsEnd) {
 
     // The pictures kept for a look when asked (VELKOR_KEEP_PICTURES=folder).
     if (const char* keep = std::getenv("VELKOR_KEEP_PICTURES")) {
-        for (const char* name : {"fe_map_15", "fe_map_ease", "fe_standings_between", "fe_distribute_credits",
-                                 "fe_completed", "fe_results"}) {
+        for (const char* name : {"fe_map_15", "fe_map_ease", "fe_standings_between", "fe_credits_unspent",
+                                 "fe_distribute_credits", "fe_completed", "fe_results"}) {
             std::filesystem::copy_file(game.Folder() + name + ".png", std::string(keep) + "/" + name + ".png",
                                        std::filesystem::copy_options::overwrite_existing);
         }
@@ -144,12 +144,19 @@ TEST(SeasonEndRun, TheLastRoundRiddenToTheSeasonsEnd) {
     }
     EXPECT_GE(inStrip, 3) << "circuit names in the round selector";
 
-    // The round's credits, none spent yet: their way out is shown already.
-    bool select = false;
-    for (const TestSupport::TextNote& n : TestSupport::ReadTextNotes(game.Folder() + "fe_credits_unspent.txt")) {
-        select = select || n.text == "Select";
+    // The round's credits: their way out (select) shows only once they are
+    // all spent.
+    const struct {
+        const char* grab;
+        bool spent;
+    } credits[] = {{"fe_credits_unspent", false}, {"fe_distribute_credits", true}};
+    for (const auto& c : credits) {
+        bool select = false;
+        for (const TestSupport::TextNote& n : TestSupport::ReadTextNotes(game.Folder() + c.grab + ".txt")) {
+            select = select || n.text == "Select";
+        }
+        EXPECT_EQ(select, c.spent) << c.grab;
     }
-    EXPECT_TRUE(select) << "the credits' select prompt before they are spent";
 
     // The profile written afterwards: the season finished.
     const std::string saved = game.ReadFile("save/Player Ada/profile");

@@ -11,12 +11,14 @@
 #include "career/player_profiles.h"
 #include "career/progress.h"
 #include "core/text/text_ids.h"
+#include "core/tweak/tweak_file.h"
 #include "frontend/race_info_panel.h"
 #include "frontend/race_lengths.h"
 #include "frontend/race_start.h"
 #include "frontend/scoreboard_panel.h"
 #include "frontend/setup_screen.h"
 #include "tests/frontend/frontend_fixture.h"
+#include "tests/support/tweak_values_guard.h"
 #include "track/circuit_table.h"
 
 namespace setup_screen_test {
@@ -109,18 +111,49 @@ TEST_F(SetupScreenTest, EachKindBindsItsOwnRecordWords) {
     EXPECT_EQ(p.Int(SetupScreen::kFlags), 112);
 }
 
+// Without a stored track a set-up opens on the first circuit open to any
+// signed-on player, or that the unlock switches open; on none (-1) when
+// nothing is open. A stored track stays.
 TEST_F(SetupScreenTest, NoStoredTrackOpensOnTheFirstUsableCircuit) {
-    ProfileRecord& r = PlayerProfiles::Get(0).record;
-    r.singleRace.track = -1;
-    r.progress = ProgressBits{};
-    Progress::SetTrackFlag(r.progress, 4, 0, true);
-    Progress::SetTrackFlag(r.progress, 6, 0, true);
-    SingleRaceSetupScreen single;
-    ScreenParams p = SingleRaceSetupScreen::MakeParams(0);
-    single.Enter(p);
-    EXPECT_EQ(single.track, 4);
-    EXPECT_EQ(r.singleRace.track, -1);  // the record keeps "none" until a choice
-    EXPECT_EQ(SetupScreens::FirstUsable(PlayerProfiles::Get(0), 11), 11);
+    TestSupport::TweakValuesGuard guard{"game/"};
+    PlayerProfiles::activeCount = 2;
+    PlayerProfiles::active[1] = 1;
+    ProfileRecord& first = PlayerProfiles::Get(0).record;
+    ProfileRecord& second = PlayerProfiles::Get(1).record;
+    const struct {
+        const char* what;
+        i32 stored;
+        std::vector<i32> firstOpen, secondOpen;
+        const char* line;  // a settings line, or null
+        i32 track;
+    } cases[] = {
+        {"the first player's lowest", -1, {6, 4}, {}, nullptr, 4},
+        {"the second player's", -1, {}, {9}, nullptr, 9},
+        {"the lower of both", -1, {8}, {5}, nullptr, 5},
+        {"none open", -1, {}, {}, nullptr, -1},
+        {"every circuit open", -1, {}, {}, "game/unlock_tracks=1", 0},
+        {"the first circuit open", -1, {}, {}, "game/debug_unlock_tracks=1", 0},
+        {"a stored track", 11, {4}, {}, nullptr, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tweak::ApplyLine("game/unlock_tracks=0", false, false);
+        Tweak::ApplyLine("game/debug_unlock_tracks=0", false, false);
+        if (c.line) Tweak::ApplyLine(c.line, false, false);
+        first.progress = ProgressBits{};
+        second.progress = ProgressBits{};
+        for (i32 t : c.firstOpen) Progress::SetTrackFlag(first.progress, t, 0, true);
+        for (i32 t : c.secondOpen) Progress::SetTrackFlag(second.progress, t, 0, true);
+        first.singleRace.track = c.stored;
+        EXPECT_EQ(PlayerProfiles::FirstUsableSlot(c.stored), c.track);
+        SingleRaceSetupScreen single;
+        ScreenParams p = SingleRaceSetupScreen::MakeParams(0);
+        single.Enter(p);
+        single.Tick(p);
+        EXPECT_EQ(single.track, c.track);
+        EXPECT_EQ(first.singleRace.track, c.stored) << "the record keeps its track until a choice";
+    }
+    PlayerProfiles::Get(1).Reset();
 }
 
 TEST_F(SetupScreenTest, TrackSelectionWritesBackOnlyWhatChanged) {

@@ -645,6 +645,11 @@ TEST(SplitScreenRun, TwoPlayersRaceASeriesOfTheLocalSessionStackedThenSideBySide
     EXPECT_EQ(TestSupport::CutLines(int(signOn.width), int(signOn.height), TestSupport::ReadBoxNotes(notesFile), notes,
                                     "split_signon"),
               std::vector<std::string>{});
+    // The set-up's title is its own, not the network menu's line.
+    const auto setupNotes = ReadNotes(game, "split_setup").texts;
+    EXPECT_NE(std::find_if(setupNotes.begin(), setupNotes.end(),
+                           [](const TestSupport::TextNote& n) { return n.text == "Split-Screen Race"; }),
+              setupNotes.end());
     // Titled pages; the set-up, the lobby and the network menu after the
     // session show their lists.
     for (const PngPicture* p : {&signOn, &setup, &lobby, &back}) {

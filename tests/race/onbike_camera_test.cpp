@@ -4,10 +4,14 @@
 // bikes made after it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/console/console.h"
+#include "core/tweak/tweak_file.h"
 #include "core/tweak/tweak_kinds.h"
+#include "core/tweak/tweak_var.h"
 #include "race/cameras.h"
 #include "race/cameras/camera_vars.h"
 #include "racers/bike_camera_presets.h"
@@ -15,6 +19,7 @@
 #include "tests/race/camera_fixture.h"
 #include "tests/support/race_sim_test.h"
 #include "tests/support/tcp_client.h"
+#include "tests/support/tweak_values_guard.h"
 
 namespace onbike_camera_test {
 
@@ -106,6 +111,32 @@ void ConsoleLine(const std::string& line) {
 }
 
 class OnBikePresets : public TestSupport::RaceSimTest {};
+
+// Each preset's variables register (and so list in a settings dump) the
+// heading before the pitch, and each reaches its own field of the preset.
+TEST(OnBikePresetVariables, TheHeadingRegistersBeforeThePitchAndEachReachesItsField) {
+    TestSupport::TweakValuesGuard presets{"bike/cameras/"};
+    const auto all = TweakRegistry::All();
+    for (i32 n = 1; n <= OnBikePreset::kPresets; ++n) {
+        const std::string base = "bike/cameras/tweakWheel" + std::to_string(n) + "/";
+        const auto at = [&](const char* field) {
+            const TweakVar* var = TweakRegistry::Find((base + field).c_str());
+            return std::find(all.begin(), all.end(), var) - all.begin();
+        };
+        EXPECT_LT(at("z"), at("yrot")) << n;
+        EXPECT_LT(at("yrot"), at("xrot")) << n;
+        EXPECT_LT(at("xrot"), at("fov")) << n;
+        EXPECT_LT(at("fov"), std::ssize(all)) << n;
+    }
+    const OnBikePreset first = OnBikePreset::FromVariables(0);
+    EXPECT_FLOAT_EQ(first.v[OnBikePreset::kYRot], 3.14159f);
+    EXPECT_FLOAT_EQ(first.v[OnBikePreset::kXRot], 0.085f);
+    Tweak::ApplyLine("bike/cameras/tweakWheel2/yrot = 5.5", false, false);
+    Tweak::ApplyLine("bike/cameras/tweakWheel2/xrot = -1.5", false, false);
+    const OnBikePreset second = OnBikePreset::FromVariables(1);
+    EXPECT_FLOAT_EQ(second.v[OnBikePreset::kYRot], 5.5f) << "yrot's range reaches 6";
+    EXPECT_FLOAT_EQ(second.v[OnBikePreset::kXRot], -1.5f);
+}
 
 // The bikes of a race carry the six presets of their variables; a preset
 // changed at the console shows on the bikes made after the change and not

@@ -40,9 +40,9 @@ TEST(Standings, BothSortsPutEmptyEntriesLast) {
     entries[3] = Rider(13, 200);
     entries[5] = Rider(15, 200);
     StandingsEntry* sorted[6];
-    Standings::SortByTime(entries, 6, sorted);
+    Standings::SortByPoints(entries, 6, sorted);
     EXPECT_EQ(Keys(sorted, 6), (std::vector<i32>{12, 13, 15, 10, -1, -1})) << "smaller times first";
-    Standings::SortByScore(entries, 6, sorted);
+    Standings::SortByPosition(entries, 6, sorted);
     EXPECT_EQ(Keys(sorted, 6), (std::vector<i32>{10, 13, 15, 12, -1, -1})) << "larger points first";
     EXPECT_EQ(sorted[4], &entries[1]) << "empty entries in their order";
     EXPECT_EQ(sorted[5], &entries[4]);
@@ -67,7 +67,7 @@ TEST(Standings, ALappedRiderRanksAfterTheLeadLap) {
     EXPECT_EQ(results.entries[1].value, 9010) << "the stored value stays the time";
 
     StandingsEntry* byTime[Standings::kEntries];
-    Standings::SortByTime(results.entries, Standings::kEntries, byTime);
+    Standings::SortByPoints(results.entries, Standings::kEntries, byTime);
     EXPECT_EQ(Keys(byTime, 5), (std::vector<i32>{0, 1, 2, 4, 3})) << "the time tables sort by time alone";
 }
 
@@ -95,7 +95,7 @@ TEST(Standings, PointsAddUpInTheTable) {
     EXPECT_EQ(Standings::FindEntry(table, Standings::kEntries, Rider(18, 0))->value, 25 + 0);
     EXPECT_EQ(Standings::FindEntry(table, Standings::kEntries, Rider(1, 0))->value, 0 + 16);
     StandingsEntry* sorted[Standings::kEntries];
-    Standings::SortByScore(table, Standings::kEntries, sorted);
+    Standings::SortByPosition(table, Standings::kEntries, sorted);
     EXPECT_EQ(sorted[0]->value, 25);
     EXPECT_EQ(Standings::FirstFree(sorted, Standings::kEntries), &sorted[21]);
 }

@@ -297,15 +297,30 @@ TEST_F(PopupsTest, ThePlayerChooser) {
     EXPECT_EQ(g_chosen, -2);
     EXPECT_EQ(cues.Cues(), (std::vector<u32>{47}));
     EXPECT_EQ(ScreenStack::Active(3), nullptr);
+    // The alert shown, answered by a pad's confirm once it has settled.
+    const auto answer = [](i32 pad) {
+        ASSERT_NE(ScreenStack::Active(3), nullptr);
+        Updates(10);
+        UiTest::SetPad(pad, 0x100, 0x100);
+        ScreenStack::Update();
+        UiTest::ReleasePads();
+    };
     // With a title: an alert whose answer names the player.
     Popup::ShowWithCallback(Chosen, 9, Popup::kAskOptions);
-    ASSERT_NE(ScreenStack::Active(3), nullptr);
-    Updates(10);
-    UiTest::SetPad(1, 0x100, 0x100);
-    ScreenStack::Update();
-    UiTest::ReleasePads();
+    answer(1);
     EXPECT_EQ(g_chosen, 1);
     EXPECT_EQ(g_user, 9u);
+    // Asked outright: the alert even while a player holds confirm, and
+    // the player who answers it is the one.
+    Updates(10);
+    g_chosen = -2;
+    Pads::Get(1)->state.buttons = 0x100;
+    Popup::AskPlayer(Chosen, 3, Popup::kAskOptions);
+    Pads::Get(1)->state.buttons = 0;
+    EXPECT_EQ(g_chosen, -2);
+    answer(0);
+    EXPECT_EQ(g_chosen, 0);
+    EXPECT_EQ(g_user, 3u);
 }
 
 }  // namespace popups_test

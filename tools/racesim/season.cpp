@@ -81,7 +81,7 @@ void PrintResults(std::FILE* out, Standings::RaceResults& results, i32 bikes) {
 
 void PrintStandings(std::FILE* out, StandingsEntry table[kEntries], const i32 roundPoints[kEntries]) {
     StandingsEntry* sorted[kEntries];
-    Standings::SortByScore(table, kEntries, sorted);
+    Standings::SortByPosition(table, kEntries, sorted);
     std::fprintf(out, " pos rider                  points  round\n");
     for (i32 k = 0; k < kEntries && sorted[k]->kind != StandingsEntry::kEmpty; ++k) {
         std::fprintf(out, "%4d %-22s %6d    +%d\n", k + 1, Name(*sorted[k]), sorted[k]->value,
@@ -121,7 +121,7 @@ bool RunSeason(const Options& options, std::FILE* out, std::string* why) {
         season::PrintStandings(out, table, roundPoints);
     }
     StandingsEntry* sorted[kEntries];
-    Standings::SortByScore(table, kEntries, sorted);
+    Standings::SortByPosition(table, kEntries, sorted);
     i32 riders = 0;
     while (riders < kEntries && sorted[riders]->kind != StandingsEntry::kEmpty) ++riders;
     std::fprintf(out, "season: %d rounds, %d riders, %d points, leader %s %d\n", options.season, riders, given,

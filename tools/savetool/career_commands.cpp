@@ -222,7 +222,7 @@ int RunSeason(const std::string& file, const std::vector<std::string>& args, con
         StandingsEntry* sorted[Standings::kEntries];
         StandingsEntry copy[Seasons::kGrid];
         std::copy(std::begin(season.results[round]), std::end(season.results[round]), copy);
-        Standings::SortByTime(copy, Seasons::kGrid, sorted);
+        Standings::SortByPoints(copy, Seasons::kGrid, sorted);
         i32 riders = 0;
         while (riders < Seasons::kGrid && sorted[riders]->kind != StandingsEntry::kEmpty) {
             race.entries[riders] = *sorted[riders];
@@ -263,7 +263,7 @@ int RunSeason(const std::string& file, const std::vector<std::string>& args, con
     Line(out, Printf("finished %d, rider levels %d", int(season.finished), int(season.stats.level[0])));
     Line(out, "championship:");
     StandingsEntry* order[Seasons::kGrid];
-    Standings::SortByScore(season.standings[std::max(rounds, 1) - 1], Seasons::kGrid, order);
+    Standings::SortByPosition(season.standings[std::max(rounds, 1) - 1], Seasons::kGrid, order);
     for (i32 i = 0; i < Seasons::kGrid && order[i]->kind != StandingsEntry::kEmpty; ++i) {
         Line(out, Printf("  %2d %-20s %3d", int(i + 1), RiderName(profile.record, *order[i]), int(order[i]->value)));
     }

@@ -46,6 +46,11 @@ const TextCase kTextCases[] = {
     {"enum word must end", MakeEnum, "gamex", "game", nullptr},
     {"enum not allowed moves on, wrapping", MakeEnum, "pinball (attract, frontend)", "attract", "( attract, frontend )"},
     {"enum allowed list alone keeps an allowed index", MakeEnum, "(game, fish)", "game", "( game, fish )"},
+    // On purpose the value never stays outside its allowed values, nor are
+    // they emptied: a list alone that no longer allows the value moves it
+    // on (not left where it was), and a list naming nothing known is
+    // ignored (the allowed values are not cleared). Both keep a saved value
+    // readable (docs/core.md).
     {"enum allowed list moves the value into it", MakeEnum, "(attract)", "attract", "( attract )"},
     {"enum list naming nothing is ignored", MakeEnum, "fish ()", "fish",
      "( attract, frontend, game, fish, beast, pinball, cupid )"},
