@@ -415,7 +415,7 @@ void ShowHostRules(bool online) {
         [](ScreenParams*, i32 result) {
             if (result == ScreenResult::kBack) ChooseHostRidersAndTrack();
         },
-        RulesEditor::MakeParams(true, true), -1, kPageLayer, true);
+        RulesEditor::MakeParams(true, true, TextIds::Fe::kHostSetup), -1, kPageLayer, true);
 }
 
 namespace {

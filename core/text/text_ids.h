@@ -401,7 +401,8 @@ constexpr TextId kRiderRound = 2008;           // %1 the round, %2 the rounds
 constexpr TextId kSetupRiderLine = 2009;       // %1 the rider's name
 constexpr TextId kSetupStartLine = 2010;
 constexpr TextId kPromptTurn = 2011;
-constexpr TextId kSplitScreenSetup = 2012;     // the split-screen set-up's title
+constexpr TextId kSplitScreenSetup = 173;      // the split-screen set-up's title
+constexpr TextId kHostSetup = 489;             // the LAN and Internet hosting set-up's title
 
 }  // namespace Fe
 // Network sessions: the ended-session pop-ups, the announcements (%1 the
@@ -960,7 +961,7 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            Fe::kRiderSelectTitle, Fe::kRiderSelectTitleOf, Fe::kRiderDeleteQuestion,
                            Fe::kPromptDelete, Fe::kFreeSeasonSlot, Fe::kFreeSeasonHelp, Fe::kRiderLocked,
                            Fe::kRiderSeason, Fe::kRiderRound, Fe::kSetupRiderLine, Fe::kSetupStartLine,
-                           Fe::kPromptTurn, Fe::kSplitScreenSetup,
+                           Fe::kPromptTurn, Fe::kSplitScreenSetup, Fe::kHostSetup,
                            Career::kOptionsTitle, Career::kOptionsSettings, Career::kOptionsCredits,
                            Career::kOptionsEditRider, Career::kOptionsMore, Career::kDifficulty,
                            Career::kDifficultyHelp, Career::kRaceLength, Career::kSimulation,
