@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine (missing packages), builds the game and its
 # sample data, and starts the game. Without a display it runs headless. On the
-# first start the launcher writes its settings for this machine before the game starts.
+# first start the launcher writes its settings for this machine beforehand.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/tools/setup.sh" "$here/build"
@@ -16,7 +16,8 @@ cd "$here/build"
 # for them), driven by a script that only quits (button 1004) and so writes
 # those defaults; the game reads them as it starts.
 if [ ! -e velkor.cfg ]; then
-    if printf 'click 1004\n' | ./launcher --headless /dev/stdin >/dev/null && [ -s velkor.cfg ]; then
+    printf 'click 1004\n' | ./launcher --headless /dev/stdin >/dev/null || true
+    if [ -s velkor.cfg ]; then
         setting() { sed -n "s|^$1 = ||p" velkor.cfg | head -n 1; }
         echo "No settings file yet: the launcher wrote its defaults for this machine to build/velkor.cfg" \
              "($(setting vmode/width) x $(setting vmode/height), detail $(setting gfx_detail)," \
