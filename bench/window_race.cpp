@@ -13,14 +13,23 @@
 // the offscreen run's. The main loop draws one frame per tick after the
 // steps due, so frames are capped at 60 a second in both.
 //
+//
+// Besides sizes given on the command line, it measures the game at the
+// settings the launcher writes on its first run on this machine: the
+// launcher beside the game runs in the run's folder (with a script that only
+// quits), surveys the virtual X server's OpenGL, which draws on the
+// processor, and writes its defaults for such a machine into the settings
+// file the game then reads.
+//
 // The cores it is given are shared out: the X server takes the first, the
 // game the rest, e.g.
 //   LP_NUM_THREADS=2 taskset -c 0-3 build/bench/bench_window_race
-//       [--size WxH]... [--runs N] [--seconds S] [--game PATH] [--no-peer] [--keep]
-// (sizes 640x480, 1024x768 and 1280x720 unless named; 2 runs of 10 seconds
-// each; the game of this build unless named: the game of another tree is
-// measured by the same program, with its own data beside it; --keep leaves
-// each run's folder, its log and stamps, in /tmp).
+//       [--size WxH]... [--launcher] [--runs N] [--seconds S] [--game PATH] [--no-peer] [--keep]
+// (sizes 640x480, 1024x768 and 1280x720 and the launcher's settings unless
+// sizes or --launcher are named; 2 runs of 10 seconds each; the game of
+// this build unless named: the game of another tree is measured by the same
+// program, with its own data and launcher beside it; --keep leaves each
+// run's folder, its log and stamps, in /tmp).
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
@@ -51,8 +60,19 @@ struct Size {
     int w = 0, h = 0;
 };
 
+// What a run measures: the game at a size given on its command line, or at
+// the settings the launcher writes for this machine.
+struct Setup {
+    Size size;
+    bool launcher = false;
+};
+
+// The goal of the game in a window, at every size.
+constexpr double kGoalFramesASecond = 60.0;
+constexpr double kGoalShareOver18Ms = 1.0;  // per cent
+
 struct Options {
-    std::vector<Size> sizes;
+    std::vector<Setup> setups;
     int runs = 2;
     int seconds = 10;
     std::string game = std::string(VELKOR_BINARY_DIR) + "/velkor2";
@@ -143,7 +163,53 @@ struct Figures {
     int frames = 0;
     double fps = 0, medianMs = 0, p95Ms = 0, over18 = 0, swapMs = 0, cpuMs = 0;
     std::string bikes;
+    std::string settings;  // the launcher's, when it wrote them
 };
+
+// The value of a key of a settings file's text ("" when it has none).
+std::string SettingOf(const std::string& text, const std::string& key) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind(key + " = ", 0) == 0) return line.substr(key.size() + 3);
+    }
+    return "";
+}
+
+// The launcher beside the game, run in the run's folder as its first run on
+// this machine: its graphics survey and processor clock give the defaults
+// it writes into the folder's settings file. Their gist for the report, ""
+// when the launcher wrote none.
+std::string WriteLauncherSettings(const std::string& folder, const fs::path& gameDir, const std::string& display,
+                                  const std::vector<int>& cpus) {
+    std::error_code ec;
+    fs::copy_file(gameDir / "launcher", folder + "launcher", ec);
+    if (ec) {
+        std::fprintf(stderr, "bench_window_race: no launcher beside the game (%s)\n", (gameDir / "launcher").c_str());
+        return "";
+    }
+    {
+        std::ofstream(folder + "quit.txt") << "click 1004\n";  // Quit: the first run's defaults are saved
+    }
+    const std::vector<std::string> env = {display.empty() ? "VELKOR_HEADLESS=1" : "DISPLAY=" + display,
+                                          display.empty() ? "VELKOR_HEADLESS=1" : "VELKOR_HEADLESS=0",
+                                          "VELKOR_INSTANCE_NAME=velkor-bench-launcher-" + std::to_string(getpid())};
+    const pid_t launcher =
+        Spawn({folder + "launcher", "--headless", folder + "quit.txt"}, env, cpus, folder + "launcher.txt", folder);
+    int status = 0;
+    for (int i = 0; i < 1200 && Running(launcher, &status); ++i) Pause(100);
+    if (Running(launcher, &status)) {
+        kill(launcher, SIGKILL);
+        waitpid(launcher, &status, 0);
+    }
+    const std::string settings = ReadAll(folder + "velkor.cfg");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || SettingOf(settings, "vmode/width").empty()) {
+        std::fprintf(stderr, "bench_window_race: the launcher wrote no settings (see %slauncher.txt)\n", folder.c_str());
+        return "";
+    }
+    return SettingOf(settings, "vmode/width") + "x" + SettingOf(settings, "vmode/height") + ", detail " +
+           SettingOf(settings, "gfx_detail") + ", " + SettingOf(settings, "game/max_bikes") + " bikes at most";
+}
 
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -153,7 +219,7 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 // One run of the race, in a window or offscreen.
-Figures RunGame(const Options& o, Size size, const std::vector<int>& xCpus, const std::vector<int>& gameCpus,
+Figures RunGame(const Options& o, const Setup& setup, const std::vector<int>& xCpus, const std::vector<int>& gameCpus,
                 bool inWindow) {
     Figures f;
     std::optional<TestSupport::VirtualDisplay> x;
@@ -175,6 +241,14 @@ Figures RunGame(const Options& o, Size size, const std::vector<int>& xCpus, cons
     {
         std::ofstream(folder + "bench.txt") << Script(o.seconds);
     }
+    std::vector<std::string> args = {folder + "velkor2", "main/start_mode=frontend", "vmode/windowed=1"};
+    if (setup.launcher) {
+        f.settings = WriteLauncherSettings(folder, gameDir, inWindow ? x->Name() : "", gameCpus);
+        if (f.settings.empty()) return f;
+    } else {
+        args.push_back("vmode/width=" + std::to_string(setup.size.w));
+        args.push_back("vmode/height=" + std::to_string(setup.size.h));
+    }
     const std::string stamps = folder + "stamps.txt";
     const std::string shim = std::string(VELKOR_BINARY_DIR) + "/bench/libvelkor_swap_stamps.so";
     const std::vector<std::string> env = {inWindow ? "DISPLAY=" + x->Name() : "VELKOR_SWAP_STAMPS_FLUSH=1",
@@ -190,9 +264,7 @@ Figures RunGame(const Options& o, Size size, const std::vector<int>& xCpus, cons
                                           "VELKOR_SWAP_STAMPS=" + stamps,
                                           "LD_PRELOAD=" + shim,
                                           "VELKOR_INSTANCE_NAME=velkor-bench-window-" + std::to_string(getpid())};
-    const pid_t game = Spawn({folder + "velkor2", "main/start_mode=frontend", "vmode/windowed=1",
-                              "vmode/width=" + std::to_string(size.w), "vmode/height=" + std::to_string(size.h)},
-                             env, gameCpus, folder + "output.txt", folder);
+    const pid_t game = Spawn(args, env, gameCpus, folder + "output.txt", folder);
     int status = 0;
     // The steps run only while the window has the focus (offscreen it
     // always counts as active).
@@ -269,7 +341,9 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "bench_window_race: --size WxH (up to 1600x1200), not %s\n", argv[i]);
                 return 1;
             }
-            o.sizes.push_back(s);
+            o.setups.push_back({s, false});
+        } else if (a == "--launcher") {
+            o.setups.push_back({{}, true});
         } else if (a == "--runs" && i + 1 < argc) {
             o.runs = std::clamp(std::atoi(argv[++i]), 1, 100);
         } else if (a == "--seconds" && i + 1 < argc) {
@@ -282,12 +356,12 @@ int main(int argc, char** argv) {
             o.keep = true;
         } else {
             std::fprintf(stderr,
-                         "usage: bench_window_race [--size WxH]... [--runs N] [--seconds S] [--game PATH] "
-                         "[--no-peer] [--keep]\n");
+                         "usage: bench_window_race [--size WxH]... [--launcher] [--runs N] [--seconds S] "
+                         "[--game PATH] [--no-peer] [--keep]\n");
             return 1;
         }
     }
-    if (o.sizes.empty()) o.sizes = {{640, 480}, {1024, 768}, {1280, 720}};
+    if (o.setups.empty()) o.setups = {{{640, 480}, false}, {{1024, 768}, false}, {{1280, 720}, false}, {{}, true}};
     if (access("/usr/bin/Xvfb", X_OK) != 0 || !TestSupport::HaveTool("xdotool")) {
         std::fprintf(stderr, "bench_window_race: needs /usr/bin/Xvfb and xdotool\n");
         return 1;
@@ -308,24 +382,29 @@ int main(int argc, char** argv) {
     std::printf("bench_window_race: %s, X server on core %s, game on cores %s, LP_NUM_THREADS=%s, %d s of race a run\n",
                 o.game.c_str(), CpuList(xCpus).c_str(), CpuList(gameCpus).c_str(), lp ? lp : "(unset)", o.seconds);
     int failed = 0;
-    const auto print = [](Size size, const char* where, int run, const Figures& f) {
-        std::printf("%4dx%-4d %-9s run %d: %5.1f a second, median %6.2f ms, 95th percentile %6.2f ms, over 18 ms "
+    const auto print = [](const std::string& what, const char* where, int run, const Figures& f) {
+        std::printf("%-9s %-9s run %d: %5.1f a second, median %6.2f ms, 95th percentile %6.2f ms, over 18 ms "
                     "%5.1f%%, present %5.2f ms, processor time %6.2f ms a frame",
-                    size.w, size.h, where, run + 1, f.fps, f.medianMs, f.p95Ms, f.over18, f.swapMs, f.cpuMs);
+                    what.c_str(), where, run + 1, f.fps, f.medianMs, f.p95Ms, f.over18, f.swapMs, f.cpuMs);
     };
-    for (Size size : o.sizes) {
+    for (const Setup& setup : o.setups) {
+        const std::string what =
+            setup.launcher ? "launcher" : std::to_string(setup.size.w) + "x" + std::to_string(setup.size.h);
         for (int run = 0; run < o.runs; ++run) {
-            const Figures f = RunGame(o, size, xCpus, gameCpus, true);
-            const Figures peer = o.peer ? RunGame(o, size, xCpus, gameCpus, false) : Figures{};
+            const Figures f = RunGame(o, setup, xCpus, gameCpus, true);
+            const Figures peer = o.peer ? RunGame(o, setup, xCpus, gameCpus, false) : Figures{};
             if (!f.ok || (o.peer && !peer.ok)) {
                 ++failed;
                 continue;
             }
-            if (run == 0) std::printf("%4dx%-4d %s\n", size.w, size.h, f.bikes.c_str());
-            print(size, "window", run, f);
-            std::printf(" (goal 60, at most 5%% over 18 ms)\n");
+            if (run == 0) {
+                std::printf("%-9s %s%s%s\n", what.c_str(), f.bikes.c_str(),
+                            setup.launcher ? "; the launcher's settings for this machine: " : "", f.settings.c_str());
+            }
+            print(what, "window", run, f);
+            std::printf(" (goal %.0f, at most %.0f%% over 18 ms)\n", kGoalFramesASecond, kGoalShareOver18Ms);
             if (o.peer) {
-                print(size, "offscreen", run, peer);
+                print(what, "offscreen", run, peer);
                 std::printf("; the window %4.2fx its frames a second, %4.2fx its processor time\n", f.fps / peer.fps,
                             f.cpuMs / peer.cpuMs);
             }

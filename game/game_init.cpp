@@ -55,16 +55,6 @@ namespace {
 // Each step's body is the owning module's start-up; steps without one yet
 // leave their place in the order.
 void FileSystemStartup() { FileSystem::Start(); }
-// Loaded only when a search finds it: a missing settings file is no error,
-// the defaults stand.
-void LoadSettingsFile() {
-    bool found;
-    {
-        FindTask find("exe|velkor.cfg", FindObject::kFiles, 1);
-        found = find.Next(nullptr);
-    }
-    if (found) Tweak::LoadFile("exe|velkor.cfg", true);
-}
 void StartTelnet() {
     if (ShellVars::Telnet()) Console::Start();
 }
@@ -154,6 +144,17 @@ const InitStep kSteps[] = {
 };
 
 }  // namespace
+
+// Loaded only when a search finds it: a missing settings file is no error,
+// the defaults stand.
+void LoadSettingsFile() {
+    bool found;
+    {
+        FindTask find("exe|velkor.cfg", FindObject::kFiles, 1);
+        found = find.Next(nullptr);
+    }
+    if (found) Tweak::LoadFile("exe|velkor.cfg", true);
+}
 
 const InitStep* InitSteps(i32* count) {
     *count = i32(sizeof(kSteps) / sizeof(kSteps[0]));

@@ -13,6 +13,9 @@ struct InitStep {
 
 // The steps in the order they run.
 const InitStep* InitSteps(i32* count);
+// The step that reads the settings file "velkor.cfg" beside the program,
+// when there is one.
+void LoadSettingsFile();
 // Runs the steps; a step that ends the game (closes the window) is the last.
 void Init();
 

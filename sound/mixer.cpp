@@ -10,8 +10,10 @@
 // It is made fast by how it is computed, not by changing what it computes:
 // a voice whose step is exactly 1 from a whole position reads consecutive
 // samples, so its frames are added in runs without the float position.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "core/shell/app.h"
 #include "sound/listener.h"
@@ -56,6 +58,52 @@ struct VoiceMix {
     u32 second;
 };
 
+// Moves pos on by the frames from n to frames as the frame loop below does
+// (the same f32 additions of the step, wraps and end), for an output nobody
+// hears, without a pass a frame. Within one power-of-two range of positions
+// every addition of the step rounds to the same increment once one addition
+// has landed there from inside the range (where the step falls half-way
+// between two multiples of the range's spacing, that addition rounded to an
+// even multiple, and so do all after it), so a run of additions is one
+// multiplication; the run stops short of the range's top, where the spacing
+// doubles, and of the sample's end. Returns false when a one-shot ended.
+bool MoveOnUnheard(const VoiceMix& m, f32& pos, u32 n, u32 frames) {
+    constexpr f64 kRangeUnits = 16777216.0;  // 2^24 multiples of the spacing in a range
+    const f32 step = m.step;
+    while (n < frames) {
+        if (pos >= m.lengthF) {
+            if (!m.loops) return false;
+            pos = WrapPosition(pos, m.lengthF);
+        }
+        const f32 before = pos;
+        pos += step;
+        ++n;
+        if (n == frames || !(pos < m.lengthF) || !(before >= std::numeric_limits<f32>::min())) continue;
+        int exponent = 0;
+        std::frexp(before, &exponent);  // before lies in [2^(exponent-1), 2^exponent)
+        const f64 top = std::ldexp(1.0, exponent);
+        const f32 next = pos + step;
+        if (!(f64(next) < top)) continue;
+        // Positions below the sample's end (under 2^24 frames) count whole
+        // multiples of the spacing; so do the end and the increment.
+        const f64 spacing = std::ldexp(1.0, exponent - 24);
+        const f64 at = f64(pos) / spacing;
+        const u64 increment = u64((f64(next) - f64(pos)) / spacing);
+        u64 run = frames - n;
+        if (increment > 0) {
+            // Each addition's exact sum stays below the top.
+            if (at + f64(increment) > kRangeUnits - 2.0) continue;
+            run = std::min(run, (u64(kRangeUnits - 2.0 - at)) / increment);
+            // An addition is made only from a position before the end.
+            const f64 toEnd = f64(m.lengthF) / spacing - at;
+            if (toEnd < 0x1p52) run = std::min(run, (u64(toEnd) + increment - 1) / increment);
+        }
+        pos = f32((at + f64(run) * f64(increment)) * spacing);
+        n += u32(run);
+    }
+    return true;
+}
+
 // Adds frames of the voice from position pos; returns false when a
 // one-shot sample ended (pos is then where it stopped). Without kSum the
 // position moves through the same steps and nothing is read or added.
@@ -98,15 +146,12 @@ bool AddFrames(const VoiceMix& m, f32& pos, u32* out, u32 frames) {
             n += run;
         }
     }
+    if constexpr (!kSum) return MoveOnUnheard(m, pos, n, frames);
     const f32 step = m.step;
     for (; n < frames; ++n) {
         if (pos >= m.lengthF) {
             if (!m.loops) return false;
             pos = WrapPosition(pos, m.lengthF);
-        }
-        if constexpr (!kSum) {
-            pos += step;
-            continue;
         }
         const u32 index = u32(pos);
         u32 s;

@@ -165,15 +165,41 @@ bool GtkFrontEnd::Closing() {
 
 gboolean GtkFrontEnd::CloseOnSignal(gpointer self) {
     GtkFrontEnd* front = static_cast<GtkFrontEnd*>(self);
-    std::vector<GtkWindow*> windows;
     {
         std::lock_guard<std::mutex> g(front->lock_);
         front->closing_ = true;
-        windows = front->shown_;
     }
-    // As the close box of each: the top window's answer comes first.
-    for (auto w = windows.rbegin(); w != windows.rend(); ++w) gtk_window_close(*w);
+    front->QueueClose();
     return G_SOURCE_CONTINUE;
+}
+
+void GtkFrontEnd::QueueClose() {
+    if (closeQueued_) return;
+    closeQueued_ = true;
+    g_idle_add(CloseTopWindow, this);
+}
+
+gboolean GtkFrontEnd::CloseTopWindow(gpointer self) {
+    GtkFrontEnd* front = static_cast<GtkFrontEnd*>(self);
+    front->closeQueued_ = false;
+    // Reached while a closed dialog's window is let go, inside the command
+    // of the dialog that opened it: RunDialog queues the close again after.
+    if (front->flushing_) return G_SOURCE_REMOVE;
+    GtkWindow* window = front->TopWindow();
+    GtkWidget* top = window ? GTK_WIDGET(window) : nullptr;
+    // As the window's close box: its delete event. It goes to the window
+    // straight, since the main loop would hold it back from a window under
+    // a modal one (its grab), and only the top window is closed: each one
+    // under it is closed once the one over it has gone (RunDialog,
+    // RunMessageBox).
+    if (top && gtk_widget_get_realized(top)) {
+        GdkEvent* event = gdk_event_new(GDK_DELETE);
+        event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(top)));
+        event->any.send_event = TRUE;
+        gtk_widget_event(top, event);
+        gdk_event_free(event);
+    }
+    return G_SOURCE_REMOVE;
 }
 
 int GtkFrontEnd::RunMessageBox(GtkWidget* box) {
@@ -191,6 +217,7 @@ int GtkFrontEnd::RunMessageBox(GtkWidget* box) {
         shown_.pop_back();
     }
     gtk_widget_destroy(box);
+    if (Closing()) QueueClose();  // the window under the box is next
     return answer;
 }
 
@@ -246,7 +273,10 @@ int GtkFrontEnd::RunDialog(DialogModel& model) {
     }
     gtk_widget_destroy(GTK_WIDGET(window));
     // Let the window go from the screen before the launcher goes on.
+    flushing_ = true;
     while (gtk_events_pending()) gtk_main_iteration();
+    flushing_ = false;
+    if (Closing()) QueueClose();  // the window under this one is next
     return result;
 }
 

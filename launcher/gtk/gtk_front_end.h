@@ -1,9 +1,10 @@
 // The launcher on the desktop, through GTK 3: real modal dialogs and message
 // boxes, the display's depth, and bringing the window forward when another
 // launcher asks. SIGTERM and SIGINT close the launcher as a user closing its
-// windows does, the top one first: a dialog is cancelled, the main dialog
-// quits (which writes the settings only when something was set), and
-// nothing opens after them.
+// windows does, the top one first and each one under it as soon as the one
+// over it has gone: a dialog is cancelled, the main dialog quits (which
+// writes the settings only when something was set), and nothing opens after
+// them.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -30,6 +31,11 @@ public:
 private:
     static gboolean PresentShownWindow(gpointer self);
     static gboolean CloseOnSignal(gpointer self);
+    static gboolean CloseTopWindow(gpointer self);
+    // Closes the top window from the main loop once it next waits, so that
+    // the window's loop, and not a command of the window under it, takes
+    // the close.
+    void QueueClose();
     // A message box on show, run to its answer (-1 when the launcher is
     // closing).
     int RunMessageBox(GtkWidget* box);
@@ -46,6 +52,11 @@ private:
     std::vector<GtkWindow*> shown_;
     // Set by SIGTERM or SIGINT: the windows close and no other opens.
     bool closing_ = false;
+    // Main thread only: a close waits in the main loop; a closed dialog's
+    // window is being let go from the screen (the main loop runs inside the
+    // command of the window under it, which must not be closed from there).
+    bool closeQueued_ = false;
+    bool flushing_ = false;
 };
 
 }  // namespace Launcher

@@ -3,7 +3,8 @@
 // the game settings over it (surveyed through OpenGL on the virtual screen)
 // and Escape closes them, a second launcher ends at once, and a click on
 // Quit ends the first; SIGTERM and SIGINT each end another within two
-// seconds, the settings file untouched. The screenshots are kept as
+// seconds, the settings file untouched, and so does SIGTERM with the game
+// settings open over the main window. The screenshots are kept as
 // build/launcher_screenshot.png and build/launcher_settings_screenshot.png.
 #include <gtest/gtest.h>
 
@@ -62,6 +63,30 @@ std::string FrenchWindow(const TestSupport::VirtualDisplay& display) {
     return window.substr(0, window.find('\n'));
 }
 
+// Clicks the middle of a place of the main window.
+void Click(const TestSupport::VirtualDisplay& display, const std::string& window,
+           const Launcher::MainDialogLayout::Place& place) {
+    const std::string at = std::to_string(place.x + place.width / 2) + " " + std::to_string(place.y + place.height / 2);
+    display.Run("xdotool mousemove --window " + window + " " + at);
+    std::this_thread::sleep_for(100ms);
+    display.Run("xdotool click 1");
+}
+
+// Configure Game, clicked until the game settings show over the main
+// window (a loaded machine may take a while to see the pointer arrive and
+// to survey the card); their window's id, "" when they do not show.
+std::string OpenGameSettings(const TestSupport::VirtualDisplay& display, const std::string& window) {
+    std::string settingsWindow;
+    for (int i = 0; i < 30 && settingsWindow.empty(); ++i) {
+        Click(display, window, Launcher::MainDialogLayout::kConfigureGame);
+        for (int j = 0; j < 20 && settingsWindow.empty(); ++j) {
+            settingsWindow = display.Run("xdotool search --name '^Param'");
+            if (settingsWindow.empty()) std::this_thread::sleep_for(100ms);
+        }
+    }
+    return settingsWindow.substr(0, settingsWindow.find('\n'));
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // Under the sanitizers the leak check at the end of the process takes
 // seconds of its own on a loaded machine: the windows must still be gone
@@ -113,22 +138,8 @@ TEST(LauncherGtkWindow, OpensInTheChosenLanguageAndQuitEndsIt) {
 
     // Configure Game opens the game settings over the main window; Escape
     // closes them again.
-    auto click = [&display, &window](const Launcher::MainDialogLayout::Place& place) {
-        const std::string at = std::to_string(place.x + place.width / 2) + " " + std::to_string(place.y + place.height / 2);
-        display.Run("xdotool mousemove --window " + window + " " + at);
-        std::this_thread::sleep_for(100ms);
-        display.Run("xdotool click 1");
-    };
-    std::string settingsWindow;
-    for (int i = 0; i < 30 && settingsWindow.empty(); ++i) {
-        click(Launcher::MainDialogLayout::kConfigureGame);
-        for (int j = 0; j < 20 && settingsWindow.empty(); ++j) {
-            settingsWindow = display.Run("xdotool search --name '^Param'");
-            if (settingsWindow.empty()) std::this_thread::sleep_for(100ms);
-        }
-    }
+    const std::string settingsWindow = OpenGameSettings(display, window);
     ASSERT_FALSE(settingsWindow.empty()) << "no game settings window; " << first.Errors();
-    settingsWindow = settingsWindow.substr(0, settingsWindow.find('\n'));
     std::this_thread::sleep_for(500ms);
     if (ReadXwd(display.Run("xwd -root -silent"), &screen)) KeepScreenshot(screen, "launcher_settings_screenshot.png");
     for (int i = 0; i < 30 && !display.Run("xdotool search --name '^Param'").empty(); ++i) {
@@ -148,32 +159,39 @@ TEST(LauncherGtkWindow, OpensInTheChosenLanguageAndQuitEndsIt) {
 
     // Quit, clicked; a loaded machine may take a while to see the pointer
     // arrive, so the click is repeated until the launcher has gone.
-    const Launcher::MainDialogLayout::Place quit = Launcher::MainDialogLayout::kQuit;
-    const std::string at = std::to_string(quit.x + quit.width / 2) + " " + std::to_string(quit.y + quit.height / 2);
     for (int i = 0; i < 30 && first.Running(); ++i) {
-        display.Run("xdotool mousemove --window " + window + " " + at);
-        std::this_thread::sleep_for(100ms);
-        display.Run("xdotool click 1");
+        Click(display, window, Launcher::MainDialogLayout::kQuit);
         for (int j = 0; j < 10 && first.Running(); ++j) std::this_thread::sleep_for(100ms);
     }
     EXPECT_EQ(first.Wait(20), 0) << first.Errors();
     // Quit with nothing changed writes nothing.
     EXPECT_EQ(LauncherTest::ReadAll(folder.Prefix() + "velkor.cfg"), settings);
 
-    // SIGTERM and SIGINT close a launcher as its close box does: it ends
-    // within two seconds, the settings file as it was.
-    for (const int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    // SIGTERM and SIGINT close a launcher as its close boxes do, the game
+    // settings first when they are open: it ends within two seconds, the
+    // settings file as it was.
+    const struct {
+        int signal;
+        bool settingsOpen;
+        const char* what;
+    } cases[] = {{SIGTERM, false, "SIGTERM"}, {SIGINT, false, "SIGINT"}, {SIGTERM, true, "SIGTERM, game settings open"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         LauncherTest::LauncherProcess signalled;
         ASSERT_TRUE(signalled.Start(program, {}, env, folder.Prefix() + "signalled"));
-        ASSERT_FALSE(FrenchWindow(display).empty()) << signalled.Errors();
+        const std::string main = FrenchWindow(display);
+        ASSERT_FALSE(main.empty()) << signalled.Errors();
+        if (c.settingsOpen) {
+            ASSERT_FALSE(OpenGameSettings(display, main).empty()) << signalled.Errors();
+        }
         const auto sent = std::chrono::steady_clock::now();
-        ASSERT_TRUE(signalled.Signal(signal));
-        while (!display.Run("xdotool search --name '^Lanceur Velkor2$'").empty() &&
+        ASSERT_TRUE(signalled.Signal(c.signal));
+        while ((!display.Run("xdotool search --name '^Lanceur Velkor2$'").empty() ||
+                !display.Run("xdotool search --name '^Param'").empty()) &&
                std::chrono::steady_clock::now() - sent < 5s) {
             std::this_thread::sleep_for(20ms);
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s) << "the window gone";
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s) << "the windows gone";
         EXPECT_EQ(signalled.Wait(kSignalledEndSeconds), 0) << signalled.Errors();
         EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::duration<double>(kSignalledEndSeconds));
         EXPECT_EQ(LauncherTest::ReadAll(folder.Prefix() + "velkor.cfg"), settings);

@@ -243,6 +243,65 @@ TEST_F(Mixer, AnUnheardPartMovesItsVoicesOnToWhereAMixLeavesThem) {
     EXPECT_EQ(once->position.Get(), f32(length));
 }
 
+// Unheard, runs of frames move on in one go where every addition of the step
+// rounds alike: from positions in many ranges, with steps that round half-way
+// (1 + 2^-14 over 1024..2048 frames, 0.5 + 2^-15 over 256..512), ones too
+// small to move a position at all, around 1 and far beyond a loop's length,
+// the voice reaches the place a mix leaves it, part after part, and a
+// one-shot ends on the same part.
+// The race bank with samples long enough for positions of many ranges: two
+// loops (one at half the rate) and two one-shots.
+class LongSampleMixer : public SoundFixture {
+protected:
+    void SetUp() override {
+        SoundFixture::SetUp();
+        std::vector<SoundTest::Entry> entries = SoundTest::RaceEntries();
+        entries[kSampleEngine01Accel] = SoundTest::Ramp(5000, 1000, 0, 22050);
+        entries[kSampleCrowdTannoy] = SoundTest::Ramp(40000, 100, 0);
+        entries[kSampleMenuBig] = SoundTest::Ramp(3000, 100, 0);
+        entries[kSampleThunder1] = SoundTest::Ramp(2100, 100, 0);
+        Mounts().Put("pcdata/sounds/samples_velkor.xwb", SoundTest::BankBytes(entries, "velkor"));
+        StartSound();
+        Sound::effectsFade = 1.0f;
+        Game::flags = Game::kFlagRaceRunning;
+    }
+};
+
+TEST_F(LongSampleMixer, AnUnheardVoiceKeepsToTheMixsPositionOverEveryRun) {
+    const f32 steps[] = {1.0f + 0x1p-14f, 0.5f + 0x1p-15f, 0x1p-20f, 0x1p-30f, 0.73f, 0.999f, 1.0f, 1.0001f,
+                         1.3f, 2.7182817f, 17.25f, 150.3f, 0.0f};
+    const f32 starts[] = {0.0f, 0.25f, 3.5f, 255.75f, 300.0f, 1023.5f, 1500.0f, 4095.0f, 30000.125f};
+    const u32 samples[] = {kSampleCrowdTannoy, kSampleEngine01Accel, kSampleMenuBig, kSampleThunder1};
+    i32 cases = 0;
+    for (const u32 id : samples) {
+        for (const f32 step : steps) {
+            for (const f32 start : starts) {
+                Sound::CreateVoices();
+                Voice* heard = Play(id);
+                Voice* unheard = Play(id);
+                ASSERT_NE(heard, nullptr);
+                ASSERT_NE(unheard, nullptr);
+                ASSERT_GE(Sound::RecordAt(heard->bankIndex.Get())->Frames(), 2100u);
+                for (Voice* v : {heard, unheard}) {
+                    v->SetPosition(start);
+                    v->step.Set(step);
+                }
+                std::vector<i32> out(2 * kFrames, 0);
+                for (int part = 0; part < 6 && !heard->IsIdle(); ++part) {
+                    SoundOutput::MixVoice(*heard, out.data(), kFrames);
+                    SoundOutput::AdvanceVoice(*unheard, kFrames);
+                    ASSERT_EQ(unheard->position.Get(), heard->position.Get())
+                        << "sample " << id << ", step " << step << ", from " << start << ", part " << part;
+                    ASSERT_EQ(unheard->IsIdle(), heard->IsIdle())
+                        << "sample " << id << ", step " << step << ", from " << start << ", part " << part;
+                }
+                ++cases;
+            }
+        }
+    }
+    EXPECT_EQ(cases, 4 * 13 * 9);
+}
+
 TEST_F(Mixer, ConversionsClampAtBothEnds) {
     const i32 top = 32767 * 256;
     const struct {

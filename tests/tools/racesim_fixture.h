@@ -51,13 +51,16 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
     }
-    // The program with args, its output in out.txt (errors in err.txt).
-    Outcome Race(const std::vector<std::string>& args, const std::string& out = "out.txt") {
+    // The program with args, its output in out.txt (errors in err.txt), and
+    // extra environment ("NAME=value").
+    Outcome Race(const std::vector<std::string>& args, const std::string& out = "out.txt",
+                 const std::vector<std::string>& extraEnv = {}) {
         std::vector<std::string> argv = {std::string(VELKOR_BINARY_DIR) + "/velkor_racesim"};
         argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> env = {"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null"};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         TestSupport::ChildProcess child;
-        EXPECT_TRUE(child.Start(argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null"}),
-                                folder_ + out, folder_ + "err.txt"));
+        EXPECT_TRUE(child.Start(argv, TestSupport::ChildEnvironment(env), folder_ + out, folder_ + "err.txt"));
         Outcome run;
         run.status = child.Wait(120);
         run.out = Read(folder_ + out);

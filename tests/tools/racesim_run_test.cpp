@@ -87,9 +87,14 @@ TEST_F(RaceSimRun, ComputerRidersRideOutOfThePitLane) {
     }
 }
 
+// A settings file a player's runs left in the program's folder (here the
+// run folder, which stands in for it) is not the race program's: it races
+// and draws at the game's own defaults.
 TEST_F(RaceSimRun, AGrabbedFrameShowsSkyRoadAndBikes) {
     const std::string png = folder_ + "race.png";
-    const Outcome run = Race({"--phases", "none", "--camera", "0", "--max-steps", "120", "--grab", "120:" + png});
+    std::ofstream(folder_ + "velkor.cfg") << "vmode/width = 800\nvmode/height = 600\n";
+    const Outcome run = Race({"--phases", "none", "--camera", "0", "--max-steps", "120", "--grab", "120:" + png},
+                             "out.txt", {"VELKOR_RUN_DIR=" + folder_});
     ASSERT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
     TestSupport::PngPicture p;
     ASSERT_TRUE(TestSupport::ReadPng(png, &p));

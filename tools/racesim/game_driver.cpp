@@ -54,8 +54,12 @@ bool StartGame(std::string* why) {
     Game::InstallShellHooks();
     i32 count = 0;
     const Game::InitStep* steps = Game::InitSteps(&count);
-    // Every step but the last, which enters the first mode.
+    // Every step but the last, which enters the first mode, and but the
+    // settings file: the race program races at the game's own defaults and
+    // its command line's settings, whatever settings file a player's runs
+    // (the launcher, ./play.sh) left beside it.
     for (i32 i = 0; i + 1 < count; ++i) {
+        if (steps[i].run == Game::LoadSettingsFile) continue;
         steps[i].run();
         if (!Plat::HasWindow()) {
             *why = std::string("the game's start-up ended at its step \"") + steps[i].name + "\" (see velkor.log)";
