@@ -91,7 +91,9 @@ void WriteTimeTrial(const Choices& c) {
     const f32 sim = SimulationFactor(Kind::kTimeTrial, c.difficulty, c.simulation);
     RaceSetup::SetSessionFlags(sim, sim, sim);
     GameSettings::pitLaneStart.Set(true);
-    GameSettings::ghostBike.Set(c.ghostRider);
+    // The laps are recorded and the best is kept and raced whatever the
+    // player's ghost choice: that choice only shows or hides the ghosts.
+    GameSettings::ghostBike.Set(true);
     GameSettings::storeReplay.Set(false);
     GameSettings::mode.Set(GameSettings::kModeTimeTrial);
     GameSettings::raceEnd.Set(GameSettings::kEndNever);
@@ -119,7 +121,7 @@ Choices ChoicesOf(Kind kind, const PlayerProfile& profile) {
         break;
     case Kind::kTimeTrial:
         c = {TrackOrZero(r.timeTrial.track), r.timeTrial.weather, 0, 0, r.timeTrial.simulation,
-             r.timeTrial.variants, r.timeTrial.cheats, r.timeTrial.ghostRider != 0};
+             r.timeTrial.variants, r.timeTrial.cheats};
         break;
     }
     return c;

@@ -118,6 +118,16 @@ TEST_F(RaceStartTest, EachKindWritesItsSettingsAndEntrants) {
     }
 }
 
+// The ghost rider choice shows or hides the ghosts; the laps are recorded
+// and the best is raced either way.
+TEST_F(RaceStartTest, ATimeTrialRecordsItsGhostLapsWhateverTheGhostRiderChoice) {
+    for (i32 choice : {1, 0}) {
+        profile().record.timeTrial.ghostRider = choice;
+        RaceStart::Write(Kind::kTimeTrial, RaceStart::ChoicesOf(Kind::kTimeTrial, profile()), profile(), 1234);
+        EXPECT_TRUE(GameSettings::ghostBike.Get()) << choice;
+    }
+}
+
 TEST_F(RaceStartTest, MoreDifficultArcadeRacesGiveLessTime) {
     EXPECT_GT(RaceStart::ArcadeTime(3, 0), RaceStart::ArcadeTime(3, 3));
     const CircuitRow* row = CircuitTable::Row(3);
