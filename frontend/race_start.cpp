@@ -8,8 +8,6 @@
 #include "career/season_cursor.h"
 #include "core/maths/random.h"
 #include "core/shell/log.h"
-#include "core/text/text.h"
-#include "core/text/text_ids.h"
 #include "frontend/race_lengths.h"
 #include "race/state/entrants.h"
 #include "race/state/game_settings.h"
@@ -98,9 +96,6 @@ void WriteTimeTrial(const Choices& c) {
     GameSettings::mode.Set(GameSettings::kModeTimeTrial);
     GameSettings::raceEnd.Set(GameSettings::kEndNever);
     RaceMessages(GameSettings::kNever);
-    // A lap against the clock: the rider's section and lap times are told
-    // as they are ridden, each in the colour of its kind.
-    GameSettings::messageSection.Set(GameSettings::kLocal);
     LoadTrack(c);
 }
 
@@ -193,11 +188,7 @@ void AddGhosts(PlayerProfile& profile, i32 ghostResult) {
         live->CopyFrom(*player);
         live->kind = kEntrantGhost;
         live->gridSlot = 2;
-        live->displayName = Text::Lookup(TextIds::kGhostName);
     }
-    // The race's lines (the gap to the rider ahead, the results) name a
-    // ghost as one, not by the rider it copies (the player's own).
-    if (stored) stored->displayName = Text::Lookup(TextIds::kGhostName);
     // No target lap until one is ridden.
     PlayerSettings::For(profile.localIndex).bestLap.Set(-1);
 }
