@@ -89,7 +89,7 @@ struct ArcadeChoices {
 };
 struct TimeTrialChoices {
     i32 track = -1, weather = 0;
-    i32 ghostRider = 1;  // 1: the ghost of the best lap rides along
+    i32 ghostRider = 1;  // 1: the ghosts are shown (0: they ride unseen)
     i32 variants = 0;
     u16 cheats = 0;
     i32 simulation = 0;  // percent, 0..100 (saved in 16 bits)

@@ -8,8 +8,6 @@
 #include "career/season_cursor.h"
 #include "core/maths/random.h"
 #include "core/shell/log.h"
-#include "core/text/text.h"
-#include "core/text/text_ids.h"
 #include "frontend/race_lengths.h"
 #include "race/state/entrants.h"
 #include "race/state/game_settings.h"
@@ -91,14 +89,13 @@ void WriteTimeTrial(const Choices& c) {
     const f32 sim = SimulationFactor(Kind::kTimeTrial, c.difficulty, c.simulation);
     RaceSetup::SetSessionFlags(sim, sim, sim);
     GameSettings::pitLaneStart.Set(true);
-    GameSettings::ghostBike.Set(c.ghostRider);
+    // The laps are recorded and the best is kept and raced whatever the
+    // player's ghost choice: that choice only shows or hides the ghosts.
+    GameSettings::ghostBike.Set(true);
     GameSettings::storeReplay.Set(false);
     GameSettings::mode.Set(GameSettings::kModeTimeTrial);
     GameSettings::raceEnd.Set(GameSettings::kEndNever);
     RaceMessages(GameSettings::kNever);
-    // A lap against the clock: the rider's section and lap times are told
-    // as they are ridden, each in the colour of its kind.
-    GameSettings::messageSection.Set(GameSettings::kLocal);
     LoadTrack(c);
 }
 
@@ -119,7 +116,7 @@ Choices ChoicesOf(Kind kind, const PlayerProfile& profile) {
         break;
     case Kind::kTimeTrial:
         c = {TrackOrZero(r.timeTrial.track), r.timeTrial.weather, 0, 0, r.timeTrial.simulation,
-             r.timeTrial.variants, r.timeTrial.cheats, r.timeTrial.ghostRider != 0};
+             r.timeTrial.variants, r.timeTrial.cheats};
         break;
     }
     return c;
@@ -191,11 +188,7 @@ void AddGhosts(PlayerProfile& profile, i32 ghostResult) {
         live->CopyFrom(*player);
         live->kind = kEntrantGhost;
         live->gridSlot = 2;
-        live->displayName = Text::Lookup(TextIds::kGhostName);
     }
-    // The race's lines (the gap to the rider ahead, the results) name a
-    // ghost as one, not by the rider it copies (the player's own).
-    if (stored) stored->displayName = Text::Lookup(TextIds::kGhostName);
     // No target lap until one is ridden.
     PlayerSettings::For(profile.localIndex).bestLap.Set(-1);
 }

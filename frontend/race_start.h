@@ -23,7 +23,6 @@ struct Choices {
     i32 simulation = 0;   // percent
     i32 variants = 0;     // bit 0 mirrored, bit 1 reversed
     u16 cheats = 0;       // the packed cheat word
-    bool ghostRider = true;  // time trial only: the best lap's ghost rides
 };
 
 // The kind's choices from the profile (a track of -1 reads as 0).

@@ -32,11 +32,11 @@ constexpr u8 KeyByte(u32 key, u32 n) { return u8(key >> (8 * n)); }
 // Stage operations of the pixel key (bytes 1 to 3).
 namespace StageOp {
 constexpr u8 kTexAlpha = 1, kMul = 2, kMul2 = 3, kScreen = 4, kAdd = 5, kAmul = 7, kRad = 11, kMulShad = 12,
-             kGlass = 13, kWet = 14, kSunny = 15, kAlphaBlend = 33, kTexConstant = 65, kShine = 104;
+             kGlass = 13, kWet = 14, kSunny = 15, kGhostShine = 40, kAlphaBlend = 33, kTexConstant = 65, kShine = 104;
 // Base flags (byte 0).
 constexpr u8 kTextured = 0x01, kVertexRgb = 0x08, kVertexAlpha = 0x20, kReadsConstant = 0x40, kFog = 0x80;
 // The operations whose stage reads a cube map by a direction: the glass's
-// reflection, the bikes' shine and the sunny road's glare (the glass's
-// reflection seen in the road).
-constexpr bool ReadsCube(u8 op) { return op == kGlass || op == kShine || op == kSunny; }
+// reflection, the bikes' shine, the ghost bike's tint (the bikes' shine
+// map) and the sunny road's glare (the glass's reflection seen in the road).
+constexpr bool ReadsCube(u8 op) { return op == kGlass || op == kShine || op == kGhostShine || op == kSunny; }
 }  // namespace StageOp

@@ -10,6 +10,7 @@
 #include "core/tweak/tweak_kinds.h"
 #include "hud/hud_overlay.h"
 #include "hud/lap_overlays.h"
+#include "hud/riders_shown.h"
 #include "race/state/camera.h"
 #include "race/state/entrant.h"
 #include "race/state/game_settings.h"
@@ -38,8 +39,6 @@ TweakInt g_fontSize("overlays/rider_diff/font_size", 14, 5, 20);
 TweakFloat g_verticalGap("overlays/rider_diff/vertical_gap", 0.0026f, 0.0f, 1.0f);
 
 constexpr i64 kLap = 65536;
-
-bool Retired(const Bike& b) { return b.crashFlag != 0 || (b.entrant && b.entrant->out); }
 
 const char* NameOf(const Bike& b) {
     if (!b.entrant) return "";
@@ -117,7 +116,22 @@ bool Shown() {
 }
 
 i64 Progress(const Bike& b) {
-    return i64(b.lapCounter) * rider_gaps::kLap + i64(b.splinePos.segment) - i64(Spline::startSegment);
+    // Counted as the race order counts: the laps begun at the line (a
+    // rider before the line on a pit-lane start has begun none) and the
+    // way from the line round the lap.
+    return i64(b.splinePos.lapCounter) * rider_gaps::kLap + i64(u16(b.splinePos.lapPosition - Spline::startLinePosition));
+}
+
+i32 SegmentsApart(const Bike& a, const Bike& b) {
+    i32 d = a.splinePos.segment - b.splinePos.segment;
+    const i32 n = Spline::count;
+    // Round the lap the shorter way: the spline's first segment need not
+    // be the line's, so its numbers wrap within a lap.
+    if (n > 0) {
+        d = ((d % n) + n) % n;
+        d = std::min(d, n - d);
+    }
+    return std::abs(d);
 }
 
 void GapText(const Bike& viewer, const Bike& other, i32 raceFrame, char* out, u32 size) {
@@ -129,7 +143,7 @@ void GapText(const Bike& viewer, const Bike& other, i32 raceFrame, char* out, u3
     }
     const bool otherAhead = po > pv;
     i32 gap = 0;
-    if (diff >= 2) {
+    if (SegmentsApart(viewer, other) >= 2) {
         // The time since the leader passed where the other rider is now.
         const Bike& leader = otherAhead ? other : viewer;
         const Bike& trailer = otherAhead ? viewer : other;
@@ -151,10 +165,10 @@ void Neighbours(const Bike& viewer, const Bike** ahead, const Bike** behind) {
     }
     if (at < 0) return;
     for (i32 i = at - 1; i >= 0 && !*ahead; --i) {
-        if (RaceOrder::order[i] && !rider_gaps::Retired(*RaceOrder::order[i])) *ahead = RaceOrder::order[i];
+        if (RaceOrder::order[i] && RidersShown::Shown(*RaceOrder::order[i])) *ahead = RaceOrder::order[i];
     }
     for (i32 i = at + 1; i < RaceOrder::count && !*behind; ++i) {
-        if (RaceOrder::order[i] && !rider_gaps::Retired(*RaceOrder::order[i])) *behind = RaceOrder::order[i];
+        if (RaceOrder::order[i] && RidersShown::Shown(*RaceOrder::order[i])) *behind = RaceOrder::order[i];
     }
 }
 

@@ -8,6 +8,7 @@
 #include "graphics/texture.h"
 #include "hud/hud_overlay.h"
 #include "hud/overlays.h"
+#include "hud/riders_shown.h"
 #include "hud/start_lights.h"
 #include "hud/track_map.h"
 #include "race/state/camera.h"
@@ -36,8 +37,6 @@ const Colour kBikeColours[20] = {
     {200, 60, 255, 255}, {0, 220, 220, 255},  {255, 90, 180, 255}, {160, 255, 80, 255}, {255, 255, 255, 255},
     {150, 90, 40, 255},  {90, 90, 255, 255},  {255, 180, 120, 255}, {0, 150, 110, 255}, {190, 190, 60, 255},
     {120, 0, 160, 255},  {255, 0, 110, 255},  {110, 200, 255, 255}, {230, 230, 170, 255}, {90, 160, 40, 255}};
-
-bool Retired(const Bike& b) { return b.crashFlag != 0 || (b.entrant && b.entrant->out); }
 
 // The player whose map option counts: the first view's rider, else the
 // first player.
@@ -180,7 +179,7 @@ void DrawAt(const Vec2& origin, const Vec2&, f32 scale) {
     for (i32 sweep = 0; sweep < 3; ++sweep) {
         for (i32 i = 0; i < Bikes::count && i < Bikes::kMax; ++i) {
             const Bike* b = Bikes::table[i];
-            if (!b || Retired(*b) || DotSweep(*b) != sweep) continue;
+            if (!b || !RidersShown::Shown(*b) || DotSweep(*b) != sweep) continue;
             const Vec2 p = MapPoint(b->position.x, b->position.z, mirrored);
             const f32 k = sweep == 2 ? PlayerDotScale() : 1.0f;
             Colour colour = BikeColour(b->index);

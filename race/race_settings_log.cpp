@@ -5,6 +5,7 @@
 #include "core/shell/log.h"
 #include "race/state/entrants.h"
 #include "race/state/game_settings.h"
+#include "race/state/ghost_display.h"
 #include "track/cheats.h"
 
 namespace RaceSettingsLog {
@@ -35,12 +36,12 @@ std::string Line() {
     char line[256];
     std::snprintf(line, sizeof line,
                   "Race: settings mode %s track %u mirror %d reverse %d laps %d end %s difficulty %s simulation %.3f "
-                  "cheats 0x%04x ghost %d",
+                  "cheats 0x%04x ghost %d ghosts %s",
                   GameSettings::mode.NameAt(GameSettings::mode.Get()), unsigned(GameSettings::track.Get()),
                   Cheats::init[Cheats::kMirrorTrack].Get() ? 1 : 0, Cheats::init[Cheats::kReverseTrack].Get() ? 1 : 0,
                   int(GameSettings::numLaps.Get()), GameSettings::raceEnd.NameAt(GameSettings::raceEnd.Get()),
                   GameSettings::aiDifficulty.NameAt(GameSettings::aiDifficulty.Get()), double(PlayerSimulation()),
-                  StartCheats(), GameSettings::ghostBike.Get() ? 1 : 0);
+                  StartCheats(), GameSettings::ghostBike.Get() ? 1 : 0, GhostDisplay::Shown() ? "shown" : "hidden");
     return line;
 }
 

@@ -352,6 +352,8 @@ void GhostPlaybackStep() {
         if (ByteBuffer::BeginRead(g_ghostPlayer, &g_ghostReader, false)) {
             g_ghostPlaying = true;
             g_ghostBike->ghostData = 1;
+            Log::Printf("Ghost: bike %d rides the lap of %d frames from race frame %d\n", int(g_ghostBike->index),
+                        int(g_ghostPlayer->lapTime), int(RaceClock::frame));
             // This step rides the lap's first recorded frame: the lap's
             // first keyframe holds the state its bike had before it, and the
             // pad of this step follows it. Left for the next step, every
@@ -476,6 +478,11 @@ void PlaybackStep() {
         if (replay::g_current) replay::ReplayPlaybackStep();
         return;
     }
+    // A race frozen by a screen (the pause menu) stands still, and so does
+    // its ghost: read on, it would lead the player by every step of the
+    // pause, and jump there at its next keyframe. It stays shown where it
+    // stopped.
+    if (Game::flags & Game::kFlagFrozen) return;
     replay::GhostPlaybackStep();
 }
 

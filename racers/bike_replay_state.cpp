@@ -24,6 +24,7 @@
 #include "racers/ai/ai_controller.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
+#include "racers/ghost_laps.h"
 #include "racers/rider.h"
 #include "track/effects/skids.h"
 
@@ -572,12 +573,7 @@ bool Bike::LoadState(Bike* bike, ByteBuffer* buffer, bool releaseSkids) {
     // is ridden as it was.
     const Bike* first = Bikes::count > 0 ? Bikes::table[0] : nullptr;
     if (bike->entrant && bike->entrant->kind == kEntrantGhost && first && first != bike) {
-        // (The limit is a replay's word: kept in range.)
-        const i64 limit = i64(bike->lapLimit) + i64(first->lapCounter) - i64(bike->lapCounter);
-        bike->lapLimit = i32(std::clamp<i64>(limit, INT32_MIN, INT32_MAX));
-        bike->splinePos.lapCounter = first->splinePos.lapCounter;
-        bike->splinePos.highestLap = first->splinePos.highestLap;
-        bike->lapCounter = first->lapCounter;
+        GhostLaps::TakeFirstBikesLap(bike, *first);
     }
     return r.ok;
 }

@@ -15,6 +15,7 @@
 #include "race/state/camera.h"
 #include "race/state/entrant.h"
 #include "race/state/game_settings.h"
+#include "race/state/ghost_display.h"
 #include "race/state/lap_timer.h"
 #include "race/state/race_clock.h"
 #include "racers/bike.h"
@@ -43,6 +44,8 @@ void DecideActive(Bike* bike) {
     const Entrant* e = bike->entrant;
     bike->inactive = bike->hidden = 0;
     if (e && e->kind == kEntrantGhost && !bike->ghostData) bike->inactive = bike->hidden = 1;
+    // A ghost the player chose not to see rides on unseen.
+    if (e && e->kind == kEntrantGhost && !GhostDisplay::Shown()) bike->hidden = 1;
     if (e && e->kind == kEntrantLocalPlayer && ScreenStack::AnyScreenWithFlags(kScreenStopsRiders, false)) {
         bike->inactive = bike->hidden = 1;
     }

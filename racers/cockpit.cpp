@@ -11,6 +11,7 @@
 #include "graphics/material_state.h"
 #include "graphics/render_flags.h"
 #include "graphics/shader_keys.h"
+#include "graphics/shader_values.h"
 #include "bike/bike_body.h"
 #include "racers/bike.h"
 #include "racers/bike_draw.h"
@@ -116,6 +117,10 @@ void Draw(const LodCamera& view) {
     if (!object.loaded || !bike) return;
     const Matrix43 world = DrawSolidParts(*bike);
     const u32 saved = Render::GetRenderFlags();
+    // The bikes drawn after the cockpit meet the view's own fog again: their
+    // shaders are the fogged ones.
+    const bool fogWas = Render::IsFogOn();
+    const f32 fogStart = Render::shaderValues.fogStart, fogEnd = Render::shaderValues.fogEnd;
 
     // The needle and the display, drawn as lines in the cockpit's space.
     Render::SetWorldMatrix(Widen(world), 1.0f);
@@ -140,6 +145,7 @@ void Draw(const LodCamera& view) {
     }
     Render::FlushDynamicVertices(2);
     Render::SetRenderFlags(saved);
+    if (fogWas) Render::SetFog(fogStart, fogEnd);
 }
 
 void DrawDepth(const LodCamera& view) {

@@ -176,7 +176,6 @@ constexpr TextId kPromptScroll = 1790;
 constexpr TextId kStandingsTitle = 1791;
 constexpr TextId kStandingsTagUnfinished = 1792;  // confirm before a tag race is over
 constexpr TextId kPauseReplay = 1793;
-constexpr TextId kGhostName = 1794;  // a ghost lap's rider, as the race names it
 
 // The render cheats' names, shown in a banner while their effect cannot be
 // drawn, and the banner's two reasons (%1: the cheat's name).
@@ -947,7 +946,7 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kAskQuitQualify, kAskQuitTraining, kGridTitle, kGridRowFirst, kGridRowFirst + 4,
                            kResultsTitle, kResultsChampionship, kResultsTagOwnership, kResultsTagKing,
                            kResultsTagMonopoly, kResultsStunt, kResultsGhosts, kResultsLapped, kPromptScroll,
-                           kStandingsTitle, kStandingsTagUnfinished, kPauseReplay, kGhostName,
+                           kStandingsTitle, kStandingsTagUnfinished, kPauseReplay,
                            SignOn::kTitle, SignOn::kNewProfileSaved, Setup::kStart, Setup::kPromptOptions,
                            Setup::kWeatherFirst, Setup::kWeatherFirst + Setup::kWeatherCount - 1,
                            Setup::kRaceLengthFirst, Setup::kRaceLengthFirst + Setup::kRaceLengthCount - 1,

@@ -4,8 +4,8 @@
 // each start from their set-up, run, are left and resume on the same set-up;
 // the game quits with exit code 0. The log's starts and resumes, the grabbed
 // main menu and set-up, and the music and cues in the WAV are checked; the
-// time trial, ridden until its first section is timed, shows that time as
-// a message, its lap box, and the gap to its ghost named as the ghost.
+// guest's first time trial shows its lap box, tells no section times, and
+// has no gap line: it has no ghost lap to race yet.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -102,25 +102,23 @@ TEST(MainRoadRun, ThreeRacesStartedFromTheirSetupsAndResumedThenQuit) {
     EXPECT_EQ(Tagged(log, "Frontend: "), expected) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
     EXPECT_EQ(Tagged(log, "Race: left by run/leave_race").size(), 3u);
 
-    // The time trial: its first section's time told (in the colour of its
-    // kind) and on screen in the middle, the lap box's two rows at the
-    // right, and the gap line at the left naming the ghost.
-    const std::vector<std::string> messages = Tagged(log, "Race: message at frame ");
-    ASSERT_FALSE(messages.empty()) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
-    const std::string first = messages.front();
-    const size_t colon = first.find(": "), paren = first.rfind(" (");
-    ASSERT_TRUE(colon != std::string::npos && paren != std::string::npos && paren > colon) << first;
-    const std::string told = first.substr(colon + 2, paren - colon - 2);
-    bool toldShown = false, currentLap = false, bestLap = false, ghostNamed = false;
+    // The time trial: the lap box's two rows at the right; no section
+    // time told; and, with no ghost lap to race in the first lap, no gap
+    // line at the top left (a ghost waiting where the race put it is
+    // nobody to measure against).
+    const size_t trial = log.find("Frontend: start timetrial");
+    ASSERT_NE(trial, std::string::npos);
+    EXPECT_EQ(log.find("Race: message at frame ", trial), std::string::npos)
+        << log.substr(trial, 4000);
+    bool currentLap = false, bestLap = false;
+    std::string gapLine;
     for (const TestSupport::TextNote& n : TestSupport::ReadTextNotes(game.Folder() + "fe_time_trial.txt")) {
-        toldShown = toldShown || (n.text == told && n.x0 > 160 && n.x1 < 480);
         currentLap = currentLap || (n.text == "Current lap" && n.x0 > 440);
         bestLap = bestLap || (n.text == "Best lap" && n.x0 > 440);
-        ghostNamed = ghostNamed || (n.text == "Ghost" && n.x1 < 200);
+        if (n.x1 < 320 && n.y1 < 60) gapLine += n.text + " ";
     }
-    EXPECT_TRUE(toldShown) << told;
     EXPECT_TRUE(currentLap && bestLap) << "the lap box";
-    EXPECT_TRUE(ghostNamed) << "the gap line's name";
+    EXPECT_EQ(gapLine, "") << "the gap line";
 
     PngPicture menu, setup;
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "fe_menu.png", &menu));

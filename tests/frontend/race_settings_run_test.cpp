@@ -47,7 +47,9 @@ const Row kRows[] = {
     {kArcade, "cheats", "cheats 0x8000", "cheats 0x0000"},
     {kTimeTrial, "track variant", "mirror 1 reverse 1", "mirror 0 reverse 0"},
     {kTimeTrial, "simulation", "simulation 0.400", "simulation 0.000"},
-    {kTimeTrial, "ghost rider", "ghost 0", "ghost 1"},
+    // A time trial always keeps and races the best lap; the ghost rider
+    // choice shows or hides its ghosts.
+    {kTimeTrial, "ghost rider", "ghost 1 ghosts hidden", "ghosts shown"},
     {kTimeTrial, "cheats", "cheats 0x0004", "cheats 0x0000"},
     // The season's difficulty reaches its sessions through the simulation
     // level only: hard's base under 40% (easy's would give 0.400).

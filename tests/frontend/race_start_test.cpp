@@ -81,9 +81,9 @@ TEST_F(RaceStartTest, EachKindWritesItsSettingsAndEntrants) {
         EXPECT_FLOAT_EQ(player.sessionWords[0], c.simulation);
         EXPECT_EQ(GameSettings::messageLeader.Get(), u32(GameSettings::kNever));
         EXPECT_EQ(GameSettings::messageSplit.Get(), u32(GameSettings::kHumans));
-        // Section and lap times are told in a time trial, to its rider.
-        EXPECT_EQ(GameSettings::messageSection.Get(),
-                  u32(c.kind == Kind::kTimeTrial ? GameSettings::kLocal : GameSettings::kNever));
+        // No start tells section times: "overlays/messages/section" keeps
+        // its "never".
+        EXPECT_EQ(GameSettings::messageSection.Get(), u32(GameSettings::kNever));
         for (i32 i = 1; i < Entrants::count; ++i) {
             EXPECT_EQ(Entrants::table[i].kind, c.kind == Kind::kTimeTrial ? kEntrantGhost : kEntrantComputer) << i;
         }
@@ -113,8 +113,28 @@ TEST_F(RaceStartTest, EachKindWritesItsSettingsAndEntrants) {
             EXPECT_EQ(GameSettings::raceEnd.Get(), u32(GameSettings::kEndNever));
             EXPECT_EQ(GameSettings::messageCrash.Get(), u32(GameSettings::kNever));
             EXPECT_EQ(PlayerSettings::For(0).bestLap.Get(), -1);
+            // Both ghosts bear the rider's name: the stored lap's entrant
+            // is added for the chosen rider (no lap stored here), and the
+            // lap being ridden is a copy of the player's entrant.
+            ASSERT_NE(player.displayName, nullptr);
+            EXPECT_STRNE(player.displayName, "");
+            for (i32 i = 1; i <= 2; ++i) {
+                ASSERT_NE(Entrants::table[i].displayName, nullptr) << i;
+                EXPECT_STREQ(Entrants::table[i].displayName, player.displayName) << i;
+            }
+            EXPECT_STREQ(Entrants::table[2].model, player.model);
             break;
         }
+    }
+}
+
+// The ghost rider choice shows or hides the ghosts; the laps are recorded
+// and the best is raced either way.
+TEST_F(RaceStartTest, ATimeTrialRecordsItsGhostLapsWhateverTheGhostRiderChoice) {
+    for (i32 choice : {1, 0}) {
+        profile().record.timeTrial.ghostRider = choice;
+        RaceStart::Write(Kind::kTimeTrial, RaceStart::ChoicesOf(Kind::kTimeTrial, profile()), profile(), 1234);
+        EXPECT_TRUE(GameSettings::ghostBike.Get()) << choice;
     }
 }
 

@@ -158,7 +158,7 @@ bool SpecialPixel(const std::string& name, const PixelInputs& in, Rgba* out) {
         *out = c;
     } else if (name == "tex_ghost_fog") {
         const f32 grey = Grey(radiosity());
-        *out = Clamp({grey * t[2].r, grey * t[2].g, grey * t[2].b, t[2].a * d.a});
+        *out = Clamp({grey * t[2].r, grey * t[2].g, grey * t[2].b, 0.5f * d.a});
     } else if (name == "tex_motionblur") {
         *out = Clamp(withAlpha(modulate2x((t[0].r + t[1].r) * 0.5f, (t[0].g + t[1].g) * 0.5f, (t[0].b + t[1].b) * 0.5f),
                                t[0].a));

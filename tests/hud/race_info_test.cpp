@@ -6,6 +6,7 @@
 // colours and time-change list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "hud/messages.h"
 #include "hud/race_load_list.h"
 #include "hud/rider_gaps.h"
+#include "hud/riders_shown.h"
 #include "hud/time_remaining.h"
 #include "hud/track_map.h"
 #include "race/state/entrant.h"
@@ -28,6 +30,7 @@
 #include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
+#include "racers/race_order.h"
 #include "race/state/camera.h"
 #include "tests/hud/hud_fixture.h"
 #include "track/spline.h"
@@ -137,27 +140,48 @@ TEST_F(RaceInfo, TheMapStandsClearOfEveryViewsBikeAndFigures) {
     }
 }
 
-TEST_F(RaceInfo, GapsShowLapsPastALapAndZeroForNeighbouringSegments) {
-    i32 visits[200] = {};
+// A bike on a spline of 200 segments: its counted lap (the line's
+// crossings), its segment and its way from the line round the lap.
+void Place(Bike& b, i16 lap, i32 segment, u16 along) {
+    b.splinePos.lapCounter = lap;
+    b.splinePos.segment = segment;
+    b.splinePos.lapPosition = u16(Spline::startLinePosition + along);
+}
+
+// The viewer and the other rider of a gap on that spline, with one table
+// of the frames each segment was passed.
+struct GapRiders {
+    static constexpr i32 kSegments = 200;
+    i32 visits[kSegments] = {};
     Bike viewer, other;
-    viewer.visitFrames = other.visitFrames = visits;
-    viewer.visitFrameCount = other.visitFrameCount = 200;
-    viewer.lapCounter = 1;
-    viewer.splinePos.segment = 50;
+    const i32 savedCount = Spline::count;
+    GapRiders() {
+        viewer.visitFrames = other.visitFrames = visits;
+        viewer.visitFrameCount = other.visitFrameCount = kSegments;
+        Spline::count = kSegments;
+    }
+    ~GapRiders() { Spline::count = savedCount; }
+};
+
+TEST_F(RaceInfo, GapsShowLapsPastALapAndZeroForNeighbouringSegments) {
+    GapRiders riders;
+    Bike &viewer = riders.viewer, &other = riders.other;
+    i32* visits = riders.visits;
+    Place(viewer, 1, 50, 16384);
     char text[48];
     const std::string laps = std::string("2 ") + Text::Lookup(TextIds::kHudLap);
     struct Case {
         i16 lap;
         i32 segment;
+        u16 along;
         const char* want;  // the text, or its sign and digits
     } cases[] = {
-        {3, 51, laps.c_str()},  // two laps and a bit ahead
-        {1, 51, "-0.00"},       // next segment ahead: no gap
-        {1, 49, "+0.00"},       // next segment behind
+        {3, 51, 16700, laps.c_str()},  // two laps and a bit ahead
+        {1, 51, 16700, "-0.00"},       // next segment ahead: no gap
+        {1, 49, 16000, "+0.00"},       // next segment behind
     };
     for (const Case& c : cases) {
-        other.lapCounter = c.lap;
-        other.splinePos.segment = c.segment;
+        Place(other, c.lap, c.segment, c.along);
         RiderGaps::GapText(viewer, other, 1000, text, sizeof text);
         if (c.want[0] == '-' || c.want[0] == '+') {
             EXPECT_EQ(text[0], c.want[0]) << c.segment;
@@ -167,8 +191,7 @@ TEST_F(RaceInfo, GapsShowLapsPastALapAndZeroForNeighbouringSegments) {
         }
     }
     // Ahead by ten segments it passed the viewer's spot at frame 880: 2 s.
-    other.lapCounter = 1;
-    other.splinePos.segment = 60;
+    Place(other, 1, 60, 19700);
     viewer.splinePos.t = 0.0f;
     visits[50] = 880;
     visits[51] = 890;
@@ -190,6 +213,98 @@ TEST_F(RaceInfo, GapsShowLapsPastALapAndZeroForNeighbouringSegments) {
         RiderGaps::GapText(other, viewer, f.frame, text, sizeof text);
         EXPECT_EQ(text[0], '+') << f.frame;
     }
+}
+
+// Where a rider is counted from: the line, as the race order counts. A
+// rider who has crossed it leads one who has not yet (a pit-lane start
+// begins before the line, with no lap begun), and the spline's numbering,
+// which need not start at the line, wraps within a lap.
+TEST_F(RaceInfo, GapsCountFromTheLineAsTheRaceOrderDoes) {
+    GapRiders riders;
+    Bike &viewer = riders.viewer, &other = riders.other;
+    char text[48];
+    struct Case {
+        const char* what;
+        i32 start;  // the line's segment
+        i16 viewerLap;
+        i32 viewerSegment;
+        u16 viewerAlong;
+        i16 otherLap;
+        i32 otherSegment;
+        u16 otherAlong;
+        i32 passed;  // when the rider ahead passed the viewer's spot
+        const char* want;
+    } cases[] = {
+        {"over the line from the pit lane, the viewer not yet", 199, 0, 190, 62000, 1, 5, 1600, 880, "-02.00"},
+        {"the viewer over the line, the other not yet", 199, 1, 5, 1600, 0, 190, 62000, 880, "+02.00"},
+        {"the spline's numbers wrap ahead of the viewer", 150, 1, 197, 15700, 1, 3, 17000, 880, "-02.00"},
+        {"one segment apart across the numbers' wrap", 150, 1, 199, 16300, 1, 0, 16600, 880, "-00.00"},
+    };
+    for (const Case& c : cases) {
+        Spline::startSegment = c.start;
+        Place(viewer, c.viewerLap, c.viewerSegment, c.viewerAlong);
+        Place(other, c.otherLap, c.otherSegment, c.otherAlong);
+        viewer.splinePos.t = other.splinePos.t = 0.0f;
+        std::fill(std::begin(riders.visits), std::end(riders.visits), 0);
+        const Bike& trailer = RiderGaps::Progress(other) > RiderGaps::Progress(viewer) ? viewer : other;
+        riders.visits[trailer.splinePos.segment] = c.passed;
+        riders.visits[(trailer.splinePos.segment + 1) % GapRiders::kSegments] = c.passed + 10;
+        RiderGaps::GapText(viewer, other, 1000, text, sizeof text);
+        EXPECT_STREQ(text, c.want) << c.what;
+    }
+}
+
+// The map's dots and the gap line leave out a retired rider and a ghost
+// with no lap to ride this step, which waits unseen where the race put it.
+TEST_F(RaceInfo, AGhostWithNoLapToRideIsLeftOffTheMapAndTheGapLine) {
+    Entrant computer, out, ghost;
+    computer.kind = kEntrantComputer;
+    out.kind = kEntrantComputer;
+    out.out = 1;
+    ghost.kind = kEntrantGhost;
+    struct Case {
+        const char* what;
+        Entrant* entrant;
+        u8 crashed, ghostData;
+        bool shown;
+    } cases[] = {
+        {"a computer rider", &computer, 0, 0, true},
+        {"a fallen rider out of the race", &computer, 1, 0, false},
+        {"an entrant out of the race", &out, 0, 0, false},
+        {"a ghost riding its lap", &ghost, 0, 1, true},
+        {"a ghost with no lap to ride", &ghost, 0, 0, false},
+        {"a bike of no entrant", nullptr, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        Bike b;
+        b.entrant = c.entrant;
+        b.crashFlag = c.crashed;
+        b.ghostData = c.ghostData;
+        EXPECT_EQ(RidersShown::Shown(b), c.shown) << c.what;
+    }
+    // The gap line's neighbours in the race order: an idle ghost ahead is
+    // passed over, a riding one is named.
+    Entrant player;
+    player.kind = kEntrantLocalPlayer;
+    Bike ahead, viewer, behind;
+    ahead.entrant = &ghost;
+    viewer.entrant = &player;
+    behind.entrant = &computer;
+    const i32 savedCount = RaceOrder::count;
+    Bike* savedOrder[3] = {RaceOrder::order[0], RaceOrder::order[1], RaceOrder::order[2]};
+    RaceOrder::count = 3;
+    RaceOrder::order[0] = &ahead;
+    RaceOrder::order[1] = &viewer;
+    RaceOrder::order[2] = &behind;
+    const Bike *a = nullptr, *b = nullptr;
+    RiderGaps::Neighbours(viewer, &a, &b);
+    EXPECT_EQ(a, nullptr);
+    EXPECT_EQ(b, &behind);
+    ahead.ghostData = 1;
+    RiderGaps::Neighbours(viewer, &a, &b);
+    EXPECT_EQ(a, &ahead);
+    RaceOrder::count = savedCount;
+    for (i32 i = 0; i < 3; ++i) RaceOrder::order[i] = savedOrder[i];
 }
 
 TEST_F(RaceInfo, GapsAreLeftOutOfTagQualifyPracticeAndLoneRides) {

@@ -7,6 +7,8 @@
 #include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
+#include "racers/ghost_laps.h"
+#include "track/spline.h"
 
 namespace RaceSim {
 
@@ -54,8 +56,12 @@ void FollowGhostStep(bool replaced) {
         if (ghost != gf::g_ghost) gf::Compare();
         gf::g_ghost = ghost;
         if (gf::g_replay.empty()) {
-            const bool same = ghost->lapCounter == first->lapCounter &&
-                              ghost->splinePos.lapCounter == first->splinePos.lapCounter;
+            // The first bike's lap, one on or one back where the two stand
+            // on either side of the line.
+            const i32 on = GhostLaps::LinesAhead(u16(ghost->splinePos.lapPosition - Spline::startLinePosition),
+                                                 u16(first->splinePos.lapPosition - Spline::startLinePosition));
+            const bool same = ghost->splinePos.lapCounter == first->splinePos.lapCounter + on &&
+                              (on != 0 || ghost->lapCounter == first->lapCounter);
             ++(same ? gf::g_onTheLap : gf::g_offTheLap);
         }
         gf::g_replay.push_back(ghost->body->position);

@@ -16,7 +16,8 @@ void BeforeGhostStep();
 void FollowGhostStep(bool replaced);
 // "ghost replays: N steps compared, at most D m from the lap they hold",
 // and "ghost replays begun on the first bike's lap: K of R" (the ghost's
-// lap and lap count the first bike's as each replay began).
+// lap and lap count the first bike's as each replay began, one on or one
+// back where the two stood on either side of the line).
 void PrintGhostFollow(std::FILE* out);
 
 }  // namespace RaceSim

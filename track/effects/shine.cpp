@@ -43,7 +43,7 @@ constexpr i32 kToonFilter = -4;
 constexpr f32 kChannelScale = 0.0062745097f;
 
 // Stage operations of the set-ups.
-constexpr u8 kOpShineBase = 10, kOpFlatBase = 24, kOpFlatShine = 40, kOpToon = StageOp::kMul;
+constexpr u8 kOpShineBase = 10, kOpFlatBase = 24, kOpFlatShine = StageOp::kGhostShine, kOpToon = StageOp::kMul;
 
 void ShineStages(Render::PendingMaterial& m) {
     m.textures[1] = textures[0];
