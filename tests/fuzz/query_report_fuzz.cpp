@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tweak/tweak_kinds.h"
 #include "net/chat_log.h"
 #include "net/net.h"
 #include "net/net_direct_session.h"
