@@ -76,27 +76,31 @@ std::string BikesUnsound() {
     return "";
 }
 
-// A session of machine 4 with a peer 8 and four records: 0 sent here, 1 and
-// 2 by the peer, 3 a computer rider sent here.
-struct Race {
-    Race() {
-        s.local = s.AddPlayer();
-        s.SetPlayerId(*s.local, 4);
-        s.local->state = 5;
-        s.isHost = 1;
-        peer = s.AddPlayer();
-        s.SetPlayerId(*peer, 8);
-        peer->state = 5;
-        s.riderRecordCount = 4;
-        s.raceNumber = 2;
-        const u16 owners[4] = {4, 8, 9, 0};
-        const u16 senders[4] = {4, 8, 9, 5};
-        for (i32 r = 0; r < 4; ++r) {
-            s.records[r].owner = owners[r];
-            s.records[r].sender = senders[r];
-            s.records[r].computer = owners[r] == 0;
-        }
+// Machine 4 hosting race 2 with a peer, machine 8, both racing, and one
+// rider record a (owner, sender) pair (owner 0: a computer rider); gives
+// the peer's player.
+NetPlayer* HostRace(NetSession& s, const std::vector<std::pair<u16, u16>>& records) {
+    s.local = s.AddPlayer();
+    s.SetPlayerId(*s.local, 4);
+    s.local->state = 5;
+    s.isHost = 1;
+    NetPlayer* peer = s.AddPlayer();
+    s.SetPlayerId(*peer, 8);
+    peer->state = 5;
+    s.riderRecordCount = i32(records.size());
+    s.raceNumber = 2;
+    for (size_t r = 0; r < records.size(); ++r) {
+        s.records[r].owner = records[r].first;
+        s.records[r].sender = records[r].second;
+        s.records[r].computer = records[r].first == 0;
     }
+    return peer;
+}
+
+// A session of four records: 0 sent here, 1 and 2 by the peer, 3 a
+// computer rider sent here.
+struct Race {
+    Race() { peer = HostRace(s, {{4, 4}, {8, 8}, {9, 9}, {0, 5}}); }
     Plat::Udp::VirtualNetwork network{1};
     NetMachine machine{network.AddMachine(Plat::Udp::Ipv4(10, 0, 0, 1)), 41455, 41456};
     NetSession s{machine};
@@ -119,28 +123,13 @@ std::vector<u8> Part(u8 k, u8 n) {
     return std::vector<u8>(bytes, bytes + w.used);
 }
 
-// The host's session of a race of its three bikes: record 0 its own, 1 the
-// peer's (machine 8), 2 a computer rider it sends; the race number 2.
+// The host's game session of a race of its three bikes: record 0 its own,
+// 1 the peer's, 2 a computer rider it sends.
 struct HostedRace {
     HostedRace() {
-        NetSession& s = game.session;
-        s.active = 1;
-        s.isHost = 1;
-        s.local = s.host = s.AddPlayer();
-        s.SetPlayerId(*s.local, 4);
-        s.local->state = 5;
-        peer = s.AddPlayer();
-        s.SetPlayerId(*peer, 8);
-        peer->state = 5;
-        s.riderRecordCount = 3;
-        s.raceNumber = 2;
-        const u16 owners[3] = {4, 8, 0};
-        const u16 senders[3] = {4, 8, 4};
-        for (i32 r = 0; r < 3; ++r) {
-            s.records[r].owner = owners[r];
-            s.records[r].sender = senders[r];
-            s.records[r].computer = owners[r] == 0;
-        }
+        game.session.active = 1;
+        peer = HostRace(game.session, {{4, 4}, {8, 8}, {0, 4}});
+        game.session.host = game.session.local;
     }
     Plat::Udp::VirtualNetwork network{2};
     NetMachine machine{network.AddMachine(Plat::Udp::Ipv4(10, 0, 0, 1)), 41455, 41456};

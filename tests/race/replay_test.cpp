@@ -586,8 +586,11 @@ TEST(GhostFiles, TheLoadAsksFirstWhenThePlayersGhostIsThere) {
 
 // A ghost the player agreed to race that cannot be ridden, of another
 // version or damaged, is told of in a message and then counts as none (the
-// next lap may be saved over it); a sound one loads.
-TEST(GhostFiles, ARefusedGhostIsToldOfAndCountsAsNone) {
+// next lap may be saved over it); one whole and sealed that holds what the
+// game does not take (its rider's logo of no kind, a valid byte of 2) is
+// told of as one that could not be played and given up (1: no lap is saved
+// over it), its file left as it was; a sound one loads.
+TEST(GhostFiles, ARefusedGhostIsToldOfAndCountsAsNoneUnlessItIsWhole) {
     using ReplaySeal::Problem;
     TempMounts mounts("ghost_refused");
     RecordSomething();
@@ -609,13 +612,21 @@ TEST(GhostFiles, ARefusedGhostIsToldOfAndCountsAsNone) {
         u32 size;
         u32 flipSeal;  // a byte of the seal changed
         u32 flipData;
+        u8 valid = 1;
+        u32 logoKind = 0;  // the rider's first logo element's
         Problem problem;
     } cases[] = {
-        {"as saved", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 99, 0xFFFFFFFFu, Problem::kNone},
-        {"another fingerprint", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 0, 0xFFFFFFFFu,
+        {"as saved", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 99, 0xFFFFFFFFu, 1, 0, Problem::kNone},
+        {"another fingerprint", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 0, 0xFFFFFFFFu, 1, 0,
          Problem::kOtherVersion},
-        {"the layout before the seal", 1, ReplayFiles::kGhostHeaderSize, 99, 0xFFFFFFFFu, Problem::kOtherVersion},
-        {"a bit of the lap", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 99, 30, Problem::kDamaged},
+        {"the layout before the seal", 1, ReplayFiles::kGhostHeaderSize, 99, 0xFFFFFFFFu, 1, 0,
+         Problem::kOtherVersion},
+        {"a bit of the lap", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 99, 30, 1, 0,
+         Problem::kDamaged},
+        {"a logo of no kind", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 99, 0xFFFFFFFFu, 1, 9,
+         Problem::kUnplayable},
+        {"a valid byte of 2", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 99, 0xFFFFFFFFu, 2, 0,
+         Problem::kUnplayable},
     };
     for (const Case& c : cases) {
         // A lap recorded in buffer A, saved as the game saves a ghost.
@@ -624,8 +635,12 @@ TEST(GhostFiles, ARefusedGhostIsToldOfAndCountsAsNone) {
         for (t.frame = 1; t.frame <= 30; ++t.frame) ByteBuffer::RecordFrame(a, t.frame % 10 == 0, &t);
         const BufferDescriptor d = ByteBuffer::GetDescriptor(a);
         const u32 words[7] = {0, d.size, u32(d.lapTime), d.flag, d.first, d.last, d.dataEnd};
+        ReplayBikeRecord rider;
+        rider.kind = 1;
+        std::snprintf(rider.model, sizeof rider.model, "%s", "sport_a");
+        LeBytes::StoreU32(rider.liveryTexts[0], c.logoKind);
         std::vector<u8> bytes(ReplayFiles::kGhostHeaderFileSize);
-        ReplayFiles::EncodeGhostHeader(1, words, ReplayBikeRecord(), bytes.data());
+        ReplayFiles::EncodeGhostHeader(c.valid, words, rider, bytes.data());
         ReplaySeal::Encode(ReplaySeal::Of(a->data, d.dataEnd), bytes.data() + ReplayFiles::kGhostHeaderSize);
         if (c.flipSeal < ReplaySeal::kSize) bytes[ReplayFiles::kGhostHeaderSize + c.flipSeal] ^= 1;
         bytes.resize(c.size);
@@ -634,70 +649,26 @@ TEST(GhostFiles, ARefusedGhostIsToldOfAndCountsAsNone) {
         ASSERT_TRUE(SaveFile::SaveWithChecksum(name, bytes.data(), c.size, memory.data(), u32(memory.size()),
                                                c.version))
             << c.name;
+        const std::string header = mounts.Get("save/" + file);
         ByteBuffer::Clear(a);
         alerts.clear();
         g_ghostResult = -9;
         Ghost::Load([](void*, i32 result) { g_ghostResult = result; }, nullptr);
+        const bool kept = c.problem == Problem::kUnplayable;
         EXPECT_EQ(Ghost::LastProblem(), c.problem) << c.name;
-        EXPECT_EQ(g_ghostResult, c.problem == Problem::kNone ? 0 : Ghost::kNoGhost) << c.name;
+        EXPECT_EQ(g_ghostResult, c.problem == Problem::kNone ? 0 : kept ? 1 : Ghost::kNoGhost) << c.name;
         EXPECT_EQ(Ghost::LoadedRecord() != nullptr, c.problem == Problem::kNone) << c.name;
         EXPECT_EQ(ByteBuffer::IsEmpty(a), c.problem != Problem::kNone) << c.name;
+        EXPECT_EQ(mounts.Get("save/" + file), header) << c.name << ": left as it was";
         // The question, then for a refused ghost its message.
         ASSERT_EQ(alerts.size(), c.problem == Problem::kNone ? 1u : 2u) << c.name;
         if (c.problem != Problem::kNone) {
-            const TextId said = c.problem == Problem::kOtherVersion ? TextIds::kGhostOtherVersion : TextIds::kGhostDamaged;
+            const TextId said = c.problem == Problem::kOtherVersion ? TextIds::kGhostOtherVersion
+                                : kept                              ? TextIds::kGhostUnplayable
+                                                                    : TextIds::kGhostDamaged;
             const char* text = Text::Lookup(said);
             EXPECT_NE(alerts[1].find(text ? text : "?"), std::string::npos) << c.name << ": " << alerts[1];
         }
-    }
-    PlayerProfiles::SignOffAll(nullptr, nullptr);
-}
-
-// A ghost whole and sealed that holds what the game does not take (its
-// rider's logo of no kind, a valid byte of 2) is not damaged: the player is
-// told it could not be played, the load gives it up (1, not none, so no lap
-// is saved over it) and its files are left as they are.
-TEST(GhostFiles, AWholeGhostTheGameDoesNotTakeIsToldOfAndKept) {
-    using ReplaySeal::Problem;
-    TempMounts mounts("ghost_unplayable");
-    RecordSomething();
-    AlertLog alertLog;  // every question answered yes, every notice taken
-    std::vector<std::string>& alerts = alertLog.messages;
-    const char* names[PlayerProfiles::kCount] = {"p", nullptr, nullptr, nullptr};
-    PlayerProfiles::SignOn(names, 0);
-    const PlayerProfile& profile = PlayerProfiles::Get(0);
-    ASSERT_TRUE(profile.inUse && profile.HasFile());
-    char name[256];
-    Ghost::FileName(profile.folder, 0, name, sizeof name);
-    const std::string file = std::string(name).substr(std::string(name).find('|') + 1);
-    fs::create_directories((mounts.Folder() / "save" / file).parent_path());
-    ByteBuffer* a = Ghost::BufferA();
-    ASSERT_NE(a, nullptr);
-    for (const u8 valid : {u8(1), u8(2)}) {
-        Tally t;
-        ByteBuffer::BeginRecording(a, &t);
-        for (t.frame = 1; t.frame <= 30; ++t.frame) ByteBuffer::RecordFrame(a, t.frame % 10 == 0, &t);
-        const BufferDescriptor d = ByteBuffer::GetDescriptor(a);
-        const u32 words[7] = {0, d.size, u32(d.lapTime), d.flag, d.first, d.last, d.dataEnd};
-        ReplayBikeRecord rider;
-        rider.kind = 1;
-        std::snprintf(rider.model, sizeof rider.model, "%s", "sport_a");
-        LeBytes::StoreU32(rider.liveryTexts[0], valid == 1 ? 9 : 0);
-        std::vector<u8> bytes(ReplayFiles::kGhostHeaderFileSize);
-        ReplayFiles::EncodeGhostHeader(valid, words, rider, bytes.data());
-        ReplaySeal::Encode(ReplaySeal::Of(a->data, d.dataEnd), bytes.data() + ReplayFiles::kGhostHeaderSize);
-        ASSERT_TRUE(SaveFile::SaveWithChecksum(name, bytes.data(), u32(bytes.size()), a->data, a->size,
-                                               ReplayFiles::kVersion));
-        const std::string header = mounts.Get("save/" + file);
-        alerts.clear();
-        g_ghostResult = -9;
-        Ghost::Load([](void*, i32 result) { g_ghostResult = result; }, nullptr);
-        EXPECT_EQ(Ghost::LastProblem(), Problem::kUnplayable) << int(valid);
-        EXPECT_EQ(g_ghostResult, 1) << int(valid) << ": given up, not none";
-        EXPECT_EQ(Ghost::LoadedRecord(), nullptr) << int(valid);
-        ASSERT_EQ(alerts.size(), 2u) << int(valid);
-        EXPECT_NE(alerts[1].find(Text::Lookup(TextIds::kGhostUnplayable)), std::string::npos) << alerts[1];
-        EXPECT_EQ(mounts.Get("save/" + file), header) << int(valid) << ": left as it was";
     }
     PlayerProfiles::SignOffAll(nullptr, nullptr);
 }
