@@ -216,7 +216,8 @@ void OnGhostLoaded(SaveFile::Record*, i32 result) {
         // whether the lap's data is its own. A lap whole and sealed that
         // holds what the game does not take is not damaged.
         if (g_ghostBytes[0] == 1) problem = CheckLoaded(g_ghostBytes, ReplayFiles::kGhostHeaderSize, a, &why);
-        if (problem == Problem::kNone && !ReplayFiles::DecodeGhostHeader(g_ghostBytes, &valid, words, &g_ghostRecord)) {
+        if (problem == Problem::kNone &&
+            !ReplayFiles::DecodeGhostHeader(g_ghostBytes, &valid, words, &g_ghostRecord)) {
             problem = Problem::kUnplayable;
             why = "its header is not one the game can take";
         }
@@ -893,7 +894,8 @@ void ApplyLoaded(SaveFile::Record*, i32 result) {
         // game does not take (a bike record, a setting, the recording's
         // links) is refused but kept: the list deletes only a damaged one.
         problem = rf::CheckLoaded(rf::g_headerBytes, ReplayFiles::kHeaderSize, buffer, &why);
-        if (problem == Problem::kNone && (!ReplayFiles::DecodeHeader(rf::g_headerBytes, &header, &why) || header.valid != 1)) {
+        if (problem == Problem::kNone &&
+            (!ReplayFiles::DecodeHeader(rf::g_headerBytes, &header, &why) || header.valid != 1)) {
             problem = Problem::kUnplayable;
             if (!why) why = "it was not saved from a race";
         }
