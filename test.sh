@@ -77,7 +77,8 @@ seed_costs "$here/build-sanitize" sanitize
 phase "sanitizer tests"
 
 # The fuzz build (clang, libFuzzer and the sanitizers): one target that uses
-# the shared test helpers is built and run over its seeds, so that the fuzz
+# the shared test helpers is built and run over its seeds, and every
+# target's source is compiled on its own, syntax only, so that the fuzz
 # build cannot break unseen. Without clang's libFuzzer it is left out.
 fuzz_status=0
 "$here/tools/fuzz.sh" --build mesh || fuzz_status=$?

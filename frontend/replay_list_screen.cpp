@@ -246,8 +246,9 @@ const char* ReplayListScreen::SlotName(i32 row) {
 void ReplayListScreen::Refuse(i32 row, ReplaySeal::Problem problem) {
     namespace rl = replay_list;
     using ReplaySeal::Problem;
-    // Only a replay shown to be damaged (its checksum, its data or its
-    // seal) leaves the disk; one that merely did not open is kept.
+    // Only a replay proven damaged (its header's checksum, its data file,
+    // its seal) leaves the disk; one that did not open, or is whole but
+    // holds what the game does not take, is kept.
     const bool deleted = problem == Problem::kDamaged;
     if (deleted && row >= 0 && row < rl::g_page.count) {
         std::snprintf(rl::g_deleting, sizeof rl::g_deleting, "%s", rl::g_page.slots[row].name);
@@ -260,6 +261,7 @@ void ReplayListScreen::Refuse(i32 row, ReplaySeal::Problem problem) {
     text.format = "%s";
     text.args[0] = Text::Lookup(deleted                                 ? TextIds::kReplayDamaged
                                 : problem == Problem::kOtherVersion ? TextIds::kReplayOtherVersion
+                                : problem == Problem::kUnplayable   ? TextIds::kReplayUnplayable
                                                                     : TextIds::kReplayUnreadable);
     ScreenStack::AlertMenu menu;
     menu.items = answers;

@@ -83,8 +83,9 @@ public:
     // The replay's name at a row of the page shown; "" outside it.
     static const char* SlotName(i32 row);
     // The replay at row could not be played: the player is told why; one
-    // that is not of another version (damaged, or gone) is deleted and the
-    // page read again once the message is taken.
+    // proven damaged (its checksum, its data file, its seal) is deleted
+    // and the page read again once the message is taken; any other is
+    // kept.
     static void Refuse(i32 row, ReplaySeal::Problem problem);
     // The store's listing the list reads (tests put their own).
     static ReplayPaging::ListFn list;

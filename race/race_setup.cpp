@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "career/player_profile.h"
 #include "career/roster.h"
@@ -189,6 +190,9 @@ Entrant* AddEntrantCopy(const Entrant& record) {
     if (!e) return nullptr;
     e->kind = record.kind;
     e->CopyFrom(record);
+    // The logo's elements the record holds (CopyFrom leaves them): the bike
+    // wears them again, and a replay saved again keeps them.
+    std::copy(std::begin(record.liveryTexts), std::end(record.liveryTexts), e->liveryTexts);
     std::snprintf(e->model, sizeof e->model, "%s", record.model);
     e->SetName(record.name, false);
     e->playerIndex = -1;

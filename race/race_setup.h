@@ -59,7 +59,9 @@ i32 AddRandomAiEntrants(i32 n);
 // on when skip is set), ranked by its simulated finishing slot
 // (SimRaceTime::FindSlot); returns how many were added.
 i32 AddSeasonAiEntrants(i32 n, i32 skipPosition, bool skip);
-// A copy of a recorded entrant (a replay's bike record): no player, no rider.
+// A copy of a recorded entrant (a replay's bike record): what CopyFrom
+// takes, the kind, the model, the name and the logo's elements; no player,
+// no rider.
 Entrant* AddEntrantCopy(const Entrant& record);
 void SetSessionFlags(f32 a, f32 b, f32 c);
 

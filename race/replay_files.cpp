@@ -141,11 +141,22 @@ BufferDescriptor FromWords(const u32* w) {
     return d;
 }
 
-// A recording loaded whole: its seal, then its header and chain.
-ReplaySeal::Problem CheckLoaded(const u8* headerBytes, u32 headerSize, const ByteBuffer* buffer, u32 dataEnd,
-                                const char** why) {
+// The data end the descriptor of a header block names (replays and ghosts
+// both hold the descriptor at +4), read before anything else of it.
+u32 DataEndOf(const u8* headerBytes) { return LeBytes::LoadU32(headerBytes + 4 + 4 * 6); }
+
+// A recording loaded whole, against the seal behind its header block: what
+// shows damage (or another version) after the save service's checksum.
+ReplaySeal::Problem CheckLoaded(const u8* headerBytes, u32 headerSize, const ByteBuffer* buffer, const char** why) {
     if (!buffer) return ReplaySeal::Problem::kDamaged;
-    return ReplaySeal::Check(ReplaySeal::Decode(headerBytes + headerSize), buffer->data, buffer->size, dataEnd, why);
+    return ReplaySeal::Check(ReplaySeal::Decode(headerBytes + headerSize), buffer->data, buffer->size,
+                             DataEndOf(headerBytes), why);
+}
+
+// Whether a refused recording is kept as it is: one that is whole but
+// could not be read or played (nothing shows it damaged).
+bool KeptWhenRefused(ReplaySeal::Problem problem) {
+    return problem == ReplaySeal::Problem::kUnreadable || problem == ReplaySeal::Problem::kUnplayable;
 }
 
 // The ghost the player asked for could not be ridden: the player is told,
@@ -170,6 +181,7 @@ TextId GhostRefusalText(ReplaySeal::Problem problem) {
     switch (problem) {
     case ReplaySeal::Problem::kOtherVersion: return TextIds::kGhostOtherVersion;
     case ReplaySeal::Problem::kUnreadable: return TextIds::kGhostUnreadable;
+    case ReplaySeal::Problem::kUnplayable: return TextIds::kGhostUnplayable;
     default: return TextIds::kGhostDamaged;
     }
 }
@@ -197,11 +209,20 @@ void OnGhostLoaded(SaveFile::Record*, i32 result) {
     if (result != 0) {
         problem = ReplaySeal::Probe(g_ghostPath, ReplayFiles::kGhostHeaderFileSize);
         if (problem == Problem::kMissing) problem = Problem::kNone;
-    } else if (!a || !ReplayFiles::DecodeGhostHeader(g_ghostBytes, &valid, words, &g_ghostRecord)) {
-        problem = Problem::kDamaged;
-    } else if (valid == 1) {
-        problem = CheckLoaded(g_ghostBytes, ReplayFiles::kGhostHeaderSize, a, words[6], &why);
-        if (problem == Problem::kNone && !ByteBuffer::SetDescriptor(a, FromWords(words), &why)) problem = Problem::kDamaged;
+    } else if (!a) {
+        problem = Problem::kUnreadable;
+    } else {
+        // The save service checked the header's checksum; the seal shows
+        // whether the lap's data is its own. A lap whole and sealed that
+        // holds what the game does not take is not damaged.
+        if (g_ghostBytes[0] == 1) problem = CheckLoaded(g_ghostBytes, ReplayFiles::kGhostHeaderSize, a, &why);
+        if (problem == Problem::kNone &&
+            !ReplayFiles::DecodeGhostHeader(g_ghostBytes, &valid, words, &g_ghostRecord)) {
+            problem = Problem::kUnplayable;
+            why = "its header is not one the game can take";
+        }
+        if (problem == Problem::kNone && valid == 1 && !ByteBuffer::SetDescriptor(a, FromWords(words), &why))
+            problem = Problem::kUnplayable;
     }
     g_ghostProblem = problem;
     const bool ok = result == 0 && problem == Problem::kNone && valid == 1;
@@ -209,13 +230,13 @@ void OnGhostLoaded(SaveFile::Record*, i32 result) {
     g_ghostLoaded = ok;
     if (problem != Problem::kNone) {
         // Damaged or of another version it counts as no ghost: the lap
-        // ridden next may be saved over it. One that could not be read may
-        // be sound: no lap is saved over it.
-        const bool unreadable = problem == Problem::kUnreadable;
-        g_ghostLoadOk = !unreadable;
+        // ridden next may be saved over it. One that could not be read or
+        // played may be sound: no lap is saved over it.
+        const bool kept = KeptWhenRefused(problem);
+        g_ghostLoadOk = !kept;
         Log::Printf("Ghost: the ghost is refused (%s): %s\n", ReplaySeal::Name(problem),
-                    why ? why : unreadable ? "it could not be read; it is left as it is" : "it did not load");
-        TellGhostRefused(problem, unreadable ? 1 : Ghost::kNoGhost);
+                    why ? why : kept ? "it could not be read; it is left as it is" : "it did not load");
+        TellGhostRefused(problem, kept ? 1 : Ghost::kNoGhost);
         return;
     }
     g_ghostLoadOk = result == 0;
@@ -476,13 +497,21 @@ bool ReplayBikeRecord::Decode(const u8* in, ReplayBikeRecord* r) {
     ReplayBikeRecord d;
     d.kind = LeBytes::LoadU32(in);
     if (d.kind > u32(kEntrantRemotePlayer)) return false;
+    // A slot without a bike: nothing reads the rest of it, and the game
+    // writes it empty, as it takes it.
+    if (d.kind == u32(kEntrantEmpty)) {
+        *r = ReplayBikeRecord();
+        return true;
+    }
     d.playerFlag = in[4];
     rf::LoadText(d.riderName, kTextSize, in + 5);
     d.riderByte = in[45];
     d.riderWord = LeBytes::LoadU32(in + 48);
     d.playerIndex = i32(LeBytes::LoadU32(in + 52));
     rf::LoadText(d.model, kTextSize, in + 56);
-    std::memcpy(d.secondName, in + 96, kTextSize);
+    // The further values; nothing reads the bytes after them, which the
+    // game writes as zeros and takes as such.
+    std::memcpy(d.secondName, in + 96, kFurtherValuesSize);
     rf::LoadText(d.displayName, kTextSize, in + 136);
     for (i32 i = 0; i < 9; ++i) d.words[i] = LeBytes::LoadU32(in + 176 + 4 * i);
     d.rainy = in[212];
@@ -501,14 +530,10 @@ bool ReplayBikeRecord::Decode(const u8* in, ReplayBikeRecord* r) {
     }
     if (d.kind != 0 && !d.model[0]) return false;
     if (std::strlen(d.model) >= u32(Entrant::kModelNameSize)) return false;
-    // The further values: a roster rider of the roster or none, and
-    // nothing after the last of them.
+    // The further values: a roster rider of the roster or none.
     const u8* further = reinterpret_cast<const u8*>(d.secondName);
     const i32 roster = i32(LeBytes::LoadU32(further + 24));
     if (roster < -1 || roster >= Roster::kRiders) return false;
-    for (u32 i = 30; i < kTextSize; ++i) {
-        if (further[i] != 0) return false;
-    }
     *r = d;
     return true;
 }
@@ -600,9 +625,13 @@ bool DecodeHeader(const u8* in, Header* out, const char** why) {
 
 bool DecodeGhostHeader(const u8* in, u8* valid, u32 (&descriptor)[7], ReplayBikeRecord* record) {
     if (in[0] > 1) return false;
+    // A file of no lap (valid 0) rides nothing: its record is not read.
+    ReplayBikeRecord taken;
+    if (in[0] == 1 && !ReplayBikeRecord::Decode(in + 32, &taken)) return false;
     *valid = in[0];
     for (u32 i = 0; i < 7; ++i) descriptor[i] = LeBytes::LoadU32(in + 4 + 4 * i);
-    return ReplayBikeRecord::Decode(in + 32, record);
+    *record = taken;
+    return true;
 }
 
 void EncodeGhostHeader(u8 valid, const u32 (&descriptor)[7], const ReplayBikeRecord& record, u8* out) {
@@ -858,15 +887,22 @@ void ApplyLoaded(SaveFile::Record*, i32 result) {
         why = problem == Problem::kOtherVersion ? "it was saved by another version of the game"
               : problem == Problem::kUnreadable ? "a file of it could not be read"
                                                 : "it did not load";
-    } else if (!ReplayFiles::DecodeHeader(rf::g_headerBytes, &header, &why) || header.valid != 1) {
-        problem = Problem::kDamaged;
-        if (!why) why = "it was not saved from a race";
     } else {
-        problem = rf::CheckLoaded(rf::g_headerBytes, ReplayFiles::kHeaderSize, buffer, header.descriptor[6], &why);
+        // Only what proves damage makes it damaged: the header's checksum
+        // (the save service's), the data file, the seal (the recording's
+        // length and hash). A replay whole and sealed that holds what the
+        // game does not take (a bike record, a setting, the recording's
+        // links) is refused but kept: the list deletes only a damaged one.
+        problem = rf::CheckLoaded(rf::g_headerBytes, ReplayFiles::kHeaderSize, buffer, &why);
+        if (problem == Problem::kNone &&
+            (!ReplayFiles::DecodeHeader(rf::g_headerBytes, &header, &why) || header.valid != 1)) {
+            problem = Problem::kUnplayable;
+            if (!why) why = "it was not saved from a race";
+        }
         if (problem == Problem::kNone && !ByteBuffer::SetDescriptor(buffer, rf::FromWords(header.descriptor), &why))
-            problem = Problem::kDamaged;
-        // The recording is sound; a race that cannot be set up from it
-        // (its circuit's files) does not make it damaged.
+            problem = Problem::kUnplayable;
+        // A race that cannot be set up from it (its circuit's files) does
+        // not make it damaged either.
         if (problem == Problem::kNone && !ReplayFiles::ApplyHeader(header, &why)) problem = Problem::kUnreadable;
     }
     rf::g_replayProblem = problem;
@@ -884,6 +920,9 @@ void ApplyLoaded(SaveFile::Record*, i32 result) {
 void Load(const char* name, void (*callback)(void*, i32), void* arg) {
     ByteBuffer* buffer = Buffer();
     if (!SaveFile::LoadingOn() || !buffer) {
+        // Not read at all: nothing is known of it (the last load's problem
+        // must not stand for this one's: the list deletes a damaged one).
+        replay_files::g_replayProblem = ReplaySeal::Problem::kUnreadable;
         if (callback) callback(arg, 1);
         return;
     }

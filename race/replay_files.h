@@ -20,6 +20,9 @@ struct Record;
 struct ReplayBikeRecord {
     static constexpr u32 kSize = 468;
     static constexpr u32 kTextSize = 40;
+    // The further values held in the second text's place (see
+    // replay_files.cpp); the bytes after them are unused.
+    static constexpr u32 kFurtherValuesSize = 30;
     u32 kind = 0;
     u8 playerFlag = 0;
     char riderName[kTextSize] = {};
@@ -42,9 +45,11 @@ struct ReplayBikeRecord {
     // must outlive it.
     static void Restore(Entrant* entrant, const ReplayBikeRecord& record);
     static void Encode(const ReplayBikeRecord& record, u8* out);
-    // False when a field is out of its range: the kind, the texts, the
-    // model name's length (the entrant's field), the roster rider, the
-    // further values' unused bytes, a logo element's kind.
+    // The record as the game takes it: a slot without a bike (kind 0) is
+    // the empty record, and bytes nothing reads (the further values'
+    // unused ones) are zeros. False when a field the game reads is out of
+    // its range: the kind, the texts, the model name's length (the
+    // entrant's field), the roster rider, a logo element's kind.
     static bool Decode(const u8* in, ReplayBikeRecord* record);
 };
 
@@ -79,9 +84,10 @@ struct Header {
 void EncodeHeader(const Header& header, u8* out);
 // False with the reason when a field is not one the game can take.
 bool DecodeHeader(const u8* in, Header* header, const char** why);
-// The ghost header: valid byte, descriptor words, bike record. False when
-// the valid byte is neither 0 nor 1 or the record is not one the game can
-// take.
+// The ghost header: valid byte, descriptor words, bike record (the empty
+// record for a file of no lap, valid 0, whose record nothing reads). False
+// (nothing written) when the valid byte is neither 0 nor 1 or a lap's
+// record is not one the game can take.
 bool DecodeGhostHeader(const u8* in, u8* valid, u32 (&descriptor)[7], ReplayBikeRecord* record);
 void EncodeGhostHeader(u8 valid, const u32 (&descriptor)[7], const ReplayBikeRecord& record, u8* out);
 // The header of the race as it stands.
@@ -180,6 +186,8 @@ const ReplayBikeRecord* LoadedRecord();
 // Why the last ghost load found no ghost it could ride (kNone when it
 // loaded one or there was none). A ghost of another version or a damaged
 // one counts as none: the player is told, and the load answers kNoGhost
-// once the message is taken, so that the next lap may be saved over it.
+// once the message is taken, so that the next lap may be saved over it;
+// one that could not be read, or is whole but holds what the game does not
+// take, is told of and answers 1: no lap is saved over it.
 ReplaySeal::Problem LastProblem();
 }  // namespace Ghost

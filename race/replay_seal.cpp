@@ -73,6 +73,7 @@ const char* Name(Problem problem) {
     case Problem::kOtherVersion: return "another version";
     case Problem::kDamaged: return "damaged";
     case Problem::kUnreadable: return "unreadable";
+    case Problem::kUnplayable: return "unplayable";
     }
     return "?";
 }

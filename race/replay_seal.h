@@ -36,6 +36,10 @@ enum class Problem : i32 {
     kUnreadable,    // there, but it could not be opened, read or set up now
                     // (no permission, a read error, its circuit's files):
                     // nothing shows it damaged, so it is kept
+    kUnplayable,    // whole and sealed, but holding what the game does not
+                    // take (a bike record, a setting, the recording's links
+                    // or its valid byte): nothing shows it damaged, so it
+                    // is kept
 };
 
 // The seal of a recording of dataEnd bytes in memory, with this game's

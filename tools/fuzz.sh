@@ -23,11 +23,12 @@
 # --build only configures a quick fuzz build (unoptimised and without the
 # sanitizers, in build-fuzz-check: the sanitizer build of ./test.sh checks
 # the code and replays every target's seeds under them), builds the NAMEd
-# targets and runs each once over its seeds, installing nothing: ./test.sh
-# does so for one
-# target when clang and its libFuzzer runtime are there, so that the fuzz
-# build cannot break unseen. It ends with status 3, quietly, when they are
-# not.
+# targets and runs each once over its seeds, and compiles every target's
+# source on its own, syntax only (tools/check_fuzz_sources.py: the unity
+# build of test_fuzz can hide a missing include), installing nothing:
+# ./test.sh does so for one target when clang and its libFuzzer runtime are
+# there, so that the fuzz build cannot break unseen. It ends with status 3,
+# quietly, when they are not.
 #
 # --coverage builds the targets once more with clang's source coverage (in
 # build-fuzz-cov), runs each over its working corpus and its seeds, and
@@ -159,7 +160,8 @@ flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_SANITIZE=ON -DVELKOR_SANITIZE_
 build_jobs=2
 if [ "$build_only" -eq 1 ]; then
     build="$here/build-fuzz-check"
-    flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DVELKOR_SANITIZE=OFF)
+    flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DVELKOR_SANITIZE=OFF
+        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)
     # (./test.sh's build uses every core, as its other builds do.)
     build_jobs=$(nproc 2>/dev/null || echo 2)
 fi
@@ -176,6 +178,9 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 if [ "$build_only" -eq 1 ]; then
+    # Every target's source compiles on its own (their compile commands,
+    # syntax only), not only the NAMEd ones built.
+    python3 "$here/tools/check_fuzz_sources.py" "$build" --jobs "$build_jobs"
     # Each target once over its seeds: the program links and runs.
     for name in "${names[@]}"; do
         mkdir -p "$build/fuzz/$name"

@@ -900,6 +900,10 @@ constexpr TextId kReplayUnreadable = 3970;
 constexpr TextId kGhostUnreadable = 3971;
 constexpr TextId kReplayNotSaved = 3972;
 constexpr TextId kGhostNotSaved = 3973;
+// A replay or ghost that is whole but holds what the game does not take (it
+// is kept).
+constexpr TextId kReplayUnplayable = 3974;
+constexpr TextId kGhostUnplayable = 3976;
 // The replay screen's camera names, one a camera kind (0..19), and the
 // names of its two filters that are not cheats.
 constexpr TextId kReplayCameraFirst = 3603;
@@ -1058,6 +1062,7 @@ constexpr TextId kAll[] = {kOk,        kSaveCorrupt,     kSaveKeep, kSaveOverwri
                            kReplayRider, kReplayCamera, kReplayEnd, kReplayForward, kReplayPause, kReplayPlay, kReplayRewind, kReplaySlow, kReplayStart, kReplayStop, kReplaySave, kReplayHide, kReplayFilter, kReplayHeadingChoice, kReplayHeadingButton, kReplaySavePrompt,
                            kReplayOtherVersion, kReplayDamaged, kGhostOtherVersion, kGhostDamaged,
                            kReplayUnreadable, kGhostUnreadable, kReplayNotSaved, kGhostNotSaved,
+                           kReplayUnplayable, kGhostUnplayable,
                            kReplayCameraFirst, kReplayCameraFirst + kReplayCameraCount - 1, kReplayNoFilter,
                            kReplayAutoFilter,
                            RulesChoice::kOneCircuit, RulesChoice::kInOrder, RulesChoice::kShuffled,

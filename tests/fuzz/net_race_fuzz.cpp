@@ -1,20 +1,27 @@
 // Fuzz target of a network race's readers: the first byte picks what the
 // rest is, a GameState message body received from a known machine, or an
 // entrant-list part a client rebuilds its rider records from (the other
-// three parts well-formed), or a Progress message the host applies. A game
-// state goes the game's own way onto the bikes of a real race (three
-// computer riders of the sample data under way, rewound after each input):
-// NetGameStates::Receive, NetRaceBikesOfRace::Apply and
-// NetSession::ApplyBikeState, then the race runs on. Checks beyond "no
-// crash": the bike this machine sends is not moved by the peer, every bike
-// stays finite and within reach of the track while the race runs on;
-// records stay at 16 or fewer and every confirmed value comes from a
-// machine that owns or sends its record. The test replays
-// corpus/net_race. Built with -DVELKOR_FUZZ_NET_RACE and
-// -fsanitize=fuzzer it is a libFuzzer target.
+// three parts well-formed), or a Progress message the host takes while the
+// race runs. A game state goes the game's own way onto the bikes of a real
+// race (three computer riders of the sample data under way, rewound after
+// each input): NetGameStates::Receive, NetRaceBikesOfRace::Apply and
+// NetSession::ApplyBikeState, then the race runs on. A Progress comes as
+// the peer's datagram to the host's own handlers (NetDispatch::ParseDatagram
+// with the game session's handlers, as its receive path hands them a known
+// machine's datagram) between the host's session frames of that race
+// (NetRace::SessionFrame: its own bikes' values, its copies watched, the
+// points), which run on after it. Checks beyond "no crash": the bike this
+// machine sends is not moved by the peer, every bike stays finite and
+// within reach of the track while the race runs on; records stay at 16 or
+// fewer and every confirmed value a peer's message sets comes from a
+// machine that owns or sends its record. The test replays corpus/net_race.
+// Built with -DVELKOR_FUZZ_NET_RACE and -fsanitize=fuzzer it is a
+// libFuzzer target; without the sample data's race it says so and stops.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,9 +32,12 @@
 #include "bike/bike_body.h"
 #include "core/shell/game_flags.h"
 #include "net/net_bytes.h"
+#include "net/net_direct_session.h"
+#include "net/net_dispatch.h"
 #include "net/net_game_state.h"
 #include "net/net_machine.h"
 #include "net/net_messages.h"
+#include "net/net_packet.h"
 #include "net/net_race.h"
 #include "net/net_race_bikes.h"
 #include "net/net_race_rules.h"
@@ -66,27 +76,31 @@ std::string BikesUnsound() {
     return "";
 }
 
-// A session of machine 4 with a peer 8 and four records: 0 sent here, 1 and
-// 2 by the peer, 3 a computer rider sent here.
-struct Race {
-    Race() {
-        s.local = s.AddPlayer();
-        s.SetPlayerId(*s.local, 4);
-        s.local->state = 5;
-        s.isHost = 1;
-        peer = s.AddPlayer();
-        s.SetPlayerId(*peer, 8);
-        peer->state = 5;
-        s.riderRecordCount = 4;
-        s.raceNumber = 2;
-        const u16 owners[4] = {4, 8, 9, 0};
-        const u16 senders[4] = {4, 8, 9, 5};
-        for (i32 r = 0; r < 4; ++r) {
-            s.records[r].owner = owners[r];
-            s.records[r].sender = senders[r];
-            s.records[r].computer = owners[r] == 0;
-        }
+// Machine 4 hosting race 2 with a peer, machine 8, both racing, and one
+// rider record a (owner, sender) pair (owner 0: a computer rider); gives
+// the peer's player.
+NetPlayer* HostRace(NetSession& s, const std::vector<std::pair<u16, u16>>& records) {
+    s.local = s.AddPlayer();
+    s.SetPlayerId(*s.local, 4);
+    s.local->state = 5;
+    s.isHost = 1;
+    NetPlayer* peer = s.AddPlayer();
+    s.SetPlayerId(*peer, 8);
+    peer->state = 5;
+    s.riderRecordCount = i32(records.size());
+    s.raceNumber = 2;
+    for (size_t r = 0; r < records.size(); ++r) {
+        s.records[r].owner = records[r].first;
+        s.records[r].sender = records[r].second;
+        s.records[r].computer = records[r].first == 0;
     }
+    return peer;
+}
+
+// A session of four records: 0 sent here, 1 and 2 by the peer, 3 a
+// computer rider sent here.
+struct Race {
+    Race() { peer = HostRace(s, {{4, 4}, {8, 8}, {9, 9}, {0, 5}}); }
     Plat::Udp::VirtualNetwork network{1};
     NetMachine machine{network.AddMachine(Plat::Udp::Ipv4(10, 0, 0, 1)), 41455, 41456};
     NetSession s{machine};
@@ -107,6 +121,67 @@ std::vector<u8> Part(u8 k, u8 n) {
     w.U32(1);
     p.Write(w);
     return std::vector<u8>(bytes, bytes + w.used);
+}
+
+// The host's game session of a race of its three bikes: record 0 its own,
+// 1 the peer's, 2 a computer rider it sends.
+struct HostedRace {
+    HostedRace() {
+        game.session.active = 1;
+        peer = HostRace(game.session, {{4, 4}, {8, 8}, {0, 4}});
+        game.session.host = game.session.local;
+    }
+    Plat::Udp::VirtualNetwork network{2};
+    NetMachine machine{network.AddMachine(Plat::Udp::Ipv4(10, 0, 0, 1)), 41455, 41456};
+    NetDirectSession game{machine};
+    NetPlayer* peer = nullptr;
+};
+
+// Frames the host's race runs before and after the peer's Progress.
+constexpr i32 kProgressFrames = 10;
+
+// The body as a Progress of the peer, taken by the host while the race runs.
+std::string ProgressDuringTheRace(const u8* body, u32 length) {
+    TestSupport::KeptRace& kept = TestSupport::TheKeptRace();
+    if (!kept.started) return "";
+    HostedRace hosted;
+    NetSession& s = hosted.game.session;
+    const u32 flags = Game::flags;
+    Game::flags |= Game::kFlagRaceRunning;
+    std::string problem;
+    auto frames = [&]() {
+        for (i32 f = 0; f < kProgressFrames && problem.empty() && RaceSim::Step(); ++f) {
+            NetRace::SessionFrame(hosted.game);
+            problem = BikesUnsound();
+        }
+    };
+    frames();
+    // The datagram as the receive path hands it on: its length less two,
+    // then the one message (its head byte, Progress, coded to run to the
+    // datagram's end).
+    std::vector<u8> datagram = {0, 0, NetMsg::kProgress};
+    datagram.insert(datagram.end(), body, body + length);
+    NetBytes::PutU16(datagram.data(), u16(std::min<size_t>(datagram.size() - 2, 0xFFFF)));
+    if (problem.empty() && datagram.size() <= NetPacket::kCapacity) {
+        // What the peer may not set: the records it neither owns nor sends.
+        i32 others[NetMsg::kMaxRiderRecords];
+        for (i32 r = 0; r < s.riderRecordCount && r < NetMsg::kMaxRiderRecords; ++r) {
+            const NetRiderRecord& record = s.records[r];
+            const bool peers = (record.owner & 0xFFFC) == 8 || (record.sender & 0xFFFC) == 8;
+            others[r] = peers ? INT32_MIN : record.confirmed;
+        }
+        NetReader message(datagram.data(), u32(datagram.size()));
+        NetDispatch::ParseDatagram(message, hosted.peer, hosted.game.handlers);
+        if (s.riderRecordCount > NetMsg::kMaxRiderRecords) problem = "more than 16 records";
+        for (i32 r = 0; r < s.riderRecordCount && r < NetMsg::kMaxRiderRecords && problem.empty(); ++r) {
+            if (others[r] != INT32_MIN && s.records[r].confirmed != others[r])
+                problem = "a value of a record machine 8 neither owns nor sends was taken";
+        }
+    }
+    frames();
+    Game::flags = flags;
+    if (!TestSupport::RewindKeptRace() && problem.empty()) problem = "the race's own keyframe does not read back";
+    return problem;
 }
 
 // placed: the bikes of the race a game state moved.
@@ -163,13 +238,7 @@ std::string FuzzOne(const u8* data, size_t size, i32* placed = nullptr) {
         if (s.scoringKind < 0 || s.scoringKind > 3) return "a scoring kind out of range";
         return "";
     }
-    NetProgress progress;
-    NetReader r(body, length);
-    if (!NetMessage::Read(r, progress)) return "";
-    NetRace::TakeProgress(s, 8, progress);
-    if (s.records[0].confirmed != -1 || s.records[3].confirmed != -1)
-        return "a value of a record machine 8 neither owns nor sends was taken";
-    return "";
+    return ProgressDuringTheRace(body, length);
 }
 
 std::vector<std::pair<std::string, std::vector<u8>>> Seeds() {
@@ -264,6 +333,13 @@ TEST(NetRaceFuzz, DISABLED_WriteCorpus) {
 }  // namespace net_race_fuzz
 
 #ifdef VELKOR_FUZZ_NET_RACE
+// Without its race two of its three readers would go untried: said once,
+// then stop.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TestSupport::FuzzNeedsRace(TestSupport::TheKeptRace().started, "net_race", TestSupport::TheKeptRace().why);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Game::flags = Game::kFlagRaceRunning;
     TestSupport::FuzzAbortOn(net_race_fuzz::FuzzOne(data, size));

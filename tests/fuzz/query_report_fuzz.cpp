@@ -1,13 +1,16 @@
-// Fuzz target of the master-server packets: any bytes arrive as one packet
-// of the game socket that the receive path hands to the query-and-report
-// engine (a running engine whose instance key is 01 02 03 04, over a
-// recording transport), which answers from the game's own callbacks
-// (Online::Callbacks, net/online.cpp) while this machine hosts an Internet
-// session of two riders (the program's machine on a virtual network, so no
-// socket of the system is bound). Then every reply stays within the
-// 2048-byte packet, an acknowledgement is 9 bytes, an echo at most 37, and
-// an error reaches the chat box as one line of at most 95 characters with
-// no control character.
+// Fuzz target of the master-server packets as the game takes them: any
+// bytes arrive as one datagram at the game socket of this machine, which
+// hosts an Internet session of two riders and reports it (the program's
+// machine on a virtual network, so no socket of the system is bound); its
+// receive path (NetSocket::Receive) hands a packet that begins like a
+// query to the game's own query-and-report engine (Online::HandlePacket,
+// the engine Online::Update started against a master on that network, its
+// instance key set to 01 02 03 04), which answers from the game's
+// callbacks. The datagram comes first from a stranger, then from the
+// master. Then every answer to the stranger is no larger than its packet,
+// every reply to the master stays within the 2048-byte packet, an
+// acknowledgement is 9 bytes, an echo at most 37, and an error reaches the
+// chat box as one line of at most 95 characters with no control character.
 //
 // Input: the packet. Build as a libFuzzer target with
 // -DVELKOR_FUZZ_QUERY_REPORT; the tests below replay the corpus
@@ -22,10 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "core/tweak/tweak_kinds.h"
 #include "net/chat_log.h"
 #include "net/net.h"
 #include "net/net_direct_session.h"
+#include "net/net_address.h"
 #include "net/net_machine.h"
+#include "net/net_packet.h"
+#include "net/net_socket.h"
 #include "net/online.h"
 #include "net/query_report.h"
 #include "platform/net/udp_socket.h"
@@ -34,35 +41,46 @@
 
 namespace QueryReportFuzz {
 
-class Recorder final : public Plat::Udp::Transport {
-public:
-    Plat::Udp::Socket Open(u16, bool, const char**) override { return 3; }
-    void Close(Plat::Udp::Socket) override {}
-    u16 LocalPort(Plat::Udp::Socket) override { return 41455; }
-    long SendTo(Plat::Udp::Socket, const void* data, size_t size, Plat::Udp::Endpoint) override {
-        const u8* p = static_cast<const u8*>(data);
-        sent.emplace_back(p, p + size);
-        return long(size);
-    }
-    long ReceiveFrom(Plat::Udp::Socket, void*, size_t, Plat::Udp::Endpoint*) override {
-        return Plat::Udp::kWouldBlock;
-    }
-    int Interfaces(Plat::Udp::Interface*, int) override { return 0; }
-    std::vector<std::vector<u8>> sent;
+// The network: this machine at 10.9.0.1, the master at 10.9.0.2 (port
+// 27900) and a stranger at 10.9.0.3.
+constexpr u16 kMasterPort = 27900;
+const u32 kMasterIp = Plat::Udp::Ipv4(10, 9, 0, 2);
+const u32 kStrangerIp = Plat::Udp::Ipv4(10, 9, 0, 3);
+
+u32 Clock() { return 1000; }
+
+struct Network {
+    Plat::Udp::VirtualNetwork network{5};
+    Plat::Udp::Transport* master = nullptr;
+    Plat::Udp::Transport* stranger = nullptr;
+    Plat::Udp::Socket masterSocket = Plat::Udp::kNoSocket;
+    Plat::Udp::Socket strangerSocket = Plat::Udp::kNoSocket;
 };
 
-// This machine hosting an Internet session of two riders, once a process:
-// the game's callbacks answer from it. The reports themselves never start
-// (the master's name cannot resolve): the engine below is the fuzz's own.
-void HostTwoRiders() {
-    static bool hosting = false;
-    if (hosting) return;
-    hosting = true;
+// What waits at a socket, each datagram whole.
+std::vector<std::vector<u8>> Received(Plat::Udp::Transport& transport, Plat::Udp::Socket socket) {
+    std::vector<std::vector<u8>> out;
+    u8 buffer[4096];
+    Plat::Udp::Endpoint from;
+    for (long n; (n = transport.ReceiveFrom(socket, buffer, sizeof buffer, &from)) >= 0;)
+        out.emplace_back(buffer, buffer + n);
+    return out;
+}
+
+// This machine hosting an Internet session of two riders, once a process,
+// reporting to the master: the game's callbacks answer from it.
+Network* HostTwoRiders() {
+    static Network* net = nullptr;
+    if (net) return net;
     // Kept to the end of the process: the program's machine closes its
     // sockets through it when it goes.
-    static Plat::Udp::VirtualNetwork* network = new Plat::Udp::VirtualNetwork(5);
+    Network* n = new Network();
     NetMachine& m = Net::Program();
-    m.transport = &network->AddMachine(Plat::Udp::Ipv4(10, 9, 0, 1));
+    m.transport = &n->network.AddMachine(Plat::Udp::Ipv4(10, 9, 0, 1));
+    n->master = &n->network.AddMachine(kMasterIp);
+    n->stranger = &n->network.AddMachine(kStrangerIp);
+    n->masterSocket = n->master->Open(kMasterPort, false, nullptr);
+    n->strangerSocket = n->stranger->Open(5000, false, nullptr);
     NetDirectSession& d = Net::Direct();
     NetSession& s = d.session;
     m.current = &d;
@@ -76,8 +94,38 @@ void HostTwoRiders() {
     std::snprintf(s.local->riders[1].name, sizeof s.local->riders[1].name, "Bo \xc3\xa9");
     s.local->riders[1].points = 37;
     d.advertiseOnline = 1;
-    Online::masterHost.Set("127.0.0.1:none");
+    Online::clock = Clock;
+    Online::masterHost.Set("10.9.0.2:27900");
+    net = n;
+    return net;
+}
+
+// The reports started afresh (the engine keeps what it was told: a packet
+// meets the engine as the game starts it); false when they did not start.
+bool StartReports(Network& n) {
+    Online::Shutdown();
     Online::Update();
+    if (!Online::Engine().Running()) return false;
+    const u8 key[4] = {1, 2, 3, 4};
+    std::memcpy(Online::Engine().instanceKey, key, 4);
+    // Its first heartbeat (and the last one's leaving) reach the master
+    // before the packet.
+    n.network.Tick();
+    Received(*n.master, n.masterSocket);
+    return true;
+}
+
+// The datagram from one machine to the game socket, taken by the receive
+// path; the answers that machine gets.
+std::vector<std::vector<u8>> Deliver(Network& n, Plat::Udp::Transport& from, Plat::Udp::Socket socket, const u8* data,
+                                     size_t size) {
+    from.SendTo(socket, data, size, {Plat::Udp::Ipv4(10, 9, 0, 1), NetAddress::kGamePort});
+    n.network.Tick();
+    NetPacket packet;
+    while (NetSocket::Receive(Net::Program(), packet, NetSocket::kGame, nullptr)) {
+    }
+    n.network.Tick();
+    return Received(from, socket);
 }
 
 // The chat box's line of an error the game took, "" when it holds.
@@ -91,47 +139,28 @@ std::string ErrorLine() {
     return "";
 }
 
-u32 Clock() { return 1000; }
-
 // "" when the checks held; *taken says whether anything was answered or
 // reached the game.
 std::string Run(const u8* data, size_t size, bool* taken = nullptr) {
+    Network* n = HostTwoRiders();
     // The packet from a stranger, who may send in another's name (no answer
-    // may be larger than its packet), then to a fresh engine from the
-    // master, who gets every answer.
-    HostTwoRiders();
-    for (const bool fromMaster : {false, true}) {
-        Recorder transport;
-        QrCallbacks& game = Online::Callbacks();
-        QueryReport engine;
-        QueryReport::Settings s;
-        s.transport = &transport;
-        s.socket = 3;
-        s.gameName = "velkor2";
-        s.secretKey = "Kw7Pz3";
-        s.callbacks = &game;
-        s.masterHost = "127.0.0.1";
-        s.clock = Clock;
-        if (engine.Init(s) != QrResult::kOk) return "the engine did not start";
-        const u8 key[4] = {1, 2, 3, 4};
-        std::memcpy(engine.instanceKey, key, 4);
-        if (!fromMaster) {
-            engine.HandlePacket(data, u32(size), 0x0200007F, 5000);
-            for (const std::vector<u8>& reply : transport.sent)
-                if (reply.size() > size) return "an answer to a stranger larger than its packet";
-            continue;
-        }
-        ChatLog::Reset();
-        engine.HandlePacket(data, u32(size), engine.masterIp, engine.masterPort);
-        if (taken) *taken = !transport.sent.empty() || ChatLog::Count() > 0;
-        const std::string error = ErrorLine();
-        if (!error.empty()) return error;
-        for (const std::vector<u8>& reply : transport.sent) {
-            if (reply.size() > QrBuffer::kCapacity) return "a reply longer than the packet buffer";
-            if (reply.empty()) return "an empty reply";
-            if (reply[0] == QrPacket::kClientAck && reply.size() != 9) return "an acknowledgement that is not 9 bytes";
-            if (reply[0] == QrPacket::kEchoReply && reply.size() > 37) return "an echo longer than 32 bytes";
-        }
+    // may be larger than its packet), then from the master, who gets every
+    // answer.
+    if (!StartReports(*n)) return "the reports did not start";
+    ChatLog::Reset();
+    for (const std::vector<u8>& reply : Deliver(*n, *n->stranger, n->strangerSocket, data, size))
+        if (reply.size() > size) return "an answer to a stranger larger than its packet";
+    if (!StartReports(*n)) return "the reports did not start again";
+    ChatLog::Reset();
+    const std::vector<std::vector<u8>> replies = Deliver(*n, *n->master, n->masterSocket, data, size);
+    if (taken) *taken = !replies.empty() || ChatLog::Count() > 0;
+    const std::string error = ErrorLine();
+    if (!error.empty()) return error;
+    for (const std::vector<u8>& reply : replies) {
+        if (reply.size() > QrBuffer::kCapacity) return "a reply longer than the packet buffer";
+        if (reply.empty()) return "an empty reply";
+        if (reply[0] == QrPacket::kClientAck && reply.size() != 9) return "an acknowledgement that is not 9 bytes";
+        if (reply[0] == QrPacket::kEchoReply && reply.size() > 37) return "an echo longer than 32 bytes";
     }
     return "";
 }

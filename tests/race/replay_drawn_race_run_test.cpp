@@ -23,11 +23,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/files/checksum_stream.h"
+#include "core/files/save_pair.h"
 #include "tests/support/game_process.h"
 #include "tests/support/text_contrast.h"
 
@@ -248,20 +251,27 @@ void RaceAndReplay(const Race& race, int lockstep, const std::string& keep = "",
 }
 
 // The saved replays' list from the extras menu, its first replay watched
-// to its end.
-std::string WatchScript(const Race& race, bool damagedFirst) {
+// to its end; with refusedFirst, three copies of it listed before it are
+// chosen first: one whose recording lost a bit and one whose header lost
+// its checksum (both refused as damaged and deleted), then one whole but
+// with a bike record the game does not take (refused, kept).
+std::string WatchScript(const Race& race, bool refusedFirst) {
     std::ostringstream s;
     s << kNoAnisotropy << "await \"Frontend: sign-on\" 300\nwait 40\n"
       // A guest (the line above the new profile), then extras, saved
       // replays.
       << "press pad0 up\nwait 12\npress pad0 confirm\nawait \"Frontend: resume 0\" 200\nwait 40\n"
          "press pad0 down\nwait 12\npress pad0 down\nwait 12\npress pad0 down\nwait 12\npress pad0 confirm\nwait 40\n"
-      << "press pad0 confirm\nawait \"Frontend: replay page of " << (damagedFirst ? 2 : 1) << " \" 200\nwait 70\n";
-    if (damagedFirst) {
-        // The first row, a copy whose recording lost a bit: refused,
-        // deleted.
+      << "press pad0 confirm\nawait \"Frontend: replay page of " << (refusedFirst ? 4 : 1) << " \" 200\nwait 70\n";
+    if (refusedFirst) {
+        // The first row each time: the damaged two leave the list, the
+        // third stays on it; then the replay below it.
         s << "press pad0 confirm\nawait \"Frontend: replay refused: damaged\" 100\nwait 30\ngrab refused\n"
-             "press pad0 confirm\nawait \"Frontend: replay page of 1 \" 200\nwait 70\n";
+             "press pad0 confirm\nawait \"Frontend: replay page of 3 \" 200\nwait 70\n"
+             "press pad0 confirm\nawait \"Frontend: replay refused: damaged\" 100\nwait 30\n"
+             "press pad0 confirm\nawait \"Frontend: replay page of 2 \" 200\nwait 70\n"
+             "press pad0 confirm\nawait \"Frontend: replay refused: unplayable\" 100\nwait 30\ngrab kept\n"
+             "press pad0 confirm\nwait 40\npress pad0 down\nwait 20\n";
     }
     const int steps = race.steps ? race.steps : 1200;
     s << "press pad0 confirm\nawait \"Frontend: start replay\" 200\n"
@@ -272,9 +282,23 @@ std::string WatchScript(const Race& race, bool damagedFirst) {
     return s.str();
 }
 
+// Changes a byte of a file at `at` (from the end when negative) by `bits`.
+void FlipByte(const std::filesystem::path& file, long at, char bits) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    if (at < 0) {
+        f.seekg(0, std::ios::end);
+        at += long(f.tellg());
+    }
+    f.seekg(at);
+    const char c = char(f.get());
+    f.seekp(at);
+    f.put(char(c ^ bits));
+}
+
 // The replay saved in `saved` watched in a new process; for the short race
-// after a damaged copy of it listed before it was refused and left the
-// list.
+// after three copies of it listed before it were refused: two damaged,
+// which left the list and the disk, and one whole that the game does not
+// take, kept.
 void WatchSaved(const Race& race, const std::string& saved, const std::map<int, std::string>& recorded,
                 const std::string& pictures) {
     namespace fs = std::filesystem;
@@ -289,43 +313,84 @@ void WatchSaved(const Race& race, const std::string& saved, const std::map<int, 
         fs::copy(entry.path(), copied, fs::copy_options::recursive);
     }
     ASSERT_FALSE(copied.empty());
-    const bool damagedFirst = !race.toTheFlag;
-    const fs::path damaged = save / "Replay damaged";
-    if (damagedFirst) {
-        // The damaged copy: a bit of its recording flipped, listed first.
+    const bool refusedFirst = !race.toTheFlag;
+    const fs::path damaged = save / "Replay damaged", broken = save / "Replay broken",
+                   unplayable = save / "Replay unplayable";
+    std::string unplayableHeader;
+    if (refusedFirst) {
+        // Listed first, oldest first: a bit of the recording flipped; a
+        // byte of the header's block (not its checksum); bike 0's first
+        // logo element of a kind no logo draws, the header's checksum and
+        // the data file's mark of its header made right.
         fs::copy(copied, damaged, fs::copy_options::recursive);
+        FlipByte(damaged / "buffer_", 2000, 0x08);
+        fs::copy(copied, broken, fs::copy_options::recursive);
+        FlipByte(broken / "buffer", 100, 0x01);
+        fs::copy(copied, unplayable, fs::copy_options::recursive);
         {
-            std::fstream data(damaged / "buffer_", std::ios::in | std::ios::out | std::ios::binary);
-            data.seekg(2000);
-            const char c = char(data.get());
-            data.seekp(2000);
-            data.put(char(c ^ 0x08));
+            std::ifstream in(unplayable / "buffer", std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // The file: version (2 bytes), size (4), the block, the checksum.
+            const size_t logo = 6 + 32 + 276;
+            ASSERT_GT(bytes.size(), logo + 4);
+            bytes[logo] = 9;
+            const u32 sum = Checksum::Of(bytes.data(), bytes.size() - 4);
+            for (int b = 0; b < 4; ++b) bytes[bytes.size() - 4 + size_t(b)] = char(u8(sum >> (8 * b)));
+            std::ofstream(unplayable / "buffer", std::ios::binary | std::ios::trunc) << bytes;
+            unplayableHeader = bytes;
+            // The data file ends with "PAIR" and its header's tag.
+            const u64 tag = SavePair::HeaderTag(u16(u8(bytes[0]) | u8(bytes[1]) << 8), bytes.data() + 6,
+                                                u32(bytes.size() - 10));
+            std::fstream data(unplayable / "buffer_", std::ios::in | std::ios::out | std::ios::binary);
+            data.seekp(-8, std::ios::end);
+            for (int b = 0; b < 8; ++b) data.put(char(u8(tag >> (8 * b))));
         }
         const auto now = fs::file_time_type::clock::now();
-        fs::last_write_time(damaged, now - std::chrono::hours(2));
+        fs::last_write_time(damaged, now - std::chrono::hours(4));
+        fs::last_write_time(broken, now - std::chrono::hours(3));
+        fs::last_write_time(unplayable, now - std::chrono::hours(2));
         fs::last_write_time(copied, now - std::chrono::hours(1));
     }
     const std::string script = game.Folder() + "watch.txt";
-    std::ofstream(script) << WatchScript(race, damagedFirst);
+    std::ofstream(script) << WatchScript(race, refusedFirst);
     std::vector<std::string> settings = {"main/start_mode=frontend"};
     if (race.toTheFlag) settings = Settings(race, settings);
     ASSERT_TRUE(game.StartInFolder(settings,
                                    {"VELKOR_LOCKSTEP=1", "VELKOR_SCRIPT=" + script, "VELKOR_REPLAY_VERIFY=1",
+                                    "VELKOR_GRAB_NOTES=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-replay-watch-" + std::to_string(getpid())},
                                    "stderr.txt"));
     const int exitCode = game.Wait(race.seconds);
     const std::string log = game.ReadFile("velkor.log");
     const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     ASSERT_EQ(exitCode, 0) << game.ReadFile("stderr.txt") << tail;
-    if (damagedFirst) {
+    if (refusedFirst) {
         EXPECT_NE(log.find("Frontend: replay \"damaged\" deleted: damaged"), std::string::npos) << tail;
+        EXPECT_NE(log.find("Frontend: replay \"broken\" deleted: damaged"), std::string::npos) << tail;
         EXPECT_FALSE(fs::exists(damaged));
+        EXPECT_FALSE(fs::exists(broken));
+        EXPECT_NE(log.find("Replay: the replay is refused (unplayable): a bike record is not one the game can take"),
+                  std::string::npos)
+            << tail;
+        EXPECT_EQ(log.find("Frontend: replay \"unplayable\" deleted"), std::string::npos) << tail;
+        std::ifstream in(unplayable / "buffer", std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), unplayableHeader)
+            << "the refused replay is on the disk as it was";
+        EXPECT_TRUE(fs::exists(unplayable / "buffer_"));
+        // What the player read: the message of each, drawn.
+        for (const auto& [notes, said] : {std::pair<std::string, std::string>{"refused.txt", "is damaged"},
+                                          {"kept.txt", "could not be played"}}) {
+            const std::vector<TestSupport::TextNote> lines = TestSupport::ReadTextNotes(game.Folder() + notes);
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const TestSupport::TextNote& n) {
+                return n.text.find(said) != std::string::npos && n.a >= 128;
+            })) << notes << " holds no line with \"" << said << "\"";
+        }
     }
     EXPECT_TRUE(fs::exists(copied));
     {
         fs::create_directories(pictures);
         std::error_code ec;
-        for (const char* picture : {"refused.png", "watched.png"})
+        for (const char* picture : {"refused.png", "kept.png", "watched.png"})
             fs::copy_file(game.Folder() + picture, fs::path(pictures) / picture, fs::copy_options::overwrite_existing,
                           ec);
     }

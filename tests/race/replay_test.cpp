@@ -14,6 +14,7 @@
 #include "core/files/file_error.h"
 #include "core/files/le_bytes.h"
 #include "core/memory/byte_buffer.h"
+#include "race/state/entrant.h"
 #include "race/state/entrants.h"
 #include "race/state/game_settings.h"
 #include "race/replay.h"
@@ -21,6 +22,8 @@
 #include "tests/support/temp_mounts.h"
 #include "core/text/text.h"
 #include "core/text/text_ids.h"
+#include "core/tweak/tweak_file.h"
+#include "tests/support/tweak_values_guard.h"
 #include "ui/alert_screen.h"
 
 namespace {
@@ -171,6 +174,38 @@ TEST(ReplayFiles, DamagedHeadersAreRefusedAndTextsTerminated) {
     EXPECT_EQ(std::string(h.bikes[0].displayName), std::string(38, 'x'));
 }
 
+// Bytes nothing reads refuse no header: they are taken as the game writes
+// them (zeros, the empty record), so a replay loaded and saved again is
+// the replay the game took.
+TEST(ReplayFiles, BytesNothingReadsAreTakenAsTheGameWritesThem) {
+    std::vector<u8> good(ReplayFiles::kHeaderSize);
+    ReplayFiles::EncodeHeader(SampleHeader(), good.data());
+    const struct Case {
+        const char* name;
+        u32 offset;  // a byte set to 1
+        u32 bike;    // the record whose taken form is checked
+    } cases[] = {
+        {"the first byte after a racing bike's further values", 32 + 96 + 30, 0},
+        {"the last byte of a racing bike's further values' room", 32 + 96 + 39, 1},
+        {"the name of a slot without a bike", 32 + 468 * 2 + 136, 2},
+        {"the logo of a slot without a bike", 32 + 468 * 19 + 276, 19},
+    };
+    for (const Case& c : cases) {
+        std::vector<u8> b = good;
+        b[c.offset] = 1;
+        ReplayFiles::Header h;
+        const char* why = nullptr;
+        ASSERT_TRUE(ReplayFiles::DecodeHeader(b.data(), &h, &why)) << c.name << ": " << (why ? why : "");
+        std::vector<u8> again(ReplayFiles::kHeaderSize);
+        ReplayFiles::EncodeHeader(h, again.data());
+        EXPECT_EQ(again, good) << c.name;
+        u8 record[ReplayBikeRecord::kSize], written[ReplayBikeRecord::kSize];
+        ReplayBikeRecord::Encode(h.bikes[c.bike], record);
+        ReplayBikeRecord::Encode(SampleHeader().bikes[c.bike], written);
+        EXPECT_EQ(std::memcmp(record, written, sizeof record), 0) << c.name;
+    }
+}
+
 TEST(ReplayFiles, SlotNamesStayInsideTheReplayFolder) {
     const struct {
         const char* in;
@@ -248,6 +283,36 @@ TEST(ReplayFiles, ARoundTripThroughTheSaveFolder) {
     EXPECT_FALSE(fs::exists(mounts.Folder() / "save/Replay Lap one"));
 }
 
+// A replay's race wears its riders' logos: the elements of a racing
+// record (a kind, a text, a colour) are its entrant's when the replay sets
+// its race up.
+TEST(ReplayFiles, ARecordedRidersLogoIsItsEntrantsAgain) {
+    ReplayFiles::Header h = SampleHeader();
+    h.cheatMask = 0;  // no cheat left on for the tests after
+    LiveryText star;
+    star.word = 5;
+    std::memcpy(star.text, "ZQ", 3);
+    star.colour[1] = 40;
+    Entrant rider;
+    rider.liveryTexts[3] = star;
+    rider.customLivery = 1;
+    ReplayBikeRecord::Fill(rider, &h.bikes[1]);
+    h.bikes[1].kind = 1;
+    std::snprintf(h.bikes[1].model, sizeof h.bikes[1].model, "%s", "sport_b");
+    const char* why = nullptr;
+    ASSERT_TRUE(ReplayFiles::ApplyHeader(h, &why)) << why;
+    const Entrant& e = Entrants::table[1];
+    EXPECT_EQ(e.customLivery, 1);
+    EXPECT_EQ(e.liveryTexts[3].word, 5u);
+    EXPECT_STREQ(e.liveryTexts[3].text, "ZQ");
+    EXPECT_EQ(e.liveryTexts[3].colour[1], 40);
+    EXPECT_EQ(e.liveryTexts[0].word, 0u) << "the other elements as recorded";
+    ReplayBikeRecord again;
+    ReplayBikeRecord::Fill(e, &again);
+    EXPECT_EQ(std::memcmp(again.liveryTexts, h.bikes[1].liveryTexts, sizeof again.liveryTexts), 0);
+    GameSettings::ResetDefaults();
+}
+
 TEST(ReplayFiles, DamagedFilesFailToLoadCleanly) {
     TempMounts mounts("replay_damage");
     RecordSomething();
@@ -268,7 +333,9 @@ TEST(ReplayFiles, DamagedFilesFailToLoadCleanly) {
     mounts.Put("save/Replay good/buffer_", data.substr(0, data.size() / 2));
     EXPECT_EQ(LoadNamed("good"), 1) << "short data";
 
-    // A wild offset and a track past the table, written with good checksums.
+    // A wild offset and a track past the table, written with good checksums
+    // and seals: whole, nothing shows them damaged, so they are refused as
+    // unplayable (the list keeps them).
     mounts.Put("save/Replay good/buffer_", data);
     for (const auto& [offset, value] : {std::pair<u32, u32>{4 + 16, 0x7FFFFFF0u}, {9408, 40u}}) {
         ReplayFiles::Header h = SampleHeader();
@@ -287,14 +354,23 @@ TEST(ReplayFiles, DamagedFilesFailToLoadCleanly) {
                                                Replay::Buffer()->data, Replay::Buffer()->size, ReplayFiles::kVersion));
         EXPECT_EQ(LoadNamed("good"), 1) << "offset " << offset;
         EXPECT_TRUE(ByteBuffer::IsEmpty(Replay::Buffer())) << "offset " << offset;
-        EXPECT_EQ(Replay::LastProblem(), ReplaySeal::Problem::kDamaged) << "offset " << offset;
+        EXPECT_EQ(Replay::LastProblem(), ReplaySeal::Problem::kUnplayable) << "offset " << offset;
     }
 }
 
 // What the player is told of a replay that cannot be played: another
-// version's (the fingerprint, or the files of the layout before the seal)
-// or damaged (a bit of the data file, its length, the header's checksum),
-// and a save of this version loads.
+// version's (the fingerprint, or the files of the layout before the seal),
+// damaged (a bit of the data file, its length, the header's checksum) or,
+// whole and sealed, unplayable (a bike record or the valid byte the game
+// does not take); a save of this version loads, also with bytes nothing
+// reads changed.
+// Bike 0 of a header block made a racing bike: a computer rider on a
+// model.
+void RacingBike(std::vector<u8>& block) {
+    LeBytes::StoreU32(block.data() + 32, 3);
+    std::memcpy(block.data() + 32 + 56, "sport_a", 8);
+}
+
 TEST(ReplayFiles, RefusedReplaysSayWhy) {
     using ReplaySeal::Problem;
     TempMounts mounts("replay_refused");
@@ -334,6 +410,28 @@ TEST(ReplayFiles, RefusedReplaysSayWhy) {
          recorded.dataEnd + 4, Problem::kNone},
         {"another data length", ReplayFiles::kVersion, ReplayFiles::kHeaderFileSize,
          [](std::vector<u8>& b) { b[ReplayFiles::kHeaderSize + 4] ^= 4; }, 0xFFFFFFFFu, Problem::kDamaged},
+        {"a racing bike's logo of no kind", ReplayFiles::kVersion, ReplayFiles::kHeaderFileSize,
+         [](std::vector<u8>& b) {
+             RacingBike(b);
+             LeBytes::StoreU32(b.data() + 32 + 276 + 24 * 2, 9);
+         },
+         0xFFFFFFFFu, Problem::kUnplayable},
+        {"a racing bike's roster rider past the roster", ReplayFiles::kVersion, ReplayFiles::kHeaderFileSize,
+         [](std::vector<u8>& b) {
+             RacingBike(b);
+             LeBytes::StoreU32(b.data() + 32 + 96 + 24, 22);
+         },
+         0xFFFFFFFFu, Problem::kUnplayable},
+        {"not saved from a race", ReplayFiles::kVersion, ReplayFiles::kHeaderFileSize,
+         [](std::vector<u8>& b) { b[0] = 0; }, 0xFFFFFFFFu, Problem::kUnplayable},
+        {"a byte after a racing bike's further values", ReplayFiles::kVersion, ReplayFiles::kHeaderFileSize,
+         [](std::vector<u8>& b) {
+             RacingBike(b);
+             b[32 + 96 + 30] = 1;
+         },
+         0xFFFFFFFFu, Problem::kNone},
+        {"a byte of a slot without a bike", ReplayFiles::kVersion, ReplayFiles::kHeaderFileSize,
+         [](std::vector<u8>& b) { b[32 + 468 * 5 + 100] = 1; }, 0xFFFFFFFFu, Problem::kNone},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(save(c.version, c.size, c.change, c.flipData)) << c.name;
@@ -351,6 +449,15 @@ TEST(ReplayFiles, RefusedReplaysSayWhy) {
     EXPECT_EQ(Replay::LastProblem(), Problem::kDamaged);
     EXPECT_EQ(LoadNamed("none"), 1);
     EXPECT_EQ(Replay::LastProblem(), Problem::kMissing);
+    // Loading off reads nothing: the last load's damage is not this one's.
+    EXPECT_EQ(LoadNamed("good"), 1);
+    ASSERT_EQ(Replay::LastProblem(), Problem::kDamaged);
+    {
+        TestSupport::TweakValuesGuard kept({"load/"});
+        Tweak::ApplyLine("load/do_load=off", false, false);
+        EXPECT_EQ(LoadNamed("good"), 1);
+        EXPECT_EQ(Replay::LastProblem(), Problem::kUnreadable);
+    }
 }
 
 TEST(ReplayFiles, SeventeenFoldersAreListedSixteenAtATime) {
@@ -479,8 +586,11 @@ TEST(GhostFiles, TheLoadAsksFirstWhenThePlayersGhostIsThere) {
 
 // A ghost the player agreed to race that cannot be ridden, of another
 // version or damaged, is told of in a message and then counts as none (the
-// next lap may be saved over it); a sound one loads.
-TEST(GhostFiles, ARefusedGhostIsToldOfAndCountsAsNone) {
+// next lap may be saved over it); one whole and sealed that holds what the
+// game does not take (its rider's logo of no kind, a valid byte of 2) is
+// told of as one that could not be played and given up (1: no lap is saved
+// over it), its file left as it was; a sound one loads.
+TEST(GhostFiles, ARefusedGhostIsToldOfAndCountsAsNoneUnlessItIsWhole) {
     using ReplaySeal::Problem;
     TempMounts mounts("ghost_refused");
     RecordSomething();
@@ -502,13 +612,21 @@ TEST(GhostFiles, ARefusedGhostIsToldOfAndCountsAsNone) {
         u32 size;
         u32 flipSeal;  // a byte of the seal changed
         u32 flipData;
+        u8 valid = 1;
+        u32 logoKind = 0;  // the rider's first logo element's
         Problem problem;
     } cases[] = {
-        {"as saved", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 99, 0xFFFFFFFFu, Problem::kNone},
-        {"another fingerprint", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 0, 0xFFFFFFFFu,
+        {"as saved", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 99, 0xFFFFFFFFu, 1, 0, Problem::kNone},
+        {"another fingerprint", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 0, 0xFFFFFFFFu, 1, 0,
          Problem::kOtherVersion},
-        {"the layout before the seal", 1, ReplayFiles::kGhostHeaderSize, 99, 0xFFFFFFFFu, Problem::kOtherVersion},
-        {"a bit of the lap", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 99, 30, Problem::kDamaged},
+        {"the layout before the seal", 1, ReplayFiles::kGhostHeaderSize, 99, 0xFFFFFFFFu, 1, 0,
+         Problem::kOtherVersion},
+        {"a bit of the lap", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 99, 30, 1, 0,
+         Problem::kDamaged},
+        {"a logo of no kind", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 99, 0xFFFFFFFFu, 1, 9,
+         Problem::kUnplayable},
+        {"a valid byte of 2", ReplayFiles::kVersion, ReplayFiles::kGhostHeaderFileSize, 99, 0xFFFFFFFFu, 2, 0,
+         Problem::kUnplayable},
     };
     for (const Case& c : cases) {
         // A lap recorded in buffer A, saved as the game saves a ghost.
@@ -517,8 +635,12 @@ TEST(GhostFiles, ARefusedGhostIsToldOfAndCountsAsNone) {
         for (t.frame = 1; t.frame <= 30; ++t.frame) ByteBuffer::RecordFrame(a, t.frame % 10 == 0, &t);
         const BufferDescriptor d = ByteBuffer::GetDescriptor(a);
         const u32 words[7] = {0, d.size, u32(d.lapTime), d.flag, d.first, d.last, d.dataEnd};
+        ReplayBikeRecord rider;
+        rider.kind = 1;
+        std::snprintf(rider.model, sizeof rider.model, "%s", "sport_a");
+        LeBytes::StoreU32(rider.liveryTexts[0], c.logoKind);
         std::vector<u8> bytes(ReplayFiles::kGhostHeaderFileSize);
-        ReplayFiles::EncodeGhostHeader(1, words, ReplayBikeRecord(), bytes.data());
+        ReplayFiles::EncodeGhostHeader(c.valid, words, rider, bytes.data());
         ReplaySeal::Encode(ReplaySeal::Of(a->data, d.dataEnd), bytes.data() + ReplayFiles::kGhostHeaderSize);
         if (c.flipSeal < ReplaySeal::kSize) bytes[ReplayFiles::kGhostHeaderSize + c.flipSeal] ^= 1;
         bytes.resize(c.size);
@@ -527,18 +649,23 @@ TEST(GhostFiles, ARefusedGhostIsToldOfAndCountsAsNone) {
         ASSERT_TRUE(SaveFile::SaveWithChecksum(name, bytes.data(), c.size, memory.data(), u32(memory.size()),
                                                c.version))
             << c.name;
+        const std::string header = mounts.Get("save/" + file);
         ByteBuffer::Clear(a);
         alerts.clear();
         g_ghostResult = -9;
         Ghost::Load([](void*, i32 result) { g_ghostResult = result; }, nullptr);
+        const bool kept = c.problem == Problem::kUnplayable;
         EXPECT_EQ(Ghost::LastProblem(), c.problem) << c.name;
-        EXPECT_EQ(g_ghostResult, c.problem == Problem::kNone ? 0 : Ghost::kNoGhost) << c.name;
+        EXPECT_EQ(g_ghostResult, c.problem == Problem::kNone ? 0 : kept ? 1 : Ghost::kNoGhost) << c.name;
         EXPECT_EQ(Ghost::LoadedRecord() != nullptr, c.problem == Problem::kNone) << c.name;
         EXPECT_EQ(ByteBuffer::IsEmpty(a), c.problem != Problem::kNone) << c.name;
+        EXPECT_EQ(mounts.Get("save/" + file), header) << c.name << ": left as it was";
         // The question, then for a refused ghost its message.
         ASSERT_EQ(alerts.size(), c.problem == Problem::kNone ? 1u : 2u) << c.name;
         if (c.problem != Problem::kNone) {
-            const TextId said = c.problem == Problem::kOtherVersion ? TextIds::kGhostOtherVersion : TextIds::kGhostDamaged;
+            const TextId said = c.problem == Problem::kOtherVersion ? TextIds::kGhostOtherVersion
+                                : kept                              ? TextIds::kGhostUnplayable
+                                                                    : TextIds::kGhostDamaged;
             const char* text = Text::Lookup(said);
             EXPECT_NE(alerts[1].find(text ? text : "?"), std::string::npos) << c.name << ": " << alerts[1];
         }

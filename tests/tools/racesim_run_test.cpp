@@ -125,33 +125,63 @@ TEST_F(RaceSimRun, AGrabbedFrameShowsSkyRoadAndBikes) {
     EXPECT_GT(bikes, 300) << "bikes on the road";
 }
 
-// A created rider races in its own liveries: entrant 0's first livery slot,
-// a large cyan square, is on its bike's flank in the side camera's view (a
-// roster rider's bike there is blue, its rider purple: no cyan at all).
-TEST_F(RaceSimRun, ACreatedRidersLogoIsOnItsBike) {
-    const std::string png = folder_ + "created.png";
-    const Outcome run = Race({"--bikes", "2", "--phases", "none", "--camera", "5", "--max-steps", "90", "--created",
-                              "0:1:2:00FFFF", "--set", "track/aniso/opaque=none", "--set", "track/aniso/masked=none",
-                              "--set", "track/aniso/road=none", "--set", "track/aniso/crowd=none", "--set",
-                              "track/aniso/alpha=none", "--grab", "90:" + png});
-    ASSERT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
-    EXPECT_NE(run.out.find("created rider: entrant 0 rides sprint, livery base 1"), std::string::npos) << run.out;
+// The logo's cyan in a picture of camera kind 5, and how much of it lies
+// where the bike stands (the middle of the picture's upper half).
+struct LogoPixels {
+    i32 all = 0, inside = 0;
+};
+LogoPixels CyanOf(const std::string& png) {
+    LogoPixels n;
     TestSupport::PngPicture p;
-    ASSERT_TRUE(TestSupport::ReadPng(png, &p));
-    ASSERT_EQ(p.width, 640u);
-    i32 logo = 0, inside = 0;
+    if (!TestSupport::ReadPng(png, &p) || p.width != 640u) return n;
     for (u32 y = 0; y < p.height; ++y) {
         for (u32 x = 0; x < p.width; ++x) {
             const u8* c = p.At(x, y);
             if (c[1] > 170 && c[2] > 170 && c[0] < 110) {
-                ++logo;
-                // The bike stands in the middle of the picture's upper half.
-                inside += x >= 160 && x < 480 && y >= 60 && y < 260;
+                ++n.all;
+                n.inside += x >= 160 && x < 480 && y >= 60 && y < 260;
             }
         }
     }
-    EXPECT_GT(logo, 400) << "the logo's cyan on the bike";
-    EXPECT_GT(inside, logo * 9 / 10) << "on the bike, not elsewhere";
+    return n;
+}
+
+// A created rider races in its own liveries: entrant 0's first livery slot,
+// a large cyan square, is on its bike's flank in the side camera's view (a
+// roster rider's bike there is blue, its rider purple: no cyan at all). The
+// race's replay, saved and watched in a second run (the game's replay
+// loader sets its race up), shows the same logo: a recorded rider keeps its
+// logo's elements.
+TEST_F(RaceSimRun, ACreatedRidersLogoIsOnItsBikeAndInItsReplay) {
+    const std::string png = folder_ + "created.png", replayed = folder_ + "replayed.png";
+    const std::vector<std::string> plain = {"--set", "track/aniso/opaque=none", "--set", "track/aniso/masked=none",
+                                            "--set", "track/aniso/road=none",   "--set", "track/aniso/crowd=none",
+                                            "--set", "track/aniso/alpha=none"};
+    std::vector<std::string> race = {"--bikes",   "2", "--phases", "none", "--camera", "5", "--max-steps", "90",
+                                     "--created", "0:1:2:00FFFF", "--grab", "90:" + png, "--save-replay", "logo",
+                                     "--save-dir", folder_ + "replays"};
+    race.insert(race.end(), plain.begin(), plain.end());
+    const Outcome run = Race(race);
+    ASSERT_EQ(run.status, 0) << run.out << Read(folder_ + "err.txt");
+    EXPECT_NE(run.out.find("created rider: entrant 0 rides sprint, livery base 1"), std::string::npos) << run.out;
+    const LogoPixels raced = CyanOf(png);
+    EXPECT_GT(raced.all, 400) << "the logo's cyan on the bike";
+    EXPECT_GT(raced.inside, raced.all * 9 / 10) << "on the bike, not elsewhere";
+
+    std::vector<std::string> watch = {"--play-replay", "logo", "--save-dir", folder_ + "replays", "--camera", "5",
+                                      "--grab", "80:" + replayed};
+    watch.insert(watch.end(), plain.begin(), plain.end());
+    const Outcome played = Race(watch, "played.txt");
+    EXPECT_NE(played.out.find("wrote " + replayed), std::string::npos) << played.out << Read(folder_ + "err.txt");
+    const std::string kept = std::string(VELKOR_BINARY_DIR) + "/racesim_logo/";
+    std::filesystem::create_directories(kept);
+    std::error_code ec;
+    for (const std::string& picture : {png, replayed})
+        std::filesystem::copy_file(picture, kept + std::filesystem::path(picture).filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    const LogoPixels watched = CyanOf(replayed);
+    EXPECT_GT(watched.all, 400) << "the logo's cyan on the watched replay's bike";
+    EXPECT_GT(watched.inside, watched.all * 9 / 10) << "on the bike, not elsewhere";
 }
 
 // The end's chase picture of a race with a custom livery is taken behind

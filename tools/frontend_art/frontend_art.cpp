@@ -655,6 +655,8 @@ MeshWriter::MeshDesc MapMesh(i32 index) {
 
 }  // namespace
 
+std::vector<u8> MapMeshFile(i32 index) { return MeshWriter::Encode(MapMesh(index)); }
+
 std::vector<u8> TrackCentres() {
     // Each circuit in the country of its round (the training ground in gb).
     std::vector<u8> out;

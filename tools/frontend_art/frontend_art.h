@@ -17,6 +17,10 @@ namespace FrontendArt {
 // The picture of a table entry (the language word for the locked banner).
 TexWriter::TexDesc Picture(const FrontendFiles::File& file, const std::string& language);
 
+// The bytes of the championship map's mesh file of a table entry's index
+// (0 the rest of the world, 1 to 13 the countries), as WriteAll writes it.
+std::vector<u8> MapMeshFile(i32 index);
+
 // The circuits' centres on the championship map ("map/tracks.centers"):
 // 17 records of three little-endian floats.
 std::vector<u8> TrackCentres();
