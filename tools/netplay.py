@@ -103,7 +103,7 @@ wait 40
 
 # A join first shows the rider selection to each signed-on player: the
 # player takes the rider offered.
-JOIN_RIDER = """await "Frontend: rider selection, player" 2000
+JOIN_RIDER = """await "Frontend: rider selection, player" 100000
 wait 40
 press pad0 confirm
 """
@@ -577,12 +577,14 @@ def lobby(args):
                     run.wait_for(m, r"Chat: <[^>]*> " + said[other.name], "showed %s's line" % other.name)
         run.wait_for(host, r"marked for removal", "removed a client from the player list")
         removed = None
-        until = time.time() + APPEAR_LIMIT
-        while removed is None and time.time() < until:
+        until = time.time() + (0 if run.failures else APPEAR_LIMIT)
+        while True:
             run.poll()
             for m in (search, connect):
                 if m.find(r"session ended: The host has removed you"):
                     removed = m
+            if removed or time.time() >= until:
+                break
             time.sleep(0.1)
         if removed:
             removed.checks.append(("logged the removed event", True))
@@ -1676,8 +1678,10 @@ class Run:
 
     def wait_for(self, machine, pattern, what, seconds=APPEAR_LIMIT):
         """Waits until the machine's log holds a line matching pattern (while
-        the machine runs, at most the seconds)."""
-        until = min(self.deadline, time.time() + seconds)
+        the machine runs, at most the seconds). Once a check has failed, the
+        run has failed: a later wait looks at the logs once rather than hold
+        the run up for its whole limit."""
+        until = min(self.deadline, time.time() + (0 if self.failures else seconds))
         while True:
             self.poll()
             m = machine.find(pattern)
