@@ -30,6 +30,12 @@ import time
 SECRET_KEY = b"Kw7Pz3"
 GAME_NAME = "velkor2"
 
+# How long the master waits for the host's answer: far above what a loaded
+# machine takes (the test programs' limit, tests/support/wait_limits.h); a
+# limit costs nothing when the answer comes early. A check that no answer
+# comes waits its own second.
+ANSWER_LIMIT = 300.0
+
 KEY_NAMES = {
     1: "hostname", 2: "gamename", 3: "gamever", 4: "hostport", 5: "mapname", 6: "gametype", 7: "gamevariant",
     8: "numplayers", 9: "numteams", 10: "maxplayers", 11: "gamemode", 12: "teamplay", 13: "fraglimit",
@@ -280,7 +286,7 @@ class Master:
                 self.check(len(data) == 5, "keep-alive is its header alone")
             return data, address
 
-    def reply(self, types, seconds=3.0):
+    def reply(self, types, seconds=ANSWER_LIMIT):
         """The next packet from the host of one of the types; None when none came."""
         until = time.time() + seconds
         while time.time() < until:

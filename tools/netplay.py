@@ -78,6 +78,16 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
+# How long the harness waits for what it checks: it waits for the thing
+# itself (a line in a machine's log, a process's end, a picture written),
+# and these limits only end a wait for something that never comes. They sit
+# far above what a loaded machine takes (CI runs the tests on two busy
+# cores): a limit costs nothing when the thing comes early. The test
+# programs' limits are the same (tests/support/wait_limits.h).
+APPEAR_LIMIT = 300.0  # what a quiet machine does within seconds: a line, a join, a reply
+END_LIMIT = 300.0  # a process told to end
+RUN_LIMIT = 3600.0  # a race to its results, and the whole run (--timeout)
+
 SIGN_ON = """set track/aniso/opaque=none
 set track/aniso/masked=none
 set track/aniso/road=none
@@ -94,7 +104,7 @@ wait 40
 
 # A join first shows the rider selection to each signed-on player: the
 # player takes the rider offered.
-JOIN_RIDER = """await "Frontend: rider selection, player" 2000
+JOIN_RIDER = """await "Frontend: rider selection, player" 100000
 wait 40
 press pad0 confirm
 """
@@ -150,7 +160,7 @@ press pad0 confirm
 await "Net: busy indicator shown" 200
 wait 12
 grab busy
-await "Frontend: the search found" 2000
+await "Frontend: the search found" 100000
 wait 30
 press pad0 confirm
 """ + JOIN_RIDER + """await "Net: joined the session" 100000
@@ -181,7 +191,7 @@ press pad0 confirm
 wait 30
 press pad0 confirm
 await "marked for removal" 200
-await "removed: left" 2000
+await "removed: left" 100000
 wait 60
 """,
     "search": SIGN_ON + """press pad0 down
@@ -191,7 +201,7 @@ wait 30
 press pad0 down
 wait 10
 press pad0 confirm
-await "Frontend: the search found" 2000
+await "Frontend: the search found" 100000
 wait 40
 grab session
 wait 2
@@ -437,6 +447,30 @@ def read_png(path):
     return width, height, rows
 
 
+PNG_END = b"\x00\x00\x00\x00IEND\xaeB`\x82"
+
+
+def wait_for_picture(path, machine, seconds=APPEAR_LIMIT):
+    """Waits until the machine has written the whole PNG file (its end chunk
+    is there) or has ended; whether the file is whole."""
+    def whole():
+        try:
+            with open(path, "rb") as f:
+                f.seek(0, os.SEEK_END)
+                if f.tell() < len(PNG_END):
+                    return False
+                f.seek(-len(PNG_END), os.SEEK_END)
+                return f.read() == PNG_END
+        except OSError:
+            return False
+    until = time.time() + seconds
+    while not whole():
+        if machine.process.poll() is not None or time.time() > until:
+            return whole()
+        time.sleep(0.05)
+    return True
+
+
 def text_pixels(picture, x0, y0, x1, y1, bright=540):
     """Bright pixels (text) in a box given in screen units (0..1 across, 0..0.75 down)."""
     width, height, rows = picture
@@ -550,37 +584,39 @@ def lobby(args):
     said = {"host": "hello from the host", "search": "hi from the search", "connect": "hi from the address"}
     try:
         host.start(game)
-        run.wait_for(host, r"Frontend: lobby shown", "hosts and shows the lobby", 60)
+        run.wait_for(host, r"Frontend: lobby shown", "hosts and shows the lobby")
         host_set_up_first(run, host)
         search.start(game)
-        run.wait_for(search, r"Frontend: session screen with [1-9]", "lists the found session", 60)
-        run.wait_for(search, r"Frontend: lobby shown", "joined from the session screen", 60)
+        run.wait_for(search, r"Frontend: session screen with [1-9]", "lists the found session")
+        run.wait_for(search, r"Frontend: lobby shown", "joined from the session screen")
         connect.start(game)
-        run.wait_for(connect, r"Frontend: lobby shown", "joined by address", 60)
+        run.wait_for(connect, r"Frontend: lobby shown", "joined by address")
         for m in (search, connect):
             chose_first(run, m)
         for m in machines:
-            run.wait_for(m, r"Chat: said \d+ <[^>]*> " + said[m.name], "said its line", 60)
+            run.wait_for(m, r"Chat: said \d+ <[^>]*> " + said[m.name], "said its line")
         for m in machines:
             for other in machines:
                 if other is not m:
-                    run.wait_for(m, r"Chat: <[^>]*> " + said[other.name], "showed %s's line" % other.name, 30)
-        run.wait_for(host, r"marked for removal", "removed a client from the player list", 60)
+                    run.wait_for(m, r"Chat: <[^>]*> " + said[other.name], "showed %s's line" % other.name)
+        run.wait_for(host, r"marked for removal", "removed a client from the player list")
         removed = None
-        until = time.time() + 30
-        while removed is None and time.time() < until:
+        until = time.time() + (0 if run.failures else APPEAR_LIMIT)
+        while True:
             run.poll()
             for m in (search, connect):
                 if m.find(r"session ended: The host has removed you"):
                     removed = m
+            if removed or time.time() >= until:
+                break
             time.sleep(0.1)
         if removed:
             removed.checks.append(("logged the removed event", True))
             print("  %-8s logged the removed event" % removed.name, flush=True)
         else:
             run.failures.append("no client logged the removed event")
-        run.wait_for(search, r"Script: .*grab chat", "grabbed the chat box", 30)
-        time.sleep(1.0)
+        run.wait_for(search, r"Script: .*grab chat", "grabbed the chat box")
+        wait_for_picture(os.path.join(search.folder, "chat.png"), search)
     finally:
         for m in machines:
             m.stop()
@@ -1112,8 +1148,7 @@ def race(args):
     clients = racers[1:]
     # The second race's riders to its end: without the one that leaves it.
     finishers = [m for i, m in enumerate(racers) if i != leaver]
-    # Two races on slow machines: the ctest's own limit (300 s) is the bound.
-    run = Run(machines, max(args.timeout, 285.0))
+    run = Run(machines, args.timeout)
     print("netplay race: %d machines in %s%s" % (len(machines), base, ", a hostile peer" if hostile_on else ""),
           flush=True)
     hostile = None
@@ -1163,7 +1198,7 @@ def race(args):
     class Stop(Exception):
         pass
 
-    def need(machine, pattern, what, seconds):
+    def need(machine, pattern, what, seconds=APPEAR_LIMIT):
         found = run.wait_for(machine, pattern, what, seconds)
         if not found:
             raise Stop()
@@ -1172,15 +1207,15 @@ def race(args):
     try:
         host.start(game)
         # The set-up's track selection opens on the preset's circuit.
-        need(host, r"^Frontend: hosting on circuit %d\b" % RACE_CIRCUIT, "hosts on the preset's circuit", 60)
-        need(host, r"Frontend: lobby shown", "hosts and shows the lobby", 60)
+        need(host, r"^Frontend: hosting on circuit %d\b" % RACE_CIRCUIT, "hosts on the preset's circuit")
+        need(host, r"Frontend: lobby shown", "hosts and shows the lobby")
         if hostile:
             hostile.run(hostile.flood_queries, 25.0, 2000)
-            if not hostile.join(30):
+            if not hostile.join():
                 run.failures.append("hostile: its join was not accepted")
                 raise Stop()
             need(host, r"^Net: player %d claims 4 riders; its join was granted 1" % hostile.member_id,
-                 "held the hostile member to the riders it was granted", 30)
+                 "held the hostile member to the riders it was granted")
             hostile.run(hostile.half_open_joins, 10.0)
             time.sleep(1.0)
         for m in machines[1:]:
@@ -1189,47 +1224,47 @@ def race(args):
             hostile.run(hostile.stranger_chat)
             hostile.run(hostile.search_flood, 4.0, 400)
         for m in machines[1:]:
-            need(m, r"Net: joined the session", "joined", 60)
-        need(host, r"^NetRace: race 1 started with (\d+) riders", "started race 1", 60)
+            need(m, r"Net: joined the session", "joined")
+        need(host, r"^NetRace: race 1 started with (\d+) riders", "started race 1")
         for m in machines:
-            need(m, r"^NetRace: race 1 set up with", "set race 1 up", 60)
+            need(m, r"^NetRace: race 1 set up with", "set race 1 up")
         for m in machines:
-            need(m, r"^Race: waiting for the players", "waited for the players", 60)
+            need(m, r"^Race: waiting for the players", "waited for the players")
         for m in machines:
-            need(m, r"^Race: the players are ready", "started when all were ready", 60)
+            need(m, r"^Race: the players are ready", "started when all were ready")
         if hostile:
-            need(host, r"^Race: phase 6 ", "started racing", 60)
+            need(host, r"^Race: phase 6 ", "started racing")
             hostile.run(hostile.attack_race, 8.0)
             hostile.run(hostile.forged_sources)
             forged = forge_state(run, hostile, machines[1], host, ports[1][0])
         if args.pictures:
-            need(machines[-1], r"Script: .*grab chase", "grabbed the pictures", 300)
+            need(machines[-1], r"Script: .*grab chase", "grabbed the pictures", RUN_LIMIT)
             machines[-1].stop()
         for m in racers:
-            need(m, r"^Race: end screens", "reached the results", 150)
+            need(m, r"^Race: end screens", "reached the results", RUN_LIMIT)
         for m in racers:
-            need(m, r"Script: .*grab results$", "grabbed the results", 30)
+            need(m, r"Script: .*grab results$", "grabbed the results")
         # The series goes on: the host back in the lobby starts the second
         # race, which the clients enter from their first race's results.
         if args.races >= 2:
-            need(host, r"^Frontend: back in the lobby after the race", "went back to the lobby", 60)
-            need(host, r"^NetRace: race 2 started with (\d+) riders", "started race 2", 60)
+            need(host, r"^Frontend: back in the lobby after the race", "went back to the lobby")
+            need(host, r"^NetRace: race 2 started with (\d+) riders", "started race 2")
             for m in clients:
-                need(m, r"^NetRace: leaving race 1 for race 2", "left race 1 for race 2", 60)
+                need(m, r"^NetRace: leaving race 1 for race 2", "left race 1 for race 2")
             for m in racers:
-                need(m, r"^NetRace: race 2 set up with", "set race 2 up", 60)
+                need(m, r"^NetRace: race 2 set up with", "set race 2 up")
             if leaver is not None:
                 m = machines[leaver]
-                need(m, r"^Pause: leaving the direct session", "left the session from its pause menu", 150)
-                need(m, r"^Mode: frontend", "went back to the frontend", 60)
-                need(host, r"^Net: player \d+ leaves", "was told of the leave", 30)
+                need(m, r"^Pause: leaving the direct session", "left the session from its pause menu", RUN_LIMIT)
+                need(m, r"^Mode: frontend", "went back to the frontend")
+                need(host, r"^Net: player \d+ leaves", "was told of the leave")
             for m in finishers:
-                need(m, r"Script: .*grab results2", "reached race 2's results", 150)
+                need(m, r"Script: .*grab results2", "reached race 2's results", RUN_LIMIT)
         # The clients take the host's last confirmed values, senders and
         # points totals, once the host holds every human's result final (the
         # last rider may finish after the others have grabbed their results).
         need(host, r"^NetRace: race %d: every human rider's result is final" % args.races,
-             "held every human's result final", 60)
+             "held every human's result final")
         def settled():
             run.poll()
             last = args.races
@@ -1240,7 +1275,7 @@ def race(args):
             want = {r: (v["sender"], v["confirmed"], v["total"]) for r, v in records.items()}
             return all({r: (v["sender"], v["confirmed"], v["total"]) for r, v in race_records(m, last)[0].items()}
                        == want for m in finishers[1:])
-        until = time.time() + 10
+        until = time.time() + APPEAR_LIMIT
         while not settled() and time.time() < until:
             time.sleep(0.2)
     except Stop:
@@ -1297,7 +1332,7 @@ def forge_state(run, hostile, client, host, port):
     """One game state in the client's name 4,000 frames ahead (a raw socket:
     root only), once the host's frame and the client's records are known;
     what check_forged_state needs, or None."""
-    until = time.time() + 10
+    until = time.time() + APPEAR_LIMIT
     while time.time() < until:
         run.poll()
         me = client.find(r"^Net: player (\d+) \(this machine\)")
@@ -1627,8 +1662,8 @@ class Machine:
         return out_path
 
     # Seconds a process has to end after the terminate (the sanitizer
-    # build's leak check at exit takes a few).
-    EXIT_WAIT = 30
+    # build's leak check at exit takes a few, a loaded machine more).
+    EXIT_WAIT = END_LIMIT
 
     def stop(self):
         if not self.process:
@@ -1655,8 +1690,6 @@ class Run:
         self.machines = machines
         self.started = time.time()
         self.deadline = self.started + timeout
-        # A longer run (a slow build, a loaded machine) waits longer for each step too.
-        self.patience = max(1.0, timeout / 150.0)
         self.failures = []
         # Called with (machine, line) for every new log line.
         self.watchers = []
@@ -1669,9 +1702,12 @@ class Run:
                 for watch in self.watchers:
                     watch(m, line)
 
-    def wait_for(self, machine, pattern, what, seconds=30):
-        """Waits until the machine's log holds a line matching pattern."""
-        until = min(self.deadline, time.time() + seconds * self.patience)
+    def wait_for(self, machine, pattern, what, seconds=APPEAR_LIMIT):
+        """Waits until the machine's log holds a line matching pattern (while
+        the machine runs, at most the seconds). Once a check has failed, the
+        run has failed: a later wait looks at the logs once rather than hold
+        the run up for its whole limit."""
+        until = min(self.deadline, time.time() + (0 if self.failures else seconds))
         while True:
             self.poll()
             m = machine.find(pattern)
@@ -1732,33 +1768,32 @@ def session(args):
         run.wait_for(host, r"Net: the direct session started as host .*game port %d" % host_port, "hosts")
         for m in (connect, address, search):
             m.start(game)
-        run.wait_for(connect, r"Net: joined the session as player (\d+)", "joined by -connect", 60)
-        run.wait_for(address, r"IpEntry: accepted", "typed the address", 60)
-        run.wait_for(address, r"Net: joined the session as player (\d+)", "joined through the address entry", 60)
-        run.wait_for(search, r"Net: busy indicator shown", "busy indicator while searching", 60)
+        run.wait_for(connect, r"Net: joined the session as player (\d+)", "joined by -connect")
+        run.wait_for(address, r"IpEntry: accepted", "typed the address")
+        run.wait_for(address, r"Net: joined the session as player (\d+)", "joined through the address entry")
+        run.wait_for(search, r"Net: busy indicator shown", "busy indicator while searching")
         found = run.wait_for(search, r'Net: found [\d.]+:%d "([^"]*)": (\d+) riders, (\d+) free' % host_port,
-                             "found the host", 60)
+                             "found the host")
         if found:
             print("  %-8s host %r with %s riders and %s free places" % ("search", found.group(1), found.group(2),
                                                                            found.group(3)), flush=True)
-        run.wait_for(search, r"Net: joined the session as player (\d+)", "joined from the list", 60)
-        run.wait_for(host, r"Net: announced: .* has joined the session", "announced a rider joining", 30)
+        run.wait_for(search, r"Net: joined the session as player (\d+)", "joined from the list")
+        run.wait_for(host, r"Net: announced: .* has joined the session", "announced a rider joining")
         for m in (connect, address, search):
-            run.wait_for(m, r"Net: player \d+ state 0 -> 2|state \d+ -> 2", "its rider in state 2", 10)
+            run.wait_for(m, r"Net: player \d+ state 0 -> 2|state \d+ -> 2", "its rider in state 2")
         # One client stops: the host gives it up after 720 frames.
         connect.signal(signal.SIGSTOP)
-        run.wait_for(host, r"removed: silent for 720 frames", "removed the stopped client", 60)
+        run.wait_for(host, r"removed: silent for 720 frames", "removed the stopped client")
         connect.signal(signal.SIGKILL)
         # The other leaves from the network menu.
-        run.wait_for(address, r"Net: left the direct session", "left", 60)
-        run.wait_for(host, r"Net: player \d+ leaves", "told of the leave", 30)
-        run.wait_for(host, r"removed: left", "removed the leaving client", 30)
-        run.wait_for(host, r"Net: announced: .* has left the session", "announced a rider leaving", 30)
+        run.wait_for(address, r"Net: left the direct session", "left")
+        run.wait_for(host, r"Net: player \d+ leaves", "told of the leave")
+        run.wait_for(host, r"removed: left", "removed the leaving client")
+        run.wait_for(host, r"Net: announced: .* has left the session", "announced a rider leaving")
         # The host stops: the last client gives it up after 480 frames.
         host.signal(signal.SIGSTOP)
-        run.wait_for(search, r"Net: session ended: The connection to the host was lost", "ended with connection lost",
-                     60)
-        run.wait_for(search, r"Alert: The connection to the host was lost", "told the player so", 30)
+        run.wait_for(search, r"Net: session ended: The connection to the host was lost", "ended with connection lost")
+        run.wait_for(search, r"Alert: The connection to the host was lost", "told the player so")
         host.signal(signal.SIGCONT)
     finally:
         for m in machines:
@@ -1808,28 +1843,28 @@ def master(args):
     status = 1
     try:
         host.start(game)
-        first = run.wait_for(host, r"QueryReport: heartbeat state 3", "first heartbeat", 60)
+        first = run.wait_for(host, r"QueryReport: heartbeat state 3", "first heartbeat")
         t_first = time.time()
         run.wait_for(host, r"Online: reporting to the master server 127\.0\.0\.1:%d" % master_port,
-                     "reports to our master", 5)
-        run.wait_for(host, r"Online: the master server reports error 9: Test master", "the master's error", 30)
+                     "reports to our master")
+        run.wait_for(host, r"Online: the master server reports error 9: Test master", "the master's error")
         stranger_queries(run, host, host_game)
         if first:
             time.sleep(max(0.0, t_first + 11.0 - time.time()))
         client.start(game)
-        run.wait_for(client, r"Net: joined the session as player (\d+)", "joined by -connect", 60)
-        run.wait_for(host, r"QueryReport: heartbeat state 1", "state-1 heartbeat", 30)
+        run.wait_for(client, r"Net: joined the session as player (\d+)", "joined by -connect")
+        run.wait_for(host, r"QueryReport: heartbeat state 1", "state-1 heartbeat")
         time.sleep(1.0)
         # The host quits: it leaves the session and the master hears of it.
         host.process.terminate()
         try:
-            host.process.wait(15)
+            host.process.wait(END_LIMIT)
         except subprocess.TimeoutExpired:
             pass
         run.poll()
-        run.wait_for(host, r"QueryReport: heartbeat state 2", "leaving heartbeat", 5)
+        run.wait_for(host, r"QueryReport: heartbeat state 2", "leaving heartbeat")
         try:
-            status = fake.wait(30)
+            status = fake.wait(END_LIMIT)
         except subprocess.TimeoutExpired:
             fake.kill()
             fake.wait()
@@ -1909,7 +1944,8 @@ def main():
                              "just before its rider finishes the first race (root: the run takes a network "
                              "namespace of its own, where tc drops them)")
     parser.add_argument("--keep", help="run folders here, kept afterwards")
-    parser.add_argument("--timeout", type=float, default=150.0, help="seconds for the whole run")
+    parser.add_argument("--timeout", type=float, default=RUN_LIMIT,
+                        help="seconds for the whole run (default %d)" % RUN_LIMIT)
     parser.add_argument("--netns", action="store_true", help="run in the namespaces of tools/netns.sh (root)")
     args = parser.parse_args()
     args.speed_given = args.speed is not None

@@ -28,6 +28,9 @@ import threading
 import time
 
 LOOPBACK = "127.0.0.1"
+# How long it waits for the host's answers (the harness's APPEAR_LIMIT):
+# far above what a loaded machine takes, at no cost when they come early.
+APPEAR_LIMIT = 300.0
 
 # Message types.
 ACK, RIDER_SETUP, JOIN, JOIN_ACCEPTED, PLAYER_INFO, HOST_INFO = 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11
@@ -262,7 +265,7 @@ class Hostile:
             self.note("no raw socket here: the datagrams in a client's name are left out")
             return False
         # The member ids come with the race's records.
-        until = time.time() + 5
+        until = time.time() + APPEAR_LIMIT
         while not self.senders and time.time() < until and not self.stop_flag.is_set():
             time.sleep(0.05)
         ids = sorted({s & 0xFFFC for s in self.senders if s and s & 0xFFFC != self.member_id})
@@ -344,7 +347,7 @@ class Hostile:
         return (bytes([PLAYER_INFO]) + struct.pack("<H", self.member_id) + bytes([4]) +
                 address(LOOPBACK, self.member_port) + struct.pack("<H", 64) + riders)
 
-    def join(self, seconds=30):
+    def join(self, seconds=APPEAR_LIMIT):
         """Joins as a member (one rider granted, four claimed); True when in."""
         join = bytes([JOIN]) + struct.pack("<I", 0) + bytes([1, 0]) + address(LOOPBACK, self.member_port)
         end = time.time() + seconds

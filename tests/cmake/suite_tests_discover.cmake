@@ -5,9 +5,11 @@
 # suites of VELKOR_SUITE_LONG get the label "long". Where
 # VELKOR_SUITE_QUICK_COSTS names a file of recorded times, the quick suites
 # run several to a process (tests/cmake/suite_tests.cmake says why).
+# (The listing takes a second; the limit is far above a loaded machine's
+# time, as the tests' own are: tests/support/wait_limits.h.)
 execute_process(COMMAND "${VELKOR_SUITE_PROGRAM}" --gtest_list_tests
                 WORKING_DIRECTORY "${VELKOR_SUITE_WORKING_DIR}"
-                OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
+                OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 300)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "Listing the tests of ${VELKOR_SUITE_PROGRAM} failed (${result}):\n${listing}")
 endif()

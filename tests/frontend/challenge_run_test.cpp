@@ -22,6 +22,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
 #include "tests/support/wav_steps.h"
+#include "tests/support/wait_limits.h"
 
 namespace challenge_run_test {
 
@@ -77,7 +78,7 @@ std::string RunScript(TestSupport::GameProcess& game, const char* script, const 
                                     "VELKOR_AUDIO=wav:" + game.Folder() + wav,
                                     "VELKOR_INSTANCE_NAME=velkor-test-challenge-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    EXPECT_EQ(game.Wait(400), 0) << game.ReadFile("stderr.txt");
+    EXPECT_EQ(game.Wait(TestSupport::kRunLimit), 0) << game.ReadFile("stderr.txt");
     KeepPictures(game.Folder());
     return game.ReadFile("velkor.log");
 }

@@ -27,6 +27,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/picture_stats.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 #include "tools/savetool/save_dump.h"
 #include "ui/safe_area.h"
 
@@ -188,7 +189,7 @@ protected:
     // Runs a script to its end; the log.
     static std::string Play(TestSupport::GameProcess& game, const std::string& script, int* code) {
         EXPECT_TRUE(game.StartInFolder(Args(), Env(script), "stderr.txt"));
-        *code = game.Wait(900);
+        *code = game.Wait(TestSupport::kRunLimit);
         return game.ReadFile("velkor.log");
     }
 

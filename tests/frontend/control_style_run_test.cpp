@@ -12,6 +12,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
 #include "tests/support/profile_fixture.h"
+#include "tests/support/wait_limits.h"
 #include "tools/savetool/save_dump.h"
 
 namespace control_style_run_test {
@@ -39,7 +40,7 @@ TEST(ControlStyleRun, TheMainMenusOptionsReachThePageAndItsDefaultsAreRestoredAn
                                    {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script, "VELKOR_SCREEN_TRACE=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-control-style-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    const int exit = game.Wait(200);
+    const int exit = game.Wait(TestSupport::kRunLimit);
     const std::string log = game.ReadFile("velkor.log");
     const std::string tail = log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
     ASSERT_EQ(exit, 0) << game.ReadFile("stderr.txt") << tail;

@@ -16,6 +16,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
 #include "tests/support/profile_fixture.h"
+#include "tests/support/wait_limits.h"
 
 namespace create_rider_bike_test {
 
@@ -63,7 +64,7 @@ TEST(CreateRiderBike, TheBikeWearsTheNumberDesignsColourAndTheLogo) {
                                    {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script,
                                     "VELKOR_INSTANCE_NAME=velkor-test-create-rider-bike-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    const int exit = game.Wait(300);
+    const int exit = game.Wait(TestSupport::kRunLimit);
     const std::string log = game.ReadFile("velkor.log");
     const std::string tail = log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
     ASSERT_EQ(exit, 0) << game.ReadFile("stderr.txt") << tail;

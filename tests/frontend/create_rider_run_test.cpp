@@ -27,6 +27,7 @@
 #include "tools/savetool/save_dump.h"
 #include "ui/safe_area.h"
 #include "ui/text_entry.h"
+#include "tests/support/wait_limits.h"
 
 namespace create_rider_run_test {
 
@@ -86,7 +87,7 @@ TEST(CreateRiderRun, ANewCareersRiderIsEditedInEveryPopupAndSaved) {
                                    {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + script, "VELKOR_GRAB_NOTES=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-create-rider-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    const int exit = game.Wait(300);
+    const int exit = game.Wait(TestSupport::kRunLimit);
     const std::string log = game.ReadFile("velkor.log");
     const std::string tail = log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
     ASSERT_EQ(exit, 0) << game.ReadFile("stderr.txt") << tail;

@@ -21,6 +21,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/key_cap_probe.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 
 namespace keyboard_run_test {
 
@@ -42,7 +43,7 @@ TEST(KeyboardRun, NameRaceMenusAndQuestionsFromTheKeysWithTheKeysShown) {
                                     "VELKOR_GRAB_NOTES=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-keyboard-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    const int exit = game.Wait(300);
+    const int exit = game.Wait(TestSupport::kRunLimit);
     const std::string log = game.ReadFile("velkor.log");
     const std::string tail = log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
     ASSERT_EQ(exit, 0) << game.ReadFile("stderr.txt") << tail;

@@ -18,6 +18,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/wait_limits.h"
 #include "tests/support/wav_steps.h"
 
 namespace main_road_run_test {
@@ -85,7 +86,7 @@ TEST(MainRoadRun, ThreeRacesStartedFromTheirSetupsAndResumedThenQuit) {
                                     "VELKOR_AUDIO=wav:" + game.Folder() + "road.wav",
                                     "VELKOR_INSTANCE_NAME=velkor-test-road-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr.txt");
+    ASSERT_EQ(game.Wait(TestSupport::kRunLimit), 0) << game.ReadFile("stderr.txt");
     const std::string log = game.ReadFile("velkor.log");
 
     const std::vector<std::string> expected = {

@@ -27,6 +27,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/wait_limits.h"
 #include "tests/support/wav_steps.h"
 #include "tools/music/music_files.h"
 #include "track/cheats.h"
@@ -152,7 +153,7 @@ TEST(MenusRun, TheMenusCreditsCheatsAndTrackSelectionDrivenByAScript) {
                                     "VELKOR_AUDIO=wav:" + game.Folder() + "menus.wav",
                                     "VELKOR_INSTANCE_NAME=velkor-test-menus-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    const int exitCode = game.Wait(400);
+    const int exitCode = game.Wait(TestSupport::kRunLimit);
     const std::string log = game.ReadFile("velkor.log");
     // The run's pictures, log and sound kept in build/menus_run/ to be looked at.
     game.KeepFiles(std::string(VELKOR_BINARY_DIR) + "/menus_run", {".png", ".log", ".wav", ".txt"});

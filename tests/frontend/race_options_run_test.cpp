@@ -17,6 +17,7 @@
 #include "tests/support/png_file.h"
 #include "tests/support/profile_fixture.h"
 #include "tests/support/temp_mounts.h"
+#include "tests/support/wait_limits.h"
 #include "tools/savetool/save_dump.h"
 
 namespace race_options_run_test {
@@ -46,7 +47,7 @@ TEST(RaceOptionsRun, LengthAndSimulationAreSavedTheCheatsOpenNoGhostIsSaidThenSa
                                    {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script, "VELKOR_SCREEN_TRACE=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-race-options-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    const int exit = game.Wait(300);
+    const int exit = game.Wait(TestSupport::kRunLimit);
     const std::string log = game.ReadFile("velkor.log");
     const std::string tail = log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
     ASSERT_EQ(exit, 0) << game.ReadFile("stderr.txt") << tail;

@@ -16,6 +16,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
 #include "tests/support/profile_fixture.h"
+#include "tests/support/wait_limits.h"
 
 namespace race_settings_run_test {
 
@@ -76,7 +77,7 @@ TEST(RaceSettingsRun, EveryOptionOfEverySetUpKindIsWhatTheRaceLoads) {
                                    {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + script, "VELKOR_SCREEN_TRACE=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-race-settings-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    const int exit = game.Wait(400);
+    const int exit = game.Wait(TestSupport::kRunLimit);
     const std::string log = game.ReadFile("velkor.log");
     const std::string tail = log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
     ASSERT_EQ(exit, 0) << game.ReadFile("stderr.txt") << tail;

@@ -17,6 +17,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 
 namespace replays_run_test {
 
@@ -87,7 +88,7 @@ bool WriteReplays(const std::string& save) {
                     save + "../racesim.txt", save + "../racesim_err.txt")) {
         return false;
     }
-    if (race.Wait(180) != 0) return false;
+    if (race.Wait(TestSupport::kRunLimit) != 0) return false;
     const fs::path first = fs::path(save) / "Replay lap 00";
     if (!fs::exists(first / "buffer")) return false;
     const auto base = fs::file_time_type::clock::now() - std::chrono::hours(1);
@@ -111,7 +112,7 @@ TEST(ReplaysRun, TheSavedReplayListPagesDeletesAndPlays) {
                                    {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script,
                                     "VELKOR_INSTANCE_NAME=velkor-test-replays-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    const int exitCode = game.Wait(400);
+    const int exitCode = game.Wait(TestSupport::kRunLimit);
     const std::string log = game.ReadFile("velkor.log");
     game.KeepFiles(std::string(VELKOR_BINARY_DIR) + "/replays_run", {".png", ".log", ".txt"});
     const std::string tail = log.substr(log.size() > 4000 ? log.size() - 4000 : 0);

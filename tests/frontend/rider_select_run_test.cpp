@@ -20,6 +20,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
 #include "tests/support/temp_mounts.h"
+#include "tests/support/wait_limits.h"
 #include "tools/savetool/save_dump.h"
 
 namespace rider_select_run_test {
@@ -108,7 +109,7 @@ TEST(RiderSelectRun, ChooseWalkTheCarouselDeleteTheCreatedRiderAndChooseAgain) {
                                    {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script,
                                     "VELKOR_INSTANCE_NAME=velkor-test-riders-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr.txt");
+    ASSERT_EQ(game.Wait(TestSupport::kRunLimit), 0) << game.ReadFile("stderr.txt");
     const std::string log = game.ReadFile("velkor.log");
     const std::string tail = log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
 

@@ -18,6 +18,7 @@
 #include "tests/support/picture_stats.h"
 #include "tests/support/png_file.h"
 #include "tests/support/profile_fixture.h"
+#include "tests/support/wait_limits.h"
 
 namespace save_folder_run_test {
 
@@ -66,7 +67,7 @@ int Play(TestSupport::GameProcess& game, const char* script, const char* instanc
                                     std::string("VELKOR_INSTANCE_NAME=velkor-test-") + instance + "-" +
                                         std::to_string(getpid())},
                                    "stderr.txt"));
-    const int code = game.Wait(200);
+    const int code = game.Wait(TestSupport::kRunLimit);
     *log = game.ReadFile("velkor.log");
     return code;
 }
@@ -193,23 +194,24 @@ TEST(SaveFolderRun, AGhostLapAndAReplayThatCannotBeSavedSayWhyAndAreSavedOnceThe
     bool madeWritable = false;
     std::string seen;
     std::ifstream growing(game.Folder() + "velkor.log", std::ios::binary);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(400);
-    while (game.Running() && std::chrono::steady_clock::now() < end) {
-        if (!madeWritable) {
-            if (!growing.is_open()) growing.open(game.Folder() + "velkor.log", std::ios::binary);
-            char chunk[4096];
-            while (growing.read(chunk, sizeof chunk) || growing.gcount() > 0) {
-                seen.append(chunk, size_t(growing.gcount()));
+    TestSupport::WaitUntil(
+        [&] {
+            if (!madeWritable) {
+                if (!growing.is_open()) growing.open(game.Folder() + "velkor.log", std::ios::binary);
+                char chunk[4096];
+                while (growing.read(chunk, sizeof chunk) || growing.gcount() > 0) {
+                    seen.append(chunk, size_t(growing.gcount()));
+                }
+                growing.clear();
+                if (seen.find("\nReplay: saved \"") != std::string::npos) {
+                    MakeSavesWritable(game);
+                    madeWritable = true;
+                }
             }
-            growing.clear();
-            if (seen.find("\nReplay: saved \"") != std::string::npos) {
-                MakeSavesWritable(game);
-                madeWritable = true;
-            }
-        }
-        usleep(10000);
-    }
-    const int code = game.Wait(5);
+            return !game.Running();
+        },
+        TestSupport::kRunLimit, std::chrono::milliseconds(10));
+    const int code = game.Wait(TestSupport::kEndLimit);
     if (!madeWritable) MakeSavesWritable(game);
     const std::string log = game.ReadFile("velkor.log");
     ASSERT_EQ(code, 0) << game.ReadFile("stderr.txt") << Tail(log);

@@ -24,6 +24,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/wait_limits.h"
 
 namespace screen_tour_run_test {
 
@@ -121,7 +122,7 @@ TEST(ScreenTourRun, EveryScreenReadsOffItsBackgroundAndKeepsItsPlace) {
                                         "VELKOR_GRAB_NOTES=1", "VELKOR_AUDIO=null", "VELKOR_SCRIPT=tour.txt",
                                         "VELKOR_INSTANCE_NAME=velkor-test-tour-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    const int exitCode = game.Wait(600);
+    const int exitCode = game.Wait(TestSupport::kRunLimit);
     const std::string log = game.ReadFile("velkor.log");
     const fs::path kept = fs::path(VELKOR_BINARY_DIR) / "screen_tour";
     game.KeepFiles(kept.string(), {".png", ".log", ".txt"});

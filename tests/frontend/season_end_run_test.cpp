@@ -31,6 +31,7 @@
 #include "tests/support/text_contrast.h"
 #include "tools/savetool/career_commands.h"
 #include "tools/savetool/save_dump.h"
+#include "tests/support/wait_limits.h"
 
 namespace season_end_run_test {
 
@@ -86,7 +87,7 @@ TEST(SeasonEndRun, TheLastRoundRiddenToTheSeasonsEnd) {
                                     "VELKOR_SCREEN_TRACE=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-season-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    const int code = game.Wait(900);
+    const int code = game.Wait(TestSupport::kRunLimit);
     const std::string log = game.ReadFile("velkor.log");
     ASSERT_EQ(code, 0) << game.ReadFile("stderr.txt") << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     for (const char* line : {"Frontend: show Championship Map", "Frontend: start gp_race track 15 laps 1",

@@ -21,6 +21,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 #include "tools/savetool/save_dump.h"
 
 namespace sign_on_run_test {
@@ -92,7 +93,7 @@ TEST(SignOnRun, ANewProfileAGuestBesideItThenTheSetupOfTheSavedProfile) {
                                    {"VELKOR_LOCKSTEP=6", "VELKOR_SCREEN_TRACE=1", "VELKOR_SCRIPT=" + dir + "fe_sign_on.txt",
                                     name},
                                    "stderr.txt"));
-    ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr.txt");
+    ASSERT_EQ(game.Wait(TestSupport::kRunLimit), 0) << game.ReadFile("stderr.txt");
     const std::string log = game.ReadFile("velkor.log");
     const std::string tail = log.substr(log.size() > 5000 ? log.size() - 5000 : 0);
 
@@ -181,7 +182,7 @@ TEST(SignOnRun, ANewProfileAGuestBesideItThenTheSetupOfTheSavedProfile) {
     // The set-ups with the saved profile.
     ASSERT_TRUE(game.StartInFolder({"main/start_mode=frontend", "game/unlock_tracks=1"},
                                    {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + dir + "fe_setup.txt", name}, "stderr2.txt"));
-    ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr2.txt");
+    ASSERT_EQ(game.Wait(TestSupport::kRunLimit), 0) << game.ReadFile("stderr2.txt");
     const std::string log2 = game.ReadFile("velkor.log");
     const std::string tail2 = log2.substr(log2.size() > 5000 ? log2.size() - 5000 : 0);
     EXPECT_NE(log2.find("Frontend: start quick_race track 0 laps 3"), std::string::npos) << tail2;

@@ -21,6 +21,7 @@
 #include "tests/support/frame_note_probes.h"
 #include "tests/support/png_file.h"
 #include "tests/support/wav_steps.h"
+#include "tests/support/wait_limits.h"
 
 namespace sound_options_run_test {
 
@@ -108,7 +109,7 @@ TEST(SoundOptionsRun, TheOverwriteQuestionThenThePageDrivenByAScript) {
                                     "VELKOR_AUDIO=wav:" + game.Folder() + "run.wav",
                                     "VELKOR_INSTANCE_NAME=velkor-test-options-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    const int exitCode = game.Wait(120);
+    const int exitCode = game.Wait(TestSupport::kRunLimit);
     const std::string log = game.ReadFile("velkor.log");
     ASSERT_EQ(exitCode, 0) << game.ReadFile("stderr.txt") << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
 

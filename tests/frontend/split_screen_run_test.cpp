@@ -37,6 +37,7 @@
 #include "tests/support/picture_stats.h"
 #include "tests/support/png_file.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/wait_limits.h"
 
 namespace split_screen_run_test {
 
@@ -225,7 +226,7 @@ void Play(TestSupport::GameProcess& game, const std::string& script) {
                                     "VELKOR_SCRIPT=" + std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script,
                                     "VELKOR_INSTANCE_NAME=velkor-test-" + script + "-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr.txt");
+    ASSERT_EQ(game.Wait(TestSupport::kRunLimit), 0) << game.ReadFile("stderr.txt");
 }
 
 // The results' rows in the log after the header line at `at`: every rider

@@ -24,6 +24,7 @@
 #include "core/maths/random.h"
 #include "core/text/text.h"
 #include "tests/support/game_process.h"
+#include "tests/support/wait_limits.h"
 #include "tools/savetool/career_commands.h"
 #include "track/circuit_table.h"
 
@@ -115,7 +116,7 @@ TEST(UnlocksRun, OneAnnouncementPerResumeThenTheMenu) {
                                    {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + scriptFile, "VELKOR_AUTOPILOT=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-unlocks-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    const int code = game.Wait(300);
+    const int code = game.Wait(TestSupport::kRunLimit);
     const std::string log = game.ReadFile("velkor.log");
     const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     ASSERT_EQ(code, 0) << game.ReadFile("stderr.txt") << tail;

@@ -20,6 +20,7 @@
 #include "core/files/file_system.h"
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 #include "tests/support/wav_steps.h"
 
 namespace videos_run_test {
@@ -70,7 +71,7 @@ TEST(VideosRun, AnUnlockedCircuitVideoPlaysFadesAndIsSkipped) {
                                     "VELKOR_AUDIO=wav:" + game.Folder() + "videos.wav",
                                     "VELKOR_INSTANCE_NAME=velkor-test-videos-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    const int exitCode = game.Wait(400);
+    const int exitCode = game.Wait(TestSupport::kRunLimit);
     const std::string log = game.ReadFile("velkor.log");
     game.KeepFiles(std::string(VELKOR_BINARY_DIR) + "/videos_run", {".png", ".log", ".txt"});
     const std::string tail = log.substr(log.size() > 4000 ? log.size() - 4000 : 0);

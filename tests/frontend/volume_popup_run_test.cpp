@@ -16,6 +16,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 #include "tools/savetool/save_dump.h"
 
 namespace volume_popup_run_test {
@@ -76,7 +77,7 @@ TEST(VolumePopupRun, ThreeStepsBackThenAConfirmedVolumeThatIsSaved) {
                                    {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script, "VELKOR_SCREEN_TRACE=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-volume-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    ASSERT_EQ(game.Wait(120), 0) << game.ReadFile("stderr.txt");
+    ASSERT_EQ(game.Wait(TestSupport::kRunLimit), 0) << game.ReadFile("stderr.txt");
     const std::string log = game.ReadFile("velkor.log");
 
     // The pop-up's answers: -2 for back, 0 for confirm, each to the page's

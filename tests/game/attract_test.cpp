@@ -28,6 +28,7 @@
 #include "tests/support/recording_graphics.h"
 #include "tests/support/tweak_values_guard.h"
 #include "ui/video_player.h"
+#include "tests/support/wait_limits.h"
 
 namespace attract_test {
 
@@ -248,7 +249,7 @@ TEST(AttractRun, AMissingPageAtTheFirstStartStopsTheGameWithAFixedText) {
     }
     ASSERT_TRUE(game.Start({}, {"VELKOR_EXIT_AFTER_STEPS=60", "VELKOR_AUDIO=null",
                                 "VELKOR_INSTANCE_NAME=velkor-test-attract-" + std::to_string(::getpid())}));
-    EXPECT_EQ(game.Wait(60), 1);
+    EXPECT_EQ(game.Wait(TestSupport::kEndLimit), 1);
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_NE(log.find("Fatal error:\nA title page of the game could not be read."), std::string::npos) << log;
 }
@@ -260,7 +261,7 @@ TEST(AttractRun, AScriptedPressOnTheTitlePageEntersTheFrontend) {
                                     "VELKOR_SCRIPT=" + std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/attract_title.txt",
                                     "VELKOR_INSTANCE_NAME=velkor-test-attract-title-" + std::to_string(::getpid())},
                                    "stderr.txt"));
-    EXPECT_EQ(game.Wait(120), 0) << game.ReadFile("stderr.txt");
+    EXPECT_EQ(game.Wait(TestSupport::kRunLimit), 0) << game.ReadFile("stderr.txt");
     const std::string log = game.ReadFile("velkor.log");
     for (const char* line : {"Attract: page title/legals_europe.title", "Attract: row 3, page title/velkor.title",
                              "Attract: to the frontend"}) {

@@ -9,6 +9,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/picture_stats.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 
 namespace race_start_run_test {
 
@@ -19,7 +20,7 @@ TEST(GameRaceStart, PlayerOneOnPoleLooksBackAtTheGridFromItsPad) {
                                    {"VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script,
                                     "VELKOR_INSTANCE_NAME=velkor-test-race-start-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    EXPECT_EQ(game.Wait(240), 0) << game.ReadFile("stderr.txt");
+    EXPECT_EQ(game.Wait(TestSupport::kRunLimit), 0) << game.ReadFile("stderr.txt");
     TestSupport::PngPicture lights, back, again;
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "/game_lights.png", &lights));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "/game_look_back.png", &back));

@@ -9,6 +9,7 @@
 
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 
 namespace scripted_play_run_test {
 
@@ -42,7 +43,7 @@ Outcome PlayIn(TestSupport::GameProcess& game, const std::string& script, const 
                                    {"VELKOR_LOCKSTEP=" + std::string(lockstep), "VELKOR_SCRIPT=" + script,
                                         InstanceEnv(tag)},
                                    "stderr.txt"));
-    run.status = game.Wait(60);
+    run.status = game.Wait(TestSupport::kEndLimit);
     run.log = game.ReadFile("velkor.log");
     run.errors = game.ReadFile("stderr.txt");
     return run;
@@ -192,7 +193,7 @@ TEST(ScriptedPlayRun, TheDemoRaceShowsItsRidersAndTheGridCharactersUmbrellas) {
                                    {"VELKOR_LOCKSTEP=6", "VELKOR_AUDIO=null", "VELKOR_SCRIPT=" + Script("race_riders.txt"),
                                     InstanceEnv("riders")},
                                    "stderr.txt"));
-    ASSERT_EQ(game.Wait(300), 0) << game.ReadFile("stderr.txt");
+    ASSERT_EQ(game.Wait(TestSupport::kRunLimit), 0) << game.ReadFile("stderr.txt");
     TestSupport::PngPicture grid, race;
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "riders_grid.png", &grid));
     ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "riders_race.png", &race));

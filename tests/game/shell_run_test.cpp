@@ -1,14 +1,14 @@
 // The whole program, run headless as a separate process.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <csignal>
 #include <fstream>
-#include <thread>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "tests/support/game_process.h"
+#include "tests/support/wait_limits.h"
 
 namespace {
 
@@ -33,27 +33,30 @@ std::string InstanceEnv(const char* tag) {
 TEST(ShellRun, RunsItsStepsAndShutsDownInOrder) {
     TestSupport::GameProcess game;
     ASSERT_TRUE(game.Start({}, {"VELKOR_EXIT_AFTER_STEPS=60", InstanceEnv("run")}));
-    EXPECT_EQ(game.Wait(30), 0);
+    EXPECT_EQ(game.Wait(TestSupport::kEndLimit), 0);
     ExpectWholeRunLog(game.ReadFile("velkor.log"));
 }
 
 TEST(ShellRun, ASecondCopyExitsAtOnceWhileTheFirstRuns) {
+    // Neither copy has a step limit: the first runs on until it is told to
+    // end, however long the second takes to start on a loaded machine, and
+    // the second, had it started, would run on too.
     TestSupport::GameProcess first;
-    ASSERT_TRUE(first.Start({}, {"VELKOR_EXIT_AFTER_STEPS=240", InstanceEnv("pair")}));
+    ASSERT_TRUE(first.Start({}, {InstanceEnv("pair")}));
     // Past the guard once its log has begun (the report follows the guard).
-    for (int i = 0; i < 300 && first.ReadFile("velkor.log").empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return !first.ReadFile("velkor.log").empty() || !first.Running(); },
+                                       TestSupport::kAppearLimit));
     ASSERT_TRUE(first.Running());
 
-    // The second copy has no step limit: had it started, it would run on.
     TestSupport::GameProcess second;
     ASSERT_TRUE(second.Start({}, {InstanceEnv("pair")}));
-    EXPECT_EQ(second.Wait(15), 0);
+    EXPECT_EQ(second.Wait(TestSupport::kEndLimit), 0);
     EXPECT_EQ(second.ReadFile("velkor.log"), "");  // it started nothing
 
+    // SIGTERM closes the first's window the normal way.
     EXPECT_TRUE(first.Running());
-    EXPECT_EQ(first.Wait(30), 0);
+    ASSERT_TRUE(first.Signal(SIGTERM));
+    EXPECT_EQ(first.Wait(TestSupport::kEndLimit), 0);
     ExpectWholeRunLog(first.ReadFile("velkor.log"));
 }
 
@@ -65,7 +68,7 @@ TEST(ShellRun, CommandLineSettingsWinOverTheSettingsFile) {
     }
     ASSERT_TRUE(game.Start({"run/speed=2", "main/start_mode=frontend"},
                            {"VELKOR_EXIT_AFTER_STEPS=30", InstanceEnv("locked")}));
-    EXPECT_EQ(game.Wait(30), 0);
+    EXPECT_EQ(game.Wait(TestSupport::kEndLimit), 0);
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_NE(log.find("\trun/speed = 2.0 "), std::string::npos) << log;
     EXPECT_NE(log.find("\tmain/start_mode = frontend "), std::string::npos);
@@ -87,7 +90,7 @@ TEST(ShellRun, AFileSizeLimitFailsTheWritesPastItAndTheGameRunsOn) {
     ASSERT_TRUE(started);
     // The settings record does not fit under the limit: a first start that
     // cannot create it ends, with status 1, after its notice.
-    EXPECT_EQ(game.Wait(30), 1);
+    EXPECT_EQ(game.Wait(TestSupport::kEndLimit), 1);
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_EQ(log.rfind("Velkor (build #5", 0), 0u) << log;
     EXPECT_LE(log.size(), kLimit);
@@ -101,7 +104,7 @@ TEST(ShellRun, ASaveThatCannotBeWrittenEndsTheRunCleanly) {
     TestSupport::GameProcess game;
     std::ofstream(game.Folder() + "save") << "not a folder";
     ASSERT_TRUE(game.Start({}, {"VELKOR_EXIT_AFTER_STEPS=30", InstanceEnv("nosave")}));
-    EXPECT_EQ(game.Wait(30), 1) << "the game could not go on: a failure";
+    EXPECT_EQ(game.Wait(TestSupport::kEndLimit), 1) << "the game could not go on: a failure";
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_EQ(log.find("Fatal error"), std::string::npos) << log;
     const std::string last = "Quitting WinMain()\n";

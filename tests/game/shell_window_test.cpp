@@ -6,10 +6,10 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "tests/support/game_process.h"
 #include "tests/support/virtual_display.h"
+#include "tests/support/wait_limits.h"
 
 namespace {
 
@@ -29,25 +29,28 @@ TEST(ShellWindow, AltF4ClosesTheRealWindow) {
     ASSERT_TRUE(game.Start({"vmode/windowed=1", "sound/enable=0"}, {"VELKOR_HEADLESS=0", "DISPLAY=" + display.Name(),
                                 "VELKOR_INSTANCE_NAME=velkor-test-window-" + std::to_string(getpid())}));
     // The window shows once the device exists; on a loaded machine that can
-    // take many seconds, so the search goes on while the game runs.
+    // take a minute, so the search goes on while the game runs.
     std::string window;
-    for (int i = 0; i < 600 && window.empty() && game.Running(); ++i) {
-        window = display.Run("xdotool search --name '^Velkor2$'");
-        if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    TestSupport::WaitUntil(
+        [&] {
+            window = display.Run("xdotool search --name '^Velkor2$'");
+            return !window.empty() || !game.Running();
+        },
+        TestSupport::kAppearLimit, std::chrono::milliseconds(50));
     ASSERT_FALSE(window.empty()) << "no window titled Velkor2";
     window = window.substr(0, window.find('\n'));
     // A loaded machine (a sanitizer build drawing through a software
     // rasteriser) can take seconds before the window has the focus and reads
-    // its events, so the key is pressed again until the game has gone.
-    bool gone = false;
-    for (int i = 0; i < 30 && !gone; ++i) {
-        display.Run("xdotool windowfocus --sync " + window);
-        display.Run("xdotool key alt+F4");
-        for (int j = 0; j < 10 && game.Running(); ++j) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        gone = !game.Running();
-    }
-    EXPECT_EQ(game.Wait(20), 0);
+    // its events, so the key is pressed again, a second apart, until the
+    // game has gone.
+    TestSupport::WaitUntil(
+        [&] {
+            display.Run("xdotool windowfocus --sync " + window);
+            display.Run("xdotool key alt+F4");
+            return TestSupport::WaitUntil([&] { return !game.Running(); }, 1.0, std::chrono::milliseconds(100));
+        },
+        TestSupport::kEndLimit, std::chrono::milliseconds(0));
+    EXPECT_EQ(game.Wait(TestSupport::kEndLimit), 0);
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_NE(log.find("\nConfig settings:\n"), std::string::npos) << log;
     EXPECT_TRUE(log.ends_with("\nShutting down\nQuitting WinMain()\n")) << log;

@@ -18,6 +18,7 @@
 
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 #include "tests/support/wav_steps.h"
 
 namespace whole_game_run_test {
@@ -176,7 +177,7 @@ TEST(WholeGameRun, FromTheLegalPageThroughARaceAndItsResultsToTheQuit) {
     ASSERT_TRUE(game.StartInFolder({}, {"VELKOR_LOCKSTEP=6", "VELKOR_AUTOPILOT=1", "VELKOR_SCRIPT=" + script,
                                         "VELKOR_AUDIO=wav:" + game.Folder() + "whole_game.wav", Instance("whole")},
                                    "stderr.txt"));
-    ASSERT_EQ(game.Wait(900), 0) << game.ReadFile("stderr.txt") << Tail(game.ReadFile("velkor.log"));
+    ASSERT_EQ(game.Wait(TestSupport::kRunLimit), 0) << game.ReadFile("stderr.txt") << Tail(game.ReadFile("velkor.log"));
     const std::string log = game.ReadFile("velkor.log");
 
     // The modes in their order, the race's start and the way back.
@@ -287,7 +288,7 @@ TEST(AttractAloneRun, TheDemoRaceStartsAndReturnsToTheTitle) {
     const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/attract_alone.txt";
     ASSERT_TRUE(game.StartInFolder({"dx/videos=0"}, {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + script, Instance("alone")},
                                    "stderr.txt"));
-    ASSERT_EQ(game.Wait(900), 0) << game.ReadFile("stderr.txt") << Tail(game.ReadFile("velkor.log"));
+    ASSERT_EQ(game.Wait(TestSupport::kRunLimit), 0) << game.ReadFile("stderr.txt") << Tail(game.ReadFile("velkor.log"));
     const std::string log = game.ReadFile("velkor.log");
     const std::vector<std::string> modes = {"attract", "race", "attract"};
     EXPECT_EQ(Tagged(log, "Mode: "), modes) << Tail(log);
@@ -320,7 +321,7 @@ TEST(ShutDownRun, FromEachModeRunsInOrderAndExitsWithZero) {
         ASSERT_TRUE(game.StartInFolder({std::string("main/start_mode=") + c.startMode},
                                        {"VELKOR_LOCKSTEP=6", "VELKOR_EXIT_AFTER_STEPS=90", Instance("down")},
                                        "stderr.txt"));
-        ASSERT_EQ(game.Wait(120), 0) << game.ReadFile("stderr.txt");
+        ASSERT_EQ(game.Wait(TestSupport::kRunLimit), 0) << game.ReadFile("stderr.txt");
         const std::string log = game.ReadFile("velkor.log");
         const std::vector<std::string> modes = Tagged(log, "Mode: ");
         ASSERT_FALSE(modes.empty()) << Tail(log);

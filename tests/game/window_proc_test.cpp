@@ -10,6 +10,7 @@
 #include "platform/time.h"
 #include "platform/window.h"
 #include "race/cameras.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 
@@ -119,6 +120,9 @@ TEST_F(WindowProcTest, MouseButtonsAndPosition) {
 }
 
 TEST_F(WindowProcTest, LosingTheFocusClearsInputAndStartsTheCountdown) {
+    // The quiet time after the reset runs on a clock of the test's own: a
+    // loaded machine could otherwise pause the test past it.
+    TestSupport::FakeClock clock;
     Send(Plat::WM_SETFOCUS);
     EXPECT_EQ(App::active, 1u);
     Send(Plat::WM_LBUTTONDOWN);
@@ -136,7 +140,7 @@ TEST_F(WindowProcTest, LosingTheFocusClearsInputAndStartsTheCountdown) {
     // A key that arrives right after the reset is dropped, a later one kept.
     Send(Plat::WM_CHAR, 'y');
     EXPECT_TRUE(DrainTyped().empty());
-    Plat::SleepNanoseconds(210 * 1000000LL);
+    TestSupport::FakeClock::Advance(210 * 1000000LL);
     Send(Plat::WM_CHAR, 'z');
     EXPECT_EQ(DrainTyped(), (std::vector<u32>{'z'}));
 }

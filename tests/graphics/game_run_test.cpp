@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
 #include "tests/support/virtual_display.h"
+#include "tests/support/wait_limits.h"
 #include "tests/support/xwd_picture.h"
 
 namespace {
@@ -25,7 +27,7 @@ TEST(GameRun, SetsTheModeDrawsAndGrabsWithoutOverwriting) {
     const std::string instance = "VELKOR_INSTANCE_NAME=velkor-test-graphics-" + std::to_string(getpid());
     for (int run = 1; run <= 2; ++run) {
         ASSERT_TRUE(game.Start({"run/grab=1"}, {"VELKOR_EXIT_AFTER_STEPS=120", instance}));
-        ASSERT_EQ(game.Wait(60), 0) << "run " << run;
+        ASSERT_EQ(game.Wait(TestSupport::kEndLimit), 0) << "run " << run;
         const std::string log = game.ReadFile("velkor.log");
         for (const char* line : {"Device #0 capabilities:\n", "Adjusting settings for device #0:\n",
                                  "\tChecking velkor_gl.cfg\n\t\tLoading this config\n",
@@ -77,20 +79,24 @@ void ExpectTheWindowShowsTheWholeFrame(const TestSupport::VirtualDisplay& displa
     // The steps run only while the window is active.
     ASSERT_TRUE(game.StartInFolder({windowed ? "vmode/windowed=1" : "vmode/windowed=0", "main/start_mode=frontend"},
                                    environment, "errors.txt"));
-    // Generous waits: a loaded machine (two test programs and their software
-    // rasterisers at once) can take many seconds to show the window.
+    // A loaded machine (two test programs and their software rasterisers at
+    // once) can take a minute to show the window.
     std::string window;
-    for (int i = 0; i < 600 && window.empty() && game.Running(); ++i) {
-        window = display.Run("xdotool search --onlyvisible --name '^Velkor2$'");
-        if (window.empty()) usleep(100000);
-    }
+    TestSupport::WaitUntil(
+        [&] {
+            window = display.Run("xdotool search --onlyvisible --name '^Velkor2$'");
+            return !window.empty() || !game.Running();
+        },
+        TestSupport::kAppearLimit, std::chrono::milliseconds(100));
     ASSERT_FALSE(window.empty()) << game.ReadFile("velkor.log");
     window = window.substr(0, window.find('\n'));
     display.Run("xdotool windowfocus " + window);
-    for (int i = 0; i < 1200 && game.Running(); ++i) {
-        if (game.ReadFile("velkor.log").find("Corners: the frame stands") != std::string::npos) break;
-        usleep(100000);
-    }
+    TestSupport::WaitUntil(
+        [&] {
+            return game.ReadFile("velkor.log").find("Corners: the frame stands") != std::string::npos ||
+                   !game.Running();
+        },
+        TestSupport::kRunLimit, std::chrono::milliseconds(100));
     const std::string log = game.ReadFile("velkor.log");
     ASSERT_NE(log.find("Corners: the frame stands"), std::string::npos) << log;
     EXPECT_EQ(log.find(", fullscreen\n") != std::string::npos, !windowed) << log;
@@ -150,8 +156,14 @@ TEST(GameRun, AFullScreenWindowShowsTheWholeFrameWithAndWithoutAWindowManager) {
     if (!HaveTool("evilwm")) GTEST_SKIP() << "evilwm missing";
     TestSupport::ChildProcess manager;
     ASSERT_TRUE(manager.Start({"/usr/bin/evilwm"}, TestSupport::ChildEnvironment({"DISPLAY=" + display.Name()})));
-    // It takes the screen's management before the game asks for it.
-    usleep(300000);
+    // It takes the screen's management before the game asks for it: the
+    // root window then tells its desktops (none without a manager).
+    TestSupport::WaitUntil(
+        [&] {
+            const std::string desktops = display.Run("xdotool get_num_desktops");
+            return (!desktops.empty() && desktops != "0\n") || !manager.Running();
+        },
+        TestSupport::kAppearLimit, std::chrono::milliseconds(50));
     ExpectTheWindowShowsTheWholeFrame(display, "window_manager");
 }
 

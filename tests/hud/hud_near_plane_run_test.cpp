@@ -13,6 +13,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/picture_stats.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 
 namespace hud_near_plane_run_test {
 
@@ -40,7 +41,7 @@ protected:
                                 TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null",
                                                                "VELKOR_LOCKSTEP=6"}),
                                 folder_ + "out.txt", folder_ + "err.txt", folder_));
-        return child.Wait(300);
+        return child.Wait(TestSupport::kRunLimit);
     }
     std::string Log() { return TestSupport::ReadFiles({folder_ + "out.txt", folder_ + "err.txt"}); }
     std::string folder_;

@@ -23,6 +23,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 
 namespace hud_pictures_test {
 
@@ -109,7 +110,7 @@ protected:
                                     TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null",
                                                                    "LP_NUM_THREADS=2"}),
                                     folder_ + name + "_out.txt", folder_ + name + "_err.txt"));
-            ASSERT_EQ(child.Wait(240), 0) << name;
+            ASSERT_EQ(child.Wait(TestSupport::kRunLimit), 0) << name;
             for (size_t i = 0; i < steps.size(); ++i) {
                 PngPicture& p = hud ? pictures[i] : references[i];
                 ASSERT_TRUE(TestSupport::ReadPng(Path(name, hud, steps[i]), &p)) << name << " " << steps[i];
@@ -320,7 +321,7 @@ TEST_F(HudPictures, TheTestCountdownIsHeardEachSecondAndAtItsEnd) {
                                 TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=wav:" + wav,
                                                                "LP_NUM_THREADS=2"}),
                                 folder_ + "countdown_out.txt", folder_ + "countdown_err.txt"));
-        ASSERT_EQ(child.Wait(240), 0);
+        ASSERT_EQ(child.Wait(TestSupport::kRunLimit), 0);
         ASSERT_TRUE(ReadWav(wav, &heard[debug], &channels, &rate));
     }
     ASSERT_EQ(heard[0].size(), heard[1].size());

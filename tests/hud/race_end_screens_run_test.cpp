@@ -12,6 +12,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/picture_stats.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 #include "ui/safe_area.h"
 
 namespace race_end_screens_run_test {
@@ -37,7 +38,7 @@ protected:
                                                                "VELKOR_SCREEN_TRACE=1", "VELKOR_LOCKSTEP=3",
                                                                "VELKOR_SCRIPT=" + path}),
                                 folder_ + "out.txt", folder_ + "err.txt", folder_));
-        return child.Wait(300);
+        return child.Wait(TestSupport::kRunLimit);
     }
     std::string Log() { return TestSupport::ReadFiles({folder_ + "out.txt", folder_ + "err.txt"}); }
     TestSupport::PngPicture Picture(const std::string& name) {

@@ -19,6 +19,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 
 namespace race_info_pictures_test {
 
@@ -103,7 +104,7 @@ protected:
             TestSupport::ChildProcess child;
             ASSERT_TRUE(child.Start(argv, TestSupport::ChildEnvironment(env), folder_ + name + "_out.txt",
                                     folder_ + name + "_err.txt"));
-            ASSERT_EQ(child.Wait(240), 0) << name;
+            ASSERT_EQ(child.Wait(TestSupport::kRunLimit), 0) << name;
             for (size_t i = 0; i < steps.size(); ++i) {
                 PngPicture& p = hud ? pictures[i] : references[i];
                 ASSERT_TRUE(TestSupport::ReadPng(Path(name, hud, steps[i]), &p)) << name << " " << steps[i];

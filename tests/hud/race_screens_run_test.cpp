@@ -18,6 +18,7 @@
 #include "tests/support/key_cap_probe.h"
 #include "tests/support/png_file.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/wait_limits.h"
 #include "ui/safe_area.h"
 
 namespace race_screens_run_test {
@@ -48,7 +49,7 @@ protected:
         if (script) env.push_back("VELKOR_SCRIPT=" + std::string(VELKOR_SOURCE_DIR) + "/tests/scripts/" + script);
         EXPECT_TRUE(child.Start(argv, TestSupport::ChildEnvironment(env), folder_ + "out.txt", folder_ + "err.txt",
                                 folder_));
-        return child.Wait(300);
+        return child.Wait(TestSupport::kRunLimit);
     }
     TestSupport::PngPicture Picture(const std::string& name) {
         TestSupport::PngPicture p;

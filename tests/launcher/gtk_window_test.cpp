@@ -22,6 +22,7 @@
 #include "tests/launcher/launcher_fakes.h"
 #include "tests/launcher/launcher_process.h"
 #include "tests/support/virtual_display.h"
+#include "tests/support/wait_limits.h"
 #include "tests/support/xwd_picture.h"
 
 namespace {
@@ -52,14 +53,16 @@ int PicturePixelsShown(const Screen& s, int left, int top) {
     return same;
 }
 
-// The id of the launcher's window titled in French once it shows (at most
-// ten seconds); "" when it does not.
+// The id of the launcher's window titled in French once it shows (a loaded
+// machine can take a minute); "" when it does not.
 std::string FrenchWindow(const TestSupport::VirtualDisplay& display) {
     std::string window;
-    for (int i = 0; i < 200 && window.empty(); ++i) {
-        window = display.Run("xdotool search --name '^Lanceur Velkor2$'");
-        if (window.empty()) std::this_thread::sleep_for(50ms);
-    }
+    TestSupport::WaitUntil(
+        [&] {
+            window = display.Run("xdotool search --name '^Lanceur Velkor2$'");
+            return !window.empty();
+        },
+        TestSupport::kAppearLimit, 50ms);
     return window.substr(0, window.find('\n'));
 }
 
@@ -74,24 +77,50 @@ void Click(const TestSupport::VirtualDisplay& display, const std::string& window
 
 // Configure Game, clicked until the game settings show over the main
 // window (a loaded machine may take a while to see the pointer arrive and
-// to survey the card); their window's id, "" when they do not show.
+// to survey the card: the click is repeated, two seconds apart); their
+// window's id, "" when they do not show.
 std::string OpenGameSettings(const TestSupport::VirtualDisplay& display, const std::string& window) {
     std::string settingsWindow;
-    for (int i = 0; i < 30 && settingsWindow.empty(); ++i) {
-        Click(display, window, Launcher::MainDialogLayout::kConfigureGame);
-        for (int j = 0; j < 20 && settingsWindow.empty(); ++j) {
-            settingsWindow = display.Run("xdotool search --name '^Param'");
-            if (settingsWindow.empty()) std::this_thread::sleep_for(100ms);
-        }
-    }
+    TestSupport::WaitUntil(
+        [&] {
+            Click(display, window, Launcher::MainDialogLayout::kConfigureGame);
+            return TestSupport::WaitUntil(
+                [&] {
+                    settingsWindow = display.Run("xdotool search --name '^Param'");
+                    return !settingsWindow.empty();
+                },
+                2.0, 100ms);
+        },
+        TestSupport::kAppearLimit, 0ms);
     return settingsWindow.substr(0, settingsWindow.find('\n'));
+}
+
+// A value ("X", "WIDTH") of xdotool's geometry of a window; -1 when missing.
+int GeometryValue(const std::string& geometry, const char* key) {
+    const std::size_t at = geometry.find(std::string(key) + "=");
+    return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + std::string(key).size() + 1);
+}
+
+// Whether our picture shows drawn at the top of the window (the launcher
+// has drawn it and waits on its events), the screen in screen; waits for it.
+bool PictureDrawn(const TestSupport::VirtualDisplay& display, const std::string& window, Screen* screen) {
+    const std::string geometry = display.Run("xdotool getwindowgeometry --shell " + window);
+    const int left = GeometryValue(geometry, "X"), top = GeometryValue(geometry, "Y");
+    if (left < 0) return false;
+    const int wanted = LauncherArtData::kPicture.width * LauncherArtData::kPicture.height * 99 / 100;
+    return TestSupport::WaitUntil(
+        [&] {
+            return ReadXwd(display.Run("xwd -root -silent"), screen) &&
+                   PicturePixelsShown(*screen, left, top) >= wanted;
+        },
+        TestSupport::kAppearLimit, 50ms);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
 // Under the sanitizers the leak check at the end of the process takes
-// seconds of its own on a loaded machine: the windows must still be gone
-// within two seconds, the process may take longer to end.
-constexpr double kSignalledEndSeconds = 30.0;
+// seconds of its own, a loaded machine's minutes: the windows must still be
+// gone within two seconds, the process may take longer to end.
+constexpr double kSignalledEndSeconds = TestSupport::kEndLimit;
 #else
 constexpr double kSignalledEndSeconds = 2.0;
 #endif
@@ -118,21 +147,14 @@ TEST(LauncherGtkWindow, OpensInTheChosenLanguageAndQuitEndsIt) {
 
     // Where the window is, then the picture drawn at its top.
     const std::string geometry = display.Run("xdotool getwindowgeometry --shell " + window);
-    auto value = [&geometry](const char* key) {
-        const std::size_t at = geometry.find(std::string(key) + "=");
-        return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + std::string(key).size() + 1);
-    };
-    const int left = value("X"), top = value("Y");
+    const int left = GeometryValue(geometry, "X"), top = GeometryValue(geometry, "Y");
     ASSERT_GE(left, 0) << geometry;
-    EXPECT_EQ(value("WIDTH"), Launcher::MainDialogLayout::kWidth);
-    EXPECT_EQ(value("HEIGHT"), Launcher::MainDialogLayout::kHeight);
+    EXPECT_EQ(GeometryValue(geometry, "WIDTH"), Launcher::MainDialogLayout::kWidth);
+    EXPECT_EQ(GeometryValue(geometry, "HEIGHT"), Launcher::MainDialogLayout::kHeight);
     Screen screen;
     const int wanted = LauncherArtData::kPicture.width * LauncherArtData::kPicture.height * 99 / 100;
-    for (int i = 0; i < 100; ++i) {
-        ASSERT_TRUE(ReadXwd(display.Run("xwd -root -silent"), &screen));
-        if (PicturePixelsShown(screen, left, top) >= wanted) break;
-        std::this_thread::sleep_for(50ms);  // not drawn yet
-    }
+    PictureDrawn(display, window, &screen);
+    ASSERT_TRUE(ReadXwd(display.Run("xwd -root -silent"), &screen));
     KeepScreenshot(screen);
     EXPECT_GE(PicturePixelsShown(screen, left, top), wanted) << "our picture is not above the buttons";
 
@@ -142,34 +164,42 @@ TEST(LauncherGtkWindow, OpensInTheChosenLanguageAndQuitEndsIt) {
     ASSERT_FALSE(settingsWindow.empty()) << "no game settings window; " << first.Errors();
     std::this_thread::sleep_for(500ms);
     if (ReadXwd(display.Run("xwd -root -silent"), &screen)) KeepScreenshot(screen, "launcher_settings_screenshot.png");
-    for (int i = 0; i < 30 && !display.Run("xdotool search --name '^Param'").empty(); ++i) {
-        // A key sent to a window is marked as sent and ignored: the window
-        // takes the focus and the key comes as if typed.
-        display.Run("xdotool windowfocus " + settingsWindow);
-        display.Run("xdotool key Escape");
-        std::this_thread::sleep_for(200ms);
-    }
+    TestSupport::WaitUntil(
+        [&] {
+            if (display.Run("xdotool search --name '^Param'").empty()) return true;
+            // A key sent to a window is marked as sent and ignored: the
+            // window takes the focus and the key comes as if typed.
+            display.Run("xdotool windowfocus " + settingsWindow);
+            display.Run("xdotool key Escape");
+            return false;
+        },
+        TestSupport::kEndLimit, 200ms);
     EXPECT_EQ(display.Run("xdotool search --name '^Param'"), "");
 
-    // A second launcher signals the first and ends without a window.
+    // A second launcher signals the first and ends without a window (one
+    // that opened its own would run on: the limit is only its start's).
     LauncherTest::LauncherProcess second;
     ASSERT_TRUE(second.Start(program, {}, env, folder.Prefix() + "second"));
-    EXPECT_EQ(second.Wait(20), 0) << second.Errors();
+    EXPECT_EQ(second.Wait(TestSupport::kEndLimit), 0) << second.Errors();
     EXPECT_TRUE(first.Running());
 
     // Quit, clicked; a loaded machine may take a while to see the pointer
     // arrive, so the click is repeated until the launcher has gone.
-    for (int i = 0; i < 30 && first.Running(); ++i) {
-        Click(display, window, Launcher::MainDialogLayout::kQuit);
-        for (int j = 0; j < 10 && first.Running(); ++j) std::this_thread::sleep_for(100ms);
-    }
-    EXPECT_EQ(first.Wait(20), 0) << first.Errors();
+    TestSupport::WaitUntil(
+        [&] {
+            Click(display, window, Launcher::MainDialogLayout::kQuit);
+            return TestSupport::WaitUntil([&] { return !first.Running(); }, 1.0, 100ms);
+        },
+        TestSupport::kEndLimit, 0ms);
+    EXPECT_EQ(first.Wait(TestSupport::kEndLimit), 0) << first.Errors();
     // Quit with nothing changed writes nothing.
     EXPECT_EQ(LauncherTest::ReadAll(folder.Prefix() + "velkor.cfg"), settings);
 
     // SIGTERM and SIGINT close a launcher as its close boxes do, the game
     // settings first when they are open: it ends within two seconds, the
-    // settings file as it was.
+    // settings file as it was. The two seconds run from a signal to a
+    // launcher that has drawn its window and waits on its events, however
+    // long its start took.
     const struct {
         int signal;
         bool settingsOpen;
@@ -181,6 +211,7 @@ TEST(LauncherGtkWindow, OpensInTheChosenLanguageAndQuitEndsIt) {
         ASSERT_TRUE(signalled.Start(program, {}, env, folder.Prefix() + "signalled"));
         const std::string main = FrenchWindow(display);
         ASSERT_FALSE(main.empty()) << signalled.Errors();
+        ASSERT_TRUE(PictureDrawn(display, main, &screen)) << signalled.Errors();
         if (c.settingsOpen) {
             ASSERT_FALSE(OpenGameSettings(display, main).empty()) << signalled.Errors();
         }

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "tests/launcher/launcher_fakes.h"
 #include "tests/launcher/launcher_process.h"
+#include "tests/support/wait_limits.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
                                   {"VELKOR_INSTANCE_NAME=" + LauncherTest::UniqueInstanceName(), "LANG=C",
                                    "VELKOR_HEADLESS=1", "VELKOR_GFX=null", "VELKOR_GFX_PROFILE=full"},
                                   Root() + "run"));
-        return process.Wait(30);
+        return process.Wait(TestSupport::kEndLimit);
     }
     std::string Root() const { return folder.Prefix(); }
 
@@ -58,11 +58,14 @@ TEST_F(HeadlessRun, PlaySavesTheChoicesAndStartsTheGameWithNoArguments) {
     const std::string saved = "Language = 9\nnet/bandwidth = 64\ndx/adapter = 0\n";
     EXPECT_TRUE(out.ends_with(saved)) << out;
     EXPECT_EQ(ReadAll(Root() + "velkor.cfg"), saved);
+    // The fake game writes its file in a process of its own, in its time.
     std::string started;
-    for (int i = 0; i < 500 && started.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        started = ReadAll(Root() + "started.txt");
-    }
+    TestSupport::WaitUntil(
+        [&] {
+            started = ReadAll(Root() + "started.txt");
+            return !started.empty();
+        },
+        TestSupport::kAppearLimit, std::chrono::milliseconds(10));
     EXPECT_EQ(started, "0\n");
 }
 
@@ -88,7 +91,7 @@ TEST_F(HeadlessRun, HelpPrintsTheUsageAndShowsNoDialog) {
                                   {"VELKOR_INSTANCE_NAME=" + LauncherTest::UniqueInstanceName(), "LANG=C",
                                    "DISPLAY=", "WAYLAND_DISPLAY="},
                                   Root() + "help"));
-        EXPECT_EQ(process.Wait(30), 0) << option << "\n" << process.Errors();
+        EXPECT_EQ(process.Wait(TestSupport::kEndLimit), 0) << option << "\n" << process.Errors();
         EXPECT_EQ(process.Output().rfind("usage: launcher [--headless SCRIPT]\n", 0), 0u) << option << "\n"
                                                                                          << process.Output();
         EXPECT_EQ(process.Errors(), "") << option;

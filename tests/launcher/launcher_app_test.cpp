@@ -5,11 +5,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "launcher/launcher_app.h"
 #include "launcher/main_dialog.h"
 #include "tests/launcher/launcher_fakes.h"
+#include "tests/support/wait_limits.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ TEST_F(LauncherAppTest, ASecondLauncherBringsTheFirstForwardAndEnds) {
     Launcher::LaunchOutcome secondOutcome;
     first.user = [&](Launcher::DialogModel& dialog) {
         secondOutcome = Start(second);
-        for (int i = 0; i < 500 && first.broughtToFront == 0; ++i) std::this_thread::sleep_for(10ms);
+        // The first's watcher thread brings it forward.
+        TestSupport::WaitUntil([&] { return first.broughtToFront != 0; }, TestSupport::kAppearLimit, 10ms);
         dialog.Cancel();
     };
     const Launcher::LaunchOutcome outcome = Start(first);

@@ -20,8 +20,9 @@ public:
                const std::vector<std::string>& env, const std::string& outputPrefix);
     bool Running() { return child_.Running(); }
     bool Signal(int signal) { return child_.Signal(signal); }
-    // The exit code, or -1 when it was killed after the time-out.
-    int Wait(double timeoutSeconds) { return child_.Wait(timeoutSeconds); }
+    // The exit code, or -1 when it was killed after limitSeconds
+    // (tests/support/wait_limits.h).
+    int Wait(double limitSeconds) { return child_.Wait(limitSeconds); }
     std::string Output() const;
     std::string Errors() const;
 

@@ -16,6 +16,7 @@
 #include "tests/launcher/launcher_fakes.h"
 #include "tests/launcher/launcher_process.h"
 #include "tests/support/game_process.h"
+#include "tests/support/wait_limits.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ struct LauncherToGame : PadsFixture {
                                    {"VELKOR_INSTANCE_NAME=" + LauncherTest::UniqueInstanceName(), "LANG=C",
                                     "VELKOR_HEADLESS=1", "VELKOR_GFX=null", "VELKOR_GFX_PROFILE=full"},
                                    game.Folder() + "launcher_run"));
-        ASSERT_EQ(launcher.Wait(60), 0) << launcher.Errors();
+        ASSERT_EQ(launcher.Wait(TestSupport::kEndLimit), 0) << launcher.Errors();
         settings = ReadAll(game.Folder() + "velkor.cfg");
         controls = ReadAll(game.Folder() + "save/controls.cfg");
     }
@@ -72,7 +73,7 @@ TEST_F(LauncherToGame, TheGameRunsInTheChosenModeAndAnswersTheChosenKey) {
     ASSERT_TRUE(game.Start({"pc/input/report_controller=0"},
                            {"VELKOR_EXIT_AFTER_STEPS=30",
                             "VELKOR_INSTANCE_NAME=velkor-launcher-game-" + std::to_string(getpid())}));
-    EXPECT_EQ(game.Wait(60), 0);
+    EXPECT_EQ(game.Wait(TestSupport::kEndLimit), 0);
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_NE(log.find("Set vmode 800x600, c24, a8, z24, stencil8, aa=0,"), std::string::npos) << log;
     EXPECT_NE(log.find("Pad 0: keyboard, attached\n"), std::string::npos) << log;

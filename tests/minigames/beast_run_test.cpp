@@ -16,6 +16,7 @@
 
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 #include "tests/support/wav_steps.h"
 
 namespace beast_run_test {
@@ -143,7 +144,7 @@ TEST(BeastRun, CreaturesEffectsAndReturn) {
                                     "VELKOR_AUDIO=wav:" + game.Folder() + "run.wav",
                                     "VELKOR_INSTANCE_NAME=velkor-test-beast-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    const int code = game.Wait(300);
+    const int code = game.Wait(TestSupport::kRunLimit);
     const std::string log = game.ReadFile("velkor.log");
     const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     ASSERT_EQ(code, 0) << tail;

@@ -28,6 +28,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/minigame_profile.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 #include "tests/support/wav_steps.h"
 
 namespace cupid_run_test {
@@ -55,7 +56,7 @@ RunResult Play(TestSupport::GameProcess& game, const char* script, std::vector<s
                             "stderr.txt")) {
         return run;
     }
-    run.code = game.Wait(600);
+    run.code = game.Wait(TestSupport::kRunLimit);
     run.log = game.ReadFile("velkor.log");
     run.folder = game.Folder();
     return run;

@@ -26,6 +26,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/minigame_profile.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 #include "tests/support/wav_steps.h"
 
 namespace fish_run_test {
@@ -135,7 +136,7 @@ RunResult Play(TestSupport::GameProcess& game, const char* tag) {
                             "stderr.txt")) {
         return run;
     }
-    run.code = game.Wait(600);
+    run.code = game.Wait(TestSupport::kRunLimit);
     run.log = game.ReadFile("velkor.log");
     run.folder = game.Folder();
 
@@ -244,7 +245,7 @@ RunResult PlayDirect(TestSupport::GameProcess& game, const char* tag) {
                             "stderr.txt")) {
         return run;
     }
-    run.code = game.Wait(600);
+    run.code = game.Wait(TestSupport::kRunLimit);
     run.log = game.ReadFile("velkor.log");
     return run;
 }

@@ -28,6 +28,7 @@
 #include "tests/support/minigame_profile.h"
 #include "tests/support/png_file.h"
 #include "tests/support/wav_steps.h"
+#include "tests/support/wait_limits.h"
 
 namespace pinball_run_test {
 
@@ -59,7 +60,7 @@ RunResult Play(TestSupport::GameProcess& game, const char* tag) {
                             "stderr.txt")) {
         return run;
     }
-    run.code = game.Wait(600);
+    run.code = game.Wait(TestSupport::kRunLimit);
     run.log = game.ReadFile("velkor.log");
     run.folder = game.Folder();
     return run;

@@ -12,6 +12,7 @@
 #include "platform/net/udp_socket.h"
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 
 namespace net_busy_run_test {
 
@@ -49,7 +50,7 @@ TEST(NetBusyRun, TheIndicatorIsDrawnOverTheNetworkMenuWhileTheSearchWaits) {
          "VELKOR_NET_LAN=127.255.255.255:" + std::to_string(gamePort),
          "VELKOR_INSTANCE_NAME=velkor-test-netbusy-" + std::to_string(getpid())},
         "stderr.txt"));
-    const int exitCode = game.Wait(200);
+    const int exitCode = game.Wait(TestSupport::kRunLimit);
     const std::string log = game.ReadFile("velkor.log");
     ASSERT_EQ(exitCode, 0) << game.ReadFile("stderr.txt") << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     EXPECT_NE(log.find("Net: searching the LAN"), std::string::npos);

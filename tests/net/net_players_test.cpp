@@ -2,6 +2,8 @@
 // loopback, the one-shot reject, and the answer to a refused datagram.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -17,6 +19,7 @@
 #include "net/net_socket.h"
 #include "platform/net/virtual_network.h"
 #include "tests/net/net_test_machines.h"
+#include "tests/support/wait_limits.h"
 
 namespace {
 
@@ -24,24 +27,33 @@ using Plat::Udp::Ipv4;
 
 const u32 kPlayersLoopback = Ipv4(127, 0, 0, 1);
 
-// Every datagram that arrives within the time, as the message lengths it holds.
-std::vector<std::vector<u32>> NetDatagramsArriving(NetMachine& machine, int waitMs) {
+// The datagrams that arrive, as the message lengths each holds: read until
+// the expected number has come (at most kAppearLimit), then for quietMs
+// more, to see that no other follows.
+std::vector<std::vector<u32>> NetDatagramsArriving(NetMachine& machine, size_t expected, int quietMs = 300) {
     std::vector<std::vector<u32>> datagrams;
     NetPacket& packet = machine.received;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    while (std::chrono::steady_clock::now() < until) {
-        if (!NetSocket::Receive(machine, packet, NetSocket::kGame, nullptr)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            continue;
+    auto readAll = [&] {
+        while (NetSocket::Receive(machine, packet, NetSocket::kGame, nullptr)) {
+            NetMessageWalk walk;
+            std::vector<u32> lengths;
+            if (walk.Begin(packet.Reader())) {
+                NetReader m;
+                u8 type;
+                while (walk.Next(m, type)) lengths.push_back(m.length);
+            }
+            datagrams.push_back(lengths);
         }
-        NetMessageWalk walk;
-        std::vector<u32> lengths;
-        if (walk.Begin(packet.Reader())) {
-            NetReader m;
-            u8 type;
-            while (walk.Next(m, type)) lengths.push_back(m.length);
-        }
-        datagrams.push_back(lengths);
+    };
+    TestSupport::WaitUntil(
+        [&] {
+            readAll();
+            return datagrams.size() >= expected;
+        },
+        TestSupport::kAppearLimit, std::chrono::milliseconds(2));
+    for (const TestSupport::Deadline quiet(quietMs / 1000.0); !quiet.Passed();) {
+        readAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return datagrams;
 }
@@ -59,7 +71,7 @@ TEST(NetPlayers, TheTenthMessageGoesInASecondDatagram) {
     EXPECT_TRUE(toB.out.HasData());
     EXPECT_TRUE(toB.Flush());
     EXPECT_FALSE(toB.out.HasData());
-    const auto datagrams = NetDatagramsArriving(b.machine, 300);
+    const auto datagrams = NetDatagramsArriving(b.machine, 2);
     ASSERT_EQ(datagrams.size(), 2u);
     EXPECT_EQ(datagrams[0], (std::vector<u32>{5, 6, 7, 8, 9, 10, 11, 12, 13}));
     EXPECT_EQ(datagrams[1], std::vector<u32>{14});
@@ -76,7 +88,7 @@ TEST(NetPlayers, AMessageLongerThanADatagramIsDropped) {
     EXPECT_FALSE(toB.QueueMessage(m.data(), 1303));
     EXPECT_TRUE(toB.QueueMessage(m.data(), 1302));  // fits alone: the small one went first
     toB.Flush();
-    const auto datagrams = NetDatagramsArriving(b.machine, 300);
+    const auto datagrams = NetDatagramsArriving(b.machine, 2);
     ASSERT_EQ(datagrams.size(), 2u);
     EXPECT_EQ(datagrams[0], std::vector<u32>{1});
     EXPECT_EQ(datagrams[1], std::vector<u32>{1302});
@@ -89,7 +101,7 @@ TEST(NetPlayers, RejectTellsTheMachineSixTimesAndMarksItLeft) {
     toB.state = 2;
     toB.Reject(NetMsg::kRemoved);
     EXPECT_EQ(toB.state, NetPlayer::kStateLeft);
-    const auto datagrams = NetDatagramsArriving(b.machine, 300);
+    const auto datagrams = NetDatagramsArriving(b.machine, 6);
     EXPECT_EQ(datagrams, std::vector<std::vector<u32>>(6, std::vector<u32>{1}));
     EXPECT_EQ(b.machine.received.bytes[2], NetMsg::kRemoved);
 
@@ -97,7 +109,7 @@ TEST(NetPlayers, RejectTellsTheMachineSixTimesAndMarksItLeft) {
     quiet.address = b.Address(kPlayersLoopback);
     quiet.Reject(11);
     EXPECT_EQ(quiet.state, NetPlayer::kStateLeft);
-    EXPECT_TRUE(NetDatagramsArriving(b.machine, 100).empty());
+    EXPECT_TRUE(NetDatagramsArriving(b.machine, 0, 100).empty());
 }
 
 TEST(NetPlayers, ARefusedDatagramIsAnsweredWithLeave) {
@@ -116,9 +128,12 @@ TEST(NetPlayers, ARefusedDatagramIsAnsweredWithLeave) {
     const u8 leave[] = {NetMsg::kLeave, 0x1A};
     n = NetDatagram::Single(datagram, sizeof datagram, leave, 2);
     NetSocket::Send(stranger.machine, datagram, n, &toHost, NetSocket::kGame);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The host takes them once they have come (at once on a quiet machine;
+    // a busy one may hand loopback's datagrams on later).
+    pollfd arrived{NetSocket::Get(host.machine, NetSocket::kGame), POLLIN, 0};
+    ASSERT_EQ(poll(&arrived, 1, int(TestSupport::kAppearLimit * 1000)), 1);
     NetDelivery::ReceiveAll(host.session, host.handlers);
-    const auto answers = NetDatagramsArriving(stranger.machine, 300);
+    const auto answers = NetDatagramsArriving(stranger.machine, 1);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], std::vector<u32>{1});
     EXPECT_EQ(stranger.machine.received.bytes[2], NetMsg::kLeave);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include "net/net_datagram.h"
@@ -14,6 +13,7 @@
 #include "net/net_socket.h"
 #include "platform/net/virtual_network.h"
 #include "tests/net/net_test_machines.h"
+#include "tests/support/wait_limits.h"
 
 namespace {
 
@@ -21,13 +21,10 @@ using Plat::Udp::Ipv4;
 
 const u32 kNetLoopback = Ipv4(127, 0, 0, 1);
 
-// Waits up to a second for a datagram on the game socket.
-bool NetReceiveWithin(NetMachine& machine, NetPacket& packet, NetAddress* from) {
-    for (int i = 0; i < 200; ++i) {
-        if (NetSocket::Receive(machine, packet, NetSocket::kGame, from)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+// Waits for a datagram on the game socket (at most kAppearLimit).
+bool NetWaitForDatagram(NetMachine& machine, NetPacket& packet, NetAddress* from) {
+    return TestSupport::WaitUntil([&] { return NetSocket::Receive(machine, packet, NetSocket::kGame, from); },
+                                  TestSupport::kAppearLimit, std::chrono::milliseconds(5));
 }
 
 // Sends raw bytes from a socket of its own, as another program would.
@@ -79,7 +76,7 @@ TEST(NetSocket, DatagramCarriesTheSenderIdOverLoopback) {
 
     NetPacket& packet = b.machine.received;
     NetAddress from;
-    ASSERT_TRUE(NetReceiveWithin(b.machine, packet, &from));
+    ASSERT_TRUE(NetWaitForDatagram(b.machine, packet, &from));
     EXPECT_EQ(packet.length, 6u);
     EXPECT_EQ(packet.senderId, 0x5B0C);
     EXPECT_EQ(from.senderId, 0x5B0C);
@@ -99,12 +96,7 @@ TEST(NetSocket, QueriesOfTheMasterServerAndRuntsNeverReachTheSession) {
     NetSendRaw(b.machine, {0x00, 0x08, NetMsg::kLeave});
     NetPacket& packet = b.machine.received;
     std::vector<u16> taken;
-    for (int i = 0; i < 200 && taken.empty(); ++i) {
-        if (NetSocket::Receive(b.machine, packet, NetSocket::kGame, nullptr))
-            taken.push_back(packet.senderId);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    if (NetWaitForDatagram(b.machine, packet, nullptr)) taken.push_back(packet.senderId);
     EXPECT_EQ(taken, std::vector<u16>{8});
     EXPECT_EQ(packet.length, 3u);
 }

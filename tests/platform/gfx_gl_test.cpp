@@ -5,8 +5,9 @@
 
 #include "platform/gfx/gl/gl_backend.h"
 #include "platform/system_memory.h"
-#include "platform/time.h"
+#include "tests/support/wait_limits.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -174,11 +175,14 @@ TEST(GfxGl, OcclusionQueryAnswers) {
     ASSERT_EQ(q->Issue(D3DISSUE_END), D3D_OK);
     u32 pixels = 99;
     HRESULT hr = S_FALSE;
-    // The card answers when it gets there; poll for up to five seconds.
-    for (int i = 0; i < 5000 && hr == S_FALSE; ++i) {
-        hr = q->GetData(&pixels, 4, D3DGETDATA_FLUSH);
-        if (hr == S_FALSE) Plat::SleepNanoseconds(1000000);
-    }
+    // The card answers when it gets there (a loaded machine's software
+    // rasteriser later).
+    TestSupport::WaitUntil(
+        [&] {
+            hr = q->GetData(&pixels, 4, D3DGETDATA_FLUSH);
+            return hr != S_FALSE;
+        },
+        TestSupport::kAppearLimit, std::chrono::milliseconds(1));
     EXPECT_EQ(hr, S_OK);
     EXPECT_EQ(pixels, 0u);  // nothing was drawn
     q->Release();

@@ -5,8 +5,7 @@
 // swapped. The game stops presenting whenever its window loses the focus.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "platform/window.h"
 #include "tests/platform/gfx_fixture.h"
 #include "tests/support/virtual_display.h"
+#include "tests/support/wait_limits.h"
 #include "tests/support/xwd_picture.h"
 
 namespace {
@@ -39,6 +39,12 @@ void DrawHalves(IDirect3DDevice9* device, u32 top, u32 bottom) {
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
 
+bool ShowsColour(const TestSupport::XwdPicture& shown, int x, int y, u32 argb) {
+    const unsigned char* c = shown.At(x, y);
+    return std::abs(c[0] - int((argb >> 16) & 0xFF)) <= 1 && std::abs(c[1] - int((argb >> 8) & 0xFF)) <= 1 &&
+           std::abs(c[2] - int(argb & 0xFF)) <= 1;
+}
+
 void ExpectColour(const TestSupport::XwdPicture& shown, int x, int y, u32 argb, const char* where) {
     const unsigned char* c = shown.At(x, y);
     EXPECT_NEAR(c[0], (argb >> 16) & 0xFF, 1) << where << " red";
@@ -54,11 +60,13 @@ void ExpectTheLastFrameShown(const TestSupport::VirtualDisplay& display, const c
     Plat::ShowWindow(true);
     // Nothing put into a window before the server maps it stays there.
     std::string window;
-    for (int i = 0; i < 200 && window.empty(); ++i) {
-        PumpMessages();
-        window = display.Run("xdotool search --onlyvisible --name '^Window test$'");
-        if (window.empty()) usleep(50000);
-    }
+    TestSupport::WaitUntil(
+        [&] {
+            PumpMessages();
+            window = display.Run("xdotool search --onlyvisible --name '^Window test$'");
+            return !window.empty();
+        },
+        TestSupport::kAppearLimit, std::chrono::milliseconds(50));
     ASSERT_FALSE(window.empty());
     window = window.substr(0, window.find('\n'));
     {
@@ -73,11 +81,18 @@ void ExpectTheLastFrameShown(const TestSupport::VirtualDisplay& display, const c
         for (u32 i = 0; i < 6; ++i) DrawHalves(rig.device, 0xFF000000 | (i * 0x202020), 0xFFFFFFFF - i * 0x101010);
         const u32 top = 0xFF2080E0, bottom = 0xFFE0A020;
         DrawHalves(rig.device, top, bottom);
-        for (int i = 0; i < 10; ++i) {
-            PumpMessages();
-            usleep(30000);
-        }
+        // The last frame shows once the messages have run (put: after the
+        // device's short wait for a next frame).
         TestSupport::XwdPicture shown;
+        TestSupport::WaitUntil(
+            [&] {
+                PumpMessages();
+                return TestSupport::ReadXwd(display.Run("xwd -silent -id " + window), &shown) &&
+                       shown.width == int(kWidth) && shown.height == int(kHeight) &&
+                       ShowsColour(shown, kWidth / 2, kHeight / 4, top) &&
+                       ShowsColour(shown, kWidth / 2, kHeight * 3 / 4, bottom);
+            },
+            TestSupport::kAppearLimit, std::chrono::milliseconds(30));
         ASSERT_TRUE(TestSupport::ReadXwd(display.Run("xwd -silent -id " + window), &shown));
         ASSERT_EQ(shown.width, int(kWidth));
         ASSERT_EQ(shown.height, int(kHeight));

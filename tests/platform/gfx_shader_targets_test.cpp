@@ -4,6 +4,7 @@
 // by an occlusion query, a multisampled back buffer resolved at Present, and
 // Reset while a render target lives.
 #include "tests/platform/gfx_shader_fixture.h"
+#include "tests/support/wait_limits.h"
 
 #include <chrono>
 
@@ -185,11 +186,13 @@ TEST(GfxShaderTargets, OcclusionQueryCountsTheCoveredPixels) {
             }
         }
         // A card that is still busy (a loaded machine) gets its work flushed
-        // and some seconds more.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (hr == S_FALSE && std::chrono::steady_clock::now() < until) {
-            hr = q->GetData(&pixels, 4, D3DGETDATA_FLUSH);
-        }
+        // and the time it takes.
+        TestSupport::WaitUntil(
+            [&] {
+                if (hr == S_FALSE) hr = q->GetData(&pixels, 4, D3DGETDATA_FLUSH);
+                return hr != S_FALSE;
+            },
+            TestSupport::kAppearLimit, std::chrono::milliseconds(0));
         EXPECT_EQ(hr, S_OK);
         return pixels;
     };

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/instance_guard.h"
+#include "tests/support/wait_limits.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ TEST(InstanceGuard, ASilentPeerNeitherHoldsUpClosingNorSwallowsASignal) {
     ASSERT_TRUE(peer.Connected());
     Plat::InstanceGuard second;
     EXPECT_EQ(second.Acquire(UniqueName()), Plat::InstanceGuard::Result::OtherSignalled);
-    const bool signalled = watcher.wait_for(10s) == std::future_status::ready;
+    const bool signalled =
+        watcher.wait_for(std::chrono::duration<double>(TestSupport::kAppearLimit)) == std::future_status::ready;
     peer.Hangup();
     EXPECT_TRUE(signalled);
     EXPECT_TRUE(watcher.get());

@@ -102,10 +102,10 @@ void ConsoleLine(const std::string& line) {
     TestSupport::TcpClient client;
     ASSERT_TRUE(client.Connect(Console::Port()));
     const std::string prompt = "\033[1;30m/:\033[0m ";
-    ASSERT_TRUE(client.ReadUntil(prompt, 5000)) << client.Received();
+    ASSERT_TRUE(client.ReadUntil(prompt)) << client.Received();
     client.Take();
     client.Send(line + "\r\n");
-    ASSERT_TRUE(client.ReadUntil(prompt, 5000, [] { Console::ExecutePending(); })) << client.Received();
+    ASSERT_TRUE(client.ReadUntil(prompt, [] { Console::ExecutePending(); })) << client.Received();
     client.Close();
     Console::Stop();
 }

@@ -33,6 +33,7 @@
 #include "core/files/save_pair.h"
 #include "tests/support/game_process.h"
 #include "tests/support/text_contrast.h"
+#include "tests/support/wait_limits.h"
 
 namespace replay_drawn_race_run_test {
 
@@ -48,9 +49,7 @@ struct Race {
     int pauseFrame;
     // The settings beyond the riders and laps, for both processes.
     std::vector<std::string> settings;
-    // The longest a process may take, in seconds, and the most steps an
-    // await of the race or of its playback waits.
-    double seconds;
+    // The most steps an await of the race or of its playback waits.
     int steps;
 };
 
@@ -58,9 +57,9 @@ struct Race {
 // keeps a keyframe every 300 frames with four riders, 240 with three),
 // drawn all along, without the grid's figures and spin.
 #if defined(__SANITIZE_ADDRESS__)
-const Race kShort = {"short", 3, 1, false, 270, {"game/phase/umbrella_girls=0", "game/phase/spin_camera=0"}, 300, 0};
+const Race kShort = {"short", 3, 1, false, 270, {"game/phase/umbrella_girls=0", "game/phase/spin_camera=0"}, 0};
 #else
-const Race kShort = {"short", 4, 1, false, 330, {"game/phase/umbrella_girls=0", "game/phase/spin_camera=0"}, 300, 0};
+const Race kShort = {"short", 4, 1, false, 330, {"game/phase/umbrella_girls=0", "game/phase/spin_camera=0"}, 0};
 #endif
 
 // The full race as cheaply as the game draws it: the shortest circuit and
@@ -76,7 +75,6 @@ const Race kFull = {"full",
                      "watertrail/on=false", "display/droplets/draw=false", "display/detail_blur/on=false",
                      "track/draw_dist=33", "lod/track_bias=0", "lod/bike_bias=0", "lod/rider_bias=0",
                      "lod/shadow_bias=0", "particles/density=0", "skids/density=0"},
-                    1800,
                     40000};
 
 // The race steps the verifier logged: race frame -> state hash.
@@ -195,7 +193,7 @@ void RaceAndReplay(const Race& race, int lockstep, const std::string& keep = "",
          "VELKOR_SCREEN_TRACE=1", "VELKOR_REPLAY_VERIFY=1", "VELKOR_GRAB_NOTES=1",
          "VELKOR_INSTANCE_NAME=velkor-test-replay-drawn-" + std::to_string(getpid())},
         "stderr.txt"));
-    const int exitCode = game.Wait(race.seconds);
+    const int exitCode = game.Wait(TestSupport::kRunLimit);
     const std::string log = game.ReadFile("velkor.log");
     const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     ASSERT_EQ(exitCode, 0) << game.ReadFile("stderr.txt") << tail;
@@ -360,7 +358,7 @@ void WatchSaved(const Race& race, const std::string& saved, const std::map<int, 
                                     "VELKOR_GRAB_NOTES=1",
                                     "VELKOR_INSTANCE_NAME=velkor-test-replay-watch-" + std::to_string(getpid())},
                                    "stderr.txt"));
-    const int exitCode = game.Wait(race.seconds);
+    const int exitCode = game.Wait(TestSupport::kRunLimit);
     const std::string log = game.ReadFile("velkor.log");
     const std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     ASSERT_EQ(exitCode, 0) << game.ReadFile("stderr.txt") << tail;

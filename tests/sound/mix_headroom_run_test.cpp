@@ -14,6 +14,7 @@
 
 #include "core/types.h"
 #include "tests/support/game_process.h"
+#include "tests/support/wait_limits.h"
 
 namespace mix_headroom_run_test {
 
@@ -74,7 +75,7 @@ TEST(MixHeadroomRun, NoRunOfTheGameReachesFullScale) {
         if (!c.script.empty()) env.push_back("VELKOR_SCRIPT=" + c.script);
         if (c.autopilot) env.push_back("VELKOR_AUTOPILOT=1");
         ASSERT_TRUE(game.StartInFolder(c.args, env, "stderr.txt"));
-        ASSERT_EQ(game.Wait(240), 0) << game.ReadFile("stderr.txt");
+        ASSERT_EQ(game.Wait(TestSupport::kRunLimit), 0) << game.ReadFile("stderr.txt");
         const Levels l = Measure(game.ReadFile("run.wav"));
         std::printf("%-10s peak %5d (%.1f dBFS), %llu samples at full scale\n", c.what, l.peak,
                     20.0 * std::log10(std::max(1, l.peak) / 32768.0), static_cast<unsigned long long>(l.full));

@@ -22,6 +22,7 @@
 #include "sound/stream_player.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/ogg_music.h"
+#include "tests/support/wait_limits.h"
 
 namespace music_stream_test {
 
@@ -69,7 +70,7 @@ std::atomic<bool> g_playRelease{false};
 void HoldPlays(u32 command) {
     if (command != 2) return;
     g_playEntered = true;
-    for (int i = 0; i < 5000 && !g_playRelease; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    TestSupport::WaitUntil([] { return g_playRelease.load(); }, TestSupport::kAppearLimit, std::chrono::milliseconds(1));
 }
 
 TEST_F(MusicStreams, AnAsynchronousPlayReturnsAtOnceAndTheNextRequestWaitsForIt) {
@@ -80,7 +81,7 @@ TEST_F(MusicStreams, AnAsynchronousPlayReturnsAtOnceAndTheNextRequestWaitsForIt)
     SoundStream::SetCommandHook(HoldPlays);
     SoundStream::Play("tune", 1, 1, 0);
     // Back while the stream thread holds the play.
-    for (int i = 0; i < 5000 && !g_playEntered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    TestSupport::WaitUntil([] { return g_playEntered.load(); }, TestSupport::kAppearLimit, std::chrono::milliseconds(1));
     ASSERT_TRUE(g_playEntered);
     EXPECT_EQ(Player(0).kind.Get(), 0u);
     EXPECT_TRUE(SoundStream::IsBusy(1));

@@ -19,6 +19,7 @@
 #include "core/types.h"
 #include "sound/engine_models.h"
 #include "tests/support/child_process.h"
+#include "tests/support/wait_limits.h"
 #include "tests/tools/racesim_fixture.h"
 
 namespace race_engine_wav_test {
@@ -152,7 +153,7 @@ protected:
                                 TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_LOCKSTEP=3",
                                                                "VELKOR_AUDIO=wav:" + folder_ + wav}),
                                 folder_ + wav + ".txt", folder_ + wav + ".err"));
-        EXPECT_EQ(child.Wait(120), 0) << Read(folder_ + wav + ".err");
+        EXPECT_EQ(child.Wait(TestSupport::kRunLimit), 0) << Read(folder_ + wav + ".err");
         return Read(folder_ + wav);
     }
 };

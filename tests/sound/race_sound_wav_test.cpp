@@ -14,6 +14,7 @@
 
 #include "core/types.h"
 #include "tests/support/child_process.h"
+#include "tests/support/wait_limits.h"
 #include "tests/tools/racesim_fixture.h"
 
 namespace race_sound_wav_test {
@@ -51,7 +52,7 @@ protected:
                                 TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_LOCKSTEP=3",
                                                                "VELKOR_AUDIO=wav:" + folder_ + name}),
                                 folder_ + name + ".txt", folder_ + name + ".err"));
-        EXPECT_EQ(child.Wait(120), 0);
+        EXPECT_EQ(child.Wait(TestSupport::kRunLimit), 0);
         Wav w;
         w.bytes = Read(folder_ + name);
         for (size_t at = 44; at + 4 <= w.bytes.size(); at += 4) {
@@ -258,7 +259,7 @@ TEST_F(RaceSoundWav, APassByCrossesTheSidesWithItsDopplerShiftAndPeaksAtTheClose
     TestSupport::ChildProcess child;
     ASSERT_TRUE(child.Start(argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1"}), folder_ + "passby.txt",
                             folder_ + "passby.err"));
-    ASSERT_EQ(child.Wait(120), 0);
+    ASSERT_EQ(child.Wait(TestSupport::kRunLimit), 0);
     std::ifstream in(folder_ + "passby.txt");
     std::string line;
     f32 measured = 0, expected = 0, peak = 0, closest = 0, balanceFrom = 0, balanceTo = 0, ms = 0;

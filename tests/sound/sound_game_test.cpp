@@ -6,6 +6,7 @@
 
 #include "core/types.h"
 #include "tests/support/game_process.h"
+#include "tests/support/wait_limits.h"
 
 namespace sound_game_test {
 
@@ -17,7 +18,7 @@ TEST(SoundGame, AHeadlessRunWritesOneStepOfSoundPerStep) {
     TestSupport::GameProcess game;
     ASSERT_TRUE(game.Start({}, {"VELKOR_EXIT_AFTER_STEPS=90", "VELKOR_AUDIO=wav:" + game.Folder() + "sound.wav",
                                 "VELKOR_INSTANCE_NAME=velkor-test-sound-" + std::to_string(getpid())}));
-    EXPECT_EQ(game.Wait(30), 0);
+    EXPECT_EQ(game.Wait(TestSupport::kEndLimit), 0);
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_NE(log.find("Creating DirectSound audio buffer: 2 channels, 44100hz, 16 bits, size 1024 (4 sub buffers)\n"
                        "DirectSound init ok!\n"),

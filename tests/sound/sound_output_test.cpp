@@ -4,9 +4,9 @@
 // dummy) device fed.
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/wait_limits.h"
 
 namespace sound_output_test {
 
@@ -167,10 +167,7 @@ TEST_F(SoundOutputFromTheEnvironment, AnUnknownOutputIsNamedAndTheDefaultOnePlay
 // nobody hears.
 void ExpectAOneShotEnds(Voice* v) {
     ASSERT_NE(v, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!v->IsIdle() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    TestSupport::WaitUntil([v] { return v->IsIdle(); }, TestSupport::kEndLimit, std::chrono::milliseconds(5));
     EXPECT_TRUE(v->IsIdle());
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/types.h"
 #include "tests/support/child_process.h"
+#include "tests/support/wait_limits.h"
 #include "tests/tools/racesim_fixture.h"
 
 namespace thunder_wav_test {
@@ -39,7 +40,7 @@ protected:
                                 TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_LOCKSTEP=3",
                                                                "VELKOR_AUDIO=wav:" + folder_ + name}),
                                 folder_ + name + ".txt", folder_ + name + ".err"));
-        EXPECT_EQ(child.Wait(120), 0);
+        EXPECT_EQ(child.Wait(TestSupport::kRunLimit), 0);
         std::ifstream in(folder_ + name, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         Stereo s;

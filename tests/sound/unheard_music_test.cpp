@@ -6,13 +6,13 @@
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sound/sound_stream.h"
 #include "sound/stream_player.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/ogg_music.h"
+#include "tests/support/wait_limits.h"
 
 namespace unheard_music_test {
 
@@ -50,16 +50,19 @@ protected:
         return all;
     }
 
-    // Steps the game every 5 ms until done() or the time runs out; the
+    // Steps the game every 5 ms until done() or kEndLimit has passed; the
     // seconds it took.
     template <typename Done>
-    static f64 StepUntil(Done done, f64 limitSeconds) {
+    static f64 StepUntil(Done done) {
         const Clock::time_point start = Clock::now();
-        while (!done() && Clock::now() - start < std::chrono::duration<f64>(limitSeconds)) {
-            ++MainLoop::stepCount;
-            Sound::Update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        TestSupport::WaitUntil(
+            [&] {
+                if (done()) return true;
+                ++MainLoop::stepCount;
+                Sound::Update();
+                return false;
+            },
+            TestSupport::kEndLimit, std::chrono::milliseconds(5));
         return std::chrono::duration<f64>(Clock::now() - start).count();
     }
 };
@@ -84,7 +87,7 @@ TEST_F(UnheardMusic, AStreamLastsAsLongAsItsFileWithoutBeingDecoded) {
         SoundStream::Play(c.name, c.kind, 0, 0);
         ASSERT_TRUE(SoundStream::IsBusy(c.kind)) << c.name;
         EXPECT_TRUE(p.Current().counted) << c.name;
-        const f64 took = StepUntil([&] { return !SoundStream::IsBusy(c.kind); }, c.seconds + 5.0);
+        const f64 took = StepUntil([&] { return !SoundStream::IsBusy(c.kind); });
         // A once-only stream closes at its end, after its file's length
         // has played (less the ring's lead, and the rounds' 16 ms).
         EXPECT_FALSE(SoundStream::IsBusy(c.kind)) << c.name;
@@ -102,14 +105,12 @@ TEST_F(UnheardMusic, MusicStartsAgainAtItsEnd) {
     MusicStream& s = *Player(0).musicStream;
     u64 most = 0;
     bool again = false;
-    StepUntil(
-        [&] {
-            const u64 now = s.decodedBytes;
-            again = now < most;
-            if (now > most) most = now;
-            return again;
-        },
-        5.0);
+    StepUntil([&] {
+        const u64 now = s.decodedBytes;
+        again = now < most;
+        if (now > most) most = now;
+        return again;
+    });
     // Counted to its end, then opened again from the start.
     EXPECT_TRUE(again);
     EXPECT_EQ(most, OggMusic::DecodeAll("music|loop.ogg").size() * sizeof(i16));
@@ -124,7 +125,7 @@ TEST_F(UnheardMusic, ADamagedFileIsDecodedAndEndsWhereItBreaks) {
     SoundStream::Play("chain", 1, 0, 0);
     EXPECT_FALSE(Player(0).Current().counted);
     // The first section plays to its end.
-    const f64 took = StepUntil([&] { return Player(0).kind.Get() == 0; }, 6.0);
+    const f64 took = StepUntil([&] { return Player(0).kind.Get() == 0; });
     EXPECT_GT(took, 0.7);
     EXPECT_EQ(Player(0).kind.Get(), 0u);
     EXPECT_TRUE(Player(0).Current().failed);

@@ -10,7 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
+
+#include "tests/support/wait_limits.h"
 
 extern char** environ;
 
@@ -72,15 +73,8 @@ bool ChildProcess::Running() {
     return false;
 }
 
-int ChildProcess::Wait(double timeoutSeconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    while (Running()) {
-        if (std::chrono::steady_clock::now() > end) {
-            Kill();
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+int ChildProcess::Wait(double limitSeconds) {
+    if (!WaitUntil([this] { return !Running(); }, limitSeconds, std::chrono::milliseconds(10))) Kill();
     return status_ == kKilled ? -1 : status_;
 }
 

@@ -1,6 +1,7 @@
 // A program run as a child process by end-to-end tests: started with an
 // environment of its own, its output optionally caught in files, waited for
-// with a time-out, and killed when the test ends first.
+// (up to a limit of tests/support/wait_limits.h), and killed when the test
+// ends first.
 #pragma once
 
 #include <string>
@@ -31,8 +32,8 @@ public:
                const std::string& workingFolder = "");
     bool Running();
     // Waits for the end; the exit code, or -1 when it was killed by a signal
-    // or after the time-out.
-    int Wait(double timeoutSeconds);
+    // or when limitSeconds passed first (kEndLimit, kRunLimit).
+    int Wait(double limitSeconds);
     // Ends a child that still runs.
     void Kill();
     // Sends the signal to a child that still runs; false when it has ended.

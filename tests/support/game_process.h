@@ -27,9 +27,12 @@ public:
     // output caught in the folder's file errorName.
     bool StartInFolder(const std::vector<std::string>& args, const std::vector<std::string>& env,
                        const std::string& errorName);
-    // Waits for the end; returns the exit code (-1 when killed or on timeout).
-    int Wait(double timeoutSeconds) { return child_.Wait(timeoutSeconds); }
+    // Waits for the end; returns the exit code (-1 when killed, or when
+    // limitSeconds passed first: kEndLimit, kRunLimit).
+    int Wait(double limitSeconds) { return child_.Wait(limitSeconds); }
     bool Running() { return child_.Running(); }
+    // Sends the signal to a game that still runs; false when it has ended.
+    bool Signal(int signal) { return child_.Signal(signal); }
     std::string ReadFile(const std::string& name) const;
     // Copies the program folder's files of those extensions (".png" and
     // the like) into the folder (made when missing), to be looked at after

@@ -8,6 +8,8 @@
 
 #include <chrono>
 
+#include "tests/support/wait_limits.h"
+
 namespace TestSupport {
 
 TcpClient::~TcpClient() { Close(); }
@@ -57,10 +59,10 @@ void TcpClient::ReadAvailable(int waitMs) {
     received_.append(buffer, size_t(n));
 }
 
-bool TcpClient::ReadUntil(const std::string& text, int timeoutMs, const std::function<void()>& pump) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+bool TcpClient::ReadUntil(const std::string& text, const std::function<void()>& pump) {
+    const Deadline limit(kAppearLimit);
     while (received_.find(text) == std::string::npos) {
-        if (closed_ || std::chrono::steady_clock::now() > end) return false;
+        if (closed_ || limit.Passed()) return false;
         if (pump) pump();
         ReadAvailable(2);
     }

@@ -21,10 +21,11 @@ public:
     void Close();
 
     // Reads until text has arrived (everything received is kept), the peer
-    // closes, or the time is up; pump runs between reads (the test's main
-    // loop). Returns whether text arrived.
-    bool ReadUntil(const std::string& text, int timeoutMs, const std::function<void()>& pump = {});
-    // Reads whatever arrives within timeoutMs.
+    // closes, or kAppearLimit has passed (tests/support/wait_limits.h);
+    // pump runs between reads (the test's main loop). Returns whether text
+    // arrived.
+    bool ReadUntil(const std::string& text, const std::function<void()>& pump = {});
+    // Reads whatever arrives within timeoutMs (to see that nothing does).
     void ReadFor(int timeoutMs, const std::function<void()>& pump = {});
     // Everything received and not yet taken; Take() also forgets it.
     const std::string& Received() const { return received_; }

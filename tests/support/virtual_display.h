@@ -11,7 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
+
+#include "tests/support/wait_limits.h"
 
 namespace TestSupport {
 
@@ -55,20 +56,25 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         // The number arrives, ended by a line break, once the server takes
-        // connections (a loaded machine can take many seconds).
+        // connections (a loaded machine can take a minute); a server that
+        // fails to start closes the pipe.
         std::string number;
-        pollfd in{fds[0], POLLIN, 0};
-        while (pid_ > 0 && number.find('\n') == std::string::npos && poll(&in, 1, 30000) > 0) {
-            char buf[16];
-            const ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            number.append(buf, std::size_t(n));
-        }
+        bool closed = false;
+        WaitUntil(
+            [&] {
+                pollfd in{fds[0], POLLIN, 0};
+                if (poll(&in, 1, 100) > 0) {
+                    char buf[16];
+                    const ssize_t n = read(fds[0], buf, sizeof buf);
+                    if (n > 0) number.append(buf, std::size_t(n));
+                    closed = n <= 0;
+                }
+                return pid_ <= 0 || closed || number.find('\n') != std::string::npos;
+            },
+            kAppearLimit, std::chrono::milliseconds(0));
         close(fds[0]);
         if (!number.empty() && number.find('\n') != std::string::npos) name_ = ":" + number.substr(0, number.find('\n'));
-        for (int i = 0; i < 100 && !name_.empty() && !Ready(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        if (!name_.empty()) WaitUntil([this] { return Ready(); }, kAppearLimit, std::chrono::milliseconds(50));
     }
     ~VirtualDisplay() {
         if (pid_ <= 0) return;

@@ -14,6 +14,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 
 namespace bike_views_test {
 
@@ -72,7 +73,7 @@ TEST(BikeViews, EveryModelIsDrawnAtItsFinestLevelWithRoundWheels) {
     ASSERT_TRUE(child.Start({std::string(VELKOR_BINARY_DIR) + "/velkor_bikes", "views", folder.string()},
                             TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "LP_NUM_THREADS=2"}),
                             (folder.string() + ".out"), (folder.string() + ".err"), VELKOR_BINARY_DIR));
-    ASSERT_EQ(child.Wait(240), 0);
+    ASSERT_EQ(child.Wait(TestSupport::kRunLimit), 0);
     u32 sides = 0;
     for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
         const std::string name = e.path().filename().string();

@@ -22,6 +22,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 
 namespace effect_scenes_test {
 
@@ -54,7 +55,7 @@ bool StartScene(const std::string& scene, const std::vector<std::string>& off, b
 }
 
 bool FinishScene(SceneRun* run, PngPicture* picture, std::string* printed) {
-    if (run->child.Wait(240) != 0) return false;
+    if (run->child.Wait(TestSupport::kRunLimit) != 0) return false;
     std::ifstream in(run->out);
     printed->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return TestSupport::ReadPng(run->png, picture);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/wait_limits.h"
 #include "tests/tools/racesim_fixture.h"
 
 namespace racesim_arcade_test {
@@ -77,7 +78,7 @@ TEST_F(RaceSimRun, TheLapBonusCueSoundsAtTheLoggedSteps) {
     TestSupport::ChildProcess child;
     ASSERT_TRUE(child.Start(argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=wav:" + wav}),
                             folder_ + "out.txt", folder_ + "err.txt"));
-    ASSERT_EQ(child.Wait(120), 0) << Read(folder_ + "err.txt");
+    ASSERT_EQ(child.Wait(TestSupport::kRunLimit), 0) << Read(folder_ + "err.txt");
     const std::vector<int> bonuses = StepsOf(Read(folder_ + "out.txt"), "lap bonus");
     ASSERT_FALSE(bonuses.empty());
     const std::string bytes = Read(wav);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/wait_limits.h"
 
 namespace racesim_fixture {
 
@@ -62,7 +63,7 @@ protected:
         TestSupport::ChildProcess child;
         EXPECT_TRUE(child.Start(argv, TestSupport::ChildEnvironment(env), folder_ + out, folder_ + "err.txt"));
         Outcome run;
-        run.status = child.Wait(120);
+        run.status = child.Wait(TestSupport::kRunLimit);
         run.out = Read(folder_ + out);
         return run;
     }

@@ -15,6 +15,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/picture_stats.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 
 namespace racesim_player_controls_test {
 
@@ -34,7 +35,7 @@ TEST(RaceSimPlayerControls, LookingBackOnTheGridShowsTheBikesBehindAndLettingGoR
                             TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null",
                                                            "VELKOR_LOCKSTEP=3", "VELKOR_SCRIPT=" + script}),
                             folder + "out.txt", folder + "err.txt", folder));
-    EXPECT_EQ(child.Wait(240), 0);
+    EXPECT_EQ(child.Wait(TestSupport::kRunLimit), 0);
     TestSupport::PngPicture lights, back, again, riding;
     ASSERT_TRUE(TestSupport::ReadPng(folder + "controls_lights.png", &lights));
     ASSERT_TRUE(TestSupport::ReadPng(folder + "controls_look_back.png", &back));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 #include "tests/tools/racesim_fixture.h"
 
 namespace {
@@ -255,7 +256,7 @@ TEST_F(RaceSimRun, AGhostRaceSoundsItsLapCues) {
     TestSupport::ChildProcess child;
     ASSERT_TRUE(child.Start(argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=wav:" + wav}),
                             folder_ + "out.txt", folder_ + "err.txt"));
-    ASSERT_EQ(child.Wait(240), 0) << Read(folder_ + "err.txt");
+    ASSERT_EQ(child.Wait(TestSupport::kRunLimit), 0) << Read(folder_ + "err.txt");
     const std::string out = Read(folder_ + "out.txt");
     EXPECT_NE(out.find("ghost lap 1 at main-loop step"), std::string::npos) << out;
     EXPECT_NE(out.find("replaces the ghost, cue 43"), std::string::npos) << out;

@@ -16,6 +16,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 #include "tests/tools/racesim_fixture.h"
 
 namespace racesim_run_test {
@@ -221,7 +222,7 @@ TEST_F(RaceSimRun, TheRacesMusicIsHeardFromTheStart) {
     TestSupport::ChildProcess child;
     ASSERT_TRUE(child.Start(argv, TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=wav:" + wav}),
                             folder_ + "out.txt", folder_ + "err.txt"));
-    ASSERT_EQ(child.Wait(120), 0) << Read(folder_ + "err.txt");
+    ASSERT_EQ(child.Wait(TestSupport::kRunLimit), 0) << Read(folder_ + "err.txt");
     const std::string bytes = Read(wav);
     const size_t data = bytes.find("data");
     ASSERT_NE(data, std::string::npos);

@@ -19,6 +19,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 
 namespace track_view_pictures_test {
 
@@ -104,8 +105,8 @@ TEST_F(TrackViewPictures, RoadKerbsSkyAndScenery) {
     }
     ASSERT_TRUE(Start(sheet, view, "sheet"));
     ASSERT_TRUE(Start(race, argv, "race"));
-    ASSERT_EQ(sheet.Wait(240), 0);
-    ASSERT_EQ(race.Wait(240), 0);
+    ASSERT_EQ(sheet.Wait(TestSupport::kRunLimit), 0);
+    ASSERT_EQ(race.Wait(TestSupport::kRunLimit), 0);
 
     PngPicture a, b, turn, evening, starts;
     ASSERT_TRUE(TestSupport::ReadPng(folder_ + "sheet.png", &starts));

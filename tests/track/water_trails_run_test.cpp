@@ -20,6 +20,7 @@
 
 #include "tests/support/game_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 
 namespace water_trails_run_test {
 
@@ -73,7 +74,7 @@ void RaceInTheRain(bool trails, std::vector<TestSupport::PngPicture>* grabs, std
         {"VELKOR_LOCKSTEP=6", "VELKOR_SCRIPT=" + script, "VELKOR_AUTOPILOT=1", "VELKOR_AUDIO=null", "VELKOR_GRAB_NOTES=1",
          "VELKOR_INSTANCE_NAME=velkor-test-trails-" + std::to_string(getpid()) + (trails ? "-on" : "-off")},
         "stderr.txt"));
-    ASSERT_EQ(game.Wait(180), 0) << game.ReadFile("stderr.txt");
+    ASSERT_EQ(game.Wait(TestSupport::kRunLimit), 0) << game.ReadFile("stderr.txt");
     for (int g = 0; g < kGrabs; ++g) {
         TestSupport::PngPicture p;
         ASSERT_TRUE(TestSupport::ReadPng(game.Folder() + "trail" + std::to_string(g) + ".png", &p)) << g;

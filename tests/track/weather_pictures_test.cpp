@@ -24,6 +24,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/wait_limits.h"
 
 namespace weather_pictures_test {
 
@@ -102,7 +103,7 @@ protected:
                                 TestSupport::ChildEnvironment({"VELKOR_HEADLESS=1", "VELKOR_AUDIO=null",
                                                                "LP_NUM_THREADS=2"}),
                                 folder_ + name + "_out.txt", folder_ + name + "_err.txt"));
-        ASSERT_EQ(child.Wait(240), 0) << name;
+        ASSERT_EQ(child.Wait(TestSupport::kRunLimit), 0) << name;
         ASSERT_TRUE(TestSupport::ReadPng(folder_ + name + "_chase.png", &chase[name])) << name;
         ASSERT_EQ(chase[name].width, 640u);
         if (cockpit) {

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "platform/window.h"
 #include "tests/support/tcp_client.h"
 #include "tests/support/temp_mounts.h"
+#include "tests/support/wait_limits.h"
 
 namespace {
 
@@ -70,13 +72,13 @@ protected:
 
     void Open(TcpClient& client) {
         ASSERT_TRUE(client.Connect(port_));
-        ASSERT_TRUE(client.ReadUntil(kBanner, 5000)) << client.Received();
+        ASSERT_TRUE(client.ReadUntil(kBanner)) << client.Received();
         EXPECT_EQ(client.Take(), kBanner);
     }
     // Sends one line and returns everything up to the prompt that follows it.
     std::string Command(TcpClient& client, const std::string& line, const std::string& dir = "/") {
         client.Send(line + "\r\n");
-        EXPECT_TRUE(client.ReadUntil(Prompt(dir), 5000, Pump)) << line << ": " << client.Received();
+        EXPECT_TRUE(client.ReadUntil(Prompt(dir), Pump)) << line << ": " << client.Received();
         return client.Take();
     }
 
@@ -256,7 +258,7 @@ TEST_F(TelnetConsoleTest, LinesRunOnlyOnTheMainThreadAndTheThreadWakesIt) {
     }
     EXPECT_TRUE(woken);
     EXPECT_EQ(speed_->value, 4.0f);
-    EXPECT_TRUE(client.ReadUntil(Prompt("/"), 5000));
+    EXPECT_TRUE(client.ReadUntil(Prompt("/")));
     EXPECT_EQ(client.Take(), Reply("run/speed = 4.0\r\n", "/"));
 }
 
@@ -269,8 +271,8 @@ TEST_F(TelnetConsoleTest, LineEndsNegotiationAndOverlongLines) {
     // CR NUL ends lines as CR LF does, and no NUL spoils the next command.
     client.Send(std::string("speed=2\r\0", 9));
     client.Send(std::string("3\r\0", 3));
-    EXPECT_TRUE(client.ReadUntil("speed = 3.0", 5000, Pump)) << client.Received();
-    client.ReadUntil(Prompt("/run") + "\033[0;32mspeed = 3.0\r\n\033[0m" + Prompt("/run"), 5000, Pump);
+    EXPECT_TRUE(client.ReadUntil("speed = 3.0", Pump)) << client.Received();
+    client.ReadUntil(Prompt("/run") + "\033[0;32mspeed = 3.0\r\n\033[0m" + Prompt("/run"), Pump);
     EXPECT_EQ(client.Take(), Reply("speed = 2.0\r\n", "/run") + Reply("speed = 3.0\r\n", "/run"));
     // A 600-byte line is cut at 514 characters; its tail never becomes a line.
     const std::string longLine = "msg " + std::string(596, 'x');
@@ -289,12 +291,17 @@ TEST_F(TelnetConsoleTest, QuitClosesAndAFourthClientWaitsForAFreeSlot) {
 
     clients[1].Send("quit\r\n");
     clients[1].ReadFor(0);
-    for (int i = 0; i < 500 && !clients[1].PeerClosed(); ++i) clients[1].ReadFor(10, Pump);
+    TestSupport::WaitUntil(
+        [&] {
+            clients[1].ReadFor(10, Pump);
+            return clients[1].PeerClosed();
+        },
+        TestSupport::kAppearLimit, std::chrono::milliseconds(0));
     EXPECT_TRUE(clients[1].PeerClosed());
     EXPECT_EQ(clients[1].Take(), "\033[0;32m\033[0m");
     clients[1].Close();
 
-    EXPECT_TRUE(fourth.ReadUntil(kBanner, 5000, Pump)) << fourth.Received();
+    EXPECT_TRUE(fourth.ReadUntil(kBanner, Pump)) << fourth.Received();
     fourth.Take();
     EXPECT_EQ(Command(fourth, "cd run", "/run"), Reply("", "/run"));
     // The others keep their sessions and directories.

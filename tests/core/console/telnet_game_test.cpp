@@ -10,11 +10,11 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "platform/net/tcp_socket.h"
 #include "tests/support/game_process.h"
 #include "tests/support/tcp_client.h"
+#include "tests/support/wait_limits.h"
 
 extern char** environ;
 
@@ -70,11 +70,12 @@ public:
         in_ = -1;
     }
 
-    // Reads until text has appeared (CRs dropped) or the time is up.
-    bool ReadUntil(const std::string& text, int timeoutMs) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Reads until text has appeared (CRs dropped), the output ends or
+    // kAppearLimit has passed.
+    bool ReadUntil(const std::string& text) {
+        const TestSupport::Deadline limit(TestSupport::kAppearLimit);
         while (seen_.find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > end) return false;
+            if (limit.Passed()) return false;
             pollfd p{out_, POLLIN, 0};
             if (poll(&p, 1, 20) <= 0) continue;
             char buffer[4096];
@@ -88,18 +89,14 @@ public:
     }
     const std::string& Seen() const { return seen_; }
 
-    // The exit code, or -1 when it did not end in time.
-    int Wait(int timeoutMs) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
+    // The exit code, or -1 when it did not end within kEndLimit.
+    int Wait() {
+        int status = 0;
+        const bool ended = TestSupport::WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; },
+                                                  TestSupport::kEndLimit, std::chrono::milliseconds(10));
+        if (!ended) return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
 private:
@@ -111,15 +108,18 @@ private:
 
 bool HaveTelnet() { return std::system("command -v telnet >/dev/null 2>&1") == 0; }
 
-// Waits until the game accepts connections on the port.
+// Waits until the game accepts connections on the port (false when it has
+// ended first).
 bool WaitForListener(u16 port, TestSupport::GameProcess& game) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < end && game.Running()) {
-        TestSupport::TcpClient probe;
-        if (probe.Connect(port)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    bool listening = false;
+    TestSupport::WaitUntil(
+        [&] {
+            TestSupport::TcpClient probe;
+            listening = probe.Connect(port);
+            return listening || !game.Running();
+        },
+        TestSupport::kAppearLimit, std::chrono::milliseconds(50));
+    return listening;
 }
 
 std::string GamePrompt(const std::string& dir) { return "\033[1;30m" + dir + ":\033[0m "; }
@@ -129,41 +129,43 @@ TEST(TelnetGame, TheTelnetClientListsSetsSavesAndKillsTheGame) {
     const u16 port = TestSupport::FreeTcpPort();
     ASSERT_NE(port, 0);
     TestSupport::GameProcess game;
-    ASSERT_TRUE(game.Start({"telnet=1"},
-                           {"VELKOR_TELNET_PORT=" + std::to_string(port), "VELKOR_EXIT_AFTER_STEPS=3600",
-                            "VELKOR_INSTANCE_NAME=velkor-test-telnet-" + std::to_string(getpid())}));
+    // No step limit: the game runs until the console's kill ends it, however
+    // long the exchange takes on a loaded machine (the test's end kills it
+    // otherwise).
+    ASSERT_TRUE(game.Start({"telnet=1"}, {"VELKOR_TELNET_PORT=" + std::to_string(port),
+                                          "VELKOR_INSTANCE_NAME=velkor-test-telnet-" + std::to_string(getpid())}));
     ASSERT_TRUE(WaitForListener(port, game));
 
     TelnetClient telnet;
     ASSERT_TRUE(telnet.Start(port));
-    ASSERT_TRUE(telnet.ReadUntil("built Apr 28 2003\033[0m\n\n" + GamePrompt("/"), 10000)) << telnet.Seen();
+    ASSERT_TRUE(telnet.ReadUntil("built Apr 28 2003\033[0m\n\n" + GamePrompt("/"))) << telnet.Seen();
 
     telnet.Type("cd run\n");
-    ASSERT_TRUE(telnet.ReadUntil(GamePrompt("/run"), 10000)) << telnet.Seen();
+    ASSERT_TRUE(telnet.ReadUntil(GamePrompt("/run"))) << telnet.Seen();
     telnet.Type("ls\n");
-    ASSERT_TRUE(telnet.ReadUntil("go = true\nspeed = 1.0\nstep = 0\ngrab = 0\nbreak = false\nleave_race = false\n\033[0m\n" + GamePrompt("/run"),
-                                 10000))
+    ASSERT_TRUE(telnet.ReadUntil("go = true\nspeed = 1.0\nstep = 0\ngrab = 0\nbreak = false\nleave_race = false\n\033[0m\n" +
+                                 GamePrompt("/run")))
         << telnet.Seen();
     telnet.Type("speed=2\n");
-    ASSERT_TRUE(telnet.ReadUntil("\033[0;32mspeed = 2.0\n", 10000)) << telnet.Seen();
+    ASSERT_TRUE(telnet.ReadUntil("\033[0;32mspeed = 2.0\n")) << telnet.Seen();
     telnet.Type("save telnet_game.cfg\n");
-    ASSERT_TRUE(telnet.ReadUntil("Saving modified settings to telnet_game.cfg\nSaved telnet_game.cfg\n", 10000))
+    ASSERT_TRUE(telnet.ReadUntil("Saving modified settings to telnet_game.cfg\nSaved telnet_game.cfg\n"))
         << telnet.Seen();
     EXPECT_EQ(game.ReadFile("telnet_game.cfg"), "run/speed = 2.0\n");
     // A save into a name that cannot be written is answered; the game goes on.
     telnet.Type("save ../escape.cfg\n");
-    ASSERT_TRUE(telnet.ReadUntil("../escape.cfg: not a file name the console may write", 10000)) << telnet.Seen();
+    ASSERT_TRUE(telnet.ReadUntil("../escape.cfg: not a file name the console may write")) << telnet.Seen();
     EXPECT_TRUE(game.Running());
 
     telnet.Type("k\n");
-    EXPECT_TRUE(telnet.ReadUntil("Terminating with extreme prejudice...\n", 10000)) << telnet.Seen();
-    EXPECT_EQ(game.Wait(30), 0);
+    EXPECT_TRUE(telnet.ReadUntil("Terminating with extreme prejudice...\n")) << telnet.Seen();
+    EXPECT_EQ(game.Wait(TestSupport::kEndLimit), 0);
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_NE(log.find("\nConfig settings:\n"), std::string::npos) << log;
     EXPECT_TRUE(log.ends_with(kTelnetGameLogTail)) << log;
-    EXPECT_TRUE(telnet.ReadUntil("Connection closed by foreign host.", 10000)) << telnet.Seen();
+    EXPECT_TRUE(telnet.ReadUntil("Connection closed by foreign host.")) << telnet.Seen();
     telnet.CloseInput();
-    telnet.Wait(10000);
+    telnet.Wait();
 }
 
 TEST(TelnetGame, APortThatCannotBeBoundIsLoggedAndTheGameRunsOn) {
@@ -183,7 +185,7 @@ TEST(TelnetGame, APortThatCannotBeBoundIsLoggedAndTheGameRunsOn) {
         TestSupport::GameProcess game;
         ASSERT_TRUE(game.Start({"telnet=1"}, {"VELKOR_TELNET_PORT=" + c.port, "VELKOR_EXIT_AFTER_STEPS=30",
                                               "VELKOR_INSTANCE_NAME=velkor-test-telnet-off-" + std::to_string(getpid())}));
-        EXPECT_EQ(game.Wait(30), 0) << c.port;
+        EXPECT_EQ(game.Wait(TestSupport::kEndLimit), 0) << c.port;
         // The console's line comes before the start-up report, which keeps it.
         const std::string log = game.ReadFile("velkor.log");
         EXPECT_EQ(log.rfind(c.logLine + "Velkor (build", 0), 0u) << log;

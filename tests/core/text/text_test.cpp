@@ -14,6 +14,7 @@
 #include "core/tweak/tweak_file.h"
 #include "tests/support/game_process.h"
 #include "tests/support/temp_mounts.h"
+#include "tests/support/wait_limits.h"
 #include "tools/ark_pack/ark_writer.h"
 #include "track/cheats.h"
 
@@ -200,7 +201,7 @@ TEST(TextStartUp, ADamagedMessageFileStopsTheGameInOrder) {
         << packError;
 
     ASSERT_TRUE(game.Start({"language=9"}, {"VELKOR_INSTANCE_NAME=velkor-test-text-" + std::to_string(getpid())}));
-    EXPECT_EQ(game.Wait(30), 1);
+    EXPECT_EQ(game.Wait(TestSupport::kEndLimit), 1);
     const std::string log = game.ReadFile("velkor.log");
     EXPECT_NE(log.find("Fatal error:\nThe game's message texts could not be loaded (text/English.msg: "),
               std::string::npos)
