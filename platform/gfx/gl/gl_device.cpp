@@ -71,7 +71,8 @@ protected:
             dev->gl().Flush();
             dev->gl().GetQueryObjectuiv(id_, GL_QUERY_RESULT_AVAILABLE, &ready);
         }
-        if (!ready) return false;
+        // GL_QUERY_RESULT below waits for the result.
+        if (!ready && !dev->WaitsForQueryResults()) return false;
         GLuint samples = 0;
         dev->gl().GetQueryObjectuiv(id_, GL_QUERY_RESULT, &samples);
         *value = samples;

@@ -38,6 +38,11 @@ public:
     bool Open(std::string* error);
     void MakeCurrent() { context_.MakeCurrent(); }
     const Functions& gl() const { return context_.gl(); }
+    // Whether a query's result is waited for when asked: headless, where the
+    // frames are pictures for tests and tools, what is drawn from a result
+    // (a sun's glare) must not depend on how fast the machine rasterises; a
+    // window shows a player the result once it is there, as a card does.
+    bool WaitsForQueryResults() const { return !showsInWindow_; }
 
     HRESULT OnSurfaceLock(CpuSurface& surface, u32 flags) override;
     void OnBufferUnlock(BufferStore& store) override;
