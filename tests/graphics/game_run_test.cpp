@@ -155,7 +155,8 @@ TEST(GameRun, AFullScreenWindowShowsTheWholeFrameWithAndWithoutAWindowManager) {
     ExpectTheWindowShowsTheWholeFrame(display, "no_window_manager");
     if (!HaveTool("evilwm")) GTEST_SKIP() << "evilwm missing";
     TestSupport::ChildProcess manager;
-    ASSERT_TRUE(manager.Start({"/usr/bin/evilwm"}, TestSupport::ChildEnvironment({"DISPLAY=" + display.Name()})));
+    ASSERT_TRUE(manager.Start({"/usr/bin/evilwm", "-fn", "fixed"},
+                              TestSupport::ChildEnvironment({"DISPLAY=" + display.Name()})));
     // It takes the screen's management before the game asks for it: the
     // root window then tells its desktops (none without a manager).
     TestSupport::WaitUntil(
@@ -164,6 +165,7 @@ TEST(GameRun, AFullScreenWindowShowsTheWholeFrameWithAndWithoutAWindowManager) {
             return (!desktops.empty() && desktops != "0\n") || !manager.Running();
         },
         TestSupport::kAppearLimit, std::chrono::milliseconds(50));
+    ASSERT_TRUE(manager.Running()) << "evilwm ended at its start (no \"fixed\" font?)";
     ExpectTheWindowShowsTheWholeFrame(display, "window_manager");
 }
 
