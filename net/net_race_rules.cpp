@@ -175,6 +175,21 @@ bool RebuildFromList(NetSession& s) {
             record.look = part.entrants[e].look;
         }
     }
+    // The list of the race this machine holds already (the race's set-up
+    // reads it again): what slots 8 and 9 brought since, the senders and
+    // the host's confirmed values, stays with each record. The host sends
+    // a slot again only when it changes.
+    const bool sameRace = number == s.raceNumber && count == s.riderRecordCount;
+    for (i32 r = 0; r < count; ++r) {
+        const NetRiderRecord& held = s.records[r];
+        if (!sameRace || held.owner != records[r].owner || held.computer != records[r].computer) continue;
+        records[r].sender = held.sender;
+        records[r].progress = held.progress;
+        records[r].confirmed = held.confirmed;
+        records[r].final = held.final;
+        records[r].closed = held.closed;
+        records[r].points = held.points;
+    }
     for (i32 r = 0; r < kMaxRecords; ++r) s.records[r] = r < count ? records[r] : NetRiderRecord();
     s.riderRecordCount = count;
     s.raceNumber = number;
