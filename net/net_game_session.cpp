@@ -205,6 +205,8 @@ void NetGameSession::ResetRaceFrames() {
         session.players[i]->lastGameStateFrame = NetPlayer::kNoFrame;
         session.players[i]->lastGameStateSendFrame = NetPlayer::kNoFrame;
     }
+    session.stepsSinceState = NetPlayer::kFramesLong;
+    session.stateStepFrame = NetPlayer::kNoFrame;
 }
 
 void NetGameSession::RefreshLocalRiders() {
@@ -267,6 +269,8 @@ void NetGameSession::Start(bool isHost) {
 
     s.UpdateSendIntervals();
     s.gameStateTimer = NetPlayer::kFramesLong;
+    s.stepsSinceState = NetPlayer::kFramesLong;
+    s.stateStepFrame = NetPlayer::kNoFrame;
     s.sameStateFrames = NetPlayer::kFramesLong;
     s.lastLocalState = 0;
     s.secondsLeft = -1;

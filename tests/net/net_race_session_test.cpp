@@ -30,6 +30,7 @@
 #include "race/state/entrants.h"
 #include "race/state/game_settings.h"
 #include "race/race_setup.h"
+#include "tests/net/net_copy_ride.h"
 #include "tests/support/log_capture.h"
 #include "track/cheats.h"
 
@@ -249,8 +250,7 @@ TEST_F(NetRaceSessionTest, AClientsProgressBecomesTheHostsConfirmedValue) {
     Run({&host, &a}, 200);
     EXPECT_EQ(host.S().records[mine].confirmed, -1);
     // The host's copy of the bike rides up to the line and over it.
-    NetRaceRules::WatchCopy(host.S().records[mine], false, 10.0f, 4300);
-    NetRaceRules::WatchCopy(host.S().records[mine], true, -1.0f, 4320);
+    NetTest::RideCopyOver(host.S().records[mine], a.S().local->id, 4320);
     Run({&host, &a}, 200);
     EXPECT_EQ(host.S().records[mine].confirmed, 4321);
     EXPECT_EQ(host.S().records[mine].final, 1);
@@ -317,8 +317,7 @@ TEST_F(NetRaceSessionTest, AQualifyingSeriesGivesTheClientTheHostsScoringAndTota
         ASSERT_GE(mine, 0);
         a.S().records[mine].progress = 4000 + i32(number);  // the client's rider wins each
         // The host's copy of its bike rides up to the line and over it.
-        NetRaceRules::WatchCopy(host.S().records[mine], false, 10.0f, 4000);
-        NetRaceRules::WatchCopy(host.S().records[mine], true, -1.0f, 4010);
+        NetTest::RideCopyOver(host.S().records[mine], a.S().local->id, 4000);
         NetRaceRules::ApplyProgress(host.S(), 1 - mine, 5000, true);
         Run({&host, &a}, 300);
         const u16 owner = a.S().records[mine].owner;
