@@ -264,9 +264,10 @@ u8 ProgressKey(const NetSession& s, i32 index) { return u8((s.raceNumber % 3) * 
 
 namespace {
 
-// The points a final record holds go back from its rider's total.
-void TakeBackPoints(NetSession& s, NetRiderRecord& record) {
-    if (!record.computer)
+// The points a final record holds go back (from its rider's total too,
+// unless the totals are another's to keep).
+void TakeBackPoints(NetSession& s, NetRiderRecord& record, bool totals = true) {
+    if (totals && !record.computer)
         if (NetRider* rider = s.FindRider(record.owner)) rider->points -= record.points;
     record.points = 0;
 }
@@ -432,13 +433,13 @@ void TakePublishedValue(NetRiderRecord& record, u32 value) {
     record.final = record.closed || record.confirmed >= 0 ? 1 : 0;
 }
 
-void RecomputePoints(NetSession& s) {
+namespace {
+
+// Every final record's points, taken back first, then given by its place
+// (championship and qualifying scoring) or its value (tag and stunt); the
+// riders' totals follow when totals.
+void GivePoints(NetSession& s, bool totals) {
     const i32 count = std::min(s.riderRecordCount, kMaxRecords);
-    for (i32 r = 0; r < count; ++r) {
-        NetRiderRecord& record = s.records[r];
-        if (!record.final) continue;
-        TakeBackPoints(s, record);
-    }
     if (Ranked(s.scoringKind)) {
         i32 order[kMaxRecords];
         i32 n = 0;
@@ -452,11 +453,34 @@ void RecomputePoints(NetSession& s) {
         for (i32 r = 0; r < count; ++r)
             if (s.records[r].final) s.records[r].points = std::max(s.records[r].confirmed, 0);
     }
+    if (!totals) return;
     for (i32 r = 0; r < count; ++r) {
         const NetRiderRecord& record = s.records[r];
         if (!record.final || record.computer) continue;
         if (NetRider* rider = s.FindRider(record.owner)) rider->points += record.points;
     }
+}
+
+void TakeBackFinal(NetSession& s, bool totals) {
+    const i32 count = std::min(s.riderRecordCount, kMaxRecords);
+    for (i32 r = 0; r < count; ++r)
+        if (s.records[r].final) TakeBackPoints(s, s.records[r], totals);
+}
+
+}  // namespace
+
+void RecomputePoints(NetSession& s) {
+    TakeBackFinal(s, true);
+    GivePoints(s, true);
+}
+
+void TakePublishedValues(NetSession& s, const u32* values, i32 count) {
+    // A round whose results give none: the host gives no record points.
+    const bool points = !s.resultsPending;
+    const bool totals = ClientScoresRace(s);
+    if (points) TakeBackFinal(s, totals);
+    for (i32 r = 0; r < count && r < s.riderRecordCount && r < kMaxRecords; ++r) TakePublishedValue(s.records[r], values[r]);
+    if (points) GivePoints(s, totals);
 }
 
 bool ClientScoresRace(const NetSession& s) {

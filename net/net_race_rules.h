@@ -138,6 +138,11 @@ void TakePublishedValue(NetRiderRecord& record, u32 value);
 u8 ProgressKey(const NetSession& session, i32 index);
 // Every final record's points taken back from its rider and given again.
 void RecomputePoints(NetSession& session);
+// A client: slot 9's values of the race's records (count of them), whose
+// points the client ranks as the host does (a record no longer final gives
+// its points back); the riders' totals follow only while ClientScoresRace
+// (outside it slot 10 brings the host's totals).
+void TakePublishedValues(NetSession& session, const u32* values, i32 count);
 // A client: whether the race it rides gives points it can reckon from the
 // host's confirmed values: while the host races (outside a race slot 10
 // brings the host's totals), and not in a qualifying round, whose results

@@ -457,6 +457,50 @@ TEST_F(NetRaceRulesTest, ADepartedRidersBikeRiddenHomeTakesNoResult) {
     EXPECT_EQ(s.FindRider(4)->points + s.FindRider(8)->points, 25 + 20);
 }
 
+// A client ranks the host's published values as the host does, so every
+// record holds the host's points: a record the host opens again gives its
+// points back; once the host has left the race the records still take
+// their points, while the riders' totals are slot 10's to bring.
+TEST_F(NetRaceRulesTest, AClientsRecordsTakeThePointsOfTheHostsPublishedValues) {
+    Machines(3, 1, 5);
+    s.isHost = 0;
+    s.local = s.players[1];
+    s.raceNumber = 1;
+    s.riderRecordCount = 3;
+    s.scoringKind = NetScoring::kChampionship;
+    for (i32 r = 0; r < 3; ++r) {
+        s.records[r] = {};
+        s.records[r].owner = s.records[r].sender = u16(4 * (r + 1));
+    }
+    const u32 none = u32(-1);
+    struct Step {
+        const char* what;
+        i32 hostState;
+        u32 values[3];
+        i32 points[3];
+        i32 totals[3];
+    };
+    const Step steps[] = {
+        {"a finish and a rider closed without one", 5, {1000, kClosedValue, none}, {25, 20, 0}, {25, 20, 0}},
+        {"the closed rider opened again", 5, {1000, none, none}, {25, 0, 0}, {25, 0, 0}},
+        {"a finish after the host left the race", 2, {1000, 1100, none}, {25, 20, 0}, {25, 0, 0}},
+    };
+    for (const Step& step : steps) {
+        s.players[0]->state = step.hostState;
+        TakePublishedValues(s, step.values, 3);
+        for (i32 r = 0; r < 3; ++r) {
+            EXPECT_EQ(s.records[r].points, step.points[r]) << step.what << " " << r;
+            EXPECT_EQ(s.players[r]->riders[0].points, step.totals[r]) << step.what << " " << r;
+        }
+    }
+    // A qualifying round's results give no points.
+    s.resultsPending = 1;
+    s.records[0] = s.records[1] = s.records[2] = {};
+    const u32 times[3] = {2000, 1900, 2100};
+    TakePublishedValues(s, times, 3);
+    for (i32 r = 0; r < 3; ++r) EXPECT_EQ(s.records[r].points, 0) << r;
+}
+
 TEST_F(NetRaceRulesTest, PointsFollowFinalValuesAndAreTakenBackBeforeTheyAreGivenAgain) {
     Machines(3, 1, 5);
     s.riderRecordCount = 4;
