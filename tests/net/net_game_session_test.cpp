@@ -153,6 +153,38 @@ int Count(const std::vector<u8>& types, u8 type) {
     return n;
 }
 
+// The peer joins the host's session for one rider (its raw Join): the
+// host's record of it, in state 0 until its PlayerInfo.
+NetPlayer* PeerJoins(Plat::Udp::VirtualNetwork& network, Station& host, Peer& peer) {
+    NetJoin join;
+    join.ridersWanted = 1;
+    peer.Send(Written(join), kHostIp);
+    for (int f = 0; f < 2; ++f) {
+        host.session->TickTasks();
+        network.Tick();
+    }
+    NetSession& s = host.session->session;
+    for (int i = 0; i < s.playerCount; ++i)
+        if (s.players[i] != s.local) return s.players[i];
+    return nullptr;
+}
+
+// A machine's information: its id and riders, each of the name given.
+NetPlayerInfo Info(u16 id, int riders, const char* name) {
+    NetPlayerInfo info;
+    info.id = id;
+    info.riderCount = u8(riders);
+    for (auto& r : info.riders) std::snprintf(r.name, sizeof r.name, "%s", name);
+    return info;
+}
+
+std::vector<u8> InfoMessage(const NetPlayerInfo& info) {
+    u8 bytes[600];
+    NetWriter w(bytes, sizeof bytes);
+    if (!NetMessage::Write(w, NetMsg::kPlayerInfo, info)) return {};
+    return std::vector<u8>(bytes, bytes + w.used);
+}
+
 TEST_F(NetGameSessionTest, TheHandshakeEndsInStateTwoOnBothSidesThroughLossesRepeatsAndReordering) {
     for (u64 seed : {1u, 2u, 3u}) {
         Plat::Udp::VirtualNetwork network(seed);
@@ -325,22 +357,10 @@ TEST_F(NetGameSessionTest, AMembersRepeatedInformationIsAnsweredAtAPace) {
     Station host(network, kHostIp, "A host with a long name indeed", 1);
     host.session->Host(nullptr);
     Peer peer(network, kPeerIp);
-    NetJoin join;
-    join.ridersWanted = 1;
-    peer.Send(Written(join), kHostIp);
-    Run(network, {&host}, 2);
-    NetPlayer* known = nullptr;
-    for (int i = 0; i < host.session->session.playerCount; ++i)
-        if (host.session->session.players[i] != host.session->session.local) known = host.session->session.players[i];
+    NetPlayer* known = PeerJoins(network, host, peer);
     ASSERT_NE(known, nullptr);
-    NetPlayerInfo info;
-    info.id = known->id;
-    info.riderCount = 1;
-    std::snprintf(info.riders[0].name, sizeof info.riders[0].name, "M");
-    u8 bytes[600];
-    NetWriter w(bytes, sizeof bytes);
-    ASSERT_TRUE(NetMessage::Write(w, NetMsg::kPlayerInfo, info));
-    const std::vector<u8> message(bytes, bytes + w.used);
+    const std::vector<u8> message = InfoMessage(Info(known->id, 1, "M"));
+    ASSERT_FALSE(message.empty());
     peer.AllTypes();
     const int kFrames = 10 * NetGameSession::kHostInfoPace;
     for (int f = 0; f < kFrames; ++f) {
@@ -361,23 +381,13 @@ TEST_F(NetGameSessionTest, APlayerInfoClaimingMoreRidersThanTheJoinGrantedIsHeld
     Station host(network, kHostIp, "Host", 1);
     host.session->Host(nullptr);
     Peer peer(network, kPeerIp);
-    NetJoin join;
-    join.ridersWanted = 1;
-    peer.Send(Written(join), kHostIp);
-    Run(network, {&host}, 2);
-    NetPlayer* known = nullptr;
-    for (int i = 0; i < host.session->session.playerCount; ++i)
-        if (host.session->session.players[i] != host.session->session.local) known = host.session->session.players[i];
+    NetPlayer* known = PeerJoins(network, host, peer);
     ASSERT_NE(known, nullptr);
-    NetPlayerInfo info;
-    info.id = known->id;
-    info.riderCount = 4;
-    for (auto& r : info.riders) std::snprintf(r.name, sizeof r.name, "Greedy");
+    NetPlayerInfo info = Info(known->id, 4, "Greedy");
     info.riders[0].colour = 200;  // past the table
-    u8 bytes[600];
-    NetWriter w(bytes, sizeof bytes);
-    ASSERT_TRUE(NetMessage::Write(w, NetMsg::kPlayerInfo, info));
-    peer.Send(std::vector<u8>(bytes, bytes + w.used), kHostIp, 41455, known->id);
+    const std::vector<u8> message = InfoMessage(info);
+    ASSERT_FALSE(message.empty());
+    peer.Send(message, kHostIp, 41455, known->id);
     Run(network, {&host}, 2);
     EXPECT_EQ(known->state, 2);
     EXPECT_EQ(known->riderCount, 1);

@@ -43,6 +43,17 @@ protected:
         }
         s.isHost = 1;
     }
+    // Race 1 of championship scoring with one record for each of the
+    // first n machines, each its machine's rider, sent by it.
+    void OwnRecords(i32 n) {
+        s.riderRecordCount = n;
+        s.raceNumber = 1;
+        s.scoringKind = NetScoring::kChampionship;
+        for (i32 r = 0; r < n; ++r) {
+            s.records[r] = {};
+            s.records[r].owner = s.records[r].sender = u16(4 * (r + 1));
+        }
+    }
     void Settings(i32 grid, i32 scoring, bool computers) {
         s.raceSettings[NetRaceSettings::kGrid] = u8(grid);
         s.raceSettings[NetRaceSettings::kScoring] = u8(scoring);
@@ -314,13 +325,7 @@ TEST(NetRaceRulesBelievable, AReportedValueHoldsAgainstWhatTheHostSaw) {
 // 9 tells a client so. A finish taken in time never closes.
 TEST_F(NetRaceRulesTest, ARefusedFinishClosesAsARiderWhoDidNotFinish) {
     Machines(3, 1, 5);
-    s.riderRecordCount = 3;
-    s.raceNumber = 1;
-    s.scoringKind = NetScoring::kChampionship;
-    for (i32 r = 0; r < 3; ++r) {
-        s.records[r] = {};
-        s.records[r].owner = s.records[r].sender = u16(4 * (r + 1));
-    }
+    OwnRecords(3);
     ApplyProgress(s, 0, 3000, true);  // the host's own rider
     TestSupport::LogCapture log;
     // Machine 8's copy was never near its finish: refused, logged once.
@@ -392,13 +397,7 @@ TEST_F(NetRaceRulesTest, ARefusedFinishClosesAsARiderWhoDidNotFinish) {
 // is placed as one who did not finish.
 TEST_F(NetRaceRulesTest, AFinishTakenNearTheLineIsWithdrawnWhenTheBikesStatesRideOn) {
     Machines(2, 1, 5);
-    s.riderRecordCount = 2;
-    s.raceNumber = 1;
-    s.scoringKind = NetScoring::kChampionship;
-    for (i32 r = 0; r < 2; ++r) {
-        s.records[r] = {};
-        s.records[r].owner = s.records[r].sender = u16(4 * (r + 1));
-    }
+    OwnRecords(2);
     ApplyProgress(s, 0, 3200, true);  // the host's own rider
     TestSupport::LogCapture log;
     NetRiderRecord& theirs = s.records[1];
@@ -465,13 +464,7 @@ TEST_F(NetRaceRulesTest, AClientsRecordsTakeThePointsOfTheHostsPublishedValues) 
     Machines(3, 1, 5);
     s.isHost = 0;
     s.local = s.players[1];
-    s.raceNumber = 1;
-    s.riderRecordCount = 3;
-    s.scoringKind = NetScoring::kChampionship;
-    for (i32 r = 0; r < 3; ++r) {
-        s.records[r] = {};
-        s.records[r].owner = s.records[r].sender = u16(4 * (r + 1));
-    }
+    OwnRecords(3);
     const u32 none = u32(-1);
     struct Step {
         const char* what;

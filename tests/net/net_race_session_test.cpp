@@ -98,6 +98,19 @@ protected:
         return false;
     }
 
+    // The host hosts, a joins, and the host starts a series of two races
+    // with computer riders up to "game/max_bikes" (6), which reaches a.
+    void StartWithComputers(Station& host, Station& a) {
+        host.session->Host(nullptr);
+        ASSERT_TRUE(Join(host, a));
+        host.S().raceSettings[NetRaceSettings::kComputers] = 1;
+        host.S().raceSettings[NetRaceSettings::kRaceCount] = 2;
+        Run({&host, &a}, 60);
+        NetRaceRules::StartOnHost(host.S(), GameSettings::maxBikes.Get(), nullptr);
+        ASSERT_EQ(host.S().riderRecordCount, 6);
+        Run({&host, &a}, 400);
+    }
+
     Plat::Udp::VirtualNetwork network{11};
     u32 savedFlags = 0;
     i32 savedMaxBikes = 16;
@@ -106,14 +119,8 @@ protected:
 
 TEST_F(NetRaceSessionTest, EveryListedMachineEntersOnceAndALateJoinerWaitsForTheNextRace) {
     Station host(network, kHostIp), a(network, Ipv4(10, 2, 0, 2)), late(network, Ipv4(10, 2, 0, 3));
-    host.session->Host(nullptr);
-    ASSERT_TRUE(Join(host, a));
-    host.S().raceSettings[NetRaceSettings::kComputers] = 1;
-    host.S().raceSettings[NetRaceSettings::kRaceCount] = 2;
-    Run({&host, &a}, 60);
-    NetRaceRules::StartOnHost(host.S(), GameSettings::maxBikes.Get(), nullptr);
-    ASSERT_EQ(host.S().riderRecordCount, 6);
-    Run({&host, &a}, 400);
+    StartWithComputers(host, a);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(a.S().raceNumber, 1u);
     ASSERT_EQ(a.S().riderRecordCount, 6);
     for (i32 r = 0; r < 6; ++r) {
@@ -177,13 +184,8 @@ u32 RaceMilliseconds() { return u32(1000 + (g_frame + 180) * 1000 / 60); }
 // the host's computer riders among them.
 TEST_F(NetRaceSessionTest, TheSendersTakenBeforeTheRacesSetUpStayThroughIt) {
     Station host(network, kHostIp), a(network, Ipv4(10, 2, 0, 2));
-    host.session->Host(nullptr);
-    ASSERT_TRUE(Join(host, a));
-    host.S().raceSettings[NetRaceSettings::kComputers] = 1;
-    host.S().raceSettings[NetRaceSettings::kRaceCount] = 2;
-    Run({&host, &a}, 60);
-    NetRaceRules::StartOnHost(host.S(), GameSettings::maxBikes.Get(), nullptr);
-    Run({&host, &a}, 400);
+    StartWithComputers(host, a);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(entered, std::vector<u32>{1});
     ASSERT_EQ(a.S().riderRecordCount, 6);
     const u16 hostId = host.S().local->id, clientId = a.S().local->id;
