@@ -373,7 +373,9 @@ void RecheckTaken(NetSession& s) {
     for (i32 r = 0; r < s.riderRecordCount && r < kMaxRecords; ++r) {
         NetRiderRecord& record = s.records[r];
         // Held against the states of the machine that reported it.
-        if (!record.reportedBy || !record.final || record.closed || record.copy.machine != record.reportedBy) continue;
+        if (!record.reportedBy || !record.final || record.closed || record.copy.machine != record.reportedBy ||
+            record.copy.leastFinish == NetCopyWatch::kNone)
+            continue;
         if (Believable(s, record, u32(record.confirmed))) continue;
         Log::Printf("NetRace: race %d record %d: player %d's %d withdrawn: its bike's states since allow no less than "
                     "%d\n",
