@@ -205,6 +205,8 @@ void NetGameSession::ResetRaceFrames() {
         session.players[i]->lastGameStateFrame = NetPlayer::kNoFrame;
         session.players[i]->lastGameStateSendFrame = NetPlayer::kNoFrame;
     }
+    session.stepsSinceState = NetPlayer::kFramesLong;
+    session.stateStepFrame = NetPlayer::kNoFrame;
 }
 
 void NetGameSession::RefreshLocalRiders() {
@@ -267,6 +269,8 @@ void NetGameSession::Start(bool isHost) {
 
     s.UpdateSendIntervals();
     s.gameStateTimer = NetPlayer::kFramesLong;
+    s.stepsSinceState = NetPlayer::kFramesLong;
+    s.stateStepFrame = NetPlayer::kNoFrame;
     s.sameStateFrames = NetPlayer::kFramesLong;
     s.lastLocalState = 0;
     s.secondsLeft = -1;
@@ -336,8 +340,14 @@ void NetNetworkTask::Tick() { session.FrameStep(); }
 void NetGameSession::ReceiveAndRefuse() {
     NetPacket& packet = machine.received;
     NetAddress from;
-    for (i32 n = 0; n < NetDelivery::kMostPerFrame && NetSocket::Receive(machine, packet, NetSocket::kGame, &from); ++n)
+    for (i32 n = 0; n < NetDelivery::kMostPerFrame && NetSocket::Receive(machine, packet, NetSocket::kGame, &from);
+         ++n) {
+        // A Join gets no answer while nothing is hosted here: the joiner
+        // asks again until this machine hosts (it may have been started
+        // first) or it gives up, as of a machine that does not run yet.
+        if (packet.length > 2 && (packet.bytes[2] & NetMsg::kTypeMask) == NetMsg::kJoin) continue;
         NetDelivery::AnswerRefused(machine, nullptr, packet, from);
+    }
 }
 
 void NetGameSession::FrameStep() {
@@ -702,11 +712,17 @@ bool NetSessionHandlers::OnPlayerInfo(NetPlayer& sender, NetReader& message) {
     sender.id = id;
     sender.address.ip = source.ip;
     sender.address.port = source.port;
-    if (sender.state == 0) {
+    const bool joins = sender.state == 0;
+    if (joins) {
         sender.state = 2;
         Log::Printf("Net: player %d joined with %d riders (%s)\n", i32(id), sender.riderCount,
                     NetText::Escaped(sender.riderCount > 0 ? sender.riders[0].name : "").text);
     }
+    // Paced: a member that sends its information again and again gets no
+    // more than an answer each kHostInfoPace frames (each is larger than
+    // what it answers when this machine's riders have longer names).
+    if (!joins && sender.framesSinceHostInfo < NetGameSession::kHostInfoPace) return true;
+    sender.framesSinceHostInfo = 0;
     NetHostInfo hostInfo;
     hostInfo.raceNumber = s.raceNumber;
     if (s.local) s.local->WriteInfo(hostInfo.host);

@@ -106,6 +106,11 @@ public:
     // every record is held.
     static constexpr i32 kMostJoiningFrames = 600;
     static constexpr i32 kJoinGraceFrames = 120;
+    // Host: frames between the HostInfos that answer one machine's
+    // PlayerInfo (a joiner whose answer was lost asks again by its next
+    // Join, kJoinPace frames on); a machine that joins now is answered at
+    // once.
+    static constexpr i32 kHostInfoPace = 30;
 
     NetGameSession(NetMachine& machine, const char* name);
     virtual ~NetGameSession();

@@ -144,12 +144,20 @@ u32 Compose(const NetSession& s, NetRaceBikes& bikes, u8* out, u32 capacity) {
 
 void Send(NetSession& s, NetRaceBikes& bikes) {
     if (!s.local || !InRaceState(s.local->state)) return;
-    if (s.gameStateTimer <= s.gameStateInterval) return;
+    // Session frames in which the race has stepped since the last state:
+    // the 100 ms window timer runs session frames of its own, and a host
+    // holds a finish against the steps between a machine's states.
+    const i32 frame = bikes.RaceFrame();
+    if (frame != s.stateStepFrame) {
+        s.stateStepFrame = frame;
+        if (s.stepsSinceState < NetPlayer::kFramesLong) ++s.stepsSinceState;
+    }
+    if (s.gameStateTimer <= s.gameStateInterval || s.stepsSinceState < NetCopyWatch::kStepsApart) return;
     s.gameStateTimer = 0;
+    s.stepsSinceState = 0;
     u8 bytes[4096];
     const u32 length = Compose(s, bikes, bytes, sizeof bytes);
     if (length == 0) return;
-    const i32 frame = bikes.RaceFrame();
     for (int i = 0; i < s.playerCount; ++i) {
         NetPlayer& p = *s.players[i];
         if (&p == s.local || p.state < 4 || p.state > 8) continue;
@@ -219,7 +227,7 @@ void Receive(NetSession& s, NetPlayer& sender, NetReader& message, NetRaceBikes&
             NoteRefusal(s, sender, index, kOutside, decoded.position);
             continue;
         }
-        s.records[index].stateFrame = full;
+        s.records[index].copy.TakeState(sender.id, full);
         bikes.Apply(index, record.head, record.valueKey, record.value, decoded, age);
     }
 }

@@ -99,8 +99,10 @@ bool SentLocally(const NetSession& session, i32 recordIndex);
 // its length, 0 when no record was appended.
 u32 Compose(const NetSession& session, NetRaceBikes& bikes, u8* out, u32 capacity);
 // Each session frame of a race: when the game-state timer is past the
-// interval, the message goes to every other machine in states 4 to 8 whose
-// send interval has passed (always the first time after a reset).
+// interval and the race has stepped in NetCopyWatch::kStepsApart session
+// frames since the last message, the message goes to every other machine in
+// states 4 to 8 whose send interval has passed (always the first time after
+// a reset).
 void Send(NetSession& session, NetRaceBikes& bikes);
 // A GameState message from a known machine (the reader after the head
 // byte). A record is placed on its bike only when the machine sends that

@@ -58,6 +58,7 @@ struct NetPlayer {
     i32 framesSinceSlot = kFramesLong;    // slot, peer-info, ack or set-up message
     i32 framesSinceFlush = kFramesLong;
     i32 framesSinceStatus = kFramesLong;  // status, progress or join message
+    i32 framesSinceHostInfo = kFramesLong;  // host: the HostInfo that answers its PlayerInfo
     i32 lastGameStateFrame = kNoFrame;
     NetOutgoing out;
     u16 bandwidth = 64;

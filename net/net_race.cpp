@@ -124,9 +124,9 @@ void LogFinish(const NetSession& s, i32 r, i32 value, i32 steps) {
 // is held against.
 void WatchCopies(NetSession& s, const NetRaceBikes& bikes) {
     for (i32 r = 0; r < s.riderRecordCount && r < NetMsg::kMaxRiderRecords; ++r) {
-        NetRiderRecord& record = s.records[r];
-        const i32 seen = NetGameStates::SentLocally(s, r) ? bikes.RaceFrame() : record.stateFrame;
-        NetRaceRules::WatchCopy(record, bikes.Done(r, s.scoringKind), bikes.MetresToFinish(r), seen);
+        // A bike this machine sends has no copy: its value is its own.
+        if (NetGameStates::SentLocally(s, r)) continue;
+        NetRaceRules::WatchCopy(s.records[r], bikes.Done(r, s.scoringKind), bikes.MetresToFinish(r));
     }
 }
 
@@ -283,6 +283,7 @@ void SessionFrame(NetGameSession& game) {
         }
         if (s.isHost) {
             net_race::WatchCopies(s, bikes);
+            NetRaceRules::RecheckTaken(s);
             NetRaceRules::SettleRefused(s);
         }
         net_race::LogGrid(s, bikes);

@@ -175,6 +175,21 @@ bool RebuildFromList(NetSession& s) {
             record.look = part.entrants[e].look;
         }
     }
+    // The list of the race this machine holds already (the race's set-up
+    // reads it again): what slots 8 and 9 brought since, the senders and
+    // the host's confirmed values, stays with each record. The host sends
+    // a slot again only when it changes.
+    const bool sameRace = number == s.raceNumber && count == s.riderRecordCount;
+    for (i32 r = 0; r < count; ++r) {
+        const NetRiderRecord& held = s.records[r];
+        if (!sameRace || held.owner != records[r].owner || held.computer != records[r].computer) continue;
+        records[r].sender = held.sender;
+        records[r].progress = held.progress;
+        records[r].confirmed = held.confirmed;
+        records[r].final = held.final;
+        records[r].closed = held.closed;
+        records[r].points = held.points;
+    }
     for (i32 r = 0; r < kMaxRecords; ++r) s.records[r] = r < count ? records[r] : NetRiderRecord();
     s.riderRecordCount = count;
     s.raceNumber = number;
@@ -247,14 +262,33 @@ void AssignSenders(NetSession& s, bool raceStart) {
 
 u8 ProgressKey(const NetSession& s, i32 index) { return u8((s.raceNumber % 3) * 20 + u32(index)); }
 
+namespace {
+
+// The points a final record holds go back (from its rider's total too,
+// unless the totals are another's to keep).
+void TakeBackPoints(NetSession& s, NetRiderRecord& record, bool totals = true) {
+    if (totals && !record.computer)
+        if (NetRider* rider = s.FindRider(record.owner)) rider->points -= record.points;
+    record.points = 0;
+}
+
+// A human rider whose machine has left the session.
+bool Departed(const NetSession& s, const NetRiderRecord& record) {
+    return !record.computer && record.owner != 0 && !s.FindRider(record.owner);
+}
+
+}  // namespace
+
 bool ApplyProgress(NetSession& s, i32 index, i32 value, bool authoritative) {
     if (index < 0 || index >= s.riderRecordCount || index >= kMaxRecords) return false;
     NetRiderRecord& record = s.records[index];
     if (record.closed || (record.final && !authoritative)) return false;
+    if (Departed(s, record)) return false;
     const bool changed = value != record.confirmed || (authoritative && !record.final);
     if (!changed) return false;
     record.confirmed = value;
     record.refusedFrames = -1;
+    record.reportedBy = 0;
     if (authoritative || record.computer) record.final = 1;
     if (!s.resultsHold && !s.resultsPending) RecomputePoints(s);
     return true;
@@ -264,9 +298,18 @@ namespace {
 
 const char* RefusalReason(const NetSession& s, const NetRiderRecord& record, u32 value) {
     if (value > u32(INT32_MAX)) return "a value past the largest";
-    if (s.scoringKind == NetScoring::kQualify) return record.seenFinished ? "a lap shorter than any" : "no lap done";
-    if (!record.seenFinished && !record.seenNearLine) return "the bike was not seen near its finish";
-    return "a time before the bike can have finished";
+    if (s.scoringKind == NetScoring::kQualify) return record.copy.seenFinished ? "a lap shorter than any" : "no lap done";
+    if (!record.copy.Reached()) return "the bike was not seen near its finish";
+    return "a time shorter than the bike's states allow";
+}
+
+// Starts (or goes on with) the settling time of a record whose value from
+// machine was refused.
+void StartSettling(NetRiderRecord& record, u16 machine) {
+    if (!record.final && !record.closed && (record.refusedFrames < 0 || record.refusedBy != machine)) {
+        record.refusedFrames = 0;
+        record.refusedBy = machine;
+    }
 }
 
 }  // namespace
@@ -280,60 +323,73 @@ bool ApplyProgressEntry(NetSession& s, u16 machineId, u8 key, u32 value) {
     const bool sends = record.sender != 0 && u16(record.sender & 0xFFFC) == machine;
     const bool owns = record.owner != 0 && u16(record.owner & 0xFFFC) == machine;
     if (!sends && !owns) return false;
+    if (Departed(s, record)) return false;
+    // The copy is still on its way to the line: its next states show
+    // whether the bike crossed it.
+    if (s.scoringKind != NetScoring::kQualify && record.copy.Early()) {
+        StartSettling(record, machine);
+        return false;
+    }
     if (!Believable(s, record, value)) {
-        if (!record.final && !record.closed && (record.refusedFrames < 0 || record.refusedBy != machine)) {
-            record.refusedFrames = 0;
-            record.refusedBy = machine;
-        }
+        StartSettling(record, machine);
         if (!record.refusalLogged) {
             record.refusalLogged = 1;
             Log::Printf("NetRace: race %d: player %d reported %u for record %d, refused: %s (the host's copy: "
-                        "finished %d, near its finish %d, earliest finish %d)\n",
+                        "finished %d, near its finish %d, past it %d, least time %d)\n",
                         i32(s.raceNumber), i32(machine), value, index, RefusalReason(s, record, value),
-                        i32(record.seenFinished), i32(record.seenNearLine), record.earliestFinish);
+                        i32(record.copy.seenFinished), i32(record.copy.seenNearLine), i32(record.copy.seenPast),
+                        record.copy.leastFinish);
         }
         return false;
     }
     // The machine that sends the bike rides it: its measure is the one
     // that counts.
     if (!ApplyProgress(s, index, i32(value), sends)) return false;
-    if (!record.seenFinished && s.scoringKind != NetScoring::kQualify)
+    record.reportedBy = machine;
+    if (!record.copy.seenFinished && s.scoringKind != NetScoring::kQualify)
         Log::Printf("NetRace: race %d: player %d's %d for record %d taken: the host's copy of the bike came near its "
-                    "finish (earliest finish %d) and saw no crossing\n",
-                    i32(s.raceNumber), i32(machine), value, index, record.earliestFinish);
+                    "finish (least time %d) and saw no crossing\n",
+                    i32(s.raceNumber), i32(machine), value, index, record.copy.leastFinish);
     return true;
 }
 
-void WatchCopy(NetRiderRecord& record, bool done, f32 metresToFinish, i32 seenFrame) {
-    if (record.seenFinished) return;
-    if (done) {
-        record.seenFinished = 1;
-        return;
-    }
-    // A copy no state has moved stands where the race put it.
-    if (seenFrame == NetPlayer::kNoFrame) return;
-    const bool near = metresToFinish >= 0.0f;
-    if (record.seenNearLine && !near) return;
-    if (near) record.seenNearLine = 1;
-    // The rest of the lap at the fastest a bike rides, in frames.
-    const f64 ride = near ? f64(metresToFinish) / f64(kFastestBike) * 60.0 : 0.0;
-    const f64 earliest = f64(seenFrame) + std::min(ride, 36000.0);
-    record.earliestFinish = earliest >= f64(INT32_MAX) ? INT32_MAX : i32(earliest);
-}
+void WatchCopy(NetRiderRecord& record, bool done, f32 metresToFinish) { record.copy.Watch(done, metresToFinish); }
 
 bool Believable(const NetSession& s, const NetRiderRecord& record, u32 value) {
     if (value > u32(INT32_MAX)) return false;
-    if (s.scoringKind == NetScoring::kQualify) return record.seenFinished && value >= u32(kShortestLap);
+    const NetCopyWatch& copy = record.copy;
+    if (s.scoringKind == NetScoring::kQualify) return copy.seenFinished && value >= u32(kShortestLap);
     // The host's own copy of the bike must have finished too, or have come
     // near its finish before its states stopped or jumped past the line.
-    if (!record.seenFinished && !record.seenNearLine) return false;
+    if (!copy.Reached()) return false;
     if (s.scoringKind != NetScoring::kChampionship) return true;
-    // A finishing time counts the steps the bike rode and the frames its
-    // machine's clock jumped after a stall, not those it caught up frame by
-    // frame while running slow, at most one a step: the time is at least
-    // half the frame its clock stood at when the bike crossed the line.
-    if (record.earliestFinish == NetPlayer::kNoFrame) return false;
-    return 2 * i64(value) >= i64(record.earliestFinish) - kResultSlack;
+    if (copy.leastFinish == NetCopyWatch::kNone) return false;
+    return i64(value) >= i64(copy.leastFinish) - kResultSlack;
+}
+
+void RecheckTaken(NetSession& s) {
+    if (s.scoringKind != NetScoring::kChampionship) return;
+    bool changed = false;
+    for (i32 r = 0; r < s.riderRecordCount && r < kMaxRecords; ++r) {
+        NetRiderRecord& record = s.records[r];
+        // Held against the states of the machine that reported it.
+        if (!record.reportedBy || !record.final || record.closed || record.copy.machine != record.reportedBy ||
+            record.copy.leastFinish == NetCopyWatch::kNone)
+            continue;
+        if (Believable(s, record, u32(record.confirmed))) continue;
+        Log::Printf("NetRace: race %d record %d: player %d's %d withdrawn: its bike's states since allow no less than "
+                    "%d\n",
+                    i32(s.raceNumber), r, i32(record.reportedBy), record.confirmed, record.copy.leastFinish);
+        TakeBackPoints(s, record);
+        record.final = 0;
+        record.confirmed = -1;
+        record.refusedFrames = 0;
+        record.refusedBy = record.reportedBy;
+        record.refusalLogged = 1;
+        record.reportedBy = 0;
+        changed = true;
+    }
+    if (changed && !s.resultsHold && !s.resultsPending) RecomputePoints(s);
 }
 
 void SettleRefused(NetSession& s) {
@@ -347,9 +403,7 @@ void SettleRefused(NetSession& s) {
         if (u16(record.sender & 0xFFFC) != record.refusedBy) {
             if (record.closed) {
                 // Its place's points go back before it stops being final.
-                if (!record.computer)
-                    if (NetRider* rider = s.FindRider(record.owner)) rider->points -= record.points;
-                record.points = 0;
+                TakeBackPoints(s, record);
                 record.closed = record.final = 0;
                 changed = true;
                 Log::Printf("NetRace: race %d record %d: reopened for its new sender %d\n", i32(s.raceNumber), r,
@@ -381,15 +435,13 @@ void TakePublishedValue(NetRiderRecord& record, u32 value) {
     record.final = record.closed || record.confirmed >= 0 ? 1 : 0;
 }
 
-void RecomputePoints(NetSession& s) {
+namespace {
+
+// Every final record's points, taken back first, then given by its place
+// (championship and qualifying scoring) or its value (tag and stunt); the
+// riders' totals follow when totals.
+void GivePoints(NetSession& s, bool totals) {
     const i32 count = std::min(s.riderRecordCount, kMaxRecords);
-    for (i32 r = 0; r < count; ++r) {
-        NetRiderRecord& record = s.records[r];
-        if (!record.final) continue;
-        if (!record.computer)
-            if (NetRider* rider = s.FindRider(record.owner)) rider->points -= record.points;
-        record.points = 0;
-    }
     if (Ranked(s.scoringKind)) {
         i32 order[kMaxRecords];
         i32 n = 0;
@@ -403,11 +455,34 @@ void RecomputePoints(NetSession& s) {
         for (i32 r = 0; r < count; ++r)
             if (s.records[r].final) s.records[r].points = std::max(s.records[r].confirmed, 0);
     }
+    if (!totals) return;
     for (i32 r = 0; r < count; ++r) {
         const NetRiderRecord& record = s.records[r];
         if (!record.final || record.computer) continue;
         if (NetRider* rider = s.FindRider(record.owner)) rider->points += record.points;
     }
+}
+
+void TakeBackFinal(NetSession& s, bool totals) {
+    const i32 count = std::min(s.riderRecordCount, kMaxRecords);
+    for (i32 r = 0; r < count; ++r)
+        if (s.records[r].final) TakeBackPoints(s, s.records[r], totals);
+}
+
+}  // namespace
+
+void RecomputePoints(NetSession& s) {
+    TakeBackFinal(s, true);
+    GivePoints(s, true);
+}
+
+void TakePublishedValues(NetSession& s, const u32* values, i32 count) {
+    // A round whose results give none: the host gives no record points.
+    const bool points = !s.resultsPending;
+    const bool totals = ClientScoresRace(s);
+    if (points) TakeBackFinal(s, totals);
+    for (i32 r = 0; r < count && r < s.riderRecordCount && r < kMaxRecords; ++r) TakePublishedValue(s.records[r], values[r]);
+    if (points) GivePoints(s, totals);
 }
 
 bool ClientScoresRace(const NetSession& s) {

@@ -85,38 +85,40 @@ void AssignSenders(NetSession& session, bool raceStart);
 // Progress: a value for record index, from this host's own bike
 // (authoritative) or from a Progress entry of the machine machineId.
 // False when it was not taken (a record closed without a value takes
-// nothing more).
+// nothing more). A human rider whose machine has left the session takes no
+// result: another machine's computer rides the bike home (AssignSenders),
+// and the time it makes is nobody's.
 bool ApplyProgress(NetSession& session, i32 index, i32 value, bool authoritative);
 // A Progress entry is taken only from the machine that owns or sends the
 // record, and only when Believable; a value refused is logged once a race
-// and record, and starts the record's settling time (SettleRefused).
+// and record, and starts the record's settling time (SettleRefused). A
+// finish reported while the copy of the bike is near its line and its
+// states still come (NetCopyWatch::Early) waits silently for the copy to
+// show it, its settling time running.
 bool ApplyProgressEntry(NetSession& session, u16 machineId, u8 key, u32 value);
-// Frames a reported finishing time may lie before the earliest frame the
-// host's copy of the bike allows (messages in flight, one lost), and the
-// shortest lap a qualifying time can be.
+// Frames a reported finishing time may lie under the least time the
+// host's copy of the bike allows, and the shortest lap a qualifying time
+// can be.
 constexpr i32 kResultSlack = 120;
 constexpr i32 kShortestLap = 1800;
-// The fastest a bike rides (m/s), by which the metres the host's copy of
-// a bike had left to its finish give the earliest frame of the finish.
-constexpr f32 kFastestBike = 120.0f;
-// Host, each frame of a race, for record's bike: what its copy shows.
-// done: the copy has done what a result needs; metresToFinish: what
-// NetRaceBikes::MetresToFinish says (negative: not in the last quarter of
-// its final lap); seenFrame: the frame the copy stands at (the sender's
-// frame of its latest state, or this machine's own for a bike it sends).
-// Once the copy was seen near the line, a copy that is no longer there has
-// passed it without counting the lap (its states jumped it there after a
-// gap): what it last showed before stands.
-void WatchCopy(NetRiderRecord& record, bool done, f32 metresToFinish, i32 seenFrame);
+// Host, each frame of a race, for record's bike: what its copy shows
+// (NetCopyWatch::Watch). done: the copy has done what a result needs;
+// metresToFinish: what NetRaceBikes::MetresToFinish says (negative: not in
+// the last quarter of its final lap).
+void WatchCopy(NetRiderRecord& record, bool done, f32 metresToFinish);
 // Whether a value a machine reports for a record holds against the race the
 // host saw. A finish (championship, tag, stunt): the host's copy of the
-// bike finished or was seen near the line; a finishing time (steps ridden
-// and frames jumped after a stall, less than the frames of a clock that
-// caught up while its machine ran slow, by at most one a step) not less
-// than half of record.earliestFinish (less kResultSlack). A qualifying
-// lap: the copy has done a lap, and the time is not shorter than
-// kShortestLap.
+// bike finished, passed its line unseen or came near it; a finishing time
+// not under the least time its sender's states allow
+// (NetCopyWatch::leastFinish, less kResultSlack). A qualifying lap: the
+// copy has done a lap, and the time is not shorter than kShortestLap.
 bool Believable(const NetSession& session, const NetRiderRecord& record, u32 value);
+// Host, each frame of a race of championship scoring: a finishing time
+// taken from a machine's report is held again against the least time as
+// the copy's states go on coming from that machine; one that no longer
+// holds is withdrawn (its points taken back, logged) and its settling time
+// starts, as for a value refused.
+void RecheckTaken(NetSession& session);
 // Frames a finish may stay refused before the record is closed.
 constexpr i32 kSettleFrames = 600;
 // Host, each frame of a race: every record whose reported value has been
@@ -136,6 +138,11 @@ void TakePublishedValue(NetRiderRecord& record, u32 value);
 u8 ProgressKey(const NetSession& session, i32 index);
 // Every final record's points taken back from its rider and given again.
 void RecomputePoints(NetSession& session);
+// A client: slot 9's values of the race's records (count of them), whose
+// points the client ranks as the host does (a record no longer final gives
+// its points back); the riders' totals follow only while ClientScoresRace
+// (outside it slot 10 brings the host's totals).
+void TakePublishedValues(NetSession& session, const u32* values, i32 count);
 // A client: whether the race it rides gives points it can reckon from the
 // host's confirmed values: while the host races (outside a race slot 10
 // brings the host's totals), and not in a qualifying round, whose results

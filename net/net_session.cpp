@@ -104,6 +104,7 @@ void NetSession::CountFrame() {
         net_session::Count(players[i]->framesSinceSlot);
         net_session::Count(players[i]->framesSinceFlush);
         net_session::Count(players[i]->framesSinceStatus);
+        net_session::Count(players[i]->framesSinceHostInfo);
         Chat::EarnAllowance(*players[i]);
     }
     const i32 state = local ? local->state : 0;

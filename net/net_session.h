@@ -6,6 +6,7 @@
 
 #include "core/types.h"
 #include "net/net_bytes.h"
+#include "net/net_copy_watch.h"
 #include "net/net_messages.h"
 #include "net/net_player.h"
 #include "net/net_rider_look.h"
@@ -27,15 +28,11 @@ struct NetRiderRecord {
     i32 points = 0;
     RiderLook look;
     // Host: what its copy of the bike showed, which a value reported for
-    // the rider is held against (net_race_rules.h): the race frame (as the
-    // sender counts it) of the latest state taken from its sender; the
-    // earliest frame at which the bike can have crossed the line by what
-    // the copy last showed short of it; whether the copy finished, and
-    // whether it was seen in the last quarter of its final lap.
-    i32 stateFrame = NetPlayer::kNoFrame;
-    i32 earliestFinish = NetPlayer::kNoFrame;
-    u8 seenFinished = 0;
-    u8 seenNearLine = 0;
+    // the rider is held against (net_copy_watch.h).
+    NetCopyWatch copy;
+    // Host: the machine whose reported value the record holds (0: none, or
+    // the host's own), held again against the copy as it goes on.
+    u16 reportedBy = 0;
     // Host: frames since a value reported for the rider was first refused
     // (-1: none refused since) and the machine that reported it, whether
     // that was logged, and whether the record was closed without a value:
@@ -84,6 +81,11 @@ struct NetSession {
     u16 unknownIds[4] = {};
     i32 gameStateInterval = 2;
     i32 gameStateTimer = NetPlayer::kFramesLong;
+    // Session frames whose race frame moved on since the last game state
+    // (at least NetCopyWatch::kStepsApart between two), and the race frame
+    // last seen.
+    i32 stepsSinceState = NetPlayer::kFramesLong;
+    i32 stateStepFrame = NetPlayer::kNoFrame;
     i32 sameStateFrames = NetPlayer::kFramesLong;
     i32 lastLocalState = 0;
     i32 secondsLeft = -1;

@@ -77,14 +77,11 @@ bool ReadPerRecord(NetSession& s, const NetSlotPayload& list) {
     if (list.raceNumber != s.raceNumber) return false;
     const int records = s.riderRecordCount < NetMsg::kMaxRiderRecords ? s.riderRecordCount : NetMsg::kMaxRiderRecords;
     if (list.count < records) return false;
-    for (int r = 0; r < records; ++r) {
-        if (list.slot == 8) {
-            s.records[r].sender = u16(list.perRecord[r]);
-        } else {
-            NetRaceRules::TakePublishedValue(s.records[r], list.perRecord[r]);
-        }
+    if (list.slot == 9) {
+        NetRaceRules::TakePublishedValues(s, list.perRecord, records);
+        return true;
     }
-    if (list.slot == 9 && NetRaceRules::ClientScoresRace(s)) NetRaceRules::RecomputePoints(s);
+    for (int r = 0; r < records; ++r) s.records[r].sender = u16(list.perRecord[r]);
     return true;
 }
 

@@ -886,10 +886,17 @@ def check_race(run, machines, number=1, stopped=(), median_limit=1.0, settling=N
         theirs = finishing_order(records)
         if theirs != order:
             run.failures.append("%s: race %d's finishing order %s, the host's %s" % (m.name, number, theirs, order))
+        # Field for field: owner, sender, computer flag, confirmed value,
+        # final flag, points and a human's points total.
         for r, rec in host_records.items():
             mine = records.get(r)
-            if not mine or mine["confirmed"] != rec["confirmed"] or mine["sender"] != rec["sender"]:
-                run.failures.append("%s: race %d's record %d differs from the host's" % (m.name, number, r))
+            differ = sorted(k for k in rec if not mine or mine.get(k) != rec[k])
+            if differ:
+                run.failures.append("%s: race %d's record %d differs from the host's in %s: %s, the host's %s" %
+                                    (m.name, number, r, ", ".join(differ),
+                                     mine and {k: mine[k] for k in differ}, {k: rec[k] for k in differ}))
+        for r in sorted(set(records) - set(host_records)):
+            run.failures.append("%s: race %d's record %d is not the host's" % (m.name, number, r))
     # Every remote bike against its sender's own place at the same frame.
     positions = {m.name: race_positions(m, number) for m in machines}
     settling = settling or {}
@@ -1260,9 +1267,10 @@ def race(args):
                 need(host, r"^Net: player \d+ leaves", "was told of the leave")
             for m in finishers:
                 need(m, r"Script: .*grab results2", "reached race 2's results", RUN_LIMIT)
-        # The clients take the host's last confirmed values, senders and
-        # points totals, once the host holds every human's result final (the
-        # last rider may finish after the others have grabbed their results).
+        # The clients take the host's last records (senders, confirmed
+        # values, points and totals), once the host holds every human's
+        # result final (the last rider may finish after the others have
+        # grabbed their results).
         need(host, r"^NetRace: race %d: every human rider's result is final" % args.races,
              "held every human's result final")
         def settled():
@@ -1272,9 +1280,7 @@ def race(args):
             # The host's log holds the line of every human's final value.
             if any(not v["computer"] and not v["final"] and v["total"] is not None for v in records.values()):
                 return False
-            want = {r: (v["sender"], v["confirmed"], v["total"]) for r, v in records.items()}
-            return all({r: (v["sender"], v["confirmed"], v["total"]) for r, v in race_records(m, last)[0].items()}
-                       == want for m in finishers[1:])
+            return all(race_records(m, last)[0] == records for m in finishers[1:])
         until = time.time() + APPEAR_LIMIT
         while not settled() and time.time() < until:
             time.sleep(0.2)

@@ -106,6 +106,23 @@ struct Peer {
         out.bytes[1] = u8(senderId);
         transport.SendTo(socket, out.bytes, n, {ip, port});
     }
+    // The type of every message of every datagram waiting.
+    std::vector<u8> AllTypes() {
+        std::vector<u8> types;
+        u8 buffer[2048];
+        Plat::Udp::Endpoint from;
+        for (long n; (n = transport.ReceiveFrom(socket, buffer, sizeof buffer, &from)) >= 2;) {
+            // On the wire bytes 0-1 hold the sender's id; the walk reads the length there.
+            buffer[0] = u8((n - 2) & 0xFF);
+            buffer[1] = u8((n - 2) >> 8);
+            NetMessageWalk walk;
+            if (!walk.Begin(NetReader(buffer, u32(n)))) continue;
+            NetReader message(buffer, 0);
+            u8 type = 0;
+            while (walk.Next(message, type)) types.push_back(type);
+        }
+        return types;
+    }
     // The first message type of every datagram waiting.
     std::vector<u8> Types() {
         std::vector<u8> types;
@@ -134,6 +151,38 @@ int Count(const std::vector<u8>& types, u8 type) {
     int n = 0;
     for (u8 t : types) n += t == type;
     return n;
+}
+
+// The peer joins the host's session for one rider (its raw Join): the
+// host's record of it, in state 0 until its PlayerInfo.
+NetPlayer* PeerJoins(Plat::Udp::VirtualNetwork& network, Station& host, Peer& peer) {
+    NetJoin join;
+    join.ridersWanted = 1;
+    peer.Send(Written(join), kHostIp);
+    for (int f = 0; f < 2; ++f) {
+        host.session->TickTasks();
+        network.Tick();
+    }
+    NetSession& s = host.session->session;
+    for (int i = 0; i < s.playerCount; ++i)
+        if (s.players[i] != s.local) return s.players[i];
+    return nullptr;
+}
+
+// A machine's information: its id and riders, each of the name given.
+NetPlayerInfo Info(u16 id, int riders, const char* name) {
+    NetPlayerInfo info;
+    info.id = id;
+    info.riderCount = u8(riders);
+    for (auto& r : info.riders) std::snprintf(r.name, sizeof r.name, "%s", name);
+    return info;
+}
+
+std::vector<u8> InfoMessage(const NetPlayerInfo& info) {
+    u8 bytes[600];
+    NetWriter w(bytes, sizeof bytes);
+    if (!NetMessage::Write(w, NetMsg::kPlayerInfo, info)) return {};
+    return std::vector<u8>(bytes, bytes + w.used);
 }
 
 TEST_F(NetGameSessionTest, TheHandshakeEndsInStateTwoOnBothSidesThroughLossesRepeatsAndReordering) {
@@ -268,6 +317,62 @@ TEST_F(NetGameSessionTest, JoinsFromOneAddressAreAnsweredAgainAndOthersAreRefuse
     EXPECT_EQ(stranger.Types(), std::vector<u8>{NetMsg::kLeave});
 }
 
+// A joiner started before its host: the host's game runs, its session
+// current but hosting nothing yet. Its Joins get no answer (any other
+// datagram still gets a Leave), and it asks on until the host is up, half
+// a minute later.
+TEST_F(NetGameSessionTest, AJoinerStartedBeforeItsHostJoinsOnceTheHostIsUp) {
+    Plat::Udp::VirtualNetwork network(22);
+    network.SetConditions({0.2, 0.05, 0, 6});
+    Station host(network, kHostIp, "Host", 1);
+    Station client(network, kClientIp, "Client", 1);
+    host.session->Activate();
+    client.Direct().Join(kHostIp, 41455);
+    Peer stranger(network, kPeerIp);
+    NetProgress progress;
+    stranger.Send(Written(progress), kHostIp);
+    Run(network, {&host, &client}, 30 * 60);
+    EXPECT_EQ(stranger.Types(), std::vector<u8>{NetMsg::kLeave});
+    const NetEvent* event = client.session->CurrentEvent();
+    EXPECT_TRUE(!event || event->kind != NetEventKind::kEnded) << "still asking";
+    ASSERT_NE(client.session->session.local, nullptr);
+    EXPECT_EQ(client.session->session.local->state, 0);
+    EXPECT_GE(client.session->joinsSent, 29);
+    host.session->Host(nullptr);
+    int frames = 0;
+    while (!Joined(host, client) && frames < 6 * NetGameSession::kJoinPace) {
+        Run(network, {&host, &client}, 1);
+        ++frames;
+    }
+    EXPECT_TRUE(Joined(host, client)) << "joined once the host is up";
+    Run(network, {&host, &client}, 2);
+    EXPECT_EQ(client.Direct().join.step, NetJoinTask::kJoined);
+}
+
+// A member that sends its information again and again is answered at the
+// host's pace, not once a message: a HostInfo is larger than a PlayerInfo
+// whose names are shorter than the host's.
+TEST_F(NetGameSessionTest, AMembersRepeatedInformationIsAnsweredAtAPace) {
+    Plat::Udp::VirtualNetwork network(23);
+    Station host(network, kHostIp, "A host with a long name indeed", 1);
+    host.session->Host(nullptr);
+    Peer peer(network, kPeerIp);
+    NetPlayer* known = PeerJoins(network, host, peer);
+    ASSERT_NE(known, nullptr);
+    const std::vector<u8> message = InfoMessage(Info(known->id, 1, "M"));
+    ASSERT_FALSE(message.empty());
+    peer.AllTypes();
+    const int kFrames = 10 * NetGameSession::kHostInfoPace;
+    for (int f = 0; f < kFrames; ++f) {
+        peer.Send(message, kHostIp, 41455, known->id);
+        Run(network, {&host}, 1);
+    }
+    EXPECT_EQ(known->state, 2);
+    const std::vector<u8> types = peer.AllTypes();
+    EXPECT_EQ(Count(types, NetMsg::kHostInfo), kFrames / NetGameSession::kHostInfoPace)
+        << "the first answers at once (the machine joins), then one each " << NetGameSession::kHostInfoPace << " frames";
+}
+
 // A joined machine rides the riders its join was granted: its information
 // claiming more changes nothing of the free places.
 TEST_F(NetGameSessionTest, APlayerInfoClaimingMoreRidersThanTheJoinGrantedIsHeldToTheGrant) {
@@ -276,23 +381,13 @@ TEST_F(NetGameSessionTest, APlayerInfoClaimingMoreRidersThanTheJoinGrantedIsHeld
     Station host(network, kHostIp, "Host", 1);
     host.session->Host(nullptr);
     Peer peer(network, kPeerIp);
-    NetJoin join;
-    join.ridersWanted = 1;
-    peer.Send(Written(join), kHostIp);
-    Run(network, {&host}, 2);
-    NetPlayer* known = nullptr;
-    for (int i = 0; i < host.session->session.playerCount; ++i)
-        if (host.session->session.players[i] != host.session->session.local) known = host.session->session.players[i];
+    NetPlayer* known = PeerJoins(network, host, peer);
     ASSERT_NE(known, nullptr);
-    NetPlayerInfo info;
-    info.id = known->id;
-    info.riderCount = 4;
-    for (auto& r : info.riders) std::snprintf(r.name, sizeof r.name, "Greedy");
+    NetPlayerInfo info = Info(known->id, 4, "Greedy");
     info.riders[0].colour = 200;  // past the table
-    u8 bytes[600];
-    NetWriter w(bytes, sizeof bytes);
-    ASSERT_TRUE(NetMessage::Write(w, NetMsg::kPlayerInfo, info));
-    peer.Send(std::vector<u8>(bytes, bytes + w.used), kHostIp, 41455, known->id);
+    const std::vector<u8> message = InfoMessage(info);
+    ASSERT_FALSE(message.empty());
+    peer.Send(message, kHostIp, 41455, known->id);
     Run(network, {&host}, 2);
     EXPECT_EQ(known->state, 2);
     EXPECT_EQ(known->riderCount, 1);

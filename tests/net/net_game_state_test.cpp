@@ -294,7 +294,9 @@ TEST_F(NetGameStateTest, ARecordIsTakenOnlyFromItsSenderSaneAndInsideTheTrack) {
         ASSERT_EQ(bBikes.applied.size(), c.taken ? 1u : 0u) << c.what;
         // Whatever it was, the message's frame counts: a sends a rider.
         EXPECT_EQ(bBikes.remote, frame) << c.what;
-        EXPECT_EQ(b.records[1].stateFrame, c.taken ? frame : b.records[1].stateFrame) << c.what;
+        if (c.taken) {
+            EXPECT_EQ(b.records[1].copy.stateFrame, frame) << c.what;
+        }
     }
 }
 
@@ -400,7 +402,7 @@ TEST_F(NetGameStateTest, AForgedFrameFarAheadFreezesNoBike) {
         }
         EXPECT_EQ(bBikes.applied.size(), 2u + 2 * 9) << host;
         EXPECT_EQ(from->lastGameStateFrame, 318) << host;
-        EXPECT_EQ(b.records[1].stateFrame, 318) << host;
+        EXPECT_EQ(b.records[1].copy.stateFrame, 318) << host;
     }
 }
 
@@ -434,25 +436,35 @@ TEST_F(NetGameStateTest, TheFirstMessageAfterAResetGoesWhateverTheFrame) {
         peer.lastGameStateSendFrame = NetPlayer::kNoFrame;
         peer.out = NetOutgoing();
         a.gameStateTimer = 10;
+        a.stepsSinceState = NetPlayer::kFramesLong;
         aBikes.frame = frame;
         NetGameStates::Send(a, aBikes);
         EXPECT_EQ(peer.lastGameStateSendFrame, frame) << frame;
         EXPECT_GT(peer.out.used, 0u) << frame;
     }
-    // Then only after the send interval.
-    a.gameStateTimer = 10;
-    aBikes.frame = -180 + 4;
-    NetGameStates::Send(a, aBikes);
-    EXPECT_EQ(peer.lastGameStateSendFrame, -180);
-    a.gameStateTimer = 10;
-    aBikes.frame = -180 + 5;
-    NetGameStates::Send(a, aBikes);
-    EXPECT_EQ(peer.lastGameStateSendFrame, -175);
+    // Then a message each time the race has stepped three times since the
+    // last (-177, -174, ...), which goes to the peer once its send interval
+    // has passed too.
+    std::vector<i32> sent;
+    for (i32 frame = -179; frame <= -165; ++frame) {
+        a.gameStateTimer = 10;
+        aBikes.frame = frame;
+        NetGameStates::Send(a, aBikes);
+        if (peer.lastGameStateSendFrame == frame) sent.push_back(frame);
+    }
+    EXPECT_EQ(sent, (std::vector<i32>{-174, -168}));
+    // Session frames in which the race did not step (the window timer's)
+    // count no step.
+    for (i32 k = 0; k < 5; ++k) {
+        a.gameStateTimer = 10;
+        NetGameStates::Send(a, aBikes);
+    }
+    EXPECT_EQ(peer.lastGameStateSendFrame, -168);
     // Nothing while the game-state timer has not passed the interval.
     a.gameStateTimer = 2;
     aBikes.frame = 1000;
     NetGameStates::Send(a, aBikes);
-    EXPECT_EQ(peer.lastGameStateSendFrame, -175);
+    EXPECT_EQ(peer.lastGameStateSendFrame, -168);
 }
 
 }  // namespace net_game_state_test

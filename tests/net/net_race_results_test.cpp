@@ -1,5 +1,6 @@
 // A network race's results close on every machine whatever its senders'
-// links do: a host and two clients over the virtual network, each riding
+// links do, and whatever they report: a host and two clients over the
+// virtual network, which loses, repeats and delays datagrams, each riding
 // its own rider down a straight lap on bikes of the test's (the session's
 // race frames, game states, Progress and slots are the game's own). One
 // client's link to the host goes quiet for ten seconds just before its
@@ -7,7 +8,10 @@
 // of the bike having been near the line. The other's goes quiet from
 // mid-lap to past the line: its finish cannot be held against anything the
 // host saw, so it is refused and the rider is placed as one who did not
-// finish. All three machines end with the same results and points.
+// finish. Two clients that report less than their riders took (a share of
+// the time, or a time as the bike enters the last quarter of its lap) are
+// refused and placed so too. All three machines end with the same results
+// and points.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,6 +49,13 @@ f32 FullSpeed() { return 1.0f; }
 // Metres a second of each machine's rider, by its owner id.
 f32 SpeedOf(u16 owner) { return owner == 4 ? 40.0f : owner == 8 ? 38.0f : 36.0f; }
 
+// What a machine reports of its rider: its true time, a share of it, or a
+// time as soon as its bike enters the last quarter of the lap (0.6 of the
+// frame it entered it at).
+enum class Report { kTrue, kShare, kEntering };
+Report g_report[2] = {Report::kTrue, Report::kTrue};  // by client: ids 8 and 12
+constexpr i32 kShareHundredths = 55;
+
 // One machine's bikes: its own rider rides the lap from frame 0; a copy of
 // another machine's stands where its latest state put it, and counts its
 // finish only when it crosses the line within a reach, as the spline's
@@ -69,8 +80,17 @@ public:
         c.at = at;
         c.placed = true;
     }
-    i32 Progress(i32 index, i32) const override { return Ridden(index) >= kLap ? FinishFrame(index) : -1; }
-    i32 StepsRidden(i32 index) const override { return Progress(index, 0); }
+    i32 Progress(i32 index, i32) const override {
+        const u16 owner = session_.records[index].owner;
+        const Report report = owner == 8 || owner == 12 ? g_report[owner / 4 - 2] : Report::kTrue;
+        if (report == Report::kEntering) {
+            const i32 entered = i32(0.75f * kLap / Speed(index) * 60.0f + 0.999f);
+            return g_frame >= entered ? entered * 6 / 10 : -1;
+        }
+        if (Ridden(index) < kLap) return -1;
+        return report == Report::kShare ? FinishFrame(index) * kShareHundredths / 100 : FinishFrame(index);
+    }
+    i32 StepsRidden(i32 index) const override { return Ridden(index) >= kLap ? FinishFrame(index) : -1; }
     bool Done(i32 index, i32) const override { return Local(index) ? Ridden(index) >= kLap : copies_[index].done; }
     f32 MetresToFinish(i32 index) const override {
         const f32 at = Local(index) ? Ridden(index) : copies_[index].at;
@@ -140,6 +160,8 @@ protected:
         savedSpeed = NetGameStates::speed;
         NetGameStates::speed = &FullSpeed;
         g_frame = kLightsFrame;
+        g_report[0] = g_report[1] = Report::kTrue;
+        network.SetConditions({0.2, 0.05, 0, 6});
         for (Station* s : {&host, &first, &second}) g_bikes[&s->S()] = s->bikes.get();
     }
     void TearDown() override {
@@ -162,6 +184,35 @@ protected:
         }
     }
     void RunTo(i32 frame) { Run(frame - g_frame, true); }
+    // Every machine joined, in the race of the three riders, at its grid.
+    void StartRace() {
+        host.session->Host(nullptr);
+        ASSERT_TRUE(Join(first));
+        ASSERT_TRUE(Join(second));
+        Run(60, false);
+        NetRaceRules::StartOnHost(host.S(), 3, nullptr);
+        Run(300, false);
+        for (Station* s : {&first, &second}) ASSERT_EQ(s->S().acknowledgedRace, 1u);
+        ASSERT_EQ(host.S().riderRecordCount, 3);
+        Game::flags = Game::kFlagRaceRunning;
+    }
+    // Every machine shows the host's results and points.
+    void ExpectTheHostsResultsEverywhere() {
+        const NetSession& hs = host.S();
+        for (Station* s : {&first, &second}) {
+            const char* who = s == &first ? "first client" : "second client";
+            for (i32 r = 0; r < hs.riderRecordCount; ++r) {
+                const NetRiderRecord& mine = s->S().records[r];
+                EXPECT_EQ(mine.confirmed, hs.records[r].confirmed) << who << " record " << r;
+                EXPECT_EQ(mine.final, 1) << who << " record " << r;
+                EXPECT_EQ(mine.sender, hs.records[r].sender) << who << " record " << r;
+                const NetRider* theirs = hs.FindRider(hs.records[r].owner);
+                const NetRider* ours = s->S().FindRider(hs.records[r].owner);
+                ASSERT_TRUE(theirs && ours) << who << " record " << r;
+                EXPECT_EQ(ours->points, theirs->points) << who << " record " << r;
+            }
+        }
+    }
     bool Join(Station& client) {
         client.session->Join(kHostIp, 41455);
         for (int f = 0; f < 3000; ++f) {
@@ -189,20 +240,12 @@ protected:
 
 TEST_F(NetRaceResultsTest, AFinishBehindAQuietLinkIsTakenOrTheRiderIsPlacedAndEveryMachineAgrees) {
     TestSupport::LogCapture log;
-    host.session->Host(nullptr);
-    ASSERT_TRUE(Join(first));
-    ASSERT_TRUE(Join(second));
-    Run(60, false);
-    NetRaceRules::StartOnHost(host.S(), 3, nullptr);
-    Run(300, false);
-    for (Station* s : {&first, &second}) ASSERT_EQ(s->S().acknowledgedRace, 1u);
-    ASSERT_EQ(host.S().riderRecordCount, 3);
+    StartRace();
     const u16 firstId = first.S().local->id, secondId = second.S().local->id;
     const i32 quick = RecordOf(firstId), cut = RecordOf(secondId);
     ASSERT_GE(quick, 0);
     ASSERT_GE(cut, 0);
     // The riders finish at frames 1800 (the host's), 1895 and 2000.
-    Game::flags = Game::kFlagRaceRunning;
     // The second client's link to the host goes quiet from mid-lap (324 m
     // to go) until its bike is past the line, for 660 frames (the host
     // gives a machine up after 720); the first's two seconds before its
@@ -216,7 +259,7 @@ TEST_F(NetRaceResultsTest, AFinishBehindAQuietLinkIsTakenOrTheRiderIsPlacedAndEv
     EXPECT_EQ(host.S().records[quick].final, 0);
     RunTo(2375);
     network.Cut(kFirstIp, kHostIp, false);
-    Run(120, true);
+    Run(240, true);
     EXPECT_EQ(host.S().records[quick].confirmed, 1895) << "taken after the quiet link";
     EXPECT_EQ(host.S().records[quick].final, 1);
     EXPECT_EQ(host.S().records[cut].final, 0) << "not yet closed";
@@ -236,20 +279,46 @@ TEST_F(NetRaceResultsTest, AFinishBehindAQuietLinkIsTakenOrTheRiderIsPlacedAndEv
               std::string::npos);
     EXPECT_EQ(text.find("player " + std::to_string(firstId) + " reported"), std::string::npos)
         << "the first client's finish was never refused";
-    // Every machine shows the host's results and points.
-    for (Station* s : {&first, &second}) {
-        const char* who = s == &first ? "first client" : "second client";
-        for (i32 r = 0; r < hs.riderRecordCount; ++r) {
-            const NetRiderRecord& mine = s->S().records[r];
-            EXPECT_EQ(mine.confirmed, hs.records[r].confirmed) << who << " record " << r;
-            EXPECT_EQ(mine.final, 1) << who << " record " << r;
-            EXPECT_EQ(mine.sender, hs.records[r].sender) << who << " record " << r;
-            const NetRider* theirs = hs.FindRider(hs.records[r].owner);
-            const NetRider* ours = s->S().FindRider(hs.records[r].owner);
-            ASSERT_TRUE(theirs && ours) << who << " record " << r;
-            EXPECT_EQ(ours->points, theirs->points) << who << " record " << r;
-        }
+    ExpectTheHostsResultsEverywhere();
+}
+
+// The first client reports 0.55 of its rider's true time once it finishes;
+// the second, 0.6 of the frame its bike entered the last quarter of the lap,
+// from then on (before it finishes). Their states are sent as they rode.
+TEST_F(NetRaceResultsTest, FinishesReportedShorterThanTheRidersTookAreRefused) {
+    TestSupport::LogCapture log;
+    g_report[0] = Report::kShare;
+    g_report[1] = Report::kEntering;
+    StartRace();
+    const u16 firstId = first.S().local->id, secondId = second.S().local->id;
+    const i32 share = RecordOf(firstId), entering = RecordOf(secondId);
+    ASSERT_GE(share, 0);
+    ASSERT_GE(entering, 0);
+    RunTo(2200);
+    const NetSession& hs = host.S();
+    // Every rider is past the line: neither report was taken.
+    EXPECT_EQ(hs.records[share].confirmed, -1);
+    EXPECT_EQ(hs.records[entering].confirmed, -1);
+    Run(NetRaceRules::kSettleFrames + 120, true);
+    for (i32 r : {share, entering}) {
+        EXPECT_EQ(hs.records[r].closed, 1) << r << ": placed as a rider who did not finish";
+        EXPECT_EQ(hs.records[r].confirmed, -1) << r;
     }
+    const i32 own = RecordOf(4);
+    EXPECT_EQ(hs.records[own].confirmed, 1800);
+    EXPECT_EQ(hs.records[own].points, 25);
+    const std::string& text = TestSupport::LogCapture::Text();
+    for (const auto& [id, r] : {std::pair{firstId, share}, std::pair{secondId, entering}}) {
+        const std::string refusal = "player " + std::to_string(id) + " reported ";
+        const size_t at = text.find(refusal);
+        ASSERT_NE(at, std::string::npos) << id;
+        EXPECT_NE(text.find("for record " + std::to_string(r) + ", refused: a time shorter than the bike's states allow",
+                            at),
+                  std::string::npos)
+            << text.substr(at, 200);
+    }
+    EXPECT_EQ(text.find("taken: the host's copy"), std::string::npos) << "nothing taken near the line";
+    ExpectTheHostsResultsEverywhere();
 }
 
 }  // namespace net_race_results_test

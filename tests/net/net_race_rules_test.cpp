@@ -13,6 +13,7 @@
 #include "net/net_race_seats.h"
 #include "net/net_session.h"
 #include "platform/net/virtual_network.h"
+#include "tests/net/net_copy_ride.h"
 #include "tests/support/log_capture.h"
 
 namespace net_race_rules_test {
@@ -41,6 +42,17 @@ protected:
             if (m == 0) s.local = s.host = &p;
         }
         s.isHost = 1;
+    }
+    // Race 1 of championship scoring with one record for each of the
+    // first n machines, each its machine's rider, sent by it.
+    void OwnRecords(i32 n) {
+        s.riderRecordCount = n;
+        s.raceNumber = 1;
+        s.scoringKind = NetScoring::kChampionship;
+        for (i32 r = 0; r < n; ++r) {
+            s.records[r] = {};
+            s.records[r].owner = s.records[r].sender = u16(4 * (r + 1));
+        }
     }
     void Settings(i32 grid, i32 scoring, bool computers) {
         s.raceSettings[NetRaceSettings::kGrid] = u8(grid);
@@ -216,53 +228,83 @@ TEST_F(NetRaceRulesTest, ProgressIsTakenOnlyForThisRaceAndFromItsRidersMachines)
     EXPECT_FALSE(ApplyProgressEntry(s, 8, u8((s.raceNumber % 3) * 20 + 5), 700)) << "past the records";
     EXPECT_FALSE(ApplyProgressEntry(s, 8, key, 700)) << "the host's copy of the bike has not finished";
     // The host's copy rides up to the line and over it.
-    WatchCopy(s.records[theirs], false, 20.0f, 650);
-    WatchCopy(s.records[theirs], true, -1.0f, 700);
+    NetTest::RideCopyOver(s.records[theirs], 8, 700);
     EXPECT_TRUE(ApplyProgressEntry(s, 8, key, 700));
     EXPECT_EQ(s.records[theirs].confirmed, 700);
     EXPECT_EQ(s.records[theirs].final, 1);
     // A computer rider sent by machine 4 (or 8): its sender's value is final.
     const u16 computerSender = s.records[computer].sender;
-    WatchCopy(s.records[computer], false, 20.0f, 750);
-    WatchCopy(s.records[computer], true, -1.0f, 800);
+    NetTest::RideCopyOver(s.records[computer], computerSender, 800);
     EXPECT_TRUE(ApplyProgressEntry(s, computerSender, ProgressKey(s, computer), 800));
     EXPECT_EQ(s.records[computer].final, 1);
 }
 
 // A value a machine reports holds only against the race the host saw: its
-// copy of the bike finished, or came near its finish (a lap done, in
-// qualifying), a time not under half the frames the copy allows (a machine
-// that ran slow counts fewer), a best lap not under the shortest.
+// copy of the bike finished, passed the line unseen or came near it (a lap
+// done, in qualifying), a time not under the least its sender's states
+// allow, a best lap not under the shortest.
 TEST(NetRaceRulesBelievable, AReportedValueHoldsAgainstWhatTheHostSaw) {
-    struct Case {
+    using NetTest::RideCopy;
+    using NetTest::RideCopyOver;
+    constexpr u16 kSender = 8;
+    constexpr i32 kLine = 3000;  // the frame the sender's bike reaches its line at
+    // What the host's copy of the bike showed.
+    struct Copy {
         const char* what;
+        void (*ride)(NetRiderRecord&);
+    };
+    const Copy over{"crossed the line", [](NetRiderRecord& r) { RideCopyOver(r, kSender, kLine); }};
+    const Copy quietNear{"near its line, its states stopped", [](NetRiderRecord& r) {
+                             RideCopy(r, kSender, kLine, kLine - 300);
+                             for (i32 f = 0; f < NetCopyWatch::kQuietFrames; ++f) WatchCopy(r, false, 150.0f);
+                         }};
+    const Copy jumpedPast{"near its line, then its states jumped it past", [](NetRiderRecord& r) {
+                              RideCopy(r, kSender, kLine, kLine - 300);
+                              r.copy.TakeState(kSender, kLine + 600);
+                              WatchCopy(r, false, -1.0f);
+                          }};
+    const Copy midLap{"mid-lap", [](NetRiderRecord& r) { RideCopy(r, kSender, kLine, kLine / 2); }};
+    const Copy none{"no state taken", [](NetRiderRecord& r) { WatchCopy(r, false, -1.0f); }};
+    const Copy halfRate{"crossed the line, its sender at half the step rate", [](NetRiderRecord& r) {
+                            // Its clock catches up two frames a step: a state every six frames.
+                            for (i32 f = 0; f < kLine; f += 2 * NetCopyWatch::kStepsApart) {
+                                r.copy.TakeState(kSender, f);
+                                WatchCopy(r, false, f >= kLine * 3 / 4 ? f32(kLine - f) * 0.25f : -1.0f);
+                            }
+                            r.copy.TakeState(kSender, kLine + 6);
+                            WatchCopy(r, true, -1.0f);
+                        }};
+    const Copy lapDone{"a lap done", [](NetRiderRecord& r) {
+                           r.copy.TakeState(kSender, 2400);
+                           WatchCopy(r, true, -1.0f);
+                       }};
+    struct Case {
+        const Copy& copy;
         i32 scoring;
-        u8 seenFinished, seenNearLine;
-        i32 earliestFinish;
-        u32 value;
+        i64 value;  // below 0: that much under the least time the copy allows
         bool believed;
     };
-    const i32 none = NetPlayer::kNoFrame;
+    const i64 slack = -kResultSlack, pastSlack = -kResultSlack - 1;
     const Case cases[] = {
-        {"a finish the host saw", NetScoring::kChampionship, 1, 1, 3000, 3010, true},
-        {"a message or two before the copy allows", NetScoring::kChampionship, 1, 1, 3000, 3000 - kResultSlack, true},
-        {"a machine that ran at half the step rate", NetScoring::kChampionship, 1, 1, 3000,
-         (3000 - kResultSlack) / 2, true},
-        {"less than half the frames the copy allows", NetScoring::kChampionship, 1, 1, 3000,
-         (3000 - kResultSlack) / 2 - 1, false},
-        {"a one-frame finish", NetScoring::kChampionship, 1, 0, 3000, 1, false},
-        {"a finish the copy came near", NetScoring::kChampionship, 0, 1, 3000, 3010, true},
-        {"near, but sooner than the rest of the lap can be ridden", NetScoring::kChampionship, 0, 1, 3000, 1000,
-         false},
-        {"a finish the copy was never near", NetScoring::kChampionship, 0, 0, 3000, 3010, false},
-        {"no state of the bike ever taken", NetScoring::kChampionship, 1, 1, none, 3010, false},
-        {"past the largest time", NetScoring::kChampionship, 1, 1, 3000, 0x80000000u, false},
-        {"a qualifying lap", NetScoring::kQualify, 1, 0, none, 2400, true},
-        {"a qualifying lap under 30 seconds", NetScoring::kQualify, 1, 0, none, kShortestLap - 1, false},
-        {"a qualifying lap without a lap done", NetScoring::kQualify, 0, 1, none, 2400, false},
-        {"a stunt score once finished", NetScoring::kStunt, 1, 0, 3000, 25, true},
-        {"a stunt score near the finish", NetScoring::kStunt, 0, 1, 3000, 25, true},
-        {"a stunt score mid-lap", NetScoring::kStunt, 0, 0, 3000, 25, false},
+        {over, NetScoring::kChampionship, kLine, true},
+        {over, NetScoring::kChampionship, slack, true},
+        {over, NetScoring::kChampionship, pastSlack, false},
+        {over, NetScoring::kChampionship, kLine * 55 / 100, false},
+        {over, NetScoring::kChampionship, 1, false},
+        {over, NetScoring::kChampionship, 0x80000000ll, false},
+        {halfRate, NetScoring::kChampionship, kLine / 2, true},
+        {halfRate, NetScoring::kChampionship, kLine * 45 / 100, false},
+        {quietNear, NetScoring::kChampionship, kLine, true},
+        {quietNear, NetScoring::kChampionship, kLine - 600, false},
+        {jumpedPast, NetScoring::kChampionship, kLine, true},
+        {midLap, NetScoring::kChampionship, kLine, false},
+        {none, NetScoring::kChampionship, kLine, false},
+        {lapDone, NetScoring::kQualify, 2400, true},
+        {lapDone, NetScoring::kQualify, kShortestLap - 1, false},
+        {quietNear, NetScoring::kQualify, 2400, false},
+        {over, NetScoring::kStunt, 25, true},
+        {quietNear, NetScoring::kStunt, 25, true},
+        {midLap, NetScoring::kStunt, 25, false},
     };
     Plat::Udp::VirtualNetwork network{1};
     NetMachine machine{network.AddMachine(Plat::Udp::Ipv4(10, 0, 0, 1)), 41455, 41456};
@@ -270,51 +312,10 @@ TEST(NetRaceRulesBelievable, AReportedValueHoldsAgainstWhatTheHostSaw) {
     for (const Case& c : cases) {
         s.scoringKind = c.scoring;
         NetRiderRecord record;
-        record.seenFinished = c.seenFinished;
-        record.seenNearLine = c.seenNearLine;
-        record.earliestFinish = c.earliestFinish;
-        EXPECT_EQ(Believable(s, record, c.value), c.believed) << c.what;
-    }
-}
-
-// What the host's copy of a bike shows, frame by frame: the earliest
-// finish follows the copy's states while it is short of the line (with the
-// rest of the lap at the fastest a bike rides once it is near), and stands
-// once the copy finished, or once it left the last quarter after being
-// near (its states jumped it past the line unseen).
-TEST(NetRaceRulesBelievable, TheEarliestFinishFollowsTheCopyShortOfTheLine) {
-    struct Frame {
-        bool done;
-        f32 metres;
-        i32 seen;
-        u8 finished, near;
-        i32 earliest;
-    };
-    struct Case {
-        const char* what;
-        std::vector<Frame> frames;
-    };
-    const i32 none = NetPlayer::kNoFrame;
-    const i32 ride = i32(240.0f / kFastestBike * 60.0f);  // 240 m at the fastest
-    const Case cases[] = {
-        {"mid-lap, then near, then finished",
-         {{false, -1, 1000, 0, 0, 1000}, {false, 240, 1100, 0, 1, 1100 + ride}, {false, 0, 1180, 0, 1, 1180},
-          {true, -1, 1200, 1, 1, 1180}, {false, -1, 1500, 1, 1, 1180}}},
-        {"near, then a gap and the states jump it past the line",
-         {{false, 240, 1100, 0, 1, 1100 + ride}, {false, -1, 1700, 0, 1, 1100 + ride},
-          {false, -1, 1760, 0, 1, 1100 + ride}}},
-        {"no state yet: the copy stands where the race put it", {{false, 240, none, 0, 0, none}}},
-        {"never near", {{false, -1, 1000, 0, 0, 1000}, {false, -1, 2000, 0, 0, 2000}}},
-    };
-    for (const Case& c : cases) {
-        NetRiderRecord record;
-        for (size_t i = 0; i < c.frames.size(); ++i) {
-            const Frame& f = c.frames[i];
-            WatchCopy(record, f.done, f.metres, f.seen);
-            EXPECT_EQ(record.seenFinished, f.finished) << c.what << " " << i;
-            EXPECT_EQ(record.seenNearLine, f.near) << c.what << " " << i;
-            EXPECT_EQ(record.earliestFinish, f.earliest) << c.what << " " << i;
-        }
+        c.copy.ride(record);
+        const i64 value = c.value >= 0 ? c.value : i64(record.copy.leastFinish) + c.value;
+        EXPECT_EQ(Believable(s, record, u32(value)), c.believed)
+            << c.copy.what << ", scoring " << c.scoring << ", value " << value << ", least " << record.copy.leastFinish;
     }
 }
 
@@ -324,23 +325,21 @@ TEST(NetRaceRulesBelievable, TheEarliestFinishFollowsTheCopyShortOfTheLine) {
 // 9 tells a client so. A finish taken in time never closes.
 TEST_F(NetRaceRulesTest, ARefusedFinishClosesAsARiderWhoDidNotFinish) {
     Machines(3, 1, 5);
-    s.riderRecordCount = 3;
-    s.raceNumber = 1;
-    s.scoringKind = NetScoring::kChampionship;
-    for (i32 r = 0; r < 3; ++r) {
-        s.records[r] = {};
-        s.records[r].owner = s.records[r].sender = u16(4 * (r + 1));
-    }
+    OwnRecords(3);
     ApplyProgress(s, 0, 3000, true);  // the host's own rider
     TestSupport::LogCapture log;
     // Machine 8's copy was never near its finish: refused, logged once.
     for (i32 k = 0; k < 3; ++k) EXPECT_FALSE(ApplyProgressEntry(s, 8, ProgressKey(s, 1), 2900));
     EXPECT_EQ(Count(TestSupport::LogCapture::Text(), "player 8 reported 2900 for record 1, refused"), 1u);
-    // Machine 12's arrives early; the copy comes near, and it is taken.
+    // Machine 12's arrives early; the copy comes near, its states still
+    // coming: it waits without a line; the copy crosses, and it is taken.
     EXPECT_FALSE(ApplyProgressEntry(s, 12, ProgressKey(s, 2), 3100));
     for (i32 f = 0; f < kSettleFrames - 1; ++f) SettleRefused(s);
-    WatchCopy(s.records[2], false, 50.0f, 3050);
+    NetTest::RideCopy(s.records[2], 12, 3100, 3050);
+    EXPECT_FALSE(ApplyProgressEntry(s, 12, ProgressKey(s, 2), 3100)) << "the copy has not shown it yet";
+    NetTest::RideCopyOver(s.records[2], 12, 3100, 3051);
     EXPECT_TRUE(ApplyProgressEntry(s, 12, ProgressKey(s, 2), 3100));
+    EXPECT_EQ(Count(TestSupport::LogCapture::Text(), "player 12 reported"), 1u) << "refused once, not while it waited";
     EXPECT_EQ(s.records[1].final, 0);
     SettleRefused(s);
     EXPECT_EQ(s.records[1].final, 1) << "closed";
@@ -353,8 +352,7 @@ TEST_F(NetRaceRulesTest, ARefusedFinishClosesAsARiderWhoDidNotFinish) {
     EXPECT_EQ(s.records[1].points, 16);
     EXPECT_EQ(s.players[1]->riders[0].points, 16);
     // Closed: nothing more is taken, and nothing more closes.
-    WatchCopy(s.records[1], false, 10.0f, 2850);
-    WatchCopy(s.records[1], true, -1.0f, 2900);
+    NetTest::RideCopyOver(s.records[1], 8, 2900);
     ASSERT_TRUE(Believable(s, s.records[1], 2900));
     EXPECT_FALSE(ApplyProgressEntry(s, 8, ProgressKey(s, 1), 2900));
     for (i32 f = 0; f < 2 * kSettleFrames; ++f) SettleRefused(s);
@@ -390,6 +388,110 @@ TEST_F(NetRaceRulesTest, ARefusedFinishClosesAsARiderWhoDidNotFinish) {
     ApplyProgressEntry(s, 8, ProgressKey(s, 1), 2400);
     for (i32 f = 0; f < 2 * kSettleFrames; ++f) SettleRefused(s);
     EXPECT_EQ(s.records[1].final, 0);
+}
+
+// A finish reported while the copy of the bike stood near its line and its
+// states had stopped is taken; when its states come again and show the
+// bike still riding, later than that time allows, it is withdrawn (its
+// points given back to the others) and, refused from then on, the rider
+// is placed as one who did not finish.
+TEST_F(NetRaceRulesTest, AFinishTakenNearTheLineIsWithdrawnWhenTheBikesStatesRideOn) {
+    Machines(2, 1, 5);
+    OwnRecords(2);
+    ApplyProgress(s, 0, 3200, true);  // the host's own rider
+    TestSupport::LogCapture log;
+    NetRiderRecord& theirs = s.records[1];
+    constexpr i32 kLine = 3400;  // the frame machine 8's bike really reaches its line at
+    NetTest::RideCopy(theirs, 8, kLine, 2700);
+    EXPECT_FALSE(ApplyProgressEntry(s, 8, ProgressKey(s, 1), 2800)) << "its states still come";
+    for (i32 f = 0; f < NetCopyWatch::kQuietFrames; ++f) WatchCopy(theirs, false, 350.0f);
+    EXPECT_TRUE(ApplyProgressEntry(s, 8, ProgressKey(s, 1), 2800)) << "its states stopped near the line";
+    EXPECT_EQ(s.players[1]->riders[0].points, 25);
+    EXPECT_EQ(s.players[0]->riders[0].points, 20);
+    RecheckTaken(s);
+    EXPECT_EQ(theirs.final, 1) << "nothing new of the bike";
+    // Its states come again: the bike rides on short of its line.
+    NetTest::RideCopy(theirs, 8, kLine, 3300, 2703);
+    RecheckTaken(s);
+    EXPECT_EQ(theirs.final, 0);
+    EXPECT_EQ(theirs.confirmed, -1);
+    EXPECT_EQ(s.players[1]->riders[0].points, 0);
+    EXPECT_EQ(s.players[0]->riders[0].points, 25);
+    EXPECT_EQ(Count(TestSupport::LogCapture::Text(), "record 1: player 8's 2800 withdrawn"), 1u);
+    // The same report again is refused, and the record closes.
+    for (i32 f = 0; f < kSettleFrames; ++f) {
+        EXPECT_FALSE(ApplyProgressEntry(s, 8, ProgressKey(s, 1), 2800));
+        RecheckTaken(s);
+        SettleRefused(s);
+    }
+    EXPECT_EQ(theirs.closed, 1);
+    EXPECT_EQ(Count(TestSupport::LogCapture::Text(), "player 8 reported 2800"), 0u) << "the withdrawal said it";
+}
+
+// A rider whose machine left the session: another machine's computer rides
+// the bike home, and the time it makes is nobody's.
+TEST_F(NetRaceRulesTest, ADepartedRidersBikeRiddenHomeTakesNoResult) {
+    Machines(3, 1, 5);
+    Settings(0, 0, false);
+    StartOnHost(s, 3, nullptr);
+    ASSERT_EQ(s.riderRecordCount, 3);
+    i32 gone = -1;
+    for (i32 r = 0; r < 3; ++r)
+        if (s.records[r].owner == 12) gone = r;
+    ASSERT_GE(gone, 0);
+    s.startAssignment = 0;
+    s.RemovePlayer(*s.FindPlayer(12));
+    AssignSenders(s, false);
+    const u16 sender = s.records[gone].sender;
+    ASSERT_NE(sender, 0);
+    ASSERT_NE(sender & 0xFFFC, 12);
+    NetTest::RideCopyOver(s.records[gone], sender, 2000);
+    EXPECT_FALSE(ApplyProgressEntry(s, sender, ProgressKey(s, gone), 2000));
+    EXPECT_FALSE(ApplyProgress(s, gone, 2000, true)) << "nor from the host's own computer";
+    EXPECT_EQ(s.records[gone].final, 0);
+    EXPECT_EQ(s.records[gone].confirmed, -1);
+    // The riders still here take the places.
+    for (i32 r = 0; r < 3; ++r)
+        if (r != gone) ApplyProgress(s, r, 2500 + r, true);
+    EXPECT_EQ(s.FindRider(4)->points + s.FindRider(8)->points, 25 + 20);
+}
+
+// A client ranks the host's published values as the host does, so every
+// record holds the host's points: a record the host opens again gives its
+// points back; once the host has left the race the records still take
+// their points, while the riders' totals are slot 10's to bring.
+TEST_F(NetRaceRulesTest, AClientsRecordsTakeThePointsOfTheHostsPublishedValues) {
+    Machines(3, 1, 5);
+    s.isHost = 0;
+    s.local = s.players[1];
+    OwnRecords(3);
+    const u32 none = u32(-1);
+    struct Step {
+        const char* what;
+        i32 hostState;
+        u32 values[3];
+        i32 points[3];
+        i32 totals[3];
+    };
+    const Step steps[] = {
+        {"a finish and a rider closed without one", 5, {1000, kClosedValue, none}, {25, 20, 0}, {25, 20, 0}},
+        {"the closed rider opened again", 5, {1000, none, none}, {25, 0, 0}, {25, 0, 0}},
+        {"a finish after the host left the race", 2, {1000, 1100, none}, {25, 20, 0}, {25, 0, 0}},
+    };
+    for (const Step& step : steps) {
+        s.players[0]->state = step.hostState;
+        TakePublishedValues(s, step.values, 3);
+        for (i32 r = 0; r < 3; ++r) {
+            EXPECT_EQ(s.records[r].points, step.points[r]) << step.what << " " << r;
+            EXPECT_EQ(s.players[r]->riders[0].points, step.totals[r]) << step.what << " " << r;
+        }
+    }
+    // A qualifying round's results give no points.
+    s.resultsPending = 1;
+    s.records[0] = s.records[1] = s.records[2] = {};
+    const u32 times[3] = {2000, 1900, 2100};
+    TakePublishedValues(s, times, 3);
+    for (i32 r = 0; r < 3; ++r) EXPECT_EQ(s.records[r].points, 0) << r;
 }
 
 TEST_F(NetRaceRulesTest, PointsFollowFinalValuesAndAreTakenBackBeforeTheyAreGivenAgain) {

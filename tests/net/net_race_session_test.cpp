@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,15 +16,22 @@
 #include "core/shell/game_flags.h"
 #include "core/text/text_ids.h"
 #include "net/net_bytes.h"
+#include "net/net.h"
 #include "net/net_direct_session.h"
+#include "net/net_game_state.h"
 #include "net/net_local_view.h"
 #include "net/net_machine.h"
 #include "net/net_messages.h"
 #include "net/net_race.h"
 #include "net/net_race_rules.h"
+#include "net/net_race_seats.h"
 #include "platform/net/virtual_network.h"
+#include "race/state/bike_session.h"
+#include "race/state/entrants.h"
 #include "race/state/game_settings.h"
 #include "race/race_setup.h"
+#include "tests/net/net_copy_ride.h"
+#include "tests/support/log_capture.h"
 #include "track/cheats.h"
 
 namespace net_race_session_test {
@@ -89,6 +98,19 @@ protected:
         return false;
     }
 
+    // The host hosts, a joins, and the host starts a series of two races
+    // with computer riders up to "game/max_bikes" (6), which reaches a.
+    void StartWithComputers(Station& host, Station& a) {
+        host.session->Host(nullptr);
+        ASSERT_TRUE(Join(host, a));
+        host.S().raceSettings[NetRaceSettings::kComputers] = 1;
+        host.S().raceSettings[NetRaceSettings::kRaceCount] = 2;
+        Run({&host, &a}, 60);
+        NetRaceRules::StartOnHost(host.S(), GameSettings::maxBikes.Get(), nullptr);
+        ASSERT_EQ(host.S().riderRecordCount, 6);
+        Run({&host, &a}, 400);
+    }
+
     Plat::Udp::VirtualNetwork network{11};
     u32 savedFlags = 0;
     i32 savedMaxBikes = 16;
@@ -97,14 +119,8 @@ protected:
 
 TEST_F(NetRaceSessionTest, EveryListedMachineEntersOnceAndALateJoinerWaitsForTheNextRace) {
     Station host(network, kHostIp), a(network, Ipv4(10, 2, 0, 2)), late(network, Ipv4(10, 2, 0, 3));
-    host.session->Host(nullptr);
-    ASSERT_TRUE(Join(host, a));
-    host.S().raceSettings[NetRaceSettings::kComputers] = 1;
-    host.S().raceSettings[NetRaceSettings::kRaceCount] = 2;
-    Run({&host, &a}, 60);
-    NetRaceRules::StartOnHost(host.S(), GameSettings::maxBikes.Get(), nullptr);
-    ASSERT_EQ(host.S().riderRecordCount, 6);
-    Run({&host, &a}, 400);
+    StartWithComputers(host, a);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(a.S().raceNumber, 1u);
     ASSERT_EQ(a.S().riderRecordCount, 6);
     for (i32 r = 0; r < 6; ++r) {
@@ -137,6 +153,88 @@ TEST_F(NetRaceSessionTest, EveryListedMachineEntersOnceAndALateJoinerWaitsForThe
     EXPECT_EQ(entered[2], 2u);
 }
 
+// The bikes of a machine's race as the game state reads and places them:
+// each stands at its record's index along the x axis; the records placed on
+// this machine's copies are noted.
+class StillBikes final : public NetRaceBikes {
+public:
+    i32 RaceFrame() const override { return frame; }
+    void RaiseRemoteFrame(i32) override {}
+    bool Capture(i32 index, u8* flags, u8* key, u32* value, NetBikeState& state) override {
+        *flags = 0;
+        *key = NetGameState::kNoValueKey;
+        *value = 0;
+        state.position = Vec3(f32(index), 0, 0);
+        return true;
+    }
+    void Apply(i32 index, u8, u8, u32, const NetBikeState&, i32) override { placed.insert(index); }
+    i32 frame = -180;
+    std::set<i32> placed;
+};
+
+std::map<const NetSession*, StillBikes*> g_bikes;
+NetRaceBikes& BikesOf(const NetSession& s) { return *g_bikes.at(&s); }
+i32 g_frame = -180;
+u32 RaceMilliseconds() { return u32(1000 + (g_frame + 180) * 1000 / 60); }
+
+// A client takes the senders' slot as soon as it holds the race's list,
+// which is often while its race intro still shows; the race's set-up reads
+// the list again and must keep them (the host sends the slot again only
+// when it changes). Then every machine places the riders the others send,
+// the host's computer riders among them.
+TEST_F(NetRaceSessionTest, TheSendersTakenBeforeTheRacesSetUpStayThroughIt) {
+    Station host(network, kHostIp), a(network, Ipv4(10, 2, 0, 2));
+    StartWithComputers(host, a);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(entered, std::vector<u32>{1});
+    ASSERT_EQ(a.S().riderRecordCount, 6);
+    const u16 hostId = host.S().local->id, clientId = a.S().local->id;
+    std::set<i32> hostsComputers, clientsComputers;
+    for (i32 r = 0; r < 6; ++r) {
+        ASSERT_EQ(a.S().records[r].sender, host.S().records[r].sender) << r << ": slot 8 before the set-up";
+        if (!host.S().records[r].computer) continue;
+        (u16(host.S().records[r].sender & 0xFFFC) == hostId ? hostsComputers : clientsComputers).insert(r);
+    }
+    ASSERT_EQ(hostsComputers.size(), 2u);
+    ASSERT_EQ(clientsComputers.size(), 2u);
+
+    // The race intro closes: the client's race is set up from the list.
+    Net::Program().current = a.session.get();
+    NetRace::Setup();
+    Net::Program().current = nullptr;
+    EXPECT_EQ(a.S().acknowledgedRace, 1u);
+    for (i32 r = 0; r < 6; ++r) {
+        EXPECT_EQ(a.S().records[r].sender, host.S().records[r].sender) << r << ": kept through the set-up";
+        EXPECT_EQ(Entrants::table[r].kind, a.S().records[r].owner == clientId ? kEntrantLocalPlayer
+                                           : a.S().records[r].computer     ? kEntrantComputer
+                                                                           : kEntrantRemoteHuman)
+            << r;
+    }
+
+    // The race: each machine sends its riders, and places the others'.
+    StillBikes hostBikes, clientBikes;
+    g_bikes = {{&host.S(), &hostBikes}, {&a.S(), &clientBikes}};
+    auto* savedBikes = NetRace::bikesOf;
+    auto* savedClock = NetGameStates::milliseconds;
+    NetRace::bikesOf = &BikesOf;
+    NetGameStates::milliseconds = &RaceMilliseconds;
+    Game::flags = Game::kFlagRaceRunning;
+    TestSupport::LogCapture log;
+    for (g_frame = -180; g_frame < 120; ++g_frame) {
+        hostBikes.frame = clientBikes.frame = g_frame;
+        Run({&host, &a}, 1);
+    }
+    NetRace::bikesOf = savedBikes;
+    NetGameStates::milliseconds = savedClock;
+    g_bikes.clear();
+    for (i32 r : hostsComputers) EXPECT_TRUE(clientBikes.placed.count(r)) << r << ": the host's computer rider";
+    for (i32 r : clientsComputers) EXPECT_TRUE(hostBikes.placed.count(r)) << r << ": the client's computer rider";
+    EXPECT_EQ(TestSupport::LogCapture::Text().find("a rider it does not send"), std::string::npos);
+    Entrants::Clear();
+    NetBikeSessions::current = nullptr;
+    NetRaceSeats::Get().session = nullptr;
+}
+
 TEST_F(NetRaceSessionTest, AClientsProgressBecomesTheHostsConfirmedValue) {
     Station host(network, kHostIp), a(network, Ipv4(10, 2, 0, 2));
     host.session->Host(nullptr);
@@ -154,8 +252,7 @@ TEST_F(NetRaceSessionTest, AClientsProgressBecomesTheHostsConfirmedValue) {
     Run({&host, &a}, 200);
     EXPECT_EQ(host.S().records[mine].confirmed, -1);
     // The host's copy of the bike rides up to the line and over it.
-    NetRaceRules::WatchCopy(host.S().records[mine], false, 10.0f, 4300);
-    NetRaceRules::WatchCopy(host.S().records[mine], true, -1.0f, 4320);
+    NetTest::RideCopyOver(host.S().records[mine], a.S().local->id, 4320);
     Run({&host, &a}, 200);
     EXPECT_EQ(host.S().records[mine].confirmed, 4321);
     EXPECT_EQ(host.S().records[mine].final, 1);
@@ -222,8 +319,7 @@ TEST_F(NetRaceSessionTest, AQualifyingSeriesGivesTheClientTheHostsScoringAndTota
         ASSERT_GE(mine, 0);
         a.S().records[mine].progress = 4000 + i32(number);  // the client's rider wins each
         // The host's copy of its bike rides up to the line and over it.
-        NetRaceRules::WatchCopy(host.S().records[mine], false, 10.0f, 4000);
-        NetRaceRules::WatchCopy(host.S().records[mine], true, -1.0f, 4010);
+        NetTest::RideCopyOver(host.S().records[mine], a.S().local->id, 4000);
         NetRaceRules::ApplyProgress(host.S(), 1 - mine, 5000, true);
         Run({&host, &a}, 300);
         const u16 owner = a.S().records[mine].owner;
