@@ -82,7 +82,12 @@ void CountStep() {
     namespace rt = race_tally;
     if (RaceClock::phase != rt::g_phase) {
         rt::g_phase = RaceClock::phase;
-        if (rt::g_phases) std::fprintf(rt::g_phases, "phase %d at frame %d\n", RaceClock::phase, RaceClock::phaseFrame);
+        const i32 f = RaceClock::phaseFrame;
+        if (rt::g_phases && RaceClock::IsRaceFrame(f)) {
+            std::fprintf(rt::g_phases, "phase %d at frame %d\n", RaceClock::phase, f);
+        } else if (rt::g_phases) {
+            std::fprintf(rt::g_phases, "phase %d at start frame %u\n", RaceClock::phase, RaceClock::StartFrame(f));
+        }
     }
     for (i32 i = 0; i < Bikes::count && i < Bikes::kMax; ++i) {
         Bike* b = Bikes::table[i];
