@@ -171,6 +171,29 @@ TEST_F(CameraTest, AfterAFallTheChaseCameraWatchesFromLowDown) {
     EXPECT_EQ(camera.mode, 0);
 }
 
+// A bike that falls at speed slides on: the view stays on it. Its look
+// point once trailed the sliding bike at the crash rate and fell behind the
+// eye within a second, turning the view to the sky or the ground.
+TEST_F(CameraTest, AFallenBikeSlidingOnStaysInFrontOfTheChaseCamera) {
+    Bike bike;
+    Place(bike, Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, 0.45f));
+    Camera camera(0, &bike);
+    for (i32 step = 0; step < 60; ++step) {
+        bike.position = bike.position + bike.velocity;
+        camera.Update(false);
+    }
+    for (i32 count = 1; count <= 120; ++count) {
+        bike.crashCount = count;
+        bike.velocity = bike.velocity * 0.99f;
+        bike.position = bike.position + bike.velocity;
+        camera.Update(false);
+        Vec3 toBike;
+        Vec3::Normalize(toBike, bike.position - camera.position);
+        const f32 off = std::acos(std::fmin(1.0f, Vec3::Dot(toBike, camera.forward)));
+        ASSERT_LT(off, camera.fov * 0.5f) << "the bike out of the picture at crash count " << count;
+    }
+}
+
 TEST_F(CameraTest, TheRearViewLooksBackAndKeepsItsBearingAfterAFall) {
     Bike bike;
     Place(bike, Vec3(5, 1, 5), Vec3(0, 0, 1));
