@@ -93,7 +93,10 @@ void CountStep() {
         Bike* b = Bikes::table[i];
         if (!b) continue;
         Tally& t = rt::g_tally[i];
-        if (b->crashStarted) ++t.crashes;
+        // A fall of the race: once past its lap limit the bike rides on
+        // through the finish's show-off routines, and a fall there is no
+        // fall in the laps the falls are counted over.
+        if (b->crashStarted && t.finishFrame < 0) ++t.crashes;
         if (b->lapTimer && b->lapTimer->lapsDone > t.lapCount && t.lapCount < Tally::kMaxLaps) {
             t.laps[t.lapCount++] = b->lapTimer->lastLap;
         }
