@@ -68,6 +68,16 @@ void CrashedContacts(BikeBody& body) {
     }
 }
 
+// A fallen bike's angular momentum at most "bike/crash/angmom_max" long;
+// true when it was longer.
+bool CapCrashedSpin(BikeBody& body) {
+    const f32 limit = BikeHandling::crash.angmomMax.value;
+    const f32 length = Vec3::Length(body.angularMomentum);
+    if (!(length > limit && length > 0.0f)) return false;
+    body.angularMomentum = body.angularMomentum * (limit / length);
+    return true;
+}
+
 bool TouchesMovingBody(const BikeBody& body) {
     for (const Contact* c = body.contactHead; c; c = c->next) {
         if (c->other && c->other->inverseMass != 0.0f && !c->other->IsAsleep()) return true;
@@ -191,9 +201,7 @@ void BikeBody::Integrate(f32 dt) {
     }
 
     if (crashed) {
-        const f32 limit = bh::crash.angmomMax.value;
-        const f32 length = Vec3::Length(angularMomentum);
-        if (length > limit && length > 0.0f) angularMomentum = angularMomentum * (limit / length);
+        bike_integrate::CapCrashedSpin(*this);
         const f32 rise = std::sqrt(-Physics::gravity.y * xAirGravScale);
         if (velocity.y > rise) linearMomentum.y = rise * mass;
     } else if (fallSide != 0) {
@@ -209,6 +217,10 @@ void BikeBody::Integrate(f32 dt) {
     // The wheels' world vectors are made anew (from the integrated body) as
     // each wheel integrates below; nothing reads them before.
     RigidBody::Integrate(dt);
+    // The scraping ground's tumble torque was added after the spin was
+    // capped: unbounded it doubles a fallen bike's spin in one sub-step,
+    // and the next ground contact turns that spin into a throw upwards.
+    if (crashed && bike_integrate::CapCrashedSpin(*this)) ApplyImpulses();
     gearbox.Update(engine.revs, ForwardSpeed(), dt);
     engine.Update(dt);
 

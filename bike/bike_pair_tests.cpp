@@ -180,14 +180,17 @@ i32 SpheresBike(Shape* first, Shape* second) { return BikeSpheres(second, first)
 
 // The rider's spheres against the bike's frame and wheels: records on the
 // rider only (a rider never moves a bike), made when the rider reads them.
+// A bike lying at rest (a fallen one, asleep until the next contact pass)
+// knocks nobody down: the rider is kept out of it as out of a wall.
 i32 RiderBike(Shape* first, Shape* second) {
     auto* rider = static_cast<RiderShape*>(first);
     auto* bike = static_cast<BikeShape*>(second);
     const void* object = bike->body;
+    const bool atRest = bike->body && bike->body->IsAsleep();
     rider->WaitForBody(*bike);
-    rider->WaitForSpheres(bike->frame, kShapeBike, object);
-    rider->WaitForSpheres(bike->wheelSets[0], kShapeBike, object);
-    rider->WaitForSpheres(bike->wheelSets[1], kShapeBike, object);
+    rider->WaitForSpheres(bike->frame, kShapeBike, object, atRest);
+    rider->WaitForSpheres(bike->wheelSets[0], kShapeBike, object, atRest);
+    rider->WaitForSpheres(bike->wheelSets[1], kShapeBike, object, atRest);
     return 0;
 }
 

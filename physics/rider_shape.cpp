@@ -144,7 +144,7 @@ constexpr f32 kRiderBoxSlack = 0.005f;
 // record) in order; returns how many.
 template <typename Touch>
 i32 SpheresAgainst(const Sphere* rider, i32 riderCount, const Sphere* other, i32 otherCount, i32 kind,
-                   const void* object, Touch touch) {
+                   const void* object, bool atRest, Touch touch) {
     BBox otherBox;
     BBox::Empty(otherBox);
     for (i32 k = 0; k < otherCount; ++k) {
@@ -165,11 +165,11 @@ i32 SpheresAgainst(const Sphere* rider, i32 riderCount, const Sphere* other, i32
             if (d2 >= reach * reach) continue;
             const f32 length = std::sqrt(d2);
             RiderContactRecord r;
-            r.material = -1;
+            r.material = atRest ? 0 : -1;
             r.depth = reach - length;
             r.normal = length > 1e-6f ? d * (1.0f / length) : Vec3(0, 1, 0);
             r.point = b.centre + r.normal * b.radius;
-            r.word = 1;
+            r.word = atRest ? 0 : 1;
             r.kind = kind;
             r.object = object;
             touch(s, r);
@@ -197,7 +197,7 @@ void RiderShape::WaitForRecords(TriMeshShape* mesh) {
     waiting_.push_back(mesh);
 }
 
-void RiderShape::WaitForSpheres(const SphereSetShape& other, i32 kind, const void* object) {
+void RiderShape::WaitForSpheres(const SphereSetShape& other, i32 kind, const void* object, bool atRest) {
     SeeSpheres();
     const i32 index = i32(waitingBodies_.size());
     if (groups_.empty() || groups_.back().first + groups_.back().count != index) {
@@ -206,7 +206,7 @@ void RiderShape::WaitForSpheres(const SphereSetShape& other, i32 kind, const voi
         groups_.push_back({index, 0, nullptr, none});
     }
     ++groups_.back().count;
-    waitingBodies_.push_back({i32(waitingOther_.size()), other.count, kind, object});
+    waitingBodies_.push_back({i32(waitingOther_.size()), other.count, kind, object, atRest});
     waitingOther_.insert(waitingOther_.end(), other.current, other.current + other.count);
 }
 
@@ -280,7 +280,7 @@ void RiderShape::TestWaiting() {
         for (i32 k = group.first; k < group.first + group.count; ++k) {
             const WaitingBody& body = waitingBodies_[size_t(k)];
             SpheresAgainst(seen.current, seen.count, waitingOther_.data() + body.first, body.count, body.kind,
-                           body.object, [this](i32 s, const RiderContactRecord& r) { Touch(s, r); });
+                           body.object, body.atRest, [this](i32 s, const RiderContactRecord& r) { Touch(s, r); });
         }
     }
     waitingBodies_.clear();
@@ -297,9 +297,9 @@ i32 RiderVsTrack(RiderShape* rider, TriMeshShape* mesh) {
     });
 }
 
-i32 RiderVsSpheres(RiderShape* rider, const SphereSetShape& other, i32 kind, const void* object) {
+i32 RiderVsSpheres(RiderShape* rider, const SphereSetShape& other, i32 kind, const void* object, bool atRest) {
     rider->TestWaiting();
-    return SpheresAgainst(rider->current, rider->count, other.current, other.count, kind, object,
+    return SpheresAgainst(rider->current, rider->count, other.current, other.count, kind, object, atRest,
                           [rider](i32 s, const RiderContactRecord& r) { rider->Touch(s, r); });
 }
 

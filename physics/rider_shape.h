@@ -50,6 +50,8 @@ bool Parse(const u8* data, size_t size, i32 boneCount, std::vector<RiderSphere>*
 // body, which has none), how deep, the contact's normal (out of what was
 // touched) and point, the contact word (non-zero for a body: the rider
 // was hit by something that moves), the touched shape's kind and object.
+// A body lying at rest hits nobody: the rider meets it as it meets a wall
+// (material 0, word 0).
 struct RiderContactRecord {
     u8 touching = 0;
     i32 material = 0;
@@ -100,7 +102,7 @@ public:
     void WaitForRecords(TriMeshShape* mesh);
     // Another body's spheres (kept as the pass saw them), as RiderVsSpheres
     // would test them.
-    void WaitForSpheres(const SphereSetShape& other, i32 kind, const void* object);
+    void WaitForSpheres(const SphereSetShape& other, i32 kind, const void* object, bool atRest = false);
     // The spheres that follow (until the next WaitForBody) are parts of
     // body, whose box the pass saw as it is now. The bodies' tests then run
     // as the pass would have made them had it seen the spheres' own box:
@@ -123,6 +125,7 @@ private:
         i32 count;
         i32 kind;
         const void* object;
+        bool atRest;
     };
     // A body's run of waiting sphere sets (its parts) and the box the pass
     // saw; no body for sets that waited alone.
@@ -166,5 +169,7 @@ class SphereSetShape;
 // face), the face's material, word 0.
 i32 RiderVsTrack(RiderShape* rider, TriMeshShape* mesh);
 // The rider's spheres against another object's spheres: records of kind
-// kind (no surface, word 1) pointing out of that object; nothing moves it.
-i32 RiderVsSpheres(RiderShape* rider, const SphereSetShape& other, i32 kind, const void* object);
+// kind (no surface, word 1; material 0, word 0 for an object at rest)
+// pointing out of that object; nothing moves it.
+i32 RiderVsSpheres(RiderShape* rider, const SphereSetShape& other, i32 kind, const void* object,
+                   bool atRest = false);

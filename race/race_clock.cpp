@@ -50,7 +50,13 @@ void Began(i32 p) {
     if (p == phase && phaseFrame != kUnset) return;
     phase = p;
     phaseFrame = frame;
-    Log::Printf("Race: phase %d at frame %d\n", int(phase), int(frame));
+    // Before the lights the frame counts up from the unset value: the
+    // frames since the start began say when.
+    if (CountsRaceFrames()) {
+        Log::Printf("Race: phase %d at frame %d\n", int(phase), int(frame));
+    } else {
+        Log::Printf("Race: phase %d at start frame %u\n", int(phase), unsigned(StartFrame(frame)));
+    }
 }
 
 // The peer's frame, when there is one worth following.

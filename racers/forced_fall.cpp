@@ -22,6 +22,14 @@ Vec3 MomentumFor(const RigidBody& body, const Vec3& w) {
     return r.Row(0) * turned.x + r.Row(1) * turned.y + r.Row(2) * turned.z;
 }
 
+// v with its vertical part taken out, at v's length; fallback when v is
+// (nearly) vertical.
+Vec3 Level(const Vec3& v, const Vec3& fallback) {
+    const Vec3 flat(v.x, 0.0f, v.z);
+    const f32 length = Vec3::Length(flat);
+    return length > 1e-3f ? flat * (Vec3::Length(v) / length) : fallback;
+}
+
 }  // namespace
 
 bool Parse(const char* name, Kind* out) {
@@ -42,6 +50,9 @@ void Knock(Bike* bike, Kind kind) {
     const Vec3 forward = body->rotation.Row(2), up = body->rotation.Row(1);
     Vec3 side;
     Vec3::Cross(side, up, forward);
+    // The knock's sideways and forward motion runs level: a bike leant into
+    // a corner is thrown across the track, not up into the air by its lean.
+    const Vec3 flatSide = Level(side, side), flatForward = Level(forward, forward);
     const f32 speed = Vec3::Length(body->velocity) > 5.0f ? Vec3::Length(body->velocity) : 5.0f;
     // Rates about the side, up and forward axes.
     Vec3 spin;
@@ -49,11 +60,11 @@ void Knock(Bike* bike, Kind kind) {
     const f32 roll = RiderTweaks::highsideThresh.Get();
     switch (kind) {
         case kLowside:
-            velocity = side * speed + forward * (speed * 0.3f);
+            velocity = flatSide * speed + flatForward * (speed * 0.3f);
             spin = Vec3(0.0f, 0.0f, roll * 0.2f);
             break;
         case kHighside:
-            velocity = side * speed + forward * (speed * 0.3f) + up * 2.0f;
+            velocity = flatSide * speed + flatForward * (speed * 0.3f) + up * 2.0f;
             spin = Vec3(0.0f, 0.0f, roll * 2.0f);
             break;
         case kEndo:

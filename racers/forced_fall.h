@@ -15,7 +15,7 @@ enum Kind : i32 { kLowside, kHighside, kEndo, kWheelie };
 // "lowside", "highside", "endo" or "wheelie"; false for anything else.
 bool Parse(const char* name, Kind* out);
 const char* Name(Kind kind);
-// Crashes the bike's body with the kind's motion: sideways with little
+// Crashes the bike's body with the kind's motion: sideways and level with little
 // (lowside) or a fast roll (highside), or straight on pitching forward
 // (endo) or back (wheelie). Nothing for a bike without a body.
 void Knock(Bike* bike, Kind kind);

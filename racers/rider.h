@@ -153,6 +153,10 @@ public:
     static void DefaultState(Rider* r, u8 checks, u8 evaluate);
 
     // Falls (rider_falls.cpp).
+    // Whether the rider is in a fall: it plays one of the fall rows, from
+    // its beginning to the end of its recovery (the crash camera follows it
+    // until then).
+    bool InFall() const;
     bool FallCheck();
     void StartFall();
     void NextFallAnim(u8 checks, u8 evaluate);

@@ -60,6 +60,12 @@ Vec3 FallRowTimes(const Vec3& v, const Matrix33& m) { return m.Row(0) * v.x + m.
 
 }  // namespace
 
+bool Rider::InFall() const {
+    if (!row) return false;
+    const u32 c = row->Category();
+    return c >= RiderAnims::kFallBegin && c <= RiderAnims::kSlowBounce;
+}
+
 bool Rider::FallCheck() {
     if (!in.fallen) return false;
     if (RiderTweaks::pauseOnCrash.Get()) {

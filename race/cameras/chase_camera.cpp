@@ -231,6 +231,11 @@ void Camera::UpdateNormal() {
             st.lookPoint = st.lookPoint + (wantedLook - st.lookPoint) * st.follow;
             position = st.lookPoint + FollowOffset(offset, wantedEye - wantedLook, st.follow);
         } else {
+            // The look point rides with the fallen bike as it does with a
+            // riding one, then eases to its place: left to trail behind a
+            // bike that slides on at speed, it would fall behind the eye and
+            // the view would turn to the sky or the ground.
+            st.lookPoint = st.lookPoint + bike.velocity;
             st.lookPoint = st.lookPoint + (wantedLook - st.lookPoint) * lookRate;
             position = position + (wantedEye - position) * eyeRate;
         }

@@ -95,7 +95,7 @@ void Camera::UpdateCrash() {
         crash.followRider = 1;
         crash.gentleFrames = gentleTime.Get();
     }
-    if (crash.followRider == 1 && !(bike.rider && bike.rider->fallTimer > 0) &&
+    if (crash.followRider == 1 && !(bike.rider && bike.rider->InFall()) &&
         Vec3::Dot(bike.position - tracked, bike.position - tracked) < 2.0f * maxSq) {
         crash.followRider = 0;
         crash.gentleFrames = gentleTime.Get();

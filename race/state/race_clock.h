@@ -80,6 +80,9 @@ i32 FinishPhase();
 // Whether the frame counts the race's own frames, from the lights on. The
 // phases before them count on from the unset value, and the lights (or the
 // start) set the frame anew: no span of frames may be measured across that.
-inline bool CountsRaceFrames() { return frame >= -kLightsFrames; }
+inline bool IsRaceFrame(i32 f) { return f >= -kLightsFrames; }
+inline bool CountsRaceFrames() { return IsRaceFrame(frame); }
+// A frame before the lights as the frames since the clock was reset.
+inline u32 StartFrame(i32 f) { return u32(f) - u32(kUnset); }
 
 }  // namespace RaceClock

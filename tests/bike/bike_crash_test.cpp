@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "bike/bike_body.h"
+#include "bike/bike_handling.h"
 #include "physics/contact.h"
 #include "physics/surface_material.h"
 #include "race/state/entrant.h"
@@ -137,6 +139,31 @@ TEST(BikeCrash, ACrashedBikeOnASurfaceWithoutDragStillFeelsSome) {
     const f32 drag = std::sqrt(0.1f) * 3.0f;
     EXPECT_NEAR(b.force.x, -drag, 1e-5f);
     EXPECT_EQ(contact.restitution, 0.0f);
+}
+
+// A fallen bike scraping through gravel at speed: the scrape's tumble
+// torque, added after the spin is capped, once doubled the spin in each
+// sub-step (3.2 here), and the next contact turned it into a throw upwards
+// (3.8 m/s here; 4.6 m/s in a race, the bike flying half a metre high
+// across the trap with no drag on it). The spin now stays within
+// "bike/crash/angmom_max" after every step.
+TEST(BikeCrash, AFallenBikeScrapingThroughGravelIsNotThrownUp) {
+    Road gravel(kEntrantLocalPlayer, "", SurfaceMaterial::kGravel);
+    ASSERT_TRUE(gravel.Made());
+    BikeBody& b = gravel.Body();
+    b.Crash(BikeBody::kCrashFall);
+    riding::SetLean(b, 70.0f);
+    b.SetVelocities(Vec3(-18.0f, 0.0f, 12.0f), Vec3::zero);
+    f32 spin = 0.0f, rise = 0.0f;
+    for (int step = 0; step < 90; ++step) {
+        gravel.Step(Controls());
+        spin = std::fmax(spin, Vec3::Length(b.angularMomentum));
+        rise = std::fmax(rise, b.velocity.y);
+    }
+    std::printf("largest spin %.2f, fastest rise %.2f m/s, speed after 1.5 s %.2f m/s\n", spin, rise, b.speed);
+    EXPECT_LE(spin, BikeHandling::crash.angmomMax.value + 1e-4f);
+    EXPECT_LT(rise, 3.0f);
+    EXPECT_LT(b.speed, 1.0f) << "stopped in the gravel";
 }
 
 // A bike that has come to rest, standing on its wheels or lying where it

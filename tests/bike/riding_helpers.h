@@ -1,6 +1,7 @@
 // A bike riding on a level road for the dynamics tests: the generated
 // parameters, a bike for an entrant of the kind, placed at rest at the
-// south end of a 240 m square of road, the race clock running; and a step
+// south end of a 240 m square of road (or of another surface, by its
+// collision flags), the race clock running; and a step
 // that sets the control bytes, applies them and steps the world as a race
 // does.
 #pragma once
@@ -25,8 +26,8 @@ struct Controls {
 
 class Road {
 public:
-    explicit Road(i32 kind = kEntrantLocalPlayer, const std::string& settings = "")
-        : ground_(bike_test::LevelSquare(120)), bike_(kind) {
+    explicit Road(i32 kind = kEntrantLocalPlayer, const std::string& settings = "", u32 surface = 1)
+        : ground_(bike_test::LevelSquare(120, 0.0f, surface)), bike_(kind) {
         RaceClock::frame = 0;
         RaceClock::phase = 5;
         bike_test::LoadGenerated();

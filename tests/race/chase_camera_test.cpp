@@ -31,6 +31,14 @@ struct BodiedBike {
     }
 };
 
+// The bike rides on at its velocity for steps, its camera following.
+void RideOn(Bike& bike, Camera& camera, i32 steps) {
+    for (i32 step = 0; step < steps; ++step) {
+        bike.position = bike.position + bike.velocity;
+        camera.Update(false);
+    }
+}
+
 void SetInt(const char* path, i32 v) { static_cast<TweakInt*>(TweakRegistry::Find(path))->Set(v); }
 void SetBool(const char* path, bool v) { static_cast<TweakBool*>(TweakRegistry::Find(path))->Set(v); }
 
@@ -148,10 +156,7 @@ TEST_F(CameraTest, AfterAFallTheChaseCameraWatchesFromLowDown) {
     Bike bike;
     Place(bike, Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, 0.8f));
     Camera camera(0, &bike);
-    for (i32 step = 0; step < 20; ++step) {
-        bike.position = bike.position + bike.velocity;
-        camera.Update(false);
-    }
+    RideOn(bike, camera, 20);
     const u64 simulation = Random::global.state;
     bike.velocity = Vec3();
     for (i32 count = 1; count <= 150; ++count) {
@@ -169,6 +174,25 @@ TEST_F(CameraTest, AfterAFallTheChaseCameraWatchesFromLowDown) {
     bike.crashCount = 0;
     camera.Update(false);
     EXPECT_EQ(camera.mode, 0);
+}
+
+// A bike that falls at speed slides on: the view stays on it. Its look
+// point once trailed the sliding bike at the crash rate and fell behind the
+// eye within a second, turning the view to the sky or the ground.
+TEST_F(CameraTest, AFallenBikeSlidingOnStaysInFrontOfTheChaseCamera) {
+    Bike bike;
+    Place(bike, Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, 0.45f));
+    Camera camera(0, &bike);
+    RideOn(bike, camera, 60);
+    for (i32 count = 1; count <= 120; ++count) {
+        bike.crashCount = count;
+        bike.velocity = bike.velocity * 0.99f;
+        RideOn(bike, camera, 1);
+        Vec3 toBike;
+        Vec3::Normalize(toBike, bike.position - camera.position);
+        const f32 off = std::acos(std::fmin(1.0f, Vec3::Dot(toBike, camera.forward)));
+        ASSERT_LT(off, camera.fov * 0.5f) << "the bike out of the picture at crash count " << count;
+    }
 }
 
 TEST_F(CameraTest, TheRearViewLooksBackAndKeepsItsBearingAfterAFall) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "core/tweak/tweak_kinds.h"
@@ -13,6 +14,7 @@
 #include "race/state/race_clock.h"
 #include "racers/bike.h"
 #include "racers/bikes.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/tweak_values_guard.h"
 
 namespace race_clock_test {
@@ -69,6 +71,22 @@ TEST_F(RaceClockTest, ThePhasesTheSwitchesLeave) {
             EXPECT_EQ(frame, -kLightsFrames) << c.name;
         }
     }
+}
+
+TEST_F(RaceClockTest, EachPhaseIsLoggedWithTheFrameItBegan) {
+    // Before the lights the frame counts up from the unset value: those
+    // phases say how far into the start they began (the log once read
+    // "phase 3 at frame -2147483196").
+    Switches(false, true, true, true);
+    TestSupport::LogCapture log;
+    Reset();
+    while (phase != kRacing) Tick();
+    const std::string& text = TestSupport::LogCapture::Text();
+    for (const char* line : {"Race: phase 3 at start frame 0\n", "Race: phase 4 at start frame 180\n",
+                             "Race: phase 5 at frame -180\n", "Race: phase 6 at frame 0\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    }
+    EXPECT_EQ(text.find("at frame -2"), std::string::npos) << text;
 }
 
 TEST_F(RaceClockTest, TheLightsCountDownToTheStartAtFrameZero) {

@@ -1,7 +1,7 @@
 // Twenty computer riders race three laps on a circuit of the sample data
 // with the tuning the circuit generator fitted: every rider finishes, the
-// field falls less than the fit's limit a lap, the laps take a plausible
-// time; a race prints the same report byte for byte when it is raced again
+// field falls less than the fit's limit a lap (a fall after a rider's
+// finish is none of the race's), the laps take a plausible time; a race prints the same report byte for byte when it is raced again
 // after another circuit was loaded in between (which starts on its own
 // grid); a rainy race is not ridden as a sunny one.
 #include <gtest/gtest.h>
@@ -80,6 +80,28 @@ TEST_F(ComputerRace, TwentyRidersFinishThreeLapsAsFitted) {
     }
     EXPECT_EQ(finished, 20);
     EXPECT_LT(RaceSim::CrashesPerLap(), Circuit::kAiMaxFallsPerLap);
+    RaceSim::Finish();
+}
+
+// The falls a lap are the race's: a rider who falls riding on past the
+// line after his finish (two finished riders once met in their show-off
+// circles) falls in no lap of the race.
+TEST_F(ComputerRace, AFallAfterTheFinishIsNoFallOfTheRace) {
+    RaceSim::Options o;
+    o.track = "circuit01_2002";
+    o.bikes = 2;
+    o.laps = 1;
+    std::string why;
+    ASSERT_TRUE(RaceSim::Start(o, &why)) << why;
+    Bike* bike = Bikes::table[0];
+    for (i32 s = 0; s < 20000 && !Bike::IsPastLapLimit(bike); ++s) RaceSim::Step();
+    ASSERT_TRUE(Bike::IsPastLapLimit(bike));
+    const i32 falls = RaceSim::TallyOf(0).crashes;
+    for (i32 s = 0; s < 120 && bike->crashCount == 0; ++s) RaceSim::Step();
+    ForcedFall::Knock(bike, ForcedFall::kLowside);
+    for (i32 s = 0; s < 10; ++s) RaceSim::Step();
+    ASSERT_GT(bike->crashCount, 0) << "down after its finish";
+    EXPECT_EQ(RaceSim::TallyOf(0).crashes, falls);
     RaceSim::Finish();
 }
 

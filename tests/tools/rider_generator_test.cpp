@@ -22,6 +22,7 @@
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/support/temp_mounts.h"
 #include "tools/anim/clip_encoder.h"
+#include "tools/bikes/seat_points.h"
 #include "tools/riders/grid_character.h"
 #include "tools/riders/pose_sheet.h"
 #include "tools/riders/rider_clips.h"
@@ -227,6 +228,48 @@ TEST(RiderClips, FallRowsStartAndEndInTheirBodyPoses) {
         EXPECT_EQ(r.moves.back().key, RiderRig::BodyPoseKey(row.toPose));
         EXPECT_EQ(r.moves.back().amount, 1.0f);
     }
+}
+
+TEST(RiderClips, ARiderMovingBetweenGroundPosesStaysDown) {
+    // A fall row from one pose on the ground to another (no tumble asked
+    // for) turns and rolls the rider over where he lies: in no frame does
+    // his spine rise past 37 degrees from level (the shortest turn between
+    // lying on the back and lying face down stood him up for a quarter of a
+    // second, arms out).
+    i32 rows = 0;
+    for (u32 i = 0; i < RiderAnims::kActionRows; ++i) {
+        const RiderAnim& row = RiderAnims::ActionTable()[i];
+        const bool ground = row.fromPose >= 4 && row.fromPose <= 9 && row.toPose >= 4 && row.toPose <= 9;
+        if (row.Category() < 0x06 || row.Category() > 0x09 || !ground) continue;
+        const ClipRecipe::Recipe& r = RecipeOf(row.name);
+        if (r.spin.turns != 0.0f) continue;
+        SCOPED_TRACE(row.name);
+        ++rows;
+        const ClipEncoder::Clip clip = RiderClips::Make(r);
+        ASSERT_GT(clip.channelCount, 0u);
+        const u32 frames = u32(clip.poses.size()) / clip.channelCount;
+        for (u32 f = 0; f < frames; ++f) {
+            const f32* q = clip.poses[f * clip.channelCount].rotation;
+            const Rig::V3 spine = Rig::Rotate(Rig::Q{q[0], q[1], q[2], q[3]}, {0, 1, 0});
+            ASSERT_LT(std::fabs(spine.y), 0.6f) << "frame " << f;
+        }
+    }
+    EXPECT_GT(rows, 20);
+}
+
+TEST(RiderClips, TheHighsideThrowsTheRiderOffFromTheSeat) {
+    // The game plays the highside's beginning with the rider's origin on
+    // the ground from its first step: the clip starts at the seat's height
+    // (the tucked rider as he rode) and ends on the thrown pose, keyed on
+    // the ground.
+    const ClipEncoder::Clip clip = RiderClips::Make(RecipeOf("highside_beg"));
+    ASSERT_GT(clip.channelCount, 0u);
+    const Rig::Frame tuck = Rig::Evaluate(RiderRig::Skeleton(), *RiderRig::Find("tuck"));
+    const Rig::Frame thrown = Rig::Evaluate(RiderRig::Skeleton(), *RiderRig::Find("highside_thrown"));
+    const ClipEncoder::BonePose& first = clip.poses.front();
+    const ClipEncoder::BonePose& last = clip.poses[clip.poses.size() - clip.channelCount];
+    EXPECT_NEAR(first.position[1], tuck.position[0].y + SeatPoints::kMount.y, 1e-4f);
+    EXPECT_NEAR(last.position[1], thrown.position[0].y, 1e-4f);
 }
 
 // No rider or grid character triangle squeezes its texture into a sliver:

@@ -82,13 +82,21 @@ void CountStep() {
     namespace rt = race_tally;
     if (RaceClock::phase != rt::g_phase) {
         rt::g_phase = RaceClock::phase;
-        if (rt::g_phases) std::fprintf(rt::g_phases, "phase %d at frame %d\n", RaceClock::phase, RaceClock::phaseFrame);
+        const i32 f = RaceClock::phaseFrame;
+        if (rt::g_phases && RaceClock::IsRaceFrame(f)) {
+            std::fprintf(rt::g_phases, "phase %d at frame %d\n", RaceClock::phase, f);
+        } else if (rt::g_phases) {
+            std::fprintf(rt::g_phases, "phase %d at start frame %u\n", RaceClock::phase, RaceClock::StartFrame(f));
+        }
     }
     for (i32 i = 0; i < Bikes::count && i < Bikes::kMax; ++i) {
         Bike* b = Bikes::table[i];
         if (!b) continue;
         Tally& t = rt::g_tally[i];
-        if (b->crashStarted) ++t.crashes;
+        // A fall of the race: once past its lap limit the bike rides on
+        // through the finish's show-off routines, and a fall there is no
+        // fall in the laps the falls are counted over.
+        if (b->crashStarted && t.finishFrame < 0) ++t.crashes;
         if (b->lapTimer && b->lapTimer->lapsDone > t.lapCount && t.lapCount < Tally::kMaxLaps) {
             t.laps[t.lapCount++] = b->lapTimer->lastLap;
         }

@@ -15,7 +15,7 @@ struct Tally {
     static constexpr i32 kMaxLaps = 50;
     i32 laps[kMaxLaps] = {};  // lap times in race frames
     i32 lapCount = 0;
-    i32 crashes = 0;
+    i32 crashes = 0;       // falls before the finish
     i32 finishFrame = -1;  // -1 not finished
     i32 place = 0;         // 1 the winner, 0 not finished
 };

@@ -15,6 +15,40 @@ f32 Within(f32 t, f32 from, f32 to) {
     return u < 0 ? 0 : u > 1 ? 1 : u;
 }
 
+// A root turn lies when its spine (the root's y axis) lies within about 35
+// degrees of level.
+constexpr f32 kLyingSpine = 0.57f;
+
+Rig::V3 Spine(const Rig::Q& q) { return Rig::Rotate(q, {0, 1, 0}); }
+
+// The root's turn a share t of the way from a to b, both lying: the body
+// turns about the vertical and rolls about its spine, so it stays down on
+// the ground where the shortest turn would pitch it up through standing
+// (or over through a handstand).
+Rig::Q LyingTurn(const Rig::Q& a, const Rig::Q& b, f32 t) {
+    const Rig::V3 sa = Spine(a), sb = Spine(b);
+    const Rig::V3 ha = Rig::Unit({sa.x, 0, sa.z}), hb = Rig::Unit({sb.x, 0, sb.z});
+    const f32 yaw = std::atan2(Rig::Cross(ha, hb).y, Rig::Dot(ha, hb));
+    const Rig::V3 vertical{0, 1, 0};
+    const Rig::Q turned = Rig::Mul(Rig::AxisAngle(vertical, yaw), a);
+    // What is left once the heading is b's: a roll about the body's own
+    // spine.
+    const Rig::Q roll = Rig::Mul(Rig::Conj(turned), b);
+    return Rig::Normalised(Rig::Mul(Rig::Mul(Rig::AxisAngle(vertical, yaw * t), a), Rig::Slerp(Rig::Q{}, roll, t)));
+}
+
+// One frame of a move: the key poses blended, the root kept down on the
+// ground between two lying poses.
+Rig::Frame MoveFrame(const Rig::Frame& a, const Rig::Frame& b, f32 t) {
+    Rig::Frame f = Rig::Blend(a, b, t);
+    if (f.rotation.empty()) return f;
+    const Rig::Q& ra = a.rotation[0];
+    const Rig::Q& rb = b.rotation[0];
+    const bool lying = std::fabs(Spine(ra).y) < kLyingSpine && std::fabs(Spine(rb).y) < kLyingSpine;
+    if (lying && std::fabs(Spine(Rig::Slerp(ra, rb, 0.5f)).y) > kLyingSpine) f.rotation[0] = LyingTurn(ra, rb, t);
+    return f;
+}
+
 }  // namespace
 
 ClipEncoder::Clip Build(const Rig::Skeleton& skeleton, FindPose find, const Recipe& recipe, std::string* missing) {
@@ -47,7 +81,7 @@ ClipEncoder::Clip Build(const Rig::Skeleton& skeleton, FindPose find, const Reci
         }
         const u32 n = m.frames ? m.frames : 1;
         for (u32 f = 1; f <= n; ++f) {
-            frames.push_back(f == n ? target : Rig::Blend(at, target, Eased(m.ease, f32(f) / f32(n))));
+            frames.push_back(f == n ? target : MoveFrame(at, target, Eased(m.ease, f32(f) / f32(n))));
             holds.push_back(f == n && m.amount >= 1.0f ? key->reaches : kept);
         }
         at = target;
@@ -73,6 +107,7 @@ ClipEncoder::Clip Build(const Rig::Skeleton& skeleton, FindPose find, const Reci
             const f32 u = Within(t, recipe.hop.from, recipe.hop.to);
             fr.position[0].y += recipe.hop.height * std::sin(Rig::kPi * u);
         }
+        if (recipe.lift != 0.0f) fr.position[0].y += recipe.lift * (1.0f - t);
         for (Rig::Q& q : fr.rotation) {
             if (q.w < 0) q = {-q.x, -q.y, -q.z, -q.w};
         }

@@ -3,7 +3,9 @@
 // that a bone may shake (a swing about an axis that fades in and out), the
 // body may turn whole turns about its root (a tumble) and hop on an arc.
 // A recipe's first frame is its start pose and its last frame the last
-// move's pose exactly, so that clips made to meet at a pose do meet.
+// move's pose exactly, so that clips made to meet at a pose do meet. A move
+// between two poses lying on the ground keeps the body down: it turns about
+// the vertical and rolls over rather than pitching up through standing.
 #pragma once
 
 #include <string>
@@ -48,6 +50,11 @@ struct Recipe {
     std::vector<Shake> shakes;
     Spin spin;
     Hop hop;
+    // The root raised by this at the first frame, evenly less to none at
+    // the last: a clip the game plays with its origin on the ground that
+    // starts from a pose keyed on the bike's seat and ends on a pose keyed
+    // on the ground.
+    f32 lift = 0.0f;
 };
 
 // The key poses a recipe names are looked up with find; a name it does not

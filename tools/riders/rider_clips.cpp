@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "racers/rider_anims.h"
+#include "tools/bikes/seat_points.h"
 #include "tools/riders/rider_rig.h"
 
 namespace RiderClips {
@@ -42,6 +43,10 @@ struct R {
         r.hop = {height, from, to};
         return *this;
     }
+    R& Lift(f32 height) {
+        r.lift = height;
+        return *this;
+    }
     operator Recipe() const { return r; }
 };
 
@@ -57,7 +62,12 @@ Recipe FallRecipe(const RiderAnim& row) {
     const u32 seed = u32(name.size() * 7 + u8(name.back()));
     if (category == 0x05) {
         if (row.toPose == 1) return R("tuck").To("lean_gentle", 6).To("lowside_slide", 18);
-        if (row.toPose == 2) return R("tuck").To("jerk_hard", 8).To("highside_thrown", 16).Hop(0.3f, 0.3f, 1.0f);
+        // The highside throws the rider off at once: the game plays its
+        // beginning with the origin on the ground, so the clip starts at the
+        // seat's height above it and ends thrown up off the ground.
+        if (row.toPose == 2) {
+            return R("tuck").To("jerk_hard", 8).To("highside_thrown", 16).Hop(0.3f, 0.3f, 1.0f).Lift(SeatPoints::kMount.y);
+        }
         const bool wheelie = name.find("wheelie") != std::string::npos;
         const bool fast = name.back() == '2';
         return R("tuck")

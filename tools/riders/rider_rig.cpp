@@ -261,7 +261,9 @@ std::vector<KeyPose> BuildPoses() {
     v.push_back(P("donut_lean").Root({-0.06f, -0.02f, 0}, {0, -8, 10}).Upright(0.8f).A(kLThigh, {-0.55f, -0.3f, 0.8f}).A(kLShin, {-0.3f, -1, 0.3f}).Grips().Peg(false, true));
 
     // Falling and fallen: the origin is the ground below the rider, except
-    // for the ends of the fall beginnings, which still ride with the bike.
+    // for the ends of the beginnings that still ride with the bike (the
+    // lowside's, the failed endo's and wheelie's; the highside throws the
+    // rider off at once).
     // The ends of the two sideways beginnings share their limbs and differ
     // only at the root: once a beginning ends, the fall goes on from either
     // pose (lying low or thrown high, by the root's height over the ground),
