@@ -110,6 +110,11 @@ bool ReadBatch(const Mesh& mesh, const MeshBatch& batch, u32 coordsOffset, std::
         const u8* vertex = static_cast<const u8*>(vertices) + size_t(index) * size_t(stride);
         f32 xyz[3], uv[2] = {0.0f, 0.0f};
         std::memcpy(xyz, vertex, sizeof xyz);
+        // A corner that is no point of the map refuses the mesh.
+        if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) {
+            ok = false;
+            break;
+        }
         if (coordsOffset + sizeof uv <= u32(stride)) std::memcpy(uv, vertex + coordsOffset, sizeof uv);
         out.push_back(Vec3(xyz[0], xyz[1], xyz[2]));
         coords.push_back(Vec2{std::isfinite(uv[0]) ? uv[0] : 0.0f, std::isfinite(uv[1]) ? uv[1] : 0.0f});

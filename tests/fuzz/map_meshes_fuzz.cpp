@@ -6,8 +6,8 @@
 // (FrontendModels::LoadMesh); then the screen draws the map on the
 // recording device with that country lit. Besides "no crash": a mesh the
 // read-back refuses leaves no triangle behind; one taken holds whole
-// triangles, a coordinate pair for each corner, finite coordinates, and
-// pieces that lie within its corners.
+// triangles, a coordinate pair for each corner, finite corners and
+// coordinates, and pieces that lie within its corners.
 //
 // Input: a byte choosing the file (its value modulo the map's fourteen
 // meshes; 0 the rest of the world), then the file. Build as a libFuzzer
@@ -53,6 +53,9 @@ std::string MeshPath(i32 index) {
 // What is wrong with a mesh the screen read back, "" when nothing is.
 std::string Unsound(const FrontendModels::FlatMesh& mesh) {
     if (mesh.coords.size() != mesh.corners.size()) return "corners without their coordinates";
+    for (const Vec3& c : mesh.corners) {
+        if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) return "a corner that is not finite";
+    }
     for (const Vec2& c : mesh.coords) {
         if (!std::isfinite(c.x) || !std::isfinite(c.y)) return "a coordinate that is not finite";
     }
@@ -114,12 +117,15 @@ std::vector<u8> Seed(u8 index, const std::vector<u8>& file, size_t keep) {
 }
 
 // The rest of the world and two countries as the art tool makes them, one
-// of them cut short, and a country's mesh where the rest of the world's is
-// read.
+// of them cut short, one with a corner that is no number, and a country's
+// mesh where the rest of the world's is read.
 std::map<std::string, std::vector<u8>> Seeds() {
     const std::vector<u8> world = FrontendArt::MapMeshFile(0);
     const std::vector<u8> first = FrontendArt::MapMeshFile(1);
     const std::vector<u8> fifth = FrontendArt::MapMeshFile(5);
+    MeshWriter::MeshDesc notANumber = FrontendArt::MapMesh(1);
+    notANumber.vertexBuffers.at(0).vertices.at(1).position[1] = std::nanf("");
+    const std::vector<u8> lost = MeshWriter::Encode(notANumber);
     return {
         {"good_rest_of_the_world", Seed(0, world, world.size())},
         {"good_first_country", Seed(1, first, first.size())},
@@ -127,6 +133,7 @@ std::map<std::string, std::vector<u8>> Seeds() {
         {"good_country_as_the_world", Seed(0, fifth, fifth.size())},
         {"cut_first_country", Seed(1, first, first.size() / 2)},
         {"cut_head", Seed(1, first, 40)},
+        {"bad_corner_not_a_number", Seed(1, lost, lost.size())},
     };
 }
 
@@ -149,12 +156,12 @@ TEST(MapMeshesFuzz, ReplaysTheCorpus) {
         if (name.rfind("good_", 0) == 0) {
             EXPECT_TRUE(out.taken) << name;
         }
-        if (name.rfind("cut_", 0) == 0) {
+        if (name.rfind("cut_", 0) == 0 || name.rfind("bad_", 0) == 0) {
             EXPECT_FALSE(out.taken) << name;
         }
         ++replayed;
     }
-    EXPECT_GE(replayed, 6);
+    EXPECT_GE(replayed, 7);
 }
 
 TEST(MapMeshesFuzz, TheCorpusHoldsTheSeeds) {

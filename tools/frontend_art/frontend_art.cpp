@@ -639,6 +639,8 @@ void AddMapPart(MeshWriter::MeshDesc& recipe, const std::vector<Vec2>& triangles
     recipe.textures.push_back(texture);
 }
 
+}  // namespace
+
 // A mesh of our world map in the map's plane (y up from the map, z 0):
 // its land in the land's texture; the rest of the world's also holds the
 // sea, a little below the land, round every country and island.
@@ -652,8 +654,6 @@ MeshWriter::MeshDesc MapMesh(i32 index) {
     AddMapPart(recipe, WorldMap::Triangles(index), 0.0f, false);
     return recipe;
 }
-
-}  // namespace
 
 std::vector<u8> MapMeshFile(i32 index) { return MeshWriter::Encode(MapMesh(index)); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/frontend_files.h"
+#include "tools/meshes/mesh_writer.h"
 #include "tools/textures/tex_writer.h"
 
 namespace FrontendArt {
@@ -17,8 +18,10 @@ namespace FrontendArt {
 // The picture of a table entry (the language word for the locked banner).
 TexWriter::TexDesc Picture(const FrontendFiles::File& file, const std::string& language);
 
-// The bytes of the championship map's mesh file of a table entry's index
-// (0 the rest of the world, 1 to 13 the countries), as WriteAll writes it.
+// The championship map's mesh of a table entry's index (0 the rest of the
+// world, 1 to 13 the countries), and the bytes of its file as WriteAll
+// writes it.
+MeshWriter::MeshDesc MapMesh(i32 index);
 std::vector<u8> MapMeshFile(i32 index);
 
 // The circuits' centres on the championship map ("map/tracks.centers"):
