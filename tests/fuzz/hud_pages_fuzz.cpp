@@ -82,12 +82,14 @@ Race& TheRace() {
     tried = true;
     race.folder = TestSupport::MountTempFolder("hud_pages_fuzz", "save|", &race.why);
     if (race.folder.empty()) return race;
-    TestSupport::EnsureSharedGraphics();
     RaceSim::Options o;
     o.bikes = 2;
     o.laps = 1;
     o.ridersDrawn = false;
     if (!RaceSim::Start(o, &race.why) || !TestSupport::RaceOnItsCircuit(&race.why)) return race;
+    // After the start: starting the race ends one an earlier suite of this
+    // program left running, and with it a device made in that race's level.
+    TestSupport::EnsureSharedGraphics();
     for (i32 s = 0; s < kStepsBefore && RaceSim::Step(); ++s) {
     }
     // The pages' entries: the HUD's as the race starts it, the replay
