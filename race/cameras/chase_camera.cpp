@@ -223,19 +223,19 @@ void Camera::UpdateNormal() {
     } else {
         fov = 0.3f * newFov + 0.7f * fov;
         up = Normalised(up * 0.9f + newUp * 0.1f);
+        // The look point rides with the bike, riding or fallen, then goes
+        // to its place: left to trail behind a fallen bike that slides on at
+        // speed, it would fall behind the eye and the view would turn to the
+        // sky or the ground.
+        const Vec3 offset = position - st.lookPoint;
+        st.lookPoint = st.lookPoint + bike.velocity;
         if (!fallen) {
-            // The look point rides with the bike and springs to its place; the
-            // eye keeps its offset from it, turned with the bike's heading.
-            const Vec3 offset = position - st.lookPoint;
-            st.lookPoint = st.lookPoint + bike.velocity;
+            // It springs to its place; the eye keeps its offset from it,
+            // turned with the bike's heading.
             st.lookPoint = st.lookPoint + (wantedLook - st.lookPoint) * st.follow;
             position = st.lookPoint + FollowOffset(offset, wantedEye - wantedLook, st.follow);
         } else {
-            // The look point rides with the fallen bike as it does with a
-            // riding one, then eases to its place: left to trail behind a
-            // bike that slides on at speed, it would fall behind the eye and
-            // the view would turn to the sky or the ground.
-            st.lookPoint = st.lookPoint + bike.velocity;
+            // It eases to its place, and the eye to its own.
             st.lookPoint = st.lookPoint + (wantedLook - st.lookPoint) * lookRate;
             position = position + (wantedEye - position) * eyeRate;
         }
